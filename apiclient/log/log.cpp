@@ -1,0 +1,329 @@
+#include "apiclient/log/log.h"
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+#include "apiclient/log/duration.h"
+
+namespace tivrak::apiclient::log {
+
+std::string_view LevelName(Level level) {
+  switch (level) {
+    case Level::kTrace: return "TRACE";
+    case Level::kDebug: return "DEBUG";
+    case Level::kInfo: return "INFO";
+    case Level::kWarn: return "WARN";
+    case Level::kError: return "ERROR";
+    case Level::kFatal: return "FATAL";
+  }
+  return "";
+}
+
+const Fields* Value::fields() const {
+  if (auto p = std::get_if<FieldsPtr>(&v_)) return p->get();
+  return nullptr;
+}
+
+std::string FormatTime(TimePoint t) {
+  std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  localtime_r(&secs, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+  return buf;
+}
+
+namespace {
+
+struct StringVisitor {
+  std::string operator()(const Value::Nil&) const { return "<nil>"; }
+  std::string operator()(const std::string& s) const { return s; }
+  std::string operator()(int64_t i) const { return std::to_string(i); }
+  std::string operator()(uint64_t i) const { return std::to_string(i); }
+  std::string operator()(double d) const { return fmt::format("{}", d); }
+  std::string operator()(bool b) const { return b ? "true" : "false"; }
+  std::string operator()(const tivrak::Error& e) const { return e.Message(); }
+  std::string operator()(TimePoint t) const { return FormatTime(t); }
+  std::string operator()(Duration d) const { return FormatDuration(d); }
+  std::string operator()(const Value::FieldsPtr& f) const {
+    std::string out = "map[";
+    bool first = true;
+    for (const auto& [k, v] : f->map()) {
+      if (!first) out += ' ';
+      first = false;
+      out += k;
+      out += ':';
+      out += v.String();
+    }
+    return out + "]";
+  }
+};
+
+nlohmann::json ToJson(const Value& v) {
+  struct V {
+    nlohmann::json operator()(const Value::Nil&) const { return nullptr; }
+    nlohmann::json operator()(const std::string& s) const { return s; }
+    nlohmann::json operator()(int64_t i) const { return i; }
+    nlohmann::json operator()(uint64_t i) const { return i; }
+    nlohmann::json operator()(double d) const { return d; }
+    nlohmann::json operator()(bool b) const { return b; }
+    nlohmann::json operator()(const tivrak::Error& e) const { return e.Message(); }
+    nlohmann::json operator()(TimePoint t) const { return FormatTime(t); }
+    nlohmann::json operator()(Duration d) const { return static_cast<int64_t>(d.count()); }
+    nlohmann::json operator()(const Value::FieldsPtr& f) const {
+      nlohmann::json o = nlohmann::json::object();
+      for (const auto& [k, val] : f->map()) o[k] = ToJson(val);
+      return o;
+    }
+  };
+  return std::visit(V{}, v.storage());
+}
+
+}  // namespace
+
+std::string Value::String() const { return std::visit(StringVisitor{}, v_); }
+
+std::vector<Value> Fields::Get() const {
+  std::vector<Value> out;
+  out.reserve(m_.size() * 2);
+  for (const auto& [k, v] : m_) {
+    out.emplace_back(k);
+    out.push_back(v);
+  }
+  return out;
+}
+
+std::string Fields::Json() const {
+  try {
+    nlohmann::json o = nlohmann::json::object();
+    for (const auto& [k, v] : m_) o[k] = ToJson(v);
+    return o.dump();
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
+Writer StderrWriter() {
+  return [](std::string_view line) {
+    const char* p = line.data();
+    size_t left = line.size();
+    while (left > 0) {
+      ssize_t n = ::write(STDERR_FILENO, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+  };
+}
+
+namespace {
+
+struct GroupOrAttrs {
+  std::string group;  // set for a group entry
+  std::vector<Attr> attrs;
+};
+
+void AppendAttr(std::string& out, const Attr& a) {
+  if (a.key.empty() && a.value.is_nil()) return;
+  if (!out.empty()) out += ' ';
+  if (auto t = std::get_if<TimePoint>(&a.value.storage())) {
+    out += a.key;
+    out += '=';
+    out += FormatTime(*t);
+    return;
+  }
+  // parseDefault
+  if (const Fields* f = a.value.fields()) {
+    if (a.key.empty()) {
+      bool first = true;
+      for (const auto& [k, v] : f->map()) {
+        if (!first) out += ' ';
+        first = false;
+        out += k;
+        out += '=';
+        out += v.String();
+      }
+      return;
+    }
+    out += a.key;
+    out += '=';
+    out += f->Json();
+    return;
+  }
+  out += a.key;
+  out += '=';
+  out += a.value.String();
+}
+
+class SlogHandler final : public Handler, public std::enable_shared_from_this<SlogHandler> {
+ public:
+  SlogHandler(Writer w, HandlerOptions o) : writer_(std::move(w)), options_(o) {}
+
+  bool Enabled(Level level) const override { return static_cast<int>(level) >= static_cast<int>(options_.level); }
+
+  void Handle(const Record& r) const override {
+    std::string fields;
+    fields.reserve(1024);
+    size_t n = goas_.size();
+    if (r.attrs.empty()) {
+      while (n > 0 && !goas_[n - 1].group.empty()) --n;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const GroupOrAttrs& g = goas_[i];
+      if (!g.group.empty()) {
+        fields += g.group;
+        fields += ":\n";
+      } else {
+        for (const Attr& a : g.attrs) AppendAttr(fields, a);
+      }
+    }
+    for (const Attr& a : r.attrs) AppendAttr(fields, a);
+    std::string line;
+    if (!fields.empty()) {
+      line = fmt::format("{} [{}] {}: {}\n", FormatTime(r.time), LevelName(r.level), r.message, fields);
+    } else {
+      line = fmt::format("{} [{}] {}\n", FormatTime(r.time), LevelName(r.level), r.message);
+    }
+    writer_(line);
+  }
+
+  std::shared_ptr<const Handler> WithAttrs(std::vector<Attr> attrs) const override {
+    if (attrs.empty()) return shared_from_this();
+    auto h = std::make_shared<SlogHandler>(*this);
+    h->goas_.push_back(GroupOrAttrs{"", std::move(attrs)});
+    return h;
+  }
+
+  std::shared_ptr<const Handler> WithGroup(std::string name) const override {
+    if (name.empty()) return shared_from_this();
+    auto h = std::make_shared<SlogHandler>(*this);
+    h->goas_.push_back(GroupOrAttrs{std::move(name), {}});
+    return h;
+  }
+
+  SlogHandler(const SlogHandler& o) : std::enable_shared_from_this<SlogHandler>(), writer_(o.writer_), options_(o.options_), goas_(o.goas_) {}
+
+ private:
+  Writer writer_;
+  HandlerOptions options_;
+  std::vector<GroupOrAttrs> goas_;
+};
+
+// Pairs arguments as a structured logger does: a text followed by a value is one attribute, any
+// other value stands alone under "!BADKEY".
+std::vector<Attr> PairArgs(std::vector<Value> args) {
+  std::vector<Attr> out;
+  out.reserve(args.size() / 2 + 1);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (const std::string* key = args[i].text()) {
+      if (i + 1 == args.size()) {
+        out.push_back(Attr{"!BADKEY", std::move(args[i])});
+      } else {
+        out.push_back(Attr{*key, std::move(args[i + 1])});
+        ++i;
+      }
+    } else {
+      out.push_back(Attr{"!BADKEY", std::move(args[i])});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const Handler> NewSlogHandler(Writer writer, HandlerOptions options) {
+  return std::make_shared<SlogHandler>(std::move(writer), options);
+}
+
+Logger::Logger(std::shared_ptr<const Handler> handler, std::shared_ptr<const Clock> clock)
+    : handler_(std::move(handler)), clock_(std::move(clock)) {}
+
+void Logger::Log(Level level, std::string message, std::vector<Value> args) const {
+  if (!handler_->Enabled(level)) return;
+  Record r{clock_->Now(), level, std::move(message), PairArgs(std::move(args))};
+  handler_->Handle(r);
+}
+
+Logger Logger::With(std::vector<Value> args) const {
+  return Logger(handler_->WithAttrs(PairArgs(std::move(args))), clock_);
+}
+
+Logger Logger::WithGroup(std::string name) const { return Logger(handler_->WithGroup(std::move(name)), clock_); }
+
+void Interface::Exit() { std::exit(1); }
+
+void SlogAdapter::LogArgs(Level level, std::string_view message, std::vector<Value> args) const {
+  bool expand = level == Level::kDebug || level == Level::kInfo || level == Level::kWarn || level == Level::kError;
+  if (expand) {
+    bool any = false;
+    for (const Value& v : args) any = any || v.fields() != nullptr;
+    if (any) {
+      std::vector<Value> flat;
+      flat.reserve(args.size() * 2);
+      for (Value& v : args) {
+        if (const Fields* f = v.fields()) {
+          for (Value& p : f->Get()) flat.push_back(std::move(p));
+        } else {
+          flat.push_back(std::move(v));
+        }
+      }
+      args = std::move(flat);
+    }
+  }
+  logger_.Log(level, std::string(message), std::move(args));
+}
+
+void SlogAdapter::LogText(Level level, std::string message) const { logger_.Log(level, std::move(message), {}); }
+
+std::shared_ptr<Interface> SlogAdapter::With(std::string name, Fields fields) const {
+  return std::make_shared<SlogAdapter>(logger_.With({Value(std::move(name)), Value(fields)}));
+}
+
+std::shared_ptr<SlogAdapter> NewSlogAdapter(std::shared_ptr<const Handler> handler, std::shared_ptr<const Clock> clock) {
+  return std::make_shared<SlogAdapter>(Logger(std::move(handler), std::move(clock)));
+}
+
+namespace {
+std::mutex g_default_mu;
+std::shared_ptr<Interface>& DefaultSlot() {
+  static std::shared_ptr<Interface> slot;
+  return slot;
+}
+
+struct ContextLogger {
+  std::shared_ptr<Interface> logger;
+};
+}  // namespace
+
+void SetLogger(std::shared_ptr<Interface> logger) {
+  std::lock_guard<std::mutex> g(g_default_mu);
+  DefaultSlot() = std::move(logger);
+}
+
+std::shared_ptr<Interface> Default() {
+  std::lock_guard<std::mutex> g(g_default_mu);
+  auto& slot = DefaultSlot();
+  if (!slot) slot = NewSlogAdapter(NewSlogHandler(StderrWriter(), HandlerOptions{Level::kInfo}));
+  return slot;
+}
+
+Context NewContext(const Context& ctx, std::shared_ptr<Interface> logger) {
+  return ctx.WithValue<ContextLogger>(std::make_shared<const ContextLogger>(ContextLogger{std::move(logger)}));
+}
+
+std::shared_ptr<Interface> FromContext(const Context& ctx) {
+  if (const ContextLogger* l = ctx.Value<ContextLogger>()) {
+    if (l->logger) return l->logger;
+  }
+  return Default();
+}
+
+}  // namespace tivrak::apiclient::log

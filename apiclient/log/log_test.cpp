@@ -1,0 +1,118 @@
+#include "apiclient/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "apiclient/log/duration.h"
+
+namespace tivrak::apiclient::log {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  // 2024-01-02 15:04:05 UTC
+  std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>(TimePoint(std::chrono::seconds(1704207845)));
+  std::vector<std::string> lines_;
+  std::mutex mu_;
+  std::shared_ptr<SlogAdapter> Make(Level min = Level::kTrace) {
+    return NewSlogAdapter(NewSlogHandler(
+                              [this](std::string_view l) {
+                                std::lock_guard<std::mutex> g(mu_);
+                                lines_.emplace_back(l);
+                              },
+                              HandlerOptions{min}),
+                          clock_);
+  }
+};
+
+TEST_F(LogTest, LineFormats) {
+  auto l = Make();
+  l->Debug("ListTSIGKeys");
+  l->Info("retrying", "OperationID", "ab12", "attempt", 2);
+  l->Debug("m", "a", 1, Fields{{"z", 2}, {"b", 3}});
+  l->Trace("m", Fields{{"k", "v"}, {"n", 1}});
+  l->Infof("{} items", 3);
+  l->Warn("m", "ok", true, "err", Error::New("boom"), "wait", 1500ms);
+  l->LogArgs(static_cast<Level>(3), "odd", {});
+  l->Error("m", 42);
+  ASSERT_EQ(lines_.size(), 8u);
+  EXPECT_EQ(lines_[0], "2024/01/02 15:04:05 [DEBUG] ListTSIGKeys\n");
+  EXPECT_EQ(lines_[1], "2024/01/02 15:04:05 [INFO] retrying: OperationID=ab12 attempt=2\n");
+  EXPECT_EQ(lines_[2], "2024/01/02 15:04:05 [DEBUG] m: a=1 b=3 z=2\n");
+  EXPECT_EQ(lines_[3], "2024/01/02 15:04:05 [TRACE] m: !BADKEY={\"k\":\"v\",\"n\":1}\n");
+  EXPECT_EQ(lines_[4], "2024/01/02 15:04:05 [INFO] 3 items\n");
+  EXPECT_EQ(lines_[5], "2024/01/02 15:04:05 [WARN] m: ok=true err=boom wait=1.5s\n");
+  EXPECT_EQ(lines_[6], "2024/01/02 15:04:05 [] odd\n");
+  EXPECT_EQ(lines_[7], "2024/01/02 15:04:05 [ERROR] m: !BADKEY=42\n");
+}
+
+TEST_F(LogTest, WithAddsFields) {
+  auto l = Make();
+  l->With("", Fields{})->Info("short");
+  l->With("ctx", Fields{{"k", "v"}})->Info("m");
+  l->With("", Fields{{"b", 2}, {"a", 1}})->Info("m", "c", 3);
+  ASSERT_EQ(lines_.size(), 3u);
+  EXPECT_EQ(lines_[0], "2024/01/02 15:04:05 [INFO] short\n");
+  EXPECT_EQ(lines_[1], "2024/01/02 15:04:05 [INFO] m: ctx={\"k\":\"v\"}\n");
+  EXPECT_EQ(lines_[2], "2024/01/02 15:04:05 [INFO] m: a=1 b=2 c=3\n");
+}
+
+TEST_F(LogTest, GroupsAndLevels) {
+  auto l = Make(Level::kInfo);
+  l->Debug("hidden");
+  Logger grouped = l->logger().WithGroup("grp");
+  SlogAdapter g(grouped);
+  g.Info("m", "a", 1);
+  g.Info("bare");  // a trailing group without attributes is dropped
+  ASSERT_EQ(lines_.size(), 2u);
+  EXPECT_EQ(lines_[0], "2024/01/02 15:04:05 [INFO] m: grp:\n a=1\n");
+  EXPECT_EQ(lines_[1], "2024/01/02 15:04:05 [INFO] bare\n");
+}
+
+TEST_F(LogTest, ConcurrentLinesStayWhole) {
+  auto l = Make();
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 8; ++t) {
+    ts.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) l->Info("line", "i", i);
+    });
+  }
+  for (auto& t : ts) t.join();
+  ASSERT_EQ(lines_.size(), 1600u);
+  for (const auto& s : lines_) ASSERT_EQ(s.find('\n'), s.size() - 1) << s;
+}
+
+TEST_F(LogTest, DefaultAndContext) {
+  auto mine = Make();
+  SetLogger(mine);
+  EXPECT_EQ(Default(), mine);
+  Context ctx = Context::Background();
+  EXPECT_EQ(FromContext(ctx), mine);
+  auto other = Make();
+  EXPECT_EQ(FromContext(NewContext(ctx, other)), other);
+}
+
+TEST(DurationTest, Texts) {
+  struct Case {
+    Duration d;
+    const char* want;
+  } cases[] = {
+      {0s, "0s"},           {1s, "1s"},           {1500ms, "1.5s"},       {100s, "1m40s"},
+      {24h, "24h0m0s"},     {100ms, "100ms"},     {1500us, "1.5ms"},      {7ns, "7ns"},
+      {-30s, "-30s"},       {24h + 1s, "24h0m1s"}, {2us, "2\xc2\xb5s"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatDuration(c.d), c.want);
+}
+
+}  // namespace
+}  // namespace tivrak::apiclient::log
