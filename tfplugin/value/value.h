@@ -15,6 +15,11 @@
 
 namespace tivrak::tfplugin::value {
 
+// Implementation access for the codecs (defined in the .cpp files).
+struct TypeAccess;
+struct NumberAccess;
+struct ValueAccess;
+
 enum class TypeKind { kString, kNumber, kBool, kList, kSet, kMap, kObject, kTuple, kDynamic };
 
 class Type {
@@ -56,6 +61,7 @@ class Type {
   struct Node;
 
  private:
+  friend struct TypeAccess;
   explicit Type(std::shared_ptr<const Node> n) : node_(std::move(n)) {}
   std::shared_ptr<const Node> node_;
 };
@@ -85,6 +91,7 @@ class Number {
   struct Rep;
 
  private:
+  friend struct NumberAccess;
   std::shared_ptr<const Rep> rep_;
 };
 
@@ -146,6 +153,7 @@ class Value {
   struct Node;
 
  private:
+  friend struct ValueAccess;
   explicit Value(std::shared_ptr<const Node> n) : node_(std::move(n)) {}
   std::shared_ptr<const Node> node_;
 };

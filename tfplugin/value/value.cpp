@@ -1,0 +1,433 @@
+#include "tfplugin/value/value.h"
+
+#include <algorithm>
+#include <cassert>
+#include <numeric>
+#include <variant>
+
+#include "tfplugin/value/json_internal.h"
+#include "tfplugin/value/value_internal.h"
+
+namespace tivrak::tfplugin::value {
+
+namespace {
+enum class State : uint8_t { kNull, kUnknown, kKnown };
+using ElemVec = std::vector<Value>;
+using AttrMap = std::map<std::string, Value>;
+}  // namespace
+
+// A null node_ is the null of dynamic type, the default value.
+struct Value::Node {
+  Type type;
+  State state = State::kNull;
+  bool wholly_known = false;
+  std::variant<std::monostate, std::string, Number, bool, ElemVec, AttrMap> data;
+  std::vector<uint32_t> order;  // sets: element indexes in CompareValues order
+};
+
+struct ValueAccess {
+  static const Value::Node* node(const Value& v) { return v.node_.get(); }
+  static Value Make(std::shared_ptr<const Value::Node> n) { return Value(std::move(n)); }
+};
+
+namespace {
+
+const Value::Node* N(const Value& v) { return ValueAccess::node(v); }
+
+State StateOf(const Value& v) {
+  const Value::Node* n = N(v);
+  return n ? n->state : State::kNull;
+}
+
+Value MakeValue(Type type, State state, decltype(Value::Node::data) data = {}, bool wholly = false) {
+  auto n = std::make_shared<Value::Node>();
+  n->type = std::move(type);
+  n->state = state;
+  n->wholly_known = state == State::kKnown && wholly;
+  n->data = std::move(data);
+  return ValueAccess::Make(std::move(n));
+}
+
+bool AllWhollyKnown(const ElemVec& e) {
+  return std::all_of(e.begin(), e.end(), [](const Value& v) { return v.IsWhollyKnown(); });
+}
+
+// For a collection declared with a dynamic element type, the concrete type of its elements.
+Type ConcreteElement(const Type& declared, const Value* begin, const Value* end, size_t stride = 1) {
+  if (!internal::HasDynamic(declared)) return declared;
+  for (const Value* v = begin; v < end; v += stride) {
+    if (!v->type().IsDynamic()) return v->type();
+  }
+  return declared;
+}
+
+template <typename T>
+const T& Empty() {
+  static const T t{};
+  return t;
+}
+
+}  // namespace
+
+Value::Value() = default;
+
+Value Value::Null(Type type) { return MakeValue(type.WithoutOptionalAttributes(), State::kNull); }
+Value Value::Unknown(Type type) { return MakeValue(type.WithoutOptionalAttributes(), State::kUnknown); }
+Value Value::String(std::string s) { return MakeValue(Type::String(), State::kKnown, std::move(s), true); }
+Value Value::NumberValue(Number n) { return MakeValue(Type::Number(), State::kKnown, std::move(n), true); }
+Value Value::Int(int64_t v) { return NumberValue(Number::FromInt64(v)); }
+Value Value::Float(double v) { return NumberValue(Number::FromDouble(v)); }
+Value Value::Bool(bool b) {
+  static const Value t = MakeValue(Type::Bool(), State::kKnown, true, true);
+  static const Value f = MakeValue(Type::Bool(), State::kKnown, false, true);
+  return b ? t : f;
+}
+
+Value Value::List(Type element, std::vector<Value> elements) {
+  Type et = ConcreteElement(element.WithoutOptionalAttributes(), elements.data(), elements.data() + elements.size());
+  bool wholly = AllWhollyKnown(elements);
+  return MakeValue(Type::List(std::move(et)), State::kKnown, std::move(elements), wholly);
+}
+
+Value Value::Set(Type element, std::vector<Value> elements) {
+  Type et = ConcreteElement(element.WithoutOptionalAttributes(), elements.data(), elements.data() + elements.size());
+  auto sorted_order = [](const ElemVec& e) {
+    std::vector<uint32_t> order(e.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      return internal::CompareValues(e[a], e[b]) < 0;
+    });
+    return order;
+  };
+  std::vector<uint32_t> order = sorted_order(elements);
+  // Equal wholly known elements collapse to the first one given. Elements holding unknowns stay
+  // apart: they may still turn out different once known.
+  std::vector<bool> drop(elements.size(), false);
+  bool any_drop = false;
+  for (size_t k = 1; k < order.size(); ++k) {
+    const Value& prev = elements[order[k - 1]];
+    const Value& cur = elements[order[k]];
+    if (cur.IsWhollyKnown() && internal::CompareValues(prev, cur) == 0) {
+      drop[std::max(order[k - 1], order[k])] = true;
+      // Keep the earlier of the two as the run's representative.
+      order[k] = std::min(order[k - 1], order[k]);
+      any_drop = true;
+    }
+  }
+  if (any_drop) {
+    ElemVec kept;
+    for (size_t k = 0; k < elements.size(); ++k) {
+      if (!drop[k]) kept.push_back(std::move(elements[k]));
+    }
+    elements = std::move(kept);
+    order = sorted_order(elements);
+  }
+  bool wholly = AllWhollyKnown(elements);
+  auto n = std::make_shared<Node>();
+  n->type = Type::Set(std::move(et));
+  n->state = State::kKnown;
+  n->wholly_known = wholly;
+  n->data = std::move(elements);
+  n->order = std::move(order);
+  return ValueAccess::Make(std::move(n));
+}
+
+Value Value::Map(Type element, std::map<std::string, Value> elements) {
+  Type et = element.WithoutOptionalAttributes();
+  if (internal::HasDynamic(et)) {
+    for (const auto& [k, v] : elements) {
+      if (!v.type().IsDynamic()) {
+        et = v.type();
+        break;
+      }
+    }
+  }
+  bool wholly = std::all_of(elements.begin(), elements.end(), [](const auto& e) { return e.second.IsWhollyKnown(); });
+  return MakeValue(Type::Map(std::move(et)), State::kKnown, std::move(elements), wholly);
+}
+
+Value Value::Object(const Type& type, std::map<std::string, Value> attributes) {
+  if (type.kind() != TypeKind::kObject) return ObjectOf(std::move(attributes));
+  Type declared = type.WithoutOptionalAttributes();
+  AttrMap attrs;
+  bool wholly = true;
+  bool concrete_differs = false;
+  for (const auto& [name, at] : declared.Attributes()) {
+    auto it = attributes.find(name);
+    Value v = it == attributes.end() ? Null(at) : std::move(it->second);
+    wholly = wholly && v.IsWhollyKnown();
+    if (internal::HasDynamic(at) && v.type() != at) concrete_differs = true;
+    attrs.emplace_hint(attrs.end(), name, std::move(v));
+  }
+  if (concrete_differs) {
+    // Values carry concrete types: a dynamic attribute takes the type of its value.
+    std::map<std::string, Type> types;
+    for (const auto& [name, at] : declared.Attributes()) {
+      types.emplace(name, internal::HasDynamic(at) ? attrs.at(name).type() : at);
+    }
+    declared = Type::Object(std::move(types));
+  }
+  return MakeValue(std::move(declared), State::kKnown, std::move(attrs), wholly);
+}
+
+Value Value::ObjectOf(std::map<std::string, Value> attributes) {
+  std::map<std::string, Type> types;
+  bool wholly = true;
+  for (const auto& [name, v] : attributes) {
+    types.emplace_hint(types.end(), name, v.type());
+    wholly = wholly && v.IsWhollyKnown();
+  }
+  return MakeValue(Type::Object(std::move(types)), State::kKnown, std::move(attributes), wholly);
+}
+
+Value Value::Tuple(std::vector<Value> elements) {
+  std::vector<Type> types;
+  types.reserve(elements.size());
+  for (const auto& v : elements) types.push_back(v.type());
+  bool wholly = AllWhollyKnown(elements);
+  return MakeValue(Type::Tuple(std::move(types)), State::kKnown, std::move(elements), wholly);
+}
+
+const Type& Value::type() const { return node_ ? node_->type : Empty<Type>(); }
+bool Value::IsNull() const { return StateOf(*this) == State::kNull; }
+bool Value::IsKnown() const { return StateOf(*this) != State::kUnknown; }
+bool Value::IsWhollyKnown() const {
+  // A null is wholly known.
+  return !node_ || node_->state == State::kNull || node_->wholly_known;
+}
+
+const std::string& Value::AsString() const {
+  const auto* p = node_ ? std::get_if<std::string>(&node_->data) : nullptr;
+  assert(p && "AsString on a value that is not a known string");
+  return p ? *p : Empty<std::string>();
+}
+
+const Number& Value::AsNumber() const {
+  const auto* p = node_ ? std::get_if<Number>(&node_->data) : nullptr;
+  assert(p && "AsNumber on a value that is not a known number");
+  return p ? *p : Empty<Number>();
+}
+
+bool Value::AsBool() const {
+  const auto* p = node_ ? std::get_if<bool>(&node_->data) : nullptr;
+  assert(p && "AsBool on a value that is not a known bool");
+  return p ? *p : false;
+}
+
+const std::vector<Value>& Value::Elements() const {
+  const auto* p = node_ ? std::get_if<ElemVec>(&node_->data) : nullptr;
+  assert(p && "Elements on a value that is not a known list, set or tuple");
+  return p ? *p : Empty<ElemVec>();
+}
+
+const std::map<std::string, Value>& Value::MapElements() const {
+  const auto* p = node_ ? std::get_if<AttrMap>(&node_->data) : nullptr;
+  assert(p && "MapElements on a value that is not a known map or object");
+  return p ? *p : Empty<AttrMap>();
+}
+
+size_t Value::Length() const {
+  if (!node_) return 0;
+  if (const auto* e = std::get_if<ElemVec>(&node_->data)) return e->size();
+  if (const auto* a = std::get_if<AttrMap>(&node_->data)) return a->size();
+  return 0;
+}
+
+Value Value::GetAttr(std::string_view name) const {
+  const Type* at = type().AttributeType(name);
+  if (!at) return Value();
+  switch (StateOf(*this)) {
+    case State::kNull: return Null(*at);
+    case State::kUnknown: return Unknown(*at);
+    case State::kKnown: break;
+  }
+  const auto* a = std::get_if<AttrMap>(&node_->data);
+  if (!a) return Value();
+  auto it = a->find(std::string(name));
+  return it == a->end() ? Null(*at) : it->second;
+}
+
+Value Value::Index(size_t i) const {
+  if (!node_ || node_->state != State::kKnown) return Value();
+  TypeKind k = node_->type.kind();
+  if (k != TypeKind::kList && k != TypeKind::kTuple) return Value();
+  const auto* e = std::get_if<ElemVec>(&node_->data);
+  if (!e || i >= e->size()) return Value();
+  return (*e)[i];
+}
+
+std::optional<Value> Value::MapElement(std::string_view key) const {
+  if (!node_ || node_->state != State::kKnown || node_->type.kind() != TypeKind::kMap) return std::nullopt;
+  const auto* a = std::get_if<AttrMap>(&node_->data);
+  if (!a) return std::nullopt;
+  auto it = a->find(std::string(key));
+  if (it == a->end()) return std::nullopt;
+  return it->second;
+}
+
+Value Value::WithAttr(std::string_view name, Value v) const {
+  const Type& t = type();
+  if (!t.AttributeType(name)) return *this;
+  AttrMap attrs;
+  switch (StateOf(*this)) {
+    case State::kKnown:
+      attrs = MapElements();
+      break;
+    case State::kUnknown:
+      // The other attributes stay as unknown as the object was.
+      for (const auto& [n, at] : t.Attributes()) attrs.emplace(n, Unknown(at));
+      break;
+    case State::kNull:
+      break;
+  }
+  attrs.insert_or_assign(std::string(name), std::move(v));
+  return Object(t, std::move(attrs));
+}
+
+namespace {
+
+int Sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+
+int CompareContent(const Value::Node& a, const Value::Node& b);
+
+}  // namespace
+
+int internal::CompareValues(const Value& a, const Value& b) {
+  const Value::Node* x = N(a);
+  const Value::Node* y = N(b);
+  if (x == y) return 0;
+  if (int c = CompareTypes(a.type(), b.type())) return c;
+  State sa = StateOf(a), sb = StateOf(b);
+  if (sa != sb) return sa < sb ? -1 : 1;
+  if (sa != State::kKnown) return 0;
+  return CompareContent(*x, *y);
+}
+
+namespace {
+
+int CompareContent(const Value::Node& a, const Value::Node& b) {
+  if (a.data.index() != b.data.index()) return a.data.index() < b.data.index() ? -1 : 1;
+  if (const auto* s = std::get_if<std::string>(&a.data)) return Sign(s->compare(std::get<std::string>(b.data)));
+  if (const auto* n = std::get_if<Number>(&a.data)) {
+    const Number& m = std::get<Number>(b.data);
+    if (*n == m) return 0;
+    return *n < m ? -1 : 1;
+  }
+  if (const auto* v = std::get_if<bool>(&a.data)) return Sign(int(*v) - int(std::get<bool>(b.data)));
+  if (const auto* e = std::get_if<ElemVec>(&a.data)) {
+    const ElemVec& f = std::get<ElemVec>(b.data);
+    bool sets = !a.order.empty() || !b.order.empty();
+    size_t n = std::min(e->size(), f.size());
+    for (size_t i = 0; i < n; ++i) {
+      const Value& x = sets ? (*e)[a.order[i]] : (*e)[i];
+      const Value& y = sets ? f[b.order[i]] : f[i];
+      if (int c = internal::CompareValues(x, y)) return c;
+    }
+    return Sign(int(e->size() > f.size()) - int(e->size() < f.size()));
+  }
+  if (const auto* m = std::get_if<AttrMap>(&a.data)) {
+    const AttrMap& o = std::get<AttrMap>(b.data);
+    auto i = m->begin();
+    auto j = o.begin();
+    for (; i != m->end() && j != o.end(); ++i, ++j) {
+      if (int c = Sign(i->first.compare(j->first))) return c;
+      if (int c = internal::CompareValues(i->second, j->second)) return c;
+    }
+    return Sign(int(i != m->end()) - int(j != o.end()));
+  }
+  return 0;
+}
+
+bool Equal(const Value& a, const Value& b);
+
+bool EqualContent(const Value::Node& a, const Value::Node& b) {
+  if (a.data.index() != b.data.index()) return false;
+  if (const auto* s = std::get_if<std::string>(&a.data)) return *s == std::get<std::string>(b.data);
+  if (const auto* n = std::get_if<Number>(&a.data)) return *n == std::get<Number>(b.data);
+  if (const auto* v = std::get_if<bool>(&a.data)) return *v == std::get<bool>(b.data);
+  if (const auto* e = std::get_if<ElemVec>(&a.data)) {
+    const ElemVec& f = std::get<ElemVec>(b.data);
+    if (e->size() != f.size()) return false;
+    bool sets = !a.order.empty() || !b.order.empty();
+    for (size_t i = 0; i < e->size(); ++i) {
+      if (!Equal(sets ? (*e)[a.order[i]] : (*e)[i], sets ? f[b.order[i]] : f[i])) return false;
+    }
+    return true;
+  }
+  if (const auto* m = std::get_if<AttrMap>(&a.data)) {
+    const AttrMap& o = std::get<AttrMap>(b.data);
+    if (m->size() != o.size()) return false;
+    for (auto i = m->begin(), j = o.begin(); i != m->end(); ++i, ++j) {
+      if (i->first != j->first || !Equal(i->second, j->second)) return false;
+    }
+    return true;
+  }
+  return true;
+}
+
+bool Equal(const Value& a, const Value& b) {
+  const Value::Node* x = N(a);
+  const Value::Node* y = N(b);
+  if (x == y) return true;
+  if (StateOf(a) != StateOf(b) || a.type() != b.type()) return false;
+  if (StateOf(a) != State::kKnown) return true;
+  return EqualContent(*x, *y);
+}
+
+void AppendDebug(std::string& out, const Value& v) {
+  if (v.IsNull()) {
+    out += "null";
+    return;
+  }
+  if (!v.IsKnown()) {
+    out += "(known after apply)";
+    return;
+  }
+  const Value::Node& n = *N(v);
+  if (const auto* s = std::get_if<std::string>(&n.data)) {
+    internal::AppendQuoted(out, *s);
+  } else if (const auto* num = std::get_if<Number>(&n.data)) {
+    out += num->ToString();
+  } else if (const auto* b = std::get_if<bool>(&n.data)) {
+    out += *b ? "true" : "false";
+  } else if (const auto* e = std::get_if<ElemVec>(&n.data)) {
+    out += '[';
+    for (size_t i = 0; i < e->size(); ++i) {
+      if (i) out += ", ";
+      AppendDebug(out, (*e)[i]);
+    }
+    out += ']';
+  } else if (const auto* m = std::get_if<AttrMap>(&n.data)) {
+    if (m->empty()) {
+      out += "{}";
+      return;
+    }
+    bool is_map = n.type.kind() == TypeKind::kMap;
+    out += "{ ";
+    bool first = true;
+    for (const auto& [k, ev] : *m) {
+      if (!first) out += ", ";
+      first = false;
+      if (is_map) {
+        internal::AppendQuoted(out, k);
+      } else {
+        out += k;
+      }
+      out += " = ";
+      AppendDebug(out, ev);
+    }
+    out += " }";
+  }
+}
+
+}  // namespace
+
+bool Value::operator==(const Value& other) const { return Equal(*this, other); }
+
+std::string Value::DebugString() const {
+  std::string out;
+  AppendDebug(out, *this);
+  return out;
+}
+
+}  // namespace tivrak::tfplugin::value

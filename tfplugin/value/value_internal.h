@@ -1,0 +1,43 @@
+// Helpers shared by the value implementation files; not part of the public interface.
+#pragma once
+
+#include "tfplugin/value/value.h"
+
+namespace tivrak::tfplugin::value {
+
+struct TypeAccess {
+  static const Type::Node* node(const Type& t) { return t.node_.get(); }
+};
+
+namespace internal {
+
+// Total orders consistent with operator== (used for sets: dedupe and order-free equality).
+int CompareTypes(const Type& a, const Type& b);
+int CompareValues(const Value& a, const Value& b);
+
+bool HasOptional(const Type& t);  // optional attribute markers anywhere inside
+bool HasDynamic(const Type& t);   // dynamic anywhere inside (or itself)
+
+
+}  // namespace internal
+}  // namespace tivrak::tfplugin::value
+
+namespace tivrak::tfplugin::value {
+
+// A number in exact decimal form: (-1)^neg × digits × 10^exp, digits without leading or trailing
+// zeros ("" for zero).
+struct Decimal {
+  bool neg = false;
+  std::string digits;
+  int64_t exp = 0;
+};
+
+struct NumberAccess {
+  enum class Form { kInt, kDouble, kDecimal };
+  static Form form(const Number& n);
+  static int64_t int_value(const Number& n);    // kInt
+  static double double_value(const Number& n);  // kDouble
+  static bool IsInfinity(const Number& n);
+};
+
+}  // namespace tivrak::tfplugin::value
