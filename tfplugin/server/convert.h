@@ -1,0 +1,34 @@
+// Conversions between our plain data (provider.h, tfplugin/value) and the generated tfplugin6
+// messages. Internal to the server and to clients of the protocol (the test driver).
+#pragma once
+
+#include "tfplugin/proto/tfplugin6.pb.h"
+#include "tfplugin/server/provider.h"
+
+namespace tivrak::tfplugin::server {
+
+void ToProto(const value::Schema& in, tfplugin6::Schema* out);
+void ToProto(const value::Diagnostic& in, tfplugin6::Diagnostic* out);
+void ToProto(const Diagnostics& in, google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>* out);
+void ToProto(const value::AttributePath& in, tfplugin6::AttributePath* out);
+void ToProto(const ServerCapabilities& in, tfplugin6::ServerCapabilities* out);
+void ToProto(const ClientCapabilities& in, tfplugin6::ClientCapabilities* out);
+void ToProto(const Deferred& in, tfplugin6::Deferred* out);
+void ToProto(const RawState& in, tfplugin6::RawState* out);
+
+// The reverse directions; malformed input (a type that does not parse, an unknown enum) is an
+// error naming the place.
+Result<value::Schema> FromProto(const tfplugin6::Schema& in);
+value::Diagnostic FromProto(const tfplugin6::Diagnostic& in);
+Diagnostics FromProto(const google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>& in);
+value::AttributePath FromProto(const tfplugin6::AttributePath& in);
+ServerCapabilities FromProto(const tfplugin6::ServerCapabilities& in);
+ClientCapabilities FromProto(const tfplugin6::ClientCapabilities& in);
+Deferred FromProto(const tfplugin6::Deferred& in);
+RawState FromProto(const tfplugin6::RawState& in);
+
+// DynamicValue: msgpack when set, else JSON, else a null of `type`.
+Result<value::Value> DecodeDynamicValue(const tfplugin6::DynamicValue& in, const value::Type& type);
+void EncodeDynamicValue(const value::Value& v, const value::Type& type, tfplugin6::DynamicValue* out);
+
+}  // namespace tivrak::tfplugin::server

@@ -1,0 +1,35 @@
+// The tfplugin6.Provider gRPC service over a ProviderServer.
+//
+// The adapter asks the provider for its schema once (on the first call that needs it), keeps the
+// serialized GetProviderSchema answer and the implied value type of every schema, and decodes
+// and encodes every DynamicValue with them. Requests that cannot be decoded, or that name a type
+// the schema lacks, are answered with an error diagnostic without calling the provider.
+// StopProvider cancels the Context of every running call before it reaches the provider.
+#pragma once
+
+#include <memory>
+
+#include "base/context.h"
+
+namespace grpc {
+class Service;
+}
+
+namespace tivrak::tfplugin::server {
+
+class ProviderServer;
+
+class ProviderService {
+ public:
+  // `root` is the parent of every call's Context.
+  static std::unique_ptr<ProviderService> New(std::shared_ptr<ProviderServer> provider,
+                                              Context root = Context::Background());
+  virtual ~ProviderService() = default;
+
+  // Register with a grpc::ServerBuilder; owned by this object.
+  virtual grpc::Service* service() = 0;
+  // Cancels the Context of every call running now (StopProvider and shutdown do this).
+  virtual void CancelRunningCalls() = 0;
+};
+
+}  // namespace tivrak::tfplugin::server

@@ -1,0 +1,37 @@
+#include "tfplugin/server/inprocess.h"
+
+#include <grpcpp/grpcpp.h>
+#include <grpcpp/health_check_service_interface.h>
+
+#include "tfplugin/server/grpc_adapter.h"
+#include "tfplugin/server/provider.h"
+
+namespace tivrak::tfplugin::server {
+
+Result<std::unique_ptr<InProcessServer>> InProcessServer::Start(std::shared_ptr<ProviderServer> provider) {
+  std::unique_ptr<InProcessServer> s(new InProcessServer());
+  s->service_ = ProviderService::New(std::move(provider));
+  grpc::EnableDefaultHealthCheckService(true);
+  grpc::ServerBuilder builder;
+  builder.RegisterService(s->service_->service());
+  builder.SetMaxReceiveMessageSize(256 << 20);
+  builder.SetMaxSendMessageSize(256 << 20);
+  s->server_ = builder.BuildAndStart();
+  if (!s->server_) return Error::New("starting the in-process plugin server failed");
+  s->server_->GetHealthCheckService()->SetServingStatus("plugin", true);
+  grpc::ChannelArguments args;
+  args.SetMaxReceiveMessageSize(-1);
+  args.SetMaxSendMessageSize(-1);
+  s->channel_ = s->server_->InProcessChannel(args);
+  return s;
+}
+
+InProcessServer::~InProcessServer() {
+  if (server_) {
+    service_->CancelRunningCalls();
+    server_->Shutdown(std::chrono::system_clock::now() + std::chrono::milliseconds(500));
+    server_->Wait();
+  }
+}
+
+}  // namespace tivrak::tfplugin::server

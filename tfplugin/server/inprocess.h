@@ -1,0 +1,34 @@
+// A protocol-6 server inside the calling process, for tests and the test driver's in-process
+// mode: the same adapter and health service as Serve, reached through an in-process channel.
+#pragma once
+
+#include <memory>
+
+#include "base/result.h"
+
+namespace grpc {
+class Channel;
+class Server;
+}  // namespace grpc
+
+namespace tivrak::tfplugin::server {
+
+class ProviderServer;
+class ProviderService;
+
+class InProcessServer {
+ public:
+  static Result<std::unique_ptr<InProcessServer>> Start(std::shared_ptr<ProviderServer> provider);
+  ~InProcessServer();  // stops the server, cancelling running calls
+
+  std::shared_ptr<grpc::Channel> channel() const { return channel_; }
+  ProviderService& service() { return *service_; }
+
+ private:
+  InProcessServer() = default;
+  std::unique_ptr<ProviderService> service_;
+  std::unique_ptr<grpc::Server> server_;
+  std::shared_ptr<grpc::Channel> channel_;
+};
+
+}  // namespace tivrak::tfplugin::server

@@ -1,0 +1,477 @@
+#include "tfplugin/server/serve.h"
+
+#include <arpa/inet.h>
+#include <grp.h>
+#include <grpcpp/grpcpp.h>
+#include <grpcpp/health_check_service_interface.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "base/crypto.h"
+#include "tfplugin/hostlog/hostlog.h"
+#include "tfplugin/proto/grpc_controller.grpc.pb.h"
+#include "tfplugin/proto/grpc_stdio.grpc.pb.h"
+#include "tfplugin/server/automtls.h"
+#include "tfplugin/server/grpc_adapter.h"
+#include "tfplugin/server/provider.h"
+
+namespace tivrak::tfplugin::server {
+
+namespace {
+
+constexpr int kCoreProtocolVersion = 1;
+constexpr int kMaxMessageSize = 256 << 20;
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Why serving ends; the first reason wins.
+class StopLatch {
+ public:
+  void Stop(std::string reason) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (stopped_) return;
+    stopped_ = true;
+    reason_ = std::move(reason);
+    cv_.notify_all();
+  }
+  std::string Wait() {
+    std::unique_lock<std::mutex> lock(mu_);
+    cv_.wait(lock, [&] { return stopped_; });
+    return reason_;
+  }
+  bool stopped() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return stopped_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stopped_ = false;
+  std::string reason_;
+};
+
+class ControllerService final : public plugin::GRPCController::Service {
+ public:
+  explicit ControllerService(StopLatch& latch) : latch_(latch) {}
+  grpc::Status Shutdown(grpc::ServerContext*, const plugin::Empty*, plugin::Empty*) override {
+    // The server cannot stop from inside one of its own calls; the serving thread does it.
+    latch_.Stop("controller shutdown");
+    return grpc::Status::OK;
+  }
+
+ private:
+  StopLatch& latch_;
+};
+
+// Forwards what is written to stdout after the handshake, and tells when Terraform's
+// connection ends: the client opens this stream right after connecting and holds it open.
+class StdioService final : public plugin::GRPCStdio::Service {
+ public:
+  StdioService(StopLatch& latch, bool stop_when_closed) : latch_(latch), stop_when_closed_(stop_when_closed) {}
+
+  grpc::Status StreamStdio(grpc::ServerContext* ctx, const google::protobuf::Empty*,
+                           grpc::ServerWriter<plugin::StdioData>* writer) override {
+    streams_.fetch_add(1);
+    while (true) {
+      std::deque<std::string> chunks;
+      {
+        std::unique_lock<std::mutex> lock(mu_);
+        cv_.wait_for(lock, std::chrono::milliseconds(100), [&] { return closing_ || !pending_.empty(); });
+        chunks.swap(pending_);
+        pending_size_ = 0;
+        if (closing_) break;
+      }
+      for (auto& c : chunks) {
+        plugin::StdioData d;
+        d.set_channel(plugin::StdioData::STDOUT);
+        d.set_data(std::move(c));
+        if (!writer->Write(d)) break;
+      }
+      if (ctx->IsCancelled()) {
+        if (stop_when_closed_) latch_.Stop("connection closed");
+        break;
+      }
+    }
+    streams_.fetch_sub(1);
+    return grpc::Status::OK;
+  }
+
+  void Push(std::string data) {
+    std::lock_guard<std::mutex> lock(mu_);
+    // Without a reader, keep only the newest megabyte.
+    pending_size_ += data.size();
+    pending_.push_back(std::move(data));
+    while (pending_size_ > (1u << 20) && pending_.size() > 1) {
+      pending_size_ -= pending_.front().size();
+      pending_.pop_front();
+    }
+    cv_.notify_all();
+  }
+
+  void Close() {
+    std::lock_guard<std::mutex> lock(mu_);
+    closing_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  StopLatch& latch_;
+  const bool stop_when_closed_;
+  std::atomic<int> streams_{0};
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<std::string> pending_;
+  size_t pending_size_ = 0;
+  bool closing_ = false;
+};
+
+// Moves fd 1 onto a pipe whose content goes to the stdio stream; undone by Restore.
+class StdoutCapture {
+ public:
+  bool Start(StdioService* sink) {
+    std::fflush(stdout);
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    saved_ = ::dup(1);
+    if (saved_ < 0 || ::dup2(fds[1], 1) < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return false;
+    }
+    ::close(fds[1]);
+    read_fd_ = fds[0];
+    reader_ = std::thread([this, sink] {
+      char buf[4096];
+      while (true) {
+        ssize_t n = ::read(read_fd_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        sink->Push(std::string(buf, static_cast<size_t>(n)));
+      }
+    });
+    return true;
+  }
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stdout);
+    ::dup2(saved_, 1);  // drops the pipe's last writer, so the reader sees its end
+    ::close(saved_);
+    saved_ = -1;
+    if (reader_.joinable()) reader_.join();
+    ::close(read_fd_);
+  }
+  ~StdoutCapture() { Restore(); }
+
+ private:
+  int saved_ = -1;
+  int read_fd_ = -1;
+  std::thread reader_;
+};
+
+std::string JSONString(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x20) {
+      out += fmt::format("\\u{:04x}", c);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out + "\"";
+}
+
+void WriteAll(int fd, std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = ::write(fd, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    s.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+struct Listener {
+  std::string network;   // "unix" or "tcp"
+  std::string address;   // socket path or 127.0.0.1:port (port filled after start for port 0)
+  std::string grpc_uri;
+  int* selected_port = nullptr;
+};
+
+// A fresh socket path: a temp-file name with prefix "plugin", the file itself removed again.
+Result<std::string> UnixSocketPath() {
+  std::string dir = Env("PLUGIN_UNIX_SOCKET_DIR");
+  if (dir.empty()) dir = Env("TMPDIR");
+  if (dir.empty()) dir = "/tmp";
+  std::string templ = dir + "/pluginXXXXXX";
+  int fd = ::mkstemp(templ.data());
+  if (fd < 0) return Errorf("creating a socket file in {:?} failed: {}", dir, std::strerror(errno));
+  ::close(fd);
+  ::unlink(templ.c_str());
+  if (templ.size() >= sizeof(sockaddr_un::sun_path)) return Errorf("socket path {:?} is too long", templ);
+  return templ;
+}
+
+// The first free port of PLUGIN_MIN_PORT..PLUGIN_MAX_PORT on 127.0.0.1; 0 (any) when both are 0.
+Result<int> TcpPort() {
+  const int min = std::atoi(Env("PLUGIN_MIN_PORT").c_str());
+  const int max = std::atoi(Env("PLUGIN_MAX_PORT").c_str());
+  if (min > max) return Errorf("PLUGIN_MIN_PORT value of {} is greater than PLUGIN_MAX_PORT value of {}", min, max);
+  if (min == 0 && max == 0) return 0;
+  for (int port = min; port <= max; ++port) {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) continue;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    if (free) return port;
+  }
+  return Errorf("couldn't bind plugin TCP listener");
+}
+
+void ApplySocketGroup(const std::string& path, const hostlog::Logger& log) {
+  const std::string group = Env("PLUGIN_UNIX_SOCKET_GROUP");
+  if (group.empty()) return;
+  gid_t gid;
+  char* end = nullptr;
+  long numeric = std::strtol(group.c_str(), &end, 10);
+  if (end && *end == '\0') {
+    gid = static_cast<gid_t>(numeric);
+  } else {
+    struct group* g = ::getgrnam(group.c_str());
+    if (!g) {
+      log.Error("unknown socket group", {"group", group});
+      return;
+    }
+    gid = g->gr_gid;
+  }
+  if (::chown(path.c_str(), static_cast<uid_t>(-1), gid) != 0 || ::chmod(path.c_str(), 0660) != 0) {
+    log.Error("setting the socket group failed", {"group", group, "error", std::strerror(errno)});
+  }
+}
+
+}  // namespace
+
+int NegotiateProtocolVersion(std::string_view client_versions) {
+  constexpr int kServed = 6;
+  size_t pos = 0;
+  while (pos <= client_versions.size()) {
+    size_t comma = client_versions.find(',', pos);
+    if (comma == std::string_view::npos) comma = client_versions.size();
+    std::string_view item = client_versions.substr(pos, comma - pos);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (item == "6") return kServed;
+    pos = comma + 1;
+  }
+  return kServed;
+}
+
+std::string ReattachJSON(std::string_view provider_address, int pid, std::string_view network,
+                         std::string_view address) {
+  return fmt::format(
+      "{{{}:{{\"Protocol\":\"grpc\",\"ProtocolVersion\":6,\"Pid\":{},\"Test\":true,\"Addr\":{{\"Network\":{},"
+      "\"String\":{}}}}}}}",
+      JSONString(provider_address), pid, JSONString(network), JSONString(address));
+}
+
+std::string DebugBanner(std::string_view reattach_json) {
+  std::string quoted;
+  for (char c : reattach_json) {
+    if (c == '\'') {
+      quoted += "'\"'\"'";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  return "Provider started. To attach Terraform CLI, set the TF_REATTACH_PROVIDERS environment variable with the "
+         "following:\n\n\tTF_REATTACH_PROVIDERS='" +
+         quoted + "'\n\n";
+}
+
+Status Serve(ServeOptions options) {
+  std::shared_ptr<const hostlog::Logger> log = options.logger ? options.logger : hostlog::Default();
+  if (!options.provider) return Error::New("serve: no provider");
+
+  if (!options.debug && Env(kMagicCookieKey.data()) != kMagicCookieValue) {
+    std::string msg(kNotAPluginMessage);
+    msg.push_back('\n');
+    WriteAll(2, msg);
+    std::exit(1);
+  }
+  const int protocol = NegotiateProtocolVersion(Env("PLUGIN_PROTOCOL_VERSIONS"));
+
+  // Signals go to one thread that waits for them; every thread made from here on inherits the mask.
+  sigset_t sigs;
+  sigemptyset(&sigs);
+  sigaddset(&sigs, SIGINT);
+  sigaddset(&sigs, SIGTERM);
+  sigaddset(&sigs, SIGUSR2);
+  sigset_t old_sigs;
+  pthread_sigmask(SIG_BLOCK, &sigs, &old_sigs);
+  struct sigaction old_pipe{};
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old_pipe);
+
+  StopLatch latch;
+  std::atomic<bool> signals_done{false};
+  std::thread signal_thread([&] {
+    int interrupts = 0;
+    while (true) {
+      int sig = 0;
+      if (sigwait(&sigs, &sig) != 0) continue;
+      if (signals_done.load()) return;
+      if (sig == SIGTERM) {
+        latch.Stop("SIGTERM");
+      } else if (sig == SIGINT) {
+        if (options.debug) {
+          latch.Stop("SIGINT");
+        } else {
+          // Terraform shares our process group and answers Ctrl-C with StopProvider itself.
+          log->Debug("plugin received interrupt signal, ignoring", {"count", ++interrupts});
+        }
+      }
+    }
+  });
+  auto finish_signals = [&] {
+    signals_done.store(true);
+    pthread_kill(signal_thread.native_handle(), SIGUSR2);
+    signal_thread.join();
+    sigaction(SIGPIPE, &old_pipe, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old_sigs, nullptr);
+  };
+
+  // Credentials.
+  std::shared_ptr<grpc::ServerCredentials> creds = grpc::InsecureServerCredentials();
+  std::string cert_field;
+  const std::string client_cert = Env("PLUGIN_CLIENT_CERT");
+  if (!options.debug && !client_cert.empty()) {
+    auto cert = GenerateCertificate();
+    if (!cert.ok()) {
+      finish_signals();
+      return Errorf("AutoMTLS: {}", cert.error());
+    }
+    grpc::SslServerCredentialsOptions ssl(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+    ssl.pem_root_certs = client_cert;
+    ssl.pem_key_cert_pairs.push_back({cert->key_pem, cert->cert_pem});
+    creds = grpc::SslServerCredentials(ssl);
+    cert_field = Base64Encode(cert->cert_der, Base64Form::kRawStd);
+  }
+
+  // Listener: a Unix socket, TCP when none can be made.
+  Listener listener;
+  int tcp_selected = 0;
+  if (auto path = UnixSocketPath(); path.ok()) {
+    listener.network = "unix";
+    listener.address = *path;
+    listener.grpc_uri = "unix:" + *path;
+  } else {
+    log->Debug("no unix socket, falling back to TCP", {"error", path.error().Message()});
+    auto port = TcpPort();
+    if (!port.ok()) {
+      finish_signals();
+      return port.error();
+    }
+    listener.network = "tcp";
+    listener.address = fmt::format("127.0.0.1:{}", *port);
+    listener.grpc_uri = listener.address;
+    listener.selected_port = &tcp_selected;
+  }
+
+  std::unique_ptr<ProviderService> provider = ProviderService::New(options.provider);
+  ControllerService controller(latch);
+  StdioService stdio(latch, /*stop_when_closed=*/!options.debug);
+
+  grpc::EnableDefaultHealthCheckService(true);
+  grpc::ServerBuilder builder;
+  builder.AddListeningPort(listener.grpc_uri, creds, listener.selected_port);
+  builder.RegisterService(provider->service());
+  builder.RegisterService(&controller);
+  builder.RegisterService(&stdio);
+  builder.SetMaxReceiveMessageSize(kMaxMessageSize);
+  builder.SetMaxSendMessageSize(kMaxMessageSize);
+  builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
+  std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
+  auto remove_socket = [&] {
+    if (listener.network == "unix") ::unlink(listener.address.c_str());
+  };
+  if (!server) {
+    remove_socket();
+    finish_signals();
+    return Errorf("starting the plugin server on {} {} failed", listener.network, listener.address);
+  }
+  if (listener.selected_port) listener.address = fmt::format("127.0.0.1:{}", tcp_selected);
+  if (listener.network == "unix") ApplySocketGroup(listener.address, *log);
+  server->GetHealthCheckService()->SetServingStatus("plugin", true);
+
+  StdoutCapture capture;
+  if (options.debug) {
+    const std::string reattach = ReattachJSON(options.provider_address, static_cast<int>(::getpid()),
+                                              listener.network, listener.address);
+    WriteAll(1, DebugBanner(reattach));
+    if (!options.debug_env_file.empty()) {
+      if (FILE* f = std::fopen(options.debug_env_file.c_str(), "w")) {
+        std::string quoted;
+        for (char c : reattach) quoted += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
+        std::fprintf(f, "TF_REATTACH_PROVIDERS='%s'\n", quoted.c_str());
+        std::fclose(f);
+      } else {
+        log->Error("could not write the debug environment file", {"path", options.debug_env_file});
+      }
+    }
+  } else {
+    WriteAll(1, fmt::format("{}|{}|{}|{}|grpc|{}\n", kCoreProtocolVersion, protocol, listener.network,
+                            listener.address, cert_field));
+    if (!capture.Start(&stdio)) log->Warn("stdout stays unredirected");
+  }
+  log->Debug("plugin started", {"network", listener.network, "address", listener.address, "protocol", protocol});
+
+  const std::string reason = latch.Wait();
+  log->Debug("plugin stopping", {"reason", reason});
+
+  // Stop: end running calls' contexts, close the streams, then the server. A call that ignores
+  // its context must not keep the process alive past Terraform's 2 s kill timeout.
+  provider->CancelRunningCalls();
+  stdio.Close();
+  std::atomic<bool> stopped{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 150 && !stopped.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!stopped.load()) {
+      remove_socket();
+      std::_Exit(0);
+    }
+  });
+  server->Shutdown(std::chrono::system_clock::now() + std::chrono::milliseconds(500));
+  server->Wait();
+  stopped.store(true);
+  watchdog.join();
+  remove_socket();
+  capture.Restore();
+  finish_signals();
+  return Ok();
+}
+
+}  // namespace tivrak::tfplugin::server
