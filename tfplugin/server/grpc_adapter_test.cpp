@@ -1,0 +1,372 @@
+#include "tfplugin/server/grpc_adapter.h"
+
+#include <grpcpp/grpcpp.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+#include "tfplugin/proto/tfplugin6.grpc.pb.h"
+#include "tfplugin/server/inprocess.h"
+#include "tfplugin/server/provider.h"
+#include "tfplugin/value/codec.h"
+
+namespace tivrak::tfplugin::server {
+namespace {
+
+using value::AttributePath;
+using value::Type;
+using value::Value;
+
+value::Schema ThingSchema() {
+  value::Schema s;
+  s.version = 2;
+  value::Attribute id;
+  id.name = "id";
+  id.type = Type::String();
+  id.computed = true;
+  value::Attribute name;
+  name.name = "name";
+  name.type = Type::String();
+  name.required = true;
+  name.description = "The **name**.";
+  name.description_kind = value::StringKind::kMarkdown;
+  value::Attribute tags;
+  tags.name = "tags";
+  tags.type = Type::Map(Type::String());
+  tags.optional = true;
+  value::Attribute settings;
+  settings.name = "settings";
+  settings.optional = true;
+  auto obj = std::make_shared<value::NestedObject>();
+  obj->nesting = value::NestingMode::kSet;
+  value::Attribute mode;
+  mode.name = "mode";
+  mode.type = Type::String();
+  mode.optional = true;
+  mode.sensitive = true;
+  obj->attributes.push_back(mode);
+  settings.nested = obj;
+  s.block.attributes = {id, name, tags, settings};
+
+  auto rule = std::make_shared<value::Block>();
+  value::Attribute port;
+  port.name = "port";
+  port.type = Type::Number();
+  port.required = true;
+  rule->attributes.push_back(port);
+  value::NestedBlock rules;
+  rules.type_name = "rule";
+  rules.block = rule;
+  rules.nesting = value::NestingMode::kList;
+  rules.max_items = 3;
+  value::NestedBlock group;
+  group.type_name = "group";
+  group.block = std::make_shared<value::Block>();
+  group.nesting = value::NestingMode::kGroup;
+  s.block.block_types = {rules, group};
+  return s;
+}
+
+Type ThingType() { return value::ImpliedType(ThingSchema().block); }
+
+class FakeProvider : public ProviderServer {
+ public:
+  GetProviderSchemaResponse GetProviderSchema(const Context&, const GetProviderSchemaRequest&) override {
+    schema_calls++;
+    GetProviderSchemaResponse r;
+    r.resource_schemas["test_thing"] = ThingSchema();
+    r.data_source_schemas["test_info"] = value::Schema{};
+    r.action_schemas["test_act"] = value::Schema{};
+    r.server_capabilities.plan_destroy = true;
+    return r;
+  }
+
+  PlanResourceChangeResponse PlanResourceChange(const Context&, const PlanResourceChangeRequest& req) override {
+    plan_calls++;
+    last_plan = req;
+    PlanResourceChangeResponse r;
+    r.planned_state = req.proposed_new_state.WithAttr("id", Value::Unknown(Type::String()));
+    r.requires_replace = {AttributePath().Attr("name")};
+    r.planned_private = req.prior_private + "+planned";
+    r.legacy_type_system = true;
+    r.diagnostics.AddWarning("Check the port", "", AttributePath().Attr("rule").Index(1).Attr("port"));
+    return r;
+  }
+
+  ReadResourceResponse ReadResource(const Context& ctx, const ReadResourceRequest& req) override {
+    if (req.private_ == "throw") throw std::runtime_error("boom");
+    entered.set_value();
+    // Waits like a poll loop would, until StopProvider ends it.
+    Status st = ctx.Sleep(std::chrono::seconds(20));
+    ReadResourceResponse r;
+    r.new_state = req.current_state;
+    r.private_ = req.private_;
+    if (!st.ok()) r.diagnostics.AddError("Interrupted", st.error().Message());
+    return r;
+  }
+
+  ValidateResourceConfigResponse ValidateResourceConfig(const Context& ctx,
+                                                        const ValidateResourceConfigRequest& req) override {
+    last_validate = req;
+    ValidateResourceConfigResponse r;
+    if (ctx.Done()) r.diagnostics.AddError("context already done");
+    return r;
+  }
+
+  StopProviderResponse StopProvider(const Context&, const StopProviderRequest&) override {
+    stop_calls++;
+    return {};
+  }
+
+  InvokeActionResponse InvokeAction(const Context&, const InvokeActionRequest& req,
+                                    const InvokeActionProgressFn& progress) override {
+    progress({"step 1 of " + req.action_type});
+    progress({"step 2"});
+    InvokeActionResponse r;
+    r.diagnostics.AddWarning("done with a warning");
+    return r;
+  }
+
+  std::atomic<int> schema_calls{0};
+  std::atomic<int> plan_calls{0};
+  std::atomic<int> stop_calls{0};
+  PlanResourceChangeRequest last_plan;
+  ValidateResourceConfigRequest last_validate;
+  std::promise<void> entered;
+};
+
+class AdapterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    provider_ = std::make_shared<FakeProvider>();
+    auto s = InProcessServer::Start(provider_);
+    ASSERT_TRUE(s.ok()) << s.error().Message();
+    server_ = std::move(s).value();
+    stub_ = tfplugin6::Provider::NewStub(server_->channel());
+  }
+
+  std::string Encode(const Value& v) { return value::EncodeMsgpack(v, ThingType()); }
+
+  Value Thing(std::string name) {
+    return Value::Object(ThingType(), {{"name", Value::String(std::move(name))},
+                                       {"rule", Value::List(ThingType().Attributes().at("rule").Element(), {})},
+                                       {"group", Value::Object(ThingType().Attributes().at("group"), {})}});
+  }
+
+  std::shared_ptr<FakeProvider> provider_;
+  std::unique_ptr<InProcessServer> server_;
+  std::unique_ptr<tfplugin6::Provider::Stub> stub_;
+};
+
+TEST_F(AdapterTest, SchemaIsConvertedOnceAndTheSameBytesAreServedEachTime) {
+  std::string first;
+  for (int i = 0; i < 3; ++i) {
+    grpc::ClientContext ctx;
+    tfplugin6::GetProviderSchema::Response resp;
+    ASSERT_TRUE(stub_->GetProviderSchema(&ctx, {}, &resp).ok());
+    std::string bytes;
+    ASSERT_TRUE(resp.SerializeToString(&bytes));
+    if (i == 0) {
+      first = bytes;
+      EXPECT_TRUE(resp.has_provider());
+      EXPECT_TRUE(resp.server_capabilities().plan_destroy());
+      EXPECT_FALSE(resp.server_capabilities().get_provider_schema_optional());
+      const auto& thing = resp.resource_schemas().at("test_thing");
+      EXPECT_EQ(thing.version(), 2);
+      ASSERT_EQ(thing.block().attributes_size(), 4);
+      EXPECT_EQ(thing.block().attributes(1).type(), "\"string\"");
+      EXPECT_TRUE(thing.block().attributes(1).required());
+      EXPECT_EQ(thing.block().attributes(1).description_kind(), tfplugin6::MARKDOWN);
+      EXPECT_EQ(thing.block().attributes(2).type(), "[\"map\",\"string\"]");
+      const auto& settings = thing.block().attributes(3);
+      EXPECT_TRUE(settings.type().empty());
+      EXPECT_EQ(settings.nested_type().nesting(), tfplugin6::Schema::Object::SET);
+      EXPECT_TRUE(settings.nested_type().attributes(0).sensitive());
+      ASSERT_EQ(thing.block().block_types_size(), 2);
+      EXPECT_EQ(thing.block().block_types(0).nesting(), tfplugin6::Schema::NestedBlock::LIST);
+      EXPECT_EQ(thing.block().block_types(0).max_items(), 3);
+      EXPECT_EQ(thing.block().block_types(1).nesting(), tfplugin6::Schema::NestedBlock::GROUP);
+      EXPECT_EQ(resp.data_source_schemas().count("test_info"), 1u);
+      EXPECT_EQ(resp.action_schemas().count("test_act"), 1u);
+    } else {
+      EXPECT_EQ(bytes, first);
+    }
+  }
+  grpc::ClientContext ctx;
+  tfplugin6::ProviderMetadata::Response meta;
+  ASSERT_TRUE(stub_->GetMetadata(&ctx, {}, &meta).ok());
+  ASSERT_EQ(meta.resources_size(), 1);
+  EXPECT_EQ(meta.resources(0).type_name(), "test_thing");
+  EXPECT_EQ(meta.actions(0).type_name(), "test_act");
+  // GetMetadata's default reads the provider's schema again; the adapter's own copy is built once.
+  EXPECT_EQ(provider_->schema_calls.load(), 2);
+}
+
+TEST_F(AdapterTest, PlanDecodesRequestValuesAndEncodesTheAnswer) {
+  const Value config = Thing("a");
+  const Value prior = config.WithAttr("id", Value::String("x1"));
+  tfplugin6::PlanResourceChange::Request req;
+  req.set_type_name("test_thing");
+  req.mutable_prior_state()->set_msgpack(Encode(prior));
+  req.mutable_config()->set_msgpack(Encode(config));
+  req.mutable_proposed_new_state()->set_msgpack(Encode(config));
+  req.set_prior_private("p");
+  req.mutable_client_capabilities()->set_write_only_attributes_allowed(true);
+
+  grpc::ClientContext ctx;
+  tfplugin6::PlanResourceChange::Response resp;
+  ASSERT_TRUE(stub_->PlanResourceChange(&ctx, req, &resp).ok());
+
+  EXPECT_EQ(provider_->last_plan.prior_state, prior);
+  EXPECT_EQ(provider_->last_plan.config, config);
+  EXPECT_EQ(provider_->last_plan.prior_private, "p");
+  EXPECT_TRUE(provider_->last_plan.client_capabilities.write_only_attributes_allowed);
+  EXPECT_TRUE(provider_->last_plan.provider_meta.IsNull());
+
+  auto planned = value::DecodeMsgpack(resp.planned_state().msgpack(), ThingType());
+  ASSERT_TRUE(planned.ok()) << planned.error().Message();
+  EXPECT_FALSE(planned->GetAttr("id").IsKnown());
+  EXPECT_EQ(planned->GetAttr("name"), Value::String("a"));
+  EXPECT_EQ(resp.planned_private(), "p+planned");
+  EXPECT_TRUE(resp.legacy_type_system());
+  ASSERT_EQ(resp.requires_replace_size(), 1);
+  EXPECT_EQ(resp.requires_replace(0).steps(0).attribute_name(), "name");
+  ASSERT_EQ(resp.diagnostics_size(), 1);
+  const auto& d = resp.diagnostics(0);
+  EXPECT_EQ(d.severity(), tfplugin6::Diagnostic::WARNING);
+  ASSERT_EQ(d.attribute().steps_size(), 3);
+  EXPECT_EQ(d.attribute().steps(0).attribute_name(), "rule");
+  EXPECT_EQ(d.attribute().steps(1).element_key_int(), 1);
+  EXPECT_EQ(d.attribute().steps(2).attribute_name(), "port");
+}
+
+TEST_F(AdapterTest, RequestsThatCannotBeDecodedAreAnsweredWithAnErrorDiagnostic) {
+  struct Case {
+    const char* name;
+    std::string type_name;
+    std::string msgpack;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"unknown type", "test_nope", Encode(Thing("a")), "Unknown resource type"},
+      {"reserved msgpack byte", "test_thing", "\xc1", "Invalid request"},
+      {"truncated object", "test_thing", Encode(Thing("a")).substr(0, 5), "Invalid request"},
+      {"wrong shape", "test_thing", std::string("\x93\x01\x02\x03", 4), "Invalid request"},
+  };
+  for (const Case& c : cases) {
+    tfplugin6::PlanResourceChange::Request req;
+    req.set_type_name(c.type_name);
+    req.mutable_config()->set_msgpack(c.msgpack);
+    grpc::ClientContext ctx;
+    tfplugin6::PlanResourceChange::Response resp;
+    ASSERT_TRUE(stub_->PlanResourceChange(&ctx, req, &resp).ok()) << c.name;
+    ASSERT_EQ(resp.diagnostics_size(), 1) << c.name;
+    EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::ERROR) << c.name;
+    EXPECT_EQ(resp.diagnostics(0).summary(), c.summary) << c.name;
+    EXPECT_FALSE(resp.has_planned_state()) << c.name;
+  }
+  EXPECT_EQ(provider_->plan_calls.load(), 0);
+}
+
+TEST_F(AdapterTest, JSONDynamicValueIsReadWhenMsgpackIsEmpty) {
+  tfplugin6::ValidateResourceConfig::Request req;
+  req.set_type_name("test_thing");
+  req.mutable_config()->set_json(R"({"name":"j","tags":{"k":"v"},"rule":[],"group":{}})");
+  grpc::ClientContext ctx;
+  tfplugin6::ValidateResourceConfig::Response resp;
+  ASSERT_TRUE(stub_->ValidateResourceConfig(&ctx, req, &resp).ok());
+  EXPECT_EQ(resp.diagnostics_size(), 0) << resp.diagnostics(0).detail();
+  EXPECT_EQ(provider_->last_validate.config.GetAttr("name"), Value::String("j"));
+  EXPECT_TRUE(provider_->last_validate.config.GetAttr("id").IsNull());
+}
+
+TEST_F(AdapterTest, StopProviderCancelsRunningCallsOnly) {
+  auto entered = provider_->entered.get_future();
+  auto read = std::async(std::launch::async, [&] {
+    tfplugin6::ReadResource::Request req;
+    req.set_type_name("test_thing");
+    req.mutable_current_state()->set_msgpack(Encode(Thing("r")));
+    req.set_private_("keep");
+    grpc::ClientContext ctx;
+    tfplugin6::ReadResource::Response resp;
+    EXPECT_TRUE(stub_->ReadResource(&ctx, req, &resp).ok());
+    return resp;
+  });
+  ASSERT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+  grpc::ClientContext ctx;
+  tfplugin6::StopProvider::Response stop;
+  ASSERT_TRUE(stub_->StopProvider(&ctx, {}, &stop).ok());
+  EXPECT_EQ(stop.error(), "");
+  EXPECT_EQ(provider_->stop_calls.load(), 1);
+
+  ASSERT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  auto resp = read.get();
+  ASSERT_EQ(resp.diagnostics_size(), 1);
+  EXPECT_EQ(resp.diagnostics(0).detail(), "context canceled");
+  EXPECT_EQ(resp.private_(), "keep");
+
+  // A call that starts after the stop gets a live context.
+  tfplugin6::ValidateResourceConfig::Request vreq;
+  vreq.set_type_name("test_thing");
+  vreq.mutable_config()->set_msgpack(Encode(Thing("v")));
+  grpc::ClientContext vctx;
+  tfplugin6::ValidateResourceConfig::Response vresp;
+  ASSERT_TRUE(stub_->ValidateResourceConfig(&vctx, vreq, &vresp).ok());
+  EXPECT_EQ(vresp.diagnostics_size(), 0);
+}
+
+TEST_F(AdapterTest, InvokeActionStreamsProgressThenCompleted) {
+  tfplugin6::InvokeAction::Request req;
+  req.set_action_type("test_act");
+  req.mutable_config()->set_msgpack(std::string("\x80", 1));
+  grpc::ClientContext ctx;
+  auto reader = stub_->InvokeAction(&ctx, req);
+  std::vector<tfplugin6::InvokeAction::Event> events;
+  tfplugin6::InvokeAction::Event ev;
+  while (reader->Read(&ev)) events.push_back(ev);
+  ASSERT_TRUE(reader->Finish().ok());
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].progress().message(), "step 1 of test_act");
+  EXPECT_EQ(events[1].progress().message(), "step 2");
+  ASSERT_TRUE(events[2].has_completed());
+  ASSERT_EQ(events[2].completed().diagnostics_size(), 1);
+  EXPECT_EQ(events[2].completed().diagnostics(0).summary(), "done with a warning");
+}
+
+TEST_F(AdapterTest, AFailingProviderBecomesADiagnosticAndUnservedCallsAreUnimplemented) {
+  tfplugin6::ReadResource::Request req;
+  req.set_type_name("test_thing");
+  req.set_private_("throw");
+  grpc::ClientContext ctx;
+  tfplugin6::ReadResource::Response resp;
+  ASSERT_TRUE(stub_->ReadResource(&ctx, req, &resp).ok());
+  ASSERT_EQ(resp.diagnostics_size(), 1);
+  EXPECT_EQ(resp.diagnostics(0).summary(), "Plugin error");
+  EXPECT_THAT(resp.diagnostics(0).detail(), ::testing::HasSubstr("boom"));
+
+  grpc::ClientContext mctx;
+  tfplugin6::MoveResourceState::Response move;
+  EXPECT_EQ(stub_->MoveResourceState(&mctx, {}, &move).error_code(), grpc::StatusCode::UNIMPLEMENTED);
+
+  grpc::ClientContext ictx;
+  tfplugin6::GetResourceIdentitySchemas::Response ids;
+  ASSERT_TRUE(stub_->GetResourceIdentitySchemas(&ictx, {}, &ids).ok());
+  EXPECT_EQ(ids.identity_schemas_size(), 0);
+
+  // The default of a call the provider does not override.
+  tfplugin6::ReadDataSource::Request dreq;
+  dreq.set_type_name("test_info");
+  grpc::ClientContext dctx;
+  tfplugin6::ReadDataSource::Response dresp;
+  ASSERT_TRUE(stub_->ReadDataSource(&dctx, dreq, &dresp).ok());
+  ASSERT_EQ(dresp.diagnostics_size(), 1);
+  EXPECT_EQ(dresp.diagnostics(0).summary(), "Unsupported provider call");
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::server
