@@ -1,0 +1,288 @@
+// Model records: a struct declares its fields once, each bound to an attribute name, and the
+// framework converts between the struct and the schema's object value.
+//
+//   struct CPCodeModel {
+//     String cp_code_id;
+//     String cp_code_name;
+//     static constexpr auto Fields() {
+//       return std::make_tuple(Field("cp_code_id", &CPCodeModel::cp_code_id),
+//                              Field("cp_code_name", &CPCodeModel::cp_code_name));
+//     }
+//   };
+//
+// Field types: the framework values (String, Int64, Bool, Float64, List, Set, Map, Object), any
+// custom value with static FromTerraform and ToTerraform, value::Value, nested model records,
+// std::optional<T> (null <-> nullopt), std::vector<T> (list or set), std::map<std::string, T>,
+// and the plain std::string, int64_t, bool and double. Plain types and records cannot hold null
+// or unknown: converting one into them is an error unless the options allow it.
+#pragma once
+
+#include <concepts>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "tfplugin/framework/types.h"
+
+namespace tivrak::tfplugin::framework {
+
+template <typename M, typename F>
+struct FieldDef {
+  const char* name;
+  F M::*member;
+};
+
+template <typename M, typename F>
+constexpr FieldDef<M, F> Field(const char* name, F M::*member) {
+  return {name, member};
+}
+
+template <typename T>
+concept ModelRecord = requires { T::Fields(); };
+
+template <typename T>
+concept TerraformConvertible = requires(const T& t, const value::Value& v) {
+  { T::FromTerraform(v) } -> std::same_as<Result<T>>;
+  { t.ToTerraform() } -> std::convertible_to<value::Value>;
+};
+
+struct ConversionOptions {
+  // Leave the target at its zero value instead of failing on null or unknown.
+  bool unhandled_null_as_empty = false;
+  bool unhandled_unknown_as_empty = false;
+};
+
+namespace detail {
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T>
+struct IsVector<std::vector<T>> : std::true_type {};
+template <typename T>
+struct IsStringMap : std::false_type {};
+template <typename T>
+struct IsStringMap<std::map<std::string, T>> : std::true_type {};
+
+// Non-template helpers keep the instantiated code small.
+bool CheckPresent(const value::Value& v, const AttributePath& path, const ConversionOptions& opts, Diagnostics* diags);
+bool CheckKind(const value::Value& v, std::initializer_list<value::TypeKind> kinds, const char* want,
+               const AttributePath& path, Diagnostics* diags);
+bool CheckModelFields(const value::Value& v, const std::vector<const char*>& names, const AttributePath& path,
+                      Diagnostics* diags);
+bool DecodeScalar(const value::Value& v, const AttributePath& path, std::string* out, Diagnostics* diags);
+bool DecodeScalar(const value::Value& v, const AttributePath& path, int64_t* out, Diagnostics* diags);
+bool DecodeScalar(const value::Value& v, const AttributePath& path, bool* out, Diagnostics* diags);
+bool DecodeScalar(const value::Value& v, const AttributePath& path, double* out, Diagnostics* diags);
+value::Value EncodeScalar(const std::string& v);
+value::Value EncodeScalar(int64_t v);
+value::Value EncodeScalar(bool v);
+value::Value EncodeScalar(double v);
+// A value produced by a field, fitted to the schema's type: untyped nulls take `type`, other
+// mismatches are reported.
+value::Value FitType(value::Value v, const value::Type& type, const AttributePath& path, Diagnostics* diags);
+const value::Type* AttributeTypeOf(const value::Type& object, const char* name, const AttributePath& path,
+                                   Diagnostics* diags);
+void ReportConversion(const AttributePath& path, const Error& err, Diagnostics* diags);
+
+template <typename M>
+std::vector<const char*> FieldNames() {
+  std::vector<const char*> names;
+  std::apply([&](const auto&... f) { (names.push_back(f.name), ...); }, M::Fields());
+  return names;
+}
+
+template <typename T>
+void Decode(const value::Value& v, const AttributePath& path, const ConversionOptions& opts, T* out,
+            Diagnostics* diags);
+
+template <typename T>
+value::Value Encode(const T& in, const value::Type& type, const AttributePath& path, Diagnostics* diags);
+
+template <typename T>
+void Decode(const value::Value& v, const AttributePath& path, const ConversionOptions& opts, T* out,
+            Diagnostics* diags) {
+  if constexpr (std::is_same_v<T, value::Value>) {
+    *out = v;
+  } else if constexpr (TerraformConvertible<T>) {
+    Result<T> r = T::FromTerraform(v);
+    if (!r.ok()) {
+      ReportConversion(path, r.error(), diags);
+      return;
+    }
+    *out = std::move(r).value();
+  } else if constexpr (IsOptional<T>::value) {
+    if (v.IsNull()) {
+      out->reset();
+      return;
+    }
+    typename T::value_type inner{};
+    Decode(v, path, opts, &inner, diags);
+    *out = std::move(inner);
+  } else if constexpr (ModelRecord<T>) {
+    if (!CheckPresent(v, path, opts, diags)) return;
+    if (v.IsNull() || !v.IsKnown()) return;  // allowed as empty by the options
+    if (!CheckKind(v, {value::TypeKind::kObject}, "object", path, diags)) return;
+    if (!CheckModelFields(v, FieldNames<T>(), path, diags)) return;
+    std::apply([&](const auto&... f) { (Decode(v.GetAttr(f.name), path.Attr(f.name), opts, &(out->*(f.member)), diags), ...); },
+               T::Fields());
+  } else if constexpr (IsVector<T>::value) {
+    if (!CheckPresent(v, path, opts, diags)) return;
+    out->clear();
+    if (v.IsNull() || !v.IsKnown()) return;
+    if (!CheckKind(v, {value::TypeKind::kList, value::TypeKind::kSet, value::TypeKind::kTuple}, "list or set", path,
+                   diags)) {
+      return;
+    }
+    bool indexed = v.type().kind() != value::TypeKind::kSet;
+    const std::vector<value::Value>& elems = v.Elements();
+    out->resize(elems.size());
+    for (size_t i = 0; i < elems.size(); ++i) {
+      Decode(elems[i], indexed ? path.Index(int64_t(i)) : path, opts, &(*out)[i], diags);
+    }
+  } else if constexpr (IsStringMap<T>::value) {
+    if (!CheckPresent(v, path, opts, diags)) return;
+    out->clear();
+    if (v.IsNull() || !v.IsKnown()) return;
+    if (!CheckKind(v, {value::TypeKind::kMap, value::TypeKind::kObject}, "map", path, diags)) return;
+    for (const auto& [k, e] : v.MapElements()) Decode(e, path.Key(k), opts, &(*out)[k], diags);
+  } else {
+    if (!CheckPresent(v, path, opts, diags)) return;
+    if (v.IsNull() || !v.IsKnown()) {
+      *out = T{};
+      return;
+    }
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+      int64_t i = 0;
+      if (DecodeScalar(v, path, &i, diags)) *out = static_cast<T>(i);
+    } else {
+      DecodeScalar(v, path, out, diags);
+    }
+  }
+}
+
+template <typename T>
+value::Value Encode(const T& in, const value::Type& type, const AttributePath& path, Diagnostics* diags) {
+  if constexpr (std::is_same_v<T, value::Value>) {
+    return FitType(in, type, path, diags);
+  } else if constexpr (TerraformConvertible<T>) {
+    return FitType(in.ToTerraform(), type, path, diags);
+  } else if constexpr (IsOptional<T>::value) {
+    if (!in.has_value()) return value::Value::Null(type);
+    return Encode(*in, type, path, diags);
+  } else if constexpr (ModelRecord<T>) {
+    std::map<std::string, value::Value> attrs;
+    std::apply(
+        [&](const auto&... f) {
+          (
+              [&] {
+                if (const value::Type* at = AttributeTypeOf(type, f.name, path, diags)) {
+                  attrs.emplace(f.name, Encode(in.*(f.member), *at, path.Attr(f.name), diags));
+                }
+              }(),
+              ...);
+        },
+        T::Fields());
+    return value::Value::Object(type, std::move(attrs));
+  } else if constexpr (IsVector<T>::value) {
+    value::TypeKind k = type.kind();
+    if (k != value::TypeKind::kList && k != value::TypeKind::kSet) {
+      ReportConversion(path, Error::New("a vector field needs a list or set type, got " + type.FriendlyName()), diags);
+      return value::Value::Null(type);
+    }
+    std::vector<value::Value> elems;
+    elems.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+      elems.push_back(Encode(in[i], type.Element(), k == value::TypeKind::kList ? path.Index(int64_t(i)) : path, diags));
+    }
+    return k == value::TypeKind::kList ? value::Value::List(type.Element(), std::move(elems))
+                                       : value::Value::Set(type.Element(), std::move(elems));
+  } else if constexpr (IsStringMap<T>::value) {
+    if (type.kind() != value::TypeKind::kMap) {
+      ReportConversion(path, Error::New("a map field needs a map type, got " + type.FriendlyName()), diags);
+      return value::Value::Null(type);
+    }
+    std::map<std::string, value::Value> elems;
+    for (const auto& [k, e] : in) elems.emplace(k, Encode(e, type.Element(), path.Key(k), diags));
+    return value::Value::Map(type.Element(), std::move(elems));
+  } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    return FitType(EncodeScalar(static_cast<int64_t>(in)), type, path, diags);
+  } else {
+    return FitType(EncodeScalar(in), type, path, diags);
+  }
+}
+
+}  // namespace detail
+
+// Converts a wire value into `out` (a model record or any field type).
+template <typename T>
+Diagnostics ValueAs(const value::Value& v, T* out, ConversionOptions opts = {}, const AttributePath& path = {}) {
+  Diagnostics diags;
+  detail::Decode(v, path, opts, out, &diags);
+  return diags;
+}
+
+// Converts `in` into a wire value of `type`.
+template <typename T>
+Diagnostics ValueFrom(const T& in, const value::Type& type, value::Value* out, const AttributePath& path = {}) {
+  Diagnostics diags;
+  *out = detail::Encode(in, type, path, &diags);
+  return diags;
+}
+
+// The object value's attributes into a record.
+template <typename T>
+Diagnostics ObjectAs(const Object& o, T* out, ConversionOptions opts = {}) {
+  return ValueAs(o.ToTerraform(), out, opts);
+}
+
+template <typename T>
+Diagnostics ElementsAs(const List& l, std::vector<T>* out, ConversionOptions opts = {}) {
+  return ValueAs(l.ToTerraform(), out, opts);
+}
+// A set read as a list, in the set's element order.
+template <typename T>
+Diagnostics ElementsAs(const Set& s, std::vector<T>* out, ConversionOptions opts = {}) {
+  return ValueAs(s.ToTerraform(), out, opts);
+}
+template <typename T>
+Diagnostics ElementsAs(const Map& m, std::map<std::string, T>* out, ConversionOptions opts = {}) {
+  return ValueAs(m.ToTerraform(), out, opts);
+}
+
+template <typename T>
+Diagnostics ObjectValueFrom(const value::Type& type, const T& in, Object* out) {
+  value::Value v;
+  Diagnostics d = ValueFrom(in, type, &v);
+  *out = Object::FromTerraform(v).value_or(Object::Null(type));
+  return d;
+}
+template <typename T>
+Diagnostics ListValueFrom(const value::Type& element, const std::vector<T>& in, List* out) {
+  value::Value v;
+  Diagnostics d = ValueFrom(in, value::Type::List(element), &v);
+  *out = List::FromTerraform(v).value_or(List::Null(element));
+  return d;
+}
+template <typename T>
+Diagnostics SetValueFrom(const value::Type& element, const std::vector<T>& in, Set* out) {
+  value::Value v;
+  Diagnostics d = ValueFrom(in, value::Type::Set(element), &v);
+  *out = Set::FromTerraform(v).value_or(Set::Null(element));
+  return d;
+}
+template <typename T>
+Diagnostics MapValueFrom(const value::Type& element, const std::map<std::string, T>& in, Map* out) {
+  value::Value v;
+  Diagnostics d = ValueFrom(in, value::Type::Map(element), &v);
+  *out = Map::FromTerraform(v).value_or(Map::Null(element));
+  return d;
+}
+
+}  // namespace tivrak::tfplugin::framework

@@ -1,0 +1,459 @@
+#include "tfplugin/framework/provider.h"
+
+#include "tfplugin/framework/plan.h"
+#include "tfplugin/value/codec.h"
+
+namespace tivrak::tfplugin::framework {
+
+namespace {
+
+template <typename F>
+struct Entry {
+  F factory;
+  std::shared_ptr<const ResolvedSchema> schema;
+};
+
+// List and set blocks are never null in Terraform's model; stored state may say otherwise.
+value::Value NormalizeBlocks(const ObjectSchema& os, const value::Value& obj) {
+  if (obj.IsNull() || !obj.IsKnown() || !os.blocks || os.blocks->empty()) return obj;
+  std::map<std::string, value::Value> attrs = obj.MapElements();
+  bool changed = false;
+  for (const Block& b : *os.blocks) {
+    value::Value v = obj.GetAttr(b.name);
+    ObjectSchema bos = ObjectSchema::Of(b);
+    value::Value nv = v;
+    if (b.nesting == BlockNesting::kSingle) {
+      nv = NormalizeBlocks(bos, v);
+    } else if (v.IsNull()) {
+      nv = b.nesting == BlockNesting::kList ? value::Value::List(b.ObjectType(), {})
+                                            : value::Value::Set(b.ObjectType(), {});
+    } else if (v.IsKnown()) {
+      std::vector<value::Value> elems;
+      for (const value::Value& e : v.Elements()) elems.push_back(NormalizeBlocks(bos, e));
+      nv = b.nesting == BlockNesting::kList ? value::Value::List(b.ObjectType(), std::move(elems))
+                                            : value::Value::Set(b.ObjectType(), std::move(elems));
+    }
+    if (nv != v) {
+      attrs[b.name] = std::move(nv);
+      changed = true;
+    }
+  }
+  return changed ? value::Value::Object(obj.type(), std::move(attrs)) : obj;
+}
+
+value::Value OrNull(const value::Value& v, const value::Type& type) {
+  return v.IsNull() ? value::Value::Null(type) : v;
+}
+
+PrivateState ReadPrivate(const std::string& bytes, Diagnostics* diags) {
+  Result<PrivateState> p = PrivateState::Decode(bytes);
+  if (!p.ok()) {
+    diags->AddError("Unable to Read Private State",
+                    "The private state stored for this resource could not be read: " + p.error().Message());
+    return {};
+  }
+  return std::move(p).value();
+}
+
+void CheckDeprecated(const Schema& s, const char* kind, Diagnostics* diags) {
+  if (!s.deprecation_message.empty()) diags->AddWarning(std::string(kind) + " Deprecated", s.deprecation_message);
+}
+
+template <typename T>
+void RunValidators(const Context& ctx, T& instance, const Config& config, Diagnostics* diags) {
+  ValidateAgainstSchema(ctx, config, diags);
+  for (const ConfigValidatorPtr& v : instance.ConfigValidators(ctx)) v->ValidateConfig(ctx, config, diags);
+  ValidateConfigResponse resp;
+  instance.ValidateConfig(ctx, ValidateConfigRequest{config}, &resp);
+  diags->Append(resp.diagnostics);
+}
+
+}  // namespace
+
+struct Provider::Catalog {
+  std::string type_name;
+  std::string version;
+  std::shared_ptr<const ResolvedSchema> provider_schema;
+  std::map<std::string, Entry<ResourceFactory>> resources;
+  std::map<std::string, Entry<DataSourceFactory>> data_sources;
+  std::map<std::string, Entry<ActionFactory>> actions;
+  Diagnostics diagnostics;  // problems in the definition itself
+  server::GetProviderSchemaResponse schema_response;
+};
+
+Provider::Provider(std::shared_ptr<ProviderDefinition> definition) : definition_(std::move(definition)) {}
+Provider::~Provider() = default;
+
+const Provider::Catalog& Provider::catalog(const Context& ctx) {
+  std::call_once(catalog_once_, [&] {
+    auto c = std::make_unique<Catalog>();
+    ProviderMetadataResponse meta;
+    definition_->Metadata(ctx, &meta);
+    c->type_name = meta.type_name;
+    c->version = meta.version;
+    SchemaResponse ps;
+    definition_->Schema(ctx, &ps);
+    c->diagnostics.Append(ps.diagnostics);
+    c->diagnostics.Append(ps.schema.Check("provider"));
+    c->provider_schema = ResolvedSchema::Resolve(std::move(ps.schema));
+
+    auto collect = [&](auto& factories, auto& into, const char* kind) {
+      for (auto& factory : factories) {
+        auto instance = factory();
+        MetadataResponse m;
+        instance->Metadata(ctx, MetadataRequest{c->type_name}, &m);
+        if (m.type_name.empty()) {
+          c->diagnostics.AddError(std::string("Missing ") + kind + " Type Name",
+                                  std::string("A ") + kind + " of this provider has no type name. This is a bug in the provider.");
+          continue;
+        }
+        if (into.count(m.type_name)) {
+          c->diagnostics.AddError(std::string("Duplicate ") + kind + " Type Defined",
+                                  "The " + std::string(kind) + " type name \"" + m.type_name +
+                                      "\" is defined more than once. This is a bug in the provider.");
+          continue;
+        }
+        SchemaResponse s;
+        instance->Schema(ctx, &s);
+        c->diagnostics.Append(s.diagnostics);
+        c->diagnostics.Append(s.schema.Check(m.type_name));
+        into.emplace(m.type_name, typename std::decay_t<decltype(into)>::mapped_type{
+                                      factory, ResolvedSchema::Resolve(std::move(s.schema))});
+      }
+    };
+    std::vector<ResourceFactory> rf = definition_->Resources(ctx);
+    std::vector<DataSourceFactory> df = definition_->DataSources(ctx);
+    std::vector<ActionFactory> af = definition_->Actions(ctx);
+    collect(rf, c->resources, "Resource");
+    collect(df, c->data_sources, "Data Source");
+    collect(af, c->actions, "Action");
+
+    server::GetProviderSchemaResponse& r = c->schema_response;
+    r.provider = c->provider_schema->schema.ToProtocol();
+    for (const auto& [n, e] : c->resources) r.resource_schemas.emplace(n, e.schema->schema.ToProtocol());
+    for (const auto& [n, e] : c->data_sources) r.data_source_schemas.emplace(n, e.schema->schema.ToProtocol());
+    for (const auto& [n, e] : c->actions) r.action_schemas.emplace(n, e.schema->schema.ToProtocol());
+    r.server_capabilities.plan_destroy = true;
+    r.server_capabilities.get_provider_schema_optional = true;
+    r.diagnostics = c->diagnostics;
+    catalog_ = std::move(c);
+  });
+  return *catalog_;
+}
+
+Provider::ProviderData Provider::data() const {
+  std::shared_lock lock(data_mu_);
+  return data_;
+}
+
+namespace {
+
+template <typename Map>
+const typename Map::mapped_type* Find(const Map& m, const std::string& name, const char* kind, Diagnostics* diags) {
+  auto it = m.find(name);
+  if (it == m.end()) {
+    diags->AddError(std::string(kind) + " Type Not Found",
+                    "The " + std::string(kind) + " type \"" + name + "\" is not served by this provider.");
+    return nullptr;
+  }
+  return &it->second;
+}
+
+// A fresh instance, configured with whatever the provider handed out (nothing before configure).
+template <typename E>
+auto Instantiate(const Context& ctx, const E& entry, const std::any& data, Diagnostics* diags) {
+  auto instance = entry.factory();
+  ConfigureResponse resp;
+  instance->Configure(ctx, ConfigureRequest{data}, &resp);
+  diags->Append(resp.diagnostics);
+  return instance;
+}
+
+}  // namespace
+
+server::GetMetadataResponse Provider::GetMetadata(const Context& ctx, const server::GetMetadataRequest&) {
+  const Catalog& c = catalog(ctx);
+  server::GetMetadataResponse r;
+  r.server_capabilities = c.schema_response.server_capabilities;
+  r.diagnostics = c.diagnostics;
+  for (const auto& [n, e] : c.resources) r.resources.push_back(n);
+  for (const auto& [n, e] : c.data_sources) r.data_sources.push_back(n);
+  for (const auto& [n, e] : c.actions) r.actions.push_back(n);
+  return r;
+}
+
+server::GetProviderSchemaResponse Provider::GetProviderSchema(const Context& ctx,
+                                                              const server::GetProviderSchemaRequest&) {
+  return catalog(ctx).schema_response;
+}
+
+server::ValidateProviderConfigResponse Provider::ValidateProviderConfig(
+    const Context& ctx, const server::ValidateProviderConfigRequest& req) {
+  const Catalog& c = catalog(ctx);
+  server::ValidateProviderConfigResponse r;
+  Config config(c.provider_schema, OrNull(req.config, c.provider_schema->type));
+  ValidateAgainstSchema(ctx, config, &r.diagnostics);
+  for (const ConfigValidatorPtr& v : definition_->ConfigValidators(ctx)) v->ValidateConfig(ctx, config, &r.diagnostics);
+  ValidateConfigResponse vr;
+  definition_->ValidateConfig(ctx, ValidateConfigRequest{config}, &vr);
+  r.diagnostics.Append(vr.diagnostics);
+  return r;
+}
+
+server::ConfigureProviderResponse Provider::ConfigureProvider(const Context& ctx,
+                                                              const server::ConfigureProviderRequest& req) {
+  const Catalog& c = catalog(ctx);
+  server::ConfigureProviderResponse r;
+  ProviderConfigureRequest creq{Config(c.provider_schema, OrNull(req.config, c.provider_schema->type)),
+                                req.terraform_version};
+  ProviderConfigureResponse cresp;
+  definition_->Configure(ctx, creq, &cresp);
+  r.diagnostics = std::move(cresp.diagnostics);
+  if (!r.diagnostics.HasError()) {
+    std::unique_lock lock(data_mu_);
+    data_.resource_data = std::move(cresp.resource_data);
+    data_.data_source_data = std::move(cresp.data_source_data);
+    data_.action_data = std::move(cresp.action_data);
+  }
+  return r;
+}
+
+server::StopProviderResponse Provider::StopProvider(const Context&, const server::StopProviderRequest&) { return {}; }
+
+server::ValidateResourceConfigResponse Provider::ValidateResourceConfig(
+    const Context& ctx, const server::ValidateResourceConfigRequest& req) {
+  server::ValidateResourceConfigResponse r;
+  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  if (!e) return r;
+  auto instance = Instantiate(ctx, *e, data().resource_data, &r.diagnostics);
+  CheckDeprecated(e->schema->schema, "Resource", &r.diagnostics);
+  RunValidators(ctx, *instance, Config(e->schema, OrNull(req.config, e->schema->type)), &r.diagnostics);
+  return r;
+}
+
+server::ValidateDataResourceConfigResponse Provider::ValidateDataResourceConfig(
+    const Context& ctx, const server::ValidateDataResourceConfigRequest& req) {
+  server::ValidateDataResourceConfigResponse r;
+  const auto* e = Find(catalog(ctx).data_sources, req.type_name, "Data Source", &r.diagnostics);
+  if (!e) return r;
+  auto instance = Instantiate(ctx, *e, data().data_source_data, &r.diagnostics);
+  CheckDeprecated(e->schema->schema, "Data Source", &r.diagnostics);
+  RunValidators(ctx, *instance, Config(e->schema, OrNull(req.config, e->schema->type)), &r.diagnostics);
+  return r;
+}
+
+server::UpgradeResourceStateResponse Provider::UpgradeResourceState(const Context& ctx,
+                                                                    const server::UpgradeResourceStateRequest& req) {
+  server::UpgradeResourceStateResponse r;
+  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  if (!e) return r;
+  const Schema& s = e->schema->schema;
+  r.upgraded_state = value::Value::Null(e->schema->type);
+  if (req.version > s.version) {
+    r.diagnostics.AddError("Unable to Upgrade Resource State",
+                           "The state of this " + req.type_name + " was written with schema version " +
+                               std::to_string(req.version) + " by a newer version of the provider; this version "
+                               "understands schema version " + std::to_string(s.version) +
+                               " and older. Use a provider version that supports it.");
+    return r;
+  }
+  if (req.version < s.version) {
+    r.diagnostics.AddError("Unable to Upgrade Resource State",
+                           "This provider has no upgrade of " + req.type_name + " state from schema version " +
+                               std::to_string(req.version) + " to " + std::to_string(s.version) + ".");
+    return r;
+  }
+  if (req.raw_state.json.empty()) {
+    if (!req.raw_state.flatmap.empty()) {
+      r.diagnostics.AddError("Unable to Upgrade Resource State",
+                             "The stored state of this " + req.type_name +
+                                 " is in the flat format of Terraform before 0.12, which this provider does not read.");
+    }
+    return r;
+  }
+  Result<value::Value> v = value::DecodeStateJSON(req.raw_state.json, e->schema->type, /*drop_unknown_attributes=*/true);
+  if (!v.ok()) {
+    r.diagnostics.AddError("Unable to Read Previously Saved State for UpgradeResourceState",
+                           "The stored state of this " + req.type_name + " could not be read: " + v.error().Message());
+    return r;
+  }
+  r.upgraded_state = NormalizeBlocks(ObjectSchema::Of(s), *v);
+  return r;
+}
+
+server::ReadResourceResponse Provider::ReadResource(const Context& ctx, const server::ReadResourceRequest& req) {
+  server::ReadResourceResponse r;
+  r.private_ = req.private_;
+  r.new_state = req.current_state;
+  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  if (!e) return r;
+  PrivateState priv = ReadPrivate(req.private_, &r.diagnostics);
+  if (r.diagnostics.HasError()) return r;
+  auto instance = Instantiate(ctx, *e, data().resource_data, &r.diagnostics);
+  if (r.diagnostics.HasError()) return r;
+  value::Value current = OrNull(req.current_state, e->schema->type);
+  ReadRequest rreq{State(e->schema, current), priv};
+  ReadResponse rresp{State(e->schema, current), priv, {}};
+  instance->Read(ctx, rreq, &rresp);
+  r.diagnostics.Append(rresp.diagnostics);
+  value::Value out = rresp.state.Raw();
+  if (!out.IsNull()) out = ApplySemanticEquality(ctx, ObjectSchema::Of(e->schema->schema), current, out, &r.diagnostics);
+  r.new_state = std::move(out);
+  r.private_ = rresp.private_state.Encode();
+  return r;
+}
+
+server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& ctx,
+                                                                const server::PlanResourceChangeRequest& req) {
+  server::PlanResourceChangeResponse r;
+  r.planned_private = req.prior_private;
+  r.planned_state = req.proposed_new_state;
+  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  if (!e) return r;
+  PrivateState priv = ReadPrivate(req.prior_private, &r.diagnostics);
+  if (r.diagnostics.HasError()) return r;
+  auto instance = Instantiate(ctx, *e, data().resource_data, &r.diagnostics);
+  if (r.diagnostics.HasError()) return r;
+  const value::Type& type = e->schema->type;
+  PlanResult plan = PlanChange(
+      ctx, e->schema, OrNull(req.prior_state, type), OrNull(req.config, type), OrNull(req.proposed_new_state, type),
+      std::move(priv), [&](const Context& c, const ModifyPlanRequest& mreq, ModifyPlanResponse* mresp) {
+        instance->ModifyPlan(c, mreq, mresp);
+      });
+  r.planned_state = std::move(plan.planned);
+  r.requires_replace = std::move(plan.requires_replace);
+  r.planned_private = plan.private_state.Encode();
+  r.diagnostics.Append(plan.diagnostics);
+  return r;
+}
+
+server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context& ctx,
+                                                                  const server::ApplyResourceChangeRequest& req) {
+  server::ApplyResourceChangeResponse r;
+  r.private_ = req.planned_private;
+  r.new_state = req.prior_state;
+  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  if (!e) return r;
+  PrivateState priv = ReadPrivate(req.planned_private, &r.diagnostics);
+  if (r.diagnostics.HasError()) return r;
+  auto instance = Instantiate(ctx, *e, data().resource_data, &r.diagnostics);
+  if (r.diagnostics.HasError()) return r;
+  const auto& schema = e->schema;
+  const value::Type& type = schema->type;
+  value::Value prior = OrNull(req.prior_state, type);
+  value::Value planned = OrNull(req.planned_state, type);
+  value::Value config = OrNull(req.config, type);
+  ObjectSchema root = ObjectSchema::Of(schema->schema);
+
+  if (planned.IsNull()) {
+    DeleteRequest dreq{State(schema, prior), priv};
+    DeleteResponse dresp{State(schema, prior), priv, {}};
+    instance->Delete(ctx, dreq, &dresp);
+    r.diagnostics.Append(dresp.diagnostics);
+    r.new_state = r.diagnostics.HasError() ? dresp.state.Raw() : value::Value::Null(type);
+    r.private_ = r.diagnostics.HasError() ? dresp.private_state.Encode() : std::string();
+    return r;
+  }
+
+  State out;
+  PrivateState out_private;
+  if (prior.IsNull()) {
+    CreateRequest creq{Config(schema, config), Plan(schema, planned)};
+    CreateResponse cresp{State(schema, value::Value::Null(type)), priv, {}};
+    instance->Create(ctx, creq, &cresp);
+    r.diagnostics.Append(cresp.diagnostics);
+    out = std::move(cresp.state);
+    out_private = std::move(cresp.private_state);
+    if (!r.diagnostics.HasError() && out.IsNull()) {
+      r.diagnostics.AddError("Missing Resource State After Create",
+                             "The resource's Create returned no state and no error. This is a bug in the provider.");
+    }
+  } else {
+    UpdateRequest ureq{Config(schema, config), Plan(schema, planned), State(schema, prior), priv};
+    UpdateResponse uresp{State(schema, planned), priv, {}};
+    instance->Update(ctx, ureq, &uresp);
+    r.diagnostics.Append(uresp.diagnostics);
+    out = std::move(uresp.state);
+    out_private = std::move(uresp.private_state);
+    if (!r.diagnostics.HasError() && out.IsNull()) {
+      r.diagnostics.AddError("Missing Resource State After Update",
+                             "The resource's Update returned no state and no error. This is a bug in the provider.");
+    }
+  }
+  value::Value nv = out.Raw();
+  if (!nv.IsNull()) nv = ApplySemanticEquality(ctx, root, planned, nv, &r.diagnostics);
+  r.new_state = std::move(nv);
+  r.private_ = out_private.Encode();
+  return r;
+}
+
+server::ImportResourceStateResponse Provider::ImportResourceState(const Context& ctx,
+                                                                  const server::ImportResourceStateRequest& req) {
+  server::ImportResourceStateResponse r;
+  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  if (!e) return r;
+  auto instance = Instantiate(ctx, *e, data().resource_data, &r.diagnostics);
+  if (r.diagnostics.HasError()) return r;
+  ImportStateResponse iresp{State(e->schema, value::Value::Null(e->schema->type)), PrivateState(), {}};
+  instance->ImportState(ctx, ImportStateRequest{req.id}, &iresp);
+  r.diagnostics.Append(iresp.diagnostics);
+  if (r.diagnostics.HasError()) return r;
+  if (iresp.state.IsNull()) {
+    r.diagnostics.AddError("Missing Resource Import State",
+                           "The resource's import set no state and no error. This is a bug in the provider.");
+    return r;
+  }
+  r.imported_resources.push_back({req.type_name, iresp.state.Raw(), iresp.private_state.Encode()});
+  return r;
+}
+
+server::ReadDataSourceResponse Provider::ReadDataSource(const Context& ctx, const server::ReadDataSourceRequest& req) {
+  server::ReadDataSourceResponse r;
+  const auto* e = Find(catalog(ctx).data_sources, req.type_name, "Data Source", &r.diagnostics);
+  if (!e) return r;
+  auto instance = Instantiate(ctx, *e, data().data_source_data, &r.diagnostics);
+  if (r.diagnostics.HasError()) return r;
+  value::Value config = OrNull(req.config, e->schema->type);
+  DataSourceReadResponse dresp{State(e->schema, config), {}};
+  instance->Read(ctx, DataSourceReadRequest{Config(e->schema, config)}, &dresp);
+  r.diagnostics.Append(dresp.diagnostics);
+  value::Value out = dresp.state.Raw();
+  if (!out.IsNull()) out = ApplySemanticEquality(ctx, ObjectSchema::Of(e->schema->schema), config, out, &r.diagnostics);
+  r.state = std::move(out);
+  return r;
+}
+
+server::ValidateActionConfigResponse Provider::ValidateActionConfig(const Context& ctx,
+                                                                    const server::ValidateActionConfigRequest& req) {
+  server::ValidateActionConfigResponse r;
+  const auto* e = Find(catalog(ctx).actions, req.type_name, "Action", &r.diagnostics);
+  if (!e) return r;
+  auto instance = Instantiate(ctx, *e, data().action_data, &r.diagnostics);
+  CheckDeprecated(e->schema->schema, "Action", &r.diagnostics);
+  RunValidators(ctx, *instance, Config(e->schema, OrNull(req.config, e->schema->type)), &r.diagnostics);
+  return r;
+}
+
+server::PlanActionResponse Provider::PlanAction(const Context& ctx, const server::PlanActionRequest& req) {
+  server::PlanActionResponse r;
+  Find(catalog(ctx).actions, req.action_type, "Action", &r.diagnostics);
+  return r;
+}
+
+server::InvokeActionResponse Provider::InvokeAction(const Context& ctx, const server::InvokeActionRequest& req,
+                                                    const server::InvokeActionProgressFn& progress) {
+  server::InvokeActionResponse r;
+  const auto* e = Find(catalog(ctx).actions, req.action_type, "Action", &r.diagnostics);
+  if (!e) return r;
+  auto instance = Instantiate(ctx, *e, data().action_data, &r.diagnostics);
+  if (r.diagnostics.HasError()) return r;
+  InvokeResponse iresp;
+  iresp.send_progress = [&progress](const std::string& message) {
+    if (progress) progress(server::InvokeActionProgress{message});
+  };
+  instance->Invoke(ctx, InvokeRequest{Config(e->schema, OrNull(req.config, e->schema->type))}, &iresp);
+  r.diagnostics.Append(iresp.diagnostics);
+  return r;
+}
+
+}  // namespace tivrak::tfplugin::framework

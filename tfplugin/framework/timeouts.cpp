@@ -1,0 +1,70 @@
+#include "tfplugin/framework/timeouts.h"
+
+#include "base/text.h"
+
+namespace tivrak::tfplugin::framework {
+
+namespace {
+
+std::vector<std::string> Entries(const TimeoutsOptions& o) {
+  std::vector<std::string> out;
+  if (o.create) out.push_back("create");
+  if (o.read) out.push_back("read");
+  if (o.update) out.push_back("update");
+  if (o.del) out.push_back("delete");
+  if (o.invoke) out.push_back("invoke");
+  return out;
+}
+
+std::vector<Attribute> EntryAttributes(const TimeoutsOptions& o) {
+  std::vector<Attribute> attrs;
+  for (const std::string& e : Entries(o)) {
+    auto it = o.descriptions.find(e);
+    std::string d = it != o.descriptions.end()
+                        ? it->second
+                        : "How long the " + e + " operation may take, as a duration such as \"30s\", \"10m\" or "
+                          "\"2h45m\" (units s, m and h).";
+    attrs.push_back(StringAttribute(e).Optional().Description(std::move(d)));
+  }
+  return attrs;
+}
+
+}  // namespace
+
+Block TimeoutsBlock(const TimeoutsOptions& opts) { return SingleNestedBlock("timeouts", EntryAttributes(opts)); }
+
+Attribute TimeoutsAttribute(const TimeoutsOptions& opts) {
+  return SingleNestedAttribute("timeouts", EntryAttributes(opts)).Optional();
+}
+
+value::Type TimeoutsType(const TimeoutsOptions& opts) {
+  std::map<std::string, value::Type> types;
+  for (const std::string& e : Entries(opts)) types.emplace(e, value::Type::String());
+  return value::Type::Object(std::move(types));
+}
+
+Result<Timeouts> Timeouts::FromTerraform(const value::Value& v) {
+  if (v.type().kind() != value::TypeKind::kObject) {
+    return Errorf("expected a timeouts object, got {}", v.type().FriendlyName());
+  }
+  return Timeouts(v);
+}
+
+Diagnostics Timeouts::Get(const std::string& entry, Duration fallback, Duration* out) const {
+  Diagnostics diags;
+  *out = fallback;
+  if (v_.IsNull() || !v_.IsKnown() || !v_.type().AttributeType(entry)) return diags;
+  value::Value e = v_.GetAttr(entry);
+  if (e.IsNull() || !e.IsKnown()) return diags;
+  Result<Duration> d = ParseDuration(e.AsString());
+  if (!d.ok()) {
+    diags.AddError("Timeout Cannot Be Parsed",
+                   "The " + entry + " timeout \"" + e.AsString() + "\" is not a duration: " + d.error().Message(),
+                   AttributePath().Attr("timeouts").Attr(entry));
+    return diags;
+  }
+  *out = *d;
+  return diags;
+}
+
+}  // namespace tivrak::tfplugin::framework
