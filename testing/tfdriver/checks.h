@@ -1,0 +1,84 @@
+// Terraform's view of provider answers: the proposed new state it sends with a plan request, and
+// the consistency checks it applies to plans, apply results and refreshed objects. Error texts
+// are Terraform's own, so a failing test reads like a failing Terraform run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tfplugin/value/path.h"
+#include "tfplugin/value/schema.h"
+#include "tfplugin/value/value.h"
+
+namespace tivrak::tfdriver {
+
+namespace value = tfplugin::value;
+
+// A path as Terraform prints it in messages (.rule[0].port, .tags["a"], .set[...]); unlike an
+// AttributePath it can step into set elements.
+class ValuePath {
+ public:
+  ValuePath Attr(std::string name) const;
+  ValuePath Key(std::string key) const;
+  ValuePath Index(int64_t i) const;
+  ValuePath SetElement(const value::Value& element) const;
+  bool empty() const { return steps_.empty(); }
+  std::string ToString() const;
+  // The protocol path, ending at the set when the path enters one.
+  value::AttributePath ToAttributePath() const;
+
+ private:
+  struct Step {
+    enum class Kind { kAttr, kKey, kIndex, kSet } kind;
+    std::string name;
+    int64_t index = 0;
+    std::string set_label;
+  };
+  std::vector<Step> steps_;
+};
+
+struct PathError {
+  ValuePath path;
+  std::string message;
+  // ".name: message", or just the message at the root (Terraform's FormatError).
+  std::string Text() const;
+  // "prefix.name: message" (Terraform's FormatErrorPrefixed).
+  std::string Prefixed(std::string_view prefix) const;
+};
+
+// cty's Go syntax for values and types, which Terraform's consistency messages print.
+std::string GoString(const value::Value& v);
+std::string GoString(const value::Type& t);
+
+enum class Tri { kFalse, kTrue, kUnknown };
+// Terraform's value equality: unknown when either side holds unknowns that decide it.
+Tri Equals(const value::Value& a, const value::Value& b);
+
+// The proposed new state of a plan request, from the prior state and the configuration.
+value::Value ProposedNew(const value::Block& schema, const value::Value& prior, const value::Value& config);
+
+// A planned value checked against the prior state and the configuration.
+std::vector<PathError> AssertPlanValid(const value::Block& schema, const value::Value& prior,
+                                       const value::Value& config, const value::Value& planned);
+
+// A final value (after apply, or from the apply-time re-plan) checked against the planned one.
+std::vector<PathError> AssertObjectCompatible(const value::Block& schema, const value::Value& planned,
+                                              const value::Value& actual);
+
+// Problems that stop `v` from being a value of `want` (cty's TestConformance on the value).
+std::vector<PathError> TestConformance(const value::Value& v, const value::Type& want);
+
+// Paths of write-only attributes whose value is not null.
+std::vector<ValuePath> NonNullWriteOnly(const value::Block& schema, const value::Value& v);
+// Paths of unknown values inside `v`.
+std::vector<ValuePath> UnknownPaths(const value::Value& v);
+value::Value UnknownAsNull(const value::Value& v);
+// Null collections of nested blocks replaced by empty ones; `changed` says whether any was.
+value::Value NormalizeNullBlocks(const value::Block& schema, const value::Value& v, bool* changed);
+
+// Whether `path` names a write-only attribute of `schema`.
+bool IsWriteOnlyPath(const value::Block& schema, const value::AttributePath& path);
+
+}  // namespace tivrak::tfdriver

@@ -1,0 +1,72 @@
+// Terraform's JSON configuration form, as far as the driver plays it: provider blocks (with
+// aliases), resource and data blocks with their meta-arguments, action blocks and import blocks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "testing/tfdriver/json.h"
+
+namespace tivrak::tfdriver {
+
+struct ProviderBlock {
+  std::string alias;  // empty for the default configuration
+  Json body;          // without "alias"
+};
+
+struct ResourceBlock {
+  enum class Mode { kManaged, kData };
+  Mode mode = Mode::kManaged;
+  std::string type;
+  std::string name;
+  std::string provider_alias;           // from "provider": "tivrak.<alias>"
+  std::vector<std::string> depends_on;  // addresses
+  bool create_before_destroy = false;
+  bool prevent_destroy = false;
+  bool ignore_all_changes = false;
+  std::vector<std::string> ignore_changes;  // attribute paths in Terraform's form: a.b[0]
+  Json body;                                // without meta-arguments
+
+  // "tivrak_x.name" or "data.tivrak_x.name".
+  std::string Address() const;
+};
+
+struct ActionBlock {
+  std::string type;
+  std::string name;
+  std::string provider_alias;
+  Json config;  // body of the nested "config" block; empty object when absent
+
+  std::string Address() const { return "action." + type + "." + name; }
+};
+
+struct ImportBlock {
+  std::string to;  // resource address
+  std::string id;
+  std::string provider_alias;
+};
+
+struct Config {
+  std::vector<ProviderBlock> providers;
+  std::vector<ResourceBlock> resources;  // managed and data, in document order
+  std::vector<ActionBlock> actions;
+  std::vector<ImportBlock> imports;
+
+  const ProviderBlock* Provider(std::string_view alias) const;
+  const ResourceBlock* Resource(std::string_view address) const;
+  const ActionBlock* Action(std::string_view address) const;
+};
+
+// `provider_name` is the local name resources belong to ("tivrak"): provider blocks must use it.
+Result<Config> ParseConfig(std::string_view json, std::string_view provider_name);
+
+// The marker a configuration uses for a value that is unknown until apply, as a reference to an
+// attribute of a not-yet-created object would be: {"$unknown": <value at apply>}.
+inline constexpr std::string_view kUnknownMarker = "$unknown";
+// JSON text of the marker around `json_value`.
+std::string Unknown(std::string_view json_value);
+
+}  // namespace tivrak::tfdriver

@@ -1,0 +1,58 @@
+// Evaluating a configuration body against a schema: JSON values converted to the schema's types,
+// references to other objects resolved (or unknown), the unknown marker, and the decode errors
+// Terraform reports before any provider call.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "testing/tfdriver/config.h"
+#include "testing/tfdriver/json.h"
+#include "tfplugin/value/path.h"
+#include "tfplugin/value/schema.h"
+#include "tfplugin/value/value.h"
+
+namespace tivrak::tfdriver {
+
+namespace value = tfplugin::value;
+
+// "a.b[0][\"k\"]" (Terraform's traversal form, without the leading dot) as a path.
+Result<value::AttributePath> ParsePath(std::string_view text);
+
+// A reference written as ${tivrak_x.name.attr} or ${data.tivrak_x.name.attr[0]}.
+struct Reference {
+  std::string address;  // the object: "tivrak_x.name" or "data.tivrak_x.name"
+  value::AttributePath path;
+};
+Result<Reference> ParseReference(std::string_view text);
+
+struct Scope {
+  // The whole object at `address` (unknown when not yet known); nullopt when no such object.
+  std::function<std::optional<value::Value>(std::string_view address)> lookup;
+  // {"$unknown": V} yields V when set (apply), an unknown value otherwise (validate, plan).
+  bool markers_known = false;
+};
+
+// Addresses of the objects `body` refers to, at any depth.
+void CollectReferences(const Json& body, std::set<std::string>& out);
+
+// The value of a block body. Problems are added to `diags` with the path of the offending
+// attribute; the value returned then holds nulls in their place.
+value::Value DecodeBlock(const Json& body, const value::Block& block, const Scope& scope, value::Diagnostics& diags,
+                         const value::AttributePath& at = {});
+
+// A block's value when its body is empty: attributes null, collections of blocks empty.
+value::Value EmptyBlockValue(const value::Block& block);
+
+// Converts `v` to `type` the way Terraform converts expression results (number to string and
+// so on). Unknown and null values keep their state. The error names the first problem.
+Result<value::Value> Convert(const value::Value& v, const value::Type& type);
+
+// `root` with the value at `path` replaced; `root` unchanged when the path does not exist.
+value::Value WithValueAt(const value::Value& root, const value::AttributePath& path, const value::Value& v);
+
+}  // namespace tivrak::tfdriver
