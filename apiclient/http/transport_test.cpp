@@ -1,0 +1,369 @@
+#include "apiclient/http/transport.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "apiclient/http/client.h"
+#include "testing/fakeplatform/fakeplatform.h"
+
+namespace tivrak::apiclient::http {
+namespace {
+
+using testing::fakeplatform::FakePlatform;
+using testing::fakeplatform::Reply;
+
+FakePlatform::Options Unsigned(bool tls = true) {
+  FakePlatform::Options o;
+  o.tls = tls;
+  o.verify_signatures = false;
+  return o;
+}
+
+Client TrustingClient() {
+  TransportOptions o;
+  o.ca_file = FakePlatform::ca_file();
+  o.proxy_from_environment = false;
+  return Client(NewTransport(o));
+}
+
+Request Get(const std::string& url) {
+  auto r = NewRequest(Context::Background(), "GET", url);
+  EXPECT_TRUE(r.ok());
+  return std::move(*r);
+}
+
+const TransportError* TransportCause(const Error& e) { return As<TransportError>(e); }
+
+TEST(TransportTest, SendsRequestAndReadsAnswer) {
+  FakePlatform fp(Unsigned());
+  fp.Expect("POST", "/a b").WithQuery("x=1").Reply(201, R"({"ok":true})", {{"X-Reply", "yes"}});
+  Client c = TrustingClient();
+  auto req = NewRequest(Context::Background(), "POST", fp.Url("/a%20b?x=1"));
+  ASSERT_TRUE(req.ok());
+  req->header.Set("Content-Type", "application/json");
+  req->header.Raw("x-lower-name") = {"v"};
+  SetBytesBody(*req, R"({"name":"n"})");
+  auto resp = c.Do(*req);
+  ASSERT_TRUE(resp.ok()) << resp.error();
+  EXPECT_EQ(resp->status_code, 201);
+  EXPECT_EQ(resp->status, "201 Created");
+  EXPECT_EQ(resp->header.Get("X-Reply"), "yes");
+  EXPECT_EQ(*ReadAll(*resp->body), R"({"ok":true})");
+  ASSERT_TRUE(resp->request);
+  EXPECT_EQ(resp->request->method, "POST");
+
+  auto rec = fp.LastRequest();
+  EXPECT_EQ(rec.raw_path, "/a%20b");
+  EXPECT_EQ(rec.body, R"({"name":"n"})");
+  EXPECT_EQ(rec.Header("Content-Length"), "12");
+  EXPECT_EQ(rec.Header("x-lower-name"), "v");
+  // Nothing of the library's own beyond what the request holds.
+  EXPECT_FALSE(rec.HasHeader("Expect"));
+  EXPECT_FALSE(rec.HasHeader("Accept"));
+}
+
+TEST(TransportTest, BodylessMethodsAndContentLength) {
+  FakePlatform fp(Unsigned(false));
+  fp.Handle("", ".*", [](const auto&) { return Reply{204, "", {}, ""}; });
+  Client c = TrustingClient();
+  for (const char* m : {"PUT", "DELETE", "HEAD"}) {
+    auto req = NewRequest(Context::Background(), m, fp.Url("/x"));
+    ASSERT_TRUE(req.ok());
+    auto resp = c.Do(*req);
+    ASSERT_TRUE(resp.ok()) << m << ": " << resp.error();
+    EXPECT_EQ(resp->status_code, 204);
+    auto rec = fp.LastRequest();
+    EXPECT_EQ(rec.method, m);
+    EXPECT_EQ(rec.Header("Content-Length"), std::string(m) == "PUT" ? "0" : "") << m;
+  }
+}
+
+TEST(TransportTest, ConnectionsAreReused) {
+  FakePlatform fp(Unsigned());
+  fp.Handle("GET", ".*", [](const auto&) { return Reply{200, "{}"}; });
+  Client c = TrustingClient();
+  for (int i = 0; i < 3; ++i) {
+    Request r = Get(fp.Url("/k"));
+    ASSERT_TRUE(c.Do(r).ok());
+  }
+  auto reqs = fp.Requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[0].remote_port, reqs[1].remote_port);
+  EXPECT_EQ(reqs[1].remote_port, reqs[2].remote_port);
+  c.CloseIdleConnections();
+  Request r = Get(fp.Url("/k"));
+  ASSERT_TRUE(c.Do(r).ok());
+  EXPECT_NE(fp.LastRequest().remote_port, reqs[0].remote_port);
+}
+
+TEST(TransportTest, ManyThreadsShareOneTransport) {
+  FakePlatform fp(Unsigned());
+  fp.Handle("GET", ".*", [](const auto& r) { return Reply{200, r.raw_query}; });
+  Client c = TrustingClient();
+  std::atomic<int> bad{0};
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 16; ++t) {
+    ts.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        std::string q = "t=" + std::to_string(t) + "&i=" + std::to_string(i);
+        Request r = Get(fp.Url("/x?" + q));
+        auto resp = c.Do(r);
+        if (!resp.ok() || *ReadAll(*resp->body) != q) ++bad;
+      }
+    });
+  }
+  for (auto& t : ts) t.join();
+  EXPECT_EQ(bad.load(), 0);
+  EXPECT_EQ(fp.RequestCount(), 320u);
+}
+
+TEST(TransportTest, RedirectsAreFollowedInOwnLoopWithHook) {
+  FakePlatform fp(Unsigned());
+  fp.Expect("POST", "/start").Reply(303, "", {{"Location", "/next"}});
+  fp.Expect("GET", "/next").Reply(307, "", {{"Location", "/final"}});
+  fp.Expect("GET", "/final").Reply(200, "done");
+  Client c = TrustingClient();
+  std::vector<std::string> hops;
+  c.check_redirect = [&](Request& next, const auto& via) {
+    hops.push_back(next.method + " " + next.url.path + " via " + std::to_string(via.size()));
+    next.header.Set("X-Hop", std::to_string(via.size()));
+    return Ok();
+  };
+  auto req = NewRequest(Context::Background(), "POST", fp.Url("/start"));
+  ASSERT_TRUE(req.ok());
+  req->header.Set("X-Keep", "k");
+  SetBytesBody(*req, "payload");
+  auto resp = c.Do(*req);
+  ASSERT_TRUE(resp.ok()) << resp.error();
+  EXPECT_EQ(*ReadAll(*resp->body), "done");
+  EXPECT_EQ(hops, (std::vector<std::string>{"GET /next via 1", "GET /final via 2"}));
+  auto reqs = fp.Requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[1].body, "");
+  EXPECT_EQ(reqs[2].Header("X-Keep"), "k");
+  EXPECT_EQ(reqs[2].Header("X-Hop"), "2");
+  EXPECT_EQ(resp->request->url.path, "/final");
+}
+
+TEST(TransportTest, TemporaryRedirectResendsBody) {
+  FakePlatform fp(Unsigned());
+  fp.Expect("PUT", "/a").Reply(308, "", {{"Location", "/b"}});
+  fp.Expect("PUT", "/b").Reply(200, "");
+  Client c = TrustingClient();
+  auto req = NewRequest(Context::Background(), "PUT", fp.Url("/a"));
+  ASSERT_TRUE(req.ok());
+  SetBytesBody(*req, "same bytes");
+  ASSERT_TRUE(c.Do(*req).ok());
+  EXPECT_EQ(fp.LastRequest().body, "same bytes");
+}
+
+TEST(TransportTest, RedirectLoopIsBounded) {
+  FakePlatform fp(Unsigned());
+  fp.Handle("GET", "/loop/(\\d+)", [](const auto& r) {
+    int n = std::stoi(r.path.substr(6));
+    return Reply{302, "", {{"Location", "/loop/" + std::to_string(n + 1)}}};
+  });
+  Client c = TrustingClient();
+  Request r = Get(fp.Url("/loop/0"));
+  auto resp = c.Do(r);
+  ASSERT_FALSE(resp.ok());
+  EXPECT_EQ(resp.error().Message(), "Get \"/loop/10\": stopped after 10 redirects");
+  EXPECT_EQ(fp.RequestCount(), 10u);
+  ASSERT_NE(As<UrlError>(resp.error()), nullptr);
+}
+
+TEST(TransportTest, RedirectHookErrorStops) {
+  FakePlatform fp(Unsigned());
+  fp.Expect("GET", "/a").Reply(302, "", {{"Location", "/b"}});
+  Client c = TrustingClient();
+  const Error refuse = Error::New("no signing today");
+  c.check_redirect = [&](Request&, const auto&) -> Status { return refuse; };
+  Request r = Get(fp.Url("/a"));
+  auto resp = c.Do(r);
+  ASSERT_FALSE(resp.ok());
+  EXPECT_EQ(resp.error().Message(), "Get \"/b\": no signing today");
+  EXPECT_TRUE(Is(resp.error(), refuse));
+}
+
+TEST(TransportTest, FailuresAreTypedAndWorded) {
+  FakePlatform fp;  // its CA is not trusted by a default transport
+  TransportOptions o;  // the system store
+  o.proxy_from_environment = false;
+  Client untrusting(NewTransport(o));
+  Request r = Get(fp.Url("/x"));
+  auto resp = untrusting.Do(r);
+  ASSERT_FALSE(resp.ok());
+  EXPECT_EQ(resp.error().Message(), "Get \"" + fp.Url("/x") +
+                                        "\": tls: failed to verify certificate: x509: certificate signed by unknown authority");
+  ASSERT_NE(TransportCause(resp.error()), nullptr);
+  EXPECT_EQ(TransportCause(resp.error())->kind(), TransportErrorKind::kUnknownAuthority);
+
+  Client c = TrustingClient();
+  Request ftp = Get("ftp://127.0.0.1/x");
+  resp = c.Do(ftp);
+  ASSERT_FALSE(resp.ok());
+  EXPECT_EQ(resp.error().Message(), "Get \"ftp://127.0.0.1/x\": unsupported protocol scheme \"ftp\"");
+
+  // A port nobody listens on.
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  int port = ntohs(a.sin_port);
+  close(s);
+  Request refused = Get("http://127.0.0.1:" + std::to_string(port) + "/");
+  resp = c.Do(refused);
+  ASSERT_FALSE(resp.ok());
+  EXPECT_EQ(resp.error().Message(), "Get \"http://127.0.0.1:" + std::to_string(port) +
+                                        "/\": dial tcp 127.0.0.1:" + std::to_string(port) + ": connect: connection refused");
+}
+
+// A server that accepts, reads a little and resets (or just closes) the connection.
+class RudeServer {
+ public:
+  explicit RudeServer(bool reset) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    listen(fd_, 4);
+    thread_ = std::thread([this, reset] {
+      int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      char buf[4096];
+      (void)!read(c, buf, sizeof buf);
+      if (reset) {
+        linger l{1, 0};
+        setsockopt(c, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+      }
+      close(c);
+    });
+  }
+  ~RudeServer() {
+    thread_.join();
+    close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/r"; }
+
+ private:
+  int fd_;
+  int port_;
+  std::thread thread_;
+};
+
+TEST(TransportTest, ResetAndEof) {
+  Client c = TrustingClient();
+  {
+    RudeServer rs(true);
+    Request r = Get(rs.Url());
+    auto resp = c.Do(r);
+    ASSERT_FALSE(resp.ok());
+    ASSERT_NE(TransportCause(resp.error()), nullptr);
+    EXPECT_EQ(TransportCause(resp.error())->kind(), TransportErrorKind::kConnectionReset) << resp.error();
+    EXPECT_NE(resp.error().Message().find("connection reset by peer"), std::string::npos);
+  }
+  {
+    RudeServer rs(false);
+    Request r = Get(rs.Url());
+    auto resp = c.Do(r);
+    ASSERT_FALSE(resp.ok());
+    EXPECT_EQ(resp.error().Message(), "Get \"" + rs.Url() + "\": EOF");
+  }
+}
+
+TEST(TransportTest, ContextEndsTheCall) {
+  FakePlatform fp(Unsigned());
+  fp.Handle("GET", ".*", [](const auto&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return Reply{200, ""};
+  });
+  Client c = TrustingClient();
+  auto [ctx, cancel] = Context::Background().WithTimeout(std::chrono::milliseconds(50));
+  auto req = NewRequest(ctx, "GET", fp.Url("/slow"));
+  ASSERT_TRUE(req.ok());
+  auto resp = c.Do(*req);
+  ASSERT_FALSE(resp.ok());
+  EXPECT_TRUE(Is(resp.error(), ErrDeadlineExceeded())) << resp.error();
+  EXPECT_EQ(resp.error().Message(), "Get \"" + fp.Url("/slow") + "\": context deadline exceeded");
+
+  auto [cctx, ccancel] = Context::Background().WithCancel();
+  ccancel();
+  auto req2 = NewRequest(cctx, "GET", fp.Url("/slow"));
+  resp = c.Do(*req2);
+  ASSERT_FALSE(resp.ok());
+  EXPECT_TRUE(Is(resp.error(), ErrCanceled()));
+}
+
+class FailingReader final : public Reader {
+ public:
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (sent_) return Error::New("disk gone");
+    sent_ = true;
+    std::string_view part = "partial";
+    size_t k = std::min(n, part.size());
+    std::copy_n(part.data(), k, buf);
+    return k;
+  }
+
+ private:
+  bool sent_ = false;
+};
+
+TEST(TransportTest, BodyReadFailureIsReportedNotTruncated) {
+  FakePlatform fp(Unsigned());
+  fp.Handle("", ".*", [](const auto&) { return Reply{200, ""}; });
+  Client c = TrustingClient();
+  auto req = NewRequest(Context::Background(), "POST", fp.Url("/up"));
+  ASSERT_TRUE(req.ok());
+  req->body = std::make_shared<FailingReader>();
+  req->content_length = -1;
+  auto resp = c.Do(*req);
+  ASSERT_FALSE(resp.ok());
+  EXPECT_EQ(resp.error().Message(), "Post \"" + fp.Url("/up") + "\": disk gone");
+  for (const auto& r : fp.Requests()) EXPECT_NE(r.body, "partial");
+}
+
+TEST(ProxyTest, ChoosesLikeOrdinaryClients) {
+  ProxySettings p;
+  p.https_proxy = "proxy.corp:3128";
+  p.http_proxy = "http://plain.corp:80";
+  p.no_proxy = "internal.example, .skip.example,10.0.0.0/8,api.example:8443";
+  struct Case {
+    const char* url;
+    const char* want;
+  } cases[] = {
+      {"https://a.example/", "http://proxy.corp:3128"},
+      {"http://a.example/", "http://plain.corp:80"},
+      {"https://localhost:1/", ""},
+      {"https://127.0.0.1:1/", ""},
+      {"https://internal.example/", ""},
+      {"https://x.internal.example/", ""},
+      {"https://skip.example/", "http://proxy.corp:3128"},
+      {"https://y.skip.example/", ""},
+      {"https://10.1.2.3/", ""},
+      {"https://api.example:8443/", ""},
+      {"https://api.example/", "http://proxy.corp:3128"},
+  };
+  for (const auto& c : cases) {
+    auto u = ParseUrl(c.url);
+    ASSERT_TRUE(u.ok());
+    EXPECT_EQ(p.ProxyFor(*u), c.want) << c.url;
+  }
+  p.no_proxy = "*";
+  EXPECT_EQ(p.ProxyFor(*ParseUrl("https://a.example/")), "");
+}
+
+}  // namespace
+}  // namespace tivrak::apiclient::http

@@ -1,0 +1,130 @@
+// A local platform for tests: an HTTPS (or plain HTTP) server on 127.0.0.1 that checks OB1
+// signatures with its own code, records every request and answers from scripted expectations or
+// small stateful handlers.
+//
+//   FakePlatform fp;                                  // HTTPS, signatures checked
+//   fp.Expect("GET", "/tumvel/v1/groups").Reply(200, R"({"groups":[]})");
+//   ... point the client at fp.host() and trust fp.ca_file() ...
+//   EXPECT_EQ(fp.Requests().size(), 1u);
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tivrak::testing::fakeplatform {
+
+struct Credentials {
+  std::string client_token = "akab-client-token-xxx";
+  std::string client_secret = "test-client-secret-base64=";
+  std::string access_token = "akab-access-token-xxx";
+  std::vector<std::string> headers_to_sign;
+  int max_body = 131072;
+};
+
+struct RecordedRequest {
+  std::string method;
+  std::string path;       // decoded
+  std::string raw_path;   // as sent
+  std::string raw_query;  // as sent, without "?"
+  std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
+  std::string body;
+  int remote_port = 0;
+  bool signature_ok = false;
+  std::string signature_problem;  // why the check failed
+
+  // First value of a header, names compared without regard to case; empty when absent.
+  std::string Header(std::string_view name) const;
+  bool HasHeader(std::string_view name) const;
+  std::string Target() const { return raw_query.empty() ? raw_path : raw_path + "?" + raw_query; }
+};
+
+struct Reply {
+  Reply() = default;
+  Reply(int status, std::string body = "", std::vector<std::pair<std::string, std::string>> headers = {},
+        std::string content_type = "application/json")
+      : status(status), body(std::move(body)), headers(std::move(headers)), content_type(std::move(content_type)) {}
+  int status = 200;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string content_type = "application/json";
+};
+
+using Handler = std::function<Reply(const RecordedRequest&)>;
+
+class Expectation {
+ public:
+  // The raw query must equal `raw` (as sent, e.g. "a=1&b=2").
+  Expectation& WithQuery(std::string raw);
+  Expectation& WithBody(std::string exact);
+  // The body must be JSON equal to `json` (member order and spacing ignored).
+  Expectation& WithJsonBody(std::string json);
+  Expectation& WithHeader(std::string name, std::string value);
+  Expectation& Reply(int status, std::string body = "", std::vector<std::pair<std::string, std::string>> headers = {});
+  Expectation& Reply(fakeplatform::Reply reply);
+  // Answered at most n times; later requests fall through to the next match.
+  Expectation& Times(int n);
+
+ private:
+  friend class FakePlatform;
+  bool Matches(const RecordedRequest& r) const;
+  std::string method_, path_;
+  std::optional<std::string> query_, body_, json_body_;
+  std::vector<std::pair<std::string, std::string>> headers_;
+  fakeplatform::Reply reply_;
+  int left_ = -1;
+};
+
+class FakePlatform {
+ public:
+  struct Options {
+    bool tls = true;
+    bool verify_signatures = true;
+    // A nonce seen before gets 401, as the platform rejects replays.
+    bool reject_replayed_nonce = true;
+    Credentials credentials;
+  };
+
+  FakePlatform();
+  explicit FakePlatform(Options options);
+  ~FakePlatform();
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+  // Scripted answer for a method and an exact decoded path; expectations match in the order added.
+  Expectation& Expect(std::string method, std::string path);
+  // A callback for a method ("" for any) and a path pattern (full ECMAScript regex match). Handlers
+  // are asked after the expectations, in the order added.
+  void Handle(std::string method, std::string path_pattern, Handler handler);
+
+  std::vector<RecordedRequest> Requests() const;
+  RecordedRequest LastRequest() const;
+  size_t RequestCount() const;
+  // Requests that nothing answered (they got 404).
+  size_t UnmatchedCount() const;
+  void Reset();
+
+  int port() const;
+  // "127.0.0.1:<port>": what a credentials host is set to.
+  std::string host() const;
+  // "https://127.0.0.1:<port>" followed by `path`.
+  std::string Url(std::string_view path = "") const;
+  // PEM file of the test CA that signed the server certificate.
+  static const std::string& ca_file();
+  const Credentials& credentials() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Checks an OB1-HMAC-SHA256 Authorization header; returns an empty text when it is valid, else the
+// reason. `scheme` and `host` are the ones the client signed for.
+std::string VerifySignature(const RecordedRequest& r, const Credentials& creds, std::string_view scheme,
+                            std::string_view host);
+
+}  // namespace tivrak::testing::fakeplatform
