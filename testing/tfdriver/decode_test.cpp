@@ -1,0 +1,181 @@
+#include "testing/tfdriver/decode.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "testing/tfdriver/config.h"
+
+namespace tivrak::tfdriver {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using value::Type;
+using value::Value;
+
+value::Block Schema() {
+  value::Block rule;
+  value::Attribute port;
+  port.name = "port";
+  port.type = Type::Number();
+  port.required = true;
+  rule.attributes = {port};
+
+  value::Block b;
+  auto attr = [](std::string n, Type t, bool req) {
+    value::Attribute a;
+    a.name = std::move(n);
+    a.type = std::move(t);
+    a.required = req;
+    a.optional = !req;
+    return a;
+  };
+  b.attributes = {attr("name", Type::String(), true), attr("count", Type::Number(), false),
+                  attr("tags", Type::Map(Type::String()), false), attr("on", Type::Bool(), false),
+                  attr("any", Type::Dynamic(), false)};
+  value::NestedBlock nb;
+  nb.type_name = "rule";
+  nb.block = std::make_shared<value::Block>(rule);
+  nb.nesting = value::NestingMode::kList;
+  nb.max_items = 2;
+  b.block_types = {nb};
+  return b;
+}
+
+struct Decoded {
+  Value v;
+  std::vector<std::string> problems;
+};
+
+Decoded Decode(std::string_view json, Scope scope = {}) {
+  auto j = ParseJson(json);
+  EXPECT_TRUE(j.ok()) << json;
+  value::Diagnostics diags;
+  Decoded d;
+  d.v = DecodeBlock(*j, Schema(), scope, diags);
+  for (const auto& diag : diags) {
+    d.problems.push_back(diag.summary + ": " + diag.detail + (diag.attribute ? " @" + diag.attribute->ToString() : ""));
+  }
+  return d;
+}
+
+TEST(DecodeBlockTest, ConvertsValuesAndBlocks) {
+  auto d = Decode(R"({"name": 12, "count": "0.1", "tags": {"a": 1}, "on": "true", "any": [1, "x"],
+                      "rule": {"port": 80}})");
+  ASSERT_THAT(d.problems, IsEmpty());
+  EXPECT_EQ(d.v.GetAttr("name"), Value::String("12"));
+  EXPECT_EQ(d.v.GetAttr("count").AsNumber().ToString(), "0.1");
+  EXPECT_EQ(d.v.GetAttr("tags"), Value::Map(Type::String(), {{"a", Value::String("1")}}));
+  EXPECT_EQ(d.v.GetAttr("on"), Value::Bool(true));
+  EXPECT_EQ(d.v.GetAttr("any"), Value::Tuple({Value::Int(1), Value::String("x")}));
+  EXPECT_EQ(d.v.GetAttr("rule").Length(), 1u);
+  EXPECT_EQ(d.v.GetAttr("rule").Index(0).GetAttr("port"), Value::Int(80));
+}
+
+TEST(DecodeBlockTest, ReportsTerraformsDecodeErrors) {
+  struct Case {
+    const char* json;
+    std::vector<std::string> want;
+  };
+  std::vector<Case> cases = {
+      {R"({})", {"Missing required argument: The argument \"name\" is required, but no definition was found. @name"}},
+      {R"({"name": "a", "colour": 1})", {"Extraneous JSON object property: No argument or block type is named \"colour\". @colour"}},
+      {R"({"name": "a", "count": "many"})", {"Incorrect attribute value type: Inappropriate value for attribute \"count\": a number is required. @count"}},
+      {R"({"name": "a", "tags": ["x"]})", {"Incorrect attribute value type: Inappropriate value for attribute \"tags\": map of string required. @tags"}},
+      {R"({"name": "a", "rule": [{"port": 1}, {"port": 2}, {"port": 3}]})",
+       {"Too many rule blocks: No more than 2 \"rule\" blocks are allowed @rule"}},
+      {R"({"name": "a", "rule": [{}]})",
+       {"Missing required argument: The argument \"port\" is required, but no definition was found. @rule[0].port"}},
+      {R"({"name": "${var.x}"})",
+       {"Invalid expression: the test driver understands only references in templates, not \"var.x\" @name"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.json).problems, c.want) << c.json;
+}
+
+TEST(DecodeBlockTest, UnknownMarkerAndReferences) {
+  Type other = Type::Object({{"id", Type::String()}, {"ports", Type::List(Type::Number())}});
+  Scope plan;
+  plan.lookup = [&](std::string_view address) -> std::optional<Value> {
+    if (address == "tivrak_x.a") return Value::Object(other, {{"id", Value::Unknown(Type::String())}});
+    if (address == "tivrak_x.b") {
+      return Value::Object(other, {{"id", Value::String("b1")}, {"ports", Value::List(Type::Number(), {Value::Int(8)})}});
+    }
+    return std::nullopt;
+  };
+  auto d = Decode(R"({"name": {"$unknown": "later"}, "count": "${tivrak_x.b.ports[0]}",
+                      "tags": {"a": "id-${tivrak_x.b.id}", "b": "${tivrak_x.a.id}-x", "c": "$${literal}"}})",
+                  plan);
+  ASSERT_THAT(d.problems, IsEmpty());
+  EXPECT_FALSE(d.v.GetAttr("name").IsKnown());
+  EXPECT_EQ(d.v.GetAttr("name").type(), Type::String());
+  EXPECT_EQ(d.v.GetAttr("count"), Value::Int(8));
+  auto tags = d.v.GetAttr("tags");
+  EXPECT_EQ(*tags.MapElement("a"), Value::String("id-b1"));
+  EXPECT_FALSE(tags.MapElement("b")->IsKnown());
+  EXPECT_EQ(*tags.MapElement("c"), Value::String("${literal}"));
+
+  Scope apply = plan;
+  apply.markers_known = true;
+  EXPECT_EQ(Decode(R"({"name": {"$unknown": "later"}})", apply).v.GetAttr("name"), Value::String("later"));
+
+  EXPECT_THAT(Decode(R"({"name": "${tivrak_x.zz.id}"})", plan).problems,
+              ElementsAre("Reference to undeclared resource: A managed resource or data source \"tivrak_x.zz\" has not been "
+                          "declared. @name"));
+  std::set<std::string> refs;
+  CollectReferences(*ParseJson(R"({"a": ["${tivrak_x.a.id}", {"b": "${data.tivrak_y.b.v}"}]})"), refs);
+  EXPECT_THAT(refs, ElementsAre("data.tivrak_y.b", "tivrak_x.a"));
+}
+
+TEST(ParsePathTest, TerraformTraversals) {
+  auto p = ParsePath(R"(rule[1].tags["a.b"])");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(*p, value::AttributePath().Attr("rule").Index(1).Attr("tags").Key("a.b"));
+  EXPECT_FALSE(ParsePath("rule[x]").ok());
+  EXPECT_FALSE(ParsePath("a..b").ok());
+}
+
+TEST(ParseConfigTest, BlocksAndMetaArguments) {
+  auto cfg = ParseConfig(R"({
+    "terraform": {"required_providers": {}},
+    "provider": {"tivrak": [{"edgerc": "x"}, {"alias": "b", "edgerc": "y"}]},
+    "resource": {"tivrak_thing": {"one": {"name": "a", "provider": "tivrak.b",
+                  "lifecycle": {"create_before_destroy": true, "ignore_changes": ["tags"]},
+                  "depends_on": ["data.tivrak_info.i"]}}},
+    "data": {"tivrak_info": {"i": {}}},
+    "action": {"tivrak_go": {"now": {"config": {"x": 1}}}},
+    "import": [{"to": "tivrak_thing.one", "id": "abc"}]
+  })", "tivrak");
+  ASSERT_TRUE(cfg.ok()) << cfg.error();
+  ASSERT_EQ(cfg->providers.size(), 2u);
+  EXPECT_EQ(cfg->providers[1].alias, "b");
+  EXPECT_EQ(cfg->providers[1].body.Dump(), R"({"edgerc":"y"})");
+  const ResourceBlock* r = cfg->Resource("tivrak_thing.one");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->provider_alias, "b");
+  EXPECT_TRUE(r->create_before_destroy);
+  EXPECT_THAT(r->ignore_changes, ElementsAre("tags"));
+  EXPECT_THAT(r->depends_on, ElementsAre("data.tivrak_info.i"));
+  EXPECT_EQ(r->body.Dump(), R"({"name":"a"})");
+  EXPECT_NE(cfg->Resource("data.tivrak_info.i"), nullptr);
+  ASSERT_NE(cfg->Action("action.tivrak_go.now"), nullptr);
+  EXPECT_EQ(cfg->Action("action.tivrak_go.now")->config.Dump(), R"({"x":1})");
+  ASSERT_EQ(cfg->imports.size(), 1u);
+
+  for (const char* bad : {R"({"provider": {"other": {}}})", R"({"variable": {}})",
+                          R"({"resource": {"tivrak_x": {"a": {"count": 2}}}})",
+                          R"({"resource": {"tivrak_x": {"a": {"provider": "tivrak.nope"}}}})",
+                          R"({"import": [{"to": "tivrak_x.missing", "id": "1"}]})", R"([1])"}) {
+    EXPECT_FALSE(ParseConfig(bad, "tivrak").ok()) << bad;
+  }
+}
+
+TEST(JsonTest, KeepsNumberLiteralsExactly) {
+  auto j = ParseJson(R"({"a": 0.1, "b": 18446744073709551616, "c": -5, "d": 2.5e-3})");
+  ASSERT_TRUE(j.ok());
+  EXPECT_EQ(j->Dump(), R"({"a":0.1,"b":18446744073709551616,"c":-5,"d":2.5e-3})");
+  EXPECT_FALSE(ParseJson(R"({"a": 1, "a": 2})").ok());
+  EXPECT_FALSE(ParseJson("{").ok());
+}
+
+}  // namespace
+}  // namespace tivrak::tfdriver
