@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "tfplugin/value/codec_internal.h"
 #include "tfplugin/value/json_internal.h"
 #include "tfplugin/value/value.h"
 #include "tfplugin/value/value_internal.h"
@@ -245,7 +246,9 @@ void AppendTypeJSON(std::string& out, const Type& t) {
   }
 }
 
-Result<Type> TypeFromNode(const JsonNode& n) {
+}  // namespace
+
+Result<Type> internal::TypeFromJsonNode(const JsonNode& n) {
   using K = JsonNode::Kind;
   if (n.kind == K::kString) {
     if (n.text == "string") return Type::String();
@@ -268,7 +271,7 @@ Result<Type> TypeFromNode(const JsonNode& n) {
   if (n.items.size() > want) return Error::New("unexpected extra data in type description");
   const JsonNode& arg = n.items[1];
   if (kind == "list" || kind == "set" || kind == "map") {
-    TIVRAK_ASSIGN_OR_RETURN(Type et, TypeFromNode(arg));
+    TIVRAK_ASSIGN_OR_RETURN(Type et, internal::TypeFromJsonNode(arg));
     if (kind == "list") return Type::List(std::move(et));
     if (kind == "set") return Type::Set(std::move(et));
     return Type::Map(std::move(et));
@@ -278,7 +281,7 @@ Result<Type> TypeFromNode(const JsonNode& n) {
     std::vector<Type> elems;
     elems.reserve(arg.items.size());
     for (const auto& item : arg.items) {
-      TIVRAK_ASSIGN_OR_RETURN(Type et, TypeFromNode(item));
+      TIVRAK_ASSIGN_OR_RETURN(Type et, internal::TypeFromJsonNode(item));
       elems.push_back(std::move(et));
     }
     return Type::Tuple(std::move(elems));
@@ -286,7 +289,7 @@ Result<Type> TypeFromNode(const JsonNode& n) {
   if (arg.kind != K::kObject) return Error::New("object attribute types must be an object");
   std::map<std::string, Type> attrs;
   for (const auto& [name, item] : arg.members) {
-    TIVRAK_ASSIGN_OR_RETURN(Type at, TypeFromNode(item));
+    TIVRAK_ASSIGN_OR_RETURN(Type at, internal::TypeFromJsonNode(item));
     attrs.insert_or_assign(name, std::move(at));
   }
   std::set<std::string> optional;
@@ -304,8 +307,6 @@ Result<Type> TypeFromNode(const JsonNode& n) {
   return Type::Object(std::move(attrs), std::move(optional));
 }
 
-}  // namespace
-
 std::string Type::ToJSON() const {
   std::string out;
   AppendTypeJSON(out, *this);
@@ -319,7 +320,7 @@ Result<Type> Type::FromJSON(std::string_view json) {
     return Error::New(n.kind == JsonNode::Kind::kString ? "extraneous data after type description"
                                                         : "unexpected extra data in type description");
   }
-  return TypeFromNode(n);
+  return internal::TypeFromJsonNode(n);
 }
 
 std::string Type::FriendlyName() const {

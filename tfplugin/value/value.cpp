@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <numeric>
+#include <ostream>
 #include <variant>
 
 #include "tfplugin/value/json_internal.h"
@@ -52,11 +53,25 @@ bool AllWhollyKnown(const ElemVec& e) {
   return std::all_of(e.begin(), e.end(), [](const Value& v) { return v.IsWhollyKnown(); });
 }
 
-// For a collection declared with a dynamic element type, the concrete type of its elements.
-Type ConcreteElement(const Type& declared, const Value* begin, const Value* end, size_t stride = 1) {
-  if (!internal::HasDynamic(declared)) return declared;
-  for (const Value* v = begin; v < end; v += stride) {
-    if (!v->type().IsDynamic()) return v->type();
+// A null or unknown without a type of its own (Value(), Unknown(Dynamic())) placed where a
+// concrete type is declared becomes the null or unknown of that type, as a conversion would.
+Value Conform(Value v, const Type& declared) {
+  if (v.IsKnown() && !v.IsNull()) return v;
+  if (!v.type().IsDynamic() || declared.IsDynamic()) return v;
+  return v.IsNull() ? Value::Null(declared) : Value::Unknown(declared);
+}
+
+// Values carry concrete types: a collection declared with a dynamic element type takes the type
+// of its elements. Reuses the declared type when the elements agree with it.
+Type ElementTypeOf(const Type& declared, std::vector<Value>& elems) {
+  bool agree = true;
+  for (Value& v : elems) {
+    v = Conform(std::move(v), declared);
+    agree = agree && v.type() == declared;
+  }
+  if (agree || elems.empty()) return declared;
+  for (const Value& v : elems) {
+    if (!v.type().IsDynamic()) return v.type();
   }
   return declared;
 }
@@ -84,13 +99,13 @@ Value Value::Bool(bool b) {
 }
 
 Value Value::List(Type element, std::vector<Value> elements) {
-  Type et = ConcreteElement(element.WithoutOptionalAttributes(), elements.data(), elements.data() + elements.size());
+  Type et = ElementTypeOf(element.WithoutOptionalAttributes(), elements);
   bool wholly = AllWhollyKnown(elements);
   return MakeValue(Type::List(std::move(et)), State::kKnown, std::move(elements), wholly);
 }
 
 Value Value::Set(Type element, std::vector<Value> elements) {
-  Type et = ConcreteElement(element.WithoutOptionalAttributes(), elements.data(), elements.data() + elements.size());
+  Type et = ElementTypeOf(element.WithoutOptionalAttributes(), elements);
   auto sorted_order = [](const ElemVec& e) {
     std::vector<uint32_t> order(e.size());
     std::iota(order.begin(), order.end(), 0);
@@ -134,7 +149,12 @@ Value Value::Set(Type element, std::vector<Value> elements) {
 
 Value Value::Map(Type element, std::map<std::string, Value> elements) {
   Type et = element.WithoutOptionalAttributes();
-  if (internal::HasDynamic(et)) {
+  bool agree = true;
+  for (auto& [k, v] : elements) {
+    v = Conform(std::move(v), et);
+    agree = agree && v.type() == et;
+  }
+  if (!agree) {
     for (const auto& [k, v] : elements) {
       if (!v.type().IsDynamic()) {
         et = v.type();
@@ -154,17 +174,15 @@ Value Value::Object(const Type& type, std::map<std::string, Value> attributes) {
   bool concrete_differs = false;
   for (const auto& [name, at] : declared.Attributes()) {
     auto it = attributes.find(name);
-    Value v = it == attributes.end() ? Null(at) : std::move(it->second);
+    Value v = it == attributes.end() ? Null(at) : Conform(std::move(it->second), at);
     wholly = wholly && v.IsWhollyKnown();
-    if (internal::HasDynamic(at) && v.type() != at) concrete_differs = true;
+    if (v.type() != at) concrete_differs = true;
     attrs.emplace_hint(attrs.end(), name, std::move(v));
   }
   if (concrete_differs) {
     // Values carry concrete types: a dynamic attribute takes the type of its value.
     std::map<std::string, Type> types;
-    for (const auto& [name, at] : declared.Attributes()) {
-      types.emplace(name, internal::HasDynamic(at) ? attrs.at(name).type() : at);
-    }
+    for (const auto& [name, v] : attrs) types.emplace_hint(types.end(), name, v.type());
     declared = Type::Object(std::move(types));
   }
   return MakeValue(std::move(declared), State::kKnown, std::move(attrs), wholly);
@@ -429,5 +447,9 @@ std::string Value::DebugString() const {
   AppendDebug(out, *this);
   return out;
 }
+
+std::ostream& operator<<(std::ostream& os, const Value& v) { return os << v.DebugString(); }
+std::ostream& operator<<(std::ostream& os, const Type& t) { return os << t.ToJSON(); }
+std::ostream& operator<<(std::ostream& os, const Number& n) { return os << n.ToString(); }
 
 }  // namespace tivrak::tfplugin::value

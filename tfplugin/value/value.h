@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -157,5 +158,10 @@ class Value {
   explicit Value(std::shared_ptr<const Node> n) : node_(std::move(n)) {}
   std::shared_ptr<const Node> node_;
 };
+
+// For test output: a value prints as DebugString(), a type as its JSON.
+std::ostream& operator<<(std::ostream& os, const Value& v);
+std::ostream& operator<<(std::ostream& os, const Type& t);
+std::ostream& operator<<(std::ostream& os, const Number& n);
 
 }  // namespace tivrak::tfplugin::value

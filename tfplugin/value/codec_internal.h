@@ -1,0 +1,23 @@
+// Shared pieces of the decoders.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "tfplugin/value/path.h"
+
+namespace tivrak::tfplugin::value::internal {
+
+// The path to the value being decoded, kept as a stack so the happy path copies nothing.
+struct JsonNode;
+
+using PathStack = std::vector<PathStep>;
+
+AttributePath ToPath(const PathStack& steps);
+Error DecodeFailure(const PathStack& steps, std::string message);
+
+// A type description already parsed as JSON (dynamic values in JSON carry it inline).
+Result<Type> TypeFromJsonNode(const JsonNode& n);
+
+}  // namespace tivrak::tfplugin::value::internal

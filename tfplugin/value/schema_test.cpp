@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "tfplugin/value/schema.h"
+
+namespace tivrak::tfplugin::value {
+namespace {
+
+Attribute Attr(std::string name, Type t) {
+  Attribute a;
+  a.name = std::move(name);
+  a.type = std::move(t);
+  a.optional = true;
+  return a;
+}
+
+std::shared_ptr<const Block> BlockOf(std::vector<Attribute> attrs) {
+  auto b = std::make_shared<Block>();
+  b->attributes = std::move(attrs);
+  return b;
+}
+
+TEST(SchemaTest, ImpliedTypeOfBlocksByNesting) {
+  auto inner = BlockOf({Attr("port", Type::Number())});
+  auto dyn = BlockOf({Attr("any", Type::Dynamic())});
+  Block b;
+  b.attributes = {Attr("id", Type::String()),
+                  Attr("opts", Type::Object({{"a", Type::String()}, {"b", Type::Number()}}, {"b"}))};
+  b.block_types = {
+      {"single", inner, NestingMode::kSingle, 0, 1}, {"group", inner, NestingMode::kGroup, 0, 0},
+      {"list", inner, NestingMode::kList, 0, 0},     {"set", inner, NestingMode::kSet, 0, 0},
+      {"map", inner, NestingMode::kMap, 0, 0},       {"dynlist", dyn, NestingMode::kList, 0, 0},
+      {"dynmap", dyn, NestingMode::kMap, 0, 0},      {"dynset", dyn, NestingMode::kSet, 0, 0},
+  };
+  Type obj = Type::Object({{"port", Type::Number()}});
+  Type dobj = Type::Object({{"any", Type::Dynamic()}});
+  EXPECT_EQ(ImpliedType(b), Type::Object({
+                                {"id", Type::String()},
+                                // value encodings use types without optional markers
+                                {"opts", Type::Object({{"a", Type::String()}, {"b", Type::Number()}})},
+                                {"single", obj},
+                                {"group", obj},
+                                {"list", Type::List(obj)},
+                                {"set", Type::Set(obj)},
+                                {"map", Type::Map(obj)},
+                                {"dynlist", Type::Dynamic()},
+                                {"dynmap", Type::Dynamic()},
+                                {"dynset", Type::Set(dobj)},
+                            }));
+}
+
+TEST(SchemaTest, DynamicDeepInsideMakesListBlockDynamic) {
+  auto leaf = BlockOf({Attr("v", Type::Map(Type::Dynamic()))});
+  auto mid = std::make_shared<Block>();
+  mid->block_types = {{"leaf", leaf, NestingMode::kSingle, 0, 0}};
+  Block b;
+  b.block_types = {{"outer", mid, NestingMode::kList, 0, 0}};
+  EXPECT_EQ(ImpliedType(b), Type::Object({{"outer", Type::Dynamic()}}));
+}
+
+TEST(SchemaTest, ImpliedTypeOfNestedAttributes) {
+  auto nested = [](NestingMode m) {
+    auto o = std::make_shared<NestedObject>();
+    o->attributes = {Attr("x", Type::String()), Attr("any", Type::Dynamic())};
+    o->nesting = m;
+    Attribute a;
+    a.name = "n";
+    a.nested = o;
+    return a;
+  };
+  Type obj = Type::Object({{"x", Type::String()}, {"any", Type::Dynamic()}});
+  EXPECT_EQ(ImpliedType(nested(NestingMode::kSingle)), obj);
+  EXPECT_EQ(ImpliedType(nested(NestingMode::kList)), Type::List(obj));
+  EXPECT_EQ(ImpliedType(nested(NestingMode::kSet)), Type::Set(obj));
+  EXPECT_EQ(ImpliedType(nested(NestingMode::kMap)), Type::Map(obj));
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::value

@@ -1,0 +1,44 @@
+// Helpers for this folder's tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tivrak::tfplugin::value::testutil {
+
+// "83 a2 69" -> the three bytes; spaces are ignored.
+inline std::string Hex(std::string_view text) {
+  std::string out;
+  int hi = -1;
+  for (char c : text) {
+    int v;
+    if (c >= '0' && c <= '9') {
+      v = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      v = c - 'a' + 10;
+    } else {
+      continue;
+    }
+    if (hi < 0) {
+      hi = v;
+    } else {
+      out += static_cast<char>(hi * 16 + v);
+      hi = -1;
+    }
+  }
+  return out;
+}
+
+inline std::string ToHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (char ch : bytes) {
+    auto c = static_cast<unsigned char>(ch);
+    if (!out.empty()) out += ' ';
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+}  // namespace tivrak::tfplugin::value::testutil
