@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "base/text.h"
+
 #include "apiclient/http/transport.h"
 
 namespace tivrak::apiclient::http {

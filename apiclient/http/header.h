@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
+
 namespace tivrak::apiclient::http {
 
-// First letter and every letter after "-" upper case, the rest lower case. Names with a blank or a
-// byte that is not a token character are returned unchanged.
-std::string CanonicalHeaderKey(std::string_view name);
+using tivrak::CanonicalHeaderKey;
 
 class Header {
  public:

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fmt/format.h>
+
+#include "base/text.h"
 #include <openssl/x509_vfy.h>
 
 #include <algorithm>

@@ -56,7 +56,4 @@ std::string PathEscape(std::string_view s);
 Result<std::string> QueryUnescape(std::string_view s);
 Result<std::string> PathUnescape(std::string_view s);
 
-// Double-quoted text with escapes, as error messages quote URLs and names.
-std::string Quote(std::string_view s);
-
 }  // namespace tivrak::apiclient::http

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "apiclient/log/duration.h"
+#include "base/text.h"
 
 namespace tivrak::apiclient::log {
 
@@ -45,7 +45,7 @@ struct StringVisitor {
   std::string operator()(const std::string& s) const { return s; }
   std::string operator()(int64_t i) const { return std::to_string(i); }
   std::string operator()(uint64_t i) const { return std::to_string(i); }
-  std::string operator()(double d) const { return fmt::format("{}", d); }
+  std::string operator()(double d) const { return FormatFloat(d, 'g'); }
   std::string operator()(bool b) const { return b ? "true" : "false"; }
   std::string operator()(const tivrak::Error& e) const { return e.Message(); }
   std::string operator()(TimePoint t) const { return FormatTime(t); }

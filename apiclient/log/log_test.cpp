@@ -7,7 +7,6 @@
 #include <mutex>
 #include <thread>
 
-#include "apiclient/log/duration.h"
 
 namespace tivrak::apiclient::log {
 namespace {
@@ -42,7 +41,7 @@ TEST_F(LogTest, LineFormats) {
   l->Debug("m", "a", 1, Fields{{"z", 2}, {"b", 3}});
   l->Trace("m", Fields{{"k", "v"}, {"n", 1}});
   l->Infof("{} items", 3);
-  l->Warn("m", "ok", true, "err", Error::New("boom"), "wait", 1500ms);
+  l->Warn("m", "ok", true, "err", Error::New("boom"), "wait", 1500ms, "f", 1e6);
   l->LogArgs(static_cast<Level>(3), "odd", {});
   l->Error("m", 42);
   ASSERT_EQ(lines_.size(), 8u);
@@ -51,7 +50,7 @@ TEST_F(LogTest, LineFormats) {
   EXPECT_EQ(lines_[2], "2024/01/02 15:04:05 [DEBUG] m: a=1 b=3 z=2\n");
   EXPECT_EQ(lines_[3], "2024/01/02 15:04:05 [TRACE] m: !BADKEY={\"k\":\"v\",\"n\":1}\n");
   EXPECT_EQ(lines_[4], "2024/01/02 15:04:05 [INFO] 3 items\n");
-  EXPECT_EQ(lines_[5], "2024/01/02 15:04:05 [WARN] m: ok=true err=boom wait=1.5s\n");
+  EXPECT_EQ(lines_[5], "2024/01/02 15:04:05 [WARN] m: ok=true err=boom wait=1.5s f=1e+06\n");
   EXPECT_EQ(lines_[6], "2024/01/02 15:04:05 [] odd\n");
   EXPECT_EQ(lines_[7], "2024/01/02 15:04:05 [ERROR] m: !BADKEY=42\n");
 }
@@ -100,18 +99,6 @@ TEST_F(LogTest, DefaultAndContext) {
   EXPECT_EQ(FromContext(ctx), mine);
   auto other = Make();
   EXPECT_EQ(FromContext(NewContext(ctx, other)), other);
-}
-
-TEST(DurationTest, Texts) {
-  struct Case {
-    Duration d;
-    const char* want;
-  } cases[] = {
-      {0s, "0s"},           {1s, "1s"},           {1500ms, "1.5s"},       {100s, "1m40s"},
-      {24h, "24h0m0s"},     {100ms, "100ms"},     {1500us, "1.5ms"},      {7ns, "7ns"},
-      {-30s, "-30s"},       {24h + 1s, "24h0m1s"}, {2us, "2\xc2\xb5s"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FormatDuration(c.d), c.want);
 }
 
 }  // namespace

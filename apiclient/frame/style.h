@@ -1,0 +1,71 @@
+// How an operation words its four kinds of failure. Two families exist: the older one prints the
+// operation's sentinel as plain text in front of an invalid request or an API error, the newer one
+// keeps every part matchable. A few operations depart in one place; a style is plain data, so such
+// an operation copies a named style and changes that one field.
+#pragma once
+
+#include <string_view>
+
+#include "base/error.h"
+
+namespace tivrak::apiclient::frame {
+
+// Whether an argument of a failure text is kept as a matchable cause (%w) or printed only (%s).
+enum class Arg : bool { kText = false, kWrap = true };
+
+struct ErrorStyle {
+  // "<sentinel>: <struct validation><sep><detail>"; "struct validation" is always matchable.
+  Arg invalid_sentinel = Arg::kText;
+  Arg invalid_detail = Arg::kText;
+  std::string_view invalid_sep = ": ";
+  // "<sentinel>: failed to create request: <cause>"
+  Arg build_sentinel = Arg::kWrap;
+  Arg build_cause = Arg::kText;
+  // "<sentinel>: <transport_words>: <cause>"
+  Arg transport_sentinel = Arg::kWrap;
+  Arg transport_cause = Arg::kText;
+  std::string_view transport_words = "request failed";
+  // "<sentinel>: <API error>"; with status_bare the API error is returned as it is.
+  Arg status_sentinel = Arg::kText;
+  bool status_bare = false;
+
+  // "%s: %w: %s", "%w: failed to create request: %s", "%w: request failed: %s", "%s: %w".
+  static constexpr ErrorStyle Older() { return {}; }
+  // "%w: %w: %w", "%w: failed to create request: %w", "%w: request failed: %w", "%w: %w".
+  static constexpr ErrorStyle Newer() {
+    ErrorStyle s;
+    s.invalid_sentinel = s.invalid_detail = Arg::kWrap;
+    s.build_cause = s.transport_cause = Arg::kWrap;
+    s.status_sentinel = Arg::kWrap;
+    return s;
+  }
+  // A line break in place of the blank before the validation detail.
+  constexpr ErrorStyle WithDetailOnNewLine() const {
+    ErrorStyle s = *this;
+    s.invalid_sep = ":\n";
+    return s;
+  }
+};
+
+inline constexpr ErrorStyle kOlder = ErrorStyle::Older();
+inline constexpr ErrorStyle kNewer = ErrorStyle::Newer();
+
+// The failure texts of one style.
+Error InvalidRequest(const ErrorStyle& s, const Error& sentinel, const Error& struct_validation,
+                     const Error& detail);
+Error BuildFailed(const ErrorStyle& s, const Error& sentinel, const Error& cause);
+Error TransportFailed(const ErrorStyle& s, const Error& sentinel, const Error& cause);
+Error UnexpectedStatus(const ErrorStyle& s, const Error& sentinel, const Error& api_error);
+
+// One text from pieces: literal words, and errors that print their message and are kept as causes
+// or not. The building block of the texts above, also used by operations for their own failures.
+struct Piece {
+  Piece(std::string_view words) : text(words) {}  // NOLINT: implicit by design
+  Piece(const Error& e, Arg a) : text(e.Message()), error(&e), arg(a) {}
+  std::string_view text;
+  const Error* error = nullptr;
+  Arg arg = Arg::kText;
+};
+Error Compose(std::initializer_list<Piece> pieces);
+
+}  // namespace tivrak::apiclient::frame
