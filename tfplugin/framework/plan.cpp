@@ -289,17 +289,17 @@ value::Value RunChain(const ModifierWalk& w, const std::vector<PlanModifierPtr>&
   return resp.plan_value;
 }
 
+// `replace_path` is where a replacement is reported: it follows `path` until a set element,
+// whose members all report at the set (`in_set`).
 value::Value RunModifiers(const ModifierWalk& w, const ObjectSchema& os, const value::Value& config,
                           const value::Value& plan, const value::Value& prior, const AttributePath& path,
-                          const AttributePath& replace_path) {
+                          const AttributePath& replace_path, bool in_set) {
   if (!Usable(plan)) return plan;
   ObjectEdit edit(plan);
   for (const Attribute& a : *os.attributes) {
     value::Type t = a.Type();
     AttributePath ap = path.Attr(a.name);
-    AttributePath rp = replace_path.Attr(a.name);
-    // Inside set elements the replacement path stops at the set.
-    if (rp.steps().size() != ap.steps().size()) rp = replace_path;
+    AttributePath rp = in_set ? replace_path : replace_path.Attr(a.name);
     value::Value c = AttrOf(config, a.name, t);
     value::Value s = AttrOf(prior, a.name, t);
     value::Value p = RunChain(w, a.plan_modifiers, ap, rp, c, plan.GetAttr(a.name), s);
@@ -308,7 +308,7 @@ value::Value RunModifiers(const ModifierWalk& w, const ObjectSchema& os, const v
       p = ForEachElement(NestingOf(a), nos, a.NestedObjectType(), c, p, s, ap, rp,
                          [&](const value::Value& ce, const value::Value& pe, const value::Value& se,
                              const AttributePath& ep, const AttributePath& erp) {
-                           return RunModifiers(w, nos, ce, pe, se, ep, erp);
+                           return RunModifiers(w, nos, ce, pe, se, ep, erp, in_set || a.kind == AttrKind::kSetNested);
                          });
     }
     edit.Set(a.name, std::move(p));
@@ -317,8 +317,7 @@ value::Value RunModifiers(const ModifierWalk& w, const ObjectSchema& os, const v
     for (const Block& b : *os.blocks) {
       value::Type t = b.Type();
       AttributePath bp = path.Attr(b.name);
-      AttributePath rp = replace_path.Attr(b.name);
-      if (rp.steps().size() != bp.steps().size()) rp = replace_path;
+      AttributePath rp = in_set ? replace_path : replace_path.Attr(b.name);
       value::Value c = AttrOf(config, b.name, t);
       value::Value s = AttrOf(prior, b.name, t);
       value::Value p = RunChain(w, b.plan_modifiers, bp, rp, c, plan.GetAttr(b.name), s);
@@ -326,7 +325,7 @@ value::Value RunModifiers(const ModifierWalk& w, const ObjectSchema& os, const v
       p = ForEachElement(NestingOf(b), bos, b.ObjectType(), c, p, s, bp, rp,
                          [&](const value::Value& ce, const value::Value& pe, const value::Value& se,
                              const AttributePath& ep, const AttributePath& erp) {
-                           return RunModifiers(w, bos, ce, pe, se, ep, erp);
+                           return RunModifiers(w, bos, ce, pe, se, ep, erp, in_set || b.nesting == BlockNesting::kSet);
                          });
       edit.Set(b.name, std::move(p));
     }
@@ -580,7 +579,7 @@ PlanResult PlanChange(const Context& ctx, const std::shared_ptr<const ResolvedSc
   Plan plan_before(schema, planned);
   State state(schema, prior_v);
   ModifierWalk mw{ctx, &cfg, &plan_before, &state, &out.private_state, &out.diagnostics, &out.requires_replace};
-  planned = RunModifiers(mw, root, config, planned, prior_v, {}, {});
+  planned = RunModifiers(mw, root, config, planned, prior_v, {}, {}, false);
   out.planned = planned;
   if (out.diagnostics.HasError()) return out;
 

@@ -11,10 +11,10 @@ namespace tivrak::tfplugin::framework {
 using ModifyPlanFn = std::function<void(const Context&, const ModifyPlanRequest&, ModifyPlanResponse*)>;
 
 struct PlanResult {
-  value::Value planned;
-  std::vector<AttributePath> requires_replace;
-  PrivateState private_state;
-  Diagnostics diagnostics;
+  value::Value planned{};
+  std::vector<AttributePath> requires_replace{};
+  PrivateState private_state{};
+  Diagnostics diagnostics{};
 };
 
 // Plans one resource change. Create and update: start from Terraform's proposal, apply defaults

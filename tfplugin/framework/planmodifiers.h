@@ -13,10 +13,10 @@
 namespace tivrak::tfplugin::framework {
 
 struct PlanModifierRequest {
-  AttributePath path;
-  value::Value config_value;
-  value::Value plan_value;
-  value::Value state_value;  // the prior state's value at this path (null on create)
+  AttributePath path{};
+  value::Value config_value{};
+  value::Value plan_value{};
+  value::Value state_value{};  // the prior state's value at this path (null on create)
   // The whole objects as the attribute modifiers found them.
   const Config* config = nullptr;
   const Plan* plan = nullptr;
@@ -25,9 +25,9 @@ struct PlanModifierRequest {
 };
 
 struct PlanModifierResponse {
-  value::Value plan_value;
+  value::Value plan_value{};
   bool requires_replace = false;
-  Diagnostics diagnostics;
+  Diagnostics diagnostics{};
 };
 
 class PlanModifier {
@@ -40,7 +40,7 @@ class PlanModifier {
 
 template <typename V>
 struct TypedPlanModifierRequest {
-  AttributePath path;
+  AttributePath path{};
   V config_value;
   V plan_value;
   V state_value;
@@ -54,7 +54,7 @@ template <typename V>
 struct TypedPlanModifierResponse {
   V plan_value;
   bool requires_replace = false;
-  Diagnostics diagnostics;
+  Diagnostics diagnostics{};
 };
 
 // A modifier of one value kind; values of another kind are reported, never abort.
@@ -110,7 +110,7 @@ PlanModifierPtr MakePlanModifier(
     }
 
    private:
-    std::string d_;
+    std::string d_{};
     std::function<void(const Context&, const TypedPlanModifierRequest<V>&, TypedPlanModifierResponse<V>*)> f_;
   };
   return std::make_shared<FnModifier>(std::move(description), std::move(fn));
@@ -131,11 +131,11 @@ PlanModifierPtr RequiresReplaceIf(RequiresReplaceCondition condition, std::strin
 // ---- defaults ----
 
 struct DefaultRequest {
-  AttributePath path;
+  AttributePath path{};
 };
 struct DefaultResponse {
-  value::Value value;  // preset to a null of the attribute's type
-  Diagnostics diagnostics;
+  value::Value value{};  // preset to a null of the attribute's type
+  Diagnostics diagnostics{};
 };
 
 class AttrDefault {

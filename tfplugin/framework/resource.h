@@ -18,102 +18,102 @@
 namespace tivrak::tfplugin::framework {
 
 struct MetadataRequest {
-  std::string provider_type_name;  // "tivrak"
+  std::string provider_type_name{};  // "tivrak"
 };
 struct MetadataResponse {
-  std::string type_name;
+  std::string type_name{};
 };
 
 struct SchemaResponse {
-  framework::Schema schema;
-  Diagnostics diagnostics;
+  framework::Schema schema{};
+  Diagnostics diagnostics{};
 };
 
 // `provider_data` is empty until the provider has been configured (validation runs earlier).
 struct ConfigureRequest {
-  std::any provider_data;
+  std::any provider_data{};
 };
 struct ConfigureResponse {
-  Diagnostics diagnostics;
+  Diagnostics diagnostics{};
 };
 
 struct ValidateConfigRequest {
-  Config config;
+  Config config{};
 };
 struct ValidateConfigResponse {
-  Diagnostics diagnostics;
+  Diagnostics diagnostics{};
 };
 
 // ---- managed resources ----
 
 struct CreateRequest {
-  Config config;
-  Plan plan;
+  Config config{};
+  Plan plan{};
 };
 // `state` starts null; attributes set before an error are saved and the object is tainted.
 struct CreateResponse {
-  State state;
-  PrivateState private_state;  // starts as the planned private state
-  Diagnostics diagnostics;
+  State state{};
+  PrivateState private_state{};  // starts as the planned private state
+  Diagnostics diagnostics{};
 };
 
 struct ReadRequest {
-  State state;
-  PrivateState private_state;
+  State state{};
+  PrivateState private_state{};
 };
 // `state` starts as the prior state; RemoveResource() says the object is gone.
 struct ReadResponse {
-  State state;
-  PrivateState private_state;  // starts as the prior private state
-  Diagnostics diagnostics;
+  State state{};
+  PrivateState private_state{};  // starts as the prior private state
+  Diagnostics diagnostics{};
 };
 
 struct UpdateRequest {
-  Config config;
-  Plan plan;
-  State state;  // prior
-  PrivateState private_state;
+  Config config{};
+  Plan plan{};
+  State state{};  // prior
+  PrivateState private_state{};
 };
 // `state` starts as the plan.
 struct UpdateResponse {
-  State state;
-  PrivateState private_state;
-  Diagnostics diagnostics;
+  State state{};
+  PrivateState private_state{};
+  Diagnostics diagnostics{};
 };
 
 struct DeleteRequest {
-  State state;
-  PrivateState private_state;
+  State state{};
+  PrivateState private_state{};
 };
 // Without errors the framework removes the resource; with errors `state` (the prior) is kept.
 struct DeleteResponse {
-  State state;
-  PrivateState private_state;
-  Diagnostics diagnostics;
+  State state{};
+  PrivateState private_state{};
+  Diagnostics diagnostics{};
 };
 
 // On destroy `plan` and `config` are null.
 struct ModifyPlanRequest {
-  Config config;
-  Plan plan;
-  State state;
-  PrivateState private_state;
+  Config config{};
+  Plan plan{};
+  State state{};
+  PrivateState private_state{};
 };
 struct ModifyPlanResponse {
-  Plan plan;
-  std::vector<AttributePath> requires_replace;  // starts with the attribute modifiers' paths
-  PrivateState private_state;
-  Diagnostics diagnostics;
+  Plan plan{};
+  std::vector<AttributePath> requires_replace{};  // starts with the attribute modifiers' paths
+  PrivateState private_state{};
+  Diagnostics diagnostics{};
 };
 
 struct ImportStateRequest {
-  std::string id;
+  std::string id{};
 };
 // `state` starts null; set only the attributes the ID gives, Terraform reads the rest.
 struct ImportStateResponse {
-  State state;
-  PrivateState private_state;
-  Diagnostics diagnostics;
+  State state{};
+  PrivateState private_state{};
+  Diagnostics diagnostics{};
 };
 
 class Resource {
@@ -139,12 +139,12 @@ class Resource {
 // ---- data sources ----
 
 struct DataSourceReadRequest {
-  Config config;
+  Config config{};
 };
 // `state` starts as the configuration.
 struct DataSourceReadResponse {
-  State state;
-  Diagnostics diagnostics;
+  State state{};
+  Diagnostics diagnostics{};
 };
 
 class DataSource {
@@ -161,12 +161,12 @@ class DataSource {
 // ---- actions ----
 
 struct InvokeRequest {
-  Config config;
+  Config config{};
 };
 struct InvokeResponse {
   // Shows a progress message to the user at once.
   std::function<void(const std::string& message)> send_progress;
-  Diagnostics diagnostics;
+  Diagnostics diagnostics{};
 };
 
 class Action {
@@ -187,20 +187,20 @@ using ActionFactory = std::function<std::unique_ptr<Action>()>;
 // ---- the provider ----
 
 struct ProviderMetadataResponse {
-  std::string type_name;
-  std::string version;
+  std::string type_name{};
+  std::string version{};
 };
 
 struct ProviderConfigureRequest {
-  Config config;
-  std::string terraform_version;
+  Config config{};
+  std::string terraform_version{};
 };
 // The data handed to every resource, data source and action configured afterwards.
 struct ProviderConfigureResponse {
-  Diagnostics diagnostics;
-  std::any resource_data;
-  std::any data_source_data;
-  std::any action_data;
+  Diagnostics diagnostics{};
+  std::any resource_data{};
+  std::any data_source_data{};
+  std::any action_data{};
 };
 
 class ProviderDefinition {

@@ -44,21 +44,21 @@ enum class AttrKind {
 };
 
 struct Attribute {
-  std::string name;
+  std::string name{};
   AttrKind kind = AttrKind::kString;
-  value::Type element_type;
-  std::shared_ptr<const AttrType> custom_type;
-  std::vector<Attribute> attributes;  // nested kinds only
+  value::Type element_type{};
+  std::shared_ptr<const AttrType> custom_type{};
+  std::vector<Attribute> attributes{};  // nested kinds only
   bool required = false;
   bool optional = false;
   bool computed = false;
   bool sensitive = false;
-  std::string description;
-  std::string markdown_description;
-  std::string deprecation_message;
-  std::vector<ValidatorPtr> validators;
-  std::vector<PlanModifierPtr> plan_modifiers;
-  DefaultPtr default_value;
+  std::string description{};
+  std::string markdown_description{};
+  std::string deprecation_message{};
+  std::vector<ValidatorPtr> validators{};
+  std::vector<PlanModifierPtr> plan_modifiers{};
+  DefaultPtr default_value{};
 
   Attribute Required() && { required = true; return std::move(*this); }
   Attribute Optional() && { optional = true; return std::move(*this); }
@@ -97,16 +97,16 @@ Attribute MapNestedAttribute(std::string name, std::vector<Attribute> attributes
 enum class BlockNesting { kSingle, kList, kSet };
 
 struct Block {
-  std::string name;
+  std::string name{};
   BlockNesting nesting = BlockNesting::kList;
-  std::vector<Attribute> attributes;
-  std::vector<Block> blocks;
-  std::string description;
-  std::string markdown_description;
-  std::string deprecation_message;
+  std::vector<Attribute> attributes{};
+  std::vector<Block> blocks{};
+  std::string description{};
+  std::string markdown_description{};
+  std::string deprecation_message{};
   // Validators and plan modifiers of the block value as a whole (list, set or object).
-  std::vector<ValidatorPtr> validators;
-  std::vector<PlanModifierPtr> plan_modifiers;
+  std::vector<ValidatorPtr> validators{};
+  std::vector<PlanModifierPtr> plan_modifiers{};
 
   Block Description(std::string d) && { description = std::move(d); return std::move(*this); }
   Block MarkdownDescription(std::string d) && { markdown_description = std::move(d); return std::move(*this); }
@@ -126,12 +126,12 @@ Block SingleNestedBlock(std::string name, std::vector<Attribute> attributes, std
 
 struct Schema {
   int64_t version = 0;
-  std::string description;
-  std::string markdown_description;
+  std::string description{};
+  std::string markdown_description{};
   // A whole deprecated resource, data source or action.
-  std::string deprecation_message;
-  std::vector<Attribute> attributes;
-  std::vector<Block> blocks;
+  std::string deprecation_message{};
+  std::vector<Attribute> attributes{};
+  std::vector<Block> blocks{};
 
   value::Type Type() const;
   const Attribute* FindAttribute(std::string_view n) const;

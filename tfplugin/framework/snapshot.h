@@ -13,8 +13,8 @@ namespace tivrak::tfplugin::framework {
 // A schema with the values derived from it once: its object type and empty object.
 struct ResolvedSchema {
   Schema schema;
-  value::Type type;
-  value::Value empty;
+  value::Type type{};
+  value::Value empty{};
 
   static std::shared_ptr<const ResolvedSchema> Resolve(Schema s);
 };
@@ -46,7 +46,7 @@ class Snapshot {
   // The whole object from a model record; the object stays as it was when conversion fails.
   template <typename M>
   Diagnostics Set(const M& in) {
-    value::Value v;
+    value::Value v{};
     Diagnostics d = ValueFrom(in, schema_->type, &v);
     if (!d.HasError()) raw_ = std::move(v);
     return d;
@@ -54,7 +54,7 @@ class Snapshot {
 
   template <typename T>
   Diagnostics GetAttribute(const AttributePath& path, T* out, ConversionOptions opts = {}) const {
-    value::Value v;
+    value::Value v{};
     Diagnostics d = Lookup(path, &v);
     if (d.HasError()) return d;
     d.Append(ValueAs(v, out, opts, path));
@@ -67,7 +67,7 @@ class Snapshot {
   Diagnostics SetAttribute(const AttributePath& path, const T& in) {
     const value::Type* t = TypeAtPath(schema_->type, path);
     if (!t) return NoSuchPath(path);
-    value::Value v;
+    value::Value v{};
     Diagnostics d = ValueFrom(in, *t, &v, path);
     if (d.HasError()) return d;
     d.Append(Replace(path, v));
@@ -82,8 +82,8 @@ class Snapshot {
   Diagnostics Replace(const AttributePath& path, const value::Value& v);
   static Diagnostics NoSuchPath(const AttributePath& path);
 
-  std::shared_ptr<const ResolvedSchema> schema_;
-  value::Value raw_;
+  std::shared_ptr<const ResolvedSchema> schema_{};
+  value::Value raw_{};
 };
 
 using State = Snapshot;

@@ -18,7 +18,7 @@ struct TimeoutsOptions {
   bool del = false;
   bool invoke = false;  // actions
   // Descriptions by entry name ("create", "delete", ...); a standard text otherwise.
-  std::map<std::string, std::string> descriptions;
+  std::map<std::string, std::string> descriptions{};
 };
 
 Block TimeoutsBlock(const TimeoutsOptions& opts);
@@ -46,7 +46,7 @@ class Timeouts {
 
  private:
   explicit Timeouts(value::Value v) : v_(std::move(v)) {}
-  value::Value v_;
+  value::Value v_{};
 };
 
 }  // namespace tivrak::tfplugin::framework

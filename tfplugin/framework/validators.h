@@ -13,8 +13,8 @@
 namespace tivrak::tfplugin::framework {
 
 struct ValidatorRequest {
-  AttributePath path;
-  value::Value config_value;
+  AttributePath path{};
+  value::Value config_value{};
   const Config* config = nullptr;  // the whole configuration
 };
 
@@ -28,7 +28,7 @@ class Validator {
 
 template <typename V>
 struct TypedValidatorRequest {
-  AttributePath path;
+  AttributePath path{};
   V config_value;
   const Config* config = nullptr;
 };
@@ -72,7 +72,7 @@ ValidatorPtr MakeValidator(std::string description,
     }
 
    private:
-    std::string d_;
+    std::string d_{};
     std::function<void(const Context&, const TypedValidatorRequest<V>&, Diagnostics*)> f_;
   };
   return std::make_shared<FnValidator>(std::move(description), std::move(fn));
@@ -136,11 +136,11 @@ class PathExpression {
  private:
   struct Step {
     enum class Kind { kName, kParent, kIndex, kKey } kind;
-    std::string name;
+    std::string name{};
     int64_t index = 0;
   };
   bool relative_ = false;
-  std::vector<Step> steps_;
+  std::vector<Step> steps_{};
 };
 
 // Attribute-level combination checks; the attribute itself counts as one of the paths. Unknown
