@@ -1,0 +1,284 @@
+#include "tfplugin/sdk/engine.h"
+
+#include <algorithm>
+
+namespace tivrak::tfplugin::sdk::internal {
+
+namespace {
+
+bool IsCountKey(const std::string& key) {
+  return key.size() >= 2 && (key.compare(key.size() - 2, 2, ".#") == 0 || key.compare(key.size() - 2, 2, ".%") == 0);
+}
+
+// Resource code and the engine build candidate values of one attribute from the prior value and
+// the configuration: configured values (normalised by StateFunc), else the prior value for
+// computed attributes, else nothing.
+Val Candidate(const Schema& s, const Val& old, const Val& cfg);
+
+Val CandidateObject(const SchemaMap& m, const Val& old, const Val& cfg) {
+  if (cfg.IsUnknown()) return cfg;
+  std::map<std::string, Val> out;
+  for (const auto& [name, fs] : m) out.emplace(name, Candidate(fs, old[name], cfg[name]));
+  return Val(std::move(out));
+}
+
+Val Normalised(const Schema& s, const Val& v) {
+  if (!s.state_func || v.IsNil() || v.IsUnknown()) return v;
+  auto c = Coerce(Val(s.state_func(v)), s, "");
+  return c.ok() ? *c : v;
+}
+
+Val Candidate(const Schema& s, const Val& old, const Val& cfg) {
+  if (cfg.IsUnknown()) return cfg;
+  const bool absent = cfg.IsNil() || (s.IsBlock() && cfg.Len() == 0);
+  if (absent) {
+    if (s.computed) return old;
+    return s.IsBlock() ? Val() : cfg;
+  }
+  switch (s.type) {
+    case Type::kList:
+    case Type::kSet: {
+      const Schema* es = s.elem_schema.get();
+      std::vector<Val> elems;
+      for (size_t i = 0; i < cfg.List().size(); ++i) {
+        const Val& e = cfg.List()[i];
+        if (s.type == Type::kSet && e.IsUnknown()) return Val::Unknown();  // identity not yet known
+        if (s.IsBlock()) {
+          Val prior;
+          if (s.type == Type::kList) {
+            prior = old[i];
+          } else if (const Set* os = old.AsSet(); os && !e.IsUnknown()) {
+            auto it = os->items().find(os->HashOf(e));
+            if (it != os->items().end()) prior = it->second;
+          }
+          elems.push_back(CandidateObject(s.elem_resource->schema, prior, e));
+        } else {
+          elems.push_back(es ? Normalised(*es, e) : e);
+        }
+      }
+      if (s.type == Type::kList) return Val(std::move(elems));
+      return Val(Set(s.SetHash(), elems));
+    }
+    case Type::kMap:
+      return cfg;
+    default:
+      return Normalised(s, cfg);
+  }
+}
+
+// Unknown for every computed attribute still unset while planning a create.
+Val SetUnknowns(const Schema& s, const Val& v);
+
+Val SetUnknownsObject(const SchemaMap& m, const Val& obj) {
+  if (obj.IsUnknown()) return obj;
+  std::map<std::string, Val> out;
+  for (const auto& [name, fs] : m) out.emplace(name, SetUnknowns(fs, obj[name]));
+  return Val(std::move(out));
+}
+
+Val SetUnknowns(const Schema& s, const Val& v) {
+  if (v.IsNil()) return s.computed ? Val::Unknown() : v;
+  if (!s.IsBlock() || v.IsUnknown()) return v;
+  std::vector<Val> elems;
+  for (const Val& e : v.List()) elems.push_back(SetUnknownsObject(s.elem_resource->schema, e));
+  if (s.type == Type::kList) return Val(std::move(elems));
+  return Val(Set(s.SetHash(), elems));
+}
+
+std::vector<const Schema*> Chain(const SchemaMap& m, const std::string& key) {
+  std::vector<std::string> parts = SplitKey(key);
+  // Whole-element keys of block lists ("b.0") belong to the block.
+  return SchemaPath(m, parts);
+}
+
+// Merges the prior and candidate values of attribute `name` key by key; DiffSuppressFunc keeps
+// the prior value of each key it judges equal.
+Val MergeAttr(const std::string& name, const Schema& s, const SchemaMap& m, const Val& old, const Val& cand,
+              const ResourceData* d) {
+  FlatMap fo, fc;
+  Flatten(old, s, name, fo);
+  Flatten(cand, s, name, fc);
+  FlatMap fp = fo;
+  std::vector<std::string> keys;
+  for (const auto& [k, e] : fo) keys.push_back(k);
+  for (const auto& [k, e] : fc) {
+    if (!fo.count(k)) keys.push_back(k);
+  }
+  std::sort(keys.begin(), keys.end());
+  for (const std::string& k : keys) {
+    std::string ot, nt;
+    if (!KeyDiffers(k, fo, fc, m, &ot, &nt)) continue;
+    auto n = fc.find(k);
+    bool suppressed = false;
+    if (d && (n == fc.end() || !n->second.unknown)) {
+      std::vector<const Schema*> chain = Chain(m, k);
+      for (auto it = chain.rbegin(); it != chain.rend() && !suppressed; ++it) {
+        if ((*it)->diff_suppress_func) suppressed = (*it)->diff_suppress_func(k, ot, nt, *d);
+      }
+    }
+    if (suppressed) continue;
+    if (n != fc.end()) {
+      fp[k] = n->second;
+    } else {
+      fp.erase(k);
+    }
+  }
+  return Unflatten(fp, s, name);
+}
+
+void ForceNewKeys(const SchemaMap& m, const Val& old, const Val& planned, std::vector<std::string>& out) {
+  for (const std::string& k : ChangedKeys(m, old, planned)) {
+    std::vector<const Schema*> chain = Chain(m, k);
+    if (std::any_of(chain.begin(), chain.end(), [](const Schema* s) { return s->force_new; })) out.push_back(k);
+  }
+}
+
+}  // namespace
+
+bool KeyDiffers(const std::string& key, const FlatMap& from, const FlatMap& to, const SchemaMap& m, std::string* old_text,
+                std::string* new_text) {
+  auto o = from.find(key);
+  auto n = to.find(key);
+  const bool has_o = o != from.end();
+  const bool has_n = n != to.end();
+  std::string ot, nt;
+  if (IsCountKey(key)) {
+    ot = has_o ? o->second.text : "0";
+    nt = has_n ? n->second.text : "0";
+  } else {
+    ot = has_o ? o->second.text : "";
+    if (has_n) {
+      nt = n->second.text;
+    } else if (has_o) {
+      std::vector<const Schema*> chain = Chain(m, key);
+      nt = chain.empty() ? "" : ZeroText(*chain.back());
+    }
+  }
+  if (old_text) *old_text = ot;
+  if (new_text) *new_text = nt;
+  if (has_n && n->second.unknown) return true;
+  if (has_o && o->second.unknown) return true;
+  return ot != nt;
+}
+
+std::vector<std::string> ChangedKeys(const SchemaMap& m, const Val& from, const Val& to) {
+  FlatMap fo, ft;
+  FlattenObject(from, m, "", fo);
+  FlattenObject(to, m, "", ft);
+  std::vector<std::string> keys;
+  for (const auto& [k, e] : fo) keys.push_back(k);
+  for (const auto& [k, e] : ft) {
+    if (!fo.count(k)) keys.push_back(k);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::string> out;
+  for (const std::string& k : keys) {
+    if (KeyDiffers(k, fo, ft, m, nullptr, nullptr)) out.push_back(k);
+  }
+  return out;
+}
+
+Val DropUnknowns(const Val& v) {
+  if (v.IsUnknown()) return Val();
+  switch (v.kind()) {
+    case Val::Kind::kList: {
+      std::vector<Val> out;
+      for (const Val& e : v.List()) out.push_back(DropUnknowns(e));
+      return Val(std::move(out));
+    }
+    case Val::Kind::kSet: {
+      Set out(v.AsSet()->hash());
+      for (const Val& e : v.List()) out.Add(DropUnknowns(e));
+      return Val(out);
+    }
+    case Val::Kind::kMap: {
+      std::map<std::string, Val> out;
+      for (const auto& [k, e] : v.Map()) out.emplace(k, DropUnknowns(e));
+      return Val(std::move(out));
+    }
+    default:
+      return v;
+  }
+}
+
+PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource>& res, const Val& old,
+                        const std::string& old_id, const Val& cfg, const value::Value& raw_config, const Meta& meta,
+                        const std::map<std::string, Duration>& timeouts) {
+  const SchemaMap& m = res->schema;
+  const bool create = old.IsNil();
+
+  // The view diff suppression reads: prior state against the configuration.
+  auto sl = std::make_unique<Layers>();
+  sl->res = res;
+  sl->old = old;
+  sl->next = cfg;
+  sl->cfg = cfg;
+  sl->fallback_to_old = true;
+  sl->raw_config = raw_config;
+  sl->id = sl->old_id = old_id;
+  sl->timeouts = timeouts;
+  ResourceData sd = Data(std::move(sl));
+
+  std::map<std::string, Val> planned;
+  for (const auto& [name, s] : m) {
+    Val c = Candidate(s, old[name], cfg[name]);
+    planned.emplace(name, MergeAttr(name, s, m, old[name], c, &sd));
+  }
+
+  PlanResult out;
+  Val planned_tree(std::move(planned));
+  if (res->customize_diff) {
+    auto dl = std::make_unique<Layers>();
+    dl->res = res;
+    dl->old = old;
+    dl->next = planned_tree;
+    dl->cfg = cfg;
+    dl->raw_config = raw_config;
+    dl->id = dl->old_id = old_id;
+    dl->timeouts = timeouts;
+    ResourceDiff rd(std::move(dl));
+    Status st = res->customize_diff(ctx, rd, meta);
+    if (!st.ok()) {
+      out.diagnostics.AddError(st.error().Message());
+      out.planned = planned_tree;
+      return out;
+    }
+    planned_tree = rd.l_->NewTree();
+    out.requires_new = rd.l_->force_new_keys;
+  }
+  if (create) {
+    out.planned = SetUnknownsObject(m, planned_tree);
+    out.requires_new.clear();
+    return out;
+  }
+  ForceNewKeys(m, old, planned_tree, out.requires_new);
+  std::sort(out.requires_new.begin(), out.requires_new.end());
+  out.requires_new.erase(std::unique(out.requires_new.begin(), out.requires_new.end()), out.requires_new.end());
+  if (!out.requires_new.empty()) {
+    // A replacement is planned as a create; plan customisation sees no ID again.
+    PlanResult fresh = Plan(ctx, res, Val(), "", cfg, raw_config, meta, timeouts);
+    out.diagnostics.Append(fresh.diagnostics);
+    out.planned = fresh.planned;
+    return out;
+  }
+  out.planned = planned_tree;
+  return out;
+}
+
+Val Engine::SuppressOnRefresh(const ResourceData& d, const Val& old, const Val& read) {
+  const SchemaMap& m = d.l_->schema();
+  std::map<std::string, Val> out = read.Map();
+  for (const auto& [name, s] : m) {
+    if (!s.diff_suppress_on_refresh || !s.diff_suppress_func) continue;
+    out[name] = MergeAttr(name, s, m, old[name], read[name], &d);
+  }
+  return Val(std::move(out));
+}
+
+Val Engine::ResultTree(const ResourceData& d) {
+  const Layers& l = *d.l_;
+  if (l.partial && !l.old.IsNil()) return l.old;
+  return DropUnknowns(l.NewTree());
+}
+
+}  // namespace tivrak::tfplugin::sdk::internal

@@ -1,0 +1,69 @@
+// Internal: the layers behind ResourceData/ResourceDiff and the one diff engine that plans,
+// applies, refreshes and imports schema-map resources.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/schema.h"
+#include "tfplugin/sdk/tree.h"
+
+namespace tivrak::tfplugin::sdk::internal {
+
+struct Layers {
+  std::shared_ptr<const Resource> res;
+  Val old;   // prior state tree; nil when there is none
+  Val next;  // the new values: planned (apply, plan view), configuration (diff suppression), state (read)
+  Val cfg;   // configuration tree with defaults; nil when the operation has none
+  std::map<std::string, Val> written;  // Set() of resource code, by top-level key
+  // Diff suppression sees the state where the configuration says nothing.
+  bool fallback_to_old = false;
+  value::Value raw_config;
+  std::string id;
+  std::string old_id;
+  bool partial = false;
+  bool new_resource = false;
+  std::map<std::string, Duration> timeouts;  // configured values by operation name
+  std::vector<std::string> force_new_keys;   // ResourceDiff::ForceNew
+
+  const SchemaMap& schema() const { return res->schema; }
+  Val NewAttr(const std::string& name) const;
+  Val NewTree() const;  // every attribute of the new view
+  Val GetNew(std::string_view key) const;
+  Val GetOld(std::string_view key) const;
+};
+
+// Whether one flattened key differs between two maps, and the texts diff suppression sees.
+bool KeyDiffers(const std::string& key, const FlatMap& from, const FlatMap& to, const SchemaMap& m, std::string* old_text,
+                std::string* new_text);
+std::vector<std::string> ChangedKeys(const SchemaMap& m, const Val& from, const Val& to);
+
+struct PlanResult {
+  Val planned;                            // tree of the planned values
+  std::vector<std::string> requires_new;  // flattened keys
+  Diagnostics diagnostics;
+};
+
+class Engine {
+ public:
+  static ResourceData Data(std::unique_ptr<Layers> l) { return ResourceData(std::move(l)); }
+  static Layers& Of(ResourceData& d) { return *d.l_; }
+  static const Layers& Of(const ResourceData& d) { return *d.l_; }
+
+  // Plans the change from `old` (nil on create) to the configuration.
+  static PlanResult Plan(const Context& ctx, const std::shared_ptr<const Resource>& res, const Val& old,
+                         const std::string& old_id, const Val& cfg, const value::Value& raw_config, const Meta& meta,
+                         const std::map<std::string, Duration>& timeouts);
+  // Leaves stored values where DiffSuppressOnRefresh judges the read value equal.
+  static Val SuppressOnRefresh(const ResourceData& d, const Val& old, const Val& read);
+  // The state resource code leaves behind: written values over the new view, unknowns dropped.
+  static Val ResultTree(const ResourceData& d);
+};
+
+Val DropUnknowns(const Val& v);
+
+}  // namespace tivrak::tfplugin::sdk::internal

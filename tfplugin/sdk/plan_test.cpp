@@ -1,0 +1,378 @@
+// The diff engine through PlanResourceChange: (schema, prior state, config) -> (planned value,
+// requires-replace paths, diagnostics).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/test_util.h"
+
+namespace tivrak::tfplugin::sdk {
+namespace {
+
+using testutil::OneResource;
+using ::testing::ElementsAre;
+
+std::string AddCtrPrefix(const Val& v) {
+  const std::string& s = v.String();
+  return s.rfind("ctr_", 0) == 0 ? s : "ctr_" + s;
+}
+
+Resource Primitives() {
+  Resource r;
+  r.schema = {
+      {"name", String().Required().ForceNew()},
+      {"size", Int().Optional().Computed()},
+      {"note", String().Optional()},
+      {"port", Int().Optional().Default(80)},
+      {"enabled", Bool().Optional().Default(false)},
+      {"status", String().Computed()},
+      {"contract", String().Optional().ForceNew().StateFunc(AddCtrPrefix)},
+  };
+  return r;
+}
+
+struct PlanCase {
+  const char* name;
+  const char* prior;  // nullptr = create
+  const char* config;
+  const char* planned;
+  std::vector<std::string> unknown;  // top-level attributes planned unknown
+  std::vector<std::string> replace;
+};
+
+class PrimitivePlanTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(PrimitivePlanTest, Plans) {
+  const PlanCase& c = GetParam();
+  OneResource t(Primitives());
+  value::Value prior = c.prior ? t.J(c.prior) : t.Null();
+  auto resp = t.Plan(prior, t.J(c.config));
+  ASSERT_FALSE(resp.diagnostics.HasError()) << testutil::Summaries(resp.diagnostics);
+  EXPECT_TRUE(resp.legacy_type_system);
+  value::Value want = t.J(c.planned);
+  for (const std::string& u : c.unknown) {
+    want = want.WithAttr(u, value::Value::Unknown(*testutil::TypeOf(t.res).AttributeType(u)));
+  }
+  EXPECT_EQ(resp.planned_state, want);
+  std::vector<std::string> got;
+  for (const auto& p : resp.requires_replace) got.push_back(p.ToString());
+  EXPECT_EQ(got, c.replace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, PrimitivePlanTest,
+    ::testing::Values(
+        PlanCase{"create_fills_defaults_and_unknowns", nullptr, R"({"name":"a"})",
+                 R"({"name":"a","port":80,"enabled":false})", {"id", "size", "status"}, {}},
+        PlanCase{"optional_computed_left_out_keeps_stored",
+                 R"({"id":"1","name":"a","size":5,"status":"ok","port":80,"enabled":false})", R"({"name":"a"})",
+                 R"({"id":"1","name":"a","size":5,"status":"ok","port":80,"enabled":false})", {}, {}},
+        PlanCase{"state_func_value_planned_on_create", nullptr, R"({"name":"a","contract":"1"})",
+                 R"({"name":"a","port":80,"enabled":false,"contract":"ctr_1"})", {"id", "size", "status"}, {}},
+        PlanCase{"state_func_equal_is_no_change_nor_replacement",
+                 R"({"id":"1","name":"a","port":80,"enabled":false,"contract":"ctr_1","status":"ok"})",
+                 R"({"name":"a","contract":"1"})",
+                 R"({"id":"1","name":"a","port":80,"enabled":false,"contract":"ctr_1","status":"ok"})", {}, {}},
+        PlanCase{"state_func_real_change_replaces",
+                 R"({"id":"1","name":"a","port":80,"enabled":false,"contract":"ctr_1","status":"ok"})",
+                 R"({"name":"a","contract":"2"})", R"({"name":"a","port":80,"enabled":false,"contract":"ctr_2"})",
+                 {"id", "size", "status"}, {"contract"}},
+        PlanCase{"force_new_change_is_planned_as_create",
+                 R"({"id":"1","name":"a","size":5,"status":"ok","port":80,"enabled":false})", R"({"name":"b"})",
+                 R"({"name":"b","port":80,"enabled":false})", {"id", "size", "status"}, {"name"}},
+        PlanCase{"default_comes_back_when_config_is_null",
+                 R"({"id":"1","name":"a","status":"ok","port":81,"enabled":true})", R"({"name":"a"})",
+                 R"({"id":"1","name":"a","status":"ok","port":80,"enabled":false})", {}, {}},
+        PlanCase{"optional_removed_from_config_is_planned_null",
+                 R"({"id":"1","name":"a","note":"x","status":"ok","port":80,"enabled":false})", R"({"name":"a"})",
+                 R"({"id":"1","name":"a","status":"ok","port":80,"enabled":false})", {}, {}},
+        PlanCase{"stored_empty_text_and_null_config_are_equal",
+                 R"({"id":"1","name":"a","note":"","status":"ok","port":80,"enabled":false})", R"({"name":"a"})",
+                 R"({"id":"1","name":"a","note":"","status":"ok","port":80,"enabled":false})", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlanTest, DestroyPlansNullWithoutCustomizeDiff) {
+  Resource r = Primitives();
+  bool ran = false;
+  r.customize_diff = [&](const Context&, ResourceDiff&, const Meta&) {
+    ran = true;
+    return Ok();
+  };
+  OneResource t(r);
+  server::PlanResourceChangeRequest req;
+  req.type_name = "t";
+  req.prior_state = t.J(R"({"id":"1","name":"a"})");
+  req.config = t.Null();
+  req.prior_private = "keep";
+  auto resp = t.provider->PlanResourceChange(t.ctx, req);
+  EXPECT_TRUE(resp.planned_state.IsNull());
+  EXPECT_EQ(resp.planned_private, "keep");
+  EXPECT_FALSE(ran);
+}
+
+TEST(PlanTest, UnknownConfigOfForceNewAttributeReplaces) {
+  OneResource t(Primitives());
+  value::Value cfg = t.J(R"({"name":"a"})").WithAttr("name", value::Value::Unknown(value::Type::String()));
+  auto resp = t.Plan(t.J(R"({"id":"1","name":"a","status":"ok","port":80,"enabled":false})"), cfg);
+  ASSERT_EQ(resp.requires_replace.size(), 1u);
+  EXPECT_EQ(resp.requires_replace[0].ToString(), "name");
+  EXPECT_FALSE(resp.planned_state.GetAttr("name").IsKnown());
+}
+
+// ---- collections: empty and null, lists, maps ----
+
+Resource Collections() {
+  Resource r;
+  r.schema = {
+      {"tags", MapOf(String()).Optional()},
+      {"names", ListOf(String()).Optional()},
+      {"zones", SetOf(String()).Optional()},
+      {"rule", ListOf(Block({{"port", Int().Required()}, {"proto", String().Optional().Default("tcp")},
+                             {"rule_id", String().Computed()}}))
+                   .Optional()},
+  };
+  return r;
+}
+
+TEST(PlanTest, EmptyAndNullCollectionsAreTheSame) {
+  OneResource t(Collections());
+  struct Case {
+    const char* prior;
+    const char* config;
+  } cases[] = {
+      {R"({"id":"1","tags":{},"names":[],"zones":[],"rule":[]})", R"({"rule":[]})"},
+      {R"({"id":"1","rule":[]})", R"({"tags":{},"names":[],"zones":[],"rule":[]})"},
+  };
+  for (const auto& c : cases) {
+    value::Value prior = t.J(c.prior);
+    auto resp = t.Plan(prior, t.J(c.config));
+    EXPECT_EQ(resp.planned_state, prior) << c.prior << " with " << c.config;
+    EXPECT_TRUE(resp.requires_replace.empty());
+  }
+}
+
+TEST(PlanTest, BlockElementsKeepComputedFieldsAndGetDefaults) {
+  OneResource t(Collections());
+  value::Value prior = t.J(R"({"id":"1","rule":[{"port":1,"proto":"tcp","rule_id":"r1"}]})");
+  auto resp = t.Plan(prior, t.J(R"({"rule":[{"port":1},{"port":2,"proto":"udp"}]})"));
+  EXPECT_EQ(resp.planned_state, t.J(R"({"id":"1","rule":[{"port":1,"proto":"tcp","rule_id":"r1"},
+                                      {"port":2,"proto":"udp"}]})"));
+}
+
+// ---- diff suppression: once per differing flattened key ----
+
+struct Call {
+  std::string key, old_value, new_value;
+  bool operator==(const Call&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Call& c) {
+  return os << c.key << "(" << c.old_value << "->" << c.new_value << ")";
+}
+
+TEST(PlanTest, DiffSuppressIsAskedPerFlattenedKeyIncludingCount) {
+  std::vector<Call> calls;
+  Resource r;
+  r.schema = {{"target", ListOf(String())
+                             .Optional()
+                             .DiffSuppress([&](std::string_view k, std::string_view o, std::string_view n,
+                                               const ResourceData&) {
+                               calls.push_back({std::string(k), std::string(o), std::string(n)});
+                               return true;
+                             })}};
+  OneResource t(r);
+  value::Value prior = t.J(R"({"id":"1","target":["a","b"]})");
+  auto resp = t.Plan(prior, t.J(R"({"target":["b","a","c"]})"));
+  EXPECT_THAT(calls, ElementsAre(Call{"target.#", "2", "3"}, Call{"target.0", "a", "b"}, Call{"target.1", "b", "a"},
+                                 Call{"target.2", "", "c"}));
+  EXPECT_EQ(resp.planned_state, prior);
+}
+
+TEST(PlanTest, SuppressKeepsOnlyTheKeysItJudgesEqual) {
+  // Order-insensitive comparison on elements, but a real count change shows.
+  Resource r;
+  r.schema = {{"target", ListOf(String()).Optional().DiffSuppress(
+                             [](std::string_view k, std::string_view, std::string_view, const ResourceData&) {
+                               return k != "target.#";
+                             })}};
+  OneResource t(r);
+  auto resp = t.Plan(t.J(R"({"id":"1","target":["a","b"]})"), t.J(R"({"target":["x","y","c"]})"));
+  // Count taken from config, elements 0 and 1 kept, the new element 2 suppressed too (absent):
+  // the planned list has the new count with the old elements and a null third.
+  auto planned = resp.planned_state.GetAttr("target");
+  ASSERT_EQ(planned.Length(), 3u);
+  EXPECT_EQ(planned.Index(0).AsString(), "a");
+  EXPECT_EQ(planned.Index(1).AsString(), "b");
+  EXPECT_TRUE(planned.Index(2).IsNull());
+}
+
+TEST(PlanTest, ListLevelSuppressIsAskedAboutNestedBlockKeys) {
+  std::vector<std::string> keys;
+  Resource r;
+  r.schema = {{"dest", ListOf(Block({{"url", String().Optional()}, {"token", String().Optional()}}))
+                           .Optional()
+                           .MaxItems(1)
+                           .DiffSuppress([&](std::string_view k, std::string_view, std::string_view n,
+                                             const ResourceData&) {
+                             keys.emplace_back(k);
+                             return k == "dest.0.token" && n.empty();
+                           })}};
+  OneResource t(r);
+  value::Value prior = t.J(R"({"id":"1","dest":[{"url":"u1","token":"secret"}]})");
+  auto resp = t.Plan(prior, t.J(R"({"dest":[{"url":"u2"}]})"));
+  EXPECT_THAT(keys, ElementsAre("dest.0.token", "dest.0.url"));
+  EXPECT_EQ(resp.planned_state, t.J(R"({"id":"1","dest":[{"url":"u2","token":"secret"}]})"));
+}
+
+TEST(PlanTest, DiffSuppressReadsChangesAndRawConfig) {
+  Resource r;
+  r.schema = {
+      {"notes", String().Optional().DiffSuppress([](std::string_view, std::string_view, std::string_view,
+                                                    const ResourceData& d) {
+         // Notes alone do not make a change.
+         return !d.HasChange("rules") && !d.GetRawConfig().GetAttr("rules").IsNull();
+       })},
+      {"rules", String().Optional()},
+  };
+  OneResource t(r);
+  value::Value prior = t.J(R"({"id":"1","notes":"old","rules":"r"})");
+  EXPECT_EQ(t.Plan(prior, t.J(R"({"notes":"new","rules":"r"})")).planned_state, prior);
+  EXPECT_EQ(t.Plan(prior, t.J(R"({"notes":"new","rules":"r2"})")).planned_state,
+            t.J(R"({"id":"1","notes":"new","rules":"r2"})"));
+}
+
+// ---- sets and hashing ----
+
+TEST(PlanTest, CustomHashDefinesIdentityAndKeepsComputedFields) {
+  Resource r;
+  r.schema = {{"host", SetOf(Block({{"from", String().Required()},
+                                    {"to", String().Required()},
+                                    {"kind", String().Optional()},
+                                    {"status", String().Computed()}}))
+                           .Optional()
+                           .Hash([](const Val& v) { return HashString(v["from"].String() + "." + v["to"].String()); })}};
+  OneResource t(r);
+  value::Value prior =
+      t.J(R"({"id":"1","host":[{"from":"a","to":"b","kind":"x","status":"done"},{"from":"c","to":"d","status":"ok"}]})");
+  // Reordered in config: same set, no change.
+  EXPECT_EQ(t.Plan(prior, t.J(R"({"host":[{"from":"c","to":"d"},{"from":"a","to":"b","kind":"x"}]})")).planned_state,
+            prior);
+  // A field outside the hash changes in place: the element keeps its computed status.
+  auto resp = t.Plan(prior, t.J(R"({"host":[{"from":"a","to":"b","kind":"y"},{"from":"c","to":"d"}]})"));
+  EXPECT_EQ(resp.planned_state,
+            t.J(R"({"id":"1","host":[{"from":"a","to":"b","kind":"y","status":"done"},{"from":"c","to":"d","status":"ok"}]})"));
+}
+
+TEST(PlanTest, DefaultSetHashIgnoresComputedOnlyFields) {
+  Resource r;
+  r.schema = {{"item", SetOf(Block({{"v", String().Required()}, {"at", String().Computed()}})).Optional()}};
+  OneResource t(r);
+  value::Value prior = t.J(R"({"id":"1","item":[{"v":"a","at":"t1"}]})");
+  EXPECT_EQ(t.Plan(prior, t.J(R"({"item":[{"v":"a"}]})")).planned_state, prior);
+}
+
+// ---- plan customisation ----
+
+Resource WithCustomize(CustomizeDiffFunc f) {
+  Resource r;
+  r.schema = {
+      {"name", String().Required()},
+      {"version", Int().Computed()},
+      {"rules", String().Optional().Computed()},
+  };
+  r.customize_diff = std::move(f);
+  return r;
+}
+
+TEST(PlanTest, SetNewComputedOnlyForComputedAttributes) {
+  Status from_name;
+  OneResource t(WithCustomize([&](const Context&, ResourceDiff& d, const Meta&) -> Status {
+    from_name = d.SetNewComputed("name");
+    if (d.HasChange("name")) TIVRAK_RETURN_IF_ERROR(d.SetNewComputed("version"));
+    return Ok();
+  }));
+  auto resp = t.Plan(t.J(R"({"id":"1","name":"a","version":3})"), t.J(R"({"name":"b"})"));
+  ASSERT_FALSE(resp.diagnostics.HasError());
+  ASSERT_FALSE(from_name.ok());
+  EXPECT_EQ(from_name.error().Message(), "SetNewComputed only operates on computed keys - name is not one");
+  EXPECT_FALSE(resp.planned_state.GetAttr("version").IsKnown());
+  EXPECT_EQ(resp.planned_state.GetAttr("id").AsString(), "1");
+}
+
+TEST(PlanTest, CustomizeDiffViewAndSetNew) {
+  std::vector<std::string> changed;
+  std::string id_seen = "unset";
+  OneResource t(WithCustomize([&](const Context&, ResourceDiff& d, const Meta&) -> Status {
+    changed = d.GetChangedKeysPrefix("");
+    id_seen = d.Id();
+    EXPECT_TRUE(d.NewValueKnown("name"));
+    TIVRAK_RETURN_IF_ERROR(d.SetNew("rules", Val("canonical")));
+    return Ok();
+  }));
+  auto resp = t.Plan(t.J(R"({"id":"1","name":"a","version":3,"rules":"raw"})"), t.J(R"({"name":"b","rules":"raw2"})"));
+  EXPECT_THAT(changed, ElementsAre("name", "rules"));
+  EXPECT_EQ(id_seen, "1");
+  EXPECT_EQ(resp.planned_state, t.J(R"({"id":"1","name":"b","version":3,"rules":"canonical"})"));
+}
+
+TEST(PlanTest, ClearDropsPlannedChange) {
+  OneResource t(WithCustomize([](const Context&, ResourceDiff& d, const Meta&) { return d.Clear("rules"); }));
+  auto resp = t.Plan(t.J(R"({"id":"1","name":"a","version":3,"rules":"r"})"), t.J(R"({"name":"a","rules":"r2"})"));
+  EXPECT_EQ(resp.planned_state.GetAttr("rules").AsString(), "r");
+}
+
+TEST(PlanTest, ReplacementIsPlannedAgainAsCreate) {
+  std::vector<std::string> ids;
+  OneResource t(WithCustomize([&](const Context&, ResourceDiff& d, const Meta&) -> Status {
+    ids.push_back(d.Id());
+    if (d.HasChange("name") && !d.Id().empty()) TIVRAK_RETURN_IF_ERROR(d.ForceNew("name"));
+    return Ok();
+  }));
+  auto resp = t.Plan(t.J(R"({"id":"1","name":"a","version":3})"), t.J(R"({"name":"b"})"));
+  EXPECT_THAT(ids, ElementsAre("1", ""));
+  ASSERT_EQ(resp.requires_replace.size(), 1u);
+  EXPECT_EQ(resp.requires_replace[0].ToString(), "name");
+  EXPECT_FALSE(resp.planned_state.GetAttr("version").IsKnown());
+  EXPECT_FALSE(resp.planned_state.GetAttr("id").IsKnown());
+}
+
+TEST(PlanTest, CustomizeDiffCompositions) {
+  auto fail = [](const char* text) {
+    return [text](const Context&, ResourceDiff&, const Meta&) -> Status { return Error::New(text); };
+  };
+  int ran_after = 0;
+  CustomizeDiffFunc count = [&](const Context&, ResourceDiff&, const Meta&) -> Status {
+    ++ran_after;
+    return Ok();
+  };
+  {
+    OneResource t(WithCustomize(CustomizeDiffAll({fail("first"), count, fail("second")})));
+    auto resp = t.Plan(t.Null(), t.J(R"({"name":"a"})"));
+    EXPECT_EQ(testutil::Summaries(resp.diagnostics), "first\nsecond");
+    EXPECT_EQ(ran_after, 1);
+  }
+  {
+    OneResource t(WithCustomize(CustomizeDiffSequence({fail("first"), count, fail("second")})));
+    auto resp = t.Plan(t.Null(), t.J(R"({"name":"a"})"));
+    EXPECT_EQ(testutil::Summaries(resp.diagnostics), "first");
+    EXPECT_EQ(ran_after, 1);
+  }
+}
+
+TEST(PlanTest, RawConfigWithUnknownsIsReadable) {
+  bool known = true;
+  OneResource t(WithCustomize([&](const Context&, ResourceDiff& d, const Meta&) -> Status {
+    known = d.GetRawConfig().GetAttr("rules").IsKnown();
+    auto [v, ok] = d.GetOk("rules");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(v.String(), "");
+    EXPECT_FALSE(d.NewValueKnown("rules"));
+    return Ok();
+  }));
+  value::Value cfg = t.J(R"({"name":"a"})").WithAttr("rules", value::Value::Unknown(value::Type::String()));
+  auto resp = t.Plan(t.J(R"({"id":"1","name":"a","version":1,"rules":"x"})"), cfg);
+  EXPECT_FALSE(resp.diagnostics.HasError());
+  EXPECT_FALSE(known);
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::sdk

@@ -1,0 +1,498 @@
+#include "tfplugin/sdk/provider.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "tfplugin/sdk/engine.h"
+#include "tfplugin/value/codec.h"
+
+namespace tivrak::tfplugin::sdk {
+
+using internal::Engine;
+using internal::Layers;
+
+Diagnostics DiagFromErr(const Error& err) {
+  Diagnostics d;
+  d.AddError(err.Message());
+  return d;
+}
+
+Diagnostics DiagWarning(std::string summary) {
+  Diagnostics d;
+  d.AddWarning(std::move(summary));
+  return d;
+}
+
+namespace {
+
+bool DeclaresTimeoutsBlock(const Resource& r) { return r.timeouts && !r.schema.count("timeouts"); }
+
+value::Type TimeoutsType(const Resource& r) {
+  std::map<std::string, value::Type> attrs;
+  const auto& t = *r.timeouts;
+  if (t.create) attrs.emplace("create", value::Type::String());
+  if (t.default_) attrs.emplace("default", value::Type::String());
+  if (t.delete_) attrs.emplace("delete", value::Type::String());
+  if (t.read) attrs.emplace("read", value::Type::String());
+  if (t.update) attrs.emplace("update", value::Type::String());
+  return value::Type::Object(std::move(attrs));
+}
+
+value::Type ObjectType(const Resource& r) {
+  std::map<std::string, value::Type> attrs;
+  for (const auto& [name, s] : r.schema) attrs.emplace(name, internal::TypeOf(s));
+  if (!r.schema.count("id")) attrs.emplace("id", value::Type::String());
+  if (DeclaresTimeoutsBlock(r)) attrs.emplace("timeouts", TimeoutsType(r));
+  return value::Type::Object(std::move(attrs));
+}
+
+std::string IdOf(const value::Value& obj) {
+  if (obj.IsNull() || !obj.IsKnown()) return "";
+  value::Value id = obj.GetAttr("id");
+  if (id.IsNull() || !id.IsKnown() || id.type().kind() != value::TypeKind::kString) return "";
+  return id.AsString();
+}
+
+value::Value TimeoutsOf(const Resource& r, const value::Value& obj) {
+  if (!DeclaresTimeoutsBlock(r)) return value::Value();
+  value::Type t = TimeoutsType(r);
+  if (obj.IsNull() || !obj.IsKnown()) return value::Value::Null(t);
+  value::Value v = obj.GetAttr("timeouts");
+  if (v.IsNull() || !v.IsKnown()) return value::Value::Null(t);
+  std::map<std::string, value::Value> attrs;
+  for (const auto& [name, at] : t.Attributes()) attrs.emplace(name, v.GetAttr(name));
+  return value::Value::Object(t, std::move(attrs));
+}
+
+// Configured durations of both forms: the toolkit's block (an object) and an explicit
+// `timeouts` list of one block.
+std::map<std::string, Duration> ResolveTimeouts(const value::Value& obj) {
+  std::map<std::string, Duration> out;
+  if (obj.IsNull() || !obj.IsKnown() || obj.type().kind() != value::TypeKind::kObject) return out;
+  if (!obj.type().AttributeType("timeouts")) return out;
+  value::Value t = obj.GetAttr("timeouts");
+  if (t.IsNull() || !t.IsKnown()) return out;
+  if (t.type().kind() == value::TypeKind::kList || t.type().kind() == value::TypeKind::kSet) {
+    if (t.Length() == 0) return out;
+    t = t.Elements()[0];
+    if (t.IsNull() || !t.IsKnown()) return out;
+  }
+  if (t.type().kind() != value::TypeKind::kObject) return out;
+  for (const auto& [name, v] : t.MapElements()) {
+    if (v.IsNull() || !v.IsKnown() || v.type().kind() != value::TypeKind::kString) continue;
+    auto d = ParseDuration(v.AsString());
+    if (d.ok()) out[name] = *d;
+  }
+  return out;
+}
+
+// Keeps null where the reference is null and the result an empty collection, and the reverse,
+// so that "no tags" never flips between [] and null.
+Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m);
+
+Val NormaliseAttr(const Val& v, const Val& like, const Schema& s) {
+  if (!s.IsCollection() || v.IsUnknown() || like.IsUnknown()) return v;
+  if (s.IsBlock()) {
+    if (s.type != Type::kList || v.kind() != Val::Kind::kList || like.kind() != Val::Kind::kList ||
+        v.Len() != like.Len()) {
+      return v;
+    }
+    std::vector<Val> out;
+    for (size_t i = 0; i < v.Len(); ++i) out.push_back(NormaliseLike(v[i], like[i], s.elem_resource->schema));
+    return Val(std::move(out));
+  }
+  if (!v.IsNil() && v.Len() == 0 && like.IsNil()) return Val();
+  if (v.IsNil() && !like.IsNil() && like.Len() == 0) return like;
+  return v;
+}
+
+Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m) {
+  if (v.kind() != Val::Kind::kMap) return v;
+  std::map<std::string, Val> out;
+  for (const auto& [name, s] : m) out.emplace(name, NormaliseAttr(v[name], like[name], s));
+  return Val(std::move(out));
+}
+
+value::Value StateValue(const Resource& r, const Val& tree, const value::Value& id, const value::Value& timeouts) {
+  std::map<std::string, value::Value> attrs;
+  for (const auto& [name, s] : r.schema) attrs.emplace(name, internal::ToValue(tree[name], s));
+  if (!r.schema.count("id")) attrs["id"] = id;
+  if (DeclaresTimeoutsBlock(r)) attrs["timeouts"] = timeouts;
+  return value::Value::Object(ObjectType(r), std::move(attrs));
+}
+
+value::Value IdValue(const std::string& id) {
+  return id.empty() ? value::Value::Null(value::Type::String()) : value::Value::String(id);
+}
+
+std::unique_ptr<Layers> NewLayers(const std::shared_ptr<const Resource>& r) {
+  auto l = std::make_unique<Layers>();
+  l->res = r;
+  return l;
+}
+
+template <typename Fn>
+Diagnostics RunWithTimeout(const Context& ctx, Duration budget, Fn&& fn) {
+  auto [op_ctx, cancel] = ctx.WithTimeout(budget);
+  Diagnostics d = fn(op_ctx);
+  cancel();
+  return d;
+}
+
+Diagnostics TimeoutDiagnostics(const Resource& r, const value::Value& config) {
+  Diagnostics out;
+  if (!DeclaresTimeoutsBlock(r) || config.IsNull() || !config.IsKnown()) return out;
+  value::Value t = config.GetAttr("timeouts");
+  if (t.IsNull() || !t.IsKnown()) return out;
+  for (const auto& [name, v] : t.MapElements()) {
+    if (v.IsNull() || !v.IsKnown()) continue;
+    auto d = ParseDuration(v.AsString());
+    if (!d.ok()) out.AddError(d.error().Message(), "", value::AttributePath().Attr("timeouts").Attr(name));
+  }
+  return out;
+}
+
+}  // namespace
+
+Provider::Provider(Definition def) : configure_(std::move(def.configure)) {
+  auto block = std::make_shared<Resource>();
+  block->schema = std::move(def.schema);
+  provider_block_ = std::move(block);
+  for (auto& [name, r] : def.resources) resources_.emplace(name, std::make_shared<const Resource>(std::move(r)));
+  for (auto& [name, r] : def.data_sources) data_sources_.emplace(name, std::make_shared<const Resource>(std::move(r)));
+}
+
+std::string Provider::TerraformVersion() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return terraform_version_;
+}
+
+Meta Provider::meta() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return meta_ ? *meta_ : Meta();
+}
+
+const Resource* Provider::ResourceType(const std::string& name) const {
+  auto it = resources_.find(name);
+  return it == resources_.end() ? nullptr : it->second.get();
+}
+const Resource* Provider::DataSourceType(const std::string& name) const {
+  auto it = data_sources_.find(name);
+  return it == data_sources_.end() ? nullptr : it->second.get();
+}
+
+server::GetProviderSchemaResponse Provider::GetProviderSchema(const Context&, const server::GetProviderSchemaRequest&) {
+  // Large schemas are converted once and the answer reused.
+  std::call_once(schema_once_, [this] {
+    schema_.provider = CoreSchema(provider_block_->schema);
+    for (const auto& [name, r] : resources_) schema_.resource_schemas.emplace(name, CoreSchema(*r));
+    for (const auto& [name, r] : data_sources_) schema_.data_source_schemas.emplace(name, CoreSchema(*r, true));
+  });
+  return schema_;
+}
+
+server::ValidateProviderConfigResponse Provider::ValidateProviderConfig(const Context&,
+                                                                        const server::ValidateProviderConfigRequest& req) {
+  server::ValidateProviderConfigResponse resp;
+  resp.diagnostics = ValidateConfig(provider_block_->schema, req.config);
+  return resp;
+}
+
+server::ConfigureProviderResponse Provider::ConfigureProvider(const Context& ctx,
+                                                              const server::ConfigureProviderRequest& req) {
+  server::ConfigureProviderResponse resp;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    terraform_version_ = req.terraform_version;
+  }
+  if (!configure_) return resp;
+  auto l = NewLayers(provider_block_);
+  l->cfg = internal::ObjectFromValue(req.config, provider_block_->schema, true);
+  l->next = l->cfg;
+  l->raw_config = req.config;
+  ResourceData d = Engine::Data(std::move(l));
+  auto [meta, diags] = configure_(ctx, d);
+  resp.diagnostics = std::move(diags);
+  if (!resp.diagnostics.HasError()) {
+    std::lock_guard<std::mutex> lock(mu_);
+    meta_ = std::make_shared<const Meta>(std::move(meta));
+  }
+  return resp;
+}
+
+server::ValidateResourceConfigResponse Provider::ValidateResourceConfig(const Context& ctx,
+                                                                        const server::ValidateResourceConfigRequest& req) {
+  server::ValidateResourceConfigResponse resp;
+  auto it = resources_.find(req.type_name);
+  if (it == resources_.end()) {
+    resp.diagnostics.AddError("unknown resource type " + req.type_name);
+    return resp;
+  }
+  const Resource& r = *it->second;
+  resp.diagnostics = ValidateConfig(r.schema, req.config);
+  resp.diagnostics.Append(TimeoutDiagnostics(r, req.config));
+  for (const auto& f : r.validate_raw_resource_config_funcs) {
+    if (f) resp.diagnostics.Append(f(ctx, req.config));
+  }
+  return resp;
+}
+
+server::ValidateDataResourceConfigResponse Provider::ValidateDataResourceConfig(
+    const Context&, const server::ValidateDataResourceConfigRequest& req) {
+  server::ValidateDataResourceConfigResponse resp;
+  auto it = data_sources_.find(req.type_name);
+  if (it == data_sources_.end()) {
+    resp.diagnostics.AddError("unknown data source type " + req.type_name);
+    return resp;
+  }
+  resp.diagnostics = ValidateConfig(it->second->schema, req.config);
+  return resp;
+}
+
+server::UpgradeResourceStateResponse Provider::UpgradeResourceState(const Context& ctx,
+                                                                    const server::UpgradeResourceStateRequest& req) {
+  server::UpgradeResourceStateResponse resp;
+  auto it = resources_.find(req.type_name);
+  if (it == resources_.end()) {
+    resp.diagnostics.AddError("unknown resource type " + req.type_name);
+    return resp;
+  }
+  const Resource& r = *it->second;
+  if (req.raw_state.json.empty()) {
+    if (!req.raw_state.flatmap.empty()) {
+      resp.diagnostics.AddError("Unsupported state format",
+                                "This provider cannot upgrade state written by Terraform versions before 0.12.");
+    } else {
+      resp.upgraded_state = value::Value::Null(ObjectType(r));
+    }
+    return resp;
+  }
+  nlohmann::json raw = nlohmann::json::parse(req.raw_state.json, nullptr, false);
+  if (raw.is_discarded() || !raw.is_object()) {
+    resp.diagnostics.AddError("Invalid stored state", "The stored state is not a JSON object.");
+    return resp;
+  }
+  std::vector<const StateUpgrader*> steps;
+  for (const auto& u : r.state_upgraders) steps.push_back(&u);
+  std::sort(steps.begin(), steps.end(), [](const StateUpgrader* a, const StateUpgrader* b) { return a->version < b->version; });
+  const Meta m = meta();
+  for (const StateUpgrader* u : steps) {
+    if (u->version < req.version || u->version >= r.schema_version || !u->upgrade) continue;
+    Result<nlohmann::json> next = u->upgrade(ctx, std::move(raw), m);
+    if (!next.ok()) {
+      resp.diagnostics.AddError(next.error().Message());
+      return resp;
+    }
+    raw = std::move(*next);
+  }
+  Result<value::Value> decoded = value::DecodeStateJSON(raw.dump(), ObjectType(r), /*drop_unknown_attributes=*/true);
+  if (!decoded.ok()) {
+    resp.diagnostics.AddError(decoded.error().Message());
+    return resp;
+  }
+  Val tree = internal::ObjectFromValue(*decoded, r.schema, false);
+  resp.upgraded_state = StateValue(r, tree, IdValue(IdOf(*decoded)), TimeoutsOf(r, *decoded));
+  return resp;
+}
+
+server::ReadResourceResponse Provider::ReadResource(const Context& ctx, const server::ReadResourceRequest& req) {
+  server::ReadResourceResponse resp;
+  resp.private_ = req.private_;
+  resp.new_state = req.current_state;
+  auto it = resources_.find(req.type_name);
+  if (it == resources_.end()) {
+    resp.diagnostics.AddError("unknown resource type " + req.type_name);
+    return resp;
+  }
+  const auto& res = it->second;
+  if (req.current_state.IsNull() || !res->read) return resp;
+  auto l = NewLayers(res);
+  l->old = internal::ObjectFromValue(req.current_state, res->schema, false);
+  l->next = l->old;
+  l->id = l->old_id = IdOf(req.current_state);
+  l->timeouts = ResolveTimeouts(req.current_state);
+  ResourceData d = Engine::Data(std::move(l));
+  const Meta m = meta();
+  resp.diagnostics = RunWithTimeout(ctx, d.Timeout("read"), [&](const Context& c) { return res->read(c, d, m); });
+  if (resp.diagnostics.HasError()) return resp;
+  if (d.Id().empty()) {
+    resp.new_state = value::Value::Null(ObjectType(*res));
+    return resp;
+  }
+  const Val& old = Engine::Of(d).old;
+  Val tree = Engine::SuppressOnRefresh(d, old, Engine::ResultTree(d));
+  tree = NormaliseLike(tree, old, res->schema);
+  resp.new_state = StateValue(*res, tree, IdValue(d.Id()), TimeoutsOf(*res, req.current_state));
+  return resp;
+}
+
+server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& ctx,
+                                                                const server::PlanResourceChangeRequest& req) {
+  server::PlanResourceChangeResponse resp;
+  resp.legacy_type_system = true;
+  resp.planned_private = req.prior_private;
+  auto it = resources_.find(req.type_name);
+  if (it == resources_.end()) {
+    resp.diagnostics.AddError("unknown resource type " + req.type_name);
+    return resp;
+  }
+  const auto& res = it->second;
+  if (req.config.IsNull()) {
+    // Destroy: plan customisation does not run.
+    resp.planned_state = value::Value::Null(ObjectType(*res));
+    return resp;
+  }
+  const bool create = req.prior_state.IsNull();
+  Val old = create ? Val() : internal::ObjectFromValue(req.prior_state, res->schema, false);
+  std::string old_id = IdOf(req.prior_state);
+  Val cfg = internal::ObjectFromValue(req.config, res->schema, true);
+  internal::PlanResult plan =
+      Engine::Plan(ctx, res, old, old_id, cfg, req.config, meta(), ResolveTimeouts(req.config));
+  resp.diagnostics = std::move(plan.diagnostics);
+  if (resp.diagnostics.HasError()) {
+    resp.planned_state = create ? value::Value::Null(ObjectType(*res)) : req.prior_state;
+    return resp;
+  }
+  value::Value timeouts = TimeoutsOf(*res, req.config);
+  if (!create && plan.requires_new.empty() && internal::ChangedKeys(res->schema, old, plan.planned).empty()) {
+    // Nothing the toolkit considers a change: answer the prior state itself so that no
+    // null-versus-empty difference shows as an update.
+    resp.planned_state = StateValue(*res, old, IdValue(old_id), timeouts);
+    return resp;
+  }
+  const bool fresh = create || !plan.requires_new.empty();
+  value::Value id = fresh ? value::Value::Unknown(value::Type::String()) : IdValue(old_id);
+  resp.planned_state = StateValue(*res, plan.planned, id, timeouts);
+  for (const std::string& k : plan.requires_new) {
+    value::AttributePath p = internal::KeyToPath(res->schema, k);
+    if (std::find(resp.requires_replace.begin(), resp.requires_replace.end(), p) == resp.requires_replace.end()) {
+      resp.requires_replace.push_back(std::move(p));
+    }
+  }
+  return resp;
+}
+
+server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context& ctx,
+                                                                  const server::ApplyResourceChangeRequest& req) {
+  server::ApplyResourceChangeResponse resp;
+  resp.legacy_type_system = true;
+  resp.private_ = req.planned_private;
+  auto it = resources_.find(req.type_name);
+  if (it == resources_.end()) {
+    resp.diagnostics.AddError("unknown resource type " + req.type_name);
+    resp.new_state = req.prior_state;
+    return resp;
+  }
+  const auto& res = it->second;
+  const Meta m = meta();
+  auto l = NewLayers(res);
+
+  if (req.planned_state.IsNull()) {
+    l->old = internal::ObjectFromValue(req.prior_state, res->schema, false);
+    l->next = l->old;
+    l->id = l->old_id = IdOf(req.prior_state);
+    l->timeouts = ResolveTimeouts(req.prior_state);
+    ResourceData d = Engine::Data(std::move(l));
+    if (res->delete_) {
+      resp.diagnostics =
+          RunWithTimeout(ctx, d.Timeout("delete"), [&](const Context& c) { return res->delete_(c, d, m); });
+    }
+    resp.new_state = resp.diagnostics.HasError() ? req.prior_state : value::Value::Null(ObjectType(*res));
+    return resp;
+  }
+
+  const bool create = req.prior_state.IsNull();
+  l->old = create ? Val() : internal::ObjectFromValue(req.prior_state, res->schema, false);
+  l->next = internal::ObjectFromValue(req.planned_state, res->schema, false);
+  l->cfg = internal::ObjectFromValue(req.config, res->schema, true);
+  l->raw_config = req.config;
+  l->id = l->old_id = IdOf(req.prior_state);
+  l->new_resource = create;
+  l->timeouts = ResolveTimeouts(req.config.IsNull() ? req.planned_state : req.config);
+  ResourceData d = Engine::Data(std::move(l));
+  const Layers& layers = Engine::Of(d);
+  const value::Value timeouts = TimeoutsOf(*res, req.planned_state);
+
+  if (create) {
+    if (res->create) {
+      resp.diagnostics =
+          RunWithTimeout(ctx, d.Timeout("create"), [&](const Context& c) { return res->create(c, d, m); });
+    }
+  } else if (!internal::ChangedKeys(res->schema, layers.old, layers.next).empty()) {
+    if (res->update) {
+      resp.diagnostics =
+          RunWithTimeout(ctx, d.Timeout("update"), [&](const Context& c) { return res->update(c, d, m); });
+    }
+  }
+  if (d.Id().empty()) {
+    // No ID: nothing was created (or the object vanished during update).
+    resp.new_state = value::Value::Null(ObjectType(*res));
+    return resp;
+  }
+  Val tree = NormaliseLike(Engine::ResultTree(d), layers.next, res->schema);
+  resp.new_state = StateValue(*res, tree, IdValue(d.Id()), timeouts);
+  return resp;
+}
+
+server::ImportResourceStateResponse Provider::ImportResourceState(const Context& ctx,
+                                                                  const server::ImportResourceStateRequest& req) {
+  server::ImportResourceStateResponse resp;
+  auto it = resources_.find(req.type_name);
+  if (it == resources_.end()) {
+    resp.diagnostics.AddError("unknown resource type " + req.type_name);
+    return resp;
+  }
+  const auto& res = it->second;
+  if (!res->importer) {
+    resp.diagnostics.AddError("resource " + req.type_name + " doesn't support import");
+    return resp;
+  }
+  auto l = NewLayers(res);
+  l->next = Val(std::map<std::string, Val>{});
+  l->id = req.id;
+  ResourceData d = Engine::Data(std::move(l));
+  if (res->importer->state_context) {
+    const Meta m = meta();
+    resp.diagnostics = RunWithTimeout(ctx, kDefaultTimeout, [&](const Context& c) {
+      Status st = res->importer->state_context(c, d, m);
+      return st.ok() ? Diagnostics{} : DiagFromErr(st.error());
+    });
+    if (resp.diagnostics.HasError()) return resp;
+  }
+  server::ImportedResource out;
+  out.type_name = req.type_name;
+  out.state = StateValue(*res, Engine::ResultTree(d), IdValue(d.Id()), TimeoutsOf(*res, value::Value()));
+  resp.imported_resources.push_back(std::move(out));
+  return resp;
+}
+
+server::ReadDataSourceResponse Provider::ReadDataSource(const Context& ctx, const server::ReadDataSourceRequest& req) {
+  server::ReadDataSourceResponse resp;
+  auto it = data_sources_.find(req.type_name);
+  if (it == data_sources_.end()) {
+    resp.diagnostics.AddError("unknown data source type " + req.type_name);
+    return resp;
+  }
+  const auto& res = it->second;
+  auto l = NewLayers(res);
+  l->cfg = internal::ObjectFromValue(req.config, res->schema, true);
+  l->next = l->cfg;
+  l->raw_config = req.config;
+  l->timeouts = ResolveTimeouts(req.config);
+  ResourceData d = Engine::Data(std::move(l));
+  if (res->read) {
+    const Meta m = meta();
+    resp.diagnostics = RunWithTimeout(ctx, d.Timeout("read"), [&](const Context& c) { return res->read(c, d, m); });
+  }
+  if (resp.diagnostics.HasError()) return resp;
+  if (d.Id().empty()) {
+    // Terraform would store nothing; say so instead of answering a null object.
+    resp.diagnostics.AddError("data source " + req.type_name + " did not set an ID");
+    return resp;
+  }
+  resp.state = StateValue(*res, Engine::ResultTree(d), IdValue(d.Id()), TimeoutsOf(*res, req.config));
+  return resp;
+}
+
+}  // namespace tivrak::tfplugin::sdk

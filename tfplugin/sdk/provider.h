@@ -1,0 +1,91 @@
+// A schema-map provider served through the internal protocol-6 interface.
+//
+//   auto p = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
+//       .schema = {...provider block...},
+//       .resources = {{"tivrak_thing", ThingResource()}},
+//       .data_sources = {{"tivrak_things", ThingsDataSource()}},
+//       .configure = Configure});
+//
+// Every plan and apply answer declares the legacy type system, since StateFunc, suppressed diffs
+// and SetNew plan values that differ from the configuration.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/schema.h"
+#include "tfplugin/server/provider.h"
+
+namespace tivrak::tfplugin::sdk {
+
+// The error diagnostic resource code reports for a failed step: the error text as summary.
+Diagnostics DiagFromErr(const Error& err);
+// One warning whose summary is the text.
+Diagnostics DiagWarning(std::string summary);
+
+class Provider final : public server::ProviderServer {
+ public:
+  // Turns the provider block into the meta value every operation receives. The block's
+  // ResourceData answers GetRawConfig, so presence of a false or 0 can be told apart.
+  using ConfigureFunc = std::function<std::pair<Meta, Diagnostics>(const Context& ctx, ResourceData& d)>;
+
+  struct Definition {
+    SchemaMap schema;
+    std::map<std::string, Resource> resources;
+    std::map<std::string, Resource> data_sources;
+    ConfigureFunc configure;
+  };
+
+  explicit Provider(Definition def);
+
+  // The Terraform version from the last ConfigureProvider call (for the user agent).
+  std::string TerraformVersion() const;
+  Meta meta() const;
+  const Resource* ResourceType(const std::string& name) const;
+  const Resource* DataSourceType(const std::string& name) const;
+
+  server::GetProviderSchemaResponse GetProviderSchema(const Context& ctx,
+                                                      const server::GetProviderSchemaRequest& req) override;
+  server::ValidateProviderConfigResponse ValidateProviderConfig(const Context& ctx,
+                                                                const server::ValidateProviderConfigRequest& req) override;
+  server::ConfigureProviderResponse ConfigureProvider(const Context& ctx,
+                                                      const server::ConfigureProviderRequest& req) override;
+  server::ValidateResourceConfigResponse ValidateResourceConfig(const Context& ctx,
+                                                                const server::ValidateResourceConfigRequest& req) override;
+  server::ValidateDataResourceConfigResponse ValidateDataResourceConfig(
+      const Context& ctx, const server::ValidateDataResourceConfigRequest& req) override;
+  server::UpgradeResourceStateResponse UpgradeResourceState(const Context& ctx,
+                                                            const server::UpgradeResourceStateRequest& req) override;
+  server::ReadResourceResponse ReadResource(const Context& ctx, const server::ReadResourceRequest& req) override;
+  server::PlanResourceChangeResponse PlanResourceChange(const Context& ctx,
+                                                        const server::PlanResourceChangeRequest& req) override;
+  server::ApplyResourceChangeResponse ApplyResourceChange(const Context& ctx,
+                                                          const server::ApplyResourceChangeRequest& req) override;
+  server::ImportResourceStateResponse ImportResourceState(const Context& ctx,
+                                                          const server::ImportResourceStateRequest& req) override;
+  server::ReadDataSourceResponse ReadDataSource(const Context& ctx, const server::ReadDataSourceRequest& req) override;
+
+ private:
+  std::shared_ptr<const Resource> provider_block_;
+  std::map<std::string, std::shared_ptr<const Resource>> resources_;
+  std::map<std::string, std::shared_ptr<const Resource>> data_sources_;
+  ConfigureFunc configure_;
+
+  std::once_flag schema_once_;
+  server::GetProviderSchemaResponse schema_;
+
+  mutable std::mutex mu_;
+  std::shared_ptr<const Meta> meta_;
+  std::string terraform_version_;
+};
+
+// Validation of a configuration against a schema map: required and computed-only attributes,
+// conflicts and one-of groups, item counts, deprecations and attribute validators. Unknown values
+// are skipped.
+Diagnostics ValidateConfig(const SchemaMap& m, const value::Value& config);
+
+}  // namespace tivrak::tfplugin::sdk

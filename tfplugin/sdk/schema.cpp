@@ -1,0 +1,322 @@
+#include "tfplugin/sdk/schema.h"
+
+#include <cmath>
+
+#include "tfplugin/sdk/tree.h"
+
+namespace tivrak::tfplugin::sdk {
+
+namespace {
+
+Schema Of(Type t) {
+  Schema s;
+  s.type = t;
+  return s;
+}
+
+void Serialise(const Val& v, const Schema& s, std::string& out);
+
+void SerialiseObject(const Val& obj, const SchemaMap& m, std::string& out) {
+  for (const auto& [name, fs] : m) {
+    // Computed-only fields change on refresh; they must not move an element's identity.
+    if (fs.computed && !fs.optional) continue;
+    out += name;
+    out += ':';
+    Serialise(obj[name], fs, out);
+  }
+}
+
+void Serialise(const Val& v, const Schema& s, std::string& out) {
+  switch (s.type) {
+    case Type::kList:
+      out += '(';
+      for (const Val& e : v.List()) {
+        if (s.IsBlock()) {
+          out += '<';
+          SerialiseObject(e, s.elem_resource->schema, out);
+          out += '>';
+        } else {
+          Serialise(e, s.elem_schema ? *s.elem_schema : String(), out);
+        }
+      }
+      out += ')';
+      break;
+    case Type::kSet: {
+      out += '{';
+      if (const Set* set = v.AsSet()) {
+        for (const auto& [code, e] : set->items()) out += std::to_string(code) + ";";
+      }
+      out += '}';
+      break;
+    }
+    case Type::kMap:
+      out += '[';
+      for (const auto& [k, e] : v.Map()) {
+        out += k + ":";
+        Serialise(e, s.elem_schema ? *s.elem_schema : String(), out);
+      }
+      out += ']';
+      break;
+    default:
+      out += internal::FlatText(v);
+      break;
+  }
+  out += ';';
+}
+
+}  // namespace
+
+HashFunc Schema::SetHash() const {
+  std::shared_ptr<const Schema> elem = elem_schema;
+  std::shared_ptr<const Resource> block = elem_resource;
+  if (set_func) {
+    HashFunc custom = set_func;
+    return [custom, elem, block](const Val& v) {
+      if (block) return custom(internal::MaterialiseObject(v, block->schema));
+      return custom(elem ? internal::Materialise(v, *elem) : v);
+    };
+  }
+  return [elem, block](const Val& v) {
+    std::string out;
+    if (block) {
+      SerialiseObject(internal::MaterialiseObject(v, block->schema), block->schema, out);
+    } else {
+      Schema es = elem ? *elem : String();
+      Serialise(internal::Materialise(v, es), es, out);
+    }
+    return HashString(out);
+  };
+}
+
+Val Schema::Zero() const {
+  switch (type) {
+    case Type::kString:
+      return Val(std::string());
+    case Type::kInt:
+      return Val(0);
+    case Type::kFloat:
+      return Val(0.0);
+    case Type::kBool:
+      return Val(false);
+    case Type::kList:
+      return Val(std::vector<Val>{});
+    case Type::kSet:
+      return Val(Set(SetHash()));
+    case Type::kMap:
+      return Val(std::map<std::string, Val>{});
+    case Type::kInvalid:
+      break;
+  }
+  return Val();
+}
+
+Schema String() { return Of(Type::kString); }
+Schema Int() { return Of(Type::kInt); }
+Schema Bool() { return Of(Type::kBool); }
+Schema Float() { return Of(Type::kFloat); }
+Schema ListOf(Schema elem) {
+  Schema s = Of(Type::kList);
+  s.elem_schema = std::make_shared<const Schema>(std::move(elem));
+  return s;
+}
+Schema ListOf(Resource block) {
+  Schema s = Of(Type::kList);
+  s.elem_resource = std::make_shared<const Resource>(std::move(block));
+  return s;
+}
+Schema SetOf(Schema elem) {
+  Schema s = Of(Type::kSet);
+  s.elem_schema = std::make_shared<const Schema>(std::move(elem));
+  return s;
+}
+Schema SetOf(Resource block) {
+  Schema s = Of(Type::kSet);
+  s.elem_resource = std::make_shared<const Resource>(std::move(block));
+  return s;
+}
+Schema MapOf(Schema elem) {
+  Schema s = Of(Type::kMap);
+  s.elem_schema = std::make_shared<const Schema>(std::move(elem));
+  return s;
+}
+Resource Block(SchemaMap fields) {
+  Resource r;
+  r.schema = std::move(fields);
+  return r;
+}
+
+Importer PassthroughImporter() { return Importer{}; }
+
+CustomizeDiffFunc CustomizeDiffAll(std::vector<CustomizeDiffFunc> steps) {
+  return [steps = std::move(steps)](const Context& ctx, ResourceDiff& d, const Meta& meta) -> Status {
+    std::vector<Error> errs;
+    for (const auto& step : steps) {
+      if (!step) continue;
+      Status st = step(ctx, d, meta);
+      if (!st.ok()) errs.push_back(st.error());
+    }
+    if (errs.empty()) return Ok();
+    if (errs.size() == 1) return errs[0];
+    std::string text;
+    for (size_t i = 0; i < errs.size(); ++i) {
+      if (i) text += "\n";
+      text += errs[i].Message();
+    }
+    return Error::Wrapping(std::move(text), std::move(errs));
+  };
+}
+
+CustomizeDiffFunc CustomizeDiffSequence(std::vector<CustomizeDiffFunc> steps) {
+  return [steps = std::move(steps)](const Context& ctx, ResourceDiff& d, const Meta& meta) -> Status {
+    for (const auto& step : steps) {
+      if (!step) continue;
+      TIVRAK_RETURN_IF_ERROR(step(ctx, d, meta));
+    }
+    return Ok();
+  };
+}
+
+namespace {
+
+void ConvertMap(const SchemaMap& m, value::Block& out);
+
+void ConvertOne(const std::string& name, const Schema& s, value::Block& out) {
+  const bool computed_only = s.computed && !s.optional && !s.required;
+  if (s.IsBlock() && s.config_mode != ConfigMode::kAttr && !computed_only) {
+    auto block = std::make_shared<value::Block>();
+    ConvertMap(s.elem_resource->schema, *block);
+    block->description = s.description;
+    value::NestedBlock nb;
+    nb.type_name = name;
+    nb.block = block;
+    nb.nesting = s.type == Type::kSet ? value::NestingMode::kSet : value::NestingMode::kList;
+    nb.max_items = s.max_items;
+    nb.min_items = s.min_items;
+    // A required block is expressed by its minimum; optional blocks keep none so that an empty
+    // dynamic block is not refused by the host.
+    if (s.required && nb.min_items == 0) nb.min_items = 1;
+    if (s.optional && nb.min_items > 0) nb.min_items = 0;
+    if (s.computed && !s.optional) nb.min_items = nb.max_items = 0;
+    out.block_types.push_back(std::move(nb));
+    return;
+  }
+  value::Attribute a;
+  a.name = name;
+  a.type = internal::TypeOf(s);
+  a.description = s.description;
+  a.required = s.required;
+  a.optional = s.optional;
+  a.computed = s.computed;
+  if (s.default_value) {
+    a.required = false;
+    a.optional = true;
+  }
+  a.sensitive = s.sensitive;
+  a.deprecated = !s.deprecated.empty();
+  out.attributes.push_back(std::move(a));
+}
+
+void ConvertMap(const SchemaMap& m, value::Block& out) {
+  for (const auto& [name, s] : m) ConvertOne(name, s, out);
+}
+
+}  // namespace
+
+value::Schema CoreSchema(const Resource& r, bool /*is_data_source*/) {
+  value::Schema out;
+  out.version = r.schema_version;
+  ConvertMap(r.schema, out.block);
+  out.block.description = r.description;
+  out.block.deprecated = !r.deprecation_message.empty();
+  if (!r.schema.count("id")) {
+    value::Attribute id;
+    id.name = "id";
+    id.type = value::Type::String();
+    id.optional = true;
+    id.computed = true;
+    out.block.attributes.push_back(std::move(id));
+  }
+  if (r.timeouts && !r.schema.count("timeouts")) {
+    auto block = std::make_shared<value::Block>();
+    auto add = [&](const char* key, const std::optional<Duration>& d) {
+      if (!d) return;
+      value::Attribute a;
+      a.name = key;
+      a.type = value::Type::String();
+      a.optional = true;
+      block->attributes.push_back(std::move(a));
+    };
+    add("create", r.timeouts->create);
+    add("default", r.timeouts->default_);
+    add("delete", r.timeouts->delete_);
+    add("read", r.timeouts->read);
+    add("update", r.timeouts->update);
+    value::NestedBlock nb;
+    nb.type_name = "timeouts";
+    nb.block = block;
+    nb.nesting = value::NestingMode::kSingle;
+    out.block.block_types.push_back(std::move(nb));
+  }
+  return out;
+}
+
+value::Schema CoreSchema(const SchemaMap& provider_block) {
+  value::Schema out;
+  ConvertMap(provider_block, out.block);
+  return out;
+}
+
+Result<Duration> ParseDuration(std::string_view text) {
+  const std::string orig(text);
+  auto invalid = [&] { return Error::New("time: invalid duration " + QuoteGo(orig)); };
+  std::string_view s = text;
+  bool neg = false;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+    neg = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s == "0") return Duration(0);
+  if (s.empty()) return invalid();
+  long double total = 0;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  while (!s.empty()) {
+    if (!(s[0] == '.' || digit(s[0]))) return invalid();
+    long double v = 0;
+    size_t i = 0;
+    while (i < s.size() && digit(s[i])) v = v * 10 + (s[i++] - '0');
+    bool pre = i > 0;
+    s.remove_prefix(i);
+    long double frac = 0, scale = 1;
+    bool post = false;
+    if (!s.empty() && s[0] == '.') {
+      s.remove_prefix(1);
+      i = 0;
+      while (i < s.size() && digit(s[i])) {
+        frac = frac * 10 + (s[i++] - '0');
+        scale *= 10;
+      }
+      post = i > 0;
+      s.remove_prefix(i);
+    }
+    if (!pre && !post) return invalid();
+    i = 0;
+    while (i < s.size() && !(s[i] == '.' || digit(s[i]))) ++i;
+    if (i == 0) return Error::New("time: missing unit in duration " + QuoteGo(orig));
+    std::string_view u = s.substr(0, i);
+    s.remove_prefix(i);
+    long double unit = 0;
+    if (u == "ns") unit = 1;
+    else if (u == "us" || u == "\xc2\xb5s" || u == "\xce\xbcs") unit = 1e3L;
+    else if (u == "ms") unit = 1e6L;
+    else if (u == "s") unit = 1e9L;
+    else if (u == "m") unit = 60e9L;
+    else if (u == "h") unit = 3600e9L;
+    else return Error::New("time: unknown unit " + QuoteGo(u) + " in duration " + QuoteGo(orig));
+    total += v * unit + frac * unit / scale;
+    if (total > 9.223372036854775807e18L) return invalid();
+  }
+  auto ns = static_cast<int64_t>(total);
+  return Duration(neg ? -ns : ns);
+}
+
+}  // namespace tivrak::tfplugin::sdk

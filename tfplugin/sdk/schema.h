@@ -1,0 +1,181 @@
+// Schema maps: attributes and nested blocks of schema-map resources, data sources and the provider
+// block, declared as tables:
+//
+//   {"contract_id", sdk::String().Required().ForceNew().StateFunc(AddPrefix("ctr_"))
+//                       .Description("The contract ID")},
+//   {"rule", sdk::ListOf(sdk::Block({{"port", sdk::Int().Optional().Default(80)}})).Optional().MaxItems(1)},
+#pragma once
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "base/clock.h"
+#include "base/context.h"
+#include "base/result.h"
+#include "tfplugin/sdk/val.h"
+#include "tfplugin/value/path.h"
+#include "tfplugin/value/schema.h"
+
+namespace tivrak::tfplugin::sdk {
+
+using Diagnostics = value::Diagnostics;
+using Diagnostic = value::Diagnostic;
+
+class ResourceData;
+class ResourceDiff;
+struct Resource;
+
+enum class Type { kInvalid, kBool, kInt, kFloat, kString, kList, kSet, kMap };
+
+// How a nested-block list or set appears in configuration.
+enum class ConfigMode { kAuto, kBlock, kAttr };
+
+// The stored form of a configured value (prefixes added, names normalised).
+using StateFunc = std::function<std::string(const Val&)>;
+// Called once per differing flattened key beneath the attribute; true keeps the old value.
+using DiffSuppressFunc =
+    std::function<bool(std::string_view key, std::string_view old_value, std::string_view new_value, const ResourceData& d)>;
+
+struct ValidateResult {
+  std::vector<std::string> warnings;
+  std::vector<Error> errors;
+};
+// A value validator: `key` names the attribute in messages.
+using ValidateFunc = std::function<ValidateResult(const Val& v, std::string_view key)>;
+using ValidateDiagFunc = std::function<Diagnostics(const Val& v, const value::AttributePath& path)>;
+
+struct Schema {
+  Type type = Type::kInvalid;
+  bool optional = false;
+  bool required = false;
+  bool computed = false;
+  bool force_new = false;
+  bool sensitive = false;
+  bool diff_suppress_on_refresh = false;
+  std::string description;
+  std::string deprecated;  // deprecation message; empty when not deprecated
+  std::optional<Val> default_value;
+  sdk::StateFunc state_func;
+  DiffSuppressFunc diff_suppress_func;
+  ValidateFunc validate_func;
+  ValidateDiagFunc validate_diag_func;
+  // Element of a list, set or map: a primitive schema or a nested block.
+  std::shared_ptr<const Schema> elem_schema;
+  std::shared_ptr<const Resource> elem_resource;
+  int max_items = 0;
+  int min_items = 0;
+  HashFunc set_func;  // custom set identity; the default hashes the element's contents
+  std::vector<std::string> conflicts_with;
+  std::vector<std::string> exactly_one_of;
+  std::vector<std::string> at_least_one_of;
+  ConfigMode config_mode = ConfigMode::kAuto;
+
+  // Fluent setters for table-like declarations.
+  Schema Required() const { auto s = *this; s.required = true; return s; }
+  Schema Optional() const { auto s = *this; s.optional = true; return s; }
+  Schema Computed() const { auto s = *this; s.computed = true; return s; }
+  Schema ForceNew() const { auto s = *this; s.force_new = true; return s; }
+  Schema Sensitive() const { auto s = *this; s.sensitive = true; return s; }
+  Schema Description(std::string d) const { auto s = *this; s.description = std::move(d); return s; }
+  Schema Deprecated(std::string msg) const { auto s = *this; s.deprecated = std::move(msg); return s; }
+  Schema Default(Val v) const { auto s = *this; s.default_value = std::move(v); return s; }
+  Schema StateFunc(sdk::StateFunc f) const { auto s = *this; s.state_func = std::move(f); return s; }
+  Schema DiffSuppress(DiffSuppressFunc f) const { auto s = *this; s.diff_suppress_func = std::move(f); return s; }
+  Schema DiffSuppressOnRefresh() const { auto s = *this; s.diff_suppress_on_refresh = true; return s; }
+  Schema Validate(ValidateFunc f) const { auto s = *this; s.validate_func = std::move(f); return s; }
+  Schema ValidateDiag(ValidateDiagFunc f) const { auto s = *this; s.validate_diag_func = std::move(f); return s; }
+  Schema MaxItems(int n) const { auto s = *this; s.max_items = n; return s; }
+  Schema MinItems(int n) const { auto s = *this; s.min_items = n; return s; }
+  Schema Hash(HashFunc f) const { auto s = *this; s.set_func = std::move(f); return s; }
+  Schema ConflictsWith(std::vector<std::string> k) const { auto s = *this; s.conflicts_with = std::move(k); return s; }
+  Schema ExactlyOneOf(std::vector<std::string> k) const { auto s = *this; s.exactly_one_of = std::move(k); return s; }
+  Schema AtLeastOneOf(std::vector<std::string> k) const { auto s = *this; s.at_least_one_of = std::move(k); return s; }
+  // Lets a block list also be written as a list of objects (`x = [{...}]`).
+  Schema AttrMode() const { auto s = *this; s.config_mode = ConfigMode::kAttr; return s; }
+
+  bool IsBlock() const { return elem_resource != nullptr; }
+  bool IsCollection() const { return type == Type::kList || type == Type::kSet || type == Type::kMap; }
+  // The set identity used for this list/set: the custom one or the default content hash.
+  HashFunc SetHash() const;
+  // The zero value Get returns for an unset attribute.
+  Val Zero() const;
+};
+
+using SchemaMap = std::map<std::string, Schema>;
+
+Schema String();
+Schema Int();
+Schema Bool();
+Schema Float();
+Schema ListOf(Schema elem);
+Schema ListOf(Resource block);
+Schema SetOf(Schema elem);
+Schema SetOf(Resource block);
+Schema MapOf(Schema elem);  // map of strings unless the element says otherwise
+Resource Block(SchemaMap fields);
+
+// Resource code receives the provider's meta value (set by the provider's configure step).
+using Meta = std::any;
+using CrudFunc = std::function<Diagnostics(const Context& ctx, ResourceData& d, const Meta& meta)>;
+using CustomizeDiffFunc = std::function<Status(const Context& ctx, ResourceDiff& d, const Meta& meta)>;
+// Raw stored state (a JSON object) of one schema version to the next.
+using StateUpgradeFunc = std::function<Result<nlohmann::json>(const Context& ctx, nlohmann::json raw, const Meta& meta)>;
+using RawConfigValidateFunc = std::function<Diagnostics(const Context& ctx, const value::Value& config)>;
+// Fills `d` (whose ID is the import ID) for the Read that follows the import.
+using ImportFunc = std::function<Status(const Context& ctx, ResourceData& d, const Meta& meta)>;
+
+struct StateUpgrader {
+  int version = 0;  // the version this step upgrades from
+  StateUpgradeFunc upgrade;
+};
+
+struct Importer {
+  ImportFunc state_context;  // empty = pass-through: the import ID becomes the ID
+};
+Importer PassthroughImporter();
+
+// Declared operation timeouts; declaring any adds the `timeouts` block with exactly these keys.
+struct ResourceTimeout {
+  std::optional<Duration> create, read, update, delete_, default_;
+};
+
+inline constexpr Duration kDefaultTimeout = std::chrono::minutes(20);
+
+struct Resource {
+  SchemaMap schema;
+  int schema_version = 0;
+  std::vector<StateUpgrader> state_upgraders;
+  CrudFunc create;
+  CrudFunc read;
+  CrudFunc update;
+  CrudFunc delete_;
+  std::optional<Importer> importer;
+  CustomizeDiffFunc customize_diff;
+  std::optional<ResourceTimeout> timeouts;
+  std::vector<RawConfigValidateFunc> validate_raw_resource_config_funcs;
+  std::string description;
+  std::string deprecation_message;
+};
+
+// Plan customisation steps composed: All runs every step and joins the errors one per line;
+// Sequence stops at the first error.
+CustomizeDiffFunc CustomizeDiffAll(std::vector<CustomizeDiffFunc> steps);
+CustomizeDiffFunc CustomizeDiffSequence(std::vector<CustomizeDiffFunc> steps);
+
+// The protocol schema of a resource or data source (`id` added, `timeouts` when declared) and of
+// the provider block.
+value::Schema CoreSchema(const Resource& r, bool is_data_source = false);
+value::Schema CoreSchema(const SchemaMap& provider_block);
+
+// Go's duration syntax ("1h30m", "90s", "0"). Errors read as Go's parser writes them.
+Result<Duration> ParseDuration(std::string_view text);
+
+}  // namespace tivrak::tfplugin::sdk

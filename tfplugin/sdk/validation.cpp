@@ -1,0 +1,160 @@
+#include "tfplugin/sdk/validation.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fmt/format.h>
+
+namespace tivrak::tfplugin::sdk {
+
+namespace {
+
+ValidateResult Fail(std::string message) {
+  ValidateResult r;
+  r.errors.push_back(Error::New(std::move(message)));
+  return r;
+}
+
+bool IsInt(const Val& v) { return v.kind() == Val::Kind::kInt || v.kind() == Val::Kind::kInt64; }
+
+// Simple case folding for ASCII and pass-through for the rest.
+std::string Fold(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+}  // namespace
+
+ValidateDiagFunc ToDiagFunc(ValidateFunc f) {
+  return [f = std::move(f)](const Val& v, const value::AttributePath& path) {
+    std::string key;
+    const auto& steps = path.steps();
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+      if (it->kind == value::PathStep::Kind::kAttribute) {
+        key = it->name;
+        break;
+      }
+    }
+    Diagnostics out;
+    ValidateResult r = f(v, key);
+    for (const std::string& w : r.warnings) out.AddWarning(w, "", path);
+    for (const Error& e : r.errors) out.AddError(e.Message(), "", path);
+    return out;
+  };
+}
+
+ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case) {
+  return [valid = std::move(valid), ignore_case](const Val& v, std::string_view key) {
+    if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", key));
+    for (const std::string& s : valid) {
+      if (s == v.String() || (ignore_case && Fold(s) == Fold(v.String()))) return ValidateResult{};
+    }
+    std::string list = "[";
+    for (size_t i = 0; i < valid.size(); ++i) {
+      if (i) list += " ";
+      list += QuoteGo(valid[i]);
+    }
+    list += "]";
+    return Fail(fmt::format("expected {} to be one of {}, got {}", key, list, v.String()));
+  };
+}
+
+ValidateFunc StringLenBetween(int64_t min, int64_t max) {
+  return [min, max](const Val& v, std::string_view key) {
+    if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", key));
+    auto n = static_cast<int64_t>(v.String().size());
+    if (n < min || n > max) {
+      return Fail(fmt::format("expected length of {} to be in the range ({} - {}), got {}", key, min, max, v.String()));
+    }
+    return ValidateResult{};
+  };
+}
+
+ValidateFunc StringIsEmpty() {
+  return [](const Val& v, std::string_view key) {
+    if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", QuoteGo(key)));
+    if (!v.String().empty()) {
+      return Fail(fmt::format("expected {} to be an empty string: got {}", QuoteGo(key), v.String()));
+    }
+    return ValidateResult{};
+  };
+}
+
+ValidateFunc StringIsNotEmpty() {
+  return [](const Val& v, std::string_view key) {
+    if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", QuoteGo(key)));
+    if (v.String().empty()) {
+      return Fail(fmt::format("expected {} to not be an empty string, got {}", QuoteGo(key), v.ToString()));
+    }
+    return ValidateResult{};
+  };
+}
+
+ValidateFunc StringIsJSON() {
+  return [](const Val& v, std::string_view key) {
+    if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", key));
+    if (v.String().empty()) return ValidateResult{};
+    try {
+      nlohmann::json parsed = nlohmann::json::parse(v.String());
+      (void)parsed;
+    } catch (const nlohmann::json::exception& e) {
+      return Fail(fmt::format("{} contains an invalid JSON: {}", QuoteGo(key), e.what()));
+    }
+    return ValidateResult{};
+  };
+}
+
+ValidateFunc IntBetween(int64_t min, int64_t max) {
+  return [min, max](const Val& v, std::string_view key) {
+    if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
+    if (v.Int() < min || v.Int() > max) {
+      return Fail(fmt::format("expected {} to be in the range ({} - {}), got {}", key, min, max, v.Int()));
+    }
+    return ValidateResult{};
+  };
+}
+
+ValidateFunc IntAtLeast(int64_t min) {
+  return [min](const Val& v, std::string_view key) {
+    if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
+    if (v.Int() < min) return Fail(fmt::format("expected {} to be at least ({}), got {}", key, min, v.Int()));
+    return ValidateResult{};
+  };
+}
+
+ValidateFunc IntAtMost(int64_t max) {
+  return [max](const Val& v, std::string_view key) {
+    if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
+    if (v.Int() > max) return Fail(fmt::format("expected {} to be at most ({}), got {}", key, max, v.Int()));
+    return ValidateResult{};
+  };
+}
+
+ValidateFunc IntInSlice(std::vector<int64_t> valid) {
+  return [valid = std::move(valid)](const Val& v, std::string_view key) {
+    if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
+    for (int64_t i : valid) {
+      if (i == v.Int()) return ValidateResult{};
+    }
+    std::string list = "[";
+    for (size_t i = 0; i < valid.size(); ++i) {
+      if (i) list += " ";
+      list += std::to_string(valid[i]);
+    }
+    list += "]";
+    return Fail(fmt::format("expected {} to be one of {}, got {}", key, list, v.Int()));
+  };
+}
+
+ValidateFunc FloatBetween(double min, double max) {
+  return [min, max](const Val& v, std::string_view key) {
+    if (v.kind() != Val::Kind::kFloat) return Fail(fmt::format("expected type of {} to be float64", key));
+    if (v.Float() < min || v.Float() > max) {
+      return Fail(fmt::format("expected {} to be in the range ({:f} - {:f}), got {:f}", key, min, max, v.Float()));
+    }
+    return ValidateResult{};
+  };
+}
+
+}  // namespace tivrak::tfplugin::sdk
