@@ -29,7 +29,7 @@ Result<std::unique_ptr<InProcessServer>> InProcessServer::Start(std::shared_ptr<
 InProcessServer::~InProcessServer() {
   if (server_) {
     service_->CancelRunningCalls();
-    server_->Shutdown(std::chrono::system_clock::now() + std::chrono::milliseconds(500));
+    server_->Shutdown(std::chrono::system_clock::now());
     server_->Wait();
   }
 }

@@ -464,7 +464,8 @@ Status Serve(ServeOptions options) {
       std::_Exit(0);
     }
   });
-  server->Shutdown(std::chrono::system_clock::now() + std::chrono::milliseconds(500));
+  // A hard stop, as Terraform expects after Shutdown: a graceful one waits out idle connections.
+  server->Shutdown(std::chrono::system_clock::now());
   server->Wait();
   stopped.store(true);
   watchdog.join();
