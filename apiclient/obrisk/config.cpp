@@ -1,0 +1,155 @@
+#include <ini.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "apiclient/obrisk/obrisk.h"
+#include "base/text.h"
+
+namespace tivrak::apiclient::obrisk {
+
+namespace {
+
+using Sections = std::map<std::string, std::map<std::string, std::string>>;
+
+// Section names and keys are kept as written: matching is case-sensitive.
+int OnIniEntry(void* user, const char* section, const char* name, const char* value) {
+  auto* s = static_cast<Sections*>(user);
+  auto& sec = (*s)[section];
+  if (name != nullptr) sec[name] = value ? value : "";
+  return 1;
+}
+
+std::string SysErrorText(int err) {
+  std::string t = std::strerror(err);
+  if (!t.empty() && t[0] >= 'A' && t[0] <= 'Z' && (t.size() < 2 || !(t[1] >= 'A' && t[1] <= 'Z'))) {
+    t[0] = static_cast<char>(t[0] - 'A' + 'a');
+  }
+  return t;
+}
+
+std::optional<int> ParseIntField(std::string_view v) {
+  auto n = ParseInt(v, 10, 32);
+  if (!n.ok()) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
+}  // namespace
+
+Result<std::string> ExpandHomeDir(std::string_view path) {
+  if (path.empty() || path[0] != '~') return std::string(path);
+  if (path.size() > 1 && path[1] != '/' && path[1] != '\\') {
+    return Error::New("cannot expand user-specific home dir");
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return Error::New("$HOME is not defined");
+  std::string out = home;
+  std::string_view rest = path.substr(1);
+  while (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
+  if (!rest.empty()) {
+    if (out.back() != '/') out += '/';
+    out += rest;
+  }
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+Status Config::FromFile(std::string_view path_in, std::string_view section_name) {
+  auto path = ExpandHomeDir(path_in);
+  if (!path.ok()) return Errorf("invalid path: {}", path.error());
+
+  Sections sections;
+  errno = 0;
+  int rc = ini_parse(path->c_str(), &OnIniEntry, &sections);
+  if (rc == -1) {
+    return Errorf("{}: {}", ErrLoadingFile, fmt::format("open {}: {}", *path, SysErrorText(errno ? errno : ENOENT)));
+  }
+  if (rc == -2) return Errorf("{}: {}", ErrLoadingFile, "out of memory");
+  if (rc > 0) return Errorf("{}: {}", ErrLoadingFile, fmt::format("parse error on line {}", rc));
+
+  auto it = sections.find(std::string(section_name));
+  if (it == sections.end()) {
+    return Errorf("{}: {}", ErrSectionNotFound, fmt::format("section {} does not exist", Quote(section_name)));
+  }
+  const auto& keys = it->second;
+  auto get = [&](const char* k) -> const std::string* {
+    auto f = keys.find(k);
+    return f == keys.end() ? nullptr : &f->second;
+  };
+  if (auto v = get("host")) host = *v;
+  if (auto v = get("client_token")) client_token = *v;
+  if (auto v = get("client_secret")) client_secret = *v;
+  if (auto v = get("access_token")) access_token = *v;
+  if (auto v = get("account_key")) account_key = *v;
+  if (auto v = get("headers_to_sign")) {
+    header_to_sign.clear();
+    if (!v->empty()) {
+      for (const std::string& item : Split(*v, ",")) header_to_sign.emplace_back(TrimSpace(item));
+    }
+  }
+  // Values that do not convert leave the field as it was.
+  if (auto v = get("max_body")) {
+    if (auto n = ParseIntField(*v)) max_body = *n;
+  }
+  if (auto v = get("request_limit")) {
+    if (auto n = ParseIntField(*v)) request_limit = *n;
+  }
+  if (auto v = get("debug")) {
+    if (auto b = ParseBool(*v); b.ok()) debug = *b;
+  }
+
+  for (const char* required : {"host", "client_token", "client_secret", "access_token"}) {
+    if (!get(required)) return Errorf("{}: {}", ErrFileOptionMissing, Quote(required));
+  }
+  if (max_body < 1) max_body = kDefaultMaxBody;
+  return Ok();
+}
+
+Status Config::FromEnv(std::string_view section_name) {
+  std::string prefix = "TIVRAK";
+  if (section_name != "default") {
+    prefix += '_';
+    for (char c : section_name) prefix += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  auto name = [&](const char* suffix) { return prefix + "_" + suffix; };
+  struct Required {
+    const char* suffix;
+    std::string* field;
+  } required[] = {{"HOST", &host}, {"CLIENT_TOKEN", &client_token}, {"CLIENT_SECRET", &client_secret}, {"ACCESS_TOKEN", &access_token}};
+  for (const auto& r : required) {
+    std::string var = name(r.suffix);
+    const char* v = std::getenv(var.c_str());
+    if (v == nullptr) return Errorf("{}: {}", ErrEnvOptionMissing, Quote(var));
+    *r.field = v;
+  }
+  if (const char* v = std::getenv(name("MAX_BODY").c_str())) {
+    if (auto n = ParseIntField(v)) max_body = *n;
+  }
+  if (max_body < 1) max_body = kDefaultMaxBody;
+  if (const char* v = std::getenv(name("ACCOUNT_KEY").c_str())) account_key = v;
+  return Ok();
+}
+
+Status Config::Validate() const {
+  if (!host.empty() && host.back() == '/') return Errorf("{}: {}", ErrHostTrailingSlash, Quote(host));
+  return Ok();
+}
+
+Result<Config> New(const std::vector<Option>& options) {
+  Config c;
+  for (const auto& o : options) o(c);
+  if (c.env) {
+    Status st = c.FromEnv(c.section);
+    if (st.ok()) return c;
+    if (!Is(st.error(), ErrEnvOptionMissing)) return st.error();
+  }
+  if (!c.file.empty()) {
+    Status st = c.FromFile(c.file, c.section);
+    if (!st.ok()) return Errorf("unable to load config from environment or .obriskrc file: {}", st.error());
+  }
+  return c;
+}
+
+}  // namespace tivrak::apiclient::obrisk

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "apiclient/obrisk/obrisk.h"
+
+namespace tivrak::apiclient::obrisk {
+namespace {
+
+extern "C" char** environ;
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearTivrakEnv(); }
+  void TearDown() override {
+    ClearTivrakEnv();
+    for (const auto& f : files_) ::unlink(f.c_str());
+  }
+  static void ClearTivrakEnv() {
+    std::vector<std::string> names;
+    for (char** e = environ; *e; ++e) {
+      std::string kv = *e;
+      if (kv.rfind("TIVRAK", 0) == 0) names.push_back(kv.substr(0, kv.find('=')));
+    }
+    for (const auto& n : names) unsetenv(n.c_str());
+  }
+  std::string WriteFile(const std::string& text) {
+    char path[] = "/tmp/obriskrc-test-XXXXXX";
+    int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    (void)!write(fd, text.data(), text.size());
+    close(fd);
+    files_.push_back(path);
+    return path;
+  }
+  std::vector<std::string> files_;
+};
+
+TEST_F(ConfigTest, EnvironmentNamesFollowTheSection) {
+  struct Case {
+    const char* section;
+    const char* prefix;
+  } cases[] = {{"default", "TIVRAK_"}, {"Default", "TIVRAK_DEFAULT_"}, {"my-sec", "TIVRAK_MY-SEC_"}, {"dns", "TIVRAK_DNS_"}};
+  for (const auto& c : cases) {
+    ClearTivrakEnv();
+    std::string p = c.prefix;
+    setenv((p + "HOST").c_str(), "h.example", 1);
+    setenv((p + "CLIENT_TOKEN").c_str(), "ct", 1);
+    setenv((p + "CLIENT_SECRET").c_str(), "cs", 1);
+    setenv((p + "ACCESS_TOKEN").c_str(), "at", 1);
+    setenv((p + "ACCOUNT_KEY").c_str(), "ak", 1);
+    Config cfg;
+    ASSERT_TRUE(cfg.FromEnv(c.section).ok()) << c.section;
+    EXPECT_EQ(cfg.host, "h.example");
+    EXPECT_EQ(cfg.client_token, "ct");
+    EXPECT_EQ(cfg.client_secret, "cs");
+    EXPECT_EQ(cfg.access_token, "at");
+    EXPECT_EQ(cfg.account_key, "ak");
+  }
+}
+
+TEST_F(ConfigTest, EnvironmentRequiredAndOptionalValues) {
+  setenv("TIVRAK_HOST", "h", 1);
+  setenv("TIVRAK_CLIENT_TOKEN", "", 1);  // set but empty: present
+  Config cfg;
+  Status st = cfg.FromEnv("default");
+  ASSERT_FALSE(st.ok());
+  EXPECT_TRUE(Is(st.error(), ErrEnvOptionMissing));
+  EXPECT_EQ(st.error().Message(), "required option is missing from env: \"TIVRAK_CLIENT_SECRET\"");
+  EXPECT_EQ(cfg.host, "h");  // stored before the failure
+
+  setenv("TIVRAK_CLIENT_SECRET", "s", 1);
+  setenv("TIVRAK_ACCESS_TOKEN", "a", 1);
+  struct Case {
+    const char* max_body;  // nullptr: unset
+    int want;
+  } cases[] = {{nullptr, 131072}, {"", 131072}, {"abc", 131072}, {"0", 131072}, {"-5", 131072}, {"4096", 4096}};
+  for (const auto& c : cases) {
+    if (c.max_body) {
+      setenv("TIVRAK_MAX_BODY", c.max_body, 1);
+    } else {
+      unsetenv("TIVRAK_MAX_BODY");
+    }
+    Config fresh;
+    fresh.max_body = 0;
+    ASSERT_TRUE(fresh.FromEnv("default").ok());
+    EXPECT_EQ(fresh.max_body, c.want) << (c.max_body ? c.max_body : "unset");
+    EXPECT_EQ(fresh.client_token, "");
+  }
+}
+
+TEST_F(ConfigTest, FileSections) {
+  std::string path = WriteFile(
+      "[default]\n"
+      "host = akab-h.luna.tivrak.test\n"
+      "client_token = ct\n"
+      "client_secret = cs\n"
+      "access_token = at\n"
+      "headers_to_sign = X-First, X-Second\n"
+      "max_body = big\n"
+      "request_limit = 7\n"
+      "debug = true\n"
+      "[partial]\n"
+      "host = p\n"
+      "client_token = pct\n"
+      "client_secret = pcs\n"
+      "[Default]\n"
+      "host = other\n");
+  Config cfg;
+  ASSERT_TRUE(cfg.FromFile(path, "default").ok());
+  EXPECT_EQ(cfg.host, "akab-h.luna.tivrak.test");
+  EXPECT_EQ(cfg.header_to_sign, (std::vector<std::string>{"X-First", "X-Second"}));
+  EXPECT_EQ(cfg.max_body, 131072);
+  EXPECT_EQ(cfg.request_limit, 7);
+  EXPECT_TRUE(cfg.debug);
+
+  Config partial;
+  Status st = partial.FromFile(path, "partial");
+  ASSERT_FALSE(st.ok());
+  EXPECT_TRUE(Is(st.error(), ErrFileOptionMissing));
+  EXPECT_EQ(st.error().Message(), "required option is missing from obriskrc: \"access_token\"");
+  EXPECT_EQ(partial.host, "p");
+  EXPECT_EQ(partial.client_secret, "pcs");
+
+  Config missing;
+  st = missing.FromFile(path, "DEFAULT");  // section names are case-sensitive
+  ASSERT_FALSE(st.ok());
+  EXPECT_TRUE(Is(st.error(), ErrSectionNotFound));
+  EXPECT_EQ(st.error().Message(), "provided config section does not exist: section \"DEFAULT\" does not exist");
+
+  st = missing.FromFile("/nonexistent/obriskrc", "default");
+  ASSERT_FALSE(st.ok());
+  EXPECT_TRUE(Is(st.error(), ErrLoadingFile));
+  EXPECT_EQ(st.error().Message(), "loading config file: open /nonexistent/obriskrc: no such file or directory");
+
+  st = missing.FromFile("~bob/.obriskrc", "default");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Message(), "invalid path: cannot expand user-specific home dir");
+}
+
+TEST_F(ConfigTest, HomeDirExpansion) {
+  setenv("HOME", "/home/tester", 1);
+  struct Case {
+    const char* in;
+    const char* want;
+  } cases[] = {{"~", "/home/tester"}, {"~/.obriskrc", "/home/tester/.obriskrc"}, {"/etc/obriskrc", "/etc/obriskrc"},
+               {"rel/obriskrc", "rel/obriskrc"}, {"", ""}};
+  for (const auto& c : cases) {
+    auto got = ExpandHomeDir(c.in);
+    ASSERT_TRUE(got.ok()) << c.in;
+    EXPECT_EQ(*got, c.want);
+  }
+  EXPECT_FALSE(ExpandHomeDir("~bob").ok());
+}
+
+TEST_F(ConfigTest, ValidateChecksTheHost) {
+  Config c;
+  EXPECT_TRUE(c.Validate().ok());
+  c.host = "h.example";
+  EXPECT_TRUE(c.Validate().ok());
+  c.host = "h.example/";
+  Status st = c.Validate();
+  ASSERT_FALSE(st.ok());
+  EXPECT_TRUE(Is(st.error(), ErrHostTrailingSlash));
+  EXPECT_EQ(st.error().Message(), "host must not contain '/' at the end: \"h.example/\"");
+}
+
+TEST_F(ConfigTest, NewWithAndWithoutSources) {
+  auto plain = New();
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(plain->host, "");
+  EXPECT_EQ(plain->max_body, 131072);
+  EXPECT_EQ(plain->section, "default");
+
+  std::string path = WriteFile("[default]\nhost = f\nclient_token = a\nclient_secret = b\naccess_token = c\n");
+  auto from_file = New({[&](Config& c) {
+    c.env = true;  // environment incomplete: the file is used
+    c.file = path;
+  }});
+  ASSERT_TRUE(from_file.ok());
+  EXPECT_EQ(from_file->host, "f");
+
+  auto broken = New({[](Config& c) { c.file = "/nonexistent/obriskrc"; }});
+  ASSERT_FALSE(broken.ok());
+  EXPECT_TRUE(Is(broken.error(), ErrLoadingFile));
+  EXPECT_EQ(broken.error().Message().rfind("unable to load config from environment or .obriskrc file: loading config file", 0), 0u);
+}
+
+}  // namespace
+}  // namespace tivrak::apiclient::obrisk
