@@ -340,8 +340,9 @@ bool HasSemantic(const Attribute& a) { return a.custom_type && a.custom_type->Ha
 value::Value SemanticObject(const Walk& w, const ObjectSchema& os, const value::Value& prior,
                             const value::Value& proposed);
 
-// Whether a prior set element and a new one are the same element: each attribute is equal,
-// semantically equal, or was unknown in the prior (planned) value.
+// Whether a prior set element and a new one are the same element: each attribute the user may
+// set is equal, semantically equal, or was unknown in the prior (planned) value. Values only the
+// provider computes may change between the two.
 bool ElementsCorrespond(const Walk& w, const ObjectSchema& os, const value::Value& prior, const value::Value& proposed);
 
 bool NestedCorrespond(const Walk& w, Nesting nesting, const ObjectSchema& os, const value::Value& p,
@@ -387,6 +388,7 @@ bool ElementsCorrespond(const Walk& w, const ObjectSchema& os, const value::Valu
   if (!prior.IsNull() && !prior.IsKnown()) return true;
   if (!Usable(prior) || !Usable(proposed)) return false;
   for (const Attribute& a : *os.attributes) {
+    if (a.computed && !a.optional) continue;
     value::Value p = prior.GetAttr(a.name);
     value::Value n = proposed.GetAttr(a.name);
     if (p == n || (!p.IsNull() && !p.IsKnown())) continue;

@@ -1,0 +1,425 @@
+#include "tfplugin/framework/provider.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tfplugin/framework/plan.h"
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/test_util.h"
+#include "tfplugin/framework/timeouts.h"
+
+namespace tivrak::tfplugin::framework {
+namespace {
+
+using testing::FuncAction;
+using testing::FuncDataSource;
+using testing::FuncProvider;
+using testing::FuncResource;
+using testing::NullStr;
+using testing::Obj;
+using testing::Str;
+using testing::UnknownStr;
+using value::Value;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+const Context& Ctx() {
+  static const Context c = Context::Background();
+  return c;
+}
+
+std::vector<std::string> Summaries(const Diagnostics& d) {
+  std::vector<std::string> out;
+  for (const auto& x : d) out.push_back(x.summary);
+  return out;
+}
+
+// Identifiers that the platform gives with or without a type prefix.
+class PrefixType final : public StringType {
+ public:
+  explicit PrefixType(std::string prefix) : prefix_(std::move(prefix)) {}
+  std::string ToString() const override { return "PrefixType(\"" + prefix_ + "\")"; }
+  bool Equal(const AttrType& o) const override {
+    auto* p = dynamic_cast<const PrefixType*>(&o);
+    return p && p->prefix_ == prefix_;
+  }
+  bool StringSemanticEquals(const Context&, const String& prior, const String& proposed, Diagnostics*) const override {
+    return Strip(prior.ValueString()) == Strip(proposed.ValueString());
+  }
+
+ private:
+  std::string Strip(const std::string& s) const { return s.rfind(prefix_, 0) == 0 ? s.substr(prefix_.size()) : s; }
+  std::string prefix_;
+};
+
+Schema GroupSchema() {
+  return Schema{.attributes = {
+                    StringAttribute("contract_id").Required().CustomType(std::make_shared<PrefixType>("ctr_")),
+                    SetNestedAttribute("cp_codes",
+                                       {StringAttribute("cp_code_id").Required().CustomType(
+                                            std::make_shared<PrefixType>("cpc_")),
+                                        StringAttribute("cp_code_name").Computed()})
+                        .Required(),
+                }};
+}
+
+Value Codes(const Schema& s, std::vector<std::pair<Value, Value>> codes) {
+  value::Type t = s.FindAttribute("cp_codes")->NestedObjectType();
+  std::vector<Value> es;
+  for (auto& [id, name] : codes) es.push_back(Value::Object(t, {{"cp_code_id", id}, {"cp_code_name", name}}));
+  return Value::Set(t, es);
+}
+
+// After Create the API's unprefixed, reordered answer must not replace the planned texts:
+// elements pair by content and keep the planned identifiers, taking the computed names.
+TEST(SemanticEqualityTest, CreateKeepsPlannedTextsInsideReorderedSet) {
+  FuncResource r;
+  r.schema = GroupSchema();
+  Schema s = r.schema;
+  r.create = [s](const Context&, const CreateRequest&, CreateResponse* resp) {
+    resp->state.SetRaw(Obj(s, {{"contract_id", Str("1-AB")},
+                               {"cp_codes", Codes(s, {{Str("2"), Str("two")}, {Str("1"), Str("one")}})}}));
+  };
+  Provider p = testing::Serve(r);
+  Value planned = Obj(s, {{"contract_id", Str("ctr_1-AB")},
+                          {"cp_codes", Codes(s, {{Str("cpc_1"), UnknownStr()}, {Str("cpc_2"), UnknownStr()}})}});
+  auto resp = p.ApplyResourceChange(Ctx(), {"test_thing", Value::Null(s.Type()), planned, planned, "", {}});
+  ASSERT_THAT(resp.diagnostics, IsEmpty());
+  EXPECT_EQ(resp.new_state, Obj(s, {{"contract_id", Str("ctr_1-AB")},
+                                    {"cp_codes", Codes(s, {{Str("cpc_1"), Str("one")}, {Str("cpc_2"), Str("two")}})}}));
+}
+
+TEST(SemanticEqualityTest, ReadKeepsPriorFormOnlyWhereMeaningIsEqual) {
+  FuncResource r;
+  r.schema = GroupSchema();
+  Schema s = r.schema;
+  Value answer;
+  r.read = [&answer](const Context&, const ReadRequest&, ReadResponse* resp) { resp->state.SetRaw(answer); };
+  Provider p = testing::Serve(r);
+  Value prior =
+      Obj(s, {{"contract_id", Str("ctr_1-AB")}, {"cp_codes", Codes(s, {{Str("cpc_1"), Str("one")}})}});
+
+  answer = Obj(s, {{"contract_id", Str("1-AB")}, {"cp_codes", Codes(s, {{Str("1"), Str("renamed")}})}});
+  auto same = p.ReadResource(Ctx(), {"test_thing", prior, "", {}, {}});
+  EXPECT_EQ(same.new_state,
+            Obj(s, {{"contract_id", Str("ctr_1-AB")}, {"cp_codes", Codes(s, {{Str("cpc_1"), Str("renamed")}})}}));
+
+  answer = Obj(s, {{"contract_id", Str("2-XY")}, {"cp_codes", Codes(s, {{Str("7"), Str("one")}})}});
+  auto changed = p.ReadResource(Ctx(), {"test_thing", prior, "", {}, {}});
+  EXPECT_EQ(changed.new_state, answer);
+}
+
+// Plan-time equivalence is the plan modifiers' business: planning keeps the configured text.
+TEST(SemanticEqualityTest, NotAppliedWhilePlanning) {
+  FuncResource r;
+  r.schema = GroupSchema();
+  Schema s = r.schema;
+  Provider p = testing::Serve(r);
+  Value prior = Obj(s, {{"contract_id", Str("1-AB")}, {"cp_codes", Codes(s, {{Str("1"), Str("one")}})}});
+  Value config = Obj(s, {{"contract_id", Str("ctr_1-AB")}, {"cp_codes", Codes(s, {{Str("1"), NullStr()}})}});
+  Value proposed = Obj(s, {{"contract_id", Str("ctr_1-AB")}, {"cp_codes", Codes(s, {{Str("1"), Str("one")}})}});
+  auto resp = p.PlanResourceChange(Ctx(), {"test_thing", prior, proposed, config, "", {}, {}});
+  EXPECT_EQ(resp.planned_state.GetAttr("contract_id"), Str("ctr_1-AB"));
+}
+
+TEST(SemanticEqualityTest, WrongValueTypeIsReported) {
+  PrefixType t("ctr_");
+  Diagnostics d;
+  EXPECT_FALSE(t.SemanticEquals(Ctx(), Str("ctr_1"), Value::Int(1), &d));
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].summary, "Semantic Equality Check Error");
+  EXPECT_THAT(d[0].detail, HasSubstr("Expected Value Type: PrefixType(\"ctr_\")\nGot Value Type: number"));
+}
+
+TEST(SemanticEqualityTest, DataSourceReadComparesWithConfig) {
+  auto def = std::make_shared<FuncProvider>();
+  FuncDataSource d;
+  d.schema = Schema{.attributes = {StringAttribute("contract_id").Required().CustomType(std::make_shared<PrefixType>("ctr_")),
+                                   StringAttribute("name").Computed()}};
+  Schema s = d.schema;
+  d.read = [s](const Context&, const DataSourceReadRequest& req, DataSourceReadResponse* resp) {
+    EXPECT_EQ(resp->state.Raw(), req.config.Raw());  // starts as the configuration
+    resp->state.SetRaw(Obj(s, {{"contract_id", Str("1-AB")}, {"name", Str("n")}}));
+  };
+  def->data_sources.push_back(d);
+  Provider p(def);
+  auto resp = p.ReadDataSource(Ctx(), {"test_lookup", Obj(s, {{"contract_id", Str("ctr_1-AB")}}), {}, {}});
+  EXPECT_EQ(resp.state, Obj(s, {{"contract_id", Str("ctr_1-AB")}, {"name", Str("n")}}));
+}
+
+// ---- private state ----
+
+Schema IdSchema() {
+  return Schema{.attributes = {StringAttribute("id").Computed().PlanModifiers({UseStateForUnknown()}),
+                               StringAttribute("name").Optional()},
+                .blocks = {TimeoutsBlock({.create = true, .del = true}),
+                           ListNestedBlock("rule", {StringAttribute("match").Optional()})}};
+}
+
+// Keys set by import and read must reach plan and apply, destroy plans included.
+TEST(PrivateStateTest, TravelsImportReadPlanApplyAndDestroy) {
+  FuncResource r;
+  r.schema = IdSchema();
+  std::vector<std::string> log;
+  r.import = [](const Context&, const ImportStateRequest& req, ImportStateResponse* resp) {
+    EXPECT_FALSE(resp->state.SetAttribute(AttributePath().Attr("id"), String::Known(req.id)).HasError());
+    EXPECT_FALSE(resp->private_state.SetKey("importing", "true").HasError());
+  };
+  r.read = [&log](const Context&, const ReadRequest& req, ReadResponse* resp) {
+    log.push_back("read importing=" + req.private_state.GetKey("importing").value_or("-"));
+    EXPECT_FALSE(resp->private_state.SetKey("importing", "").HasError());
+    EXPECT_FALSE(resp->private_state.SetKey("rule_version", "3").HasError());
+  };
+  r.modify_plan = [&log](const Context&, const ModifyPlanRequest& req, ModifyPlanResponse*) {
+    log.push_back(std::string(req.plan.IsNull() ? "destroy" : "plan") +
+                  " rule_version=" + req.private_state.GetKey("rule_version").value_or("-"));
+  };
+  r.update = [&log](const Context&, const UpdateRequest& req, UpdateResponse*) {
+    log.push_back("update rule_version=" + req.private_state.GetKey("rule_version").value_or("-"));
+  };
+  r.del = [&log](const Context&, const DeleteRequest& req, DeleteResponse*) {
+    log.push_back("delete rule_version=" + req.private_state.GetKey("rule_version").value_or("-"));
+  };
+  Provider p = testing::Serve(r);
+  Schema s = r.schema;
+
+  auto imp = p.ImportResourceState(Ctx(), {"test_thing", "abc", {}});
+  ASSERT_THAT(imp.diagnostics, IsEmpty());
+  ASSERT_EQ(imp.imported_resources.size(), 1u);
+  const auto& ir = imp.imported_resources[0];
+  EXPECT_EQ(ir.type_name, "test_thing");
+  // Partial state: the given attribute, typed nulls elsewhere, no list blocks.
+  EXPECT_EQ(ir.state, Obj(s, {{"id", Str("abc")}}));
+  EXPECT_TRUE(ir.state.GetAttr("timeouts").IsNull());
+  EXPECT_EQ(ir.state.GetAttr("timeouts").type(), TimeoutsType({.create = true, .del = true}));
+
+  auto read = p.ReadResource(Ctx(), {"test_thing", ir.state, ir.private_, {}, {}});
+  Value state = read.new_state;
+  Value config = Obj(s, {{"name", Str("n")}});
+  Value proposed = Obj(s, {{"id", Str("abc")}, {"name", Str("n")}});
+  auto plan = p.PlanResourceChange(Ctx(), {"test_thing", state, proposed, config, read.private_, {}, {}});
+  auto apply = p.ApplyResourceChange(Ctx(), {"test_thing", state, plan.planned_state, config, plan.planned_private, {}});
+  ASSERT_THAT(apply.diagnostics, IsEmpty());
+  EXPECT_EQ(apply.new_state, plan.planned_state);  // Update starts from the plan
+
+  Value null = Value::Null(s.Type());
+  auto destroy = p.PlanResourceChange(Ctx(), {"test_thing", apply.new_state, null, null, apply.private_, {}, {}});
+  auto gone = p.ApplyResourceChange(Ctx(), {"test_thing", apply.new_state, null, null, destroy.planned_private, {}});
+  ASSERT_THAT(gone.diagnostics, IsEmpty());
+  EXPECT_TRUE(gone.new_state.IsNull());
+  EXPECT_THAT(log, ElementsAre("read importing=true", "plan rule_version=3", "update rule_version=3",
+                               "destroy rule_version=3", "delete rule_version=3"));
+}
+
+TEST(PrivateStateTest, RefusesInvalidJSONAndForeignBytes) {
+  PrivateState ps;
+  EXPECT_TRUE(ps.SetKey("k", "{not json").HasError());
+  EXPECT_FALSE(ps.GetKey("k").has_value());
+  EXPECT_FALSE(ps.SetKey("k", " [1, 2] ").HasError());
+  EXPECT_EQ(ps.Encode(), "{\"k\":[1,2]}");
+  EXPECT_FALSE(PrivateState::Decode("\x01\x02").ok());
+
+  FuncResource r;
+  r.schema = IdSchema();
+  Provider p = testing::Serve(r);
+  auto resp = p.ReadResource(Ctx(), {"test_thing", Obj(r.schema, {{"id", Str("a")}}), "garbage", {}, {}});
+  EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Unable to Read Private State"));
+}
+
+// ---- apply ----
+
+TEST(ApplyTest, CreateErrorAfterPartialStateKeepsWhatWasWritten) {
+  FuncResource r;
+  r.schema = IdSchema();
+  r.create = [](const Context&, const CreateRequest&, CreateResponse* resp) {
+    EXPECT_FALSE(resp->state.SetAttribute(AttributePath().Attr("id"), String::Known("uuid-1")).HasError());
+    resp->diagnostics.AddError("Deploy failed", "later step");
+  };
+  Provider p = testing::Serve(r);
+  Value planned = Obj(r.schema, {{"id", UnknownStr()}, {"name", Str("n")}});
+  auto resp = p.ApplyResourceChange(Ctx(), {"test_thing", Value::Null(r.schema.Type()), planned, planned, "", {}});
+  EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Deploy failed"));
+  EXPECT_EQ(resp.new_state, Obj(r.schema, {{"id", Str("uuid-1")}}));
+}
+
+TEST(ApplyTest, CreateWithoutStateIsAnError) {
+  FuncResource r;
+  r.schema = IdSchema();
+  r.create = [](const Context&, const CreateRequest&, CreateResponse*) {};
+  Provider p = testing::Serve(r);
+  Value planned = Obj(r.schema, {{"id", UnknownStr()}});
+  auto resp = p.ApplyResourceChange(Ctx(), {"test_thing", Value::Null(r.schema.Type()), planned, planned, "", {}});
+  EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Missing Resource State After Create"));
+}
+
+TEST(ApplyTest, FailedDeleteKeepsPriorState) {
+  FuncResource r;
+  r.schema = IdSchema();
+  r.del = [](const Context&, const DeleteRequest&, DeleteResponse* resp) { resp->diagnostics.AddError("Nope", ""); };
+  Provider p = testing::Serve(r);
+  Value prior = Obj(r.schema, {{"id", Str("a")}});
+  Value null = Value::Null(r.schema.Type());
+  auto resp = p.ApplyResourceChange(Ctx(), {"test_thing", prior, null, null, "", {}});
+  EXPECT_EQ(resp.new_state, prior);
+}
+
+TEST(ReadTest, RemoveResourceWithWarning) {
+  FuncResource r;
+  r.schema = IdSchema();
+  r.read = [](const Context&, const ReadRequest&, ReadResponse* resp) {
+    resp->diagnostics.AddWarning("Not found", "removed");
+    resp->state.RemoveResource();
+  };
+  Provider p = testing::Serve(r);
+  auto resp = p.ReadResource(Ctx(), {"test_thing", Obj(r.schema, {{"id", Str("a")}}), "", {}, {}});
+  EXPECT_TRUE(resp.new_state.IsNull());
+  EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Not found"));
+}
+
+// ---- stored state ----
+
+TEST(UpgradeTest, CurrentVersionDropsRemovedAttributesAndFillsBlocks) {
+  FuncResource r;
+  r.schema = IdSchema();
+  Provider p = testing::Serve(r);
+  server::UpgradeResourceStateRequest req{"test_thing", 0, {R"({"id":"a","name":null,"gone":"x"})", {}}};
+  auto resp = p.UpgradeResourceState(Ctx(), req);
+  ASSERT_THAT(resp.diagnostics, IsEmpty());
+  EXPECT_EQ(resp.upgraded_state, Obj(r.schema, {{"id", Str("a")}}));
+  EXPECT_TRUE(resp.upgraded_state.IsWhollyKnown());
+}
+
+TEST(UpgradeTest, RefusesNewerVersionAndBrokenState) {
+  FuncResource r;
+  r.schema = IdSchema();
+  Provider p = testing::Serve(r);
+  auto newer = p.UpgradeResourceState(Ctx(), {"test_thing", 1, {R"({"id":"a"})", {}}});
+  ASSERT_THAT(Summaries(newer.diagnostics), ElementsAre("Unable to Upgrade Resource State"));
+  EXPECT_THAT(newer.diagnostics[0].detail, HasSubstr("schema version 1 by a newer version of the provider"));
+  auto broken = p.UpgradeResourceState(Ctx(), {"test_thing", 0, {R"({"id":)", {}}});
+  EXPECT_TRUE(broken.diagnostics.HasError());
+  auto flat = p.UpgradeResourceState(Ctx(), {"test_thing", 0, {"", {{"id", "a"}}}});
+  EXPECT_TRUE(flat.diagnostics.HasError());
+}
+
+// ---- validation and configuration ----
+
+TEST(ValidateTest, ValidatorsDeprecationAndConfigChecks) {
+  FuncResource r;
+  r.schema = Schema{.attributes = {StringAttribute("name").Optional().Validators({StringLengthAtLeast(3)}),
+                                   StringAttribute("old").Optional().Deprecated("Use name instead."),
+                                   StringAttribute("other").Optional()},
+                    .blocks = {ListNestedBlock("legacy", {StringAttribute("x").Optional()}).Deprecated("Gone soon.")}};
+  r.config_validators = {ConflictingConfig({PathExpression::MatchRoot("name"), PathExpression::MatchRoot("other")})};
+  std::vector<bool> configured;
+  r.validate = [&configured](const Context&, const ValidateConfigRequest&, ValidateConfigResponse*) {};
+  r.configure = [&configured](const Context&, const ConfigureRequest& req, ConfigureResponse*) {
+    configured.push_back(req.provider_data.has_value());
+  };
+  auto def = std::make_shared<FuncProvider>();
+  def->resources.push_back(r);
+  def->configure = [](const Context&, const ProviderConfigureRequest&, ProviderConfigureResponse* resp) {
+    resp->resource_data = 42;
+  };
+  Provider p(def);
+  Schema s = r.schema;
+
+  auto unknown = p.ValidateResourceConfig(Ctx(), {"test_thing", Obj(s, {{"name", UnknownStr()}}), {}});
+  EXPECT_THAT(unknown.diagnostics, IsEmpty());
+  auto bad = p.ValidateResourceConfig(
+      Ctx(), {"test_thing", Obj(s, {{"name", Str("ab")}, {"old", Str("x")}, {"other", Str("y")}}), {}});
+  EXPECT_THAT(Summaries(bad.diagnostics),
+              ElementsAre("Invalid Attribute Value", "Attribute Deprecated", "Invalid Attribute Combination"));
+  ASSERT_TRUE(bad.diagnostics[0].attribute.has_value());
+  EXPECT_EQ(bad.diagnostics[0].attribute->ToString(), "name");
+  EXPECT_EQ(bad.diagnostics[1].detail, "Use name instead.");
+
+  value::Type legacy = s.FindBlock("legacy")->ObjectType();
+  auto block = p.ValidateResourceConfig(
+      Ctx(), {"test_thing", Obj(s, {{"legacy", Value::List(legacy, {Value::Object(legacy, {})})}}), {}});
+  EXPECT_THAT(Summaries(block.diagnostics), ElementsAre("Attribute Deprecated"));
+
+  // Validation may come before configure: the resource then sees no provider data.
+  EXPECT_THAT(configured, ElementsAre(false, false, false));
+  ASSERT_THAT(p.ConfigureProvider(Ctx(), {"1.9.0", Value::Null(def->schema.Type()), {}}).diagnostics, IsEmpty());
+  (void)p.ValidateResourceConfig(Ctx(), {"test_thing", Obj(s, {}), {}});
+  EXPECT_THAT(configured, ElementsAre(false, false, false, true));
+}
+
+TEST(SchemaTest, DuplicateTypeNamesAndBadSchemasAreReported) {
+  auto def = std::make_shared<FuncProvider>();
+  FuncResource a;
+  a.schema = Schema{.attributes = {StringAttribute("x").Optional().Default(StaticString("d"))}};
+  def->resources = {a, a};
+  Provider p(def);
+  auto resp = p.GetProviderSchema(Ctx(), {});
+  EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Invalid Schema", "Duplicate Resource Type Defined"));
+}
+
+TEST(SchemaTest, ProtocolSchemaAndCapabilities) {
+  auto def = std::make_shared<FuncProvider>();
+  FuncResource r;
+  r.schema = Schema{.description = "Manages a thing.",
+                    .attributes = {StringAttribute("id").Computed().Description("ID").MarkdownDescription("The `id`."),
+                                   SetNestedAttribute("tags", {StringAttribute("k").Required()}).Optional().Sensitive(),
+                                   StringAttribute("old").Optional().Deprecated("Use id.")},
+                    .blocks = {TimeoutsBlock({.create = true})}};
+  def->resources.push_back(r);
+  Provider p(def);
+  auto resp = p.GetProviderSchema(Ctx(), {});
+  ASSERT_THAT(resp.diagnostics, IsEmpty());
+  EXPECT_TRUE(resp.server_capabilities.plan_destroy);
+  const value::Schema& s = resp.resource_schemas.at("test_thing");
+  EXPECT_EQ(s.block.description, "Manages a thing.");
+  ASSERT_EQ(s.block.attributes.size(), 3u);
+  EXPECT_EQ(s.block.attributes[0].description, "The `id`.");
+  EXPECT_EQ(s.block.attributes[0].description_kind, value::StringKind::kMarkdown);
+  ASSERT_TRUE(s.block.attributes[1].nested);
+  EXPECT_EQ(s.block.attributes[1].nested->nesting, value::NestingMode::kSet);
+  EXPECT_TRUE(s.block.attributes[1].sensitive);
+  EXPECT_TRUE(s.block.attributes[2].deprecated);
+  ASSERT_EQ(s.block.block_types.size(), 1u);
+  EXPECT_EQ(s.block.block_types[0].type_name, "timeouts");
+  EXPECT_EQ(s.block.block_types[0].nesting, value::NestingMode::kSingle);
+}
+
+// ---- actions and timeouts ----
+
+TEST(ActionTest, InvokeSendsProgressAndDiagnostics) {
+  auto def = std::make_shared<FuncProvider>();
+  FuncAction a;
+  a.schema = Schema{.attributes = {StringAttribute("target").Required(), TimeoutsAttribute({.invoke = true})}};
+  a.invoke = [](const Context&, const InvokeRequest& req, InvokeResponse* resp) {
+    String t;
+    EXPECT_FALSE(req.config.GetAttribute(AttributePath().Attr("target"), &t).HasError());
+    resp->send_progress("starting " + t.ValueString());
+    resp->send_progress("done");
+    resp->diagnostics.AddWarning("Next step", "Apply the change.");
+  };
+  def->actions.push_back(a);
+  Provider p(def);
+  std::vector<std::string> progress;
+  auto resp = p.InvokeAction(Ctx(), {"test_poke", Obj(a.schema, {{"target", Str("x")}}), {}},
+                             [&progress](const server::InvokeActionProgress& e) { progress.push_back(e.message); });
+  EXPECT_THAT(progress, ElementsAre("starting x", "done"));
+  EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Next step"));
+}
+
+TEST(TimeoutsTest, ReadsDurationsWithFallback) {
+  TimeoutsOptions opts{.create = true, .update = true};
+  value::Type t = TimeoutsType(opts);
+  Timeouts set = *Timeouts::FromTerraform(Value::Object(t, {{"create", Str("10m")}}));
+  Duration d{};
+  EXPECT_THAT(set.Create(std::chrono::minutes(2), &d), IsEmpty());
+  EXPECT_EQ(d, std::chrono::minutes(10));
+  EXPECT_THAT(set.Update(std::chrono::minutes(2), &d), IsEmpty());
+  EXPECT_EQ(d, std::chrono::minutes(2));
+  EXPECT_THAT(Timeouts::Null(opts).Create(std::chrono::minutes(3), &d), IsEmpty());
+  EXPECT_EQ(d, std::chrono::minutes(3));
+  Timeouts bad = *Timeouts::FromTerraform(Value::Object(t, {{"create", Str("ten")}}));
+  EXPECT_THAT(Summaries(bad.Create(std::chrono::minutes(2), &d)), ElementsAre("Timeout Cannot Be Parsed"));
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::framework
