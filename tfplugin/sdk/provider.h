@@ -34,10 +34,10 @@ class Provider final : public server::ProviderServer {
   using ConfigureFunc = std::function<std::pair<Meta, Diagnostics>(const Context& ctx, ResourceData& d)>;
 
   struct Definition {
-    SchemaMap schema;
-    std::map<std::string, Resource> resources;
-    std::map<std::string, Resource> data_sources;
-    ConfigureFunc configure;
+    SchemaMap schema{};
+    std::map<std::string, Resource> resources{};
+    std::map<std::string, Resource> data_sources{};
+    ConfigureFunc configure{};
   };
 
   explicit Provider(Definition def);

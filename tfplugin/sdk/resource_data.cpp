@@ -69,7 +69,13 @@ std::pair<Val, bool> ExistsOf(const Layers& l, std::string_view key) {
   const std::string top(key.substr(0, key.find('.')));
   Val tree(std::map<std::string, Val>{{top, l.NewAttr(top)}});
   Found f = Lookup(tree, l.schema(), key);
-  return {l.GetNew(key), f.exists && !f.value.IsUnknown()};
+  bool exists = f.exists && !f.value.IsUnknown();
+  if (!exists && !l.cfg.IsNil()) {
+    // A zero the user wrote is planned as absent; the configuration still knows it.
+    Found c = Lookup(l.cfg, l.schema(), key);
+    exists = c.exists && !c.value.IsUnknown();
+  }
+  return {l.GetNew(key), exists};
 }
 
 }  // namespace

@@ -134,35 +134,35 @@ using ImportFunc = std::function<Status(const Context& ctx, ResourceData& d, con
 
 struct StateUpgrader {
   int version = 0;  // the version this step upgrades from
-  StateUpgradeFunc upgrade;
+  StateUpgradeFunc upgrade{};
 };
 
 struct Importer {
-  ImportFunc state_context;  // empty = pass-through: the import ID becomes the ID
+  ImportFunc state_context{};  // empty = pass-through: the import ID becomes the ID
 };
 Importer PassthroughImporter();
 
 // Declared operation timeouts; declaring any adds the `timeouts` block with exactly these keys.
 struct ResourceTimeout {
-  std::optional<Duration> create, read, update, delete_, default_;
+  std::optional<Duration> create{}, read{}, update{}, delete_{}, default_{};
 };
 
 inline constexpr Duration kDefaultTimeout = std::chrono::minutes(20);
 
 struct Resource {
-  SchemaMap schema;
+  SchemaMap schema{};
   int schema_version = 0;
-  std::vector<StateUpgrader> state_upgraders;
-  CrudFunc create;
-  CrudFunc read;
-  CrudFunc update;
-  CrudFunc delete_;
-  std::optional<Importer> importer;
-  CustomizeDiffFunc customize_diff;
-  std::optional<ResourceTimeout> timeouts;
-  std::vector<RawConfigValidateFunc> validate_raw_resource_config_funcs;
-  std::string description;
-  std::string deprecation_message;
+  std::vector<StateUpgrader> state_upgraders{};
+  CrudFunc create{};
+  CrudFunc read{};
+  CrudFunc update{};
+  CrudFunc delete_{};
+  std::optional<Importer> importer{};
+  CustomizeDiffFunc customize_diff{};
+  std::optional<ResourceTimeout> timeouts{};
+  std::vector<RawConfigValidateFunc> validate_raw_resource_config_funcs{};
+  std::string description{};
+  std::string deprecation_message{};
 };
 
 // Plan customisation steps composed: All runs every step and joins the errors one per line;

@@ -1,0 +1,434 @@
+// Resource data during create, read, update, delete, import, data-source reads and state upgrades,
+// driven through the ProviderServer interface.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/test_util.h"
+
+namespace tivrak::tfplugin::sdk {
+namespace {
+
+using testutil::OneResource;
+using ::testing::ElementsAre;
+
+Diagnostics NoDiags() { return {}; }
+
+Resource Thing() {
+  Resource r;
+  r.schema = {
+      {"name", String().Optional()},
+      {"count", Int().Optional()},
+      {"flag", Bool().Optional()},
+      {"list", ListOf(String()).Optional()},
+      {"contract", String().Optional().StateFunc([](const Val& v) { return "ctr_" + v.String(); })},
+      {"rule", ListOf(Block({{"port", Int().Optional()}, {"proto", String().Optional()}})).Optional()},
+      {"status", String().Computed()},
+  };
+  return r;
+}
+
+// Plans and applies a create of `config`, running `create` as the resource's Create.
+server::ApplyResourceChangeResponse CreateWith(Resource r, const std::string& config, CrudFunc create) {
+  r.create = std::move(create);
+  OneResource t(std::move(r));
+  value::Value cfg = t.J(config);
+  auto plan = t.Plan(t.Null(), cfg);
+  EXPECT_FALSE(plan.diagnostics.HasError()) << testutil::Summaries(plan.diagnostics);
+  return t.Apply(t.Null(), plan.planned_state, cfg);
+}
+
+TEST(CrudTest, GetOkTreatsZeroValuesAsUnset) {
+  struct Case {
+    const char* config;
+    const char* key;
+    bool ok;
+    bool exists;
+  } cases[] = {
+      {R"({"name":""})", "name", false, true},      {R"({"name":"x"})", "name", true, true},
+      {R"({"count":0})", "count", false, true},     {R"({"count":3})", "count", true, true},
+      {R"({"flag":false})", "flag", false, true},   {R"({"flag":true})", "flag", true, true},
+      {R"({"list":[]})", "list", false, true},      {R"({"list":["a"]})", "list", true, true},
+      {R"({})", "name", false, false},              {R"({"rule":[{"port":0}]})", "rule.0.port", false, true},
+      {R"({"rule":[{"port":8}]})", "rule.0.port", true, true}, {R"({"rule":[]})", "rule.0.port", false, false},
+  };
+  for (const auto& c : cases) {
+    bool ok = true, exists = false;
+    CreateWith(Thing(), c.config, [&](const Context&, ResourceData& d, const Meta&) {
+      ok = d.GetOk(c.key).second;
+      exists = d.GetOkExists(c.key).second;
+      d.SetId("1");
+      return NoDiags();
+    });
+    EXPECT_EQ(ok, c.ok) << c.config << " " << c.key;
+    EXPECT_EQ(exists, c.exists) << c.config << " " << c.key;
+  }
+}
+
+TEST(CrudTest, RawConfigTellsExplicitZeroFromAbsent) {
+  value::Value raw;
+  CreateWith(Thing(), R"({"flag":false})", [&](const Context&, ResourceData& d, const Meta&) {
+    raw = d.GetRawConfig();
+    EXPECT_FALSE(d.Get("flag").Bool());
+    EXPECT_FALSE(d.Get("count").Bool());
+    d.SetId("1");
+    return NoDiags();
+  });
+  ASSERT_FALSE(raw.IsNull());
+  EXPECT_FALSE(raw.GetAttr("flag").IsNull());
+  EXPECT_TRUE(raw.GetAttr("count").IsNull());
+}
+
+TEST(CrudTest, GetReadsNestedKeysAndBlocksAsFullMaps) {
+  Val rule, port, count, missing;
+  CreateWith(Thing(), R"({"rule":[{"port":8},{"proto":"udp"}]})", [&](const Context&, ResourceData& d, const Meta&) {
+    rule = d.Get("rule");
+    port = d.Get("rule.0.port");
+    count = d.Get("rule.#");
+    missing = d.Get("rule.5.port");
+    d.SetId("1");
+    return NoDiags();
+  });
+  ASSERT_EQ(rule.Len(), 2u);
+  EXPECT_EQ(rule[0]["proto"], Val(""));  // every field present, zero when unset
+  EXPECT_EQ(rule[1]["port"], Val(0));
+  EXPECT_EQ(port, Val(8));
+  EXPECT_EQ(count, Val(2));
+  EXPECT_EQ(missing, Val(0));
+}
+
+TEST(CrudTest, CreateSeesConfiguredTextAndStateKeepsNormalisedOrWritten) {
+  std::string seen;
+  auto resp = CreateWith(Thing(), R"({"contract":"1","name":"n"})", [&](const Context&, ResourceData& d, const Meta&) {
+    seen = d.Get("contract").String();
+    d.SetId("abc");
+    EXPECT_TRUE(d.IsNewResource());
+    EXPECT_TRUE(d.Set("status", Val("ACTIVE")).ok());
+    EXPECT_TRUE(d.Set("rule", Val(std::vector<Val>{Val(std::map<std::string, Val>{{"port", Val(1)}})})).ok());
+    return NoDiags();
+  });
+  EXPECT_EQ(seen, "1");
+  EXPECT_EQ(resp.new_state.GetAttr("contract").AsString(), "ctr_1");
+  EXPECT_EQ(resp.new_state.GetAttr("status").AsString(), "ACTIVE");
+  EXPECT_EQ(resp.new_state.GetAttr("id").AsString(), "abc");
+  EXPECT_EQ(resp.new_state.GetAttr("rule").Index(0).GetAttr("port").AsNumber().ToInt64(), 1);
+  EXPECT_TRUE(resp.legacy_type_system);
+}
+
+TEST(CrudTest, SetRejectsBadWrites) {
+  CreateWith(Thing(), R"({})", [&](const Context&, ResourceData& d, const Meta&) {
+    EXPECT_FALSE(d.Set("nope", Val("x")).ok());
+    EXPECT_FALSE(d.Set("rule.0.port", Val(1)).ok());
+    EXPECT_FALSE(d.Set("count", Val("ten")).ok());
+    EXPECT_FALSE(d.Set("list", Val("x")).ok());
+    EXPECT_TRUE(d.Set("count", Val("10")).ok());  // numeric text converts
+    EXPECT_EQ(d.Get("count"), Val(10));
+    d.SetId("1");
+    return NoDiags();
+  });
+}
+
+TEST(CrudTest, CreateFailureKeepsObjectOnlyWhenIdWasSet) {
+  auto with_id = CreateWith(Thing(), R"({"name":"a"})", [](const Context&, ResourceData& d, const Meta&) {
+    d.SetId("7");
+    return DiagFromErr(Error::New("activation failed"));
+  });
+  EXPECT_EQ(testutil::Summaries(with_id.diagnostics), "activation failed");
+  EXPECT_EQ(with_id.new_state.GetAttr("id").AsString(), "7");
+
+  auto without = CreateWith(Thing(), R"({"name":"a"})", [](const Context&, ResourceData&, const Meta&) {
+    return DiagFromErr(Error::New("refused"));
+  });
+  EXPECT_TRUE(without.new_state.IsNull());
+}
+
+struct UpdateRun {
+  server::ApplyResourceChangeResponse resp;
+};
+
+UpdateRun UpdateWith(CrudFunc update) {
+  Resource r = Thing();
+  r.update = std::move(update);
+  OneResource t(r);
+  value::Value prior = t.J(R"({"id":"1","name":"a","count":1,"status":"s","rule":[]})");
+  value::Value cfg = t.J(R"({"name":"b","count":1,"rule":[]})");
+  auto plan = t.Plan(prior, cfg);
+  return {t.Apply(prior, plan.planned_state, cfg)};
+}
+
+TEST(CrudTest, UpdateChangeQueries) {
+  std::vector<bool> got;
+  UpdateWith([&](const Context&, ResourceData& d, const Meta&) {
+    got = {d.HasChange("name"), d.HasChange("count"), d.HasChanges({"count", "name"}),
+           d.HasChangesExcept({"name"}), d.HasChangesExcept({"count"})};
+    auto [o, n] = d.GetChange("name");
+    EXPECT_EQ(o, Val("a"));
+    EXPECT_EQ(n, Val("b"));
+    return NoDiags();
+  });
+  EXPECT_THAT(got, ElementsAre(true, false, true, false, true));
+}
+
+TEST(CrudTest, FailedUpdateCommitsPlanUnlessPartial) {
+  auto committed = UpdateWith([](const Context&, ResourceData&, const Meta&) { return DiagFromErr(Error::New("x")); });
+  EXPECT_EQ(committed.resp.new_state.GetAttr("name").AsString(), "b");
+  auto partial = UpdateWith([](const Context&, ResourceData& d, const Meta&) {
+    d.Partial(true);
+    EXPECT_TRUE(d.Set("status", Val("half")).ok());
+    return DiagFromErr(Error::New("x"));
+  });
+  EXPECT_EQ(partial.resp.new_state.GetAttr("name").AsString(), "a");
+  EXPECT_EQ(partial.resp.new_state.GetAttr("status").AsString(), "s");
+}
+
+TEST(CrudTest, RestoringOldValuesThroughSetKeepsThemOutOfState) {
+  auto resp = UpdateWith([](const Context&, ResourceData& d, const Meta&) {
+    auto [o, n] = d.GetChange("name");
+    EXPECT_TRUE(d.Set("name", o).ok());
+    return DiagFromErr(Error::New("name cannot change"));
+  });
+  EXPECT_EQ(resp.resp.new_state.GetAttr("name").AsString(), "a");
+}
+
+TEST(CrudTest, RefreshHasNoRawConfigAndEmptyIdMeansGone) {
+  Resource r = Thing();
+  bool raw_null = false;
+  r.read = [&](const Context&, ResourceData& d, const Meta&) {
+    raw_null = d.GetRawConfig().IsNull();
+    if (d.Get("name").String() == "gone") d.SetId("");
+    return NoDiags();
+  };
+  OneResource t(r);
+  auto kept = t.Read(t.J(R"({"id":"1","name":"a","rule":[]})"));
+  EXPECT_TRUE(raw_null);
+  EXPECT_EQ(kept.new_state, t.J(R"({"id":"1","name":"a","rule":[]})"));
+  EXPECT_TRUE(t.Read(t.J(R"({"id":"1","name":"gone"})")).new_state.IsNull());
+}
+
+TEST(CrudTest, ReadKeepsNullForEmptyCollections) {
+  Resource r = Thing();
+  r.read = [](const Context&, ResourceData& d, const Meta&) {
+    EXPECT_TRUE(d.Set("list", Val(std::vector<Val>{})).ok());
+    return NoDiags();
+  };
+  OneResource t(r);
+  EXPECT_TRUE(t.Read(t.J(R"({"id":"1","rule":[]})")).new_state.GetAttr("list").IsNull());
+}
+
+TEST(CrudTest, DiffSuppressOnRefreshKeepsStoredValue) {
+  Resource r;
+  r.schema = {{"digest", String()
+                             .Optional()
+                             .DiffSuppress([](std::string_view, std::string_view o, std::string_view n,
+                                              const ResourceData&) {
+                               std::string a(o), b(n);
+                               for (auto& c : a) c = static_cast<char>(std::tolower(c));
+                               for (auto& c : b) c = static_cast<char>(std::tolower(c));
+                               return a == b;
+                             })
+                             .DiffSuppressOnRefresh()},
+              {"other", String().Optional()}};
+  r.read = [](const Context&, ResourceData& d, const Meta&) {
+    EXPECT_TRUE(d.Set("digest", Val("ABCD")).ok());
+    EXPECT_TRUE(d.Set("other", Val("NEW")).ok());
+    return NoDiags();
+  };
+  OneResource t(r);
+  auto resp = t.Read(t.J(R"({"id":"1","digest":"abcd","other":"old"})"));
+  EXPECT_EQ(resp.new_state, t.J(R"({"id":"1","digest":"abcd","other":"NEW"})"));
+}
+
+TEST(CrudTest, DeleteErrorKeepsPriorState) {
+  Resource r = Thing();
+  r.delete_ = [](const Context&, ResourceData& d, const Meta&) {
+    return d.Id() == "bad" ? DiagFromErr(Error::New("cannot delete")) : NoDiags();
+  };
+  OneResource t(r);
+  value::Value ok_prior = t.J(R"({"id":"1","rule":[]})");
+  EXPECT_TRUE(t.Apply(ok_prior, t.Null(), t.Null()).new_state.IsNull());
+  value::Value bad = t.J(R"({"id":"bad","rule":[]})");
+  auto resp = t.Apply(bad, t.Null(), t.Null());
+  EXPECT_EQ(resp.new_state, bad);
+  EXPECT_EQ(testutil::Summaries(resp.diagnostics), "cannot delete");
+}
+
+// ---- timeouts ----
+
+struct Deadlines {
+  std::map<std::string, Duration> seen;  // op -> remaining budget
+};
+
+TEST(CrudTest, OperationDeadlinesComeFromTimeouts) {
+  auto clock = std::make_shared<FakeClock>();
+  Deadlines dl;
+  auto record = [&](const char* op) {
+    return [&dl, op](const Context& ctx, ResourceData& d, const Meta&) {
+      if (auto deadline = ctx.Deadline()) dl.seen[op] = *deadline - ctx.Now();
+      if (d.Id().empty()) d.SetId("1");
+      return NoDiags();
+    };
+  };
+  Resource r;
+  r.schema = {{"name", String().Optional()}};
+  r.timeouts = ResourceTimeout{.create = std::chrono::minutes(90), .delete_ = std::chrono::minutes(5)};
+  r.create = record("create");
+  r.read = record("read");
+  r.delete_ = record("delete");
+  OneResource t(r);
+  t.ctx = Context::WithClock(clock);
+  value::Value cfg = t.J(R"({"timeouts":{"delete":"2m"}})");
+  auto plan = t.Plan(t.Null(), cfg);
+  ASSERT_FALSE(plan.diagnostics.HasError()) << testutil::Summaries(plan.diagnostics);
+  EXPECT_EQ(plan.planned_state.GetAttr("timeouts").GetAttr("delete").AsString(), "2m");
+  auto created = t.Apply(t.Null(), plan.planned_state, cfg);
+  t.Read(created.new_state);
+  t.Apply(created.new_state, t.Null(), t.Null());
+  EXPECT_EQ(dl.seen["create"], std::chrono::minutes(90));
+  EXPECT_EQ(dl.seen["read"], kDefaultTimeout);
+  EXPECT_EQ(dl.seen["delete"], std::chrono::minutes(2));
+
+  auto bad = t.Validate(t.J(R"({"timeouts":{"delete":"30"}})"));
+  EXPECT_EQ(testutil::Summaries(bad), "time: missing unit in duration \"30\"");
+}
+
+TEST(CrudTest, ExplicitTimeoutsListFeedsTheDeadline) {
+  auto clock = std::make_shared<FakeClock>();
+  Duration seen{};
+  Resource r;
+  r.schema = {{"timeouts", ListOf(Block({{"default", String().Optional()}})).Optional().MaxItems(1)}};
+  r.create = [&](const Context& ctx, ResourceData& d, const Meta&) {
+    seen = *ctx.Deadline() - ctx.Now();
+    d.SetId("1");
+    EXPECT_EQ(d.Timeout("delete"), std::chrono::minutes(45));
+    return NoDiags();
+  };
+  OneResource t(r);
+  t.ctx = Context::WithClock(clock);
+  value::Value cfg = t.J(R"({"timeouts":[{"default":"45m"}]})");
+  t.Apply(t.Null(), t.Plan(t.Null(), cfg).planned_state, cfg);
+  EXPECT_EQ(seen, std::chrono::minutes(45));
+}
+
+// ---- import ----
+
+TEST(CrudTest, ImportPassThroughAndStateContext) {
+  Resource r = Thing();
+  r.importer = PassthroughImporter();
+  OneResource pass(r);
+  server::ImportResourceStateRequest req;
+  req.type_name = "t";
+  req.id = "grp_1";
+  auto resp = pass.provider->ImportResourceState(pass.ctx, req);
+  ASSERT_EQ(resp.imported_resources.size(), 1u);
+  EXPECT_EQ(resp.imported_resources[0].type_name, "t");
+  EXPECT_EQ(resp.imported_resources[0].state.GetAttr("id").AsString(), "grp_1");
+  EXPECT_TRUE(resp.imported_resources[0].state.GetAttr("name").IsNull());
+
+  r.importer = Importer{[](const Context&, ResourceData& d, const Meta&) -> Status {
+    auto pos = d.Id().find(':');
+    if (pos == std::string::npos) return Error::New("id must be name:count");
+    TIVRAK_RETURN_IF_ERROR(d.Set("name", Val(d.Id().substr(0, pos))));
+    TIVRAK_RETURN_IF_ERROR(d.Set("count", Val(d.Id().substr(pos + 1))));
+    return Ok();
+  }};
+  OneResource custom(r);
+  req.id = "web:3";
+  resp = custom.provider->ImportResourceState(custom.ctx, req);
+  ASSERT_EQ(resp.imported_resources.size(), 1u);
+  EXPECT_EQ(resp.imported_resources[0].state.GetAttr("name").AsString(), "web");
+  EXPECT_EQ(resp.imported_resources[0].state.GetAttr("count").AsNumber().ToInt64(), 3);
+  req.id = "web";
+  EXPECT_EQ(testutil::Summaries(custom.provider->ImportResourceState(custom.ctx, req).diagnostics),
+            "id must be name:count");
+
+  OneResource none(Thing());
+  EXPECT_TRUE(none.provider->ImportResourceState(none.ctx, req).diagnostics.HasError());
+}
+
+// ---- state upgrade ----
+
+TEST(CrudTest, UpgradersRunInOrderFromTheStoredVersion) {
+  Resource r;
+  r.schema_version = 2;
+  r.schema = {{"contract", String().Optional()}, {"auto_pin", Bool().Optional()}};
+  std::vector<int> ran;
+  r.state_upgraders = {
+      {1, [&](const Context&, nlohmann::json raw, const Meta&) -> Result<nlohmann::json> {
+         ran.push_back(1);
+         if (!raw.contains("auto_pin")) raw["auto_pin"] = true;
+         return raw;
+       }},
+      {0, [&](const Context&, nlohmann::json raw, const Meta&) -> Result<nlohmann::json> {
+         ran.push_back(0);
+         raw["contract"] = "ctr_" + raw["contract"].get<std::string>();
+         raw.erase("legacy");
+         return raw;
+       }},
+  };
+  OneResource t(r);
+  server::UpgradeResourceStateRequest req;
+  req.type_name = "t";
+  req.version = 0;
+  req.raw_state.json = R"({"id":"1","contract":"5","legacy":"x"})";
+  auto resp = t.provider->UpgradeResourceState(t.ctx, req);
+  ASSERT_FALSE(resp.diagnostics.HasError()) << testutil::Summaries(resp.diagnostics);
+  EXPECT_THAT(ran, ElementsAre(0, 1));
+  EXPECT_EQ(resp.upgraded_state, t.J(R"({"id":"1","contract":"ctr_5","auto_pin":true})"));
+
+  // Current-version state: nothing runs, attributes the schema dropped are removed.
+  ran.clear();
+  req.version = 2;
+  req.raw_state.json = R"({"id":"1","contract":"ctr_5","auto_pin":false,"removed":"x"})";
+  resp = t.provider->UpgradeResourceState(t.ctx, req);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(resp.upgraded_state, t.J(R"({"id":"1","contract":"ctr_5","auto_pin":false})"));
+
+  req.raw_state.json.clear();
+  req.raw_state.flatmap = {{"id", "1"}};
+  EXPECT_TRUE(t.provider->UpgradeResourceState(t.ctx, req).diagnostics.HasError());
+}
+
+// ---- data sources and provider ----
+
+TEST(CrudTest, DataSourceReadsMustSetAnId) {
+  Resource ds;
+  ds.schema = {{"filter", String().Optional().Default("all")}, {"items", ListOf(String()).Computed()}};
+  Duration budget{};
+  ds.read = [&](const Context& ctx, ResourceData& d, const Meta& meta) {
+    budget = *ctx.Deadline() - ctx.Now();
+    if (d.Get("filter").String() == "none") return NoDiags();
+    d.SetId(std::any_cast<std::string>(meta) + d.Get("filter").String());
+    EXPECT_TRUE(d.Set("items", Val(std::vector<std::string>{"a", "b"})).ok());
+    return NoDiags();
+  };
+  auto p = std::make_shared<Provider>(Provider::Definition{
+      .schema = {{"prefix", String().Optional()}},
+      .resources = {},
+      .data_sources = {{"d", ds}},
+      .configure = [](const Context&, ResourceData& d) -> std::pair<Meta, Diagnostics> {
+        return {Meta(d.Get("prefix").String()), {}};
+      }});
+  auto clock = std::make_shared<FakeClock>();
+  Context ctx = Context::WithClock(clock);
+  server::ConfigureProviderRequest creq;
+  creq.terraform_version = "1.15.9";
+  creq.config = value::DecodeJSON(R"({"prefix":"p-"})", value::ImpliedType(CoreSchema(SchemaMap{{"prefix", String().Optional()}}).block)).value();
+  EXPECT_FALSE(p->ConfigureProvider(ctx, creq).diagnostics.HasError());
+  EXPECT_EQ(p->TerraformVersion(), "1.15.9");
+
+  server::ReadDataSourceRequest req;
+  req.type_name = "d";
+  req.config = testutil::J(ds, R"({})");
+  auto resp = p->ReadDataSource(ctx, req);
+  ASSERT_FALSE(resp.diagnostics.HasError()) << testutil::Summaries(resp.diagnostics);
+  EXPECT_EQ(resp.state, testutil::J(ds, R"({"id":"p-all","filter":"all","items":["a","b"]})"));
+  EXPECT_EQ(budget, kDefaultTimeout);
+
+  req.config = testutil::J(ds, R"({"filter":"none"})");
+  EXPECT_TRUE(p->ReadDataSource(ctx, req).diagnostics.HasError());
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::sdk
