@@ -1,0 +1,203 @@
+#include "tfplugin/framework/model.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tfplugin/framework/snapshot.h"
+#include "tfplugin/framework/test_util.h"
+
+namespace tivrak::tfplugin::framework {
+namespace {
+
+using testing::Str;
+using value::Value;
+using ::testing::IsEmpty;
+
+struct ServerModel {
+  String host;
+  Int64 port;
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("host", &ServerModel::host), Field("port", &ServerModel::port));
+  }
+};
+
+struct AppModel {
+  String name;
+  Bool enabled;
+  Float64 ratio;
+  Set agents;
+  std::vector<ServerModel> servers;          // set-nested
+  std::map<std::string, ServerModel> pools;  // map-nested
+  std::optional<ServerModel> primary;        // single-nested, may be null
+  Object settings;                           // kept generic
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("name", &AppModel::name), Field("enabled", &AppModel::enabled),
+                           Field("ratio", &AppModel::ratio), Field("agents", &AppModel::agents),
+                           Field("servers", &AppModel::servers), Field("pools", &AppModel::pools),
+                           Field("primary", &AppModel::primary), Field("settings", &AppModel::settings));
+  }
+};
+
+Schema AppSchema() {
+  std::vector<Attribute> server = {StringAttribute("host").Optional(), Int64Attribute("port").Optional()};
+  return Schema{.attributes = {StringAttribute("name").Required(), BoolAttribute("enabled").Optional(),
+                               Float64Attribute("ratio").Optional(),
+                               SetAttribute("agents", value::Type::String()).Optional(),
+                               SetNestedAttribute("servers", server).Optional(),
+                               MapNestedAttribute("pools", server).Optional(),
+                               SingleNestedAttribute("primary", server).Optional(),
+                               ObjectAttribute("settings", {{"k", value::Type::String()}}).Computed()}};
+}
+
+// Null, unknown and known survive per field, at every depth.
+TEST(ModelTest, RoundTripKeepsNullUnknownAndNesting) {
+  Schema s = AppSchema();
+  AppModel m;
+  m.name = String::Known("app");
+  m.enabled = Bool::Unknown();
+  m.ratio = Float64::Known(0.5);
+  m.agents = Set::Known(value::Type::String(), {Str("a1")});
+  m.servers = {{String::Known("h1"), Int64::Null()}, {String::Unknown(), Int64::Known(443)}};
+  m.pools = {{"p", {String::Known("h2"), Int64::Known(80)}}};
+  // primary: nullopt, settings: untyped null -> nulls of the schema's types
+  value::Value v;
+  ASSERT_THAT(ValueFrom(m, s.Type(), &v), IsEmpty());
+  EXPECT_EQ(v.type(), s.Type());
+  EXPECT_TRUE(v.GetAttr("primary").IsNull());
+  EXPECT_TRUE(v.GetAttr("settings").IsNull());
+  EXPECT_FALSE(v.GetAttr("enabled").IsKnown());
+
+  AppModel back;
+  ASSERT_THAT(ValueAs(v, &back), IsEmpty());
+  EXPECT_EQ(back.name, m.name);
+  EXPECT_TRUE(back.enabled.IsUnknown());
+  EXPECT_EQ(back.ratio.ValueFloat64(), 0.5);
+  EXPECT_EQ(back.agents, m.agents);
+  ASSERT_EQ(back.servers.size(), 2u);
+  EXPECT_TRUE(back.servers[0].port.IsNull());
+  EXPECT_TRUE(back.servers[1].host.IsUnknown());
+  EXPECT_EQ(back.pools.at("p").port.ValueInt64(), 80);
+  EXPECT_FALSE(back.primary.has_value());
+  EXPECT_TRUE(back.settings.IsNull());
+}
+
+TEST(ModelTest, UnhandledNullOrUnknownIsAnErrorUnlessAllowed) {
+  value::Type t = value::Type::Object({{"host", value::Type::String()}, {"port", value::Type::Number()}});
+  struct Plain {
+    std::string host;
+    int64_t port = 0;
+    static constexpr auto Fields() { return std::make_tuple(Field("host", &Plain::host), Field("port", &Plain::port)); }
+  };
+  Plain p;
+  Diagnostics d = ValueAs(Value::Object(t, {{"host", Str("h")}}), &p);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].summary, "Value Conversion Error");
+  EXPECT_EQ(d[0].attribute->ToString(), "port");
+
+  ServerModel sm;
+  EXPECT_TRUE(ValueAs(Value::Null(t), &sm).HasError());
+  EXPECT_TRUE(ValueAs(Value::Unknown(t), &sm).HasError());
+  EXPECT_THAT(ValueAs(Value::Null(t), &sm, {.unhandled_null_as_empty = true}), IsEmpty());
+  EXPECT_THAT(ValueAs(Value::Object(t, {{"port", Value::Unknown(value::Type::Number())}}), &p,
+                      {.unhandled_null_as_empty = true, .unhandled_unknown_as_empty = true}),
+              IsEmpty());
+}
+
+TEST(ModelTest, RecordThatDoesNotMatchTheObjectIsReported) {
+  value::Type t = value::Type::Object({{"host", value::Type::String()}, {"extra", value::Type::String()}});
+  ServerModel sm;
+  Diagnostics d = ValueAs(Value::Object(t, {}), &sm);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_THAT(d[0].detail, ::testing::HasSubstr("fields without attribute: port"));
+  EXPECT_THAT(d[0].detail, ::testing::HasSubstr("attributes without field: extra"));
+  Value out;
+  EXPECT_TRUE(ValueFrom(sm, t, &out).HasError());
+}
+
+TEST(ModelTest, SetToListAndBack) {
+  value::Type et = value::Type::Object({{"host", value::Type::String()}, {"port", value::Type::Number()}});
+  std::vector<ServerModel> in = {{String::Known("a"), Int64::Known(1)}, {String::Known("b"), Int64::Known(2)}};
+  Set set;
+  ASSERT_THAT(SetValueFrom(et, in, &set), IsEmpty());
+  EXPECT_EQ(set.Length(), 2u);
+  std::vector<ServerModel> out;
+  ASSERT_THAT(ElementsAs(set, &out), IsEmpty());
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1].host.ValueString(), "b");
+  EXPECT_TRUE(ElementsAs(Set::Null(et), &out).HasError());
+}
+
+// Single attributes can be written into a still-null state; the rest stays null, list blocks
+// empty, so an error after the first write leaves a usable partial object.
+TEST(SnapshotTest, SetAttributeOnNullState) {
+  Schema s{.attributes = {StringAttribute("uuid").Computed(), StringAttribute("contract").Required(),
+                          MapAttribute("labels", value::Type::String()).Optional()},
+           .blocks = {ListNestedBlock("rule", {StringAttribute("x").Optional()})}};
+  auto rs = ResolvedSchema::Resolve(s);
+  State st(rs, Value::Null(rs->type));
+  ASSERT_THAT(st.SetAttribute(AttributePath().Attr("uuid"), String::Known("u1")), IsEmpty());
+  ASSERT_THAT(st.SetAttribute(AttributePath().Attr("labels").Key("a"), std::string("b")), IsEmpty());
+  EXPECT_EQ(st.Raw(), testing::Obj(s, {{"uuid", Str("u1")},
+                                       {"labels", Value::Map(value::Type::String(), {{"a", Str("b")}})}}));
+  String c;
+  ASSERT_THAT(st.GetAttribute(AttributePath().Attr("contract"), &c), IsEmpty());
+  EXPECT_TRUE(c.IsNull());
+  EXPECT_TRUE(st.SetAttribute(AttributePath().Attr("nope"), String::Known("x")).HasError());
+  EXPECT_TRUE(st.SetAttribute(AttributePath().Attr("uuid"), Int64::Known(1)).HasError());
+}
+
+// Deep trees (groups nested fifty levels) plan like flat ones; a record that goes one level
+// deeper than the schema gets a diagnostic naming the place, not a crash.
+struct GroupModel {
+  String name;
+  String id;
+  std::vector<GroupModel> groups;
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("name", &GroupModel::name), Field("id", &GroupModel::id),
+                           Field("groups", &GroupModel::groups));
+  }
+};
+
+TEST(ModelTest, FiftyLevelTree) {
+  Attribute level = ListNestedAttribute("groups", {StringAttribute("name").Required(),
+                                                   StringAttribute("id").Computed()})
+                        .Optional();
+  for (int i = 0; i < 49; ++i) {
+    level = ListNestedAttribute("groups", {StringAttribute("name").Required(), StringAttribute("id").Computed(),
+                                           std::move(level)})
+                .Optional();
+  }
+  testing::FuncResource r;
+  r.schema = Schema{.attributes = {StringAttribute("name").Required(), level}};
+  // Build a config value one group per level, fifty levels deep.
+  std::function<Value(const Attribute&, int)> make = [&](const Attribute& a, int depth) {
+    value::Type et = a.NestedObjectType();
+    std::map<std::string, Value> attrs{{"name", Str("g" + std::to_string(depth))}};
+    if (const Attribute* child = a.FindAttribute("groups")) attrs["groups"] = make(*child, depth + 1);
+    return Value::List(et, {Value::Object(et, attrs)});
+  };
+  Value config = testing::Obj(r.schema, {{"name", Str("root")}, {"groups", make(level, 1)}});
+  Provider p = testing::Serve(r);
+  auto resp = p.PlanResourceChange(Context::Background(),
+                                   {"test_thing", Value::Null(r.schema.Type()), config, config, "", {}, {}});
+  ASSERT_THAT(resp.diagnostics, IsEmpty());
+  // Every level's computed id is unknown in the create plan.
+  Value v = resp.planned_state;
+  int depth = 0;
+  while (!v.GetAttr("groups").type().IsDynamic() && !v.GetAttr("groups").IsNull()) {
+    v = v.GetAttr("groups").Elements()[0];
+    EXPECT_FALSE(v.GetAttr("id").IsKnown());
+    ++depth;
+  }
+  EXPECT_EQ(depth, 50);
+
+  std::vector<GroupModel> groups;
+  Diagnostics d = ValueAs(config.GetAttr("groups"), &groups, {}, AttributePath().Attr("groups"));
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].summary, "Value Conversion Error");
+  ASSERT_TRUE(d[0].attribute.has_value());
+  EXPECT_EQ(d[0].attribute->steps().size(), 100u);  // the fiftieth group: groups[0] fifty times
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::framework
