@@ -1,0 +1,108 @@
+#include "tfplugin/framework/validators.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tfplugin/framework/test_util.h"
+
+namespace tivrak::tfplugin::framework {
+namespace {
+
+using testing::Str;
+using value::Value;
+
+struct ValidatorCase {
+  std::string name;
+  ValidatorPtr validator;
+  Value value;
+  bool fails;
+};
+
+class StandardValidatorTest : public ::testing::TestWithParam<ValidatorCase> {};
+
+Value Strings(std::vector<std::string> v) {
+  std::vector<Value> es;
+  for (auto& s : v) es.push_back(Str(s));
+  return Value::List(value::Type::String(), es);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandardValidatorTest,
+    ::testing::Values(
+        ValidatorCase{"OneOfPasses", StringOneOf({"http", "ssh"}), Str("ssh"), false},
+        ValidatorCase{"OneOfIsCaseSensitive", StringOneOf({"tunnel"}), Str("Tunnel"), true},
+        ValidatorCase{"OneOfSkipsNull", StringOneOf({"a"}), testing::NullStr(), false},
+        ValidatorCase{"OneOfSkipsUnknown", StringOneOf({"a"}), testing::UnknownStr(), false},
+        ValidatorCase{"LengthCountsCharacters", StringLengthBetween(1, 2), Str("\xc3\xa9\xc3\xa9"), false},
+        ValidatorCase{"LengthRejectsEmpty", StringLengthAtLeast(1), Str(""), true},
+        ValidatorCase{"RegexNonBlank", StringRegexMatches("\\S", "must not be blank"), Str("   "), true},
+        ValidatorCase{"RegexLowerCase", StringRegexMatches("^[^A-Z]*$", "must be lower case"), Str("ab.c-1"), false},
+        ValidatorCase{"AtLeastRejectsZero", Int64AtLeast(1), Value::Int(0), true},
+        ValidatorCase{"BetweenPasses", Int64Between(1, 65535), Value::Int(443), false},
+        ValidatorCase{"SizeAtLeastOnEmptySet", SizeAtLeast(1), Value::Set(value::Type::String(), {}), true},
+        ValidatorCase{"SizeAtMostOnMap", SizeAtMost(1),
+                      Value::Map(value::Type::String(), {{"a", Str("1")}, {"b", Str("2")}}), true},
+        ValidatorCase{"UniqueValues", ListUniqueValues(), Strings({"a", "b", "a"}), true},
+        ValidatorCase{"MapKeysOneOf", MapKeysOneOf({"create", "update"}),
+                      Value::Map(value::Type::String(), {{"create", Str("1")}, {"delete", Str("2")}}), true},
+        ValidatorCase{"ValuesAre", ValuesAre({StringLengthAtLeast(2)}), Strings({"ab", "c"}), true},
+        ValidatorCase{"AnyPassesWhenOnePasses", Any({StringOneOf({"x"}), StringLengthAtLeast(3)}), Str("abc"), false},
+        ValidatorCase{"AnyFailsWhenAllFail", Any({StringOneOf({"x"}), StringLengthAtLeast(3)}), Str("ab"), true},
+        // A value of the wrong kind is a diagnostic, never an abort.
+        ValidatorCase{"WrongKindIsReported", StringOneOf({"a"}), Value::Int(1), true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_P(StandardValidatorTest, Validates) {
+  const ValidatorCase& c = GetParam();
+  Diagnostics d;
+  c.validator->Validate(Context::Background(), {AttributePath().Attr("x"), c.value, nullptr}, &d);
+  EXPECT_EQ(d.HasError(), c.fails) << (d.empty() ? "" : d[0].detail);
+}
+
+Schema PairSchema() {
+  return Schema{.attributes = {StringAttribute("group_id").Optional(), StringAttribute("contract_id").Optional(),
+                               StringAttribute("name").Optional()}};
+}
+
+struct CombinationCase {
+  std::string name;
+  std::map<std::string, Value> config;
+  bool exactly_one_fails;
+  bool conflicts_fails;
+  bool also_requires_fails;
+};
+
+class CombinationTest : public ::testing::TestWithParam<CombinationCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CombinationTest,
+    ::testing::Values(CombinationCase{"Neither", {}, true, false, false},
+                      CombinationCase{"OnlyGroup", {{"group_id", Str("g")}}, false, false, true},
+                      CombinationCase{"Both", {{"group_id", Str("g")}, {"contract_id", Str("c")}}, true, true, false},
+                      CombinationCase{"OtherUnknown", {{"group_id", Str("g")}, {"contract_id", testing::UnknownStr()}},
+                                      false, false, false}),
+    [](const auto& info) { return info.param.name; });
+
+// Attribute-level checks attached to group_id, naming contract_id from the root and relatively.
+TEST_P(CombinationTest, Checks) {
+  const CombinationCase& c = GetParam();
+  auto rs = ResolvedSchema::Resolve(PairSchema());
+  Config config(rs, testing::Obj(rs->schema, c.config));
+  AttributePath self = AttributePath().Attr("group_id");
+  Value v = *self.Apply(config.Raw());
+  auto run = [&](const ValidatorPtr& val) {
+    Diagnostics d;
+    val->Validate(Context::Background(), {self, v, &config}, &d);
+    return d.HasError();
+  };
+  EXPECT_EQ(run(ExactlyOneOf({PathExpression::MatchRoot("contract_id")})), c.exactly_one_fails);
+  EXPECT_EQ(run(ConflictsWith({PathExpression::MatchRelative().AtParent().AtName("contract_id")})), c.conflicts_fails);
+  EXPECT_EQ(run(AlsoRequires({PathExpression::MatchRoot("contract_id")})), c.also_requires_fails);
+  Diagnostics d;
+  ExactlyOneOfConfig({PathExpression::MatchRoot("group_id"), PathExpression::MatchRoot("contract_id")})
+      ->ValidateConfig(Context::Background(), config, &d);
+  EXPECT_EQ(d.HasError(), c.exactly_one_fails);
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::framework
