@@ -1,0 +1,173 @@
+#include "tfplugin/sdk/validation.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tfplugin/sdk/test_util.h"
+
+namespace tivrak::tfplugin::sdk {
+namespace {
+
+using testutil::OneResource;
+using testutil::Summaries;
+
+struct MessageCase {
+  const char* name;
+  ValidateFunc f;
+  Val value;
+  const char* want;  // "" = accepted
+};
+
+class ValueValidatorTest : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(ValueValidatorTest, Messages) {
+  const MessageCase& c = GetParam();
+  ValidateResult r = c.f(c.value, "mode");
+  EXPECT_TRUE(r.warnings.empty());
+  if (std::string(c.want).empty()) {
+    EXPECT_TRUE(r.errors.empty()) << r.errors[0].Message();
+  } else {
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].Message(), c.want);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toolkit, ValueValidatorTest,
+    ::testing::Values(
+        MessageCase{"in_slice_ok", StringInSlice({"TEN_S", "THIRTY_S"}, false), Val("TEN_S"), ""},
+        MessageCase{"in_slice_case", StringInSlice({"TEN_S", "THIRTY_S"}, false), Val("ten_s"),
+                    R"(expected mode to be one of ["TEN_S" "THIRTY_S"], got ten_s)"},
+        MessageCase{"in_slice_ignore_case", StringInSlice({"TEN_S"}, true), Val("ten_s"), ""},
+        MessageCase{"in_slice_type", StringInSlice({"a"}, false), Val(1), "expected type of mode to be string"},
+        MessageCase{"range_ok", IntBetween(0, 300), Val(300), ""},
+        MessageCase{"range_low", IntBetween(0, 300), Val(-1), "expected mode to be in the range (0 - 300), got -1"},
+        MessageCase{"range_type", IntBetween(0, 300), Val("1"), "expected type of mode to be integer"},
+        MessageCase{"int_in_slice", IntInSlice({301, 302}), Val(303), "expected mode to be one of [301 302], got 303"},
+        MessageCase{"len_ok", StringLenBetween(2, 3), Val("abc"), ""},
+        MessageCase{"len_bad", StringLenBetween(16, 16), Val("short"),
+                    "expected length of mode to be in the range (16 - 16), got short"},
+        MessageCase{"empty_ok", StringIsEmpty(), Val(""), ""},
+        MessageCase{"empty_bad", StringIsEmpty(), Val("x"), R"(expected "mode" to be an empty string: got x)"},
+        MessageCase{"empty_type", StringIsEmpty(), Val(1), R"(expected type of "mode" to be string)"},
+        MessageCase{"not_empty_bad", StringIsNotEmpty(), Val(""), R"(expected "mode" to not be an empty string, got )"},
+        MessageCase{"json_ok", StringIsJSON(), Val("{}"), ""},
+        MessageCase{"json_empty_ok", StringIsJSON(), Val(""), ""},
+        MessageCase{"at_least", IntAtLeast(1), Val(0), "expected mode to be at least (1), got 0"},
+        MessageCase{"at_most", IntAtMost(1), Val(2), "expected mode to be at most (1), got 2"},
+        MessageCase{"float_range", FloatBetween(0, 1), Val(1.5),
+                    "expected mode to be in the range (0.000000 - 1.000000), got 1.500000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ValidationTest, InvalidJsonNamesKeyAndParserMessage) {
+  ValidateResult r = StringIsJSON()(Val("{"), "pragma_header");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_THAT(r.errors[0].Message(), ::testing::StartsWith(R"("pragma_header" contains an invalid JSON: )"));
+  EXPECT_GT(r.errors[0].Message().size(), std::string(R"("pragma_header" contains an invalid JSON: )").size());
+}
+
+TEST(ValidationTest, DiagWrapperTakesKeyFromLastAttributeStepAndWarnsFirst) {
+  ValidateDiagFunc f = ToDiagFunc([](const Val&, std::string_view key) {
+    ValidateResult r;
+    r.errors.push_back(Error::New("e:" + std::string(key)));
+    r.warnings.push_back("w:" + std::string(key));
+    return r;
+  });
+  auto path = value::AttributePath().Attr("behavior").Index(0).Attr("mode").Index(2);
+  Diagnostics d = f(Val("x"), path);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].severity, value::Severity::kWarning);
+  EXPECT_EQ(d[0].summary, "w:mode");
+  EXPECT_EQ(d[1].summary, "e:mode");
+  EXPECT_EQ(d[1].attribute, path);
+  EXPECT_EQ(f(Val("x"), value::AttributePath())[1].summary, "e:");
+}
+
+// ---- configuration validation ----
+
+Resource Validated() {
+  Resource r;
+  r.schema = {
+      {"name", String().Required()},
+      {"status", String().Computed()},
+      {"network", String().Optional().ValidateDiag(ToDiagFunc(StringInSlice({"STAGING", "PRODUCTION"}, false)))},
+      {"emails", ListOf(String().ValidateDiag(ToDiagFunc(StringIsNotEmpty()))).Optional()},
+      {"obriskrc", String().Optional()},
+      {"config", SetOf(Block({{"host", String().Required()}})).Optional().MaxItems(1).ConflictsWith({"obriskrc"})},
+      {"contact", ListOf(String()).Optional().MinItems(1)},
+      {"old", String().Optional().Deprecated("use name")},
+      {"record", ListOf(Block({
+                            {"reason_none", String().Optional().ExactlyOneOf(
+                                                {"record.0.reason_none", "record.0.reason_other"})},
+                            {"reason_other", String().Optional().ExactlyOneOf(
+                                                 {"record.0.reason_none", "record.0.reason_other"})},
+                        }))
+                     .Optional()
+                     .MaxItems(1)},
+      {"a", String().Optional().AtLeastOneOf({"a", "b"})},
+      {"b", String().Optional()},
+  };
+  return r;
+}
+
+TEST(ValidationTest, ConfigurationRules) {
+  OneResource t(Validated());
+  struct Case {
+    const char* config;
+    const char* want;
+  } cases[] = {
+      {R"({"name":"n","a":"x"})", ""},
+      {R"({"a":"x"})", R"("name": required field is not set)"},
+      {R"({"name":"n","a":"x","status":"s"})", R"("status": this field cannot be set)"},
+      {R"({"name":"n","a":"x","network":"prod"})", R"(expected network to be one of ["STAGING" "PRODUCTION"], got prod)"},
+      {R"({"name":"n","a":"x","emails":["a",""]})", R"(expected "emails" to not be an empty string, got )"},
+      {R"({"name":"n","a":"x","obriskrc":"f","config":[{"host":"h"}]})", R"("config": conflicts with obriskrc)"},
+      {R"({"name":"n","a":"x","config":[]})", ""},
+      {R"({"name":"n","a":"x","config":[{"host":"h"},{"host":"i"}]})",
+       "config: attribute supports 1 item maximum, config has 2 declared"},
+      {R"({"name":"n","a":"x","contact":[]})", "contact: attribute supports 1 item as a minimum, config has 0 declared"},
+      {R"({"name":"n","a":"x","old":"v"})", "Argument is deprecated"},
+      {R"({"name":"n","a":"x","record":[{"reason_none":"x"}]})", ""},
+      {R"({"name":"n","a":"x","record":[{"reason_none":"x","reason_other":"y"}]})",
+       "\"record.0.reason_none\": only one of `record.0.reason_none,record.0.reason_other` can be specified, but "
+       "`record.0.reason_none,record.0.reason_other` were specified. | \"record.0.reason_other\": only one of "
+       "`record.0.reason_none,record.0.reason_other` can be specified, but `record.0.reason_none,record.0.reason_other` "
+       "were specified."},
+      {R"({"name":"n"})", "\"a\": one of `a,b` must be specified"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Summaries(t.Validate(t.J(c.config))), c.want) << c.config;
+  }
+}
+
+TEST(ValidationTest, ElementPathsAndUnknownsSkipped) {
+  OneResource t(Validated());
+  Diagnostics d = t.Validate(t.J(R"({"name":"n","a":"x","emails":["ok",""]})"));
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].attribute->ToString(), "emails[1]");
+
+  value::Value cfg = t.J(R"({"name":"n","obriskrc":"f"})")
+                         .WithAttr("network", value::Value::Unknown(value::Type::String()))
+                         .WithAttr("a", value::Value::Unknown(value::Type::String()))
+                         .WithAttr("config", value::Value::Unknown(*testutil::TypeOf(t.res).AttributeType("config")));
+  EXPECT_EQ(Summaries(t.Validate(cfg)), "");
+}
+
+TEST(ValidationTest, RawConfigValidatorsSeeTheConfiguration) {
+  Resource r;
+  r.schema = {{"protocol", Int().Optional()}};
+  r.validate_raw_resource_config_funcs = {[](const Context&, const value::Value& cfg) {
+    Diagnostics d;
+    value::Value p = cfg.GetAttr("protocol");
+    if (p.IsKnown() && !p.IsNull() && p.AsNumber().ToInt64() != 3) {
+      d.AddError("protocol must be 3", "", value::AttributePath().Attr("protocol"));
+    }
+    return d;
+  }};
+  OneResource t(r);
+  EXPECT_EQ(Summaries(t.Validate(t.J(R"({"protocol":4})"))), "protocol must be 3");
+  EXPECT_EQ(Summaries(t.Validate(t.J(R"({"protocol":3})"))), "");
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::sdk
