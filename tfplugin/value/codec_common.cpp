@@ -1,5 +1,6 @@
 #include "tfplugin/value/codec.h"
 #include "tfplugin/value/codec_internal.h"
+#include "tfplugin/value/value_internal.h"
 
 namespace tivrak::tfplugin::value {
 
@@ -24,6 +25,21 @@ AttributePath ToPath(const PathStack& steps) {
 
 Error DecodeFailure(const PathStack& steps, std::string message) {
   return Error::FromRecord(DecodeError(ToPath(steps), std::move(message)));
+}
+
+Status CheckElementTypes(const PathStack& path, const Type& declared, const std::vector<const Value*>& elems) {
+  if (!HasDynamic(declared)) return Ok();
+  const Type* first = nullptr;
+  for (const Value* v : elems) {
+    if (v->type().IsDynamic()) continue;
+    if (!first) {
+      first = &v->type();
+    } else if (!Unifies(*first, v->type())) {
+      return DecodeFailure(path, "inconsistent element types: " + first->FriendlyName() + " and " +
+                                     v->type().FriendlyName());
+    }
+  }
+  return Ok();
 }
 
 }  // namespace internal

@@ -6,6 +6,7 @@
 
 #include "base/result.h"
 #include "tfplugin/value/path.h"
+#include "tfplugin/value/value.h"
 
 namespace tivrak::tfplugin::value::internal {
 
@@ -16,6 +17,9 @@ using PathStack = std::vector<PathStep>;
 
 AttributePath ToPath(const PathStack& steps);
 Error DecodeFailure(const PathStack& steps, std::string message);
+
+// Elements of a collection declared with a dynamic element type must share one type.
+Status CheckElementTypes(const PathStack& path, const Type& declared, const std::vector<const Value*>& elems);
 
 // A type description already parsed as JSON (dynamic values in JSON carry it inline).
 Result<Type> TypeFromJsonNode(const JsonNode& n);

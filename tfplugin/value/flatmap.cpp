@@ -129,7 +129,7 @@ class FlatDecoder {
   }
 
   Result<Value> MapAt(const std::string& key, const Type& type) {
-    std::string count_key = "%";
+    std::string_view count_key = "%";
     TIVRAK_ASSIGN_OR_RETURN(auto count, Count(key + ".%"));
     if (!count) {
       // Some old states counted maps with "#".

@@ -48,7 +48,8 @@ class JsonDecoder {
           if (list) path_.pop_back();
           elems.push_back(std::move(e));
         }
-        return list ? Value::List(type.Element(), std::move(elems)) : Value::Set(type.Element(), std::move(elems));
+        TIVRAK_RETURN_IF_ERROR(CheckElements(type.Element(), elems));
+        return internal::CollectionOf(type, std::move(elems));
       }
       case TypeKind::kTuple: {
         const auto& etys = type.TupleElements();
@@ -72,7 +73,10 @@ class JsonDecoder {
           path_.pop_back();
           elems.insert_or_assign(k, std::move(e));
         }
-        return Value::Map(type.Element(), std::move(elems));
+        std::vector<const Value*> vals;
+        for (const auto& [k, e] : elems) vals.push_back(&e);
+        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), vals));
+        return internal::MapOf(type, std::move(elems));
       }
       case TypeKind::kObject: {
         if (n.kind != K::kObject) return Fail("object is required");
@@ -96,6 +100,12 @@ class JsonDecoder {
   Error Fail(std::string message) const { return internal::DecodeFailure(path_, std::move(message)); }
 
  private:
+  Status CheckElements(const Type& declared, const std::vector<Value>& elems) const {
+    std::vector<const Value*> vals;
+    for (const Value& e : elems) vals.push_back(&e);
+    return internal::CheckElementTypes(path_, declared, vals);
+  }
+
   Result<Value> DecodeDynamic(const JsonNode& n, int depth) {
     if (n.kind != K::kObject) return Fail("dynamically-typed value must be an object with \"value\" and \"type\"");
     for (const auto& [k, item] : n.members) {

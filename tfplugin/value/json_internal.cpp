@@ -290,7 +290,7 @@ class Parser {
       if (pos_ >= in_.size() || in_[pos_] != ':') return Unexpected("after object key");
       ++pos_;
       SkipSpace();
-      node.members.emplace_back(std::move(key), JsonNode{});
+      node.members.push_back(JsonMember{std::move(key), JsonNode{}});
       TIVRAK_RETURN_IF_ERROR(ParseValue(node.members.back().second, depth + 1));
       SkipSpace();
       if (pos_ < in_.size() && in_[pos_] == ',') {

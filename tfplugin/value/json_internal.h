@@ -13,16 +13,23 @@ namespace tivrak::tfplugin::value::internal {
 
 inline constexpr int kMaxDepth = 256;
 
+struct JsonMember;
+
 struct JsonNode {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
   Kind kind = Kind::kNull;
   bool boolean = false;
   std::string text;  // number text or string content
   std::vector<JsonNode> items;
-  std::vector<std::pair<std::string, JsonNode>> members;  // in input order, duplicates kept
+  std::vector<JsonMember> members;  // in input order, duplicates kept
 
   // The last member named `key` (later duplicates win, as a map decode does); nullptr if absent.
   const JsonNode* Find(std::string_view key) const;
+};
+
+struct JsonMember {
+  std::string first;
+  JsonNode second;
 };
 
 // Parses one JSON document. With `trailing` set, data after the first value is left unparsed and

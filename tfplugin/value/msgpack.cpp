@@ -69,7 +69,8 @@ class Reader {
           if (list) path_.pop_back();
           elems.push_back(std::move(e));
         }
-        return list ? Value::List(type.Element(), std::move(elems)) : Value::Set(type.Element(), std::move(elems));
+        TIVRAK_RETURN_IF_ERROR(CheckElements(type.Element(), elems));
+        return internal::CollectionOf(type, std::move(elems));
       }
       case TypeKind::kTuple: {
         const auto& etys = type.TupleElements();
@@ -95,7 +96,10 @@ class Reader {
           path_.pop_back();
           elems.insert_or_assign(std::string(k), std::move(e));
         }
-        return Value::Map(type.Element(), std::move(elems));
+        std::vector<const Value*> vals;
+        for (const auto& [k, e] : elems) vals.push_back(&e);
+        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), vals));
+        return internal::MapOf(type, std::move(elems));
       }
       case TypeKind::kObject: {
         const auto& atys = type.Attributes();
@@ -108,11 +112,12 @@ class Reader {
           TIVRAK_ASSIGN_OR_RETURN(std::string_view k, ReadStr("object attribute names must be strings"));
           auto it = atys.find(std::string(k));
           if (it == atys.end()) return Fail("unsupported attribute " + internal::Quote(k));
-          if (attrs.count(it->first)) return Fail("duplicate attribute " + internal::Quote(k));
           path_.push_back(PathStep{PathStep::Kind::kAttribute, it->first, 0});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(it->second, depth + 1));
           path_.pop_back();
-          attrs.emplace(it->first, std::move(e));
+          if (!attrs.try_emplace(it->first, std::move(e)).second) {
+            return Fail("duplicate attribute " + internal::Quote(k));
+          }
         }
         return Value::Object(type, std::move(attrs));
       }
@@ -155,6 +160,12 @@ class Reader {
   Error Fail(std::string message) const { return internal::DecodeFailure(path_, std::move(message)); }
 
  private:
+  Status CheckElements(const Type& declared, const std::vector<Value>& elems) const {
+    std::vector<const Value*> vals;
+    for (const Value& e : elems) vals.push_back(&e);
+    return internal::CheckElementTypes(path_, declared, vals);
+  }
+
   static bool IsExt(uint8_t c) { return (c >= 0xd4 && c <= 0xd8) || (c >= 0xc7 && c <= 0xc9); }
 
   Result<uint8_t> Peek() const {

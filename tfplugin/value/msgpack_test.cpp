@@ -193,6 +193,8 @@ TEST(MsgpackTest, DecoderErrors) {
       {"c7 09 0c", Type::String(), "unexpected end of msgpack data"},
       {"91 c4 08 22 73 74 72 69 6e 67 22", Type::Dynamic(), "a dynamic value must be [type, value]"},
       {"92 01 02", Type::Dynamic(), "the type of a dynamic value must be JSON bytes"},
+      {"92 92 c4 08 22 73 74 72 69 6e 67 22 a1 61 92 c4 08 22 6e 75 6d 62 65 72 22 01", Type::List(Type::Dynamic()),
+       "inconsistent element types: string and number"},
       {"92 c4 05 22 66 6f 6f 22 c0", Type::Dynamic(), "invalid type of dynamic value: invalid primitive type name \"foo\""},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,8 @@
 namespace tivrak::tfplugin::value {
 namespace {
 
+bool HasDynamicInside(const Type& t) { return t.ToJSON().find("dynamic") != std::string::npos; }
+
 // A known, non-empty value of `t`, used where a sample varies something else.
 Value Plain(const Type& t) {
   switch (t.kind()) {
@@ -59,14 +61,21 @@ std::vector<Value> Samples(const Type& t) {
     case TypeKind::kSet:
       out.push_back(t.kind() == TypeKind::kList ? Value::List(t.Element(), {}) : Value::Set(t.Element(), {}));
       for (const Value& e : Samples(t.Element())) {
-        std::vector<Value> elems = {Plain(t.Element()), e};
+        // Elements of one collection share a type, so where the element type leaves room
+        // (dynamic) each sample goes alone.
+        std::vector<Value> elems = {e};
+        if (!HasDynamicInside(t.Element())) elems.insert(elems.begin(), Plain(t.Element()));
         out.push_back(t.kind() == TypeKind::kList ? Value::List(t.Element(), elems) : Value::Set(t.Element(), elems));
       }
       break;
     case TypeKind::kMap:
       out.push_back(Value::Map(t.Element(), {}));
       for (const Value& e : Samples(t.Element())) {
-        out.push_back(Value::Map(t.Element(), {{"a", Plain(t.Element())}, {"b.c", e}}));
+        if (HasDynamicInside(t.Element())) {
+          out.push_back(Value::Map(t.Element(), {{"b.c", e}}));
+        } else {
+          out.push_back(Value::Map(t.Element(), {{"a", Plain(t.Element())}, {"b.c", e}}));
+        }
       }
       break;
     case TypeKind::kObject:

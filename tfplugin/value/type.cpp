@@ -191,6 +191,37 @@ int internal::CompareTypes(const Type& a, const Type& b) {
 bool internal::HasOptional(const Type& t) { auto* n = TypeAccess::node(t); return n && n->has_optional; }
 bool internal::HasDynamic(const Type& t) { auto* n = TypeAccess::node(t); return !n || n->has_dynamic; }
 
+bool internal::Unifies(const Type& a, const Type& b) {
+  if (a.IsDynamic() || b.IsDynamic()) return true;
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case TypeKind::kList:
+    case TypeKind::kSet:
+    case TypeKind::kMap:
+      return Unifies(a.Element(), b.Element());
+    case TypeKind::kObject: {
+      const auto& x = a.Attributes();
+      const auto& y = b.Attributes();
+      if (x.size() != y.size()) return false;
+      for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+        if (i->first != j->first || !Unifies(i->second, j->second)) return false;
+      }
+      return true;
+    }
+    case TypeKind::kTuple: {
+      const auto& x = a.TupleElements();
+      const auto& y = b.TupleElements();
+      if (x.size() != y.size()) return false;
+      for (size_t i = 0; i < x.size(); ++i) {
+        if (!Unifies(x[i], y[i])) return false;
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
 bool Type::operator==(const Type& other) const { return internal::CompareTypes(*this, other) == 0; }
 
 namespace {

@@ -71,7 +71,10 @@ Type ElementTypeOf(const Type& declared, std::vector<Value>& elems) {
   }
   if (agree || elems.empty()) return declared;
   for (const Value& v : elems) {
-    if (!v.type().IsDynamic()) return v.type();
+    if (v.type().IsDynamic()) continue;
+    Type concrete = v.type();
+    for (Value& e : elems) e = Conform(std::move(e), concrete);
+    return concrete;
   }
   return declared;
 }
@@ -99,13 +102,22 @@ Value Value::Bool(bool b) {
 }
 
 Value Value::List(Type element, std::vector<Value> elements) {
-  Type et = ElementTypeOf(element.WithoutOptionalAttributes(), elements);
-  bool wholly = AllWhollyKnown(elements);
-  return MakeValue(Type::List(std::move(et)), State::kKnown, std::move(elements), wholly);
+  return internal::CollectionOf(Type::List(element.WithoutOptionalAttributes()), std::move(elements));
 }
 
 Value Value::Set(Type element, std::vector<Value> elements) {
-  Type et = ElementTypeOf(element.WithoutOptionalAttributes(), elements);
+  return internal::CollectionOf(Type::Set(element.WithoutOptionalAttributes()), std::move(elements));
+}
+
+Value internal::CollectionOf(const Type& collection, std::vector<Value> elements) {
+  Type et = ElementTypeOf(collection.Element(), elements);
+  Type ct = TypeAccess::node(et) == TypeAccess::node(collection.Element())
+                ? collection
+                : (collection.kind() == TypeKind::kSet ? Type::Set(et) : Type::List(et));
+  if (collection.kind() != TypeKind::kSet) {
+    bool wholly = AllWhollyKnown(elements);
+    return MakeValue(std::move(ct), State::kKnown, std::move(elements), wholly);
+  }
   auto sorted_order = [](const ElemVec& e) {
     std::vector<uint32_t> order(e.size());
     std::iota(order.begin(), order.end(), 0);
@@ -138,8 +150,8 @@ Value Value::Set(Type element, std::vector<Value> elements) {
     order = sorted_order(elements);
   }
   bool wholly = AllWhollyKnown(elements);
-  auto n = std::make_shared<Node>();
-  n->type = Type::Set(std::move(et));
+  auto n = std::make_shared<Value::Node>();
+  n->type = std::move(ct);
   n->state = State::kKnown;
   n->wholly_known = wholly;
   n->data = std::move(elements);
@@ -148,7 +160,11 @@ Value Value::Set(Type element, std::vector<Value> elements) {
 }
 
 Value Value::Map(Type element, std::map<std::string, Value> elements) {
-  Type et = element.WithoutOptionalAttributes();
+  return internal::MapOf(Type::Map(element.WithoutOptionalAttributes()), std::move(elements));
+}
+
+Value internal::MapOf(const Type& map_type, std::map<std::string, Value> elements) {
+  Type et = map_type.Element();
   bool agree = true;
   for (auto& [k, v] : elements) {
     v = Conform(std::move(v), et);
@@ -161,23 +177,41 @@ Value Value::Map(Type element, std::map<std::string, Value> elements) {
         break;
       }
     }
+    for (auto& [k, v] : elements) v = Conform(std::move(v), et);
   }
   bool wholly = std::all_of(elements.begin(), elements.end(), [](const auto& e) { return e.second.IsWhollyKnown(); });
-  return MakeValue(Type::Map(std::move(et)), State::kKnown, std::move(elements), wholly);
+  Type mt = agree ? map_type : Type::Map(std::move(et));
+  return MakeValue(std::move(mt), State::kKnown, std::move(elements), wholly);
 }
 
 Value Value::Object(const Type& type, std::map<std::string, Value> attributes) {
   if (type.kind() != TypeKind::kObject) return ObjectOf(std::move(attributes));
   Type declared = type.WithoutOptionalAttributes();
+  const auto& atys = declared.Attributes();
+  bool same_keys = attributes.size() == atys.size() &&
+                   std::equal(atys.begin(), atys.end(), attributes.begin(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; });
   AttrMap attrs;
   bool wholly = true;
   bool concrete_differs = false;
-  for (const auto& [name, at] : declared.Attributes()) {
-    auto it = attributes.find(name);
-    Value v = it == attributes.end() ? Null(at) : Conform(std::move(it->second), at);
-    wholly = wholly && v.IsWhollyKnown();
-    if (v.type() != at) concrete_differs = true;
-    attrs.emplace_hint(attrs.end(), name, std::move(v));
+  if (same_keys) {
+    // The common case (decoders, complete objects): keep the caller's map.
+    attrs = std::move(attributes);
+    auto at = atys.begin();
+    for (auto& [name, v] : attrs) {
+      v = Conform(std::move(v), at->second);
+      wholly = wholly && v.IsWhollyKnown();
+      if (v.type() != at->second) concrete_differs = true;
+      ++at;
+    }
+  } else {
+    for (const auto& [name, at] : atys) {
+      auto it = attributes.find(name);
+      Value v = it == attributes.end() ? Null(at) : Conform(std::move(it->second), at);
+      wholly = wholly && v.IsWhollyKnown();
+      if (v.type() != at) concrete_differs = true;
+      attrs.emplace_hint(attrs.end(), name, std::move(v));
+    }
   }
   if (concrete_differs) {
     // Values carry concrete types: a dynamic attribute takes the type of its value.

@@ -17,6 +17,13 @@ int CompareValues(const Value& a, const Value& b);
 
 bool HasOptional(const Type& t);  // optional attribute markers anywhere inside
 bool HasDynamic(const Type& t);   // dynamic anywhere inside (or itself)
+// Value::List/Set/Map given the whole collection type, whose node is reused when the elements
+// agree with it (the decoders' fast path).
+Value CollectionOf(const Type& list_or_set, std::vector<Value> elements);
+Value MapOf(const Type& map_type, std::map<std::string, Value> elements);
+
+// Whether values of `a` and `b` can be elements of one collection (dynamic matches anything).
+bool Unifies(const Type& a, const Type& b);
 
 
 }  // namespace internal

@@ -1,0 +1,116 @@
+// MessagePack decode and encode of a large nested object, the shape of a big plan or state:
+// prints "name value unit" lines.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "tfplugin/value/codec.h"
+
+using namespace tivrak::tfplugin::value;
+
+namespace {
+
+size_t CountValues(const Value& v) {
+  size_t n = 1;
+  if (v.IsNull() || !v.IsKnown()) return n;
+  switch (v.type().kind()) {
+    case TypeKind::kList:
+    case TypeKind::kSet:
+    case TypeKind::kTuple:
+      for (const Value& e : v.Elements()) n += CountValues(e);
+      break;
+    case TypeKind::kMap:
+    case TypeKind::kObject:
+      for (const auto& [k, e] : v.MapElements()) n += CountValues(e);
+      break;
+    default:
+      break;
+  }
+  return n;
+}
+
+struct Fixture {
+  Type type;
+  Value value;
+};
+
+Fixture Build(int records) {
+  Type rule = Type::Object({{"port", Type::Number()}, {"protocol", Type::String()},
+                            {"cidrs", Type::Set(Type::String())}, {"enabled", Type::Bool()}});
+  Type record = Type::Object({{"id", Type::String()},
+                              {"name", Type::String()},
+                              {"version", Type::Number()},
+                              {"big_id", Type::Number()},
+                              {"ratio", Type::Number()},
+                              {"tags", Type::Map(Type::String())},
+                              {"rule", Type::List(rule)},
+                              {"extra", Type::Dynamic()},
+                              {"note", Type::String()}});
+  Type root = Type::Object({{"records", Type::List(record)}, {"id", Type::String()}});
+  std::vector<Value> recs;
+  for (int i = 0; i < records; ++i) {
+    std::vector<Value> rules;
+    for (int r = 0; r < 4; ++r) {
+      rules.push_back(Value::Object(rule, {{"port", Value::Int(1000 + r)},
+                                           {"protocol", Value::String(r % 2 ? "tcp" : "udp")},
+                                           {"cidrs", Value::Set(Type::String(), {Value::String("10.0.0.0/8"),
+                                                                                 Value::String("192.168." + std::to_string(r) + ".0/24")})},
+                                           {"enabled", Value::Bool(r != 3)}}));
+    }
+    std::map<std::string, Value> tags;
+    for (int t = 0; t < 5; ++t) tags.emplace("tag" + std::to_string(t), Value::String("value-" + std::to_string(i * t)));
+    recs.push_back(Value::Object(record, {
+        {"id", Value::String("rec-" + std::to_string(i))},
+        {"name", Value::String("a reasonably long display name for record " + std::to_string(i))},
+        {"version", Value::Int(i)},
+        {"big_id", Value::NumberValue(*Number::Parse("1844674407370955" + std::to_string(1000 + i)))},
+        {"ratio", Value::Float(i + 0.25)},
+        {"tags", Value::Map(Type::String(), std::move(tags))},
+        {"rule", Value::List(rule, std::move(rules))},
+        {"extra", Value::ObjectOf({{"k", Value::String("v")}, {"n", Value::Int(i)}})},
+        {"note", i % 3 ? Value::Null(Type::String()) : Value::Unknown(Type::String())},
+    }));
+  }
+  return {root, Value::Object(root, {{"records", Value::List(record, std::move(recs))}, {"id", Value::String("root")}})};
+}
+
+template <typename F>
+double SecondsPerRun(F&& f) {
+  using Clock = std::chrono::steady_clock;
+  f();  // warm up
+  int runs = 0;
+  auto start = Clock::now();
+  double elapsed = 0;
+  do {
+    f();
+    ++runs;
+    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  } while (elapsed < 1.0 || runs < 3);
+  return elapsed / runs;
+}
+
+}  // namespace
+
+int main() {
+  Fixture fx = Build(5000);
+  std::string bytes = EncodeMsgpack(fx.value, fx.type);
+  size_t values = CountValues(fx.value);
+  auto check = DecodeMsgpack(bytes, fx.type);
+  if (!check.ok() || *check != fx.value) {
+    std::fprintf(stderr, "fixture does not round-trip\n");
+    return 1;
+  }
+
+  size_t sink = 0;
+  double dec = SecondsPerRun([&] { sink += DecodeMsgpack(bytes, fx.type)->Length(); });
+  double enc = SecondsPerRun([&] { sink += EncodeMsgpack(fx.value, fx.type).size(); });
+  double mb = static_cast<double>(bytes.size()) / 1e6;
+
+  std::printf("msgpack_fixture_size %.2f MB\n", mb);
+  std::printf("msgpack_fixture_values %zu values\n", values);
+  std::printf("msgpack_decode_throughput %.1f MB/s\n", mb / dec);
+  std::printf("msgpack_decode_per_value %.1f ns\n", dec * 1e9 / static_cast<double>(values));
+  std::printf("msgpack_encode_throughput %.1f MB/s\n", mb / enc);
+  std::printf("msgpack_encode_per_value %.1f ns\n", enc * 1e9 / static_cast<double>(values));
+  return sink == 0 ? 1 : 0;
+}
