@@ -1,0 +1,233 @@
+// Plug-in start and schema figures, printed as "name value unit" lines.
+//
+//   tivrak_server_bench [plugin-binary]
+//
+// Without an argument it measures the empty test plug-in. Process start is measured to the
+// handshake line with AutoMTLS on (as Terraform starts plug-ins); the schema call goes over
+// the announced socket; memory is the plug-in's resident set after that call. The in-process
+// figures use a synthetic schema of the size a full provider has.
+#include <grpcpp/grpcpp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/crypto.h"
+#include "tfplugin/proto/tfplugin6.grpc.pb.h"
+#include "tfplugin/server/automtls.h"
+#include "tfplugin/server/inprocess.h"
+#include "tfplugin/server/provider.h"
+
+namespace {
+
+using namespace tivrak;
+using namespace tivrak::tfplugin;
+using Steady = std::chrono::steady_clock;
+
+double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Started {
+  pid_t pid = -1;
+  int out = -1;
+  std::string line;
+  double ms = 0;
+};
+
+Started Start(const std::string& binary, const std::string& client_cert) {
+  const std::string cookie = "TF_PLUGIN_MAGIC_COOKIE=d602bf8f470bc67ca7faa0386276bbdd4330efaf76d1a219cb4d6991ca9872b2";
+  const std::string versions = "PLUGIN_PROTOCOL_VERSIONS=5,6";
+  const std::string cert = "PLUGIN_CLIENT_CERT=" + client_cert;
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const auto t0 = Steady::now();
+  Started s;
+  s.pid = ::fork();
+  if (s.pid == 0) {
+    ::dup2(fds[1], 1);
+    ::close(fds[0]);
+    std::vector<char*> env = {const_cast<char*>(cookie.c_str()), const_cast<char*>(versions.c_str()),
+                              const_cast<char*>(cert.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+    ::execve(binary.c_str(), argv, env.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  s.out = fds[0];
+  char c;
+  while (::read(s.out, &c, 1) == 1 && c != '\n') s.line.push_back(c);
+  s.ms = Ms(Steady::now() - t0);
+  return s;
+}
+
+void Stop(Started& s) {
+  ::kill(s.pid, SIGTERM);
+  int st;
+  ::waitpid(s.pid, &st, 0);
+  ::close(s.out);
+}
+
+long RssKiB(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  while (f >> key) {
+    if (key == "VmRSS:") {
+      long kib;
+      f >> kib;
+      return kib;
+    }
+    f.ignore(1 << 20, '\n');
+  }
+  return -1;
+}
+
+std::string DerToPem(const std::string& der) {
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+  if (!x) return "";
+  BIO* bio = BIO_new(BIO_s_mem());
+  PEM_write_bio_X509(bio, x);
+  char* data;
+  long n = BIO_get_mem_data(bio, &data);
+  std::string pem(data, static_cast<size_t>(n));
+  BIO_free(bio);
+  X509_free(x);
+  return pem;
+}
+
+// ~350 types of 30 attributes and two nested blocks each, as a full provider has.
+class BigProvider : public server::ProviderServer {
+ public:
+  server::GetProviderSchemaResponse GetProviderSchema(const Context&, const server::GetProviderSchemaRequest&) override {
+    server::GetProviderSchemaResponse r;
+    auto inner = std::make_shared<value::Block>();
+    for (int a = 0; a < 8; ++a) {
+      value::Attribute attr;
+      attr.name = "inner_" + std::to_string(a);
+      attr.type = a % 2 ? value::Type::String() : value::Type::List(value::Type::Number());
+      attr.optional = true;
+      attr.description = "An inner attribute used to measure schema size.";
+      inner->attributes.push_back(attr);
+    }
+    for (int t = 0; t < 350; ++t) {
+      value::Schema s;
+      for (int a = 0; a < 30; ++a) {
+        value::Attribute attr;
+        attr.name = "attribute_" + std::to_string(a);
+        attr.type = a % 3 == 0 ? value::Type::Map(value::Type::String()) : value::Type::String();
+        attr.optional = a % 2 == 0;
+        attr.required = a % 2 == 1;
+        attr.description = "A description of the kind real schemas carry, a sentence or two long.";
+        s.block.attributes.push_back(attr);
+      }
+      for (int b = 0; b < 2; ++b) {
+        value::NestedBlock nb;
+        nb.type_name = "block_" + std::to_string(b);
+        nb.block = inner;
+        nb.nesting = b ? value::NestingMode::kSet : value::NestingMode::kList;
+        s.block.block_types.push_back(nb);
+      }
+      r.resource_schemas["tivrak_type_" + std::to_string(t)] = s;
+    }
+    return r;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string binary = argc > 1 ? argv[1] : PLUGIN_BINARY;
+  auto client = server::GenerateCertificate();
+  if (!client.ok()) {
+    std::fprintf(stderr, "%s\n", client.error().Message().c_str());
+    return 1;
+  }
+
+  // Process start to handshake line.
+  std::vector<double> starts;
+  for (int i = 0; i < 20; ++i) {
+    Started s = Start(binary, client->cert_pem);
+    if (s.line.empty()) {
+      std::fprintf(stderr, "no handshake from %s\n", binary.c_str());
+      return 1;
+    }
+    starts.push_back(s.ms);
+    Stop(s);
+  }
+  std::printf("handshake_median %.2f ms\n", Median(starts));
+  std::printf("handshake_max %.2f ms\n", *std::max_element(starts.begin(), starts.end()));
+
+  // Schema call over the real socket, then resident memory.
+  Started s = Start(binary, client->cert_pem);
+  std::vector<std::string> f;
+  for (size_t pos = 0;;) {
+    size_t i = s.line.find('|', pos);
+    f.push_back(s.line.substr(pos, i == std::string::npos ? i : i - pos));
+    if (i == std::string::npos) break;
+    pos = i + 1;
+  }
+  if (f.size() < 6) {
+    std::fprintf(stderr, "bad handshake %s\n", s.line.c_str());
+    return 1;
+  }
+  std::printf("rss_idle %.1f MB\n", RssKiB(s.pid) / 1024.0);
+  grpc::SslCredentialsOptions ssl;
+  ssl.pem_root_certs = DerToPem(Base64Decode(f[5], Base64Form::kRawStd).value_or(""));
+  ssl.pem_private_key = client->key_pem;
+  ssl.pem_cert_chain = client->cert_pem;
+  grpc::ChannelArguments args;
+  args.SetSslTargetNameOverride("localhost");
+  args.SetMaxReceiveMessageSize(64 << 20);
+  auto stub = tfplugin6::Provider::NewStub(grpc::CreateCustomChannel(
+      f[2] == "unix" ? "unix:" + f[3] : f[3], grpc::SslCredentials(ssl), args));
+  std::vector<double> calls;
+  size_t size = 0;
+  for (int i = 0; i < 50; ++i) {
+    grpc::ClientContext ctx;
+    tfplugin6::GetProviderSchema::Response resp;
+    const auto t0 = Steady::now();
+    if (!stub->GetProviderSchema(&ctx, {}, &resp).ok()) {
+      std::fprintf(stderr, "schema call failed\n");
+      Stop(s);
+      return 1;
+    }
+    calls.push_back(Ms(Steady::now() - t0));
+    size = resp.ByteSizeLong();
+  }
+  std::printf("plugin_schema_first %.3f ms\n", calls.front());
+  std::printf("plugin_schema_median %.3f ms\n", Median(calls));
+  std::printf("plugin_schema_size %zu bytes\n", size);
+  std::printf("rss_after_schema %.1f MB\n", RssKiB(s.pid) / 1024.0);
+  Stop(s);
+
+  // The adapter alone with a large synthetic schema: first call builds, later ones reuse.
+  auto srv = server::InProcessServer::Start(std::make_shared<BigProvider>());
+  if (!srv.ok()) return 1;
+  auto big = tfplugin6::Provider::NewStub((*srv)->channel());
+  calls.clear();
+  for (int i = 0; i < 20; ++i) {
+    grpc::ClientContext ctx;
+    tfplugin6::GetProviderSchema::Response resp;
+    const auto t0 = Steady::now();
+    if (!big->GetProviderSchema(&ctx, {}, &resp).ok()) return 1;
+    calls.push_back(Ms(Steady::now() - t0));
+    size = resp.ByteSizeLong();
+  }
+  std::printf("large_schema_first %.3f ms\n", calls.front());
+  std::printf("large_schema_median %.3f ms\n", Median(std::vector<double>(calls.begin() + 1, calls.end())));
+  std::printf("large_schema_size %zu bytes\n", size);
+  return 0;
+}
