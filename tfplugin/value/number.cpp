@@ -26,7 +26,7 @@ struct Number::Rep {
 namespace {
 
 // Decimal exponents beyond this are refused: their plain text would be enormous.
-constexpr int64_t kMaxDecimalExponent = 100000;
+constexpr int64_t kMaxDecimalExponent = 10000;
 
 const Number::Rep& ZeroRep() {
   static const Number::Rep r;
@@ -259,8 +259,9 @@ Result<Number> Number::Parse(std::string_view text) {
   d.exp = e - static_cast<int64_t>(frac);
   Normalize(d);
   if (!d.digits.empty()) {
-    int64_t adjusted = d.exp + static_cast<int64_t>(d.digits.size());
-    if (adjusted > kMaxDecimalExponent || adjusted < -kMaxDecimalExponent) {
+    // The exponent of the leading digit in scientific form.
+    int64_t lead = d.exp + static_cast<int64_t>(d.digits.size()) - 1;
+    if (lead > kMaxDecimalExponent || lead < -kMaxDecimalExponent) {
       return Errorf("number {} is out of range", internal::Quote(text));
     }
   }

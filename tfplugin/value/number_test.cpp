@@ -48,11 +48,14 @@ TEST(NumberTest, ParsesDecimalTextExactly) {
 }
 
 TEST(NumberTest, RejectsMalformedText) {
-  for (const char* text : {"", "abc", "1e", "1.2.3", "--1", "0x10", "1 ", ".", "e5", "1e999999999"}) {
+  for (const char* text : {"", "abc", "1e", "1.2.3", "--1", "0x10", "1 ", ".", "e5", "1e999999999", "1e10001", "1e-10001"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(Number::Parse(text).ok());
   }
   EXPECT_EQ(Number::Parse("x1").error().Message(), "invalid number \"x1\"");
+  EXPECT_TRUE(Number::Parse("1e10000").ok());
+  EXPECT_TRUE(Number::Parse("1e-10000").ok());
+  EXPECT_EQ(Number::Parse("1e10001").error().Message(), "number \"1e10001\" is out of range");
 }
 
 TEST(NumberTest, EqualityIsNumericAcrossSources) {
