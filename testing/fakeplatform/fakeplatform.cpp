@@ -373,7 +373,7 @@ FakePlatform::FakePlatform(Options options) : impl_(std::make_unique<Impl>()) {
   s.new_task_queue = [] { return new httplib::ThreadPool(48); };
   s.set_keep_alive_max_count(1000000);
   s.set_tcp_nodelay(true);
-  s.set_keep_alive_timeout(30);
+  s.set_keep_alive_timeout(5);
   auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); };
   s.Get(".*", h);
   s.Post(".*", h);

@@ -1,0 +1,285 @@
+#include "apiclient/session/session.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "apiclient/http/transport.h"
+#include "base/text.h"
+
+namespace tivrak::apiclient::session {
+
+Option WithClient(std::shared_ptr<http::Client> client) {
+  return [client = std::move(client)](Settings& s) -> Status {
+    if (!client) return Error::New("client should not be nil");
+    s.client = client;
+    return Ok();
+  };
+}
+
+Option WithSigner(std::shared_ptr<const obrisk::Signer> signer) {
+  return [signer = std::move(signer)](Settings& s) -> Status {
+    if (!signer) return Error::New("signer should not be nil");
+    s.signer = signer;
+    return Ok();
+  };
+}
+
+Option WithLog(std::shared_ptr<log::Interface> log) {
+  return [log = std::move(log)](Settings& s) -> Status {
+    if (!log) return Error::New("logger should not be nil");
+    s.log = log;
+    return Ok();
+  };
+}
+
+Option WithUserAgent(std::string user_agent) {
+  return [ua = std::move(user_agent)](Settings& s) -> Status {
+    if (ua.empty()) return Error::New("user agent should not be empty");
+    s.user_agent = ua;
+    return Ok();
+  };
+}
+
+Option WithHTTPTracing(bool trace) {
+  return [trace](Settings& s) -> Status {
+    s.trace = trace;
+    return Ok();
+  };
+}
+
+Option WithRequestLimit(int limit) {
+  return [limit](Settings& s) -> Status {
+    s.request_limit = limit;
+    return Ok();
+  };
+}
+
+const std::string& DefaultUserAgent() {
+  static const std::string ua = fmt::format("TivrakOB1Client/15.0.0 gcc/{}.{}.{}", __GNUC__, __GNUC_MINOR__, __GNUC_PATCHLEVEL__);
+  return ua;
+}
+
+ContextOption WithContextLog(std::shared_ptr<log::Interface> log) {
+  return [log = std::move(log)](ContextOptions& o) { o.log = log; };
+}
+
+ContextOption WithContextHeaders(http::Header header) {
+  return [header = std::move(header)](ContextOptions& o) { o.header = header; };
+}
+
+Context ContextWithOptions(const Context& ctx, const std::vector<ContextOption>& options) {
+  auto o = std::make_shared<ContextOptions>();
+  for (const auto& f : options) f(*o);
+  return ctx.WithValue<ContextOptions>(std::move(o));
+}
+
+void CloseResponseBody(const http::Response& resp) {
+  if (resp.body) resp.body->Close();
+}
+
+// ---- secret masking in trace dumps -----------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kMask = "[REDACTED]";
+
+bool IsSecretKey(std::string_view key) {
+  std::string k;
+  for (char c : key) {
+    if (c == '_' || c == '-' || c == '.') continue;
+    k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  for (std::string_view word : {"secret", "password", "passwd", "privatekey", "token"}) {
+    if (k.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string MaskSecrets(std::string_view body) {
+  auto j = nlohmann::ordered_json::parse(body, nullptr, false);
+  if (j.is_discarded()) return std::string(body);
+  // Walk the order-keeping tree so that the dump reads like the original.
+  std::function<bool(nlohmann::ordered_json&)> mask = [&](nlohmann::ordered_json& v) -> bool {
+    bool changed = false;
+    if (v.is_object()) {
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (IsSecretKey(it.key()) && !it.value().is_null()) {
+          it.value() = kMask;
+          changed = true;
+        } else {
+          changed = mask(it.value()) || changed;
+        }
+      }
+    } else if (v.is_array()) {
+      for (auto& e : v) changed = mask(e) || changed;
+    }
+    return changed;
+  };
+  if (!mask(j)) return std::string(body);
+  return j.dump();
+}
+
+namespace {
+
+std::string BodyText(const std::shared_ptr<http::Reader>& body) {
+  if (!body) return "";
+  if (auto* b = dynamic_cast<http::BytesReader*>(body.get())) return std::string(b->Remaining());
+  return "";
+}
+
+std::string DumpHeaders(const http::Header& header) {
+  std::string out;
+  for (const auto& [k, vs] : header) {
+    bool secret = CanonicalHeaderKey(k) == "Authorization";
+    for (const auto& v : vs) out += fmt::format("{}: {}\r\n", k, secret ? std::string(kMask) : v);
+  }
+  return out;
+}
+
+std::string DumpRequest(const http::Request& req) {
+  std::string body = BodyText(req.body);
+  std::string out = fmt::format("{} {} HTTP/1.1\r\nHost: {}\r\n", req.method, req.url.RequestUri(), req.url.host);
+  if (!body.empty()) out += fmt::format("Content-Length: {}\r\n", body.size());
+  out += DumpHeaders(req.header);
+  out += "\r\n";
+  out += MaskSecrets(body);
+  return out;
+}
+
+std::string DumpResponse(const http::Response& resp) {
+  std::string out = fmt::format("{} {}\r\n", resp.proto, resp.status);
+  out += DumpHeaders(resp.header);
+  out += "\r\n";
+  out += MaskSecrets(BodyText(resp.body));
+  return out;
+}
+
+class SessionImpl final : public Session, public std::enable_shared_from_this<SessionImpl> {
+ public:
+  explicit SessionImpl(Settings s) : s_(std::move(s)) {}
+
+  std::shared_ptr<http::Client> Client() const override { return s_.client; }
+
+  std::shared_ptr<log::Interface> Log(const Context& ctx) const override {
+    if (const ContextOptions* o = ctx.Value<ContextOptions>(); o && o->log) return o->log;
+    if (s_.log) return s_.log;
+    return log::Default();
+  }
+
+  Status Sign(http::Request& req) const override {
+    TIVRAK_RETURN_IF_ERROR(s_.signer->SignRequest(req));
+    if (s_.request_limit != 0) s_.signer->CheckRequestLimit(req.ctx, s_.request_limit);
+    return Ok();
+  }
+
+  Result<http::Response> Exec(http::Request& req, JsonOut out, std::vector<JsonIn> in) const override {
+    if (in.size() > 1) return Errorf("{}: {}", ErrInvalidArguments, "'in' argument must have 0 or 1 value");
+    auto logger = Log(req.ctx);
+    if (const ContextOptions* o = req.ctx.Value<ContextOptions>(); o && o->header) {
+      for (const auto& [k, vs] : *o->header) req.header.SetRaw(k, vs);
+    }
+    req.url.raw_query = http::EncodeQuery(http::ParseQuery(req.url.raw_query));
+    if (req.header.Get("User-Agent").empty()) req.header.Set("User-Agent", s_.user_agent);
+    if (req.header.Get("Content-Type").empty()) req.header.Set("Content-Type", "application/json");
+    if (req.header.Get("Accept").empty()) req.header.Set("Accept", "application/json");
+    if (req.url.scheme.empty()) req.url.scheme = "https";
+
+    if (!in.empty()) {
+      if (req.body) {
+        logger->Warn(
+            "Request body provided in both the request and the 'in' argument. This can lead to unexpected behavior. "
+            "Please provide the body in only one of the two places; the 'in' argument is deprecated.");
+      }
+      auto encoded = in.front().encode ? in.front().encode() : Result<std::string>(std::string("null"));
+      if (!encoded.ok()) return Errorf("{}: {}", ErrMarshalingInput, encoded.error().Message());
+      http::SetBytesBody(req, std::move(*encoded));
+    }
+
+    TIVRAK_RETURN_IF_ERROR(Sign(req));
+    if (s_.trace) logger->Debug(DumpRequest(req));
+
+    TIVRAK_ASSIGN_OR_RETURN(http::Response resp, s_.client->Do(req));
+    if (s_.trace) logger->Debug(DumpResponse(resp));
+
+    if (!out) return resp;
+    if (resp.status_code < 200 || resp.status_code > 299 || resp.status_code == 204 || resp.status_code == 205) {
+      return resp;
+    }
+    std::string bytes;
+    if (resp.body) {
+      TIVRAK_ASSIGN_OR_RETURN(bytes, http::ReadAll(*resp.body));
+    }
+    resp.body = http::MakeBody(bytes);
+    if (Status st = out.decode(bytes); !st.ok()) return Errorf("{}: {}", ErrUnmarshalingOutput, st.error().Message());
+    return resp;
+  }
+
+ private:
+  Settings s_;
+};
+
+// Reports the retrying transport's events through a logging Interface.
+class RetryableLogger final : public retryhttp::LeveledLogger {
+ public:
+  explicit RetryableLogger(std::shared_ptr<log::Interface> log) : log_(std::move(log)) {}
+
+  void Error(std::string_view msg, const std::vector<log::Value>& kv) override {
+    if (msg == "request failed") {
+      log_->Errorf("{} {} request failed: {}", Arg(kv, "method"), Arg(kv, "url"), Arg(kv, "error"));
+    } else if (msg == "error reading response body") {
+      log_->Errorf("error reading response body: {}", Arg(kv, "error"));
+    } else {
+      log_->LogArgs(log::Level::kError, msg, kv);
+    }
+  }
+  void Debug(std::string_view msg, const std::vector<log::Value>& kv) override {
+    if (msg == "retrying request") {
+      log_->Debugf("{}: retrying in {} ({} left)", Arg(kv, "request"), Arg(kv, "timeout"), Arg(kv, "remaining"));
+    } else if (msg == "performing request") {
+      log_->Debugf("{} {}", Arg(kv, "method"), Arg(kv, "url"));
+    } else {
+      log_->LogArgs(log::Level::kDebug, msg, kv);
+    }
+  }
+  void Info(std::string_view msg, const std::vector<log::Value>& kv) override { log_->LogArgs(log::Level::kInfo, msg, kv); }
+  void Warn(std::string_view msg, const std::vector<log::Value>& kv) override { log_->LogArgs(log::Level::kWarn, msg, kv); }
+
+ private:
+  static std::string Arg(const std::vector<log::Value>& kv, std::string_view key) {
+    for (size_t i = 0; i + 1 < kv.size(); i += 2) {
+      if (const std::string* k = kv[i].text(); k && *k == key) return kv[i + 1].String();
+    }
+    return "";
+  }
+  std::shared_ptr<log::Interface> log_;
+};
+
+}  // namespace
+
+std::shared_ptr<retryhttp::LeveledLogger> GetRetryableLogger(std::shared_ptr<log::Interface> log) {
+  return std::make_shared<RetryableLogger>(std::move(log));
+}
+
+Result<std::shared_ptr<Session>> New(const std::vector<Option>& options) {
+  Settings s;
+  s.log = log::Default();
+  s.user_agent = DefaultUserAgent();
+  s.client = std::make_shared<http::Client>(http::NewTransport());
+  for (const auto& o : options) TIVRAK_RETURN_IF_ERROR(o(s));
+  if (!s.signer) {
+    TIVRAK_ASSIGN_OR_RETURN(obrisk::Config cfg, obrisk::New());
+    s.signer = std::make_shared<const obrisk::Config>(std::move(cfg));
+  }
+  auto impl = std::make_shared<SessionImpl>(std::move(s));
+  std::weak_ptr<SessionImpl> weak = impl;
+  // Every redirected request is signed again before it goes out.
+  impl->Client()->check_redirect = [weak](http::Request& next, const auto&) -> Status {
+    if (auto self = weak.lock()) return self->Sign(next);
+    return Ok();
+  };
+  return std::shared_ptr<Session>(std::move(impl));
+}
+
+}  // namespace tivrak::apiclient::session
