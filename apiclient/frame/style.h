@@ -61,6 +61,7 @@ Error UnexpectedStatus(const ErrorStyle& s, const Error& sentinel, const Error& 
 // or not. The building block of the texts above, also used by operations for their own failures.
 struct Piece {
   Piece(std::string_view words) : text(words) {}  // NOLINT: implicit by design
+  Piece(const char* words) : text(words) {}       // NOLINT
   Piece(const Error& e, Arg a) : text(e.Message()), error(&e), arg(a) {}
   std::string_view text;
   const Error* error = nullptr;

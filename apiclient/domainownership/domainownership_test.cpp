@@ -1,0 +1,252 @@
+#include "apiclient/domainownership/domainownership.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "apiclient/frame/testing.h"
+
+namespace tivrak::apiclient::domainownership {
+namespace {
+
+using tivrak::testing::fakeplatform::RecordedRequest;
+
+constexpr const char* kChallenge =
+    R"({"cnameRecord":{"name":"_acme.example.com","target":"x.dv.example.net"},)"
+    R"("txtRecord":{"name":"_acme.example.com","value":"tok"},"expirationDate":"2025-01-02T03:04:05Z"})";
+
+struct Case {
+  std::string name;
+  std::function<Status(DomainOwnership&)> call;
+  std::string method, path, query, body;
+  int status;
+  std::string answer;
+};
+
+template <typename T>
+Status Drop(const Result<T>& r) {
+  return r.ok() ? Ok() : Status(r.error());
+}
+
+std::vector<Case> Cases() {
+  const Domain d{"www.example.com", kScopeHost};
+  return {
+      {"AddDomains", [=](DomainOwnership& c) { return Drop(c.AddDomains(Context::Background(), {{d}})); },
+       "POST", "/domain-validation/v1/domains", "",
+       R"({"domains":[{"domainName":"www.example.com","validationScope":"HOST"}]})", 207,
+       R"({"successes":[{"domainName":"www.example.com","validationChallenge":)" + std::string(kChallenge) + "}]}"},
+      {"DeleteDomain",
+       [](DomainOwnership& c) { return c.DeleteDomain(Context::Background(), {"a b/c.example.com", kScopeDomain}); },
+       "DELETE", "/domain-validation/v1/domains/a%20b%2Fc.example.com", "validationScope=DOMAIN", "", 204, ""},
+      {"DeleteDomains", [=](DomainOwnership& c) { return c.DeleteDomains(Context::Background(), {{d}}); }, "DELETE",
+       "/domain-validation/v1/domains", "", R"({"domains":[{"domainName":"www.example.com","validationScope":"HOST"}]})",
+       204, ""},
+      {"GetDomain",
+       [](DomainOwnership& c) {
+         return Drop(c.GetDomain(Context::Background(), {"example.com", kScopeWildcard, true}));
+       },
+       "GET", "/domain-validation/v1/domains/example.com",
+       "includeDomainStatusHistory=true&validationScope=WILDCARD", "", 200,
+       R"({"domainName":"example.com","domainStatusHistory":[{"domainStatus":"VALIDATED"}]})"},
+      {"InvalidateDomain",
+       [](DomainOwnership& c) {
+         return Drop(c.InvalidateDomain(Context::Background(), {"example.com", kScopeHost}));
+       },
+       "POST", "/domain-validation/v1/domains/invalidate/example.com", "validationScope=HOST", "", 200,
+       R"({"domainName":"example.com","domainStatus":"INVALIDATED"})"},
+      {"InvalidateDomains", [=](DomainOwnership& c) { return Drop(c.InvalidateDomains(Context::Background(), {{d}})); },
+       "POST", "/domain-validation/v1/domains/invalidate", "",
+       R"({"domains":[{"domainName":"www.example.com","validationScope":"HOST"}]})", 200, R"({"domains":[]})"},
+      {"ListDomains",
+       [](DomainOwnership& c) { return Drop(c.ListDomains(Context::Background(), {false, 0, 0})); }, "GET",
+       "/domain-validation/v1/domains", "paginate=false", "", 200,
+       R"({"domains":[{"domainName":"a.example.com"}],"metadata":{"totalItems":1}})"},
+      {"SearchDomains",
+       [=](DomainOwnership& c) { return Drop(c.SearchDomains(Context::Background(), {true, {{d}}})); }, "POST",
+       "/domain-validation/v1/domains/search", "includeAll=true",
+       R"({"domains":[{"domainName":"www.example.com","validationScope":"HOST"}]})", 200,
+       R"({"domains":[{"domainName":"www.example.com","validationLevel":"FQDN"}]})"},
+      {"ValidateDomains",
+       [](DomainOwnership& c) {
+         return Drop(c.ValidateDomains(Context::Background(), {{{"www.example.com", kMethodDNSTXT, kScopeHost}}}));
+       },
+       "POST", "/domain-validation/v1/domains/validate-now", "",
+       R"({"domains":[{"domainName":"www.example.com","validationMethod":"DNS_TXT","validationScope":"HOST"}]})", 200,
+       R"({"domains":[{"domainName":"www.example.com","domainStatus":"PENDING"}]})"},
+  };
+}
+
+TEST(DomainOwnershipTest, EachOperationSendsItsRequestAndAcceptsItsStatus) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    frame::testing::Platform p;
+    p.fp.Handle("", ".*", [&](const RecordedRequest&) { return tivrak::testing::fakeplatform::Reply(c.status, c.answer); });
+    auto client = Client(p.session);
+    Status st = c.call(*client);
+    ASSERT_TRUE(st.ok()) << st.error();
+    ASSERT_EQ(p.fp.RequestCount(), 1u);
+    RecordedRequest r = p.fp.LastRequest();
+    EXPECT_EQ(r.method, c.method);
+    EXPECT_EQ(r.raw_path, c.path);
+    EXPECT_EQ(r.raw_query, c.query);
+    EXPECT_EQ(r.body, c.body);
+    EXPECT_TRUE(r.signature_ok) << r.signature_problem;
+    EXPECT_NE(p.lines.All().find(c.name), std::string::npos) << "debug line names the operation";
+  }
+}
+
+// Every answer other than the one success status is an API error behind the operation's value,
+// 2xx answers included.
+TEST(DomainOwnershipTest, AnyOtherStatusIsAnErrorRecordBehindTheSentinel) {
+  const std::vector<std::pair<std::string, const tivrak::Error*>> sentinels = {
+      {"AddDomains", &ErrAddDomains},       {"DeleteDomain", &ErrDeleteDomain},
+      {"DeleteDomains", &ErrDeleteDomains}, {"GetDomain", &ErrGetDomain},
+      {"InvalidateDomain", &ErrInvalidateDomain}, {"InvalidateDomains", &ErrInvalidateDomains},
+      {"ListDomains", &ErrListDomains},     {"SearchDomains", &ErrSearchDomains},
+      {"ValidateDomains", &ErrValidateDomains}};
+  std::vector<Case> cases = Cases();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(sentinels[i].first, c.name);
+    frame::testing::Platform p;
+    // 200 is wrong for the 207 and 204 operations; everything else gets a 404.
+    int status = c.status == 200 ? 404 : 200;
+    p.fp.Handle("", ".*", [&](const RecordedRequest&) {
+      return tivrak::testing::fakeplatform::Reply(status, R"({"type":"t","title":"Not here","status":500,"detail":"d"})");
+    });
+    auto client = Client(p.session);
+    Status st = c.call(*client);
+    ASSERT_FALSE(st.ok());
+    EXPECT_TRUE(Is(st.error(), *sentinels[i].second));
+    const Error* rec = As<Error>(st.error());
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->Status, status) << "the HTTP status replaces the body's";
+    EXPECT_EQ(rec->Title, "Not here");
+    EXPECT_EQ(st.error().Message(), sentinels[i].second->Message() + ": " + rec->Message());
+    EXPECT_FALSE(Is(st.error(), ErrStructValidation));
+  }
+}
+
+TEST(DomainOwnershipTest, DecodesChallengesAndHistory) {
+  frame::testing::Platform p;
+  p.fp.Expect("POST", "/domain-validation/v1/domains")
+      .Reply(207, std::string(R"({"errors":[{"domainName":"bad.example.com","title":"Conflict"}],)"
+                              R"("successes":[{"accountId":"A-1","domainName":"www.example.com","domainStatus":"REQUEST_ACCEPTED",)"
+                              R"("validationScope":"HOST","validationChallenge":)") + kChallenge + "}]}");
+  auto client = Client(p.session);
+  auto r = client->AddDomains(Context::Background(), {{{"www.example.com", kScopeHost}}});
+  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_EQ(r->Errors.size(), 1u);
+  EXPECT_EQ(r->Errors[0].Title, "Conflict");
+  ASSERT_EQ(r->Successes.size(), 1u);
+  const AddDomainSuccess& s = r->Successes[0];
+  EXPECT_EQ(s.AccountID, "A-1");
+  EXPECT_FALSE(s.ValidationMethod.has_value());
+  EXPECT_EQ(s.ValidationChallenge.TXTRecord.Value, "tok");
+  EXPECT_FALSE(s.ValidationChallenge.HTTPFile.has_value());
+  EXPECT_EQ(FormatRFC3339(s.ValidationChallenge.ExpirationDate), "2025-01-02T03:04:05Z");
+}
+
+TEST(DomainOwnershipTest, InvalidRequestsFailBeforeSending) {
+  const std::string long_name(201, 'a');
+  struct V {
+    std::string name;
+    std::function<Status(DomainOwnership&)> call;
+    const tivrak::Error* sentinel;
+    std::string text;
+  };
+  const std::vector<V> cases = {
+      {"empty list", [](DomainOwnership& c) { return Drop(c.AddDomains(Context::Background(), {})); }, &ErrAddDomains,
+       "add domains: struct validation:\nDomains: cannot be blank"},
+      {"hint on a name failure",
+       [](DomainOwnership& c) { return Drop(c.AddDomains(Context::Background(), {{{"*.example.com", kScopeWildcard}}})); },
+       &ErrAddDomains,
+       "add domains: struct validation:\nDomains[0]: {\n\tDomainName: domain '*.example.com': invalid name format\n}"
+       "\nHint: Domain must: not be empty, not begin with '*', not begin or end with whitespace, and not exceed 200 "
+       "characters"},
+      {"length before format",
+       [&](DomainOwnership& c) { return c.DeleteDomain(Context::Background(), {"*" + long_name, kScopeHost}); },
+       &ErrDeleteDomain, "delete domain: struct validation:\nDomainName: domain '*" + long_name + "': cannot exceed 200 characters"},
+      {"blank name and scope case",
+       [](DomainOwnership& c) { return Drop(c.GetDomain(Context::Background(), {"", "host", false})); }, &ErrGetDomain,
+       "get domain: struct validation:\nDomainName: cannot be blank\nValidationScope: value 'host' is invalid. Must be "
+       "one of: 'HOST', 'DOMAIN' or 'WILDCARD'"},
+      {"trailing space",
+       [](DomainOwnership& c) { return Drop(c.InvalidateDomain(Context::Background(), {"a.example.com ", kScopeHost})); },
+       &ErrInvalidateDomain, "invalidate domain: struct validation:\nDomainName: domain 'a.example.com ': invalid name format"},
+      {"method",
+       [](DomainOwnership& c) {
+         return Drop(c.ValidateDomains(Context::Background(), {{{"a.example.com", "TXT", kScopeHost}, {"b.example.com", "", kScopeHost}}}));
+       },
+       &ErrValidateDomains,
+       "validate domains: struct validation:\nDomains[0]: {\n\tValidationMethod: value must be one of: 'DNS_CNAME', "
+       "'DNS_TXT' or 'HTTP'\n}\nDomains[1]: {\n\tValidationMethod: cannot be blank\n}"},
+      {"DeleteDomains has no line break", [](DomainOwnership& c) { return c.DeleteDomains(Context::Background(), {}); },
+       &ErrDeleteDomains, "delete domains: struct validation: Domains: cannot be blank"},
+      {"search body", [](DomainOwnership& c) { return Drop(c.SearchDomains(Context::Background(), {})); },
+       &ErrSearchDomains, "search domains: struct validation:\nBody: {\n\tDomains: cannot be blank\n}"},
+      {"page size without pagination",
+       [](DomainOwnership& c) { return Drop(c.ListDomains(Context::Background(), {false, 2, 5})); }, &ErrListDomains,
+       "list domains: struct validation:\nPage: must be 0 when Paginate is false\nPageSize: must be 0 when Paginate is false"},
+      {"page size bounds",
+       [](DomainOwnership& c) { return Drop(c.ListDomains(Context::Background(), {std::nullopt, -1, 1001})); },
+       &ErrListDomains, "list domains: struct validation:\nPageSize: must be no greater than 1000"},
+      {"page size lower bound",
+       [](DomainOwnership& c) { return Drop(c.ListDomains(Context::Background(), {std::nullopt, 0, 5})); },
+       &ErrListDomains, "list domains: struct validation:\nPageSize: must be no less than 10"},
+  };
+  for (const V& v : cases) {
+    SCOPED_TRACE(v.name);
+    frame::testing::Platform p;
+    auto client = Client(p.session);
+    Status st = v.call(*client);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().Message(), v.text);
+    EXPECT_TRUE(Is(st.error(), *v.sentinel));
+    EXPECT_TRUE(Is(st.error(), ErrStructValidation));
+    EXPECT_EQ(p.fp.RequestCount(), 0u);
+  }
+}
+
+TEST(DomainOwnershipTest, NameRuleBoundaries) {
+  frame::testing::Platform p;
+  p.fp.Handle("", ".*", [](const RecordedRequest&) { return tivrak::testing::fakeplatform::Reply(200, "{}"); });
+  auto client = Client(p.session);
+  EXPECT_TRUE(client->GetDomain(Context::Background(), {std::string(200, 'a'), kScopeHost, false}).ok());
+  EXPECT_TRUE(client->GetDomain(Context::Background(), {"a.example.com\t", kScopeHost, false}).ok());
+  EXPECT_TRUE(client->ListDomains(Context::Background(), {std::nullopt, -3, 1000}).ok()) << "negative pages pass";
+  EXPECT_EQ(p.fp.LastRequest().raw_query, "page=-3&pageSize=1000");
+}
+
+TEST(DomainOwnershipTest, ErrorBodyThatIsNotJson) {
+  frame::testing::Platform p;
+  p.fp.Expect("GET", "/domain-validation/v1/domains/example.com")
+      .Reply(tivrak::testing::fakeplatform::Reply(502, "<html>AT&amp;T &lt;b&gt;</html>", {}, "text/html"));
+  auto client = Client(p.session);
+  auto r = client->GetDomain(Context::Background(), {"example.com", kScopeHost, false});
+  ASSERT_FALSE(r.ok());
+  const Error* rec = As<Error>(r.error());
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->Status, 502);
+  EXPECT_EQ(rec->Title, "Failed to unmarshal error body. Quellmark API failed. Check details for more information.");
+  EXPECT_EQ(rec->Detail, "<html>AT&T <b></html>");
+}
+
+TEST(DomainOwnershipTest, ErrorRecordsMatchBySameStatusAndText) {
+  Error a;
+  a.Status = 404;
+  a.Detail = "gone";
+  Error b = a;
+  Error c = a;
+  c.Detail = "other";
+  tivrak::Error ea = tivrak::Error::FromRecord(a);
+  EXPECT_TRUE(Is(ea, tivrak::Error::FromRecord(b)));
+  EXPECT_TRUE(Is(ea, Errorf("wrapped: {}", tivrak::Error::FromRecord(b))));
+  EXPECT_FALSE(Is(ea, tivrak::Error::FromRecord(c)));
+  EXPECT_EQ(a.Message(), "API error: \n{\n\t\"type\": \"\",\n\t\"title\": \"\",\n\t\"detail\": \"gone\",\n\t"
+                         "\"instance\": \"\",\n\t\"status\": 404,\n\t\"problemId\": \"\"\n}");
+}
+
+}  // namespace
+}  // namespace tivrak::apiclient::domainownership

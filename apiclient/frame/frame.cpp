@@ -1,0 +1,61 @@
+#include "apiclient/frame/frame.h"
+
+#include <algorithm>
+
+#include "apiclient/frame/build.h"
+#include "apiclient/http/url.h"
+
+namespace tivrak::apiclient::frame {
+
+std::string Segment(std::string_view text) { return http::PathEscape(text); }
+
+Status RunErased(const Context& ctx, const Client& client, const Op& op, Call call, Target out,
+                 const std::function<Status(const http::Response&)>& post) {
+  client.Log(ctx)->Debug(op.name);
+  if (!call.valid.ok()) {
+    return InvalidRequest(op.style, op.sentinel, client.StructValidation(), call.valid.error());
+  }
+  Result<http::Request> req = BuildRequest(ctx, op.method, call);
+  if (!req.ok()) return BuildFailed(op.style, op.sentinel, req.error());
+  Result<http::Response> answer = client.Exec(*req, out);
+  if (!answer.ok()) return TransportFailed(op.style, op.sentinel, answer.error());
+  // Closed on every way out from here on.
+  struct Closer {
+    http::Response& r;
+    ~Closer() {
+      if (r.body) r.body->Close();
+    }
+  } closer{*answer};
+  if (answer->status_code != op.status) {
+    return UnexpectedStatus(op.style, op.sentinel, client.DecodeError(*answer));
+  }
+  if (post) return post(*answer);
+  return Ok();
+}
+
+Result<std::string> ReadErrorBody(const http::Response& answer) {
+  std::string out;
+  if (!answer.body) return out;
+  char buf[16384];
+  while (out.size() < kMaxErrorBody) {
+    size_t want = std::min(sizeof buf, kMaxErrorBody - out.size());
+    TIVRAK_ASSIGN_OR_RETURN(size_t n, answer.body->Read(buf, want));
+    if (n == 0) break;
+    out.append(buf, n);
+  }
+  return out;
+}
+
+std::shared_ptr<log::Interface> AnswerLog(const Client& client, const http::Response& answer) {
+  return client.Log(answer.request ? answer.request->ctx : Context::Background());
+}
+
+std::string ApiErrorText(const void* record, const json::Codec& codec) {
+  Result<std::string> compact = json::MarshalWith(record, codec);
+  if (!compact.ok()) return fmt::format("error marshaling API error: {}", compact.error().Message());
+  Result<std::string> indented = json::Indent(*compact, "", "\t");
+  if (!indented.ok()) return fmt::format("error marshaling API error: {}", indented.error().Message());
+  return "API error: \n" + *indented;
+}
+
+}  // namespace tivrak::apiclient::frame
