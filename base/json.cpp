@@ -1,10 +1,10 @@
 #include "base/json.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "base/text.h"
 
@@ -82,13 +82,27 @@ void WriteString(std::string& out, std::string_view s) {
       }
       out.append(s, start, i - start);
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
         default:
           out += "\\u00";
           out += kHex[c >> 4];
@@ -170,18 +184,25 @@ class Checker {
     return false;
   }
   void SkipWs() {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) ++pos_;
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
+      ++pos_;
   }
   bool Value(std::string_view context) {
     if (pos_ >= s_.size()) return Eof();
     char c = s_[pos_];
     switch (c) {
-      case '{': return Object();
-      case '[': return Array();
-      case '"': return String();
-      case 't': return Literal("true");
-      case 'f': return Literal("false");
-      case 'n': return Literal("null");
+      case '{':
+        return Object();
+      case '[':
+        return Array();
+      case '"':
+        return String();
+      case 't':
+        return Literal("true");
+      case 'f':
+        return Literal("false");
+      case 'n':
+        return Literal("null");
       default:
         if (c == '-' || (c >= '0' && c <= '9')) return Number();
         Fail(c, context);
@@ -409,11 +430,21 @@ class Decoder {
         char e = s_[pos_ + 1];
         pos_ += 2;
         switch (e) {
-          case 'b': out += '\b'; break;
-          case 'f': out += '\f'; break;
-          case 'n': out += '\n'; break;
-          case 'r': out += '\r'; break;
-          case 't': out += '\t'; break;
+          case 'b':
+            out += '\b';
+            break;
+          case 'f':
+            out += '\f';
+            break;
+          case 'n':
+            out += '\n';
+            break;
+          case 'r':
+            out += '\r';
+            break;
+          case 't':
+            out += '\t';
+            break;
           case 'u': {
             uint32_t r = Hex4(pos_);
             pos_ += 4;
@@ -436,7 +467,8 @@ class Decoder {
             AppendUtf8(out, r);
             break;
           }
-          default: out += e;
+          default:
+            out += e;
         }
         continue;
       }
@@ -507,12 +539,17 @@ class Decoder {
   // The kind of the value at the cursor, as type errors name it.
   std::string KindHere() {
     switch (Peek()) {
-      case '"': return "string";
-      case '{': return "object";
-      case '[': return "array";
+      case '"':
+        return "string";
+      case '{':
+        return "object";
+      case '[':
+        return "array";
       case 't':
-      case 'f': return "bool";
-      default: return "number";
+      case 'f':
+        return "bool";
+      default:
+        return "number";
     }
   }
   // Records a type error for the value at the cursor and skips it.
@@ -527,7 +564,8 @@ class Decoder {
       err_ = Error::New(fmt::format("json: cannot unmarshal {} into record field {}.{} of type {}", what,
                                     *records_.back(), Join(path_, "."), TypeName(target)));
     } else {
-      err_ = Error::New(fmt::format("json: cannot unmarshal {} into value of type {}", what, TypeName(target)));
+      err_ =
+          Error::New(fmt::format("json: cannot unmarshal {} into value of type {}", what, TypeName(target)));
     }
   }
   void Fail(Error e) {
@@ -678,12 +716,24 @@ Codec FloatCodecOf(std::string name) {
 void WriteAny(Writer& w, const Any& v) {
   switch (v.type()) {
     case Any::value_t::null:
-    case Any::value_t::discarded: w.out += "null"; break;
-    case Any::value_t::boolean: w.out += v.get<bool>() ? "true" : "false"; break;
-    case Any::value_t::number_integer: w.out += FormatInt(v.get<int64_t>()); break;
-    case Any::value_t::number_unsigned: w.out += FormatUint(v.get<uint64_t>()); break;
-    case Any::value_t::number_float: WriteFloat(w, v.get<double>(), 64); break;
-    case Any::value_t::string: WriteString(w.out, v.get_ref<const std::string&>()); break;
+    case Any::value_t::discarded:
+      w.out += "null";
+      break;
+    case Any::value_t::boolean:
+      w.out += v.get<bool>() ? "true" : "false";
+      break;
+    case Any::value_t::number_integer:
+      w.out += FormatInt(v.get<int64_t>());
+      break;
+    case Any::value_t::number_unsigned:
+      w.out += FormatUint(v.get<uint64_t>());
+      break;
+    case Any::value_t::number_float:
+      WriteFloat(w, v.get<double>(), 64);
+      break;
+    case Any::value_t::string:
+      WriteString(w.out, v.get_ref<const std::string&>());
+      break;
     case Any::value_t::array: {
       w.out += '[';
       bool first = true;
@@ -708,7 +758,9 @@ void WriteAny(Writer& w, const Any& v) {
       w.out += '}';
       break;
     }
-    case Any::value_t::binary: w.Fail(Error::New("json: unsupported value: binary")); break;
+    case Any::value_t::binary:
+      w.Fail(Error::New("json: unsupported value: binary"));
+      break;
   }
 }
 
@@ -716,10 +768,14 @@ void WriteAny(Writer& w, const Any& v) {
 // integers when they are whole and fit, floats otherwise.
 Any ReadAny(Decoder& d) {
   switch (d.Peek()) {
-    case 'n': d.Null(); return Any();
+    case 'n':
+      d.Null();
+      return Any();
     case 't':
-    case 'f': return Any(d.Bool());
-    case '"': return Any(d.String());
+    case 'f':
+      return Any(d.Bool());
+    case '"':
+      return Any(d.String());
     case '[': {
       Any arr = Any::array();
       d.BeginArray();
@@ -756,97 +812,95 @@ Any ReadAny(Decoder& d) {
 
 Codec MakeStringCodec() {
   return Codec{
-    "string",
-    [](const Codec&, const void* v, Writer& w) { WriteString(w.out, As<std::string>(v)); },
-    [](const Codec& self, void* v, Decoder& d) { DecodeStringInto(As<std::string>(v), self, d); },
-    [](const Codec&, const void* v) { return As<std::string>(v).empty(); },
-    &EqualAs<std::string>,
+      "string",
+      [](const Codec&, const void* v, Writer& w) { WriteString(w.out, As<std::string>(v)); },
+      [](const Codec& self, void* v, Decoder& d) { DecodeStringInto(As<std::string>(v), self, d); },
+      [](const Codec&, const void* v) { return As<std::string>(v).empty(); },
+      &EqualAs<std::string>,
   };
 }
 
 Codec MakeNamedStringCodec() {
   return Codec{
-    "string",
-    [](const Codec&, const void* v, Writer& w) { WriteString(w.out, As<NamedString>(v).value); },
-    [](const Codec& self, void* v, Decoder& d) { DecodeStringInto(As<NamedString>(v).value, self, d); },
-    [](const Codec&, const void* v) { return As<NamedString>(v).value.empty(); },
-    &EqualAs<NamedString>,
+      "string",
+      [](const Codec&, const void* v, Writer& w) { WriteString(w.out, As<NamedString>(v).value); },
+      [](const Codec& self, void* v, Decoder& d) { DecodeStringInto(As<NamedString>(v).value, self, d); },
+      [](const Codec&, const void* v) { return As<NamedString>(v).value.empty(); },
+      &EqualAs<NamedString>,
   };
 }
 
 Codec MakeBoolCodec() {
   return Codec{
-    "bool",
-    [](const Codec&, const void* v, Writer& w) { w.out += As<bool>(v) ? "true" : "false"; },
-    [](const Codec& self, void* v, Decoder& d) {
-      if (d.Null()) return;
-      char c = d.Peek();
-      if (c != 't' && c != 'f') return d.Mismatch(self);
-      As<bool>(v) = d.Bool();
-    },
-    [](const Codec&, const void* v) { return !As<bool>(v); },
-    &EqualAs<bool>,
+      "bool",
+      [](const Codec&, const void* v, Writer& w) { w.out += As<bool>(v) ? "true" : "false"; },
+      [](const Codec& self, void* v, Decoder& d) {
+        if (d.Null()) return;
+        char c = d.Peek();
+        if (c != 't' && c != 'f') return d.Mismatch(self);
+        As<bool>(v) = d.Bool();
+      },
+      [](const Codec&, const void* v) { return !As<bool>(v); },
+      &EqualAs<bool>,
   };
 }
 
-
-
 Codec MakeTimeCodec() {
   return Codec{
-    "time",
-    [](const Codec&, const void* v, Writer& w) {
-      const Time& t = As<Time>(v);
-      int64_t year = t.Fields().year;
-      if (year < 0 || year > 9999) {
-        w.Fail(Error::New("json: error calling MarshalJSON for type time: year outside of range [0,9999]"));
-      }
-      w.out += '"';
-      w.out += FormatRFC3339Nano(t);
-      w.out += '"';
-    },
-    [](const Codec& self, void* v, Decoder& d) {
-      if (d.Null()) return;
-      if (d.Peek() != '"') return d.Mismatch(self);
-      std::string text = d.String();
-      auto t = ParseRFC3339(text);
-      if (!t.ok()) return d.Fail(t.error());
-      As<Time>(v) = *t;
-    },
-    // A time is a record: never left out as empty.
-    [](const Codec&, const void*) { return false; },
-    &EqualAs<Time>,
+      "time",
+      [](const Codec&, const void* v, Writer& w) {
+        const Time& t = As<Time>(v);
+        int64_t year = t.Fields().year;
+        if (year < 0 || year > 9999) {
+          w.Fail(Error::New("json: error calling MarshalJSON for type time: year outside of range [0,9999]"));
+        }
+        w.out += '"';
+        w.out += FormatRFC3339Nano(t);
+        w.out += '"';
+      },
+      [](const Codec& self, void* v, Decoder& d) {
+        if (d.Null()) return;
+        if (d.Peek() != '"') return d.Mismatch(self);
+        std::string text = d.String();
+        auto t = ParseRFC3339(text);
+        if (!t.ok()) return d.Fail(t.error());
+        As<Time>(v) = *t;
+      },
+      // A time is a record: never left out as empty.
+      [](const Codec&, const void*) { return false; },
+      &EqualAs<Time>,
   };
 }
 
 Codec MakeRawCodec() {
   return Codec{
-    "raw JSON",
-    [](const Codec&, const void* v, Writer& w) {
-      const std::string& text = As<Raw>(v).text;
-      if (text.empty()) {
-        w.out += "null";
-        return;
-      }
-      if (auto err = Checker(text).Run()) {
-        w.Fail(Errorf("json: error calling MarshalJSON for raw JSON: {}", Text(*err)));
-        w.out += "null";
-        return;
-      }
-      AppendCompact(w.out, text);
-    },
-    [](const Codec&, void* v, Decoder& d) { As<Raw>(v).text = std::string(d.Skip()); },
-    [](const Codec&, const void* v) { return As<Raw>(v).text.empty(); },
-    &EqualAs<Raw>,
+      "raw JSON",
+      [](const Codec&, const void* v, Writer& w) {
+        const std::string& text = As<Raw>(v).text;
+        if (text.empty()) {
+          w.out += "null";
+          return;
+        }
+        if (auto err = Checker(text).Run()) {
+          w.Fail(Errorf("json: error calling MarshalJSON for raw JSON: {}", Text(*err)));
+          w.out += "null";
+          return;
+        }
+        AppendCompact(w.out, text);
+      },
+      [](const Codec&, void* v, Decoder& d) { As<Raw>(v).text = std::string(d.Skip()); },
+      [](const Codec&, const void* v) { return As<Raw>(v).text.empty(); },
+      &EqualAs<Raw>,
   };
 }
 
 Codec MakeAnyCodec() {
   return Codec{
-    "interface",
-    [](const Codec&, const void* v, Writer& w) { WriteAny(w, As<Any>(v)); },
-    [](const Codec&, void* v, Decoder& d) { As<Any>(v) = ReadAny(d); },
-    [](const Codec&, const void* v) { return As<Any>(v).is_null(); },
-    &EqualAs<Any>,
+      "interface",
+      [](const Codec&, const void* v, Writer& w) { WriteAny(w, As<Any>(v)); },
+      [](const Codec&, void* v, Decoder& d) { As<Any>(v) = ReadAny(d); },
+      [](const Codec&, const void* v) { return As<Any>(v).is_null(); },
+      &EqualAs<Any>,
   };
 }
 
@@ -857,14 +911,22 @@ const Codec& PrimitiveCodec(Primitive p) {
                      kDouble = FloatCodecOf<double>("float64"), kFloat = FloatCodecOf<float>("float32"),
                      kTime = MakeTimeCodec(), kRaw = MakeRawCodec(), kAny = MakeAnyCodec();
   switch (p) {
-    case Primitive::kString: return kString;
-    case Primitive::kBool: return kBool;
-    case Primitive::kDouble: return kDouble;
-    case Primitive::kFloat: return kFloat;
-    case Primitive::kTime: return kTime;
-    case Primitive::kRaw: return kRaw;
-    case Primitive::kAny: return kAny;
-    case Primitive::kNamedString: return kNamed;
+    case Primitive::kString:
+      return kString;
+    case Primitive::kBool:
+      return kBool;
+    case Primitive::kDouble:
+      return kDouble;
+    case Primitive::kFloat:
+      return kFloat;
+    case Primitive::kTime:
+      return kTime;
+    case Primitive::kRaw:
+      return kRaw;
+    case Primitive::kAny:
+      return kAny;
+    case Primitive::kNamedString:
+      return kNamed;
   }
   return kString;
 }
@@ -875,10 +937,14 @@ const Codec& IntCodec(unsigned bytes, bool is_signed) {
                      kU8 = IntCodecOf<uint8_t>("uint8"), kU16 = IntCodecOf<uint16_t>("uint16"),
                      kU32 = IntCodecOf<uint32_t>("uint32"), kU64 = IntCodecOf<uint64_t>("uint64");
   switch (bytes) {
-    case 1: return is_signed ? kI8 : kU8;
-    case 2: return is_signed ? kI16 : kU16;
-    case 4: return is_signed ? kI32 : kU32;
-    default: return is_signed ? kI64 : kU64;
+    case 1:
+      return is_signed ? kI8 : kU8;
+    case 2:
+      return is_signed ? kI16 : kU16;
+    case 4:
+      return is_signed ? kI32 : kU32;
+    default:
+      return is_signed ? kI64 : kU64;
   }
 }
 
@@ -903,7 +969,9 @@ Codec MakeNamedStringCodec(const NamedString* (*cbase)(const void*), NamedString
   c.decode = [](const Codec& self, void* v, Decoder& d) {
     DecodeStringInto(static_cast<const Casts*>(self.aux)->base(v)->value, self, d);
   };
-  c.empty = [](const Codec& self, const void* v) { return static_cast<const Casts*>(self.aux)->cbase(v)->value.empty(); };
+  c.empty = [](const Codec& self, const void* v) {
+    return static_cast<const Casts*>(self.aux)->cbase(v)->value.empty();
+  };
   c.equal = [](const Codec& self, const void* a, const void* b) {
     auto* casts = static_cast<const Casts*>(self.aux);
     return casts->cbase(a)->value == casts->cbase(b)->value;

@@ -25,13 +25,12 @@
 // accessors in the file that describes the record.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <compare>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,12 +111,12 @@ class Map : public std::map<K, T> {
 struct NamedString {
   std::string value;
   NamedString() = default;
-  NamedString(std::string v) : value(std::move(v)) {}        // NOLINT: implicit by design
-  NamedString(const char* v) : value(v) {}                   // NOLINT
-  NamedString(std::string_view v) : value(v) {}              // NOLINT
+  NamedString(std::string v) : value(std::move(v)) {}  // NOLINT: implicit by design
+  NamedString(const char* v) : value(v) {}             // NOLINT
+  NamedString(std::string_view v) : value(v) {}        // NOLINT
   const std::string& str() const { return value; }
   bool empty() const { return value.empty(); }
-  operator std::string_view() const { return value; }        // NOLINT
+  operator std::string_view() const { return value; }  // NOLINT
   friend bool operator==(const NamedString& a, const NamedString& b) { return a.value == b.value; }
   friend auto operator<=>(const NamedString& a, const NamedString& b) { return a.value <=> b.value; }
 };
@@ -135,9 +134,9 @@ struct Codec {
   void (*decode)(const Codec& self, void* v, Decoder& d);
   bool (*empty)(const Codec& self, const void* v);
   bool (*equal)(const Codec& self, const void* a, const void* b);
-  const Codec* inner = nullptr;        // element codec of containers
+  const Codec* inner = nullptr;             // element codec of containers
   const RecordType* (*record)() = nullptr;  // record codecs
-  const void* aux = nullptr;           // kind-specific data
+  const void* aux = nullptr;                // kind-specific data
 };
 
 template <typename T>
@@ -231,17 +230,17 @@ class Describe {
 
 // Inside a record: declares its field list and the field-wise equality derived from it.
 #define TIVRAK_JSON_RECORD(Type)                                  \
-  static const ::tivrak::json::RecordType& JsonType();           \
-  friend bool operator==(const Type& a, const Type& b) {         \
+  static const ::tivrak::json::RecordType& JsonType();            \
+  friend bool operator==(const Type& a, const Type& b) {          \
     return ::tivrak::json::RecordEqual(&a, &b, Type::JsonType()); \
   }
 
 // In one source file: the field list of a record declared with TIVRAK_JSON_RECORD.
-#define TIVRAK_JSON_DESCRIBE(Type, ...)                                                        \
-  const ::tivrak::json::RecordType& Type::JsonType() {                                         \
-    static const ::tivrak::json::RecordType* const kType =                                    \
-        ::tivrak::json::Describe<Type>(#Type) __VA_ARGS__.Build();                            \
-    return *kType;                                                                             \
+#define TIVRAK_JSON_DESCRIBE(Type, ...)                            \
+  const ::tivrak::json::RecordType& Type::JsonType() {             \
+    static const ::tivrak::json::RecordType* const kType =         \
+        ::tivrak::json::Describe<Type>(#Type) __VA_ARGS__.Build(); \
+    return *kType;                                                 \
   }
 
 // ---- operations ----
@@ -344,8 +343,8 @@ struct ListOps {
   const void* (*at)(const void*, size_t);
   bool (*is_null)(const void*);
   void (*set_null)(void*);
-  void (*start)(void*);     // clear and mark set
-  void* (*append)(void*);   // new default element
+  void (*start)(void*);    // clear and mark set
+  void* (*append)(void*);  // new default element
 };
 struct MapOps {
   size_t (*size)(const void*);
@@ -382,12 +381,16 @@ const ListOps* ListOpsFor() {
       [](const void* v) { return static_cast<const L*>(v)->size(); },
       [](const void* v, size_t i) -> const void* { return &(*static_cast<const L*>(v))[i]; },
       [](const void* v) {
-        if constexpr (Kind<L>::value == 2) return static_cast<const L*>(v)->IsNull();
-        else return static_cast<const L*>(v)->empty();
+        if constexpr (Kind<L>::value == 2)
+          return static_cast<const L*>(v)->IsNull();
+        else
+          return static_cast<const L*>(v)->empty();
       },
       [](void* v) {
-        if constexpr (Kind<L>::value == 2) static_cast<L*>(v)->SetNull();
-        else static_cast<L*>(v)->clear();
+        if constexpr (Kind<L>::value == 2)
+          static_cast<L*>(v)->SetNull();
+        else
+          static_cast<L*>(v)->clear();
       },
       [](void* v) {
         static_cast<L*>(v)->clear();
@@ -406,16 +409,22 @@ const MapOps* MapOpsFor() {
   static const MapOps ops{
       [](const void* v) { return static_cast<const M*>(v)->size(); },
       [](const void* v) {
-        if constexpr (Kind<M>::value == 4) return static_cast<const M*>(v)->IsNull();
-        else return static_cast<const M*>(v)->empty();
+        if constexpr (Kind<M>::value == 4)
+          return static_cast<const M*>(v)->IsNull();
+        else
+          return static_cast<const M*>(v)->empty();
       },
       [](void* v) {
-        if constexpr (Kind<M>::value == 4) static_cast<M*>(v)->SetNull();
-        else static_cast<M*>(v)->clear();
+        if constexpr (Kind<M>::value == 4)
+          static_cast<M*>(v)->SetNull();
+        else
+          static_cast<M*>(v)->clear();
       },
       [](void* v) {
-        if constexpr (Kind<M>::value == 4) static_cast<M*>(v)->MarkSet();
-        else (void)v;
+        if constexpr (Kind<M>::value == 4)
+          static_cast<M*>(v)->MarkSet();
+        else
+          (void)v;
       },
       [](const void* v, void* ctx, void (*fn)(void*, std::string_view, const void*)) {
         for (const auto& [k, e] : *static_cast<const M*>(v)) fn(ctx, std::string_view(k), &e);
@@ -469,8 +478,8 @@ const Codec& CodecFor() {
     static const Codec c = detail::MakeRecordCodec([]() -> const RecordType* { return &T::JsonType(); });
     return c;
   } else if constexpr (Kind<T>::value == 1) {
-    static const Codec c =
-        detail::MakeOptionalCodec(CodecFor<typename Kind<T>::Elem>(), detail::OptionalOpsFor<typename Kind<T>::Elem>());
+    static const Codec c = detail::MakeOptionalCodec(CodecFor<typename Kind<T>::Elem>(),
+                                                     detail::OptionalOpsFor<typename Kind<T>::Elem>());
     return c;
   } else if constexpr (Kind<T>::value == 2 || Kind<T>::value == 3) {
     static const Codec c = detail::MakeListCodec(CodecFor<typename Kind<T>::Elem>(), detail::ListOpsFor<T>());

@@ -1,9 +1,9 @@
 #include "base/json.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace tivrak::json {
 namespace {
@@ -40,25 +40,24 @@ struct Outer {
   std::map<Colour, int> by_colour;
   TIVRAK_JSON_RECORD(Outer);
 };
-TIVRAK_JSON_DESCRIBE(Outer,
-    .Field("name", &Outer::name)
-    .Field("id", &Outer::id)
-    .Field("active", &Outer::active)
-    .Field("ratio", &Outer::ratio)
-    .Field("note", &Outer::note)
-    .Field("tags", &Outer::tags)
-    .Field("nums", &Outer::nums)
-    .Field("counts", &Outer::counts)
-    .Field("labels", &Outer::labels)
-    .Field("inner", &Outer::inner)
-    .Field("maybe", &Outer::maybe)
-    .Field("items", &Outer::items)
-    .Field("raw", &Outer::raw)
-    .Field("any", &Outer::any)
-    .Field("when", &Outer::when)
-    .Field("colour", &Outer::colour)
-    .Field("small", &Outer::small)
-    .Field("byColour", &Outer::by_colour))
+TIVRAK_JSON_DESCRIBE(Outer, .Field("name", &Outer::name)
+                                .Field("id", &Outer::id)
+                                .Field("active", &Outer::active)
+                                .Field("ratio", &Outer::ratio)
+                                .Field("note", &Outer::note)
+                                .Field("tags", &Outer::tags)
+                                .Field("nums", &Outer::nums)
+                                .Field("counts", &Outer::counts)
+                                .Field("labels", &Outer::labels)
+                                .Field("inner", &Outer::inner)
+                                .Field("maybe", &Outer::maybe)
+                                .Field("items", &Outer::items)
+                                .Field("raw", &Outer::raw)
+                                .Field("any", &Outer::any)
+                                .Field("when", &Outer::when)
+                                .Field("colour", &Outer::colour)
+                                .Field("small", &Outer::small)
+                                .Field("byColour", &Outer::by_colour))
 
 // The same shape with every field left out when empty.
 struct Sparse {
@@ -77,20 +76,19 @@ struct Sparse {
   Colour colour;
   TIVRAK_JSON_RECORD(Sparse);
 };
-TIVRAK_JSON_DESCRIBE(Sparse,
-    .Field("name", &Sparse::name, kOmitEmpty)
-    .Field("id", &Sparse::id, kOmitEmpty)
-    .Field("active", &Sparse::active, kOmitEmpty)
-    .Field("ratio", &Sparse::ratio, kOmitEmpty)
-    .Field("flag", &Sparse::flag, kOmitEmpty)
-    .Field("tags", &Sparse::tags, kOmitEmpty)
-    .Field("counts", &Sparse::counts, kOmitEmpty)
-    .Field("inner", &Sparse::inner, kOmitEmpty)
-    .Field("maybe", &Sparse::maybe, kOmitEmpty)
-    .Field("raw", &Sparse::raw, kOmitEmpty)
-    .Field("any", &Sparse::any, kOmitEmpty)
-    .Field("when", &Sparse::when, kOmitEmpty)
-    .Field("colour", &Sparse::colour, kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(Sparse, .Field("name", &Sparse::name, kOmitEmpty)
+                                 .Field("id", &Sparse::id, kOmitEmpty)
+                                 .Field("active", &Sparse::active, kOmitEmpty)
+                                 .Field("ratio", &Sparse::ratio, kOmitEmpty)
+                                 .Field("flag", &Sparse::flag, kOmitEmpty)
+                                 .Field("tags", &Sparse::tags, kOmitEmpty)
+                                 .Field("counts", &Sparse::counts, kOmitEmpty)
+                                 .Field("inner", &Sparse::inner, kOmitEmpty)
+                                 .Field("maybe", &Sparse::maybe, kOmitEmpty)
+                                 .Field("raw", &Sparse::raw, kOmitEmpty)
+                                 .Field("any", &Sparse::any, kOmitEmpty)
+                                 .Field("when", &Sparse::when, kOmitEmpty)
+                                 .Field("colour", &Sparse::colour, kOmitEmpty))
 
 struct Rule {
   std::string name;
@@ -139,7 +137,7 @@ TEST(JsonEncodeTest, OmitEmptyDropsEmptyValuesButNeverRecordsOrTimes) {
   Sparse s;
   s.tags = List<std::string>::Empty();  // set but empty still counts as empty
   s.counts = Map<int>::Empty();
-  s.flag = false;                        // a present false is not empty
+  s.flag = false;  // a present false is not empty
   s.maybe = Inner{};
   s.raw.text = "null";
   s.colour = "RED";
@@ -156,7 +154,8 @@ TEST(JsonEncodeTest, NeverSetListsAreNullAndSetEmptyOnesAreBrackets) {
   o.counts = {{"b", 2}, {"a", 1}};
   o.by_colour = {{Colour("RED"), 1}, {Colour("BLUE"), 2}};
   std::string text = MustMarshal(o);
-  EXPECT_NE(text.find(R"("tags":[],"nums":[1,2],"counts":{"a":1,"b":2},"labels":{})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("tags":[],"nums":[1,2],"counts":{"a":1,"b":2},"labels":{})"), std::string::npos)
+      << text;
   EXPECT_NE(text.find(R"("items":[{"label":"a","count":1}])"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("byColour":{"BLUE":2,"RED":1})"), std::string::npos) << text;
 }
@@ -164,12 +163,11 @@ TEST(JsonEncodeTest, NeverSetListsAreNullAndSetEmptyOnesAreBrackets) {
 TEST(JsonEncodeTest, StringsAreEscapedLikeTheEncoder) {
   Inner in;
   in.label = "<a href=\"x\">&\xE2\x80\xA8\xE2\x80\xA9\n\t\b\f\x01\x7f\\/\xff\xC3\xA9";
-  EXPECT_EQ(MustMarshal(in),
-            R"({"label":"\u003ca href=\"x\"\u003e\u0026\u2028\u2029\n\t\b\f\u0001)"
-            "\x7f"
-            R"(\\/\ufffd)"
-            "\xC3\xA9"
-            R"(","count":0})");
+  EXPECT_EQ(MustMarshal(in), R"({"label":"\u003ca href=\"x\"\u003e\u0026\u2028\u2029\n\t\b\f\u0001)"
+                             "\x7f"
+                             R"(\\/\ufffd)"
+                             "\xC3\xA9"
+                             R"(","count":0})");
 }
 
 TEST(JsonEncodeTest, FloatsUseShortestFormWithExponentOnlyAtTheExtremes) {
@@ -205,37 +203,39 @@ TEST(JsonEncodeTest, IndentMatchesTheIndentedEncoder) {
   o.any = Any::parse(R"({"k":{}})");
   auto text = MarshalIndent(o, "", "\t");
   ASSERT_TRUE(text.ok()) << text.error();
-  EXPECT_EQ(*text, "{\n"
-                   "\t\"name\": \"n\",\n"
-                   "\t\"id\": 0,\n"
-                   "\t\"active\": false,\n"
-                   "\t\"ratio\": 0,\n"
-                   "\t\"note\": null,\n"
-                   "\t\"tags\": [],\n"
-                   "\t\"nums\": null,\n"
-                   "\t\"counts\": null,\n"
-                   "\t\"labels\": null,\n"
-                   "\t\"inner\": {\n"
-                   "\t\t\"label\": \"\",\n"
-                   "\t\t\"count\": 0\n"
-                   "\t},\n"
-                   "\t\"maybe\": null,\n"
-                   "\t\"items\": [\n"
-                   "\t\t{\n"
-                   "\t\t\t\"label\": \"a\",\n"
-                   "\t\t\t\"count\": 1\n"
-                   "\t\t}\n"
-                   "\t],\n"
-                   "\t\"raw\": null,\n"
-                   "\t\"any\": {\n"
-                   "\t\t\"k\": {}\n"
-                   "\t},\n"
-                   "\t\"when\": \"0001-01-01T00:00:00Z\",\n"
-                   "\t\"colour\": \"\",\n"
-                   "\t\"small\": 0,\n"
-                   "\t\"byColour\": null\n"
-                   "}");
-  EXPECT_EQ(*Indent(R"( [1, {"a:b" : "x,y"}] )", "> ", "  "), "[\n>   1,\n>   {\n>     \"a:b\": \"x,y\"\n>   }\n> ]");
+  EXPECT_EQ(*text,
+            "{\n"
+            "\t\"name\": \"n\",\n"
+            "\t\"id\": 0,\n"
+            "\t\"active\": false,\n"
+            "\t\"ratio\": 0,\n"
+            "\t\"note\": null,\n"
+            "\t\"tags\": [],\n"
+            "\t\"nums\": null,\n"
+            "\t\"counts\": null,\n"
+            "\t\"labels\": null,\n"
+            "\t\"inner\": {\n"
+            "\t\t\"label\": \"\",\n"
+            "\t\t\"count\": 0\n"
+            "\t},\n"
+            "\t\"maybe\": null,\n"
+            "\t\"items\": [\n"
+            "\t\t{\n"
+            "\t\t\t\"label\": \"a\",\n"
+            "\t\t\t\"count\": 1\n"
+            "\t\t}\n"
+            "\t],\n"
+            "\t\"raw\": null,\n"
+            "\t\"any\": {\n"
+            "\t\t\"k\": {}\n"
+            "\t},\n"
+            "\t\"when\": \"0001-01-01T00:00:00Z\",\n"
+            "\t\"colour\": \"\",\n"
+            "\t\"small\": 0,\n"
+            "\t\"byColour\": null\n"
+            "}");
+  EXPECT_EQ(*Indent(R"( [1, {"a:b" : "x,y"}] )", "> ", "  "),
+            "[\n>   1,\n>   {\n>     \"a:b\": \"x,y\"\n>   }\n> ]");
   EXPECT_EQ(*Indent("{}", "", "\t"), "{}");
 }
 
@@ -245,7 +245,8 @@ TEST(JsonEncodeTest, RawIsCompactedAndValidatedAndAnyKeepsSortedKeys) {
   o.any = Any::parse(R"({"b":1,"a":[true,null,"x<"],"c":1.5,"d":-2})");
   std::string text = MustMarshal(o);
   EXPECT_NE(text.find(R"("raw":{"b":[1,2.50],"a":"\u003c"})"), std::string::npos) << text;
-  EXPECT_NE(text.find(R"("any":{"a":[true,null,"x\u003c"],"b":1,"c":1.5,"d":-2})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("any":{"a":[true,null,"x\u003c"],"b":1,"c":1.5,"d":-2})"), std::string::npos)
+      << text;
 
   o.raw.text = "{bad";
   auto bad = Marshal(o);
@@ -264,11 +265,13 @@ TEST(JsonEncodeTest, TimesCarryTheirOffsetAndFraction) {
 TEST(JsonDecodeTest, MatchesKeysWithoutCaseAndIgnoresUnknownMembers) {
   Outer o;
   o.ratio = 9;  // not in the text: kept
-  ASSERT_TRUE(Unmarshal(R"({"NAME":"a","Id":5,"unknown":{"x":[1,{"y":"}"}]},"TAGS":[],"maybe":{"LABEL":"m"},)"
-                        R"("inner":{"label":"l","count":-3},"nums":[1,2],"counts":{"z":1},"when":"2024-02-29T12:00:00+01:00",)"
-                        R"("colour":"RED","small":255,"active":true,"note":"hi","byColour":{"RED":3}})",
-                        o)
-                  .ok());
+  ASSERT_TRUE(
+      Unmarshal(
+          R"({"NAME":"a","Id":5,"unknown":{"x":[1,{"y":"}"}]},"TAGS":[],"maybe":{"LABEL":"m"},)"
+          R"("inner":{"label":"l","count":-3},"nums":[1,2],"counts":{"z":1},"when":"2024-02-29T12:00:00+01:00",)"
+          R"("colour":"RED","small":255,"active":true,"note":"hi","byColour":{"RED":3}})",
+          o)
+          .ok());
   EXPECT_EQ(o.name, "a");
   EXPECT_EQ(o.id, 5);
   EXPECT_TRUE(o.active);
@@ -301,7 +304,9 @@ TEST(JsonDecodeTest, NullClearsOptionalsListsAndMapsOnly) {
   o.counts = {{"a", 1}};
   o.maybe = Inner{};
   o.any = 3;
-  ASSERT_TRUE(Unmarshal(R"({"name":null,"id":null,"note":null,"tags":null,"counts":null,"maybe":null,"any":null})", o).ok());
+  ASSERT_TRUE(
+      Unmarshal(R"({"name":null,"id":null,"note":null,"tags":null,"counts":null,"maybe":null,"any":null})", o)
+          .ok());
   EXPECT_EQ(o.name, "keep");
   EXPECT_EQ(o.id, 7);
   EXPECT_FALSE(o.note.has_value());
@@ -316,13 +321,18 @@ TEST(JsonDecodeTest, TypeErrorsNameTheFieldAndTheRestStillDecodes) {
     std::string text, err;
   };
   for (const Case& c : std::vector<Case>{
-           {R"({"id":"5","name":"ok"})", "json: cannot unmarshal string into record field Outer.id of type int64"},
+           {R"({"id":"5","name":"ok"})",
+            "json: cannot unmarshal string into record field Outer.id of type int64"},
            {R"({"name":"ok","inner":{"count":1.5}})",
             "json: cannot unmarshal number 1.5 into record field Inner.inner.count of type int32"},
-           {R"({"name":"ok","small":256})", "json: cannot unmarshal number 256 into record field Outer.small of type uint8"},
-           {R"({"name":"ok","tags":{}})", "json: cannot unmarshal object into record field Outer.tags of type []string"},
-           {R"({"name":"ok","maybe":[1]})", "json: cannot unmarshal array into record field Outer.maybe of type Inner"},
-           {R"({"name":"ok","active":1})", "json: cannot unmarshal number into record field Outer.active of type bool"},
+           {R"({"name":"ok","small":256})",
+            "json: cannot unmarshal number 256 into record field Outer.small of type uint8"},
+           {R"({"name":"ok","tags":{}})",
+            "json: cannot unmarshal object into record field Outer.tags of type []string"},
+           {R"({"name":"ok","maybe":[1]})",
+            "json: cannot unmarshal array into record field Outer.maybe of type Inner"},
+           {R"({"name":"ok","active":1})",
+            "json: cannot unmarshal number into record field Outer.active of type bool"},
            {R"({"name":"ok","counts":{"a":"1"}})",
             "json: cannot unmarshal string into record field Outer.counts.a of type int32"},
        }) {
@@ -374,7 +384,9 @@ TEST(JsonDecodeTest, StringsRawAndAnyValues) {
   EXPECT_EQ(in.label, "a\xEF\xBF\xBD") << "invalid UTF-8 becomes U+FFFD";
 
   Outer o;
-  ASSERT_TRUE(Unmarshal(R"({"raw": { "a" : [1, 2.50] } , "any":{"n":12345678901234,"f":1.0,"s":"x","l":[]}})", o).ok());
+  ASSERT_TRUE(
+      Unmarshal(R"({"raw": { "a" : [1, 2.50] } , "any":{"n":12345678901234,"f":1.0,"s":"x","l":[]}})", o)
+          .ok());
   EXPECT_EQ(o.raw.text, R"({ "a" : [1, 2.50] })") << "raw text is kept as it came";
   EXPECT_EQ(o.any["n"].get<int64_t>(), 12345678901234);
   EXPECT_EQ(o.any["f"].get<double>(), 1.0);
@@ -440,7 +452,8 @@ TEST(JsonTest, PlainValuesAndHelpers) {
   EXPECT_EQ(MustMarshal(List<int>::Empty()), "[]");
   EXPECT_EQ(MustMarshal(std::optional<int>()), "null");
   int64_t n = 0;
-  EXPECT_EQ(Unmarshal("1e2", n).error().Message(), "json: cannot unmarshal number 1e2 into value of type int64");
+  EXPECT_EQ(Unmarshal("1e2", n).error().Message(),
+            "json: cannot unmarshal number 1e2 into value of type int64");
   EXPECT_EQ(QuoteString("x\"<"), R"("x\"\u003c")");
   EXPECT_EQ(*Compact(" { \"a\" : [ 1 , \" b \" ] } "), R"({"a":[1," b "]})");
   EXPECT_TRUE(Valid(R"({"a":[1,true,null]})").ok());

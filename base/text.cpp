@@ -65,10 +65,10 @@ struct Digits {
 
 Digits ShortestDigits(double v, int bits) {
   char buf[64];
-  std::to_chars_result res = bits == 32
-                                 ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(std::fabs(v)),
-                                                 std::chars_format::scientific)
-                                 : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  std::to_chars_result res =
+      bits == 32 ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(std::fabs(v)),
+                                 std::chars_format::scientific)
+                 : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
   std::string_view text(buf, res.ptr - buf);
   Digits out;
   size_t e = text.find('e');
@@ -184,7 +184,8 @@ UintParse ParseUintCore(std::string_view s, int base, int bit_size) {
     }
   }
   if (bit_size == 0) bit_size = 64;
-  const uint64_t max_val = bit_size >= 64 ? std::numeric_limits<uint64_t>::max() : (uint64_t{1} << bit_size) - 1;
+  const uint64_t max_val =
+      bit_size >= 64 ? std::numeric_limits<uint64_t>::max() : (uint64_t{1} << bit_size) - 1;
   const uint64_t cutoff = std::numeric_limits<uint64_t>::max() / static_cast<uint64_t>(base) + 1;
   bool underscores = false;
   uint64_t n = 0;
@@ -246,8 +247,9 @@ Result<int64_t> ParseIntNamed(std::string_view fn, std::string_view s, int base,
   if (u.status == UintParse::kRange || (!neg && u.value >= cutoff) || (neg && u.value > cutoff)) {
     return NumError(fn, s, "value out of range");
   }
-  if (neg) return u.value == cutoff ? static_cast<int64_t>(-static_cast<int64_t>(cutoff - 1) - 1)
-                                    : -static_cast<int64_t>(u.value);
+  if (neg)
+    return u.value == cutoff ? static_cast<int64_t>(-static_cast<int64_t>(cutoff - 1) - 1)
+                             : -static_cast<int64_t>(u.value);
   return static_cast<int64_t>(u.value);
 }
 
@@ -307,8 +309,20 @@ bool FloatSyntaxOK(std::string_view s) {
 
 bool IsSpaceRune(uint32_t r) {
   switch (r) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ': case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case ' ':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
       return true;
     default:
       return r >= 0x2000 && r <= 0x200A;
@@ -345,13 +359,27 @@ std::string Quote(std::string_view s) {
       out.append(s.substr(i, w));
     } else {
       switch (r) {
-        case '\a': out += "\\a"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\v': out += "\\v"; break;
+        case '\a':
+          out += "\\a";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '\v':
+          out += "\\v";
+          break;
         default:
           if (r < ' ' || r == 0x7f) {
             out += "\\x";
@@ -473,13 +501,20 @@ Result<Duration> ParseDuration(std::string_view orig) {
     std::string_view unit_text = s.substr(0, k);
     s.remove_prefix(k);
     uint64_t unit;
-    if (unit_text == "ns") unit = 1;
-    else if (unit_text == "us" || unit_text == "\xC2\xB5s" || unit_text == "\xCE\xBCs") unit = 1000;
-    else if (unit_text == "ms") unit = 1'000'000;
-    else if (unit_text == "s") unit = 1'000'000'000;
-    else if (unit_text == "m") unit = 60'000'000'000ULL;
-    else if (unit_text == "h") unit = 3'600'000'000'000ULL;
-    else return Error::New("time: unknown unit " + Quote(unit_text) + " in duration " + Quote(orig));
+    if (unit_text == "ns")
+      unit = 1;
+    else if (unit_text == "us" || unit_text == "\xC2\xB5s" || unit_text == "\xCE\xBCs")
+      unit = 1000;
+    else if (unit_text == "ms")
+      unit = 1'000'000;
+    else if (unit_text == "s")
+      unit = 1'000'000'000;
+    else if (unit_text == "m")
+      unit = 60'000'000'000ULL;
+    else if (unit_text == "h")
+      unit = 3'600'000'000'000ULL;
+    else
+      return Error::New("time: unknown unit " + Quote(unit_text) + " in duration " + Quote(orig));
     if (v > kLimit / unit) return invalid();
     v *= unit;
     if (f > 0) {
@@ -514,8 +549,10 @@ Result<int64_t> ParseInt(std::string_view s, int base, int bit_size) {
 }
 
 Result<uint64_t> ParseUint(std::string_view s, int base, int bit_size) {
-  if (base != 0 && (base < 2 || base > 36)) return NumError("ParseUint", s, fmt::format("invalid base {}", base));
-  if (bit_size < 0 || bit_size > 64) return NumError("ParseUint", s, fmt::format("invalid bit size {}", bit_size));
+  if (base != 0 && (base < 2 || base > 36))
+    return NumError("ParseUint", s, fmt::format("invalid base {}", base));
+  if (bit_size < 0 || bit_size > 64)
+    return NumError("ParseUint", s, fmt::format("invalid bit size {}", bit_size));
   UintParse u = ParseUintCore(s, base, bit_size);
   if (u.status == UintParse::kSyntax) return NumError("ParseUint", s, "invalid syntax");
   if (u.status == UintParse::kRange) return NumError("ParseUint", s, "value out of range");
@@ -545,7 +582,8 @@ Result<double> ParseFloat(std::string_view s, int bit_size) {
     }
     if (!t.empty() && Lower(t[0]) == 'i') {
       size_t n = CommonPrefixFold(t, "infinity");
-      if ((n == 3 && t.size() == 3) || (n == 8 && t.size() == 8)) return sign * std::numeric_limits<double>::infinity();
+      if ((n == 3 && t.size() == 3) || (n == 8 && t.size() == 8))
+        return sign * std::numeric_limits<double>::infinity();
       return syntax();
     }
     if (!signed_ && !t.empty() && Lower(t[0]) == 'n') {
@@ -644,8 +682,10 @@ std::string CanonicalHeaderKey(std::string_view name) {
   std::string out(name);
   bool upper = true;
   for (char& c : out) {
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    else if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (upper && c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    else if (!upper && c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
     upper = c == '-';
   }
   return out;

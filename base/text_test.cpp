@@ -25,11 +25,11 @@ TEST(QuoteTest, EscapesLikePercentQ) {
            {"a\"b\\c", R"("a\"b\\c")"},
            {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},
            {std::string("\x00\x1f\x7f", 3), R"("\x00\x1f\x7f")"},
-           {"h\xC3\xA9llo \xE2\x98\xBA", "\"h\xC3\xA9llo \xE2\x98\xBA\""},   // é and ☺ stay
+           {"h\xC3\xA9llo \xE2\x98\xBA", "\"h\xC3\xA9llo \xE2\x98\xBA\""},  // é and ☺ stay
            {"\xC2\xA0|\xC2\xAD|\xE2\x80\xA8|\xEF\xBB\xBF", R"("\u00a0|\u00ad|\u2028|\ufeff")"},
-           {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},                        // emoji is printable
+           {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},  // emoji is printable
            {"\xF3\xA0\x80\x81|\xF4\x8F\xBF\xBF", R"("\U000e0001|\U0010ffff")"},
-           {"\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},                                // a real U+FFFD
+           {"\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},  // a real U+FFFD
            {"\xff|\xe2\x98|\xed\xa0\x80|\xc0\xaf", R"("\xff|\xe2\x98|\xed\xa0\x80|\xc0\xaf")"},
        }) {
     EXPECT_EQ(Quote(c.in), c.want);
@@ -149,7 +149,8 @@ TEST(ParseTest, IntegersFollowStrconvRules) {
            {"123", 10, 64, true, 123, ""},
            {"+7", 10, 64, true, 7, ""},
            {"-9223372036854775808", 10, 64, true, std::numeric_limits<int64_t>::min(), ""},
-           {"9223372036854775808", 10, 64, false, 0, R"(strconv.ParseInt: parsing "9223372036854775808": value out of range)"},
+           {"9223372036854775808", 10, 64, false, 0,
+            R"(strconv.ParseInt: parsing "9223372036854775808": value out of range)"},
            {"-129", 10, 8, false, 0, R"(strconv.ParseInt: parsing "-129": value out of range)"},
            {"-128", 10, 8, true, -128, ""},
            {"12a", 10, 64, false, 0, R"(strconv.ParseInt: parsing "12a": invalid syntax)"},
@@ -210,7 +211,8 @@ TEST(ParseTest, BoolsAndFloats) {
     ASSERT_FALSE(got.ok()) << bad;
     EXPECT_EQ(got.error().Message(), "strconv.ParseFloat: parsing " + Quote(bad) + ": invalid syntax");
   }
-  EXPECT_EQ(ParseFloat("1e400").error().Message(), R"(strconv.ParseFloat: parsing "1e400": value out of range)");
+  EXPECT_EQ(ParseFloat("1e400").error().Message(),
+            R"(strconv.ParseFloat: parsing "1e400": value out of range)");
   EXPECT_FALSE(ParseFloat("3.5e38", 32).ok());
 }
 

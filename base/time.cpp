@@ -94,7 +94,8 @@ TimePoint Time::ToTimePoint() const {
   int64_t s = Unix();
   if (s > kMaxSec) return TimePoint::max();
   if (s < -kMaxSec) return TimePoint::min();
-  return TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::nanoseconds(s * 1'000'000'000 + nanos_)));
+  return TimePoint(
+      std::chrono::duration_cast<TimePoint::duration>(std::chrono::nanoseconds(s * 1'000'000'000 + nanos_)));
 }
 
 Time Time::In(int32_t offset_seconds) const {
@@ -128,7 +129,8 @@ Result<Time> ParseRFC3339(std::string_view text) {
     return Error::New(fmt::format("parsing time {} as {}: {}", Quote(text), Quote(layout), why));
   };
   auto cannot = [&](size_t at, std::string_view elem) {
-    return fail(fmt::format("cannot parse {} as {}", Quote(text.substr(std::min(at, text.size()))), Quote(elem)));
+    return fail(
+        fmt::format("cannot parse {} as {}", Quote(text.substr(std::min(at, text.size()))), Quote(elem)));
   };
   auto num = [&](size_t at, size_t n, int& out) {
     if (at + n > text.size()) return false;

@@ -1,0 +1,340 @@
+// Declarative validation of request records. A record's Validate builds an Errors map (field ->
+// result of that field's rules) and returns its Filter(), or hands it to ParseValidationErrors
+// for the block layout:
+//
+//   Status GetGroupRequest::Validate() const {
+//     return validation::Errors{
+//         {"GroupID", validation::Validate(group_id, validation::Required())},
+//         {"Name", validation::Validate(name, validation::Required(), validation::Length(1, 255))},
+//         {"Body", validation::Validate(body)},        // runs body.Validate()
+//     }.Filter();
+//   }
+//
+// The rules of one field run in order and stop at the first failure. Every rule but Required,
+// NotNil, Nil, Empty and NilOrNotEmpty lets an empty value pass (empty text, 0, false, an empty
+// or never-set list, an absent optional value, the zero time). Once the rules pass, a value with
+// its own `Status Validate() const` (records, enumerations) is validated by it, and so is every
+// element of a list or map of such values (entries keyed by position or map key).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "base/time.h"
+
+namespace re2 {
+class RE2;
+}
+
+namespace tivrak::validation {
+
+// Field name -> that field's result. A field whose result is Ok passed. A failed result whose
+// error carries an Errors record is a nested record or list.
+class Errors final : public ErrorRecord {
+ public:
+  using Map = std::map<std::string, Status>;
+  Errors() = default;
+  Errors(std::initializer_list<Map::value_type> entries) : entries_(entries) {}
+  explicit Errors(Map entries) : entries_(std::move(entries)) {}
+
+  Map& entries() { return entries_; }
+  const Map& entries() const { return entries_; }
+  void Set(std::string key, Status result) { entries_[std::move(key)] = std::move(result); }
+
+  // The rules library's own text: failing fields in name order as "name: message", joined by
+  // "; " and closed by "."; a nested map as "name: (" its own text ")".
+  std::string Message() const override;
+  // Ok when no field failed; otherwise an Error carrying the failing entries.
+  Status Filter() const;
+  // The map itself as a failure, unfiltered (a nested map placed directly into another).
+  operator Status() const { return Error::FromRecord(*this); }  // NOLINT: implicit by design
+
+ private:
+  Map entries_;
+};
+
+// The block layout: one line per failing field, sorted, nested records as "name: {" ... "}" one
+// tab deeper, list entries as "name[i]: {" ... "}" or "i: message". Fields that passed are
+// dropped first; Ok when none failed.
+Status ParseValidationErrors(Errors errors);
+std::string BlockText(const Errors& errors);
+
+// What a rule sees of a value.
+struct Value;
+struct ElementOps {
+  // Calls fn for each element with its key (position in decimal, or map key).
+  void (*each)(const void* container, void* ctx,
+               void (*fn)(void* ctx, const std::string& key, const Value& v));
+};
+struct Value {
+  enum class Kind { kNil, kString, kInt, kUint, kFloat, kBool, kCollection, kTime, kRecord };
+  Kind kind = Kind::kNil;
+  std::string_view text;
+  int64_t i = 0;
+  uint64_t u = 0;
+  double f = 0;
+  bool b = false;
+  size_t size = 0;  // collections: number of entries
+  const Time* time = nullptr;
+  const void* object = nullptr;
+  const ElementOps* elements = nullptr;            // collections
+  Status (*self_validate)(const void*) = nullptr;  // values with their own Validate
+
+  bool IsNil() const { return kind == Kind::kNil; }
+  // Empty as the rules count it: nil, "", 0, false, no entries, the zero time. Records never are.
+  bool IsEmpty() const;
+};
+
+// A rule. Built-in rules render their message from a template with {{.name}} parameters;
+// Error() replaces the template (the parameters still apply).
+class Rule {
+ public:
+  class Impl {
+   public:
+    virtual ~Impl() = default;
+    // Ok, or the failure (a plain message, or a nested Errors map).
+    virtual Status Check(const Value& v, const std::string& message) const = 0;
+  };
+  Rule(std::shared_ptr<const Impl> impl, std::string message, std::map<std::string, std::string> params = {})
+      : impl_(std::move(impl)), message_(std::move(message)), params_(std::move(params)) {}
+
+  Rule Error(std::string message) const;
+  // The message with its parameters filled in.
+  std::string Rendered() const;
+  Status Check(const Value& v) const { return impl_->Check(v, Rendered()); }
+
+ private:
+  std::shared_ptr<const Impl> impl_;
+  std::string message_;
+  std::map<std::string, std::string> params_;
+};
+
+// Fails on an empty value: "cannot be blank".
+Rule Required();
+// Fails on an absent optional value or never-set list (a present false or 0 passes): "is required".
+Rule NotNil();
+// Fails on any present value, even an empty one: "must be blank".
+Rule Nil();
+// Fails on a value that is not empty: "must be blank".
+Rule Empty();
+// Fails on a present but empty value: "cannot be blank".
+Rule NilOrNotEmpty();
+
+// A value an In/NotIn list holds: text, integer or float.
+struct Choice {
+  enum class Kind { kString, kInt, kFloat } kind;
+  std::string text;
+  int64_t i = 0;
+  double f = 0;
+  Choice(std::string_view s) : kind(Kind::kString), text(s) {}                // NOLINT: implicit by design
+  Choice(const char* s) : kind(Kind::kString), text(s) {}                     // NOLINT
+  Choice(const std::string& s) : kind(Kind::kString), text(s) {}              // NOLINT
+  Choice(const json::NamedString& s) : kind(Kind::kString), text(s.value) {}  // NOLINT
+  template <typename T>
+  requires std::is_integral_v<T> Choice(T v) : kind(Kind::kInt), i(static_cast<int64_t>(v)) {}  // NOLINT
+  Choice(double v) : kind(Kind::kFloat), f(v) {}                                                // NOLINT
+};
+// Fails on a non-empty value equal to none of the choices: "must be a valid value".
+Rule In(std::vector<Choice> choices);
+// Fails on a non-empty value equal to one of the choices: "must not be in list".
+Rule NotIn(std::vector<Choice> choices);
+
+// Fails on a non-empty text in which the pattern finds no match (unanchored, RE2 syntax):
+// "must be in a valid format". The pattern is compiled once and kept.
+Rule Match(std::string_view pattern);
+Rule Match(const re2::RE2& pattern);
+
+// Length in bytes (texts) or entries (lists, maps) from min to max, 0 meaning no bound; empty
+// values pass. Messages: "the length must be between {{.min}} and {{.max}}", "... exactly
+// {{.min}}", "... no less than {{.min}}", "... no more than {{.max}}", "the value must be empty".
+Rule Length(int min, int max);
+// The same counting UTF-8 characters.
+Rule RuneLength(int min, int max);
+
+// Bounds on numbers and times; empty values pass. "must be no less than {{.threshold}}" and
+// "must be no greater than {{.threshold}}", or with Exclusive "must be greater than ..." and
+// "must be less than ...". The threshold prints as %v prints it (60, -180, 0.001).
+class ThresholdRule {
+ public:
+  enum class Op { kMin, kMax };
+  ThresholdRule(Op op, Choice threshold) : op_(op), threshold_(std::move(threshold)) {}
+  ThresholdRule(Op op, Time threshold) : op_(op), threshold_(0), time_(threshold) {}
+  ThresholdRule Exclusive() const;
+  Rule Error(std::string message) const { return static_cast<Rule>(*this).Error(std::move(message)); }
+  operator Rule() const;  // NOLINT: implicit by design
+
+ private:
+  Op op_;
+  Choice threshold_;
+  std::optional<Time> time_;
+  bool exclusive_ = false;
+};
+ThresholdRule Min(Choice threshold);
+ThresholdRule Max(Choice threshold);
+ThresholdRule Min(Time threshold);
+ThresholdRule Max(Time threshold);
+
+// Texts of decimal digits only: "must contain digits only".
+Rule Digit();
+// E-mail address syntax (no look-up): "must be a valid email address".
+Rule EmailFormat();
+// Texts that parse in an RFC 3339 layout: "must be a valid date".
+Rule DateRFC3339();
+// A text check of your own; empty texts pass.
+Rule StringRule(std::function<bool(std::string_view)> ok, std::string message);
+
+// Applies `rules` (then the value's own Validate) only while `condition` holds, else
+// `otherwise`.
+Rule When(bool condition, std::vector<Rule> rules, std::vector<Rule> otherwise = {});
+// A check of your own, usually a closure over the field.
+Rule By(std::function<Status()> check);
+// Applies `rules` (then the element's own Validate) to every element of a list or map; failures
+// are collected under the element's position or key.
+Rule Each(std::vector<Rule> rules);
+
+// Runs the rules on a value seen through `v`, then its own Validate or its elements'.
+Status ValidateValue(const Value& v, const std::vector<Rule>& rules);
+// Runs only the rules (first failure wins), never the value's own Validate.
+Status ApplyRules(const Value& v, const std::vector<Rule>& rules);
+
+// ---- value views ----
+
+template <typename T>
+Value ValueOf(const T& v);
+
+namespace detail {
+template <typename T>
+concept SelfValidating = requires(const T& t) {
+  { t.Validate() } -> std::convertible_to<Status>;
+};
+template <typename T>
+Status CallValidate(const void* p) {
+  return static_cast<const T*>(p)->Validate();
+}
+template <typename T>
+struct Container : std::false_type {};
+template <typename T, typename A>
+struct Container<std::vector<T, A>> : std::true_type {
+  static constexpr bool kMap = false;
+};
+template <typename T>
+struct Container<json::List<T>> : std::true_type {
+  static constexpr bool kMap = false;
+};
+template <typename K, typename T, typename C, typename A>
+struct Container<std::map<K, T, C, A>> : std::true_type {
+  static constexpr bool kMap = true;
+};
+template <typename T, typename K>
+struct Container<json::Map<T, K>> : std::true_type {
+  static constexpr bool kMap = true;
+};
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <typename C>
+const ElementOps* ElementOpsFor() {
+  static const ElementOps ops{
+      [](const void* p, void* ctx, void (*fn)(void*, const std::string&, const Value&)) {
+        const C& c = *static_cast<const C*>(p);
+        if constexpr (Container<C>::kMap) {
+          for (const auto& [k, e] : c) {
+            Value ev = ValueOf(e);
+            fn(ctx, std::string(std::string_view(k)), ev);
+          }
+        } else {
+          size_t i = 0;
+          for (const auto& e : c) {
+            Value ev = ValueOf(e);
+            fn(ctx, std::to_string(i++), ev);
+          }
+        }
+      }};
+  return &ops;
+}
+}  // namespace detail
+
+template <typename T>
+Value ValueOf(const T& v) {
+  Value out;
+  out.object = &v;
+  if constexpr (detail::SelfValidating<T>) out.self_validate = &detail::CallValidate<T>;
+  if constexpr (std::is_same_v<T, bool>) {
+    out.kind = Value::Kind::kBool;
+    out.b = v;
+  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    out.kind = Value::Kind::kInt;
+    out.i = v;
+  } else if constexpr (std::is_integral_v<T>) {
+    out.kind = Value::Kind::kUint;
+    out.u = v;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    out.kind = Value::Kind::kFloat;
+    out.f = static_cast<double>(v);
+  } else if constexpr (std::is_enum_v<T>) {
+    out.kind = Value::Kind::kInt;
+    out.i = static_cast<int64_t>(v);
+  } else if constexpr (std::is_base_of_v<json::NamedString, T>) {
+    out.kind = Value::Kind::kString;
+    out.text = v.value;
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    out.kind = Value::Kind::kString;
+    out.text = std::string_view(v);
+  } else if constexpr (std::is_same_v<T, Time>) {
+    out.kind = Value::Kind::kTime;
+    out.time = &v;
+  } else if constexpr (std::is_same_v<T, json::Raw>) {
+    out.kind = Value::Kind::kString;
+    out.text = v.text;
+  } else if constexpr (std::is_same_v<T, Duration>) {
+    out.kind = Value::Kind::kInt;
+    out.i = v.count();
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (!v) return Value{};
+    return ValueOf(*v);
+  } else if constexpr (detail::Container<T>::value) {
+    // A never-set list, and an empty plain container, count as absent.
+    bool null;
+    if constexpr (requires { v.IsNull(); }) {
+      null = v.IsNull();
+    } else {
+      null = v.empty();
+    }
+    if (null) return Value{};
+    out.kind = Value::Kind::kCollection;
+    out.size = v.size();
+    out.elements = detail::ElementOpsFor<T>();
+  } else {
+    out.kind = Value::Kind::kRecord;
+  }
+  return out;
+}
+
+// The rules in order, then the value's own Validate (or its elements').
+template <typename T, typename... Rules>
+requires(std::is_convertible_v<Rules, Rule>&&...) Status Validate(const T& v, const Rules&... rules) {
+  return ValidateValue(ValueOf(v), std::vector<Rule>{static_cast<Rule>(rules)...});
+}
+
+// The rules only. A type's own Validate uses this on itself, since Validate would call it again:
+//   Status NetworkType::Validate() const { return validation::Apply(*this, validation::In({"STAGING",
+//   "PRODUCTION"})); }
+template <typename T, typename... Rules>
+requires(std::is_convertible_v<Rules, Rule>&&...) Status Apply(const T& v, const Rules&... rules) {
+  return ApplyRules(ValueOf(v), std::vector<Rule>{static_cast<Rule>(rules)...});
+}
+
+}  // namespace tivrak::validation

@@ -1,0 +1,233 @@
+#include "base/validate.h"
+
+#include <gtest/gtest.h>
+
+namespace tivrak::validation {
+namespace {
+
+// What a validation result reads as: "" when it passed.
+std::string Text(const Status& s) { return s.ok() ? "" : s.error().Message(); }
+
+struct Network : json::NamedString {
+  using NamedString::NamedString;
+  Status Validate() const {
+    return Apply(*this,
+                 In({"STAGING", "PRODUCTION"})
+                     .Error("value '" + value + "' is invalid. Must be one of: 'STAGING' or 'PRODUCTION'"));
+  }
+};
+
+struct Item {
+  std::string label;
+  int count = 0;
+  Status Validate() const {
+    return Errors{{"Label", validation::Validate(label, Required())},
+                  {"Count", validation::Validate(count, Max(10))}}
+        .Filter();
+  }
+};
+
+struct Request {
+  std::string config_id;
+  std::optional<Item> body;
+  json::List<Item> items;
+  json::List<Network> networks;
+};
+
+TEST(RulesTest, EachRuleOnItsValues) {
+  struct Case {
+    std::string name;
+    Status got;
+    std::string want;
+  };
+  using OptS = std::optional<std::string>;
+  using Strings = json::List<std::string>;
+  const std::vector<Case> cases = {
+      {"required empty text", Validate(std::string(), Required()), "cannot be blank"},
+      {"required zero", Validate(0, Required()), "cannot be blank"},
+      {"required false", Validate(false, Required()), "cannot be blank"},
+      {"required absent", Validate(OptS(), Required()), "cannot be blank"},
+      {"required present empty", Validate(OptS(""), Required()), "cannot be blank"},
+      {"required never-set list", Validate(Strings(), Required()), "cannot be blank"},
+      {"required empty list", Validate(Strings::Empty(), Required()), "cannot be blank"},
+      {"required zero time", Validate(Time(), Required()), "cannot be blank"},
+      {"required record runs its own rules", Validate(Item{}, Required()), "Label: cannot be blank."},
+      {"required text", Validate(std::string("x"), Required()), ""},
+      {"required negative", Validate(-1, Required()), ""},
+      {"not nil absent", Validate(std::optional<bool>(), NotNil()), "is required"},
+      {"not nil false", Validate(std::optional<bool>(false), NotNil()), ""},
+      {"not nil never-set list", Validate(Strings(), NotNil()), "is required"},
+      {"not nil empty list", Validate(Strings::Empty(), NotNil()), ""},
+      {"not nil plain zero", Validate(0, NotNil()), ""},
+      {"nil present empty", Validate(OptS(""), Nil()), "must be blank"},
+      {"nil absent", Validate(OptS(), Nil()), ""},
+      {"empty text", Validate(std::string("x"), Empty()), "must be blank"},
+      {"empty passes empty", Validate(std::string(), Empty()), ""},
+      {"nil or not empty", Validate(OptS(""), NilOrNotEmpty()), "cannot be blank"},
+      {"nil or not empty absent", Validate(OptS(), NilOrNotEmpty()), ""},
+      {"in", Validate(std::string("C"), In({"A", "B"})), "must be a valid value"},
+      {"in empty", Validate(std::string(), In({"A", "B"})), ""},
+      {"in member", Validate(std::string("B"), In({"A", "B"})), ""},
+      {"in ints", Validate(3, In({1, 2})), "must be a valid value"},
+      {"in ints zero", Validate(0, In({1, 2})), ""},
+      {"in named", Validate(Network("STAGING"), In({"STAGING"})), ""},
+      {"not in", Validate(std::string("A"), NotIn({"A"})), "must not be in list"},
+      {"match", Validate(std::string("12a"), Match("^[0-9]+$")), "must be in a valid format"},
+      {"match empty", Validate(std::string(), Match("^[0-9]+$")), ""},
+      {"match is unanchored", Validate(std::string("a b"), Match(R"(\S)")), ""},
+      {"match blanks", Validate(std::string("  \t"), Match(R"(\S)")), "must be in a valid format"},
+      {"length between", Validate(std::string("abcdef"), Length(1, 5)), "the length must be between 1 and 5"},
+      {"length exactly", Validate(std::string("ab"), Length(3, 3)), "the length must be exactly 3"},
+      {"length at most", Validate(std::string("abc"), Length(0, 2)), "the length must be no more than 2"},
+      {"length at least", Validate(std::string("a"), Length(2, 0)), "the length must be no less than 2"},
+      {"length none", Validate(std::string("a"), Length(0, 0)), "the value must be empty"},
+      {"length of a list", Validate(Strings{"a", "b", "c"}, Length(1, 2)),
+       "the length must be between 1 and 2"},
+      {"length empty", Validate(std::string(), Length(2, 3)), ""},
+      {"length counts bytes", Validate(std::string("\xC3\xA9\xC3\xA9"), Length(1, 2)),
+       "the length must be between 1 and 2"},
+      {"rune length", Validate(std::string("\xC3\xA9\xC3\xA9"), RuneLength(1, 2)), ""},
+      {"min zero passes", Validate(0, Min(1)), ""},
+      {"min", Validate(-1, Min(1)), "must be no less than 1"},
+      {"min negative", Validate(-181, Min(-180)), "must be no less than -180"},
+      {"min float", Validate(0.0005, Min(0.001)), "must be no less than 0.001"},
+      {"min exclusive", Validate(5, Min(5).Exclusive()), "must be greater than 5"},
+      {"max", Validate(int64_t{3601}, Max(3600)), "must be no greater than 3600"},
+      {"max unsigned", Validate(uint16_t{101}, Max(100)), "must be no greater than 100"},
+      {"max exclusive", Validate(100, Max(100).Exclusive()), "must be less than 100"},
+      {"max absent", Validate(std::optional<int>(), Max(1)), ""},
+      {"max present", Validate(std::optional<int>(2), Max(1)), "must be no greater than 1"},
+      {"digits", Validate(std::string("12a"), Digit()), "must contain digits only"},
+      {"digits pass", Validate(std::string("0123"), Digit()), ""},
+      {"email", Validate(std::string("a@b.co"), EmailFormat()), ""},
+      {"email without at", Validate(std::string("ab.co"), EmailFormat()), "must be a valid email address"},
+      {"email without dot", Validate(std::string("a@b"), EmailFormat()), "must be a valid email address"},
+      {"email double dot", Validate(std::string("a..b@c.de"), EmailFormat()),
+       "must be a valid email address"},
+      {"date", Validate(std::string("yesterday"), DateRFC3339()), "must be a valid date"},
+      {"date pass", Validate(std::string("2024-01-01T00:00:00Z"), DateRFC3339()), ""},
+      {"own message with parameter", Validate(1, Min(2).Error("at least {{.threshold}} please")),
+       "at least 2 please"},
+      {"own message", Validate(std::string("x"), In({"A"}).Error("must be A")), "must be A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(c.got), c.want) << c.name;
+}
+
+TEST(RulesTest, FirstFailureWinsAndConditionsAndCustomChecks) {
+  EXPECT_EQ(Text(Validate(std::string(), Required(), Length(2, 3))), "cannot be blank");
+  EXPECT_EQ(Text(Validate(std::string("a"), Required(), Length(2, 3))), "the length must be between 2 and 3");
+
+  EXPECT_EQ(Text(Validate(std::string(), When(true, {Required()}))), "cannot be blank");
+  EXPECT_EQ(Text(Validate(std::string(), When(false, {Required()}))), "");
+  EXPECT_EQ(Text(Validate(std::optional<std::string>("x"), When(false, {}, {Nil()}))), "must be blank");
+
+  int calls = 0;
+  auto check = By([&]() -> Status {
+    ++calls;
+    return Error::New("must start with 'deny_custom_'");
+  });
+  EXPECT_EQ(Text(Validate(std::string("x"), check)), "must start with 'deny_custom_'");
+  EXPECT_EQ(Text(Validate(std::string(), Required(), check)), "cannot be blank");
+  EXPECT_EQ(calls, 1) << "rules after the first failure do not run";
+}
+
+TEST(RulesTest, NestedRecordsListsAndEnumerations) {
+  Request r;
+  EXPECT_EQ(Text(Validate(r.body)), "") << "an absent record is not validated";
+  EXPECT_EQ(Text(Validate(r.body, Required())), "cannot be blank");
+
+  r.body = Item{"", 11};
+  Status body = Validate(r.body, Required());
+  ASSERT_FALSE(body.ok());
+  ASSERT_NE(body.error().Record<Errors>(), nullptr) << "a nested failure is a map";
+  EXPECT_EQ(Text(body), "Count: must be no greater than 10; Label: cannot be blank.");
+
+  r.items = {Item{"a", 1}, Item{"", 1}, Item{"c", 99}};
+  EXPECT_EQ(Text(Validate(r.items)),
+            "1: (Label: cannot be blank.); 2: (Count: must be no greater than 10.).");
+
+  r.networks = {Network("STAGING"), Network("staging")};
+  EXPECT_EQ(Text(Validate(r.networks, Required())),
+            "1: value 'staging' is invalid. Must be one of: 'STAGING' or 'PRODUCTION'.");
+  EXPECT_EQ(Text(Validate(Network(), Required())), "cannot be blank");
+  EXPECT_EQ(Text(Validate(Network())), "") << "the enumeration's own rule lets an empty value pass";
+
+  json::List<std::string> tags{"a", "", "b", ""};
+  EXPECT_EQ(Text(Validate(tags, Each({Required()}))), "1: cannot be blank; 3: cannot be blank.");
+  EXPECT_EQ(Text(Validate(json::List<std::string>(), Each({Required()}))), "");
+  std::map<std::string, int> limits{{"a", 5}, {"b", 50}};
+  EXPECT_EQ(Text(Validate(limits, Each({Max(10)}))), "b: must be no greater than 10.");
+  EXPECT_EQ(Text(Validate(std::string("x"), Each({Required()}))),
+            "must be an iterable (map, slice or array)");
+}
+
+TEST(ErrorsTest, OneLineTextAndFilter) {
+  Errors e{{"Version", Validate(0, Required())}, {"ConfigID", Validate(0, Required())}, {"Name", Ok()}};
+  EXPECT_EQ(e.Message(), "ConfigID: cannot be blank; Version: cannot be blank.");
+
+  Status filtered = e.Filter();
+  ASSERT_FALSE(filtered.ok());
+  const Errors* rec = filtered.error().Record<Errors>();
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->entries().size(), 2u);
+  EXPECT_TRUE((Errors{{"a", Ok()}}.Filter().ok()));
+  EXPECT_TRUE(Errors{}.Filter().ok());
+
+  Error wrapped = Errorf("{}: {}", Error::New("struct validation"), filtered.error());
+  EXPECT_EQ(wrapped.Message(), "struct validation: ConfigID: cannot be blank; Version: cannot be blank.");
+  EXPECT_NE(As<Errors>(wrapped), nullptr) << "callers reach the map through wrapping";
+
+  Errors nested{{"a", Validate(std::string(), Required())},
+                {"b", Errors{{"c", Validate(std::string(), Required())}, {"d", Ok()}}.Filter()}};
+  EXPECT_EQ(nested.Message(), "a: cannot be blank; b: (c: cannot be blank.).");
+}
+
+Status Plain(const std::string& message) { return Error::New(message); }
+
+TEST(ErrorsTest, BlockLayoutOfParseValidationErrors) {
+  // Colour fails; Items[0] is a record that fails, Items[1] passed; Owner is a record; Zones is a
+  // list of plain failures; Extra passed.
+  Errors e{
+      {"Colour", Plain("cannot be blank")},
+      {"Items", Errors{{"0", Errors{{"Label", Plain("cannot be blank")}}.Filter()}, {"1", Ok()}}.Filter()},
+      {"Owner", Errors{{"Email", Plain("must be in a valid format")}}.Filter()},
+      {"Zones", Errors{{"2", Plain("must be a valid value")}}.Filter()},
+      {"Extra", Ok()},
+  };
+  Status s = ParseValidationErrors(e);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().Message(),
+            "Colour: cannot be blank\n"
+            "Items[0]: {\n"
+            "\tLabel: cannot be blank\n"
+            "}\n"
+            "Owner: {\n"
+            "\tEmail: must be in a valid format\n"
+            "}\n"
+            "2: must be a valid value");
+  EXPECT_EQ(s.error().Record<Errors>(), nullptr) << "the block text is a plain message";
+
+  EXPECT_TRUE(ParseValidationErrors(Errors{{"a", Ok()}, {"b", Ok()}}).ok());
+
+  // Keys sort as text; two levels of nesting; an empty nested map prints nothing.
+  Errors deep{
+      {"List", Errors{{"10", Plain("x")}, {"2", Plain("y")}}},
+      {"Body", Errors{{"Inner", Errors{{"Deep", Plain("cannot be blank")}}}, {"Name", Plain("is required")}}},
+      {"Gone", Errors{{"Label", Ok()}}},
+  };
+  EXPECT_EQ(BlockText(deep),
+            "Body: {\n"
+            "\tInner: {\n"
+            "\t\tDeep: cannot be blank\n"
+            "\t}\n"
+            "\tName: is required\n"
+            "}\n"
+            "10: x\n"
+            "2: y");
+
+  // A message's own trailing line feed survives; only the text's last one is cut.
+  EXPECT_EQ(BlockText(Errors{{"k", Plain("bad\n")}}), "k: bad\n");
+}
+
+}  // namespace
+}  // namespace tivrak::validation
