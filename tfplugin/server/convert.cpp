@@ -257,9 +257,7 @@ RawState FromProto(const tfplugin6::RawState& in) {
 }
 
 Result<value::Value> DecodeDynamicValue(const tfplugin6::DynamicValue& in, const value::Type& type) {
-  if (!in.msgpack().empty()) return value::DecodeMsgpack(in.msgpack(), type);
-  if (!in.json().empty()) return value::DecodeJSON(in.json(), type);
-  return value::Value::Null(type);
+  return value::DecodeDynamicValue(in.msgpack(), in.json(), type);
 }
 
 void EncodeDynamicValue(const value::Value& v, const value::Type& type, tfplugin6::DynamicValue* out) {

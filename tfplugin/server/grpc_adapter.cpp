@@ -15,6 +15,7 @@
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
 #include "tfplugin/server/convert.h"
 #include "tfplugin/server/provider.h"
+#include "tfplugin/value/codec.h"
 
 namespace tivrak::tfplugin::server {
 namespace {
@@ -418,7 +419,10 @@ class Adapter final
                      Diagnostics& diags) {
     auto v = DecodeDynamicValue(in, type);
     if (!v.ok()) {
-      diags.push_back(ErrorDiag("Invalid request", fmt::format("The {} could not be decoded: {}", what, v.error().Message())));
+      value::Diagnostic d =
+          ErrorDiag("Invalid request", fmt::format("The {} could not be decoded: {}", what, v.error().Message()));
+      if (const auto* rec = As<value::DecodeError>(v.error()); rec && !rec->path.empty()) d.attribute = rec->path;
+      diags.push_back(std::move(d));
       return false;
     }
     *out = std::move(v).value();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
+#include "tfplugin/server/convert.h"
 #include "tfplugin/server/inprocess.h"
 #include "tfplugin/server/provider.h"
 #include "tfplugin/value/codec.h"
@@ -245,17 +246,29 @@ TEST_F(AdapterTest, PlanDecodesRequestValuesAndEncodesTheAnswer) {
 }
 
 TEST_F(AdapterTest, RequestsThatCannotBeDecodedAreAnsweredWithAnErrorDiagnostic) {
+  // The thing with `tags` sent as a list: the decoder's error points at the attribute.
+  std::map<std::string, Type> attrs = ThingType().Attributes();
+  attrs["tags"] = Type::List(Type::String());
+  const Type wrong = Type::Object(attrs);
+  const std::string wrong_tags = value::EncodeMsgpack(
+      Value::Object(wrong, {{"name", Value::String("a")},
+                            {"tags", Value::List(Type::String(), {Value::String("x")})},
+                            {"rule", Value::List(attrs.at("rule").Element(), {})},
+                            {"group", Value::Object(attrs.at("group"), {})}}),
+      wrong);
   struct Case {
     const char* name;
     std::string type_name;
     std::string msgpack;
     std::string summary;
+    std::string path;  // of the diagnostic, "" for none
   };
   const Case cases[] = {
-      {"unknown type", "test_nope", Encode(Thing("a")), "Unknown resource type"},
-      {"reserved msgpack byte", "test_thing", "\xc1", "Invalid request"},
-      {"truncated object", "test_thing", Encode(Thing("a")).substr(0, 5), "Invalid request"},
-      {"wrong shape", "test_thing", std::string("\x93\x01\x02\x03", 4), "Invalid request"},
+      {"unknown type", "test_nope", Encode(Thing("a")), "Unknown resource type", ""},
+      {"reserved msgpack byte", "test_thing", "\xc1", "Invalid request", ""},
+      {"truncated object", "test_thing", Encode(Thing("a")).substr(0, 5), "Invalid request", ""},
+      {"wrong shape", "test_thing", std::string("\x93\x01\x02\x03", 4), "Invalid request", ""},
+      {"wrong attribute type", "test_thing", wrong_tags, "Invalid request", "tags"},
   };
   for (const Case& c : cases) {
     tfplugin6::PlanResourceChange::Request req;
@@ -267,6 +280,7 @@ TEST_F(AdapterTest, RequestsThatCannotBeDecodedAreAnsweredWithAnErrorDiagnostic)
     ASSERT_EQ(resp.diagnostics_size(), 1) << c.name;
     EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::ERROR) << c.name;
     EXPECT_EQ(resp.diagnostics(0).summary(), c.summary) << c.name;
+    EXPECT_EQ(FromProto(resp.diagnostics(0).attribute()).ToString(), c.path) << c.name;
     EXPECT_FALSE(resp.has_planned_state()) << c.name;
   }
   EXPECT_EQ(provider_->plan_calls.load(), 0);
