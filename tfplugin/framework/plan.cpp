@@ -575,13 +575,29 @@ PlanResult PlanChange(const Context& ctx, const std::shared_ptr<const ResolvedSc
     out.planned = planned;
     return out;
   }
-  if (prior_v.IsNull() || planned != prior_v) planned = MarkComputedUnknown(root, config, planned);
-
   Config cfg(schema, config);
-  Plan plan_before(schema, planned);
   State state(schema, prior_v);
-  ModifierWalk mw{ctx, &cfg, &plan_before, &state, &out.private_state, &out.diagnostics, &out.requires_replace};
-  planned = RunModifiers(mw, root, config, planned, prior_v, {}, {}, false);
+  bool settled = false;
+  if (!prior_v.IsNull() && planned != prior_v) {
+    // A difference that the attribute modifiers take back (a prefix, a reordered JSON text) is
+    // no change: computed values then stay as they are instead of becoming unknown.
+    Plan trial_plan(schema, planned);
+    Diagnostics trial_diags;
+    std::vector<AttributePath> trial_replace;
+    ModifierWalk trial{ctx, &cfg, &trial_plan, &state, &out.private_state, &trial_diags, &trial_replace};
+    value::Value v = RunModifiers(trial, root, config, planned, prior_v, {}, {}, false);
+    if (v == prior_v && !trial_diags.HasError()) {
+      planned = std::move(v);
+      out.diagnostics.Append(trial_diags);
+      settled = true;
+    }
+  }
+  if (!settled) {
+    if (prior_v.IsNull() || planned != prior_v) planned = MarkComputedUnknown(root, config, planned);
+    Plan plan_before(schema, planned);
+    ModifierWalk mw{ctx, &cfg, &plan_before, &state, &out.private_state, &out.diagnostics, &out.requires_replace};
+    planned = RunModifiers(mw, root, config, planned, prior_v, {}, {}, false);
+  }
   out.planned = planned;
   if (out.diagnostics.HasError()) return out;
 
