@@ -5,6 +5,7 @@
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -160,7 +161,12 @@ class StdoutCapture {
     read_fd_ = fds[0];
     reader_ = std::thread([this, sink] {
       char buf[4096];
-      while (true) {
+      // Polls so that a writer we do not control (a child holding fd 1) cannot keep it alive.
+      while (!stop_.load()) {
+        pollfd p{read_fd_, POLLIN, 0};
+        int r = ::poll(&p, 1, 50);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) continue;
         ssize_t n = ::read(read_fd_, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
@@ -172,9 +178,10 @@ class StdoutCapture {
   void Restore() {
     if (saved_ < 0) return;
     std::fflush(stdout);
-    ::dup2(saved_, 1);  // drops the pipe's last writer, so the reader sees its end
+    ::dup2(saved_, 1);
     ::close(saved_);
     saved_ = -1;
+    stop_.store(true);
     if (reader_.joinable()) reader_.join();
     ::close(read_fd_);
   }
@@ -183,6 +190,7 @@ class StdoutCapture {
  private:
   int saved_ = -1;
   int read_fd_ = -1;
+  std::atomic<bool> stop_{false};
   std::thread reader_;
 };
 
@@ -443,6 +451,7 @@ Status Serve(ServeOptions options) {
       }
     }
   } else {
+    std::fflush(stdout);  // buffered output must not land inside the handshake line
     WriteAll(1, fmt::format("{}|{}|{}|{}|grpc|{}\n", kCoreProtocolVersion, protocol, listener.network,
                             listener.address, cert_field));
     if (!capture.Start(&stdio)) log->Warn("stdout stays unredirected");
