@@ -1,0 +1,401 @@
+#include "testing/faultyprovider/faulty_provider.h"
+
+#include <thread>
+#include <utility>
+
+#include "tfplugin/value/codec.h"
+
+namespace tivrak::faultyprovider {
+
+using tfplugin::value::AttributePath;
+using tfplugin::value::Diagnostic;
+using tfplugin::value::NestingMode;
+using tfplugin::value::Type;
+using tfplugin::value::Value;
+namespace value = tfplugin::value;
+
+namespace {
+
+struct FaultInfo {
+  Fault fault;
+  std::string_view name;
+};
+
+constexpr FaultInfo kFaults[] = {
+    {Fault::kNone, "none"},
+    {Fault::kPlanDropsConfigured, "plan_drops_configured"},
+    {Fault::kPlanChangesConfigured, "plan_changes_configured"},
+    {Fault::kPlanSetsNonComputed, "plan_sets_non_computed"},
+    {Fault::kPlanWrongType, "plan_wrong_type"},
+    {Fault::kPlanUnknownBlock, "plan_unknown_block"},
+    {Fault::kPlanDropsBlock, "plan_drops_block"},
+    {Fault::kPlanWriteOnly, "plan_write_only"},
+    {Fault::kPlanDeferred, "plan_deferred"},
+    {Fault::kPlanLegacyDiffers, "plan_legacy_differs"},
+    {Fault::kRequiresReplaceBadPath, "requires_replace_bad_path"},
+    {Fault::kReplaceOnlyWhenKnown, "replace_only_when_known"},
+    {Fault::kFinalPlanChangesKnown, "final_plan_changes_known"},
+    {Fault::kDestroyPlanNonNull, "destroy_plan_non_null"},
+    {Fault::kApplyDiffers, "apply_differs"},
+    {Fault::kApplyLeavesUnknown, "apply_leaves_unknown"},
+    {Fault::kApplyNull, "apply_null"},
+    {Fault::kApplyWriteOnly, "apply_write_only"},
+    {Fault::kDeleteNonNull, "delete_non_null"},
+    {Fault::kPrivateInMemory, "private_in_memory"},
+    {Fault::kReadDropsPrivate, "read_drops_private"},
+    {Fault::kPerpetualDiff, "perpetual_diff"},
+    {Fault::kRefreshUnknown, "refresh_unknown"},
+    {Fault::kRefreshWrongType, "refresh_wrong_type"},
+    {Fault::kUpgradeUnknown, "upgrade_unknown"},
+    {Fault::kImportNothing, "import_nothing"},
+    {Fault::kImportNoType, "import_no_type"},
+    {Fault::kImportGone, "import_gone"},
+    {Fault::kDataNull, "data_null"},
+    {Fault::kDataUnknown, "data_unknown"},
+    {Fault::kSchemaInvalid, "schema_invalid"},
+};
+
+value::Attribute Attr(std::string name, Type t, bool required, bool optional, bool computed) {
+  value::Attribute a;
+  a.name = std::move(name);
+  a.type = std::move(t);
+  a.required = required;
+  a.optional = optional;
+  a.computed = computed;
+  return a;
+}
+
+value::Block ThingBlock(bool v0) {
+  value::Block rule;
+  rule.attributes = {Attr("port", Type::Number(), true, false, false), Attr("proto", Type::String(), false, true, true)};
+  value::Block b;
+  value::Attribute secret = Attr("secret", Type::String(), false, true, false);
+  secret.write_only = true;
+  b.attributes = {Attr("id", Type::String(), false, false, true),
+                  Attr(v0 ? "title" : "name", Type::String(), true, false, false),
+                  Attr("size", Type::Number(), false, true, true),
+                  Attr("labels", Type::Map(Type::String()), false, true, false),
+                  Attr("region", Type::String(), false, true, false),
+                  Attr("digest", Type::String(), false, false, true),
+                  secret};
+  value::NestedBlock nb;
+  nb.type_name = "rule";
+  nb.block = std::make_shared<value::Block>(rule);
+  nb.nesting = NestingMode::kList;
+  b.block_types = {nb};
+  return b;
+}
+
+const Type& ThingType() {
+  static const Type t = value::ImpliedType(ThingBlock(false));
+  return t;
+}
+const Type& RuleType() {
+  static const Type t = ThingType().AttributeType("rule")->Element();
+  return t;
+}
+
+value::Block InfoBlock() {
+  value::Block b;
+  b.attributes = {Attr("name", Type::String(), true, false, false), Attr("value", Type::String(), false, false, true)};
+  return b;
+}
+
+bool KnownString(const Value& v) { return v.IsKnown() && !v.IsNull() && v.type().kind() == value::TypeKind::kString; }
+std::string Str(const Value& v) { return KnownString(v) ? v.AsString() : std::string(); }
+
+Diagnostic Err(std::string summary, std::string detail = {}) { return Diagnostic::Error(std::move(summary), std::move(detail)); }
+
+// The object an ID import finds.
+Value Found(const std::string& name) {
+  return Value::Object(ThingType(), {{"id", Value::String("id-" + name)},
+                                     {"name", Value::String(name)},
+                                     {"size", Value::Int(1)},
+                                     {"digest", Value::String("d-" + name)},
+                                     {"rule", Value::List(RuleType(), {})}});
+}
+
+}  // namespace
+
+std::string_view FaultName(Fault f) {
+  for (const auto& fi : kFaults) {
+    if (fi.fault == f) return fi.name;
+  }
+  return "?";
+}
+
+bool ParseFault(std::string_view name, Fault* out) {
+  for (const auto& fi : kFaults) {
+    if (fi.name == name) {
+      *out = fi.fault;
+      return true;
+    }
+  }
+  return false;
+}
+
+FaultyProvider::FaultyProvider(Options options, std::shared_ptr<Stats> stats)
+    : options_(options), stats_(stats ? std::move(stats) : std::make_shared<Stats>()) {
+  stats_->instances.fetch_add(1);
+}
+
+server::GetProviderSchemaResponse FaultyProvider::GetProviderSchema(const Context&, const server::GetProviderSchemaRequest&) {
+  server::GetProviderSchemaResponse r;
+  r.provider.block.attributes = {Attr("endpoint", Type::String(), false, true, false)};
+  value::Schema thing;
+  thing.version = 1;
+  thing.block = ThingBlock(false);
+  if (options_.fault == Fault::kSchemaInvalid) thing.block.attributes.push_back(Attr("loose", Type::String(), false, false, false));
+  r.resource_schemas["faulty_thing"] = thing;
+  value::Schema info;
+  info.block = InfoBlock();
+  r.data_source_schemas["faulty_info"] = info;
+  value::Schema ping;
+  ping.block.attributes = {Attr("message", Type::String(), false, true, false)};
+  r.action_schemas["faulty_ping"] = ping;
+  r.server_capabilities.plan_destroy = options_.plan_destroy;
+  r.server_capabilities.get_provider_schema_optional = options_.schema_optional;
+  return r;
+}
+
+server::ValidateProviderConfigResponse FaultyProvider::ValidateProviderConfig(const Context&,
+                                                                              const server::ValidateProviderConfigRequest&) {
+  return {};
+}
+
+server::ConfigureProviderResponse FaultyProvider::ConfigureProvider(const Context&, const server::ConfigureProviderRequest& req) {
+  server::ConfigureProviderResponse r;
+  if (configured_.exchange(true)) r.diagnostics.push_back(Err("configured twice"));
+  if (req.config.GetAttr("endpoint") == Value::String("refuse")) r.diagnostics.push_back(Err("endpoint refused"));
+  stats_->configures.fetch_add(1);
+  return r;
+}
+
+server::ValidateResourceConfigResponse FaultyProvider::ValidateResourceConfig(const Context&,
+                                                                              const server::ValidateResourceConfigRequest& req) {
+  server::ValidateResourceConfigResponse r;
+  Value size = req.config.GetAttr("size");
+  if (size.IsKnown() && !size.IsNull() && size.AsNumber() < value::Number::FromInt64(0)) {
+    r.diagnostics.push_back(Diagnostic::Error("Invalid size", "size must not be negative", AttributePath().Attr("size")));
+  }
+  return r;
+}
+
+server::ValidateDataResourceConfigResponse FaultyProvider::ValidateDataResourceConfig(
+    const Context&, const server::ValidateDataResourceConfigRequest&) {
+  return {};
+}
+
+server::UpgradeResourceStateResponse FaultyProvider::UpgradeResourceState(const Context&,
+                                                                          const server::UpgradeResourceStateRequest& req) {
+  server::UpgradeResourceStateResponse r;
+  if (req.version == 0) {
+    auto old = value::DecodeStateJSON(req.raw_state.json, value::ImpliedType(ThingBlock(true)), true);
+    if (!old.ok()) {
+      r.diagnostics.push_back(Err("Invalid state", old.error().Message()));
+      return r;
+    }
+    std::map<std::string, Value> attrs = old->MapElements();
+    attrs["name"] = attrs["title"];
+    attrs.erase("title");
+    r.upgraded_state = Value::Object(ThingType(), std::move(attrs));
+  } else {
+    auto cur = value::DecodeStateJSON(req.raw_state.json, ThingType(), false);
+    if (!cur.ok()) {
+      r.diagnostics.push_back(Err("Invalid state", cur.error().Message()));
+      return r;
+    }
+    r.upgraded_state = *cur;
+  }
+  if (options_.fault == Fault::kUpgradeUnknown) r.upgraded_state = r.upgraded_state.WithAttr("id", Value::Unknown(Type::String()));
+  return r;
+}
+
+server::ReadResourceResponse FaultyProvider::ReadResource(const Context&, const server::ReadResourceRequest& req) {
+  server::ReadResourceResponse r;
+  r.new_state = req.current_state;
+  r.private_ = req.private_;
+  // An imported object still lacks what only a read fills in.
+  if (r.new_state.GetAttr("digest").IsNull()) r.new_state = r.new_state.WithAttr("digest", Value::String("d-" + Str(r.new_state.GetAttr("name"))));
+  switch (options_.fault) {
+    case Fault::kReadDropsPrivate: r.private_.clear(); break;
+    case Fault::kRefreshUnknown: r.new_state = r.new_state.WithAttr("digest", Value::Unknown(Type::String())); break;
+    case Fault::kRefreshWrongType: r.new_state = r.new_state.WithAttr("name", Value::Int(7)); break;
+    case Fault::kImportGone: r.new_state = Value::Null(ThingType()); break;
+    default: break;
+  }
+  return r;
+}
+
+server::PlanResourceChangeResponse FaultyProvider::PlanResourceChange(const Context&,
+                                                                      const server::PlanResourceChangeRequest& req) {
+  int active = stats_->active_plans.fetch_add(1) + 1;
+  int seen = stats_->max_active_plans.load();
+  while (active > seen && !stats_->max_active_plans.compare_exchange_weak(seen, active)) {
+  }
+  if (options_.plan_delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.plan_delay_ms));
+  stats_->active_plans.fetch_sub(1);
+
+  server::PlanResourceChangeResponse r;
+  const Fault f = options_.fault;
+  if (req.config.IsNull()) {  // destroy
+    r.planned_state = f == Fault::kDestroyPlanNonNull ? req.prior_state : Value::Null(ThingType());
+    r.planned_private = req.prior_private;
+    return r;
+  }
+  const bool create = req.prior_state.IsNull();
+  Value p = req.proposed_new_state;
+  const Value name = req.config.GetAttr("name");
+  if (create) {
+    p = p.WithAttr("id", Value::Unknown(Type::String()));
+    p = p.WithAttr("digest", Value::Unknown(Type::String()));
+  } else if (name != req.prior_state.GetAttr("name")) {
+    p = p.WithAttr("digest", Value::Unknown(Type::String()));
+  }
+  if (p.GetAttr("size").IsNull()) p = p.WithAttr("size", Value::Int(1));
+  std::vector<Value> rules;
+  for (const Value& rule : p.GetAttr("rule").Elements()) {
+    rules.push_back(rule.GetAttr("proto").IsNull() ? rule.WithAttr("proto", Value::String("tcp")) : rule);
+  }
+  p = p.WithAttr("rule", Value::List(RuleType(), std::move(rules)));
+  p = p.WithAttr("secret", Value::Null(Type::String()));  // write-only: never planned
+  r.planned_private = "p:" + (KnownString(name) ? name.AsString() : std::string("?"));
+  if (!create) r.requires_replace.push_back(AttributePath().Attr("region"));
+
+  switch (f) {
+    case Fault::kPlanDropsConfigured: p = p.WithAttr("labels", Value::Null(Type::Map(Type::String()))); break;
+    case Fault::kPlanChangesConfigured: p = p.WithAttr("name", Value::String(Str(name) + "-x")); break;
+    case Fault::kPlanSetsNonComputed:
+      p = p.WithAttr("labels", Value::Map(Type::String(), {{"added", Value::String("by provider")}}));
+      break;
+    case Fault::kPlanWrongType: p = p.WithAttr("size", Value::String("big")); break;
+    case Fault::kPlanUnknownBlock: p = p.WithAttr("rule", Value::Unknown(Type::List(RuleType()))); break;
+    case Fault::kPlanDropsBlock: p = p.WithAttr("rule", Value::List(RuleType(), {})); break;
+    case Fault::kPlanWriteOnly: p = p.WithAttr("secret", req.config.GetAttr("secret")); break;
+    case Fault::kPlanDeferred: r.deferred = server::Deferred{server::DeferredReason::kResourceConfigUnknown}; break;
+    case Fault::kPlanLegacyDiffers:
+      p = p.WithAttr("name", Value::String(Str(name) + "-x"));
+      r.legacy_type_system = true;
+      break;
+    case Fault::kRequiresReplaceBadPath:
+      if (!create) r.requires_replace.push_back(AttributePath().Attr("nope"));
+      break;
+    case Fault::kReplaceOnlyWhenKnown:
+      r.requires_replace.clear();
+      if (!create && req.config.GetAttr("region").IsKnown() && req.config.GetAttr("region") != req.prior_state.GetAttr("region")) {
+        r.requires_replace.push_back(AttributePath().Attr("region"));
+      }
+      break;
+    case Fault::kFinalPlanChangesKnown:
+      if (req.config.GetAttr("labels").IsWhollyKnown() && !req.config.GetAttr("labels").IsNull()) p = p.WithAttr("size", Value::Int(2));
+      break;
+    case Fault::kPrivateInMemory: {
+      // Plans the digest now and remembers it here instead of in planned_private.
+      if (KnownString(name)) {
+        p = p.WithAttr("digest", Value::String("d-" + name.AsString()));
+        std::lock_guard<std::mutex> lock(mu_);
+        planned_digests_[name.AsString()] = "d-" + name.AsString();
+      }
+      r.planned_private = "p:";
+      break;
+    }
+    case Fault::kReadDropsPrivate:
+      if (!create && req.prior_private.empty()) p = p.WithAttr("digest", Value::Unknown(Type::String()));
+      break;
+    case Fault::kPerpetualDiff:
+      if (!create && req.config.GetAttr("size").IsNull()) {
+        p = p.WithAttr("size", Value::NumberValue(req.prior_state.GetAttr("size").AsNumber().IsInt64()
+                                                      ? value::Number::FromInt64(*req.prior_state.GetAttr("size").AsNumber().ToInt64() + 1)
+                                                      : value::Number::FromInt64(1)));
+      }
+      break;
+    default:
+      break;
+  }
+  r.planned_state = p;
+  return r;
+}
+
+server::ApplyResourceChangeResponse FaultyProvider::ApplyResourceChange(const Context&,
+                                                                        const server::ApplyResourceChangeRequest& req) {
+  server::ApplyResourceChangeResponse r;
+  const Fault f = options_.fault;
+  if (req.planned_state.IsNull()) {  // delete
+    r.new_state = f == Fault::kDeleteNonNull ? req.prior_state : Value::Null(ThingType());
+    return r;
+  }
+  if (req.planned_private.rfind("p:", 0) != 0) {
+    r.diagnostics.push_back(Err("Planned private data lost", "ApplyResourceChange did not receive what the plan stored."));
+    r.new_state = req.prior_state;
+    return r;
+  }
+  if (!req.config.IsWhollyKnown()) {
+    r.diagnostics.push_back(Err("Configuration not known at apply"));
+    r.new_state = req.prior_state;
+    return r;
+  }
+  Value v = req.planned_state;
+  const std::string name = Str(v.GetAttr("name"));
+  if (!v.GetAttr("id").IsKnown()) v = v.WithAttr("id", Value::String("id-" + name));
+  if (!v.GetAttr("digest").IsKnown()) v = v.WithAttr("digest", Value::String("d-" + name));
+  r.private_ = req.planned_private;
+  switch (f) {
+    case Fault::kApplyDiffers: v = v.WithAttr("name", Value::String(name + "-x")); break;
+    case Fault::kApplyLeavesUnknown: v = v.WithAttr("digest", Value::Unknown(Type::String())); break;
+    case Fault::kApplyNull: v = Value::Null(ThingType()); break;
+    case Fault::kApplyWriteOnly: v = v.WithAttr("secret", req.config.GetAttr("secret")); break;
+    case Fault::kPrivateInMemory: {
+      std::lock_guard<std::mutex> lock(mu_);
+      auto it = planned_digests_.find(name);
+      v = v.WithAttr("digest", Value::String(it == planned_digests_.end() ? "lost" : it->second));
+      break;
+    }
+    default:
+      break;
+  }
+  r.new_state = v;
+  return r;
+}
+
+server::ImportResourceStateResponse FaultyProvider::ImportResourceState(const Context&,
+                                                                        const server::ImportResourceStateRequest& req) {
+  server::ImportResourceStateResponse r;
+  if (options_.fault == Fault::kImportNothing) return r;
+  server::ImportedResource im;
+  im.type_name = options_.fault == Fault::kImportNoType ? "" : req.type_name;
+  Value found = Found(req.id);
+  im.state = found.WithAttr("digest", Value::Null(Type::String()));  // filled in by the read
+  im.private_ = "p:" + req.id;
+  r.imported_resources.push_back(std::move(im));
+  return r;
+}
+
+server::ReadDataSourceResponse FaultyProvider::ReadDataSource(const Context&, const server::ReadDataSourceRequest& req) {
+  server::ReadDataSourceResponse r;
+  r.state = req.config.WithAttr("value", Value::String("v-" + Str(req.config.GetAttr("name"))));
+  if (options_.fault == Fault::kDataNull) r.state = Value::Null(value::ImpliedType(InfoBlock()));
+  if (options_.fault == Fault::kDataUnknown) r.state = req.config.WithAttr("value", Value::Unknown(Type::String()));
+  return r;
+}
+
+server::ValidateActionConfigResponse FaultyProvider::ValidateActionConfig(const Context&,
+                                                                          const server::ValidateActionConfigRequest&) {
+  return {};
+}
+
+server::PlanActionResponse FaultyProvider::PlanAction(const Context&, const server::PlanActionRequest&) { return {}; }
+
+server::InvokeActionResponse FaultyProvider::InvokeAction(const Context&, const server::InvokeActionRequest& req,
+                                                          const server::InvokeActionProgressFn& progress) {
+  std::string message = Str(req.config.GetAttr("message"));
+  progress(server::InvokeActionProgress{"ping: " + message});
+  {
+    std::lock_guard<std::mutex> lock(stats_->mu);
+    stats_->invoke_count[message]++;
+  }
+  server::InvokeActionResponse r;
+  if (!configured_) r.diagnostics.push_back(Err("not configured"));
+  return r;
+}
+
+}  // namespace tivrak::faultyprovider

@@ -1,0 +1,105 @@
+// A provider written directly on the protocol interface that, on request, breaks one rule of
+// the protocol at a time. Without a fault it behaves correctly, so the driver's own tests use it
+// as their well-behaved provider.
+//
+// Types: resource "faulty_thing" (schema version 1; version 0 named "name" "title"), data source
+// "faulty_info", action "faulty_ping".
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "tfplugin/server/provider.h"
+
+namespace tivrak::faultyprovider {
+
+namespace server = tfplugin::server;
+
+enum class Fault {
+  kNone,
+  kPlanDropsConfigured,     // planned labels null although configured
+  kPlanChangesConfigured,   // planned name differs from the configured one
+  kPlanSetsNonComputed,     // plans labels although not configured
+  kPlanWrongType,           // planned size is a string
+  kPlanUnknownBlock,        // the rule blocks planned as an unknown list
+  kPlanDropsBlock,          // configured rule blocks missing from the plan
+  kPlanWriteOnly,           // the write-only secret returned in the plan
+  kPlanDeferred,            // a deferred answer although deferrals are not allowed
+  kPlanLegacyDiffers,       // changes the name but says legacy_type_system
+  kRequiresReplaceBadPath,  // requires_replace names an attribute that does not exist
+  kReplaceOnlyWhenKnown,    // requires replacement of region only once it is known
+  kFinalPlanChangesKnown,   // the apply-time plan changes a value known at plan time
+  kDestroyPlanNonNull,      // plans a destroy as a non-null object
+  kApplyDiffers,            // the applied name differs from the planned one
+  kApplyLeavesUnknown,      // digest still unknown after apply
+  kApplyNull,               // create answered with a null object
+  kApplyWriteOnly,          // the write-only secret returned after apply
+  kDeleteNonNull,           // delete answered with the object
+  kPrivateInMemory,         // keeps plan results in process memory instead of planned_private
+  kReadDropsPrivate,        // ReadResource forgets the private bytes, and planning depends on them
+  kPerpetualDiff,           // every plan changes size
+  kRefreshUnknown,          // ReadResource answers an unknown digest
+  kRefreshWrongType,        // ReadResource answers a number for the name
+  kUpgradeUnknown,          // UpgradeResourceState answers an unknown id
+  kImportNothing,           // ImportResourceState answers no object
+  kImportNoType,            // the imported object has no type name
+  kImportGone,              // ReadResource after import finds nothing
+  kDataNull,                // ReadDataSource answers null
+  kDataUnknown,             // ReadDataSource leaves value unknown
+  kSchemaInvalid,           // an attribute that is neither required, optional nor computed
+};
+
+// "none", "plan_drops_configured", ...: the names the plug-in binary reads from FAULTY_FAULT.
+std::string_view FaultName(Fault f);
+bool ParseFault(std::string_view name, Fault* out);
+
+// Shared by every object a factory makes, so tests can look across "processes".
+struct Stats {
+  std::atomic<int> active_plans{0};
+  std::atomic<int> max_active_plans{0};
+  std::atomic<int> configures{0};
+  std::atomic<int> instances{0};
+  std::mutex mu;
+  std::map<std::string, int> invoke_count;
+};
+
+struct Options {
+  Fault fault = Fault::kNone;
+  bool plan_destroy = true;
+  bool schema_optional = true;
+  int plan_delay_ms = 0;  // widens the window in which parallel calls overlap
+};
+
+class FaultyProvider final : public server::ProviderServer {
+ public:
+  explicit FaultyProvider(Options options = {}, std::shared_ptr<Stats> stats = nullptr);
+
+  server::GetProviderSchemaResponse GetProviderSchema(const Context&, const server::GetProviderSchemaRequest&) override;
+  server::ValidateProviderConfigResponse ValidateProviderConfig(const Context&, const server::ValidateProviderConfigRequest&) override;
+  server::ConfigureProviderResponse ConfigureProvider(const Context&, const server::ConfigureProviderRequest&) override;
+  server::ValidateResourceConfigResponse ValidateResourceConfig(const Context&, const server::ValidateResourceConfigRequest&) override;
+  server::ValidateDataResourceConfigResponse ValidateDataResourceConfig(const Context&, const server::ValidateDataResourceConfigRequest&) override;
+  server::UpgradeResourceStateResponse UpgradeResourceState(const Context&, const server::UpgradeResourceStateRequest&) override;
+  server::ReadResourceResponse ReadResource(const Context&, const server::ReadResourceRequest&) override;
+  server::PlanResourceChangeResponse PlanResourceChange(const Context&, const server::PlanResourceChangeRequest&) override;
+  server::ApplyResourceChangeResponse ApplyResourceChange(const Context&, const server::ApplyResourceChangeRequest&) override;
+  server::ImportResourceStateResponse ImportResourceState(const Context&, const server::ImportResourceStateRequest&) override;
+  server::ReadDataSourceResponse ReadDataSource(const Context&, const server::ReadDataSourceRequest&) override;
+  server::ValidateActionConfigResponse ValidateActionConfig(const Context&, const server::ValidateActionConfigRequest&) override;
+  server::PlanActionResponse PlanAction(const Context&, const server::PlanActionRequest&) override;
+  server::InvokeActionResponse InvokeAction(const Context&, const server::InvokeActionRequest&,
+                                            const server::InvokeActionProgressFn&) override;
+
+ private:
+  Options options_;
+  std::shared_ptr<Stats> stats_;
+  std::atomic<bool> configured_{false};
+  std::mutex mu_;
+  std::map<std::string, std::string> planned_digests_;  // kPrivateInMemory
+};
+
+}  // namespace tivrak::faultyprovider

@@ -1,0 +1,528 @@
+#include "testing/tfdriver/client.h"
+
+#include <grpcpp/grpcpp.h>
+
+#include <fmt/format.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "tfplugin/proto/grpc_controller.grpc.pb.h"
+#include "tfplugin/proto/tfplugin6.grpc.pb.h"
+#include "tfplugin/server/convert.h"
+
+namespace tivrak::tfdriver {
+
+using value::Type;
+using value::Value;
+
+namespace {
+
+// Terraform's diagnostics for a failed RPC (its grpc_error.go).
+value::Diagnostic RpcError(const grpc::Status& st, std::string_view rpc) {
+  switch (st.error_code()) {
+    case grpc::StatusCode::UNAVAILABLE:
+      return value::Diagnostic::Error("Plugin did not respond",
+                                      fmt::format("The plugin encountered an error, and failed to respond to the {} call. "
+                                                  "The plugin logs may contain more details.", rpc));
+    case grpc::StatusCode::CANCELLED:
+      return value::Diagnostic::Error("Request cancelled", fmt::format("The {} request was cancelled.", rpc));
+    case grpc::StatusCode::UNIMPLEMENTED:
+      return value::Diagnostic::Error("Unsupported plugin method",
+                                      fmt::format("The {} method is not supported by this plugin.", rpc));
+    default:
+      return value::Diagnostic::Error(
+          "Plugin error", fmt::format("The plugin returned an unexpected error from {}: rpc error: code = {} desc = {}",
+                                      rpc, static_cast<int>(st.error_code()), st.error_message()));
+  }
+}
+
+struct Types {
+  Type provider;
+  std::optional<Type> provider_meta;
+  std::map<std::string, Type, std::less<>> resources;
+  std::map<std::string, Type, std::less<>> data_sources;
+  std::map<std::string, Type, std::less<>> actions;
+};
+
+}  // namespace
+
+struct GrpcClient::Impl {
+  std::shared_ptr<grpc::Channel> channel;
+  std::unique_ptr<tfplugin6::Provider::Stub> stub;
+  std::unique_ptr<plugin::GRPCController::Stub> controller;
+  Duration timeout;
+  std::mutex mu;
+  std::optional<Types> types;
+
+  void Prepare(grpc::ClientContext& cc, const Context& ctx) const {
+    auto deadline = std::chrono::system_clock::now() + timeout;
+    if (auto d = ctx.Deadline(); d && *d < deadline) deadline = *d;
+    cc.set_deadline(deadline);
+  }
+
+  // The implied type of `kind`'s `name`, or an error diagnostic.
+  std::optional<Type> TypeOf(const std::map<std::string, Type, std::less<>> Types::*kind, std::string_view name,
+                             value::Diagnostics& diags, std::string_view what) {
+    std::lock_guard<std::mutex> lock(mu);
+    if (!types) {
+      diags.AddError("Plugin error", "The driver has no schema for this plug-in yet.");
+      return std::nullopt;
+    }
+    const auto& m = (*types).*kind;
+    auto it = m.find(name);
+    if (it == m.end()) {
+      diags.AddError(fmt::format("unknown {} type {}", what, name));
+      return std::nullopt;
+    }
+    return it->second;
+  }
+
+  std::optional<Type> ProviderType(value::Diagnostics& diags) {
+    std::lock_guard<std::mutex> lock(mu);
+    if (!types) {
+      diags.AddError("Plugin error", "The driver has no schema for this plug-in yet.");
+      return std::nullopt;
+    }
+    return types->provider;
+  }
+
+  void ProviderMeta(tfplugin6::DynamicValue* out) {
+    std::lock_guard<std::mutex> lock(mu);
+    if (types && types->provider_meta) server::EncodeDynamicValue(Value::Null(*types->provider_meta), *types->provider_meta, out);
+  }
+
+  // Decodes into `out`; a failure becomes an error diagnostic, as in Terraform's client.
+  static void Decode(const tfplugin6::DynamicValue& in, const Type& type, Value& out, value::Diagnostics& diags) {
+    auto v = server::DecodeDynamicValue(in, type);
+    if (!v.ok()) {
+      diags.AddError(v.error().Message());
+      out = Value::Null(type);
+      return;
+    }
+    out = std::move(v).value();
+  }
+};
+
+namespace {
+void Caps(const server::ClientCapabilities& in, tfplugin6::ClientCapabilities* out) { server::ToProto(in, out); }
+}  // namespace
+
+GrpcClient::GrpcClient(std::shared_ptr<grpc::Channel> channel, Duration call_timeout) : impl_(std::make_unique<Impl>()) {
+  impl_->channel = channel;
+  impl_->stub = tfplugin6::Provider::NewStub(channel);
+  impl_->controller = plugin::GRPCController::NewStub(channel);
+  impl_->timeout = call_timeout;
+}
+
+GrpcClient::~GrpcClient() = default;
+
+void GrpcClient::UseSchema(const server::GetProviderSchemaResponse& schema) {
+  Types t;
+  t.provider = value::ImpliedType(schema.provider.block);
+  if (schema.provider_meta) t.provider_meta = value::ImpliedType(schema.provider_meta->block);
+  for (const auto& [k, s] : schema.resource_schemas) t.resources.emplace(k, value::ImpliedType(s.block));
+  for (const auto& [k, s] : schema.data_source_schemas) t.data_sources.emplace(k, value::ImpliedType(s.block));
+  for (const auto& [k, s] : schema.action_schemas) t.actions.emplace(k, value::ImpliedType(s.block));
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->types = std::move(t);
+}
+
+value::Diagnostics GrpcClient::GetResourceIdentitySchemas(const Context& ctx) {
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::GetResourceIdentitySchemas::Request req;
+  tfplugin6::GetResourceIdentitySchemas::Response resp;
+  grpc::Status st = impl_->stub->GetResourceIdentitySchemas(&cc, req, &resp);
+  value::Diagnostics diags;
+  if (st.error_code() == grpc::StatusCode::UNIMPLEMENTED) return diags;
+  if (!st.ok()) {
+    diags.push_back(RpcError(st, "GetResourceIdentitySchemas"));
+    return diags;
+  }
+  return server::FromProto(resp.diagnostics());
+}
+
+void GrpcClient::Shutdown() {
+  grpc::ClientContext cc;
+  cc.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(2));
+  plugin::Empty req, resp;
+  (void)impl_->controller->Shutdown(&cc, req, &resp);
+}
+
+server::GetMetadataResponse GrpcClient::GetMetadata(const Context& ctx, const server::GetMetadataRequest&) {
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::ProviderMetadata::Request req;
+  tfplugin6::ProviderMetadata::Response resp;
+  server::GetMetadataResponse out;
+  grpc::Status st = impl_->stub->GetMetadata(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "GetMetadata"));
+    return out;
+  }
+  out.server_capabilities = server::FromProto(resp.server_capabilities());
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  for (const auto& d : resp.data_sources()) out.data_sources.push_back(d.type_name());
+  for (const auto& r : resp.resources()) out.resources.push_back(r.type_name());
+  for (const auto& a : resp.actions()) out.actions.push_back(a.type_name());
+  return out;
+}
+
+server::GetProviderSchemaResponse GrpcClient::GetProviderSchema(const Context& ctx, const server::GetProviderSchemaRequest&) {
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::GetProviderSchema::Request req;
+  tfplugin6::GetProviderSchema::Response resp;
+  server::GetProviderSchemaResponse out;
+  grpc::Status st = impl_->stub->GetProviderSchema(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "GetProviderSchema"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  auto schema = [&](const tfplugin6::Schema& in, std::string_view what) -> value::Schema {
+    auto s = server::FromProto(in);
+    if (!s.ok()) {
+      out.diagnostics.AddError("Invalid provider schema", fmt::format("{}: {}", what, s.error().Message()));
+      return {};
+    }
+    return std::move(s).value();
+  };
+  if (!resp.has_provider()) out.diagnostics.AddError("missing provider schema");
+  out.provider = schema(resp.provider(), "provider");
+  if (resp.has_provider_meta()) out.provider_meta = schema(resp.provider_meta(), "provider_meta");
+  for (const auto& [k, s] : resp.resource_schemas()) out.resource_schemas[k] = schema(s, "resource " + k);
+  for (const auto& [k, s] : resp.data_source_schemas()) out.data_source_schemas[k] = schema(s, "data source " + k);
+  for (const auto& [k, s] : resp.action_schemas()) out.action_schemas[k] = schema(s.schema(), "action " + k);
+  out.server_capabilities = server::FromProto(resp.server_capabilities());
+  if (!out.diagnostics.HasError()) UseSchema(out);
+  return out;
+}
+
+server::ValidateProviderConfigResponse GrpcClient::ValidateProviderConfig(const Context& ctx,
+                                                                          const server::ValidateProviderConfigRequest& r) {
+  server::ValidateProviderConfigResponse out;
+  auto t = impl_->ProviderType(out.diagnostics);
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::ValidateProviderConfig::Request req;
+  tfplugin6::ValidateProviderConfig::Response resp;
+  server::EncodeDynamicValue(r.config, *t, req.mutable_config());
+  grpc::Status st = impl_->stub->ValidateProviderConfig(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "ValidateProviderConfig"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  return out;
+}
+
+server::ConfigureProviderResponse GrpcClient::ConfigureProvider(const Context& ctx, const server::ConfigureProviderRequest& r) {
+  server::ConfigureProviderResponse out;
+  auto t = impl_->ProviderType(out.diagnostics);
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::ConfigureProvider::Request req;
+  tfplugin6::ConfigureProvider::Response resp;
+  req.set_terraform_version(r.terraform_version);
+  server::EncodeDynamicValue(r.config, *t, req.mutable_config());
+  Caps(r.client_capabilities, req.mutable_client_capabilities());
+  grpc::Status st = impl_->stub->ConfigureProvider(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "ConfigureProvider"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  return out;
+}
+
+server::StopProviderResponse GrpcClient::StopProvider(const Context& ctx, const server::StopProviderRequest&) {
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::StopProvider::Request req;
+  tfplugin6::StopProvider::Response resp;
+  server::StopProviderResponse out;
+  grpc::Status st = impl_->stub->StopProvider(&cc, req, &resp);
+  if (!st.ok()) {
+    out.error = st.error_message();
+    return out;
+  }
+  out.error = resp.error();
+  return out;
+}
+
+server::ValidateResourceConfigResponse GrpcClient::ValidateResourceConfig(const Context& ctx,
+                                                                          const server::ValidateResourceConfigRequest& r) {
+  server::ValidateResourceConfigResponse out;
+  auto t = impl_->TypeOf(&Types::resources, r.type_name, out.diagnostics, "resource");
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::ValidateResourceConfig::Request req;
+  tfplugin6::ValidateResourceConfig::Response resp;
+  req.set_type_name(r.type_name);
+  server::EncodeDynamicValue(r.config, *t, req.mutable_config());
+  Caps(r.client_capabilities, req.mutable_client_capabilities());
+  grpc::Status st = impl_->stub->ValidateResourceConfig(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "ValidateResourceConfig"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  return out;
+}
+
+server::ValidateDataResourceConfigResponse GrpcClient::ValidateDataResourceConfig(
+    const Context& ctx, const server::ValidateDataResourceConfigRequest& r) {
+  server::ValidateDataResourceConfigResponse out;
+  auto t = impl_->TypeOf(&Types::data_sources, r.type_name, out.diagnostics, "data source");
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::ValidateDataResourceConfig::Request req;
+  tfplugin6::ValidateDataResourceConfig::Response resp;
+  req.set_type_name(r.type_name);
+  server::EncodeDynamicValue(r.config, *t, req.mutable_config());
+  grpc::Status st = impl_->stub->ValidateDataResourceConfig(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "ValidateDataResourceConfig"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  return out;
+}
+
+server::UpgradeResourceStateResponse GrpcClient::UpgradeResourceState(const Context& ctx,
+                                                                      const server::UpgradeResourceStateRequest& r) {
+  server::UpgradeResourceStateResponse out;
+  auto t = impl_->TypeOf(&Types::resources, r.type_name, out.diagnostics, "resource");
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::UpgradeResourceState::Request req;
+  tfplugin6::UpgradeResourceState::Response resp;
+  req.set_type_name(r.type_name);
+  req.set_version(r.version);
+  server::ToProto(r.raw_state, req.mutable_raw_state());
+  grpc::Status st = impl_->stub->UpgradeResourceState(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "UpgradeResourceState"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  Impl::Decode(resp.upgraded_state(), *t, out.upgraded_state, out.diagnostics);
+  return out;
+}
+
+server::ReadResourceResponse GrpcClient::ReadResource(const Context& ctx, const server::ReadResourceRequest& r) {
+  server::ReadResourceResponse out;
+  auto t = impl_->TypeOf(&Types::resources, r.type_name, out.diagnostics, "resource");
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::ReadResource::Request req;
+  tfplugin6::ReadResource::Response resp;
+  req.set_type_name(r.type_name);
+  server::EncodeDynamicValue(r.current_state, *t, req.mutable_current_state());
+  req.set_private_(r.private_);
+  impl_->ProviderMeta(req.mutable_provider_meta());
+  Caps(r.client_capabilities, req.mutable_client_capabilities());
+  grpc::Status st = impl_->stub->ReadResource(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "ReadResource"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  Impl::Decode(resp.new_state(), *t, out.new_state, out.diagnostics);
+  out.private_ = resp.private_();
+  if (resp.has_deferred()) out.deferred = server::FromProto(resp.deferred());
+  return out;
+}
+
+server::PlanResourceChangeResponse GrpcClient::PlanResourceChange(const Context& ctx,
+                                                                  const server::PlanResourceChangeRequest& r) {
+  server::PlanResourceChangeResponse out;
+  auto t = impl_->TypeOf(&Types::resources, r.type_name, out.diagnostics, "resource");
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::PlanResourceChange::Request req;
+  tfplugin6::PlanResourceChange::Response resp;
+  req.set_type_name(r.type_name);
+  server::EncodeDynamicValue(r.prior_state, *t, req.mutable_prior_state());
+  server::EncodeDynamicValue(r.proposed_new_state, *t, req.mutable_proposed_new_state());
+  server::EncodeDynamicValue(r.config, *t, req.mutable_config());
+  req.set_prior_private(r.prior_private);
+  impl_->ProviderMeta(req.mutable_provider_meta());
+  Caps(r.client_capabilities, req.mutable_client_capabilities());
+  grpc::Status st = impl_->stub->PlanResourceChange(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "PlanResourceChange"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  Impl::Decode(resp.planned_state(), *t, out.planned_state, out.diagnostics);
+  for (const auto& p : resp.requires_replace()) out.requires_replace.push_back(server::FromProto(p));
+  out.planned_private = resp.planned_private();
+  out.legacy_type_system = resp.legacy_type_system();
+  if (resp.has_deferred()) out.deferred = server::FromProto(resp.deferred());
+  return out;
+}
+
+server::ApplyResourceChangeResponse GrpcClient::ApplyResourceChange(const Context& ctx,
+                                                                    const server::ApplyResourceChangeRequest& r) {
+  server::ApplyResourceChangeResponse out;
+  auto t = impl_->TypeOf(&Types::resources, r.type_name, out.diagnostics, "resource");
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::ApplyResourceChange::Request req;
+  tfplugin6::ApplyResourceChange::Response resp;
+  req.set_type_name(r.type_name);
+  server::EncodeDynamicValue(r.prior_state, *t, req.mutable_prior_state());
+  server::EncodeDynamicValue(r.planned_state, *t, req.mutable_planned_state());
+  server::EncodeDynamicValue(r.config, *t, req.mutable_config());
+  req.set_planned_private(r.planned_private);
+  impl_->ProviderMeta(req.mutable_provider_meta());
+  grpc::Status st = impl_->stub->ApplyResourceChange(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "ApplyResourceChange"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  Impl::Decode(resp.new_state(), *t, out.new_state, out.diagnostics);
+  out.private_ = resp.private_();
+  out.legacy_type_system = resp.legacy_type_system();
+  return out;
+}
+
+server::ImportResourceStateResponse GrpcClient::ImportResourceState(const Context& ctx,
+                                                                    const server::ImportResourceStateRequest& r) {
+  server::ImportResourceStateResponse out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::ImportResourceState::Request req;
+  tfplugin6::ImportResourceState::Response resp;
+  req.set_type_name(r.type_name);
+  req.set_id(r.id);
+  Caps(r.client_capabilities, req.mutable_client_capabilities());
+  grpc::Status st = impl_->stub->ImportResourceState(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "ImportResourceState"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  for (const auto& im : resp.imported_resources()) {
+    server::ImportedResource ir;
+    ir.type_name = im.type_name();
+    ir.private_ = im.private_();
+    if (!ir.type_name.empty()) {
+      auto t = impl_->TypeOf(&Types::resources, ir.type_name, out.diagnostics, "resource");
+      if (t) Impl::Decode(im.state(), *t, ir.state, out.diagnostics);
+    }
+    out.imported_resources.push_back(std::move(ir));
+  }
+  if (resp.has_deferred()) out.deferred = server::FromProto(resp.deferred());
+  return out;
+}
+
+server::ReadDataSourceResponse GrpcClient::ReadDataSource(const Context& ctx, const server::ReadDataSourceRequest& r) {
+  server::ReadDataSourceResponse out;
+  auto t = impl_->TypeOf(&Types::data_sources, r.type_name, out.diagnostics, "data source");
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::ReadDataSource::Request req;
+  tfplugin6::ReadDataSource::Response resp;
+  req.set_type_name(r.type_name);
+  server::EncodeDynamicValue(r.config, *t, req.mutable_config());
+  impl_->ProviderMeta(req.mutable_provider_meta());
+  Caps(r.client_capabilities, req.mutable_client_capabilities());
+  grpc::Status st = impl_->stub->ReadDataSource(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "ReadDataSource"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  Impl::Decode(resp.state(), *t, out.state, out.diagnostics);
+  if (resp.has_deferred()) out.deferred = server::FromProto(resp.deferred());
+  return out;
+}
+
+server::ValidateActionConfigResponse GrpcClient::ValidateActionConfig(const Context& ctx,
+                                                                      const server::ValidateActionConfigRequest& r) {
+  server::ValidateActionConfigResponse out;
+  auto t = impl_->TypeOf(&Types::actions, r.type_name, out.diagnostics, "action");
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::ValidateActionConfig::Request req;
+  tfplugin6::ValidateActionConfig::Response resp;
+  req.set_type_name(r.type_name);
+  server::EncodeDynamicValue(r.config, *t, req.mutable_config());
+  grpc::Status st = impl_->stub->ValidateActionConfig(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "ValidateActionConfig"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  return out;
+}
+
+server::PlanActionResponse GrpcClient::PlanAction(const Context& ctx, const server::PlanActionRequest& r) {
+  server::PlanActionResponse out;
+  auto t = impl_->TypeOf(&Types::actions, r.action_type, out.diagnostics, "action");
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::PlanAction::Request req;
+  tfplugin6::PlanAction::Response resp;
+  req.set_action_type(r.action_type);
+  server::EncodeDynamicValue(r.config, *t, req.mutable_config());
+  Caps(r.client_capabilities, req.mutable_client_capabilities());
+  grpc::Status st = impl_->stub->PlanAction(&cc, req, &resp);
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "PlanAction"));
+    return out;
+  }
+  out.diagnostics = server::FromProto(resp.diagnostics());
+  if (resp.has_deferred()) out.deferred = server::FromProto(resp.deferred());
+  return out;
+}
+
+server::InvokeActionResponse GrpcClient::InvokeAction(const Context& ctx, const server::InvokeActionRequest& r,
+                                                      const server::InvokeActionProgressFn& progress) {
+  server::InvokeActionResponse out;
+  auto t = impl_->TypeOf(&Types::actions, r.action_type, out.diagnostics, "action");
+  if (!t) return out;
+  grpc::ClientContext cc;
+  impl_->Prepare(cc, ctx);
+  tfplugin6::InvokeAction::Request req;
+  req.set_action_type(r.action_type);
+  server::EncodeDynamicValue(r.config, *t, req.mutable_config());
+  Caps(r.client_capabilities, req.mutable_client_capabilities());
+  auto reader = impl_->stub->InvokeAction(&cc, req);
+  tfplugin6::InvokeAction::Event ev;
+  bool completed = false;
+  while (reader->Read(&ev)) {
+    if (ev.has_progress()) {
+      if (progress) progress(server::InvokeActionProgress{ev.progress().message()});
+    } else if (ev.has_completed()) {
+      out.diagnostics.Append(server::FromProto(ev.completed().diagnostics()));
+      completed = true;
+    }
+  }
+  grpc::Status st = reader->Finish();
+  if (!st.ok()) {
+    out.diagnostics.push_back(RpcError(st, "InvokeAction"));
+  } else if (!completed) {
+    out.diagnostics.AddError("Plugin error", "The InvokeAction stream ended without a completed event.");
+  }
+  return out;
+}
+
+}  // namespace tivrak::tfdriver

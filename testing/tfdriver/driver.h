@@ -1,0 +1,163 @@
+// The test driver: plays Terraform against a provider plug-in, so an end-to-end test reads
+//
+//   tfdriver::Driver d(binary_path);
+//   auto r = d.Apply(config_json);
+//   EXPECT_TRUE(r.ok()) << r.Report();
+//   EXPECT_TRUE(d.Plan(config_json).Empty()) << ...;
+//
+// Each command runs Terraform's walks (schema load, validate, plan, apply, ...) on fresh plug-in
+// processes, applies every consistency check Terraform applies to the answers, and keeps the
+// state between commands.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/clock.h"
+#include "testing/tfdriver/state.h"
+#include "tfplugin/server/provider.h"
+#include "tfplugin/value/path.h"
+#include "tfplugin/value/value.h"
+
+namespace tivrak::tfdriver {
+
+namespace server = tfplugin::server;
+namespace value = tfplugin::value;
+
+enum class Action { kNoOp, kCreate, kRead, kUpdate, kDeleteThenCreate, kCreateThenDelete, kDelete };
+// Terraform's names: "NoOp", "Create", "Read", "Update", "DeleteThenCreate", ...
+std::string_view ActionName(Action a);
+
+// A diagnostic as Terraform would show it: from the provider, or from Terraform's own checks.
+struct Problem {
+  value::Severity severity = value::Severity::kError;
+  std::string summary;
+  std::string detail;
+  std::string address;                        // the object or provider it concerns
+  std::optional<value::AttributePath> path;   // attribute the problem points at
+  bool from_provider = false;                 // a diagnostic the provider returned
+  std::string ToString() const;
+};
+
+struct Change {
+  std::string address;
+  Action action = Action::kNoOp;
+  value::Value before;
+  value::Value after;
+  std::vector<value::AttributePath> requires_replace;
+  bool importing = false;
+};
+
+// The outcome of one command.
+class RunResult {
+ public:
+  // No error diagnostics and no failed checks.
+  bool ok() const;
+  // A plan with nothing to do: ok() and every change a no-op.
+  bool Empty() const;
+  const std::vector<Problem>& problems() const { return problems_; }
+  std::vector<Problem> Errors() const;
+  std::vector<Problem> Warnings() const;
+  // Whether an error's summary or detail contains `text`.
+  bool HasError(std::string_view text) const;
+  // Checks Terraform relaxed because the answer set legacy_type_system; it logs them as warnings.
+  const std::vector<std::string>& legacy_warnings() const { return legacy_warnings_; }
+  const std::vector<Change>& changes() const { return changes_; }
+  const Change* FindChange(std::string_view address) const;
+  // Progress messages of invoked actions.
+  const std::vector<std::string>& progress() const { return progress_; }
+  // Everything above, plus the plug-in's recent log lines when something failed.
+  std::string Report() const;
+
+ private:
+  friend class Driver;
+  friend struct Walk;
+  std::vector<Problem> problems_;
+  std::vector<std::string> legacy_warnings_;
+  std::vector<Change> changes_;
+  std::vector<std::string> progress_;
+  std::vector<std::string> log_tail_;
+};
+
+struct Options {
+  // Local name of the provider: resource types start with it, provider blocks use it.
+  std::string provider_name = "tivrak";
+  std::string provider_address = "registry.terraform.io/tivrak/tivrak";
+  std::string terraform_version = "1.15.9";
+  int parallelism = 10;
+  // AutoMTLS for launched binaries (Terraform's default; TF_DISABLE_PLUGIN_TLS turns it off).
+  bool tls = true;
+  // In-process providers: call the object directly instead of through the gRPC adapter.
+  bool direct = false;
+  Duration start_timeout = std::chrono::minutes(1);
+  Duration call_timeout = std::chrono::minutes(10);
+};
+
+struct PlanOptions {
+  std::vector<std::string> replace;  // -replace=ADDR
+  bool refresh = true;               // -refresh=false when off
+};
+
+// One RPC as the driver sent it, for tests of the call pattern.
+struct Call {
+  int process = 0;  // 1 for the first process the driver started, and so on
+  std::string rpc;
+  std::string type_name;
+};
+
+class Driver {
+ public:
+  // Launches `plugin_binary` for every walk.
+  explicit Driver(std::string plugin_binary, Options options = {});
+  // Builds a new provider object for every walk (each walk is a new "process").
+  using Factory = std::function<std::shared_ptr<server::ProviderServer>()>;
+  explicit Driver(Factory factory, Options options = {});
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  // Environment for launched plug-ins (added to this process's own).
+  Driver& Env(std::string name, std::string value);
+
+  RunResult Validate(std::string_view config);
+  RunResult Plan(std::string_view config, const PlanOptions& options = {});
+  // Plan, then apply what was planned; the state is kept.
+  RunResult Apply(std::string_view config, const PlanOptions& options = {});
+  // terraform apply -refresh-only: reads every object and data source and stores the results.
+  RunResult Refresh(std::string_view config);
+  RunResult Destroy(std::string_view config);
+  // terraform import ADDRESS ID (the legacy command: import and read, no plan).
+  RunResult Import(std::string_view config, std::string_view address, std::string_view id);
+  // terraform apply -invoke=ADDRESS ("action.tivrak_x.name").
+  RunResult Invoke(std::string_view config, std::string_view action_address);
+  // Schema load only: handshake and GetProviderSchema, with Terraform's schema checks.
+  RunResult LoadSchema();
+
+  State& state() { return state_; }
+  const State& state() const { return state_; }
+  // A stored object decoded with the current schema; nullopt when absent.
+  std::optional<value::Value> StateValue(std::string_view address) const;
+  // The value at `path` ("rule[0].port") of a stored object.
+  std::optional<value::Value> StateAttr(std::string_view address, std::string_view path) const;
+  // A string attribute of a stored object, "" when absent or not a known string.
+  std::string StateString(std::string_view address, std::string_view path) const;
+
+  // The last schema the plug-in answered.
+  const server::GetProviderSchemaResponse* schema() const;
+  std::vector<std::string> Logs() const;
+  std::vector<Call> Calls() const;
+  void ClearCalls();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  State state_;
+};
+
+}  // namespace tivrak::tfdriver

@@ -1,0 +1,246 @@
+#include "testing/tfdriver/driver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "testing/faultyprovider/faulty_provider.h"
+
+namespace tivrak::tfdriver {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Field;
+using ::testing::IsEmpty;
+namespace fp = faultyprovider;
+using value::Value;
+
+Options Opts(bool direct = false) {
+  Options o;
+  o.provider_name = "faulty";
+  o.provider_address = "registry.terraform.io/tivrak/faulty";
+  o.direct = direct;
+  return o;
+}
+
+struct Fixture {
+  std::shared_ptr<fp::Stats> stats = std::make_shared<fp::Stats>();
+  fp::Options popts;
+  Driver Make(bool direct = false) {
+    auto stats_copy = stats;
+    auto po = popts;
+    return Driver([stats_copy, po] { return std::make_shared<fp::FaultyProvider>(po, stats_copy); }, Opts(direct));
+  }
+};
+
+constexpr const char* kOne = R"({
+  "provider": {"faulty": {"endpoint": "e1"}},
+  "resource": {"faulty_thing": {"a": {"name": "alpha", "labels": {"k": "v"}, "rule": [{"port": 80}]}}}
+})";
+
+class DriverModes : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DriverModes, ApplyCreatesAndSecondPlanIsEmpty) {
+  Fixture fx;
+  Driver d = fx.Make(GetParam());
+  RunResult r = d.Apply(kOne);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  ASSERT_NE(r.FindChange("faulty_thing.a"), nullptr);
+  EXPECT_EQ(r.FindChange("faulty_thing.a")->action, Action::kCreate);
+  EXPECT_EQ(d.StateString("faulty_thing.a", "id"), "id-alpha");
+  EXPECT_EQ(d.StateString("faulty_thing.a", "digest"), "d-alpha");
+  EXPECT_EQ(d.StateString("faulty_thing.a", "rule[0].proto"), "tcp");
+  EXPECT_EQ(d.state().Find("faulty_thing.a")->private_, "p:alpha");
+  RunResult again = d.Plan(kOne);
+  EXPECT_TRUE(again.Empty()) << again.Report();
+  EXPECT_TRUE(again.legacy_warnings().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(InProcess, DriverModes, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Direct" : "Grpc"; });
+
+TEST(DriverTest, UpdateThenReplaceThenDestroy) {
+  Fixture fx;
+  Driver d = fx.Make();
+  ASSERT_TRUE(d.Apply(kOne).ok());
+  std::string renamed = R"({"resource": {"faulty_thing": {"a": {"name": "beta", "rule": [{"port": 80}]}}}})";
+  RunResult plan = d.Plan(renamed);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  const Change* c = plan.FindChange("faulty_thing.a");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->action, Action::kUpdate);
+  EXPECT_FALSE(c->after.GetAttr("digest").IsKnown());
+  RunResult up = d.Apply(renamed);
+  ASSERT_TRUE(up.ok()) << up.Report();
+  EXPECT_EQ(d.StateString("faulty_thing.a", "id"), "id-alpha") << "an update keeps the object";
+  EXPECT_EQ(d.StateString("faulty_thing.a", "digest"), "d-beta");
+
+  std::string moved = R"({"resource": {"faulty_thing": {"a": {"name": "beta", "region": "r2", "rule": [{"port": 80}]}}}})";
+  d.ClearCalls();
+  RunResult rep = d.Apply(moved);
+  ASSERT_TRUE(rep.ok()) << rep.Report();
+  EXPECT_EQ(rep.FindChange("faulty_thing.a")->action, Action::kDeleteThenCreate);
+  EXPECT_THAT(rep.FindChange("faulty_thing.a")->requires_replace, ElementsAre(value::AttributePath().Attr("region")));
+  EXPECT_EQ(d.StateString("faulty_thing.a", "region"), "r2");
+  EXPECT_TRUE(d.Plan(moved).Empty());
+
+  RunResult gone = d.Destroy(moved);
+  ASSERT_TRUE(gone.ok()) << gone.Report();
+  EXPECT_TRUE(d.state().empty());
+}
+
+TEST(DriverTest, RemovedFromConfigurationIsDestroyed) {
+  Fixture fx;
+  Driver d = fx.Make();
+  ASSERT_TRUE(d.Apply(kOne).ok());
+  RunResult r = d.Apply(R"({"provider": {"faulty": {}}})");
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(r.FindChange("faulty_thing.a")->action, Action::kDelete);
+  EXPECT_TRUE(d.state().empty());
+}
+
+TEST(DriverTest, UnknownMarkerAndReferences) {
+  Fixture fx;
+  Driver d = fx.Make();
+  std::string cfg = R"({"resource": {"faulty_thing": {
+      "a": {"name": {"$unknown": "later"}},
+      "b": {"name": "from-${faulty_thing.a.id}", "labels": {"digest": "${faulty_thing.a.digest}"}}}},
+    "data": {"faulty_info": {"i": {"name": "${faulty_thing.a.name}"}}}})";
+  RunResult plan = d.Plan(cfg);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  EXPECT_FALSE(plan.FindChange("faulty_thing.a")->after.GetAttr("name").IsKnown());
+  EXPECT_FALSE(plan.FindChange("faulty_thing.b")->after.GetAttr("name").IsKnown());
+  EXPECT_EQ(plan.FindChange("data.faulty_info.i")->action, Action::kRead) << "a data source with unknown config waits for apply";
+  RunResult r = d.Apply(cfg);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(d.StateString("faulty_thing.a", "name"), "later");
+  EXPECT_EQ(d.StateString("faulty_thing.b", "name"), "from-id-later");
+  EXPECT_EQ(d.StateString("faulty_thing.b", "labels[\"digest\"]"), "d-later");
+  EXPECT_EQ(d.StateString("data.faulty_info.i", "value"), "v-later");
+  EXPECT_THAT(d.state().Find("faulty_thing.b")->dependencies, Contains("faulty_thing.a"));
+}
+
+TEST(DriverTest, DataSourceReadDuringPlan) {
+  Fixture fx;
+  Driver d = fx.Make();
+  RunResult r = d.Plan(R"({"data": {"faulty_info": {"i": {"name": "x"}}}})");
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(r.FindChange("data.faulty_info.i")->action, Action::kNoOp);
+  EXPECT_EQ(r.FindChange("data.faulty_info.i")->after.GetAttr("value"), Value::String("v-x"));
+}
+
+TEST(DriverTest, ImportThenPlanIsEmpty) {
+  Fixture fx;
+  Driver d = fx.Make();
+  std::string cfg = R"({"resource": {"faulty_thing": {"a": {"name": "old"}}}})";
+  RunResult r = d.Import(cfg, "faulty_thing.a", "old");
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(d.StateString("faulty_thing.a", "digest"), "d-old");
+  EXPECT_TRUE(d.Plan(cfg).Empty());
+  EXPECT_TRUE(d.Import(cfg, "faulty_thing.a", "old").HasError("Resource already managed by Terraform"));
+
+  Driver blocks = fx.Make();
+  std::string with_block = R"({"resource": {"faulty_thing": {"a": {"name": "old"}}},
+                               "import": [{"to": "faulty_thing.a", "id": "old"}]})";
+  RunResult planned = blocks.Plan(with_block);
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  EXPECT_TRUE(planned.FindChange("faulty_thing.a")->importing);
+  EXPECT_EQ(planned.FindChange("faulty_thing.a")->action, Action::kNoOp);
+  ASSERT_TRUE(blocks.Apply(with_block).ok());
+  EXPECT_EQ(blocks.StateString("faulty_thing.a", "id"), "id-old");
+}
+
+TEST(DriverTest, StoredStateIsUpgradedBeforeUse) {
+  Fixture fx;
+  Driver d = fx.Make();
+  auto seeded = State::FromJSON(R"({"version": 4, "resources": [{"mode": "managed", "type": "faulty_thing", "name": "a",
+      "provider": "provider", "instances": [{"schema_version": 0, "private": "cDphbHBoYQ==",
+      "attributes": {"id": "id-alpha", "title": "alpha", "size": 1, "digest": "d-alpha", "rule": [],
+                     "labels": null, "region": null, "secret": null}}]}]})");
+  ASSERT_TRUE(seeded.ok()) << seeded.error();
+  d.state() = *seeded;
+  RunResult r = d.Plan(R"({"resource": {"faulty_thing": {"a": {"name": "alpha"}}}})");
+  EXPECT_TRUE(r.Empty()) << r.Report();
+  std::vector<std::string> order;
+  for (const auto& c : d.Calls()) {
+    if (c.type_name == "faulty_thing" && (c.rpc == "UpgradeResourceState" || c.rpc == "ReadResource")) order.push_back(c.rpc);
+  }
+  EXPECT_THAT(order, ElementsAre("UpgradeResourceState", "ReadResource"));
+
+  d.state() = *State::FromJSON(R"({"resources": [{"mode": "managed", "type": "faulty_thing", "name": "a",
+      "instances": [{"schema_version": 5, "attributes": {"id": "x"}}]}]})");
+  EXPECT_TRUE(d.Plan(R"({"resource": {"faulty_thing": {"a": {"name": "alpha"}}}})")
+                  .HasError("Resource instance managed by newer provider version"));
+}
+
+TEST(DriverTest, WalksRunOnFreshProcessesLikeTerraform) {
+  Fixture fx;
+  Driver d = fx.Make();
+  ASSERT_TRUE(d.Apply(kOne).ok());
+  // Schema load, validate, plan and apply: four processes, each configured at most once.
+  std::map<int, std::vector<std::string>> by_process;
+  for (const auto& c : d.Calls()) by_process[c.process].push_back(c.rpc);
+  ASSERT_EQ(by_process.size(), 4u);
+  EXPECT_THAT(by_process[1], ElementsAre("GetProviderSchema", "GetResourceIdentitySchemas"));
+  EXPECT_THAT(by_process[2], ElementsAre("ValidateProviderConfig", "ValidateResourceConfig"))
+      << "the validate walk is never configured, and later processes reuse the schema";
+  EXPECT_THAT(by_process[3], ElementsAre("ValidateProviderConfig", "ConfigureProvider", "ValidateResourceConfig", "PlanResourceChange"));
+  EXPECT_THAT(by_process[4], ElementsAre("ValidateProviderConfig", "ConfigureProvider", "ValidateResourceConfig",
+                                         "PlanResourceChange", "ApplyResourceChange"));
+  EXPECT_EQ(fx.stats->configures.load(), 2);
+
+  fx.popts.schema_optional = false;
+  Driver full = fx.Make();
+  ASSERT_TRUE(full.Plan(kOne).ok());
+  int schema_calls = 0;
+  for (const auto& c : full.Calls()) schema_calls += c.rpc == "GetProviderSchema";
+  EXPECT_EQ(schema_calls, 3) << "without the capability every process is asked";
+}
+
+TEST(DriverTest, RunsUpToTenCallsInParallel) {
+  Fixture fx;
+  fx.popts.plan_delay_ms = 20;
+  Driver d = fx.Make();
+  std::string cfg = R"({"resource": {"faulty_thing": {)";
+  for (int i = 0; i < 30; ++i) cfg += (i ? "," : "") + fmt::format(R"("r{}": {{"name": "n{}"}})", i, i);
+  cfg += "}}}";
+  RunResult r = d.Plan(cfg);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(r.changes().size(), 30u);
+  EXPECT_GT(fx.stats->max_active_plans.load(), 1);
+  EXPECT_LE(fx.stats->max_active_plans.load(), 10);
+}
+
+TEST(DriverTest, ProviderAndConfigurationErrorsAreReported) {
+  Fixture fx;
+  Driver d = fx.Make();
+  RunResult bad = d.Plan(R"({"resource": {"faulty_thing": {"a": {"name": "x", "size": -1}}}})");
+  ASSERT_FALSE(bad.ok());
+  ASSERT_EQ(bad.Errors().size(), 1u);
+  EXPECT_EQ(bad.Errors()[0].summary, "Invalid size");
+  EXPECT_TRUE(bad.Errors()[0].from_provider);
+  EXPECT_EQ(bad.Errors()[0].path, value::AttributePath().Attr("size"));
+  EXPECT_TRUE(d.Plan(R"({"resource": {"faulty_thing": {"a": {"nam": "x"}}}})").HasError("No argument or block type is named \"nam\""));
+  EXPECT_TRUE(d.Plan(R"({"resource": {"faulty_thing": {"a": {"name": "x"}}}, "provider": {"faulty": {"endpoint": "refuse"}}})")
+                  .HasError("endpoint refused"));
+  EXPECT_TRUE(d.Plan("{").HasError("invalid JSON"));
+}
+
+TEST(DriverTest, RefreshAndInvoke) {
+  Fixture fx;
+  Driver d = fx.Make();
+  ASSERT_TRUE(d.Apply(kOne).ok());
+  RunResult r = d.Refresh(kOne);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(d.StateString("faulty_thing.a", "id"), "id-alpha");
+
+  std::string cfg = R"({"action": {"faulty_ping": {"p": {"config": {"message": "${faulty_thing.a.id}"}}}},
+                        "resource": {"faulty_thing": {"a": {"name": "alpha", "labels": {"k": "v"}, "rule": [{"port": 80}]}}}})";
+  RunResult inv = d.Invoke(cfg, "action.faulty_ping.p");
+  ASSERT_TRUE(inv.ok()) << inv.Report();
+  EXPECT_THAT(inv.progress(), ElementsAre("ping: id-alpha"));
+  EXPECT_EQ(fx.stats->invoke_count["id-alpha"], 1);
+}
+
+}  // namespace
+}  // namespace tivrak::tfdriver
