@@ -62,7 +62,8 @@ struct Call {
     return *this;
   }
   Call& QueryIfSet(std::string key, std::string value) {
-    return QueryIf(!value.empty(), std::move(key), std::move(value));
+    const bool set = !value.empty();
+    return QueryIf(set, std::move(key), std::move(value));
   }
   Call& Header(std::string name, std::string value) {
     headers.emplace_back(std::move(name), std::move(value));
