@@ -1,5 +1,6 @@
 #include "testing/faultyprovider/faulty_provider.h"
 
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -41,7 +42,7 @@ constexpr FaultInfo kFaults[] = {
     {Fault::kApplyNull, "apply_null"},
     {Fault::kApplyWriteOnly, "apply_write_only"},
     {Fault::kDeleteNonNull, "delete_non_null"},
-    {Fault::kPrivateInMemory, "private_in_memory"},
+    {Fault::kPlanNonceInMemory, "plan_nonce_in_memory"},
     {Fault::kReadDropsPrivate, "read_drops_private"},
     {Fault::kPerpetualDiff, "perpetual_diff"},
     {Fault::kRefreshUnknown, "refresh_unknown"},
@@ -137,6 +138,8 @@ bool ParseFault(std::string_view name, Fault* out) {
 FaultyProvider::FaultyProvider(Options options, std::shared_ptr<Stats> stats)
     : options_(options), stats_(stats ? std::move(stats) : std::make_shared<Stats>()) {
   stats_->instances.fetch_add(1);
+  std::random_device rd;
+  nonce_ = std::to_string(rd()) + std::to_string(rd());
 }
 
 server::GetProviderSchemaResponse FaultyProvider::GetProviderSchema(const Context&, const server::GetProviderSchemaRequest&) {
@@ -289,16 +292,9 @@ server::PlanResourceChangeResponse FaultyProvider::PlanResourceChange(const Cont
     case Fault::kFinalPlanChangesKnown:
       if (req.config.GetAttr("labels").IsWhollyKnown() && !req.config.GetAttr("labels").IsNull()) p = p.WithAttr("size", Value::Int(2));
       break;
-    case Fault::kPrivateInMemory: {
-      // Plans the digest now and remembers it here instead of in planned_private.
-      if (KnownString(name)) {
-        p = p.WithAttr("digest", Value::String("d-" + name.AsString()));
-        std::lock_guard<std::mutex> lock(mu_);
-        planned_digests_[name.AsString()] = "d-" + name.AsString();
-      }
-      r.planned_private = "p:";
+    case Fault::kPlanNonceInMemory:
+      p = p.WithAttr("digest", Value::String("n" + nonce_));
       break;
-    }
     case Fault::kReadDropsPrivate:
       if (!create && req.prior_private.empty()) p = p.WithAttr("digest", Value::Unknown(Type::String()));
       break;
@@ -344,12 +340,6 @@ server::ApplyResourceChangeResponse FaultyProvider::ApplyResourceChange(const Co
     case Fault::kApplyLeavesUnknown: v = v.WithAttr("digest", Value::Unknown(Type::String())); break;
     case Fault::kApplyNull: v = Value::Null(ThingType()); break;
     case Fault::kApplyWriteOnly: v = v.WithAttr("secret", req.config.GetAttr("secret")); break;
-    case Fault::kPrivateInMemory: {
-      std::lock_guard<std::mutex> lock(mu_);
-      auto it = planned_digests_.find(name);
-      v = v.WithAttr("digest", Value::String(it == planned_digests_.end() ? "lost" : it->second));
-      break;
-    }
     default:
       break;
   }

@@ -39,7 +39,7 @@ enum class Fault {
   kApplyNull,               // create answered with a null object
   kApplyWriteOnly,          // the write-only secret returned after apply
   kDeleteNonNull,           // delete answered with the object
-  kPrivateInMemory,         // keeps plan results in process memory instead of planned_private
+  kPlanNonceInMemory,       // plans a value only this process knows (plan and apply must not share one)
   kReadDropsPrivate,        // ReadResource forgets the private bytes, and planning depends on them
   kPerpetualDiff,           // every plan changes size
   kRefreshUnknown,          // ReadResource answers an unknown digest
@@ -98,8 +98,7 @@ class FaultyProvider final : public server::ProviderServer {
   Options options_;
   std::shared_ptr<Stats> stats_;
   std::atomic<bool> configured_{false};
-  std::mutex mu_;
-  std::map<std::string, std::string> planned_digests_;  // kPrivateInMemory
+  std::string nonce_;  // differs in every object, as it would in every process
 };
 
 }  // namespace tivrak::faultyprovider

@@ -1,0 +1,207 @@
+// Every consistency check the driver applies, proven by a provider that breaks it.
+#include "testing/faultyprovider/faulty_provider.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "testing/tfdriver/driver.h"
+
+namespace tivrak::faultyprovider {
+namespace {
+
+using tfdriver::Driver;
+using tfdriver::RunResult;
+
+constexpr const char* kThing = R"({"resource": {"faulty_thing": {"a": {
+    "name": "alpha", "labels": {"k": "v"}, "secret": "s3", "rule": [{"port": 80}]}}}})";
+constexpr const char* kBare = R"({"resource": {"faulty_thing": {"a": {"name": "alpha"}}}})";
+constexpr const char* kRenamed = R"({"resource": {"faulty_thing": {"a": {"name": "beta"}}}})";
+constexpr const char* kInRegion = R"({"resource": {"faulty_thing": {"a": {"name": "alpha", "region": "r1"}}}})";
+constexpr const char* kRegionLater = R"({"resource": {"faulty_thing": {"a": {"name": "alpha", "region": {"$unknown": "r2"}}}}})";
+constexpr const char* kLabelsLater = R"({"resource": {"faulty_thing": {"a": {"name": "alpha", "labels": {"$unknown": {"k": "v"}}}}}})";
+constexpr const char* kData = R"({"data": {"faulty_info": {"i": {"name": "x"}}}})";
+
+tfdriver::Options Opts(bool direct) {
+  tfdriver::Options o;
+  o.provider_name = "faulty";
+  o.provider_address = "registry.terraform.io/tivrak/faulty";
+  o.direct = direct;
+  return o;
+}
+
+using Scenario = std::function<RunResult(Driver&)>;
+
+// The first command must succeed; the second is the one under test.
+Scenario After(const char* first, std::function<RunResult(Driver&)> then) {
+  return [first, then](Driver& d) {
+    RunResult r = d.Apply(first);
+    if (!r.ok()) return r;
+    return then(d);
+  };
+}
+Scenario Apply(const char* cfg) {
+  return [cfg](Driver& d) { return d.Apply(cfg); };
+}
+Scenario Plan(const char* cfg) {
+  return [cfg](Driver& d) { return d.Plan(cfg); };
+}
+Scenario Destroy(const char* cfg) {
+  return [cfg](Driver& d) { return d.Destroy(cfg); };
+}
+Scenario Import(const char* cfg) {
+  return [cfg](Driver& d) { return d.Import(cfg, "faulty_thing.a", "alpha"); };
+}
+
+struct Row {
+  Fault fault;
+  Scenario scenario;
+  std::string summary;  // Terraform's diagnostic summary ("" when the run must succeed)
+  std::string detail;   // a part of its detail, or of a legacy warning
+  bool direct_only = false;  // the wire itself rejects the value before any check could see it
+};
+
+std::vector<Row> Rows() {
+  const std::string plan = "Provider produced invalid plan";
+  const std::string prefix = "Provider \"registry.terraform.io/tivrak/faulty\" planned an invalid value for faulty_thing.a.";
+  return {
+      {Fault::kPlanDropsConfigured, Apply(kThing), plan,
+       prefix + "labels: planned value cty.NullVal(cty.Map(cty.String)) does not match config value "
+                "cty.MapVal(map[string]cty.Value{\"k\":cty.StringVal(\"v\")})"},
+      {Fault::kPlanChangesConfigured, Apply(kThing), plan,
+       prefix + "name: planned value cty.StringVal(\"alpha-x\") does not match config value cty.StringVal(\"alpha\")"},
+      {Fault::kPlanSetsNonComputed, Apply(kBare), plan,
+       prefix + "labels: planned value cty.MapVal(map[string]cty.Value{\"added\":cty.StringVal(\"by provider\")}) for a "
+                "non-computed attribute"},
+      {Fault::kPlanWrongType, Apply(kBare), plan, prefix + "size: number required", true},
+      {Fault::kPlanUnknownBlock, Apply(kThing), plan,
+       prefix + "rule: attribute representing nested block must not be unknown itself"},
+      {Fault::kPlanDropsBlock, Apply(kThing), plan, prefix + "rule: block count in plan (0) disagrees with count in config (1)"},
+      {Fault::kPlanWriteOnly, Apply(kThing), plan, prefix + "secret: planned value for write-only attribute is not null"},
+      {Fault::kPlanDeferred, Apply(kBare), "Provider deferred changes when Terraform did not allow deferrals",
+       "signaled a deferred action for faulty_thing.a"},
+      {Fault::kPlanLegacyDiffers, Apply(kBare), "",
+       "produced an invalid plan for faulty_thing.a, but we are tolerating it because it is using the legacy plugin SDK"},
+      {Fault::kRequiresReplaceBadPath, After(kBare, [](Driver& d) { return d.Apply(kRenamed); }), plan,
+       "has indicated \"requires replacement\" on faulty_thing.a for a non-existent attribute path nope"},
+      {Fault::kReplaceOnlyWhenKnown, After(kInRegion, [](Driver& d) { return d.Apply(kRegionLater); }),
+       "Provider produced inconsistent final plan", "changed the planned action from Update to DeleteThenCreate"},
+      {Fault::kFinalPlanChangesKnown, Apply(kLabelsLater), "Provider produced inconsistent final plan",
+       "produced an invalid new value for .size: was cty.NumberIntVal(1), but now cty.NumberIntVal(2)"},
+      {Fault::kDestroyPlanNonNull, After(kBare, Destroy(kBare)), plan, "planned a non-null destroy value for faulty_thing.a"},
+      {Fault::kApplyDiffers, Apply(kBare), "Provider produced inconsistent result after apply",
+       "produced an unexpected new value: .name: was cty.StringVal(\"alpha\"), but now cty.StringVal(\"alpha-x\")"},
+      {Fault::kApplyLeavesUnknown, Apply(kBare), "Provider returned invalid result object after apply",
+       "still indicated an unknown value for faulty_thing.a.digest"},
+      // Terraform compares with the plan first, so a null answer to a create reads as a vanished object.
+      {Fault::kApplyNull, Apply(kBare), "Provider produced inconsistent result after apply",
+       "produced an unexpected new value: Root object was present, but now absent"},
+      {Fault::kApplyWriteOnly, Apply(kThing), "Provider produced invalid object",
+       "returned a value for the write-only attribute \"faulty_thing.a.secret\" after apply"},
+      {Fault::kDeleteNonNull, After(kBare, Destroy(kBare)), "Provider returned invalid result object after apply",
+       "After applying a Delete plan, the provider returned a non-null object for faulty_thing.a"},
+      // The plan walk's process planned "n3"; the apply walk's own process plans "n4".
+      {Fault::kPlanNonceInMemory, Apply(kBare), "Provider produced inconsistent final plan",
+       "produced an invalid new value for .digest: was cty.StringVal(\"n"},
+      {Fault::kRefreshUnknown, After(kBare, Plan(kBare)), "Provider produced invalid object",
+       "returned a value for faulty_thing.a during refresh that is not wholly known"},
+      {Fault::kRefreshWrongType, After(kBare, Plan(kBare)), "Provider produced invalid object",
+       "planned an invalid value for faulty_thing.a during refresh: .name: string required", true},
+      {Fault::kUpgradeUnknown, After(kBare, Plan(kBare)), "Invalid resource state upgrade",
+       "upgraded the state for faulty_thing.a from a previous version, but produced an invalid result"},
+      {Fault::kImportNothing, Import(kBare), "Import returned no resources", "the provider returned no instance states"},
+      // Our adapter refuses to encode an object of no type, so only the direct mode sees it.
+      {Fault::kImportNoType, Import(kBare), "Provider produced invalid object", "the provider didn't set type name", true},
+      {Fault::kImportGone, Import(kBare), "Cannot import non-existent remote object",
+       "the provider detected that no object exists with the given id"},
+      {Fault::kDataNull, Plan(kData), "Provider produced null object", "produced a null value for data.faulty_info.i"},
+      {Fault::kDataUnknown, Plan(kData), "Provider produced invalid object",
+       "produced a value for data.faulty_info.i that is not wholly known"},
+      {Fault::kSchemaInvalid, Plan(kBare), "Failed to load plugin schemas", "loose: must set Optional, Required or Computed"},
+  };
+}
+
+// A diagnostic with this summary whose detail contains `detail`.
+::testing::AssertionResult Reported(const RunResult& r, const Row& row) {
+  if (row.summary.empty()) {
+    if (!r.ok()) return ::testing::AssertionFailure() << "expected success:\n" << r.Report();
+    for (const auto& w : r.legacy_warnings()) {
+      if (w.find(row.detail) != std::string::npos) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no legacy warning containing: " << row.detail << "\n" << r.Report();
+  }
+  for (const auto& p : r.Errors()) {
+    if (p.summary == row.summary && p.detail.find(row.detail) != std::string::npos && !p.from_provider) {
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "expected \"" << row.summary << "\" with: " << row.detail << "\ngot:\n" << r.Report();
+}
+
+class FaultTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FaultTest, EveryRowIsCaught) {
+  const bool direct = GetParam();
+  for (const Row& row : Rows()) {
+    if (row.direct_only && !direct) continue;
+    Options po;
+    po.fault = row.fault;
+    Driver d([po] { return std::make_shared<FaultyProvider>(po); }, Opts(direct));
+    RunResult r = row.scenario(d);
+    EXPECT_TRUE(Reported(r, row)) << FaultName(row.fault);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FaultTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Direct" : "Grpc"; });
+
+// Faults Terraform does not reject, but that a test catches with the second, empty plan.
+TEST(FaultTest, DiffsThatNeverSettleShowInTheSecondPlan) {
+  for (Fault f : {Fault::kPerpetualDiff, Fault::kReadDropsPrivate}) {
+    Options po;
+    po.fault = f;
+    Driver d([po] { return std::make_shared<FaultyProvider>(po); }, Opts(false));
+    RunResult applied = d.Apply(kBare);
+    ASSERT_TRUE(applied.ok()) << FaultName(f) << "\n" << applied.Report();
+    RunResult again = d.Plan(kBare);
+    EXPECT_TRUE(again.ok()) << again.Report();
+    EXPECT_FALSE(again.Empty()) << FaultName(f);
+    ASSERT_NE(again.FindChange("faulty_thing.a"), nullptr);
+    EXPECT_EQ(again.FindChange("faulty_thing.a")->action, tfdriver::Action::kUpdate) << FaultName(f);
+  }
+}
+
+// Over the wire, a value of the wrong type does not even decode.
+TEST(FaultTest, WrongTypesFailToDecodeOverTheWire) {
+  Options po;
+  po.fault = Fault::kPlanWrongType;
+  Driver d([po] { return std::make_shared<FaultyProvider>(po); }, Opts(false));
+  RunResult r = d.Apply(kBare);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(d.state().Find("faulty_thing.a"), nullptr) << r.Report();
+}
+
+TEST(FaultTest, RowsThroughTheRealPlugin) {
+  for (Fault f : {Fault::kApplyDiffers, Fault::kPlanNonceInMemory}) {
+    Driver d(FAULTY_BINARY, Opts(false));
+    d.Env("FAULTY_FAULT", std::string(FaultName(f)));
+    RunResult r = d.Apply(kBare);
+    const Row* row = nullptr;
+    static const std::vector<Row> rows = Rows();
+    for (const auto& candidate : rows) {
+      if (candidate.fault == f) row = &candidate;
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(Reported(r, *row)) << FaultName(f);
+  }
+  // And the well-behaved provider passes through the real plug-in too.
+  Driver good(FAULTY_BINARY, Opts(false));
+  RunResult r = good.Apply(kThing);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_TRUE(good.Plan(kThing).Empty());
+  EXPECT_EQ(good.StateString("faulty_thing.a", "id"), "id-alpha");
+}
+
+}  // namespace
+}  // namespace tivrak::faultyprovider
