@@ -1295,8 +1295,18 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                              add(std::move(pl));
                              return true;
                            }
+                           auto prevent = [&] {
+                             w.Error("Instance cannot be destroyed",
+                                     fmt::format("Resource {} has lifecycle.prevent_destroy set, but the plan calls for this "
+                                                 "resource to be destroyed. To avoid this error and continue with the plan, "
+                                                 "either disable lifecycle.prevent_destroy or reduce the scope of the plan "
+                                                 "using the -target option.", address),
+                                     address);
+                             return false;
+                           };
                            if (o.destroy) {
                              if (prior.IsNull()) return true;
+                             if (rb->prevent_destroy) return prevent();
                              if (!w.PlanDestroy(*p, address, rb->type, prior, prior_private, pl)) return false;
                              add(std::move(pl));
                              return true;
@@ -1308,6 +1318,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                                               o.replace.count(address) > 0 && !prior.IsNull(), pl, false)) {
                              return false;
                            }
+                           if (rb->prevent_destroy && IsReplace(pl.action)) return prevent();
                            w.SetValue(address, pl.after);
                            add(std::move(pl));
                            return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/faultyprovider/faulty_provider.h"
+#include "testing/tfdriver/process.h"
 
 namespace tivrak::tfdriver {
 namespace {
@@ -240,6 +241,91 @@ TEST(DriverTest, RefreshAndInvoke) {
   ASSERT_TRUE(inv.ok()) << inv.Report();
   EXPECT_THAT(inv.progress(), ElementsAre("ping: id-alpha"));
   EXPECT_EQ(fx.stats->invoke_count["id-alpha"], 1);
+}
+
+}  // namespace
+}  // namespace tivrak::tfdriver
+
+namespace tivrak::tfdriver {
+namespace {
+
+TEST(HandshakeTest, ParsesAndRejectsAsGoPluginDoes) {
+  auto h = ParseHandshake("1|6|unix|/tmp/plugin123|grpc|" + std::string(60, 'A') + "\n");
+  ASSERT_TRUE(h.ok()) << h.error();
+  EXPECT_EQ(h->network, "unix");
+  EXPECT_EQ(h->address, "/tmp/plugin123");
+  EXPECT_EQ(h->server_cert_der.size(), 45u);
+  auto plain = ParseHandshake("1|6|tcp|127.0.0.1:4000|grpc|");
+  ASSERT_TRUE(plain.ok());
+  EXPECT_TRUE(plain->server_cert_der.empty());
+  struct Bad {
+    const char* line;
+    const char* want;
+  };
+  for (const Bad& b : {Bad{"hello", "Unrecognized remote plugin message"}, Bad{"2|6|unix|/x|grpc|", "core API version"},
+                       Bad{"1|5|unix|/x|grpc|", "Incompatible API version"}, Bad{"1|6|pipe|/x|grpc|", "Unknown address type"},
+                       Bad{"1|6|unix|/x", "Unsupported plugin protocol"}}) {
+    auto r = ParseHandshake(b.line);
+    ASSERT_FALSE(r.ok()) << b.line;
+    EXPECT_THAT(r.error().Message(), ::testing::HasSubstr(b.want)) << b.line;
+  }
+}
+
+TEST(StateTest, JsonRoundTripKeepsWhatProvidersSee) {
+  State s;
+  ObjectState o;
+  o.address = "faulty_thing.a";
+  o.type = "faulty_thing";
+  o.provider_alias = "west";
+  o.schema_version = 3;
+  o.attributes_json = R"({"id":"x","n":18446744073709551616,"f":0.1})";
+  o.private_ = std::string("\0\x01\xffz", 4);
+  o.tainted = true;
+  o.dependencies = {"faulty_thing.b"};
+  s.Set(o);
+  o.address = "data.faulty_info.i";
+  o.type = "faulty_info";
+  o.tainted = false;
+  s.Set(o);
+  auto back = State::FromJSON(s.ToJSON());
+  ASSERT_TRUE(back.ok()) << back.error();
+  const ObjectState* a = back->Find("faulty_thing.a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->attributes_json, R"({"id":"x","n":18446744073709551616,"f":0.1})");
+  EXPECT_EQ(a->private_, std::string("\0\x01\xffz", 4));
+  EXPECT_EQ(a->schema_version, 3);
+  EXPECT_EQ(a->provider_alias, "west");
+  EXPECT_TRUE(a->tainted);
+  EXPECT_THAT(a->dependencies, ElementsAre("faulty_thing.b"));
+  ASSERT_NE(back->Find("data.faulty_info.i"), nullptr);
+  EXPECT_TRUE(back->Find("data.faulty_info.i")->IsData());
+}
+
+TEST(DriverTest, PreventDestroyStopsReplaceAndDestroy) {
+  Fixture fx;
+  Driver d = fx.Make();
+  std::string kept = R"({"resource": {"faulty_thing": {"a": {"name": "x", "region": "r1", "lifecycle": {"prevent_destroy": true}}}}})";
+  ASSERT_TRUE(d.Apply(kept).ok());
+  std::string moved = R"({"resource": {"faulty_thing": {"a": {"name": "x", "region": "r2", "lifecycle": {"prevent_destroy": true}}}}})";
+  EXPECT_TRUE(d.Apply(moved).HasError("has lifecycle.prevent_destroy set"));
+  EXPECT_TRUE(d.Destroy(kept).HasError("has lifecycle.prevent_destroy set"));
+  EXPECT_NE(d.state().Find("faulty_thing.a"), nullptr);
+}
+
+TEST(DriverTest, CreateBeforeDestroyCreatesFirst) {
+  Fixture fx;
+  Driver d = fx.Make();
+  ASSERT_TRUE(d.Apply(R"({"resource": {"faulty_thing": {"a": {"name": "x", "region": "r1"}}}})").ok());
+  d.ClearCalls();
+  RunResult r = d.Apply(R"({"resource": {"faulty_thing": {"a": {"name": "x", "region": "r2",
+                            "lifecycle": {"create_before_destroy": true}}}}})");
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(r.FindChange("faulty_thing.a")->action, Action::kCreateThenDelete);
+  int applies = 0;
+  for (const auto& c : d.Calls()) applies += c.rpc == "ApplyResourceChange";
+  EXPECT_EQ(applies, 2);
+  EXPECT_TRUE(d.state().deposed().empty());
+  EXPECT_EQ(d.StateString("faulty_thing.a", "region"), "r2");
 }
 
 }  // namespace
