@@ -76,6 +76,7 @@ void AttributeToProto(const value::Attribute& a, tfplugin6::Schema::Attribute* o
   out->set_computed(a.computed);
   out->set_sensitive(a.sensitive);
   out->set_deprecated(a.deprecated);
+  if (a.deprecated) out->set_deprecation_message(a.deprecation_message);
   out->set_write_only(a.write_only);
 }
 
@@ -93,6 +94,7 @@ void BlockToProto(const value::Block& b, tfplugin6::Schema::Block* out) {
   out->set_description(b.description);
   out->set_description_kind(Kind(b.description_kind));
   out->set_deprecated(b.deprecated);
+  if (b.deprecated) out->set_deprecation_message(b.deprecation_message);
 }
 
 Result<value::Attribute> AttributeFromProto(const tfplugin6::Schema::Attribute& in) {
@@ -118,6 +120,7 @@ Result<value::Attribute> AttributeFromProto(const tfplugin6::Schema::Attribute& 
   a.computed = in.computed();
   a.sensitive = in.sensitive();
   a.deprecated = in.deprecated();
+  a.deprecation_message = in.deprecation_message();
   a.write_only = in.write_only();
   return a;
 }
@@ -143,6 +146,7 @@ Result<value::Block> BlockFromProto(const tfplugin6::Schema::Block& in) {
   b.description = in.description();
   b.description_kind = FromKind(in.description_kind());
   b.deprecated = in.deprecated();
+  b.deprecation_message = in.deprecation_message();
   return b;
 }
 

@@ -28,6 +28,7 @@ struct Attribute {
   bool computed = false;
   bool sensitive = false;
   bool deprecated = false;
+  std::string deprecation_message;  // sent only when deprecated
   bool write_only = false;
 };
 
@@ -54,6 +55,7 @@ struct Block {
   std::string description;
   StringKind description_kind = StringKind::kPlain;
   bool deprecated = false;
+  std::string deprecation_message;  // sent only when deprecated
 };
 
 struct Schema {
