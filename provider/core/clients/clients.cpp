@@ -1,0 +1,19 @@
+#include "provider/core/clients/clients.h"
+
+#include "apiclient/domainownership/domainownership.h"
+#include "apiclient/dorvu/dorvu.h"
+#include "apiclient/session/session.h"
+
+namespace tivrak::provider::clients {
+
+std::shared_ptr<apiclient::domainownership::DomainOwnership> ClientImpl::GetDomainOwnership() const {
+  return apiclient::domainownership::Client(sess_);
+}
+
+std::shared_ptr<apiclient::dorvu::DORVU> ClientImpl::GetDORVU() const { return apiclient::dorvu::Client(sess_); }
+
+std::shared_ptr<ClientImpl> NewClientImpl(std::shared_ptr<apiclient::session::Session> sess) {
+  return std::make_shared<ClientImpl>(std::move(sess));
+}
+
+}  // namespace tivrak::provider::clients
