@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "testing/tfdriver/driver.h"
@@ -197,10 +198,16 @@ TEST(FaultTest, RowsThroughTheRealPlugin) {
   }
   // And the well-behaved provider passes through the real plug-in too.
   Driver good(FAULTY_BINARY, Opts(false));
+  good.Env("TF_LOG", "debug");
   RunResult r = good.Apply(kThing);
   ASSERT_TRUE(r.ok()) << r.Report();
   EXPECT_TRUE(good.Plan(kThing).Empty());
   EXPECT_EQ(good.StateString("faulty_thing.a", "id"), "id-alpha");
+  // The plug-in's stderr log lines are collected, one JSON line per entry.
+  auto logs = good.Logs();
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+    return l.find("\"@message\":\"plugin started\"") != std::string::npos;
+  })) << logs.size() << " lines";
 }
 
 }  // namespace

@@ -3,10 +3,18 @@
 #include <cstdlib>
 
 #include "testing/faultyprovider/faulty_provider.h"
+#include "tfplugin/hostlog/hostlog.h"
 #include "tfplugin/server/serve.h"
 
 int main() {
   namespace fp = tivrak::faultyprovider;
+  namespace hostlog = tivrak::tfplugin::hostlog;
+  // JSON lines at TF_LOG's level, as Terraform's plug-in client expects them.
+  hostlog::Options log;
+  log.level = hostlog::LevelFromEnvironment();
+  log.format = hostlog::Format::kJSON;
+  log.name = "provider";
+  hostlog::SetDefaultOptions(log);
   fp::Options opts;
   if (const char* name = std::getenv("FAULTY_FAULT"); name && *name) {
     if (!fp::ParseFault(name, &opts.fault)) {
