@@ -19,18 +19,19 @@ std::string UrlErrorOp(std::string_view method) {
   return op;
 }
 
-namespace {
-
-bool IsDomainOrSubdomain(std::string_view sub, std::string_view parent) {
+bool RedirectKeepsCredentials(const Url& initial, const Url& dest) {
+  std::string_view sub = dest.Hostname(), parent = initial.Hostname();
   if (sub == parent) return true;
   if (sub.size() <= parent.size()) return false;
   return sub.substr(sub.size() - parent.size()) == parent && sub[sub.size() - parent.size() - 1] == '.';
 }
 
+namespace {
+
 bool ShouldCopyHeaderOnRedirect(const std::string& key, const Url& initial, const Url& dest) {
   std::string k = CanonicalHeaderKey(key);
   if (k == "Authorization" || k == "Www-Authenticate" || k == "Cookie" || k == "Cookie2") {
-    return IsDomainOrSubdomain(dest.Hostname(), initial.Hostname());
+    return RedirectKeepsCredentials(initial, dest);
   }
   return true;
 }

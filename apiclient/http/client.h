@@ -46,6 +46,10 @@ using CheckRedirectFunc = std::function<Status(Request& next, const std::vector<
 
 inline constexpr int kMaxRedirects = 10;
 
+// Whether a redirect from `initial` to `dest` may carry credentials: only to the same host or one
+// of its subdomains.
+bool RedirectKeepsCredentials(const Url& initial, const Url& dest);
+
 class Client {
  public:
   Client() = default;

@@ -274,8 +274,11 @@ Result<std::shared_ptr<Session>> New(const std::vector<Option>& options) {
   }
   auto impl = std::make_shared<SessionImpl>(std::move(s));
   std::weak_ptr<SessionImpl> weak = impl;
-  // Every redirected request is signed again before it goes out.
-  impl->Client()->check_redirect = [weak](http::Request& next, const auto&) -> Status {
+  // Every redirected request is signed again before it goes out, but only while it stays on the
+  // original host: a hop elsewhere must not receive our tokens and signature.
+  impl->Client()->check_redirect = [weak](http::Request& next,
+                                          const std::vector<std::shared_ptr<const http::Request>>& via) -> Status {
+    if (!via.empty() && !http::RedirectKeepsCredentials(via.front()->url, next.url)) return Ok();
     if (auto self = weak.lock()) return self->Sign(next);
     return Ok();
   };

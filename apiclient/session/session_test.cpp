@@ -225,6 +225,18 @@ TEST(SessionTest, RedirectsAreSignedAgain) {
   EXPECT_NE(reqs[0].Header("Authorization"), reqs[1].Header("Authorization"));
 }
 
+TEST(SessionTest, RedirectToAnotherHostIsNotSigned) {
+  FakePlatform other;  // served on 127.0.0.1 too; reached as "localhost", another host name
+  Fixture f;           // destroyed first, so its idle connection does not hold `other` open
+  other.Expect("GET", "/elsewhere").Reply(200, "{}");
+  f.fp.Expect("GET", "/old").Reply(302, "", {{"Location", "https://localhost:" + std::to_string(other.port()) + "/elsewhere"}});
+  http::Request r = f.Req("GET", "/old");
+  auto resp = f.s->Exec(r);
+  ASSERT_EQ(other.Requests().size(), 1u);
+  EXPECT_FALSE(other.Requests()[0].HasHeader("Authorization"))
+      << "tokens and signature must not follow a redirect to another host";
+}
+
 TEST(SessionTest, TraceDumpsMaskSecrets) {
   Fixture f({WithHTTPTracing(true)});
   f.fp.Expect("POST", "/credentials")
