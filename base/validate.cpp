@@ -327,6 +327,15 @@ Rule In(std::vector<Choice> choices) {
                   });
 }
 
+std::string OneOfMessage(std::string_view value, const std::vector<std::string_view>& allowed) {
+  std::string out = "value '" + std::string(value) + "' is invalid. Must be one of: ";
+  for (size_t i = 0; i < allowed.size(); ++i) {
+    if (i > 0) out += i + 1 == allowed.size() ? " or " : ", ";
+    out += "'" + std::string(allowed[i]) + "'";
+  }
+  return out;
+}
+
 Rule NotIn(std::vector<Choice> choices) {
   return MakeRule("must not be in list",
                   [choices = std::move(choices)](const Value& v, const std::string& m) {

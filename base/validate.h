@@ -147,6 +147,9 @@ struct Choice {
 };
 // Fails on a non-empty value equal to none of the choices: "must be a valid value".
 Rule In(std::vector<Choice> choices);
+// The platform's own membership message, for In(...).Error(...): "value 'x' is invalid. Must be
+// one of: 'A' or 'B'" ("'A', 'B' or 'C'" for three, "'A'" for one).
+std::string OneOfMessage(std::string_view value, const std::vector<std::string_view>& allowed);
 // Fails on a non-empty value equal to one of the choices: "must not be in list".
 Rule NotIn(std::vector<Choice> choices);
 

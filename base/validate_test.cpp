@@ -182,6 +182,17 @@ TEST(ErrorsTest, OneLineTextAndFilter) {
   EXPECT_EQ(nested.Message(), "a: cannot be blank; b: (c: cannot be blank.).");
 }
 
+TEST(RulesTest, OneOfMessageNamesTheValueAndTheChoices) {
+  EXPECT_EQ(OneOfMessage("QA", {"STAGING", "PRODUCTION"}),
+            "value 'QA' is invalid. Must be one of: 'STAGING' or 'PRODUCTION'");
+  EXPECT_EQ(OneOfMessage("x", {"A", "B", "C"}), "value 'x' is invalid. Must be one of: 'A', 'B' or 'C'");
+  EXPECT_EQ(OneOfMessage("x", {"A"}), "value 'x' is invalid. Must be one of: 'A'");
+  // A value with template braces is shown as it is.
+  std::string v = "{{.threshold}}";
+  EXPECT_EQ(Text(Validate(v, In({"A", "B"}).Error(OneOfMessage(v, {"A", "B"})))),
+            "value '{{.threshold}}' is invalid. Must be one of: 'A' or 'B'");
+}
+
 Status Plain(const std::string& message) { return Error::New(message); }
 
 TEST(ErrorsTest, BlockLayoutOfParseValidationErrors) {

@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include "apiclient/frame/frame.h"
-#include "apiclient/frame/rules.h"
 #include "apiclient/frame/session_client.h"
+#include "base/validate.h"
 
 namespace tivrak::apiclient::domainownership {
 
-namespace rules = frame::rules;
+namespace v = tivrak::validation;
 using frame::Call;
 using frame::Op;
 
@@ -16,90 +16,79 @@ using frame::Op;
 
 namespace {
 
-rules::Check DomainNameRule(const std::string& name) {
+Status DomainNameRule(const std::string& name) {
   if (name.empty()) return ErrDomainNameBlank;
   if (name.size() > 200) return Errorf("domain '{}': {}", name, ErrDomainNameTooLong);
   if (name.front() == '*' || name.front() == ' ' || name.back() == ' ') {
     return Errorf("domain '{}': {}", name, ErrInvalidNameFormat);
   }
-  return std::nullopt;
+  return Ok();
 }
 
-rules::Check ScopeRule(const domainownership::ValidationScope& s) {
-  if (s.empty()) return rules::Required(false);
-  if (s == kScopeHost || s == kScopeDomain || s == kScopeWildcard) return std::nullopt;
-  return rules::Fail(fmt::format("value '{}' is invalid. Must be one of: '{}', '{}' or '{}'", s.str(), "HOST",
-                                 "DOMAIN", "WILDCARD"));
+Status ScopeRule(const domainownership::ValidationScope& s) {
+  return v::Validate(s, v::Required(),
+                     v::In({"HOST", "DOMAIN", "WILDCARD"}).Error(v::OneOfMessage(s.str(), {"HOST", "DOMAIN", "WILDCARD"})));
 }
 
-rules::Check MethodRule(const domainownership::ValidationMethod& m) {
-  if (m.empty()) return rules::Required(false);
-  if (m == kMethodDNSCname || m == kMethodDNSTXT || m == kMethodHTTP) return std::nullopt;
-  return rules::Fail(fmt::format("value must be one of: '{}', '{}' or '{}'", "DNS_CNAME", "DNS_TXT", "HTTP"));
+Status MethodRule(const domainownership::ValidationMethod& m) {
+  return v::Validate(m, v::Required(),
+                     v::In({"DNS_CNAME", "DNS_TXT", "HTTP"}).Error("value must be one of: 'DNS_CNAME', 'DNS_TXT' or 'HTTP'"));
 }
 
-rules::Errors DomainErrors(const Domain& d) {
-  rules::Errors e;
-  e.Field("DomainName", {DomainNameRule(d.DomainName)});
-  e.Field("ValidationScope", {ScopeRule(d.ValidationScope)});
-  return e;
+v::Errors DomainErrors(const Domain& d) {
+  return v::Errors{{"DomainName", DomainNameRule(d.DomainName)}, {"ValidationScope", ScopeRule(d.ValidationScope)}};
 }
 
-rules::Errors ValidateDomainErrors(const ValidateDomain& d) {
-  rules::Errors e;
-  e.Field("DomainName", {DomainNameRule(d.DomainName)});
-  e.Field("ValidationMethod", {MethodRule(d.ValidationMethod)});
-  e.Field("ValidationScope", {ScopeRule(d.ValidationScope)});
-  return e;
+v::Errors ValidateDomainErrors(const ValidateDomain& d) {
+  return v::Errors{{"DomainName", DomainNameRule(d.DomainName)},
+                   {"ValidationMethod", MethodRule(d.ValidationMethod)},
+                   {"ValidationScope", ScopeRule(d.ValidationScope)}};
 }
 
 template <typename L, typename F>
-rules::Errors DomainsErrors(const L& domains, F item) {
-  rules::Errors e;
-  if (domains.empty()) {
-    e.Field("Domains", {rules::Required(false)});
-  } else {
-    e.Nested("Domains", rules::EachItem(domains, item));
-  }
-  return e;
+v::Errors DomainsErrors(const L& domains, F item) {
+  if (domains.empty()) return v::Errors{{"Domains", v::Validate(domains, v::Required())}};
+  v::Errors items;
+  for (size_t i = 0; i < domains.size(); ++i) items.Set(std::to_string(i), item(domains[i]).Filter());
+  return v::Errors{{"Domains", items.Filter()}};
 }
 
 }  // namespace
 
 Status AddDomainsRequest::Validate() const {
-  Status st = DomainsErrors(Domains, DomainErrors).AsParsed();
+  Status st = v::ParseValidationErrors(DomainsErrors(Domains, DomainErrors));
   if (!st.ok() && st.error().Message().find("DomainName") != std::string::npos) {
     return tivrak::Error::New(fmt::format("{}\nHint: {}", st.error().Message(), kAddDomainsHint));
   }
   return st;
 }
-Status DeleteDomainsRequest::Validate() const { return DomainsErrors(Domains, DomainErrors).AsParsed(); }
-Status InvalidateDomainsRequest::Validate() const { return DomainsErrors(Domains, DomainErrors).AsParsed(); }
+Status DeleteDomainsRequest::Validate() const { return v::ParseValidationErrors(DomainsErrors(Domains, DomainErrors)); }
+Status InvalidateDomainsRequest::Validate() const {
+  return v::ParseValidationErrors(DomainsErrors(Domains, DomainErrors));
+}
 Status ValidateDomainsRequest::Validate() const {
-  return DomainsErrors(Domains, ValidateDomainErrors).AsParsed();
+  return v::ParseValidationErrors(DomainsErrors(Domains, ValidateDomainErrors));
 }
 Status SearchDomainsRequest::Validate() const {
-  rules::Errors e;
-  e.Nested("Body", DomainsErrors(Body.Domains, DomainErrors));
-  return e.AsParsed();
+  return v::ParseValidationErrors(v::Errors{{"Body", DomainsErrors(Body.Domains, DomainErrors).Filter()}});
 }
 Status DeleteDomainRequest::Validate() const {
-  return DomainErrors(Domain{DomainName, ValidationScope}).AsParsed();
+  return v::ParseValidationErrors(DomainErrors(Domain{DomainName, ValidationScope}));
 }
 Status InvalidateDomainRequest::Validate() const {
-  return DomainErrors(Domain{DomainName, ValidationScope}).AsParsed();
+  return v::ParseValidationErrors(DomainErrors(Domain{DomainName, ValidationScope}));
 }
-Status GetDomainRequest::Validate() const { return DomainErrors(Domain{DomainName, ValidationScope}).AsParsed(); }
+Status GetDomainRequest::Validate() const {
+  return v::ParseValidationErrors(DomainErrors(Domain{DomainName, ValidationScope}));
+}
 
 Status ListDomainsRequest::Validate() const {
   const bool paginate = Paginate.value_or(true);
-  rules::Errors e;
-  if (PageSize != 0) {
-    e.Field("PageSize", {paginate ? rules::Min(PageSize, 10) : rules::Fail("must be 0 when Paginate is false"),
-                         paginate ? rules::Max(PageSize, 1000) : std::nullopt});
-  }
-  if (Page != 0 && !paginate) e.Field("Page", {rules::Fail("must be 0 when Paginate is false")});
-  return e.AsParsed();
+  const tivrak::Error not_paged = tivrak::Error::New("must be 0 when Paginate is false");
+  v::Errors e;
+  if (PageSize != 0) e.Set("PageSize", paginate ? v::Validate(PageSize, v::Min(10), v::Max(1000)) : Status(not_paged));
+  if (Page != 0 && !paginate) e.Set("Page", not_paged);
+  return v::ParseValidationErrors(std::move(e));
 }
 
 // ---- error record ----

@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include "apiclient/frame/frame.h"
-#include "apiclient/frame/rules.h"
 #include "apiclient/frame/session_client.h"
+#include "base/validate.h"
 
 namespace tivrak::apiclient::dorvu {
 
-namespace rules = frame::rules;
+namespace v = tivrak::validation;
 using frame::Call;
 using frame::Op;
 
@@ -114,32 +114,33 @@ TIVRAK_JSON_DESCRIBE(Error,
 
 namespace {
 
-rules::Errors ZoneAndRecord(std::string_view zone, std::string_view record) {
-  rules::Errors e;
-  e.Field("DNSZone", {rules::Required(zone)});
-  e.Field("RecordName", {rules::Required(record)});
-  return e;
+v::Errors ZoneAndRecord(std::string_view zone, std::string_view record) {
+  return v::Errors{{"DNSZone", v::Validate(zone, v::Required())}, {"RecordName", v::Validate(record, v::Required())}};
 }
 
-rules::Errors PatchErrors(const UpdateEdgeHostnameRequestBody& b) {
+v::Errors PatchErrors(const UpdateEdgeHostnameRequestBody& b) {
   const bool replace_only = b.Path == "/ttl" || b.Path == "/ipVersionBehavior";
   const bool binding = b.Path == "/httpsServiceBinding";
-  rules::Errors e;
-  e.Field("Path", {rules::Required(b.Path),
-                   rules::In(b.Path, {"/ttl", "/ipVersionBehavior", "/httpsServiceBinding"},
-                             rules::OneOfMessage(b.Path, {"/ttl", "/ipVersionBehavior", "/httpsServiceBinding"}))});
-  e.Field("Op", {rules::Required(b.Op),
-                 replace_only ? rules::In(b.Op, {"replace"},
-                                          fmt::format("value '{}' is invalid. Must use 'replace' for '{}' Path", b.Op, b.Path))
-                 : binding    ? rules::In(b.Op, {"replace", "add", "remove"},
-                                          fmt::format("value '{}' is invalid. Must use 'replace', 'add' or 'remove' for '{}' Path",
-                                                      b.Op, b.Path))
-                              : std::nullopt});
+  v::Errors e;
+  e.Set("Path", v::Validate(b.Path, v::Required(),
+                            v::In({"/ttl", "/ipVersionBehavior", "/httpsServiceBinding"})
+                                .Error(v::OneOfMessage(b.Path, {"/ttl", "/ipVersionBehavior", "/httpsServiceBinding"}))));
   if (replace_only) {
-    e.Field("Value", {rules::Required(b.Value)});
-  } else if (binding && (b.Op == "replace" || b.Op == "add")) {
-    e.Field("Value", {rules::Required(b.Value),
-                      rules::In(b.Value, {"H2", "H3", "H2_AND_H3"}, rules::OneOfMessage(b.Value, {"H2", "H3", "H2_AND_H3"}))});
+    e.Set("Op", v::Validate(b.Op, v::Required(),
+                            v::In({"replace"}).Error(fmt::format("value '{}' is invalid. Must use 'replace' for '{}' Path",
+                                                                 b.Op, b.Path))));
+    e.Set("Value", v::Validate(b.Value, v::Required()));
+  } else if (binding) {
+    e.Set("Op", v::Validate(b.Op, v::Required(),
+                            v::In({"replace", "add", "remove"})
+                                .Error(fmt::format("value '{}' is invalid. Must use 'replace', 'add' or 'remove' for '{}' Path",
+                                                   b.Op, b.Path))));
+    if (b.Op == "replace" || b.Op == "add") {
+      e.Set("Value", v::Validate(b.Value, v::Required(),
+                                 v::In({"H2", "H3", "H2_AND_H3"}).Error(v::OneOfMessage(b.Value, {"H2", "H3", "H2_AND_H3"}))));
+    }
+  } else {
+    e.Set("Op", v::Validate(b.Op, v::Required()));
   }
   return e;
 }
@@ -147,23 +148,25 @@ rules::Errors PatchErrors(const UpdateEdgeHostnameRequestBody& b) {
 }  // namespace
 
 Status GetEdgeHostnameRequest::Validate() const {
-  return rules::Errors().Field("EdgeHostnameID", {rules::Required(EdgeHostnameID)}).AsParsed();
+  return v::ParseValidationErrors(v::Errors{{"EdgeHostnameID", v::Validate(EdgeHostnameID, v::Required())}});
 }
 Status GetChangeRequestRequest::Validate() const {
-  return rules::Errors().Field("ChangeID", {rules::Required(ChangeID)}).AsParsed();
+  return v::ParseValidationErrors(v::Errors{{"ChangeID", v::Validate(ChangeID, v::Required())}});
 }
-Status DeleteEdgeHostnameRequest::Validate() const { return ZoneAndRecord(DNSZone, RecordName).AsParsed(); }
-Status GetCertificateRequest::Validate() const { return ZoneAndRecord(DNSZone, RecordName).AsParsed(); }
+Status DeleteEdgeHostnameRequest::Validate() const { return v::ParseValidationErrors(ZoneAndRecord(DNSZone, RecordName)); }
+Status GetCertificateRequest::Validate() const { return v::ParseValidationErrors(ZoneAndRecord(DNSZone, RecordName)); }
 Status ListChangeRequestsPerEdgeHostnameRequest::Validate() const {
-  return ZoneAndRecord(DNSZone, RecordName).AsParsed();
+  return v::ParseValidationErrors(ZoneAndRecord(DNSZone, RecordName));
 }
 tivrak::Status ListChangeRequestsRequest::Validate() const {
-  return rules::Errors().Field("Status", {rules::In(Status.str(), {"PENDING"})}).AsParsed();
+  return v::ParseValidationErrors(v::Errors{{"Status", v::Validate(Status.str(), v::In({"PENDING"}))}});
 }
 Status UpdateEdgeHostnameRequest::Validate() const {
-  rules::Errors e = ZoneAndRecord(DNSZone, RecordName);
-  e.Nested("Body", rules::EachItem(Body, PatchErrors));
-  return e.AsParsed();
+  v::Errors e = ZoneAndRecord(DNSZone, RecordName);
+  v::Errors items;
+  for (size_t i = 0; i < Body.size(); ++i) items.Set(std::to_string(i), PatchErrors(Body[i]).Filter());
+  e.Set("Body", items.Filter());
+  return v::ParseValidationErrors(std::move(e));
 }
 
 // ---- error record ----

@@ -2,12 +2,29 @@
 
 #include <algorithm>
 
-#include "apiclient/frame/build.h"
 #include "apiclient/http/url.h"
+#include "apiclient/request/request.h"
 
 namespace tivrak::apiclient::frame {
 
 std::string Segment(std::string_view text) { return http::PathEscape(text); }
+
+namespace {
+
+Result<http::Request> Build(const Context& ctx, std::string_view method, const Call& call) {
+  using request::Builder;
+  Builder b = method == "POST"     ? Builder::NewPost(ctx, call.path)
+              : method == "PUT"    ? Builder::NewPut(ctx, call.path)
+              : method == "PATCH"  ? Builder::NewPatch(ctx, call.path)
+              : method == "DELETE" ? Builder::NewDelete(ctx, call.path)
+                                   : Builder::NewGet(ctx, call.path);
+  for (const auto& [k, v] : call.query) b.AddQueryParam(k, v);
+  for (const auto& [k, v] : call.headers) b.AddHeader(k, v);
+  if (call.body) b.WithBody(session::JsonIn{call.body});
+  return b.Build();
+}
+
+}  // namespace
 
 Status RunErased(const Context& ctx, const Client& client, const Op& op, Call call, Target out,
                  const std::function<Status(const http::Response&)>& post) {
@@ -15,7 +32,7 @@ Status RunErased(const Context& ctx, const Client& client, const Op& op, Call ca
   if (!call.valid.ok()) {
     return InvalidRequest(op.style, op.sentinel, client.StructValidation(), call.valid.error());
   }
-  Result<http::Request> req = BuildRequest(ctx, op.method, call);
+  Result<http::Request> req = Build(ctx, op.method, call);
   if (!req.ok()) return BuildFailed(op.style, op.sentinel, req.error());
   Result<http::Response> answer = client.Exec(*req, out);
   if (!answer.ok()) return TransportFailed(op.style, op.sentinel, answer.error());

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "apiclient/errs/errs.h"
 #include "apiclient/frame/style.h"
 #include "apiclient/http/message.h"
 #include "apiclient/log/log.h"
@@ -138,8 +139,6 @@ std::string ApiErrorText(const Rec& r) {
   return ApiErrorText(&r, json::CodecFor<Rec>());
 }
 
-std::string UnescapeBody(std::string_view body);
-
 template <typename Rec, typename S>
 Rec DecodeProblem(const Client& client, const http::Response& answer, std::string_view api, S Rec::*status) {
   Rec rec{};
@@ -154,7 +153,7 @@ Rec DecodeProblem(const Client& client, const http::Response& answer, std::strin
   if (Status st = json::Unmarshal(*body, rec); !st.ok()) {
     AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", st.error().Message());
     rec.Title = fmt::format("Failed to unmarshal error body. {} API failed. Check details for more information.", api);
-    rec.Detail = UnescapeBody(*body);
+    rec.Detail = errs::UnescapeContent(*body);
   }
   rec.*status = static_cast<S>(answer.status_code);
   return rec;
