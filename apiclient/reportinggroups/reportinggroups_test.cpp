@@ -1,0 +1,362 @@
+#include "apiclient/reportinggroups/reportinggroups.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "apiclient/frame/testing.h"
+#include "apiclient/http/message.h"
+
+namespace tivrak::apiclient::reportinggroups {
+namespace {
+
+using tivrak::testing::fakeplatform::RecordedRequest;
+using tivrak::testing::fakeplatform::Reply;
+
+template <typename T>
+Status Drop(const Result<T>& r) {
+  return r.ok() ? Ok() : Status(r.error());
+}
+
+const Context& Bg() {
+  static const Context ctx = Context::Background();
+  return ctx;
+}
+
+struct Case {
+  std::string name;
+  const tivrak::Error* sentinel;
+  std::function<Status(ReportingGroups&)> call;
+  std::string method, path, query, body;
+  int status;
+  std::string answer;
+};
+
+CreateReportingGroupRequest CreateReq() {
+  CreateReportingGroupRequest r;
+  r.ReportingGroupName = "rg";
+  r.AccessGroup = {"1-ABC", 18385};
+  r.Contracts = {{"1-ABC", {{123}, {456}}}};
+  return r;
+}
+
+UpdateCPCodeRequest UpdateCPCodeReq() {
+  UpdateCPCodeRequest r;
+  r.CPCodeID = 123;
+  r.CPCodeName = "renamed";
+  r.Contracts = {{"1-ABC", ""}};
+  r.Products = {{"prd_1", "Prod"}};
+  return r;
+}
+
+std::vector<Case> Cases() {
+  return {
+      {"CreateReportingGroup", &ErrCreateReportingGroup,
+       [](ReportingGroups& c) { return Drop(c.CreateReportingGroup(Bg(), CreateReq())); }, "POST",
+       "/vemra/v1/reporting-groups", "",
+       R"({"accessGroup":{"contractId":"1-ABC","groupId":18385},"contracts":[{"contractId":"1-ABC","cpcodes":)"
+       R"([{"cpcodeId":123},{"cpcodeId":456}]}],"reportingGroupName":"rg"})",
+       201, R"({"reportingGroupId":7})"},
+      {"DeleteReportingGroup", &ErrDeleteReportingGroup,
+       [](ReportingGroups& c) { return c.DeleteReportingGroup(Bg(), {7}); }, "DELETE", "/vemra/v1/reporting-groups/7",
+       "", "", 204, ""},
+      {"GetCPCode", &ErrGetCPCode, [](ReportingGroups& c) { return Drop(c.GetCPCode(Bg(), {123})); }, "GET",
+       "/vemra/v1/cpcodes/123", "", "", 200, R"({"cpcodeId":123})"},
+      {"GetCPCodesWaterMarkLimits", &ErrGetCPCodesWaterMarkLimits,
+       [](ReportingGroups& c) { return Drop(c.GetCPCodesWaterMarkLimits(Bg(), {"1-A/B"})); }, "GET",
+       "/vemra/v1/cpcodes/contracts/1-A%2FB/watermark-limits", "", "", 200, R"({"limit":5})"},
+      {"GetReportingGroup", &ErrGetReportingGroup,
+       [](ReportingGroups& c) { return Drop(c.GetReportingGroup(Bg(), {7})); }, "GET", "/vemra/v1/reporting-groups/7",
+       "", "", 200, R"({"reportingGroupId":7})"},
+      {"GetReportingGroupsWaterMarkLimits", &ErrGetReportingGroupsWaterMarkLimits,
+       [](ReportingGroups& c) { return Drop(c.GetReportingGroupsWaterMarkLimits(Bg(), {"ctr_1-ABC"})); }, "GET",
+       "/vemra/v1/reporting-groups/contracts/ctr_1-ABC/watermark-limits", "", "", 200, R"({"limit":5})"},
+      {"ListCPCodes", &ErrListCPCodes,
+       [](ReportingGroups& c) { return Drop(c.ListCPCodes(Bg(), {"1-ABC", "", "prd_X", "a b&c"})); }, "GET",
+       "/vemra/v1/cpcodes", "contractId=1-ABC&cpcodeName=a+b%26c&productId=prd_X", "", 200, R"({"cpcodes":[]})"},
+      {"ListProducts", &ErrListProducts, [](ReportingGroups& c) { return Drop(c.ListProducts(Bg(), {7})); }, "GET",
+       "/vemra/v1/reporting-groups/7/products", "", "", 200, R"({"products":[]})"},
+      {"ListReportingGroups", &ErrListReportingGroups,
+       [](ReportingGroups& c) { return Drop(c.ListReportingGroups(Bg(), {"", "grp_1", "", "99"})); }, "GET",
+       "/vemra/v1/reporting-groups", "cpcodeId=99&groupId=grp_1", "", 200, R"({"groups":[]})"},
+      {"UpdateCPCode", &ErrUpdateCPCode, [](ReportingGroups& c) { return Drop(c.UpdateCPCode(Bg(), UpdateCPCodeReq())); },
+       "PUT", "/vemra/v1/cpcodes/123", "",
+       R"({"cpcodeId":123,"cpcodeName":"renamed","contracts":[{"contractId":"1-ABC"}],)"
+       R"("products":[{"productId":"prd_1","productName":"Prod"}]})",
+       200, R"({"cpcodeId":123})"},
+      {"UpdateReportingGroup", &ErrUpdateReportingGroup,
+       [](ReportingGroups& c) {
+         return Drop(c.UpdateReportingGroup(Bg(), {7, "new", {{"1-ABC", {{123, ""}}}}}));
+       },
+       "PUT", "/vemra/v1/reporting-groups/7", "",
+       R"({"reportingGroupId":7,"reportingGroupName":"new","contracts":[{"contractId":"1-ABC","cpcodes":)"
+       R"([{"cpcodeId":123,"cpcodeName":""}]}]})",
+       200, R"({"reportingGroupId":7})"},
+  };
+}
+
+TEST(ReportingGroupsTest, EachOperationSendsItsRequestAndAcceptsItsStatus) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    frame::testing::Platform p;
+    p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(c.status, c.answer); });
+    auto client = Client(p.session);
+    Status st = c.call(*client);
+    ASSERT_TRUE(st.ok()) << st.error();
+    ASSERT_EQ(p.fp.RequestCount(), 1u);
+    RecordedRequest r = p.fp.LastRequest();
+    EXPECT_EQ(r.method, c.method);
+    EXPECT_EQ(r.raw_path, c.path);
+    EXPECT_EQ(r.raw_query, c.query);
+    EXPECT_EQ(r.body, c.body);
+    EXPECT_TRUE(r.signature_ok) << r.signature_problem;
+    EXPECT_NE(p.lines.All().find(c.name), std::string::npos) << "debug line names the operation";
+  }
+}
+
+// The one success status only: another 2xx is an API error behind the operation's sentinel.
+TEST(ReportingGroupsTest, AnyOtherStatusIsAnErrorRecordBehindTheSentinel) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    frame::testing::Platform p;
+    const int status = c.status == 200 ? 404 : 200;
+    p.fp.Handle("", ".*", [&](const RecordedRequest&) {
+      return Reply(status, R"({"code":"E1","title":"Nope","incidentId":"i-1","details":[{"code":"c","message":"m"}]})");
+    });
+    auto client = Client(p.session);
+    Status st = c.call(*client);
+    ASSERT_FALSE(st.ok());
+    EXPECT_TRUE(Is(st.error(), *c.sentinel));
+    EXPECT_FALSE(Is(st.error(), ErrStructValidation));
+    const Error* rec = As<Error>(st.error());
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->HTTPStatus, status);
+    EXPECT_EQ(rec->Title, "Nope");
+    EXPECT_EQ(st.error().Message(), c.sentinel->Message() + ": " + rec->Message());
+    EXPECT_EQ(Is(st.error(), StatusError(404)), status == 404);
+  }
+}
+
+TEST(ReportingGroupsTest, DecodesAnswers) {
+  frame::testing::Platform p;
+  p.fp.Expect("GET", "/vemra/v1/cpcodes/123")
+      .Reply(200, R"({"accessGroup":{"contractId":"1-ABC"},"accountId":"A","contracts":[{"contractId":"1-ABC",)"
+                  R"("status":"ongoing"}],"cpcodeId":123,"cpcodeName":"n","defaultTimezone":"GMT","products":[],)"
+                  R"("purgeable":true,"type":"Regular"})");
+  p.fp.Expect("GET", "/vemra/v1/reporting-groups/7")
+      .Reply(200, R"({"accessGroup":{"contractId":"1-ABC","groupId":5},"contracts":[{"contractId":"1-ABC",)"
+                  R"("cpcodes":[{"cpcodeId":1,"cpcodeName":"one"}]}],"reportingGroupId":7,"reportingGroupName":"rg"})");
+  auto client = Client(p.session);
+  auto cp = client->GetCPCode(Bg(), {123});
+  ASSERT_TRUE(cp.ok()) << cp.error();
+  EXPECT_FALSE(cp->AccessGroup.GroupID.has_value());
+  EXPECT_EQ(cp->Contracts.at(0).Status, "ongoing");
+  EXPECT_TRUE(cp->Products.empty());
+  EXPECT_TRUE(cp->Purgeable);
+  EXPECT_EQ(cp->OverrideTimeZone, CPCodeTimeZone{}) << "absent override time zone is an empty record";
+  auto rg = client->GetReportingGroup(Bg(), {7});
+  ASSERT_TRUE(rg.ok()) << rg.error();
+  EXPECT_EQ(rg->AccessGroup.GroupID, std::optional<int64_t>(5));
+  ASSERT_EQ(rg->Contracts.size(), 1u);
+  EXPECT_EQ(rg->Contracts[0].CPCodes.at(0).CPCodeName, "one");
+}
+
+TEST(ReportingGroupsTest, CreateReadsLimitHeaders) {
+  struct L {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<int64_t> total, remaining;
+    int warnings;
+  };
+  const std::vector<L> cases = {
+      {"both", {{"X-Limit-Max-Reporting-Groups-Limit", "100"}, {"X-Limit-Max-Reporting-Groups-Remaining", "42"}}, 100, 42, 0},
+      {"none", {}, std::nullopt, std::nullopt, 2},
+      {"one not a number", {{"X-Limit-Max-Reporting-Groups-Limit", "abc"}, {"X-Limit-Max-Reporting-Groups-Remaining", "0"}},
+       std::nullopt, 0, 1},
+  };
+  for (const L& l : cases) {
+    SCOPED_TRACE(l.name);
+    frame::testing::Platform p;
+    p.fp.Expect("POST", "/vemra/v1/reporting-groups").Reply(Reply(201, R"({"reportingGroupId":9})", l.headers));
+    auto r = Client(p.session)->CreateReportingGroup(Bg(), CreateReq());
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->ReportingGroupID, 9);
+    EXPECT_EQ(r->ResourceLimits.ReportingGroupsLimitTotal, l.total);
+    EXPECT_EQ(r->ResourceLimits.ReportingGroupsLimitRemaining, l.remaining);
+    int warnings = 0;
+    for (const std::string& line : p.lines.Get()) {
+      if (line.find("[WARN]") != std::string::npos && line.find("Failed to parse X-Limit-Max-Reporting-Groups-") != std::string::npos) {
+        ++warnings;
+      }
+    }
+    EXPECT_EQ(warnings, l.warnings) << p.lines.All();
+    if (l.name == "one not a number") {
+      EXPECT_NE(p.lines.All().find(
+                    R"(Failed to parse X-Limit-Max-Reporting-Groups-Limit header: strconv.ParseInt: parsing "abc": invalid syntax)"),
+                std::string::npos)
+          << p.lines.All();
+    }
+  }
+}
+
+TEST(ReportingGroupsTest, InvalidRequestsFailBeforeSending) {
+  struct V {
+    std::string name;
+    std::function<Status(ReportingGroups&)> call;
+    std::string text;
+  };
+  const std::vector<V> cases = {
+      {"two contracts",
+       [](ReportingGroups& c) {
+         auto r = CreateReq();
+         r.Contracts.push_back(r.Contracts[0]);
+         return Drop(c.CreateReportingGroup(Bg(), r));
+       },
+       "create reporting group: struct validation: Contracts: the length must be exactly 1"},
+      {"no contracts, no name, group 0",
+       [](ReportingGroups& c) {
+         CreateReportingGroupRequest r;
+         r.AccessGroup = {"1-ABC", 0};
+         return Drop(c.CreateReportingGroup(Bg(), r));
+       },
+       "create reporting group: struct validation: AccessGroup: {\n\tGroupID: cannot be blank\n}\n"
+       "Contracts: cannot be blank\nReportingGroupName: cannot be blank"},
+      {"absent group and nested CP code",
+       [](ReportingGroups& c) {
+         auto r = CreateReq();
+         r.AccessGroup.GroupID.reset();
+         r.Contracts[0].CPCodes = {{0}};
+         return Drop(c.CreateReportingGroup(Bg(), r));
+       },
+       "create reporting group: struct validation: AccessGroup: {\n\tGroupID: cannot be blank\n}\n"
+       "Contracts[0]: {\n\tCPCodes[0]: {\n\t\tCPCodeID: cannot be blank\n\t}\n}"},
+      {"update", [](ReportingGroups& c) { return Drop(c.UpdateReportingGroup(Bg(), {0, "", {{"", {}}}})); },
+       "update reporting group: struct validation: Contracts[0]: {\n\tCPCodes: cannot be blank\n\tContractID: cannot be "
+       "blank\n}\nReportingGroupID: cannot be blank\nReportingGroupName: cannot be blank"},
+      {"get CP code", [](ReportingGroups& c) { return Drop(c.GetCPCode(Bg(), {0})); },
+       "get CP code detail: struct validation: CPCodeID: cannot be blank"},
+      {"delete", [](ReportingGroups& c) { return c.DeleteReportingGroup(Bg(), {}); },
+       "delete reporting group: struct validation: ReportingGroupID: cannot be blank"},
+      {"water-mark", [](ReportingGroups& c) { return Drop(c.GetCPCodesWaterMarkLimits(Bg(), {})); },
+       "get CP codes water-mark limits: struct validation: ContractID: cannot be blank"},
+      {"override time zone present but empty",
+       [](ReportingGroups& c) {
+         auto r = UpdateCPCodeReq();
+         r.OverrideTimeZone = CPCodeTimeZone{};
+         r.Products = {{"", "x"}};
+         return Drop(c.UpdateCPCode(Bg(), r));
+       },
+       "update CP code: struct validation: OverrideTimeZone: {\n\tTimeZoneID: cannot be blank\n}\n"
+       "Products[0]: {\n\tProductID: cannot be blank\n}"},
+  };
+  for (const V& v : cases) {
+    SCOPED_TRACE(v.name);
+    frame::testing::Platform p;
+    Status st = v.call(*Client(p.session));
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().Message(), v.text);
+    EXPECT_TRUE(Is(st.error(), ErrStructValidation));
+    EXPECT_EQ(p.fp.RequestCount(), 0u);
+  }
+}
+
+TEST(ReportingGroupsTest, UpdateCPCodeSendsPresentOptionalsEvenWhenFalse) {
+  frame::testing::Platform p;
+  p.fp.Expect("PUT", "/vemra/v1/cpcodes/123").Reply(200, "{}");
+  auto r = UpdateCPCodeReq();
+  r.Purgeable = false;
+  r.OverrideTimeZone = CPCodeTimeZone{"1", "GMT+1"};
+  ASSERT_TRUE(Client(p.session)->UpdateCPCode(Bg(), r).ok());
+  EXPECT_EQ(p.fp.LastRequest().body,
+            R"({"cpcodeId":123,"cpcodeName":"renamed","purgeable":false,"overrideTimezone":{"timezoneId":"1",)"
+            R"("timezoneValue":"GMT+1"},"contracts":[{"contractId":"1-ABC"}],"products":[{"productId":"prd_1",)"
+            R"("productName":"Prod"}]})");
+}
+
+TEST(ReportingGroupsTest, ErrorBodyThatIsNotJson) {
+  frame::testing::Platform p;
+  p.fp.Expect("GET", "/vemra/v1/reporting-groups/7").Reply(Reply(502, "<p>AT&amp;T</p>", {}, "text/html"));
+  auto r = Client(p.session)->GetReportingGroup(Bg(), {7});
+  ASSERT_FALSE(r.ok());
+  const Error* rec = As<Error>(r.error());
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->HTTPStatus, 502);
+  EXPECT_EQ(rec->Title, "Failed to unmarshal error body. Reporting Groups API failed. Check details for more information.");
+  ASSERT_EQ(rec->Details.size(), 1u);
+  EXPECT_EQ(rec->Details[0].Code, "");
+  EXPECT_EQ(rec->Details[0].Message, "<p>AT&T</p>");
+  EXPECT_NE(p.lines.All().find("could not unmarshal API error"), std::string::npos);
+}
+
+class FailingReader final : public http::Reader {
+ public:
+  Result<size_t> Read(char*, size_t) override { return tivrak::Error::New("connection reset"); }
+};
+
+TEST(ReportingGroupsTest, UnreadableErrorBodyKeepsNoStatus) {
+  frame::testing::Platform p;
+  http::Response answer;
+  answer.status_code = 404;
+  answer.status = "404 Not Found";
+  answer.body = std::make_shared<FailingReader>();
+  tivrak::Error e = DecodeError(p.session, answer);
+  const Error* rec = As<Error>(e);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->Code, "404 Not Found");
+  EXPECT_EQ(rec->Title, "Failed to read error body");
+  ASSERT_EQ(rec->Details.size(), 1u);
+  EXPECT_EQ(rec->Details[0].Code, "404 Not Found");
+  EXPECT_EQ(rec->Details[0].Message, "connection reset");
+  EXPECT_EQ(rec->HTTPStatus, 0);
+  EXPECT_FALSE(Is(e, StatusError(404)));
+  EXPECT_NE(p.lines.All().find("reading error response body: connection reset"), std::string::npos);
+}
+
+TEST(ReportingGroupsTest, IsComparesOnlyTheTargetsNonEmptyFields) {
+  Error rec;
+  rec.Code = "E1";
+  rec.Title = "Conflict";
+  rec.IncidentID = "i-1";
+  rec.Details = {{"a", "1"}, {"b", "2"}};
+  rec.HTTPStatus = 409;
+  const tivrak::Error err = Errorf("wrapped: {}", tivrak::Error::FromRecord(rec));
+
+  auto target = [](auto fill) {
+    Error t;
+    fill(t);
+    return tivrak::Error::FromRecord(t);
+  };
+  struct M {
+    std::string name;
+    tivrak::Error target;
+    bool match;
+  };
+  const std::vector<M> cases = {
+      {"empty target", target([](Error&) {}), true},
+      {"title only", target([](Error& t) { t.Title = "Conflict"; }), true},
+      {"other title", target([](Error& t) { t.Title = "Other"; }), false},
+      {"code and status", target([](Error& t) { t.Code = "E1"; t.HTTPStatus = 409; }), true},
+      {"other status", target([](Error& t) { t.HTTPStatus = 404; }), false},
+      {"incident never compared", target([](Error& t) { t.IncidentID = "other"; }), true},
+      {"same details", target([](Error& t) { t.Details = {{"a", "1"}, {"b", "2"}}; }), true},
+      {"details in another order", target([](Error& t) { t.Details = {{"b", "2"}, {"a", "1"}}; }), false},
+      {"fewer details", target([](Error& t) { t.Details = {{"a", "1"}}; }), false},
+      {"wrapped target", Errorf("x: {}", target([](Error& t) { t.HTTPStatus = 409; })), true},
+      {"not a record", tivrak::Error::New("Conflict"), false},
+  };
+  for (const M& m : cases) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(Is(err, m.target), m.match);
+  }
+}
+
+TEST(ReportingGroupsTest, ErrorTextShowsAllKeysAndNullDetails) {
+  Error rec;
+  rec.Title = "a<b>&c";
+  rec.HTTPStatus = 500;
+  EXPECT_EQ(rec.Message(), "API error: \n{\n\t\"code\": \"\",\n\t\"title\": \"a\\u003cb\\u003e\\u0026c\",\n\t"
+                           "\"incidentId\": \"\",\n\t\"details\": null\n}");
+}
+
+}  // namespace
+}  // namespace tivrak::apiclient::reportinggroups
