@@ -20,7 +20,7 @@ std::string UrlErrorOp(std::string_view method) {
 }
 
 bool RedirectKeepsCredentials(const Url& initial, const Url& dest) {
-  std::string_view sub = dest.Hostname(), parent = initial.Hostname();
+  const std::string sub = dest.Hostname(), parent = initial.Hostname();
   if (sub == parent) return true;
   if (sub.size() <= parent.size()) return false;
   return sub.substr(sub.size() - parent.size()) == parent && sub[sub.size() - parent.size() - 1] == '.';
