@@ -1,0 +1,155 @@
+#include "provider/core/common/jsonutil/jsonutil.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tivrak::provider::common::jsonutil {
+
+namespace {
+
+// A decoded value that keeps numbers as their text.
+struct Node {
+  enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject } kind = Kind::kNull;
+  std::string text;  // number or string
+  bool b = false;
+  std::vector<Node> array;
+  std::map<std::string, Node> object;
+};
+
+class Builder : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  Node root;
+
+  bool null() override { return Put(Node{}); }
+  bool boolean(bool v) override {
+    Node n;
+    n.kind = Node::Kind::kBool;
+    n.b = v;
+    return Put(std::move(n));
+  }
+  bool number_integer(number_integer_t v) override { return Number(std::to_string(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Number(std::to_string(v)); }
+  bool number_float(number_float_t, const string_t& s) override { return Number(s); }
+  bool string(string_t& s) override {
+    Node n;
+    n.kind = Node::Kind::kString;
+    n.text = s;
+    return Put(std::move(n));
+  }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override {
+    Node n;
+    n.kind = Node::Kind::kObject;
+    return Open(std::move(n));
+  }
+  bool key(string_t& k) override {
+    key_ = k;
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override {
+    Node n;
+    n.kind = Node::Kind::kArray;
+    return Open(std::move(n));
+  }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool Number(std::string text) {
+    Node n;
+    n.kind = Node::Kind::kNumber;
+    n.text = std::move(text);
+    return Put(std::move(n));
+  }
+  // Places `n` in the innermost open container, or as the root; returns where it went.
+  Node* Place(Node n) {
+    if (stack_.empty()) {
+      root = std::move(n);
+      return &root;
+    }
+    Node* top = stack_.back();
+    if (top->kind == Node::Kind::kArray) {
+      top->array.push_back(std::move(n));
+      return &top->array.back();
+    }
+    Node& slot = top->object[key_];  // a repeated key keeps the last value
+    slot = std::move(n);
+    return &slot;
+  }
+  bool Put(Node n) {
+    Place(std::move(n));
+    return true;
+  }
+  bool Open(Node n) {
+    stack_.push_back(Place(std::move(n)));
+    return true;
+  }
+  bool Close() {
+    stack_.pop_back();
+    return true;
+  }
+
+  // Pointers stay valid: a container's children are only appended while it is on top.
+  std::vector<Node*> stack_;
+  std::string key_;
+};
+
+bool Decode(std::string_view text, Node* out) {
+  Builder b;
+  // Not strict: only the first value counts, as a streaming decoder reads it.
+  bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &b, nlohmann::json::input_format_t::json, false);
+  if (!ok) return false;
+  *out = std::move(b.root);
+  return true;
+}
+
+bool Equal(const Node& a, const Node& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case Node::Kind::kNull:
+      return true;
+    case Node::Kind::kBool:
+      return a.b == b.b;
+    case Node::Kind::kNumber:
+    case Node::Kind::kString:
+      return a.text == b.text;
+    case Node::Kind::kObject:
+      if (a.object.size() != b.object.size()) return false;
+      for (const auto& [k, v] : a.object) {
+        auto it = b.object.find(k);
+        if (it == b.object.end() || !Equal(v, it->second)) return false;
+      }
+      return true;
+    case Node::Kind::kArray: {
+      if (a.array.size() != b.array.size()) return false;
+      std::vector<bool> used(b.array.size(), false);
+      for (const Node& x : a.array) {
+        bool paired = false;
+        for (size_t j = 0; j < b.array.size(); ++j) {
+          if (!used[j] && Equal(x, b.array[j])) {
+            used[j] = paired = true;
+            break;
+          }
+        }
+        if (!paired) return false;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool EqualIgnoringArrayOrder(std::string_view a, std::string_view b) {
+  Node na, nb;
+  if (!Decode(a, &na) || !Decode(b, &nb)) return false;
+  return Equal(na, nb);
+}
+
+}  // namespace tivrak::provider::common::jsonutil

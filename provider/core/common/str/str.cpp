@@ -1,0 +1,34 @@
+#include "provider/core/common/str/str.h"
+
+namespace tivrak::provider::common::str {
+
+namespace {
+std::string_view TrimPrefix(std::string_view id, std::string_view prefix) {
+  if (id.substr(0, prefix.size()) == prefix) id.remove_prefix(prefix.size());
+  return id;
+}
+}  // namespace
+
+std::string AddPrefix(std::string_view id, std::string_view prefix) {
+  if (id.empty()) return {};
+  if (id.substr(0, prefix.size()) == prefix) return std::string(id);
+  return std::string(prefix) + std::string(id);
+}
+
+Result<int> GetIntID(std::string_view id, std::string_view prefix) {
+  Result<int64_t> n = ParseInt(TrimPrefix(id, prefix), 10, sizeof(int) * 8);
+  if (!n.ok()) {
+    // Worded as the platform's integer conversion words it.
+    std::string msg = n.error().Message();
+    const std::string from = "strconv.ParseInt";
+    if (msg.rfind(from, 0) == 0) msg = "strconv.Atoi" + msg.substr(from.size());
+    return Error::New(msg);
+  }
+  return static_cast<int>(*n);
+}
+
+Result<int64_t> GetInt64ID(std::string_view id, std::string_view prefix) {
+  return ParseInt(TrimPrefix(id, prefix), 10, 64);
+}
+
+}  // namespace tivrak::provider::common::str
