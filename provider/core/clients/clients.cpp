@@ -2,6 +2,7 @@
 
 #include "apiclient/domainownership/domainownership.h"
 #include "apiclient/dorvu/dorvu.h"
+#include "apiclient/reportinggroups/reportinggroups.h"
 #include "apiclient/session/session.h"
 
 namespace tivrak::provider::clients {
@@ -11,6 +12,10 @@ std::shared_ptr<apiclient::domainownership::DomainOwnership> ClientImpl::GetDoma
 }
 
 std::shared_ptr<apiclient::dorvu::DORVU> ClientImpl::GetDORVU() const { return apiclient::dorvu::Client(sess_); }
+
+std::shared_ptr<apiclient::reportinggroups::ReportingGroups> ClientImpl::GetReportingGroups() const {
+  return apiclient::reportinggroups::Client(sess_);
+}
 
 std::shared_ptr<ClientImpl> NewClientImpl(std::shared_ptr<apiclient::session::Session> sess) {
   return std::make_shared<ClientImpl>(std::move(sess));

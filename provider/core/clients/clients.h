@@ -19,6 +19,9 @@ class DomainOwnership;
 namespace dorvu {
 class DORVU;
 }
+namespace reportinggroups {
+class ReportingGroups;
+}
 }  // namespace tivrak::apiclient
 
 namespace tivrak::provider::clients {
@@ -32,6 +35,8 @@ class Client {
   virtual std::shared_ptr<apiclient::domainownership::DomainOwnership> GetDomainOwnership() const = 0;
   // Slot 20.
   virtual std::shared_ptr<apiclient::dorvu::DORVU> GetDORVU() const = 0;
+  // Slot 27.
+  virtual std::shared_ptr<apiclient::reportinggroups::ReportingGroups> GetReportingGroups() const = 0;
 };
 
 // Every client it makes shares its session; it holds nothing else and never changes.
@@ -41,6 +46,7 @@ class ClientImpl final : public Client {
 
   std::shared_ptr<apiclient::domainownership::DomainOwnership> GetDomainOwnership() const override;
   std::shared_ptr<apiclient::dorvu::DORVU> GetDORVU() const override;
+  std::shared_ptr<apiclient::reportinggroups::ReportingGroups> GetReportingGroups() const override;
 
   const std::shared_ptr<apiclient::session::Session>& session() const { return sess_; }
 
