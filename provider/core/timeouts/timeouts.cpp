@@ -1,0 +1,24 @@
+#include "provider/core/timeouts/timeouts.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tivrak::provider::timeouts {
+
+sdk::Diagnostics ValidateDurationFormat(const sdk::Val& v, const tfplugin::value::AttributePath&) {
+  if (v.kind() != sdk::Val::Kind::kString) return {sdk::Diagnostic::Error("incorrect format: expected duration")};
+  Result<Duration> d = sdk::ParseDuration(v.String());
+  if (!d.ok()) return {sdk::Diagnostic::Error("provided incorrect duration: " + d.error().Message())};
+  return {};
+}
+
+sdk::StateUpgradeFunc MigrateToExplicit() {
+  return [](const Context&, nlohmann::json raw, const sdk::Meta&) -> Result<nlohmann::json> {
+    if (raw.is_object()) {
+      auto it = raw.find("timeouts");
+      if (it != raw.end() && !it->is_null()) *it = nlohmann::json::array({*it});
+    }
+    return raw;
+  };
+}
+
+}  // namespace tivrak::provider::timeouts

@@ -1,0 +1,20 @@
+// Timeout attributes of schema-map resources: the duration check and the state upgrade that
+// turned the toolkit's implicit timeouts block into an explicit "timeouts" attribute (a list of
+// one block).
+#pragma once
+
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::provider::timeouts {
+
+namespace sdk = tfplugin::sdk;
+
+// Text in duration syntax ("30m", "1h30m", "90s", "0"): "provided incorrect duration: <parser
+// error>"; a value that is not text: "incorrect format: expected duration".
+sdk::Diagnostics ValidateDurationFormat(const sdk::Val& v, const tfplugin::value::AttributePath& path);
+
+// The upgrade step: a non-null "timeouts" of the raw state becomes a one-element list holding
+// it; anything else passes unchanged. Never fails.
+sdk::StateUpgradeFunc MigrateToExplicit();
+
+}  // namespace tivrak::provider::timeouts

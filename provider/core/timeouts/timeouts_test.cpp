@@ -1,0 +1,56 @@
+#include "provider/core/timeouts/timeouts.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tivrak::provider::timeouts {
+namespace {
+
+TEST(ValidateDurationFormatTest, Table) {
+  struct Case {
+    sdk::Val v;
+    std::string want;  // "" passes
+  };
+  const Case cases[] = {
+      {"30m", ""},
+      {"1h30m", ""},
+      {"90s", ""},
+      {"0", ""},
+      {"-1.5h", ""},
+      {"30", "provided incorrect duration: time: missing unit in duration \"30\""},
+      {"abc", "provided incorrect duration: time: invalid duration \"abc\""},
+      {"", "provided incorrect duration: time: invalid duration \"\""},
+      {30, "incorrect format: expected duration"},
+  };
+  for (const Case& c : cases) {
+    sdk::Diagnostics d = ValidateDurationFormat(c.v, tfplugin::value::AttributePath().Attr("timeout"));
+    if (c.want.empty()) {
+      EXPECT_TRUE(d.empty()) << c.v.ToString();
+    } else {
+      ASSERT_EQ(d.size(), 1u) << c.v.ToString();
+      EXPECT_EQ(d[0].severity, tfplugin::value::Severity::kError);
+      EXPECT_EQ(d[0].summary, c.want);
+    }
+  }
+}
+
+TEST(MigrateToExplicitTest, WrapsANonNullTimeoutsValue) {
+  auto up = MigrateToExplicit();
+  struct Case {
+    const char* in;
+    const char* want;
+  };
+  const Case cases[] = {
+      {R"({"id":"1","timeouts":{"default":"30m"}})", R"({"id":"1","timeouts":[{"default":"30m"}]})"},
+      {R"({"id":"1","timeouts":null})", R"({"id":"1","timeouts":null})"},
+      {R"({"id":"1"})", R"({"id":"1"})"},
+  };
+  for (const Case& c : cases) {
+    auto r = up(Context::Background(), nlohmann::json::parse(c.in), sdk::Meta{});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(*r, nlohmann::json::parse(c.want)) << c.in;
+  }
+}
+
+}  // namespace
+}  // namespace tivrak::provider::timeouts
