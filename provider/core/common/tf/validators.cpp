@@ -1,0 +1,167 @@
+#include "provider/core/common/tf/validators.h"
+
+#include <re2/re2.h>
+
+#include <fmt/format.h>
+
+#include "base/text.h"
+
+namespace tivrak::provider::common::tf {
+
+namespace value = tfplugin::value;
+using sdk::Diagnostic;
+using sdk::Diagnostics;
+using sdk::Val;
+
+namespace {
+
+Diagnostics Fail(std::string message) { return {Diagnostic::Error(std::move(message))}; }
+
+std::string LastAttributeName(const value::AttributePath& path) {
+  for (auto it = path.steps().rbegin(); it != path.steps().rend(); ++it) {
+    if (it->kind == value::PathStep::Kind::kAttribute) return it->name;
+  }
+  return "";
+}
+
+const re2::RE2& RuleFormatRE() {
+  static const re2::RE2 re{std::string(kRuleFormatPattern)};
+  return re;
+}
+
+Diagnostics RuleFormat(const Val& v, bool accept_latest) {
+  if (v.kind() != Val::Kind::kString) return Fail("expected string, got " + v.TypeName());
+  const std::string& s = v.String();
+  if (s == "latest") {
+    if (accept_latest) return {};
+    return Fail(fmt::format(
+        "\"rule_format\" 'latest' is not valid, must be of the form vYYYY-MM-DD (with a leading \"v\") see {}",
+        kRuleFormatDocURL));
+  }
+  if (s.empty() || re2::RE2::FullMatch(s, RuleFormatRE())) return {};
+  return Fail(fmt::format("\"rule_format\" must be of the form vYYYY-MM-DD (with a leading \"v\") see {}",
+                          kRuleFormatDocURL));
+}
+
+// The existing-address rule: form first, then the domain asked of DNS.
+enum class EmailVerdict { kValid, kInvalid, kUnverified };
+
+EmailVerdict CheckExistingAddress(std::string_view email, const DomainResolver& resolver, std::string* why) {
+  static const re2::RE2 kUser(R"(^[a-zA-Z0-9!#$%&'*+/=?^_`{|}~.-]+$)");
+  static const re2::RE2 kUserDots(R"((^\.)|(\.$)|(\.\.))");
+  static const re2::RE2 kHost(R"(^[^\s]+\.[^\s]+$)");
+  if (email.size() < 6 || email.size() > 254) return EmailVerdict::kInvalid;
+  size_t at = email.rfind('@');
+  if (at == std::string_view::npos || at == 0 || at > email.size() - 3) return EmailVerdict::kInvalid;
+  std::string_view user = email.substr(0, at);
+  std::string_view host = email.substr(at + 1);
+  if (user.size() > 64) return EmailVerdict::kInvalid;
+  if (host == "localhost" || host == "example.com") return EmailVerdict::kValid;
+  if (re2::RE2::PartialMatch(user, kUserDots) || !re2::RE2::FullMatch(user, kUser) ||
+      !re2::RE2::FullMatch(host, kHost)) {
+    return EmailVerdict::kInvalid;
+  }
+  LookupAnswer mx = resolver.LookupMX(host);
+  if (mx.status == LookupStatus::kFound) return EmailVerdict::kValid;
+  if (mx.status == LookupStatus::kNoSuchDomain) return EmailVerdict::kInvalid;
+  LookupAnswer ip = resolver.LookupIP(host);
+  if (ip.status == LookupStatus::kFound) return EmailVerdict::kValid;
+  if (ip.status == LookupStatus::kNoSuchDomain) return EmailVerdict::kInvalid;
+  if (mx.status == LookupStatus::kNoRecords && ip.status == LookupStatus::kNoRecords) return EmailVerdict::kInvalid;
+  *why = mx.status == LookupStatus::kUnreachable ? mx.detail : ip.detail;
+  return EmailVerdict::kUnverified;
+}
+
+Diagnostics Email(const Val& v, const DomainResolver& resolver) {
+  if (v.kind() != Val::Kind::kString) return Fail("value is not a string: " + v.ToString());
+  const std::string& s = v.String();
+  if (s.empty()) return Fail("cannot be blank");
+  std::string why;
+  switch (CheckExistingAddress(s, resolver, &why)) {
+    case EmailVerdict::kValid:
+      return {};
+    case EmailVerdict::kInvalid:
+      return Fail("must be a valid email address");
+    case EmailVerdict::kUnverified:
+      break;
+  }
+  std::string domain = s.substr(s.rfind('@') + 1);
+  return {Diagnostic::Warning(
+      fmt::format("could not verify that the domain of email address {} exists", Quote(s)),
+      fmt::format("The DNS look-up of {} did not complete ({}); the address was checked for its form only.",
+                  Quote(domain), why))};
+}
+
+const std::shared_ptr<const DomainResolver>& ProcessResolver() {
+  static const std::shared_ptr<const DomainResolver> r = SystemResolver();
+  return r;
+}
+
+}  // namespace
+
+Diagnostics IsNotBlank(const Val& v, const value::AttributePath&) {
+  bool blank = false;
+  switch (v.kind()) {
+    case Val::Kind::kList:
+    case Val::Kind::kMap:
+    case Val::Kind::kSet:
+      blank = v.Len() == 0;
+      break;
+    case Val::Kind::kUnknown:
+      break;
+    default:
+      blank = v.IsZero();
+  }
+  if (blank) return Fail("provided value cannot be blank");
+  return {};
+}
+
+Diagnostics ValidateNetwork(const Val& v, const value::AttributePath&) {
+  if (v.kind() != Val::Kind::kString) return Fail("'network' value is not a string: " + v.ToString());
+  for (const char* n : {"production", "prod", "p", "staging", "stag", "s"}) {
+    if (EqualFold(v.String(), n)) return {};
+  }
+  return Fail(fmt::format(
+      "'{}' is an invalid network value: should be 'production', 'prod', 'p', 'staging', 'stag' or 's'", v.String()));
+}
+
+Diagnostics ValidateEmail(const Val& v, const value::AttributePath&) { return Email(v, *ProcessResolver()); }
+
+sdk::ValidateDiagFunc ValidateEmailWith(std::shared_ptr<const DomainResolver> resolver) {
+  return [resolver = std::move(resolver)](const Val& v, const value::AttributePath&) { return Email(v, *resolver); };
+}
+
+Diagnostics ValidateRuleFormat(const Val& v, const value::AttributePath&) { return RuleFormat(v, false); }
+
+Diagnostics ValidateRuleFormatAcceptLatest(const Val& v, const value::AttributePath&) { return RuleFormat(v, true); }
+
+sdk::ValidateDiagFunc ValidateStringInSlice(std::vector<std::string> allowed) {
+  return [allowed = std::move(allowed)](const Val& v, const value::AttributePath& path) -> Diagnostics {
+    std::string name = LastAttributeName(path);
+    if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", name));
+    for (const std::string& a : allowed) {
+      if (a == v.String()) return {};
+    }
+    return Fail(fmt::format("expected {} to be one of ['{}'], got {}", name, Join(allowed, "', '"), v.String()));
+  };
+}
+
+sdk::ValidateDiagFunc ValidateMapMinimalLength(int minimum) {
+  return [minimum](const Val& v, const value::AttributePath&) -> Diagnostics {
+    if (v.kind() != Val::Kind::kMap) return Fail("expected type of " + v.ToString() + " to be map");
+    if (static_cast<int64_t>(v.Len()) < minimum) {
+      return Fail(fmt::format("map must contain at least {} element(s), but has {}", minimum, v.Len()));
+    }
+    return {};
+  };
+}
+
+sdk::ValidateDiagFunc AggregateValidations(std::vector<sdk::ValidateDiagFunc> validators) {
+  return [validators = std::move(validators)](const Val& v, const value::AttributePath& path) {
+    Diagnostics out;
+    for (const auto& f : validators) out.Append(f(v, path));
+    return out;
+  };
+}
+
+}  // namespace tivrak::provider::common::tf
