@@ -1,0 +1,72 @@
+// The two providers Terraform sees as one "tivrak": the schema-map provider (older products) and
+// the typed provider (newer ones), both built from the registered sub-providers and both
+// configured from the same provider block.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "provider/core/cache/cache.h"
+#include "provider/core/registry/registry.h"
+#include "provider/core/tivrak/configure.h"
+#include "tfplugin/framework/resource.h"
+#include "tfplugin/sdk/provider.h"
+#include "tfplugin/server/provider.h"
+
+namespace tivrak::provider::core {
+
+namespace framework = tfplugin::framework;
+namespace sdk = tfplugin::sdk;
+namespace server = tfplugin::server;
+
+using Subproviders = std::vector<registry::SubproviderPtr>;
+using ServerFactory = std::function<std::shared_ptr<server::ProviderServer>()>;
+
+// The provider block of the schema-map provider, which is the one published: it carries the
+// item limit of `config` and its conflicts with `obriskrc` and `config_section`.
+sdk::SchemaMap SDKProviderBlock();
+// The typed provider's declaration of the same block (validators on the four credentials).
+framework::Schema FrameworkProviderSchema();
+
+// The typed provider.
+class Provider final : public framework::ProviderDefinition {
+ public:
+  explicit Provider(Subproviders subproviders, std::shared_ptr<cache::Cache> cache = nullptr)
+      : subproviders_(std::move(subproviders)), cache_(std::move(cache)) {}
+
+  void Metadata(const Context& ctx, framework::ProviderMetadataResponse* resp) override;
+  void Schema(const Context& ctx, framework::SchemaResponse* resp) override;
+  void Configure(const Context& ctx, const framework::ProviderConfigureRequest& req,
+                 framework::ProviderConfigureResponse* resp) override;
+  std::vector<framework::ResourceFactory> Resources(const Context& ctx) override;
+  std::vector<framework::DataSourceFactory> DataSources(const Context& ctx) override;
+  std::vector<framework::ActionFactory> Actions(const Context& ctx) override;
+
+ private:
+  Subproviders subproviders_;
+  std::shared_ptr<cache::Cache> cache_;
+};
+
+// Each call yields a typed provider over the list, with no cache of its own.
+std::function<std::shared_ptr<Provider>()> NewFrameworkProvider(Subproviders subproviders);
+// The typed provider served through the internal protocol-6 interface.
+ServerFactory NewFrameworkServer(Subproviders subproviders);
+
+// The schema-map provider built once; two sub-providers declaring one type name stop the process
+// with "duplicate key".
+std::function<std::shared_ptr<sdk::Provider>()> NewSDKProvider(Subproviders subproviders);
+// The same provider as a protocol-6 server factory; every call returns the one server.
+Result<ServerFactory> NewProtoV6SDKProvider(Subproviders subproviders);
+
+// Whole numbers and booleans of the provider block: a null value takes the environment variable
+// when it is set and not empty.
+Result<int64_t> GetFrameworkConfigInt(const framework::Int64& v, const char* env);
+Result<bool> GetFrameworkConfigBool(const framework::Bool& v, const char* env);
+// The schema-map forms: a value left out (or, for numbers, given as 0) takes the variable.
+Result<int64_t> GetPluginConfigInt(const sdk::ResourceData& d, const char* key, const char* env);
+Result<bool> GetPluginConfigBool(const sdk::ResourceData& d, const char* key, const char* env);
+
+}  // namespace tivrak::provider::core
