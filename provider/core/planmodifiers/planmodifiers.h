@@ -1,0 +1,48 @@
+// Plan modifiers shared by the typed resources: refuse changes the platform cannot make, keep
+// the prior value where the new one means the same, demand a value on creation; tests that tell
+// create, update and destroy plans apart; and a string default that yields null.
+//
+//   StringAttribute("contract_id").Required().PlanModifiers({StringUseStateIf(EqualUpToPrefixFunc("ctr_"))})
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/resource.h"
+
+namespace tivrak::provider::planmodifiers {
+
+namespace fw = tfplugin::framework;
+
+// Only the prior and planned objects as a whole are looked at.
+bool IsCreate(const fw::ModifyPlanRequest& req);  // no prior state
+bool IsUpdate(const fw::ModifyPlanRequest& req);  // prior state and a planned state
+bool IsDelete(const fw::ModifyPlanRequest& req);  // prior state, null plan
+
+// (a, b) -> equal once each loses one leading `prefix` where present.
+std::function<bool(const std::string&, const std::string&)> EqualUpToPrefixFunc(std::string prefix);
+
+// "Update not Supported" / "updating field `<path>` is not possible" when the planned value
+// differs from a non-null prior value (an unknown plan differs too).
+fw::PlanModifierPtr PreventBoolUpdate();
+fw::PlanModifierPtr PreventInt64Update();
+// As above, but on any existing resource: a string never set cannot be set later either.
+fw::PlanModifierPtr PreventStringUpdate();
+// "validation error" / "updating '<path>' is not allowed" (`path` as given) when prior and plan
+// are both non-null, the planned text is not empty and they differ.
+fw::PlanModifierPtr PreventStringUpdateIfKnown(std::string path);
+// "Required Field Missing" / "field `<path>` is required during creation" for a null plan on
+// create; unknown passes.
+fw::PlanModifierPtr StringRequiredForCreate();
+// Plans the prior value when `pred(planned text, prior text)` holds.
+fw::PlanModifierPtr StringUseStateIf(std::function<bool(const std::string& planned, const std::string& prior)> pred);
+// Replaces each planned element by the first prior element `equal(prior, planned)` accepts.
+fw::PlanModifierPtr SetUseStateIf(std::function<bool(const std::string& prior, const std::string& planned)> equal);
+// Plans the prior JSON text when the planned one has the same meaning with arrays in any order.
+fw::PlanModifierPtr StringSuppressJSONListReorder();
+
+// A string default of null ("value defaults to null").
+fw::DefaultPtr NullString();
+
+}  // namespace tivrak::provider::planmodifiers

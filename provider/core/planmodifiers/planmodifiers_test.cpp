@@ -1,0 +1,214 @@
+#include "provider/core/planmodifiers/planmodifiers.h"
+
+#include <gtest/gtest.h>
+
+#include "tfplugin/framework/test_util.h"
+
+namespace tivrak::provider::planmodifiers {
+namespace {
+
+namespace value = tfplugin::value;
+using value::Type;
+using value::Value;
+
+const Context kCtx = Context::Background();
+const fw::AttributePath kPath = fw::AttributePath().Attr("group").Index(0).Attr("name");
+
+Value S(std::string s) { return Value::String(std::move(s)); }
+const Value kNullS = Value::Null(Type::String());
+const Value kUnkS = Value::Unknown(Type::String());
+
+struct Outcome {
+  fw::PlanModifierResponse resp;
+  std::string Summary() const { return resp.diagnostics.empty() ? "" : resp.diagnostics[0].summary; }
+  std::string Detail() const { return resp.diagnostics.empty() ? "" : resp.diagnostics[0].detail; }
+};
+
+// Runs one modifier; `exists` says whether the resource has a prior state at all.
+Outcome Modify(const fw::PlanModifierPtr& m, Value config, Value plan, Value state, bool exists = true) {
+  fw::State whole(nullptr, exists ? Value::ObjectOf({{"x", S("1")}}) : Value::Null(Type::Object({})));
+  fw::PlanModifierRequest req{kPath, config, plan, state, nullptr, nullptr, &whole, nullptr};
+  Outcome r;
+  r.resp.plan_value = plan;
+  m->Modify(kCtx, req, &r.resp);
+  return r;
+}
+
+TEST(PreventUpdateTest, BoolAndInt64SkipANullPriorValue) {
+  const std::string not_possible = "updating field `group[0].name` is not possible";
+  struct Case {
+    fw::PlanModifierPtr m;
+    Value plan, state;
+    bool refused;
+  };
+  const Value kNullB = Value::Null(Type::Bool());
+  const Case cases[] = {
+      {PreventBoolUpdate(), Value::Bool(false), Value::Bool(true), true},
+      {PreventBoolUpdate(), Value::Bool(true), Value::Bool(true), false},
+      {PreventBoolUpdate(), Value::Bool(true), kNullB, false},
+      {PreventBoolUpdate(), Value::Unknown(Type::Bool()), Value::Bool(true), true},
+      {PreventBoolUpdate(), kNullB, Value::Bool(false), true},
+      {PreventInt64Update(), Value::Int(2), Value::Int(1), true},
+      {PreventInt64Update(), Value::Int(1), Value::Int(1), false},
+      {PreventInt64Update(), Value::Int(5), Value::Null(Type::Number()), false},
+  };
+  for (const Case& c : cases) {
+    Outcome r = Modify(c.m, c.plan, c.plan, c.state);
+    EXPECT_EQ(r.Summary(), c.refused ? "Update not Supported" : "") << c.plan << " from " << c.state;
+    if (c.refused) {
+      EXPECT_EQ(r.Detail(), not_possible);
+    }
+    EXPECT_EQ(r.resp.plan_value, c.plan);
+  }
+  EXPECT_EQ(PreventBoolUpdate()->Description(), "Use if you want to ensure that no update is available for given field.");
+  EXPECT_EQ(PreventInt64Update()->MarkdownDescription(), PreventBoolUpdate()->Description());
+}
+
+TEST(PreventUpdateTest, StringRefusesSettingANeverSetValueOnAnExistingResource) {
+  auto m = PreventStringUpdate();
+  EXPECT_EQ(Modify(m, S("x"), S("x"), kNullS, /*exists=*/true).Summary(), "Update not Supported");
+  EXPECT_EQ(Modify(m, S("x"), S("x"), kNullS, /*exists=*/false).Summary(), "");
+  EXPECT_EQ(Modify(m, S("a"), S("a"), S("a")).Summary(), "");
+  EXPECT_EQ(Modify(m, S("b"), S("b"), S("a")).Detail(), "updating field `group[0].name` is not possible");
+  EXPECT_EQ(Modify(m, kUnkS, kUnkS, S("a")).Summary(), "Update not Supported");
+}
+
+TEST(PreventUpdateTest, StringIfKnown) {
+  auto m = PreventStringUpdateIfKnown("contract_id");
+  struct Case {
+    Value plan, state;
+    bool refused;
+  };
+  const Case cases[] = {
+      {S("b"), S("a"), true}, {S(""), S("a"), false},   {kUnkS, S("a"), false},
+      {kNullS, S("a"), false}, {S("b"), kNullS, false}, {S("a"), S("a"), false},
+  };
+  for (const Case& c : cases) {
+    Outcome r = Modify(m, c.plan, c.plan, c.state);
+    EXPECT_EQ(r.Summary(), c.refused ? "validation error" : "") << c.plan << " from " << c.state;
+    if (c.refused) {
+      EXPECT_EQ(r.Detail(), "updating 'contract_id' is not allowed");
+    }
+  }
+  EXPECT_EQ(m->Description(),
+            "Use if you want to ensure that no update is available for given field if the planned value is known and "
+            "it's not empty.");
+}
+
+TEST(StringRequiredForCreateTest, OnlyANullPlanOnCreate) {
+  auto m = StringRequiredForCreate();
+  Outcome r = Modify(m, kNullS, kNullS, kNullS, /*exists=*/false);
+  EXPECT_EQ(r.Summary(), "Required Field Missing");
+  EXPECT_EQ(r.Detail(), "field `group[0].name` is required during creation");
+  EXPECT_EQ(Modify(m, kUnkS, kUnkS, kNullS, false).Summary(), "");
+  EXPECT_EQ(Modify(m, S("x"), S("x"), kNullS, false).Summary(), "");
+  EXPECT_EQ(Modify(m, kNullS, kNullS, S("x"), true).Summary(), "");
+}
+
+TEST(StringUseStateIfTest, PlansThePriorValueWhenThePredicateHolds) {
+  std::vector<std::pair<std::string, std::string>> calls;
+  auto pred = EqualUpToPrefixFunc("ctr_");
+  auto m = StringUseStateIf([&](const std::string& planned, const std::string& prior) {
+    calls.emplace_back(planned, prior);
+    return pred(planned, prior);
+  });
+  EXPECT_EQ(Modify(m, S("1-AB"), S("1-AB"), S("ctr_1-AB")).resp.plan_value, S("ctr_1-AB"));
+  EXPECT_EQ(calls.back(), (std::pair<std::string, std::string>{"1-AB", "ctr_1-AB"}));
+  EXPECT_EQ(Modify(m, S("2-AB"), S("2-AB"), S("ctr_1-AB")).resp.plan_value, S("2-AB"));
+  calls.clear();
+  EXPECT_EQ(Modify(m, kUnkS, kUnkS, S("ctr_1-AB")).resp.plan_value, kUnkS) << "unknown configuration";
+  EXPECT_EQ(Modify(m, S("1-AB"), S("1-AB"), kNullS).resp.plan_value, S("1-AB"));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(m->Description(),
+            "Use if you want to suppress value changes. Once provided function returns true, the value of this "
+            "attribute in state will not change. ");
+}
+
+TEST(EqualUpToPrefixFuncTest, Table) {
+  auto eq = EqualUpToPrefixFunc("ctr_");
+  EXPECT_TRUE(eq("ctr_1-AB", "1-AB"));
+  EXPECT_TRUE(eq("1-AB", "1-AB"));
+  EXPECT_FALSE(eq("ctr_ctr_1", "1"));
+  EXPECT_FALSE(eq("ctr_1", "CTR_1"));
+}
+
+Value StrSet(std::vector<std::string> v) {
+  std::vector<Value> e;
+  for (auto& s : v) e.push_back(S(s));
+  return Value::Set(Type::String(), e);
+}
+
+TEST(SetUseStateIfTest, KeepsThePriorSpellingOfEachElement) {
+  auto m = SetUseStateIf(EqualUpToPrefixFunc("ctr_"));
+  Value plan = StrSet({"1-AB", "2-CD"});
+  Outcome r = Modify(m, plan, plan, StrSet({"ctr_1-AB", "ctr_9-ZZ"}));
+  EXPECT_TRUE(r.resp.diagnostics.empty());
+  EXPECT_EQ(r.resp.plan_value, StrSet({"ctr_1-AB", "2-CD"}));
+
+  Value unknown_cfg = Value::Unknown(Type::Set(Type::String()));
+  EXPECT_EQ(Modify(m, unknown_cfg, plan, StrSet({"ctr_1-AB"})).resp.plan_value, plan);
+  EXPECT_EQ(Modify(m, plan, plan, Value::Null(Type::Set(Type::String()))).resp.plan_value, plan);
+
+  Value partly = Value::Set(Type::String(), {S("1-AB"), kUnkS});
+  Outcome bad = Modify(m, partly, partly, StrSet({"ctr_1-AB"}));
+  ASSERT_TRUE(bad.resp.diagnostics.HasError());
+  EXPECT_EQ(bad.resp.plan_value, partly);
+}
+
+TEST(SuppressJSONListReorderTest, Table) {
+  auto m = StringSuppressJSONListReorder();
+  struct Case {
+    Value plan, state, want;
+  };
+  const Case cases[] = {
+      {S("[2,1]"), S("[1,2]"), S("[1,2]")},
+      {S(" {\"b\": [2, 1], \"a\": 1}\n"), S("{\"a\":1,\"b\":[1,2]}"), S("{\"a\":1,\"b\":[1,2]}")},
+      {S("[1,2,2]"), S("[1,2]"), S("[1,2,2]")},
+      {S("not json"), S("not json "), S("not json")},  // equal once trimmed: the plan keeps its own text
+      {S("{bad"), S("{bad}"), S("{bad")},
+      {S(""), S("[]"), S("")},
+      {kUnkS, S("[1]"), kUnkS},
+      {S("[1]"), kNullS, S("[1]")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Modify(m, c.plan, c.plan, c.state).resp.plan_value, c.want) << c.plan << " from " << c.state;
+  }
+}
+
+TEST(ResourcePlanTest, CreateUpdateDelete) {
+  auto snap = [](bool null) {
+    return fw::Snapshot(nullptr, null ? Value::Null(Type::Object({})) : Value::ObjectOf({{"x", S("1")}}));
+  };
+  fw::ModifyPlanRequest create{snap(false), snap(false), snap(true), {}};
+  fw::ModifyPlanRequest update{snap(false), snap(false), snap(false), {}};
+  fw::ModifyPlanRequest destroy{snap(true), snap(true), snap(false), {}};
+  EXPECT_TRUE(IsCreate(create));
+  EXPECT_FALSE(IsUpdate(create));
+  EXPECT_FALSE(IsDelete(create));
+  EXPECT_FALSE(IsCreate(update));
+  EXPECT_TRUE(IsUpdate(update));
+  EXPECT_FALSE(IsDelete(update));
+  EXPECT_FALSE(IsCreate(destroy));
+  EXPECT_FALSE(IsUpdate(destroy));
+  EXPECT_TRUE(IsDelete(destroy));
+}
+
+// Through the framework's plan: a configuration without the prefix plans no change.
+TEST(ResourcePlanTest, PrefixOnlyDifferencePlansTheState) {
+  namespace ft = tfplugin::framework::testing;
+  ft::FuncResource r;
+  r.schema.attributes = {
+      fw::StringAttribute("contract_id").Required().PlanModifiers({StringUseStateIf(EqualUpToPrefixFunc("ctr_"))}),
+      fw::StringAttribute("note").Optional().Computed().Default(NullString()),
+  };
+  fw::Provider p = ft::Serve(r);
+  Value prior = ft::Obj(r.schema, {{"contract_id", S("ctr_1-AB")}});
+  Value config = ft::Obj(r.schema, {{"contract_id", S("1-AB")}});
+  auto resp = p.PlanResourceChange(kCtx, {"test_thing", prior, config, config, "", {}, {}});
+  ASSERT_FALSE(resp.diagnostics.HasError()) << resp.diagnostics[0].detail;
+  EXPECT_EQ(resp.planned_state, prior);
+  EXPECT_EQ(NullString()->Description(), "value defaults to null");
+}
+
+}  // namespace
+}  // namespace tivrak::provider::planmodifiers
