@@ -1,0 +1,104 @@
+#include "main/entry.h"
+
+#include <cstring>
+
+#include "apiclient/log/log.h"
+#include "apiclient/retryhttp/retryhttp.h"
+#include "base/context.h"
+#include "base/text.h"
+#include "provider/core/log/log.h"
+#include "provider/core/registry/registry.h"
+#include "provider/core/tivrak/provider.h"
+#include "tfplugin/hostlog/hostlog.h"
+#include "tfplugin/mux/mux.h"
+#include "tfplugin/server/serve.h"
+
+namespace tivrak::entry {
+
+namespace {
+
+void PrintUsage(const char* program, std::FILE* err) {
+  std::fprintf(err, "Usage of %s:\n  -debug\n    \t%s\n", program, kDebugUsage);
+}
+
+int Fatal(const std::string& message) {
+  apiclient::retryhttp::StandardLogger()->Printf(message);
+  return 1;
+}
+
+}  // namespace
+
+std::optional<int> ParseFlags(int argc, char** argv, Flags* flags, std::FILE* err) {
+  const char* program = argc > 0 ? argv[0] : "terraform-provider-tivrak";
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.size() < 2 || arg[0] != '-') break;  // the first argument that is not a flag ends them
+    std::string_view name = arg.substr(1);
+    if (name[0] == '-') {
+      name.remove_prefix(1);
+      if (name.empty()) break;  // "--"
+    }
+    if (name.empty() || name[0] == '-' || name[0] == '=') {
+      std::fprintf(err, "bad flag syntax: %.*s\n", static_cast<int>(arg.size()), arg.data());
+      PrintUsage(program, err);
+      return 2;
+    }
+    std::optional<std::string_view> value;
+    if (auto eq = name.find('='); eq != std::string_view::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    if (name == "help" || name == "h") {
+      PrintUsage(program, err);
+      return 0;
+    }
+    if (name != "debug") {
+      std::fprintf(err, "flag provided but not defined: -%.*s\n", static_cast<int>(name.size()), name.data());
+      PrintUsage(program, err);
+      return 2;
+    }
+    if (!value) {
+      flags->debug = true;
+      continue;
+    }
+    auto b = ParseBool(*value);
+    if (!b.ok()) {
+      std::fprintf(err, "invalid boolean value %s for -debug: parse error\n", Quote(*value).c_str());
+      PrintUsage(program, err);
+      return 2;
+    }
+    flags->debug = *b;
+  }
+  return std::nullopt;
+}
+
+int Run(int argc, char** argv, const std::function<void()>& register_products) {
+  Flags flags;
+  if (auto code = ParseFlags(argc, argv, &flags, stderr)) return *code;
+
+  // The host logger's time layout is fixed before any logger exists.
+  provider::log::Init();
+  if (flags.debug) {
+    namespace alog = apiclient::log;
+    alog::SetLogger(alog::NewSlogAdapter(alog::NewSlogHandler(alog::StderrWriter(), {.level = alog::Level::kDebug})));
+  }
+  tfplugin::hostlog::Default()->SetLevel(tfplugin::hostlog::Level::kTrace);
+
+  if (register_products) register_products();
+
+  auto sdk = provider::core::NewProtoV6SDKProvider(provider::registry::Subproviders());
+  if (!sdk.ok()) return Fatal(sdk.error().Message());
+  auto typed = provider::core::NewFrameworkServer(provider::registry::Subproviders());
+
+  auto joined = tfplugin::mux::New(Context::Background(), {*sdk, typed});
+  if (!joined.ok()) return Fatal(joined.error().Message());
+
+  tfplugin::server::ServeOptions opts;
+  opts.provider_address = kProviderAddress;
+  opts.provider = *joined;
+  opts.debug = flags.debug;
+  if (Status st = tfplugin::server::Serve(std::move(opts)); !st.ok()) return Fatal(st.error().Message());
+  return 0;
+}
+
+}  // namespace tivrak::entry

@@ -1,0 +1,27 @@
+// The plug-in entry: flags, loggers, the two providers joined behind one protocol-6 server, and
+// serving under the provider address until Terraform ends the process.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tivrak::entry {
+
+inline constexpr const char* kProviderAddress = "registry.terraform.io/tivrak/tivrak";
+inline constexpr const char* kDebugUsage = "set to true to run the provider with support for debuggers like delve";
+
+struct Flags {
+  bool debug = false;
+};
+
+// Parses the command line as the standard flag parser does (-debug, --debug, -debug=false, "--"
+// ends the flags). Returns the exit status when the process should end at once: 0 after -h or
+// -help, 2 after a malformed or unknown flag; the message and usage go to `err`.
+std::optional<int> ParseFlags(int argc, char** argv, Flags* flags, std::FILE* err);
+
+// Runs the entry. `register_products` fills the sub-provider registry before anything reads it.
+int Run(int argc, char** argv, const std::function<void()>& register_products);
+
+}  // namespace tivrak::entry

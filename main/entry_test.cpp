@@ -1,0 +1,96 @@
+#include "main/entry.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tivrak::entry {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Parsed {
+  std::optional<int> exit;
+  bool debug = false;
+  std::string err;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "terraform-provider-tivrak");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  std::FILE* err = std::tmpfile();
+  Flags flags;
+  Parsed p;
+  p.exit = ParseFlags(static_cast<int>(argv.size()), argv.data(), &flags, err);
+  p.debug = flags.debug;
+  std::rewind(err);
+  char buf[1024];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) p.err.append(buf, n);
+  std::fclose(err);
+  return p;
+}
+
+constexpr const char* kUsage =
+    "Usage of terraform-provider-tivrak:\n  -debug\n    \tset to true to run the provider with support for debuggers "
+    "like delve\n";
+
+TEST(ParseFlagsTest, DebugForms) {
+  struct Case {
+    std::vector<std::string> args;
+    bool debug;
+  };
+  const std::vector<Case> cases = {
+      {{}, false},
+      {{"-debug"}, true},
+      {{"--debug"}, true},
+      {{"-debug=true"}, true},
+      {{"-debug=1"}, true},
+      {{"-debug=false"}, false},
+      {{"-debug", "-debug=false"}, false},
+      {{"--", "-debug"}, false},
+      {{"serve", "-debug"}, false},  // flags end at the first other argument
+      {{"-"}, false},
+  };
+  for (const Case& c : cases) {
+    Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.exit.has_value()) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(p.debug, c.debug) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(p.err, "");
+  }
+}
+
+TEST(ParseFlagsTest, BadFlagsEndWithStatusTwoAndTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"-verbose"}, "flag provided but not defined: -verbose\n"},
+      {{"-debug", "--port=1"}, "flag provided but not defined: -port\n"},
+      {{"-debug=maybe"}, "invalid boolean value \"maybe\" for -debug: parse error\n"},
+      {{"---debug"}, "bad flag syntax: ---debug\n"},
+  };
+  for (const Case& c : cases) {
+    Parsed p = Parse(c.args);
+    ASSERT_TRUE(p.exit.has_value()) << c.message;
+    EXPECT_EQ(*p.exit, 2);
+    EXPECT_EQ(p.err, c.message + kUsage);
+  }
+}
+
+TEST(ParseFlagsTest, HelpPrintsTheUsageAndEndsWell) {
+  for (const char* h : {"-h", "-help", "--help"}) {
+    Parsed p = Parse({h});
+    ASSERT_TRUE(p.exit.has_value());
+    EXPECT_EQ(*p.exit, 0);
+    EXPECT_EQ(p.err, kUsage);
+  }
+}
+
+}  // namespace
+}  // namespace tivrak::entry

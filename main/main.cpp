@@ -1,0 +1,5 @@
+// terraform-provider-tivrak: started by Terraform, serves protocol 6 until Terraform ends it.
+#include "main/entry.h"
+#include "main/products.h"
+
+int main(int argc, char** argv) { return tivrak::entry::Run(argc, argv, tivrak::entry::RegisterProducts); }

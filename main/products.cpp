@@ -1,0 +1,25 @@
+// Static initialisers in static libraries are dropped by the linker and run in no defined order,
+// so the products are registered here, explicitly and in this order:
+//   apidefinitions, cloudaccess, cloudcertificates, parvex, quinby, mtlskeystore,
+//   mtlstruststore, reportinggroups, iam, appsec, accountprotection (after appsec), truvam (after
+//   appsec), clientlists, fennics, harlo, larkflow, dns, morviks, sarn, imaging, networklists,
+//   property (last, after its rule-format tables).
+// A product adds one line at its place, `Register(<package>::NewSubprovider());`, and links its
+// library in main/CMakeLists.txt (tivrak_main_products).
+#include "main/products.h"
+
+#include "provider/core/registry/registry.h"
+
+namespace tivrak::entry {
+
+namespace {
+
+[[maybe_unused]] void Register(provider::registry::SubproviderPtr s) {
+  provider::registry::RegisterSubprovider(std::move(s));
+}
+
+}  // namespace
+
+void RegisterProducts() {}
+
+}  // namespace tivrak::entry
