@@ -1,0 +1,376 @@
+// The reporting-group types under the test driver, against the fake platform's model of the API.
+// Every flow runs on an in-process provider and, when it is built, through the plug-in binary;
+// each step is followed by a plan that must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "provider/products/reportinggroups/testsupport/fake_api.h"
+#include "provider/products/reportinggroups/testsupport/test_provider.h"
+#include "testing/tfdriver/driver.h"
+
+namespace tivrak::provider::products::reportinggroups {
+namespace {
+
+namespace fp = ::tivrak::testing::fakeplatform;
+using testsupport::FakeAPI;
+
+constexpr const char* kAddr = "tivrak_reportinggroups_group.g";
+
+enum class Mode { kInProcess, kBinary };
+
+std::string BinaryPath() {
+#ifdef PLUGIN_BINARY
+  return PLUGIN_BINARY;
+#else
+  return "";
+#endif
+}
+
+class ReportingGroupsE2E : public ::testing::TestWithParam<Mode> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Mode::kBinary && (BinaryPath().empty() || !std::filesystem::exists(BinaryPath()))) {
+      GTEST_SKIP() << "plug-in binary not built";
+    }
+    api_ = std::make_unique<FakeAPI>(fp_);
+  }
+
+  std::unique_ptr<tfdriver::Driver> NewDriver() {
+    if (GetParam() == Mode::kInProcess) {
+      tfdriver::Options o;
+      o.direct = false;  // through the gRPC adapter, as the plug-in is reached
+      return std::make_unique<tfdriver::Driver>([this] { return testsupport::NewTestProvider(fp_); }, o);
+    }
+    auto d = std::make_unique<tfdriver::Driver>(BinaryPath());
+    d->Env("TIVRAK_HOST", fp_.host())
+        .Env("TIVRAK_CLIENT_TOKEN", fp_.credentials().client_token)
+        .Env("TIVRAK_CLIENT_SECRET", fp_.credentials().client_secret)
+        .Env("TIVRAK_ACCESS_TOKEN", fp_.credentials().access_token)
+        .Env("SSL_CERT_FILE", fp::FakePlatform::ca_file())
+        .Env("TIVRAK_RETRY_DISABLED", "true");
+    return d;
+  }
+
+  // Every request the fake saw carried a valid signature.
+  void ExpectSigned() {
+    for (const auto& r : fp_.Requests()) EXPECT_TRUE(r.signature_ok) << r.method << " " << r.Target() << ": " << r.signature_problem;
+    EXPECT_EQ(fp_.UnmatchedCount(), 0u);
+  }
+
+  void ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg) {
+    auto plan = d.Plan(cfg);
+    EXPECT_TRUE(plan.Empty()) << plan.Report();
+  }
+
+  fp::FakePlatform fp_;
+  std::unique_ptr<FakeAPI> api_;
+};
+
+std::string Provider() { return R"("provider":{"tivrak":{}})"; }
+
+std::string GroupConfig(const std::string& name, const std::string& contract, const std::string& group,
+                        const std::string& cp_codes, const std::string& ag_contract = "") {
+  std::string access = R"({"contract_id":")" + (ag_contract.empty() ? contract : ag_contract) + R"(")";
+  if (!group.empty()) access += R"(,"group_id":")" + group + R"(")";
+  access += "}";
+  return "{" + Provider() + R"(,"resource":{"tivrak_reportinggroups_group":{"g":{"reporting_group_name":")" + name +
+         R"(","access_group":)" + access + R"(,"contract":{"contract_id":")" + contract + R"(","cp_codes":[)" +
+         cp_codes + "]}}}}}";
+}
+
+std::string Codes(std::initializer_list<std::string> ids) {
+  std::string s;
+  for (const auto& id : ids) s += std::string(s.empty() ? "" : ",") + R"({"cp_code_id":")" + id + R"("})";
+  return s;
+}
+
+int64_t GroupID(tfdriver::Driver& d) {
+  auto v = d.StateAttr(kAddr, "reporting_group_id");
+  return v ? std::stoll(v->DebugString()) : 0;
+}
+
+TEST_P(ReportingGroupsE2E, CreateWithPrefixesUpdateEachAttributeAndDestroy) {
+  api_->set_reverse_cp_codes(true);
+  api_->SetCPCodeName(123, "Alpha");
+  api_->SetCPCodeName(456, "Beta");
+  auto d = NewDriver();
+  const std::string cfg = GroupConfig("rg one", "ctr_1-ABC", "grp_18385", Codes({"cpc_123", "cpc_456"}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+
+  const int64_t id = GroupID(*d);
+  ASSERT_TRUE(api_->HasGroup(id));
+  auto sent = fp_.Requests();
+  auto post = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.method == "POST"; });
+  ASSERT_NE(post, sent.end());
+  EXPECT_THAT(post->body, ::testing::HasSubstr(R"("accessGroup":{"contractId":"1-ABC","groupId":18385})"));
+  EXPECT_THAT(post->body, ::testing::HasSubstr(R"("contractId":"1-ABC","cpcodes":[)"));
+  EXPECT_EQ(api_->GroupCPCodes(id), (std::set<int64_t>{123, 456}));
+  // The configured form stays in state although the API answers without prefixes.
+  EXPECT_EQ(d->StateString(kAddr, "contract.contract_id"), "ctr_1-ABC");
+  EXPECT_EQ(d->StateString(kAddr, "access_group.contract_id"), "ctr_1-ABC");
+  EXPECT_EQ(d->StateString(kAddr, "access_group.group_id"), "grp_18385");
+  auto codes = d->StateAttr(kAddr, "contract.cp_codes");
+  ASSERT_TRUE(codes.has_value());
+  EXPECT_THAT(codes->DebugString(), ::testing::HasSubstr("cpc_123"));
+  EXPECT_THAT(codes->DebugString(), ::testing::HasSubstr("Alpha"));
+
+  // A refresh with the API's unprefixed, reordered answer changes nothing.
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_EQ(d->StateString(kAddr, "contract.contract_id"), "ctr_1-ABC");
+  ExpectEmptyPlan(*d, cfg);
+
+  // Dropping the prefixes in the configuration plans nothing either.
+  ExpectEmptyPlan(*d, GroupConfig("rg one", "1-ABC", "18385", Codes({"cpc_123", "cpc_456"})));
+
+  // Rename.
+  const std::string renamed = GroupConfig("rg two", "ctr_1-ABC", "grp_18385", Codes({"cpc_123", "cpc_456"}));
+  auto rename = d->Apply(renamed);
+  ASSERT_TRUE(rename.ok()) << rename.Report();
+  ASSERT_NE(rename.FindChange(kAddr), nullptr);
+  EXPECT_EQ(rename.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(api_->GroupName(id), "rg two");
+  ExpectEmptyPlan(*d, renamed);
+
+  // New CP code set: its name is computed from the answer.
+  api_->SetCPCodeName(789, "Gamma");
+  const std::string recoded = GroupConfig("rg two", "ctr_1-ABC", "grp_18385", Codes({"cpc_123", "789"}));
+  auto recode = d->Apply(recoded);
+  ASSERT_TRUE(recode.ok()) << recode.Report();
+  EXPECT_EQ(api_->GroupCPCodes(id), (std::set<int64_t>{123, 789}));
+  EXPECT_EQ(GroupID(*d), id) << "updated in place";
+  codes = d->StateAttr(kAddr, "contract.cp_codes");
+  ASSERT_TRUE(codes.has_value());
+  EXPECT_THAT(codes->DebugString(), ::testing::HasSubstr("Gamma"));
+  EXPECT_THAT(codes->DebugString(), ::testing::Not(::testing::HasSubstr("Beta")));
+  sent = fp_.Requests();
+  auto put = std::find_if(sent.rbegin(), sent.rend(), [](const auto& r) { return r.method == "PUT"; });
+  ASSERT_NE(put, sent.rend());
+  EXPECT_THAT(put->body, ::testing::HasSubstr(R"({"cpcodeId":123,"cpcodeName":""})"));
+  EXPECT_THAT(put->body, ::testing::HasSubstr(R"({"cpcodeId":789,"cpcodeName":""})"));
+  EXPECT_THAT(put->body, ::testing::Not(::testing::HasSubstr("accessGroup")));
+  ExpectEmptyPlan(*d, recoded);
+
+  auto destroyed = d->Destroy(recoded);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasGroup(id));
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  ExpectSigned();
+}
+
+TEST_P(ReportingGroupsE2E, RefusedChangesAndMissingFields) {
+  auto d = NewDriver();
+  const std::string cfg = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+
+  struct Refusal {
+    std::string name, config, text;
+  };
+  const std::vector<Refusal> refusals = {
+      {"contract", GroupConfig("rg", "2-XYZ", "18385", Codes({"123"}), "1-ABC"), "updating field `contract.contract_id` is not possible"},
+      {"access group contract", GroupConfig("rg", "1-ABC", "18385", Codes({"123"}), "2-XYZ"),
+       "updating field `access_group.contract_id` is not possible"},
+      {"group", GroupConfig("rg", "1-ABC", "456", Codes({"123"})), "Cannot update access_group.group_id after creation"},
+      {"group removed", GroupConfig("rg", "1-ABC", "", Codes({"123"})), "Cannot update access_group.group_id after creation"},
+      {"empty name", GroupConfig("", "1-ABC", "18385", Codes({"123"})), "Attribute reporting_group_name cannot be empty"},
+      {"no CP codes", GroupConfig("rg", "1-ABC", "18385", ""), "must contain at least 1 elements"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    auto plan = d->Plan(r.config);
+    EXPECT_FALSE(plan.ok());
+    EXPECT_TRUE(plan.HasError(r.text)) << plan.Report();
+  }
+  ExpectEmptyPlan(*d, cfg);
+
+  // The API refuses an update: its message reaches the user and state keeps the old name.
+  api_->RefuseUpdates("CP code cannot be moved");
+  auto refused = d->Apply(GroupConfig("other", "1-ABC", "18385", Codes({"123"})));
+  EXPECT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.HasError("Unable to update Reporting Group")) << refused.Report();
+  EXPECT_TRUE(refused.HasError("CP code cannot be moved")) << refused.Report();
+  EXPECT_EQ(d->StateString(kAddr, "reporting_group_name"), "rg");
+  ExpectSigned();
+}
+
+TEST_P(ReportingGroupsE2E, CreateNeedsGroupIDAndNumericCPCodes) {
+  auto d = NewDriver();
+  auto missing = d->Plan(GroupConfig("rg", "1-ABC", "", Codes({"123"})));
+  EXPECT_TRUE(missing.HasError("field `access_group.group_id` is required during creation")) << missing.Report();
+
+  auto no_name = d->Plan("{" + Provider() + R"(,"resource":{"tivrak_reportinggroups_group":{"g":{)"
+                         R"("access_group":{"contract_id":"1-ABC","group_id":"1"},)"
+                         R"("contract":{"contract_id":"1-ABC","cp_codes":[{"cp_code_id":"1"}]}}}}})");
+  EXPECT_TRUE(no_name.HasError("Missing required argument")) << no_name.Report();
+
+  auto bad = d->Apply(GroupConfig("rg", "1-ABC", "18385", Codes({"cpc_12x"})));
+  EXPECT_TRUE(bad.HasError("Invalid CP Code ID")) << bad.Report();
+  EXPECT_TRUE(bad.HasError(R"(Got "cpc_12x")")) << bad.Report();
+  EXPECT_EQ(api_->GroupCount(), 0u);
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  ExpectSigned();
+}
+
+TEST_P(ReportingGroupsE2E, VanishedGroupIsRemovedOnRefresh) {
+  auto d = NewDriver();
+  const std::string cfg = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->RemoveGroup(GroupID(*d));
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  bool warned = false;
+  for (const auto& w : refreshed.Warnings()) warned |= w.summary == "Reporting Group not found";
+  EXPECT_TRUE(warned) << refreshed.Report();
+  // The next plan creates it again.
+  auto plan = d->Plan(cfg);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  ASSERT_NE(plan.FindChange(kAddr), nullptr);
+  EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kCreate);
+  ExpectSigned();
+}
+
+TEST_P(ReportingGroupsE2E, ImportWithOneAndTwoParts) {
+  const int64_t id = api_->AddGroup("existing", "1-ABC", 456, {20, 300});
+  const std::string with_group = GroupConfig("existing", "1-ABC", "grp_456", Codes({"20", "300"}));
+  const std::string without_group = GroupConfig("existing", "1-ABC", "", Codes({"20", "300"}));
+
+  {
+    auto d = NewDriver();
+    auto imported = d->Import(with_group, kAddr, " " + std::to_string(id) + " , grp_456 ");
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    EXPECT_EQ(d->StateString(kAddr, "access_group.group_id"), "456");
+    EXPECT_EQ(d->StateString(kAddr, "contract.contract_id"), "1-ABC");
+    ExpectEmptyPlan(*d, with_group);
+  }
+  {
+    auto d = NewDriver();
+    auto imported = d->Import(without_group, kAddr, std::to_string(id));
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    EXPECT_EQ(d->StateAttr(kAddr, "access_group.group_id")->IsNull(), true);
+    ExpectEmptyPlan(*d, without_group);
+    auto plan = d->Plan(with_group);
+    EXPECT_TRUE(plan.HasError("Resource was imported without a group_id")) << plan.Report();
+  }
+
+  struct Bad {
+    std::string id, text;
+  };
+  const std::vector<Bad> bad = {
+      {"  ", "importID cannot be empty; you need to provide an importID in the format 'reportingGroupID[,groupID]'"},
+      {"1,2,3", "invalid number of importID parts: 3"},
+      {std::to_string(id) + ",", "importID part 2 cannot be empty"},
+      {"ctr_123", "Invalid Reporting Group ID in import ID"},
+      {"123,abc", "Invalid Group ID in import ID"},
+      {"999999", "Cannot import non-existent remote object"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.id);
+    auto d = NewDriver();
+    auto imported = d->Import(with_group, kAddr, b.id);
+    EXPECT_FALSE(imported.ok());
+    EXPECT_TRUE(imported.HasError(b.text)) << imported.Report();
+    EXPECT_FALSE(d->StateValue(kAddr).has_value());
+    // Nothing was imported, so the configuration plans a new group.
+    auto plan = d->Plan(with_group);
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    ASSERT_NE(plan.FindChange(kAddr), nullptr);
+    EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kCreate);
+  }
+  ExpectSigned();
+}
+
+TEST_P(ReportingGroupsE2E, CreateWhoseAnswerLacksTheContractKeepsTheID) {
+  api_->set_create_without_contract(true);
+  auto d = NewDriver();
+  const std::string cfg = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
+  auto created = d->Apply(cfg);
+  EXPECT_TRUE(created.HasError("No Contract Data")) << created.Report();
+  const int64_t id = GroupID(*d);
+  ASSERT_TRUE(api_->HasGroup(id)) << "the state names the group that was created";
+  EXPECT_TRUE(d->state().Find(kAddr) != nullptr && d->state().Find(kAddr)->tainted);
+  api_->set_create_without_contract(false);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasGroup(id));
+  ExpectSigned();
+}
+
+TEST_P(ReportingGroupsE2E, SeveralContractsKeepTheFirstWithAWarning) {
+  api_->set_extra_contract("9-ZZZ");
+  auto d = NewDriver();
+  const std::string cfg = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  bool warned = false;
+  for (const auto& w : created.Warnings()) warned |= w.detail.find("\"9-ZZZ\"") != std::string::npos;
+  EXPECT_TRUE(warned) << created.Report();
+  EXPECT_EQ(d->StateString(kAddr, "contract.contract_id"), "1-ABC");
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TEST_P(ReportingGroupsE2E, DataSourcesWithFilters) {
+  const int64_t a = api_->AddGroup("alpha", "1-ABC", 18385, {1000, 20, 300});
+  const int64_t b = api_->AddGroup("beta", "2-XYZ", std::nullopt, {5});
+  api_->SetCPCodeName(20, "Twenty");
+  const std::string cfg = "{" + Provider() + R"(,"data":{)"
+      R"("tivrak_reportinggroups_group":{"one":{"reporting_group_id":)" + std::to_string(a) + R"(}},)"
+      R"("tivrak_reportinggroups_groups":{"all":{},"beta":{"contract_id":"2-XYZ"},"none":{"reporting_group_name":"zzz"}},)"
+      R"("tivrak_reportinggroups_cp_code":{"c":{"cp_code_id":20}},)"
+      R"("tivrak_reportinggroups_cp_codes":{"all":{},"named":{"cp_code_name":"Twenty","group_id":""}}}})";
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+
+  auto one = d->StateAttr("data.tivrak_reportinggroups_group.one", "contract.cp_codes");
+  ASSERT_TRUE(one.has_value());
+  const std::string text = one->DebugString();
+  EXPECT_LT(text.find("\"20\""), text.find("\"300\""));
+  EXPECT_LT(text.find("\"300\""), text.find("\"1000\""));
+  EXPECT_EQ(d->StateString("data.tivrak_reportinggroups_group.one", "access_group.group_id"), "18385");
+
+  EXPECT_EQ(d->StateAttr("data.tivrak_reportinggroups_groups.all", "groups")->Length(), 2u);
+  EXPECT_EQ(d->StateAttr("data.tivrak_reportinggroups_groups.all", "groups[0].reporting_group_id")->DebugString(),
+            std::to_string(a));
+  EXPECT_TRUE(d->StateAttr("data.tivrak_reportinggroups_groups.all", "contract_id")->IsNull());
+  EXPECT_EQ(d->StateAttr("data.tivrak_reportinggroups_groups.beta", "groups")->Length(), 1u);
+  EXPECT_EQ(d->StateString("data.tivrak_reportinggroups_groups.beta", "groups[0].reporting_group_name"), "beta");
+  EXPECT_TRUE(d->StateAttr("data.tivrak_reportinggroups_groups.beta", "groups[0].access_group.group_id")->IsNull());
+  EXPECT_EQ(d->StateAttr("data.tivrak_reportinggroups_groups.none", "groups")->Length(), 0u);
+  (void)b;
+
+  EXPECT_EQ(d->StateString("data.tivrak_reportinggroups_cp_code.c", "name"), "Twenty");
+  EXPECT_EQ(d->StateString("data.tivrak_reportinggroups_cp_code.c", "override_time_zone.time_zone_id"), "");
+  EXPECT_EQ(d->StateString("data.tivrak_reportinggroups_cp_code.c", "access_group.group_id"), "18385");
+  EXPECT_EQ(d->StateAttr("data.tivrak_reportinggroups_cp_codes.all", "cp_codes")->Length(), 3u);
+  EXPECT_EQ(d->StateAttr("data.tivrak_reportinggroups_cp_codes.all", "cp_codes[0].cp_code_id")->DebugString(), "300")
+      << "the answer's order";
+  EXPECT_EQ(d->StateAttr("data.tivrak_reportinggroups_cp_codes.named", "cp_codes")->Length(), 1u);
+  EXPECT_EQ(d->StateString("data.tivrak_reportinggroups_cp_codes.named", "group_id"), "")
+      << "an empty filter stays empty in state";
+
+  std::set<std::string> queries;
+  for (const auto& r : fp_.Requests()) {
+    if (r.method == "GET" && (r.raw_path == "/vemra/v1/reporting-groups" || r.raw_path == "/vemra/v1/cpcodes")) {
+      queries.insert(r.raw_path + "?" + r.raw_query);
+    }
+  }
+  EXPECT_THAT(queries, ::testing::IsSupersetOf({"/vemra/v1/reporting-groups?", "/vemra/v1/reporting-groups?contractId=2-XYZ",
+                                                "/vemra/v1/reporting-groups?reportingGroupName=zzz",
+                                                "/vemra/v1/cpcodes?", "/vemra/v1/cpcodes?cpcodeName=Twenty"}));
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReportingGroupsE2E, ::testing::Values(Mode::kInProcess, Mode::kBinary),
+                         [](const auto& info) { return info.param == Mode::kInProcess ? "InProcess" : "Binary"; });
+
+}  // namespace
+}  // namespace tivrak::provider::products::reportinggroups

@@ -1,0 +1,203 @@
+#include "provider/products/reportinggroups/testsupport/fake_api.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <regex>
+
+namespace tivrak::provider::products::reportinggroups::testsupport {
+
+namespace fp = testing::fakeplatform;
+using nlohmann::json;
+
+namespace {
+
+fp::Reply NotFound() {
+  return fp::Reply(404, R"({"code":"not_found","title":"Not Found","incidentId":"inc-404","details":[]})");
+}
+
+int64_t IDFromPath(const std::string& path) {
+  std::smatch m;
+  static const std::regex kID("/(\\d+)(/.*)?$");
+  if (!std::regex_search(path, m, kID)) return 0;
+  return std::stoll(m[1]);
+}
+
+std::map<std::string, std::string> Query(const std::string& raw) {
+  std::map<std::string, std::string> out;
+  size_t start = 0;
+  while (start < raw.size()) {
+    size_t amp = raw.find('&', start);
+    std::string pair = raw.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+    size_t eq = pair.find('=');
+    if (eq != std::string::npos) out[pair.substr(0, eq)] = pair.substr(eq + 1);
+    if (amp == std::string::npos) break;
+    start = amp + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+FakeAPI::FakeAPI(fp::FakePlatform& platform) {
+  const std::string groups = "/vemra/v1/reporting-groups";
+  platform.Handle("POST", groups, [this](const fp::RecordedRequest& r) {
+    json body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded()) return fp::Reply(400, R"({"code":"bad_request","title":"Bad JSON"})");
+    Group g;
+    g.name = body.value("reportingGroupName", "");
+    g.contract_id = body["accessGroup"].value("contractId", "");
+    if (body["accessGroup"].contains("groupId") && body["accessGroup"]["groupId"].is_number()) {
+      g.group_id = body["accessGroup"]["groupId"].get<int64_t>();
+    }
+    for (const auto& c : body["contracts"][0]["cpcodes"]) g.cp_codes.insert(c["cpcodeId"].get<int64_t>());
+    std::lock_guard<std::mutex> lock(mu_);
+    int64_t id = next_id_++;
+    groups_[id] = g;
+    std::string answer = GroupJSON(id, g);
+    if (create_without_contract_.load()) {
+      json j = json::parse(answer);
+      j["contracts"] = json::array();
+      answer = j.dump();
+    }
+    return fp::Reply(201, answer, {{"X-Limit-Max-Reporting-Groups-Limit", "500"}, {"X-Limit-Max-Reporting-Groups-Remaining", "499"}});
+  });
+  platform.Handle("GET", groups, [this](const fp::RecordedRequest& r) {
+    auto q = Query(r.raw_query);
+    std::lock_guard<std::mutex> lock(mu_);
+    json list = json::array();
+    for (const auto& [id, g] : groups_) {
+      if (q.count("contractId") && q["contractId"] != g.contract_id) continue;
+      if (q.count("groupId") && (!g.group_id || q["groupId"] != std::to_string(*g.group_id))) continue;
+      if (q.count("reportingGroupName") && q["reportingGroupName"] != g.name) continue;
+      if (q.count("cpcodeId") && !g.cp_codes.count(std::stoll(q["cpcodeId"]))) continue;
+      list.push_back(json::parse(GroupJSON(id, g)));
+    }
+    // Newest first, so that readers must sort.
+    std::reverse(list.begin(), list.end());
+    return fp::Reply(200, json{{"groups", list}}.dump());
+  });
+  platform.Handle("GET", groups + "/\\d+", [this](const fp::RecordedRequest& r) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = groups_.find(IDFromPath(r.path));
+    if (it == groups_.end()) return NotFound();
+    return fp::Reply(200, GroupJSON(it->first, it->second));
+  });
+  platform.Handle("PUT", groups + "/\\d+", [this](const fp::RecordedRequest& r) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = groups_.find(IDFromPath(r.path));
+    if (it == groups_.end()) return NotFound();
+    if (!refuse_title_.empty()) {
+      return fp::Reply(400, json{{"code", "invalid_update"}, {"title", refuse_title_}, {"incidentId", "inc-1"},
+                                 {"details", json::array({{{"code", "cpcodes"}, {"message", "not allowed"}}})}}
+                                .dump());
+    }
+    json body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded()) return fp::Reply(400, R"({"code":"bad_request","title":"Bad JSON"})");
+    it->second.name = body.value("reportingGroupName", "");
+    it->second.cp_codes.clear();
+    for (const auto& c : body["contracts"][0]["cpcodes"]) it->second.cp_codes.insert(c["cpcodeId"].get<int64_t>());
+    return fp::Reply(200, GroupJSON(it->first, it->second));
+  });
+  platform.Handle("DELETE", groups + "/\\d+", [this](const fp::RecordedRequest& r) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (groups_.erase(IDFromPath(r.path)) == 0) return NotFound();
+    return fp::Reply(204);
+  });
+
+  const std::string cpcodes = "/vemra/v1/cpcodes";
+  auto cpcode = [this](int64_t id) {
+    return json{{"cpcodeId", id},
+                {"cpcodeName", CPCodeName(id)},
+                {"accountId", "act_1"},
+                {"accessGroup", {{"contractId", "1-ABC"}, {"groupId", 18385}}},
+                {"contracts", json::array({{{"contractId", "1-ABC"}, {"status", "ongoing"}}})},
+                {"products", json::array({{{"productId", "prd_Web"}, {"productName", "Web"}}})},
+                {"defaultTimezone", "GMT 0 (Greenwich Mean Time)"},
+                {"purgeable", true},
+                {"type", "Regular"}};
+  };
+  platform.Handle("GET", cpcodes, [this, cpcode](const fp::RecordedRequest& r) {
+    auto q = Query(r.raw_query);
+    std::lock_guard<std::mutex> lock(mu_);
+    json list = json::array();
+    for (int64_t id : {300, 20, 1000}) {
+      if (q.count("cpcodeName") && q["cpcodeName"] != CPCodeName(id)) continue;
+      list.push_back(cpcode(id));
+    }
+    return fp::Reply(200, json{{"cpcodes", list}}.dump());
+  });
+  platform.Handle("GET", cpcodes + "/\\d+", [this, cpcode](const fp::RecordedRequest& r) {
+    std::lock_guard<std::mutex> lock(mu_);
+    return fp::Reply(200, cpcode(IDFromPath(r.path)).dump());
+  });
+}
+
+std::string FakeAPI::CPCodeName(int64_t id) const {
+  auto it = cp_names_.find(id);
+  return it == cp_names_.end() ? "cp-" + std::to_string(id) : it->second;
+}
+
+std::string FakeAPI::GroupJSON(int64_t id, const Group& g) const {
+  json codes = json::array();
+  for (int64_t c : g.cp_codes) codes.push_back({{"cpcodeId", c}, {"cpcodeName", CPCodeName(c)}});
+  if (reverse_.load()) std::reverse(codes.begin(), codes.end());
+  json access = {{"contractId", g.contract_id}};
+  if (g.group_id) access["groupId"] = *g.group_id;
+  json contracts = json::array({{{"contractId", g.contract_id}, {"cpcodes", codes}}});
+  if (!extra_contract_.empty()) contracts.push_back({{"contractId", extra_contract_}, {"cpcodes", json::array()}});
+  return json{{"accessGroup", access}, {"contracts", contracts}, {"reportingGroupId", id}, {"reportingGroupName", g.name}}
+      .dump();
+}
+
+void FakeAPI::SetCPCodeName(int64_t id, std::string name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  cp_names_[id] = std::move(name);
+}
+
+void FakeAPI::RefuseUpdates(std::string title) {
+  std::lock_guard<std::mutex> lock(mu_);
+  refuse_title_ = std::move(title);
+}
+
+void FakeAPI::set_extra_contract(std::string contract_id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  extra_contract_ = std::move(contract_id);
+}
+
+int64_t FakeAPI::AddGroup(const std::string& name, const std::string& contract_id, std::optional<int64_t> group_id,
+                          const std::set<int64_t>& cp_codes) {
+  std::lock_guard<std::mutex> lock(mu_);
+  int64_t id = next_id_++;
+  groups_[id] = Group{name, contract_id, group_id, cp_codes};
+  return id;
+}
+
+void FakeAPI::RemoveGroup(int64_t id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  groups_.erase(id);
+}
+
+bool FakeAPI::HasGroup(int64_t id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return groups_.count(id) > 0;
+}
+
+std::string FakeAPI::GroupName(int64_t id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = groups_.find(id);
+  return it == groups_.end() ? "" : it->second.name;
+}
+
+std::set<int64_t> FakeAPI::GroupCPCodes(int64_t id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = groups_.find(id);
+  return it == groups_.end() ? std::set<int64_t>{} : it->second.cp_codes;
+}
+
+size_t FakeAPI::GroupCount() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return groups_.size();
+}
+
+}  // namespace tivrak::provider::products::reportinggroups::testsupport

@@ -1,0 +1,62 @@
+// A small stateful model of the reporting-group API on the fake platform, for end-to-end tests
+// and the benchmark. Groups keep what was sent; CP code names come from the model's catalogue.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "testing/fakeplatform/fakeplatform.h"
+
+namespace tivrak::provider::products::reportinggroups::testsupport {
+
+class FakeAPI {
+ public:
+  explicit FakeAPI(testing::fakeplatform::FakePlatform& fp);
+
+  // The name the API gives a CP code (default "cp-<id>").
+  void SetCPCodeName(int64_t id, std::string name);
+  // CP codes of a group answered in descending number order.
+  void set_reverse_cp_codes(bool on) { reverse_.store(on); }
+  // Updates answered with 400 and this title; empty for none.
+  void RefuseUpdates(std::string title);
+  // Create answers that carry no contract.
+  void set_create_without_contract(bool on) { create_without_contract_.store(on); }
+  // Answers carry a second contract after the one sent.
+  void set_extra_contract(std::string contract_id);
+
+  // A group created outside Terraform; returns its ID.
+  int64_t AddGroup(const std::string& name, const std::string& contract_id, std::optional<int64_t> group_id,
+                   const std::set<int64_t>& cp_codes);
+  // Deletes outside Terraform.
+  void RemoveGroup(int64_t id);
+  bool HasGroup(int64_t id) const;
+  std::string GroupName(int64_t id) const;
+  std::set<int64_t> GroupCPCodes(int64_t id) const;
+  size_t GroupCount() const;
+
+ private:
+  struct Group {
+    std::string name, contract_id;
+    std::optional<int64_t> group_id;
+    std::set<int64_t> cp_codes;
+  };
+  std::string GroupJSON(int64_t id, const Group& g) const;
+  std::string CPCodeName(int64_t id) const;
+
+  mutable std::mutex mu_;
+  std::map<int64_t, Group> groups_;
+  std::map<int64_t, std::string> cp_names_;
+  std::string refuse_title_;
+  std::string extra_contract_;
+  int64_t next_id_ = 100;
+  std::atomic<bool> reverse_{false};
+  std::atomic<bool> create_without_contract_{false};
+};
+
+}  // namespace tivrak::provider::products::reportinggroups::testsupport
