@@ -85,6 +85,32 @@ Val SetUnknowns(const Schema& s, const Val& v) {
   return Val(Set(s.SetHash(), elems));
 }
 
+// Computed fields of block elements the prior state did not have are unknown, on update too.
+Val UnknownsInNewElements(const SchemaMap& m, const Val& old, const Val& planned) {
+  std::map<std::string, Val> out = planned.Map();
+  for (const auto& [name, s] : m) {
+    const Val& v = planned[name];
+    if (!s.IsBlock() || v.IsUnknown() || v.IsNil()) continue;
+    const Val& o = old[name];
+    std::vector<Val> elems;
+    if (s.type == Type::kList) {
+      for (size_t i = 0; i < v.Len(); ++i) {
+        elems.push_back(i < o.Len() ? v[i] : SetUnknownsObject(s.elem_resource->schema, v[i]));
+      }
+      out[name] = Val(std::move(elems));
+    } else {
+      const Set* os = o.AsSet();
+      Set ns(s.SetHash());
+      for (const auto& [code, e] : v.AsSet()->items()) {
+        bool known = os && os->items().count(code);
+        ns.Add(known ? e : SetUnknownsObject(s.elem_resource->schema, e));
+      }
+      out[name] = Val(ns);
+    }
+  }
+  return Val(std::move(out));
+}
+
 std::vector<const Schema*> Chain(const SchemaMap& m, const std::string& key) {
   std::vector<std::string> parts = SplitKey(key);
   // Whole-element keys of block lists ("b.0") belong to the block.
@@ -261,7 +287,7 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     out.planned = fresh.planned;
     return out;
   }
-  out.planned = planned_tree;
+  out.planned = UnknownsInNewElements(m, old, planned_tree);
   return out;
 }
 

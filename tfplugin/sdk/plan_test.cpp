@@ -155,8 +155,12 @@ TEST(PlanTest, BlockElementsKeepComputedFieldsAndGetDefaults) {
   OneResource t(Collections());
   value::Value prior = t.J(R"({"id":"1","rule":[{"port":1,"proto":"tcp","rule_id":"r1"}]})");
   auto resp = t.Plan(prior, t.J(R"({"rule":[{"port":1},{"port":2,"proto":"udp"}]})"));
-  EXPECT_EQ(resp.planned_state, t.J(R"({"id":"1","rule":[{"port":1,"proto":"tcp","rule_id":"r1"},
-                                      {"port":2,"proto":"udp"}]})"));
+  value::Value rules = resp.planned_state.GetAttr("rule");
+  ASSERT_EQ(rules.Length(), 2u);
+  EXPECT_EQ(rules.Index(0), prior.GetAttr("rule").Index(0));
+  EXPECT_EQ(rules.Index(1).GetAttr("proto").AsString(), "udp");
+  // The new element's computed field will be known after apply.
+  EXPECT_FALSE(rules.Index(1).GetAttr("rule_id").IsKnown());
 }
 
 // ---- diff suppression: once per differing flattened key ----

@@ -148,19 +148,22 @@ double Val::Float() const {
   if (kind_ == Kind::kInt || kind_ == Kind::kInt64) return static_cast<double>(i_);
   return 0;
 }
-const std::string& Val::String() const { return kind_ == Kind::kString ? rep_->s : EmptyString(); }
-const std::vector<Val>& Val::List() const {
+const std::string& Val::String() const& { return kind_ == Kind::kString ? rep_->s : EmptyString(); }
+std::string Val::String() && { return static_cast<const Val&>(*this).String(); }
+const std::vector<Val>& Val::List() const& {
   return (kind_ == Kind::kList || kind_ == Kind::kSet) ? rep_->list : EmptyList();
 }
-const std::map<std::string, Val>& Val::Map() const { return kind_ == Kind::kMap ? rep_->map : EmptyMap(); }
+std::vector<Val> Val::List() && { return static_cast<const Val&>(*this).List(); }
+const std::map<std::string, Val>& Val::Map() const& { return kind_ == Kind::kMap ? rep_->map : EmptyMap(); }
+std::map<std::string, Val> Val::Map() && { return static_cast<const Val&>(*this).Map(); }
 const Set* Val::AsSet() const { return kind_ == Kind::kSet ? rep_->set.get() : nullptr; }
 
-const Val& Val::operator[](std::string_view key) const {
+const Val& Val::operator[](std::string_view key) const& {
   if (kind_ != Kind::kMap) return NilVal();
   auto it = rep_->map.find(std::string(key));
   return it == rep_->map.end() ? NilVal() : it->second;
 }
-const Val& Val::operator[](size_t i) const {
+const Val& Val::operator[](size_t i) const& {
   const auto& l = List();
   return i < l.size() ? l[i] : NilVal();
 }

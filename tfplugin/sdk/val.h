@@ -78,17 +78,24 @@ class Val {
   bool Bool() const;
   int64_t Int() const;  // kInt or kInt64; a kFloat is truncated
   double Float() const;  // kFloat, or an integer widened
-  const std::string& String() const;
+  // On temporaries (`d.Get("x").List()` in a range-for) these return copies, so nothing dangles.
+  const std::string& String() const&;
+  std::string String() &&;
   // Elements of a list, or of a set in set order.
-  const std::vector<Val>& List() const;
-  const std::map<std::string, Val>& Map() const;
+  const std::vector<Val>& List() const&;
+  std::vector<Val> List() &&;
+  const std::map<std::string, Val>& Map() const&;
+  std::map<std::string, Val> Map() &&;
   // The set of a kSet value; nullptr otherwise.
   const Set* AsSet() const;
 
   // Map member (nil when absent) and list element (nil when out of range).
-  const Val& operator[](std::string_view key) const;
-  const Val& operator[](size_t i) const;
-  const Val& operator[](int i) const { return (*this)[static_cast<size_t>(i)]; }
+  const Val& operator[](std::string_view key) const&;
+  const Val& operator[](size_t i) const&;
+  const Val& operator[](int i) const& { return (*this)[static_cast<size_t>(i)]; }
+  Val operator[](std::string_view key) && { return static_cast<const Val&>(*this)[key]; }
+  Val operator[](size_t i) && { return static_cast<const Val&>(*this)[i]; }
+  Val operator[](int i) && { return static_cast<const Val&>(*this)[static_cast<size_t>(i)]; }
   size_t Len() const;
 
   // Go's default text form ("%v"): `abc`, `12`, `true`, `[a b]`, `map[k:v]`, `<nil>`.
