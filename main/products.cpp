@@ -9,6 +9,7 @@
 #include "main/products.h"
 
 #include "provider/core/registry/registry.h"
+#include "provider/products/reportinggroups/reportinggroups.h"
 
 namespace tivrak::entry {
 
@@ -20,6 +21,8 @@ namespace {
 
 }  // namespace
 
-void RegisterProducts() {}
+void RegisterProducts() {
+  Register(provider::products::reportinggroups::NewSubprovider());
+}
 
 }  // namespace tivrak::entry
