@@ -1,0 +1,44 @@
+// Validators of typed-framework attributes shared by the products, and the PEM patterns their
+// messages print. All skip null and unknown values.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "tfplugin/framework/validators.h"
+
+namespace tivrak::provider::validators {
+
+namespace fw = tfplugin::framework;
+
+// One certificate block with optional white space around it.
+inline constexpr std::string_view kCertificatePattern =
+    R"(^\s*-----BEGIN CERTIFICATE-----\r?\n[A-Za-z0-9+/=\r\n]+-----END CERTIFICATE-----\s*$)";
+// One or more such blocks.
+inline constexpr std::string_view kCertificateChainPattern =
+    R"(^\s*(?:-----BEGIN CERTIFICATE-----\r?\n[A-Za-z0-9+/=\r\n]+-----END CERTIFICATE-----\s*)+$)";
+bool MatchesCertificate(std::string_view pem);
+bool MatchesCertificateChain(std::string_view pem);
+
+// One mail address in the Internet message format, a display name and angle brackets allowed
+// ("Ops Team <ops@example.com>"). Errors read as "mail: missing @ in addr-spec".
+Status ParseMailAddress(std::string_view text);
+
+// "Invalid Email Address" (not bound to the attribute) with the parser's reason.
+class EmailValidator final : public fw::StringValidator {
+ public:
+  std::string Description() const override;
+  void ValidateTyped(const Context& ctx, const fw::TypedValidatorRequest<fw::String>& req,
+                     fw::Diagnostics* diags) const override;
+};
+fw::ValidatorPtr Email();
+
+// Empty text passes; otherwise the file must open for reading.
+fw::ValidatorPtr FileReadable();
+// "Attribute cannot be empty" for the empty text.
+fw::ValidatorPtr NotEmptyString();
+// An object (attribute or single block) must be left out or have at least one non-null field.
+fw::ValidatorPtr NonEmptyObject();
+
+}  // namespace tivrak::provider::validators
