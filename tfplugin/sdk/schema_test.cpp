@@ -1,0 +1,67 @@
+#include "tfplugin/sdk/schema.h"
+
+#include <gtest/gtest.h>
+
+namespace tivrak::tfplugin::sdk {
+namespace {
+
+const value::Attribute* Attr(const value::Block& b, const std::string& name) {
+  for (const auto& a : b.attributes) {
+    if (a.name == name) return &a;
+  }
+  return nullptr;
+}
+const value::NestedBlock* Nested(const value::Block& b, const std::string& name) {
+  for (const auto& n : b.block_types) {
+    if (n.type_name == name) return &n;
+  }
+  return nullptr;
+}
+
+TEST(SchemaTest, ProtocolSchemaOfBlocksAndAttributes) {
+  Resource r;
+  r.schema_version = 2;
+  Resource inner = Block({{"x", String().Required()}});
+  r.schema = {
+      {"mode", String().Optional().Default("STAGING").Sensitive().Deprecated("gone")},
+      {"contact", ListOf(inner).Optional().MinItems(1).MaxItems(1)},
+      {"must", SetOf(inner).Required()},
+      {"status", ListOf(inner).Computed()},
+      {"origins", ListOf(inner).Optional().AttrMode()},
+  };
+  r.timeouts = ResourceTimeout{.delete_ = std::chrono::minutes(5)};
+  value::Schema s = CoreSchema(r);
+  EXPECT_EQ(s.version, 2);
+  const value::Attribute* mode = Attr(s.block, "mode");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_TRUE(mode->optional && mode->sensitive && mode->deprecated && !mode->required);
+  const value::Attribute* id = Attr(s.block, "id");
+  ASSERT_NE(id, nullptr);
+  EXPECT_TRUE(id->optional && id->computed);
+
+  const value::NestedBlock* contact = Nested(s.block, "contact");
+  ASSERT_NE(contact, nullptr);
+  EXPECT_EQ(contact->nesting, value::NestingMode::kList);
+  EXPECT_EQ(contact->min_items, 0);  // an optional block carries no minimum
+  EXPECT_EQ(contact->max_items, 1);
+  const value::NestedBlock* must = Nested(s.block, "must");
+  ASSERT_NE(must, nullptr);
+  EXPECT_EQ(must->nesting, value::NestingMode::kSet);
+  EXPECT_EQ(must->min_items, 1);
+
+  // Computed-only blocks and attribute-mode lists are attributes of list-of-object type.
+  for (const char* name : {"status", "origins"}) {
+    const value::Attribute* a = Attr(s.block, name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_EQ(a->type, value::Type::List(value::Type::Object({{"x", value::Type::String()}}))) << name;
+    EXPECT_EQ(Nested(s.block, name), nullptr);
+  }
+  const value::NestedBlock* t = Nested(s.block, "timeouts");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->nesting, value::NestingMode::kSingle);
+  ASSERT_EQ(t->block->attributes.size(), 1u);
+  EXPECT_EQ(t->block->attributes[0].name, "delete");
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::sdk
