@@ -5,8 +5,12 @@
 
 #include "apiclient/reportinggroups/reportinggroups.h"
 #include "base/text.h"
+#include "provider/core/common/str/str.h"
+#include "provider/core/customtypes/customtypes.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/text/text.h"
+#include "provider/core/validators/validators.h"
 #include "provider/products/reportinggroups/helpers.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
 #include "tfplugin/framework/model.h"
@@ -26,6 +30,13 @@ using framework::Object;
 using framework::Set;
 using framework::String;
 using value::AttributePath;
+using common::str::GetInt64ID;
+using customtypes::NewIgnorePrefixType;
+using planmodifiers::EqualUpToPrefixFunc;
+using planmodifiers::PreventStringUpdate;
+using planmodifiers::StringRequiredForCreate;
+using planmodifiers::StringUseStateIf;
+using validators::NotEmptyString;
 
 constexpr std::string_view kContractPrefix = "ctr_";
 constexpr std::string_view kGroupPrefix = "grp_";
@@ -79,7 +90,7 @@ Attribute AccessGroupSchema() {
              "access_group",
              {framework::StringAttribute("contract_id")
                   .Required()
-                  .CustomType(IgnorePrefix(std::string(kContractPrefix)))
+                  .CustomType(NewIgnorePrefixType(std::string(kContractPrefix)))
                   .Validators({NotEmptyString()})
                   .PlanModifiers({StringUseStateIf(EqualUpToPrefixFunc(std::string(kContractPrefix))),
                                   PreventStringUpdate()})
@@ -98,7 +109,7 @@ Attribute CPCodesSchema() {
   return framework::SetNestedAttribute(
              "cp_codes", {framework::StringAttribute("cp_code_id")
                               .Required()
-                              .CustomType(IgnorePrefix(std::string(kCPCodePrefix)))
+                              .CustomType(NewIgnorePrefixType(std::string(kCPCodePrefix)))
                               .Validators({NotEmptyString()})
                               .Description("Identifies a CP code."),
                           framework::StringAttribute("cp_code_name")
@@ -113,7 +124,7 @@ Attribute ContractSchema() {
   return framework::SingleNestedAttribute(
              "contract", {framework::StringAttribute("contract_id")
                               .Required()
-                              .CustomType(IgnorePrefix(std::string(kContractPrefix)))
+                              .CustomType(NewIgnorePrefixType(std::string(kContractPrefix)))
                               .Validators({NotEmptyString()})
                               .PlanModifiers({StringUseStateIf(EqualUpToPrefixFunc(std::string(kContractPrefix))),
                                               PreventStringUpdate()})
@@ -242,7 +253,7 @@ class ReportingGroupsResource final : public meta::Resource {
 
   void ModifyPlan(const Context&, const framework::ModifyPlanRequest& req,
                   framework::ModifyPlanResponse* resp) override {
-    if (!IsUpdate(req)) return;
+    if (!planmodifiers::IsUpdate(req)) return;
     Diagnostics& diags = resp->diagnostics;
     ResourceModel state, plan;
     diags.Append(req.state.Get(&state));
