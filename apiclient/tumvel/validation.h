@@ -1,0 +1,25 @@
+// Checks shared by several request records and by the operations.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "apiclient/tumvel/types.h"
+#include "base/result.h"
+
+namespace tivrak::apiclient::tumvel {
+
+// The compliance record of an activation on `network`: on "PRODUCTION" a record without unit
+// tests fails outright; otherwise the kind's own rules apply. No record passes.
+Status ValidateComplianceRecord(const std::optional<ComplianceRecord>& record, std::string_view network);
+
+// The prefix of a new edge hostname against its suffix: length, then the suffix's pattern.
+Status ValidateDomainPrefix(std::string_view prefix, std::string_view suffix);
+
+// Certificates, mutual TLS and TLS settings belong to hostnames whose certificates come from
+// OSTREL, and such a hostname names its certificates in exactly one way.
+Status ValidateOSTRELHostname(std::string_view cert_type, const std::optional<OSTRELCertificates>& certs,
+                              std::string_view cert_id, const std::optional<MTLS>& mtls,
+                              const std::optional<TLSConfiguration>& tls);
+
+}  // namespace tivrak::apiclient::tumvel
