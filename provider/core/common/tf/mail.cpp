@@ -1,5 +1,6 @@
 #include "provider/core/common/tf/mail.h"
 
+#include <arpa/inet.h>
 #include <arpa/nameser.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -16,17 +17,16 @@ namespace {
 
 class SystemDomainResolver final : public DomainResolver {
  public:
-  explicit SystemDomainResolver(Duration timeout) : timeout_(timeout) {}
+  SystemDomainResolver(Duration timeout, std::optional<sockaddr_in> server) : timeout_(timeout), server_(server) {}
 
   LookupAnswer LookupMX(std::string_view domain) const override { return Query(domain, ns_t_mx); }
 
   LookupAnswer LookupIP(std::string_view domain) const override {
     LookupAnswer a = Query(domain, ns_t_a);
-    if (a.status == LookupStatus::kFound || a.status == LookupStatus::kNoSuchDomain) return a;
+    // A server that did not answer for A will not answer for AAAA either; do not wait twice.
+    if (a.status != LookupStatus::kNoRecords) return a;
     LookupAnswer aaaa = Query(domain, ns_t_aaaa);
-    if (aaaa.status == LookupStatus::kFound) return aaaa;
-    // Unreachable wins over "no records": the other family may simply not have been asked.
-    return a.status == LookupStatus::kUnreachable ? a : aaaa;
+    return aaaa;
   }
 
  private:
@@ -34,6 +34,10 @@ class SystemDomainResolver final : public DomainResolver {
     struct __res_state st;
     std::memset(&st, 0, sizeof(st));
     if (res_ninit(&st) != 0) return {LookupStatus::kUnreachable, "resolver could not be initialised"};
+    if (server_) {
+      st.nscount = 1;
+      st.nsaddr_list[0] = *server_;
+    }
     // One short try per server, so an absent network costs at most the time-out per server.
     auto secs = std::chrono::duration_cast<std::chrono::seconds>(timeout_).count();
     st.retrans = static_cast<int>(std::max<int64_t>(1, secs));
@@ -63,12 +67,21 @@ class SystemDomainResolver final : public DomainResolver {
   }
 
   Duration timeout_;
+  std::optional<sockaddr_in> server_;
 };
 
 }  // namespace
 
 std::shared_ptr<const DomainResolver> SystemResolver(Duration timeout) {
-  return std::make_shared<SystemDomainResolver>(timeout);
+  return std::make_shared<SystemDomainResolver>(timeout, std::nullopt);
+}
+
+std::shared_ptr<const DomainResolver> SystemResolverAt(const std::string& ipv4, uint16_t port, Duration timeout) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  if (inet_pton(AF_INET, ipv4.c_str(), &addr.sin_addr) != 1) return nullptr;
+  return std::make_shared<SystemDomainResolver>(timeout, addr);
 }
 
 }  // namespace tivrak::provider::common::tf

@@ -3,7 +3,9 @@
 // domain that does not exist.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +33,14 @@ class DomainResolver {
   virtual LookupAnswer LookupIP(std::string_view domain) const = 0;
 };
 
-inline constexpr Duration kDefaultLookupTimeout = std::chrono::seconds(2);
+// Per question and server; a validation asks at most three questions (MX, A, AAAA).
+inline constexpr Duration kDefaultLookupTimeout = std::chrono::seconds(1);
 
 // The system's resolver (resolv.conf), each look-up bounded by `timeout`.
 std::shared_ptr<const DomainResolver> SystemResolver(Duration timeout = kDefaultLookupTimeout);
+// The same resolver asking one given IPv4 server instead of those of resolv.conf; nullptr when
+// `ipv4` is not an IPv4 address.
+std::shared_ptr<const DomainResolver> SystemResolverAt(const std::string& ipv4, uint16_t port,
+                                                       Duration timeout = kDefaultLookupTimeout);
 
 }  // namespace tivrak::provider::common::tf
