@@ -4,6 +4,7 @@
 #include "apiclient/dorvu/dorvu.h"
 #include "apiclient/reportinggroups/reportinggroups.h"
 #include "apiclient/session/session.h"
+#include "apiclient/tumvel/tumvel.h"
 
 namespace tivrak::provider::clients {
 
@@ -12,6 +13,10 @@ std::shared_ptr<apiclient::domainownership::DomainOwnership> ClientImpl::GetDoma
 }
 
 std::shared_ptr<apiclient::dorvu::DORVU> ClientImpl::GetDORVU() const { return apiclient::dorvu::Client(sess_); }
+
+std::shared_ptr<apiclient::tumvel::TUMVEL> ClientImpl::GetTUMVEL() const {
+  return apiclient::tumvel::Client(sess_, /*use_prefixes=*/true);
+}
 
 std::shared_ptr<apiclient::reportinggroups::ReportingGroups> ClientImpl::GetReportingGroups() const {
   return apiclient::reportinggroups::Client(sess_);

@@ -22,6 +22,9 @@ class DORVU;
 namespace reportinggroups {
 class ReportingGroups;
 }
+namespace tumvel {
+class TUMVEL;
+}
 }  // namespace tivrak::apiclient
 
 namespace tivrak::provider::clients {
@@ -35,6 +38,8 @@ class Client {
   virtual std::shared_ptr<apiclient::domainownership::DomainOwnership> GetDomainOwnership() const = 0;
   // Slot 20.
   virtual std::shared_ptr<apiclient::dorvu::DORVU> GetDORVU() const = 0;
+  // Slot 26. Its identifiers come with their type prefixes.
+  virtual std::shared_ptr<apiclient::tumvel::TUMVEL> GetTUMVEL() const = 0;
   // Slot 27.
   virtual std::shared_ptr<apiclient::reportinggroups::ReportingGroups> GetReportingGroups() const = 0;
 };
@@ -46,6 +51,7 @@ class ClientImpl final : public Client {
 
   std::shared_ptr<apiclient::domainownership::DomainOwnership> GetDomainOwnership() const override;
   std::shared_ptr<apiclient::dorvu::DORVU> GetDORVU() const override;
+  std::shared_ptr<apiclient::tumvel::TUMVEL> GetTUMVEL() const override;
   std::shared_ptr<apiclient::reportinggroups::ReportingGroups> GetReportingGroups() const override;
 
   const std::shared_ptr<apiclient::session::Session>& session() const { return sess_; }

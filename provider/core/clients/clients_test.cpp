@@ -8,6 +8,7 @@
 #include "apiclient/domainownership/domainownership.h"
 #include "apiclient/dorvu/dorvu.h"
 #include "apiclient/session/session.h"
+#include "apiclient/tumvel/tumvel.h"
 
 namespace tivrak::provider::clients {
 namespace {
@@ -24,6 +25,7 @@ class RecordingSession final : public session::Session {
     {
       std::lock_guard<std::mutex> lock(mu_);
       paths_.push_back(req.method + " " + req.url.path);
+      if (std::string p = req.header.Get("TUMVEL-Use-Prefixes"); !p.empty()) prefixes_.push_back(p);
     }
     http::Response resp;
     resp.status_code = 200;
@@ -39,10 +41,15 @@ class RecordingSession final : public session::Session {
     std::lock_guard<std::mutex> lock(mu_);
     return paths_;
   }
+  std::vector<std::string> prefixes() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return prefixes_;
+  }
 
  private:
   mutable std::mutex mu_;
   mutable std::vector<std::string> paths_;
+  mutable std::vector<std::string> prefixes_;
 };
 
 TEST(ClientFactoryTest, EachCallMakesANewClientOverTheSameSession) {
@@ -64,6 +71,20 @@ TEST(ClientFactoryTest, EachCallMakesANewClientOverTheSameSession) {
   ASSERT_TRUE(c->GetEdgeHostname(Context::Background(), get).ok());
   EXPECT_THAT(sess->paths(), ElementsAre("GET /domain-validation/v1/domains", "GET /domain-validation/v1/domains",
                                          "GET /dorvu/v1/edge-hostnames/5"));
+}
+
+TEST(ClientFactoryTest, ThePropertyClientAsksForPrefixedIdentifiers) {
+  auto sess = std::make_shared<RecordingSession>();
+  auto factory = NewClientImpl(sess);
+  auto a = factory->GetTUMVEL(), b = factory->GetTUMVEL();
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.get(), b.get());
+  ASSERT_TRUE(a->GetContracts(Context::Background()).ok());
+  ASSERT_TRUE(b->GetGroups(Context::Background()).ok());
+  EXPECT_THAT(sess->paths(), ElementsAre("GET /tumvel/v1/contracts", "GET /tumvel/v1/groups"));
+  EXPECT_THAT(sess->prefixes(), ElementsAre("true", "true"));
+  ASSERT_TRUE(factory->GetDORVU()->GetEdgeHostname(Context::Background(), {5, std::nullopt}).ok());
+  EXPECT_EQ(sess->prefixes().size(), 2u) << "no other client sends the switch";
 }
 
 }  // namespace
