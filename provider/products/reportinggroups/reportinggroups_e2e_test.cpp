@@ -369,6 +369,48 @@ TEST_P(ReportingGroupsE2E, DataSourcesWithFilters) {
   ExpectSigned();
 }
 
+TEST_P(ReportingGroupsE2E, DataSourceEdges) {
+  api_->set_extra_contract("9-ZZZ");
+  const int64_t two = api_->AddGroup("two contracts", "1-ABC", 1, {7});
+  const int64_t empty = api_->AddGroup("no codes", "1-ABC", 1, {});
+  auto d = NewDriver();
+  const std::string cfg = "{" + Provider() + R"(,"data":{)"
+      R"("tivrak_reportinggroups_group":{"two":{"reporting_group_id":)" + std::to_string(two) + R"(},)"
+      R"("empty":{"reporting_group_id":)" + std::to_string(empty) + R"(}},)"
+      R"("tivrak_reportinggroups_groups":{"all":{}}}})";
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(d->StateString("data.tivrak_reportinggroups_group.two", "contract.contract_id"), "1-ABC")
+      << "the first of several contracts";
+  EXPECT_EQ(d->StateAttr("data.tivrak_reportinggroups_group.empty", "contract.cp_codes")->IsNull(), false);
+  EXPECT_EQ(d->StateAttr("data.tivrak_reportinggroups_group.empty", "contract.cp_codes")->Length(), 0u);
+  EXPECT_TRUE(d->StateAttr("data.tivrak_reportinggroups_groups.all", "groups[0].contract")->IsNull())
+      << "the list shows a contract only for a group with exactly one";
+
+  struct Failure {
+    std::string name, config, text;
+  };
+  const std::vector<Failure> failures = {
+      {"CP code 0", R"("tivrak_reportinggroups_cp_code":{"c":{"cp_code_id":0}})",
+       "get CP code detail: struct validation: CPCodeID: cannot be blank"},
+      {"group 0", R"("tivrak_reportinggroups_group":{"g":{"reporting_group_id":0}})",
+       "get reporting group: struct validation: ReportingGroupID: cannot be blank"},
+      {"missing group", R"("tivrak_reportinggroups_group":{"g":{"reporting_group_id":424242}})", "Read Reporting Group failed"},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.name);
+    const size_t before = fp_.RequestCount();
+    auto r = NewDriver()->Apply("{" + Provider() + R"(,"data":{)" + f.config + "}}");
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.HasError(f.text)) << r.Report();
+    EXPECT_EQ(r.Errors().size(), 1u) << r.Report();
+    if (f.name != "missing group") {
+      EXPECT_EQ(fp_.RequestCount(), before) << "refused before sending";
+    }
+  }
+  ExpectSigned();
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ReportingGroupsE2E, ::testing::Values(Mode::kInProcess, Mode::kBinary),
                          [](const auto& info) { return info.param == Mode::kInProcess ? "InProcess" : "Binary"; });
 
