@@ -2,6 +2,7 @@
 
 #include "apiclient/domainownership/domainownership.h"
 #include "apiclient/dorvu/dorvu.h"
+#include "apiclient/iam/iam.h"
 #include "apiclient/reportinggroups/reportinggroups.h"
 #include "apiclient/session/session.h"
 #include "apiclient/tumvel/tumvel.h"
@@ -13,6 +14,8 @@ std::shared_ptr<apiclient::domainownership::DomainOwnership> ClientImpl::GetDoma
 }
 
 std::shared_ptr<apiclient::dorvu::DORVU> ClientImpl::GetDORVU() const { return apiclient::dorvu::Client(sess_); }
+
+std::shared_ptr<apiclient::iam::IAM> ClientImpl::GetIAM() const { return apiclient::iam::Client(sess_); }
 
 std::shared_ptr<apiclient::tumvel::TUMVEL> ClientImpl::GetTUMVEL() const {
   return apiclient::tumvel::Client(sess_, /*use_prefixes=*/true);

@@ -19,6 +19,9 @@ class DomainOwnership;
 namespace dorvu {
 class DORVU;
 }
+namespace iam {
+class IAM;
+}
 namespace reportinggroups {
 class ReportingGroups;
 }
@@ -38,6 +41,8 @@ class Client {
   virtual std::shared_ptr<apiclient::domainownership::DomainOwnership> GetDomainOwnership() const = 0;
   // Slot 20.
   virtual std::shared_ptr<apiclient::dorvu::DORVU> GetDORVU() const = 0;
+  // Slot 21.
+  virtual std::shared_ptr<apiclient::iam::IAM> GetIAM() const = 0;
   // Slot 26. Its identifiers come with their type prefixes.
   virtual std::shared_ptr<apiclient::tumvel::TUMVEL> GetTUMVEL() const = 0;
   // Slot 27.
@@ -51,6 +56,7 @@ class ClientImpl final : public Client {
 
   std::shared_ptr<apiclient::domainownership::DomainOwnership> GetDomainOwnership() const override;
   std::shared_ptr<apiclient::dorvu::DORVU> GetDORVU() const override;
+  std::shared_ptr<apiclient::iam::IAM> GetIAM() const override;
   std::shared_ptr<apiclient::tumvel::TUMVEL> GetTUMVEL() const override;
   std::shared_ptr<apiclient::reportinggroups::ReportingGroups> GetReportingGroups() const override;
 

@@ -7,6 +7,7 @@
 
 #include "apiclient/domainownership/domainownership.h"
 #include "apiclient/dorvu/dorvu.h"
+#include "apiclient/iam/iam.h"
 #include "apiclient/session/session.h"
 #include "apiclient/tumvel/tumvel.h"
 
@@ -85,6 +86,19 @@ TEST(ClientFactoryTest, ThePropertyClientAsksForPrefixedIdentifiers) {
   EXPECT_THAT(sess->prefixes(), ElementsAre("true", "true"));
   ASSERT_TRUE(factory->GetDORVU()->GetEdgeHostname(Context::Background(), {5, std::nullopt}).ok());
   EXPECT_EQ(sess->prefixes().size(), 2u) << "no other client sends the switch";
+}
+
+TEST(ClientFactoryTest, IdentityClientsAreNewOverTheSameSession) {
+  auto sess = std::make_shared<RecordingSession>();
+  auto factory = NewClientImpl(sess);
+  auto a = factory->GetIAM(), b = factory->GetIAM();
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.get(), b.get());
+  ASSERT_TRUE(a->GetIPAllowlistStatus(Context::Background()).ok());
+  ASSERT_TRUE(b->GetPasswordPolicy(Context::Background()).ok());
+  EXPECT_THAT(sess->paths(), ElementsAre("GET /identity-management/v3/user-admin/ip-acl/allowlist/status",
+                                         "GET /identity-management/v3/user-admin/common/password-policy"));
+  EXPECT_TRUE(sess->prefixes().empty());
 }
 
 }  // namespace
