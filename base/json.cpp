@@ -631,13 +631,23 @@ const RecordType::Field* RecordType::Find(std::string_view key) const {
   return nullptr;
 }
 
-void RecordType::Add(Field f) { fields_.push_back(std::move(f)); }
+void RecordType::Add(Field f) {
+  // A field hides a deeper one (from an embedded part) with the same key, on both decoding and
+  // encoding; between equally deep ones the first stays.
+  for (auto it = fields_.begin(); it != fields_.end(); ++it) {
+    if (it->key != f.key) continue;
+    if (f.path.size() >= it->path.size()) return;
+    fields_.erase(it);
+    break;
+  }
+  fields_.push_back(std::move(f));
+}
 
 void RecordType::AddAll(const RecordType& embedded, const Step& step) {
   for (const Field& f : embedded.fields()) {
     Field copy = f;
     copy.path.insert(copy.path.begin(), step);
-    fields_.push_back(std::move(copy));
+    Add(std::move(copy));
   }
 }
 

@@ -111,6 +111,13 @@ struct Answer : Common {
 };
 TIVRAK_JSON_DESCRIBE(Answer, .Base<Common>().Embed(&Answer::part).Field("version", &Answer::version))
 
+// The record's own "etag" hides the one of its base, as in rule-tree answers.
+struct Tagged : Common {
+  std::string etag;
+  TIVRAK_JSON_RECORD(Tagged);
+};
+TIVRAK_JSON_DESCRIBE(Tagged, .Base<Common>().Field("etag", &Tagged::etag))
+
 struct Twin {
   std::string lower;
   std::string upper;
@@ -435,6 +442,15 @@ TEST(JsonRecordTest, BasesAndEmbeddedPartsAreFlattened) {
   EXPECT_EQ(b.etag, "e");
   EXPECT_EQ(b.part.label, "q");
   EXPECT_EQ(b.version, 4);
+}
+
+TEST(JsonRecordTest, ShallowFieldHidesEmbeddedOneWithTheSameKey) {
+  Tagged t;
+  ASSERT_TRUE(Unmarshal(R"({"accountId":"a","etag":"outer"})", t).ok());
+  EXPECT_EQ(t.etag, "outer");
+  EXPECT_EQ(t.Common::etag, "");
+  t.Common::etag = "hidden";
+  EXPECT_EQ(MustMarshal(t), R"({"accountId":"a","etag":"outer"})");
 }
 
 TEST(JsonRecordTest, RecursiveRecords) {
