@@ -102,14 +102,6 @@ class StatusAs final : public frame::Client {
 // Path segments are escaped; numbers are written in decimal.
 inline std::string Seg(std::string_view s) { return frame::Segment(s); }
 
-// Rule-tree answers carry one "etag", the tree's own; the embedded common part keeps none.
-template <typename R>
-Status OwnEtag(R& r, const http::Response&) {
-  if (r.Etag.empty()) r.Etag = std::move(r.Response.Etag);
-  r.Response.Etag.clear();
-  return Ok();
-}
-
 // The new object's identifier from the link of a creation answer, or the operation's failure.
 Status IDFromLink(const tivrak::Error& sentinel, std::string_view link, std::string& id);
 

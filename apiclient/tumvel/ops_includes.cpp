@@ -145,7 +145,7 @@ Result<GetIncludeRuleTreeResponse> Impl::GetIncludeRuleTree(const Context& ctx, 
   c.Query("contractId", req.ContractID).Query("groupId", req.GroupID);
   ValidateQuery(c, req.ValidateMode, req.ValidateRules);
   if (!req.RuleFormat.empty()) c.Header("Accept", RuleFormatMediaType(req.RuleFormat));
-  return frame::Run<GetIncludeRuleTreeResponse>(ctx, *this, op, std::move(c), OwnEtag<GetIncludeRuleTreeResponse>);
+  return frame::Run<GetIncludeRuleTreeResponse>(ctx, *this, op, std::move(c));
 }
 
 Result<UpdateIncludeRuleTreeResponse> Impl::UpdateIncludeRuleTree(const Context& ctx, UpdateIncludeRuleTreeRequest req) {
@@ -161,7 +161,7 @@ Result<UpdateIncludeRuleTreeResponse> Impl::UpdateIncludeRuleTree(const Context&
         h.ElementsPerPropertyTotal = answer.header.Get("x-limit-elements-per-property-limit");
         h.MaxNestedRulesPerIncludeRemaining = answer.header.Get("x-limit-max-nested-rules-per-include-remaining");
         h.MaxNestedRulesPerIncludeTotal = answer.header.Get("x-limit-max-nested-rules-per-include-limit");
-        return OwnEtag(r, answer);
+        return Ok();
       });
 }
 

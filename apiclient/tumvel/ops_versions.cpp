@@ -206,7 +206,7 @@ Result<GetRuleTreeResponse> Impl::GetRuleTree(const Context& ctx, GetRuleTreeReq
       .QueryIf(!req.ValidateRules, "validateRules", "false")
       .QueryIf(req.OriginalInput.has_value() && !*req.OriginalInput, "originalInput", "false");
   if (!req.RuleFormat.empty()) c.Header("Accept", RuleFormatMediaType(req.RuleFormat));
-  return frame::Run<GetRuleTreeResponse>(ctx, *this, op, std::move(c), OwnEtag<GetRuleTreeResponse>);
+  return frame::Run<GetRuleTreeResponse>(ctx, *this, op, std::move(c));
 }
 
 Result<UpdateRulesResponse> Impl::UpdateRuleTree(const Context& ctx, UpdateRulesRequest req) {
