@@ -347,6 +347,9 @@ TEST_P(ReportingGroupsE2E, DataSourcesWithFilters) {
   (void)b;
 
   EXPECT_EQ(d->StateString("data.tivrak_reportinggroups_cp_code.c", "name"), "Twenty");
+  auto tz = d->StateAttr("data.tivrak_reportinggroups_cp_code.c", "override_time_zone.time_zone_id");
+  ASSERT_TRUE(tz.has_value());
+  EXPECT_TRUE(tz->IsKnown() && !tz->IsNull()) << "an object of empty texts, not a null object";
   EXPECT_EQ(d->StateString("data.tivrak_reportinggroups_cp_code.c", "override_time_zone.time_zone_id"), "");
   EXPECT_EQ(d->StateString("data.tivrak_reportinggroups_cp_code.c", "access_group.group_id"), "18385");
   EXPECT_EQ(d->StateAttr("data.tivrak_reportinggroups_cp_codes.all", "cp_codes")->Length(), 3u);
