@@ -171,6 +171,31 @@ TEST_F(E2ETest, OneProviderBlockAndBothStylesAreServed) {
   EXPECT_TRUE(schema->server_capabilities.plan_destroy);
 }
 
+TEST_F(E2ETest, BothProvidersCheckTheProviderBlock) {
+  struct Case {
+    std::string provider, error;
+  };
+  const std::vector<Case> cases = {
+      // The typed declaration's check.
+      {R"("config": [{"host": "", "client_token": "a", "client_secret": "b", "access_token": "c"}])",
+       "Attribute host cannot be empty"},
+      // The schema-map declaration's checks.
+      {Block() + R"(, "obriskrc": "/tmp/x")", "\"config\": conflicts with obriskrc"},
+      {R"("config": [{"host": "h1", "client_token": "a", "client_secret": "b", "access_token": "c"},
+                     {"host": "h2", "client_token": "a", "client_secret": "b", "access_token": "c"}])",
+       "No more than 1 \"config\" blocks are allowed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.provider);
+    auto d_owner = Make();
+    td::Driver& d = *d_owner;
+    auto run = d.Validate(Config(c.provider));
+    ASSERT_FALSE(run.ok());
+    EXPECT_TRUE(run.HasError(c.error)) << run.Report();
+    EXPECT_EQ(run.Errors().size(), 1u) << run.Report();
+  }
+}
+
 // ---- credential sources ----
 
 TEST_F(E2ETest, InlineCredentialsConfigureBothProviders) {

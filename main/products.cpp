@@ -10,12 +10,13 @@
 
 #include "provider/core/registry/registry.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
+#include "provider/products/reportinggroups/reportinggroups.h"
 
 namespace tivrak::entry {
 
 namespace {
 
-[[maybe_unused]] void Register(provider::registry::SubproviderPtr s) {
+void Register(provider::registry::SubproviderPtr s) {
   provider::registry::RegisterSubprovider(std::move(s));
 }
 

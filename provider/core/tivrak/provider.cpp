@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/validators/validators.h"
 #include "tfplugin/framework/model.h"
 #include "tfplugin/framework/provider.h"
 #include "tfplugin/framework/validators.h"
@@ -18,21 +19,6 @@ namespace value = tfplugin::value;
 namespace {
 
 constexpr const char* kConfigureFailed = "configuring context failed";
-
-// The shared not-empty check of the four credentials: "Attribute cannot be empty".
-framework::ValidatorPtr NotEmpty() {
-  return framework::MakeValidator<framework::String>(
-      "Attribute cannot be empty",
-      [](const Context&, const framework::TypedValidatorRequest<framework::String>& req, framework::Diagnostics* diags) {
-        if (!req.config_value.IsKnown() || !req.config_value.ValueString().empty()) return;
-        std::string name;
-        if (!req.path.steps().empty()) {
-          const value::PathStep& last = req.path.steps().back();
-          if (last.kind == value::PathStep::Kind::kAttribute) name = last.name;
-        }
-        diags->AddError("Attribute cannot be empty", fmt::format("Attribute {} cannot be empty", name), req.path);
-      });
-}
 
 std::optional<std::string> Getenv(const char* name) {
   const char* v = std::getenv(name);
@@ -100,10 +86,10 @@ framework::Schema FrameworkProviderSchema() {
           },
       .blocks = {framework::SetNestedBlock(
           "config", {
-                        StringAttribute("host").Required().Validators({NotEmpty()}),
-                        StringAttribute("access_token").Required().Sensitive().Validators({NotEmpty()}),
-                        StringAttribute("client_token").Required().Sensitive().Validators({NotEmpty()}),
-                        StringAttribute("client_secret").Required().Sensitive().Validators({NotEmpty()}),
+                        StringAttribute("host").Required().Validators({validators::NotEmptyString()}),
+                        StringAttribute("access_token").Required().Sensitive().Validators({validators::NotEmptyString()}),
+                        StringAttribute("client_token").Required().Sensitive().Validators({validators::NotEmptyString()}),
+                        StringAttribute("client_secret").Required().Sensitive().Validators({validators::NotEmptyString()}),
                         Int64Attribute("max_body").Optional(),
                         StringAttribute("account_key").Optional(),
                     })},
