@@ -72,10 +72,7 @@ std::optional<int> ParseFlags(int argc, char** argv, Flags* flags, std::FILE* er
   return std::nullopt;
 }
 
-int Run(int argc, char** argv, const std::function<void()>& register_products) {
-  Flags flags;
-  if (auto code = ParseFlags(argc, argv, &flags, stderr)) return *code;
-
+void SetUpLogging(const Flags& flags) {
   // The host logger's time layout is fixed before any logger exists.
   provider::log::Init();
   if (flags.debug) {
@@ -83,6 +80,13 @@ int Run(int argc, char** argv, const std::function<void()>& register_products) {
     alog::SetLogger(alog::NewSlogAdapter(alog::NewSlogHandler(alog::StderrWriter(), {.level = alog::Level::kDebug})));
   }
   tfplugin::hostlog::Default()->SetLevel(tfplugin::hostlog::Level::kTrace);
+}
+
+int Run(int argc, char** argv, const std::function<void()>& register_products) {
+  Flags flags;
+  if (auto code = ParseFlags(argc, argv, &flags, stderr)) return *code;
+
+  SetUpLogging(flags);
 
   if (register_products) register_products();
 

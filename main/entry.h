@@ -21,6 +21,10 @@ struct Flags {
 // -help, 2 after a malformed or unknown flag; the message and usage go to `err`.
 std::optional<int> ParseFlags(int argc, char** argv, Flags* flags, std::FILE* err);
 
+// Steps 2 and 3 of start-up: with `debug` the API clients' default logger writes debug lines on
+// standard error; the default host logger is set to trace either way.
+void SetUpLogging(const Flags& flags);
+
 // Runs the entry. `register_products` fills the sub-provider registry before anything reads it.
 int Run(int argc, char** argv, const std::function<void()>& register_products);
 

@@ -1,5 +1,8 @@
 #include "main/entry.h"
 
+#include "apiclient/log/log.h"
+#include "tfplugin/hostlog/hostlog.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -90,6 +93,30 @@ TEST(ParseFlagsTest, HelpPrintsTheUsageAndEndsWell) {
     EXPECT_EQ(*p.exit, 0);
     EXPECT_EQ(p.err, kUsage);
   }
+}
+
+// Each case runs in a fresh child: the loggers are process-wide.
+TEST(SetUpLoggingTest, DebugPrintsApiClientDebugLines) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetUpLogging(Flags{.debug = true});
+        apiclient::log::Default()->Debug("probe", "k", "v");
+        std::exit(tfplugin::hostlog::Default()->GetLevel() == tfplugin::hostlog::Level::kTrace ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "\\[DEBUG\\] probe: k=v");
+}
+
+TEST(SetUpLoggingTest, WithoutDebugTheDefaultsStayButTheHostLoggerTraces) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetUpLogging(Flags{});
+        apiclient::log::Default()->Debug("probe");
+        apiclient::log::Default()->Info("shown");
+        std::exit(tfplugin::hostlog::Default()->GetLevel() == tfplugin::hostlog::Level::kTrace ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), ::testing::AllOf(::testing::Not(HasSubstr("probe")), HasSubstr("[INFO] shown")));
 }
 
 }  // namespace
