@@ -1,0 +1,135 @@
+#include "provider/core/tivrak/provider.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace tivrak::provider::core {
+namespace {
+
+using ::testing::ElementsAre;
+
+class NamedResource final : public framework::Resource {
+ public:
+  explicit NamedResource(std::string n) : n_(std::move(n)) {}
+  void Metadata(const Context&, const framework::MetadataRequest&, framework::MetadataResponse* r) override {
+    r->type_name = n_;
+  }
+  void Schema(const Context&, framework::SchemaResponse*) override {}
+  void Create(const Context&, const framework::CreateRequest&, framework::CreateResponse*) override {}
+  void Read(const Context&, const framework::ReadRequest&, framework::ReadResponse*) override {}
+  void Update(const Context&, const framework::UpdateRequest&, framework::UpdateResponse*) override {}
+  void Delete(const Context&, const framework::DeleteRequest&, framework::DeleteResponse*) override {}
+
+ private:
+  std::string n_;
+};
+
+class NamedAction final : public framework::Action {
+ public:
+  explicit NamedAction(std::string n) : n_(std::move(n)) {}
+  void Metadata(const Context&, const framework::MetadataRequest&, framework::MetadataResponse* r) override {
+    r->type_name = n_;
+  }
+  void Schema(const Context&, framework::SchemaResponse*) override {}
+  void Invoke(const Context&, const framework::InvokeRequest&, framework::InvokeResponse*) override {}
+
+ private:
+  std::string n_;
+};
+
+// A product with one typed resource and one schema-map resource named after it; with `action`
+// it also offers an action.
+template <typename Base>
+class Product : public Base {
+ public:
+  explicit Product(std::string name) : name_(std::move(name)) {}
+  std::vector<framework::DataSourceFactory> FrameworkDataSources() override { return {}; }
+  std::vector<framework::ResourceFactory> FrameworkResources() override {
+    return {[n = name_] { return std::make_unique<NamedResource>("tivrak_" + n); }};
+  }
+  std::map<std::string, sdk::Resource> SDKDataSources() override { return {}; }
+  std::map<std::string, sdk::Resource> SDKResources() override {
+    sdk::Resource r;
+    r.read = [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
+    return {{"tivrak_old_" + name_, r}};
+  }
+  std::string name_;
+};
+
+class ActionProduct final : public Product<subprovider::WithActions> {
+ public:
+  using Product::Product;
+  std::vector<framework::ActionFactory> FrameworkActions() override {
+    return {[n = name_] { return std::make_unique<NamedAction>("tivrak_" + n + "_act"); }};
+  }
+};
+
+template <typename F>
+std::vector<std::string> Names(const std::vector<F>& factories) {
+  std::vector<std::string> out;
+  for (const auto& f : factories) {
+    framework::MetadataResponse m;
+    f()->Metadata(Context::Background(), {"tivrak"}, &m);
+    out.push_back(m.type_name);
+  }
+  return out;
+}
+
+TEST(TypedProviderTest, ListsFollowRegistrationOrderAndActionsComeOnlyFromWithActions) {
+  Provider p({std::make_shared<Product<subprovider::Subprovider>>("b"), std::make_shared<ActionProduct>("a"),
+              std::make_shared<Product<subprovider::Subprovider>>("c")});
+  EXPECT_THAT(Names(p.Resources(Context::Background())), ElementsAre("tivrak_b", "tivrak_a", "tivrak_c"));
+  EXPECT_THAT(Names(p.Actions(Context::Background())), ElementsAre("tivrak_a_act"));
+  framework::ProviderMetadataResponse m;
+  p.Metadata(Context::Background(), &m);
+  EXPECT_EQ(m.type_name, "tivrak");
+  EXPECT_EQ(m.version, "12.1.0");
+}
+
+TEST(SDKProviderTest, MergesEveryProductsTypes) {
+  auto p = NewSDKProvider({std::make_shared<Product<subprovider::Subprovider>>("a"),
+                           std::make_shared<Product<subprovider::Subprovider>>("b")})();
+  EXPECT_NE(p->ResourceType("tivrak_old_a"), nullptr);
+  EXPECT_NE(p->ResourceType("tivrak_old_b"), nullptr);
+  // Every call of the factory hands out the same provider.
+  auto f = NewProtoV6SDKProvider({});
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ((*f)().get(), (*f)().get());
+}
+
+TEST(SDKProviderDeathTest, TwoProductsWithOneTypeNameStopTheProcess) {
+  EXPECT_DEATH(NewSDKProvider({std::make_shared<Product<subprovider::Subprovider>>("a"),
+                               std::make_shared<Product<subprovider::Subprovider>>("a")}),
+               "duplicate key");
+}
+
+TEST(ConfigReadersTest, NullTakesTheVariableAKnownValueDoesNot) {
+  setenv("H9_TEST_INT", "5", 1);
+  setenv("H9_TEST_BOOL", "T", 1);
+  setenv("H9_TEST_BAD", "five", 1);
+  setenv("H9_TEST_EMPTY", "", 1);
+  EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Null(), "H9_TEST_INT"), 5);
+  EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Known(0), "H9_TEST_INT"), 0);
+  EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Unknown(), "H9_TEST_INT"), 0);
+  EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Null(), "H9_TEST_EMPTY"), 0);
+  EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Null(), "H9_TEST_UNSET"), 0);
+  auto bad = GetFrameworkConfigInt(framework::Int64::Null(), "H9_TEST_BAD");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().Message(), "strconv.ParseInt: parsing \"five\": invalid syntax");
+
+  EXPECT_TRUE(*GetFrameworkConfigBool(framework::Bool::Null(), "H9_TEST_BOOL"));
+  EXPECT_FALSE(*GetFrameworkConfigBool(framework::Bool::Known(false), "H9_TEST_BOOL"));
+  EXPECT_FALSE(GetFrameworkConfigBool(framework::Bool::Null(), "H9_TEST_BAD").ok());
+  for (const char* v : {"H9_TEST_INT", "H9_TEST_BOOL", "H9_TEST_BAD", "H9_TEST_EMPTY"}) unsetenv(v);
+}
+
+TEST(ProviderBlockTest, BothDeclarationsHaveTheSameValueType) {
+  auto sdk_block = sdk::CoreSchema(SDKProviderBlock());
+  auto typed = FrameworkProviderSchema().ToProtocol();
+  EXPECT_EQ(tfplugin::value::ImpliedType(sdk_block.block), tfplugin::value::ImpliedType(typed.block));
+}
+
+}  // namespace
+}  // namespace tivrak::provider::core
