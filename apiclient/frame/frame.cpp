@@ -28,7 +28,7 @@ Result<http::Request> Build(const Context& ctx, std::string_view method, const C
 
 Status RunErased(const Context& ctx, const Client& client, const Op& op, Call call, Target out,
                  const std::function<Status(const http::Response&)>& post) {
-  client.Log(ctx)->Debug(op.name);
+  if (!op.quiet) client.Log(ctx)->Debug(op.name);
   if (!call.valid.ok()) {
     return InvalidRequest(op.style, op.sentinel, client.StructValidation(), call.valid.error());
   }
@@ -43,7 +43,7 @@ Status RunErased(const Context& ctx, const Client& client, const Op& op, Call ca
       if (r.body) r.body->Close();
     }
   } closer{*answer};
-  if (answer->status_code != op.status) {
+  if (!op.Accepts(answer->status_code)) {
     return UnexpectedStatus(op.style, op.sentinel, client.DecodeError(*answer));
   }
   if (post) return post(*answer);

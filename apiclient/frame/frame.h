@@ -1,8 +1,9 @@
 // The one operation frame of the API clients. An operation is a row (its name for the debug log,
-// its sentinel, method, success status and error style) plus what the request record gives for
-// this call (validation result, path, query, headers, body). Run performs the common steps: log
-// the name, stop on an invalid request, build, execute, check the one success status, turn any
-// other answer into the client's error record, and run the operation's own post-processing.
+// its sentinel, method, success status or statuses, error style, and whether it logs) plus what
+// the request record gives for this call (validation result, path, query, headers, body). Run
+// performs the common steps: log the name, stop on an invalid request, build, execute, check the
+// success status, turn any other answer into the client's error record, and run the operation's
+// own post-processing.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +33,12 @@ struct Op {
   std::string_view name;   // the debug line, e.g. "GetDomain"
   const Error& sentinel;   // the operation's own error value
   std::string_view method; // "GET", "POST", ...
-  int status;              // the one accepted success status
+  int status;              // the accepted success status
   ErrorStyle style = kOlder;
+  int also_status = 0;     // a second accepted success status; 0 for none
+  bool quiet = false;      // no debug line
+
+  bool Accepts(int code) const { return code == status || (also_status != 0 && code == also_status); }
 };
 
 // Where a successful JSON answer is decoded to.

@@ -22,17 +22,17 @@ Error InvalidRequest(const ErrorStyle& s, const Error& sentinel, const Error& st
 }
 
 Error BuildFailed(const ErrorStyle& s, const Error& sentinel, const Error& cause) {
-  return Compose({{sentinel, s.build_sentinel}, ": failed to create request: ", {cause, s.build_cause}});
+  return Compose({{sentinel, s.build_sentinel}, ": failed to create request", s.cause_sep, {cause, s.build_cause}});
 }
 
 Error TransportFailed(const ErrorStyle& s, const Error& sentinel, const Error& cause) {
-  return Compose({{sentinel, s.transport_sentinel}, ": ", s.transport_words, ": ",
+  return Compose({{sentinel, s.transport_sentinel}, ": ", s.transport_words, s.cause_sep,
                   {cause, s.transport_cause}});
 }
 
 Error UnexpectedStatus(const ErrorStyle& s, const Error& sentinel, const Error& api_error) {
   if (s.status_bare) return api_error;
-  return Compose({{sentinel, s.status_sentinel}, ": ", {api_error, Arg::kWrap}});
+  return Compose({{sentinel, s.status_sentinel}, ": ", {api_error, s.status_error}});
 }
 
 }  // namespace tivrak::apiclient::frame

@@ -18,15 +18,18 @@ struct ErrorStyle {
   Arg invalid_sentinel = Arg::kText;
   Arg invalid_detail = Arg::kText;
   std::string_view invalid_sep = ": ";
-  // "<sentinel>: failed to create request: <cause>"
+  // "<sentinel>: failed to create request<cause_sep><cause>"
   Arg build_sentinel = Arg::kWrap;
   Arg build_cause = Arg::kText;
-  // "<sentinel>: <transport_words>: <cause>"
+  // "<sentinel>: <transport_words><cause_sep><cause>"
   Arg transport_sentinel = Arg::kWrap;
   Arg transport_cause = Arg::kText;
   std::string_view transport_words = "request failed";
+  // Between the words of a build or transport failure and its cause.
+  std::string_view cause_sep = ": ";
   // "<sentinel>: <API error>"; with status_bare the API error is returned as it is.
   Arg status_sentinel = Arg::kText;
+  Arg status_error = Arg::kWrap;
   bool status_bare = false;
 
   // "%s: %w: %s", "%w: failed to create request: %s", "%w: request failed: %s", "%s: %w".
@@ -43,6 +46,19 @@ struct ErrorStyle {
   constexpr ErrorStyle WithDetailOnNewLine() const {
     ErrorStyle s = *this;
     s.invalid_sep = ":\n";
+    return s;
+  }
+  // A line break in place of the blank before a build or transport cause.
+  constexpr ErrorStyle WithCauseOnNewLine() const {
+    ErrorStyle s = *this;
+    s.cause_sep = ":\n";
+    return s;
+  }
+  // "%w: %s" around the API error: only the sentinel stays matchable.
+  constexpr ErrorStyle WithAPIErrorAsText() const {
+    ErrorStyle s = *this;
+    s.status_sentinel = Arg::kWrap;
+    s.status_error = Arg::kText;
     return s;
   }
 };

@@ -44,13 +44,7 @@ Status Impl::RemoveGroup(const Context& ctx, RemoveGroupRequest req) {
 Status Impl::MoveGroup(const Context& ctx, MoveGroupRequest req) {
   frame::Call c{req.Validate(), GroupsPath() + "/move"};
   c.Body(req);
-  Status st = RunNoResult(ctx, *this, rows::kMoveGroup, std::move(c));
-  // An unexpected answer comes back as the bare API error (the row's style): it is kept behind
-  // this operation's value as text only.
-  if (!st.ok() && st.error().Record<Error>() != nullptr) {
-    return frame::Compose({{ErrMoveGroup, frame::Arg::kWrap}, ": ", {st.error(), frame::Arg::kText}});
-  }
-  return st;
+  return RunNoResult(ctx, *this, rows::kMoveGroup, std::move(c));
 }
 
 Result<std::vector<GroupUser>> Impl::ListAffectedUsers(const Context& ctx, ListAffectedUsersRequest req) {

@@ -20,22 +20,8 @@ inline const char* Flag(bool b) { return b ? "true" : "false"; }
 // An API client's ID as one path segment; empty names the signing client itself.
 inline std::string ClientSegment(const std::string& id) { return frame::Segment(id.empty() ? "self" : id); }
 
-// The frame's steps with this client's departures: a second accepted status and no debug line.
-Status RunDeparting(const Context& ctx, const frame::Client& client, const rows::Row& row, frame::Call call,
-                    frame::Target out);
-
-template <typename R>
-Result<R> Run(const Context& ctx, const frame::Client& client, const rows::Row& row, frame::Call call) {
-  if (row.also == 0 && !row.quiet) return frame::Run<R>(ctx, client, row.op, std::move(call));
-  R out{};
-  TIVRAK_RETURN_IF_ERROR(RunDeparting(ctx, client, row, std::move(call), frame::Target{&out, &json::CodecFor<R>()}));
-  return out;
-}
-
-inline Status RunNoResult(const Context& ctx, const frame::Client& client, const rows::Row& row, frame::Call call) {
-  if (row.also == 0 && !row.quiet) return frame::RunNoResult(ctx, client, row.op, std::move(call));
-  return RunDeparting(ctx, client, row, std::move(call), frame::Target{});
-}
+using frame::Run;
+using frame::RunNoResult;
 
 class Impl final : public ClientRecord, public frame::SessionClient {
  public:

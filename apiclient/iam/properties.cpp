@@ -57,7 +57,7 @@ Result<std::vector<int64_t>> Impl::UpdateBlockedProperties(const Context& ctx, U
 }
 
 Result<std::string> Impl::MapPropertyIDToName(const Context& ctx, MapPropertyIDToNameRequest req) {
-  const frame::Op& op = rows::kMapPropertyIDToName.op;
+  const frame::Op& op = rows::kMapPropertyIDToName;
   Log(ctx)->Debug(op.name);
   if (Status st = req.Validate(); !st.ok()) {
     return frame::InvalidRequest(op.style, op.sentinel, ErrStructValidation, st.error());
@@ -69,7 +69,7 @@ Result<std::string> Impl::MapPropertyIDToName(const Context& ctx, MapPropertyIDT
 }
 
 Result<int64_t> Impl::MapPropertyNameToID(const Context& ctx, MapPropertyNameToIDRequest name) {
-  const frame::Op& op = rows::kMapPropertyNameToID.op;
+  const frame::Op& op = rows::kMapPropertyNameToID;
   Log(ctx)->Debug(op.name);
   if (name.empty()) {
     return frame::Compose(

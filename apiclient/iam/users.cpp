@@ -10,20 +10,6 @@ std::string UserPath(const std::string& id, std::string_view tail = {}) {
   return fmt::format("{}/{}{}", UsersPath(), frame::Segment(id), tail);
 }
 
-// ListUsers puts its build and transport causes on a line of their own.
-tivrak::Error CauseOnNewLine(const tivrak::Error& err) {
-  if (!Is(err, ErrListUsers)) return err;
-  for (std::string_view words : {": failed to create request: ", ": request failed: "}) {
-    const std::string prefix = ErrListUsers.Message() + std::string(words);
-    const std::string& text = err.Message();
-    if (text.compare(0, prefix.size(), prefix) == 0) {
-      return tivrak::Error::Wrapping(prefix.substr(0, prefix.size() - 1) + "\n" + text.substr(prefix.size()),
-                                     err.Causes());
-    }
-  }
-  return err;
-}
-
 }  // namespace
 
 Result<User> Impl::CreateUser(const Context& ctx, CreateUserRequest req) {
@@ -46,9 +32,7 @@ Result<std::vector<UserListItem>> Impl::ListUsers(const Context& ctx, ListUsersR
   c.Query("actions", Flag(req.Actions))
       .Query("authGrants", Flag(req.AuthGrants))
       .QueryIf(req.GroupID.has_value(), "groupId", std::to_string(req.GroupID.value_or(0)));
-  Result<std::vector<UserListItem>> out = Run<std::vector<UserListItem>>(ctx, *this, rows::kListUsers, std::move(c));
-  if (!out.ok()) return CauseOnNewLine(out.error());
-  return out;
+  return Run<std::vector<UserListItem>>(ctx, *this, rows::kListUsers, std::move(c));
 }
 
 Status Impl::RemoveUser(const Context& ctx, RemoveUserRequest req) {

@@ -1,0 +1,140 @@
+// The common steps against the local platform: accepted statuses, the debug line, and how each
+// style words and wraps the four failures.
+#include "apiclient/frame/frame.h"
+
+#include <gtest/gtest.h>
+
+#include "apiclient/frame/session_client.h"
+#include "apiclient/frame/testing.h"
+
+namespace tivrak::apiclient::frame {
+namespace {
+
+using tivrak::testing::fakeplatform::RecordedRequest;
+using tivrak::testing::fakeplatform::Reply;
+
+const Error kDoThing = Error::New("do thing");
+const Error kStructValidation = Error::New("struct validation");
+
+struct Problem : ErrorRecord {
+  explicit Problem(int s) : status(s) {}
+  int status;
+  std::string Message() const override { return "problem " + std::to_string(status); }
+};
+
+class TestClient : public SessionClient {
+ public:
+  using SessionClient::SessionClient;
+  Error DecodeError(const http::Response& answer) const override {
+    return Error::FromRecord(Problem(answer.status_code));
+  }
+  const Error& StructValidation() const override { return kStructValidation; }
+};
+
+Result<std::vector<int64_t>> Call1(testing::Platform& p, const Op& op, Call call) {
+  TestClient client(p.session);
+  return Run<std::vector<int64_t>>(Context::Background(), client, op, std::move(call));
+}
+
+void AnswerAll(testing::Platform& p, int status, std::string body) {
+  p.fp.Handle("", ".*", [=](const RecordedRequest&) { return Reply(status, body); });
+}
+
+TEST(FrameTest, AcceptsTheRowsStatusesOnly) {
+  struct Case {
+    int status, also, answered;
+    bool ok;
+  };
+  for (const Case& c : std::vector<Case>{{200, 0, 200, true},
+                                         {200, 0, 204, false},
+                                         {204, 0, 200, false},
+                                         {200, 204, 200, true},
+                                         {200, 204, 204, true},
+                                         {200, 204, 201, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.status << "/" << c.also << " answered " << c.answered);
+    testing::Platform p;
+    AnswerAll(p, c.answered, c.answered == 204 ? "" : "[1,2]");
+    const Op op{.name = "DoThing", .sentinel = kDoThing, .method = "DELETE", .status = c.status,
+                .also_status = c.also};
+    TestClient client(p.session);
+    Status st = RunNoResult(Context::Background(), client, op, Call{Ok(), "/things/1"});
+    ASSERT_EQ(st.ok(), c.ok) << (st.ok() ? "" : st.error().Message());
+    if (!c.ok) {
+      const Problem* rec = As<Problem>(st.error());
+      ASSERT_NE(rec, nullptr);
+      EXPECT_EQ(rec->status, c.answered);
+      EXPECT_EQ(st.error().Message(), "do thing: problem " + std::to_string(c.answered));
+    }
+  }
+}
+
+TEST(FrameTest, QuietRowsWriteNoDebugLine) {
+  for (bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet);
+    testing::Platform p;
+    AnswerAll(p, 200, "[7]");
+    Result<std::vector<int64_t>> got =
+        Call1(p, Op{.name = "DoThing", .sentinel = kDoThing, .method = "GET", .status = 200, .quiet = quiet},
+              Call{Ok(), "/things"});
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_EQ(*got, std::vector<int64_t>{7});
+    EXPECT_EQ(p.lines.All().find("DoThing") != std::string::npos, !quiet) << p.lines.All();
+  }
+}
+
+// What the caller can match after each failure, and the exact text, per style.
+TEST(FrameTest, StylesWordAndWrapEachFailure) {
+  enum Failure { kInvalid, kBuild, kTransport, kStatus };
+  struct Case {
+    const char* name;
+    ErrorStyle style;
+    Failure failure;
+    std::string text;  // a prefix for transport failures, whose cause is the decoder's
+    bool sentinel, record;
+  };
+  const std::vector<Case> cases = {
+      {"older invalid", kOlder, kInvalid, "do thing: struct validation: Name: cannot be blank", false, false},
+      {"older invalid, new line", kOlder.WithDetailOnNewLine(), kInvalid,
+       "do thing: struct validation:\nName: cannot be blank", false, false},
+      {"newer invalid", kNewer, kInvalid, "do thing: struct validation: Name: cannot be blank", true, false},
+      {"older build", kOlder, kBuild, "do thing: failed to create request: path must start with '/'", true, false},
+      {"build, cause on new line", kOlder.WithCauseOnNewLine(), kBuild,
+       "do thing: failed to create request:\npath must start with '/'", true, false},
+      {"older transport", kOlder, kTransport, "do thing: request failed: unmarshaling output: ", true, false},
+      {"transport, cause on new line", kOlder.WithCauseOnNewLine(), kTransport,
+       "do thing: request failed:\nunmarshaling output: ", true, false},
+      {"older status", kOlder, kStatus, "do thing: problem 404", false, true},
+      {"newer status", kNewer, kStatus, "do thing: problem 404", true, true},
+      {"status, API error as text", kOlder.WithAPIErrorAsText(), kStatus, "do thing: problem 404", true, false},
+      {"bare status", [] {
+         ErrorStyle s = kOlder;
+         s.status_bare = true;
+         return s;
+       }(),
+       kStatus, "problem 404", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Platform p;
+    AnswerAll(p, c.failure == kStatus ? 404 : 200, c.failure == kTransport ? "not json" : "[]");
+    Call call{c.failure == kInvalid ? Status(Error::New("Name: cannot be blank")) : Ok(),
+              c.failure == kBuild ? "things" : "/things"};
+    Result<std::vector<int64_t>> got =
+        Call1(p, Op{.name = "DoThing", .sentinel = kDoThing, .method = "GET", .status = 200, .style = c.style},
+              std::move(call));
+    ASSERT_FALSE(got.ok());
+    const Error& err = got.error();
+    if (c.failure == kTransport) {
+      EXPECT_EQ(err.Message().rfind(c.text, 0), 0u) << err.Message();
+    } else {
+      EXPECT_EQ(err.Message(), c.text);
+    }
+    EXPECT_EQ(Is(err, kDoThing), c.sentinel);
+    EXPECT_EQ(As<Problem>(err) != nullptr, c.record);
+    EXPECT_EQ(Is(err, kStructValidation), c.failure == kInvalid);
+    EXPECT_EQ(p.fp.RequestCount(), c.failure == kInvalid || c.failure == kBuild ? 0u : 1u);
+  }
+}
+
+}  // namespace
+}  // namespace tivrak::apiclient::frame
