@@ -62,7 +62,7 @@ const std::string kGroupAccess =
     R"("groupName":"sub","isBlocked":false,"parentGroupId":1,"roleDescription":"","roleId":2,"roleName":"r",)"
     R"("subgroups":[]}]}]},)";
 std::string APIClient(bool with_secret) {
-  return std::string(R"({"accessToken":"akab-at","actions":{"delete":true,"deactivateAll":true,"edit":true,)") +
+  return std::string(R"({"accessToken":"test-at","actions":{"delete":true,"deactivateAll":true,"edit":true,)") +
          R"("editApis":true,"editAuth":true,"editGroups":true,"editIpAcl":true,"editSwitchAccount":true,)"
          R"("lock":true,"transfer":true,"unlock":true},"activeCredentialCount":1,"allowAccountSwitch":true,)" +
          kAPIs + R"("authorizedUsers":["jdoe"],"baseURL":"https://host","canAutoCreateCredential":true,)"
@@ -70,7 +70,7 @@ std::string APIClient(bool with_secret) {
                  R"("createdBy":"jdoe","createdDate":")" +
          kT1 +
          R"(","credentials":[{"actions":{"deactivate":true,"delete":true,"activate":true,"editDescription":true,)"
-         R"("editExpiration":true},"clientToken":"akab-ct",)" +
+         R"("editExpiration":true},"clientToken":"test-ct",)" +
          (with_secret ? R"("clientSecret":"s3cr3t",)" : "") + R"("createdOn":")" + kT1 +
          R"(","credentialId":9,"description":"cred","expiresOn":")" + kT2 + R"(","status":"ACTIVE"}],)" +
          kGroupAccess +
@@ -88,7 +88,7 @@ std::string ShortAPIClient(bool actions) {
          R"("clientType":"USER_CLIENT","createdBy":"jdoe","createdDate":")" +
          kT1 + R"(","isLocked":true,"notificationEmails":["a@b.c"],"serviceConsumerToken":"sct"})";
 }
-const std::string kCredential = std::string(R"({"clientToken":"akab-ct","createdOn":")") + kT1 +
+const std::string kCredential = std::string(R"({"clientToken":"test-ct","createdOn":")") + kT1 +
                                 R"(","credentialId":9,"description":"d","expiresOn":")" + kT2 +
                                 R"(","status":"INACTIVE","maxAllowedExpiry":"2027-01-02T03:04:05Z","actions":)"
                                 R"({"deactivate":false,"delete":true,"activate":true,"editDescription":false,)"
@@ -179,7 +179,7 @@ std::vector<Case> Cases() {
        &ErrCreateCIDRBlock});
   add({"CreateCredential", [](ClientRecord& c) { return Enc(c.CreateCredential(Ctx(), {""})); }, "POST",
        P("/api-clients/self/credentials"), "", "", 201,
-       std::string(R"({"clientSecret":"s3cr3t","clientToken":"akab-ct","createdOn":")") + kT1 +
+       std::string(R"({"clientSecret":"s3cr3t","clientToken":"test-ct","createdOn":")") + kT1 +
            R"(","credentialId":9,"description":"d","expiresOn":")" + kT2 + R"(","status":"ACTIVE"})",
        "", &ErrCreateCredential});
   add({"CreateGroup", [](ClientRecord& c) { return Enc(c.CreateGroup(Ctx(), {10, "Ops"})); }, "POST",

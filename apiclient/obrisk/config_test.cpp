@@ -94,7 +94,7 @@ TEST_F(ConfigTest, EnvironmentRequiredAndOptionalValues) {
 TEST_F(ConfigTest, FileSections) {
   std::string path = WriteFile(
       "[default]\n"
-      "host = akab-h.luna.tivrak.test\n"
+      "host = test-h.api.tivrak.test\n"
       "client_token = ct\n"
       "client_secret = cs\n"
       "access_token = at\n"
@@ -110,7 +110,7 @@ TEST_F(ConfigTest, FileSections) {
       "host = other\n");
   Config cfg;
   ASSERT_TRUE(cfg.FromFile(path, "default").ok());
-  EXPECT_EQ(cfg.host, "akab-h.luna.tivrak.test");
+  EXPECT_EQ(cfg.host, "test-h.api.tivrak.test");
   EXPECT_EQ(cfg.header_to_sign, (std::vector<std::string>{"X-First", "X-Second"}));
   EXPECT_EQ(cfg.max_body, 131072);
   EXPECT_EQ(cfg.request_limit, 7);

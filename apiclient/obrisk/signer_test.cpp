@@ -19,9 +19,9 @@ std::shared_ptr<FakeClock> FixedClock() { return std::make_shared<FakeClock>(Tim
 
 Config VectorConfig() {
   Config c;
-  c.host = "akab-host-xxxx.luna.tivrak.test";
-  c.client_token = "akab-client-token-xxx-xxxxxxxxxxxxxxxx";
-  c.access_token = "akab-access-token-xxx-xxxxxxxxxxxxxxxx";
+  c.host = "test-host-xxxx.api.tivrak.test";
+  c.client_token = "test-client-token-xxx-xxxxxxxxxxxxxxxx";
+  c.access_token = "test-access-token-xxx-xxxxxxxxxxxxxxxx";
   c.client_secret = "SOMESECRET/with+base64chars=";
   c.nonce_source = std::make_shared<FixedUuidGenerator>(std::vector<std::string>{kNonce});
   return c;

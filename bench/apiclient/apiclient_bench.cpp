@@ -69,10 +69,10 @@ TIVRAK_JSON_DESCRIBE(Groups, .Field("groups", &Groups::groups))
 
 int main() {
   obrisk::Config cfg;
-  cfg.host = "akab-host.luna.tivrak.test";
-  cfg.client_token = "akab-client-token";
+  cfg.host = "test-host.api.tivrak.test";
+  cfg.client_token = "test-client-token";
   cfg.client_secret = "client-secret";
-  cfg.access_token = "akab-access-token";
+  cfg.access_token = "test-access-token";
   cfg.header_to_sign = {"X-Trace"};
 
   // Signing one request.

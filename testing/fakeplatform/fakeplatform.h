@@ -19,9 +19,9 @@
 namespace tivrak::testing::fakeplatform {
 
 struct Credentials {
-  std::string client_token = "akab-client-token-xxx";
+  std::string client_token = "test-client-token-xxx";
   std::string client_secret = "test-client-secret-base64=";
-  std::string access_token = "akab-access-token-xxx";
+  std::string access_token = "test-access-token-xxx";
   std::vector<std::string> headers_to_sign;
   int max_body = 131072;
 };

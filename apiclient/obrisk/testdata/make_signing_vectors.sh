@@ -4,10 +4,10 @@
 #   bash apiclient/obrisk/testdata/make_signing_vectors.sh > apiclient/obrisk/testdata/signing_vectors.txt
 set -euo pipefail
 
-CLIENT_TOKEN="akab-client-token-xxx-xxxxxxxxxxxxxxxx"
-ACCESS_TOKEN="akab-access-token-xxx-xxxxxxxxxxxxxxxx"
+CLIENT_TOKEN="test-client-token-xxx-xxxxxxxxxxxxxxxx"
+ACCESS_TOKEN="test-access-token-xxx-xxxxxxxxxxxxxxxx"
 CLIENT_SECRET="SOMESECRET/with+base64chars="
-HOST="akab-host-xxxx.luna.tivrak.test"
+HOST="test-host-xxxx.api.tivrak.test"
 TIMESTAMP="20240102T15:04:05+0000"
 NONCE="9a2f1c6e-4b7d-4e21-8f3a-0c5d6e7f8a9b"
 
