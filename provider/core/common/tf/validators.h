@@ -16,7 +16,7 @@ namespace sdk = tfplugin::sdk;
 
 // Shown by the rule-format messages.
 inline constexpr std::string_view kRuleFormatDocURL =
-    "https://techdocs.tivrak.com/property-mgr/reference/rule-format-versions";
+    "https://docs.tivrak.com/property-configuration/rule-formats";
 // "^v[0-9]{4}-[0-9]{2}-[0-9]{2}$": the shape only, so month 13 passes.
 inline constexpr std::string_view kRuleFormatPattern = "^v[0-9]{4}-[0-9]{2}-[0-9]{2}$";
 
