@@ -105,4 +105,16 @@ inline std::string Seg(std::string_view s) { return frame::Segment(s); }
 // The new object's identifier from the link of a creation answer, or the operation's failure.
 Status IDFromLink(const tivrak::Error& sentinel, std::string_view link, std::string& id);
 
+// The first item of a list answer into `one`. An empty list fails as
+// "<operation>: <ErrNotFound>: <what>", where only ErrNotFound is matchable.
+template <typename List, typename One, typename... Args>
+Status FirstItem(const tivrak::Error& sentinel, const List& items, One& one, fmt::format_string<Args...> what,
+                 Args&&... args) {
+  if (items.empty()) {
+    return Errorf("{}: {}: {}", Text(sentinel), ErrNotFound, fmt::format(what, std::forward<Args>(args)...));
+  }
+  one = items[0];
+  return Ok();
+}
+
 }  // namespace tivrak::apiclient::tumvel

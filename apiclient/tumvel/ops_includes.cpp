@@ -107,15 +107,10 @@ Result<GetIncludeResponse> Impl::GetInclude(const Context& ctx, GetIncludeReques
   static const Op op{"GetInclude", ErrGetInclude, "GET", 200};
   Call c{req.Validate(), IncludePath(req.IncludeID)};
   c.Query("contractId", req.ContractID).Query("groupId", req.GroupID);
-  return frame::Run<GetIncludeResponse>(ctx, *this, op, std::move(c),
-                                        [&req](GetIncludeResponse& r, const http::Response&) -> Status {
-                                          if (r.Includes.Items.empty()) {
-                                            return Errorf("{}: {}: IncludeID: {}", Text(ErrGetInclude), ErrNotFound,
-                                                          req.IncludeID);
-                                          }
-                                          r.Include = r.Includes.Items[0];
-                                          return Ok();
-                                        });
+  return frame::Run<GetIncludeResponse>(
+      ctx, *this, op, std::move(c), [&req](GetIncludeResponse& r, const http::Response&) -> Status {
+        return FirstItem(ErrGetInclude, r.Includes.Items, r.Include, "IncludeID: {}", req.IncludeID);
+      });
 }
 
 Result<CreateIncludeResponse> Impl::CreateInclude(const Context& ctx, CreateIncludeRequest req) {
@@ -209,11 +204,8 @@ Result<GetIncludeActivationResponse> Impl::GetIncludeActivation(const Context& c
             return Errorf("{}: activation validation failed", ErrGetIncludeActivation);
           }
         }
-        if (r.Activations.Items.empty()) {
-          return Errorf("{}: {}: ActivationID: {}", Text(ErrGetIncludeActivation), ErrNotFound, req.ActivationID);
-        }
-        r.Activation = r.Activations.Items[0];
-        return Ok();
+        return FirstItem(ErrGetIncludeActivation, r.Activations.Items, r.Activation, "ActivationID: {}",
+                         req.ActivationID);
       });
 }
 
@@ -250,11 +242,8 @@ Result<GetIncludeVersionResponse> Impl::GetIncludeVersion(const Context& ctx, Ge
   c.Query("contractId", req.ContractID).Query("groupId", req.GroupID);
   return frame::Run<GetIncludeVersionResponse>(
       ctx, *this, op, std::move(c), [&req](GetIncludeVersionResponse& r, const http::Response&) -> Status {
-        if (r.IncludeVersions.Items.empty()) {
-          return Errorf("{}: {}: IncludeID: {}", Text(ErrGetIncludeVersion), ErrNotFound, req.IncludeID);
-        }
-        r.IncludeVersion = r.IncludeVersions.Items[0];
-        return Ok();
+        return FirstItem(ErrGetIncludeVersion, r.IncludeVersions.Items, r.IncludeVersion, "IncludeID: {}",
+                         req.IncludeID);
       });
 }
 

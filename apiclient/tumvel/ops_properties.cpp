@@ -70,12 +70,8 @@ Result<GetActivationResponse> Impl::GetActivation(const Context& ctx, GetActivat
         if (std::string after = answer.header.Get("Retry-After"); !after.empty()) {
           r.GetActivationsResponse.RetryAfter = Atoi(after).value_or(0);
         }
-        const auto& items = r.GetActivationsResponse.Activations.Items;
-        if (items.empty()) {
-          return Errorf("{}: {}: ActivationID: {}", Text(ErrGetActivation), ErrNotFound, req.ActivationID);
-        }
-        r.Activation = items[0];
-        return Ok();
+        return FirstItem(ErrGetActivation, r.GetActivationsResponse.Activations.Items, r.Activation,
+                         "ActivationID: {}", req.ActivationID);
       });
 }
 
@@ -152,15 +148,10 @@ Result<GetPropertyResponse> Impl::GetProperty(const Context& ctx, GetPropertyReq
   static const Op op{"GetProperty", ErrGetProperty, "GET", 200};
   Call c{req.Validate(), fmt::format("/tumvel/v1/properties/{}", Seg(req.PropertyID))};
   ContractGroupIfSet(c, req.ContractID, req.GroupID);
-  return frame::Run<GetPropertyResponse>(ctx, *this, op, std::move(c),
-                                         [&req](GetPropertyResponse& r, const http::Response&) -> Status {
-                                           if (r.Properties.Items.empty()) {
-                                             return Errorf("{}: {}: PropertyID: {}", Text(ErrGetProperty), ErrNotFound,
-                                                           req.PropertyID);
-                                           }
-                                           r.Property = r.Properties.Items[0];
-                                           return Ok();
-                                         });
+  return frame::Run<GetPropertyResponse>(
+      ctx, *this, op, std::move(c), [&req](GetPropertyResponse& r, const http::Response&) -> Status {
+        return FirstItem(ErrGetProperty, r.Properties.Items, r.Property, "PropertyID: {}", req.PropertyID);
+      });
 }
 
 Result<RemovePropertyResponse> Impl::RemoveProperty(const Context& ctx, RemovePropertyRequest req) {
@@ -233,15 +224,10 @@ Result<GetCPCodesResponse> Impl::GetCPCode(const Context& ctx, GetCPCodeRequest 
   static const Op op{"GetCPCode", ErrGetCPCode, "GET", 200};
   Call c{req.Validate(), fmt::format("/tumvel/v1/cpcodes/{}", Seg(req.CPCodeID))};
   c.Query("contractId", req.ContractID).Query("groupId", req.GroupID);
-  return frame::Run<GetCPCodesResponse>(ctx, *this, op, std::move(c),
-                                        [&req](GetCPCodesResponse& r, const http::Response&) -> Status {
-                                          if (r.CPCodes.Items.empty()) {
-                                            return Errorf("{}: {}: CPCodeID: {}", Text(ErrGetCPCode), ErrNotFound,
-                                                          req.CPCodeID);
-                                          }
-                                          r.CPCode = r.CPCodes.Items[0];
-                                          return Ok();
-                                        });
+  return frame::Run<GetCPCodesResponse>(
+      ctx, *this, op, std::move(c), [&req](GetCPCodesResponse& r, const http::Response&) -> Status {
+        return FirstItem(ErrGetCPCode, r.CPCodes.Items, r.CPCode, "CPCodeID: {}", req.CPCodeID);
+      });
 }
 
 Result<CreateCPCodeResponse> Impl::CreateCPCode(const Context& ctx, CreateCPCodeRequest req) {
@@ -286,11 +272,8 @@ Result<GetEdgeHostnamesResponse> Impl::GetEdgeHostname(const Context& ctx, GetEd
   c.Query("contractId", req.ContractID).Query("groupId", req.GroupID).QueryIfSet("options", req.Options);
   return frame::Run<GetEdgeHostnamesResponse>(
       ctx, *this, op, std::move(c), [&req](GetEdgeHostnamesResponse& r, const http::Response&) -> Status {
-        if (r.EdgeHostnames.Items.empty()) {
-          return Errorf("{}: {}: EdgeHostnameID: {}", Text(ErrGetEdgeHostname), ErrNotFound, req.EdgeHostnameID);
-        }
-        r.EdgeHostname = r.EdgeHostnames.Items[0];
-        return Ok();
+        return FirstItem(ErrGetEdgeHostname, r.EdgeHostnames.Items, r.EdgeHostname, "EdgeHostnameID: {}",
+                         req.EdgeHostnameID);
       });
 }
 

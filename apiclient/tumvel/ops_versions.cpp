@@ -108,12 +108,8 @@ Result<GetPropertyVersionsResponse> Impl::GetLatestVersion(const Context& ctx, G
   c.QueryIfSet("activatedOn", req.ActivatedOn);
   return frame::Run<GetPropertyVersionsResponse>(
       ctx, *this, op, std::move(c), [&req](GetPropertyVersionsResponse& r, const http::Response&) -> Status {
-        if (r.Versions.Items.empty()) {
-          return Errorf("{}: {}: latest version for PropertyID: {}", Text(ErrGetLatestVersion), ErrNotFound,
-                        req.PropertyID);
-        }
-        r.Version = r.Versions.Items[0];
-        return Ok();
+        return FirstItem(ErrGetLatestVersion, r.Versions.Items, r.Version,
+                         "latest version for PropertyID: {}", req.PropertyID);
       });
 }
 
@@ -123,12 +119,8 @@ Result<GetPropertyVersionsResponse> Impl::GetPropertyVersion(const Context& ctx,
   ContractGroupIfSet(c, req.ContractID, req.GroupID);
   return frame::Run<GetPropertyVersionsResponse>(
       ctx, *this, op, std::move(c), [&req](GetPropertyVersionsResponse& r, const http::Response&) -> Status {
-        if (r.Versions.Items.empty()) {
-          return Errorf("{}: {}: Version {} for PropertyID: {}", Text(ErrGetPropertyVersion), ErrNotFound,
-                        req.PropertyVersion, req.PropertyID);
-        }
-        r.Version = r.Versions.Items[0];
-        return Ok();
+        return FirstItem(ErrGetPropertyVersion, r.Versions.Items, r.Version, "Version {} for PropertyID: {}",
+                         req.PropertyVersion, req.PropertyID);
       });
 }
 
