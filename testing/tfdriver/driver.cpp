@@ -1886,6 +1886,12 @@ RunResult Driver::Destroy(std::string_view config) {
       if (PlanWalk(w, po, planned, destroy_prior)) {
         State next = state_;
         ApplyWalk(w, planned, next);
+        // Data sources have nothing to delete; a destroy drops them from the state.
+        std::vector<std::string> data;
+        for (const auto& [address, os] : next.objects()) {
+          if (os.IsData()) data.push_back(address);
+        }
+        for (const auto& address : data) next.Remove(address);
         state_ = std::move(next);
       } else {
         state_ = std::move(saved);

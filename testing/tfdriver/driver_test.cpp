@@ -119,6 +119,11 @@ TEST(DriverTest, UnknownMarkerAndReferences) {
   EXPECT_EQ(d.StateString("faulty_thing.b", "labels[\"digest\"]"), "d-later");
   EXPECT_EQ(d.StateString("data.faulty_info.i", "value"), "v-later");
   EXPECT_THAT(d.state().Find("faulty_thing.b")->dependencies, Contains("faulty_thing.a"));
+
+  // Destroy leaves nothing behind, data sources included.
+  RunResult gone = d.Destroy(cfg);
+  ASSERT_TRUE(gone.ok()) << gone.Report();
+  EXPECT_TRUE(d.state().empty()) << d.state().ToJSON();
 }
 
 TEST(DriverTest, DataSourceReadDuringPlan) {
