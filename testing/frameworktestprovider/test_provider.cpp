@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "tfplugin/framework/model.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/timeouts.h"
@@ -48,6 +50,40 @@ int Store::api_calls() const {
 size_t Store::Count(const std::string& zone) const {
   std::lock_guard lock(mu_);
   return size_t(std::count_if(widgets_.begin(), widgets_.end(), [&](const auto& w) { return w.second.zone == zone; }));
+}
+
+std::string Store::Save() const {
+  std::lock_guard lock(mu_);
+  nlohmann::json widgets = nlohmann::json::object();
+  for (const auto& [id, w] : widgets_) {
+    widgets[id] = {{"zone", w.zone}, {"name", w.name},   {"owner", w.owner},
+                   {"tags", w.tags}, {"ports", w.ports}, {"revision", w.revision}};
+  }
+  return nlohmann::json{{"next", next_}, {"calls", calls_}, {"widgets", widgets}}.dump();
+}
+
+bool Store::Load(std::string_view text) {
+  try {
+    auto j = nlohmann::json::parse(text);
+    std::map<std::string, WidgetRecord> widgets;
+    for (const auto& [id, w] : j.at("widgets").items()) {
+      WidgetRecord r;
+      w.at("zone").get_to(r.zone);
+      w.at("name").get_to(r.name);
+      w.at("owner").get_to(r.owner);
+      w.at("tags").get_to(r.tags);
+      w.at("ports").get_to(r.ports);
+      w.at("revision").get_to(r.revision);
+      widgets.emplace(id, std::move(r));
+    }
+    std::lock_guard lock(mu_);
+    next_ = j.at("next").get<int>();
+    calls_ = j.at("calls").get<int>();
+    widgets_ = std::move(widgets);
+    return true;
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tfplugin/framework/resource.h"
@@ -33,6 +34,11 @@ class Store {
   bool Delete(const std::string& id);
   int api_calls() const;
   size_t Count(const std::string& zone) const;
+
+  // The widgets as JSON, so a launched plug-in can keep them between its processes.
+  std::string Save() const;
+  // Replaces the contents with what Save wrote; false (and unchanged) on malformed text.
+  bool Load(std::string_view text);
 
  private:
   mutable std::mutex mu_;

@@ -205,4 +205,45 @@ std::shared_ptr<sdk::Provider> NewProvider(std::shared_ptr<Backend> backend) {
   });
 }
 
+std::string SaveBackend(Backend& backend) {
+  std::lock_guard<std::mutex> lock(backend.mu);
+  nlohmann::json things = nlohmann::json::object();
+  for (const auto& [id, t] : backend.things) {
+    nlohmann::json rules = nlohmann::json::array(), hosts = nlohmann::json::array();
+    for (const Rule& r : t.rules) rules.push_back({{"port", r.port}, {"proto", r.proto}});
+    for (const Host& h : t.hosts) hosts.push_back({{"from", h.from}, {"to", h.to}});
+    things[id] = {{"name", t.name},   {"group", t.group}, {"description", t.description}, {"rules", rules},
+                  {"hosts", hosts},   {"tags", t.tags},   {"auto_pin", t.auto_pin},       {"version", t.version}};
+  }
+  return nlohmann::json{{"next_id", backend.next_id}, {"updates", backend.updates}, {"things", things}}.dump();
+}
+
+bool LoadBackend(std::string_view text, Backend& backend) {
+  try {
+    auto j = nlohmann::json::parse(text);
+    std::map<std::string, Thing> things;
+    for (const auto& [id, o] : j.at("things").items()) {
+      Thing t;
+      o.at("name").get_to(t.name);
+      o.at("group").get_to(t.group);
+      o.at("description").get_to(t.description);
+      for (const auto& r : o.at("rules")) t.rules.push_back({r.at("port").get<int64_t>(), r.at("proto").get<std::string>()});
+      for (const auto& h : o.at("hosts")) t.hosts.push_back({h.at("from").get<std::string>(), h.at("to").get<std::string>()});
+      o.at("tags").get_to(t.tags);
+      o.at("auto_pin").get_to(t.auto_pin);
+      o.at("version").get_to(t.version);
+      things.emplace(id, std::move(t));
+    }
+    int next_id = j.at("next_id").get<int>();
+    int updates = j.at("updates").get<int>();
+    std::lock_guard<std::mutex> lock(backend.mu);
+    backend.things = std::move(things);
+    backend.next_id = next_id;
+    backend.updates = updates;
+    return true;
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+}
+
 }  // namespace tivrak::testing::sdktestprovider

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tfplugin/sdk/provider.h"
@@ -43,5 +44,11 @@ inline constexpr const char* kThing = "tivrak_sdk_thing";
 inline constexpr const char* kThings = "tivrak_sdk_things";
 
 std::shared_ptr<tfplugin::sdk::Provider> NewProvider(std::shared_ptr<Backend> backend);
+
+// The backend as JSON, so a launched plug-in can keep it between its processes.
+std::string SaveBackend(Backend& backend);
+// Replaces the backend's contents with what SaveBackend wrote; false (and unchanged) on
+// malformed text.
+bool LoadBackend(std::string_view text, Backend& backend);
 
 }  // namespace tivrak::testing::sdktestprovider
