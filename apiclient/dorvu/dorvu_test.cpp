@@ -19,7 +19,7 @@ Status Drop(const Result<T>& r) {
 
 constexpr const char* kChange =
     R"({"action":"EDIT","changeId":42,"status":"PENDING","submitDate":"2024-05-06T07:08:09Z",)"
-    R"("edgeHostnames":[{"edgeHostnameId":7,"recordName":"www","dnsZone":"edgesuite.net","ttl":300,)"
+    R"("edgeHostnames":[{"edgeHostnameId":7,"recordName":"www","dnsZone":"edge.tivrak.net","ttl":300,)"
     R"("chinaCdn":{"isChinaCdn":false},"useCases":[{"type":"GLOBAL","option":"BACKGROUND","useCase":"Download_Mode"}]}]})";
 
 struct Case {
@@ -41,8 +41,8 @@ std::vector<Case> Cases() {
        "DELETE", "/dorvu/v1/dns-zones/edge%20suite.net/edge-hostnames/www%2Fa",
        "comments=bye&statusUpdateEmail=a%40example.com%2Cb%40example.com", "", "application/json", 202, kChange},
       {"GetCertificate", &ErrGetCertificate,
-       [=](DORVU& c) { return Drop(c.GetCertificate(bg, {"edgekey.net", "www"})); }, "GET",
-       "/dorvu/v1/dns-zones/edgekey.net/edge-hostnames/www/certificate", "", "", "application/json", 200,
+       [=](DORVU& c) { return Drop(c.GetCertificate(bg, {"secure.tivrak.net", "www"})); }, "GET",
+       "/dorvu/v1/dns-zones/secure.tivrak.net/edge-hostnames/www/certificate", "", "", "application/json", 200,
        R"({"certificateId":"c-1","slotNumber":12,"availableDomains":["a.example.com"]})"},
       {"GetChangeRequest", &ErrGetChangeRequest,
        [=](DORVU& c) { return Drop(c.GetChangeRequest(bg, {42, false})); }, "GET", "/dorvu/v1/change-requests/42",
@@ -55,15 +55,15 @@ std::vector<Case> Cases() {
        "/dorvu/v1/change-requests", "status=PENDING", "", "application/json", 200,
        std::string(R"({"changeRequests":[)") + kChange + "]}"},
       {"ListChangeRequestsPerEdgeHostname", &ErrListChangeRequestsPerEdgeHostname,
-       [=](DORVU& c) { return Drop(c.ListChangeRequestsPerEdgeHostname(bg, {"edgekey.net", "www", std::nullopt})); },
-       "GET", "/dorvu/v1/dns-zones/edgekey.net/edge-hostnames/www/change-requests", "", "", "application/json", 200,
+       [=](DORVU& c) { return Drop(c.ListChangeRequestsPerEdgeHostname(bg, {"secure.tivrak.net", "www", std::nullopt})); },
+       "GET", "/dorvu/v1/dns-zones/secure.tivrak.net/edge-hostnames/www/change-requests", "", "", "application/json", 200,
        R"({"changeRequests":[]})"},
       {"UpdateEdgeHostname", &ErrUpdateEdgeHostname,
        [=](DORVU& c) {
          return Drop(c.UpdateEdgeHostname(
-             bg, {"edgekey.net", "www", {}, "", {{"replace", "/ttl", "600"}, {"remove", "/httpsServiceBinding", ""}}}));
+             bg, {"secure.tivrak.net", "www", {}, "", {{"replace", "/ttl", "600"}, {"remove", "/httpsServiceBinding", ""}}}));
        },
-       "PATCH", "/dorvu/v1/dns-zones/edgekey.net/edge-hostnames/www", "",
+       "PATCH", "/dorvu/v1/dns-zones/secure.tivrak.net/edge-hostnames/www", "",
        R"([{"op":"replace","path":"/ttl","value":"600"},{"op":"remove","path":"/httpsServiceBinding","value":""}])",
        "application/json-patch+json", 202, kChange},
   };
@@ -88,8 +88,8 @@ TEST(DorvuTest, EachOperationSendsItsRequest) {
 
 TEST(DorvuTest, AnswersAreDecoded) {
   frame::testing::Platform p;
-  p.fp.Expect("PATCH", "/dorvu/v1/dns-zones/edgekey.net/edge-hostnames/www").Reply(202, kChange);
-  auto r = Client(p.session)->UpdateEdgeHostname(Context::Background(), {"edgekey.net", "www", {}, "", {}});
+  p.fp.Expect("PATCH", "/dorvu/v1/dns-zones/secure.tivrak.net/edge-hostnames/www").Reply(202, kChange);
+  auto r = Client(p.session)->UpdateEdgeHostname(Context::Background(), {"secure.tivrak.net", "www", {}, "", {}});
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(p.fp.LastRequest().body, "[]");
   EXPECT_EQ(r->ChangeID, 42);
