@@ -29,7 +29,7 @@ class GrpcClient final : public server::ProviderServer {
 
   // Terraform asks for identity schemas right after the provider schema; UNIMPLEMENTED is fine.
   value::Diagnostics GetResourceIdentitySchemas(const Context& ctx);
-  // go-plugin's controller: asks the plug-in to exit. Errors are ignored, as Terraform does.
+  // the plug-in controller: asks the plug-in to exit. Errors are ignored, as Terraform does.
   void Shutdown();
 
   server::GetMetadataResponse GetMetadata(const Context& ctx, const server::GetMetadataRequest& req) override;

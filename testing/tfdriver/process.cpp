@@ -38,7 +38,7 @@ std::vector<std::string> LogSink::Lines() const {
 
 namespace {
 
-// go-plugin prints the certificate in base64's standard alphabet without padding.
+// The plug-in library prints the certificate in base64's standard alphabet without padding.
 Result<std::string> DecodeBase64(std::string_view in) {
   auto val = [](char c) -> int {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -322,7 +322,7 @@ Result<std::unique_ptr<Instance>> StartBinary(const BinaryOptions& o) {
     ::waitpid(pid, nullptr, 0);
     return line.error();
   }
-  // Later stdout lines are read and dropped, as go-plugin's client does.
+  // Later stdout lines are read and dropped, as Terraform's plug-in client does.
   inst->stdout_ = std::make_unique<LineReader>(out_pipe[0], [](std::string) {});
   auto hs = ParseHandshake(*line);
   if (!hs.ok()) return hs.error();
@@ -351,7 +351,7 @@ Result<std::unique_ptr<Instance>> StartBinary(const BinaryOptions& o) {
   }
   inst->client_ = std::make_unique<GrpcClient>(inst->channel_, o.call_timeout);
 
-  // go-plugin's client opens the stdio stream right after connecting.
+  // Terraform's plug-in client opens the stdio stream right after connecting.
   inst->stdio_ctx_ = std::make_unique<grpc::ClientContext>();
   auto stdio_stub = plugin::GRPCStdio::NewStub(inst->channel_);
   inst->stdio_thread_ = std::thread([stub = std::move(stdio_stub), ctx = inst->stdio_ctx_.get(), logs]() {

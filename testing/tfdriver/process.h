@@ -54,7 +54,7 @@ struct BinaryOptions {
 // Starts the binary as Terraform does and connects to it.
 Result<std::unique_ptr<Instance>> StartBinary(const BinaryOptions& options);
 
-// A handshake line, checked as go-plugin's client checks it.
+// A handshake line, checked as Terraform's plug-in client checks it.
 struct Handshake {
   std::string network;  // "unix" or "tcp"
   std::string address;
