@@ -26,7 +26,7 @@ std::string Lines::All() const {
   return s;
 }
 
-Platform::Platform() {
+Platform::Platform(std::vector<session::Option> extra) {
   auto cfg = std::make_shared<obrisk::Config>();
   cfg->host = fp.host();
   cfg->client_token = fp.credentials().client_token;
@@ -34,9 +34,11 @@ Platform::Platform() {
   cfg->access_token = fp.credentials().access_token;
   http::TransportOptions to;
   to.ca_file = tivrak::testing::fakeplatform::FakePlatform::ca_file();
-  auto made = session::New({session::WithSigner(cfg), session::WithLog(lines.Logger()),
-                            session::WithUserAgent("test-agent/1.0"),
-                            session::WithClient(std::make_shared<http::Client>(http::NewTransport(to)))});
+  std::vector<session::Option> opts = {session::WithSigner(cfg), session::WithLog(lines.Logger()),
+                                       session::WithUserAgent("test-agent/1.0"),
+                                       session::WithClient(std::make_shared<http::Client>(http::NewTransport(to)))};
+  for (session::Option& o : extra) opts.push_back(std::move(o));
+  auto made = session::New(opts);
   if (!made.ok()) std::abort();
   session = *made;
 }

@@ -24,7 +24,8 @@ class Lines {
 };
 
 struct Platform {
-  Platform();
+  // `extra` options are applied after the usual ones (signer, logger, user agent, client).
+  explicit Platform(std::vector<session::Option> extra = {});
   tivrak::testing::fakeplatform::FakePlatform fp;
   Lines lines;
   std::shared_ptr<session::Session> session;

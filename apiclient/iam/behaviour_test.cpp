@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "apiclient/frame/testing.h"
-#include "apiclient/http/transport.h"
 #include "apiclient/iam/iam.h"
 
 namespace tivrak::apiclient::iam {
@@ -219,18 +218,8 @@ TEST(MapPropertyTest, ByNameTakesTheFirstExactMatch) {
 
 // With HTTP tracing on, requests and answers are dumped to the log; the secrets in them are not.
 TEST(SecretsTest, TraceDumpsMaskSecretsAndPasswords) {
-  tivrak::testing::fakeplatform::FakePlatform fp;
-  frame::testing::Lines lines;
-  auto cfg = std::make_shared<obrisk::Config>();
-  cfg->host = fp.host();
-  cfg->client_token = fp.credentials().client_token;
-  cfg->client_secret = fp.credentials().client_secret;
-  cfg->access_token = fp.credentials().access_token;
-  http::TransportOptions to;
-  to.ca_file = tivrak::testing::fakeplatform::FakePlatform::ca_file();
-  auto session = session::New({session::WithSigner(cfg), session::WithLog(lines.Logger()), session::WithHTTPTracing(true),
-                               session::WithClient(std::make_shared<http::Client>(http::NewTransport(to)))});
-  ASSERT_TRUE(session.ok());
+  frame::testing::Platform p({session::WithHTTPTracing(true)});
+  auto& fp = p.fp;
   fp.Expect("POST", "/identity-management/v3/api-clients")
       .Reply(201, R"({"clientId":"c1","credentials":[{"clientToken":"tok-1","clientSecret":"very-secret-1"}]})");
   fp.Expect("POST", "/identity-management/v3/api-clients/self/credentials")
@@ -238,7 +227,7 @@ TEST(SecretsTest, TraceDumpsMaskSecretsAndPasswords) {
   fp.Expect("POST", "/identity-management/v3/user-admin/ui-identities/u1/set-password").Reply(204);
   fp.Expect("POST", "/identity-management/v3/user-admin/ui-identities/u1/reset-password")
       .Reply(200, R"({"newPassword":"generated-pw-3"})");
-  auto c = Client(*session);
+  auto c = Client(p.session);
   CreateAPIClientRequest create;
   create.AuthorizedUsers = {"jdoe"};
   create.ClientType = kAPIClientClientType;
@@ -252,7 +241,7 @@ TEST(SecretsTest, TraceDumpsMaskSecretsAndPasswords) {
   ASSERT_TRUE(c->SetUserPassword(Ctx(), {"u1", "chosen-pw-4"}).ok());
   ASSERT_TRUE(c->ResetUserPassword(Ctx(), {"u1", false}).ok());
 
-  const std::string log = lines.All();
+  const std::string log = p.lines.All();
   EXPECT_NE(log.find(R"("clientSecret":"[REDACTED]")"), std::string::npos) << "answers are dumped:\n" << log;
   EXPECT_NE(log.find(R"({"newPassword":"[REDACTED]"})"), std::string::npos) << "requests are dumped:\n" << log;
   for (const char* secret : {"very-secret-1", "very-secret-2", "chosen-pw-4", "generated-pw-3", "tok-1",
