@@ -3,6 +3,7 @@
 
 #include "apiclient/frame/testing.h"
 #include "apiclient/iam/iam.h"
+#include "apiclient/iam/test_records.h"
 
 namespace tivrak::apiclient::iam {
 namespace {
@@ -228,12 +229,7 @@ TEST(SecretsTest, TraceDumpsMaskSecretsAndPasswords) {
   fp.Expect("POST", "/identity-management/v3/user-admin/ui-identities/u1/reset-password")
       .Reply(200, R"({"newPassword":"generated-pw-3"})");
   auto c = Client(p.session);
-  CreateAPIClientRequest create;
-  create.AuthorizedUsers = {"jdoe"};
-  create.ClientType = kAPIClientClientType;
-  create.APIAccess.AllAccessibleAPIs = true;
-  create.GroupAccess.CloneAuthorizedUserGroups = true;
-  Result<CreateAPIClientResponse> made = c->CreateAPIClient(Ctx(), create);
+  Result<CreateAPIClientResponse> made = c->CreateAPIClient(Ctx(), fixtures::ValidCreateAPIClient());
   ASSERT_TRUE(made.ok()) << made.error();
   ASSERT_EQ(made->Credentials.size(), 1u);
   EXPECT_EQ(made->Credentials[0].ClientSecret, "very-secret-1") << "the caller gets the secret";

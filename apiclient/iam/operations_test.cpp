@@ -7,6 +7,7 @@
 
 #include "apiclient/frame/testing.h"
 #include "apiclient/iam/iam.h"
+#include "apiclient/iam/test_records.h"
 
 namespace tivrak::apiclient::iam {
 namespace {
@@ -403,17 +404,8 @@ std::vector<Case> Cases() {
        R"([{"groupId":1,"isBlocked":false,"roleId":2,"subGroups":[{"groupId":3,"isBlocked":true}]}])", 200,
        "[" + kAuthGrant + "]", "", &ErrUpdateUserAuthGrants});
   add({"UpdateUserInfo",
-       [](ClientRecord& c) {
-         UpdateUserInfoRequest r{"u1", {}};
-         r.User.FirstName = "Ann";
-         r.User.LastName = "Lee";
-         r.User.Country = "Canada";
-         r.User.TimeZone = "GMT";
-         r.User.PreferredLanguage = "English";
-         r.User.SessionTimeOut = 900;
-         return Enc(c.UpdateUserInfo(Ctx(), r));
-       },
-       "PUT", P("/user-admin/ui-identities/u1/basic-info"), "",
+       [](ClientRecord& c) { return Enc(c.UpdateUserInfo(Ctx(), fixtures::ValidUserInfo())); }, "PUT",
+       P("/user-admin/ui-identities/u1/basic-info"), "",
        R"({"firstName":"Ann","lastName":"Lee","email":"","timeZone":"GMT","jobTitle":"","tfaEnabled":false,)"
        R"("country":"Canada","preferredLanguage":"English","sessionTimeOut":900,"additionalAuthentication":""})",
        200, kProfile, "", &ErrUpdateUserInfo});

@@ -6,6 +6,7 @@
 
 #include "apiclient/frame/testing.h"
 #include "apiclient/iam/iam.h"
+#include "apiclient/iam/test_records.h"
 
 namespace tivrak::apiclient::iam {
 namespace {
@@ -15,15 +16,6 @@ Context Ctx() { return Context::Background(); }
 template <typename T>
 Status Drop(const Result<T>& r) {
   return r.ok() ? Ok() : Status(r.error());
-}
-
-CreateAPIClientRequest ValidCreate() {
-  CreateAPIClientRequest r;
-  r.AuthorizedUsers = {"jdoe"};
-  r.ClientType = kAPIClientClientType;
-  r.APIAccess.AllAccessibleAPIs = true;
-  r.GroupAccess.CloneAuthorizedUserGroups = true;
-  return r;
 }
 
 UpdateAPIClientRequestBody ValidUpdateBody() {
@@ -57,7 +49,7 @@ std::vector<Case> Cases() {
        "blank\nClientType: cannot be blank\nGroupAccess: {\n\tGroups: cannot be blank\n}"},
       {"API items and groups are checked even when all are granted",
        [](ClientRecord& c) {
-         CreateAPIClientRequest r = ValidCreate();
+         CreateAPIClientRequest r = fixtures::ValidCreateAPIClient();
          r.ClientType = "OWNER";
          r.APIAccess.APIs = {{5, "WRITE"}, {0, kReadLevel}};
          r.GroupAccess.Groups = {{0, 2, {}}};
@@ -71,7 +63,7 @@ std::vector<Case> Cases() {
            "blank\n\t}\n}"},
       {"purge by CP code without a list",
        [](ClientRecord& c) {
-         CreateAPIClientRequest r = ValidCreate();
+         CreateAPIClientRequest r = fixtures::ValidCreateAPIClient();
          r.PurgeOptions = PurgeOptions{};
          return Drop(c.CreateAPIClient(Ctx(), r));
        },
@@ -204,12 +196,7 @@ std::vector<Case> Cases() {
        "blank\nTimeZone: cannot be blank"},
       {"session time-out zero",
        [](ClientRecord& c) {
-         UpdateUserInfoRequest r{"u1", {}};
-         r.User.FirstName = "Ann";
-         r.User.LastName = "Lee";
-         r.User.Country = "Canada";
-         r.User.TimeZone = "GMT";
-         r.User.PreferredLanguage = "English";
+         UpdateUserInfoRequest r = fixtures::ValidUserInfo();
          r.User.SessionTimeOut = 0;
          return Drop(c.UpdateUserInfo(Ctx(), r));
        },
@@ -261,7 +248,7 @@ TEST(ValidationTest, InvalidRequestsAreNotSent) {
 
 // Optional parts that are left out, or granted wholesale, need nothing more.
 TEST(ValidationTest, WhatMayBeLeftOut) {
-  CreateAPIClientRequest r = ValidCreate();
+  CreateAPIClientRequest r = fixtures::ValidCreateAPIClient();
   r.PurgeOptions = PurgeOptions{};
   r.PurgeOptions->CPCodeAccess.CPCodes = json::List<int64_t>::Empty();
   EXPECT_TRUE(r.Validate().ok()) << "an empty CP-code list is a list";
@@ -273,13 +260,7 @@ TEST(ValidationTest, WhatMayBeLeftOut) {
   b.AuthorizedUsers.clear();
   EXPECT_FALSE(b.Validate().ok()) << "the update checks what the create checks";
 
-  UpdateUserInfoRequest info{"u1", {}};
-  info.User.FirstName = "Ann";
-  info.User.LastName = "Lee";
-  info.User.Country = "Canada";
-  info.User.TimeZone = "GMT";
-  info.User.PreferredLanguage = "English";
-  info.User.SessionTimeOut = 900;
+  UpdateUserInfoRequest info = fixtures::ValidUserInfo();
   EXPECT_TRUE(info.Validate().ok()) << "e-mail and authentication are not checked on update";
 
   AuthGrant g;
