@@ -10,7 +10,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DCMAKE_C_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-targets=(tivrak_value_msgpack_fuzz tivrak_value_json_fuzz)
+targets=(tivrak_value_msgpack_fuzz tivrak_value_json_fuzz tivrak_value_flatmap_fuzz)
 ninja -C "$build" "${targets[@]}"
 
 # Seeds: the first byte picks the decoding type (0 = dynamic, 6 = an object with nested blocks).
@@ -23,6 +23,8 @@ seed msgpack object '\x06\x84\xa1d\xc0\xa2id\xa3abc\xa4rule\x91\x82\xa5cidrs\x90
 seed json dyn '\x00{"value":[1,2],"type":["list","number"]}'
 seed json object '\x06{"id":"x","rule":[{"port":18446744073709551616,"cidrs":["a"]}],"tags":{"k":"v"},"d":null}'
 seed json type '\x01["object",{"a":["set","string"]},["a"]]'
+seed flatmap state '\x00id=x\nn=12\non=true\ntags.%%=1\ntags.a.b=c\nrule.#=1\nrule.0.port=80\nrule.0.cidrs.#=0\nnames.#=1\nnames.77=a'
+seed flatmap deep '\x01deep.#=1\ndeep.0.%%=1\ndeep.0.k.#=2\ndeep.0.k.0=1\ndeep.0.k.1=2\nsets.#=1\nsets.5.a=x\nsets.5.b.#=1\nsets.5.b.9=true'
 
 status=0
 for t in "${targets[@]}"; do
