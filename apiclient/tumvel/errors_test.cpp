@@ -139,12 +139,15 @@ TEST(TumvelLinkTest, LastPathSegment) {
                                    {"/tumvel/v1/includes/", ""},
                                    {"", ""},
                                    {"/a/b/c", "c"},
-                                   {"plain", "plain"}}) {
+                                   {"plain", "plain"},
+                                   {"/tumvel/v1/cpcodes/cpc%5F9", "cpc_9"},
+                                   {"/tumvel/v1/includes/inc_1#versions/7", "inc_1"}}) {
     auto r = ResponseLinkParse(c.link);
     ASSERT_TRUE(r.ok()) << c.link;
     EXPECT_EQ(*r, c.want) << c.link;
   }
   EXPECT_FALSE(ResponseLinkParse("/a/%zz").ok());
+  EXPECT_FALSE(ResponseLinkParse("/a/b\x01c").ok());
 }
 
 TEST(TumvelRecordsTest, ComplianceRecordsCarryTheirReason) {
