@@ -36,6 +36,37 @@ std::optional<int> ParseIntField(std::string_view v) {
   return static_cast<int>(*n);
 }
 
+// Lexical clean of a slash-separated path: repeated slashes, "." and ".." resolved, no trailing
+// slash; the form a joined path takes, which the loading error then shows.
+std::string CleanPath(std::string_view p) {
+  if (p.empty()) return ".";
+  const bool rooted = p[0] == '/';
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i < p.size()) {
+    size_t j = p.find('/', i);
+    if (j == std::string_view::npos) j = p.size();
+    std::string_view seg = p.substr(i, j - i);
+    i = j + 1;
+    if (seg.empty() || seg == ".") continue;
+    if (seg == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!rooted) {
+        parts.push_back(seg);
+      }
+      continue;
+    }
+    parts.push_back(seg);
+  }
+  std::string out = rooted ? "/" : "";
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k) out += '/';
+    out += parts[k];
+  }
+  return out.empty() ? "." : out;
+}
+
 }  // namespace
 
 Result<std::string> ExpandHomeDir(std::string_view path) {
@@ -45,15 +76,9 @@ Result<std::string> ExpandHomeDir(std::string_view path) {
   }
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') return Error::New("$HOME is not defined");
-  std::string out = home;
-  std::string_view rest = path.substr(1);
-  while (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
-  if (!rest.empty()) {
-    if (out.back() != '/') out += '/';
-    out += rest;
-  }
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
+  std::string joined = home;
+  if (path.size() > 1) joined += "/" + std::string(path.substr(1));
+  return CleanPath(joined);
 }
 
 Status Config::FromFile(std::string_view path_in, std::string_view section_name) {

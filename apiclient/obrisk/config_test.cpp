@@ -146,7 +146,8 @@ TEST_F(ConfigTest, HomeDirExpansion) {
     const char* in;
     const char* want;
   } cases[] = {{"~", "/home/tester"}, {"~/.obriskrc", "/home/tester/.obriskrc"}, {"/etc/obriskrc", "/etc/obriskrc"},
-               {"rel/obriskrc", "rel/obriskrc"}, {"", ""}};
+               {"rel/obriskrc", "rel/obriskrc"}, {"", ""}, {"~/", "/home/tester"},
+               {"~//creds/./a/../obriskrc", "/home/tester/creds/obriskrc"}, {"~\\x", "/home/tester/\\x"}};
   for (const auto& c : cases) {
     auto got = ExpandHomeDir(c.in);
     ASSERT_TRUE(got.ok()) << c.in;
