@@ -272,7 +272,6 @@ Result<http::Response> Client::Do(Request& r) {
     do_err.reset();
     check_err.reset();
     handler_err.reset();
-    resp.reset();
 
     if (r.body) {
       auto reader = r.body();
@@ -290,6 +289,9 @@ Result<http::Response> Client::Do(Request& r) {
     }
     if (request_log_hook) request_log_hook(hook_logger, r.req, i);
 
+    // Until this attempt answers, the previous answer stays the last one, which a give-up after a
+    // failed prepare hands to the error handler.
+    resp.reset();
     auto sent = hc.Do(r.req);
     if (sent.ok()) {
       resp = std::move(*sent);

@@ -212,6 +212,27 @@ TEST(ClientTest, PrepareFailureGivesUp) {
   EXPECT_EQ(f.fp.RequestCount(), 1u);
 }
 
+TEST(ClientTest, PrepareFailureHandsTheLastAnswerToTheErrorHandler) {
+  Fixture f;
+  f.fp.Handle("GET", "/x", [](const auto&) { return Reply{500, ""}; });
+  const Error sign_err = Error::New("cannot sign");
+  f.client->prepare_retry = [&](http::Request&) -> Status { return sign_err; };
+  int last_status = -1, seen_attempts = 0;
+  f.client->error_handler = [&](const http::Response* last, const std::optional<Error>& err,
+                                int n) -> Result<http::Response> {
+    last_status = last ? last->status_code : 0;
+    seen_attempts = n;
+    EXPECT_TRUE(err && Is(*err, sign_err));
+    return Error::New("handled");
+  };
+  Request r = f.Make("GET", "/x");
+  auto resp = f.client->Do(r);
+  ASSERT_FALSE(resp.ok());
+  EXPECT_EQ(resp.error().Message(), "handled");
+  EXPECT_EQ(last_status, 500);
+  EXPECT_EQ(seen_attempts, 2);
+}
+
 TEST(ClientTest, ContextEndingDuringWait) {
   Fixture f;
   f.fp.Handle("GET", "/x", [](const auto&) { return Reply{503, "", {{"Retry-After", "120"}}}; });
