@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "apiclient/frame/testing.h"
+#include "apiclient/session/session.h"
 
 namespace tivrak::apiclient::domainownership {
 namespace {
@@ -125,6 +126,31 @@ TEST(DomainOwnershipTest, AnyOtherStatusIsAnErrorRecordBehindTheSentinel) {
     EXPECT_EQ(rec->Title, "Not here");
     EXPECT_EQ(st.error().Message(), sentinels[i].second->Message() + ": " + rec->Message());
     EXPECT_FALSE(Is(st.error(), ErrStructValidation));
+  }
+}
+
+// A success status whose body does not decode fails in the exchange, not as an error record.
+TEST(DomainOwnershipTest, UndecodableAnswersAreTransportFailures) {
+  const std::vector<std::pair<std::string, const tivrak::Error*>> sentinels = {
+      {"AddDomains", &ErrAddDomains},       {"DeleteDomain", &ErrDeleteDomain},
+      {"DeleteDomains", &ErrDeleteDomains}, {"GetDomain", &ErrGetDomain},
+      {"InvalidateDomain", &ErrInvalidateDomain}, {"InvalidateDomains", &ErrInvalidateDomains},
+      {"ListDomains", &ErrListDomains},     {"SearchDomains", &ErrSearchDomains},
+      {"ValidateDomains", &ErrValidateDomains}};
+  std::vector<Case> cases = Cases();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    if (c.status == 204) continue;  // nothing to decode
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(sentinels[i].first, c.name);
+    frame::testing::Platform p;
+    p.fp.Handle("", ".*", [&](const RecordedRequest&) { return tivrak::testing::fakeplatform::Reply(c.status, "not json"); });
+    Status st = c.call(*Client(p.session));
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().Message().rfind(sentinels[i].second->Message() + ": request failed: ", 0), 0u) << st.error();
+    EXPECT_TRUE(Is(st.error(), *sentinels[i].second));
+    EXPECT_TRUE(Is(st.error(), session::ErrUnmarshalingOutput));
+    EXPECT_EQ(As<Error>(st.error()), nullptr);
   }
 }
 

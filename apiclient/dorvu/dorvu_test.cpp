@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "apiclient/frame/testing.h"
+#include "apiclient/session/session.h"
 
 namespace tivrak::apiclient::dorvu {
 namespace {
@@ -135,6 +136,24 @@ TEST(DorvuTest, WrongSuccessStatusAndGoneAreNotNotFound) {
             "API error: \n{\n\t\"type\": \"\",\n\t\"title\": \"Gone\",\n\t\"detail\": \"\",\n\t\"status\": 410\n}");
 }
 
+// A success status whose body does not decode fails in the exchange: the operation's value and
+// the session's error both stay matchable, and the two lists word it their own way.
+TEST(DorvuTest, UndecodableAnswersAreTransportFailures) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    frame::testing::Platform p;
+    p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(c.status, "not json"); });
+    Status st = c.call(*Client(p.session));
+    ASSERT_FALSE(st.ok());
+    const bool list = c.name.rfind("ListChangeRequests", 0) == 0;
+    const std::string head = c.sentinel->Message() + (list ? ": request execution failed: " : ": request failed: ");
+    EXPECT_EQ(st.error().Message().rfind(head, 0), 0u) << st.error();
+    EXPECT_TRUE(Is(st.error(), *c.sentinel));
+    EXPECT_TRUE(Is(st.error(), session::ErrUnmarshalingOutput));
+    EXPECT_EQ(As<Error>(st.error()), nullptr);
+  }
+}
+
 TEST(DorvuTest, InvalidRequestsFailBeforeSending) {
   const Context bg = Context::Background();
   auto update = [&](std::vector<UpdateEdgeHostnameRequestBody> body) {
@@ -144,14 +163,16 @@ TEST(DorvuTest, InvalidRequestsFailBeforeSending) {
     std::string name;
     std::function<Status(DORVU&)> call;
     std::string text;
+    const tivrak::Error* sentinel = &ErrUpdateEdgeHostname;
   };
   const std::vector<V> cases = {
       {"id zero", [=](DORVU& c) { return Drop(c.GetEdgeHostname(bg, {})); },
-       "get edge hostname: struct validation: EdgeHostnameID: cannot be blank"},
+       "get edge hostname: struct validation: EdgeHostnameID: cannot be blank", &ErrGetEdgeHostname},
       {"zone and record", [=](DORVU& c) { return Drop(c.GetCertificate(bg, {})); },
-       "get edge hostname certificate: struct validation: DNSZone: cannot be blank\nRecordName: cannot be blank"},
+       "get edge hostname certificate: struct validation: DNSZone: cannot be blank\nRecordName: cannot be blank",
+       &ErrGetCertificate},
       {"status case", [=](DORVU& c) { return Drop(c.ListChangeRequests(bg, {"pending", std::nullopt})); },
-       "list change requests: struct validation: Status: must be a valid value"},
+       "list change requests: struct validation: Status: must be a valid value", &ErrListChangeRequests},
       {"ttl needs replace", update({{"add", "/ttl", "1"}}),
        "update edge hostname: struct validation: Body[0]: {\n\tOp: value 'add' is invalid. Must use 'replace' for "
        "'/ttl' Path\n}"},
@@ -172,6 +193,7 @@ TEST(DorvuTest, InvalidRequestsFailBeforeSending) {
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().Message(), v.text);
     EXPECT_TRUE(Is(st.error(), ErrStructValidation));
+    EXPECT_TRUE(Is(st.error(), *v.sentinel)) << "every part of the failure stays matchable";
     EXPECT_EQ(p.fp.RequestCount(), 0u);
   }
 }
