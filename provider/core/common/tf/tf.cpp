@@ -120,7 +120,7 @@ std::pair<Val, bool> RawConfig::GetOk(std::string_view key) const {
       if (cur.IsNull() || *index < 0 || static_cast<size_t>(*index) >= cur.Length()) return {Val(), false};
       cur = cur.Index(static_cast<size_t>(*index));
     } else if (t.kind() == value::TypeKind::kObject) {
-      if (!t.AttributeType(part)) return {Val(), false};
+      if (cur.IsNull() || !t.AttributeType(part)) return {Val(), false};
       cur = cur.GetAttr(part);
     } else if (t.kind() == value::TypeKind::kMap) {
       if (cur.IsNull()) return {Val(), false};
@@ -157,8 +157,12 @@ Result<double> GetFloat64Value(std::string_view key, const ResourceDataFetcher& 
 }
 
 Result<float> GetFloat32Value(std::string_view key, const ResourceDataFetcher& d) {
-  // The toolkit holds every float in 64 bits; this narrows it.
-  return Typed<float>(key, d, Val::Kind::kFloat, "float32", [](const Val& v) { return static_cast<float>(v.Float()); });
+  // The toolkit holds every float in 64 bits and no value is ever a 32-bit float, so a value that
+  // is found is always of another type. Narrowing it here would hand back a value the callers'
+  // schemas never promised.
+  Result<Val> v = Lookup(key, d);
+  if (!v.ok()) return v.error();
+  return detail::TypeError(key, "float32");
 }
 
 Result<bool> GetBoolValue(std::string_view key, const ResourceDataFetcher& d) {
@@ -240,6 +244,7 @@ Status RestoreOldValues(sdk::ResourceData& d, const std::vector<std::string>& ke
 bool StringFieldHasChangesWithStateFunc(const sdk::Reader& d, std::string_view key, const sdk::StateFunc& state_func) {
   if (!d.HasChange(key)) return false;
   auto [old_value, new_value] = d.GetChange(key);
+  if (old_value.kind() != Val::Kind::kString) ProgrammingError("value type is not a string: " + old_value.TypeName());
   return old_value.String() != state_func(new_value);
 }
 

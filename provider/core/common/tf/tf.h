@@ -64,6 +64,7 @@ Result<int64_t> GetIntValueAsInt64(std::string_view key, const ResourceDataFetch
 // The 64-bit integer a RawConfig produces.
 Result<int64_t> GetInt64Value(std::string_view key, const ResourceDataFetcher& d);
 Result<double> GetFloat64Value(std::string_view key, const ResourceDataFetcher& d);
+// The toolkit's floats hold 64 bits, so any value found fails with the type error ("float32").
 Result<float> GetFloat32Value(std::string_view key, const ResourceDataFetcher& d);
 // False or left out reads false without error; only a missing value is "value not found".
 Result<bool> GetBoolValue(std::string_view key, const ResourceDataFetcher& d);
@@ -133,7 +134,8 @@ Status SetAttrs(sdk::ResourceData& d, const std::map<std::string, Val>& attrs);
 // Writes the old value back for each key that has a change, so a refused change does not reach
 // the state.
 Status RestoreOldValues(sdk::ResourceData& d, const std::vector<std::string>& keys);
-// True when `key` changed and the old text differs from `state_func` of the new value.
+// True when `key` changed and the old text differs from `state_func` of the new value. The schema
+// guarantees an old text; another type ends the process.
 bool StringFieldHasChangesWithStateFunc(const sdk::Reader& d, std::string_view key, const sdk::StateFunc& state_func);
 
 // Network attribute state: "p", "prod", "production" -> "production"; "s", "stag", "staging" ->

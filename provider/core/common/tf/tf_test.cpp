@@ -60,7 +60,10 @@ TEST(GettersTest, StringIntBoolConventions) {
   EXPECT_EQ(*GetInt64Value("raw_number", d), 7);
   EXPECT_EQ(GetInt64Value("count", d).error().Message(), "value must be of the specified type: count, \"int64\"");
   EXPECT_EQ(*GetFloat64Value("ratio", d), 0.5);
-  EXPECT_EQ(*GetFloat32Value("ratio", d), 0.5f);
+  // A toolkit float holds 64 bits: the 32-bit getter refuses it, and still reports unset values.
+  EXPECT_EQ(GetFloat32Value("ratio", d).error().Message(), "value must be of the specified type: ratio, \"float32\"");
+  EXPECT_TRUE(Is(GetFloat32Value("ratio", d).error(), ErrValueShouldBeType()));
+  EXPECT_TRUE(Is(GetFloat32Value("nope", d).error(), ErrNotFound()));
 
   auto f = GetBoolValue("flag_false", d);
   ASSERT_TRUE(f.ok()) << "false reads as false although the toolkit says not found";
@@ -146,7 +149,8 @@ Value RawFixture() {
                             {"tags", Type::Set(Type::String())},
                             {"labels", Type::Map(Type::String())},
                             {"pending", Type::String()},
-                            {"dyn", Type::Tuple({Type::String()})}});
+                            {"dyn", Type::Tuple({Type::String()})},
+                            {"single", block}});
   return Value::Object(
       root, {{"name", Value::String("")},
              {"count", Value::Int(0)},
@@ -157,7 +161,8 @@ Value RawFixture() {
              {"tags", Value::Set(Type::String(), {Value::String("x")})},
              {"labels", Value::Map(Type::String(), {{"k", Value::String("v")}})},
              {"pending", Value::Unknown(Type::String())},
-             {"dyn", Value::Tuple({Value::String("t")})}});
+             {"dyn", Value::Tuple({Value::String("t")})},
+             {"single", Value::Null(block)}});
 }
 
 TEST(RawConfigTest, GetOkTellsWrittenZerosFromAbsentValues) {
@@ -184,6 +189,8 @@ TEST(RawConfigTest, GetOkTellsWrittenZerosFromAbsentValues) {
       {"labels", true, Val(std::map<std::string, Val>{{"k", "v"}})},
       {"pending", false, Val()},  // not yet known during planning
       {"dyn", false, Val()},
+      {"single", true, Val()},      // written as null
+      {"single.b", false, Val()},   // no attribute can be taken from a null object
       {"nope", false, Val()},
   };
   for (const Case& c : cases) {
@@ -264,6 +271,8 @@ TEST(WritesTest, StringFieldHasChangesWithStateFunc) {
   EXPECT_FALSE(StringFieldHasChangesWithStateFunc(d, "network", StateNetwork)) << "vanishes once normalised";
   ASSERT_TRUE(d.Set("network", "staging").ok());
   EXPECT_TRUE(StringFieldHasChangesWithStateFunc(d, "network", StateNetwork));
+  ASSERT_TRUE(d.Set("n", 2).ok());
+  EXPECT_DEATH(StringFieldHasChangesWithStateFunc(d, "n", StateNetwork), "value type is not a string: int");
 }
 
 TEST(SchemaFuncsTest, StateNetworkAndSuppression) {

@@ -148,7 +148,7 @@ sdk::ValidateDiagFunc ValidateStringInSlice(std::vector<std::string> allowed) {
 
 sdk::ValidateDiagFunc ValidateMapMinimalLength(int minimum) {
   return [minimum](const Val& v, const value::AttributePath&) -> Diagnostics {
-    if (v.kind() != Val::Kind::kMap) return Fail("expected type of " + v.ToString() + " to be map");
+    if (v.kind() != Val::Kind::kMap) return Fail("expected type of " + v.ToString() + " to be map[string]interface{}");
     if (static_cast<int64_t>(v.Len()) < minimum) {
       return Fail(fmt::format("map must contain at least {} element(s), but has {}", minimum, v.Len()));
     }

@@ -78,7 +78,7 @@ TEST(ValidateMapMinimalLengthTest, Table) {
   auto f = ValidateMapMinimalLength(1);
   EXPECT_EQ(Only(f(Val(std::map<std::string, Val>{}), kPath)), "map must contain at least 1 element(s), but has 0");
   EXPECT_EQ(Only(f(Val(std::map<std::string, Val>{{"k", "v"}}), kPath)), "");
-  EXPECT_EQ(Only(f("x", kPath)), "expected type of x to be map");
+  EXPECT_EQ(Only(f("x", kPath)), "expected type of x to be map[string]interface{}");
 }
 
 TEST(AggregateValidationsTest, RunsAllInOrder) {
