@@ -201,3 +201,30 @@ TEST(ModelTest, FiftyLevelTree) {
 
 }  // namespace
 }  // namespace tivrak::tfplugin::framework
+
+namespace tivrak::tfplugin::framework {
+namespace {
+
+// Reading straight from a temporary (a range-for over a freshly built value, a name taken from a
+// returned model) must not leave a dangling reference.
+TEST(TypesTest, AccessorsOnTemporariesDoNotDangle) {
+  const value::Type s = value::Type::String();
+  std::vector<std::string> seen;
+  for (const value::Value& e : List::Known(s, {Value::String("a"), Value::String("b")}).Elements()) {
+    seen.push_back(e.AsString());
+  }
+  for (const value::Value& e : Set::Known(s, {Value::String("c")}).Elements()) seen.push_back(e.AsString());
+  for (const auto& [k, e] : Map::Known(s, {{"k", Value::String("d")}}).Elements()) seen.push_back(k + e.AsString());
+  value::Type obj = value::Type::Object({{"x", s}});
+  for (const auto& [k, e] : Object::Known(obj, {{"x", Value::String("e")}}).Attributes()) {
+    seen.push_back(k + e.AsString());
+  }
+  const std::string& name = String::Known(std::string(40, 'n')).ValueString();
+  const std::string& got = String::Known(std::string(40, 'g')).Get();
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "kd", "xe"}));
+  EXPECT_EQ(name, std::string(40, 'n'));
+  EXPECT_EQ(got, std::string(40, 'g'));
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::framework

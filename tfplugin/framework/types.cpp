@@ -97,27 +97,27 @@ Result<List> List::FromTerraform(const value::Value& v) {
   return List(v);
 }
 value::Type List::ElementType() const { return v_.type().kind() == value::TypeKind::kList ? v_.type().Element() : value::Type(); }
-const std::vector<value::Value>& List::Elements() const { return IsKnown() ? v_.Elements() : NoElements(); }
+const std::vector<value::Value>& List::Elements() const& { return IsKnown() ? v_.Elements() : NoElements(); }
 
 Result<Set> Set::FromTerraform(const value::Value& v) {
   if (v.type().kind() != value::TypeKind::kSet) return WrongType("set", v);
   return Set(v);
 }
 value::Type Set::ElementType() const { return v_.type().kind() == value::TypeKind::kSet ? v_.type().Element() : value::Type(); }
-const std::vector<value::Value>& Set::Elements() const { return IsKnown() ? v_.Elements() : NoElements(); }
+const std::vector<value::Value>& Set::Elements() const& { return IsKnown() ? v_.Elements() : NoElements(); }
 
 Result<Map> Map::FromTerraform(const value::Value& v) {
   if (v.type().kind() != value::TypeKind::kMap) return WrongType("map", v);
   return Map(v);
 }
 value::Type Map::ElementType() const { return v_.type().kind() == value::TypeKind::kMap ? v_.type().Element() : value::Type(); }
-const std::map<std::string, value::Value>& Map::Elements() const { return IsKnown() ? v_.MapElements() : NoEntries(); }
+const std::map<std::string, value::Value>& Map::Elements() const& { return IsKnown() ? v_.MapElements() : NoEntries(); }
 
 Result<Object> Object::FromTerraform(const value::Value& v) {
   if (v.type().kind() != value::TypeKind::kObject) return WrongType("object", v);
   return Object(v);
 }
-const std::map<std::string, value::Value>& Object::Attributes() const {
+const std::map<std::string, value::Value>& Object::Attributes() const& {
   return IsKnown() ? v_.MapElements() : NoEntries();
 }
 

@@ -43,8 +43,10 @@ class Primitive {
   bool IsKnown() const { return state_ == ValueState::kKnown; }
   bool IsNullOrUnknown() const { return !IsKnown(); }
   ValueState state() const { return state_; }
-  // The known value, or T's zero value when null or unknown.
-  const T& Get() const { return v_; }
+  // The known value, or T's zero value when null or unknown. On a temporary, a copy, so nothing
+  // dangles (the same holds for every accessor below that returns a reference).
+  const T& Get() const& { return v_; }
+  T Get() && { return std::move(v_); }
   std::optional<T> GetPointer() const { return IsKnown() ? std::optional<T>(v_) : std::nullopt; }
   bool operator==(const Primitive& o) const { return state_ == o.state_ && (!IsKnown() || v_ == o.v_); }
 
@@ -62,7 +64,8 @@ class String : public Primitive<std::string> {
   static String Unknown() { return Primitive::Unknown(); }
   // Null for nullopt, else known.
   static String FromPointer(const std::optional<std::string>& v) { return v ? Known(*v) : Null(); }
-  const std::string& ValueString() const { return v_; }
+  const std::string& ValueString() const& { return v_; }
+  std::string ValueString() && { return std::move(v_); }
   std::optional<std::string> ValueStringPointer() const { return GetPointer(); }
 
   value::Value ToTerraform() const;
@@ -126,7 +129,8 @@ class Collection {
   bool IsNullOrUnknown() const { return !IsKnown(); }
   // True for a default-constructed value (null of no particular type).
   bool IsUntyped() const { return v_.IsNull() && v_.type().IsDynamic(); }
-  const value::Value& ToTerraform() const { return v_; }
+  const value::Value& ToTerraform() const& { return v_; }
+  value::Value ToTerraform() && { return std::move(v_); }
   std::string DebugString() const { return v_.DebugString(); }
   bool operator==(const Collection& o) const { return v_ == o.v_; }
 
@@ -149,7 +153,8 @@ class List : public Collection {
   static Result<List> FromTerraform(const value::Value& v);
   value::Type ElementType() const;
   // Empty unless known.
-  const std::vector<value::Value>& Elements() const;
+  const std::vector<value::Value>& Elements() const&;
+  std::vector<value::Value> Elements() && { return Elements(); }
   size_t Length() const { return IsKnown() ? v_.Length() : 0; }
 
  private:
@@ -166,7 +171,8 @@ class Set : public Collection {
   }
   static Result<Set> FromTerraform(const value::Value& v);
   value::Type ElementType() const;
-  const std::vector<value::Value>& Elements() const;
+  const std::vector<value::Value>& Elements() const&;
+  std::vector<value::Value> Elements() && { return Elements(); }
   size_t Length() const { return IsKnown() ? v_.Length() : 0; }
 
  private:
@@ -183,7 +189,8 @@ class Map : public Collection {
   }
   static Result<Map> FromTerraform(const value::Value& v);
   value::Type ElementType() const;
-  const std::map<std::string, value::Value>& Elements() const;
+  const std::map<std::string, value::Value>& Elements() const&;
+  std::map<std::string, value::Value> Elements() && { return Elements(); }
   size_t Length() const { return IsKnown() ? v_.Length() : 0; }
 
  private:
@@ -201,7 +208,8 @@ class Object : public Collection {
   }
   static Result<Object> FromTerraform(const value::Value& v);
   const value::Type& Type() const { return v_.type(); }
-  const std::map<std::string, value::Value>& Attributes() const;
+  const std::map<std::string, value::Value>& Attributes() const&;
+  std::map<std::string, value::Value> Attributes() && { return Attributes(); }
   // Null (unknown) attribute of a null (unknown) object.
   value::Value Attribute(std::string_view name) const { return v_.GetAttr(name); }
 
