@@ -69,16 +69,28 @@ class StopLatch {
   std::string reason_;
 };
 
-class ControllerService final : public plugin::GRPCController::Service {
+// Shutdown answers first and stops after: the serving thread stops hard, which would cancel the
+// call before its answer left and Terraform would log a failed shutdown. The reactor's OnDone
+// runs once the answer is sent.
+class ControllerService final : public plugin::GRPCController::CallbackService {
  public:
   explicit ControllerService(StopLatch& latch) : latch_(latch) {}
-  grpc::Status Shutdown(grpc::ServerContext*, const plugin::Empty*, plugin::Empty*) override {
-    // The server cannot stop from inside one of its own calls; the serving thread does it.
-    latch_.Stop("controller shutdown");
-    return grpc::Status::OK;
+  grpc::ServerUnaryReactor* Shutdown(grpc::CallbackServerContext*, const plugin::Empty*, plugin::Empty*) override {
+    return new ShutdownReactor(latch_);
   }
 
  private:
+  class ShutdownReactor final : public grpc::ServerUnaryReactor {
+   public:
+    explicit ShutdownReactor(StopLatch& latch) : latch_(latch) { Finish(grpc::Status::OK); }
+    void OnDone() override {
+      latch_.Stop("controller shutdown");
+      delete this;
+    }
+
+   private:
+    StopLatch& latch_;
+  };
   StopLatch& latch_;
 };
 
