@@ -255,8 +255,10 @@ Result<std::string> ToString(const Time& t) {
   if (y < 0 || y > 9999) {
     return Errorf("{}: {}", ErrMarshalDate(), "Time.MarshalText: year outside of range [0,9999]");
   }
-  return FormatRFC3339Nano(t);
+  return tivrak::FormatRFC3339Nano(t);
 }
+
+std::string FormatRFC3339Nano(const Time& t) { return t.IsZero() ? std::string() : tivrak::FormatRFC3339Nano(t); }
 
 Duration CapDuration(Duration span, Duration limit) { return span <= limit ? span : limit; }
 

@@ -26,9 +26,11 @@ Result<Time> Parse(std::string_view text);
 // RFC 3339 with as many fraction digits as needed, in the time's own zone; years outside 0 to
 // 9999 give "unable to marshal date: ...".
 Result<std::string> ToString(const Time& t);
-// The base layer's RFC 3339 forms, without and with fraction digits.
+// RFC 3339 without fraction digits.
 using tivrak::FormatRFC3339;
-using tivrak::FormatRFC3339Nano;
+// RFC 3339 with up to nine fraction digits (trailing zeros dropped); the zero time, which stands
+// for "no date", gives the empty text.
+std::string FormatRFC3339Nano(const Time& t);
 // The smaller of the two (the span itself when equal).
 Duration CapDuration(Duration span, Duration limit);
 

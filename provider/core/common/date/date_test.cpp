@@ -22,7 +22,7 @@ TEST(DateTest, ParseLayouts) {
   for (const Case& c : cases) {
     auto t = ParseFormat(c.layout, c.text);
     ASSERT_TRUE(t.ok()) << c.layout << " / " << c.text << ": " << t.error();
-    EXPECT_EQ(FormatRFC3339Nano(*t), c.want) << c.layout << " / " << c.text;
+    EXPECT_EQ(date::FormatRFC3339Nano(*t), c.want) << c.layout << " / " << c.text;
   }
 }
 
@@ -52,8 +52,13 @@ TEST(DateTest, ToStringAndFormats) {
   auto s = ToString(t);
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(*s, "2024-03-01T13:00:00.5+01:00");
-  EXPECT_EQ(FormatRFC3339(t), "2024-03-01T13:00:00+01:00");
+  EXPECT_EQ(date::FormatRFC3339(t), "2024-03-01T13:00:00+01:00");
   EXPECT_EQ(*ToString(Time::FromUnix(1709294400)), "2024-03-01T12:00:00Z");
+  EXPECT_EQ(date::FormatRFC3339Nano(Time::FromUnix(1709294400, 120000000)), "2024-03-01T12:00:00.12Z");
+  // The zero time is no date at all, except where a time is marshalled as such.
+  EXPECT_EQ(date::FormatRFC3339Nano(Time()), "");
+  EXPECT_EQ(date::FormatRFC3339(Time()), "0001-01-01T00:00:00Z");
+  EXPECT_EQ(*ToString(Time()), "0001-01-01T00:00:00Z");
 
   auto far = ToString(Time::FromUnix(253402300800));  // year 10000
   ASSERT_FALSE(far.ok());

@@ -15,8 +15,8 @@ std::string AddPrefix(std::string_view id, std::string_view prefix) {
   return std::string(prefix) + std::string(id);
 }
 
-Result<int> GetIntID(std::string_view id, std::string_view prefix) {
-  Result<int64_t> n = ParseInt(TrimPrefix(id, prefix), 10, sizeof(int) * 8);
+Result<int64_t> GetIntID(std::string_view id, std::string_view prefix) {
+  Result<int64_t> n = ParseInt(TrimPrefix(id, prefix), 10, 64);
   if (!n.ok()) {
     // Worded as the platform's integer conversion words it.
     std::string msg = n.error().Message();
@@ -24,7 +24,7 @@ Result<int> GetIntID(std::string_view id, std::string_view prefix) {
     if (msg.rfind(from, 0) == 0) msg = "strconv.Atoi" + msg.substr(from.size());
     return Error::New(msg);
   }
-  return static_cast<int>(*n);
+  return *n;
 }
 
 Result<int64_t> GetInt64ID(std::string_view id, std::string_view prefix) {

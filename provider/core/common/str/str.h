@@ -17,8 +17,9 @@ namespace tivrak::provider::common::str {
 // Empty stays empty; an id that already starts with `prefix` is returned as it is.
 std::string AddPrefix(std::string_view id, std::string_view prefix);
 // The id without `prefix` (when present) read as a decimal integer; conversion errors name the
-// offending text.
-Result<int> GetIntID(std::string_view id, std::string_view prefix);
+// offending text. The platform's integer holds 64 bits, as GetInt64ID's does; only the wording of
+// the conversion error differs.
+Result<int64_t> GetIntID(std::string_view id, std::string_view prefix);
 Result<int64_t> GetInt64ID(std::string_view id, std::string_view prefix);
 
 // The text of a value: texts as they are, byte lists as their bytes, booleans as true/false,

@@ -29,7 +29,12 @@ TEST(StrTest, IntIDs) {
   auto wide = GetInt64ID("cpc_9000000000", "cpc_");
   ASSERT_TRUE(wide.ok());
   EXPECT_EQ(*wide, 9000000000);
-  EXPECT_FALSE(GetIntID("cpc_9000000000", "cpc_").ok()) << "out of range for int";
+  // Identifiers beyond 32 bits are read whole, not refused.
+  auto big = GetIntID("aid_9000000000", "aid_");
+  ASSERT_TRUE(big.ok());
+  EXPECT_EQ(*big, 9000000000);
+  EXPECT_EQ(GetIntID("99999999999999999999", "aid_").error().Message(),
+            "strconv.Atoi: parsing \"99999999999999999999\": value out of range");
   EXPECT_FALSE(GetInt64ID("", "cpc_").ok());
 }
 
