@@ -384,6 +384,10 @@ TEST_F(E2ETest, EveryRetrySettingErrorText) {
        "wrong retry values: retry wait time too long, minimum retry wait time (1s) cannot be higher than 24h0m0s or "
        "maximum retry wait time (24h0m1s) cannot be higher than 24h0m0s"},
       {"", {{"TIVRAK_RETRY_MAX", "many"}}, "strconv.Atoi: parsing \"many\": invalid syntax"},
+      // Past the range of a time span: held there, so still too long rather than wrapped.
+      {R"("retry_wait_max": 10000000000)", {},
+       "wrong retry values: retry wait time too long, minimum retry wait time (1s) cannot be higher than 24h0m0s or "
+       "maximum retry wait time (2562047h47m16.854775807s) cannot be higher than 24h0m0s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);

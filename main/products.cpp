@@ -10,7 +10,6 @@
 
 #include "provider/core/registry/registry.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
-#include "provider/products/reportinggroups/reportinggroups.h"
 
 namespace tivrak::entry {
 

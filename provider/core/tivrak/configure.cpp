@@ -156,6 +156,13 @@ Status ValidateRetryConfiguration(const ConfigureSettings& s) {
   return Ok();
 }
 
+Duration WaitFromSeconds(int64_t seconds) {
+  constexpr int64_t kLimit = Duration::max().count() / 1'000'000'000;
+  if (seconds > kLimit) return Duration::max();
+  if (seconds < -kLimit) return Duration::min();
+  return std::chrono::seconds(seconds);
+}
+
 namespace {
 
 bool IsPropertyHostnamesPath(std::string_view path) {

@@ -83,6 +83,11 @@ struct ConfigureSettings {
 
 Status ValidateRetryConfiguration(const ConfigureSettings& s);
 
+// A wait given in whole seconds as a time span. Spans past the range of Duration (about 292
+// years) are held at its ends, so the checks report them as too long or negative rather than as
+// whatever the overflow happens to give.
+Duration WaitFromSeconds(int64_t seconds);
+
 // Retries GET only, except rate-limited property-configuration and "/ostrel/" calls; a GET is
 // also retried on 409.
 retryhttp::CheckRetry OverrideRetryPolicy(retryhttp::CheckRetry base);

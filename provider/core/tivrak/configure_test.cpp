@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +251,28 @@ TEST(RetryConfigurationTest, ChecksInOrderWithTheirMessages) {
       EXPECT_EQ(st.error().Message(), c.want);
     }
   }
+}
+
+// Waits are whole seconds from the block; ones past the range of a time span must not wrap into
+// small or negative spans that pass the checks or name the wrong fault.
+TEST(RetryConfigurationTest, HugeWaitsStayHugeAndFailAsTooLong) {
+  using std::chrono::seconds;
+  EXPECT_EQ(WaitFromSeconds(30), seconds(30));
+  EXPECT_EQ(WaitFromSeconds(-2), seconds(-2));
+  EXPECT_EQ(WaitFromSeconds(9'223'372'036), seconds(9'223'372'036));
+  EXPECT_EQ(WaitFromSeconds(10'000'000'000), Duration::max());
+  EXPECT_EQ(WaitFromSeconds(INT64_MAX), Duration::max());
+  EXPECT_EQ(WaitFromSeconds(-10'000'000'000), Duration::min());
+
+  ConfigureSettings s;
+  s.retry_max = 10;
+  s.retry_wait_min = seconds(1);
+  s.retry_wait_max = WaitFromSeconds(10'000'000'000);
+  Status st = ValidateRetryConfiguration(s);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Message(),
+            "wrong retry values: retry wait time too long, minimum retry wait time (1s) cannot be higher than 24h0m0s or "
+            "maximum retry wait time (2562047h47m16.854775807s) cannot be higher than 24h0m0s");
 }
 
 // ---- retry policy ----

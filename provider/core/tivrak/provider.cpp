@@ -258,8 +258,8 @@ void Provider::Configure(const Context& ctx, const framework::ProviderConfigureR
   s.enable_cache = enable_cache;
   s.cache = cache_;
   s.retry_max = *retry_max;
-  s.retry_wait_min = std::chrono::seconds(*wait_min);
-  s.retry_wait_max = std::chrono::seconds(*wait_max);
+  s.retry_wait_min = WaitFromSeconds(*wait_min);
+  s.retry_wait_max = WaitFromSeconds(*wait_max);
   s.retry_disabled = *disabled;
   auto m = ConfigureContext(std::move(s));
   if (!m.ok()) return fail(m.error());
@@ -384,8 +384,8 @@ std::pair<sdk::Meta, sdk::Diagnostics> ConfigureProviderContext(const Context& c
   s.enable_cache = enable_cache;
   s.cache = cache;
   s.retry_max = *retry_max;
-  s.retry_wait_min = std::chrono::seconds(*wait_min);
-  s.retry_wait_max = std::chrono::seconds(*wait_max);
+  s.retry_wait_min = WaitFromSeconds(*wait_min);
+  s.retry_wait_max = WaitFromSeconds(*wait_max);
   s.retry_disabled = *disabled;
   auto m = ConfigureContext(std::move(s));
   if (!m.ok()) return fail(m.error());
