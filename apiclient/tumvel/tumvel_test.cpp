@@ -1348,6 +1348,38 @@ TEST(TumvelResultsTest, NameLookUpMatchesWholeNamesOnly) {
   EXPECT_NE(p.lines.All().find("GetProperties"), std::string::npos);
 }
 
+// Only the shape of a rule format is checked: "latest" or v and a year-month-day date.
+TEST(TumvelValidationTest, RuleFormats) {
+  for (const auto& [format, ok] : std::vector<std::pair<std::string, bool>>{
+           {"latest", true}, {"v2024-02-12", true}, {"v2024-99-99", true}, {"", true},
+           {"LATEST", false}, {"2024-02-12", false}, {"V2024-02-12", false}, {"v2024-2-12", false},
+           {"v2024-02-12x", false}, {"latest\n", false}}) {
+    SCOPED_TRACE(format);
+    GetRuleTreeRequest r{"prp_1", 1, "", "", "", true, format, std::nullopt};
+    Status st = r.Validate();
+    EXPECT_EQ(st.ok(), ok);
+    if (!ok) {
+      EXPECT_EQ(st.error().Message(), "RuleFormat: must be in a valid format.");
+    }
+  }
+}
+
+// A tree encodes to one text: rule options always as an object, absent behavior options as null,
+// option names sorted.
+TEST(TumvelRecordsTest, RuleTreeEncoding) {
+  RulesUpdate u;
+  u.Rules.Name = "default";
+  RuleBehavior absent, options;
+  absent.Name = "origin";
+  options.Name = "caching";
+  options.Options["zeta"] = 1;
+  options.Options["alpha"] = "x";
+  u.Rules.Behaviors = {absent, options};
+  EXPECT_EQ(json::Marshal(u).value(),
+            R"({"rules":{"behaviors":[{"name":"origin","options":null},{"name":"caching","options":{"alpha":"x",)"
+            R"("zeta":1}}],"name":"default","options":{}}})");
+}
+
 TEST(TumvelResultsTest, RetryAfterAndRuleFormatHeaders) {
   for (const auto& [header, want] : std::vector<std::pair<std::string, int64_t>>{{"30", 30}, {"soon", 0}, {"", 0}}) {
     frame::testing::Platform p;
