@@ -29,6 +29,7 @@ using sdk::Val;
 // Sentinels, matched with Is().
 const Error& ErrEmptyKey();           // "provided key cannot be empty"
 const Error& ErrNotFound();           // "value not found"
+inline const Error& ErrValueNotFound() { return ErrNotFound(); }  // the same sentinel
 const Error& ErrValueShouldBeType();  // "value must be of the specified type"
 const Error& ErrEmptyPath();          // "path cannot be empty"
 // Product code puts it in front of a failed attribute write: Errorf("{}: {}", ErrValueSet(), Text{err}).
@@ -37,6 +38,9 @@ const Error& ErrValueSet();  // "setting property value"
 // Anything that looks up an attribute by key ("origin.0.hostname"): resource data, a resource
 // diff, or a RawConfig.
 using ResourceDataFetcher = sdk::Fetcher;
+// GetChange/HasChange and GetRawConfig: resource data and resource diffs.
+using ResourceChangeFetcher = sdk::Reader;
+using RawConfigGetter = sdk::Reader;
 
 // The configuration as the user wrote it. Its GetOk tells a value written as "", 0 or false
 // apart from one not written: numbers come back as 64-bit integers (read them with

@@ -42,6 +42,7 @@ TEST(GettersTest, StringIntBoolConventions) {
   auto empty = GetStringValue("empty", d);
   ASSERT_FALSE(empty.ok());
   EXPECT_TRUE(Is(empty.error(), ErrNotFound()));
+  EXPECT_TRUE(Is(empty.error(), ErrValueNotFound())) << "one sentinel under both names";
   EXPECT_EQ(empty.error().Message(), "value not found: empty");
 
   auto no_key = GetStringValue("", d);
