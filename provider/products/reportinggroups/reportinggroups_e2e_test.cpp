@@ -209,6 +209,10 @@ TEST_P(ReportingGroupsE2E, CreateNeedsGroupIDAndNumericCPCodes) {
                          R"("contract":{"contract_id":"1-ABC","cp_codes":[{"cp_code_id":"1"}]}}}}})");
   EXPECT_TRUE(no_name.HasError("Missing required argument")) << no_name.Report();
 
+  auto prefix_only = d->Apply(GroupConfig("rg", "1-ABC", "grp_", Codes({"123"})));
+  EXPECT_TRUE(prefix_only.HasError("Invalid Access Group ID")) << prefix_only.Report();
+  EXPECT_TRUE(prefix_only.HasError(R"(Got "grp_": strconv.ParseInt: parsing "": invalid syntax)")) << prefix_only.Report();
+
   auto bad = d->Apply(GroupConfig("rg", "1-ABC", "18385", Codes({"cpc_12x"})));
   EXPECT_TRUE(bad.HasError("Invalid CP Code ID")) << bad.Report();
   EXPECT_TRUE(bad.HasError(R"(Got "cpc_12x")")) << bad.Report();
@@ -411,6 +415,23 @@ TEST_P(ReportingGroupsE2E, DataSourceEdges) {
       EXPECT_EQ(fp_.RequestCount(), before) << "refused before sending";
     }
   }
+  ExpectSigned();
+}
+
+
+// Without a refresh first, the delete meets the 404 itself: it fails and the group stays in state.
+TEST_P(ReportingGroupsE2E, DeletingAVanishedGroupFailsAndKeepsIt) {
+  auto d = NewDriver();
+  const std::string cfg = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->RemoveGroup(GroupID(*d));
+  tfdriver::PlanOptions no_refresh;
+  no_refresh.refresh = false;
+  auto removed = d->Apply("{" + Provider() + "}", no_refresh);
+  EXPECT_FALSE(removed.ok());
+  EXPECT_TRUE(removed.HasError("Unable to delete Reporting Group")) << removed.Report();
+  EXPECT_TRUE(removed.HasError("delete reporting group: API error: ")) << removed.Report();
+  EXPECT_TRUE(d->StateValue(kAddr).has_value());
   ExpectSigned();
 }
 
