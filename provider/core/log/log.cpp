@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <fmt/format.h>
+
 #include "base/text.h"
 
 namespace tivrak::provider::log {
@@ -76,7 +78,11 @@ alog::Level LevelFromEnvironment() {
   for (const Name& n : kNames) {
     if (EqualFold(v, n.name)) return n.level;
   }
-  // Any other setting (OFF, JSON, 1) is read by the toolkit as TRACE.
+  // Any other setting (OFF, JSON, 1) is read by the toolkit as TRACE, and it says so on the
+  // process's standard logger each time it reads it.
+  CurrentWriter()(fmt::format("{} [WARN] TF_LOG value {} is not a log level; using TRACE (levels: TRACE, DEBUG, "
+                              "INFO, WARN, ERROR)\n",
+                              alog::FormatTime(std::chrono::system_clock::now()), Quote(v)));
   return alog::Level::kTrace;
 }
 

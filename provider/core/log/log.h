@@ -45,7 +45,8 @@ inline constexpr std::string_view kDefaultTimeLayout = "2006/01/02 03:04:05";
 void Init();
 
 // The level the host's log setting asks for: TF_LOG as the schema-map toolkit reads it
-// (unset or empty: info; a level name in any case: that level; anything else: trace).
+// (unset or empty: info; a level name in any case: that level; anything else: trace, with a
+// warning line on the process's standard logger).
 alog::Level LevelFromEnvironment();
 
 // A Logger over `hclog` (its implied arguments become fields; an odd one left over is

@@ -89,6 +89,29 @@ TEST_F(LogTest, LevelFollowsTFLog) {
   }
 }
 
+TEST_F(LogTest, SettingThatIsNoLevelIsWarnedAboutWhenALoggerIsMade) {
+  struct Case {
+    const char* tf_log;
+    bool warned;
+  };
+  for (const Case& c : std::vector<Case>{{"OFF", true}, {"JSON", true}, {nullptr, false}, {"", false}, {"Warn", false}}) {
+    SCOPED_TRACE(c.tf_log ? c.tf_log : "(unset)");
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      lines_.clear();
+    }
+    SetTFLog(c.tf_log);
+    Get();
+    if (c.warned) {
+      ASSERT_EQ(Lines().size(), 1u);
+      EXPECT_THAT(Lines()[0], ::testing::MatchesRegex("[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9:]{8} \\[WARN\\] TF_LOG value \"" +
+                                                          std::string(c.tf_log) + "\" is not a log level; using TRACE .*\n"));
+    } else {
+      EXPECT_THAT(Lines(), IsEmpty());
+    }
+  }
+}
+
 TEST_F(LogTest, LevelIsReadWhenTheLoggerIsMade) {
   SetTFLog("error");
   auto quiet = Get();

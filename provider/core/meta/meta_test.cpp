@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 
 #include "apiclient/session/session.h"
 #include "provider/core/log/log.h"
@@ -67,6 +69,10 @@ TEST(MetaTest, CacheIsTheProcessWideOneUnlessSet) {
 }
 
 TEST(MetaTest, LogAddsTheGivenPairOnly) {
+  // Only the lines asked for: a TF_LOG that is no level name would add the toolkit's warning.
+  std::optional<std::string> saved_tf_log;
+  if (const char* v = std::getenv("TF_LOG")) saved_tf_log = v;
+  unsetenv("TF_LOG");
   std::mutex mu;
   std::vector<std::string> lines;
   log::SetWriterForTesting([&](std::string_view l) {
@@ -77,6 +83,7 @@ TEST(MetaTest, LogAddsTheGivenPairOnly) {
   m->Log({"ReportingGroups", "resourceCreate"})->Error("failed");
   m->Log()->Error("plain");
   log::SetWriterForTesting(nullptr);
+  if (saved_tf_log) setenv("TF_LOG", saved_tf_log->c_str(), 1);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_THAT(lines[0], EndsWith("[ERROR] failed: OperationID=op-1 ReportingGroups=resourceCreate\n"));
   EXPECT_THAT(lines[1], EndsWith("[ERROR] plain: OperationID=op-1\n"));
