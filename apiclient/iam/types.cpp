@@ -507,6 +507,8 @@ Status ValidateCIDR(std::string_view value) {
   size_t slash = value.find('/');
   if (slash == std::string_view::npos) return fail();
   const std::string addr(value.substr(0, slash));
+  // inet_pton stops at a NUL, which would let "10.0.0.0\0junk/8" through.
+  if (addr.find('\0') != std::string::npos) return fail();
   const std::string_view bits = value.substr(slash + 1);
   int max;
   if (ParseIPv4(addr)) {

@@ -282,6 +282,10 @@ TEST(ValidationTest, CIDRNotation) {
     ASSERT_FALSE(st.ok()) << bad;
     EXPECT_EQ(st.error().Message(), std::string("invalid CIDR address: ") + bad);
   }
+  // The whole address counts, not only what comes before a NUL byte.
+  for (std::string_view bad : {std::string_view("10.0.0.0\0x/8", 12), std::string_view("::1\0/64", 7)}) {
+    EXPECT_FALSE(ValidateCIDR(bad).ok()) << bad.substr(0, bad.find('\0'));
+  }
 }
 
 }  // namespace
