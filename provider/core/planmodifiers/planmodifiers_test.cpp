@@ -149,6 +149,14 @@ TEST(SetUseStateIfTest, KeepsThePriorSpellingOfEachElement) {
   EXPECT_EQ(Modify(m, unknown_cfg, plan, StrSet({"ctr_1-AB"})).resp.plan_value, plan);
   EXPECT_EQ(Modify(m, plan, plan, Value::Null(Type::Set(Type::String()))).resp.plan_value, plan);
 
+  // A set removed from the configuration stays null: it must not turn into an empty set.
+  Value null_set = Value::Null(Type::Set(Type::String()));
+  Outcome removed = Modify(m, null_set, null_set, StrSet({"ctr_1-AB"}));
+  EXPECT_TRUE(removed.resp.diagnostics.empty());
+  EXPECT_EQ(removed.resp.plan_value, null_set);
+  Value unknown_plan = Value::Unknown(Type::Set(Type::String()));
+  EXPECT_EQ(Modify(m, null_set, unknown_plan, StrSet({"ctr_1-AB"})).resp.plan_value, unknown_plan);
+
   Value partly = Value::Set(Type::String(), {S("1-AB"), kUnkS});
   Outcome bad = Modify(m, partly, partly, StrSet({"ctr_1-AB"}));
   ASSERT_TRUE(bad.resp.diagnostics.HasError());
