@@ -1,4 +1,5 @@
-#include <ini.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,12 +15,55 @@ namespace {
 
 using Sections = std::map<std::string, std::map<std::string, std::string>>;
 
-// Section names and keys are kept as written: matching is case-sensitive.
-int OnIniEntry(void* user, const char* section, const char* name, const char* value) {
-  auto* s = static_cast<Sections*>(user);
-  auto& sec = (*s)[section];
-  if (name != nullptr) sec[name] = value ? value : "";
-  return 1;
+bool IsIniSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::string_view TrimIni(std::string_view s) {
+  while (!s.empty() && IsIniSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsIniSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Cuts a ";" comment that follows white space; a ";" inside a value (secrets may hold one) stays.
+std::string_view CutInlineComment(std::string_view v) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    if (v[i] == ';' && IsIniSpace(v[i - 1])) return TrimIni(v.substr(0, i));
+  }
+  return v;
+}
+
+// Sections, "key = value" (or "key: value") lines, ";" and "#" comment lines. Every line stands
+// on its own: an indented line is a key of its own, never the continuation of the one before, and
+// lines have no length limit. Names are kept as written, so matching is case-sensitive. Gives the
+// number of the first line that is none of these, or 0.
+int ParseIni(std::string_view text, Sections& out) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::string section;
+  int lineno = 0, first_error = 0;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+    ++lineno;
+    line = TrimIni(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      size_t close = line.find(']');
+      if (close == std::string_view::npos) {
+        if (!first_error) first_error = lineno;
+        continue;
+      }
+      section = std::string(TrimIni(line.substr(1, close - 1)));
+      out[section];
+      continue;
+    }
+    size_t sep = line.find_first_of("=:");
+    if (sep == std::string_view::npos || sep == 0) {
+      if (!first_error) first_error = lineno;
+      continue;
+    }
+    out[section][std::string(TrimIni(line.substr(0, sep)))] = std::string(CutInlineComment(TrimIni(line.substr(sep + 1))));
+  }
+  return first_error;
 }
 
 std::string SysErrorText(int err) {
@@ -28,6 +72,25 @@ std::string SysErrorText(int err) {
     t[0] = static_cast<char>(t[0] - 'A' + 'a');
   }
   return t;
+}
+
+Status ReadWholeFile(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Error::New(fmt::format("open {}: {}", path, SysErrorText(errno)));
+  char buf[8192];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return Error::New(fmt::format("read {}: {}", path, SysErrorText(err)));
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return Ok();
 }
 
 std::optional<int> ParseIntField(std::string_view v) {
@@ -85,14 +148,12 @@ Status Config::FromFile(std::string_view path_in, std::string_view section_name)
   auto path = ExpandHomeDir(path_in);
   if (!path.ok()) return Errorf("invalid path: {}", path.error());
 
+  std::string content;
+  if (Status st = ReadWholeFile(*path, content); !st.ok()) return Errorf("{}: {}", ErrLoadingFile, st.error().Message());
   Sections sections;
-  errno = 0;
-  int rc = ini_parse(path->c_str(), &OnIniEntry, &sections);
-  if (rc == -1) {
-    return Errorf("{}: {}", ErrLoadingFile, fmt::format("open {}: {}", *path, SysErrorText(errno ? errno : ENOENT)));
+  if (int line = ParseIni(content, sections); line > 0) {
+    return Errorf("{}: {}", ErrLoadingFile, fmt::format("parse error on line {}", line));
   }
-  if (rc == -2) return Errorf("{}: {}", ErrLoadingFile, "out of memory");
-  if (rc > 0) return Errorf("{}: {}", ErrLoadingFile, fmt::format("parse error on line {}", rc));
 
   auto it = sections.find(std::string(section_name));
   if (it == sections.end()) {

@@ -140,6 +140,39 @@ TEST_F(ConfigTest, FileSections) {
   EXPECT_EQ(st.error().Message(), "invalid path: cannot expand user-specific home dir");
 }
 
+TEST_F(ConfigTest, FileLinesStandOnTheirOwn) {
+  const std::string long_list = "X-" + std::string(300, 'a');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* secret;
+    size_t headers;
+  } cases[] = {
+      // An indented key is a key, not a continuation of the line before it.
+      {"indented", "[default]\n  client_secret = s\n  host = h\n  client_token = t\n  access_token = a\n", "s", 0},
+      {"long line", "[default]\nhost = h\nclient_token = t\nclient_secret = s\naccess_token = a\nheaders_to_sign = " + long_list + "\n", "s", 1},
+      {"comments", "# c\n; c\n[ default ]\nhost = h ; note\nclient_token: t\nclient_secret = s;x\naccess_token = a\r\n", "s;x", 0},
+  };
+  for (const auto& c : cases) {
+    Config cfg;
+    Status st = cfg.FromFile(WriteFile(c.text), "default");
+    ASSERT_TRUE(st.ok()) << c.name << ": " << st.error();
+    EXPECT_EQ(cfg.host, "h") << c.name;
+    EXPECT_EQ(cfg.client_token, "t") << c.name;
+    EXPECT_EQ(cfg.client_secret, c.secret) << c.name;
+    EXPECT_EQ(cfg.access_token, "a") << c.name;
+    EXPECT_EQ(cfg.header_to_sign.size(), c.headers) << c.name;
+  }
+  Config bad;
+  Status st = bad.FromFile(WriteFile("[default]\nhost = h\nnot a pair\n"), "default");
+  ASSERT_FALSE(st.ok());
+  EXPECT_TRUE(Is(st.error(), ErrLoadingFile));
+  EXPECT_EQ(st.error().Message(), "loading config file: parse error on line 3");
+  st = bad.FromFile("/", "default");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Message(), "loading config file: read /: is a directory");
+}
+
 TEST_F(ConfigTest, HomeDirExpansion) {
   setenv("HOME", "/home/tester", 1);
   struct Case {
