@@ -435,6 +435,26 @@ TEST_P(ReportingGroupsE2E, DeletingAVanishedGroupFailsAndKeepsIt) {
   ExpectSigned();
 }
 
+// An update that fails before anything is sent leaves the state as it was, so that a plan
+// without refresh still sees the platform's values.
+TEST_P(ReportingGroupsE2E, UpdateThatFailsBeforeSendingKeepsTheState) {
+  auto d = NewDriver();
+  const std::string cfg = GroupConfig("rg", "ctr_1-ABC", "18385", Codes({"cpc_123"}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const size_t before = fp_.RequestCount();
+  auto bad = d->Apply(GroupConfig("rg2", "ctr_1-ABC", "18385", Codes({"cpc_12x"})));
+  EXPECT_TRUE(bad.HasError("Invalid CP Code ID")) << bad.Report();
+  EXPECT_EQ(bad.Errors().size(), 1u) << bad.Report();
+  for (size_t i = before; i < fp_.Requests().size(); ++i) EXPECT_NE(fp_.Requests()[i].method, "PUT");
+  EXPECT_EQ(d->StateString(kAddr, "reporting_group_name"), "rg");
+  EXPECT_THAT(d->StateAttr(kAddr, "contract.cp_codes")->DebugString(), ::testing::HasSubstr("cpc_123"));
+  tfdriver::PlanOptions no_refresh;
+  no_refresh.refresh = false;
+  auto plan = d->Plan(cfg, no_refresh);
+  EXPECT_TRUE(plan.Empty()) << plan.Report();
+  ExpectSigned();
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ReportingGroupsE2E, ::testing::Values(Mode::kInProcess, Mode::kBinary),
                          [](const auto& info) { return info.param == Mode::kInProcess ? "InProcess" : "Binary"; });
 

@@ -364,6 +364,9 @@ class ReportingGroupsResource final : public meta::Resource {
   void Update(const Context& ctx, const framework::UpdateRequest& req, framework::UpdateResponse* resp) override {
     Diagnostics& diags = resp->diagnostics;
     Debug(ctx, "Updating Reporting Group");
+    // The response starts as the plan. Until the answer is stored, the state must not claim
+    // values the platform does not hold, whichever step fails.
+    resp->state.SetRaw(req.state.Raw());
     ResourceModel plan, state;
     diags.Append(req.plan.Get(&plan));
     if (diags.HasError()) return;
@@ -385,8 +388,6 @@ class ReportingGroupsResource final : public meta::Resource {
     if (!Configured(diags)) return;
     auto updated = client->GetReportingGroups()->UpdateReportingGroup(lctx, std::move(request));
     if (!updated.ok()) {
-      // Nothing changed on the platform, so the state must not claim the planned values.
-      resp->state.SetRaw(req.state.Raw());
       diags.AddError("Unable to update Reporting Group", updated.error().Message());
       return;
     }
