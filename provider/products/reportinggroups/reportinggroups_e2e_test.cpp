@@ -225,6 +225,15 @@ TEST_P(ReportingGroupsE2E, VanishedGroupIsRemovedOnRefresh) {
   auto d = NewDriver();
   const std::string cfg = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
   ASSERT_TRUE(d->Apply(cfg).ok());
+  // Any other failure keeps the group in state.
+  fp_.Expect("GET", "/vemra/v1/reporting-groups/" + std::to_string(GroupID(*d)))
+      .Reply(403, R"({"code":"forbidden","title":"Forbidden"})")
+      .Times(1);
+  auto forbidden = d->Refresh(cfg);
+  EXPECT_TRUE(forbidden.HasError("Unable to read Reporting Group")) << forbidden.Report();
+  EXPECT_TRUE(forbidden.HasError("get reporting group: API error: ")) << forbidden.Report();
+  EXPECT_EQ(d->StateString(kAddr, "reporting_group_name"), "rg");
+
   api_->RemoveGroup(GroupID(*d));
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
