@@ -33,6 +33,8 @@ Builder& Builder::AddQueryParamFunc(const std::string& key, bool condition, cons
 }
 
 Builder& Builder::AddQueryParams(const std::string& key, const std::vector<std::string>& values) {
+  // No values, no key: an empty list must not turn into "key=" in the comma form.
+  if (values.empty()) return *this;
   auto& list = query_[key];
   list.insert(list.end(), values.begin(), values.end());
   return *this;

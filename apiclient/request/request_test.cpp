@@ -42,6 +42,16 @@ TEST(BuilderTest, ListValuesAndCommaForm) {
                    .Build();
   ASSERT_TRUE(comma.ok());
   EXPECT_EQ(comma->url.raw_query, "contractIds=A%2CB&states=ACTIVE%2CEXPIRED");
+
+  // An empty list adds no key at all, in either form, and so no empty key to reject either.
+  for (bool use_comma : {false, true}) {
+    auto b = Builder::NewGet(Ctx(), "/c").AddQueryParams("states", std::vector<std::string>{}).AddQueryParams("", std::vector<std::string>{});
+    b.AddQueryParamsFunc("ids", true, [] { return std::vector<std::string>{}; }).AddQueryParam("a", "1");
+    if (use_comma) b.UseCommaSeparatedQuery();
+    auto r = b.Build();
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->url.raw_query, "a=1") << use_comma;
+  }
 }
 
 struct Named {
