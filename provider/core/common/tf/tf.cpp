@@ -44,6 +44,11 @@ namespace {
   std::abort();
 }
 
+// The collection types as the messages of the product code name them.
+constexpr std::string_view kSetTypeName = "*schema.Set";
+constexpr std::string_view kListTypeName = "[]interface{}";
+constexpr std::string_view kMapTypeName = "map[string]interface{}";
+
 Error NotFound(std::string_view key) { return Errorf("{}: {}", ErrNotFound(), key); }
 
 // Steps 1 and 2 of every getter; `ignore_found` is the boolean getter's rule.
@@ -171,14 +176,14 @@ Result<bool> GetBoolValue(std::string_view key, const ResourceDataFetcher& d) {
 
 Result<sdk::Set> GetSetValue(std::string_view key, const ResourceDataFetcher& d) {
   TIVRAK_ASSIGN_OR_RETURN(Val v, Lookup(key, d));
-  if (v.kind() != Val::Kind::kSet) return detail::TypeError(key, "set");
+  if (v.kind() != Val::Kind::kSet) return detail::TypeError(key, kSetTypeName);
   if (v.AsSet()->Len() == 0) return NotFound(key);
   return *v.AsSet();
 }
 
 Result<std::vector<Val>> GetListValue(std::string_view key, const ResourceDataFetcher& d) {
   TIVRAK_ASSIGN_OR_RETURN(Val v, Lookup(key, d));
-  if (v.kind() != Val::Kind::kList) return detail::TypeError(key, "list");
+  if (v.kind() != Val::Kind::kList) return detail::TypeError(key, kListTypeName);
   return v.List();
 }
 
@@ -188,13 +193,13 @@ Result<std::vector<Val>> GetInterfaceArrayValue(std::string_view key, const Reso
 
 Result<std::map<std::string, Val>> GetMapValue(std::string_view key, const ResourceDataFetcher& d) {
   TIVRAK_ASSIGN_OR_RETURN(Val v, Lookup(key, d));
-  if (v.kind() != Val::Kind::kMap) return detail::TypeError(key, "map");
+  if (v.kind() != Val::Kind::kMap) return detail::TypeError(key, kMapTypeName);
   return v.Map();
 }
 
 Result<std::vector<Val>> GetSetAsListValue(std::string_view key, const ResourceDataFetcher& d) {
   TIVRAK_ASSIGN_OR_RETURN(Val v, Lookup(key, d));
-  if (v.kind() != Val::Kind::kSet) return Errorf("{}: {}, expected set", ErrValueShouldBeType(), key);
+  if (v.kind() != Val::Kind::kSet) return Errorf("{}: {}, expected {}", ErrValueShouldBeType(), key, kSetTypeName);
   return v.AsSet()->List();
 }
 

@@ -60,7 +60,8 @@ RawConfig NewRawConfig(const sdk::Reader& d);
 
 // Typed getters: an empty key gives "provided key cannot be empty: "; an unset value (the
 // toolkit counts "", 0, false and empty collections as unset) gives "value not found: <key>";
-// a value of another kind "value must be of the specified type: <key>, \"<type>\"".
+// a value of another kind "value must be of the specified type: <key>, \"<type>\"" (collections
+// named "*schema.Set", "[]interface{}" and "map[string]interface{}").
 Result<std::string> GetStringValue(std::string_view key, const ResourceDataFetcher& d);
 // The toolkit's integer.
 Result<int64_t> GetIntValue(std::string_view key, const ResourceDataFetcher& d);

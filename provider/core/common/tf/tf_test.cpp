@@ -89,16 +89,20 @@ TEST(GettersTest, Collections) {
   ASSERT_TRUE(set.ok());
   EXPECT_EQ(set->Len(), 2u);
   EXPECT_TRUE(Is(GetSetValue("empty_set", d).error(), ErrNotFound()));
-  EXPECT_EQ(GetSetValue("name", d).error().Message(), "value must be of the specified type: name, \"set\"");
+  EXPECT_EQ(GetSetValue("name", d).error().Message(), "value must be of the specified type: name, \"*schema.Set\"");
 
   auto as_list = GetSetAsListValue("tags", d);
   ASSERT_TRUE(as_list.ok());
   EXPECT_EQ(*as_list, StrSet({"a", "b"}).List());
-  EXPECT_EQ(GetSetAsListValue("list", d).error().Message(), "value must be of the specified type: list, expected set");
+  EXPECT_EQ(GetSetAsListValue("list", d).error().Message(), "value must be of the specified type: list, expected *schema.Set");
 
   EXPECT_EQ(GetListValue("list", d)->size(), 2u);
-  EXPECT_EQ(GetListValue("tags", d).error().Message(), "value must be of the specified type: tags, \"list\"");
+  EXPECT_EQ(GetListValue("tags", d).error().Message(), "value must be of the specified type: tags, \"[]interface{}\"");
   EXPECT_EQ(GetMapValue("attrs", d)->at("k"), Val("v"));
+  EXPECT_EQ(GetMapValue("list", d).error().Message(),
+            "value must be of the specified type: list, \"map[string]interface{}\"");
+  EXPECT_EQ(GetInterfaceArrayValue("attrs", d).error().Message(),
+            "value must be of the specified type: attrs, \"[]interface{}\"");
 
   auto typed = GetTypedListValue<std::string>("list", d);
   ASSERT_TRUE(typed.ok());
