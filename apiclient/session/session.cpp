@@ -123,10 +123,33 @@ std::string MaskSecrets(std::string_view body) {
 
 namespace {
 
-std::string BodyText(const std::shared_ptr<http::Reader>& body) {
-  if (!body) return "";
+// Gives back the bytes a dump read and then the failure that stopped it, so that whoever reads the
+// body next sees the same failure instead of a body that merely looks short.
+class ReplayThenFail final : public http::Reader {
+ public:
+  ReplayThenFail(std::string bytes, Error err) : bytes_(std::move(bytes)), err_(std::move(err)) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (auto r = bytes_.Read(buf, n); !r.ok() || *r > 0) return r;
+    return err_;
+  }
+
+ private:
+  http::BytesReader bytes_;
+  Error err_;
+};
+
+// The body's bytes for a dump. A body that is not held in memory yet is read and put back, so
+// that what is sent or decoded afterwards is unchanged.
+Result<std::string> BodyText(std::shared_ptr<http::Reader>& body) {
+  if (!body) return std::string();
   if (auto* b = dynamic_cast<http::BytesReader*>(body.get())) return std::string(b->Remaining());
-  return "";
+  std::string bytes;
+  if (Status st = http::ReadAllInto(*body, bytes); !st.ok()) {
+    body = std::make_shared<ReplayThenFail>(std::move(bytes), st.error());
+    return st.error();
+  }
+  body = http::MakeBody(bytes);
+  return bytes;
 }
 
 std::string DumpHeaders(const http::Header& header) {
@@ -138,8 +161,8 @@ std::string DumpHeaders(const http::Header& header) {
   return out;
 }
 
-std::string DumpRequest(const http::Request& req) {
-  std::string body = BodyText(req.body);
+Result<std::string> DumpRequest(http::Request& req) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string body, BodyText(req.body));
   std::string out = fmt::format("{} {} HTTP/1.1\r\nHost: {}\r\n", req.method, req.url.RequestUri(), req.url.host);
   if (!body.empty()) out += fmt::format("Content-Length: {}\r\n", body.size());
   out += DumpHeaders(req.header);
@@ -148,11 +171,12 @@ std::string DumpRequest(const http::Request& req) {
   return out;
 }
 
-std::string DumpResponse(const http::Response& resp) {
+Result<std::string> DumpResponse(http::Response& resp) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string body, BodyText(resp.body));
   std::string out = fmt::format("{} {}\r\n", resp.proto, resp.status);
   out += DumpHeaders(resp.header);
   out += "\r\n";
-  out += MaskSecrets(BodyText(resp.body));
+  out += MaskSecrets(body);
   return out;
 }
 
@@ -198,10 +222,22 @@ class SessionImpl final : public Session, public std::enable_shared_from_this<Se
     }
 
     TIVRAK_RETURN_IF_ERROR(Sign(req));
-    if (s_.trace) logger->Debug(DumpRequest(req));
+    if (s_.trace) {
+      if (auto dump = DumpRequest(req); dump.ok()) {
+        logger->Debug(*dump);
+      } else {
+        logger->Error("Failed to dump request", "error", dump.error());
+      }
+    }
 
     TIVRAK_ASSIGN_OR_RETURN(http::Response resp, s_.client->Do(req));
-    if (s_.trace) logger->Debug(DumpResponse(resp));
+    if (s_.trace) {
+      if (auto dump = DumpResponse(resp); dump.ok()) {
+        logger->Debug(*dump);
+      } else {
+        logger->Error("Failed to dump response", "error", dump.error());
+      }
+    }
 
     if (!out) return resp;
     if (resp.status_code < 200 || resp.status_code > 299 || resp.status_code == 204 || resp.status_code == 205) {

@@ -258,6 +258,72 @@ TEST(SessionTest, TraceDumpsMaskSecrets) {
   EXPECT_EQ(MaskSecrets(R"({"a":1})"), R"({"a":1})");
 }
 
+// Hands out its bytes a few at a time, like a body still arriving, and can fail at the end.
+class TrickleReader final : public http::Reader {
+ public:
+  TrickleReader(std::string data, bool fail_at_end) : data_(std::move(data)), fail_(fail_at_end) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (pos_ == data_.size()) {
+      if (fail_) return Error::New("connection lost");
+      return size_t{0};
+    }
+    size_t k = std::min({n, size_t{3}, data_.size() - pos_});
+    data_.copy(buf, k, pos_);
+    pos_ += k;
+    return k;
+  }
+
+ private:
+  std::string data_;
+  bool fail_;
+  size_t pos_ = 0;
+};
+
+class TrickleTransport final : public http::RoundTripper {
+ public:
+  TrickleTransport(std::string body, bool fail) : body_(std::move(body)), fail_(fail) {}
+  Result<http::Response> RoundTrip(http::Request&) override {
+    http::Response r;
+    r.status_code = 200;
+    r.status = "200 OK";
+    r.body = std::make_shared<TrickleReader>(body_, fail_);
+    return r;
+  }
+
+ private:
+  std::string body_;
+  bool fail_;
+};
+
+TEST(SessionTest, TraceDumpOfAStreamedAnswer) {
+  for (bool fail : {false, true}) {
+    Lines lines;
+    auto cfg = std::make_shared<obrisk::Config>();
+    cfg->host = "h.test";
+    auto s = New({WithSigner(cfg), WithLog(lines.Logger()), WithHTTPTracing(true),
+                  WithClient(std::make_shared<http::Client>(std::make_shared<TrickleTransport>(R"({"name":"one"})", fail)))});
+    ASSERT_TRUE(s.ok()) << s.error();
+    auto r = http::NewRequest(Context::Background(), "GET", "/things/1");
+    ASSERT_TRUE(r.ok());
+    Thing t;
+    auto resp = (*s)->Exec(*r, Out(t));
+    std::string all = lines.All();
+    if (!fail) {
+      // The dump shows the whole body and the record is still decoded from it.
+      ASSERT_TRUE(resp.ok()) << resp.error();
+      EXPECT_EQ(t.name, "one");
+      EXPECT_NE(all.find("HTTP/1.1 200 OK\r\n\r\n{\"name\":\"one\"}"), std::string::npos) << all;
+    } else {
+      // A dump that cannot read the body is logged as such; the call goes on, and its own read of
+      // the body meets the same failure rather than a short body.
+      EXPECT_NE(all.find("[ERROR] Failed to dump response: error=connection lost\n"), std::string::npos) << all;
+      ASSERT_FALSE(resp.ok());
+      EXPECT_EQ(resp.error().Message(), "connection lost");
+      EXPECT_EQ(t.name, "");
+    }
+  }
+}
+
 TEST(SessionTest, RetryableLoggerLines) {
   Lines l;
   auto rl = GetRetryableLogger(l.Logger());
