@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "base/crypto.h"
@@ -373,6 +374,30 @@ TEST_F(ServeTest, FallsBackToTCPInThePortRangeWhenNoSocketFits) {
   p.Signal(SIGTERM);
   EXPECT_EQ(p.Wait(), 0);
   EXPECT_TRUE(fs::is_empty(deep));
+}
+
+// Plug-ins started together probe the same first port; each must still end up on one of its own.
+TEST_F(ServeTest, PluginsStartedTogetherShareThePortRange) {
+  fs::path deep = dir_ / std::string(120, 'd');
+  fs::create_directories(deep);
+  std::vector<std::string> env = Env(/*tls=*/false);
+  env[2] = "PLUGIN_UNIX_SOCKET_DIR=" + deep.string();
+  env.push_back("PLUGIN_MIN_PORT=42000");
+  env.push_back("PLUGIN_MAX_PORT=42099");
+  std::vector<std::unique_ptr<Plugin>> plugins;
+  for (int i = 0; i < 6; ++i) plugins.push_back(std::make_unique<Plugin>(env));
+  std::set<std::string> addresses;
+  for (auto& p : plugins) {
+    const std::string line = p->ReadLine();
+    const Handshake h = ParseHandshake(line);
+    EXPECT_EQ(h.network, "tcp") << line << p->Stderr();
+    addresses.insert(h.address);
+  }
+  EXPECT_EQ(addresses.size(), plugins.size());
+  for (auto& p : plugins) {
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(), 0);
+  }
 }
 
 TEST_F(ServeTest, DebugModePrintsTheReattachValueAndStopsOnSigint) {

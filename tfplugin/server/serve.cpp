@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -251,13 +252,14 @@ Result<std::string> UnixSocketPath() {
   return templ;
 }
 
-// The first free port of PLUGIN_MIN_PORT..PLUGIN_MAX_PORT on 127.0.0.1; 0 (any) when both are 0.
-Result<int> TcpPort() {
+// The first free port of PLUGIN_MIN_PORT..PLUGIN_MAX_PORT on 127.0.0.1, not below `from`; 0 (any)
+// when both are 0.
+Result<int> TcpPort(int from) {
   const int min = std::atoi(Env("PLUGIN_MIN_PORT").c_str());
   const int max = std::atoi(Env("PLUGIN_MAX_PORT").c_str());
   if (min > max) return Errorf("PLUGIN_MIN_PORT value of {} is greater than PLUGIN_MAX_PORT value of {}", min, max);
   if (min == 0 && max == 0) return 0;
-  for (int port = min; port <= max; ++port) {
+  for (int port = std::max(min, from); port <= max; ++port) {
     int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0) continue;
     sockaddr_in a{};
@@ -410,14 +412,7 @@ Status Serve(ServeOptions options) {
     listener.grpc_uri = "unix:" + *path;
   } else {
     log->Debug("no unix socket, falling back to TCP", {"error", path.error().Message()});
-    auto port = TcpPort();
-    if (!port.ok()) {
-      finish_signals();
-      return port.error();
-    }
     listener.network = "tcp";
-    listener.address = fmt::format("127.0.0.1:{}", *port);
-    listener.grpc_uri = listener.address;
     listener.selected_port = &tcp_selected;
   }
 
@@ -426,15 +421,33 @@ Status Serve(ServeOptions options) {
   StdioService stdio(latch, /*stop_when_closed=*/!options.debug);
 
   grpc::EnableDefaultHealthCheckService(true);
-  grpc::ServerBuilder builder;
-  builder.AddListeningPort(listener.grpc_uri, creds, listener.selected_port);
-  builder.RegisterService(provider->service());
-  builder.RegisterService(&controller);
-  builder.RegisterService(&stdio);
-  builder.SetMaxReceiveMessageSize(kMaxMessageSize);
-  builder.SetMaxSendMessageSize(kMaxMessageSize);
-  builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
-  std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
+  std::unique_ptr<grpc::Server> server;
+  // A free TCP port can be taken by another plug-in between the probe and gRPC's bind (Terraform
+  // starts several at once): go on with the next one.
+  for (int from = 0;;) {
+    int port = 0;
+    if (listener.network == "tcp") {
+      auto p = TcpPort(from);
+      if (!p.ok()) {
+        finish_signals();
+        return p.error();
+      }
+      port = *p;
+      listener.address = fmt::format("127.0.0.1:{}", port);
+      listener.grpc_uri = listener.address;
+    }
+    grpc::ServerBuilder builder;
+    builder.AddListeningPort(listener.grpc_uri, creds, listener.selected_port);
+    builder.RegisterService(provider->service());
+    builder.RegisterService(&controller);
+    builder.RegisterService(&stdio);
+    builder.SetMaxReceiveMessageSize(kMaxMessageSize);
+    builder.SetMaxSendMessageSize(kMaxMessageSize);
+    builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
+    server = builder.BuildAndStart();
+    if (server || listener.network != "tcp" || port == 0) break;
+    from = port + 1;
+  }
   auto remove_socket = [&] {
     if (listener.network == "unix") ::unlink(listener.address.c_str());
   };
