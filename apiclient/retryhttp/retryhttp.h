@@ -113,7 +113,8 @@ class Client : public std::enable_shared_from_this<Client> {
   Result<http::Response> Head(std::string_view url);
   Result<http::Response> Post(std::string_view url, std::string_view body_type, RawBody body);
   Result<http::Response> PostForm(std::string_view url, const http::Values& data);
-  // A standard HTTP client whose transport runs every request through this client.
+  // A standard HTTP client whose transport runs every request through this client. The new
+  // client shares ownership of this one, so this one must be owned by a shared_ptr (NewClient).
   std::shared_ptr<http::Client> StandardClient();
 
  private:

@@ -36,6 +36,9 @@ template <typename T>
 JsonIn In(const T& record) {
   return JsonIn{[&record]() { return json::Marshal(record); }};
 }
+// A temporary would be gone before the body is encoded.
+template <typename T>
+JsonIn In(const T&& record) = delete;
 template <typename T>
 JsonOut Out(T& record) {
   return JsonOut{[&record](std::string_view text) { return json::Unmarshal(text, record); }};
