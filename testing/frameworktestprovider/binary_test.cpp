@@ -61,6 +61,7 @@ TEST_F(FrameworkBinaryTest, CreatePlanUpdateReplaceImportInvokeDestroy) {
   auto d = Make();
   auto create = d->Apply(Config("one", "eu"));
   ASSERT_TRUE(create.ok()) << create.Report();
+  ASSERT_NE(create.FindChange("fwtest_widget.w"), nullptr) << create.Report();
   EXPECT_EQ(create.FindChange("fwtest_widget.w")->action, tfdriver::Action::kCreate);
   EXPECT_EQ(d->StateString("fwtest_widget.w", "owner"), "usr_bob");
   EXPECT_EQ(Saved()->Count("eu"), 1u);
@@ -83,6 +84,7 @@ TEST_F(FrameworkBinaryTest, CreatePlanUpdateReplaceImportInvokeDestroy) {
   std::string old_id = d->StateString("fwtest_widget.w", "id");
   auto replace = d->Apply(Config("two", "us", "30m"));
   ASSERT_TRUE(replace.ok()) << replace.Report();
+  ASSERT_NE(replace.FindChange("fwtest_widget.w"), nullptr) << replace.Report();
   EXPECT_EQ(replace.FindChange("fwtest_widget.w")->action, tfdriver::Action::kDeleteThenCreate);
   std::string id = d->StateString("fwtest_widget.w", "id");
   EXPECT_NE(id, old_id);

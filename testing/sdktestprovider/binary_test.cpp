@@ -66,6 +66,7 @@ TEST_F(SdkBinaryTest, CreateEmptyPlanUpdateReplaceDestroy) {
   auto d = Make();
   auto r = d->Apply(kV1);
   ASSERT_TRUE(r.ok()) << r.Report();
+  ASSERT_NE(r.FindChange("tivrak_sdk_thing.a"), nullptr) << r.Report();
   EXPECT_EQ(r.FindChange("tivrak_sdk_thing.a")->action, Action::kCreate);
   EXPECT_EQ(d->StateString("tivrak_sdk_thing.a", "group_id"), "grp_7");
   EXPECT_EQ(Things(), 1u);
@@ -78,6 +79,7 @@ TEST_F(SdkBinaryTest, CreateEmptyPlanUpdateReplaceDestroy) {
 
   r = d->Apply(kV2);
   ASSERT_TRUE(r.ok()) << r.Report();
+  ASSERT_NE(r.FindChange("tivrak_sdk_thing.a"), nullptr) << r.Report();
   EXPECT_EQ(r.FindChange("tivrak_sdk_thing.a")->action, Action::kUpdate);
   EXPECT_EQ(d->StateString("tivrak_sdk_thing.a", "id"), id);
   EXPECT_EQ(d->StateString("tivrak_sdk_thing.a", "rule[1].rule_id"), "r53");
@@ -86,6 +88,7 @@ TEST_F(SdkBinaryTest, CreateEmptyPlanUpdateReplaceDestroy) {
 
   r = d->Apply(kV3);
   ASSERT_TRUE(r.ok()) << r.Report();
+  ASSERT_NE(r.FindChange("tivrak_sdk_thing.a"), nullptr) << r.Report();
   EXPECT_EQ(r.FindChange("tivrak_sdk_thing.a")->action, Action::kDeleteThenCreate);
   EXPECT_NE(d->StateString("tivrak_sdk_thing.a", "id"), id);
   auto after_replace = d->Plan(kV3);
