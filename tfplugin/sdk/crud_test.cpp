@@ -171,6 +171,32 @@ TEST(CrudTest, UpdateChangeQueries) {
   EXPECT_THAT(got, ElementsAre(true, false, true, false, true));
 }
 
+TEST(CrudTest, StateFuncAttributeReadsAsStoredUnlessItChanges) {
+  // Stored "ctr_1"; the user writes "1" (same after normalising) or "2" (a real change).
+  struct Case {
+    const char* contract;
+    bool changed;
+    const char* get;
+  } cases[] = {{"1", false, "ctr_1"}, {"ctr_1", false, "ctr_1"}, {"2", true, "2"}};
+  for (const auto& c : cases) {
+    Resource r = Thing();
+    bool changed = !c.changed;
+    std::string got;
+    r.update = [&](const Context&, ResourceData& d, const Meta&) {
+      changed = d.HasChange("contract");
+      got = d.Get("contract").String();
+      return NoDiags();
+    };
+    OneResource t(r);
+    value::Value prior = t.J(R"({"id":"1","name":"a","contract":"ctr_1","rule":[]})");
+    value::Value cfg = t.J(std::string(R"({"name":"b","rule":[],"contract":")") + c.contract + "\"}");
+    auto plan = t.Plan(prior, cfg);
+    t.Apply(prior, plan.planned_state, cfg);
+    EXPECT_EQ(changed, c.changed) << c.contract;
+    EXPECT_EQ(got, c.get) << c.contract;
+  }
+}
+
 TEST(CrudTest, FailedUpdateCommitsPlanUnlessPartial) {
   auto committed = UpdateWith([](const Context&, ResourceData&, const Meta&) { return DiagFromErr(Error::New("x")); });
   EXPECT_EQ(committed.resp.new_state.GetAttr("name").AsString(), "b");

@@ -42,8 +42,10 @@ Val Layers::GetNew(std::string_view key) const {
   if (!schema().count(top)) return Val();
   Val tree(std::map<std::string, Val>{{top, NewAttr(top)}});
   Found f = Lookup(tree, schema(), key);
-  // Resource code sees the configured text of an attribute the state stores normalised.
-  if (f.schema && f.schema->state_func && !written.count(top) && !cfg.IsNil() && !fallback_to_old) {
+  // Resource code sees the configured text of an attribute the state stores normalised, but only
+  // where the plan changes it: an unchanged value reads as stored, so HasChange stays false.
+  if (f.schema && f.schema->state_func && !written.count(top) && !cfg.IsNil() && !fallback_to_old &&
+      (old.IsNil() || Lookup(old, schema(), key).value != f.value)) {
     Found c = Lookup(cfg, schema(), key);
     if (c.exists && !c.value.IsUnknown()) return Materialise(c.value, *f.schema);
   }
