@@ -1,5 +1,6 @@
 #include "testing/faultyprovider/faulty_provider.h"
 
+#include <cstdlib>
 #include <random>
 #include <thread>
 #include <utility>
@@ -54,6 +55,21 @@ constexpr FaultInfo kFaults[] = {
     {Fault::kDataNull, "data_null"},
     {Fault::kDataUnknown, "data_unknown"},
     {Fault::kSchemaInvalid, "schema_invalid"},
+    {Fault::kPlanNull, "plan_null"},
+    {Fault::kUpdateChangesConfigured, "update_changes_configured"},
+    {Fault::kApplyWrongType, "apply_wrong_type"},
+    {Fault::kApplyNullLegacy, "apply_null_legacy"},
+    {Fault::kApplyCrash, "apply_crash"},
+    {Fault::kRefreshWriteOnly, "refresh_write_only"},
+    {Fault::kRefreshDeferred, "refresh_deferred"},
+    {Fault::kUpgradeWrongType, "upgrade_wrong_type"},
+    {Fault::kUpgradeWriteOnly, "upgrade_write_only"},
+    {Fault::kImportMultiple, "import_multiple"},
+    {Fault::kImportNull, "import_null"},
+    {Fault::kImportWriteOnly, "import_write_only"},
+    {Fault::kImportDeferred, "import_deferred"},
+    {Fault::kDataWrongType, "data_wrong_type"},
+    {Fault::kDataDeferred, "data_deferred"},
 };
 
 value::Attribute Attr(std::string name, Type t, bool required, bool optional, bool computed) {
@@ -210,7 +226,12 @@ server::UpgradeResourceStateResponse FaultyProvider::UpgradeResourceState(const 
     }
     r.upgraded_state = *cur;
   }
-  if (options_.fault == Fault::kUpgradeUnknown) r.upgraded_state = r.upgraded_state.WithAttr("id", Value::Unknown(Type::String()));
+  switch (options_.fault) {
+    case Fault::kUpgradeUnknown: r.upgraded_state = r.upgraded_state.WithAttr("id", Value::Unknown(Type::String())); break;
+    case Fault::kUpgradeWrongType: r.upgraded_state = r.upgraded_state.WithAttr("name", Value::Int(7)); break;
+    case Fault::kUpgradeWriteOnly: r.upgraded_state = r.upgraded_state.WithAttr("secret", Value::String("s3")); break;
+    default: break;
+  }
   return r;
 }
 
@@ -225,6 +246,8 @@ server::ReadResourceResponse FaultyProvider::ReadResource(const Context&, const 
     case Fault::kRefreshUnknown: r.new_state = r.new_state.WithAttr("digest", Value::Unknown(Type::String())); break;
     case Fault::kRefreshWrongType: r.new_state = r.new_state.WithAttr("name", Value::Int(7)); break;
     case Fault::kImportGone: r.new_state = Value::Null(ThingType()); break;
+    case Fault::kRefreshWriteOnly: r.new_state = r.new_state.WithAttr("secret", Value::String("s3")); break;
+    case Fault::kRefreshDeferred: r.deferred = server::Deferred{server::DeferredReason::kResourceConfigUnknown}; break;
     default: break;
   }
   return r;
@@ -272,6 +295,10 @@ server::PlanResourceChangeResponse FaultyProvider::PlanResourceChange(const Cont
       p = p.WithAttr("labels", Value::Map(Type::String(), {{"added", Value::String("by provider")}}));
       break;
     case Fault::kPlanWrongType: p = p.WithAttr("size", Value::String("big")); break;
+    case Fault::kPlanNull: p = Value::Null(ThingType()); break;
+    case Fault::kUpdateChangesConfigured:
+      if (!create) p = p.WithAttr("name", Value::String(Str(name) + "-x"));
+      break;
     case Fault::kPlanUnknownBlock: p = p.WithAttr("rule", Value::Unknown(Type::List(RuleType()))); break;
     case Fault::kPlanDropsBlock: p = p.WithAttr("rule", Value::List(RuleType(), {})); break;
     case Fault::kPlanWriteOnly: p = p.WithAttr("secret", req.config.GetAttr("secret")); break;
@@ -339,6 +366,12 @@ server::ApplyResourceChangeResponse FaultyProvider::ApplyResourceChange(const Co
     case Fault::kApplyDiffers: v = v.WithAttr("name", Value::String(name + "-x")); break;
     case Fault::kApplyLeavesUnknown: v = v.WithAttr("digest", Value::Unknown(Type::String())); break;
     case Fault::kApplyNull: v = Value::Null(ThingType()); break;
+    case Fault::kApplyNullLegacy:
+      v = Value::Null(ThingType());
+      r.legacy_type_system = true;
+      break;
+    case Fault::kApplyWrongType: v = v.WithAttr("name", Value::Int(7)); break;
+    case Fault::kApplyCrash: std::abort();
     case Fault::kApplyWriteOnly: v = v.WithAttr("secret", req.config.GetAttr("secret")); break;
     default:
       break;
@@ -350,12 +383,20 @@ server::ApplyResourceChangeResponse FaultyProvider::ApplyResourceChange(const Co
 server::ImportResourceStateResponse FaultyProvider::ImportResourceState(const Context&,
                                                                         const server::ImportResourceStateRequest& req) {
   server::ImportResourceStateResponse r;
-  if (options_.fault == Fault::kImportNothing) return r;
+  const Fault f = options_.fault;
+  if (f == Fault::kImportNothing) return r;
+  if (f == Fault::kImportDeferred) {
+    r.deferred = server::Deferred{server::DeferredReason::kResourceConfigUnknown};
+    return r;
+  }
   server::ImportedResource im;
-  im.type_name = options_.fault == Fault::kImportNoType ? "" : req.type_name;
+  im.type_name = f == Fault::kImportNoType ? "" : req.type_name;
   Value found = Found(req.id);
   im.state = found.WithAttr("digest", Value::Null(Type::String()));  // filled in by the read
+  if (f == Fault::kImportNull) im.state = Value::Null(ThingType());
+  if (f == Fault::kImportWriteOnly) im.state = im.state.WithAttr("secret", Value::String("s3"));
   im.private_ = "p:" + req.id;
+  if (f == Fault::kImportMultiple) r.imported_resources.push_back(im);
   r.imported_resources.push_back(std::move(im));
   return r;
 }
@@ -365,6 +406,8 @@ server::ReadDataSourceResponse FaultyProvider::ReadDataSource(const Context&, co
   r.state = req.config.WithAttr("value", Value::String("v-" + Str(req.config.GetAttr("name"))));
   if (options_.fault == Fault::kDataNull) r.state = Value::Null(value::ImpliedType(InfoBlock()));
   if (options_.fault == Fault::kDataUnknown) r.state = req.config.WithAttr("value", Value::Unknown(Type::String()));
+  if (options_.fault == Fault::kDataWrongType) r.state = req.config.WithAttr("value", Value::Int(7));
+  if (options_.fault == Fault::kDataDeferred) r.deferred = server::Deferred{server::DeferredReason::kResourceConfigUnknown};
   return r;
 }
 

@@ -51,6 +51,21 @@ enum class Fault {
   kDataNull,                // ReadDataSource answers null
   kDataUnknown,             // ReadDataSource leaves value unknown
   kSchemaInvalid,           // an attribute that is neither required, optional nor computed
+  kPlanNull,                // a create planned as a null object
+  kUpdateChangesConfigured, // an update plans a name that is neither the configured nor the prior one
+  kApplyWrongType,          // the applied name is a number
+  kApplyNullLegacy,         // create answered with a null object, legacy_type_system set
+  kApplyCrash,              // the process dies during apply (only through the plug-in binary)
+  kRefreshWriteOnly,        // ReadResource returns the write-only secret
+  kRefreshDeferred,         // ReadResource defers although deferrals are not allowed
+  kUpgradeWrongType,        // UpgradeResourceState answers a number for the name
+  kUpgradeWriteOnly,        // UpgradeResourceState returns the write-only secret
+  kImportMultiple,          // ImportResourceState answers two objects
+  kImportNull,              // ImportResourceState answers an object with a null state
+  kImportWriteOnly,         // the imported object carries the write-only secret
+  kImportDeferred,          // ImportResourceState defers although deferrals are not allowed
+  kDataWrongType,           // ReadDataSource answers a number for value
+  kDataDeferred,            // ReadDataSource defers although deferrals are not allowed
 };
 
 // "none", "plan_drops_configured", ...: the names the plug-in binary reads from FAULTY_FAULT.

@@ -51,6 +51,17 @@ Scenario Plan(const char* cfg) {
 Scenario Destroy(const char* cfg) {
   return [cfg](Driver& d) { return d.Destroy(cfg); };
 }
+// The stored object claims a schema version newer than the provider's.
+Scenario NewerState(const char* cfg) {
+  return [cfg](Driver& d) {
+    if (const tfdriver::ObjectState* o = d.state().Find("faulty_thing.a")) {
+      tfdriver::ObjectState newer = *o;
+      newer.schema_version = 2;
+      d.state().Set(newer);
+    }
+    return d.Plan(cfg);
+  };
+}
 Scenario Import(const char* cfg) {
   return [cfg](Driver& d) { return d.Import(cfg, "faulty_thing.a", "alpha"); };
 }
@@ -79,7 +90,14 @@ std::vector<Row> Rows() {
       {Fault::kPlanUnknownBlock, Apply(kThing), plan,
        prefix + "rule: attribute representing nested block must not be unknown itself"},
       {Fault::kPlanDropsBlock, Apply(kThing), plan, prefix + "rule: block count in plan (0) disagrees with count in config (1)"},
-      {Fault::kPlanWriteOnly, Apply(kThing), plan, prefix + "secret: planned value for write-only attribute is not null"},
+      // Write-only values are checked before anything else in the plan.
+      {Fault::kPlanWriteOnly, Apply(kThing), plan,
+       "returned a value for the write-only attribute \"faulty_thing.a.secret\" during planning"},
+      {Fault::kPlanNull, Apply(kBare), plan,
+       "planned an invalid value for faulty_thing.a: planned for absence but config wants existence"},
+      {Fault::kUpdateChangesConfigured, After(kBare, Apply(kRenamed)), plan,
+       prefix + "name: planned value cty.StringVal(\"beta-x\") does not match config value cty.StringVal(\"beta\") "
+                "nor prior value cty.StringVal(\"alpha\")"},
       {Fault::kPlanDeferred, Apply(kBare), "Provider deferred changes when Terraform did not allow deferrals",
        "signaled a deferred action for faulty_thing.a"},
       {Fault::kPlanLegacyDiffers, Apply(kBare), "",
@@ -98,6 +116,11 @@ std::vector<Row> Rows() {
       // Terraform compares with the plan first, so a null answer to a create reads as a vanished object.
       {Fault::kApplyNull, Apply(kBare), "Provider produced inconsistent result after apply",
        "produced an unexpected new value: Root object was present, but now absent"},
+      {Fault::kApplyWrongType, Apply(kBare), "Provider produced invalid object",
+       "produced an invalid value after apply for faulty_thing.a.name: string required", true},
+      // With the comparison relaxed to a warning, the null answer itself is what Terraform rejects.
+      {Fault::kApplyNullLegacy, Apply(kBare), "Provider returned invalid result object after apply",
+       "After applying a Create plan, the provider returned a null object for faulty_thing.a"},
       {Fault::kApplyWriteOnly, Apply(kThing), "Provider produced invalid object",
        "returned a value for the write-only attribute \"faulty_thing.a.secret\" after apply"},
       {Fault::kDeleteNonNull, After(kBare, Destroy(kBare)), "Provider returned invalid result object after apply",
@@ -106,7 +129,17 @@ std::vector<Row> Rows() {
       {Fault::kPlanNonceInMemory, Apply(kBare), "Provider produced inconsistent final plan",
        "produced an invalid new value for .digest: was cty.StringVal(\"n"},
       {Fault::kRefreshUnknown, After(kBare, Plan(kBare)), "Provider produced invalid object",
-       "returned a value for faulty_thing.a during refresh that is not wholly known"},
+       "planned an invalid value for faulty_thing.a during refresh: The returned state contains unknown values"},
+      {Fault::kRefreshWriteOnly, After(kBare, Plan(kBare)), "Provider produced invalid object",
+       "returned a value for the write-only attribute \"faulty_thing.a.secret\" during refresh"},
+      {Fault::kRefreshDeferred, After(kBare, Plan(kBare)), "Provider deferred changes when Terraform did not allow deferrals",
+       "signaled a deferred action for faulty_thing.a"},
+      {Fault::kUpgradeWrongType, After(kBare, Plan(kBare)), "Invalid resource state upgrade",
+       "but produced an invalid result: .name: string required", true},
+      {Fault::kUpgradeWriteOnly, After(kBare, Plan(kBare)), "Invalid resource state upgrade",
+       "but produced an invalid result: the write-only attribute \"secret\" is not null"},
+      {Fault::kNone, After(kBare, NewerState(kBare)), "Resource instance managed by newer provider version",
+       "The current state of faulty_thing.a was created by a newer provider version than is currently selected"},
       {Fault::kRefreshWrongType, After(kBare, Plan(kBare)), "Provider produced invalid object",
        "planned an invalid value for faulty_thing.a during refresh: .name: string required", true},
       {Fault::kUpgradeUnknown, After(kBare, Plan(kBare)), "Invalid resource state upgrade",
@@ -114,11 +147,22 @@ std::vector<Row> Rows() {
       {Fault::kImportNothing, Import(kBare), "Import returned no resources", "the provider returned no instance states"},
       // Our adapter refuses to encode an object of no type, so only the direct mode sees it.
       {Fault::kImportNoType, Import(kBare), "Provider produced invalid object", "the provider didn't set type name", true},
+      {Fault::kImportMultiple, Import(kBare), "Multiple import states not supported",
+       "the provider returned multiple resource instance states"},
+      {Fault::kImportNull, Import(kBare), "Import returned null resource", "the provider returned an instance with no state"},
+      {Fault::kImportWriteOnly, Import(kBare), "Import returned a non-null value for a write-only attribute",
+       "the provider returned a value for a write-only attribute"},
+      {Fault::kImportDeferred, Import(kBare), "Provider deferred changes when Terraform did not allow deferrals",
+       "signaled a deferred action for faulty_thing.a"},
       {Fault::kImportGone, Import(kBare), "Cannot import non-existent remote object",
        "the provider detected that no object exists with the given id"},
       {Fault::kDataNull, Plan(kData), "Provider produced null object", "produced a null value for data.faulty_info.i"},
       {Fault::kDataUnknown, Plan(kData), "Provider produced invalid object",
        "produced a value for data.faulty_info.i that is not wholly known"},
+      {Fault::kDataWrongType, Plan(kData), "Provider produced invalid object",
+       "produced an invalid value for data.faulty_info.i.value: string required", true},
+      {Fault::kDataDeferred, Plan(kData), "Provider deferred changes when Terraform did not allow deferrals",
+       "signaled a deferred action for data.faulty_info.i"},
       {Fault::kSchemaInvalid, Plan(kBare), "Failed to load plugin schemas", "loose: must set Optional, Required or Computed"},
   };
 }

@@ -655,6 +655,14 @@ struct Walk {
     }
     Type t = value::ImpliedType(sc->block);
     Value v = resp.new_state.type().IsDynamic() && resp.new_state.IsNull() ? Value::Null(t) : resp.new_state;
+    if (!v.IsWhollyKnown()) {
+      auto unknown = UnknownPaths(v);
+      Error("Provider produced invalid object",
+            fmt::format("Provider {} planned an invalid value for {} during refresh: The returned state contains unknown "
+                        "values.{}", QuoteJson(Addr()), address, kBug),
+            address, unknown[0].ToAttributePath());
+      return std::nullopt;
+    }
     auto conf = TestConformance(v, t);
     for (const auto& e : conf) {
       Error("Provider produced invalid object",
@@ -666,14 +674,6 @@ struct Walk {
     v = NormalizeNullBlocks(sc->block, v, &changed);
     if (changed) {
       Legacy(fmt::format("Provider {} produced an invalid new value containing null blocks for {} during refresh", QuoteJson(Addr()), QuoteJson(address)));
-    }
-    if (!v.IsWhollyKnown()) {
-      auto unknown = UnknownPaths(v);
-      Error("Provider produced invalid object",
-            fmt::format("Provider {} returned a value for {} during refresh that is not wholly known: The returned state "
-                        "contains unknown values (first at {}).{}", QuoteJson(Addr()), address, unknown[0].ToString(), kBug),
-            address, unknown[0].ToAttributePath());
-      return std::nullopt;
     }
     for (const auto& wo : NonNullWriteOnly(sc->block, v)) {
       Error("Provider produced invalid object",
@@ -811,34 +811,10 @@ struct Walk {
     return true;
   }
 
-  // Conformance, AssertPlanValid and write-only checks of a planned value.
+  // Terraform's checks of a planned value, in its order: write-only attributes null, conformance
+  // to the schema type, then AssertPlanValid.
   bool PlanChecks(const value::Block& block, const Type& t, const Value& prior, const Value& config, const Value& planned,
                   bool legacy, const std::string& address) {
-    auto conf = TestConformance(planned, t);
-    for (const auto& e : conf) {
-      Error("Provider produced invalid plan",
-            fmt::format("Provider {} planned an invalid value for {}.{}", QuoteJson(Addr()), e.Prefixed(address), kBug),
-            address, e.path.ToAttributePath());
-    }
-    if (!conf.empty()) return false;
-    auto errs = AssertPlanValid(block, prior, config, planned);
-    if (!errs.empty()) {
-      if (legacy) {
-        std::string text = fmt::format(
-            "Provider {} produced an invalid plan for {}, but we are tolerating it because it is using the legacy plugin "
-            "SDK.\n    The following problems may be the cause of any confusing errors from downstream operations:",
-            QuoteJson(Addr()), address);
-        for (const auto& e : errs) text += "\n      - " + e.Text();
-        Legacy(text);
-      } else {
-        for (const auto& e : errs) {
-          Error("Provider produced invalid plan",
-                fmt::format("Provider {} planned an invalid value for {}.{}", QuoteJson(Addr()), e.Prefixed(address), kBug),
-                address, e.path.ToAttributePath());
-        }
-        return false;
-      }
-    }
     auto wo = NonNullWriteOnly(block, planned);
     for (const auto& path : wo) {
       Error("Provider produced invalid plan",
@@ -847,7 +823,31 @@ struct Walk {
                         "reported in the provider's own issue tracker.", QuoteJson(Addr()), address, path.ToString()),
             address, path.ToAttributePath());
     }
-    return wo.empty();
+    if (!wo.empty()) return false;
+    auto conf = TestConformance(planned, t);
+    for (const auto& e : conf) {
+      Error("Provider produced invalid plan",
+            fmt::format("Provider {} planned an invalid value for {}.{}", QuoteJson(Addr()), e.Prefixed(address), kBug),
+            address, e.path.ToAttributePath());
+    }
+    if (!conf.empty()) return false;
+    auto errs = AssertPlanValid(block, prior, config, planned);
+    if (errs.empty()) return true;
+    if (legacy) {
+      std::string text = fmt::format(
+          "Provider {} produced an invalid plan for {}, but we are tolerating it because it is using the legacy plugin "
+          "SDK.\n    The following problems may be the cause of any confusing errors from downstream operations:",
+          QuoteJson(Addr()), address);
+      for (const auto& e : errs) text += "\n      - " + e.Text();
+      Legacy(text);
+      return true;
+    }
+    for (const auto& e : errs) {
+      Error("Provider produced invalid plan",
+            fmt::format("Provider {} planned an invalid value for {}.{}", QuoteJson(Addr()), e.Prefixed(address), kBug),
+            address, e.path.ToAttributePath());
+    }
+    return false;
   }
 
   // PlanResourceChange for a destroy when the provider asked for it; Terraform plans it
