@@ -227,6 +227,18 @@ TEST(FaultTest, WrongTypesFailToDecodeOverTheWire) {
   EXPECT_EQ(d.state().Find("faulty_thing.a"), nullptr) << r.Report();
 }
 
+// A plug-in that dies mid-call is a gRPC failure, which Terraform reports as its own diagnostic.
+TEST(FaultTest, APluginThatDiesDidNotRespond) {
+  Driver d(FAULTY_BINARY, Opts(false));
+  d.Env("FAULTY_FAULT", std::string(FaultName(Fault::kApplyCrash)));
+  RunResult r = d.Apply(kBare);
+  EXPECT_TRUE(r.HasError("failed to respond to the ApplyResourceChange call")) << r.Report();
+  bool summary = false;
+  for (const auto& p : r.Errors()) summary |= p.summary == "Plugin did not respond";
+  EXPECT_TRUE(summary) << r.Report();
+  EXPECT_EQ(d.state().Find("faulty_thing.a"), nullptr);
+}
+
 TEST(FaultTest, RowsThroughTheRealPlugin) {
   for (Fault f : {Fault::kApplyDiffers, Fault::kPlanNonceInMemory}) {
     Driver d(FAULTY_BINARY, Opts(false));

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,9 +20,25 @@ using value::Value;
 
 namespace {
 
-// Terraform's diagnostics for a failed RPC (its grpc_error.go).
+// Status codes as the other side's gRPC library names them in "rpc error: code = ..." texts.
+std::string_view CodeName(int code) {
+  static constexpr std::string_view kNames[] = {
+      "OK",       "Canceled",   "Unknown",  "InvalidArgument", "DeadlineExceeded", "NotFound",
+      "AlreadyExists", "PermissionDenied", "ResourceExhausted", "FailedPrecondition", "Aborted",
+      "OutOfRange", "Unimplemented", "Internal", "Unavailable", "DataLoss", "Unauthenticated"};
+  if (code >= 0 && code < static_cast<int>(std::size(kNames))) return kNames[code];
+  return {};
+}
+
 value::Diagnostic RpcError(const grpc::Status& st, std::string_view rpc) {
-  switch (st.error_code()) {
+  return RpcFailure(static_cast<int>(st.error_code()), st.error_message(), rpc);
+}
+
+}  // namespace
+
+// Terraform's diagnostics for a failed RPC (its grpc_error.go).
+value::Diagnostic RpcFailure(int code, std::string_view message, std::string_view rpc) {
+  switch (static_cast<grpc::StatusCode>(code)) {
     case grpc::StatusCode::UNAVAILABLE:
       return value::Diagnostic::Error("Plugin did not respond",
                                       fmt::format("The plugin encountered an error, and failed to respond to the {} call. "
@@ -31,12 +48,17 @@ value::Diagnostic RpcError(const grpc::Status& st, std::string_view rpc) {
     case grpc::StatusCode::UNIMPLEMENTED:
       return value::Diagnostic::Error("Unsupported plugin method",
                                       fmt::format("The {} method is not supported by this plugin.", rpc));
-    default:
+    default: {
+      std::string_view name = CodeName(code);
+      std::string code_text = name.empty() ? fmt::format("Code({})", code) : std::string(name);
       return value::Diagnostic::Error(
           "Plugin error", fmt::format("The plugin returned an unexpected error from {}: rpc error: code = {} desc = {}",
-                                      rpc, static_cast<int>(st.error_code()), st.error_message()));
+                                      rpc, code_text, message));
+    }
   }
 }
+
+namespace {
 
 struct Types {
   Type provider;

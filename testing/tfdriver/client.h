@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/clock.h"
 #include "tfplugin/server/provider.h"
@@ -17,6 +18,10 @@ namespace tivrak::tfdriver {
 
 namespace server = tfplugin::server;
 namespace value = tfplugin::value;
+
+// The diagnostic Terraform shows for an RPC that ended with gRPC status `code` (a
+// grpc::StatusCode value) and `message`.
+value::Diagnostic RpcFailure(int code, std::string_view message, std::string_view rpc);
 
 class GrpcClient final : public server::ProviderServer {
  public:

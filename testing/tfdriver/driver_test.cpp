@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/faultyprovider/faulty_provider.h"
+#include "testing/tfdriver/client.h"
 #include "testing/tfdriver/process.h"
 
 namespace tivrak::tfdriver {
@@ -273,6 +274,25 @@ TEST(HandshakeTest, ParsesAndRejectsAsGoPluginDoes) {
     auto r = ParseHandshake(b.line);
     ASSERT_FALSE(r.ok()) << b.line;
     EXPECT_THAT(r.error().Message(), ::testing::HasSubstr(b.want)) << b.line;
+  }
+}
+
+TEST(RpcFailureTest, StatusCodesBecomeTerraformsDiagnostics) {
+  struct Row {
+    int code;
+    const char* summary;
+    const char* detail;
+  };
+  for (const Row& r : {Row{14, "Plugin did not respond", "failed to respond to the ReadResource call"},
+                       Row{1, "Request cancelled", "The ReadResource request was cancelled."},
+                       Row{12, "Unsupported plugin method", "The ReadResource method is not supported by this plugin."},
+                       Row{8, "Plugin error", "from ReadResource: rpc error: code = ResourceExhausted desc = too big"},
+                       Row{13, "Plugin error", "rpc error: code = Internal desc = too big"},
+                       Row{99, "Plugin error", "rpc error: code = Code(99) desc = too big"}}) {
+    value::Diagnostic d = RpcFailure(r.code, "too big", "ReadResource");
+    EXPECT_EQ(d.severity, value::Severity::kError);
+    EXPECT_EQ(d.summary, r.summary) << r.code;
+    EXPECT_THAT(d.detail, ::testing::HasSubstr(r.detail)) << r.code;
   }
 }
 
