@@ -364,8 +364,13 @@ TEST(SchemaTest, ProtocolSchemaAndCapabilities) {
                     .attributes = {StringAttribute("id").Computed().Description("ID").MarkdownDescription("The `id`."),
                                    SetNestedAttribute("tags", {StringAttribute("k").Required()}).Optional().Sensitive(),
                                    StringAttribute("old").Optional().Deprecated("Use id.")},
-                    .blocks = {TimeoutsBlock({.create = true})}};
+                    .blocks = {TimeoutsBlock({.create = true}),
+                               ListNestedBlock("legacy", {StringAttribute("x").Optional()}).Deprecated("Gone soon.")}};
   def->resources.push_back(r);
+  FuncDataSource d;
+  d.schema = Schema{.deprecation_message = "Use test_other instead.",
+                    .attributes = {StringAttribute("name").Optional()}};
+  def->data_sources.push_back(d);
   Provider p(def);
   auto resp = p.GetProviderSchema(Ctx(), {});
   ASSERT_THAT(resp.diagnostics, IsEmpty());
@@ -379,9 +384,21 @@ TEST(SchemaTest, ProtocolSchemaAndCapabilities) {
   EXPECT_EQ(s.block.attributes[1].nested->nesting, value::NestingMode::kSet);
   EXPECT_TRUE(s.block.attributes[1].sensitive);
   EXPECT_TRUE(s.block.attributes[2].deprecated);
-  ASSERT_EQ(s.block.block_types.size(), 1u);
+  EXPECT_EQ(s.block.attributes[2].deprecation_message, "Use id.");
+  EXPECT_EQ(s.block.attributes[0].deprecation_message, "");
+  ASSERT_EQ(s.block.block_types.size(), 2u);
   EXPECT_EQ(s.block.block_types[0].type_name, "timeouts");
   EXPECT_EQ(s.block.block_types[0].nesting, value::NestingMode::kSingle);
+  EXPECT_FALSE(s.block.block_types[0].block->deprecated);
+  EXPECT_TRUE(s.block.block_types[1].block->deprecated);
+  EXPECT_EQ(s.block.block_types[1].block->deprecation_message, "Gone soon.");
+  // Terraform 1.15 reads the message itself, beside the flag.
+  const value::Schema& ds = resp.data_source_schemas.at("test_lookup");
+  EXPECT_TRUE(ds.block.deprecated);
+  EXPECT_EQ(ds.block.deprecation_message, "Use test_other instead.");
+  auto warn = p.ValidateDataResourceConfig(Ctx(), {"test_lookup", Obj(d.schema, {})});
+  EXPECT_THAT(Summaries(warn.diagnostics), ElementsAre("Data Source Deprecated"));
+  EXPECT_EQ(warn.diagnostics[0].detail, "Use test_other instead.");
 }
 
 // ---- actions and timeouts ----
@@ -419,6 +436,52 @@ TEST(TimeoutsTest, ReadsDurationsWithFallback) {
   EXPECT_EQ(d, std::chrono::minutes(3));
   Timeouts bad = *Timeouts::FromTerraform(Value::Object(t, {{"create", Str("ten")}}));
   EXPECT_THAT(Summaries(bad.Create(std::chrono::minutes(2), &d)), ElementsAre("Timeout Cannot Be Parsed"));
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::framework
+
+namespace tivrak::tfplugin::framework {
+namespace {
+
+// A timeouts entry that is no duration is refused when the configuration is validated, in the
+// block of a resource as in the attribute of an action.
+TEST(TimeoutsTest, ValidationRefusesTextsThatAreNoDuration) {
+  auto def = std::make_shared<testing::FuncProvider>();
+  testing::FuncResource r;
+  r.schema = Schema{.attributes = {StringAttribute("name").Optional()},
+                    .blocks = {TimeoutsBlock({.create = true, .del = true})}};
+  testing::FuncAction a;
+  a.schema = Schema{.attributes = {TimeoutsAttribute({.invoke = true})}};
+  def->resources.push_back(r);
+  def->actions.push_back(a);
+  Provider p(def);
+  const Context ctx = Context::Background();
+  value::Type rt = TimeoutsType({.create = true, .del = true});
+  value::Type at = TimeoutsType({.invoke = true});
+  struct Case {
+    std::string text;
+    bool fails;
+  };
+  for (const Case& c : {Case{"10m", false}, Case{"1h30m", false}, Case{"ten", true}, Case{"30", true},
+                        Case{"", true}}) {
+    auto res = p.ValidateResourceConfig(
+        ctx, {"test_thing", testing::Obj(r.schema, {{"timeouts", Value::Object(rt, {{"create", testing::Str(c.text)}})}}),
+              {}});
+    EXPECT_EQ(res.diagnostics.HasError(), c.fails) << c.text;
+    if (c.fails) {
+      ASSERT_EQ(res.diagnostics.size(), 1u);
+      ASSERT_TRUE(res.diagnostics[0].attribute.has_value());
+      EXPECT_EQ(res.diagnostics[0].attribute->ToString(), "timeouts.create");
+    }
+    auto act = p.ValidateActionConfig(
+        ctx, {"test_poke", testing::Obj(a.schema, {{"timeouts", Value::Object(at, {{"invoke", testing::Str(c.text)}})}})});
+    EXPECT_EQ(act.diagnostics.HasError(), c.fails) << c.text;
+  }
+  auto unknown = p.ValidateResourceConfig(
+      ctx, {"test_thing", testing::Obj(r.schema, {{"timeouts", Value::Object(rt, {{"create", testing::UnknownStr()}})}}),
+            {}});
+  EXPECT_THAT(unknown.diagnostics, ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ value::Attribute AttributeToProtocol(const Attribute& a) {
   p.computed = a.computed;
   p.sensitive = a.sensitive;
   p.deprecated = !a.deprecation_message.empty();
+  p.deprecation_message = a.deprecation_message;
   return p;
 }
 
@@ -96,6 +97,7 @@ value::NestedBlock BlockToProtocol(const Block& b) {
   auto body = std::make_shared<value::Block>(BlockBodyToProtocol(b.attributes, b.blocks));
   Describe(b.description, b.markdown_description, &body->description, &body->description_kind);
   body->deprecated = !b.deprecation_message.empty();
+  body->deprecation_message = b.deprecation_message;
   p.block = std::move(body);
   switch (b.nesting) {
     case BlockNesting::kSingle: p.nesting = value::NestingMode::kSingle; break;
@@ -256,6 +258,7 @@ value::Schema Schema::ToProtocol() const {
   out.block = BlockBodyToProtocol(attributes, blocks);
   Describe(description, markdown_description, &out.block.description, &out.block.description_kind);
   out.block.deprecated = !deprecation_message.empty();
+  out.block.deprecation_message = deprecation_message;
   return out;
 }
 
