@@ -1,10 +1,29 @@
 #include "tfplugin/framework/timeouts.h"
 
 #include "base/text.h"
+#include "tfplugin/framework/validators.h"
 
 namespace tivrak::tfplugin::framework {
 
 namespace {
+
+// Checked at validation, so a bad text is refused before any operation starts.
+ValidatorPtr DurationText() {
+  static const ValidatorPtr v = MakeValidator<String>(
+      "value must be a duration such as \"30s\", \"10m\" or \"2h45m\"",
+      [](const Context&, const TypedValidatorRequest<String>& req, Diagnostics* diags) {
+        if (req.config_value.IsNullOrUnknown()) return;
+        Result<Duration> d = ParseDuration(req.config_value.ValueString());
+        if (d.ok()) return;
+        diags->AddError("Invalid Attribute Value",
+                        "Attribute " + req.path.ToString() +
+                            " must be a duration: numbers with unit suffixes, such as \"30s\", \"10m\" or "
+                            "\"2h45m\", got: \"" +
+                            req.config_value.ValueString() + "\"",
+                        req.path);
+      });
+  return v;
+}
 
 std::vector<std::string> Entries(const TimeoutsOptions& o) {
   std::vector<std::string> out;
@@ -24,7 +43,7 @@ std::vector<Attribute> EntryAttributes(const TimeoutsOptions& o) {
                         ? it->second
                         : "How long the " + e + " operation may take, as a duration such as \"30s\", \"10m\" or "
                           "\"2h45m\" (units s, m and h).";
-    attrs.push_back(StringAttribute(e).Optional().Description(std::move(d)));
+    attrs.push_back(StringAttribute(e).Optional().Description(std::move(d)).Validators({DurationText()}));
   }
   return attrs;
 }
