@@ -272,6 +272,8 @@ class CombinationValidator final : public Validator {
   }
   void Validate(const Context&, const ValidatorRequest& req, Diagnostics* diags) const override {
     std::vector<AttributePath> others = ResolveAll(others_, req.path);
+    // Products often list the attribute itself among the paths; it counts once.
+    std::erase(others, req.path);
     bool self_unknown = !req.config_value.IsNull() && !req.config_value.IsKnown();
     bool self_set = !req.config_value.IsNull() && req.config_value.IsKnown();
     switch (c_) {

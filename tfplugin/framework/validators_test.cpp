@@ -98,6 +98,11 @@ TEST_P(CombinationTest, Checks) {
   EXPECT_EQ(run(ExactlyOneOf({PathExpression::MatchRoot("contract_id")})), c.exactly_one_fails);
   EXPECT_EQ(run(ConflictsWith({PathExpression::MatchRelative().AtParent().AtName("contract_id")})), c.conflicts_fails);
   EXPECT_EQ(run(AlsoRequires({PathExpression::MatchRoot("contract_id")})), c.also_requires_fails);
+  // The same checks written naming both attributes, the one they sit on included.
+  std::vector<PathExpression> both = {PathExpression::MatchRoot("group_id"), PathExpression::MatchRoot("contract_id")};
+  EXPECT_EQ(run(ExactlyOneOf(both)), c.exactly_one_fails);
+  EXPECT_EQ(run(ConflictsWith(both)), c.conflicts_fails);
+  EXPECT_EQ(run(AlsoRequires(both)), c.also_requires_fails);
   Diagnostics d;
   ExactlyOneOfConfig({PathExpression::MatchRoot("group_id"), PathExpression::MatchRoot("contract_id")})
       ->ValidateConfig(Context::Background(), config, &d);
