@@ -776,10 +776,17 @@ class CompatChecker {
               Add(p, fmt::format("block count changed from {} to {}", pm.size(), am.size()));
               continue;
             }
+            // Equal counts can still hide a key swapped for another.
             for (const auto& [k, pe] : pm) {
               auto it = am.find(k);
-              if (it == am.end()) continue;
+              if (it == am.end()) {
+                Add(p, fmt::format("block key {} has vanished", QuoteJson(k)));
+                continue;
+              }
               Object(inner, pe, it->second, p.Key(k));
+            }
+            for (const auto& [k, ae] : am) {
+              if (!pm.count(k)) Add(p, fmt::format("new block key {} has appeared", QuoteJson(k)));
             }
           }
           break;

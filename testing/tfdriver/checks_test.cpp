@@ -190,6 +190,38 @@ TEST(AssertObjectCompatibleTest, Cases) {
               ElementsAre("Root object was present, but now absent"));
 }
 
+TEST(AssertObjectCompatibleTest, MapBlockKeysMustNotChange) {
+  value::Block site;
+  site.attributes = {Attr("addr", Type::String(), true, false, false)};
+  value::NestedBlock ns;
+  ns.type_name = "site";
+  ns.block = std::make_shared<value::Block>(site);
+  ns.nesting = value::NestingMode::kMap;
+  value::Block b;
+  b.block_types = {ns};
+  const Type t = value::ImpliedType(b);
+  const Type st = value::ImpliedType(site);
+  auto sites = [&](std::map<std::string, Value> m) { return Value::Object(t, {{"site", Value::Map(st, std::move(m))}}); };
+  auto addr = [&](const char* a) { return Value::Object(st, {{"addr", S(a)}}); };
+  const Value planned = sites({{"a", addr("x")}});
+  struct Case {
+    const char* name;
+    Value actual;
+    std::vector<std::string> want;
+  };
+  std::vector<Case> cases = {
+      {"same", sites({{"a", addr("x")}}), {}},
+      {"value changed", sites({{"a", addr("y")}}),
+       {".site[\"a\"].addr: was cty.StringVal(\"x\"), but now cty.StringVal(\"y\")"}},
+      {"key swapped", sites({{"b", addr("x")}}),
+       {".site: block key \"a\" has vanished", ".site: new block key \"b\" has appeared"}},
+      {"key added", sites({{"a", addr("x")}, {"b", addr("x")}}), {".site: block count changed from 1 to 2"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Texts(AssertObjectCompatible(b, planned, c.actual)), c.want) << c.name;
+  }
+}
+
 TEST(ConformanceTest, ReportsMismatchedAndMissingAttributes) {
   Type want = Type::Object({{"a", Type::String()}, {"b", Type::List(Type::Number())}, {"d", Type::Dynamic()}});
   EXPECT_THAT(TestConformance(Value::Object(want, {{"a", S("x")}, {"d", Value::Int(1)}}), want), IsEmpty());
