@@ -55,6 +55,8 @@ constexpr FaultInfo kFaults[] = {
     {Fault::kDataNull, "data_null"},
     {Fault::kDataUnknown, "data_unknown"},
     {Fault::kSchemaInvalid, "schema_invalid"},
+    {Fault::kSchemaSetDynamic, "schema_set_dynamic"},
+    {Fault::kSchemaSetWriteOnly, "schema_set_write_only"},
     {Fault::kPlanNull, "plan_null"},
     {Fault::kUpdateChangesConfigured, "update_changes_configured"},
     {Fault::kApplyWrongType, "apply_wrong_type"},
@@ -165,6 +167,21 @@ server::GetProviderSchemaResponse FaultyProvider::GetProviderSchema(const Contex
   thing.version = 1;
   thing.block = ThingBlock(false);
   if (options_.fault == Fault::kSchemaInvalid) thing.block.attributes.push_back(Attr("loose", Type::String(), false, false, false));
+  if (options_.fault == Fault::kSchemaSetDynamic || options_.fault == Fault::kSchemaSetWriteOnly) {
+    value::Block tag;
+    tag.attributes = {Attr("key", Type::String(), true, false, false)};
+    if (options_.fault == Fault::kSchemaSetDynamic) {
+      tag.attributes.push_back(Attr("any", Type::Dynamic(), false, true, false));
+    } else {
+      tag.attributes.push_back(Attr("token", Type::String(), false, true, false));
+      tag.attributes.back().write_only = true;
+    }
+    value::NestedBlock nb;
+    nb.type_name = "tag";
+    nb.block = std::make_shared<value::Block>(tag);
+    nb.nesting = NestingMode::kSet;
+    thing.block.block_types.push_back(nb);
+  }
   r.resource_schemas["faulty_thing"] = thing;
   value::Schema info;
   info.block = InfoBlock();

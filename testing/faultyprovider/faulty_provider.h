@@ -51,6 +51,8 @@ enum class Fault {
   kDataNull,                // ReadDataSource answers null
   kDataUnknown,             // ReadDataSource leaves value unknown
   kSchemaInvalid,           // an attribute that is neither required, optional nor computed
+  kSchemaSetDynamic,        // a SET block with an attribute of dynamic type
+  kSchemaSetWriteOnly,      // a SET block with a write-only attribute
   kPlanNull,                // a create planned as a null object
   kUpdateChangesConfigured, // an update plans a name that is neither the configured nor the prior one
   kApplyWrongType,          // the applied name is a number

@@ -164,6 +164,10 @@ std::vector<Row> Rows() {
       {Fault::kDataDeferred, Plan(kData), "Provider deferred changes when Terraform did not allow deferrals",
        "signaled a deferred action for data.faulty_info.i"},
       {Fault::kSchemaInvalid, Plan(kBare), "Failed to load plugin schemas", "loose: must set Optional, Required or Computed"},
+      {Fault::kSchemaSetDynamic, Plan(kBare), "Failed to load plugin schemas",
+       "tag: NestingSet blocks may not contain attributes of cty.DynamicPseudoType"},
+      {Fault::kSchemaSetWriteOnly, Plan(kBare), "Failed to load plugin schemas",
+       "tag: NestingSet blocks may not contain WriteOnly attributes"},
   };
 }
 

@@ -385,6 +385,39 @@ struct Walk {
     p.reset();
   }
 
+  static bool HasDynamic(const Type& t) {
+    switch (t.kind()) {
+      case value::TypeKind::kDynamic: return true;
+      case value::TypeKind::kList:
+      case value::TypeKind::kSet:
+      case value::TypeKind::kMap: return HasDynamic(t.Element());
+      case value::TypeKind::kObject:
+        for (const auto& [n, at] : t.Attributes()) {
+          if (HasDynamic(at)) return true;
+        }
+        return false;
+      case value::TypeKind::kTuple:
+        for (const auto& et : t.TupleElements()) {
+          if (HasDynamic(et)) return true;
+        }
+        return false;
+      default: return false;
+    }
+  }
+
+  static bool HasWriteOnly(const std::vector<value::Attribute>& attrs, const std::vector<value::NestedBlock>* blocks) {
+    for (const auto& a : attrs) {
+      if (a.write_only) return true;
+      if (a.nested && HasWriteOnly(a.nested->attributes, nullptr)) return true;
+    }
+    if (blocks) {
+      for (const auto& nb : *blocks) {
+        if (nb.block && HasWriteOnly(nb.block->attributes, &nb.block->block_types)) return true;
+      }
+    }
+    return false;
+  }
+
   // Terraform's internal validation of every schema it loads.
   bool CheckSchema(const server::GetProviderSchemaResponse& s) {
     std::vector<std::string> errs;
@@ -399,6 +432,13 @@ struct Walk {
         if (a.nested) {
           value::Block inner;
           inner.attributes = a.nested->attributes;
+          // Set elements are hashed by their exact type and kept in state, so neither is allowed.
+          if (a.nested->nesting == value::NestingMode::kSet) {
+            if (HasDynamic(value::ImpliedType(inner))) {
+              errs.push_back(n + ": NestingSet attributes may not contain attributes of cty.DynamicPseudoType");
+            }
+            if (HasWriteOnly(inner.attributes, nullptr)) errs.push_back(n + ": NestingSet attributes may not contain WriteOnly attributes");
+          }
           block(inner, n + ".");
         }
       }
@@ -423,6 +463,14 @@ struct Walk {
           case value::NestingMode::kSet:
             if (nb.min_items < 0 || nb.max_items < 0 || (nb.max_items != 0 && nb.min_items > nb.max_items)) {
               errs.push_back(n + ": MinItems must be less than or equal to MaxItems");
+            }
+            if (nb.nesting == value::NestingMode::kSet && nb.block) {
+              if (HasDynamic(value::ImpliedType(*nb.block))) {
+                errs.push_back(n + ": NestingSet blocks may not contain attributes of cty.DynamicPseudoType");
+              }
+              if (HasWriteOnly(nb.block->attributes, &nb.block->block_types)) {
+                errs.push_back(n + ": NestingSet blocks may not contain WriteOnly attributes");
+              }
             }
             break;
           case value::NestingMode::kInvalid:
