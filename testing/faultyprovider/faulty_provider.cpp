@@ -37,6 +37,7 @@ constexpr FaultInfo kFaults[] = {
     {Fault::kRequiresReplaceBadPath, "requires_replace_bad_path"},
     {Fault::kReplaceOnlyWhenKnown, "replace_only_when_known"},
     {Fault::kFinalPlanChangesKnown, "final_plan_changes_known"},
+    {Fault::kFinalPlanLegacy, "final_plan_legacy"},
     {Fault::kDestroyPlanNonNull, "destroy_plan_non_null"},
     {Fault::kApplyDiffers, "apply_differs"},
     {Fault::kApplyLeavesUnknown, "apply_leaves_unknown"},
@@ -334,7 +335,9 @@ server::PlanResourceChangeResponse FaultyProvider::PlanResourceChange(const Cont
       }
       break;
     case Fault::kFinalPlanChangesKnown:
+    case Fault::kFinalPlanLegacy:
       if (req.config.GetAttr("labels").IsWhollyKnown() && !req.config.GetAttr("labels").IsNull()) p = p.WithAttr("size", Value::Int(2));
+      r.legacy_type_system = f == Fault::kFinalPlanLegacy;
       break;
     case Fault::kPlanNonceInMemory:
       p = p.WithAttr("digest", Value::String("n" + nonce_));

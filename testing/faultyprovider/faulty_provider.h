@@ -33,6 +33,7 @@ enum class Fault {
   kRequiresReplaceBadPath,  // requires_replace names an attribute that does not exist
   kReplaceOnlyWhenKnown,    // requires replacement of region only once it is known
   kFinalPlanChangesKnown,   // the apply-time plan changes a value known at plan time
+  kFinalPlanLegacy,         // the same, with legacy_type_system set
   kDestroyPlanNonNull,      // plans a destroy as a non-null object
   kApplyDiffers,            // the applied name differs from the planned one
   kApplyLeavesUnknown,      // digest still unknown after apply

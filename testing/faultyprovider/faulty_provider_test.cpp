@@ -108,6 +108,9 @@ std::vector<Row> Rows() {
        "Provider produced inconsistent final plan", "changed the planned action from Update to DeleteThenCreate"},
       {Fault::kFinalPlanChangesKnown, Apply(kLabelsLater), "Provider produced inconsistent final plan",
        "produced an invalid new value for .size: was cty.NumberIntVal(1), but now cty.NumberIntVal(2)"},
+      // The apply-time plan of a legacy-typed answer is compared as loosely as its plan.
+      {Fault::kFinalPlanLegacy, Apply(kLabelsLater), "",
+       "produced an invalid final plan for faulty_thing.a, but we are tolerating it because it is using the legacy plugin SDK"},
       {Fault::kDestroyPlanNonNull, After(kBare, Destroy(kBare)), plan, "planned a non-null destroy value for faulty_thing.a"},
       {Fault::kApplyDiffers, Apply(kBare), "Provider produced inconsistent result after apply",
        "produced an unexpected new value: .name: was cty.StringVal(\"alpha\"), but now cty.StringVal(\"alpha-x\")"},

@@ -260,6 +260,7 @@ struct Planned {
   bool importing = false;
   bool create_before_destroy = false;
   bool deposed = false;
+  bool legacy = false;  // the plan answer set legacy_type_system
   std::vector<std::string> dependencies;
   bool failed = false;
 };
@@ -856,6 +857,7 @@ struct Walk {
     out.planned_private = planned_private;
     out.requires_replace = req_rep;
     out.create_before_destroy = r.create_before_destroy;
+    out.legacy = resp.legacy_type_system;
     return true;
   }
 
@@ -1648,6 +1650,15 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
                              return false;
                            }
                            auto errs = AssertObjectCompatible(sc->block, plp->after, again.after);
+                           if (!errs.empty() && again.legacy) {
+                             std::string text = fmt::format(
+                                 "Provider {} produced an invalid final plan for {}, but we are tolerating it because it is "
+                                 "using the legacy plugin SDK.\n    The following problems may be the cause of any confusing "
+                                 "errors from downstream operations:", QuoteJson(w.Addr()), address);
+                             for (const auto& e : errs) text += "\n      - " + e.Text();
+                             w.Legacy(text);
+                             errs.clear();
+                           }
                            for (const auto& e : errs) {
                              w.Error("Provider produced inconsistent final plan",
                                      fmt::format("When expanding the plan for {} to include new values learned so far during "
