@@ -337,6 +337,20 @@ TEST(CrudTest, ExplicitTimeoutsListFeedsTheDeadline) {
   EXPECT_EQ(seen, std::chrono::minutes(45));
 }
 
+TEST(CrudTest, DeclaredDefaultTimeoutCoversEveryOperation) {
+  Resource r;
+  r.schema = {{"name", String().Optional()}};
+  r.timeouts = ResourceTimeout{.default_ = std::chrono::minutes(180)};
+  OneResource t(r);
+  ResourceData d = ResourceData::ForState(std::make_shared<const Resource>(r), t.J(R"({"id":"1"})"));
+  for (const char* op : {"create", "read", "update", "delete"}) EXPECT_EQ(d.Timeout(op), std::chrono::minutes(180)) << op;
+
+  Resource bare;
+  bare.schema = r.schema;
+  ResourceData b = ResourceData::ForState(std::make_shared<const Resource>(bare), t.J(R"({"id":"1"})"));
+  for (const char* op : {"create", "read", "update", "delete"}) EXPECT_EQ(b.Timeout(op), kDefaultTimeout) << op;
+}
+
 // ---- import ----
 
 TEST(CrudTest, ImportPassThroughAndStateContext) {
@@ -417,6 +431,36 @@ TEST(CrudTest, UpgradersRunInOrderFromTheStoredVersion) {
 }
 
 // ---- data sources and provider ----
+
+TEST(CrudTest, ProviderConfigureTellsExplicitFalseAndZeroFromLeftOut) {
+  SchemaMap block = {{"cache_enabled", Bool().Optional()}, {"retries", Int().Optional()}};
+  struct Seen {
+    bool cache_get = true, cache_raw_null = false, retries_raw_null = false;
+  } seen;
+  auto p = std::make_shared<Provider>(Provider::Definition{
+      .schema = block,
+      .resources = {},
+      .data_sources = {},
+      .configure = [&](const Context&, ResourceData& d) -> std::pair<Meta, Diagnostics> {
+        seen.cache_get = d.Get("cache_enabled").Bool();
+        seen.cache_raw_null = d.GetRawConfig().GetAttr("cache_enabled").IsNull();
+        seen.retries_raw_null = d.GetRawConfig().GetAttr("retries").IsNull();
+        return {Meta(), {}};
+      }});
+  const value::Type type = value::ImpliedType(CoreSchema(block).block);
+  server::ConfigureProviderRequest req;
+  req.config = value::DecodeJSON(R"({"cache_enabled":false,"retries":0})", type).value();
+  ASSERT_FALSE(p->ConfigureProvider(Context::Background(), req).diagnostics.HasError());
+  EXPECT_FALSE(seen.cache_get);
+  EXPECT_FALSE(seen.cache_raw_null);
+  EXPECT_FALSE(seen.retries_raw_null);
+
+  req.config = value::DecodeJSON(R"({})", type).value();
+  ASSERT_FALSE(p->ConfigureProvider(Context::Background(), req).diagnostics.HasError());
+  EXPECT_FALSE(seen.cache_get);  // the plain reading is false either way
+  EXPECT_TRUE(seen.cache_raw_null);
+  EXPECT_TRUE(seen.retries_raw_null);
+}
 
 TEST(CrudTest, DataSourceReadsMustSetAnId) {
   Resource ds;

@@ -119,6 +119,33 @@ TEST(PlanTest, UnknownConfigOfForceNewAttributeReplaces) {
   EXPECT_FALSE(resp.planned_state.GetAttr("name").IsKnown());
 }
 
+TEST(PlanTest, ReplacementPathsOfNestedAndCollectionKeys) {
+  Resource r;
+  r.schema = {
+      {"rule", ListOf(Block({{"port", Int().Required().ForceNew()}, {"note", String().Optional()}})).Optional()},
+      {"zones", SetOf(String()).Optional().ForceNew()},
+      {"labels", MapOf(String()).Optional().ForceNew()},
+  };
+  OneResource t(r);
+  value::Value prior = t.J(R"({"id":"1","rule":[{"port":1,"note":"a"}],"zones":["a"],"labels":{"k":"v"}})");
+  struct Case {
+    const char* config;
+    std::vector<std::string> replace;
+  } cases[] = {
+      {R"({"rule":[{"port":1,"note":"b"}],"zones":["a"],"labels":{"k":"v"}})", {}},
+      {R"({"rule":[{"port":2,"note":"a"}],"zones":["a"],"labels":{"k":"v"}})", {"rule[0].port"}},
+      {R"({"rule":[{"port":1,"note":"a"}],"zones":["a","b"],"labels":{"k":"v"}})", {"zones"}},
+      {R"({"rule":[{"port":1,"note":"a"}],"zones":["a"],"labels":{"k":"w"}})", {"labels[\"k\"]"}},
+  };
+  for (const auto& c : cases) {
+    auto resp = t.Plan(prior, t.J(c.config));
+    std::vector<std::string> got;
+    for (const auto& p : resp.requires_replace) got.push_back(p.ToString());
+    EXPECT_EQ(got, c.replace) << c.config;
+    EXPECT_EQ(resp.planned_state.GetAttr("id").IsKnown(), c.replace.empty()) << c.config;
+  }
+}
+
 // ---- collections: empty and null, lists, maps ----
 
 Resource Collections() {
