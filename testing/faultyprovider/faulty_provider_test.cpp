@@ -22,6 +22,8 @@ constexpr const char* kRenamed = R"({"resource": {"faulty_thing": {"a": {"name":
 constexpr const char* kInRegion = R"({"resource": {"faulty_thing": {"a": {"name": "alpha", "region": "r1"}}}})";
 constexpr const char* kRegionLater = R"({"resource": {"faulty_thing": {"a": {"name": "alpha", "region": {"$unknown": "r2"}}}}})";
 constexpr const char* kLabelsLater = R"({"resource": {"faulty_thing": {"a": {"name": "alpha", "labels": {"$unknown": {"k": "v"}}}}}})";
+constexpr const char* kImportBlock = R"({"resource": {"faulty_thing": {"a": {"name": "alpha"}}},
+    "import": [{"to": "faulty_thing.a", "id": "alpha"}]})";
 constexpr const char* kData = R"({"data": {"faulty_info": {"i": {"name": "x"}}}})";
 
 tfdriver::Options Opts(bool direct) {
@@ -150,13 +152,16 @@ std::vector<Row> Rows() {
       {Fault::kImportNothing, Import(kBare), "Import returned no resources", "the provider returned no instance states"},
       // Our adapter refuses to encode an object of no type, so only the direct mode sees it.
       {Fault::kImportNoType, Import(kBare), "Provider produced invalid object", "the provider didn't set type name", true},
-      {Fault::kImportMultiple, Import(kBare), "Multiple import states not supported",
+      {Fault::kImportMultiple, Plan(kImportBlock), "Multiple import states not supported",
        "the provider returned multiple resource instance states"},
-      {Fault::kImportNull, Import(kBare), "Import returned null resource", "the provider returned an instance with no state"},
-      {Fault::kImportWriteOnly, Import(kBare), "Import returned a non-null value for a write-only attribute",
+      {Fault::kImportNull, Plan(kImportBlock), "Import returned null resource", "the provider returned an instance with no state"},
+      {Fault::kImportWriteOnly, Plan(kImportBlock), "Import returned a non-null value for a write-only attribute",
        "the provider returned a value for a write-only attribute"},
-      {Fault::kImportDeferred, Import(kBare), "Provider deferred changes when Terraform did not allow deferrals",
+      {Fault::kImportDeferred, Plan(kImportBlock), "Provider deferred changes when Terraform did not allow deferrals",
        "signaled a deferred action for faulty_thing.a"},
+      {Fault::kImportNothing, Plan(kImportBlock), "Import returned no resources", "the provider returned no instance states"},
+      {Fault::kImportGone, Plan(kImportBlock), "Cannot import non-existent remote object",
+       "the provider detected that no object exists with the given id"},
       {Fault::kImportGone, Import(kBare), "Cannot import non-existent remote object",
        "the provider detected that no object exists with the given id"},
       {Fault::kDataNull, Plan(kData), "Provider produced null object", "produced a null value for data.faulty_info.i"},
