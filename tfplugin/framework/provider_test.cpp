@@ -290,6 +290,31 @@ TEST(UpgradeTest, CurrentVersionDropsRemovedAttributesAndFillsBlocks) {
   EXPECT_TRUE(resp.upgraded_state.IsWhollyKnown());
 }
 
+// Attributes dropped from nested objects and blocks go too, at any depth; a null list block
+// in stored state reads as an empty one.
+TEST(UpgradeTest, DropsRemovedAttributesInsideNestedValues) {
+  FuncResource r;
+  r.schema = Schema{.attributes = {StringAttribute("id").Computed(),
+                                   SingleNestedAttribute("meta", {StringAttribute("a").Optional()}).Optional()},
+                    .blocks = {ListNestedBlock("rule", {StringAttribute("port").Optional()},
+                                               {SetNestedBlock("inner", {StringAttribute("x").Optional()})}),
+                               SetNestedBlock("tag", {StringAttribute("k").Optional()})}};
+  Provider p = testing::Serve(r);
+  auto resp = p.UpgradeResourceState(
+      Ctx(), {"test_thing", 0,
+              {R"({"id":"a","meta":{"a":"1","old":"x"},"rule":[{"port":"80","gone":2,"inner":null}],"tag":null})",
+               {}}});
+  ASSERT_THAT(resp.diagnostics, IsEmpty());
+  Schema s = r.schema;
+  value::Type meta = *s.Type().AttributeType("meta");
+  value::Type rule = s.FindBlock("rule")->ObjectType();
+  value::Type inner = s.FindBlock("rule")->FindBlock("inner")->ObjectType();
+  EXPECT_EQ(resp.upgraded_state,
+            Obj(s, {{"id", Str("a")},
+                    {"meta", Value::Object(meta, {{"a", Str("1")}})},
+                    {"rule", Value::List(rule, {Value::Object(rule, {{"port", Str("80")}, {"inner", Value::Set(inner, {})}})})}}));
+}
+
 TEST(UpgradeTest, RefusesNewerVersionAndBrokenState) {
   FuncResource r;
   r.schema = IdSchema();
