@@ -31,6 +31,8 @@ constexpr FaultInfo kFaults[] = {
     {Fault::kPlanWrongType, "plan_wrong_type"},
     {Fault::kPlanUnknownBlock, "plan_unknown_block"},
     {Fault::kPlanDropsBlock, "plan_drops_block"},
+    {Fault::kPlanDropsNested, "plan_drops_nested"},
+    {Fault::kPlanUnknownNested, "plan_unknown_nested"},
     {Fault::kPlanWriteOnly, "plan_write_only"},
     {Fault::kPlanDeferred, "plan_deferred"},
     {Fault::kPlanLegacyDiffers, "plan_legacy_differs"},
@@ -98,6 +100,12 @@ value::Block ThingBlock(bool v0) {
                   Attr("region", Type::String(), false, true, false),
                   Attr("digest", Type::String(), false, false, true),
                   secret};
+  auto opts = std::make_shared<value::NestedObject>();
+  opts->nesting = NestingMode::kSingle;
+  opts->attributes = {Attr("a", Type::String(), false, true, false), Attr("b", Type::String(), false, false, true)};
+  value::Attribute nested = Attr("opts", Type(), false, true, false);
+  nested.nested = opts;
+  b.attributes.push_back(nested);
   value::NestedBlock nb;
   nb.type_name = "rule";
   nb.block = std::make_shared<value::Block>(rule);
@@ -302,6 +310,9 @@ server::PlanResourceChangeResponse FaultyProvider::PlanResourceChange(const Cont
     rules.push_back(rule.GetAttr("proto").IsNull() ? rule.WithAttr("proto", Value::String("tcp")) : rule);
   }
   p = p.WithAttr("rule", Value::List(RuleType(), std::move(rules)));
+  if (Value opts = p.GetAttr("opts"); opts.IsKnown() && !opts.IsNull() && opts.GetAttr("b").IsNull()) {
+    p = p.WithAttr("opts", opts.WithAttr("b", Value::Unknown(Type::String())));
+  }
   p = p.WithAttr("secret", Value::Null(Type::String()));  // write-only: never planned
   r.planned_private = "p:" + (KnownString(name) ? name.AsString() : std::string("?"));
   if (!create) r.requires_replace.push_back(AttributePath().Attr("region"));
@@ -319,6 +330,8 @@ server::PlanResourceChangeResponse FaultyProvider::PlanResourceChange(const Cont
       break;
     case Fault::kPlanUnknownBlock: p = p.WithAttr("rule", Value::Unknown(Type::List(RuleType()))); break;
     case Fault::kPlanDropsBlock: p = p.WithAttr("rule", Value::List(RuleType(), {})); break;
+    case Fault::kPlanDropsNested: p = p.WithAttr("opts", Value::Null(p.GetAttr("opts").type())); break;
+    case Fault::kPlanUnknownNested: p = p.WithAttr("opts", Value::Unknown(p.GetAttr("opts").type())); break;
     case Fault::kPlanWriteOnly: p = p.WithAttr("secret", req.config.GetAttr("secret")); break;
     case Fault::kPlanDeferred: r.deferred = server::Deferred{server::DeferredReason::kResourceConfigUnknown}; break;
     case Fault::kPlanLegacyDiffers:
@@ -381,6 +394,9 @@ server::ApplyResourceChangeResponse FaultyProvider::ApplyResourceChange(const Co
   const std::string name = Str(v.GetAttr("name"));
   if (!v.GetAttr("id").IsKnown()) v = v.WithAttr("id", Value::String("id-" + name));
   if (!v.GetAttr("digest").IsKnown()) v = v.WithAttr("digest", Value::String("d-" + name));
+  if (Value opts = v.GetAttr("opts"); opts.IsKnown() && !opts.IsNull() && !opts.GetAttr("b").IsKnown()) {
+    v = v.WithAttr("opts", opts.WithAttr("b", Value::String("b-" + Str(opts.GetAttr("a")))));
+  }
   r.private_ = req.planned_private;
   switch (f) {
     case Fault::kApplyDiffers: v = v.WithAttr("name", Value::String(name + "-x")); break;

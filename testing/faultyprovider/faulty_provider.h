@@ -27,6 +27,8 @@ enum class Fault {
   kPlanWrongType,           // planned size is a string
   kPlanUnknownBlock,        // the rule blocks planned as an unknown list
   kPlanDropsBlock,          // configured rule blocks missing from the plan
+  kPlanDropsNested,         // the configured opts object planned as null
+  kPlanUnknownNested,       // the configured opts object planned as unknown
   kPlanWriteOnly,           // the write-only secret returned in the plan
   kPlanDeferred,            // a deferred answer although deferrals are not allowed
   kPlanLegacyDiffers,       // changes the name but says legacy_type_system

@@ -22,6 +22,7 @@ constexpr const char* kRenamed = R"({"resource": {"faulty_thing": {"a": {"name":
 constexpr const char* kInRegion = R"({"resource": {"faulty_thing": {"a": {"name": "alpha", "region": "r1"}}}})";
 constexpr const char* kRegionLater = R"({"resource": {"faulty_thing": {"a": {"name": "alpha", "region": {"$unknown": "r2"}}}}})";
 constexpr const char* kLabelsLater = R"({"resource": {"faulty_thing": {"a": {"name": "alpha", "labels": {"$unknown": {"k": "v"}}}}}})";
+constexpr const char* kNested = R"({"resource": {"faulty_thing": {"a": {"name": "alpha", "opts": {"a": "x"}}}}})";
 constexpr const char* kImportBlock = R"({"resource": {"faulty_thing": {"a": {"name": "alpha"}}},
     "import": [{"to": "faulty_thing.a", "id": "alpha"}]})";
 constexpr const char* kData = R"({"data": {"faulty_info": {"i": {"name": "x"}}}})";
@@ -93,6 +94,8 @@ std::vector<Row> Rows() {
        prefix + "rule: attribute representing nested block must not be unknown itself"},
       {Fault::kPlanDropsBlock, Apply(kThing), plan, prefix + "rule: block count in plan (0) disagrees with count in config (1)"},
       // Write-only values are checked before anything else in the plan.
+      {Fault::kPlanDropsNested, Apply(kNested), plan, prefix + "opts: planned for absence but config wants existence"},
+      {Fault::kPlanUnknownNested, Apply(kNested), plan, prefix + "opts: planned unknown for configured value"},
       {Fault::kPlanWriteOnly, Apply(kThing), plan,
        "returned a value for the write-only attribute \"faulty_thing.a.secret\" during planning"},
       {Fault::kPlanNull, Apply(kBare), plan,
@@ -226,6 +229,18 @@ TEST(FaultTest, DiffsThatNeverSettleShowInTheSecondPlan) {
     EXPECT_FALSE(again.Empty()) << FaultName(f);
     ASSERT_NE(again.FindChange("faulty_thing.a"), nullptr);
     EXPECT_EQ(again.FindChange("faulty_thing.a")->action, tfdriver::Action::kUpdate) << FaultName(f);
+  }
+}
+
+// The checks pass a nested attribute whose computed part is unknown until apply.
+TEST(FaultTest, WellBehavedNestedAttributePasses) {
+  for (bool direct : {false, true}) {
+    Driver d([] { return std::make_shared<FaultyProvider>(); }, Opts(direct));
+    RunResult r = d.Apply(kNested);
+    ASSERT_TRUE(r.ok()) << r.Report();
+    EXPECT_EQ(d.StateString("faulty_thing.a", "opts.b"), "b-x");
+    RunResult again = d.Plan(kNested);
+    EXPECT_TRUE(again.Empty()) << again.Report();
   }
 }
 
