@@ -151,8 +151,10 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// A share handle: connections, DNS answers and TLS sessions shared by all easy handles of one
-// transport. Replaced as a whole to drop idle connections.
+// A share handle: DNS answers and TLS sessions shared by all easy handles of one transport.
+// Connections are not shared: libcurl does not support a shared connection cache used from
+// concurrent threads, so each pooled easy handle keeps its own keep-alive connections. Replaced as
+// a whole (with the idle handles) to drop idle connections.
 class Share {
  public:
   Share() {
@@ -160,7 +162,6 @@ class Share {
     curl_share_setopt(sh_, CURLSHOPT_LOCKFUNC, &Share::Lock);
     curl_share_setopt(sh_, CURLSHOPT_UNLOCKFUNC, &Share::Unlock);
     curl_share_setopt(sh_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(sh_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     curl_share_setopt(sh_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(sh_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
