@@ -266,6 +266,32 @@ TEST(CrudTest, DiffSuppressOnRefreshKeepsStoredValue) {
   EXPECT_EQ(resp.new_state, t.J(R"({"id":"1","digest":"abcd","other":"NEW"})"));
 }
 
+TEST(CrudTest, DiffSuppressOnRefreshInsideBlocks) {
+  auto same_case_folded = [](std::string_view, std::string_view o, std::string_view n, const ResourceData&) {
+    if (o.size() != n.size()) return false;
+    for (size_t i = 0; i < o.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(o[i])) != std::tolower(static_cast<unsigned char>(n[i]))) return false;
+    }
+    return true;
+  };
+  Resource r;
+  r.schema = {{"rec", ListOf(Block({{"digest", String().Optional().DiffSuppress(same_case_folded).DiffSuppressOnRefresh()},
+                                    {"note", String().Optional().DiffSuppress(same_case_folded)}}))
+                          .Optional()}};
+  r.read = [](const Context&, ResourceData& d, const Meta&) {
+    EXPECT_TRUE(d.Set("rec", Val(std::vector<Val>{
+                                 Val(std::map<std::string, Val>{{"digest", Val("ABCD")}, {"note", Val("NOTE")}}),
+                                 Val(std::map<std::string, Val>{{"digest", Val("other")}, {"note", Val("n")}})}))
+                    .ok());
+    return NoDiags();
+  };
+  OneResource t(r);
+  auto resp = t.Read(t.J(R"({"id":"1","rec":[{"digest":"abcd","note":"note"},{"digest":"beef","note":"n"}]})"));
+  // Only the field that asks for it keeps its stored form, and only where the rule says equal.
+  EXPECT_EQ(resp.new_state,
+            t.J(R"({"id":"1","rec":[{"digest":"abcd","note":"NOTE"},{"digest":"other","note":"n"}]})"));
+}
+
 TEST(CrudTest, DeleteErrorKeepsPriorState) {
   Resource r = Thing();
   r.delete_ = [](const Context&, ResourceData& d, const Meta&) {

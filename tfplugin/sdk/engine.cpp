@@ -253,6 +253,8 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
 
   PlanResult out;
   Val planned_tree(std::move(planned));
+  // Plan customisation of a create already sees the computed values as known only after apply.
+  if (create) planned_tree = SetUnknownsObject(m, planned_tree);
   if (res->customize_diff) {
     auto dl = std::make_unique<Layers>();
     dl->res = res;
@@ -291,12 +293,45 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
   return out;
 }
 
+namespace {
+bool SuppressesOnRefresh(const Schema& s) { return s.diff_suppress_on_refresh && s.diff_suppress_func; }
+
+bool NestedSuppressesOnRefresh(const Schema& s) {
+  if (s.IsBlock()) {
+    for (const auto& [name, fs] : s.elem_resource->schema) {
+      if (SuppressesOnRefresh(fs) || NestedSuppressesOnRefresh(fs)) return true;
+    }
+    return false;
+  }
+  return s.elem_schema && SuppressesOnRefresh(*s.elem_schema);
+}
+}  // namespace
+
 Val Engine::SuppressOnRefresh(const ResourceData& d, const Val& old, const Val& read) {
   const SchemaMap& m = d.l_->schema();
   std::map<std::string, Val> out = read.Map();
   for (const auto& [name, s] : m) {
-    if (!s.diff_suppress_on_refresh || !s.diff_suppress_func) continue;
-    out[name] = MergeAttr(name, s, m, old[name], read[name], &d);
+    if (SuppressesOnRefresh(s)) {
+      out[name] = MergeAttr(name, s, m, old[name], read[name], &d);
+      continue;
+    }
+    if (!NestedSuppressesOnRefresh(s)) continue;
+    // Fields inside blocks: each stored key the read changes is judged by that field's own rule.
+    FlatMap fo, fr;
+    Flatten(old[name], s, name, fo);
+    Flatten(read[name], s, name, fr);
+    bool kept = false;
+    for (auto& [k, e] : fr) {
+      auto o = fo.find(k);
+      if (o == fo.end() || o->second == e || o->second.unknown || e.unknown) continue;
+      std::vector<const Schema*> chain = Chain(m, k);
+      if (chain.empty() || !SuppressesOnRefresh(*chain.back())) continue;
+      if (chain.back()->diff_suppress_func(k, o->second.text, e.text, d)) {
+        e = o->second;
+        kept = true;
+      }
+    }
+    if (kept) out[name] = Unflatten(fr, s, name);
   }
   return Val(std::move(out));
 }

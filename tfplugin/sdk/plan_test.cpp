@@ -345,6 +345,30 @@ TEST(PlanTest, CustomizeDiffViewAndSetNew) {
   EXPECT_EQ(resp.planned_state, t.J(R"({"id":"1","name":"b","version":3,"rules":"canonical"})"));
 }
 
+TEST(PlanTest, CreateViewSeesComputedValuesAsNotYetKnown) {
+  Resource r;
+  r.schema = {{"name", String().Required()},
+              {"status", String().Computed()},
+              {"comments", String().Optional().Computed()},
+              {"rule", ListOf(Block({{"port", Int().Optional()}, {"rule_id", String().Computed()}})).Optional()}};
+  std::vector<bool> known;
+  std::vector<std::string> changed;
+  bool exists = true;
+  r.customize_diff = [&](const Context&, ResourceDiff& d, const Meta&) -> Status {
+    known = {d.NewValueKnown("name"), d.NewValueKnown("status"), d.NewValueKnown("comments"),
+             d.NewValueKnown("rule.0.rule_id")};
+    exists = d.GetOkExists("status").second;
+    changed = d.GetChangedKeysPrefix("");
+    return Ok();
+  };
+  OneResource t(r);
+  auto resp = t.Plan(t.Null(), t.J(R"({"name":"a","comments":"c","rule":[{"port":1}]})"));
+  ASSERT_FALSE(resp.diagnostics.HasError());
+  EXPECT_THAT(known, ElementsAre(true, false, true, false));
+  EXPECT_FALSE(exists);
+  EXPECT_THAT(changed, ElementsAre("comments", "name", "rule.#", "rule.0.port", "rule.0.rule_id", "status"));
+}
+
 TEST(PlanTest, ClearDropsPlannedChange) {
   OneResource t(WithCustomize([](const Context&, ResourceDiff& d, const Meta&) { return d.Clear("rules"); }));
   auto resp = t.Plan(t.J(R"({"id":"1","name":"a","version":3,"rules":"r"})"), t.J(R"({"name":"a","rules":"r2"})"));
