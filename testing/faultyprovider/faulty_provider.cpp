@@ -59,6 +59,14 @@ constexpr FaultInfo kFaults[] = {
     {Fault::kDataUnknown, "data_unknown"},
     {Fault::kSchemaInvalid, "schema_invalid"},
     {Fault::kSchemaSetDynamic, "schema_set_dynamic"},
+    {Fault::kSchemaRequiredOptional, "schema_required_optional"},
+    {Fault::kSchemaRequiredComputed, "schema_required_computed"},
+    {Fault::kSchemaBlockName, "schema_block_name"},
+    {Fault::kSchemaNameClash, "schema_name_clash"},
+    {Fault::kSchemaSingleItems, "schema_single_items"},
+    {Fault::kSchemaListItems, "schema_list_items"},
+    {Fault::kSchemaMapItems, "schema_map_items"},
+    {Fault::kSchemaNegativeVersion, "schema_negative_version"},
     {Fault::kSchemaSetWriteOnly, "schema_set_write_only"},
     {Fault::kPlanNull, "plan_null"},
     {Fault::kUpdateChangesConfigured, "update_changes_configured"},
@@ -191,9 +199,29 @@ server::GetProviderSchemaResponse FaultyProvider::GetProviderSchema(const Contex
     nb.nesting = NestingMode::kSet;
     thing.block.block_types.push_back(nb);
   }
+  auto extra_block = [&](std::string name, NestingMode mode, int64_t min, int64_t max) {
+    value::NestedBlock nb;
+    nb.type_name = std::move(name);
+    nb.block = std::make_shared<value::Block>();
+    nb.nesting = mode;
+    nb.min_items = min;
+    nb.max_items = max;
+    thing.block.block_types.push_back(nb);
+  };
+  switch (options_.fault) {
+    case Fault::kSchemaRequiredOptional: thing.block.attributes.push_back(Attr("both", Type::String(), true, true, false)); break;
+    case Fault::kSchemaRequiredComputed: thing.block.attributes.push_back(Attr("both", Type::String(), true, false, true)); break;
+    case Fault::kSchemaBlockName: extra_block("Extra", NestingMode::kList, 0, 0); break;
+    case Fault::kSchemaNameClash: extra_block("name", NestingMode::kList, 0, 0); break;
+    case Fault::kSchemaSingleItems: extra_block("one", NestingMode::kSingle, 0, 2); break;
+    case Fault::kSchemaListItems: extra_block("many", NestingMode::kList, 3, 2); break;
+    case Fault::kSchemaMapItems: extra_block("keyed", NestingMode::kMap, 0, 1); break;
+    default: break;
+  }
   r.resource_schemas["faulty_thing"] = thing;
   value::Schema info;
   info.block = InfoBlock();
+  if (options_.fault == Fault::kSchemaNegativeVersion) info.version = -1;
   r.data_source_schemas["faulty_info"] = info;
   value::Schema ping;
   ping.block.attributes = {Attr("message", Type::String(), false, true, false)};

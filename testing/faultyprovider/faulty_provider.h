@@ -55,6 +55,14 @@ enum class Fault {
   kDataUnknown,             // ReadDataSource leaves value unknown
   kSchemaInvalid,           // an attribute that is neither required, optional nor computed
   kSchemaSetDynamic,        // a SET block with an attribute of dynamic type
+  kSchemaRequiredOptional,  // an attribute both required and optional
+  kSchemaRequiredComputed,  // an attribute both required and computed
+  kSchemaBlockName,         // a block type name with capital letters
+  kSchemaNameClash,         // a block type named like an attribute
+  kSchemaSingleItems,       // a SINGLE block with max_items 2
+  kSchemaListItems,         // a LIST block with min_items above max_items
+  kSchemaMapItems,          // a MAP block with max_items set
+  kSchemaNegativeVersion,   // a data source schema version below zero
   kSchemaSetWriteOnly,      // a SET block with a write-only attribute
   kPlanNull,                // a create planned as a null object
   kUpdateChangesConfigured, // an update plans a name that is neither the configured nor the prior one
