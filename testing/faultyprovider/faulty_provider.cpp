@@ -38,6 +38,7 @@ constexpr FaultInfo kFaults[] = {
     {Fault::kPlanLegacyDiffers, "plan_legacy_differs"},
     {Fault::kRequiresReplaceBadPath, "requires_replace_bad_path"},
     {Fault::kReplaceOnlyWhenKnown, "replace_only_when_known"},
+    {Fault::kReplaceOnWriteOnly, "replace_on_write_only"},
     {Fault::kFinalPlanChangesKnown, "final_plan_changes_known"},
     {Fault::kFinalPlanLegacy, "final_plan_legacy"},
     {Fault::kDestroyPlanNonNull, "destroy_plan_non_null"},
@@ -365,6 +366,9 @@ server::PlanResourceChangeResponse FaultyProvider::PlanResourceChange(const Cont
     case Fault::kPlanLegacyDiffers:
       p = p.WithAttr("name", Value::String(Str(name) + "-x"));
       r.legacy_type_system = true;
+      break;
+    case Fault::kReplaceOnWriteOnly:
+      if (!create) r.requires_replace.push_back(AttributePath().Attr("secret"));
       break;
     case Fault::kRequiresReplaceBadPath:
       if (!create) r.requires_replace.push_back(AttributePath().Attr("nope"));

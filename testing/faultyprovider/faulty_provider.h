@@ -34,6 +34,7 @@ enum class Fault {
   kPlanLegacyDiffers,       // changes the name but says legacy_type_system
   kRequiresReplaceBadPath,  // requires_replace names an attribute that does not exist
   kReplaceOnlyWhenKnown,    // requires replacement of region only once it is known
+  kReplaceOnWriteOnly,      // requires replacement on the write-only secret, whose value is never stored
   kFinalPlanChangesKnown,   // the apply-time plan changes a value known at plan time
   kFinalPlanLegacy,         // the same, with legacy_type_system set
   kDestroyPlanNonNull,      // plans a destroy as a non-null object

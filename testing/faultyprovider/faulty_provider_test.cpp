@@ -255,6 +255,25 @@ TEST(FaultTest, WellBehavedNestedAttributePasses) {
   }
 }
 
+// requires_replace counts where the value changes, and always on a write-only attribute (whose
+// prior and planned values are both null).
+TEST(FaultTest, RequiresReplaceCountsChangesAndWriteOnlyPaths) {
+  struct Case {
+    Fault fault;
+    tfdriver::Action want;
+  };
+  for (const Case& c : {Case{Fault::kNone, tfdriver::Action::kNoOp}, Case{Fault::kReplaceOnWriteOnly, tfdriver::Action::kDeleteThenCreate}}) {
+    Options po;
+    po.fault = c.fault;
+    Driver d([po] { return std::make_shared<FaultyProvider>(po); }, Opts(false));
+    ASSERT_TRUE(d.Apply(kInRegion).ok());
+    RunResult r = d.Plan(kInRegion);
+    ASSERT_TRUE(r.ok()) << r.Report();
+    ASSERT_NE(r.FindChange("faulty_thing.a"), nullptr);
+    EXPECT_EQ(r.FindChange("faulty_thing.a")->action, c.want) << FaultName(c.fault) << "\n" << r.Report();
+  }
+}
+
 // Over the wire, a value of the wrong type does not even decode.
 TEST(FaultTest, WrongTypesFailToDecodeOverTheWire) {
   Options po;
