@@ -492,13 +492,14 @@ value::Value SemanticObject(const Walk& w, const ObjectSchema& os, const value::
 
 // ---- validation ----
 
+// `sensitive` holds for values of a sensitive attribute and everything nested in one.
 void ValidateObject(const Context& ctx, const Config& config, const ObjectSchema& os, const value::Value& obj,
-                    const AttributePath& path, Diagnostics* diags);
+                    const AttributePath& path, bool sensitive, Diagnostics* diags);
 
 void ValidateValue(const Context& ctx, const Config& config, const std::vector<ValidatorPtr>& validators,
                    const std::shared_ptr<const AttrType>& custom, const std::string& deprecation,
-                   const value::Value& v, const AttributePath& path, Diagnostics* diags) {
-  ValidatorRequest req{path, v, &config};
+                   const value::Value& v, const AttributePath& path, bool sensitive, Diagnostics* diags) {
+  ValidatorRequest req{path, v, &config, sensitive};
   for (const ValidatorPtr& val : validators) val->Validate(ctx, req, diags);
   if (custom && Usable(v)) custom->ValidateValue(ctx, v, path, diags);
   if (!deprecation.empty() && !v.IsNull()) {
@@ -508,37 +509,40 @@ void ValidateValue(const Context& ctx, const Config& config, const std::vector<V
 }
 
 void ValidateElements(const Context& ctx, const Config& config, Nesting nesting, const ObjectSchema& os,
-                      const value::Value& v, const AttributePath& path, Diagnostics* diags) {
+                      const value::Value& v, const AttributePath& path, bool sensitive, Diagnostics* diags) {
   if (!Usable(v)) return;
   switch (nesting) {
-    case Nesting::kSingle: ValidateObject(ctx, config, os, v, path, diags); return;
+    case Nesting::kSingle: ValidateObject(ctx, config, os, v, path, sensitive, diags); return;
     case Nesting::kList:
-      for (size_t i = 0; i < v.Length(); ++i) ValidateObject(ctx, config, os, v.Elements()[i], path.Index(int64_t(i)), diags);
+      for (size_t i = 0; i < v.Length(); ++i) {
+        ValidateObject(ctx, config, os, v.Elements()[i], path.Index(int64_t(i)), sensitive, diags);
+      }
       return;
     case Nesting::kSet:
-      for (const value::Value& e : v.Elements()) ValidateObject(ctx, config, os, e, path, diags);
+      for (const value::Value& e : v.Elements()) ValidateObject(ctx, config, os, e, path, sensitive, diags);
       return;
     case Nesting::kMap:
-      for (const auto& [k, e] : v.MapElements()) ValidateObject(ctx, config, os, e, path.Key(k), diags);
+      for (const auto& [k, e] : v.MapElements()) ValidateObject(ctx, config, os, e, path.Key(k), sensitive, diags);
       return;
   }
 }
 
 void ValidateObject(const Context& ctx, const Config& config, const ObjectSchema& os, const value::Value& obj,
-                    const AttributePath& path, Diagnostics* diags) {
+                    const AttributePath& path, bool sensitive, Diagnostics* diags) {
   if (!Usable(obj)) return;
   for (const Attribute& a : *os.attributes) {
     value::Value v = obj.GetAttr(a.name);
     AttributePath ap = path.Attr(a.name);
-    ValidateValue(ctx, config, a.validators, a.custom_type, a.deprecation_message, v, ap, diags);
-    if (a.IsNested()) ValidateElements(ctx, config, NestingOf(a), ObjectSchema::Of(a), v, ap, diags);
+    bool s = sensitive || a.sensitive;
+    ValidateValue(ctx, config, a.validators, a.custom_type, a.deprecation_message, v, ap, s, diags);
+    if (a.IsNested()) ValidateElements(ctx, config, NestingOf(a), ObjectSchema::Of(a), v, ap, s, diags);
   }
   if (os.blocks) {
     for (const Block& b : *os.blocks) {
       value::Value v = obj.GetAttr(b.name);
       AttributePath bp = path.Attr(b.name);
-      ValidateValue(ctx, config, b.validators, nullptr, b.deprecation_message, v, bp, diags);
-      ValidateElements(ctx, config, NestingOf(b), ObjectSchema::Of(b), v, bp, diags);
+      ValidateValue(ctx, config, b.validators, nullptr, b.deprecation_message, v, bp, sensitive, diags);
+      ValidateElements(ctx, config, NestingOf(b), ObjectSchema::Of(b), v, bp, sensitive, diags);
     }
   }
 }
@@ -625,7 +629,7 @@ value::Value ApplySemanticEquality(const Context& ctx, const ObjectSchema& schem
 }
 
 void ValidateAgainstSchema(const Context& ctx, const Config& config, Diagnostics* diags) {
-  ValidateObject(ctx, config, ObjectSchema::Of(config.schema()), config.Raw(), {}, diags);
+  ValidateObject(ctx, config, ObjectSchema::Of(config.schema()), config.Raw(), {}, false, diags);
 }
 
 }  // namespace tivrak::tfplugin::framework

@@ -511,3 +511,52 @@ TEST(TimeoutsTest, ValidationRefusesTextsThatAreNoDuration) {
 
 }  // namespace
 }  // namespace tivrak::tfplugin::framework
+
+namespace tivrak::tfplugin::framework {
+namespace {
+
+// Failed checks of a sensitive attribute, or of anything nested in one, name the attribute but
+// never show the configured value; other attributes still show theirs.
+TEST(ValidateTest, SensitiveValuesStayOutOfDiagnostics) {
+  testing::FuncResource r;
+  std::vector<ValidatorPtr> checks = {StringOneOf({"a"}), StringRegexMatches("^[a-z]$"),
+                                      ValuesAre({StringOneOf({"a"})})};
+  r.schema = Schema{.attributes = {
+                        StringAttribute("secret").Optional().Sensitive().Validators({checks[0], checks[1]}),
+                        Int64Attribute("pin").Optional().Sensitive().Validators({Int64Between(1, 9), Int64OneOf({1})}),
+                        ListAttribute("keys", value::Type::String()).Optional().Sensitive().Validators(
+                            {checks[2], ListUniqueValues()}),
+                        SingleNestedAttribute("login", {StringAttribute("password").Optional().Validators({checks[0]})})
+                            .Optional()
+                            .Sensitive(),
+                        StringAttribute("plain").Optional().Validators({checks[0]}),
+                    }};
+  Provider p = testing::Serve(r);
+  Schema s = r.schema;
+  value::Type login = *s.Type().AttributeType("login");
+  Value keys = Value::List(value::Type::String(), {Str("hunter2"), Str("hunter2")});
+  auto resp = p.ValidateResourceConfig(
+      Ctx(), {"test_thing",
+              Obj(s, {{"secret", Str("hunter2")},
+                      {"pin", Value::Int(4242)},
+                      {"keys", keys},
+                      {"login", Value::Object(login, {{"password", Str("hunter2")}})},
+                      {"plain", Str("visible")}}),
+              {}});
+  std::vector<std::string> at;
+  for (const auto& d : resp.diagnostics) {
+    ASSERT_TRUE(d.attribute.has_value());
+    at.push_back(d.attribute->ToString());
+    EXPECT_EQ(d.summary, "Invalid Attribute Value");
+    EXPECT_THAT(d.detail, ::testing::Not(HasSubstr("hunter2")));
+    EXPECT_THAT(d.detail, ::testing::Not(HasSubstr("4242")));
+    if (at.back() == "plain") {
+      EXPECT_THAT(d.detail, HasSubstr("\"visible\""));
+    }
+  }
+  EXPECT_THAT(at, ElementsAre("secret", "secret", "pin", "pin", "keys[0]", "keys[1]", "keys[1]", "login.password",
+                              "plain"));
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::framework

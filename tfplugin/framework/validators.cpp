@@ -12,6 +12,9 @@ std::string Quote(const std::string& s) { return fmt::format("\"{}\"", s); }
 
 std::string Where(const AttributePath& p) { return p.empty() ? "the configuration" : p.ToString(); }
 
+// ", got: <value>", or nothing for a sensitive attribute.
+std::string Got(bool sensitive, const std::string& shown) { return sensitive ? "" : ", got: " + shown; }
+
 void Invalid(Diagnostics* diags, const AttributePath& path, const std::string& detail) {
   diags->AddError("Invalid Attribute Value", detail, path);
 }
@@ -62,7 +65,9 @@ ValidatorPtr StringLength(int64_t min, int64_t max, std::string desc) {
 ValidatorPtr Int64Range(int64_t min, int64_t max, std::string desc) {
   return MakeSimple<Int64>(desc, [min, max, desc](const TypedValidatorRequest<Int64>& r, Diagnostics* d) {
     int64_t v = r.config_value.ValueInt64();
-    if (v < min || v > max) Invalid(d, r.path, fmt::format("Attribute {} {}, got: {}", Where(r.path), desc, v));
+    if (v < min || v > max) {
+      Invalid(d, r.path, fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, std::to_string(v))));
+    }
   });
 }
 
@@ -100,8 +105,8 @@ class UniqueValues final : public ListValidator {
       for (size_t j = 0; j < i; ++j) {
         if (elems[j] == elems[i]) {
           Invalid(diags, req.path.Index(int64_t(i)),
-                  fmt::format("Element {} of {} is a duplicate of element {}: {}", i, Where(req.path), j,
-                              elems[i].DebugString()));
+                  fmt::format("Element {} of {} is a duplicate of element {}{}", i, Where(req.path), j,
+                              req.sensitive ? "" : ": " + elems[i].DebugString()));
           break;
         }
       }
@@ -128,13 +133,13 @@ class ValuesAreValidator final : public Validator {
     if (v.IsNull() || !v.IsKnown()) return;
     switch (v.type().kind()) {
       case value::TypeKind::kList:
-        for (size_t i = 0; i < v.Length(); ++i) RunAll(ctx, vs_, {req.path.Index(int64_t(i)), v.Elements()[i], req.config}, diags);
+        for (size_t i = 0; i < v.Length(); ++i) RunAll(ctx, vs_, {req.path.Index(int64_t(i)), v.Elements()[i], req.config, req.sensitive}, diags);
         break;
       case value::TypeKind::kSet:
-        for (const value::Value& e : v.Elements()) RunAll(ctx, vs_, {req.path, e, req.config}, diags);
+        for (const value::Value& e : v.Elements()) RunAll(ctx, vs_, {req.path, e, req.config, req.sensitive}, diags);
         break;
       case value::TypeKind::kMap:
-        for (const auto& [k, e] : v.MapElements()) RunAll(ctx, vs_, {req.path.Key(k), e, req.config}, diags);
+        for (const auto& [k, e] : v.MapElements()) RunAll(ctx, vs_, {req.path.Key(k), e, req.config, req.sensitive}, diags);
         break;
       default:
         diags->push_back(ValueConversionError(req.path, "an element check needs a list, set or map."));
@@ -338,7 +343,7 @@ ValidatorPtr StringOneOf(std::vector<std::string> values) {
   return MakeSimple<String>(desc, [values, desc](const TypedValidatorRequest<String>& r, Diagnostics* d) {
     const std::string& v = r.config_value.ValueString();
     if (std::find(values.begin(), values.end(), v) == values.end()) {
-      Invalid(d, r.path, fmt::format("Attribute {} {}, got: {}", Where(r.path), desc, Quote(v)));
+      Invalid(d, r.path, fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, Quote(v))));
     }
   });
 }
@@ -348,7 +353,7 @@ ValidatorPtr StringNoneOf(std::vector<std::string> values) {
   return MakeSimple<String>(desc, [values, desc](const TypedValidatorRequest<String>& r, Diagnostics* d) {
     const std::string& v = r.config_value.ValueString();
     if (std::find(values.begin(), values.end(), v) != values.end()) {
-      Invalid(d, r.path, fmt::format("Attribute {} {}, got: {}", Where(r.path), desc, Quote(v)));
+      Invalid(d, r.path, fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, Quote(v))));
     }
   });
 }
@@ -368,7 +373,8 @@ ValidatorPtr StringRegexMatches(const std::string& pattern, std::string message)
   std::string desc = message.empty() ? "value must match regular expression '" + pattern + "'" : message;
   return MakeSimple<String>(desc, [re, desc](const TypedValidatorRequest<String>& r, Diagnostics* d) {
     if (!re->ok() || !RE2::PartialMatch(r.config_value.ValueString(), *re)) {
-      Invalid(d, r.path, fmt::format("Attribute {} {}, got: {}", Where(r.path), desc, r.config_value.ValueString()));
+      Invalid(d, r.path,
+              fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, r.config_value.ValueString())));
     }
   });
 }
@@ -386,7 +392,8 @@ ValidatorPtr Int64OneOf(std::vector<int64_t> values) {
   std::string desc = fmt::format("value must be one of: [{}]", fmt::join(values, ", "));
   return MakeSimple<Int64>(desc, [values, desc](const TypedValidatorRequest<Int64>& r, Diagnostics* d) {
     if (std::find(values.begin(), values.end(), r.config_value.ValueInt64()) == values.end()) {
-      Invalid(d, r.path, fmt::format("Attribute {} {}, got: {}", Where(r.path), desc, r.config_value.ValueInt64()));
+      Invalid(d, r.path, fmt::format("Attribute {} {}{}", Where(r.path), desc,
+                                     Got(r.sensitive, std::to_string(r.config_value.ValueInt64()))));
     }
   });
 }

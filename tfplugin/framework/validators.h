@@ -16,6 +16,8 @@ struct ValidatorRequest {
   AttributePath path{};
   value::Value config_value{};
   const Config* config = nullptr;  // the whole configuration
+  // The attribute is sensitive: diagnostics must not show its value.
+  bool sensitive = false;
 };
 
 class Validator {
@@ -31,6 +33,7 @@ struct TypedValidatorRequest {
   AttributePath path{};
   V config_value;
   const Config* config = nullptr;
+  bool sensitive = false;
 };
 
 // A validator of one value kind; a value of another kind is reported, never aborts.
@@ -45,7 +48,7 @@ class TypedValidator : public Validator {
       diags->push_back(ValueConversionError(req.path, "validator \"" + Description() + "\": " + v.error().Message() + "."));
       return;
     }
-    ValidateTyped(ctx, TypedValidatorRequest<V>{req.path, std::move(v).value(), req.config}, diags);
+    ValidateTyped(ctx, TypedValidatorRequest<V>{req.path, std::move(v).value(), req.config, req.sensitive}, diags);
   }
 };
 
