@@ -394,7 +394,14 @@ TEST(SchemaTest, ProtocolSchemaAndCapabilities) {
   def->resources.push_back(r);
   FuncDataSource d;
   d.schema = Schema{.deprecation_message = "Use test_other instead.",
-                    .attributes = {StringAttribute("name").Optional()}};
+                    .attributes = {StringAttribute("name").Optional().Validators({StringLengthAtLeast(3)}),
+                                   StringAttribute("id").Optional()}};
+  d.config_validators = {ExactlyOneOfConfig({PathExpression::MatchRoot("name"), PathExpression::MatchRoot("id")})};
+  d.validate = [](const Context&, const ValidateConfigRequest& req, ValidateConfigResponse* resp) {
+    String id;
+    resp->diagnostics.Append(req.config.GetAttribute(AttributePath().Attr("id"), &id));
+    if (id.IsKnown() && id.ValueString() == "0") resp->diagnostics.AddError("Invalid ID", "no zero", AttributePath().Attr("id"));
+  };
   def->data_sources.push_back(d);
   Provider p(def);
   auto resp = p.GetProviderSchema(Ctx(), {});
@@ -421,9 +428,15 @@ TEST(SchemaTest, ProtocolSchemaAndCapabilities) {
   const value::Schema& ds = resp.data_source_schemas.at("test_lookup");
   EXPECT_TRUE(ds.block.deprecated);
   EXPECT_EQ(ds.block.deprecation_message, "Use test_other instead.");
-  auto warn = p.ValidateDataResourceConfig(Ctx(), {"test_lookup", Obj(d.schema, {})});
+  auto warn = p.ValidateDataResourceConfig(Ctx(), {"test_lookup", Obj(d.schema, {{"id", Str("1")}})});
   EXPECT_THAT(Summaries(warn.diagnostics), ElementsAre("Data Source Deprecated"));
   EXPECT_EQ(warn.diagnostics[0].detail, "Use test_other instead.");
+  // Data sources run attribute validators, configuration validators and their own check.
+  auto bad = p.ValidateDataResourceConfig(Ctx(), {"test_lookup", Obj(d.schema, {{"name", Str("ab")}, {"id", Str("0")}})});
+  EXPECT_THAT(Summaries(bad.diagnostics), ElementsAre("Data Source Deprecated", "Invalid Attribute Value",
+                                                      "Invalid Attribute Combination", "Invalid ID"));
+  auto unknown = p.ValidateDataResourceConfig(Ctx(), {"test_lookup", Obj(d.schema, {{"name", UnknownStr()}})});
+  EXPECT_THAT(Summaries(unknown.diagnostics), ElementsAre("Data Source Deprecated"));
 }
 
 // ---- actions and timeouts ----

@@ -64,6 +64,13 @@ struct FuncDataSource : DataSource {
   std::string type_name = "test_lookup";
   framework::Schema schema;
   std::function<void(const Context&, const DataSourceReadRequest&, DataSourceReadResponse*)> read;
+  std::function<void(const Context&, const ValidateConfigRequest&, ValidateConfigResponse*)> validate;
+  std::vector<ConfigValidatorPtr> config_validators;
+
+  void ValidateConfig(const Context& ctx, const ValidateConfigRequest& req, ValidateConfigResponse* resp) override {
+    if (validate) validate(ctx, req, resp);
+  }
+  std::vector<ConfigValidatorPtr> ConfigValidators(const Context&) override { return config_validators; }
 
   void Metadata(const Context&, const MetadataRequest&, MetadataResponse* resp) override { resp->type_name = type_name; }
   void Schema(const Context&, SchemaResponse* resp) override { resp->schema = schema; }
