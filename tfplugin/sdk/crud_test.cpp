@@ -197,6 +197,34 @@ TEST(CrudTest, StateFuncAttributeReadsAsStoredUnlessItChanges) {
   }
 }
 
+TEST(CrudTest, SetChangeOutsideTheHashIsAChange) {
+  struct Case {
+    const char* host;
+    bool changed;
+  } cases[] = {
+      {R"([{"from":"a","to":"b","kind":"x"}])", false},
+      {R"([{"from":"a","to":"b","kind":"y"}])", true},  // same element identity, other contents
+      {R"([{"from":"a","to":"c","kind":"x"}])", true},
+  };
+  for (const auto& c : cases) {
+    Resource r;
+    r.schema = {{"name", String().Optional()},
+                {"host", SetOf(Block({{"from", String().Required()}, {"to", String().Required()}, {"kind", String().Optional()}}))
+                             .Optional()
+                             .Hash([](const Val& v) { return HashString(v["from"].String() + "." + v["to"].String()); })}};
+    bool changed = !c.changed;
+    r.update = [&](const Context&, ResourceData& d, const Meta&) {
+      changed = d.HasChange("host");
+      return NoDiags();
+    };
+    OneResource t(r);
+    value::Value prior = t.J(R"({"id":"1","name":"a","host":[{"from":"a","to":"b","kind":"x"}]})");
+    value::Value cfg = t.J(std::string(R"({"name":"b","host":)") + c.host + "}");
+    t.Apply(prior, t.Plan(prior, cfg).planned_state, cfg);
+    EXPECT_EQ(changed, c.changed) << c.host;
+  }
+}
+
 TEST(CrudTest, FailedUpdateCommitsPlanUnlessPartial) {
   auto committed = UpdateWith([](const Context&, ResourceData&, const Meta&) { return DiagFromErr(Error::New("x")); });
   EXPECT_EQ(committed.resp.new_state.GetAttr("name").AsString(), "b");

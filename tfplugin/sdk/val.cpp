@@ -62,8 +62,9 @@ bool Set::operator==(const Set& other) const {
   if (items_.size() != other.items_.size()) return false;
   auto a = items_.begin();
   auto b = other.items_.begin();
+  // Same codes and same contents: a field the hash leaves out still makes a change.
   for (; a != items_.end(); ++a, ++b) {
-    if (a->first != b->first) return false;
+    if (a->first != b->first || a->second != b->second) return false;
   }
   return true;
 }
