@@ -226,6 +226,13 @@ TEST(NestedFlowTest, CreateThenSamePlansNothingAndNestedChangesPlanValidUpdates)
   Value c5 = config("three", items({{"a", NS()}, {"a", S("x")}}), hosts({"h1"}), groups({"g2"}));
   EXPECT_EQ(h.Apply(c5), "Update");
   EXPECT_EQ(h.Plan(c5), "NoOp");
+  // The same with the configured text sorting before the computed one.
+  Value c6 = config("four", items({{"a", NS()}, {"a", S("a1")}}), hosts({"h1"}), groups({"g2"}));
+  EXPECT_EQ(h.Apply(c6), "Update");
+  EXPECT_EQ(h.Plan(c6), "NoOp");
+  Value c7 = config("five", items({{"a", NS()}, {"a", S("a1")}}), hosts({"h1"}), groups({"g2"}));
+  EXPECT_EQ(h.Apply(c7), "Update");
+  EXPECT_EQ(h.Plan(c7), "NoOp");
 }
 
 }  // namespace
