@@ -135,6 +135,13 @@ TEST(SnapshotTest, SetAttributeOnNullState) {
            .blocks = {ListNestedBlock("rule", {StringAttribute("x").Optional()})}};
   auto rs = ResolvedSchema::Resolve(s);
   State st(rs, Value::Null(rs->type));
+  // Reading from the null object (a create's state, a destroy's plan) gives typed nulls.
+  String before;
+  ASSERT_THAT(st.GetAttribute(AttributePath().Attr("uuid"), &before), IsEmpty());
+  EXPECT_TRUE(before.IsNull());
+  std::optional<std::map<std::string, std::string>> labels;
+  ASSERT_THAT(st.GetAttribute(AttributePath().Attr("labels"), &labels), IsEmpty());
+  EXPECT_FALSE(labels.has_value());
   ASSERT_THAT(st.SetAttribute(AttributePath().Attr("uuid"), String::Known("u1")), IsEmpty());
   ASSERT_THAT(st.SetAttribute(AttributePath().Attr("labels").Key("a"), std::string("b")), IsEmpty());
   EXPECT_EQ(st.Raw(), testing::Obj(s, {{"uuid", Str("u1")},
