@@ -288,6 +288,10 @@ TEST(UpgradeTest, CurrentVersionDropsRemovedAttributesAndFillsBlocks) {
   ASSERT_THAT(resp.diagnostics, IsEmpty());
   EXPECT_EQ(resp.upgraded_state, Obj(r.schema, {{"id", Str("a")}}));
   EXPECT_TRUE(resp.upgraded_state.IsWhollyKnown());
+  // State written before attributes and blocks were added reads them as null and empty.
+  auto older = p.UpgradeResourceState(Ctx(), {"test_thing", 0, {R"({"id":"a"})", {}}});
+  ASSERT_THAT(older.diagnostics, IsEmpty());
+  EXPECT_EQ(older.upgraded_state, Obj(r.schema, {{"id", Str("a")}}));
 }
 
 // Attributes dropped from nested objects and blocks go too, at any depth; a null list block
