@@ -319,3 +319,31 @@ TEST(PlanTest, LargeMapWithPerElementModifiers) {
 
 }  // namespace
 }  // namespace tivrak::tfplugin::framework
+
+namespace tivrak::tfplugin::framework {
+namespace {
+
+namespace testing_mods {
+PlanModifierPtr StringOnly() {
+  return MakePlanModifier<String>("string only", [](const Context&, const TypedPlanModifierRequest<String>&,
+                                                    TypedPlanModifierResponse<String>*) {});
+}
+}  // namespace testing_mods
+
+// A modifier written for another value kind reports the mismatch at the attribute; the plan
+// fails cleanly instead of ending the process.
+TEST(PlanTest, ModifierOfAnotherKindIsReported) {
+  FuncResource r;
+  r.schema = Schema{.attributes = {Int64Attribute("port").Optional().PlanModifiers({testing_mods::StringOnly()})}};
+  Provider p = testing::Serve(r);
+  Value config = Obj(r.schema, {{"port", Num(80)}});
+  auto resp = p.PlanResourceChange(Context::Background(),
+                                   {"test_thing", Value::Null(r.schema.Type()), config, config, "", {}, {}});
+  ASSERT_EQ(resp.diagnostics.size(), 1u);
+  EXPECT_EQ(resp.diagnostics[0].summary, "Value Conversion Error");
+  ASSERT_TRUE(resp.diagnostics[0].attribute.has_value());
+  EXPECT_EQ(resp.diagnostics[0].attribute->ToString(), "port");
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::framework
