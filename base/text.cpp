@@ -337,6 +337,16 @@ bool IsTokenByte(unsigned char c) {
 
 }  // namespace
 
+size_t RuneCount(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) {
+    uint32_t r;
+    size_t w = DecodeRune(s, i, r);
+    i += w == 0 ? 1 : w;
+  }
+  return n;
+}
+
 std::string Quote(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 2);

@@ -56,6 +56,8 @@ Result<double> ParseFloat(std::string_view s, int bit_size = 64);
 
 // Equal under ASCII letter-case folding; other characters must match exactly.
 bool EqualFold(std::string_view a, std::string_view b);
+// Number of UTF-8 characters; each byte of an invalid sequence counts as one.
+size_t RuneCount(std::string_view s);
 // Without leading and trailing Unicode white space.
 std::string_view TrimSpace(std::string_view s);
 // All substrings between separators; an empty separator splits into UTF-8 characters and an

@@ -222,6 +222,13 @@ TEST(StringsTest, TrimSplitJoinFoldAndHeaderNames) {
   EXPECT_EQ(TrimSpace("   "), "");
   EXPECT_EQ(TrimSpace("\xC3\xA9"), "\xC3\xA9");
 
+  // Valid characters of every width count once; each byte of a broken one counts alone.
+  EXPECT_EQ(RuneCount(""), 0u);
+  EXPECT_EQ(RuneCount("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), 4u);
+  EXPECT_EQ(RuneCount("\xE2\x82"), 2u);
+  EXPECT_EQ(RuneCount("\xED\xA0\x80"), 3u);
+  EXPECT_EQ(RuneCount("\xFF" "a"), 2u);
+
   using V = std::vector<std::string>;
   EXPECT_EQ(Split("a,b,,c", ","), (V{"a", "b", "", "c"}));
   EXPECT_EQ(Split("", ","), (V{""}));

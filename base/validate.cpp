@@ -165,9 +165,7 @@ Rule LengthRule(int min, int max, bool runes) {
                     int64_t len;
                     if (v.kind == Value::Kind::kString) {
                       if (runes) {
-                        len = 0;
-                        for (unsigned char c : v.text)
-                          if ((c & 0xc0) != 0x80) ++len;
+                        len = static_cast<int64_t>(RuneCount(v.text));
                       } else {
                         len = static_cast<int64_t>(v.text.size());
                       }

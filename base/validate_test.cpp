@@ -87,6 +87,11 @@ TEST(RulesTest, EachRuleOnItsValues) {
       {"length counts bytes", Validate(std::string("\xC3\xA9\xC3\xA9"), Length(1, 2)),
        "the length must be between 1 and 2"},
       {"rune length", Validate(std::string("\xC3\xA9\xC3\xA9"), RuneLength(1, 2)), ""},
+      // Each byte of a broken sequence counts as one character.
+      {"rune length of a cut sequence", Validate(std::string("\xE2\x82"), RuneLength(1, 1)),
+       "the length must be exactly 1"},
+      {"rune length of stray continuations", Validate(std::string("\x80\x80\x80"), RuneLength(1, 2)),
+       "the length must be between 1 and 2"},
       {"min zero passes", Validate(0, Min(1)), ""},
       {"min", Validate(-1, Min(1)), "must be no less than 1"},
       {"min negative", Validate(-181, Min(-180)), "must be no less than -180"},
