@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace tivrak::validation {
 namespace {
 
@@ -114,6 +116,34 @@ TEST(RulesTest, EachRuleOnItsValues) {
       {"own message with parameter", Validate(1, Min(2).Error("at least {{.threshold}} please")),
        "at least 2 please"},
       {"own message", Validate(std::string("x"), In({"A"}).Error("must be A")), "must be A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(c.got), c.want) << c.name;
+}
+
+TEST(RulesTest, FreeFormValuesAreJudgedByWhatTheyHold) {
+  struct Case {
+    std::string name;
+    Status got;
+    std::string want;
+  };
+  auto j = [](const char* text) { return json::Any::parse(text); };
+  const std::vector<Case> cases = {
+      {"required null", Validate(json::Any(), Required()), "cannot be blank"},
+      {"not nil null", Validate(json::Any(), NotNil()), "is required"},
+      {"nil or not empty null", Validate(json::Any(), NilOrNotEmpty()), ""},
+      {"required empty text", Validate(j(R"("")"), Required()), "cannot be blank"},
+      {"required zero", Validate(j("0"), Required()), "cannot be blank"},
+      {"required false", Validate(j("false"), Required()), "cannot be blank"},
+      {"required empty object", Validate(j("{}"), Required()), "cannot be blank"},
+      {"required text", Validate(j(R"("x")"), Required()), ""},
+      {"required object", Validate(j(R"({"a":1})"), Required()), ""},
+      {"in", Validate(j(R"("C")"), In({"A", "B"})), "must be a valid value"},
+      {"max", Validate(j("101"), Max(100)), "must be no greater than 100"},
+      {"min float", Validate(j("0.5"), Min(1)), "must be no less than 1"},
+      {"length of an array", Validate(j("[1,2,3]"), Length(1, 2)), "the length must be between 1 and 2"},
+      {"each array entry", Validate(j(R"(["a",""])"), Each({Required()})), "1: cannot be blank."},
+      {"each object member", Validate(j(R"({"k":"","m":"x"})"), Each({Required()})), "k: cannot be blank."},
+      {"in passes null", Validate(json::Any(), In({"A"})), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(c.got), c.want) << c.name;
 }
