@@ -181,6 +181,21 @@ int main() {
     bare_once();
     transport_once();
   }
+  // Sustained runs, one client at a time (ABAB): the local test server's wake-up latency differs
+  // between short interleaved bursts and long runs, so both views are printed.
+  {
+    std::vector<double> e, b;
+    for (int r = 0; r < 4; ++r) {
+      e.push_back(NanosPerOp(2000, [&] { exec_once(); }));
+      b.push_back(NanosPerOp(2000, [&] { bare_once(); }));
+    }
+    std::sort(e.begin(), e.end());
+    std::sort(b.begin(), b.end());
+    double em = (e[1] + e[2]) / 2, bm = (b[1] + b[2]) / 2;
+    Print("exec_roundtrip_sustained", em / 1000.0, "us/op");
+    Print("bare_curl_roundtrip_sustained", bm / 1000.0, "us/op");
+    Print("exec_over_bare_ratio_sustained", em / bm, "x");
+  }
   constexpr int kRounds = 10, kPerRound = 300;
   std::vector<double> exec_ns, bare_ns, transport_ns, raw_ns;
   int failures = 0;
