@@ -1,6 +1,7 @@
 #include "apiclient/frame/frame.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "apiclient/http/url.h"
 #include "apiclient/request/request.h"
@@ -8,6 +9,23 @@
 namespace tivrak::apiclient::frame {
 
 std::string Segment(std::string_view text) { return http::PathEscape(text); }
+
+std::string detail::FillPath(std::string_view tmpl, std::initializer_list<std::string> parts) {
+  std::string out;
+  auto part = parts.begin();
+  for (size_t at = 0;;) {
+    size_t hole = tmpl.find("{}", at);
+    assert((hole == std::string_view::npos || part != parts.end()) && "a path template has more holes than parts");
+    if (hole == std::string_view::npos || part == parts.end()) {
+      out.append(tmpl.substr(at));
+      break;
+    }
+    out.append(tmpl.substr(at, hole - at)).append(*part++);
+    at = hole + 2;
+  }
+  assert(part == parts.end() && "a path template has fewer holes than parts");
+  return out;
+}
 
 namespace {
 

@@ -8,15 +8,18 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "apiclient/errs/errs.h"
 #include "apiclient/frame/style.h"
+#include "apiclient/frame/table.h"
 #include "apiclient/http/message.h"
 #include "apiclient/log/log.h"
 #include "base/context.h"
@@ -28,6 +31,37 @@ namespace tivrak::apiclient::frame {
 // Error bodies are read up to this many bytes; the rest is left unread.
 inline constexpr size_t kMaxErrorBody = size_t{4} << 20;
 
+// How an operations table writes a row: method, accepted status and error style, then options,
+// e.g. Post(200, kNewLine).Or(204) or Get(200, kNewLine).Quiet().
+struct Row {
+  std::string_view method;
+  int status;
+  ErrorStyle style = kOlder;
+  int also_status = 0;
+  bool quiet = false;
+
+  // A second accepted success status.
+  constexpr Row Or(int second) const {
+    Row r = *this;
+    r.also_status = second;
+    return r;
+  }
+  // No debug line.
+  constexpr Row Quiet() const {
+    Row r = *this;
+    r.quiet = true;
+    return r;
+  }
+};
+constexpr Row Get(int status, ErrorStyle style) { return {"GET", status, style}; }
+constexpr Row Post(int status, ErrorStyle style) { return {"POST", status, style}; }
+constexpr Row Put(int status, ErrorStyle style) { return {"PUT", status, style}; }
+constexpr Row Patch(int status, ErrorStyle style) { return {"PATCH", status, style}; }
+constexpr Row Delete(int status, ErrorStyle style) { return {"DELETE", status, style}; }
+// An operation made of other operations: it sends nothing itself; the row words its debug line
+// and its failures.
+constexpr Row Composed(ErrorStyle style) { return {"", 0, style}; }
+
 // A fixed row of an operation.
 struct Op {
   std::string_view name;   // the debug line, e.g. "GetDomain"
@@ -38,6 +72,9 @@ struct Op {
   int also_status = 0;     // a second accepted success status; 0 for none
   bool quiet = false;      // no debug line
 
+  static Op Of(std::string_view name, const Error& sentinel, const Row& row) {
+    return Op{name, sentinel, row.method, row.status, row.style, row.also_status, row.quiet};
+  }
   bool Accepts(int code) const { return code == status || (also_status != 0 && code == also_status); }
 };
 
@@ -48,10 +85,65 @@ struct Target {
   bool empty() const { return value == nullptr; }
 };
 
+// Text escaped as one path segment.
+std::string Segment(std::string_view text);
+
+namespace detail {
+// A request field as one path segment: text escaped, integers in decimal.
+template <typename T>
+std::string PathPart(const T& v) {
+  if constexpr (std::is_integral_v<T>) {
+    return std::to_string(v);
+  } else {
+    return Segment(std::string_view(v));
+  }
+}
+// A request field as a query value: flags as "true"/"false", integers in decimal, text as it is.
+template <typename T>
+std::string QueryText(const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return v ? "true" : "false";
+  } else if constexpr (std::is_integral_v<T>) {
+    return std::to_string(v);
+  } else if constexpr (requires { v.has_value(); }) {
+    return QueryText(*v);
+  } else {
+    return std::string(std::string_view(v));
+  }
+}
+// Set: true, non-zero, non-empty or present.
+template <typename T>
+bool IsSet(const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return v;
+  } else if constexpr (std::is_integral_v<T>) {
+    return v != 0;
+  } else if constexpr (requires { v.has_value(); }) {
+    return v.has_value();
+  } else {
+    return !std::string_view(v).empty();
+  }
+}
+// The template with each "{}" replaced by the next part, in order.
+std::string FillPath(std::string_view tmpl, std::initializer_list<std::string> parts);
+}  // namespace detail
+
 // What one call sends. Query pairs are sent in byte order of their keys whatever order they are
 // added in; header names are made canonical.
 struct Call {
   Call(Status valid, std::string path) : valid(std::move(valid)), path(std::move(path)) {}
+  // A call for the request: validated by its own Validate when it has one, the path starting at
+  // the client's base.
+  template <typename R>
+  static Call For(std::string_view base, const R& req) {
+    if constexpr (requires { req.Validate(); }) {
+      return Call(req.Validate(), std::string(base));
+    } else {
+      return Call(Ok(), std::string(base));
+    }
+  }
+  static Call For(std::string_view base) { return Call(Ok(), std::string(base)); }
+
   Status valid;  // the request record's validation; an error stops the call before sending
   std::string path;
   std::vector<std::pair<std::string, std::string>> query;
@@ -59,17 +151,26 @@ struct Call {
   // The JSON body: a record to encode, or raw text sent as it is.
   std::function<Result<std::string>()> body;
 
-  Call& Query(std::string key, std::string value) {
-    query.emplace_back(std::move(key), std::move(value));
+  // Appends the template to the path, each "{}" filled with the next part as one path segment.
+  template <typename... Parts>
+  Call& Path(std::string_view tmpl, const Parts&... parts) {
+    path += detail::FillPath(tmpl, {detail::PathPart(parts)...});
+    return *this;
+  }
+  template <typename T>
+  Call& Query(std::string key, const T& value) {
+    query.emplace_back(std::move(key), detail::QueryText(value));
     return *this;
   }
   Call& QueryIf(bool cond, std::string key, std::string value) {
     if (cond) query.emplace_back(std::move(key), std::move(value));
     return *this;
   }
-  Call& QueryIfSet(std::string key, std::string value) {
-    const bool set = !value.empty();
-    return QueryIf(set, std::move(key), std::move(value));
+  // Sent only when the value is set (true, non-zero, non-empty or present).
+  template <typename T>
+  Call& QueryIfSet(std::string key, const T& value) {
+    if (detail::IsSet(value)) Query(std::move(key), value);
+    return *this;
   }
   Call& Header(std::string name, std::string value) {
     headers.emplace_back(std::move(name), std::move(value));
@@ -82,12 +183,9 @@ struct Call {
   }
 };
 
-// A path from a template and its already escaped or formatted parts.
-std::string Segment(std::string_view text);  // escaped as one path segment
-
 // Runs after the success status, on the decoded result; an error ends the call with it.
 template <typename R>
-using Post = std::function<Status(R& result, const http::Response& answer)>;
+using PostProcess = std::function<Status(R& result, const http::Response& answer)>;
 
 // What the frame needs of a client: its session's logger and Exec, its package's "struct
 // validation" value and its error-record decoder.
@@ -107,18 +205,35 @@ class Client {
 Status RunErased(const Context& ctx, const Client& client, const Op& op, Call call, Target out,
                  const std::function<Status(const http::Response&)>& post);
 
+namespace detail {
 template <typename R>
-Result<R> Run(const Context& ctx, const Client& client, const Op& op, Call call, Post<R> post = nullptr) {
-  R out{};
-  std::function<Status(const http::Response&)> p;
-  if (post) p = [&](const http::Response& a) { return post(out, a); };
-  TIVRAK_RETURN_IF_ERROR(RunErased(ctx, client, op, std::move(call), Target{&out, &json::CodecFor<R>()}, p));
-  return out;
+struct PostOf {
+  using type = PostProcess<R>;
+};
+template <>
+struct PostOf<void> {
+  using type = std::nullptr_t;
+};
+}  // namespace detail
+
+// Run<void> is for operations without a result record.
+template <typename R>
+Answer<R> Run(const Context& ctx, const Client& client, const Op& op, Call call,
+              typename detail::PostOf<R>::type post = nullptr) {
+  if constexpr (std::is_void_v<R>) {
+    return RunErased(ctx, client, op, std::move(call), Target{}, nullptr);
+  } else {
+    R out{};
+    std::function<Status(const http::Response&)> p;
+    if (post) p = [&](const http::Response& a) { return post(out, a); };
+    TIVRAK_RETURN_IF_ERROR(RunErased(ctx, client, op, std::move(call), Target{&out, &json::CodecFor<R>()}, p));
+    return out;
+  }
 }
 
 // For operations without a result record.
 inline Status RunNoResult(const Context& ctx, const Client& client, const Op& op, Call call) {
-  return RunErased(ctx, client, op, std::move(call), Target{}, nullptr);
+  return Run<void>(ctx, client, op, std::move(call));
 }
 
 // ---- error records ----

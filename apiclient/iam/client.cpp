@@ -23,16 +23,64 @@ bool Error::Is(const tivrak::Error& target) const {
   return other == this || (other->StatusCode == StatusCode && other->Message() == Message());
 }
 
+std::unique_ptr<ClientRecord> Client(std::shared_ptr<session::Session> session) {
+  return std::make_unique<internal::Impl>(std::move(session));
+}
+
 namespace internal {
 
 tivrak::Error Impl::DecodeError(const http::Response& answer) const {
   return tivrak::Error::FromRecord(frame::DecodeProblem(*this, answer, "IAM", &Error::StatusCode));
 }
 
-}  // namespace internal
+// ---- operations: the table's, then those written by hand ----
 
-std::unique_ptr<ClientRecord> Client(std::shared_ptr<session::Session> session) {
-  return std::make_unique<internal::Impl>(std::move(session));
+#define TIVRAK_OP(...) TIVRAK_OP_BODY(Impl, __VA_ARGS__)
+#include "apiclient/iam/operations.def"
+
+Result<UpdateCredentialResponse> Impl::UpdateCredential(const Context& ctx, UpdateCredentialRequest req) {
+  auto c = frame::Call::For(kBase, req).Path("/api-clients/{}/credentials/{}", Self(req.ClientID), req.CredentialID);
+  // An expiry in whole seconds gets one nanosecond, so it is always sent with a fraction.
+  Time& expires = req.Body.ExpiresOn;
+  if (expires.Nanosecond() == 0) expires = Time::FromUnix(expires.Unix(), 1, expires.Offset());
+  c.Body(std::move(req.Body));
+  return frame::Run<UpdateCredentialResponse>(ctx, *this, kUpdateCredential, std::move(c));
 }
 
+Result<ResetUserPasswordResponse> Impl::ResetUserPassword(const Context& ctx, ResetUserPasswordRequest req) {
+  auto c = frame::Call::For(kBase, req)
+               .Path("/user-admin/ui-identities/{}/reset-password", req.IdentityID)
+               .Query("sendEmail", req.SendEmail);
+  return frame::Run<ResetUserPasswordResponse>(ctx, *this, req.SendEmail ? kResetUserPasswordMailed : kResetUserPassword,
+                                               std::move(c));
+}
+
+Result<std::string> Impl::MapPropertyIDToName(const Context& ctx, MapPropertyIDToNameRequest req) {
+  const frame::Op& op = kMapPropertyIDToName;
+  Log(ctx)->Debug(op.name);
+  if (Status st = req.Validate(); !st.ok()) {
+    return frame::InvalidRequest(op.style, op.sentinel, ErrStructValidation, st.error());
+  }
+  Result<GetPropertyResponse> property = GetProperty(ctx, GetPropertyRequest{req.PropertyID, req.GroupID});
+  // The look-up's own failure survives only as text.
+  if (!property.ok()) return frame::TransportFailed(op.style, op.sentinel, property.error());
+  return std::move(property->PropertyName);
+}
+
+Result<int64_t> Impl::MapPropertyNameToID(const Context& ctx, MapPropertyNameToIDRequest name) {
+  const frame::Op& op = kMapPropertyNameToID;
+  Log(ctx)->Debug(op.name);
+  if (name.empty()) {
+    return frame::Compose(
+        {{op.sentinel, frame::Arg::kText}, ": ", {ErrStructValidation, frame::Arg::kWrap}, ":\n name cannot be blank"});
+  }
+  Result<ListPropertiesResponse> all = ListProperties(ctx, ListPropertiesRequest{0, false});
+  if (!all.ok()) return frame::TransportFailed(op.style, op.sentinel, all.error());
+  for (const Property& p : *all) {
+    if (p.PropertyName == name.str()) return p.PropertyID;
+  }
+  return Errorf("{}: {}", ErrNoSuchProperty, name.str());
+}
+
+}  // namespace internal
 }  // namespace tivrak::apiclient::iam
