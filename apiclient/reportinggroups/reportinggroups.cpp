@@ -9,9 +9,6 @@
 
 namespace tivrak::apiclient::reportinggroups {
 
-using frame::Call;
-using frame::Op;
-
 TIVRAK_JSON_DESCRIBE(SecondaryError,
     .Field("code", &SecondaryError::Code)
     .Field("message", &SecondaryError::Message))
@@ -53,8 +50,6 @@ tivrak::Error StatusError(int http_status) {
 
 namespace {
 
-constexpr std::string_view kGroups = "/vemra/v1/reporting-groups";
-constexpr std::string_view kCPCodes = "/vemra/v1/cpcodes";
 constexpr frame::ErrorStyle kStyle = frame::kNewer;
 
 tivrak::Error DecodeAnswer(const frame::Client& client, const http::Response& answer) {
@@ -91,96 +86,27 @@ std::optional<int64_t> LimitHeader(const http::Response& answer, std::string_vie
 class Impl final : public ReportingGroups, public frame::SessionClient {
  public:
   using SessionClient::SessionClient;
+  static constexpr std::string_view kBase = "/vemra/v1";
 
   const tivrak::Error& StructValidation() const override { return ErrStructValidation; }
   tivrak::Error DecodeError(const http::Response& answer) const override { return DecodeAnswer(*this, answer); }
 
-  Result<CreateReportingGroupResponse> CreateReportingGroup(const Context& ctx,
-                                                            CreateReportingGroupRequest req) override {
-    static const Op op{"CreateReportingGroup", ErrCreateReportingGroup, "POST", 201, kStyle};
-    Call c{req.Validate(), std::string(kGroups)};
-    c.Body(req);
-    auto logger = Log(ctx);
-    return frame::Run<CreateReportingGroupResponse>(
-        ctx, *this, op, std::move(c), [&logger](CreateReportingGroupResponse& r, const http::Response& answer) {
-          r.ResourceLimits = ExtractReportingGroupLimitHeaders(answer, *logger);
-          return Ok();
-        });
-  }
-
-  Status DeleteReportingGroup(const Context& ctx, DeleteReportingGroupRequest req) override {
-    static const Op op{"DeleteReportingGroup", ErrDeleteReportingGroup, "DELETE", 204, kStyle};
-    Call c{req.Validate(), fmt::format("{}/{}", kGroups, req.ReportingGroupID)};
-    return frame::RunNoResult(ctx, *this, op, std::move(c));
-  }
-
-  Result<CPCodeDetails> GetCPCode(const Context& ctx, GetCPCodeRequest req) override {
-    static const Op op{"GetCPCode", ErrGetCPCode, "GET", 200, kStyle};
-    Call c{req.Validate(), fmt::format("{}/{}", kCPCodes, req.CPCodeID)};
-    return frame::Run<CPCodeDetails>(ctx, *this, op, std::move(c));
-  }
-
-  Result<GetCPCodesWaterMarkLimitsResponse> GetCPCodesWaterMarkLimits(const Context& ctx,
-                                                                      GetCPCodesWaterMarkLimitsRequest req) override {
-    static const Op op{"GetCPCodesWaterMarkLimits", ErrGetCPCodesWaterMarkLimits, "GET", 200, kStyle};
-    Call c{req.Validate(), fmt::format("{}/contracts/{}/watermark-limits", kCPCodes, frame::Segment(req.ContractID))};
-    return frame::Run<GetCPCodesWaterMarkLimitsResponse>(ctx, *this, op, std::move(c));
-  }
-
-  Result<GetReportingGroupResponse> GetReportingGroup(const Context& ctx, GetReportingGroupsRequest req) override {
-    static const Op op{"GetReportingGroup", ErrGetReportingGroup, "GET", 200, kStyle};
-    Call c{req.Validate(), fmt::format("{}/{}", kGroups, req.ReportingGroupID)};
-    return frame::Run<GetReportingGroupResponse>(ctx, *this, op, std::move(c));
-  }
-
-  Result<GetReportingGroupsWaterMarkLimitsResponse> GetReportingGroupsWaterMarkLimits(
-      const Context& ctx, GetReportingGroupsWaterMarkLimitsRequest req) override {
-    static const Op op{"GetReportingGroupsWaterMarkLimits", ErrGetReportingGroupsWaterMarkLimits, "GET", 200, kStyle};
-    Call c{req.Validate(), fmt::format("{}/contracts/{}/watermark-limits", kGroups, frame::Segment(req.ContractID))};
-    return frame::Run<GetReportingGroupsWaterMarkLimitsResponse>(ctx, *this, op, std::move(c));
-  }
-
-  Result<ListCPCodesResponse> ListCPCodes(const Context& ctx, ListCPCodesRequest req) override {
-    static const Op op{"ListCPCodes", ErrListCPCodes, "GET", 200, kStyle};
-    Call c{Ok(), std::string(kCPCodes)};
-    c.QueryIfSet("contractId", req.ContractID)
-        .QueryIfSet("groupId", req.GroupID)
-        .QueryIfSet("productId", req.ProductID)
-        .QueryIfSet("cpcodeName", req.CPCodeName);
-    return frame::Run<ListCPCodesResponse>(ctx, *this, op, std::move(c));
-  }
-
-  Result<ListProductsResponse> ListProducts(const Context& ctx, ListProductsRequest req) override {
-    static const Op op{"ListProducts", ErrListProducts, "GET", 200, kStyle};
-    Call c{req.Validate(), fmt::format("{}/{}/products", kGroups, req.ReportingGroupID)};
-    return frame::Run<ListProductsResponse>(ctx, *this, op, std::move(c));
-  }
-
-  Result<ListReportingGroupsResponse> ListReportingGroups(const Context& ctx, ListReportingGroupsRequest req) override {
-    static const Op op{"ListReportingGroups", ErrListReportingGroups, "GET", 200, kStyle};
-    Call c{Ok(), std::string(kGroups)};
-    c.QueryIfSet("contractId", req.ContractID)
-        .QueryIfSet("groupId", req.GroupID)
-        .QueryIfSet("reportingGroupName", req.ReportingGroupName)
-        .QueryIfSet("cpcodeId", req.CPCodeID);
-    return frame::Run<ListReportingGroupsResponse>(ctx, *this, op, std::move(c));
-  }
-
-  Result<CPCodeDetails> UpdateCPCode(const Context& ctx, UpdateCPCodeRequest req) override {
-    static const Op op{"UpdateCPCode", ErrUpdateCPCode, "PUT", 200, kStyle};
-    Call c{req.Validate(), fmt::format("{}/{}", kCPCodes, req.CPCodeID)};
-    c.Body(req);
-    return frame::Run<CPCodeDetails>(ctx, *this, op, std::move(c));
-  }
-
-  Result<UpdateReportingGroupResponse> UpdateReportingGroup(const Context& ctx,
-                                                            UpdateReportingGroupRequest req) override {
-    static const Op op{"UpdateReportingGroup", ErrUpdateReportingGroup, "PUT", 200, kStyle};
-    Call c{req.Validate(), fmt::format("{}/{}", kGroups, req.ReportingGroupID)};
-    c.Body(req);
-    return frame::Run<UpdateReportingGroupResponse>(ctx, *this, op, std::move(c));
-  }
+#define TIVRAK_OP TIVRAK_OP_OVERRIDE
+#include "apiclient/reportinggroups/operations.def"
 };
+
+#define TIVRAK_OP(...) TIVRAK_OP_BODY(Impl, __VA_ARGS__)
+#include "apiclient/reportinggroups/operations.def"
+
+Result<CreateReportingGroupResponse> Impl::CreateReportingGroup(const Context& ctx, CreateReportingGroupRequest req) {
+  auto logger = Log(ctx);
+  return frame::Run<CreateReportingGroupResponse>(
+      ctx, *this, kCreateReportingGroup, frame::Call::For(kBase, req).Path("/reporting-groups").Body(req),
+      [&logger](CreateReportingGroupResponse& r, const http::Response& answer) {
+        r.ResourceLimits = ExtractReportingGroupLimitHeaders(answer, *logger);
+        return Ok();
+      });
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "apiclient/frame/table.h"
 #include "apiclient/reportinggroups/types.h"
 #include "base/context.h"
 #include "base/error.h"
@@ -27,18 +28,8 @@ class Interface;
 namespace tivrak::apiclient::reportinggroups {
 
 inline const tivrak::Error ErrStructValidation = tivrak::Error::New("struct validation");
-inline const tivrak::Error ErrCreateReportingGroup = tivrak::Error::New("create reporting group");
-inline const tivrak::Error ErrGetReportingGroup = tivrak::Error::New("get reporting group");
-inline const tivrak::Error ErrListReportingGroups = tivrak::Error::New("list reporting groups");
-inline const tivrak::Error ErrUpdateReportingGroup = tivrak::Error::New("update reporting group");
-inline const tivrak::Error ErrDeleteReportingGroup = tivrak::Error::New("delete reporting group");
-inline const tivrak::Error ErrListProducts = tivrak::Error::New("list products");
-inline const tivrak::Error ErrGetReportingGroupsWaterMarkLimits =
-    tivrak::Error::New("get reporting groups water-mark limits");
-inline const tivrak::Error ErrListCPCodes = tivrak::Error::New("list CP codes");
-inline const tivrak::Error ErrGetCPCodesWaterMarkLimits = tivrak::Error::New("get CP codes water-mark limits");
-inline const tivrak::Error ErrGetCPCode = tivrak::Error::New("get CP code detail");
-inline const tivrak::Error ErrUpdateCPCode = tivrak::Error::New("update CP code");
+#define TIVRAK_OP TIVRAK_OP_SENTINEL
+#include "apiclient/reportinggroups/operations.def"
 
 struct SecondaryError {
   std::string Code;
@@ -67,22 +58,8 @@ tivrak::Error StatusError(int http_status);
 class ReportingGroups {
  public:
   virtual ~ReportingGroups() = default;
-  virtual Result<CreateReportingGroupResponse> CreateReportingGroup(const Context& ctx,
-                                                                    CreateReportingGroupRequest req) = 0;
-  virtual Status DeleteReportingGroup(const Context& ctx, DeleteReportingGroupRequest req) = 0;
-  virtual Result<CPCodeDetails> GetCPCode(const Context& ctx, GetCPCodeRequest req) = 0;
-  virtual Result<GetCPCodesWaterMarkLimitsResponse> GetCPCodesWaterMarkLimits(const Context& ctx,
-                                                                              GetCPCodesWaterMarkLimitsRequest req) = 0;
-  virtual Result<GetReportingGroupResponse> GetReportingGroup(const Context& ctx, GetReportingGroupsRequest req) = 0;
-  virtual Result<GetReportingGroupsWaterMarkLimitsResponse> GetReportingGroupsWaterMarkLimits(
-      const Context& ctx, GetReportingGroupsWaterMarkLimitsRequest req) = 0;
-  virtual Result<ListCPCodesResponse> ListCPCodes(const Context& ctx, ListCPCodesRequest req) = 0;
-  virtual Result<ListProductsResponse> ListProducts(const Context& ctx, ListProductsRequest req) = 0;
-  virtual Result<ListReportingGroupsResponse> ListReportingGroups(const Context& ctx,
-                                                                  ListReportingGroupsRequest req) = 0;
-  virtual Result<CPCodeDetails> UpdateCPCode(const Context& ctx, UpdateCPCodeRequest req) = 0;
-  virtual Result<UpdateReportingGroupResponse> UpdateReportingGroup(const Context& ctx,
-                                                                    UpdateReportingGroupRequest req) = 0;
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/reportinggroups/operations.def"
 };
 
 // A client over the shared session.

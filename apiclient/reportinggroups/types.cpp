@@ -69,31 +69,13 @@ TIVRAK_JSON_DESCRIBE(UpdateCPCodeRequest,
     .Field("contracts", &UpdateCPCodeRequest::Contracts)
     .Field("products", &UpdateCPCodeRequest::Products))
 
-TIVRAK_JSON_DESCRIBE(CreateReportingGroupResponse,
-    .Field("accessGroup", &CreateReportingGroupResponse::AccessGroup)
-    .Field("contracts", &CreateReportingGroupResponse::Contracts)
-    .Field("reportingGroupId", &CreateReportingGroupResponse::ReportingGroupID)
-    .Field("reportingGroupName", &CreateReportingGroupResponse::ReportingGroupName))
-TIVRAK_JSON_DESCRIBE(GetReportingGroupResponse,
-    .Field("accessGroup", &GetReportingGroupResponse::AccessGroup)
-    .Field("contracts", &GetReportingGroupResponse::Contracts)
-    .Field("reportingGroupId", &GetReportingGroupResponse::ReportingGroupID)
-    .Field("reportingGroupName", &GetReportingGroupResponse::ReportingGroupName))
-TIVRAK_JSON_DESCRIBE(UpdateReportingGroupResponse,
-    .Field("accessGroup", &UpdateReportingGroupResponse::AccessGroup)
-    .Field("contracts", &UpdateReportingGroupResponse::Contracts)
-    .Field("reportingGroupId", &UpdateReportingGroupResponse::ReportingGroupID)
-    .Field("reportingGroupName", &UpdateReportingGroupResponse::ReportingGroupName))
+TIVRAK_JSON_DESCRIBE(CreateReportingGroupResponse, .Base<ReportingGroup>())
 TIVRAK_JSON_DESCRIBE(ListReportingGroupsResponse, .Field("groups", &ListReportingGroupsResponse::Groups))
 TIVRAK_JSON_DESCRIBE(ListProductsResponse, .Field("products", &ListProductsResponse::Products))
-TIVRAK_JSON_DESCRIBE(GetReportingGroupsWaterMarkLimitsResponse,
-    .Field("currentCapacity", &GetReportingGroupsWaterMarkLimitsResponse::CurrentCapacity)
-    .Field("limit", &GetReportingGroupsWaterMarkLimitsResponse::Limit)
-    .Field("limitType", &GetReportingGroupsWaterMarkLimitsResponse::LimitType))
-TIVRAK_JSON_DESCRIBE(GetCPCodesWaterMarkLimitsResponse,
-    .Field("currentCapacity", &GetCPCodesWaterMarkLimitsResponse::CurrentCapacity)
-    .Field("limit", &GetCPCodesWaterMarkLimitsResponse::Limit)
-    .Field("limitType", &GetCPCodesWaterMarkLimitsResponse::LimitType))
+TIVRAK_JSON_DESCRIBE(WaterMarkLimits,
+    .Field("currentCapacity", &WaterMarkLimits::CurrentCapacity)
+    .Field("limit", &WaterMarkLimits::Limit)
+    .Field("limitType", &WaterMarkLimits::LimitType))
 TIVRAK_JSON_DESCRIBE(ListCPCodesResponse, .Field("cpcodes", &ListCPCodesResponse::CPCodes))
 
 // ---- validation ----

@@ -175,30 +175,12 @@ struct UpdateCPCodeRequest {
 
 // ---- answers ----
 
-struct CreateReportingGroupResponse {
-  reportinggroups::AccessGroup AccessGroup;
-  json::List<Contract> Contracts;
-  int64_t ReportingGroupID = 0;
-  std::string ReportingGroupName;
+struct CreateReportingGroupResponse : ReportingGroup {
   ResourceLimitsMetadata ResourceLimits;  // from headers
   TIVRAK_JSON_RECORD(CreateReportingGroupResponse);
 };
-
-struct GetReportingGroupResponse {
-  reportinggroups::AccessGroup AccessGroup;
-  json::List<Contract> Contracts;
-  int64_t ReportingGroupID = 0;
-  std::string ReportingGroupName;
-  TIVRAK_JSON_RECORD(GetReportingGroupResponse);
-};
-
-struct UpdateReportingGroupResponse {
-  reportinggroups::AccessGroup AccessGroup;
-  json::List<Contract> Contracts;
-  int64_t ReportingGroupID = 0;
-  std::string ReportingGroupName;
-  TIVRAK_JSON_RECORD(UpdateReportingGroupResponse);
-};
+using GetReportingGroupResponse = ReportingGroup;
+using UpdateReportingGroupResponse = ReportingGroup;
 
 struct ListReportingGroupsResponse {
   json::List<ReportingGroup> Groups;
@@ -210,19 +192,14 @@ struct ListProductsResponse {
   TIVRAK_JSON_RECORD(ListProductsResponse);
 };
 
-struct GetReportingGroupsWaterMarkLimitsResponse {
+struct WaterMarkLimits {
   int64_t CurrentCapacity = 0;
   int64_t Limit = 0;
   std::string LimitType;
-  TIVRAK_JSON_RECORD(GetReportingGroupsWaterMarkLimitsResponse);
+  TIVRAK_JSON_RECORD(WaterMarkLimits);
 };
-
-struct GetCPCodesWaterMarkLimitsResponse {
-  int64_t CurrentCapacity = 0;
-  int64_t Limit = 0;
-  std::string LimitType;
-  TIVRAK_JSON_RECORD(GetCPCodesWaterMarkLimitsResponse);
-};
+using GetReportingGroupsWaterMarkLimitsResponse = WaterMarkLimits;
+using GetCPCodesWaterMarkLimitsResponse = WaterMarkLimits;
 
 struct ListCPCodesResponse {
   json::List<CPCodeDetails> CPCodes;
