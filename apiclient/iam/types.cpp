@@ -14,6 +14,8 @@ using json::kOmitEmpty;
 
 // ---- JSON field lists ----
 
+TIVRAK_JSON_DESCRIBE(NamedValue, .Field("name", &NamedValue::Name).Field("value", &NamedValue::Value))
+TIVRAK_JSON_DESCRIBE(EditActions, .Field("delete", &EditActions::Delete).Field("edit", &EditActions::Edit))
 TIVRAK_JSON_DESCRIBE(APIRequestItem, .Field("apiId", &APIRequestItem::APIID)
                                          .Field("accessLevel", &APIRequestItem::AccessLevel))
 TIVRAK_JSON_DESCRIBE(APIAccessRequest, .Field("allAccessibleApis", &APIAccessRequest::AllAccessibleAPIs)
@@ -119,7 +121,7 @@ TIVRAK_JSON_DESCRIBE(APIClientCredential, .Field("actions", &APIClientCredential
 
 namespace {
 
-// The three full API-client answers share one field list.
+// The two full API-client answers share one field list.
 template <typename R>
 const json::RecordType* DescribeAPIClient(const char* name) {
   return json::Describe<R>(name)
@@ -165,24 +167,6 @@ json::Describe<R> ShortAPIClientTail(json::Describe<R> d) {
       .Field("serviceConsumerToken", &R::ServiceConsumerToken);
 }
 
-template <typename R>
-const json::RecordType* DescribeShortAPIClient(const char* name) {
-  return ShortAPIClientTail(json::Describe<R>(name).Field("accessToken", &R::AccessToken)).Build();
-}
-
-template <typename R>
-json::Describe<R> CredentialFields(json::Describe<R> d) {
-  return std::move(d)
-      .Field("clientToken", &R::ClientToken)
-      .Field("createdOn", &R::CreatedOn)
-      .Field("credentialId", &R::CredentialID)
-      .Field("description", &R::Description)
-      .Field("expiresOn", &R::ExpiresOn)
-      .Field("status", &R::Status)
-      .Field("maxAllowedExpiry", &R::MaxAllowedExpiry)
-      .Field("actions", &R::Actions);
-}
-
 }  // namespace
 
 const json::RecordType& CreateAPIClientResponse::JsonType() {
@@ -193,17 +177,11 @@ const json::RecordType& GetAPIClientResponse::JsonType() {
   static const json::RecordType* const t = DescribeAPIClient<GetAPIClientResponse>("GetAPIClientResponse");
   return *t;
 }
-const json::RecordType& UpdateAPIClientResponse::JsonType() {
-  static const json::RecordType* const t = DescribeAPIClient<UpdateAPIClientResponse>("UpdateAPIClientResponse");
-  return *t;
-}
 const json::RecordType& LockAPIClientResponse::JsonType() {
-  static const json::RecordType* const t = DescribeShortAPIClient<LockAPIClientResponse>("LockAPIClientResponse");
-  return *t;
-}
-const json::RecordType& UnlockAPIClientResponse::JsonType() {
   static const json::RecordType* const t =
-      DescribeShortAPIClient<UnlockAPIClientResponse>("UnlockAPIClientResponse");
+      ShortAPIClientTail(json::Describe<LockAPIClientResponse>("LockAPIClientResponse")
+                             .Field("accessToken", &LockAPIClientResponse::AccessToken))
+          .Build();
   return *t;
 }
 const json::RecordType& ListAPIClientsItem::JsonType() {
@@ -214,15 +192,14 @@ const json::RecordType& ListAPIClientsItem::JsonType() {
           .Build();
   return *t;
 }
-const json::RecordType& Credential::JsonType() {
-  static const json::RecordType* const t = CredentialFields(json::Describe<Credential>("Credential")).Build();
-  return *t;
-}
-const json::RecordType& GetCredentialResponse::JsonType() {
-  static const json::RecordType* const t =
-      CredentialFields(json::Describe<GetCredentialResponse>("GetCredentialResponse")).Build();
-  return *t;
-}
+TIVRAK_JSON_DESCRIBE(Credential, .Field("clientToken", &Credential::ClientToken)
+                                     .Field("createdOn", &Credential::CreatedOn)
+                                     .Field("credentialId", &Credential::CredentialID)
+                                     .Field("description", &Credential::Description)
+                                     .Field("expiresOn", &Credential::ExpiresOn)
+                                     .Field("status", &Credential::Status)
+                                     .Field("maxAllowedExpiry", &Credential::MaxAllowedExpiry)
+                                     .Field("actions", &Credential::Actions))
 
 TIVRAK_JSON_DESCRIBE(CreateCredentialResponse, .Field("clientSecret", &CreateCredentialResponse::ClientSecret)
                                                    .Field("clientToken", &CreateCredentialResponse::ClientToken)
@@ -268,7 +245,6 @@ TIVRAK_JSON_DESCRIBE(UpdateCIDRBlockRequestBody,
                      .Field("cidrBlock", &UpdateCIDRBlockRequestBody::CIDRBlock)
                          .Field("comments", &UpdateCIDRBlockRequestBody::Comments, kOmitEmpty)
                          .Field("enabled", &UpdateCIDRBlockRequestBody::Enabled))
-TIVRAK_JSON_DESCRIBE(CIDRActions, .Field("delete", &CIDRActions::Delete).Field("edit", &CIDRActions::Edit))
 TIVRAK_JSON_DESCRIBE(CIDRBlockItem, .Field("actions", &CIDRBlockItem::Actions)
                                         .Field("cidrBlock", &CIDRBlockItem::CIDRBlock)
                                         .Field("cidrBlockId", &CIDRBlockItem::CIDRBlockID)
@@ -285,7 +261,6 @@ TIVRAK_JSON_DESCRIBE(MoveGroupRequest, .Field("sourceGroupId", &MoveGroupRequest
                                            .Field("destinationGroupId", &MoveGroupRequest::DestinationGroupID))
 TIVRAK_JSON_DESCRIBE(ListAllowedCPCodesRequestBody, .Field("clientType", &ListAllowedCPCodesRequestBody::ClientType)
                                                         .Field("groups", &ListAllowedCPCodesRequestBody::Groups))
-TIVRAK_JSON_DESCRIBE(GroupActions, .Field("delete", &GroupActions::Delete).Field("edit", &GroupActions::Edit))
 TIVRAK_JSON_DESCRIBE(Group, .Field("actions", &Group::Actions, kOmitEmpty)
                                 .Field("createdBy", &Group::CreatedBy)
                                 .Field("createdDate", &Group::CreatedDate)
@@ -302,8 +277,6 @@ TIVRAK_JSON_DESCRIBE(GroupUser, .Field("accountId", &GroupUser::AccountID)
                                     .Field("lastLoginDate", &GroupUser::LastLoginDate)
                                     .Field("lastName", &GroupUser::LastName)
                                     .Field("uiUserName", &GroupUser::UserName))
-TIVRAK_JSON_DESCRIBE(ListAllowedCPCodesResponseItem, .Field("name", &ListAllowedCPCodesResponseItem::Name)
-                                                         .Field("value", &ListAllowedCPCodesResponseItem::Value))
 TIVRAK_JSON_DESCRIBE(AuthorizedUser, .Field("firstName", &AuthorizedUser::FirstName)
                                          .Field("lastName", &AuthorizedUser::LastName)
                                          .Field("username", &AuthorizedUser::Username)
@@ -414,7 +387,6 @@ TIVRAK_JSON_DESCRIBE(CreateUserRequest, .Base<UserBasicInfo>()
 TIVRAK_JSON_DESCRIBE(ResetUserPasswordResponse, .Field("newPassword", &ResetUserPasswordResponse::NewPassword))
 TIVRAK_JSON_DESCRIBE(SetUserPasswordRequest, .Field("newPassword", &SetUserPasswordRequest::NewPassword))
 
-TIVRAK_JSON_DESCRIBE(RoleAction, .Field("delete", &RoleAction::Delete).Field("edit", &RoleAction::Edit))
 TIVRAK_JSON_DESCRIBE(RoleGrantedRole, .Field("grantedRoleDescription", &RoleGrantedRole::Description, kOmitEmpty)
                                           .Field("grantedRoleId", &RoleGrantedRole::RoleID)
                                           .Field("grantedRoleName", &RoleGrantedRole::RoleName))
@@ -453,7 +425,6 @@ TIVRAK_JSON_DESCRIBE(GetPasswordPolicyResponse, .Field("caseDif", &GetPasswordPo
                                                     .Field("pwclass", &GetPasswordPolicyResponse::PwClass)
                                                     .Field("rotateFrequency",
                                                            &GetPasswordPolicyResponse::RotateFrequency))
-TIVRAK_JSON_DESCRIBE(TimeoutPolicy, .Field("name", &TimeoutPolicy::Name).Field("value", &TimeoutPolicy::Value))
 TIVRAK_JSON_DESCRIBE(Timezone, .Field("description", &Timezone::Description)
                                    .Field("offset", &Timezone::Offset)
                                    .Field("posix", &Timezone::Posix)

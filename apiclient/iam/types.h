@@ -14,6 +14,13 @@
 
 namespace tivrak::apiclient::iam {
 
+// A name and its number: a CP code the user may use, a session time-out policy.
+struct NamedValue {
+  std::string Name;
+  int64_t Value = 0;
+  TIVRAK_JSON_RECORD(NamedValue);
+};
+
 // ---- API clients and credentials ----
 
 // Who owns an API client and manages its credentials.
@@ -300,29 +307,7 @@ struct GetAPIClientResponse {
   std::optional<iam::PurgeOptions> PurgeOptions;
   TIVRAK_JSON_RECORD(GetAPIClientResponse);
 };
-struct UpdateAPIClientResponse {
-  std::string AccessToken;
-  std::optional<APIClientActions> Actions;
-  int64_t ActiveCredentialCount = 0;
-  bool AllowAccountSwitch = false;
-  iam::APIAccess APIAccess;
-  json::List<std::string> AuthorizedUsers;
-  std::string BaseURL;
-  bool CanAutoCreateCredential = false;
-  std::string ClientDescription;
-  std::string ClientID;
-  std::string ClientName;
-  iam::ClientType ClientType;
-  std::string CreatedBy;
-  Time CreatedDate;
-  json::List<APIClientCredential> Credentials;
-  iam::GroupAccess GroupAccess;
-  std::optional<iam::IPACL> IPACL;
-  bool IsLocked = false;
-  json::List<std::string> NotificationEmails;
-  std::optional<iam::PurgeOptions> PurgeOptions;
-  TIVRAK_JSON_RECORD(UpdateAPIClientResponse);
-};
+using UpdateAPIClientResponse = GetAPIClientResponse;
 
 struct LockAPIClientResponse {
   std::string AccessToken;
@@ -341,23 +326,7 @@ struct LockAPIClientResponse {
   std::string ServiceConsumerToken;
   TIVRAK_JSON_RECORD(LockAPIClientResponse);
 };
-struct UnlockAPIClientResponse {
-  std::string AccessToken;
-  int64_t ActiveCredentialCount = 0;
-  bool AllowAccountSwitch = false;
-  json::List<std::string> AuthorizedUsers;
-  bool CanAutoCreateCredential = false;
-  std::string ClientDescription;
-  std::string ClientID;
-  std::string ClientName;
-  iam::ClientType ClientType;
-  std::string CreatedBy;
-  Time CreatedDate;
-  bool IsLocked = false;
-  json::List<std::string> NotificationEmails;
-  std::string ServiceConsumerToken;
-  TIVRAK_JSON_RECORD(UnlockAPIClientResponse);
-};
+using UnlockAPIClientResponse = LockAPIClientResponse;
 struct ListAPIClientsItem {
   std::string AccessToken;
   std::optional<ListAPIClientsActions> Actions;
@@ -400,17 +369,7 @@ struct Credential {
   TIVRAK_JSON_RECORD(Credential);
 };
 using ListCredentialsResponse = std::vector<Credential>;
-struct GetCredentialResponse {
-  std::string ClientToken;
-  Time CreatedOn;
-  int64_t CredentialID = 0;
-  std::string Description;
-  Time ExpiresOn;
-  CredentialStatus Status;
-  Time MaxAllowedExpiry;
-  std::optional<CredentialActions> Actions;
-  TIVRAK_JSON_RECORD(GetCredentialResponse);
-};
+using GetCredentialResponse = Credential;
 struct UpdateCredentialResponse {
   CredentialStatus Status;
   Time ExpiresOn;
@@ -562,11 +521,13 @@ struct ValidateCIDRBlockRequest {
   Status Validate() const;
 };
 
-struct CIDRActions {
+// What the caller may do with a CIDR block, a group or a role.
+struct EditActions {
   bool Delete = false;
   bool Edit = false;
-  TIVRAK_JSON_RECORD(CIDRActions);
+  TIVRAK_JSON_RECORD(EditActions);
 };
+using CIDRActions = EditActions;
 // One block of the allowlist.
 struct CIDRBlockItem {
   std::optional<CIDRActions> Actions;
@@ -650,11 +611,7 @@ struct ListAccessibleGroupsRequest {
   Status Validate() const;
 };
 
-struct GroupActions {
-  bool Delete = false;
-  bool Edit = false;
-  TIVRAK_JSON_RECORD(GroupActions);
-};
+using GroupActions = EditActions;
 struct Group {
   std::optional<GroupActions> Actions;
   std::string CreatedBy;
@@ -677,11 +634,7 @@ struct GroupUser {
   std::string UserName;
   TIVRAK_JSON_RECORD(GroupUser);
 };
-struct ListAllowedCPCodesResponseItem {
-  std::string Name;
-  int64_t Value = 0;
-  TIVRAK_JSON_RECORD(ListAllowedCPCodesResponseItem);
-};
+using ListAllowedCPCodesResponseItem = NamedValue;
 using ListAllowedCPCodesResponse = std::vector<ListAllowedCPCodesResponseItem>;
 struct AuthorizedUser {
   std::string FirstName;
@@ -910,11 +863,7 @@ struct RoleType : json::NamedString {
 inline const RoleType kStandardRole{"standard"};
 inline const RoleType kCustomRole{"custom"};
 
-struct RoleAction {
-  bool Delete = false;
-  bool Edit = false;
-  TIVRAK_JSON_RECORD(RoleAction);
-};
+using RoleAction = EditActions;
 struct RoleGrantedRole {
   std::string Description;
   int64_t RoleID = 0;
@@ -998,11 +947,7 @@ struct GetPasswordPolicyResponse {
   int64_t RotateFrequency = 0;  // days
   TIVRAK_JSON_RECORD(GetPasswordPolicyResponse);
 };
-struct TimeoutPolicy {
-  std::string Name;
-  int64_t Value = 0;
-  TIVRAK_JSON_RECORD(TimeoutPolicy);
-};
+using TimeoutPolicy = NamedValue;
 struct Timezone {
   std::string Description;
   std::string Offset;
