@@ -127,6 +127,33 @@ std::string ChoiceText(const Choice& c) {
   return "";
 }
 
+// What a message shows of a value.
+std::string ValueText(const Value& v) {
+  switch (v.kind) {
+    case Value::Kind::kString:
+      return std::string(v.text);
+    case Value::Kind::kInt:
+      return FormatInt(v.i);
+    case Value::Kind::kUint:
+      return std::to_string(v.u);
+    case Value::Kind::kFloat:
+      return FormatV(v.f);
+    case Value::Kind::kBool:
+      return v.b ? "true" : "false";
+    default:
+      return "";
+  }
+}
+
+std::string OneOfText(std::string_view value, const std::vector<std::string_view>& allowed, std::string_view sep) {
+  std::string out = "value '" + std::string(value) + "' is invalid. Must be one of: ";
+  for (size_t i = 0; i < allowed.size(); ++i) {
+    if (i > 0) out += i + 1 == allowed.size() ? std::string_view(" or ") : sep;
+    out += "'" + std::string(allowed[i]) + "'";
+  }
+  return out;
+}
+
 Status NotAString() { return Fail("must be either a string or byte slice"); }
 
 const re2::RE2& CachedPattern(std::string_view pattern) {
@@ -325,13 +352,20 @@ Rule In(std::vector<Choice> choices) {
                   });
 }
 
+Rule OneOf(std::vector<Choice> choices, std::string_view sep) {
+  std::vector<std::string> texts;
+  for (const Choice& c : choices) texts.push_back(ChoiceText(c));
+  return MakeRule(OneOfText("{{.value}}", {texts.begin(), texts.end()}, sep),
+                  [choices = std::move(choices)](const Value& v, const std::string& m) {
+                    if (v.IsEmpty()) return Ok();
+                    for (const Choice& c : choices)
+                      if (Equals(v, c)) return Ok();
+                    return Fail(Render(m, {{"value", ValueText(v)}}));
+                  });
+}
+
 std::string OneOfMessage(std::string_view value, const std::vector<std::string_view>& allowed) {
-  std::string out = "value '" + std::string(value) + "' is invalid. Must be one of: ";
-  for (size_t i = 0; i < allowed.size(); ++i) {
-    if (i > 0) out += i + 1 == allowed.size() ? " or " : ", ";
-    out += "'" + std::string(allowed[i]) + "'";
-  }
-  return out;
+  return OneOfText(value, allowed, ", ");
 }
 
 Rule NotIn(std::vector<Choice> choices) {

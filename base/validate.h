@@ -147,8 +147,12 @@ struct Choice {
 };
 // Fails on a non-empty value equal to none of the choices: "must be a valid value".
 Rule In(std::vector<Choice> choices);
-// The platform's own membership message, for In(...).Error(...): "value 'x' is invalid. Must be
-// one of: 'A' or 'B'" ("'A', 'B' or 'C'" for three, "'A'" for one).
+// In with the platform's own message, written from the list: "value 'x' is invalid. Must be one
+// of: 'A', 'B' or 'C'" ("'A' or 'B'" for two, "'A'" for one). `sep` goes between all choices but
+// the last two; a few of the platform's lists put " or " there too. Error() replaces the message;
+// {{.value}} in it stands for the value.
+Rule OneOf(std::vector<Choice> choices, std::string_view sep = ", ");
+// OneOf's message for a value and a list, for texts written outside a rule.
 std::string OneOfMessage(std::string_view value, const std::vector<std::string_view>& allowed);
 // Fails on a non-empty value equal to one of the choices: "must not be in list".
 Rule NotIn(std::vector<Choice> choices);
@@ -364,6 +368,13 @@ Value ValueOf(const T& v) {
   }
   return out;
 }
+
+// One entry of an Errors map for a member of the record being validated, the member named once:
+//   TIVRAK_VALIDATE(GroupID, v::Required())  is  {"GroupID", v::Validate(GroupID, v::Required())}
+#define TIVRAK_VALIDATE(member, ...)                                                        \
+  ::tivrak::validation::Errors::Map::value_type {                                           \
+    #member, ::tivrak::validation::Validate(member __VA_OPT__(, ) __VA_ARGS__)               \
+  }
 
 // The rules in order, then the value's own Validate (or its elements').
 template <typename T, typename... Rules>

@@ -228,6 +228,46 @@ TEST(RulesTest, OneOfMessageNamesTheValueAndTheChoices) {
             "value '{{.threshold}}' is invalid. Must be one of: 'A' or 'B'");
 }
 
+TEST(RulesTest, OneOfWritesItsMessageFromTheList) {
+  struct Case {
+    std::string name;
+    Status got;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"one", Validate(std::string("x"), OneOf({"A"})), "value 'x' is invalid. Must be one of: 'A'"},
+      {"two", Validate(std::string("x"), OneOf({"A", "B"})), "value 'x' is invalid. Must be one of: 'A' or 'B'"},
+      {"three", Validate(std::string("x"), OneOf({"A", "B", "C"})),
+       "value 'x' is invalid. Must be one of: 'A', 'B' or 'C'"},
+      {"or everywhere", Validate(std::string("x"), OneOf({"A", "B", "C"}, " or ")),
+       "value 'x' is invalid. Must be one of: 'A' or 'B' or 'C'"},
+      {"a listed value", Validate(std::string("B"), OneOf({"A", "B"})), ""},
+      {"letter case counts", Validate(std::string("a"), OneOf({"A"})), "value 'a' is invalid. Must be one of: 'A'"},
+      {"empty passes", Validate(std::string(), OneOf({"A"})), ""},
+      {"an enumeration", Validate(Network("QA"), OneOf({"STAGING", "PRODUCTION"})),
+       "value 'QA' is invalid. Must be one of: 'STAGING' or 'PRODUCTION'"},
+      {"numbers", Validate(7, OneOf({1, 2})), "value '7' is invalid. Must be one of: '1' or '2'"},
+      {"braces in the value are shown as they are", Validate(std::string("{{.value}}"), OneOf({"A"})),
+       "value '{{.value}}' is invalid. Must be one of: 'A'"},
+      {"own message", Validate(std::string("x"), OneOf({"A"}).Error("no")), "no"},
+      {"own message with the value", Validate(std::string("x"), OneOf({"A"}).Error("not {{.value}}")), "not x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Text(c.got), c.want);
+  }
+}
+
+TEST(RulesTest, ValidateMacroNamesTheMemberOnce) {
+  struct Group {
+    int64_t GroupID = 0;
+    std::optional<Item> Body;
+    Status Check() const { return Errors{TIVRAK_VALIDATE(GroupID, Required()), TIVRAK_VALIDATE(Body)}.Filter(); }
+  };
+  EXPECT_EQ(Text(Group{}.Check()), "GroupID: cannot be blank.");
+  EXPECT_EQ(Text(Group{5, Item{}}.Check()), "Body: (Label: cannot be blank.).") << "without rules: its own Validate";
+}
+
 Status Plain(const std::string& message) { return Error::New(message); }
 
 TEST(ErrorsTest, BlockLayoutOfParseValidationErrors) {

@@ -27,7 +27,7 @@ Status DomainNameRule(const std::string& name) {
 
 Status ScopeRule(const domainownership::ValidationScope& s) {
   return v::Validate(s, v::Required(),
-                     v::In({"HOST", "DOMAIN", "WILDCARD"}).Error(v::OneOfMessage(s.str(), {"HOST", "DOMAIN", "WILDCARD"})));
+                     v::OneOf({"HOST", "DOMAIN", "WILDCARD"}));
 }
 
 Status MethodRule(const domainownership::ValidationMethod& m) {

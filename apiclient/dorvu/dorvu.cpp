@@ -123,8 +123,7 @@ v::Errors PatchErrors(const UpdateEdgeHostnameRequestBody& b) {
   const bool binding = b.Path == "/httpsServiceBinding";
   v::Errors e;
   e.Set("Path", v::Validate(b.Path, v::Required(),
-                            v::In({"/ttl", "/ipVersionBehavior", "/httpsServiceBinding"})
-                                .Error(v::OneOfMessage(b.Path, {"/ttl", "/ipVersionBehavior", "/httpsServiceBinding"}))));
+                            v::OneOf({"/ttl", "/ipVersionBehavior", "/httpsServiceBinding"})));
   if (replace_only) {
     e.Set("Op", v::Validate(b.Op, v::Required(),
                             v::In({"replace"}).Error(fmt::format("value '{}' is invalid. Must use 'replace' for '{}' Path",
@@ -137,7 +136,7 @@ v::Errors PatchErrors(const UpdateEdgeHostnameRequestBody& b) {
                                                    b.Op, b.Path))));
     if (b.Op == "replace" || b.Op == "add") {
       e.Set("Value", v::Validate(b.Value, v::Required(),
-                                 v::In({"H2", "H3", "H2_AND_H3"}).Error(v::OneOfMessage(b.Value, {"H2", "H3", "H2_AND_H3"}))));
+                                 v::OneOf({"H2", "H3", "H2_AND_H3"})));
     }
   } else {
     e.Set("Op", v::Validate(b.Op, v::Required()));

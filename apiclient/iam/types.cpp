@@ -436,30 +436,21 @@ TIVRAK_JSON_DESCRIBE(AccountSwitchKey, .Field("accountName", &AccountSwitchKey::
 
 namespace {
 
-std::string OneOfThree(std::string_view value, std::string_view a, std::string_view b, std::string_view c) {
-  return v::OneOfMessage(value, {a, b, c});
-}
-
-// The client-type check of the look-ups, whose message lists the values in another order.
-v::Rule LookupClientType(const ClientType& t) {
-  return v::In({"CLIENT", "USER_CLIENT", "SERVICE_ACCOUNT"})
-      .Error(fmt::format("value '{}' is invalid. Must be one of: 'CLIENT' or 'USER_CLIENT' or 'SERVICE_ACCOUNT'",
-                         t.str()));
-}
-
 v::Rule CIDR(const std::string& value) {
   return v::By([&value] { return ValidateCIDR(value); });
 }
 
+// The client-type check of the look-ups, whose message lists the values in another order.
+v::Rule LookupClientType() { return v::OneOf({"CLIENT", "USER_CLIENT", "SERVICE_ACCOUNT"}, " or "); }
+
 // The APIs and groups of an API client's access, and its purge options, on create and update.
-void AccessErrors(v::Errors& e, const APIAccessRequest& apis, const json::List<std::string>& users,
-                  const ClientType& type, const GroupAccessRequest& groups,
-                  const std::optional<PurgeOptions>& purge) {
-  e.Set("APIAccess", v::Validate(apis));
-  e.Set("AuthorizedUsers", v::Validate(users, v::Required()));
-  e.Set("ClientType", v::Validate(type, v::Required()));
-  e.Set("GroupAccess", v::Validate(groups));
-  e.Set("PurgeOptions", v::Validate(purge));
+template <typename R>
+void AccessErrors(v::Errors& e, const R& r) {
+  e.Set("APIAccess", v::Validate(r.APIAccess));
+  e.Set("AuthorizedUsers", v::Validate(r.AuthorizedUsers, v::Required()));
+  e.Set("ClientType", v::Validate(r.ClientType, v::Required()));
+  e.Set("GroupAccess", v::Validate(r.GroupAccess));
+  e.Set("PurgeOptions", v::Validate(r.PurgeOptions));
 }
 
 bool ParseIPv4(const std::string& s) {
@@ -500,205 +491,170 @@ Status ValidateCIDR(std::string_view value) {
 }
 
 Status ClientType::Validate() const {
-  return v::Apply(*this, v::In({"CLIENT", "SERVICE_ACCOUNT", "USER_CLIENT"})
-                             .Error(OneOfThree(value, "CLIENT", "SERVICE_ACCOUNT", "USER_CLIENT")));
+  return v::Apply(*this, v::OneOf({kAPIClientClientType, kServiceAccountClientType, kUserClientClientType}));
 }
 Status CredentialStatus::Validate() const {
-  return v::Apply(*this,
-                  v::In({"ACTIVE", "INACTIVE", "DELETED"}).Error(OneOfThree(value, "ACTIVE", "INACTIVE", "DELETED")));
+  return v::Apply(*this, v::OneOf({kCredentialActive, kCredentialInactive, kCredentialDeleted}));
 }
 Status PropertyUserType::Validate() const {
-  return v::Apply(*this, v::In({"all", "assigned", "blocked"}).Error(OneOfThree(value, "all", "assigned", "blocked")));
+  return v::Apply(*this, v::OneOf({kAllUsers, kAssignedUsers, kBlockedUsers}));
 }
-Status Authentication::Validate() const {
-  return v::Apply(*this, v::In({"MFA", "TFA", "NONE"}).Error(OneOfThree(value, "MFA", "TFA", "NONE")));
-}
+Status Authentication::Validate() const { return v::Apply(*this, v::OneOf({kMFA, kTFA, kNoAuthentication})); }
 
 Status UnlockAPIClientRequest::Validate() const {
-  return v::ParseValidationErrors({{"ClientID", v::Validate(ClientID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(ClientID, v::Required())});
 }
 Status GetCredentialRequest::Validate() const {
-  return v::ParseValidationErrors({{"CredentialID", v::Validate(CredentialID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(CredentialID, v::Required())});
 }
 Status DeleteCredentialRequest::Validate() const {
-  return v::ParseValidationErrors({{"CredentialID", v::Validate(CredentialID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(CredentialID, v::Required())});
 }
 Status DeactivateCredentialRequest::Validate() const {
-  return v::ParseValidationErrors({{"CredentialID", v::Validate(CredentialID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(CredentialID, v::Required())});
 }
 
 Status APIRequestItem::Validate() const {
-  return v::Errors{
-      {"APIID", v::Validate(APIID, v::Required())},
-      {"AccessLevel",
-       v::Validate(AccessLevel, v::Required(),
-                   v::In({"READ-ONLY", "READ-WRITE", "READ", "CREDENTIAL-READ-ONLY", "CREDENTIAL-READ-WRITE"})
-                       .Error(v::OneOfMessage(AccessLevel.str(), {"READ-ONLY", "READ-WRITE", "READ",
-                                                                  "CREDENTIAL-READ-ONLY", "CREDENTIAL-READ-WRITE"})))},
-  }
+  return v::Errors{TIVRAK_VALIDATE(APIID, v::Required()),
+                   TIVRAK_VALIDATE(AccessLevel, v::Required(),
+                                   v::OneOf({kReadOnlyLevel, kReadWriteLevel, kReadLevel, kCredentialReadOnlyLevel,
+                                             kCredentialReadWriteLevel}))}
       .Filter();
 }
 Status APIAccessRequest::Validate() const {
-  return v::Errors{{"APIs", v::Validate(APIs, v::When(!AllAccessibleAPIs, {v::Required()}))}}.Filter();
+  return v::Errors{TIVRAK_VALIDATE(APIs, v::When(!AllAccessibleAPIs, {v::Required()}))}.Filter();
 }
 Status ClientGroupRequestItem::Validate() const {
-  return v::Errors{{"GroupID", v::Validate(GroupID, v::Required())},
-                   {"RoleID", v::Validate(RoleID, v::Required())}}
-      .Filter();
+  return v::Errors{TIVRAK_VALIDATE(GroupID, v::Required()), TIVRAK_VALIDATE(RoleID, v::Required())}.Filter();
 }
 Status GroupAccessRequest::Validate() const {
-  return v::Errors{{"Groups", v::Validate(Groups, v::When(!CloneAuthorizedUserGroups, {v::Required()}))}}.Filter();
+  return v::Errors{TIVRAK_VALIDATE(Groups, v::When(!CloneAuthorizedUserGroups, {v::Required()}))}.Filter();
 }
 Status CPCodeAccess::Validate() const {
-  return v::Errors{{"CPCodes", v::Validate(CPCodes, v::When(!AllCurrentAndNewCPCodes, {v::NotNil()}))}}.Filter();
+  return v::Errors{TIVRAK_VALIDATE(CPCodes, v::When(!AllCurrentAndNewCPCodes, {v::NotNil()}))}.Filter();
 }
-Status PurgeOptions::Validate() const {
-  return v::Errors{{"CPCodeAccess", v::Validate(CPCodeAccess)}}.Filter();
-}
+Status PurgeOptions::Validate() const { return v::Errors{TIVRAK_VALIDATE(CPCodeAccess)}.Filter(); }
 Status CreateAPIClientRequest::Validate() const {
   v::Errors e;
-  AccessErrors(e, APIAccess, AuthorizedUsers, ClientType, GroupAccess, PurgeOptions);
+  AccessErrors(e, *this);
   return v::ParseValidationErrors(std::move(e));
 }
 Status UpdateAPIClientRequestBody::Validate() const {
-  v::Errors e{{"ClientName", v::Validate(ClientName, v::Required())}};
-  AccessErrors(e, APIAccess, AuthorizedUsers, ClientType, GroupAccess, PurgeOptions);
+  v::Errors e{TIVRAK_VALIDATE(ClientName, v::Required())};
+  AccessErrors(e, *this);
   return e.Filter();
 }
-Status UpdateAPIClientRequest::Validate() const {
-  return v::ParseValidationErrors({{"Body", v::Validate(Body)}});
-}
+Status UpdateAPIClientRequest::Validate() const { return v::ParseValidationErrors({TIVRAK_VALIDATE(Body)}); }
 tivrak::Status UpdateCredentialRequestBody::Validate() const {
-  return v::Errors{{"ExpiresOn", v::Validate(ExpiresOn, v::Required())},
-                   {"Status", v::Validate(Status, v::Required())}}
-      .Filter();
+  return v::Errors{TIVRAK_VALIDATE(ExpiresOn, v::Required()), TIVRAK_VALIDATE(Status, v::Required())}.Filter();
 }
 Status UpdateCredentialRequest::Validate() const {
-  return v::ParseValidationErrors(
-      {{"CredentialID", v::Validate(CredentialID, v::Required())}, {"Body", v::Validate(Body)}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(CredentialID, v::Required()), TIVRAK_VALIDATE(Body)});
 }
 
 Status ListUsersForPropertyRequest::Validate() const {
-  return v::ParseValidationErrors(
-      {{"PropertyID", v::Validate(PropertyID, v::Required())}, {"UserType", v::Validate(UserType)}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(PropertyID, v::Required()), TIVRAK_VALIDATE(UserType)});
 }
 Status GetPropertyRequest::Validate() const {
-  return v::ParseValidationErrors(
-      {{"PropertyID", v::Validate(PropertyID, v::Required())}, {"GroupID", v::Validate(GroupID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(PropertyID, v::Required()), TIVRAK_VALIDATE(GroupID, v::Required())});
 }
 Status MapPropertyIDToNameRequest::Validate() const {
-  return v::ParseValidationErrors(
-      {{"PropertyID", v::Validate(PropertyID, v::Required())}, {"GroupID", v::Validate(GroupID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(PropertyID, v::Required()), TIVRAK_VALIDATE(GroupID, v::Required())});
 }
 Status MovePropertyRequestBody::Validate() const {
-  return v::Errors{{"DestinationGroupID", v::Validate(DestinationGroupID, v::Required())},
-                   {"SourceGroupID", v::Validate(SourceGroupID, v::Required())}}
+  return v::Errors{TIVRAK_VALIDATE(DestinationGroupID, v::Required()), TIVRAK_VALIDATE(SourceGroupID, v::Required())}
       .Filter();
 }
 Status MovePropertyRequest::Validate() const {
-  return v::ParseValidationErrors(
-      {{"PropertyID", v::Validate(PropertyID, v::Required())}, {"Body", v::Validate(Body)}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(PropertyID, v::Required()), TIVRAK_VALIDATE(Body)});
 }
-Status BlockUserItem::Validate() const {
-  return v::Errors{{"UIIdentityID", v::Validate(UIIdentityID, v::Required())}}.Filter();
-}
+Status BlockUserItem::Validate() const { return v::Errors{TIVRAK_VALIDATE(UIIdentityID, v::Required())}.Filter(); }
 Status BlockUsersRequest::Validate() const {
-  return v::ParseValidationErrors(
-      {{"PropertyID", v::Validate(PropertyID, v::Required())}, {"Body", v::Validate(Body, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(PropertyID, v::Required()), TIVRAK_VALIDATE(Body, v::Required())});
 }
 Status ListBlockedPropertiesRequest::Validate() const {
-  return v::ParseValidationErrors(
-      {{"IdentityID", v::Validate(IdentityID, v::Required())}, {"GroupID", v::Validate(GroupID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(IdentityID, v::Required()), TIVRAK_VALIDATE(GroupID, v::Required())});
 }
 Status UpdateBlockedPropertiesRequest::Validate() const {
-  return v::ParseValidationErrors(
-      {{"IdentityID", v::Validate(IdentityID, v::Required())}, {"GroupID", v::Validate(GroupID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(IdentityID, v::Required()), TIVRAK_VALIDATE(GroupID, v::Required())});
 }
 
 Status CreateCIDRBlockRequest::Validate() const {
-  return v::ParseValidationErrors({{"CIDRBlock", v::Validate(CIDRBlock, v::Required(), CIDR(CIDRBlock))}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(CIDRBlock, v::Required(), CIDR(CIDRBlock))});
 }
 Status GetCIDRBlockRequest::Validate() const {
-  return v::ParseValidationErrors({{"CIDRBlockID", v::Validate(CIDRBlockID, v::Required(), v::Min(1))}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(CIDRBlockID, v::Required(), v::Min(1))});
 }
 Status UpdateCIDRBlockRequestBody::Validate() const {
-  return v::Errors{{"CIDRBlock", v::Validate(CIDRBlock, v::Required(), CIDR(CIDRBlock))}}.Filter();
+  return v::Errors{TIVRAK_VALIDATE(CIDRBlock, v::Required(), CIDR(CIDRBlock))}.Filter();
 }
 Status UpdateCIDRBlockRequest::Validate() const {
-  return v::ParseValidationErrors(
-      {{"CIDRBlockID", v::Validate(CIDRBlockID, v::Required(), v::Min(1))}, {"Body", v::Validate(Body)}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(CIDRBlockID, v::Required(), v::Min(1)), TIVRAK_VALIDATE(Body)});
 }
 Status DeleteCIDRBlockRequest::Validate() const {
-  return v::ParseValidationErrors({{"CIDRBlockID", v::Validate(CIDRBlockID, v::Required(), v::Min(1))}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(CIDRBlockID, v::Required(), v::Min(1))});
 }
 Status ValidateCIDRBlockRequest::Validate() const {
-  return v::ParseValidationErrors({{"CIDRBlock", v::Validate(CIDRBlock, v::Required(), CIDR(CIDRBlock))}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(CIDRBlock, v::Required(), CIDR(CIDRBlock))});
 }
 
-Status GetGroupRequest::Validate() const {
-  return v::ParseValidationErrors({{"GroupID", v::Validate(GroupID, v::Required())}});
-}
+Status GetGroupRequest::Validate() const { return v::ParseValidationErrors({TIVRAK_VALIDATE(GroupID, v::Required())}); }
 Status GroupRequest::Validate() const {
-  return v::Errors{{"GroupID", v::Validate(GroupID, v::Required())},
-                   {"GroupName", v::Validate(GroupName, v::Required())}}
-      .Filter();
+  return v::Errors{TIVRAK_VALIDATE(GroupID, v::Required()), TIVRAK_VALIDATE(GroupName, v::Required())}.Filter();
 }
 Status RemoveGroupRequest::Validate() const {
-  return v::ParseValidationErrors({{"GroupID", v::Validate(GroupID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(GroupID, v::Required())});
 }
 Status MoveGroupRequest::Validate() const {
-  return v::ParseValidationErrors({{"DestinationGroupID", v::Validate(DestinationGroupID, v::Required())},
-                                   {"SourceGroupID", v::Validate(SourceGroupID, v::Required())}});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(DestinationGroupID, v::Required()), TIVRAK_VALIDATE(SourceGroupID, v::Required())});
 }
 Status ListAffectedUsersRequest::Validate() const {
-  return v::ParseValidationErrors({{"DestinationGroupID", v::Validate(DestinationGroupID, v::Required())},
-                                   {"SourceGroupID", v::Validate(SourceGroupID, v::Required())},
-                                   {"UserType", v::Validate(UserType, v::In({"lostAccess", "gainAccess"}))}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(DestinationGroupID, v::Required()),
+                                   TIVRAK_VALIDATE(SourceGroupID, v::Required()),
+                                   TIVRAK_VALIDATE(UserType, v::In({"lostAccess", "gainAccess"}))});
 }
 Status ListAllowedCPCodesRequestBody::Validate() const {
-  return v::Errors{{"ClientType", v::Validate(ClientType, v::Required(), LookupClientType(ClientType))},
-                   {"Groups", v::Validate(Groups, v::When(ClientType == kServiceAccountClientType, {v::Required()}))}}
+  return v::Errors{TIVRAK_VALIDATE(ClientType, v::Required(), LookupClientType()),
+                   TIVRAK_VALIDATE(Groups, v::When(ClientType == kServiceAccountClientType, {v::Required()}))}
       .Filter();
 }
 Status ListAllowedCPCodesRequest::Validate() const {
-  return v::ParseValidationErrors(
-      {{"UserName", v::Validate(UserName, v::Required())}, {"Body", v::Validate(Body)}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(UserName, v::Required()), TIVRAK_VALIDATE(Body)});
 }
 Status ListAllowedAPIsRequest::Validate() const {
-  return v::ParseValidationErrors({{"UserName", v::Validate(UserName, v::Required())},
-                                   {"ClientType", v::Validate(ClientType, LookupClientType(ClientType))}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(UserName, v::Required()), TIVRAK_VALIDATE(ClientType, LookupClientType())});
 }
 Status ListAccessibleGroupsRequest::Validate() const {
-  return v::ParseValidationErrors({{"UserName", v::Validate(UserName, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(UserName, v::Required())});
 }
 
 Status AuthGrant::Validate() const {
-  return v::Errors{{"GroupID", v::Validate(GroupID, v::Required())}, {"RoleID", v::Validate(RoleID, v::Required())}}
-      .Filter();
+  return v::Errors{TIVRAK_VALIDATE(GroupID, v::Required()), TIVRAK_VALIDATE(RoleID, v::Required())}.Filter();
 }
 Status CreateUserRequest::Validate() const {
   return v::ParseValidationErrors({
-      {"Country", v::Validate(Country, v::Required())},
-      {"Email", v::Validate(Email, v::Required(), v::EmailFormat())},
-      {"FirstName", v::Validate(FirstName, v::Required())},
-      {"LastName", v::Validate(LastName, v::Required())},
-      {"AuthGrants", v::Validate(AuthGrants, v::Required())},
-      {"AdditionalAuthentication", v::Validate(AdditionalAuthentication, v::Required())},
+      TIVRAK_VALIDATE(Country, v::Required()),
+      TIVRAK_VALIDATE(Email, v::Required(), v::EmailFormat()),
+      TIVRAK_VALIDATE(FirstName, v::Required()),
+      TIVRAK_VALIDATE(LastName, v::Required()),
+      TIVRAK_VALIDATE(AuthGrants, v::Required()),
+      TIVRAK_VALIDATE(AdditionalAuthentication, v::Required()),
   });
 }
 Status GetUserRequest::Validate() const {
-  return v::ParseValidationErrors({{"IdentityID", v::Validate(IdentityID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(IdentityID, v::Required())});
 }
 Status RemoveUserRequest::Validate() const {
   return v::ParseValidationErrors({{"uiIdentity", v::Validate(IdentityID, v::Required())}});
 }
 Status UpdateUserAuthGrantsRequest::Validate() const {
-  return v::ParseValidationErrors({{"IdentityID", v::Validate(IdentityID, v::Required())},
-                                   {"AuthGrants", v::Validate(AuthGrants, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(IdentityID, v::Required()), TIVRAK_VALIDATE(AuthGrants, v::Required())});
 }
+// The profile's own fields are named without the record that holds them.
 Status UpdateUserInfoRequest::Validate() const {
   return v::ParseValidationErrors({
-      {"IdentityID", v::Validate(IdentityID, v::Required())},
+      TIVRAK_VALIDATE(IdentityID, v::Required()),
       {"FirstName", v::Validate(User.FirstName, v::Required())},
       {"LastName", v::Validate(User.LastName, v::Required())},
       {"Country", v::Validate(User.Country, v::Required())},
@@ -708,43 +664,33 @@ Status UpdateUserInfoRequest::Validate() const {
   });
 }
 Status UpdateUserNotificationsRequest::Validate() const {
-  return v::ParseValidationErrors({{"IdentityID", v::Validate(IdentityID, v::Required())},
-                                   {"Notifications", v::Validate(Notifications, v::Required())}});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(IdentityID, v::Required()), TIVRAK_VALIDATE(Notifications, v::Required())});
 }
-Status UpdateMFARequest::Validate() const {
-  return v::ParseValidationErrors({{"Value", v::Validate(Value, v::Required())}});
-}
+Status UpdateMFARequest::Validate() const { return v::ParseValidationErrors({TIVRAK_VALIDATE(Value, v::Required())}); }
 Status LockUserRequest::Validate() const {
-  return v::ParseValidationErrors({{"IdentityID", v::Validate(IdentityID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(IdentityID, v::Required())});
 }
 Status UnlockUserRequest::Validate() const {
-  return v::ParseValidationErrors({{"IdentityID", v::Validate(IdentityID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(IdentityID, v::Required())});
 }
 Status ResetUserPasswordRequest::Validate() const {
-  return v::ParseValidationErrors({{"IdentityID", v::Validate(IdentityID, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(IdentityID, v::Required())});
 }
 Status SetUserPasswordRequest::Validate() const {
-  return v::ParseValidationErrors({{"IdentityID", v::Validate(IdentityID, v::Required())},
-                                   {"NewPassword", v::Validate(NewPassword, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(IdentityID, v::Required()), TIVRAK_VALIDATE(NewPassword, v::Required())});
 }
 
 Status CreateRoleRequest::Validate() const {
-  return v::ParseValidationErrors({{"Name", v::Validate(Name, v::Required())},
-                                   {"Description", v::Validate(Description, v::Required())},
-                                   {"GrantedRoles", v::Validate(GrantedRoles, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(Name, v::Required()), TIVRAK_VALIDATE(Description, v::Required()),
+                                   TIVRAK_VALIDATE(GrantedRoles, v::Required())});
 }
-Status UpdateRoleRequest::Validate() const {
-  return v::ParseValidationErrors({{"ID", v::Validate(ID, v::Required())}});
-}
-Status GetRoleRequest::Validate() const {
-  return v::ParseValidationErrors({{"ID", v::Validate(ID, v::Required())}});
-}
-Status DeleteRoleRequest::Validate() const {
-  return v::ParseValidationErrors({{"ID", v::Validate(ID, v::Required())}});
-}
+Status UpdateRoleRequest::Validate() const { return v::ParseValidationErrors({TIVRAK_VALIDATE(ID, v::Required())}); }
+Status GetRoleRequest::Validate() const { return v::ParseValidationErrors({TIVRAK_VALIDATE(ID, v::Required())}); }
+Status DeleteRoleRequest::Validate() const { return v::ParseValidationErrors({TIVRAK_VALIDATE(ID, v::Required())}); }
 
 Status ListStatesRequest::Validate() const {
-  return v::ParseValidationErrors({{"Country", v::Validate(Country, v::Required())}});
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(Country, v::Required())});
 }
 
 }  // namespace tivrak::apiclient::iam

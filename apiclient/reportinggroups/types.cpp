@@ -86,71 +86,63 @@ TIVRAK_JSON_DESCRIBE(ListCPCodesResponse, .Field("cpcodes", &ListCPCodesResponse
 namespace v = tivrak::validation;
 
 Status AccessGroup::Validate() const {
-  return v::Errors{{"ContractID", v::Validate(ContractID, v::Required())},
-                   {"GroupID", v::Validate(GroupID, v::Required())}}
-      .Filter();
+  return v::Errors{TIVRAK_VALIDATE(ContractID, v::Required()), TIVRAK_VALIDATE(GroupID, v::Required())}.Filter();
 }
-Status CPCode::Validate() const { return v::Errors{{"CPCodeID", v::Validate(CPCodeID, v::Required())}}.Filter(); }
+Status CPCode::Validate() const { return v::Errors{TIVRAK_VALIDATE(CPCodeID, v::Required())}.Filter(); }
 Status Contract::Validate() const {
-  return v::Errors{{"ContractID", v::Validate(ContractID, v::Required())},
-                   {"CPCodes", v::Validate(CPCodes, v::Required())}}
-      .Filter();
+  return v::Errors{TIVRAK_VALIDATE(ContractID, v::Required()), TIVRAK_VALIDATE(CPCodes, v::Required())}.Filter();
 }
-Status CPCodeCreate::Validate() const {
-  return v::Errors{{"CPCodeID", v::Validate(CPCodeID, v::Required())}}.Filter();
-}
+Status CPCodeCreate::Validate() const { return v::Errors{TIVRAK_VALIDATE(CPCodeID, v::Required())}.Filter(); }
 Status ContractCreate::Validate() const {
-  return v::Errors{{"ContractID", v::Validate(ContractID, v::Required())},
-                   {"CPCodes", v::Validate(CPCodes, v::Required())}}
-      .Filter();
+  return v::Errors{TIVRAK_VALIDATE(ContractID, v::Required()), TIVRAK_VALIDATE(CPCodes, v::Required())}.Filter();
 }
-Status Product::Validate() const { return v::Errors{{"ProductID", v::Validate(ProductID, v::Required())}}.Filter(); }
+Status Product::Validate() const { return v::Errors{TIVRAK_VALIDATE(ProductID, v::Required())}.Filter(); }
 tivrak::Status CPCodeContract::Validate() const {
-  return v::Errors{{"ContractID", v::Validate(ContractID, v::Required())}}.Filter();
+  return v::Errors{TIVRAK_VALIDATE(ContractID, v::Required())}.Filter();
 }
 Status CPCodeTimeZone::Validate() const {
-  return v::Errors{{"TimeZoneID", v::Validate(TimeZoneID, v::Required())}}.Filter();
+  return v::Errors{TIVRAK_VALIDATE(TimeZoneID, v::Required())}.Filter();
 }
 
 Status CreateReportingGroupRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{
-      {"ReportingGroupName", v::Validate(ReportingGroupName, v::Required())},
-      {"AccessGroup", v::Validate(AccessGroup)},
-      {"Contracts", v::Validate(Contracts, v::Required(), v::Length(1, 1))},
+      TIVRAK_VALIDATE(ReportingGroupName, v::Required()),
+      TIVRAK_VALIDATE(AccessGroup),
+      TIVRAK_VALIDATE(Contracts, v::Required(), v::Length(1, 1)),
   });
 }
 Status GetReportingGroupsRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{{"ReportingGroupID", v::Validate(ReportingGroupID, v::Required())}});
+  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ReportingGroupID, v::Required())});
 }
 Status UpdateReportingGroupRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{
-      {"ReportingGroupID", v::Validate(ReportingGroupID, v::Required())},
-      {"ReportingGroupName", v::Validate(ReportingGroupName, v::Required())},
-      {"Contracts", v::Validate(Contracts, v::Required(), v::Length(1, 1))},
+      TIVRAK_VALIDATE(ReportingGroupID, v::Required()),
+      TIVRAK_VALIDATE(ReportingGroupName, v::Required()),
+      TIVRAK_VALIDATE(Contracts, v::Required(), v::Length(1, 1)),
   });
 }
 Status DeleteReportingGroupRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{{"ReportingGroupID", v::Validate(ReportingGroupID, v::Required())}});
+  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ReportingGroupID, v::Required())});
 }
 Status ListProductsRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{{"ReportingGroupID", v::Validate(ReportingGroupID, v::Required())}});
+  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ReportingGroupID, v::Required())});
 }
 Status GetReportingGroupsWaterMarkLimitsRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{{"ContractID", v::Validate(ContractID, v::Required())}});
+  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ContractID, v::Required())});
 }
 Status GetCPCodesWaterMarkLimitsRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{{"ContractID", v::Validate(ContractID, v::Required())}});
+  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ContractID, v::Required())});
 }
 Status GetCPCodeRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{{"CPCodeID", v::Validate(CPCodeID, v::Required())}});
+  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(CPCodeID, v::Required())});
 }
 Status UpdateCPCodeRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{
-      {"CPCodeID", v::Validate(CPCodeID, v::Required())},
-      {"CPCodeName", v::Validate(CPCodeName, v::Required())},
-      {"Contracts", v::Validate(Contracts, v::Required())},
-      {"Products", v::Validate(Products, v::Required())},
-      {"OverrideTimeZone", v::Validate(OverrideTimeZone)},
+      TIVRAK_VALIDATE(CPCodeID, v::Required()),
+      TIVRAK_VALIDATE(CPCodeName, v::Required()),
+      TIVRAK_VALIDATE(Contracts, v::Required()),
+      TIVRAK_VALIDATE(Products, v::Required()),
+      TIVRAK_VALIDATE(OverrideTimeZone),
   });
 }
 

@@ -21,16 +21,9 @@ namespace {
 Status Req(std::string_view s) { return v::Validate(s, v::Required()); }
 Status Req(int64_t n) { return v::Validate(n, v::Required()); }
 
-v::Rule NetworkRule(const ActivationNetwork& n) {
-  return v::In({"STAGING", "PRODUCTION"}).Error(v::OneOfMessage(n.str(), {"STAGING", "PRODUCTION"}));
-}
-v::Rule SortRule(const SortOrder& s) {
-  return v::In({"hostname:a", "hostname:d"}).Error(v::OneOfMessage(s.str(), {"hostname:a", "hostname:d"}));
-}
-v::Rule CertTypeRule(std::string_view c) {
-  return v::In({"HARLO_MANAGED", "DEFAULT", "OSTREL"})
-      .Error(v::OneOfMessage(c, {"HARLO_MANAGED", "DEFAULT", "OSTREL"}));
-}
+v::Rule NetworkRule() { return v::OneOf({"STAGING", "PRODUCTION"}); }
+v::Rule SortRule() { return v::OneOf({"hostname:a", "hostname:d"}); }
+v::Rule CertTypeRule() { return v::OneOf({"HARLO_MANAGED", "DEFAULT", "OSTREL"}); }
 v::Rule CnameTypeRule(const HostnameCnameType& c) {
   return v::In({"EDGE_HOSTNAME"})
       .Error(fmt::format("value '{}' is invalid. There is only one supported value of: {}", c.str(), "EDGE_HOSTNAME"));
@@ -93,7 +86,7 @@ Status CreateActivationRequest::Validate() const {
       {"Activation.FallbackInfo", v::Apply(a.FallbackInfo, v::Nil())},
       {"Activation.FMAActivationState", v::Validate(a.FMAActivationState, v::Empty())},
       {"Activation.GroupID", v::Validate(a.GroupID, v::Empty())},
-      {"Activation.Network", v::Validate(a.Network, NetworkRule(a.Network))},
+      {"Activation.Network", v::Validate(a.Network, NetworkRule())},
       {"Activation.NotifyEmails", v::Apply(a.NotifyEmails, v::Length(1, 0))},
       {"Activation.PropertyID", v::Validate(a.PropertyID, v::Empty())},
       {"Activation.PropertyName", v::Validate(a.PropertyName, v::Empty())},
@@ -118,8 +111,8 @@ Status CancelActivationRequest::Validate() const {
 
 Status ListActivePropertyHostnamesRequest::Validate() const {
   return Errors{{"PropertyID", Req(PropertyID)},
-                {"Network", v::Validate(Network, NetworkRule(Network))},
-                {"Sort", v::Validate(Sort, SortRule(Sort))},
+                {"Network", v::Validate(Network, NetworkRule())},
+                {"Sort", v::Validate(Sort, SortRule())},
                 {"Offset", OffsetRule(Offset)},
                 {"Limit", LimitRule(Limit)}}
       .Filter();
@@ -128,8 +121,8 @@ Status GetActivePropertyHostnamesDiffRequest::Validate() const {
   return Errors{{"PropertyID", Req(PropertyID)}, {"Offset", OffsetRule(Offset)}, {"Limit", LimitRule(Limit)}}.Filter();
 }
 Status ListActiveAccountHostnamesRequest::Validate() const {
-  return ParseValidationErrors(Errors{{"Network", v::Validate(Network, NetworkRule(Network))},
-                                      {"Sort", v::Validate(Sort, SortRule(Sort))},
+  return ParseValidationErrors(Errors{{"Network", v::Validate(Network, NetworkRule())},
+                                      {"Sort", v::Validate(Sort, SortRule())},
                                       {"Offset", OffsetRule(Offset)},
                                       {"Limit", LimitRule(Limit)}});
 }
@@ -475,7 +468,7 @@ Status HostnameAdd::Validate() const {
                       : Ok();
   return Errors{{"CnameFrom", Req(CnameFrom)},
                 {"CnameType", v::Validate(CnameType, CnameTypeRule(CnameType))},
-                {"CertProvisioningType", v::Validate(CertProvisioningType, CertTypeRule(CertProvisioningType.str()))},
+                {"CertProvisioningType", v::Validate(CertProvisioningType, CertTypeRule())},
                 {"MTLS", v::Validate(MTLS)},
                 {"OSTRELCertificates", v::Validate(OSTRELCertificates)},
                 {"OSTRELCertID", v::Validate(OSTRELCertID, v::Digit())},
@@ -505,7 +498,7 @@ Status GetAuditHistoryRequest::Validate() const { return ParseValidationErrors(E
 Status PatchPropertyHostnameBucketAdd::Validate() const {
   return Errors{{"EdgeHostnameID", Req(EdgeHostnameID)},
                 {"CertProvisioningType",
-                 v::Validate(CertProvisioningType, v::Required(), CertTypeRule(CertProvisioningType.str()))},
+                 v::Validate(CertProvisioningType, v::Required(), CertTypeRule())},
                 {"CnameType", v::Validate(CnameType, v::Required(), CnameTypeRule(CnameType))},
                 {"CnameFrom", Req(CnameFrom)}}
       .Filter();
@@ -514,7 +507,7 @@ Status PatchPropertyHostnameBucketBody::Validate() const {
   Status any = Add.empty() && Remove.empty()
                    ? Status(tivrak::Error::New("at least one hostname is required in add or remove list"))
                    : Ok();
-  return Errors{{"Network", v::Validate(Network, v::Required(), NetworkRule(Network))},
+  return Errors{{"Network", v::Validate(Network, v::Required(), NetworkRule())},
                 {"Add", v::Validate(Add)},
                 {"", any}}
       .Filter();
