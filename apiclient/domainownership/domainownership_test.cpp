@@ -4,12 +4,13 @@
 
 #include <functional>
 
-#include "apiclient/frame/testing.h"
 #include "apiclient/session/session.h"
+#include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::domainownership {
 namespace {
 
+using tivrak::testing::apitest::Platform;
 using tivrak::testing::fakeplatform::RecordedRequest;
 
 constexpr const char* kChallenge =
@@ -80,7 +81,7 @@ std::vector<Case> Cases() {
 TEST(DomainOwnershipTest, EachOperationSendsItsRequestAndAcceptsItsStatus) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) { return tivrak::testing::fakeplatform::Reply(c.status, c.answer); });
     auto client = Client(p.session);
     Status st = c.call(*client);
@@ -110,7 +111,7 @@ TEST(DomainOwnershipTest, AnyOtherStatusIsAnErrorRecordBehindTheSentinel) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     ASSERT_EQ(sentinels[i].first, c.name);
-    frame::testing::Platform p;
+    Platform p;
     // 200 is wrong for the 207 and 204 operations; everything else gets a 404.
     int status = c.status == 200 ? 404 : 200;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) {
@@ -143,7 +144,7 @@ TEST(DomainOwnershipTest, UndecodableAnswersAreTransportFailures) {
     if (c.status == 204) continue;  // nothing to decode
     SCOPED_TRACE(c.name);
     ASSERT_EQ(sentinels[i].first, c.name);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) { return tivrak::testing::fakeplatform::Reply(c.status, "not json"); });
     Status st = c.call(*Client(p.session));
     ASSERT_FALSE(st.ok());
@@ -155,7 +156,7 @@ TEST(DomainOwnershipTest, UndecodableAnswersAreTransportFailures) {
 }
 
 TEST(DomainOwnershipTest, DecodesChallengesAndHistory) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Expect("POST", "/domain-validation/v1/domains")
       .Reply(207, std::string(R"({"errors":[{"domainName":"bad.example.com","title":"Conflict"}],)"
                               R"("successes":[{"accountId":"A-1","domainName":"www.example.com","domainStatus":"REQUEST_ACCEPTED",)"
@@ -224,7 +225,7 @@ TEST(DomainOwnershipTest, InvalidRequestsFailBeforeSending) {
   };
   for (const V& v : cases) {
     SCOPED_TRACE(v.name);
-    frame::testing::Platform p;
+    Platform p;
     auto client = Client(p.session);
     Status st = v.call(*client);
     ASSERT_FALSE(st.ok());
@@ -236,7 +237,7 @@ TEST(DomainOwnershipTest, InvalidRequestsFailBeforeSending) {
 }
 
 TEST(DomainOwnershipTest, NameRuleBoundaries) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Handle("", ".*", [](const RecordedRequest&) { return tivrak::testing::fakeplatform::Reply(200, "{}"); });
   auto client = Client(p.session);
   EXPECT_TRUE(client->GetDomain(Context::Background(), {std::string(200, 'a'), kScopeHost, false}).ok());
@@ -246,7 +247,7 @@ TEST(DomainOwnershipTest, NameRuleBoundaries) {
 }
 
 TEST(DomainOwnershipTest, ErrorBodyThatIsNotJson) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Expect("GET", "/domain-validation/v1/domains/example.com")
       .Reply(tivrak::testing::fakeplatform::Reply(502, "<html>AT&amp;T &lt;b&gt;</html>", {}, "text/html"));
   auto client = Client(p.session);

@@ -4,12 +4,13 @@
 
 #include <functional>
 
-#include "apiclient/frame/testing.h"
 #include "apiclient/session/session.h"
+#include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::dorvu {
 namespace {
 
+using tivrak::testing::apitest::Platform;
 using tivrak::testing::fakeplatform::RecordedRequest;
 using tivrak::testing::fakeplatform::Reply;
 
@@ -73,7 +74,7 @@ std::vector<Case> Cases() {
 TEST(DorvuTest, EachOperationSendsItsRequest) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(c.status, c.answer); });
     Status st = c.call(*Client(p.session));
     ASSERT_TRUE(st.ok()) << st.error();
@@ -88,7 +89,7 @@ TEST(DorvuTest, EachOperationSendsItsRequest) {
 }
 
 TEST(DorvuTest, AnswersAreDecoded) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Expect("PATCH", "/dorvu/v1/dns-zones/secure.tivrak.net/edge-hostnames/www").Reply(202, kChange);
   auto r = Client(p.session)->UpdateEdgeHostname(Context::Background(), {"secure.tivrak.net", "www", {}, "", {}});
   ASSERT_TRUE(r.ok()) << r.error();
@@ -105,7 +106,7 @@ TEST(DorvuTest, AnswersAreDecoded) {
 TEST(DorvuTest, NotFoundMatchesThroughTheRecordsStatus) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [](const RecordedRequest&) { return Reply(404, "not json", {}, "text/plain"); });
     Status st = c.call(*Client(p.session));
     ASSERT_FALSE(st.ok());
@@ -121,7 +122,7 @@ TEST(DorvuTest, NotFoundMatchesThroughTheRecordsStatus) {
 }
 
 TEST(DorvuTest, WrongSuccessStatusAndGoneAreNotNotFound) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Expect("DELETE", "/dorvu/v1/dns-zones/z/edge-hostnames/r").Reply(200, kChange);
   p.fp.Expect("GET", "/dorvu/v1/edge-hostnames/9").Reply(410, R"({"title":"Gone"})");
   auto client = Client(p.session);
@@ -141,7 +142,7 @@ TEST(DorvuTest, WrongSuccessStatusAndGoneAreNotNotFound) {
 TEST(DorvuTest, UndecodableAnswersAreTransportFailures) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(c.status, "not json"); });
     Status st = c.call(*Client(p.session));
     ASSERT_FALSE(st.ok());
@@ -188,7 +189,7 @@ TEST(DorvuTest, InvalidRequestsFailBeforeSending) {
   };
   for (const V& v : cases) {
     SCOPED_TRACE(v.name);
-    frame::testing::Platform p;
+    Platform p;
     Status st = v.call(*Client(p.session));
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().Message(), v.text);
@@ -199,7 +200,7 @@ TEST(DorvuTest, InvalidRequestsFailBeforeSending) {
 }
 
 TEST(DorvuTest, PatchItemsThatPass) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Handle("", ".*", [](const RecordedRequest&) { return Reply(202, "{}"); });
   auto client = Client(p.session);
   for (auto item : std::vector<UpdateEdgeHostnameRequestBody>{

@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "apiclient/frame/session_client.h"
-#include "apiclient/frame/testing.h"
+#include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::frame {
 namespace {
 
-using tivrak::testing::fakeplatform::RecordedRequest;
-using tivrak::testing::fakeplatform::Reply;
+using tivrak::testing::apitest::Platform;
 
 const Error kDoThing = Error::New("do thing");
 const Error kStructValidation = Error::New("struct validation");
@@ -31,13 +30,9 @@ class TestClient : public SessionClient {
   const Error& StructValidation() const override { return kStructValidation; }
 };
 
-Result<std::vector<int64_t>> Call1(testing::Platform& p, const Op& op, Call call) {
+Result<std::vector<int64_t>> Call1(Platform& p, const Op& op, Call call) {
   TestClient client(p.session);
   return Run<std::vector<int64_t>>(Context::Background(), client, op, std::move(call));
-}
-
-void AnswerAll(testing::Platform& p, int status, std::string body) {
-  p.fp.Handle("", ".*", [=](const RecordedRequest&) { return Reply(status, body); });
 }
 
 TEST(FrameTest, AcceptsTheRowsStatusesOnly) {
@@ -52,8 +47,8 @@ TEST(FrameTest, AcceptsTheRowsStatusesOnly) {
                                          {200, 204, 204, true},
                                          {200, 204, 201, false}}) {
     SCOPED_TRACE(::testing::Message() << c.status << "/" << c.also << " answered " << c.answered);
-    testing::Platform p;
-    AnswerAll(p, c.answered, c.answered == 204 ? "" : "[1,2]");
+    Platform p;
+    p.AnswerAll(c.answered, c.answered == 204 ? "" : "[1,2]");
     const Op op{.name = "DoThing", .sentinel = kDoThing, .method = "DELETE", .status = c.status,
                 .also_status = c.also};
     TestClient client(p.session);
@@ -71,8 +66,8 @@ TEST(FrameTest, AcceptsTheRowsStatusesOnly) {
 TEST(FrameTest, QuietRowsWriteNoDebugLine) {
   for (bool quiet : {false, true}) {
     SCOPED_TRACE(quiet);
-    testing::Platform p;
-    AnswerAll(p, 200, "[7]");
+    Platform p;
+    p.AnswerAll(200, "[7]");
     Result<std::vector<int64_t>> got =
         Call1(p, Op{.name = "DoThing", .sentinel = kDoThing, .method = "GET", .status = 200, .quiet = quiet},
               Call{Ok(), "/things"});
@@ -115,8 +110,8 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::Platform p;
-    AnswerAll(p, c.failure == kStatus ? 404 : 200, c.failure == kTransport ? "not json" : "[]");
+    Platform p;
+    p.AnswerAll(c.failure == kStatus ? 404 : 200, c.failure == kTransport ? "not json" : "[]");
     Call call{c.failure == kInvalid ? Status(Error::New("Name: cannot be blank")) : Ok(),
               c.failure == kBuild ? "things" : "/things"};
     Result<std::vector<int64_t>> got =

@@ -1,22 +1,18 @@
 // The error record and the operations that depart from the common steps.
 #include <gtest/gtest.h>
 
-#include "apiclient/frame/testing.h"
 #include "apiclient/iam/iam.h"
 #include "apiclient/iam/test_records.h"
+#include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::iam {
 namespace {
 
+using tivrak::testing::apitest::Platform;
 using tivrak::testing::fakeplatform::RecordedRequest;
 using tivrak::testing::fakeplatform::Reply;
 
 Context Ctx() { return Context::Background(); }
-
-// One answer for every request.
-void AnswerAll(frame::testing::Platform& p, int status, std::string body, std::string type = "application/json") {
-  p.fp.Handle("", ".*", [=](const RecordedRequest&) { return Reply(status, body, {}, type); });
-}
 
 const Error& RecordOf(const Status& st) {
   static const Error none;
@@ -26,8 +22,8 @@ const Error& RecordOf(const Status& st) {
 }
 
 TEST(ErrorRecordTest, EmptyBodyStillCarriesTheStatus) {
-  frame::testing::Platform p;
-  AnswerAll(p, 404, "{}");
+  Platform p;
+  p.AnswerAll(404, "{}");
   Status st = Client(p.session)->RemoveGroup(Ctx(), {11});
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(RecordOf(st).Message(),
@@ -37,8 +33,8 @@ TEST(ErrorRecordTest, EmptyBodyStillCarriesTheStatus) {
 }
 
 TEST(ErrorRecordTest, HTTPStatusWinsOverTheBodyAndOtherMembersAreKept) {
-  frame::testing::Platform p;
-  AnswerAll(p, 404,
+  Platform p;
+  p.AnswerAll(404,
             R"({"type":"t","title":"Not found","detail":"d","instance":"i","statusCode":418,"httpStatus":404,)"
             R"("errors":[{"x":1}],"behaviorName":"b","errorLocation":"l"})");
   Status st = Client(p.session)->DeleteRole(Ctx(), {12});
@@ -53,8 +49,8 @@ TEST(ErrorRecordTest, HTTPStatusWinsOverTheBodyAndOtherMembersAreKept) {
 }
 
 TEST(ErrorRecordTest, APageInsteadOfJSONIsKeptUnescapedAndLogged) {
-  frame::testing::Platform p;
-  AnswerAll(p, 502, "<html><body>Tom &amp; Jerry</body></html>", "text/html");
+  Platform p;
+  p.AnswerAll(502, "<html><body>Tom &amp; Jerry</body></html>", "text/html");
   Status st = Client(p.session)->DisableIPAllowlist(Ctx());
   const Error& rec = RecordOf(st);
   EXPECT_EQ(rec.StatusCode, 502);
@@ -64,7 +60,7 @@ TEST(ErrorRecordTest, APageInsteadOfJSONIsKeptUnescapedAndLogged) {
 }
 
 TEST(ErrorRecordTest, MatchesTheSameStatusAndTextOnly) {
-  frame::testing::Platform p;
+  Platform p;
   int status = 403;
   p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(status, R"({"title":"Forbidden"})"); });
   auto c = Client(p.session);
@@ -84,8 +80,8 @@ TEST(ErrorRecordTest, MatchesTheSameStatusAndTextOnly) {
 
 // A 2xx body that does not decode is a transport failure, behind the operation's value.
 TEST(FailureTextTest, UndecodableSuccessBody) {
-  frame::testing::Platform p;
-  AnswerAll(p, 200, R"({"groupId":"eleven"})");
+  Platform p;
+  p.AnswerAll(200, R"({"groupId":"eleven"})");
   auto c = Client(p.session);
   Result<Group> g = c->GetGroup(Ctx(), {11, false});
   ASSERT_FALSE(g.ok());
@@ -94,7 +90,7 @@ TEST(FailureTextTest, UndecodableSuccessBody) {
   EXPECT_EQ(As<Error>(g.error()), nullptr);
 
   p.fp.Reset();
-  AnswerAll(p, 200, "{}");
+  p.AnswerAll(200, "{}");
   Result<std::vector<UserListItem>> users = c->ListUsers(Ctx(), {});
   ASSERT_FALSE(users.ok());
   EXPECT_TRUE(Is(users.error(), ErrListUsers));
@@ -105,8 +101,8 @@ TEST(FailureTextTest, UndecodableSuccessBody) {
 TEST(StatusTest, RemoveLockAndUnlockAcceptBothSuccessStatuses) {
   for (int status : {200, 204}) {
     SCOPED_TRACE(status);
-    frame::testing::Platform p;
-    AnswerAll(p, status, "");
+    Platform p;
+    p.AnswerAll(status, "");
     auto c = Client(p.session);
     EXPECT_TRUE(c->RemoveUser(Ctx(), {"u1"}).ok());
     EXPECT_TRUE(c->LockUser(Ctx(), {"u1"}).ok());
@@ -115,7 +111,7 @@ TEST(StatusTest, RemoveLockAndUnlockAcceptBothSuccessStatuses) {
 }
 
 TEST(StatusTest, ResetPasswordChoosesItsStatusByTheEmail) {
-  frame::testing::Platform p;
+  Platform p;
   int status = 204;
   p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(status, status == 200 ? R"({"newPassword":"x"})" : ""); });
   auto c = Client(p.session);
@@ -135,8 +131,8 @@ TEST(StatusTest, ResetPasswordChoosesItsStatusByTheEmail) {
 }
 
 TEST(RequestTest, ExpiryWithAFractionIsSentUnchanged) {
-  frame::testing::Platform p;
-  AnswerAll(p, 200, R"({"status":"ACTIVE"})");
+  Platform p;
+  p.AnswerAll(200, R"({"status":"ACTIVE"})");
   auto c = Client(p.session);
   UpdateCredentialRequest r{9, "", {"note", *ParseRFC3339("2026-01-02T03:04:05.5+02:00"), kCredentialInactive}};
   ASSERT_TRUE(c->UpdateCredential(Ctx(), r).ok());
@@ -146,14 +142,14 @@ TEST(RequestTest, ExpiryWithAFractionIsSentUnchanged) {
 }
 
 TEST(RequestTest, PresentButEmptyValuesAreSent) {
-  frame::testing::Platform p;
-  AnswerAll(p, 201, "{}");
+  Platform p;
+  p.AnswerAll(201, "{}");
   auto c = Client(p.session);
   ASSERT_TRUE(c->CreateCIDRBlock(Ctx(), {"10.0.0.0/8", "", false}).ok());
   EXPECT_EQ(p.fp.LastRequest().body, R"({"cidrBlock":"10.0.0.0/8","comments":"","enabled":false})");
 
   p.fp.Reset();
-  AnswerAll(p, 200, "[]");
+  p.AnswerAll(200, "[]");
   ASSERT_TRUE(c->UpdateBlockedProperties(Ctx(), {"u1", 3, json::List<int64_t>::Empty()}).ok());
   EXPECT_EQ(p.fp.LastRequest().body, "[]");
   Result<std::vector<int64_t>> none = c->UpdateBlockedProperties(Ctx(), {"u1", 3, {}});
@@ -162,7 +158,7 @@ TEST(RequestTest, PresentButEmptyValuesAreSent) {
   EXPECT_TRUE(none->empty());
 
   p.fp.Reset();
-  AnswerAll(p, 200, "[]");
+  p.AnswerAll(200, "[]");
   ASSERT_TRUE(c->ListAllowedCPCodes(Ctx(), {"jdoe", {kAPIClientClientType, {}}}).ok());
   EXPECT_EQ(p.fp.LastRequest().body, R"({"clientType":"CLIENT","groups":null})");
   ASSERT_TRUE(c->ListAccountSwitchKeys(Ctx(), {}).ok());
@@ -180,8 +176,8 @@ TEST(RequestTest, PresentButEmptyValuesAreSent) {
 }
 
 TEST(DecodeTest, PolicyKeyIsSpelledWithOneF) {
-  frame::testing::Platform p;
-  AnswerAll(p, 200, R"({"caseDiff":5,"minLength":8})");
+  Platform p;
+  p.AnswerAll(200, R"({"caseDiff":5,"minLength":8})");
   Result<GetPasswordPolicyResponse> r = Client(p.session)->GetPasswordPolicy(Ctx());
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->CaseDiff, 0);
@@ -189,8 +185,8 @@ TEST(DecodeTest, PolicyKeyIsSpelledWithOneF) {
 }
 
 TEST(MapPropertyTest, ByNameTakesTheFirstExactMatch) {
-  frame::testing::Platform p;
-  AnswerAll(p, 200,
+  Platform p;
+  p.AnswerAll(200,
             R"([{"propertyId":1,"propertyName":"WWW"},{"propertyId":2,"propertyName":"www"},)"
             R"({"propertyId":3,"propertyName":"www"}])");
   auto c = Client(p.session);
@@ -208,7 +204,7 @@ TEST(MapPropertyTest, ByNameTakesTheFirstExactMatch) {
   EXPECT_NE(p.lines.All().find("MapPropertyNameToID"), std::string::npos);
 
   p.fp.Reset();
-  AnswerAll(p, 500, R"({"title":"boom"})");
+  p.AnswerAll(500, R"({"title":"boom"})");
   Result<int64_t> failed = c->MapPropertyNameToID(Ctx(), "www");
   ASSERT_FALSE(failed.ok());
   EXPECT_TRUE(Is(failed.error(), ErrMapPropertyNameToID));
@@ -219,7 +215,7 @@ TEST(MapPropertyTest, ByNameTakesTheFirstExactMatch) {
 
 // With HTTP tracing on, requests and answers are dumped to the log; the secrets in them are not.
 TEST(SecretsTest, TraceDumpsMaskSecretsAndPasswords) {
-  frame::testing::Platform p({session::WithHTTPTracing(true)});
+  Platform p({session::WithHTTPTracing(true)});
   auto& fp = p.fp;
   fp.Expect("POST", "/identity-management/v3/api-clients")
       .Reply(201, R"({"clientId":"c1","credentials":[{"clientToken":"tok-1","clientSecret":"very-secret-1"}]})");

@@ -4,12 +4,14 @@
 
 #include <functional>
 
-#include "apiclient/frame/testing.h"
 #include "apiclient/iam/iam.h"
 #include "apiclient/iam/test_records.h"
+#include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::iam {
 namespace {
+
+using tivrak::testing::apitest::Platform;
 
 Context Ctx() { return Context::Background(); }
 
@@ -233,7 +235,7 @@ std::vector<Case> Cases() {
 }
 
 TEST(ValidationTest, InvalidRequestsAreNotSent) {
-  frame::testing::Platform p;
+  Platform p;
   auto client = Client(p.session);
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);

@@ -4,13 +4,15 @@
 
 #include <functional>
 
-#include "apiclient/frame/testing.h"
 #include "apiclient/http/message.h"
+#include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::reportinggroups {
 namespace {
 
-using tivrak::testing::fakeplatform::RecordedRequest;
+namespace apitest = tivrak::testing::apitest;
+using apitest::Encoded;
+using apitest::Platform;
 using tivrak::testing::fakeplatform::Reply;
 
 template <typename T>
@@ -23,14 +25,18 @@ const Context& Bg() {
   return ctx;
 }
 
-struct Case {
-  std::string name;
-  const tivrak::Error* sentinel;
-  std::function<Status(ReportingGroups&)> call;
-  std::string method, path, query, body;
-  int status;
-  std::string answer;
-};
+using Case = apitest::Operation<ReportingGroups>;
+
+const std::string kGroup =
+    R"({"accessGroup":{"contractId":"1-ABC","groupId":18385},"contracts":[{"contractId":"1-ABC","cpcodes":)"
+    R"([{"cpcodeId":123,"cpcodeName":"one"},{"cpcodeId":456,"cpcodeName":"two"}]}],"reportingGroupId":7,)"
+    R"("reportingGroupName":"rg"})";
+const std::string kCPCode =
+    R"({"accessGroup":{"contractId":"1-ABC","groupId":5},"accountId":"A-1","contracts":[{"contractId":"1-ABC",)"
+    R"("status":"ongoing"}],"cpcodeId":123,"cpcodeName":"n","defaultTimezone":"GMT","overrideTimezone":)"
+    R"({"timezoneId":"1","timezoneValue":"GMT+1"},"products":[{"productId":"prd_1","productName":"Prod"}],)"
+    R"("purgeable":true,"type":"Regular"})";
+const std::string kLimits = R"({"currentCapacity":3,"limit":5,"limitType":"reporting-groups"})";
 
 CreateReportingGroupRequest CreateReq() {
   CreateReportingGroupRequest r;
@@ -51,94 +57,71 @@ UpdateCPCodeRequest UpdateCPCodeReq() {
 
 std::vector<Case> Cases() {
   return {
-      {"CreateReportingGroup", &ErrCreateReportingGroup,
-       [](ReportingGroups& c) { return Drop(c.CreateReportingGroup(Bg(), CreateReq())); }, "POST",
-       "/vemra/v1/reporting-groups", "",
+      {"CreateReportingGroup", [](ReportingGroups& c) { return Encoded(c.CreateReportingGroup(Bg(), CreateReq())); },
+       "POST", "/vemra/v1/reporting-groups", "",
        R"({"accessGroup":{"contractId":"1-ABC","groupId":18385},"contracts":[{"contractId":"1-ABC","cpcodes":)"
        R"([{"cpcodeId":123},{"cpcodeId":456}]}],"reportingGroupName":"rg"})",
-       201, R"({"reportingGroupId":7})"},
-      {"DeleteReportingGroup", &ErrDeleteReportingGroup,
-       [](ReportingGroups& c) { return c.DeleteReportingGroup(Bg(), {7}); }, "DELETE", "/vemra/v1/reporting-groups/7",
-       "", "", 204, ""},
-      {"GetCPCode", &ErrGetCPCode, [](ReportingGroups& c) { return Drop(c.GetCPCode(Bg(), {123})); }, "GET",
-       "/vemra/v1/cpcodes/123", "", "", 200, R"({"cpcodeId":123})"},
-      {"GetCPCodesWaterMarkLimits", &ErrGetCPCodesWaterMarkLimits,
-       [](ReportingGroups& c) { return Drop(c.GetCPCodesWaterMarkLimits(Bg(), {"1-A/B"})); }, "GET",
-       "/vemra/v1/cpcodes/contracts/1-A%2FB/watermark-limits", "", "", 200, R"({"limit":5})"},
-      {"GetReportingGroup", &ErrGetReportingGroup,
-       [](ReportingGroups& c) { return Drop(c.GetReportingGroup(Bg(), {7})); }, "GET", "/vemra/v1/reporting-groups/7",
-       "", "", 200, R"({"reportingGroupId":7})"},
-      {"GetReportingGroupsWaterMarkLimits", &ErrGetReportingGroupsWaterMarkLimits,
-       [](ReportingGroups& c) { return Drop(c.GetReportingGroupsWaterMarkLimits(Bg(), {"ctr_1-ABC"})); }, "GET",
-       "/vemra/v1/reporting-groups/contracts/ctr_1-ABC/watermark-limits", "", "", 200, R"({"limit":5})"},
-      {"ListCPCodes", &ErrListCPCodes,
-       [](ReportingGroups& c) { return Drop(c.ListCPCodes(Bg(), {"1-ABC", "", "prd_X", "a b&c"})); }, "GET",
-       "/vemra/v1/cpcodes", "contractId=1-ABC&cpcodeName=a+b%26c&productId=prd_X", "", 200, R"({"cpcodes":[]})"},
-      {"ListProducts", &ErrListProducts, [](ReportingGroups& c) { return Drop(c.ListProducts(Bg(), {7})); }, "GET",
-       "/vemra/v1/reporting-groups/7/products", "", "", 200, R"({"products":[]})"},
-      {"ListReportingGroups", &ErrListReportingGroups,
-       [](ReportingGroups& c) { return Drop(c.ListReportingGroups(Bg(), {"", "grp_1", "", "99"})); }, "GET",
-       "/vemra/v1/reporting-groups", "cpcodeId=99&groupId=grp_1", "", 200, R"({"groups":[]})"},
-      {"UpdateCPCode", &ErrUpdateCPCode, [](ReportingGroups& c) { return Drop(c.UpdateCPCode(Bg(), UpdateCPCodeReq())); },
-       "PUT", "/vemra/v1/cpcodes/123", "",
+       201, kGroup, "", &ErrCreateReportingGroup},
+      {"DeleteReportingGroup", [](ReportingGroups& c) { return Encoded(c.DeleteReportingGroup(Bg(), {7})); },
+       "DELETE", "/vemra/v1/reporting-groups/7", "", "", 204, "", "", &ErrDeleteReportingGroup},
+      {"GetCPCode", [](ReportingGroups& c) { return Encoded(c.GetCPCode(Bg(), {123})); }, "GET",
+       "/vemra/v1/cpcodes/123", "", "", 200, kCPCode, "", &ErrGetCPCode},
+      {"GetCPCodesWaterMarkLimits", [](ReportingGroups& c) { return Encoded(c.GetCPCodesWaterMarkLimits(Bg(), {"1-A/B"})); },
+       "GET", "/vemra/v1/cpcodes/contracts/1-A%2FB/watermark-limits", "", "", 200, kLimits, "",
+       &ErrGetCPCodesWaterMarkLimits},
+      {"GetReportingGroup", [](ReportingGroups& c) { return Encoded(c.GetReportingGroup(Bg(), {7})); }, "GET",
+       "/vemra/v1/reporting-groups/7", "", "", 200, kGroup, "", &ErrGetReportingGroup},
+      {"GetReportingGroupsWaterMarkLimits",
+       [](ReportingGroups& c) { return Encoded(c.GetReportingGroupsWaterMarkLimits(Bg(), {"ctr_1-ABC"})); }, "GET",
+       "/vemra/v1/reporting-groups/contracts/ctr_1-ABC/watermark-limits", "", "", 200, kLimits, "",
+       &ErrGetReportingGroupsWaterMarkLimits},
+      {"ListCPCodes", [](ReportingGroups& c) { return Encoded(c.ListCPCodes(Bg(), {"1-ABC", "", "prd_X", "a b&c"})); },
+       "GET", "/vemra/v1/cpcodes", "contractId=1-ABC&cpcodeName=a+b%26c&productId=prd_X", "", 200,
+       R"({"cpcodes":[)" + kCPCode + "]}", "", &ErrListCPCodes},
+      {"ListProducts", [](ReportingGroups& c) { return Encoded(c.ListProducts(Bg(), {7})); }, "GET",
+       "/vemra/v1/reporting-groups/7/products", "", "", 200, R"({"products":[{"productId":"prd_1","productName":"Prod"}]})",
+       "", &ErrListProducts},
+      {"ListReportingGroups", [](ReportingGroups& c) { return Encoded(c.ListReportingGroups(Bg(), {"", "grp_1", "", "99"})); },
+       "GET", "/vemra/v1/reporting-groups", "cpcodeId=99&groupId=grp_1", "", 200, R"({"groups":[)" + kGroup + "]}", "",
+       &ErrListReportingGroups},
+      {"UpdateCPCode", [](ReportingGroups& c) { return Encoded(c.UpdateCPCode(Bg(), UpdateCPCodeReq())); }, "PUT",
+       "/vemra/v1/cpcodes/123", "",
        R"({"cpcodeId":123,"cpcodeName":"renamed","contracts":[{"contractId":"1-ABC"}],)"
        R"("products":[{"productId":"prd_1","productName":"Prod"}]})",
-       200, R"({"cpcodeId":123})"},
-      {"UpdateReportingGroup", &ErrUpdateReportingGroup,
-       [](ReportingGroups& c) {
-         return Drop(c.UpdateReportingGroup(Bg(), {7, "new", {{"1-ABC", {{123, ""}}}}}));
-       },
+       200, kCPCode, "", &ErrUpdateCPCode},
+      {"UpdateReportingGroup",
+       [](ReportingGroups& c) { return Encoded(c.UpdateReportingGroup(Bg(), {7, "new", {{"1-ABC", {{123, ""}}}}})); },
        "PUT", "/vemra/v1/reporting-groups/7", "",
        R"({"reportingGroupId":7,"reportingGroupName":"new","contracts":[{"contractId":"1-ABC","cpcodes":)"
        R"([{"cpcodeId":123,"cpcodeName":""}]}]})",
-       200, R"({"reportingGroupId":7})"},
+       200, kGroup, "", &ErrUpdateReportingGroup},
   };
 }
 
-TEST(ReportingGroupsTest, EachOperationSendsItsRequestAndAcceptsItsStatus) {
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    frame::testing::Platform p;
-    p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(c.status, c.answer); });
-    auto client = Client(p.session);
-    Status st = c.call(*client);
-    ASSERT_TRUE(st.ok()) << st.error();
-    ASSERT_EQ(p.fp.RequestCount(), 1u);
-    RecordedRequest r = p.fp.LastRequest();
-    EXPECT_EQ(r.method, c.method);
-    EXPECT_EQ(r.raw_path, c.path);
-    EXPECT_EQ(r.raw_query, c.query);
-    EXPECT_EQ(r.body, c.body);
-    EXPECT_TRUE(r.signature_ok) << r.signature_problem;
-    EXPECT_NE(p.lines.All().find(c.name), std::string::npos) << "debug line names the operation";
-  }
+TEST(ReportingGroupsTest, EachOperationSendsItsRequestAndDecodesItsAnswer) {
+  apitest::ExpectEachOperation(apitest::Rows(Cases(), Client));
 }
 
 // The one success status only: another 2xx is an API error behind the operation's sentinel.
 TEST(ReportingGroupsTest, AnyOtherStatusIsAnErrorRecordBehindTheSentinel) {
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    frame::testing::Platform p;
-    const int status = c.status == 200 ? 404 : 200;
-    p.fp.Handle("", ".*", [&](const RecordedRequest&) {
-      return Reply(status, R"({"code":"E1","title":"Nope","incidentId":"i-1","details":[{"code":"c","message":"m"}]})");
-    });
-    auto client = Client(p.session);
-    Status st = c.call(*client);
-    ASSERT_FALSE(st.ok());
-    EXPECT_TRUE(Is(st.error(), *c.sentinel));
-    EXPECT_FALSE(Is(st.error(), ErrStructValidation));
-    const Error* rec = As<Error>(st.error());
-    ASSERT_NE(rec, nullptr);
-    EXPECT_EQ(rec->HTTPStatus, status);
-    EXPECT_EQ(rec->Title, "Nope");
-    EXPECT_EQ(st.error().Message(), c.sentinel->Message() + ": " + rec->Message());
-    EXPECT_EQ(Is(st.error(), StatusError(404)), status == 404);
-  }
+  apitest::ExpectEachUnexpectedStatus(
+      apitest::Rows(Cases(), Client), ErrStructValidation,
+      R"({"code":"E1","title":"Nope","incidentId":"i-1","details":[{"code":"c","message":"m"}]})",
+      [](const apitest::Row& c, const apitest::Refusal& r, const tivrak::Error& err) {
+        EXPECT_TRUE(Is(err, *c.sentinel));
+        const Error* rec = As<Error>(err);
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(rec->HTTPStatus, r.status);
+        if (r.problem) {
+          EXPECT_EQ(rec->Title, "Nope");
+        }
+        EXPECT_EQ(err.Message(), c.sentinel->Message() + ": " + rec->Message());
+        EXPECT_EQ(Is(err, StatusError(404)), r.status == 404);
+      });
 }
 
 TEST(ReportingGroupsTest, DecodesAnswers) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Expect("GET", "/vemra/v1/cpcodes/123")
       .Reply(200, R"({"accessGroup":{"contractId":"1-ABC"},"accountId":"A","contracts":[{"contractId":"1-ABC",)"
                   R"("status":"ongoing"}],"cpcodeId":123,"cpcodeName":"n","defaultTimezone":"GMT","products":[],)"
@@ -176,7 +159,7 @@ TEST(ReportingGroupsTest, CreateReadsLimitHeaders) {
   };
   for (const L& l : cases) {
     SCOPED_TRACE(l.name);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Expect("POST", "/vemra/v1/reporting-groups").Reply(Reply(201, R"({"reportingGroupId":9})", l.headers));
     auto r = Client(p.session)->CreateReportingGroup(Bg(), CreateReq());
     ASSERT_TRUE(r.ok()) << r.error();
@@ -251,7 +234,7 @@ TEST(ReportingGroupsTest, InvalidRequestsFailBeforeSending) {
   };
   for (const V& v : cases) {
     SCOPED_TRACE(v.name);
-    frame::testing::Platform p;
+    Platform p;
     Status st = v.call(*Client(p.session));
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().Message(), v.text);
@@ -261,7 +244,7 @@ TEST(ReportingGroupsTest, InvalidRequestsFailBeforeSending) {
 }
 
 TEST(ReportingGroupsTest, UpdateCPCodeSendsPresentOptionalsEvenWhenFalse) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Expect("PUT", "/vemra/v1/cpcodes/123").Reply(200, "{}");
   auto r = UpdateCPCodeReq();
   r.Purgeable = false;
@@ -274,7 +257,7 @@ TEST(ReportingGroupsTest, UpdateCPCodeSendsPresentOptionalsEvenWhenFalse) {
 }
 
 TEST(ReportingGroupsTest, ErrorBodyThatIsNotJson) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Expect("GET", "/vemra/v1/reporting-groups/7").Reply(Reply(502, "<p>AT&amp;T</p>", {}, "text/html"));
   auto r = Client(p.session)->GetReportingGroup(Bg(), {7});
   ASSERT_FALSE(r.ok());
@@ -294,7 +277,7 @@ class FailingReader final : public http::Reader {
 };
 
 TEST(ReportingGroupsTest, UnreadableErrorBodyKeepsNoStatus) {
-  frame::testing::Platform p;
+  Platform p;
   http::Response answer;
   answer.status_code = 404;
   answer.status = "404 Not Found";

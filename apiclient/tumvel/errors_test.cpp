@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "apiclient/frame/testing.h"
 #include "apiclient/tumvel/client.h"
 #include "apiclient/tumvel/link.h"
 #include "apiclient/tumvel/types.h"
+#include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::tumvel {
 namespace {
 
+using tivrak::testing::apitest::Platform;
 using tivrak::testing::fakeplatform::RecordedRequest;
 using tivrak::testing::fakeplatform::Reply;
 
@@ -26,7 +27,7 @@ Result<ClientSettingsBody> Fetch(const ClientRecord& c, http::Header extra = {})
 
 TEST(TumvelClientTest, EveryRequestCarriesTheUsePrefixesSetting) {
   for (bool prefixes : {true, false}) {
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Expect("GET", "/tumvel/v1/client-settings").Reply(200, R"({"ruleFormat":"latest","usePrefixes":true})");
     ClientRecord c(p.session, prefixes);
     http::Header extra;
@@ -43,7 +44,7 @@ TEST(TumvelClientTest, EveryRequestCarriesTheUsePrefixesSetting) {
 }
 
 TEST(TumvelClientTest, ErrorAnswersAreDecodedWithTheHttpStatus) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Expect("GET", "/tumvel/v1/client-settings").Reply(404, "");
   ClientRecord c(p.session, true);
   auto r = Fetch(c);
@@ -62,7 +63,7 @@ TEST(TumvelClientTest, ErrorAnswersAreDecodedWithTheHttpStatus) {
 }
 
 TEST(TumvelClientTest, LargeErrorBodiesAreCapped) {
-  frame::testing::Platform p;
+  Platform p;
   std::string huge(frame::kMaxErrorBody + 1000, 'x');
   p.fp.Expect("GET", "/tumvel/v1/client-settings").Reply(Reply(500, huge, {}, "text/plain"));
   ClientRecord c(p.session, true);

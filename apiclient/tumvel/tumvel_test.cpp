@@ -5,12 +5,13 @@
 #include <functional>
 #include <set>
 
-#include "apiclient/frame/testing.h"
 #include "apiclient/tumvel/link.h"
+#include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::tumvel {
 namespace {
 
+using tivrak::testing::apitest::Platform;
 using tivrak::testing::fakeplatform::RecordedRequest;
 using tivrak::testing::fakeplatform::Reply;
 using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -728,7 +729,7 @@ std::vector<Row> Rows() {
 TEST(TumvelOperationsTest, EachSendsItsRequestAndDecodesItsAnswer) {
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.name);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(row.status, row.answer, row.headers); });
     auto client = Client(p.session, true);
     Status st = row.call(*client);
@@ -749,7 +750,7 @@ TEST(TumvelOperationsTest, EachSendsItsRequestAndDecodesItsAnswer) {
 TEST(TumvelOperationsTest, UnexpectedStatusIsTheApiErrorRecord) {
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.name);
-    frame::testing::Platform p;
+    Platform p;
     const int status = row.status == 200 ? 409 : 200;  // 200 is as wrong as any for a creation
     p.fp.Handle("", ".*", [&](const RecordedRequest&) {
       return Reply(status, R"({"type":"https://problems.example/conflict","title":"Conflict","detail":"busy","statusCode":500})");
@@ -772,7 +773,7 @@ TEST(TumvelOperationsTest, UnexpectedStatusIsTheApiErrorRecord) {
 }
 
 TEST(TumvelOperationsTest, BuildAndTransportFailuresKeepTheOperationMatchable) {
-  frame::testing::Platform p;
+  Platform p;
   auto client = Client(p.session, true);
   // A query in an identifier is escaped, not taken for a query.
   p.fp.Handle("", ".*", [](const RecordedRequest&) { return Reply(200, R"({"cpcodes":{"items":[{"cpcodeId":"x"}]}})"); });
@@ -836,7 +837,7 @@ TEST(TumvelOperationsTest, SingleItemReadsOfAnEmptyList) {
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.text);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(200, c.answer); });
     auto client = Client(p.session, true);
     Status st = c.call(*client);
@@ -868,7 +869,7 @@ TEST(TumvelOperationsTest, StatusesThatAreNotApiErrors) {
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.text);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(c.status, c.status == 204 ? "" : "{}"); });
     auto client = Client(p.session, true);
     Status st = c.call(*client);
@@ -878,7 +879,7 @@ TEST(TumvelOperationsTest, StatusesThatAreNotApiErrors) {
     EXPECT_EQ(As<Error>(st.error()), nullptr) << "no error record was decoded";
   }
   // The same 404 elsewhere is the API error record, still matching "resource not found".
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Handle("", ".*", [](const RecordedRequest&) { return Reply(404, ""); });
   auto client = Client(p.session, true);
   UpdatePropertyVersionHostnamesRequest update;
@@ -920,7 +921,7 @@ TEST(TumvelOperationsTest, FixedErrorValuesMatchThroughWrapping) {
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.matches->Message());
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) { return Reply(c.status, c.body); });
     auto client = Client(p.session, true);
     Status st = c.call(*client);
@@ -1155,7 +1156,7 @@ TEST(TumvelValidationTest, InvalidRequestsFailBeforeSending) {
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.name);
-    frame::testing::Platform p;
+    Platform p;
     auto client = Client(p.session, true);
     Status st = c.call(*client);
     ASSERT_FALSE(st.ok());
@@ -1198,7 +1199,7 @@ TEST(TumvelValidationTest, EdgeHostnamePrefixes) {
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.prefix);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [](const RecordedRequest&) { return Reply(201, R"({"edgeHostnameLink":"/e/ehn_1"})"); });
     auto client = Client(p.session, true);
     CreateEdgeHostnameRequest r{"ctr_1", "grp_1", {}};
@@ -1267,7 +1268,7 @@ TEST(TumvelResultsTest, NewVersionWithALinkThatCannotBeRead) {
            {"/tumvel/v1/properties/prp_1/versions/%zz", ""},
        }) {
     SCOPED_TRACE(c.link);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) {
       return Reply(201, R"({"versionLink":")" + c.link + R"("})");
     });
@@ -1285,7 +1286,7 @@ TEST(TumvelResultsTest, NewVersionWithALinkThatCannotBeRead) {
     EXPECT_EQ(p.fp.RequestCount(), 1u) << "nothing more is asked";
   }
   // The include version and other creations report a bad link without a record.
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Handle("", ".*", [](const RecordedRequest&) { return Reply(201, R"({"versionLink":"/x/versions/v3"})"); });
   auto client = Client(p.session, true);
   auto r = client->CreateIncludeVersion(kCtx, {"inc_1", {1, ""}});
@@ -1313,7 +1314,7 @@ TEST(TumvelResultsTest, IncludeActivationValidationMessages) {
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.summary);
-    frame::testing::Platform p;
+    Platform p;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) {
       return Reply(200, R"({"validations":{"validationSummary":{)" + c.summary +
                             R"(}},"activations":{"items":[{"activationId":"atv_1"}]}})");
@@ -1335,7 +1336,7 @@ TEST(TumvelResultsTest, IncludeActivationValidationMessages) {
 }
 
 TEST(TumvelResultsTest, NameLookUpMatchesWholeNamesOnly) {
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Handle("", ".*", [](const RecordedRequest&) {
     return Reply(200, R"({"properties":{"items":[{"propertyId":"prp_1","propertyName":"Site"}]}})");
   });
@@ -1382,7 +1383,7 @@ TEST(TumvelRecordsTest, RuleTreeEncoding) {
 
 TEST(TumvelResultsTest, RetryAfterAndRuleFormatHeaders) {
   for (const auto& [header, want] : std::vector<std::pair<std::string, int64_t>>{{"30", 30}, {"soon", 0}, {"", 0}}) {
-    frame::testing::Platform p;
+    Platform p;
     Headers h;
     if (!header.empty()) h.emplace_back("Retry-After", header);
     p.fp.Handle("", ".*", [&](const RecordedRequest&) {
@@ -1394,7 +1395,7 @@ TEST(TumvelResultsTest, RetryAfterAndRuleFormatHeaders) {
     EXPECT_EQ(r->GetActivationsResponse.RetryAfter, want) << header;
     EXPECT_EQ(p.fp.LastRequest().Header("TUMVEL-Use-Prefixes"), "false");
   }
-  frame::testing::Platform p;
+  Platform p;
   p.fp.Handle("", ".*", [](const RecordedRequest&) { return Reply(200, "{}"); });
   auto client = Client(p.session, true);
   ASSERT_TRUE(client->GetRuleTree(kCtx, {"prp_1", 1, "", "", "", true, "v2024-02-12", std::nullopt}).ok());

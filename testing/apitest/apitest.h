@@ -1,0 +1,105 @@
+// Test support for API clients: a session signed for a local fake platform with its log lines
+// captured, and the wire-table checks each client's operations test runs over its own rows.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "apiclient/session/session.h"
+#include "base/json.h"
+#include "testing/fakeplatform/fakeplatform.h"
+
+namespace tivrak::testing::apitest {
+
+class Lines {
+ public:
+  std::shared_ptr<apiclient::log::Interface> Logger();
+  std::vector<std::string> Get() const;
+  std::string All() const;
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<std::string> lines_;
+};
+
+struct Platform {
+  // `extra` options are applied after the usual ones (signer, logger, user agent, client).
+  explicit Platform(std::vector<apiclient::session::Option> extra = {});
+  // One answer for every request.
+  void AnswerAll(int status, std::string body, std::string content_type = "application/json");
+
+  fakeplatform::FakePlatform fp;
+  Lines lines;
+  std::shared_ptr<apiclient::session::Session> session;
+};
+
+// A result as a wire table compares it: its JSON; "" for a Status.
+template <typename T>
+Result<std::string> Encoded(const Result<T>& r) {
+  if (!r.ok()) return r.error();
+  return json::Marshal(*r);
+}
+inline Result<std::string> Encoded(const Status& s) {
+  if (!s.ok()) return s.error();
+  return std::string();
+}
+
+// One row of a client's wire table.
+template <typename C>
+struct Operation {
+  std::string name;                             // the debug line names it
+  std::function<Result<std::string>(C&)> call;  // the call, its result Encoded
+  std::string method, path, query, body;        // exactly as sent: path and query escaped
+  int status;                                   // the one the operation accepts
+  std::string answer;                           // the platform's answer with that status
+  std::string decoded;                          // what the result encodes to, when it is not the answer itself
+  const Error* sentinel;
+  int wrong = 0;  // a status that must fail; by default a 2xx next to the accepted one
+};
+
+using SessionPtr = std::shared_ptr<apiclient::session::Session>;
+// A row whose call makes its own client over the session.
+using Row = Operation<const SessionPtr>;
+
+// An answer an operation must refuse: its status, and whether its body was the client's problem
+// text (else the row's own answer, sent with a 2xx so that it decodes).
+struct Refusal {
+  int status;
+  bool problem;
+};
+using RefusalCheck = std::function<void(const Row& op, const Refusal& refusal, const Error& err)>;
+
+// For each row, against a fresh platform answering `status` with `answer`: the call succeeds
+// after exactly one request with the row's method, path, query and body and a valid signature;
+// the result holds every member of the answer (or encodes to `decoded`); a debug line names the
+// operation, except for the `quiet` ones, which log nothing.
+void ExpectEachOperation(const std::vector<Row>& rows, const std::vector<std::string>& quiet = {});
+
+// For each row, answered with a neighbouring 2xx (or `wrong`) and with 404: the call fails, not
+// as an invalid request (`struct_validation`), and `check` asserts the client's error record.
+// A 2xx carries the row's answer where it has one, every other answer `problem`.
+void ExpectEachUnexpectedStatus(const std::vector<Row>& rows, const Error& struct_validation, std::string problem,
+                                const RefusalCheck& check);
+
+// The rows of a client made by `make(session)`.
+template <typename C, typename Make>
+std::vector<Row> Rows(const std::vector<Operation<C>>& ops, Make make) {
+  std::vector<Row> rows;
+  for (const Operation<C>& op : ops) {
+    rows.push_back({op.name, [call = op.call, make](const SessionPtr& s) { return call(*make(s)); }, op.method,
+                    op.path, op.query, op.body, op.status, op.answer, op.decoded, op.sentinel, op.wrong});
+  }
+  return rows;
+}
+
+// Every member of `want` is in `got` with the same value; arrays must match element by element.
+// A member the client decodes under the wrong key, or not at all, is lost on the way back out.
+::testing::AssertionResult ContainsJSON(std::string_view got, std::string_view want);
+
+}  // namespace tivrak::testing::apitest
