@@ -9,8 +9,6 @@
 namespace tivrak::apiclient::domainownership {
 
 namespace v = tivrak::validation;
-using frame::Call;
-using frame::Op;
 
 // ---- validation ----
 
@@ -106,6 +104,7 @@ bool Error::Is(const tivrak::Error& target) const {
 namespace {
 
 constexpr std::string_view kBase = "/domain-validation/v1/domains";
+constexpr frame::ErrorStyle kStyle = frame::kNewer.WithDetailOnNewLine();
 
 class Impl final : public DomainOwnership, public frame::SessionClient {
  public:
@@ -116,70 +115,12 @@ class Impl final : public DomainOwnership, public frame::SessionClient {
     return tivrak::Error::FromRecord(frame::DecodeProblem(*this, answer, "Quellmark", &Error::Status));
   }
 
-  static constexpr frame::ErrorStyle Style() { return frame::kNewer.WithDetailOnNewLine(); }
-
-  Result<AddDomainsResponse> AddDomains(const Context& ctx, AddDomainsRequest req) override {
-    static const Op op{"AddDomains", ErrAddDomains, "POST", 207, Style()};
-    Call c{req.Validate(), std::string(kBase)};
-    return frame::Run<AddDomainsResponse>(ctx, *this, op, std::move(c.Body(req)));
-  }
-
-  Status DeleteDomain(const Context& ctx, DeleteDomainRequest req) override {
-    static const Op op{"DeleteDomain", ErrDeleteDomain, "DELETE", 204, Style()};
-    Call c{req.Validate(), fmt::format("{}/{}", kBase, frame::Segment(req.DomainName))};
-    c.Query("validationScope", req.ValidationScope.str());
-    return frame::RunNoResult(ctx, *this, op, std::move(c));
-  }
-
-  Status DeleteDomains(const Context& ctx, DeleteDomainsRequest req) override {
-    static const Op op{"DeleteDomains", ErrDeleteDomains, "DELETE", 204, frame::kNewer};
-    Call c{req.Validate(), std::string(kBase)};
-    return frame::RunNoResult(ctx, *this, op, std::move(c.Body(req)));
-  }
-
-  Result<GetDomainResponse> GetDomain(const Context& ctx, GetDomainRequest req) override {
-    static const Op op{"GetDomain", ErrGetDomain, "GET", 200, Style()};
-    Call c{req.Validate(), fmt::format("{}/{}", kBase, frame::Segment(req.DomainName))};
-    c.Query("validationScope", req.ValidationScope.str())
-        .QueryIf(req.IncludeDomainStatusHistory, "includeDomainStatusHistory", "true");
-    return frame::Run<GetDomainResponse>(ctx, *this, op, std::move(c));
-  }
-
-  Result<InvalidateDomainResponse> InvalidateDomain(const Context& ctx, InvalidateDomainRequest req) override {
-    static const Op op{"InvalidateDomain", ErrInvalidateDomain, "POST", 200, Style()};
-    Call c{req.Validate(), fmt::format("{}/invalidate/{}", kBase, frame::Segment(req.DomainName))};
-    c.Query("validationScope", req.ValidationScope.str());
-    return frame::Run<InvalidateDomainResponse>(ctx, *this, op, std::move(c));
-  }
-
-  Result<InvalidateDomainsResponse> InvalidateDomains(const Context& ctx, InvalidateDomainsRequest req) override {
-    static const Op op{"InvalidateDomains", ErrInvalidateDomains, "POST", 200, Style()};
-    Call c{req.Validate(), fmt::format("{}/invalidate", kBase)};
-    return frame::Run<InvalidateDomainsResponse>(ctx, *this, op, std::move(c.Body(req)));
-  }
-
-  Result<ListDomainsResponse> ListDomains(const Context& ctx, ListDomainsRequest req) override {
-    static const Op op{"ListDomains", ErrListDomains, "GET", 200, Style()};
-    Call c{req.Validate(), std::string(kBase)};
-    c.QueryIf(req.Paginate.has_value(), "paginate", req.Paginate.value_or(false) ? "true" : "false")
-        .QueryIf(req.Page != 0, "page", std::to_string(req.Page))
-        .QueryIf(req.PageSize != 0, "pageSize", std::to_string(req.PageSize));
-    return frame::Run<ListDomainsResponse>(ctx, *this, op, std::move(c));
-  }
-
-  Result<SearchDomainsResponse> SearchDomains(const Context& ctx, SearchDomainsRequest req) override {
-    static const Op op{"SearchDomains", ErrSearchDomains, "POST", 200, Style()};
-    Call c{req.Validate(), fmt::format("{}/search", kBase)};
-    c.QueryIf(req.IncludeAll, "includeAll", "true");
-    return frame::Run<SearchDomainsResponse>(ctx, *this, op, std::move(c.Body(req.Body)));
-  }
-
-  Result<ValidateDomainsResponse> ValidateDomains(const Context& ctx, ValidateDomainsRequest req) override {
-    static const Op op{"ValidateDomains", ErrValidateDomains, "POST", 200, Style()};
-    Call c{req.Validate(), fmt::format("{}/validate-now", kBase)};
-    return frame::Run<ValidateDomainsResponse>(ctx, *this, op, std::move(c.Body(req)));
-  }
+#define TIVRAK_OP TIVRAK_OP_OVERRIDE
+#include "apiclient/domainownership/operations.def"
 };
+
+#define TIVRAK_OP(...) TIVRAK_OP_BODY(Impl, __VA_ARGS__)
+#include "apiclient/domainownership/operations.def"
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apiclient/domainownership/types.h"
+#include "apiclient/frame/table.h"
 #include "base/context.h"
 #include "base/error.h"
 #include "base/json.h"
@@ -18,15 +19,8 @@ class Session;
 namespace tivrak::apiclient::domainownership {
 
 inline const tivrak::Error ErrStructValidation = tivrak::Error::New("struct validation");
-inline const tivrak::Error ErrAddDomains = tivrak::Error::New("add domains");
-inline const tivrak::Error ErrDeleteDomain = tivrak::Error::New("delete domain");
-inline const tivrak::Error ErrDeleteDomains = tivrak::Error::New("delete domains");
-inline const tivrak::Error ErrListDomains = tivrak::Error::New("list domains");
-inline const tivrak::Error ErrGetDomain = tivrak::Error::New("get domain");
-inline const tivrak::Error ErrSearchDomains = tivrak::Error::New("search domains");
-inline const tivrak::Error ErrValidateDomains = tivrak::Error::New("validate domains");
-inline const tivrak::Error ErrInvalidateDomain = tivrak::Error::New("invalidate domain");
-inline const tivrak::Error ErrInvalidateDomains = tivrak::Error::New("invalidate domains");
+#define TIVRAK_OP TIVRAK_OP_SENTINEL
+#include "apiclient/domainownership/operations.def"
 inline const tivrak::Error ErrDomainNameBlank = tivrak::Error::New("cannot be blank");
 inline const tivrak::Error ErrDomainNameTooLong = tivrak::Error::New("cannot exceed 200 characters");
 inline const tivrak::Error ErrInvalidNameFormat = tivrak::Error::New("invalid name format");
@@ -60,15 +54,8 @@ class Error final : public ErrorRecord {
 class DomainOwnership {
  public:
   virtual ~DomainOwnership() = default;
-  virtual Result<AddDomainsResponse> AddDomains(const Context& ctx, AddDomainsRequest req) = 0;
-  virtual Status DeleteDomain(const Context& ctx, DeleteDomainRequest req) = 0;
-  virtual Status DeleteDomains(const Context& ctx, DeleteDomainsRequest req) = 0;
-  virtual Result<GetDomainResponse> GetDomain(const Context& ctx, GetDomainRequest req) = 0;
-  virtual Result<InvalidateDomainResponse> InvalidateDomain(const Context& ctx, InvalidateDomainRequest req) = 0;
-  virtual Result<InvalidateDomainsResponse> InvalidateDomains(const Context& ctx, InvalidateDomainsRequest req) = 0;
-  virtual Result<ListDomainsResponse> ListDomains(const Context& ctx, ListDomainsRequest req) = 0;
-  virtual Result<SearchDomainsResponse> SearchDomains(const Context& ctx, SearchDomainsRequest req) = 0;
-  virtual Result<ValidateDomainsResponse> ValidateDomains(const Context& ctx, ValidateDomainsRequest req) = 0;
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/domainownership/operations.def"
 };
 
 // A client over the shared session.

@@ -10,20 +10,16 @@
 namespace tivrak::apiclient::domainownership {
 namespace {
 
-using tivrak::testing::apitest::Platform;
+namespace apitest = tivrak::testing::apitest;
+using apitest::Encoded;
+using apitest::Platform;
 using tivrak::testing::fakeplatform::RecordedRequest;
 
 constexpr const char* kChallenge =
     R"({"cnameRecord":{"name":"_acme.example.com","target":"x.dv.example.net"},)"
     R"("txtRecord":{"name":"_acme.example.com","value":"tok"},"expirationDate":"2025-01-02T03:04:05Z"})";
 
-struct Case {
-  std::string name;
-  std::function<Status(DomainOwnership&)> call;
-  std::string method, path, query, body;
-  int status;
-  std::string answer;
-};
+using Case = apitest::Operation<DomainOwnership>;
 
 template <typename T>
 Status Drop(const Result<T>& r) {
@@ -33,125 +29,85 @@ Status Drop(const Result<T>& r) {
 std::vector<Case> Cases() {
   const Domain d{"www.example.com", kScopeHost};
   return {
-      {"AddDomains", [=](DomainOwnership& c) { return Drop(c.AddDomains(Context::Background(), {{d}})); },
+      {"AddDomains", [=](DomainOwnership& c) { return Encoded(c.AddDomains(Context::Background(), {{d}})); },
        "POST", "/domain-validation/v1/domains", "",
        R"({"domains":[{"domainName":"www.example.com","validationScope":"HOST"}]})", 207,
-       R"({"successes":[{"domainName":"www.example.com","validationChallenge":)" + std::string(kChallenge) + "}]}"},
+       R"({"successes":[{"domainName":"www.example.com","validationChallenge":)" + std::string(kChallenge) + "}]}", "", &ErrAddDomains},
       {"DeleteDomain",
-       [](DomainOwnership& c) { return c.DeleteDomain(Context::Background(), {"a b/c.example.com", kScopeDomain}); },
-       "DELETE", "/domain-validation/v1/domains/a%20b%2Fc.example.com", "validationScope=DOMAIN", "", 204, ""},
-      {"DeleteDomains", [=](DomainOwnership& c) { return c.DeleteDomains(Context::Background(), {{d}}); }, "DELETE",
+       [](DomainOwnership& c) { return Encoded(c.DeleteDomain(Context::Background(), {"a b/c.example.com", kScopeDomain})); },
+       "DELETE", "/domain-validation/v1/domains/a%20b%2Fc.example.com", "validationScope=DOMAIN", "", 204, "", "", &ErrDeleteDomain},
+      {"DeleteDomains", [=](DomainOwnership& c) { return Encoded(c.DeleteDomains(Context::Background(), {{d}})); }, "DELETE",
        "/domain-validation/v1/domains", "", R"({"domains":[{"domainName":"www.example.com","validationScope":"HOST"}]})",
-       204, ""},
+       204, "", "", &ErrDeleteDomains},
       {"GetDomain",
        [](DomainOwnership& c) {
-         return Drop(c.GetDomain(Context::Background(), {"example.com", kScopeWildcard, true}));
+         return Encoded(c.GetDomain(Context::Background(), {"example.com", kScopeWildcard, true}));
        },
        "GET", "/domain-validation/v1/domains/example.com",
        "includeDomainStatusHistory=true&validationScope=WILDCARD", "", 200,
-       R"({"domainName":"example.com","domainStatusHistory":[{"domainStatus":"VALIDATED"}]})"},
+       R"({"domainName":"example.com","domainStatusHistory":[{"domainStatus":"VALIDATED"}]})", "", &ErrGetDomain},
       {"InvalidateDomain",
        [](DomainOwnership& c) {
-         return Drop(c.InvalidateDomain(Context::Background(), {"example.com", kScopeHost}));
+         return Encoded(c.InvalidateDomain(Context::Background(), {"example.com", kScopeHost}));
        },
        "POST", "/domain-validation/v1/domains/invalidate/example.com", "validationScope=HOST", "", 200,
-       R"({"domainName":"example.com","domainStatus":"INVALIDATED"})"},
-      {"InvalidateDomains", [=](DomainOwnership& c) { return Drop(c.InvalidateDomains(Context::Background(), {{d}})); },
+       R"({"domainName":"example.com","domainStatus":"INVALIDATED"})", "", &ErrInvalidateDomain},
+      {"InvalidateDomains", [=](DomainOwnership& c) { return Encoded(c.InvalidateDomains(Context::Background(), {{d}})); },
        "POST", "/domain-validation/v1/domains/invalidate", "",
-       R"({"domains":[{"domainName":"www.example.com","validationScope":"HOST"}]})", 200, R"({"domains":[]})"},
+       R"({"domains":[{"domainName":"www.example.com","validationScope":"HOST"}]})", 200, R"({"domains":[]})", "", &ErrInvalidateDomains},
       {"ListDomains",
-       [](DomainOwnership& c) { return Drop(c.ListDomains(Context::Background(), {false, 0, 0})); }, "GET",
+       [](DomainOwnership& c) { return Encoded(c.ListDomains(Context::Background(), {false, 0, 0})); }, "GET",
        "/domain-validation/v1/domains", "paginate=false", "", 200,
-       R"({"domains":[{"domainName":"a.example.com"}],"metadata":{"totalItems":1}})"},
+       R"({"domains":[{"domainName":"a.example.com"}],"metadata":{"totalItems":1}})", "", &ErrListDomains},
       {"SearchDomains",
-       [=](DomainOwnership& c) { return Drop(c.SearchDomains(Context::Background(), {true, {{d}}})); }, "POST",
+       [=](DomainOwnership& c) { return Encoded(c.SearchDomains(Context::Background(), {true, {{d}}})); }, "POST",
        "/domain-validation/v1/domains/search", "includeAll=true",
        R"({"domains":[{"domainName":"www.example.com","validationScope":"HOST"}]})", 200,
-       R"({"domains":[{"domainName":"www.example.com","validationLevel":"FQDN"}]})"},
+       R"({"domains":[{"domainName":"www.example.com","validationLevel":"FQDN"}]})", "", &ErrSearchDomains},
       {"ValidateDomains",
        [](DomainOwnership& c) {
-         return Drop(c.ValidateDomains(Context::Background(), {{{"www.example.com", kMethodDNSTXT, kScopeHost}}}));
+         return Encoded(c.ValidateDomains(Context::Background(), {{{"www.example.com", kMethodDNSTXT, kScopeHost}}}));
        },
        "POST", "/domain-validation/v1/domains/validate-now", "",
        R"({"domains":[{"domainName":"www.example.com","validationMethod":"DNS_TXT","validationScope":"HOST"}]})", 200,
-       R"({"domains":[{"domainName":"www.example.com","domainStatus":"PENDING"}]})"},
+       R"({"domains":[{"domainName":"www.example.com","domainStatus":"PENDING"}]})", "", &ErrValidateDomains},
   };
 }
 
-TEST(DomainOwnershipTest, EachOperationSendsItsRequestAndAcceptsItsStatus) {
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    Platform p;
-    p.fp.Handle("", ".*", [&](const RecordedRequest&) { return tivrak::testing::fakeplatform::Reply(c.status, c.answer); });
-    auto client = Client(p.session);
-    Status st = c.call(*client);
-    ASSERT_TRUE(st.ok()) << st.error();
-    ASSERT_EQ(p.fp.RequestCount(), 1u);
-    RecordedRequest r = p.fp.LastRequest();
-    EXPECT_EQ(r.method, c.method);
-    EXPECT_EQ(r.raw_path, c.path);
-    EXPECT_EQ(r.raw_query, c.query);
-    EXPECT_EQ(r.body, c.body);
-    EXPECT_TRUE(r.signature_ok) << r.signature_problem;
-    EXPECT_NE(p.lines.All().find(c.name), std::string::npos) << "debug line names the operation";
-  }
+TEST(DomainOwnershipTest, EachOperationSendsItsRequestAndDecodesItsAnswer) {
+  apitest::ExpectEachOperation(apitest::Rows(Cases(), Client));
 }
 
 // Every answer other than the one success status is an API error behind the operation's value,
 // 2xx answers included.
 TEST(DomainOwnershipTest, AnyOtherStatusIsAnErrorRecordBehindTheSentinel) {
-  const std::vector<std::pair<std::string, const tivrak::Error*>> sentinels = {
-      {"AddDomains", &ErrAddDomains},       {"DeleteDomain", &ErrDeleteDomain},
-      {"DeleteDomains", &ErrDeleteDomains}, {"GetDomain", &ErrGetDomain},
-      {"InvalidateDomain", &ErrInvalidateDomain}, {"InvalidateDomains", &ErrInvalidateDomains},
-      {"ListDomains", &ErrListDomains},     {"SearchDomains", &ErrSearchDomains},
-      {"ValidateDomains", &ErrValidateDomains}};
-  std::vector<Case> cases = Cases();
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(sentinels[i].first, c.name);
-    Platform p;
-    // 200 is wrong for the 207 and 204 operations; everything else gets a 404.
-    int status = c.status == 200 ? 404 : 200;
-    p.fp.Handle("", ".*", [&](const RecordedRequest&) {
-      return tivrak::testing::fakeplatform::Reply(status, R"({"type":"t","title":"Not here","status":500,"detail":"d"})");
-    });
-    auto client = Client(p.session);
-    Status st = c.call(*client);
-    ASSERT_FALSE(st.ok());
-    EXPECT_TRUE(Is(st.error(), *sentinels[i].second));
-    const Error* rec = As<Error>(st.error());
-    ASSERT_NE(rec, nullptr);
-    EXPECT_EQ(rec->Status, status) << "the HTTP status replaces the body's";
-    EXPECT_EQ(rec->Title, "Not here");
-    EXPECT_EQ(st.error().Message(), sentinels[i].second->Message() + ": " + rec->Message());
-    EXPECT_FALSE(Is(st.error(), ErrStructValidation));
-  }
+  apitest::ExpectEachUnexpectedStatus(
+      apitest::Rows(Cases(), Client), ErrStructValidation, R"({"type":"t","title":"Not here","status":500,"detail":"d"})",
+      [](const apitest::Row& c, const apitest::Refusal& r, const tivrak::Error& err) {
+        EXPECT_TRUE(Is(err, *c.sentinel));
+        const Error* rec = As<Error>(err);
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(rec->Status, r.status) << "the HTTP status replaces the body's";
+        if (r.problem) {
+          EXPECT_EQ(rec->Title, "Not here");
+        }
+        EXPECT_EQ(err.Message(), c.sentinel->Message() + ": " + rec->Message());
+      });
 }
 
 // A success status whose body does not decode fails in the exchange, not as an error record.
 TEST(DomainOwnershipTest, UndecodableAnswersAreTransportFailures) {
-  const std::vector<std::pair<std::string, const tivrak::Error*>> sentinels = {
-      {"AddDomains", &ErrAddDomains},       {"DeleteDomain", &ErrDeleteDomain},
-      {"DeleteDomains", &ErrDeleteDomains}, {"GetDomain", &ErrGetDomain},
-      {"InvalidateDomain", &ErrInvalidateDomain}, {"InvalidateDomains", &ErrInvalidateDomains},
-      {"ListDomains", &ErrListDomains},     {"SearchDomains", &ErrSearchDomains},
-      {"ValidateDomains", &ErrValidateDomains}};
-  std::vector<Case> cases = Cases();
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const Case& c = cases[i];
+  for (const Case& c : Cases()) {
     if (c.status == 204) continue;  // nothing to decode
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(sentinels[i].first, c.name);
     Platform p;
-    p.fp.Handle("", ".*", [&](const RecordedRequest&) { return tivrak::testing::fakeplatform::Reply(c.status, "not json"); });
-    Status st = c.call(*Client(p.session));
-    ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().Message().rfind(sentinels[i].second->Message() + ": request failed: ", 0), 0u) << st.error();
-    EXPECT_TRUE(Is(st.error(), *sentinels[i].second));
-    EXPECT_TRUE(Is(st.error(), session::ErrUnmarshalingOutput));
-    EXPECT_EQ(As<Error>(st.error()), nullptr);
+    p.AnswerAll(c.status, "not json");
+    Result<std::string> got = c.call(*Client(p.session));
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message().rfind(c.sentinel->Message() + ": request failed: ", 0), 0u) << got.error();
+    EXPECT_TRUE(Is(got.error(), *c.sentinel));
+    EXPECT_TRUE(Is(got.error(), session::ErrUnmarshalingOutput));
+    EXPECT_EQ(As<Error>(got.error()), nullptr);
   }
 }
 
