@@ -6,9 +6,10 @@
 //   Result   the decoded answer; void for an operation that returns only a Status
 //   Request  the request record; left empty for an operation that takes none
 //   Row      Get/Post/Put/Patch/Delete(status, style), then .Or(second status) or .Quiet()
-//   Call     what is sent, from the request `req`: Path("/groups/{}", req.GroupID), then
-//            .Query(key, req.X), .QueryIfSet(key, req.X), .Body(req) or .Body(req.Member);
-//            left out where the client writes the operation's body by hand
+//   Call     what is sent, a chain of frame::Call methods over the request `req`:
+//            Path("/groups/{}", req.GroupID).Query(key, req.X).QueryIfSet(key, req.Y).Body(req);
+//            without Path the path is the client's base; left out where the client writes the
+//            operation's body by hand
 //
 // The client expands the table four times, setting TIVRAK_OP to one expansion before each
 // #include (the table undefines it at its end): the sentinels at namespace scope of its public
