@@ -72,7 +72,7 @@ struct Op {
   int also_status = 0;     // a second accepted success status; 0 for none
   bool quiet = false;      // no debug line
 
-  static Op Of(std::string_view name, const Error& sentinel, const Row& row) {
+  static constexpr Op Of(std::string_view name, const Error& sentinel, const Row& row) {
     return Op{name, sentinel, row.method, row.status, row.style, row.also_status, row.quiet};
   }
   bool Accepts(int code) const { return code == status || (also_status != 0 && code == also_status); }

@@ -44,15 +44,16 @@ using Answer = std::conditional_t<std::is_void_v<T>, Status, Result<T>>;
 #define TIVRAK_OP_METHOD(name_, result_, request_, ...) virtual TIVRAK_OP_SIGNATURE(name_, result_, request_) = 0;
 
 // The row starts with its method maker, which this qualifies.
-#define TIVRAK_OP_OVERRIDE(name_, result_, request_, text_, row_, ...)                                  \
-  static inline const ::tivrak::apiclient::frame::Op k##name_ =                                         \
+#define TIVRAK_OP_OVERRIDE(name_, result_, request_, text_, row_, ...)                         \
+  static constexpr ::tivrak::apiclient::frame::Op k##name_ =                                   \
       ::tivrak::apiclient::frame::Op::Of(#name_, Err##name_, ::tivrak::apiclient::frame::row_); \
   TIVRAK_OP_SIGNATURE(name_, result_, request_) override;
 
 // Use as: #define TIVRAK_OP(...) TIVRAK_OP_BODY(Impl, __VA_ARGS__). Lines without a Call expand
 // to nothing: their bodies are written by hand.
-#define TIVRAK_OP_BODY(class_, name_, result_, request_, text_, row_, ...)                            \
-  __VA_OPT__(TIVRAK_OP_SIGNATURE(class_::name_, result_, request_) {                                  \
-    return ::tivrak::apiclient::frame::Run<result_>(                                                  \
-        ctx, *this, k##name_, ::tivrak::apiclient::frame::Call::For(kBase TIVRAK_OP_REQUEST_ARG(request_)).__VA_ARGS__); \
+#define TIVRAK_OP_BODY(class_, name_, result_, request_, text_, row_, ...)                           \
+  __VA_OPT__(TIVRAK_OP_SIGNATURE(class_::name_, result_, request_) {                                 \
+    return ::tivrak::apiclient::frame::Run<result_>(                                                 \
+        ctx, *this, k##name_,                                                                        \
+        ::tivrak::apiclient::frame::Call::For(kBase TIVRAK_OP_REQUEST_ARG(request_)).__VA_ARGS__); \
   })

@@ -35,9 +35,9 @@ class Impl final : public ClientRecord, public frame::SessionClient {
 #include "apiclient/iam/operations.def"
 
   // A reset that mails the password is answered with 204.
-  static inline const frame::Op kResetUserPasswordMailed =
+  static constexpr frame::Op kResetUserPasswordMailed =
       frame::Op::Of("ResetUserPassword", ErrResetUserPassword, frame::Post(204, kNewLine));
-  static inline const frame::Op kMapPropertyNameToID =
+  static constexpr frame::Op kMapPropertyNameToID =
       frame::Op::Of("MapPropertyNameToID", ErrMapPropertyNameToID, frame::Composed(kNewLine));
   Result<int64_t> MapPropertyNameToID(const Context& ctx, MapPropertyNameToIDRequest name) override;
 };
