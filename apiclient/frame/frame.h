@@ -231,11 +231,6 @@ Answer<R> Run(const Context& ctx, const Client& client, const Op& op, Call call,
   }
 }
 
-// For operations without a result record.
-inline Status RunNoResult(const Context& ctx, const Client& client, const Op& op, Call call) {
-  return Run<void>(ctx, client, op, std::move(call));
-}
-
 // ---- error records ----
 
 // Reads an error answer's body, at most kMaxErrorBody bytes.

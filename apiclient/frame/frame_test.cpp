@@ -52,7 +52,7 @@ TEST(FrameTest, AcceptsTheRowsStatusesOnly) {
     const Op op{.name = "DoThing", .sentinel = kDoThing, .method = "DELETE", .status = c.status,
                 .also_status = c.also};
     TestClient client(p.session);
-    Status st = RunNoResult(Context::Background(), client, op, Call{Ok(), "/things/1"});
+    Status st = frame::Run<void>(Context::Background(), client, op, Call{Ok(), "/things/1"});
     ASSERT_EQ(st.ok(), c.ok) << (st.ok() ? "" : st.error().Message());
     if (!c.ok) {
       const Problem* rec = As<Problem>(st.error());
