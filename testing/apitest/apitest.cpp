@@ -77,16 +77,18 @@ namespace {
   return ::testing::AssertionSuccess();
 }
 
+// Every member of `want` is in `got` with the same value; arrays must match element by element.
+// A member the client decodes under the wrong key, or not at all, is lost on the way back out.
+::testing::AssertionResult ContainsJSON(std::string_view got, std::string_view want) {
+  return Contains(nlohmann::json::parse(got), nlohmann::json::parse(want), "$");
+}
+
 int WrongStatus(const Row& op) {
   if (op.wrong != 0) return op.wrong;
   return op.status == 200 ? 201 : 200;
 }
 
 }  // namespace
-
-::testing::AssertionResult ContainsJSON(std::string_view got, std::string_view want) {
-  return Contains(nlohmann::json::parse(got), nlohmann::json::parse(want), "$");
-}
 
 void ExpectEachOperation(const std::vector<Row>& rows, const std::vector<std::string>& quiet) {
   for (const Row& c : rows) {

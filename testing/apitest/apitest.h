@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -97,9 +96,5 @@ std::vector<Row> Rows(const std::vector<Operation<C>>& ops, Make make) {
   }
   return rows;
 }
-
-// Every member of `want` is in `got` with the same value; arrays must match element by element.
-// A member the client decodes under the wrong key, or not at all, is lost on the way back out.
-::testing::AssertionResult ContainsJSON(std::string_view got, std::string_view want);
 
 }  // namespace tivrak::testing::apitest
