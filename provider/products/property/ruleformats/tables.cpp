@@ -38,7 +38,7 @@ class Loader {
 
   Status Shapes(const json& shapes) {
     if (!shapes.is_object()) return Error::New("behaviors: shapes must be an object");
-    for (const auto& [k, v] : shapes.items()) shapes_[k] = &v;
+    for (const auto& [k, v] : shapes.items()) shapes_[k] = v;
     return Ok();
   }
 
@@ -166,7 +166,7 @@ class Loader {
     auto it = shapes_.find(name);
     if (it == shapes_.end()) return Bad(at, "unknown shape " + Quote(name));
     if (!expanding_.insert(name).second) return Bad(at, "shape " + Quote(name) + " holds itself");
-    Result<std::vector<Option>> fields = Options(*it->second, "shape " + name);
+    Result<std::vector<Option>> fields = Options(it->second, "shape " + name);
     expanding_.erase(name);
     if (!fields.ok()) return fields.error();
     return &(expanded_[name] = std::move(*fields));
@@ -186,7 +186,7 @@ class Loader {
   }
 
   std::map<std::string, std::string> settings_;
-  std::map<std::string, const json*> shapes_;
+  std::map<std::string, json> shapes_;
   std::map<std::string, std::vector<Option>> expanded_;
   std::set<std::string> expanding_;
 };
