@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "base/text.h"
 
@@ -31,6 +32,108 @@ const char* ClassMembers(char escape) {
     default:
       return nullptr;
   }
+}
+
+// Copies one bracketed class, p[i] == '[', into out; i ends on its closing bracket.
+void CopyClass(std::string_view p, size_t& i, std::string& out) {
+  out += p[i];
+  if (i + 1 < p.size() && p[i + 1] == '^') out += p[++i];
+  if (i + 1 < p.size() && p[i + 1] == ']') out += p[++i];
+  while (++i < p.size()) {
+    if (p[i] == '\\' && i + 1 < p.size()) {
+      out += p[i];
+      out += p[++i];
+      continue;
+    }
+    if (p[i] == '[' && i + 1 < p.size() && p[i + 1] == ':') {
+      size_t end = p.find(":]", i + 2);
+      if (end != std::string_view::npos) {
+        out.append(p.substr(i, end + 2 - i));
+        i = end + 1;
+        continue;
+      }
+    }
+    out += p[i];
+    if (p[i] == ']') return;
+  }
+}
+
+// PCRE2 writes a counted repeat of a group out copy by copy, so a nested one such as
+// "(x(y|z){0,250}w){1,10}" outgrows its compiled-size limit. Each such group becomes a
+// subroutine defined once and called from the repeat, which accepts the same texts.
+class Lifter {
+ public:
+  explicit Lifter(std::string_view p) : p_(p) {}
+
+  Result<std::string> Run() {
+    std::string main = Seq(false);
+    if (backref_) return Error::New("backreferences");
+    if (defs_.empty()) return Error::New("no counted group");
+    std::string out = main + "(?(DEFINE)";
+    for (size_t n = 0; n < defs_.size(); ++n) out += "(?<rflift" + std::to_string(n) + ">" + defs_[n] + ")";
+    return out + ")";
+  }
+
+ private:
+  std::string Seq(bool in_group) {
+    std::string out;
+    for (; i_ < p_.size(); ++i_) {
+      const char c = p_[i_];
+      if (c == '\\' && i_ + 1 < p_.size()) {
+        const char e = p_[++i_];
+        if ((e >= '1' && e <= '9') || e == 'g' || e == 'k') backref_ = true;
+        out += c;
+        out += e;
+      } else if (c == '[') {
+        CopyClass(p_, i_, out);
+      } else if (c == '(') {
+        ++i_;
+        std::string body = Seq(true);
+        const bool capturing = body.empty() || body[0] != '?';
+        const bool plain = !capturing && body.rfind("?:", 0) == 0;
+        if ((capturing || plain) && CountedRepeatFollows()) {
+          defs_.push_back(plain ? body.substr(2) : body);
+          out += "(?:(?&rflift" + std::to_string(defs_.size() - 1) + "))";
+        } else {
+          if (body.rfind("?P=", 0) == 0) backref_ = true;
+          out += "(" + body + ")";
+        }
+      } else if (c == ')' && in_group) {
+        return out;
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+
+  // Whether "{m,n}" with n > 1, "{m,}" or "{n}" with n > 1 follows the group just closed.
+  bool CountedRepeatFollows() const {
+    size_t j = i_ + 1;
+    if (j >= p_.size() || p_[j] != '{') return false;
+    size_t end = p_.find('}', j);
+    if (end == std::string_view::npos) return false;
+    std::string_view q = p_.substr(j + 1, end - j - 1);
+    size_t comma = q.find(',');
+    std::string_view max = comma == std::string_view::npos ? q : q.substr(comma + 1);
+    if (q.empty() || q.find_first_not_of("0123456789,") != std::string_view::npos) return false;
+    return max.empty() || std::stoul(std::string(max)) > 1;
+  }
+
+  std::string_view p_;
+  size_t i_ = 0;
+  bool backref_ = false;
+  std::vector<std::string> defs_;
+};
+
+pcre2_code* CompileText(const std::string& text, int& code, PCRE2_SIZE& offset) {
+  pcre2_compile_context* ctx = pcre2_compile_context_create(nullptr);
+  pcre2_set_newline(ctx, PCRE2_NEWLINE_LF);
+  pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                                       PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C, &code, &offset,
+                                       ctx);
+  pcre2_compile_context_free(ctx);
+  return compiled;
 }
 
 }  // namespace
@@ -95,14 +198,15 @@ Result<std::string> PinClasses(std::string_view p) {
 Result<std::shared_ptr<const Pattern>> Pattern::Compile(std::string_view text) {
   Result<std::string> pinned = PinClasses(text);
   if (!pinned.ok()) return pinned.error();
-  pcre2_compile_context* ctx = pcre2_compile_context_create(nullptr);
-  pcre2_set_newline(ctx, PCRE2_NEWLINE_LF);
   int code = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pinned->data()), pinned->size(),
-                                       PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C, &code, &offset,
-                                       ctx);
-  pcre2_compile_context_free(ctx);
+  pcre2_code* compiled = CompileText(*pinned, code, offset);
+  if (compiled == nullptr && code == PCRE2_ERROR_PATTERN_TOO_LARGE) {
+    if (Result<std::string> lifted = Lifter(*pinned).Run(); lifted.ok()) {
+      int lifted_code = 0;
+      compiled = CompileText(*lifted, lifted_code, offset);
+    }
+  }
   if (compiled == nullptr) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(code, message, sizeof message);

@@ -91,6 +91,36 @@ TEST(PatternTest, CompileErrorsAndSharing) {
   EXPECT_EQ(a->text(), "^[0-9]+$");
 }
 
+// A counted repeat of a group inside another one is too large for PCRE2 written out; it is
+// compiled as subroutine calls and accepts the same texts.
+TEST(PatternTest, NestedCountedGroupsCompileAndKeepTheirBounds) {
+  const char* replace =
+      "^(([a-zA-Z0-9]|\\$[1-9])(([a-zA-Z0-9\\._\\-]|\\$[1-9]){0,250}([a-zA-Z0-9]|\\$[1-9]))?){1,10}$|{{.+}}";
+  auto p = Pattern::Compile(replace);
+  ASSERT_TRUE(p.ok()) << p.error().Message();
+  EXPECT_EQ((*p)->text(), replace);
+  const Row rows[] = {
+      {replace, "a.b", true},
+      {replace, "$1", true},
+      {replace, "$1-$2", true},
+      {replace, "a" + std::string(250, '.') + "b", true},
+      {replace, "a" + std::string(251, '.') + "b", false},
+      {replace, std::string(2520, 'a'), true},
+      {replace, ".a", false},
+      {replace, "a-", false},
+      {replace, "$0", false},
+      {replace, "a b", false},
+      {replace, "x{{v}}", true},
+      {"^(a|b){2,3}$", "aba", true},
+      {"^(a|b){2,3}$", "abab", false},
+  };
+  for (const Row& r : rows) {
+    auto q = Pattern::Compile(r.pattern);
+    ASSERT_TRUE(q.ok()) << r.pattern;
+    EXPECT_EQ((*q)->Search(r.subject), r.match) << r.pattern << " on " << r.subject.size() << " characters";
+  }
+}
+
 TEST(PatternTest, InvalidUtf8IsSearchedAroundTheBrokenBytes) {
   auto p = Pattern::Compile("^a");
   ASSERT_TRUE(p.ok());
