@@ -19,6 +19,15 @@ using nlohmann::json;
 
 Error Bad(const std::string& where, const std::string& what) { return Error::New(where + ": " + what); }
 
+// A member of an object, or an empty list or object; json::value would copy whole subtrees.
+const json& Member(const json& j, const char* key, bool list = true) {
+  static const json kList = json::array(), kObject = json::object();
+  if (j.is_object()) {
+    if (auto it = j.find(key); it != j.end()) return *it;
+  }
+  return list ? kList : kObject;
+}
+
 const std::map<std::string, Kind, std::less<>> kKinds = {
     {"bool", Kind::kBool},          {"string", Kind::kString}, {"int", Kind::kInt},
     {"float", Kind::kFloat},        {"string_list", Kind::kStringList},
@@ -63,7 +72,7 @@ class Loader {
     const std::string at = where + ": " + e->name;
     e->description = j.value("description", "");
     e->tree_name = j.value("tree_name", "");
-    Result<std::vector<Option>> own = Options(j.value("options", json::array()), at);
+    Result<std::vector<Option>> own = Options(Member(j, "options"), at);
     if (!own.ok()) return own.error();
     e->options = common;
     for (Option& o : *own) {
@@ -104,7 +113,7 @@ class Loader {
       if (!fields.ok()) return fields.error();
       o.fields = **fields;
     } else if (j.contains("fields")) {
-      Result<std::vector<Option>> f = Options(j["fields"], at);
+      Result<std::vector<Option>> f = Options(Member(j, "fields"), at);
       if (!f.ok()) return f.error();
       o.fields = std::move(*f);
     }
@@ -253,9 +262,9 @@ Result<std::vector<FormatTables>> LoadFormats(std::string_view behaviors_json, s
   if (!f.ok()) return f.error();
 
   Loader loader;
-  TIVRAK_RETURN_IF_ERROR(loader.Settings(b->value("settings", json::object())));
-  TIVRAK_RETURN_IF_ERROR(loader.Shapes(b->value("shapes", json::object())));
-  Result<std::vector<Option>> common = loader.Options(b->value("common_options", json::array()), "common options");
+  TIVRAK_RETURN_IF_ERROR(loader.Settings(Member(*b, "settings", false)));
+  TIVRAK_RETURN_IF_ERROR(loader.Shapes(Member(*b, "shapes", false)));
+  Result<std::vector<Option>> common = loader.Options(Member(*b, "common_options"), "common options");
   if (!common.ok()) return common.error();
 
   // Tables by name: the behaviors table and the criteria table that the data hold.
@@ -263,7 +272,7 @@ Result<std::vector<FormatTables>> LoadFormats(std::string_view behaviors_json, s
   auto table_of = [&](const json& doc, const char* list, const char* what) -> Result<std::shared_ptr<const Table>> {
     auto t = std::make_shared<Table>();
     std::set<std::string> seen;
-    for (const json& e : doc.value(list, json::array())) {
+    for (const json& e : Member(doc, list)) {
       Result<std::shared_ptr<const Entry>> entry = loader.ParseEntry(e, *common, what);
       if (!entry.ok()) return entry.error();
       if (!seen.insert((*entry)->name).second) return Bad(what, Quote((*entry)->name) + " is given twice");
@@ -281,13 +290,13 @@ Result<std::vector<FormatTables>> LoadFormats(std::string_view behaviors_json, s
   // Criteria that changes may bring in, by id ("name" or "name@form").
   EntryMap entries;
   for (const auto& e : (*criteria)->entries) entries[e->name] = e;
-  for (const json& e : c->value("older_criteria", json::array())) {
+  for (const json& e : Member(*c, "older_criteria")) {
     Result<std::shared_ptr<const Entry>> entry = loader.ParseEntry(e, *common, "criteria");
     if (!entry.ok()) return entry.error();
     entries[e.value("id", (*entry)->name)] = std::move(*entry);
   }
 
-  const json& list = f->value("formats", json::array());
+  const json& list = Member(*f, "formats");
   std::map<std::string, const json*> by_key;
   for (const json& fmt : list) by_key[fmt.value("key", "")] = &fmt;
   std::map<std::string, std::shared_ptr<const Table>> resolved;
@@ -298,7 +307,7 @@ Result<std::vector<FormatTables>> LoadFormats(std::string_view behaviors_json, s
     auto fmt = by_key.find(key);
     if (fmt == by_key.end()) return Bad("formats", "no format " + Quote(key));
     if (!resolving.insert(key).second) return Bad("formats: " + key, "its criteria refer back to it");
-    const json& spec = fmt->second->value("criteria", json::object());
+    const json& spec = Member(*fmt->second, "criteria", false);
     std::shared_ptr<const Table> t;
     if (spec.contains("table")) {
       auto ct = criteria_tables.find(spec["table"].get<std::string>());
@@ -307,7 +316,7 @@ Result<std::vector<FormatTables>> LoadFormats(std::string_view behaviors_json, s
     } else {
       Result<std::shared_ptr<const Table>> base = criteria_of(spec.value("base", ""));
       if (!base.ok()) return base.error();
-      const json& changes = spec.value("changes", json::array());
+      const json& changes = Member(spec, "changes");
       if (changes.empty()) {
         t = *base;
       } else {
