@@ -245,6 +245,23 @@ Result<std::shared_ptr<const Table>> ApplyChanges(const Table& base, const json&
 
 }  // namespace
 
+namespace {
+
+void Visit(const std::vector<Option>& options, const std::string& prefix,
+           const std::function<void(const Option&, const std::string&)>& f) {
+  for (const Option& o : options) {
+    const std::string path = prefix + o.name;
+    f(o, path);
+    Visit(o.fields, path + ".", f);
+  }
+}
+
+}  // namespace
+
+void VisitOptions(const Entry& e, const std::function<void(const Option& o, const std::string& path)>& f) {
+  Visit(e.options, "", f);
+}
+
 const Entry* Table::Find(std::string_view name) const {
   for (const auto& e : entries) {
     if (e->name == name) return e.get();

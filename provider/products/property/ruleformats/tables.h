@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +59,10 @@ struct FormatTables {
   std::shared_ptr<const Table> behaviors;
   std::shared_ptr<const Table> criteria;
 };
+
+// Calls f for every option of the entry and every field of its nested blocks, depth first in
+// table order, with the dotted path of names from the entry ("custom_certificates.subject_rdns.cn").
+void VisitOptions(const Entry& e, const std::function<void(const Option& o, const std::string& path)>& f);
 
 // The 23 formats in date order, "rules_v2023_01_05" first, read from the data at the first call
 // and never changed afterwards (safe to read from any thread).

@@ -78,15 +78,6 @@ json RowForm(const Check& c) {
   return {{"kind", CheckName(c.kind)}, {"values", values}};
 }
 
-// Every option record of an entry, nested fields included, with its dotted path.
-void Walk(const std::vector<Option>& options, const std::string& prefix, bool field,
-          const std::function<void(const Option&, const std::string&, bool)>& f) {
-  for (const Option& o : options) {
-    f(o, prefix + o.name, field);
-    Walk(o.fields, prefix + o.name + ".", true, f);
-  }
-}
-
 const FormatTables& Format(const std::string& key) {
   const FormatTables* f = FindFormat(key);
   EXPECT_NE(f, nullptr) << key;
@@ -99,7 +90,8 @@ struct Tally {
 
   void Add(const Entry& e) {
     ++entries;
-    Walk(e.options, "", false, [&](const Option& o, const std::string&, bool field) {
+    VisitOptions(e, [&](const Option& o, const std::string& path) {
+      const bool field = path.find('.') != std::string::npos;
       ++records;
       ++(field ? fields : options)[KindName(o.kind)];
       sensitive += o.sensitive;
@@ -220,7 +212,7 @@ TEST(TablesTest, CrossCheckRowsAgreeWithTheBehaviorsTable) {
       continue;
     }
     const Option* found = nullptr;
-    Walk(e->options, "", false, [&](const Option& o, const std::string& path, bool) {
+    VisitOptions(*e, [&](const Option& o, const std::string& path) {
       if (path == opt) found = &o;
     });
     if (!found) {
@@ -234,7 +226,7 @@ TEST(TablesTest, CrossCheckRowsAgreeWithTheBehaviorsTable) {
   }
   for (const auto& [b, options] : stated) {
     std::set<std::string> validated;
-    Walk(table.Find(b)->options, "", false, [&](const Option& o, const std::string& path, bool) {
+    VisitOptions(*table.Find(b), [&](const Option& o, const std::string& path) {
       if (o.check) validated.insert(path);
     });
     EXPECT_EQ(validated, options) << b << ": validated options without a row, or rows without a check";
@@ -372,7 +364,8 @@ TEST(TablesTest, SharedShapesAppearWhereTheyShould) {
   std::map<std::string, const Option*> first;
   for (const Table* t : {f.behaviors.get(), f.criteria.get()}) {
     for (const auto& e : t->entries) {
-      Walk(e->options, e->name + ".", false, [&](const Option& o, const std::string& path, bool) {
+      VisitOptions(*e, [&](const Option& o, const std::string& option_path) {
+        const std::string path = e->name + "." + option_path;
         std::vector<std::string> sig;
         for (const Option& x : o.fields) sig.push_back(x.name + ":" + KindName(x.kind));
         for (const auto& [name, s] : shapes) {
@@ -394,7 +387,7 @@ TEST(TablesTest, SharedShapesAppearWhereTheyShould) {
   // The distinguished-name block: 38 options, in four places, with the rule tree's spellings.
   const Entry& origin = *f.behaviors->Find("origin");
   int blocks = 0;
-  Walk(origin.options, "", false, [&](const Option& o, const std::string& path, bool) {
+  VisitOptions(origin, [&](const Option& o, const std::string& path) {
     if (o.name != "subject_rdns" && o.name != "issuer_rdns") return;
     ++blocks;
     ASSERT_EQ(o.fields.size(), 38u) << path;
@@ -414,9 +407,8 @@ TEST(TablesTest, NamesTheBehaviorsTableHoldsWherePiecesDiffer) {
   const Table& b = *Format("rules_v2026_09_30").behaviors;
   EXPECT_NE(b.Find("content_targeting_protection"), nullptr);
   EXPECT_EQ(b.Find("melquor_protection"), nullptr);
-  std::set<std::string> korrin, origin_characteristics;
-  Walk(b.Find("korrin")->options, "", false,
-       [&](const Option&, const std::string& path, bool) { korrin.insert(path); });
+  std::set<std::string> korrin;
+  VisitOptions(*b.Find("korrin"), [&](const Option&, const std::string& path) { korrin.insert(path); });
   EXPECT_TRUE(korrin.count("korrinmap.src"));
   EXPECT_FALSE(korrin.count("vrelmap"));
   const Entry& oc = *b.Find("origin_characteristics");
