@@ -3,8 +3,10 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -34,18 +36,20 @@ const char* ClassMembers(char escape) {
   }
 }
 
-// Copies one bracketed class, p[i] == '[', into out; i ends on its closing bracket.
-void CopyClass(std::string_view p, size_t& i, std::string& out) {
+// Copies the bracketed class at p[i] == '[' to out, leaving i on its closing bracket. Each escape
+// inside goes through `escape`, which appends what stands for it or refuses it.
+Status CopyClass(std::string_view p, size_t& i, std::string& out,
+                 const std::function<Status(char, std::string&)>& escape) {
   out += p[i];
+  // A leading "^" negates; a "]" right after the opening (or the "^") is a member.
   if (i + 1 < p.size() && p[i + 1] == '^') out += p[++i];
   if (i + 1 < p.size() && p[i + 1] == ']') out += p[++i];
   while (++i < p.size()) {
     if (p[i] == '\\' && i + 1 < p.size()) {
-      out += p[i];
-      out += p[++i];
+      TIVRAK_RETURN_IF_ERROR(escape(p[++i], out));
       continue;
     }
-    if (p[i] == '[' && i + 1 < p.size() && p[i + 1] == ':') {
+    if (p[i] == '[' && i + 1 < p.size() && p[i + 1] == ':') {  // [:alpha:] and kin
       size_t end = p.find(":]", i + 2);
       if (end != std::string_view::npos) {
         out.append(p.substr(i, end + 2 - i));
@@ -54,8 +58,15 @@ void CopyClass(std::string_view p, size_t& i, std::string& out) {
       }
     }
     out += p[i];
-    if (p[i] == ']') return;
+    if (p[i] == ']') break;
   }
+  return Ok();
+}
+
+Status Verbatim(char e, std::string& out) {
+  out += '\\';
+  out += e;
+  return Ok();
 }
 
 // PCRE2 writes a counted repeat of a group out copy by copy, so a nested one such as
@@ -85,7 +96,7 @@ class Lifter {
         out += c;
         out += e;
       } else if (c == '[') {
-        CopyClass(p_, i_, out);
+        (void)CopyClass(p_, i_, out, Verbatim);
       } else if (c == '(') {
         ++i_;
         std::string body = Seq(true);
@@ -141,56 +152,43 @@ pcre2_code* CompileText(const std::string& text, int& code, PCRE2_SIZE& offset) 
 Result<std::string> PinClasses(std::string_view p) {
   std::string out;
   out.reserve(p.size() + 16);
-  bool in_class = false;
+  auto in_class = [&](char e, std::string& o) -> Status {
+    const char* members = ClassMembers(e);
+    if (members == nullptr) return Verbatim(e, o);
+    if (e == 'D' || e == 'W' || e == 'S') {
+      return Error::New("pattern " + Quote(p) + ": \\" + std::string(1, e) + " inside a character class");
+    }
+    o += members;
+    return Ok();
+  };
   for (size_t i = 0; i < p.size(); ++i) {
     const char c = p[i];
-    if (c == '\\' && i + 1 < p.size()) {
-      const char e = p[i + 1];
-      if (e == 'Q') {  // \Q...\E is literal text
-        size_t end = p.find("\\E", i + 2);
-        size_t stop = end == std::string_view::npos ? p.size() : end + 2;
-        out.append(p.substr(i, stop - i));
-        i = stop - 1;
-        continue;
-      }
-      const char* members = ClassMembers(e);
-      const bool negated = e == 'D' || e == 'W' || e == 'S';
-      if (members == nullptr) {
-        out += c;
-        out += e;
-      } else if (in_class) {
-        if (negated) {
-          return Error::New("pattern " + Quote(p) + ": \\" + std::string(1, e) + " inside a character class");
-        }
-        out += members;
-      } else {
-        out += negated ? "[^" : "[";
-        out += members;
-        out += ']';
-      }
-      ++i;
+    if (c == '[') {
+      TIVRAK_RETURN_IF_ERROR(CopyClass(p, i, out, in_class));
       continue;
     }
-    if (!in_class) {
+    if (c != '\\' || i + 1 == p.size()) {
       out += c;
-      if (c == '[') {
-        in_class = true;
-        // A leading "^" negates; a "]" right after the opening (or the "^") is a member.
-        if (i + 1 < p.size() && p[i + 1] == '^') out += p[++i];
-        if (i + 1 < p.size() && p[i + 1] == ']') out += p[++i];
-      }
       continue;
     }
-    if (c == '[' && i + 1 < p.size() && p[i + 1] == ':') {  // [:alpha:] and kin
-      size_t end = p.find(":]", i + 2);
-      if (end != std::string_view::npos) {
-        out.append(p.substr(i, end + 2 - i));
-        i = end + 1;
-        continue;
+    const char e = p[++i];
+    if (e == 'Q') {  // \Q...\E: literal text, written as escaped characters so later steps need not know it
+      size_t end = p.find("\\E", i + 1);
+      std::string_view literal = p.substr(i + 1, (end == std::string_view::npos ? p.size() : end) - i - 1);
+      for (char l : literal) {
+        if (!std::isalnum(static_cast<unsigned char>(l)) && static_cast<unsigned char>(l) < 0x80) out += '\\';
+        out += l;
       }
+      i = end == std::string_view::npos ? p.size() : end + 1;
+      continue;
     }
-    if (c == ']') in_class = false;
-    out += c;
+    if (const char* members = ClassMembers(e)) {
+      out += (e == 'D' || e == 'W' || e == 'S') ? "[^" : "[";
+      out += members;
+      out += ']';
+    } else {
+      (void)Verbatim(e, out);
+    }
   }
   return out;
 }

@@ -75,7 +75,7 @@ TEST(PatternTest, PinnedClassesAreWrittenOut) {
   EXPECT_EQ(*PinClasses("^\\d\\w\\s$"), "^[0-9][0-9A-Za-z_][\\t\\n\\f\\r ]$");
   EXPECT_EQ(*PinClasses("[^\\s;\\d]"), "[^\\t\\n\\f\\r ;0-9]");
   EXPECT_EQ(*PinClasses("\\S\\D\\W"), "[^\\t\\n\\f\\r ][^0-9][^0-9A-Za-z_]");
-  EXPECT_EQ(*PinClasses("\\\\s\\Q\\s\\E[]\\s]"), "\\\\s\\Q\\s\\E[]\\t\\n\\f\\r ]");
+  EXPECT_EQ(*PinClasses("\\\\s\\Q\\s(\\E[]\\s]"), "\\\\s\\\\s\\([]\\t\\n\\f\\r ]");
   EXPECT_FALSE(PinClasses("[^\\S]").ok());
 }
 
