@@ -76,12 +76,6 @@ const sdk::SchemaMap& MapOf(const Table& t, Built& b, std::map<const Entry*, sdk
 
 }  // namespace
 
-sdk::SchemaMap BuildSchema(const Table& table) {
-  sdk::SchemaMap m;
-  for (const auto& e : table.entries) m.emplace(e->name, EntrySchema(*e));
-  return m;
-}
-
 const std::vector<FormatSchema>& FormatSchemas() {
   static const Built* built = [] {
     auto* b = new Built();

@@ -28,7 +28,4 @@ const std::vector<FormatSchema>& FormatSchemas();
 // nullptr for a key that names no format.
 const FormatSchema* FindFormatSchema(std::string_view key);
 
-// The records of one table, built anew.
-tfplugin::sdk::SchemaMap BuildSchema(const Table& table);
-
 }  // namespace tivrak::provider::products::property::ruleformats

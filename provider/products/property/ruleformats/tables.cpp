@@ -243,10 +243,6 @@ Result<std::shared_ptr<const Table>> ApplyChanges(const Table& base, const json&
   return std::shared_ptr<const Table>(std::move(out));
 }
 
-}  // namespace
-
-namespace {
-
 void Visit(const std::vector<Option>& options, const std::string& prefix,
            const std::function<void(const Option&, const std::string&)>& f) {
   for (const Option& o : options) {
@@ -256,21 +252,8 @@ void Visit(const std::vector<Option>& options, const std::string& prefix,
   }
 }
 
-}  // namespace
-
-void VisitOptions(const Entry& e, const std::function<void(const Option& o, const std::string& path)>& f) {
-  Visit(e.options, "", f);
-}
-
-const Entry* Table::Find(std::string_view name) const {
-  for (const auto& e : entries) {
-    if (e->name == name) return e.get();
-  }
-  return nullptr;
-}
-
-Result<std::vector<FormatTables>> LoadFormats(std::string_view behaviors_json, std::string_view criteria_json,
-                                              std::string_view formats_json) {
+Result<std::vector<FormatTables>> Load(std::string_view behaviors_json, std::string_view criteria_json,
+                                       std::string_view formats_json) {
   Result<json> b = Parse(behaviors_json, "behaviors");
   if (!b.ok()) return b.error();
   Result<json> c = Parse(criteria_json, "criteria");
@@ -360,6 +343,28 @@ Result<std::vector<FormatTables>> LoadFormats(std::string_view behaviors_json, s
     out.push_back(std::move(ft));
   }
   return out;
+}
+
+}  // namespace
+
+void VisitOptions(const Entry& e, const std::function<void(const Option& o, const std::string& path)>& f) {
+  Visit(e.options, "", f);
+}
+
+const Entry* Table::Find(std::string_view name) const {
+  for (const auto& e : entries) {
+    if (e->name == name) return e.get();
+  }
+  return nullptr;
+}
+
+Result<std::vector<FormatTables>> LoadFormats(std::string_view behaviors_json, std::string_view criteria_json,
+                                              std::string_view formats_json) {
+  try {
+    return Load(behaviors_json, criteria_json, formats_json);
+  } catch (const json::exception& e) {  // a member of another type than the data format has
+    return Error::New(std::string("rule-format data: ") + e.what());
+  }
 }
 
 const std::vector<FormatTables>& Formats() {

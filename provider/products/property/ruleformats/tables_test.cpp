@@ -444,6 +444,7 @@ TEST(TablesTest, LoaderNamesWhatIsWrong) {
       {behaviors(R"({"name": "o", "kind": "text"})"), formats("[]"), "behaviors: b.o: unknown kind \"text\""},
       {behaviors(R"({"name": "o", "kind": "block", "shape": "t"})"), formats("[]"), "b.o: unknown shape \"t\""},
       {behaviors(R"({"name": "o", "kind": "block"})"), formats("[]"), "b.o: a block needs fields"},
+      {behaviors(R"({"name": "o", "kind": 3})"), formats("[]"), "rule-format data: "},
       {behaviors(R"({"name": "o", "kind": "string", "check": {"pattern": "^${port}$"}})"), formats("[]"),
        "b.o: unknown setting in \"^${port}$\""},
       {behaviors(R"({"name": "o", "kind": "string", "check": {"matches": "x"}})"), formats("[]"),
