@@ -60,8 +60,10 @@ sdk::SchemaMap RuleAttributes(const rf::FormatSchema& f) {
       {"template_link", sdk::String().Optional().Description("The template link for the rule")},
       {"advanced_override", sdk::String().Optional().Description("XML metadata of the rule")},
       {"is_secure", sdk::Bool().Optional().Description("States whether a rule is secure")},
-      {"criteria_locked", sdk::Bool().Optional().Description("States whether changes to criterion objects are prohibited")},
-      {"criteria_must_satisfy", sdk::String().Optional().Description("States whether all or any criteria must match")},
+      {"criteria_locked",
+       sdk::Bool().Optional().Description("States whether changes to criterion objects are prohibited")},
+      {"criteria_must_satisfy",
+       sdk::String().Optional().Description("States whether all or any criteria must match")},
       {"custom_override", sdk::ListOf(sdk::Block({{"name", sdk::String().Required()},
                                                   {"override_id", sdk::String().Required()}}))
                               .Optional()
@@ -83,8 +85,10 @@ sdk::SchemaMap RuleAttributes(const rf::FormatSchema& f) {
 sdk::Resource RulesBuilder() {
   sdk::Resource r;
   for (const rf::FormatSchema& f : rf::FormatSchemas()) {
-    r.schema.emplace(f.tables->key,
-                     sdk::ListOf(sdk::Block(RuleAttributes(f))).Optional().MaxItems(1).Description("A rule of this format"));
+    r.schema.emplace(f.tables->key, sdk::ListOf(sdk::Block(RuleAttributes(f)))
+                                        .Optional()
+                                        .MaxItems(1)
+                                        .Description("A rule of this format"));
   }
   r.schema.emplace("json", sdk::String().Computed().Description("The rule tree as JSON"));
   r.schema.emplace("rule_format", sdk::String().Computed().Description("The rule format of the rule tree"));
@@ -158,7 +162,8 @@ int main() {
   std::printf("schema_later_call_median %.2f ms\n", later[later.size() / 2]);
   std::printf("answer_serialise_once %.2f ms\n", encode);
   std::printf("first_schema_call_vs_serialise %.2f ratio\n", calls.front() / encode);
-  std::printf("tables_and_first_schema_call_vs_serialise %.2f ratio\n", (tables_ms + provider_ms + calls.front()) / encode);
+  std::printf("tables_and_first_schema_call_vs_serialise %.2f ratio\n",
+              (tables_ms + provider_ms + calls.front()) / encode);
   std::printf("answer_size %zu bytes\n", size);
   std::printf("answer_size_vs_64MiB %.4f ratio\n", static_cast<double>(size) / (64.0 * 1024 * 1024));
   // What the plug-in side keeps: the client's decoded copy of the answer is let go first.

@@ -140,9 +140,9 @@ class Lifter {
 pcre2_code* CompileText(const std::string& text, int& code, PCRE2_SIZE& offset) {
   pcre2_compile_context* ctx = pcre2_compile_context_create(nullptr);
   pcre2_set_newline(ctx, PCRE2_NEWLINE_LF);
-  pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                       PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C, &code, &offset,
-                                       ctx);
+  pcre2_code* compiled =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C, &code, &offset, ctx);
   pcre2_compile_context_free(ctx);
   return compiled;
 }
@@ -208,8 +208,8 @@ Result<std::shared_ptr<const Pattern>> Pattern::Compile(std::string_view text) {
   if (compiled == nullptr) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(code, message, sizeof message);
-    return Error::New("pattern " + Quote(text) + " does not compile at offset " + std::to_string(offset) + ": " +
-                      reinterpret_cast<const char*>(message));
+    return Error::New("pattern " + Quote(text) + " does not compile at offset " + std::to_string(offset) +
+                      ": " + reinterpret_cast<const char*>(message));
   }
   return std::shared_ptr<const Pattern>(new Pattern(std::string(text), compiled));
 }
@@ -234,8 +234,8 @@ Pattern::~Pattern() { pcre2_code_free(Code(code_)); }
 bool Pattern::Search(std::string_view subject) const {
   pcre2_match_data* md = pcre2_match_data_create_from_pattern(Code(code_), nullptr);
   if (md == nullptr) return false;
-  const int rc = pcre2_match(Code(code_), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, md,
-                             nullptr);
+  const int rc = pcre2_match(Code(code_), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
+                             md, nullptr);
   pcre2_match_data_free(md);
   return rc >= 0;
 }

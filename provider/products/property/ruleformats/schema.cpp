@@ -11,7 +11,9 @@ namespace sdk = tfplugin::sdk;
 namespace {
 
 // The one place that names the toolkit's validator slot.
-sdk::Schema WithCheck(sdk::Schema s, const Check& check) { return std::move(s).ValidateDiag(MakeValidator(check)); }
+sdk::Schema WithCheck(sdk::Schema s, const Check& check) {
+  return std::move(s).ValidateDiag(MakeValidator(check));
+}
 
 sdk::SchemaMap OptionsMap(const std::vector<Option>& options);
 
@@ -74,6 +76,10 @@ const sdk::SchemaMap& MapOf(const Table& t, Built& b, std::map<const Entry*, sdk
   return it->second;
 }
 
+sdk::Schema ListOfBlocks(const sdk::SchemaMap& blocks, const char* description) {
+  return sdk::ListOf(sdk::Block(blocks)).Optional().Description(description);
+}
+
 }  // namespace
 
 const std::vector<FormatSchema>& FormatSchemas() {
@@ -87,9 +93,9 @@ const std::vector<FormatSchema>& FormatSchemas() {
       fs.behaviors = &MapOf(*f.behaviors, *b, entries);
       fs.criteria = &MapOf(*f.criteria, *b, entries);
       auto [bl, new_bl] = behavior_lists.try_emplace(f.behaviors.get());
-      if (new_bl) bl->second = sdk::ListOf(sdk::Block(*fs.behaviors)).Optional().Description("The list of behaviors for a rule");
+      if (new_bl) bl->second = ListOfBlocks(*fs.behaviors, "The list of behaviors for a rule");
       auto [cl, new_cl] = criterion_lists.try_emplace(f.criteria.get());
-      if (new_cl) cl->second = sdk::ListOf(sdk::Block(*fs.criteria)).Optional().Description("The list of criteria for a rule");
+      if (new_cl) cl->second = ListOfBlocks(*fs.criteria, "The list of criteria for a rule");
       fs.behavior_list = bl->second;
       fs.criterion_list = cl->second;
       b->formats.push_back(std::move(fs));

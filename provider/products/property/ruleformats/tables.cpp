@@ -1,11 +1,10 @@
 #include "provider/products/property/ruleformats/tables.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "base/text.h"
@@ -29,9 +28,13 @@ const json& Member(const json& j, const char* key, bool list = true) {
 }
 
 const std::map<std::string, Kind, std::less<>> kKinds = {
-    {"bool", Kind::kBool},          {"string", Kind::kString}, {"int", Kind::kInt},
-    {"float", Kind::kFloat},        {"string_list", Kind::kStringList},
-    {"block", Kind::kBlock},        {"block_list", Kind::kBlockList},
+    {"bool", Kind::kBool},
+    {"string", Kind::kString},
+    {"int", Kind::kInt},
+    {"float", Kind::kFloat},
+    {"string_list", Kind::kStringList},
+    {"block", Kind::kBlock},
+    {"block_list", Kind::kBlockList},
 };
 
 class Loader {
@@ -66,7 +69,8 @@ class Loader {
 
   Result<std::shared_ptr<const Entry>> ParseEntry(const json& j, const std::vector<Option>& common,
                                                   const std::string& where) {
-    if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) return Bad(where, "an entry needs a name");
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
+      return Bad(where, "an entry needs a name");
     auto e = std::make_shared<Entry>();
     e->name = j["name"].get<std::string>();
     const std::string at = where + ": " + e->name;
@@ -86,7 +90,8 @@ class Loader {
 
  private:
   Result<Option> ParseOption(const json& j, const std::string& where) {
-    if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) return Bad(where, "an option needs a name");
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
+      return Bad(where, "an option needs a name");
     Option o;
     o.name = j["name"].get<std::string>();
     const std::string at = where + "." + o.name;
@@ -117,7 +122,8 @@ class Loader {
       if (!f.ok()) return f.error();
       o.fields = std::move(*f);
     }
-    if (is_block != !o.fields.empty()) return Bad(at, is_block ? "a block needs fields" : "only blocks have fields");
+    if (is_block != !o.fields.empty())
+      return Bad(at, is_block ? "a block needs fields" : "only blocks have fields");
     if (is_block && o.check) return Bad(at, "a block has no check");
     return o;
   }
@@ -209,11 +215,12 @@ Result<json> Parse(std::string_view text, const char* what) {
 using EntryMap = std::map<std::string, std::shared_ptr<const Entry>>;
 
 // The criteria of a format whose table is stated as changes to a newer format's table.
-Result<std::shared_ptr<const Table>> ApplyChanges(const Table& base, const json& changes, const EntryMap& entries,
-                                                  const std::string& at) {
+Result<std::shared_ptr<const Table>> ApplyChanges(const Table& base, const json& changes,
+                                                  const EntryMap& entries, const std::string& at) {
   auto out = std::make_shared<Table>(base);
   auto find = [&](const std::string& name) {
-    return std::find_if(out->entries.begin(), out->entries.end(), [&](const auto& e) { return e->name == name; });
+    return std::find_if(out->entries.begin(), out->entries.end(),
+                        [&](const auto& e) { return e->name == name; });
   };
   auto entry = [&](const std::string& id) -> const std::shared_ptr<const Entry>* {
     auto it = entries.find(id);
@@ -230,7 +237,8 @@ Result<std::shared_ptr<const Table>> ApplyChanges(const Table& base, const json&
     } else if (c.contains("replace")) {
       const auto* e = entry(c.value("with", ""));
       auto it = find(c["replace"].get<std::string>());
-      if (!e || it == out->entries.end() || (*e)->name != (*it)->name) return Bad(at, "cannot apply " + c.dump());
+      if (!e || it == out->entries.end() || (*e)->name != (*it)->name)
+        return Bad(at, "cannot apply " + c.dump());
       *it = *e;
     } else if (c.contains("remove")) {
       auto it = find(c["remove"].get<std::string>());
@@ -269,7 +277,8 @@ Result<std::vector<FormatTables>> Load(std::string_view behaviors_json, std::str
 
   // Tables by name: the behaviors table and the criteria table that the data hold.
   std::map<std::string, std::shared_ptr<const Table>> behavior_tables, criteria_tables;
-  auto table_of = [&](const json& doc, const char* list, const char* what) -> Result<std::shared_ptr<const Table>> {
+  auto table_of = [&](const json& doc, const char* list,
+                      const char* what) -> Result<std::shared_ptr<const Table>> {
     auto t = std::make_shared<Table>();
     std::set<std::string> seen;
     for (const json& e : Member(doc, list)) {
@@ -311,7 +320,8 @@ Result<std::vector<FormatTables>> Load(std::string_view behaviors_json, std::str
     std::shared_ptr<const Table> t;
     if (spec.contains("table")) {
       auto ct = criteria_tables.find(spec["table"].get<std::string>());
-      if (ct == criteria_tables.end()) return Bad("formats: " + key, "no criteria table " + spec["table"].dump());
+      if (ct == criteria_tables.end())
+        return Bad("formats: " + key, "no criteria table " + spec["table"].dump());
       t = ct->second;
     } else {
       Result<std::shared_ptr<const Table>> base = criteria_of(spec.value("base", ""));
@@ -320,7 +330,8 @@ Result<std::vector<FormatTables>> Load(std::string_view behaviors_json, std::str
       if (changes.empty()) {
         t = *base;
       } else {
-        Result<std::shared_ptr<const Table>> changed = ApplyChanges(**base, changes, entries, "formats: " + key);
+        Result<std::shared_ptr<const Table>> changed =
+            ApplyChanges(**base, changes, entries, "formats: " + key);
         if (!changed.ok()) return changed.error();
         t = *changed;
       }
@@ -334,12 +345,14 @@ Result<std::vector<FormatTables>> Load(std::string_view behaviors_json, std::str
     FormatTables ft;
     ft.key = fmt.value("key", "");
     auto bt = behavior_tables.find(fmt.value("behaviors", ""));
-    if (bt == behavior_tables.end()) return Bad("formats: " + ft.key, "no behaviors table " + fmt["behaviors"].dump());
+    if (bt == behavior_tables.end())
+      return Bad("formats: " + ft.key, "no behaviors table " + fmt["behaviors"].dump());
     ft.behaviors = bt->second;
     Result<std::shared_ptr<const Table>> ct = criteria_of(ft.key);
     if (!ct.ok()) return ct.error();
     ft.criteria = *ct;
-    if (!out.empty() && out.back().key >= ft.key) return Bad("formats: " + ft.key, "formats must be in date order");
+    if (!out.empty() && out.back().key >= ft.key)
+      return Bad("formats: " + ft.key, "formats must be in date order");
     out.push_back(std::move(ft));
   }
   return out;

@@ -22,8 +22,8 @@ struct Check {
   enum class Kind { kOneOf, kIntRange, kIntOneOf, kLength, kEmpty, kPattern, kPatternOrVariable, kAnyOf };
   Kind kind = Kind::kEmpty;
   std::vector<std::string> strings;  // kOneOf: the accepted texts in order; the pattern kinds: the pattern
-  std::vector<int64_t> ints;         // kIntOneOf: the accepted integers in order; kIntRange, kLength: low, high
-  std::vector<Check> members;        // kAnyOf, in order
+  std::vector<int64_t> ints;   // kIntOneOf: the accepted integers in order; kIntRange, kLength: low, high
+  std::vector<Check> members;  // kAnyOf, in order
 };
 
 enum class Kind { kBool, kString, kInt, kFloat, kStringList, kBlock, kBlockList };

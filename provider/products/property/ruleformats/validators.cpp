@@ -21,7 +21,8 @@ sdk::ValidateDiagFunc ValidateRegex(std::string_view pattern) {
     if (text.empty() || p->Search(text)) return out;
     const auto& steps = path.steps();
     if (!steps.empty() && steps.back().kind == value::PathStep::Kind::kAttribute) {
-      out.AddError("value " + steps.back().name + ": " + Quote(text) + " does not match the pattern " + Quote(p->text()),
+      out.AddError("value " + steps.back().name + ": " + Quote(text) + " does not match the pattern " +
+                       Quote(p->text()),
                    "", path);
     } else {
       out.AddError("value " + Quote(text) + " does not match the pattern " + Quote(p->text()), "", path);
