@@ -130,7 +130,8 @@ class Loader {
 
   Result<Check> ParseCheck(const json& j, const std::string& at) {
     if (!j.is_object() || j.size() != 1) return Bad(at, "a check is an object of one member");
-    const auto& [kind, v] = *j.items().begin();
+    const std::string kind = j.begin().key();
+    const json& v = j.begin().value();
     Check c;
     auto ints = [&](size_t n) -> Status {
       if (!v.is_array() || (n && v.size() != n)) return Bad(at, kind + " needs a list");
