@@ -317,17 +317,17 @@ Result<std::vector<FormatTables>> Load(std::string_view behaviors_json, std::str
     auto fmt = by_key.find(key);
     if (fmt == by_key.end()) return Bad("formats", "no format " + Quote(key));
     if (!resolving.insert(key).second) return Bad("formats: " + key, "its criteria refer back to it");
-    const json& spec = Member(*fmt->second, "criteria", false);
+    const json& how = Member(*fmt->second, "criteria", false);
     std::shared_ptr<const Table> t;
-    if (spec.contains("table")) {
-      auto ct = criteria_tables.find(spec["table"].get<std::string>());
+    if (how.contains("table")) {
+      auto ct = criteria_tables.find(how["table"].get<std::string>());
       if (ct == criteria_tables.end())
-        return Bad("formats: " + key, "no criteria table " + spec["table"].dump());
+        return Bad("formats: " + key, "no criteria table " + how["table"].dump());
       t = ct->second;
     } else {
-      Result<std::shared_ptr<const Table>> base = criteria_of(spec.value("base", ""));
+      Result<std::shared_ptr<const Table>> base = criteria_of(how.value("base", ""));
       if (!base.ok()) return base.error();
-      const json& changes = Member(spec, "changes");
+      const json& changes = Member(how, "changes");
       if (changes.empty()) {
         t = *base;
       } else {

@@ -403,7 +403,7 @@ TEST(TablesTest, SharedShapesAppearWhereTheyShould) {
   EXPECT_TRUE(dravik->fields[2].sensitive);
 }
 
-TEST(TablesTest, NamesTheBehaviorsTableHoldsWherePiecesDiffer) {
+TEST(TablesTest, RenamedBehaviorsOptionsAndValuesKeepTheTablesNames) {
   const Table& b = *Format("rules_v2026_09_30").behaviors;
   EXPECT_NE(b.Find("content_targeting_protection"), nullptr);
   EXPECT_EQ(b.Find("melquor_protection"), nullptr);
