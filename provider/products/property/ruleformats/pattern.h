@@ -36,8 +36,9 @@ class Pattern {
   void* code_;  // pcre2_code_8, kept out of this header
 };
 
-// The pattern as PCRE2 is given it: \d \w \s and their negations written as explicit ASCII classes.
-// Fails on \S, \D or \W inside a class, which no ASCII class list can express.
+// The pattern as PCRE2 is given it: \d \w \s and their negations written as explicit ASCII classes,
+// \Q...\E as escaped characters. Fails on \S, \D or \W inside a class, which no ASCII class list
+// can express.
 Result<std::string> PinClasses(std::string_view pattern);
 
 }  // namespace tivrak::provider::products::property::ruleformats
