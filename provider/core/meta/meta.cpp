@@ -21,7 +21,7 @@ Result<std::shared_ptr<OperationMeta>> New(std::shared_ptr<apiclient::session::S
                                            std::shared_ptr<const hostlog::Logger> log, std::string operation_id) {
   if (!log) return ErrNilLog;
   if (!sess) return ErrNilSession;
-  auto factory = clients::NewClientImpl(sess);
+  auto factory = std::make_shared<clients::Client>(sess);
   return std::make_shared<OperationMeta>(std::move(operation_id), std::move(log), std::move(sess), std::move(factory));
 }
 

@@ -80,8 +80,8 @@ class OperationMeta final : public Meta {
   Configured configured_;
 };
 
-// Refuses a missing logger before a missing session; the factory is a new ClientImpl over the
-// session.
+// Refuses a missing logger before a missing session; the factory is a new clients::Client over
+// the session.
 Result<std::shared_ptr<OperationMeta>> New(std::shared_ptr<apiclient::session::Session> sess,
                                            std::shared_ptr<const hostlog::Logger> log, std::string operation_id);
 

@@ -166,7 +166,7 @@ class CPCodeDataSource final : public meta::DataSource {
     CPCodeModel m;
     resp->diagnostics.Append(req.config.Get(&m, kNullAsEmpty));
     if (resp->diagnostics.HasError() || !Configured(client, resp->diagnostics)) return;
-    auto got = client->GetReportingGroups()->GetCPCode(ctx, {m.cp_code_id.ValueInt64()});
+    auto got = client->Get(rg::Client)->GetCPCode(ctx, {m.cp_code_id.ValueInt64()});
     if (!got.ok()) {
       resp->diagnostics.AddError("Failed to retrieve CP code detail", got.error().Message());
       return;
@@ -207,7 +207,7 @@ class CPCodesDataSource final : public meta::DataSource {
                                                              request.GroupID, "product_id", request.ProductID,
                                                              "cp_code_name", request.CPCodeName});
     if (!Configured(client, resp->diagnostics)) return;
-    auto got = client->GetReportingGroups()->ListCPCodes(ctx, std::move(request));
+    auto got = client->Get(rg::Client)->ListCPCodes(ctx, std::move(request));
     if (!got.ok()) {
       resp->diagnostics.AddError("Failed to retrieve CP codes detail", got.error().Message());
       return;
@@ -326,7 +326,7 @@ class ReportingGroupDataSource final : public meta::DataSource {
     GroupModel m;
     resp->diagnostics.Append(req.config.Get(&m, kNullAsEmpty));
     if (resp->diagnostics.HasError() || !Configured(client, resp->diagnostics)) return;
-    auto got = client->GetReportingGroups()->GetReportingGroup(ctx, {m.reporting_group_id.ValueInt64()});
+    auto got = client->Get(rg::Client)->GetReportingGroup(ctx, {m.reporting_group_id.ValueInt64()});
     if (!got.ok()) {
       resp->diagnostics.AddError("Read Reporting Group failed", got.error().Message());
       return;
@@ -366,7 +366,7 @@ class ReportingGroupsDataSource final : public meta::DataSource {
     GroupsModel m;
     resp->diagnostics.Append(req.config.Get(&m, kNullAsEmpty));
     if (resp->diagnostics.HasError() || !Configured(client, resp->diagnostics)) return;
-    auto got = client->GetReportingGroups()->ListReportingGroups(
+    auto got = client->Get(rg::Client)->ListReportingGroups(
         ctx, {m.contract_id.ValueString(), m.group_id.ValueString(), m.reporting_group_name.ValueString(),
               m.cp_code_id.ValueString()});
     if (!got.ok()) {

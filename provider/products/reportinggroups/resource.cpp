@@ -310,7 +310,7 @@ class ReportingGroupsResource final : public meta::Resource {
     request.Contracts = {{std::string(TrimPrefixOnce(contract.contract_id.ValueString(), kContractPrefix)), codes}};
     request.ReportingGroupName = plan.reporting_group_name.ValueString();
     if (!Configured(diags)) return;
-    auto created = client->GetReportingGroups()->CreateReportingGroup(ctx, std::move(request));
+    auto created = client->Get(rg::Client)->CreateReportingGroup(ctx, std::move(request));
     if (!created.ok()) {
       diags.AddError("Unable to create Reporting Group", created.error().Message());
       return;
@@ -339,7 +339,7 @@ class ReportingGroupsResource final : public meta::Resource {
     const int64_t id = state.reporting_group_id.ValueInt64();
     Context lctx = WithGroupID(ctx, id);
     if (!Configured(diags)) return;
-    auto got = client->GetReportingGroups()->GetReportingGroup(lctx, {id});
+    auto got = client->Get(rg::Client)->GetReportingGroup(lctx, {id});
     if (!got.ok()) {
       if (Is(got.error(), rg::StatusError(404))) {
         diags.AddWarning("Reporting Group not found",
@@ -386,7 +386,7 @@ class ReportingGroupsResource final : public meta::Resource {
     request.ReportingGroupName = plan.reporting_group_name.ValueString();
     request.Contracts = {{std::string(TrimPrefixOnce(contract.contract_id.ValueString(), kContractPrefix)), codes}};
     if (!Configured(diags)) return;
-    auto updated = client->GetReportingGroups()->UpdateReportingGroup(lctx, std::move(request));
+    auto updated = client->Get(rg::Client)->UpdateReportingGroup(lctx, std::move(request));
     if (!updated.ok()) {
       diags.AddError("Unable to update Reporting Group", updated.error().Message());
       return;
@@ -405,7 +405,7 @@ class ReportingGroupsResource final : public meta::Resource {
     if (diags.HasError()) return;
     Context lctx = WithGroupID(ctx, state.reporting_group_id.ValueInt64());
     if (!Configured(diags)) return;
-    Status st = client->GetReportingGroups()->DeleteReportingGroup(lctx, {state.reporting_group_id.ValueInt64()});
+    Status st = client->Get(rg::Client)->DeleteReportingGroup(lctx, {state.reporting_group_id.ValueInt64()});
     if (!st.ok()) {
       diags.AddError("Unable to delete Reporting Group", st.error().Message());
       return;
@@ -442,7 +442,7 @@ class ReportingGroupsResource final : public meta::Resource {
     }
     Context lctx = WithGroupID(ctx, *id);
     if (!Configured(diags)) return;
-    auto got = client->GetReportingGroups()->GetReportingGroup(lctx, {*id});
+    auto got = client->Get(rg::Client)->GetReportingGroup(lctx, {*id});
     if (!got.ok()) {
       if (Is(got.error(), rg::StatusError(404))) {
         diags.AddError("Cannot import non-existent remote object",
