@@ -167,18 +167,11 @@ class FrameworkResource final : public meta::Resource {
   std::shared_ptr<meta::Meta> meta_;
 };
 
-class TestSubprovider final : public provider::subprovider::Subprovider {
- public:
-  std::vector<framework::DataSourceFactory> FrameworkDataSources() override { return {}; }
-  std::vector<framework::ResourceFactory> FrameworkResources() override {
-    return {[] { return std::make_unique<FrameworkResource>(); }};
-  }
-  std::map<std::string, sdk::Resource> SDKDataSources() override { return {}; }
-  std::map<std::string, sdk::Resource> SDKResources() override { return {{kSDKType, SDKResource()}}; }
-};
-
 }  // namespace
 
-std::shared_ptr<provider::subprovider::Subprovider> NewSubprovider() { return std::make_shared<TestSubprovider>(); }
+provider::subprovider::Subprovider NewSubprovider() {
+  return {.framework_resources = {[] { return std::make_unique<FrameworkResource>(); }},
+          .sdk_resources = {{kSDKType, SDKResource()}}};
+}
 
 }  // namespace tivrak::entry::testtypes

@@ -22,7 +22,7 @@ namespace framework = tfplugin::framework;
 namespace sdk = tfplugin::sdk;
 namespace server = tfplugin::server;
 
-using Subproviders = std::vector<registry::SubproviderPtr>;
+using Subproviders = registry::SubproviderList;
 using ServerFactory = std::function<std::shared_ptr<server::ProviderServer>()>;
 
 // The provider block of the schema-map provider, which is the one published: it carries the

@@ -20,15 +20,7 @@ std::unique_ptr<framework::DataSource> NewCPCodesDataSource();
 std::unique_ptr<framework::DataSource> NewReportingGroupDataSource();
 std::unique_ptr<framework::DataSource> NewReportingGroupsDataSource();
 
-// Typed types only; the schema-map maps are empty.
-class Subprovider final : public subprovider::Subprovider {
- public:
-  std::vector<framework::DataSourceFactory> FrameworkDataSources() override;
-  std::vector<framework::ResourceFactory> FrameworkResources() override;
-  std::map<std::string, subprovider::sdk::Resource> SDKDataSources() override;
-  std::map<std::string, subprovider::sdk::Resource> SDKResources() override;
-};
-
-std::shared_ptr<subprovider::Subprovider> NewSubprovider();
+// Typed types only.
+subprovider::Subprovider NewSubprovider();
 
 }  // namespace tivrak::provider::products::reportinggroups

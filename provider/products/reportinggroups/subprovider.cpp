@@ -2,15 +2,10 @@
 
 namespace tivrak::provider::products::reportinggroups {
 
-std::vector<framework::DataSourceFactory> Subprovider::FrameworkDataSources() {
-  return {NewCPCodeDataSource, NewCPCodesDataSource, NewReportingGroupDataSource, NewReportingGroupsDataSource};
+subprovider::Subprovider NewSubprovider() {
+  return {.framework_resources = {NewReportingGroupsResource},
+          .framework_data_sources = {NewCPCodeDataSource, NewCPCodesDataSource, NewReportingGroupDataSource,
+                                     NewReportingGroupsDataSource}};
 }
-
-std::vector<framework::ResourceFactory> Subprovider::FrameworkResources() { return {NewReportingGroupsResource}; }
-
-std::map<std::string, subprovider::sdk::Resource> Subprovider::SDKDataSources() { return {}; }
-std::map<std::string, subprovider::sdk::Resource> Subprovider::SDKResources() { return {}; }
-
-std::shared_ptr<subprovider::Subprovider> NewSubprovider() { return std::make_shared<Subprovider>(); }
 
 }  // namespace tivrak::provider::products::reportinggroups

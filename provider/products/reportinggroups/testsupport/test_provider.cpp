@@ -42,13 +42,13 @@ class Definition final : public fw::ProviderDefinition {
     }
     resp->resource_data = resp->data_source_data = meta::ProviderData(*m);
   }
-  std::vector<fw::ResourceFactory> Resources(const Context&) override { return sub_.FrameworkResources(); }
-  std::vector<fw::DataSourceFactory> DataSources(const Context&) override { return sub_.FrameworkDataSources(); }
+  std::vector<fw::ResourceFactory> Resources(const Context&) override { return sub_.framework_resources; }
+  std::vector<fw::DataSourceFactory> DataSources(const Context&) override { return sub_.framework_data_sources; }
 
  private:
   std::string host_;
   testing::fakeplatform::Credentials creds_;
-  Subprovider sub_;
+  subprovider::Subprovider sub_ = NewSubprovider();
 };
 
 }  // namespace
