@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "provider/core/common/gone/gone.h"
 #include "tfplugin/hostlog/hostlog.h"
 
 namespace tivrak::provider::typed {
@@ -99,18 +100,13 @@ bool Core::Finish(Op& op, Step step, const Status& st) const {
 }
 
 bool Core::Gone(const Status& st, framework::State& state, framework::Diagnostics* diags) const {
-  if (st.ok()) return false;
-  bool gone = false;
-  for (const Error& target : info_->gone) gone = gone || Is(st.error(), target);
-  if (!gone) return false;
+  if (st.ok() || !common::gone::Matches(st.error(), info_->gone)) return false;
   std::string id;
   for (const std::string& name : info_->identity) {
     if (auto text = IdentityText(AttrOrNull(state.Raw(), name))) id += (id.empty() ? "" : ",") + *text;
   }
-  diags->AddWarning(fmt::format("{} not found", info_->name),
-                    fmt::format("{}{}{} was not found on the platform: it may have been deleted outside Terraform. "
-                                "Terraform removes it from state and plans to create it again.",
-                                info_->name, id.empty() ? "" : " ", id));
+  auto [summary, detail] = common::gone::Warning(info_->name, id);
+  diags->AddWarning(std::move(summary), std::move(detail));
   state.RemoveResource();
   return true;
 }

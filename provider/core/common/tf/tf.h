@@ -146,6 +146,9 @@ bool StringFieldHasChangesWithStateFunc(const sdk::Reader& d, std::string_view k
 // Network attribute state: "p", "prod", "production" -> "production"; "s", "stag", "staging" ->
 // "staging" (any letter case); other text unchanged. The schema guarantees text.
 std::string StateNetwork(const Val& v);
+// The stored form of an identifier with its type prefix: `StateFunc(AddPrefix("ctr_"))` stores
+// "ctr_1-AB" whether "1-AB" or "ctr_1-AB" was written (str::AddPrefix; empty stays empty).
+sdk::StateFunc AddPrefix(std::string prefix);
 // Suppresses a difference that disappears once `prefix` is removed from both sides.
 sdk::DiffSuppressFunc FieldPrefixSuppress(std::string prefix);
 // Suppresses when any of `fns`, tried in order, does; with none, never.

@@ -291,6 +291,12 @@ TEST(SchemaFuncsTest, StateNetworkAndSuppression) {
   }
   EXPECT_DEATH(StateNetwork(Val(1)), "value type is not a string: int");
 
+  // The schema line of the toolkit's header example.
+  sdk::Schema contract = sdk::String().Required().ForceNew().StateFunc(AddPrefix("ctr_"));
+  EXPECT_EQ(contract.state_func(Val("1-AB")), "ctr_1-AB");
+  EXPECT_EQ(contract.state_func(Val("ctr_1-AB")), "ctr_1-AB") << "not prefixed twice";
+  EXPECT_EQ(contract.state_func(Val("")), "");
+
   auto r = Res();
   sdk::ResourceData d = sdk::ResourceData::ForState(r, Value::Null(value::ImpliedType(sdk::CoreSchema(*r).block)));
   auto ctr = FieldPrefixSuppress("ctr_");
