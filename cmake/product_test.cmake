@@ -5,7 +5,9 @@
 function(tivrak_product_e2e_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   tivrak_test(NAME ${ARG_NAME} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} tivrak_testing_producte2e)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tivrak_product_e2e_wire_plugin_ ${ARG_NAME})
+  # EVAL fixes the target name now; a deferred call would read ARG_NAME only when it runs.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tivrak_product_e2e_wire_plugin_ [[${ARG_NAME}]])")
 endfunction()
 
 function(tivrak_product_e2e_wire_plugin_ target)

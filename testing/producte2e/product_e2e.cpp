@@ -18,7 +18,8 @@ std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
   if (GetParam() == Mode::kInProcess) {
     tfdriver::Options o;
     o.direct = false;
-    return std::make_unique<tfdriver::Driver>([this] { return productprovider::New(fp_, subproviders_, options_); }, o);
+    return std::make_unique<tfdriver::Driver>(
+        [this] { return productprovider::New(fp_, subproviders_, options_); }, o);
   }
   auto d = std::make_unique<tfdriver::Driver>(binary_);
   d->Env("TIVRAK_HOST", fp_.host())

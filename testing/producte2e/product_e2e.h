@@ -5,8 +5,8 @@
 //    protected:
 //     GroupE2E() : ProductE2E({example::NewSubprovider()}) {}
 //   };
-//   TEST_P(GroupE2E, CreateAndDestroy) { auto d = NewDriver(); ... ExpectEmptyPlan(*d, cfg); ExpectSigned(); }
-//   TIVRAK_PRODUCT_E2E_MODES(GroupE2E);
+//   TEST_P(GroupE2E, CreateAndDestroy) { auto d = NewDriver(); ... ExpectEmptyPlan(*d, cfg); ExpectSigned();
+//   } TIVRAK_PRODUCT_E2E_MODES(GroupE2E);
 //
 // The test target comes from tivrak_product_e2e_test (cmake/product_test.cmake), which defines
 // PLUGIN_BINARY; without it the binary runs are skipped.
@@ -59,11 +59,11 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
 }  // namespace tivrak::testing::producte2e
 
 // Runs every TEST_P of `Suite` in process ("InProcess") and through the binary ("Binary").
-#define TIVRAK_PRODUCT_E2E_MODES(Suite)                                                                           \
-  INSTANTIATE_TEST_SUITE_P(Modes, Suite,                                                                          \
-                           ::testing::Values(::tivrak::testing::producte2e::Mode::kInProcess,                     \
-                                             ::tivrak::testing::producte2e::Mode::kBinary),                       \
-                           [](const auto& info) {                                                                 \
-                             return info.param == ::tivrak::testing::producte2e::Mode::kInProcess ? "InProcess"   \
-                                                                                                  : "Binary";     \
-                           })
+#define TIVRAK_PRODUCT_E2E_MODES(Suite)                                                                \
+  INSTANTIATE_TEST_SUITE_P(                                                                            \
+      Modes, Suite,                                                                                    \
+      ::testing::Values(::tivrak::testing::producte2e::Mode::kInProcess,                               \
+                        ::tivrak::testing::producte2e::Mode::kBinary),                                 \
+      [](const auto& info) {                                                                           \
+        return info.param == ::tivrak::testing::producte2e::Mode::kInProcess ? "InProcess" : "Binary"; \
+      })

@@ -40,9 +40,11 @@ class Configurer {
     apiclient::http::TransportOptions to;
     to.ca_file = fakeplatform::FakePlatform::ca_file();
     TIVRAK_ASSIGN_OR_RETURN(
-        auto sess, session::New({session::WithSigner(cfg), session::WithClient(std::make_shared<apiclient::http::Client>(
-                                                               apiclient::http::NewTransport(to)))}));
-    TIVRAK_ASSIGN_OR_RETURN(auto m, provider::meta::New(sess, tfplugin::hostlog::Default(), "test-operation"));
+        auto sess,
+        session::New({session::WithSigner(cfg), session::WithClient(std::make_shared<apiclient::http::Client>(
+                                                    apiclient::http::NewTransport(to)))}));
+    TIVRAK_ASSIGN_OR_RETURN(auto m,
+                            provider::meta::New(sess, tfplugin::hostlog::Default(), "test-operation"));
     if (options_.clients) options_.clients(*m->Client());
     return m;
   }
@@ -58,8 +60,12 @@ class Typed final : public framework::ProviderDefinition {
   Typed(std::shared_ptr<const Configurer> configurer, SubproviderList subs)
       : configurer_(std::move(configurer)), subs_(std::move(subs)) {}
 
-  void Metadata(const Context&, framework::ProviderMetadataResponse* resp) override { resp->type_name = "tivrak"; }
-  void Schema(const Context&, framework::SchemaResponse* resp) override { resp->schema = framework::Schema{}; }
+  void Metadata(const Context&, framework::ProviderMetadataResponse* resp) override {
+    resp->type_name = "tivrak";
+  }
+  void Schema(const Context&, framework::SchemaResponse* resp) override {
+    resp->schema = framework::Schema{};
+  }
   void Configure(const Context&, const framework::ProviderConfigureRequest&,
                  framework::ProviderConfigureResponse* resp) override {
     auto m = configurer_->Configure();
@@ -88,8 +94,8 @@ class Typed final : public framework::ProviderDefinition {
   SubproviderList subs_;
 };
 
-std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs, provider::subprovider::SDKTypes
-                                                                          provider::subprovider::Subprovider::*list) {
+std::map<std::string, sdk::Resource> Merge(
+    const SubproviderList& subs, provider::subprovider::SDKTypes provider::subprovider::Subprovider::*list) {
   std::map<std::string, sdk::Resource> out;
   for (const auto& s : subs) {
     for (const auto& [name, r] : s.*list) {
@@ -101,19 +107,22 @@ std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs, provider
 
 }  // namespace
 
-std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp, SubproviderList subproviders,
-                                                       Options options) {
+std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,
+                                                      SubproviderList subproviders, Options options) {
   auto configurer = std::make_shared<const Configurer>(fp, std::move(options));
   auto schema_map = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
       .resources = Merge(subproviders, &provider::subprovider::Subprovider::sdk_resources),
       .data_sources = Merge(subproviders, &provider::subprovider::Subprovider::sdk_data_sources),
-      .configure = [configurer](const Context&, sdk::ResourceData&) -> std::pair<sdk::Meta, sdk::Diagnostics> {
+      .configure = [configurer](const Context&,
+                                sdk::ResourceData&) -> std::pair<sdk::Meta, sdk::Diagnostics> {
         auto m = configurer->Configure();
         if (!m.ok()) return {sdk::Meta{}, sdk::DiagFromErr(m.error())};
         return {provider::meta::ProviderData(*m), {}};
       }});
-  auto typed = std::make_shared<framework::Provider>(std::make_shared<Typed>(configurer, std::move(subproviders)));
-  auto joined = tfplugin::mux::New(Context::Background(), {[schema_map] { return schema_map; }, [typed] { return typed; }});
+  auto typed =
+      std::make_shared<framework::Provider>(std::make_shared<Typed>(configurer, std::move(subproviders)));
+  auto joined = tfplugin::mux::New(Context::Background(),
+                                   {[schema_map] { return schema_map; }, [typed] { return typed; }});
   if (!joined.ok()) Fail(joined.error().Message());
   return *joined;
 }

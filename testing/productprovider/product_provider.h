@@ -23,7 +23,7 @@ struct Options {
 
 // Two sub-providers declaring one type name are a mistake in the test and end the process.
 std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,
-                                                       provider::registry::SubproviderList subproviders,
-                                                       Options options = {});
+                                                      provider::registry::SubproviderList subproviders,
+                                                      Options options = {});
 
 }  // namespace tivrak::testing::productprovider

@@ -125,6 +125,11 @@ template <typename T>
 struct IsVector : std::false_type {};
 template <typename T>
 struct IsVector<std::vector<T>> : std::true_type {};
+// A record, or a vector of records: what a nested attribute or block holds.
+template <typename T>
+struct IsNestedValue : std::bool_constant<ModelRecord<T>> {};
+template <typename T>
+struct IsNestedValue<std::vector<T>> : std::bool_constant<ModelRecord<T>> {};
 template <typename T>
 struct IsStringMap : std::false_type {};
 template <typename T>
@@ -186,6 +191,8 @@ void Decode(const value::Value& v, const AttributePath& path, const ConversionOp
       Decode(v, path, opts, &out->emplace(), diags);
     }
   } else if constexpr (IsOptional<T>::value) {
+    static_assert(!IsNestedValue<typename T::value_type>::value,
+                  "write a nested attribute or block as Nested<T>: it keeps an unknown value unknown");
     if (v.IsNull()) {
       out->reset();
       return;
@@ -308,12 +315,6 @@ Diagnostics ValueFrom(const T& in, const value::Type& type, value::Value* out, c
   return diags;
 }
 
-// The object value's attributes into a record.
-template <typename T>
-Diagnostics ObjectAs(const Object& o, T* out, ConversionOptions opts = {}) {
-  return ValueAs(o.ToTerraform(), out, opts);
-}
-
 template <typename T>
 Diagnostics ElementsAs(const List& l, std::vector<T>* out, ConversionOptions opts = {}) {
   return ValueAs(l.ToTerraform(), out, opts);
@@ -328,13 +329,6 @@ Diagnostics ElementsAs(const Map& m, std::map<std::string, T>* out, ConversionOp
   return ValueAs(m.ToTerraform(), out, opts);
 }
 
-template <typename T>
-Diagnostics ObjectValueFrom(const value::Type& type, const T& in, Object* out) {
-  value::Value v;
-  Diagnostics d = ValueFrom(in, type, &v);
-  *out = Object::FromTerraform(v).value_or(Object::Null(type));
-  return d;
-}
 template <typename T>
 Diagnostics ListValueFrom(const value::Type& element, const std::vector<T>& in, List* out) {
   value::Value v;

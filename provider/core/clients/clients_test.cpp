@@ -22,7 +22,8 @@ using ::testing::ElementsAre;
 class RecordingSession final : public session::Session {
  public:
   std::shared_ptr<http::Client> Client() const override { return nullptr; }
-  Result<http::Response> Exec(http::Request& req, session::JsonOut out, std::vector<session::JsonIn>) const override {
+  Result<http::Response> Exec(http::Request& req, session::JsonOut out,
+                              std::vector<session::JsonIn>) const override {
     {
       std::lock_guard<std::mutex> lock(mu_);
       paths_.push_back(req.method + " " + req.url.path);
@@ -35,7 +36,9 @@ class RecordingSession final : public session::Session {
     if (out) TIVRAK_RETURN_IF_ERROR(out.decode("{}"));
     return resp;
   }
-  std::shared_ptr<apiclient::log::Interface> Log(const Context&) const override { return apiclient::log::Default(); }
+  std::shared_ptr<apiclient::log::Interface> Log(const Context&) const override {
+    return apiclient::log::Default();
+  }
   Status Sign(http::Request&) const override { return Ok(); }
 
   std::vector<std::string> paths() const {
@@ -58,7 +61,8 @@ TEST(ClientFactoryTest, EachCallMakesANewClientOverTheSameSession) {
   Client factory(sess);
   EXPECT_EQ(factory.session(), sess);
 
-  auto a = factory.Get(apiclient::domainownership::Client), b = factory.Get(apiclient::domainownership::Client);
+  auto a = factory.Get(apiclient::domainownership::Client),
+       b = factory.Get(apiclient::domainownership::Client);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a.get(), b.get());
   auto c = factory.Get(apiclient::dorvu::Client), d = factory.Get(apiclient::dorvu::Client);
@@ -70,8 +74,9 @@ TEST(ClientFactoryTest, EachCallMakesANewClientOverTheSameSession) {
   apiclient::dorvu::GetEdgeHostnameRequest get;
   get.EdgeHostnameID = 5;
   ASSERT_TRUE(c->GetEdgeHostname(Context::Background(), get).ok());
-  EXPECT_THAT(sess->paths(), ElementsAre("GET /domain-validation/v1/domains", "GET /domain-validation/v1/domains",
-                                         "GET /dorvu/v1/edge-hostnames/5"));
+  EXPECT_THAT(sess->paths(),
+              ElementsAre("GET /domain-validation/v1/domains", "GET /domain-validation/v1/domains",
+                          "GET /dorvu/v1/edge-hostnames/5"));
 }
 
 TEST(ClientFactoryTest, SettingsAfterTheSessionReachTheConstructor) {
@@ -85,9 +90,11 @@ TEST(ClientFactoryTest, SettingsAfterTheSessionReachTheConstructor) {
   ASSERT_TRUE(b->GetGroups(Context::Background()).ok());
   EXPECT_THAT(sess->paths(), ElementsAre("GET /tumvel/v1/contracts", "GET /tumvel/v1/groups"));
   EXPECT_THAT(sess->prefixes(), ElementsAre("true", "true"));
-  ASSERT_TRUE(factory.Get(apiclient::dorvu::Client)->GetEdgeHostname(Context::Background(), {5, std::nullopt}).ok());
+  ASSERT_TRUE(
+      factory.Get(apiclient::dorvu::Client)->GetEdgeHostname(Context::Background(), {5, std::nullopt}).ok());
   ASSERT_TRUE(factory.Get(apiclient::tumvel::Client, false)->GetGroups(Context::Background()).ok());
-  EXPECT_THAT(sess->prefixes(), ElementsAre("true", "true", "false")) << "only the property client sends the switch";
+  EXPECT_THAT(sess->prefixes(), ElementsAre("true", "true", "false"))
+      << "only the property client sends the switch";
 }
 
 TEST(ClientFactoryTest, IdentityClientsAreNewOverTheSameSession) {
@@ -118,7 +125,9 @@ class SessionPinger final : public Pinger {
  private:
   std::shared_ptr<session::Session> s_;
 };
-std::unique_ptr<Pinger> NewPinger(std::shared_ptr<session::Session> s) { return std::make_unique<SessionPinger>(s); }
+std::unique_ptr<Pinger> NewPinger(std::shared_ptr<session::Session> s) {
+  return std::make_unique<SessionPinger>(s);
+}
 
 class FakePinger final : public Pinger {
  public:

@@ -31,7 +31,7 @@ sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read)
 
 sdk::CrudFunc ThenRead(Step write, sdk::CrudFunc read) {
   return [write = std::move(write), read = std::move(read)](const Context& ctx, sdk::ResourceData& d,
-                                                           const sdk::Meta& meta) {
+                                                            const sdk::Meta& meta) {
     Status st = write(ctx, d, meta);
     if (!st.ok()) return sdk::DiagFromErr(st.error());
     return read(ctx, d, meta);

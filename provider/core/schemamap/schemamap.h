@@ -19,7 +19,8 @@
 
 namespace tivrak::provider::schemamap {
 
-using Step = std::function<Status(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta)>;
+using Step = std::function<Status(const Context& ctx, tfplugin::sdk::ResourceData& d,
+                                  const tfplugin::sdk::Meta& meta)>;
 
 tfplugin::sdk::CrudFunc Run(Step step);
 

@@ -96,8 +96,9 @@ class SchemaMapStepsTest : public ::testing::Test {
  protected:
   std::unique_ptr<tfdriver::Driver> NewDriver() {
     return std::make_unique<tfdriver::Driver>([this] {
-      return testing::productprovider::New(fp_, {{.sdk_resources = {{"tivrak_note", NoteResource()}}}},
-                                           {.clients = [this](clients::Client& c) { c.Install<Notes>(api_); }});
+      return testing::productprovider::New(
+          fp_, {{.sdk_resources = {{"tivrak_note", NoteResource()}}}},
+          {.clients = [this](clients::Client& c) { c.Install<Notes>(api_); }});
     });
   }
   testing::fakeplatform::FakePlatform fp_;

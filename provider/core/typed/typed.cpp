@@ -16,7 +16,9 @@ Error Op::AddError(std::string summary, std::string detail, std::optional<framew
   return ErrReported;
 }
 
-Error Op::AddAPIError(std::string summary, const Error& err) { return AddError(std::move(summary), err.Message()); }
+Error Op::AddAPIError(std::string summary, const Error& err) {
+  return AddError(std::move(summary), err.Message());
+}
 
 void Op::AddWarning(std::string summary, std::string detail, std::optional<framework::AttributePath> path) {
   diags_->AddWarning(std::move(summary), std::move(detail), std::move(path));
@@ -40,12 +42,18 @@ struct Words {
 
 Words WordsOf(Step step) {
   switch (step) {
-    case Step::kCreate: return {"Creating", "created", "create"};
-    case Step::kRead: return {"Reading", "read", "read"};
-    case Step::kUpdate: return {"Updating", "updated", "update"};
-    case Step::kDelete: return {"Deleting", "deleted", "delete"};
-    case Step::kImport: return {"Importing", "imported", "import"};
-    case Step::kPlan: return {"Planning", "planned", "plan"};
+    case Step::kCreate:
+      return {"Creating", "created", "create"};
+    case Step::kRead:
+      return {"Reading", "read", "read"};
+    case Step::kUpdate:
+      return {"Updating", "updated", "update"};
+    case Step::kDelete:
+      return {"Deleting", "deleted", "delete"};
+    case Step::kImport:
+      return {"Importing", "imported", "import"};
+    case Step::kPlan:
+      return {"Planning", "planned", "plan"};
   }
   return {"", "", ""};
 }
@@ -54,10 +62,14 @@ Words WordsOf(Step step) {
 std::optional<std::string> IdentityText(const value::Value& v) {
   if (v.IsNull() || !v.IsWhollyKnown()) return std::nullopt;
   switch (v.type().kind()) {
-    case value::TypeKind::kString: return v.AsString();
-    case value::TypeKind::kNumber: return v.AsNumber().ToString();
-    case value::TypeKind::kBool: return v.AsBool() ? "true" : "false";
-    default: return v.DebugString();
+    case value::TypeKind::kString:
+      return v.AsString();
+    case value::TypeKind::kNumber:
+      return v.AsNumber().ToString();
+    case value::TypeKind::kBool:
+      return v.AsBool() ? "true" : "false";
+    default:
+      return v.DebugString();
   }
 }
 
@@ -69,8 +81,9 @@ value::Value AttrOrNull(const value::Value& object, const std::string& name) {
 }  // namespace
 
 std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value& known,
-                              const std::shared_ptr<clients::Client>& client, const std::shared_ptr<cache::Cache>& cache,
-                              framework::Diagnostics* diags, framework::PrivateState* priv) const {
+                              const std::shared_ptr<clients::Client>& client,
+                              const std::shared_ptr<cache::Cache>& cache, framework::Diagnostics* diags,
+                              framework::PrivateState* priv) const {
   hostlog::Args fields;
   for (const std::string& name : info_->identity) {
     if (auto text = IdentityText(AttrOrNull(known, name))) {

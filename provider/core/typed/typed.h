@@ -135,16 +135,18 @@ class Core {
   // Logs the step and checks that the provider is configured (else one diagnostic and nullopt).
   // `known` (a state or null) gives the identity attributes the context's logger carries.
   std::optional<Op> Start(const Context& ctx, Step step, const tfplugin::value::Value& known,
-                          const std::shared_ptr<clients::Client>& client, const std::shared_ptr<cache::Cache>& cache,
-                          tfplugin::framework::Diagnostics* diags, tfplugin::framework::PrivateState* priv) const;
+                          const std::shared_ptr<clients::Client>& client,
+                          const std::shared_ptr<cache::Cache>& cache, tfplugin::framework::Diagnostics* diags,
+                          tfplugin::framework::PrivateState* priv) const;
   // True when the function succeeded; otherwise its error is in the diagnostics.
   bool Finish(Op& op, Step step, const Status& st) const;
   // True (and the object removed with the warning) when a failed read's error says it is gone.
-  bool Gone(const Status& st, tfplugin::framework::State& state, tfplugin::framework::Diagnostics* diags) const;
+  bool Gone(const Status& st, tfplugin::framework::State& state,
+            tfplugin::framework::Diagnostics* diags) const;
   // After a failed create that made the object: the identity attributes `attempted` knows,
   // written into `state`.
-  void KeepIdentity(const Op& op, const tfplugin::value::Value& planned, const tfplugin::value::Value& attempted,
-                    tfplugin::framework::State& state) const;
+  void KeepIdentity(const Op& op, const tfplugin::value::Value& planned,
+                    const tfplugin::value::Value& attempted, tfplugin::framework::State& state) const;
 
  private:
   std::shared_ptr<const Info> info_;
@@ -250,7 +252,8 @@ class TypedResource final : public meta::Resource {
     auto op = core_->Start(ctx, Step::kUpdate, req.state.Raw(), client, cache, &resp->diagnostics,
                            &resp->private_state);
     if (!op) return;
-    if (core_->Finish(*op, Step::kUpdate, def_->update(*op, m, prior))) resp->diagnostics.Append(resp->state.Set(m));
+    if (core_->Finish(*op, Step::kUpdate, def_->update(*op, m, prior)))
+      resp->diagnostics.Append(resp->state.Set(m));
   }
 
   void Delete(const Context& ctx, const tfplugin::framework::DeleteRequest& req,
@@ -270,7 +273,8 @@ class TypedResource final : public meta::Resource {
                            &resp->private_state);
     if (!op) return;
     M m;
-    if (core_->Finish(*op, Step::kImport, def_->import(*op, req.id, m))) resp->diagnostics.Append(resp->state.Set(m));
+    if (core_->Finish(*op, Step::kImport, def_->import(*op, req.id, m)))
+      resp->diagnostics.Append(resp->state.Set(m));
   }
 
   void ModifyPlan(const Context& ctx, const tfplugin::framework::ModifyPlanRequest& req,
@@ -310,7 +314,8 @@ class TypedDataSource final : public meta::DataSource {
             tfplugin::framework::DataSourceReadResponse* resp) override {
     M m;
     if (!Decode(req.config, &m, &resp->diagnostics)) return;
-    auto op = core_->Start(ctx, Step::kRead, tfplugin::value::Value(), client, cache, &resp->diagnostics, nullptr);
+    auto op =
+        core_->Start(ctx, Step::kRead, tfplugin::value::Value(), client, cache, &resp->diagnostics, nullptr);
     if (!op) return;
     if (core_->Finish(*op, Step::kRead, def_->read(*op, m))) resp->diagnostics.Append(resp->state.Set(m));
   }

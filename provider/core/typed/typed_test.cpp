@@ -131,9 +131,10 @@ struct ThingsModel {
 };
 
 std::vector<framework::Attribute> ThingAttributes() {
-  return {framework::Int64Attribute("id").Computed().PlanModifiers({framework::UseStateForUnknown()}),
-          framework::StringAttribute("name").Required(),
-          framework::SingleNestedAttribute("detail", {framework::Int64Attribute("size").Computed()}).Computed()};
+  return {
+      framework::Int64Attribute("id").Computed().PlanModifiers({framework::UseStateForUnknown()}),
+      framework::StringAttribute("name").Required(),
+      framework::SingleNestedAttribute("detail", {framework::Int64Attribute("size").Computed()}).Computed()};
 }
 
 // A negative size stands for an answer that cannot be stored.
@@ -162,11 +163,12 @@ framework::ResourceFactory ThingResource() {
         return FromAPI(op, t, m);
       },
       .update = [](Op& op, ThingModel& m, const ThingModel& prior) -> Status {
-        TIVRAK_ASSIGN_OR_RETURN(Thing t,
-                                op.Client(NewThings)->Update(op.ctx, prior.id.ValueInt64(), m.name.ValueString()));
+        TIVRAK_ASSIGN_OR_RETURN(
+            Thing t, op.Client(NewThings)->Update(op.ctx, prior.id.ValueInt64(), m.name.ValueString()));
         return FromAPI(op, t, m);
       },
-      .delete_ = [](Op& op, const ThingModel& m) { return op.Client(NewThings)->Delete(op.ctx, m.id.ValueInt64()); },
+      .delete_ = [](Op& op,
+                    const ThingModel& m) { return op.Client(NewThings)->Delete(op.ctx, m.id.ValueInt64()); },
       .import = [](Op& op, std::string_view id, ThingModel& m) -> Status {
         Result<int64_t> n = ParseInt(id, 10, 64);
         if (!n.ok()) return op.AddError("Invalid import ID", n.error().Message());
@@ -186,9 +188,11 @@ framework::DataSourceFactory ThingsDataSource() {
   return NewDataSource<ThingsModel>({
       .type_name = "tivrak_things",
       .name = "Things",
-      .schema = [] {
-        return framework::Schema{.attributes = {framework::ListNestedAttribute("things", ThingAttributes()).Computed()}};
-      },
+      .schema =
+          [] {
+            return framework::Schema{
+                .attributes = {framework::ListNestedAttribute("things", ThingAttributes()).Computed()}};
+          },
       .read = [](Op& op, ThingsModel& m) -> Status {
         TIVRAK_ASSIGN_OR_RETURN(auto list, op.Client(NewThings)->List(op.ctx));
         std::vector<ThingModel>& out = m.things.emplace();
@@ -355,7 +359,8 @@ TEST(TypedBaseUnconfiguredTest, EveryStepRefusesToRun) {
                      {"name", tfplugin::value::Value::String("abc")},
                      {"detail", tfplugin::value::Value::Unknown(*schema->type.AttributeType("detail"))}});
   framework::CreateRequest req{framework::Config(schema, planned), framework::Plan(schema, planned)};
-  framework::CreateResponse resp{framework::State(schema, tfplugin::value::Value::Null(schema->type)), {}, {}};
+  framework::CreateResponse resp{
+      framework::State(schema, tfplugin::value::Value::Null(schema->type)), {}, {}};
   resource->Create(Context::Background(), req, &resp);
   ASSERT_EQ(resp.diagnostics.size(), 1u);
   EXPECT_EQ(resp.diagnostics[0].summary, "Unconfigured provider");

@@ -7,7 +7,7 @@ namespace {
 
 template <typename T>
 std::string TypeName(T& component) {
-  framework::MetadataResponse resp;
+  tfplugin::framework::MetadataResponse resp;
   component.Metadata(Context::Background(), {"tivrak"}, &resp);
   return resp.type_name;
 }
@@ -19,8 +19,9 @@ TEST(SubproviderTest, ListsTypedTypesInOrderAndNothingForTheSchemaMapProvider) {
     auto ds = make();
     data.push_back(TypeName(*ds));
   }
-  EXPECT_EQ(data, (std::vector<std::string>{"tivrak_reportinggroups_cp_code", "tivrak_reportinggroups_cp_codes",
-                                             "tivrak_reportinggroups_group", "tivrak_reportinggroups_groups"}));
+  EXPECT_EQ(data,
+            (std::vector<std::string>{"tivrak_reportinggroups_cp_code", "tivrak_reportinggroups_cp_codes",
+                                      "tivrak_reportinggroups_group", "tivrak_reportinggroups_groups"}));
   auto resources = sub.framework_resources;
   ASSERT_EQ(resources.size(), 1u);
   auto r = resources[0]();

@@ -13,9 +13,10 @@ bool Matches(const Error& err, const std::vector<Error>& targets) {
 
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id) {
   return {fmt::format("{} not found", name),
-          fmt::format("{}{}{} was not found on the platform: it may have been deleted outside Terraform. Terraform "
-                      "removes it from state and plans to create it again.",
-                      name, id.empty() ? "" : " ", id)};
+          fmt::format(
+              "{}{}{} was not found on the platform: it may have been deleted outside Terraform. Terraform "
+              "removes it from state and plans to create it again.",
+              name, id.empty() ? "" : " ", id)};
 }
 
 }  // namespace tivrak::provider::common::gone
