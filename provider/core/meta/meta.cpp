@@ -11,6 +11,9 @@
 
 namespace tivrak::provider::meta {
 
+namespace hostlog = tfplugin::hostlog;
+namespace framework = tfplugin::framework;
+
 std::shared_ptr<cache::Cache> OperationMeta::Cache() const { return cache_ ? cache_ : cache::Global(); }
 
 std::shared_ptr<apiclient::log::Interface> OperationMeta::Log(const hostlog::Args& args) const {

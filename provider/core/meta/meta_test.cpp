@@ -11,6 +11,9 @@
 #include "provider/core/log/log.h"
 
 namespace tivrak::provider::meta {
+
+namespace hostlog = tfplugin::hostlog;
+namespace framework = tfplugin::framework;
 namespace {
 
 namespace session = apiclient::session;

@@ -7,6 +7,8 @@
 
 namespace tivrak::provider::planmodifiers {
 
+namespace fw = tfplugin::framework;
+
 namespace {
 
 namespace value = tfplugin::value;

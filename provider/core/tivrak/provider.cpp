@@ -14,6 +14,10 @@
 
 namespace tivrak::provider::core {
 
+namespace sdk = tfplugin::sdk;
+namespace framework = tfplugin::framework;
+namespace server = tfplugin::server;
+
 namespace value = tfplugin::value;
 
 namespace {

@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 namespace tivrak::provider::core {
+
+namespace sdk = tfplugin::sdk;
+namespace framework = tfplugin::framework;
 namespace {
 
 using ::testing::ElementsAre;
