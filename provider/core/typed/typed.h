@@ -199,11 +199,11 @@ tfplugin::value::Value Encode(const M& m, const tfplugin::framework::Snapshot& l
   return v;
 }
 
-template <typename M>
-class TypedResource final : public meta::Resource {
+// The type name, schema and configuration validators of a resource or data source.
+template <typename Base>
+class Described : public Base {
  public:
-  TypedResource(std::shared_ptr<const ResourceDef<M>> def, std::shared_ptr<const Core> core)
-      : def_(std::move(def)), core_(std::move(core)) {}
+  explicit Described(std::shared_ptr<const Core> core) : core_(std::move(core)) {}
 
   void Metadata(const Context&, const tfplugin::framework::MetadataRequest&,
                 tfplugin::framework::MetadataResponse* resp) override {
@@ -215,6 +215,16 @@ class TypedResource final : public meta::Resource {
   std::vector<tfplugin::framework::ConfigValidatorPtr> ConfigValidators(const Context&) override {
     return core_->info().config_validators;
   }
+
+ protected:
+  std::shared_ptr<const Core> core_;
+};
+
+template <typename M>
+class TypedResource final : public Described<meta::Resource> {
+ public:
+  TypedResource(std::shared_ptr<const ResourceDef<M>> def, std::shared_ptr<const Core> core)
+      : Described(std::move(core)), def_(std::move(def)) {}
 
   void Create(const Context& ctx, const tfplugin::framework::CreateRequest& req,
               tfplugin::framework::CreateResponse* resp) override {
@@ -291,25 +301,13 @@ class TypedResource final : public meta::Resource {
 
  private:
   std::shared_ptr<const ResourceDef<M>> def_;
-  std::shared_ptr<const Core> core_;
 };
 
 template <typename M>
-class TypedDataSource final : public meta::DataSource {
+class TypedDataSource final : public Described<meta::DataSource> {
  public:
   TypedDataSource(std::shared_ptr<const DataSourceDef<M>> def, std::shared_ptr<const Core> core)
-      : def_(std::move(def)), core_(std::move(core)) {}
-
-  void Metadata(const Context&, const tfplugin::framework::MetadataRequest&,
-                tfplugin::framework::MetadataResponse* resp) override {
-    resp->type_name = core_->info().type_name;
-  }
-  void Schema(const Context&, tfplugin::framework::SchemaResponse* resp) override {
-    resp->schema = core_->info().schema();
-  }
-  std::vector<tfplugin::framework::ConfigValidatorPtr> ConfigValidators(const Context&) override {
-    return core_->info().config_validators;
-  }
+      : Described(std::move(core)), def_(std::move(def)) {}
   void Read(const Context& ctx, const tfplugin::framework::DataSourceReadRequest& req,
             tfplugin::framework::DataSourceReadResponse* resp) override {
     M m;
@@ -322,7 +320,6 @@ class TypedDataSource final : public meta::DataSource {
 
  private:
   std::shared_ptr<const DataSourceDef<M>> def_;
-  std::shared_ptr<const Core> core_;
 };
 
 }  // namespace detail
