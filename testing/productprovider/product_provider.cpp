@@ -18,7 +18,9 @@ namespace {
 namespace framework = tfplugin::framework;
 namespace sdk = tfplugin::sdk;
 namespace session = apiclient::session;
+namespace subprovider = provider::subprovider;
 using provider::registry::SubproviderList;
+using subprovider::Subprovider;
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "productprovider: %s\n", message.c_str());
@@ -73,29 +75,22 @@ class Typed final : public framework::ProviderDefinition {
     resp->resource_data = resp->data_source_data = resp->action_data = provider::meta::ProviderData(*m);
   }
   std::vector<framework::ResourceFactory> Resources(const Context&) override {
-    return Concat(&provider::subprovider::Subprovider::framework_resources);
+    return subprovider::Concat(subs_, &Subprovider::framework_resources);
   }
   std::vector<framework::DataSourceFactory> DataSources(const Context&) override {
-    return Concat(&provider::subprovider::Subprovider::framework_data_sources);
+    return subprovider::Concat(subs_, &Subprovider::framework_data_sources);
   }
   std::vector<framework::ActionFactory> Actions(const Context&) override {
-    return Concat(&provider::subprovider::Subprovider::framework_actions);
+    return subprovider::Concat(subs_, &Subprovider::framework_actions);
   }
 
  private:
-  template <typename T>
-  std::vector<T> Concat(std::vector<T> provider::subprovider::Subprovider::*list) const {
-    std::vector<T> out;
-    for (const auto& s : subs_) out.insert(out.end(), (s.*list).begin(), (s.*list).end());
-    return out;
-  }
-
   std::shared_ptr<const Configurer> configurer_;
   SubproviderList subs_;
 };
 
-std::map<std::string, sdk::Resource> Merge(
-    const SubproviderList& subs, provider::subprovider::SDKTypes provider::subprovider::Subprovider::*list) {
+std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
+                                           subprovider::SDKTypes Subprovider::*list) {
   std::map<std::string, sdk::Resource> out;
   for (const auto& s : subs) {
     for (const auto& [name, r] : s.*list) {
@@ -111,8 +106,8 @@ std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePl
                                                       SubproviderList subproviders, Options options) {
   auto configurer = std::make_shared<const Configurer>(fp, std::move(options));
   auto schema_map = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
-      .resources = Merge(subproviders, &provider::subprovider::Subprovider::sdk_resources),
-      .data_sources = Merge(subproviders, &provider::subprovider::Subprovider::sdk_data_sources),
+      .resources = Merge(subproviders, &Subprovider::sdk_resources),
+      .data_sources = Merge(subproviders, &Subprovider::sdk_data_sources),
       .configure = [configurer](const Context&,
                                 sdk::ResourceData&) -> std::pair<sdk::Meta, sdk::Diagnostics> {
         auto m = configurer->Configure();

@@ -28,4 +28,12 @@ struct Subprovider {
   SDKTypes sdk_data_sources{};
 };
 
+// One list of every sub-provider's entries, in order: Concat(subs, &Subprovider::framework_resources).
+template <typename T>
+std::vector<T> Concat(const std::vector<Subprovider>& subs, std::vector<T> Subprovider::*list) {
+  std::vector<T> out;
+  for (const Subprovider& s : subs) out.insert(out.end(), (s.*list).begin(), (s.*list).end());
+  return out;
+}
+
 }  // namespace tivrak::provider::subprovider

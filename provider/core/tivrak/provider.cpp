@@ -275,28 +275,16 @@ void Provider::Configure(const Context& ctx, const framework::ProviderConfigureR
   resp->action_data = data;
 }
 
-namespace {
-
-// One list of every sub-provider's entries, in registration order.
-template <typename T>
-std::vector<T> Concat(const Subproviders& subs, std::vector<T> subprovider::Subprovider::*list) {
-  std::vector<T> out;
-  for (const auto& s : subs) out.insert(out.end(), (s.*list).begin(), (s.*list).end());
-  return out;
-}
-
-}  // namespace
-
 std::vector<framework::ResourceFactory> Provider::Resources(const Context&) {
-  return Concat(subproviders_, &subprovider::Subprovider::framework_resources);
+  return subprovider::Concat(subproviders_, &subprovider::Subprovider::framework_resources);
 }
 
 std::vector<framework::DataSourceFactory> Provider::DataSources(const Context&) {
-  return Concat(subproviders_, &subprovider::Subprovider::framework_data_sources);
+  return subprovider::Concat(subproviders_, &subprovider::Subprovider::framework_data_sources);
 }
 
 std::vector<framework::ActionFactory> Provider::Actions(const Context&) {
-  return Concat(subproviders_, &subprovider::Subprovider::framework_actions);
+  return subprovider::Concat(subproviders_, &subprovider::Subprovider::framework_actions);
 }
 
 std::function<std::shared_ptr<Provider>()> NewFrameworkProvider(Subproviders subproviders) {

@@ -85,7 +85,7 @@ std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value&
                               const std::shared_ptr<cache::Cache>& cache, framework::Diagnostics* diags,
                               framework::PrivateState* priv) const {
   hostlog::Args fields;
-  for (const std::string& name : info_->identity) {
+  for (const std::string& name : info_.identity) {
     if (auto text = IdentityText(AttrOrNull(known, name))) {
       fields.emplace_back(name);
       fields.emplace_back(*text);
@@ -93,7 +93,7 @@ std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value&
   }
   auto logger = hostlog::FromContext(ctx);
   if (!fields.empty()) logger = logger->With(fields);
-  logger->Debug(fmt::format("{} {}", WordsOf(step).doing, info_->name));
+  logger->Debug(fmt::format("{} {}", WordsOf(step).doing, info_.name));
   if (!client) {
     diags->AddError("Unconfigured provider", "The provider was not configured before this call.");
     return std::nullopt;
@@ -103,22 +103,22 @@ std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value&
 
 bool Core::Finish(Op& op, Step step, const Status& st) const {
   if (st.ok() && !op.diagnostics().HasError()) {
-    hostlog::FromContext(op.ctx)->Debug(fmt::format("{} {}", info_->name, WordsOf(step).done));
+    hostlog::FromContext(op.ctx)->Debug(fmt::format("{} {}", info_.name, WordsOf(step).done));
     return true;
   }
   if (!st.ok() && !Is(st.error(), ErrReported)) {
-    op.AddAPIError(fmt::format("Unable to {} {}", WordsOf(step).verb, info_->name), st.error());
+    op.AddAPIError(fmt::format("Unable to {} {}", WordsOf(step).verb, info_.name), st.error());
   }
   return false;
 }
 
 bool Core::Gone(const Status& st, framework::State& state, framework::Diagnostics* diags) const {
-  if (st.ok() || !common::gone::Matches(st.error(), info_->gone)) return false;
+  if (st.ok() || !common::gone::Matches(st.error(), info_.gone)) return false;
   std::string id;
-  for (const std::string& name : info_->identity) {
+  for (const std::string& name : info_.identity) {
     if (auto text = IdentityText(AttrOrNull(state.Raw(), name))) id += (id.empty() ? "" : ",") + *text;
   }
-  auto [summary, detail] = common::gone::Warning(info_->name, id);
+  auto [summary, detail] = common::gone::Warning(info_.name, id);
   diags->AddWarning(std::move(summary), std::move(detail));
   state.RemoveResource();
   return true;
@@ -127,12 +127,12 @@ bool Core::Gone(const Status& st, framework::State& state, framework::Diagnostic
 void Core::KeepIdentity(const Op& op, const value::Value& planned, const value::Value& attempted,
                         framework::State& state) const {
   bool created = op.created();
-  for (const std::string& name : info_->identity) {
+  for (const std::string& name : info_.identity) {
     created = created || (!AttrOrNull(planned, name).IsKnown() && IdentityText(AttrOrNull(attempted, name)));
   }
   // Nothing on the platform yet: a state naming configured values only would point at nothing.
   if (!created) return;
-  for (const std::string& name : info_->identity) {
+  for (const std::string& name : info_.identity) {
     value::Value v = AttrOrNull(attempted, name);
     if (IdentityText(v)) (void)state.SetAttribute(framework::AttributePath().Attr(name), v);
   }

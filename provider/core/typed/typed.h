@@ -81,7 +81,7 @@ class Op {
   tfplugin::framework::Diagnostics& diagnostics() { return *diags_; }
   Error AddError(std::string summary, std::string detail = {},
                  std::optional<tfplugin::framework::AttributePath> path = std::nullopt);
-  // "Unable to ..." with the error's text as the detail.
+  // An API call's failure: `summary` ("Unable to ...") with the error's text as the detail.
   Error AddAPIError(std::string summary, const Error& err);
   void AddWarning(std::string summary, std::string detail = {},
                   std::optional<tfplugin::framework::AttributePath> path = std::nullopt);
@@ -129,9 +129,9 @@ enum class Step { kCreate, kRead, kUpdate, kDelete, kImport, kPlan };
 // The shared steps of every typed resource and data source, kept out of the templates.
 class Core {
  public:
-  explicit Core(std::shared_ptr<const Info> info) : info_(std::move(info)) {}
+  explicit Core(Info info) : info_(std::move(info)) {}
 
-  const Info& info() const { return *info_; }
+  const Info& info() const { return info_; }
   // Logs the step and checks that the provider is configured (else one diagnostic and nullopt).
   // `known` (a state or null) gives the identity attributes the context's logger carries.
   std::optional<Op> Start(const Context& ctx, Step step, const tfplugin::value::Value& known,
@@ -149,7 +149,7 @@ class Core {
                     const tfplugin::value::Value& attempted, tfplugin::framework::State& state) const;
 
  private:
-  std::shared_ptr<const Info> info_;
+  Info info_;
 };
 
 }  // namespace detail
@@ -327,16 +327,16 @@ class TypedDataSource final : public Described<meta::DataSource> {
 // The factory the sub-provider lists; every call makes a new instance over the one definition.
 template <typename M>
 tfplugin::framework::ResourceFactory NewResource(ResourceDef<M> def) {
-  auto core = std::make_shared<const detail::Core>(std::make_shared<const detail::Info>(
-      detail::Info{def.type_name, def.name, def.identity, def.gone, def.schema, def.config_validators}));
+  auto core = std::make_shared<const detail::Core>(
+      detail::Info{def.type_name, def.name, def.identity, def.gone, def.schema, def.config_validators});
   auto shared = std::make_shared<const ResourceDef<M>>(std::move(def));
   return [shared, core] { return std::make_unique<detail::TypedResource<M>>(shared, core); };
 }
 
 template <typename M>
 tfplugin::framework::DataSourceFactory NewDataSource(DataSourceDef<M> def) {
-  auto core = std::make_shared<const detail::Core>(std::make_shared<const detail::Info>(
-      detail::Info{def.type_name, def.name, {}, {}, def.schema, def.config_validators}));
+  auto core = std::make_shared<const detail::Core>(
+      detail::Info{def.type_name, def.name, {}, {}, def.schema, def.config_validators});
   auto shared = std::make_shared<const DataSourceDef<M>>(std::move(def));
   return [shared, core] { return std::make_unique<detail::TypedDataSource<M>>(shared, core); };
 }
