@@ -61,7 +61,8 @@ template <typename T>
 class Nested {
  public:
   Nested() = default;  // null
-  Nested(T v) : state_(ValueState::kKnown), v_(std::move(v)) {}  // NOLINT: a known value reads best as `m.x = X{...}`
+  // Implicit, since a known value reads best as `m.contract = ContractModel{...}`.
+  Nested(T v) : state_(ValueState::kKnown), v_(std::move(v)) {}  // NOLINT
   static Nested Null() { return Nested(); }
   static Nested Unknown() {
     Nested n;

@@ -52,7 +52,8 @@ struct ValidateResult {
 using ValidateFunc = std::function<ValidateResult(const Val& v, std::string_view key)>;
 using ValidateDiagFunc = std::function<Diagnostics(const Val& v, const value::AttributePath& path)>;
 // What a schema stores from either kind.
-using Validator = std::function<Diagnostics(const Val& v, const std::string& key, const value::AttributePath& path)>;
+using Validator =
+    std::function<Diagnostics(const Val& v, const std::string& key, const value::AttributePath& path)>;
 
 struct Schema {
   Type type = Type::kInvalid;

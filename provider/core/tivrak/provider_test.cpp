@@ -50,7 +50,9 @@ subprovider::Subprovider Product(const std::string& name, bool action = false) {
   subprovider::Subprovider s{
       .framework_resources = {[name] { return std::make_unique<NamedResource>("tivrak_" + name); }},
       .sdk_resources = {{"tivrak_old_" + name, r}}};
-  if (action) s.framework_actions = {[name] { return std::make_unique<NamedAction>("tivrak_" + name + "_act"); }};
+  if (action) {
+    s.framework_actions = {[name] { return std::make_unique<NamedAction>("tivrak_" + name + "_act"); }};
+  }
   return s;
 }
 
