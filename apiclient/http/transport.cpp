@@ -182,6 +182,8 @@ class Share {
   std::array<std::mutex, kLocks> mu_;
 };
 
+using SteadyClock = std::chrono::steady_clock;
+
 struct Transfer {
   const Request* req = nullptr;
   Reader* body = nullptr;
@@ -191,13 +193,33 @@ struct Transfer {
   std::string body_bytes;
   bool saw_status = false;
   long timeout_ms = 0;  // transfer limit taken from the context's deadline
+  bool head = false;
+  int64_t max_body = 0;
+  bool too_large = false;
+  // The stall watch: the last time a byte moved either way.
+  Duration stall{0};
+  SteadyClock::time_point last_activity;
+  curl_off_t last_dl = 0, last_ul = 0;
+  bool stalled = false;
 };
+
+int64_t DeclaredLength(const Header& h) {
+  const auto* cl = h.Values("Content-Length");
+  if (!cl || cl->empty()) return -1;
+  return std::strtoll(cl->front().c_str(), nullptr, 10);
+}
 
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t len = size * n;
+  t->last_activity = SteadyClock::now();
   std::string_view line(data, len);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.empty() && !t->head && DeclaredLength(t->resp.header) > t->max_body) {
+    // Refused before a byte of it is read.
+    t->too_large = true;
+    return 0;
+  }
   if (line.rfind("HTTP/", 0) == 0) {
     // A new status line (after 1xx answers) starts a fresh header block.
     t->resp.header = Header();
@@ -227,8 +249,18 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
 
 size_t OnWrite(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  t->body_bytes.append(data, size * n);
-  return size * n;
+  const size_t len = size * n;
+  t->last_activity = SteadyClock::now();
+  if (static_cast<int64_t>(t->body_bytes.size() + len) > t->max_body) {
+    t->too_large = true;
+    return 0;
+  }
+  if (t->body_bytes.empty() && t->resp.header.Get("Content-Encoding").empty()) {
+    // One allocation of the announced size instead of doubling through it.
+    if (int64_t declared = DeclaredLength(t->resp.header); declared > 0) t->body_bytes.reserve(static_cast<size_t>(declared));
+  }
+  t->body_bytes.append(data, len);
+  return len;
 }
 
 size_t OnRead(char* buf, size_t size, size_t n, void* user) {
@@ -241,10 +273,19 @@ size_t OnRead(char* buf, size_t size, size_t n, void* user) {
   return *got;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
   auto* t = static_cast<Transfer*>(user);
   if (auto err = t->req->ctx.Err()) {
     t->ctx_error = *err;
+    return 1;
+  }
+  const auto now = SteadyClock::now();
+  if (dlnow != t->last_dl || ulnow != t->last_ul) {
+    t->last_dl = dlnow;
+    t->last_ul = ulnow;
+    t->last_activity = now;
+  } else if (t->stall > Duration::zero() && now - t->last_activity >= t->stall) {
+    t->stalled = true;
     return 1;
   }
   return 0;
@@ -340,6 +381,10 @@ std::string HostPort(const Url& u) {
 Error CurlTransport::MapError(CURL* h, CURLcode code, const Request& req, const Transfer& t, const char* errbuf) {
   if (t.body_error) return TErr(TransportErrorKind::kBody, t.body_error->Message());
   if (t.ctx_error) return *t.ctx_error;
+  if (t.too_large) {
+    return TErr(TransportErrorKind::kTooLarge,
+                fmt::format("response body larger than the limit of {} bytes", t.max_body), static_cast<int>(code));
+  }
   long os_errno = 0;
   curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &os_errno);
   std::string detail = errbuf && *errbuf ? errbuf : curl_easy_strerror(code);
@@ -354,6 +399,9 @@ Error CurlTransport::MapError(CURL* h, CURLcode code, const Request& req, const 
   curl_easy_getinfo(h, CURLINFO_LOCAL_PORT, &local_port);
   std::string conn = local && *local ? fmt::format("tcp {}:{}->{}", local, local_port, remote) : "tcp " + remote;
   const int c = static_cast<int>(code);
+  if (t.stalled) {
+    return TErr(TransportErrorKind::kTimeout, fmt::format("read {}: no data received for {}", conn, FormatDuration(t.stall)), c);
+  }
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return TErr(TransportErrorKind::kDns, fmt::format("dial tcp: lookup {}: no such host", req.url.Hostname()), c);
@@ -437,6 +485,10 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
 
   Transfer t;
   t.req = &req;
+  t.head = req.method == "HEAD";
+  t.max_body = options_.max_body;
+  t.stall = options_.stall_timeout;
+  t.last_activity = SteadyClock::now();
   char errbuf[CURL_ERROR_SIZE] = {0};
   Url target = req.url;
   target.fragment.clear();

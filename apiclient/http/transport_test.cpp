@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "apiclient/http/client.h"
 #include "testing/fakeplatform/fakeplatform.h"
 
@@ -304,6 +306,58 @@ TEST(TransportTest, ContextEndsTheCall) {
   resp = c.Do(*req2);
   ASSERT_FALSE(resp.ok());
   EXPECT_TRUE(Is(resp.error(), ErrCanceled()));
+}
+
+TEST(TransportTest, SilentPeerFailsAtTheStallLimit) {
+  FakePlatform fp(Unsigned());
+  Reply before(200, "");
+  before.stall = Reply::Stall::kBeforeStatus;
+  fp.Expect("GET", "/silent").Reply(before);
+  Reply mid(200, "{\"items\": [");
+  mid.stall = Reply::Stall::kAfterBody;
+  mid.announced_length = 100;
+  fp.Expect("GET", "/half").Reply(mid);
+  TransportOptions o;
+  o.ca_file = FakePlatform::ca_file();
+  o.proxy_from_environment = false;
+  o.stall_timeout = std::chrono::milliseconds(200);
+  Client c(NewTransport(o));
+  for (const char* path : {"/silent", "/half"}) {
+    SCOPED_TRACE(path);
+    Request r = Get(fp.Url(path));
+    auto resp = c.Do(r);
+    ASSERT_FALSE(resp.ok());
+    ASSERT_NE(TransportCause(resp.error()), nullptr) << resp.error();
+    EXPECT_EQ(TransportCause(resp.error())->kind(), TransportErrorKind::kTimeout);
+    EXPECT_NE(resp.error().Message().find(": no data received for 200ms"), std::string::npos) << resp.error();
+  }
+}
+
+TEST(TransportTest, BodyOverTheLimitIsRefused) {
+  FakePlatform fp(Unsigned());
+  // Announced over the limit, and a small gzip answer whose decoded body is over it.
+  fp.Expect("GET", "/announced").Reply(Reply(200, std::string(5000, 'a'), {}, "application/octet-stream"));
+  fp.Expect("GET", "/inflated").Reply(200, std::string(size_t{1} << 20, 'a'));
+  fp.Expect("GET", "/fits").Reply(Reply(200, std::string(1000, 'a'), {}, "application/octet-stream"));
+  TransportOptions o;
+  o.ca_file = FakePlatform::ca_file();
+  o.proxy_from_environment = false;
+  o.max_body = 1000;
+  Client c(NewTransport(o));
+  for (const char* path : {"/announced", "/inflated"}) {
+    SCOPED_TRACE(path);
+    Request r = Get(fp.Url(path));
+    auto resp = c.Do(r);
+    ASSERT_FALSE(resp.ok());
+    ASSERT_NE(TransportCause(resp.error()), nullptr) << resp.error();
+    EXPECT_EQ(TransportCause(resp.error())->kind(), TransportErrorKind::kTooLarge);
+    EXPECT_EQ(resp.error().Message(),
+              fmt::format("Get \"{}\": response body larger than the limit of 1000 bytes", fp.Url(path)));
+  }
+  Request r = Get(fp.Url("/fits"));
+  auto resp = c.Do(r);
+  ASSERT_TRUE(resp.ok()) << resp.error();
+  EXPECT_EQ(ReadAll(*resp->body)->size(), 1000u);
 }
 
 class FailingReader final : public Reader {
