@@ -26,12 +26,14 @@ FakePlatform::Options Unsigned(bool tls = true) {
   return o;
 }
 
-Client TrustingClient() {
+TransportOptions TrustingOptions() {
   TransportOptions o;
   o.ca_file = FakePlatform::ca_file();
   o.proxy_from_environment = false;
-  return Client(NewTransport(o));
+  return o;
 }
+
+Client TrustingClient() { return Client(NewTransport(TrustingOptions())); }
 
 Request Get(const std::string& url) {
   auto r = NewRequest(Context::Background(), "GET", url);
@@ -317,9 +319,7 @@ TEST(TransportTest, SilentPeerFailsAtTheStallLimit) {
   mid.stall = Reply::Stall::kAfterBody;
   mid.announced_length = 100;
   fp.Expect("GET", "/half").Reply(mid);
-  TransportOptions o;
-  o.ca_file = FakePlatform::ca_file();
-  o.proxy_from_environment = false;
+  TransportOptions o = TrustingOptions();
   o.stall_timeout = std::chrono::milliseconds(200);
   Client c(NewTransport(o));
   for (const char* path : {"/silent", "/half"}) {
@@ -339,9 +339,7 @@ TEST(TransportTest, BodyOverTheLimitIsRefused) {
   fp.Expect("GET", "/announced").Reply(Reply(200, std::string(5000, 'a'), {}, "application/octet-stream"));
   fp.Expect("GET", "/inflated").Reply(200, std::string(size_t{1} << 20, 'a'));
   fp.Expect("GET", "/fits").Reply(Reply(200, std::string(1000, 'a'), {}, "application/octet-stream"));
-  TransportOptions o;
-  o.ca_file = FakePlatform::ca_file();
-  o.proxy_from_environment = false;
+  TransportOptions o = TrustingOptions();
   o.max_body = 1000;
   Client c(NewTransport(o));
   for (const char* path : {"/announced", "/inflated"}) {
