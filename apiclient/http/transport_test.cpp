@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include <fmt/format.h>
@@ -34,6 +35,22 @@ TransportOptions TrustingOptions() {
 }
 
 Client TrustingClient() { return Client(NewTransport(TrustingOptions())); }
+
+// A body that is not held in memory, so that the transport reads it as it sends.
+class StreamReader final : public Reader {
+ public:
+  explicit StreamReader(std::string data) : data_(std::move(data)) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    size_t k = std::min(n, data_.size() - pos_);
+    std::copy_n(data_.data() + pos_, k, buf);
+    pos_ += k;
+    return k;
+  }
+
+ private:
+  std::string data_;
+  size_t pos_ = 0;
+};
 
 Request Get(const std::string& url) {
   auto r = NewRequest(Context::Background(), "GET", url);
@@ -85,6 +102,53 @@ TEST(TransportTest, BodylessMethodsAndContentLength) {
     EXPECT_EQ(rec.method, m);
     EXPECT_EQ(rec.Header("Content-Length"), std::string(m) == "PUT" ? "0" : "") << m;
   }
+}
+
+// One pooled handle serves these one after another; none may inherit the method, body, headers or
+// encoding of the request before it.
+TEST(TransportTest, ReusedHandleKeepsNothingOfTheRequestBefore) {
+  FakePlatform fp(Unsigned());
+  fp.Handle("", ".*", [](const auto& r) { return Reply{200, r.method + " " + r.body + " done", {}, "text/plain"}; });
+  Client c = TrustingClient();
+  struct Step {
+    std::string method, body;
+    bool streamed = false;
+    std::string accept_encoding;  // set on the request when not empty
+    std::string want_answer;      // empty: no body expected (HEAD)
+  };
+  const std::vector<Step> steps = {
+      {"HEAD", "", false, "", ""},
+      {"GET", "", false, "", "GET  done"},
+      {"POST", "streamed body", true, "", "POST streamed body done"},
+      {"PUT", "bytes", false, "identity", "PUT bytes done"},
+      {"GET", "", false, "", "GET  done"},
+      {"DELETE", "", false, "", "DELETE  done"},
+      {"POST", "", false, "", "POST  done"},
+      {"GET", "", false, "", "GET  done"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.method + " " + st.body);
+    auto req = NewRequest(Context::Background(), st.method, fp.Url("/seq"));
+    ASSERT_TRUE(req.ok());
+    if (st.streamed) {
+      req->body = std::make_shared<StreamReader>(st.body);
+      req->content_length = static_cast<int64_t>(st.body.size());
+    } else if (!st.body.empty()) {
+      SetBytesBody(*req, st.body);
+    }
+    if (!st.accept_encoding.empty()) req->header.Set("Accept-Encoding", st.accept_encoding);
+    auto resp = c.Do(*req);
+    ASSERT_TRUE(resp.ok()) << resp.error();
+    EXPECT_EQ(*ReadAll(*resp->body), st.want_answer);
+    auto rec = fp.LastRequest();
+    EXPECT_EQ(rec.method, st.method);
+    EXPECT_EQ(rec.body, st.body);
+    EXPECT_EQ(rec.Header("Accept-Encoding"), st.accept_encoding.empty() && st.method != "HEAD" ? "gzip" : st.accept_encoding);
+  }
+  // All on one connection, so on one handle.
+  std::set<int> ports;
+  for (const auto& r : fp.Requests()) ports.insert(r.remote_port);
+  EXPECT_EQ(ports.size(), 1u);
 }
 
 TEST(TransportTest, ConnectionsAreReused) {
