@@ -193,13 +193,52 @@ class Share {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// Answer bytes in one block from malloc. A large block grows by realloc, which moves its pages
+// instead of copying them, so an answer of unknown length (a gzip one) never holds two copies
+// while it grows.
+class Buffer {
+ public:
+  Buffer() = default;
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+  ~Buffer() { std::free(p_); }
+  size_t size() const { return size_; }
+  bool Reserve(size_t n) {
+    if (n <= cap_) return true;
+    char* grown = static_cast<char*>(std::realloc(p_, n));
+    if (!grown) return false;
+    p_ = grown;
+    cap_ = n;
+    return true;
+  }
+  bool Append(const char* data, size_t n) {
+    if (size_ + n > cap_ && !Reserve(std::max(size_ + n, cap_ * 2))) return false;
+    std::memcpy(p_ + size_, data, n);
+    size_ += n;
+    return true;
+  }
+  // A reader that owns the bytes from now on.
+  std::shared_ptr<Reader> TakeReader() {
+    std::shared_ptr<const void> owner(p_, std::free);
+    std::string_view bytes(p_, size_);
+    p_ = nullptr;
+    size_ = cap_ = 0;
+    return std::make_shared<BytesReader>(std::move(owner), bytes);
+  }
+
+ private:
+  char* p_ = nullptr;
+  size_t size_ = 0, cap_ = 0;
+};
+
 struct Transfer {
   const Request* req = nullptr;
   Reader* body = nullptr;
   std::optional<Error> body_error;
   std::optional<Error> ctx_error;
   Response resp;
-  std::string body_bytes;
+  Buffer body_bytes;
+  bool out_of_memory = false;
   bool saw_status = false;
   long timeout_ms = 0;  // transfer limit taken from the context's deadline
   bool head = false;
@@ -263,11 +302,16 @@ size_t OnWrite(char* data, size_t size, size_t n, void* user) {
     t->too_large = true;
     return 0;
   }
-  if (t->body_bytes.empty() && t->resp.header.Get("Content-Encoding").empty()) {
-    // One allocation of the announced size instead of doubling through it.
-    if (int64_t declared = DeclaredLength(t->resp.header); declared > 0) t->body_bytes.reserve(static_cast<size_t>(declared));
+  if (t->body_bytes.size() == 0 && t->resp.header.Get("Content-Encoding").empty()) {
+    // One allocation of the announced size instead of growing through it.
+    if (int64_t declared = DeclaredLength(t->resp.header); declared > 0) {
+      (void)t->body_bytes.Reserve(static_cast<size_t>(declared));
+    }
   }
-  t->body_bytes.append(data, len);
+  if (!t->body_bytes.Append(data, len)) {
+    t->out_of_memory = true;
+    return 0;
+  }
   return len;
 }
 
@@ -433,6 +477,7 @@ std::string HostPort(const Url& u) {
 Error CurlTransport::MapError(CURL* h, CURLcode code, const Request& req, const Transfer& t, const char* errbuf) {
   if (t.body_error) return TErr(TransportErrorKind::kBody, t.body_error->Message());
   if (t.ctx_error) return *t.ctx_error;
+  if (t.out_of_memory) return TErr(TransportErrorKind::kOther, "not enough memory for the response body", static_cast<int>(code));
   if (t.too_large) {
     return TErr(TransportErrorKind::kTooLarge,
                 fmt::format("response body larger than the limit of {} bytes", t.max_body), static_cast<int>(code));
@@ -632,7 +677,7 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
   auto snapshot = std::make_shared<Request>(req);
   snapshot->body = nullptr;
   resp.request = std::move(snapshot);
-  resp.body = std::make_shared<BytesReader>(std::move(t.body_bytes));
+  resp.body = t.body_bytes.TakeReader();
   return resp;
 }
 

@@ -422,6 +422,25 @@ TEST(TransportTest, BodyOverTheLimitIsRefused) {
   EXPECT_EQ(ReadAll(*resp->body)->size(), 1000u);
 }
 
+TEST(TransportTest, LargeAnswersArriveWhole) {
+  FakePlatform fp(Unsigned());
+  std::string big;
+  for (int i = 0; big.size() < (size_t{3} << 20); ++i) big += "{\"n\":" + std::to_string(i) + "},";
+  // Announced and read into one block; gzip, of a length known only at the end.
+  fp.Expect("GET", "/plain").Reply(Reply(200, big, {}, "application/octet-stream"));
+  fp.Expect("GET", "/gzip").Reply(200, big);
+  Client c = TrustingClient();
+  for (const char* path : {"/plain", "/gzip"}) {
+    SCOPED_TRACE(path);
+    Request r = Get(fp.Url(path));
+    auto resp = c.Do(r);
+    ASSERT_TRUE(resp.ok()) << resp.error();
+    EXPECT_EQ(resp->body->Len(), static_cast<int64_t>(big.size()));
+    EXPECT_TRUE(*ReadAll(*resp->body) == big);
+  }
+  EXPECT_EQ(fp.Requests()[1].Header("Accept-Encoding"), "gzip");
+}
+
 class FailingReader final : public Reader {
  public:
   Result<size_t> Read(char* buf, size_t n) override {

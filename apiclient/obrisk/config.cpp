@@ -205,7 +205,10 @@ Result<std::string> ExpandHomeDir(std::string_view path) {
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') return Error::New("$HOME is not defined");
   std::string joined = home;
-  if (path.size() > 1) joined += "/" + std::string(path.substr(1));
+  if (path.size() > 1) {
+    joined += '/';
+    joined += path.substr(1);
+  }
   return CleanPath(joined);
 }
 
