@@ -186,9 +186,8 @@ Result<std::string> DumpResponse(http::Response& resp) {
 
 class SessionImpl final : public Session, public std::enable_shared_from_this<SessionImpl> {
  public:
-  explicit SessionImpl(Settings s) : s_(std::move(s)), secrets_(s_.signer->Secrets()) {
-    log_ = log::WithRedaction(s_.log ? s_.log : log::Default(), secrets_);
-  }
+  explicit SessionImpl(Settings s)
+      : s_(std::move(s)), secrets_(s_.signer->Secrets()), log_(log::WithRedaction(s_.log, secrets_)) {}
 
   std::shared_ptr<http::Client> Client() const override { return s_.client; }
 
