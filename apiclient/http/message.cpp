@@ -7,6 +7,7 @@ namespace tivrak::apiclient::http {
 Result<size_t> BytesReader::Read(char* buf, size_t n) {
   size_t left = bytes_.size() - pos_;
   size_t k = n < left ? n : left;
+  if (k == 0) return k;  // an empty body may have no bytes at all behind it
   std::memcpy(buf, bytes_.data() + pos_, k);
   pos_ += k;
   return k;

@@ -60,6 +60,19 @@ Request Get(const std::string& url) {
 
 const TransportError* TransportCause(const Error& e) { return As<TransportError>(e); }
 
+// A GET of `url` that must fail with a transport error of `kind`; the failure's message.
+std::string FailsWith(const Client& c, const std::string& url, TransportErrorKind kind) {
+  Request r = Get(url);
+  auto resp = c.Do(r);
+  if (resp.ok()) {
+    ADD_FAILURE() << url << " answered " << resp->status_code;
+    return "";
+  }
+  const TransportError* te = TransportCause(resp.error());
+  EXPECT_TRUE(te && te->kind() == kind) << url << ": " << resp.error();
+  return resp.error().Message();
+}
+
 TEST(TransportTest, SendsRequestAndReadsAnswer) {
   FakePlatform fp(Unsigned());
   fp.Expect("POST", "/a b").WithQuery("x=1").Reply(201, R"({"ok":true})", {{"X-Reply", "yes"}});
@@ -387,13 +400,8 @@ TEST(TransportTest, SilentPeerFailsAtTheStallLimit) {
   o.stall_timeout = std::chrono::milliseconds(200);
   Client c(NewTransport(o));
   for (const char* path : {"/silent", "/half"}) {
-    SCOPED_TRACE(path);
-    Request r = Get(fp.Url(path));
-    auto resp = c.Do(r);
-    ASSERT_FALSE(resp.ok());
-    ASSERT_NE(TransportCause(resp.error()), nullptr) << resp.error();
-    EXPECT_EQ(TransportCause(resp.error())->kind(), TransportErrorKind::kTimeout);
-    EXPECT_NE(resp.error().Message().find(": no data received for 200ms"), std::string::npos) << resp.error();
+    std::string message = FailsWith(c, fp.Url(path), TransportErrorKind::kTimeout);
+    EXPECT_NE(message.find(": no data received for 200ms"), std::string::npos) << message;
   }
 }
 
@@ -407,13 +415,7 @@ TEST(TransportTest, BodyOverTheLimitIsRefused) {
   o.max_body = 1000;
   Client c(NewTransport(o));
   for (const char* path : {"/announced", "/inflated"}) {
-    SCOPED_TRACE(path);
-    Request r = Get(fp.Url(path));
-    auto resp = c.Do(r);
-    ASSERT_FALSE(resp.ok());
-    ASSERT_NE(TransportCause(resp.error()), nullptr) << resp.error();
-    EXPECT_EQ(TransportCause(resp.error())->kind(), TransportErrorKind::kTooLarge);
-    EXPECT_EQ(resp.error().Message(),
+    EXPECT_EQ(FailsWith(c, fp.Url(path), TransportErrorKind::kTooLarge),
               fmt::format("Get \"{}\": response body larger than the limit of 1000 bytes", fp.Url(path)));
   }
   Request r = Get(fp.Url("/fits"));
