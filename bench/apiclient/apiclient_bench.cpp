@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
   // figures. The client thread's CPU time tells our work from waiting: the server does the same
   // work for both clients.
   {
-    constexpr int kPairs = 24, kEach = 500;
+    constexpr int kPairs = 40, kEach = 300;
     std::vector<double> e, b, e_cpu, b_cpu, own_cpu, sign_cpu;
     for (int r = 0; r < kPairs; ++r) {
       Cost ec, bc;
