@@ -266,7 +266,7 @@ Rec DecodeProblem(const Client& client, const http::Response& answer, std::strin
     return rec;
   }
   if (Status st = json::Unmarshal(*body, rec); !st.ok()) {
-    AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", st.error().Message());
+    AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", log::Clip(st.error().Message()));
     rec.Title = fmt::format("Failed to unmarshal error body. {} API failed. Check details for more information.", api);
     rec.Detail = errs::UnescapeContent(*body);
   }
