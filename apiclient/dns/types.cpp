@@ -273,8 +273,10 @@ Status GetZonesDNSSecStatusRequest::Validate() const {
 Status CreateBulkZonesRequest::Validate() const {
   if (!BulkZones) return v::ParseValidationErrors({TIVRAK_VALIDATE(BulkZones, v::Required())});
   v::Errors zones;
-  for (size_t i = 0; i < BulkZones->Zones.size(); ++i) zones.Set(std::to_string(i), ValidateZone(BulkZones->Zones[i]));
-  return v::ParseValidationErrors({{"BulkZones", v::Errors{{"Zones", zones.Filter()}}.Filter()}});
+  for (size_t i = 0; i < BulkZones->Zones.size(); ++i) {
+    zones.Set(fmt::format("Zones[{}]", i), ValidateZone(BulkZones->Zones[i]));
+  }
+  return v::ParseValidationErrors({{"BulkZones", zones.Filter()}});
 }
 Status DeleteBulkZonesRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(ZonesList, v::Required())});
