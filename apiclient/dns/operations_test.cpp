@@ -2,8 +2,12 @@
 // that any answer but the accepted one is the API error record itself.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "apiclient/dns/dns.h"
 #include "apiclient/dns/test_records.h"
+#include "apiclient/http/client.h"
+#include "apiclient/session/session.h"
 #include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::dns {
@@ -207,6 +211,66 @@ TEST(DNSTest, AnyOtherStatusIsTheErrorRecordUnwrapped) {
           EXPECT_EQ(rec->Instance, "i-1");
         }
       });
+}
+
+// The words of a failed exchange, by the row's debug line: "<Name> request failed" unless listed.
+std::string TransportText(const std::string& row) {
+  static const std::map<std::string, std::string> kTexts = {
+      {"GetNameServerRecordList", "GetAuthorities request failed"},
+      {"ListGroups", "ListZoneGroups request failed"},
+      {"GetrData", "GetRecordList request failed"},
+      {"GetRecordSets", "GetRecordsets request failed"},
+      {"CreateRecordSets", "CreateRecordsets request failed"},
+      {"UpdateRecordsets", "UpdateRecordsets request failed"},
+      {"ListZones", "listzones request failed"},
+      {"Zone Create", "create zone request failed"},
+      {"Zone Update", "zone update request failed"},
+      {"PostMasterZoneFile", "create PostMasterZoneFile failed"},
+      {"ListTSIGKeys", " ListTsigKeys request failed"},
+      {"GetTSIGKeyZones", "GetTsigKeyZones request failed"},
+      {"GetTSIGKeyAliases", "GetTsigKeyAliases request failed"},
+      {"TSIGKeyBulkUpdate", "TsigKeyBulkUpdate request failed"},
+      {"GetTSIGKey", "GetTsigKey request failed"},
+      {"DeleteTSIGKey", "DeleteTsigKey request failed"},
+      {"UpdateTSIGKey", "UpdateTsigKey request failed"},
+  };
+  auto it = kTexts.find(row);
+  return it == kTexts.end() ? row + " request failed" : it->second;
+}
+
+inline const tivrak::Error kRefused = tivrak::Error::New("connection refused");
+
+class RefusingTransport final : public http::RoundTripper {
+ public:
+  Result<http::Response> RoundTrip(http::Request&) override { return kRefused; }
+};
+
+TEST(DNSTest, AFailedExchangeIsWordedByTheOperationAroundItsCause) {
+  apitest::Platform p({session::WithClient(std::make_shared<http::Client>(std::make_shared<RefusingTransport>()))});
+  auto client = Client(p.session);
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Result<std::string> got = c.call(*client);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message().rfind(TransportText(c.name) + ": ", 0), 0u) << got.error();
+    EXPECT_TRUE(Is(got.error(), kRefused));
+    EXPECT_FALSE(Is(got.error(), *c.sentinel));
+  }
+}
+
+// A success status whose body does not decode fails in the exchange, not as an error record.
+TEST(DNSTest, UndecodableAnswersAreExchangeFailures) {
+  for (const Case& c : Cases()) {
+    if (c.answer.empty() || c.name == "GetMasterZoneFile") continue;  // nothing decoded
+    SCOPED_TRACE(c.name);
+    apitest::Platform p;
+    p.AnswerAll(c.status, "not json");
+    Result<std::string> got = c.call(*Client(p.session));
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message().rfind(TransportText(c.name) + ": ", 0), 0u) << got.error();
+    EXPECT_TRUE(Is(got.error(), session::ErrUnmarshalingOutput));
+    EXPECT_EQ(As<Error>(got.error()), nullptr);
+  }
 }
 
 }  // namespace

@@ -182,6 +182,9 @@ TEST(DNSValidationTest, ZoneBodyKeepsWhatTheTypeUses) {
   primary.MultiProviderDNSSEC = MultiProviderDNSSEC{true, ""};
   ZoneCreate secondary = Zone("secondary");
   secondary.SignAndServe = true;
+  ZoneCreate secondary_keyed = Zone("SECONDARY");
+  secondary_keyed.Masters = {"10.0.0.1"};
+  secondary_keyed.TSIGKey = TSIGKey{"k", "", ""};
   ZoneCreate alias = Zone("ALIAS");
   alias.Target = "t.example.com";
   alias.OutboundZoneTransfer = OutboundZoneTransfer{{"10.0.0.0/8"}, true, {}, std::nullopt};
@@ -198,6 +201,9 @@ TEST(DNSValidationTest, ZoneBodyKeepsWhatTheTypeUses) {
       {"secondary without masters or key sends both as null", secondary,
        R"({"comment":"","contractId":"","endCustomerId":"","masters":null,"signAndServe":true,"tsigKey":null,)"
        R"("type":"secondary","zone":"example.com"})"},
+      {"secondary, a key without algorithm and secret is its name", secondary_keyed,
+       R"({"comment":"","contractId":"","endCustomerId":"","masters":["10.0.0.1"],"signAndServe":false,)"
+       R"("tsigKey":{"name":"k"},"type":"SECONDARY","zone":"example.com"})"},
       {"alias", alias,
        R"({"comment":"","contractId":"","endCustomerId":"e","outboundZoneTransfer":{"ACL":["10.0.0.0/8"],"enabled":true,)"
        R"("notifyTargets":null},"target":"t.example.com","type":"ALIAS","zone":"example.com"})"},
