@@ -279,6 +279,21 @@ TEST(DNSRequestTest, OptionalPartsAreLeftOut) {
   }
 }
 
+// A name of dots is one segment, not a step up the path.
+TEST(DNSRequestTest, DotNamesStayOneSegment) {
+  Platform p;
+  p.AnswerAll(200, "{}");
+  auto client = Client(p.session);
+  (void)client->GetZone(Ctx(), {".."});
+  (void)client->ListRecordSetTypes(Ctx(), {"example.com", "."});
+  (void)client->GetRecord(Ctx(), {"example.com", "..www", "A"});
+  const std::vector<RecordedRequest> r = p.fp.Requests();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].raw_path, "/config-dns/v2/zones/%2E%2E");
+  EXPECT_EQ(r[1].raw_path, "/config-dns/v2/zones/example.com/names/%2E/types");
+  EXPECT_EQ(r[2].raw_path, "/config-dns/v2/zones/example.com/names/..www/types/A");
+}
+
 // ---- debug lines and the RDATA operations ----
 
 TEST(DNSLogTest, RecordWritesShowTheRecord) {

@@ -135,7 +135,7 @@ Result<std::vector<std::string>> Impl::ProcessRdata(const Context& ctx, ProcessR
 
 Result<ParsedRdata> Impl::ParseRData(const Context& ctx, ParseRDataRequest req) {
   internal::Announce(ctx, *this, kParseRData);
-  return ParseRdata(req.RecordType, req.Rdata);
+  return RdataFields(req.RecordType, req.Rdata);
 }
 
 // ---- record sets ----

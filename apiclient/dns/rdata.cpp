@@ -195,7 +195,7 @@ const RdataType* FindRdataType(std::string_view type) {
   return nullptr;
 }
 
-Result<ParsedRdata> ParseRdata(std::string_view type, const std::vector<std::string>& rdata) {
+Result<ParsedRdata> RdataFields(std::string_view type, const std::vector<std::string>& rdata) {
   ParsedRdata out;
   if (rdata.empty()) return out;
   out["target"] = std::vector<std::string>{};

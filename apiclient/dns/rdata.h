@@ -65,7 +65,7 @@ using ParsedRdata = std::map<std::string, RdataValue, std::less<>>;
 // The fields of a record set's texts under their attribute names. No texts give an empty map;
 // otherwise "target" is always present (empty for types read into fields). A text that does not
 // read as its type says (too few parts, a number that is none) is an error, never a made-up value.
-Result<ParsedRdata> ParseRdata(std::string_view type, const std::vector<std::string>& rdata);
+Result<ParsedRdata> RdataFields(std::string_view type, const std::vector<std::string>& rdata);
 
 // The texts as the API's own normal form compares them: LOC measurements with two decimals,
 // AAAA addresses in full; other types unchanged.

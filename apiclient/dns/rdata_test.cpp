@@ -110,7 +110,7 @@ TEST(RdataTest, ParsesEachTypeIntoItsFields) {
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Result<ParsedRdata> got = ParseRdata(c.type, c.rdata);
+    Result<ParsedRdata> got = RdataFields(c.type, c.rdata);
     if (c.fails) {
       ASSERT_FALSE(got.ok()) << Render(*got);
       EXPECT_EQ(got.error().Message(), c.want);
