@@ -24,11 +24,6 @@ using tivrak::testing::fakeplatform::Reply;
 
 Context Ctx() { return Context::Background(); }
 
-template <typename T>
-Status Drop(const Result<T>& r) {
-  return r.ok() ? Ok() : Status(r.error());
-}
-
 const Error* Record(const Status& st) { return st.ok() ? nullptr : st.error().Record<Error>(); }
 
 // ---- the error record ----

@@ -14,11 +14,6 @@ using tivrak::testing::apitest::Platform;
 
 Context Ctx() { return Context::Background(); }
 
-template <typename T>
-Status Drop(const Result<T>& r) {
-  return r.ok() ? Ok() : Status(r.error());
-}
-
 ZoneCreate Zone(std::string type) {
   ZoneCreate z;
   z.Zone = "example.com";
