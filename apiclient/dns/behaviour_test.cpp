@@ -50,9 +50,11 @@ TEST(DNSErrorTest, BodiesThatAreNoProblemKeepTheStatus) {
     EXPECT_EQ(rec->StatusCode, c.status);
     EXPECT_EQ(rec->Type, "");
     EXPECT_EQ(rec->Detail, c.detail);
-    EXPECT_EQ(st.error().Message(),
-              "Title: Failed to unmarshal error body. DNS API failed. Check details for more information.; Type: ; "
-              "Detail: " + c.detail);
+    EXPECT_EQ(
+        st.error().Message(),
+        "Title: Failed to unmarshal error body. DNS API failed. Check details for more information.; Type: ; "
+        "Detail: " +
+            c.detail);
     EXPECT_NE(p.lines.All().find("could not unmarshal API error"), std::string::npos);
   }
 }
@@ -101,14 +103,24 @@ struct Overlap {
 
 TEST(DNSLockTest, WritesOfOneKindNeverOverlapUnlessTheCallerLocks) {
   using Call = std::function<Status(DNS&)>;
-  const Call create_record = [](DNS& c) { return c.CreateRecord(Ctx(), {ARecord(300, {"10.0.0.1"}), "example.com", {}}); };
-  const Call delete_record = [](DNS& c) { return c.DeleteRecord(Ctx(), {"example.com", "www.example.com", "A", {}}); };
-  const Call own_lock = [](DNS& c) { return c.UpdateRecord(Ctx(), {ARecord(300, {"10.0.0.1"}), "example.com", {false}}); };
-  const Call create_sets = [](DNS& c) { return c.CreateRecordSets(Ctx(), {SOASets(), "example.com", {true}}); };
+  const Call create_record = [](DNS& c) {
+    return c.CreateRecord(Ctx(), {ARecord(300, {"10.0.0.1"}), "example.com", {}});
+  };
+  const Call delete_record = [](DNS& c) {
+    return c.DeleteRecord(Ctx(), {"example.com", "www.example.com", "A", {}});
+  };
+  const Call own_lock = [](DNS& c) {
+    return c.UpdateRecord(Ctx(), {ARecord(300, {"10.0.0.1"}), "example.com", {false}});
+  };
+  const Call create_sets = [](DNS& c) {
+    return c.CreateRecordSets(Ctx(), {SOASets(), "example.com", {true}});
+  };
   const Call update_sets = [](DNS& c) { return c.UpdateRecordSets(Ctx(), {SOASets(), "example.com", {}}); };
   const Call create_zone = [](DNS& c) { return c.CreateZone(Ctx(), {PrimaryZone(), {}, {}}); };
   const Call submit = [](DNS& c) { return c.SubmitChangeList(Ctx(), ChangeList("example.com")); };
-  const Call bulk = [](DNS& c) { return Drop(c.CreateBulkZones(Ctx(), {BulkZonesCreate{{PrimaryZone()}}, {}})); };
+  const Call bulk = [](DNS& c) {
+    return Drop(c.CreateBulkZones(Ctx(), {BulkZonesCreate{{PrimaryZone()}}, {}}));
+  };
   const Call read = [](DNS& c) { return Drop(c.GetZone(Ctx(), {"example.com"})); };
   struct C {
     std::string name;
@@ -196,10 +208,12 @@ TEST(DNSZoneTest, ClearingConnectionsClosesOnlyThatOfThePrimaryCreate) {
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[1].Header("Connection"), c.closes > 0 ? "close" : "");
     EXPECT_EQ(r[1].remote_port, r[0].remote_port) << "the create goes over the open connection";
-    EXPECT_EQ(r[2].remote_port != r[1].remote_port, c.closes > 0) << "the next call opens a new one only after a close";
+    EXPECT_EQ(r[2].remote_port != r[1].remote_port, c.closes > 0)
+        << "the next call opens a new one only after a close";
     EXPECT_EQ(transport.closes, 0) << "the shared pool serves other calls";
     int lines = 0;
-    for (const std::string& l : p.lines.Get()) lines += l.find("Clearing Idle Connections") != std::string::npos;
+    for (const std::string& l : p.lines.Get())
+      lines += l.find("Clearing Idle Connections") != std::string::npos;
     EXPECT_EQ(lines, c.closes);
   }
 }
@@ -219,7 +233,9 @@ TEST(DNSZoneTest, ZoneWritesDoNotReadTheirAnswer) {
 
 TEST(DNSZoneTest, ZoneFilesTravelAsZoneFileText) {
   Platform p;
-  p.fp.Handle("", ".*", [](const RecordedRequest& r) { return Reply(r.method == "GET" ? 200 : 204, "x\n\n", {}, "text/dns"); });
+  p.fp.Handle("", ".*", [](const RecordedRequest& r) {
+    return Reply(r.method == "GET" ? 200 : 204, "x\n\n", {}, "text/dns");
+  });
   auto client = Client(p.session);
   Result<std::string> file = client->GetMasterZoneFile(Ctx(), {"example.com"});
   ASSERT_TRUE(file.ok()) << file.error();
@@ -241,23 +257,42 @@ TEST(DNSRequestTest, OptionalPartsAreLeftOut) {
     std::string query, body;
   };
   const std::vector<C> cases = {
-      {"record sets without query", [](DNS& c) { return Drop(c.GetRecordSets(Ctx(), {"example.com", std::nullopt})); },
+      {"record sets without query",
+       [](DNS& c) {
+         return Drop(c.GetRecordSets(Ctx(), {"example.com", std::nullopt}));
+       },
        "", ""},
-      {"record sets with an empty query", [](DNS& c) { return Drop(c.GetRecordSets(Ctx(), {"example.com", RecordSetQueryArgs{}})); },
+      {"record sets with an empty query",
+       [](DNS& c) {
+         return Drop(c.GetRecordSets(Ctx(), {"example.com", RecordSetQueryArgs{}}));
+       },
        "showAll=false", ""},
-      {"zones with an empty request", [](DNS& c) { return Drop(c.ListZones(Ctx(), {})); }, "showAll=false", ""},
+      {"zones with an empty request", [](DNS& c) { return Drop(c.ListZones(Ctx(), {})); }, "showAll=false",
+       ""},
       {"keys without filter", [](DNS& c) { return Drop(c.ListTSIGKeys(Ctx(), {})); }, "", ""},
-      {"keys with group 0", [](DNS& c) { return Drop(c.ListTSIGKeys(Ctx(), {TSIGQueryString{{}, "k", {}, 0}})); },
+      {"keys with group 0",
+       [](DNS& c) {
+         return Drop(c.ListTSIGKeys(Ctx(), {TSIGQueryString{{}, "k", {}, 0}}));
+       },
        "search=k", ""},
       {"groups without a group", [](DNS& c) { return Drop(c.ListGroups(Ctx(), {})); }, "", ""},
-      {"zone without contract and group", [](DNS& c) { return c.CreateZone(Ctx(), {PrimaryZone(), {}, {}}); }, "",
-       kPrimaryZoneBody},
-      {"key update without key sends null", [](DNS& c) { return c.UpdateTSIGKey(Ctx(), {std::nullopt, "example.com"}); },
+      {"zone without contract and group",
+       [](DNS& c) {
+         return c.CreateZone(Ctx(), {PrimaryZone(), {}, {}});
+       },
+       "", kPrimaryZoneBody},
+      {"key update without key sends null",
+       [](DNS& c) {
+         return c.UpdateTSIGKey(Ctx(), {std::nullopt, "example.com"});
+       },
        "", "null"},
       {"bulk delete without the flag, with aliases",
-       [](DNS& c) { return Drop(c.DeleteBulkZones(Ctx(), {ZoneNameListResponse{{"a"}, {"b"}}, std::nullopt})); }, "",
-       R"({"zones":["a"],"aliases":["b"]})"},
-      {"bulk create of no zones", [](DNS& c) {
+       [](DNS& c) {
+         return Drop(c.DeleteBulkZones(Ctx(), {ZoneNameListResponse{{"a"}, {"b"}}, std::nullopt}));
+       },
+       "", R"({"zones":["a"],"aliases":["b"]})"},
+      {"bulk create of no zones",
+       [](DNS& c) {
          return Drop(c.CreateBulkZones(Ctx(), {BulkZonesCreate{json::List<ZoneCreate>::Empty()}, {}}));
        },
        "", R"({"zones":[]})"},

@@ -13,7 +13,9 @@ namespace tivrak::apiclient::dns {
 
 // ---- error record ----
 
-std::string Error::Message() const { return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail); }
+std::string Error::Message() const {
+  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
+}
 
 bool Error::Is(const tivrak::Error& target) const {
   const Error* other = As<Error>(target);
@@ -72,7 +74,8 @@ class Impl final : public DNS, public frame::SessionClient {
 #include "apiclient/dns/operations.def"
 
  private:
-  Status WriteRecord(const Context& ctx, const frame::Op& op, std::string_view verb, const CreateRecordRequest& req);
+  Status WriteRecord(const Context& ctx, const frame::Op& op, std::string_view verb,
+                     const CreateRecordRequest& req);
   Status WriteRecordSets(const Context& ctx, const frame::Op& op, const CreateRecordSetsRequest& req);
   Status WriteZone(const Context& ctx, const frame::Op& op, Call c, const std::optional<ZoneCreate>& zone);
 };
@@ -82,11 +85,13 @@ class Impl final : public DNS, public frame::SessionClient {
 
 // ---- look-ups ----
 
-Result<std::vector<std::string>> Impl::GetNameServerRecordList(const Context& ctx, GetNameServerRecordListRequest req) {
+Result<std::vector<std::string>> Impl::GetNameServerRecordList(const Context& ctx,
+                                                               GetNameServerRecordListRequest req) {
   TIVRAK_RETURN_IF_ERROR(internal::Start(ctx, *this, kGetNameServerRecordList, req.Validate()));
   TIVRAK_ASSIGN_OR_RETURN(GetAuthoritiesResponse answer, GetAuthorities(ctx, req));
   std::vector<std::string> out;
-  for (const Contract& c : answer.Contracts) out.insert(out.end(), c.Authorities.begin(), c.Authorities.end());
+  for (const Contract& c : answer.Contracts)
+    out.insert(out.end(), c.Authorities.begin(), c.Authorities.end());
   return out;
 }
 
@@ -112,8 +117,9 @@ Status Impl::UpdateRecord(const Context& ctx, UpdateRecordRequest req) {
 
 Status Impl::DeleteRecord(const Context& ctx, DeleteRecordRequest req) {
   auto lock = LockUnless(RecordLock(), req.RecLock);
-  return internal::Run<void>(ctx, *this, kDeleteRecord,
-                   Call::For(kBase, req).Path("/zones/{}/names/{}/types/{}", req.Zone, req.Name, req.RecordType));
+  return internal::Run<void>(
+      ctx, *this, kDeleteRecord,
+      Call::For(kBase, req).Path("/zones/{}/names/{}/types/{}", req.Zone, req.Name, req.RecordType));
 }
 
 Result<std::vector<std::string>> Impl::GetRdata(const Context& ctx, GetRdataRequest req) {
@@ -155,7 +161,8 @@ Result<GetRecordSetsResponse> Impl::GetRecordSets(const Context& ctx, GetRecordS
 
 Status Impl::WriteRecordSets(const Context& ctx, const frame::Op& op, const CreateRecordSetsRequest& req) {
   auto lock = LockUnless(RecordSetLock(), req.RecLock);
-  return internal::Run<void>(ctx, *this, op, Call::For(kBase, req).Path("/zones/{}/recordsets", req.Zone).Body(req.RecordSets));
+  return internal::Run<void>(
+      ctx, *this, op, Call::For(kBase, req).Path("/zones/{}/recordsets", req.Zone).Body(req.RecordSets));
 }
 Status Impl::CreateRecordSets(const Context& ctx, CreateRecordSetsRequest req) {
   return WriteRecordSets(ctx, kCreateRecordSets, req);
@@ -168,7 +175,8 @@ Status Impl::UpdateRecordSets(const Context& ctx, UpdateRecordSetsRequest req) {
 
 // The answer's body is not read: a success status is all a zone write reports, and an empty
 // body is a success too.
-Status Impl::WriteZone(const Context& ctx, const frame::Op& op, Call c, const std::optional<ZoneCreate>& zone) {
+Status Impl::WriteZone(const Context& ctx, const frame::Op& op, Call c,
+                       const std::optional<ZoneCreate>& zone) {
   TIVRAK_RETURN_IF_ERROR(internal::Start(ctx, *this, op, c.valid));
   TIVRAK_RETURN_IF_ERROR(ValidateZone(*zone));
   c.body = [z = *zone]() { return ZoneBody(z); };
@@ -183,9 +191,10 @@ Status Impl::CreateZone(const Context& ctx, CreateZoneRequest req) {
                .QueryIfSet("gid", req.ZoneQueryString.Group);
   // Asked to clear connections after a primary zone, only this request's connection is closed:
   // the session's pool serves other calls at the same time.
-  const size_t clears = req.CreateZone && IsPrimary(*req.CreateZone)
-                            ? static_cast<size_t>(std::count(req.ClearConn.begin(), req.ClearConn.end(), true))
-                            : 0;
+  const size_t clears =
+      req.CreateZone && IsPrimary(*req.CreateZone)
+          ? static_cast<size_t>(std::count(req.ClearConn.begin(), req.ClearConn.end(), true))
+          : 0;
   if (clears > 0) c.Header("Connection", "close");
   TIVRAK_RETURN_IF_ERROR(WriteZone(ctx, kCreateZone, std::move(c), req.CreateZone));
   for (size_t i = 0; i < clears; ++i) Log(ctx)->Info("Clearing Idle Connections");
@@ -201,26 +210,28 @@ Status Impl::UpdateZone(const Context& ctx, UpdateZoneRequest req) {
 
 Status Impl::SaveChangeList(const Context& ctx, SaveChangeListRequest req) {
   std::lock_guard<std::mutex> lock(ZoneWriteLock());
-  return internal::Run<void>(ctx, *this, kSaveChangeList, Call::For(kBase, req).Path("/changelists").Query("zone", req.Zone));
+  return internal::Run<void>(ctx, *this, kSaveChangeList,
+                             Call::For(kBase, req).Path("/changelists").Query("zone", req.Zone));
 }
 
 Status Impl::SubmitChangeList(const Context& ctx, SubmitChangeListRequest req) {
   std::lock_guard<std::mutex> lock(ZoneWriteLock());
-  return internal::Run<void>(ctx, *this, kSubmitChangeList, Call::For(kBase, req).Path("/changelists/{}/submit", req.Zone));
+  return internal::Run<void>(ctx, *this, kSubmitChangeList,
+                             Call::For(kBase, req).Path("/changelists/{}/submit", req.Zone));
 }
 
 Result<std::string> Impl::GetMasterZoneFile(const Context& ctx, GetMasterZoneFileRequest req) {
   auto c = Call::For(kBase, req).Path("/zones/{}/zone-file", req.Zone).Header("Accept", "text/dns");
   TIVRAK_RETURN_IF_ERROR(internal::Start(ctx, *this, kGetMasterZoneFile, c.valid));
   std::string file;
-  TIVRAK_RETURN_IF_ERROR(internal::Send(ctx, *this, kGetMasterZoneFile, c, frame::Target{},
-                                        [&file](const http::Response& answer) -> Status {
-                                          if (!answer.body) return Ok();
-                                          Result<std::string> text = http::ReadAll(*answer.body);
-                                          if (!text.ok()) return Errorf("GetMasterZoneFile request failed: {}", text.error());
-                                          file = std::move(*text);
-                                          return Ok();
-                                        }));
+  TIVRAK_RETURN_IF_ERROR(internal::Send(
+      ctx, *this, kGetMasterZoneFile, c, frame::Target{}, [&file](const http::Response& answer) -> Status {
+        if (!answer.body) return Ok();
+        Result<std::string> text = http::ReadAll(*answer.body);
+        if (!text.ok()) return Errorf("GetMasterZoneFile request failed: {}", text.error());
+        file = std::move(*text);
+        return Ok();
+      }));
   return file;
 }
 

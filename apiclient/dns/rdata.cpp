@@ -17,28 +17,36 @@ using K = RdataKind;
 using S = RdataShape;
 
 constexpr RdataField kAFSDB[] = {{"subtype", K::kInt}, {"target"}};
-constexpr RdataField kCERT[] = {
-    {"type_value", K::kCertType, "type_mnemonic"}, {"keytag", K::kInt}, {"algorithm", K::kInt}, {"certificate"}};
-constexpr RdataField kDNSKEY[] = {{"flags", K::kInt}, {"protocol", K::kInt}, {"algorithm", K::kInt}, {"key", K::kRest}};
-constexpr RdataField kDS[] = {{"keytag", K::kInt}, {"algorithm", K::kInt}, {"digest_type", K::kInt}, {"digest", K::kRest}};
+constexpr RdataField kCERT[] = {{"type_value", K::kCertType, "type_mnemonic"},
+                                {"keytag", K::kInt},
+                                {"algorithm", K::kInt},
+                                {"certificate"}};
+constexpr RdataField kDNSKEY[] = {
+    {"flags", K::kInt}, {"protocol", K::kInt}, {"algorithm", K::kInt}, {"key", K::kRest}};
+constexpr RdataField kDS[] = {
+    {"keytag", K::kInt}, {"algorithm", K::kInt}, {"digest_type", K::kInt}, {"digest", K::kRest}};
 constexpr RdataField kHINFO[] = {{"hardware"}, {"software"}};
 constexpr RdataField kService[] = {{"svc_priority", K::kInt}, {"target_name"}, {"svc_params"}};
-constexpr RdataField kNAPTR[] = {{"order", K::kInt}, {"preference", K::kInt}, {"flagsnaptr"},
-                                 {"service"},        {"regexp"},              {"replacement"}};
+constexpr RdataField kNAPTR[] = {{"order", K::kInt}, {"preference", K::kInt}, {"flagsnaptr"}, {"service"},
+                                 {"regexp"},         {"replacement"}};
 // The type bitmaps are a list of types: all of them, not only the first.
-constexpr RdataField kNSEC3[] = {{"algorithm", K::kInt}, {"flags", K::kInt}, {"iterations", K::kInt},
-                                 {"salt"},               {"next_hashed_owner_name"}, {"type_bitmaps", K::kRest}};
-constexpr RdataField kNSEC3PARAM[] = {{"algorithm", K::kInt}, {"flags", K::kInt}, {"iterations", K::kInt}, {"salt"}};
+constexpr RdataField kNSEC3[] = {{"algorithm", K::kInt},     {"flags", K::kInt},
+                                 {"iterations", K::kInt},    {"salt"},
+                                 {"next_hashed_owner_name"}, {"type_bitmaps", K::kRest}};
+constexpr RdataField kNSEC3PARAM[] = {
+    {"algorithm", K::kInt}, {"flags", K::kInt}, {"iterations", K::kInt}, {"salt"}};
 constexpr RdataField kRP[] = {{"mailbox"}, {"txt"}};
-constexpr RdataField kRRSIG[] = {{"type_covered"}, {"algorithm", K::kInt}, {"labels", K::kInt},
-                                 {"original_ttl", K::kInt}, {"expiration"}, {"inception"},
-                                 {"keytag", K::kInt}, {"signer"}, {"signature", K::kRest}};
-constexpr RdataField kSOA[] = {{"name_server"}, {"email_address"}, {"serial", K::kInt}, {"refresh", K::kInt},
-                               {"retry", K::kInt}, {"expiry", K::kInt}, {"nxdomain_ttl", K::kInt}};
+constexpr RdataField kRRSIG[] = {
+    {"type_covered"}, {"algorithm", K::kInt}, {"labels", K::kInt}, {"original_ttl", K::kInt}, {"expiration"},
+    {"inception"},    {"keytag", K::kInt},    {"signer"},          {"signature", K::kRest}};
+constexpr RdataField kSOA[] = {{"name_server"},          {"email_address"},  {"serial", K::kInt},
+                               {"refresh", K::kInt},     {"retry", K::kInt}, {"expiry", K::kInt},
+                               {"nxdomain_ttl", K::kInt}};
 constexpr RdataField kSRV[] = {{"priority", K::kInt}, {"weight", K::kInt}, {"port", K::kInt}, {"target"}};
 constexpr RdataField kSSHFP[] = {{"algorithm", K::kInt}, {"fingerprint_type", K::kInt}, {"fingerprint"}};
 constexpr RdataField kTIVRAKTLC[] = {{"answer_type"}, {"dns_name"}};
-constexpr RdataField kTLSA[] = {{"usage", K::kInt}, {"selector", K::kInt}, {"match_type", K::kInt}, {"certificate"}};
+constexpr RdataField kTLSA[] = {
+    {"usage", K::kInt}, {"selector", K::kInt}, {"match_type", K::kInt}, {"certificate"}};
 
 // In type order.
 constexpr RdataType kTypes[] = {
@@ -71,7 +79,8 @@ Error Invalid(const RdataType& t, std::string_view text, std::string_view why) {
 
 Result<std::vector<std::string>> Parts(const RdataType& t, std::string_view text, size_t min) {
   std::vector<std::string> parts = Split(text, " ");
-  if (parts.size() < min) return Invalid(t, text, fmt::format("{} parts, want at least {}", parts.size(), min));
+  if (parts.size() < min)
+    return Invalid(t, text, fmt::format("{} parts, want at least {}", parts.size(), min));
   return parts;
 }
 
@@ -87,7 +96,8 @@ Status ReadFields(const RdataType& t, std::string_view text, const std::vector<s
   for (size_t i = 0; i < t.fields.size(); ++i) {
     const RdataField& f = t.fields[i];
     if (f.kind == K::kRest) {
-      std::vector<std::string> rest(parts.begin() + static_cast<ptrdiff_t>(std::min(i, parts.size())), parts.end());
+      std::vector<std::string> rest(parts.begin() + static_cast<ptrdiff_t>(std::min(i, parts.size())),
+                                    parts.end());
       out[std::string(f.key)] = Join(rest, " ");
       continue;
     }
@@ -245,7 +255,8 @@ Result<ParsedRdata> RdataFields(std::string_view type, const std::vector<std::st
   return out;
 }
 
-Result<std::vector<std::string>> NormalizeRdata(std::string_view type, const std::vector<std::string>& rdata) {
+Result<std::vector<std::string>> NormalizeRdata(std::string_view type,
+                                                const std::vector<std::string>& rdata) {
   const RdataType* t = FindRdataType(type);
   std::vector<std::string> out;
   out.reserve(rdata.size());
@@ -278,7 +289,8 @@ Result<std::string> FullIPv6(std::string_view address) {
 }
 
 Result<std::string> PadCoordinates(std::string_view loc) {
-  static constexpr std::string_view kMeasures[] = {"altitude", "size", "horizontal precision", "vertical precision"};
+  static constexpr std::string_view kMeasures[] = {"altitude", "size", "horizontal precision",
+                                                   "vertical precision"};
   std::vector<std::string> parts = Split(loc, " ");
   if (parts.size() < 12) {
     return Errorf("{}: LOC {}: {} parts, want at least 12", ErrInvalidRdata, Quote(loc), parts.size());

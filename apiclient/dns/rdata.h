@@ -21,9 +21,9 @@ namespace tivrak::apiclient::dns {
 inline const Error ErrInvalidRdata = Error::New("invalid rdata");
 
 enum class RdataKind {
-  kText,  // the part as written
-  kInt,   // the part as a decimal integer (64 bits)
-  kRest,  // this part and every later one, joined by single blanks; empty when there are none
+  kText,      // the part as written
+  kInt,       // the part as a decimal integer (64 bits)
+  kRest,      // this part and every later one, joined by single blanks; empty when there are none
   kCertType,  // an integer under `key`, else a mnemonic under `alt_key`
 };
 
@@ -35,14 +35,14 @@ struct RdataField {
 
 // How the texts of a record set are read.
 enum class RdataShape {
-  kCopy,      // "target" holds the texts as they are (TXT, SPF and every type without a row)
-  kFields,    // the first text split at every single blank (two blanks give an empty part)
-  kTokens,    // the first text split at unquoted blanks and tabs, quotes and escapes kept
-  kService,   // the first text cut at its first two blanks; the last part keeps its blanks
-  kPerTarget, // every text gives one "target" (its last field); the other fields come from the first
-  kSrv,       // kPerTarget when every text has the same priority, weight and port, else kCopy
-  kFullIPv6,  // "target": every text as a full IPv6 address
-  kLoc,       // "target": every text with its four measurements written with two decimals
+  kCopy,       // "target" holds the texts as they are (TXT, SPF and every type without a row)
+  kFields,     // the first text split at every single blank (two blanks give an empty part)
+  kTokens,     // the first text split at unquoted blanks and tabs, quotes and escapes kept
+  kService,    // the first text cut at its first two blanks; the last part keeps its blanks
+  kPerTarget,  // every text gives one "target" (its last field); the other fields come from the first
+  kSrv,        // kPerTarget when every text has the same priority, weight and port, else kCopy
+  kFullIPv6,   // "target": every text as a full IPv6 address
+  kLoc,        // "target": every text with its four measurements written with two decimals
 };
 
 struct RdataType {

@@ -16,12 +16,14 @@ struct Departure {
 
 // The operations whose words are not formed from their name.
 constexpr Departure kDepartures[] = {
-    {"GetAuthorities", {"GetAuthorities", "failed to create getauthorities request", "GetAuthorities request failed"}},
+    {"GetAuthorities",
+     {"GetAuthorities", "failed to create getauthorities request", "GetAuthorities request failed"}},
     {"ListGroups", {"ListGroups", "failed to list listZoneGroups request", "ListZoneGroups request failed"}},
     {"GetRdata", {"GetrData", "", ""}},
     {"ProcessRdata", {"ProcessrData", "", ""}},
     {"ParseRData", {"ParserData", "", ""}},
-    {"GetRecordSets", {"GetRecordSets", "failed to create GetRecordsets request", "GetRecordsets request failed"}},
+    {"GetRecordSets",
+     {"GetRecordSets", "failed to create GetRecordsets request", "GetRecordsets request failed"}},
     {"CreateRecordSets",
      {"CreateRecordSets", "failed to create CreateRecordsets request", "CreateRecordsets request failed"}},
     {"UpdateRecordSets",
@@ -30,19 +32,24 @@ constexpr Departure kDepartures[] = {
     {"CreateZone", {"Zone Create", "failed to create zone create request", "create zone request failed"}},
     {"UpdateZone", {"Zone Update", "failed to create Get Update request", "zone update request failed"}},
     {"PostMasterZoneFile",
-     {"PostMasterZoneFile", "failed to create PostMasterZoneFile request", "create PostMasterZoneFile failed"}},
+     {"PostMasterZoneFile", "failed to create PostMasterZoneFile request",
+      "create PostMasterZoneFile failed"}},
     {"GetZonesDNSSecStatus",
-     {"GetZonesDNSSecStatus", "failed to create GetZonesDNSSecStatus request", "GetZonesDNSSecStatus request failed",
-      false}},
-    {"ListTSIGKeys", {"ListTSIGKeys", "failed to create ListTsigKeyss request", " ListTsigKeys request failed"}},
-    {"GetTSIGKeyZones", {"GetTSIGKeyZones", "failed to create GetTsigKeyZones request", "GetTsigKeyZones request failed"}},
+     {"GetZonesDNSSecStatus", "failed to create GetZonesDNSSecStatus request",
+      "GetZonesDNSSecStatus request failed", false}},
+    {"ListTSIGKeys",
+     {"ListTSIGKeys", "failed to create ListTsigKeyss request", " ListTsigKeys request failed"}},
+    {"GetTSIGKeyZones",
+     {"GetTSIGKeyZones", "failed to create GetTsigKeyZones request", "GetTsigKeyZones request failed"}},
     {"GetTSIGKeyAliases",
      {"GetTSIGKeyAliases", "failed to create GetTsigKeyAliases request", "GetTsigKeyAliases request failed"}},
     {"UpdateTSIGKeyBulk",
      {"TSIGKeyBulkUpdate", "failed to create TsigKeyBulkUpdate request", "TsigKeyBulkUpdate request failed"}},
     {"GetTSIGKey", {"GetTSIGKey", "failed to create GetTsigKey request", "GetTsigKey request failed"}},
-    {"DeleteTSIGKey", {"DeleteTSIGKey", "failed to create DeleteTsigKey request", "DeleteTsigKey request failed"}},
-    {"UpdateTSIGKey", {"UpdateTSIGKey", "failed to create UpdateTsigKey request", "UpdateTsigKey request failed"}},
+    {"DeleteTSIGKey",
+     {"DeleteTSIGKey", "failed to create DeleteTsigKey request", "DeleteTsigKey request failed"}},
+    {"UpdateTSIGKey",
+     {"UpdateTSIGKey", "failed to create UpdateTsigKey request", "UpdateTsigKey request failed"}},
 };
 
 // A zone or owner name "." or ".." would be removed from the path on the way and address another
@@ -85,7 +92,8 @@ void Announce(const Context& ctx, const frame::Client& client, const frame::Op& 
 Status Check(const frame::Client& client, const frame::Op& op, const Status& valid) {
   if (valid.ok()) return Ok();
   if (!WordsOf(op.name).sentinel_on_invalid) {
-    return frame::Compose({{client.StructValidation(), frame::Arg::kWrap}, ": ", {valid.error(), frame::Arg::kText}});
+    return frame::Compose(
+        {{client.StructValidation(), frame::Arg::kWrap}, ": ", {valid.error(), frame::Arg::kText}});
   }
   return frame::InvalidRequest(op.style, op.sentinel, client.StructValidation(), valid.error());
 }

@@ -32,7 +32,8 @@ Status Send(const Context& ctx, const frame::Client& client, const frame::Op& op
 
 // Start, then Send. Run<void> is for operations without a result record.
 template <typename R>
-frame::Answer<R> Run(const Context& ctx, const frame::Client& client, const frame::Op& op, const frame::Call& call) {
+frame::Answer<R> Run(const Context& ctx, const frame::Client& client, const frame::Op& op,
+                     const frame::Call& call) {
   TIVRAK_RETURN_IF_ERROR(Start(ctx, client, op, call.valid));
   if constexpr (std::is_void_v<R>) {
     return Send(ctx, client, op, call, frame::Target{});
@@ -46,9 +47,9 @@ frame::Answer<R> Run(const Context& ctx, const frame::Client& client, const fram
 }  // namespace tivrak::apiclient::dns::internal
 
 // A table line's body, as TIVRAK_OP_BODY writes it, on the DNS steps.
-#define TIVRAK_DNS_OP_BODY(class_, name_, result_, request_, text_, row_, ...)                          \
-  __VA_OPT__(TIVRAK_OP_SIGNATURE(class_::name_, result_, request_) {                                    \
-    return ::tivrak::apiclient::dns::internal::Run<result_>(                                            \
-        ctx, *this, k##name_,                                                                           \
+#define TIVRAK_DNS_OP_BODY(class_, name_, result_, request_, text_, row_, ...)                     \
+  __VA_OPT__(TIVRAK_OP_SIGNATURE(class_::name_, result_, request_) {                               \
+    return ::tivrak::apiclient::dns::internal::Run<result_>(                                       \
+        ctx, *this, k##name_,                                                                      \
         ::tivrak::apiclient::frame::Call::For(kBase TIVRAK_OP_REQUEST_ARG(request_)).__VA_ARGS__); \
   })

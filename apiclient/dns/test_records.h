@@ -19,7 +19,8 @@ inline RecordBody ARecord(int ttl, std::vector<std::string> targets) {
 }
 
 inline RecordSets SOASets() {
-  return RecordSets{{RecordSet{"example.com", "SOA", 86400, {"a1.example.net. hostmaster.example.com. 1 14400 7200 604800 1200"}}}};
+  return RecordSets{{RecordSet{
+      "example.com", "SOA", 86400, {"a1.example.net. hostmaster.example.com. 1 14400 7200 604800 1200"}}}};
 }
 inline constexpr const char* kSOASetsBody =
     R"({"recordsets":[{"name":"example.com","type":"SOA","ttl":86400,)"
@@ -35,7 +36,8 @@ inline ZoneCreate PrimaryZone() {
   return z;
 }
 inline constexpr const char* kPrimaryZoneBody =
-    R"({"comment":"c","contractId":"ctr-1","endCustomerId":"","signAndServe":false,"type":"primary","zone":"example.com"})";
+    R"({"comment":"c","contractId":"ctr-1","endCustomerId":"","signAndServe":false,"type":"primary",)"
+    R"("zone":"example.com"})";
 
 inline SaveChangeListRequest ChangeList(std::string zone) {
   SaveChangeListRequest r;

@@ -181,7 +181,9 @@ TIVRAK_JSON_DESCRIBE(GetBulkZoneDeleteResultResponse,
 
 // ---- request validation ----
 
-Status ZoneRequest::Validate() const { return v::ParseValidationErrors({TIVRAK_VALIDATE(Zone, v::Required())}); }
+Status ZoneRequest::Validate() const {
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(Zone, v::Required())});
+}
 Status BulkRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(RequestID, v::Required())});
 }
@@ -198,7 +200,8 @@ Status RecordBody::Validate() const {
   }.Filter();
 }
 Status CreateRecordRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(Zone, v::Required()), TIVRAK_VALIDATE(Record, v::Required())});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(Zone, v::Required()), TIVRAK_VALIDATE(Record, v::Required())});
 }
 Status RecordRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(Zone, v::Required()), TIVRAK_VALIDATE(Name, v::Required()),
@@ -206,7 +209,8 @@ Status RecordRequest::Validate() const {
 }
 Status DeleteRecordRequest::Validate() const { return RecordRequest{Zone, Name, RecordType}.Validate(); }
 Status GetRecordListRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(Zone, v::Required()), TIVRAK_VALIDATE(RecordType, v::Required())});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(Zone, v::Required()), TIVRAK_VALIDATE(RecordType, v::Required())});
 }
 
 // The first record set that fails ends the check; its position is not named.
@@ -227,10 +231,12 @@ Status GetRecordSetsRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(Zone, v::Required())});
 }
 Status CreateRecordSetsRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(Zone, v::Required()), TIVRAK_VALIDATE(RecordSets, v::Required())});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(Zone, v::Required()), TIVRAK_VALIDATE(RecordSets, v::Required())});
 }
 Status ListRecordSetTypesRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(Zone, v::Required()), TIVRAK_VALIDATE(RecordName, v::Required())});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(Zone, v::Required()), TIVRAK_VALIDATE(RecordName, v::Required())});
 }
 
 Status TSIGKey::Validate() const {
@@ -317,11 +323,15 @@ Status ValidateZone(const ZoneCreate& z) {
     if (z.Target.empty()) return Error::New("field Target is required for Alias zone type");
     if (!z.Masters.empty()) return Error::New("field Masters is invalid for Alias zone type");
     if (z.SignAndServe) return Error::New("field SignAndServe is invalid for Alias zone type");
-    if (!z.SignAndServeAlgorithm.empty()) return Error::New("filed SignAndServeAlgorithm is invalid for Alias zone type");
+    if (!z.SignAndServeAlgorithm.empty()) {
+      return Error::New("filed SignAndServeAlgorithm is invalid for Alias zone type");
+    }
     return Ok();
   }
   if (!z.Target.empty()) return Error::New(fmt::format("field Target is invalid for {} zone type", t));
-  if (t == "PRIMARY" && !z.Masters.empty()) return Error::New("field Masters is invalid for Primary zone type");
+  if (t == "PRIMARY" && !z.Masters.empty()) {
+    return Error::New("field Masters is invalid for Primary zone type");
+  }
   return Ok();
 }
 

@@ -41,48 +41,85 @@ TEST(DNSValidationTest, InvalidRequestsFailBeforeSending) {
       {"name servers", [](DNS& c) { return Drop(c.GetNameServerRecordList(Ctx(), {})); },
        "get name server record list: struct validation: ContractIDs: cannot be blank"},
       {"record without TTL: 0 is a value, absent is not",
-       [=](DNS& c) { return c.CreateRecord(Ctx(), {no_ttl, "example.com", {}}); },
+       [=](DNS& c) {
+         return c.CreateRecord(Ctx(), {no_ttl, "example.com", {}});
+       },
        "create record: struct validation: Record: {\n\tTTL: is required\n}"},
-      {"record TTL below 0", [](DNS& c) { return c.UpdateRecord(Ctx(), {ARecord(-1, {}), "example.com", {false}}); },
-       "update record: struct validation: Record: {\n\tTTL: must be no less than 0\n\tTarget: cannot be blank\n}"},
+      {"record TTL below 0",
+       [](DNS& c) {
+         return c.UpdateRecord(Ctx(), {ARecord(-1, {}), "example.com", {false}});
+       },
+       "update record: struct validation: Record: {\n\tTTL: must be no less than 0\n\tTarget: cannot be "
+       "blank\n}"},
       {"record absent", [](DNS& c) { return c.CreateRecord(Ctx(), {}); },
        "create record: struct validation: Record: cannot be blank\nZone: cannot be blank"},
-      {"delete", [](DNS& c) { return c.DeleteRecord(Ctx(), {"example.com", "", "", {}}); },
+      {"delete",
+       [](DNS& c) {
+         return c.DeleteRecord(Ctx(), {"example.com", "", "", {}});
+       },
        "delete record: struct validation: Name: cannot be blank\nRecordType: cannot be blank"},
-      {"rdata shares the record list's sentinel", [](DNS& c) { return Drop(c.GetRdata(Ctx(), {"example.com", "www", ""})); },
+      {"rdata shares the record list's sentinel",
+       [](DNS& c) {
+         return Drop(c.GetRdata(Ctx(), {"example.com", "www", ""}));
+       },
        "get record list: struct validation: RecordType: cannot be blank"},
       {"record sets, empty list",
-       [](DNS& c) { return c.CreateRecordSets(Ctx(), {RecordSets{json::List<RecordSet>::Empty()}, "example.com", {}}); },
+       [](DNS& c) {
+         return c.CreateRecordSets(Ctx(), {RecordSets{json::List<RecordSet>::Empty()}, "example.com", {}});
+       },
        "create record sets: struct validation: RecordSets: request initiated with empty recordsets list"},
       {"record sets, the first failing set only",
-       [=](DNS& c) { return c.CreateRecordSets(Ctx(), {second_bad, "example.com", {}}); },
+       [=](DNS& c) {
+         return c.CreateRecordSets(Ctx(), {second_bad, "example.com", {}});
+       },
        "create record sets: struct validation: RecordSets: {\n\tTTL: cannot be blank\n}"},
       {"record sets absent", [](DNS& c) { return c.UpdateRecordSets(Ctx(), {}); },
        "update record sets: struct validation: RecordSets: cannot be blank\nZone: cannot be blank"},
-      {"record set types", [](DNS& c) { return Drop(c.ListRecordSetTypes(Ctx(), {"example.com", ""})); },
+      {"record set types",
+       [](DNS& c) {
+         return Drop(c.ListRecordSetTypes(Ctx(), {"example.com", ""}));
+       },
        "list record set types: struct validation: RecordName: cannot be blank"},
-      {"zone", [](DNS& c) { return Drop(c.GetZone(Ctx(), {""})); }, "get zone: struct validation: Zone: cannot be blank"},
+      {"zone", [](DNS& c) { return Drop(c.GetZone(Ctx(), {""})); },
+       "get zone: struct validation: Zone: cannot be blank"},
       {"zone absent", [](DNS& c) { return c.CreateZone(Ctx(), {}); },
        "create zone: struct validation: CreateZone: cannot be blank"},
       {"change list", [](DNS& c) { return c.SubmitChangeList(Ctx(), {}); },
        "submit change list: struct validation: Zone: cannot be blank"},
-      {"zone file", [](DNS& c) { return c.PostMasterZoneFile(Ctx(), {"", "x"}); },
+      {"zone file",
+       [](DNS& c) {
+         return c.PostMasterZoneFile(Ctx(), {"", "x"});
+       },
        "post master zone file: struct validation: Zone: cannot be blank"},
       {"DNSSEC status has no sentinel", [](DNS& c) { return Drop(c.GetZonesDNSSecStatus(Ctx(), {})); },
        "struct validation: Zones: cannot be blank"},
       {"key absent", [](DNS& c) { return Drop(c.GetTSIGKeyZones(Ctx(), {})); },
        "list zones using tsig key: struct validation: TsigKey: cannot be blank"},
-      {"key without secret", [](DNS& c) { return Drop(c.GetTSIGKeyZones(Ctx(), {TSIGKey{"k", "hmac-sha256", ""}})); },
+      {"key without secret",
+       [](DNS& c) {
+         return Drop(c.GetTSIGKeyZones(Ctx(), {TSIGKey{"k", "hmac-sha256", ""}}));
+       },
        "list zones using tsig key: struct validation: TsigKey: {\n\tSecret: cannot be blank\n}"},
-      {"key update", [](DNS& c) { return c.UpdateTSIGKey(Ctx(), {TSIGKey{"k", "", ""}, ""}); },
-       "updated tsig key: struct validation: TsigKey: {\n\tAlgorithm: cannot be blank\n\tSecret: cannot be blank\n}\n"
+      {"key update",
+       [](DNS& c) {
+         return c.UpdateTSIGKey(Ctx(), {TSIGKey{"k", "", ""}, ""});
+       },
+       "updated tsig key: struct validation: TsigKey: {\n\tAlgorithm: cannot be blank\n\tSecret: cannot be "
+       "blank\n}\n"
        "Zone: cannot be blank"},
-      {"bulk key without zones", [](DNS& c) { return c.UpdateTSIGKeyBulk(Ctx(), {TSIGKeyBulkPost{Key(), {}}}); },
+      {"bulk key without zones",
+       [](DNS& c) {
+         return c.UpdateTSIGKeyBulk(Ctx(), {TSIGKeyBulkPost{Key(), {}}});
+       },
        "update tsig key for multiple zones: struct validation: TSIGKeyBulk: {\n\tZones: cannot be blank\n}"},
       {"bulk create absent", [](DNS& c) { return Drop(c.CreateBulkZones(Ctx(), {})); },
        "create bulk zones: struct validation: BulkZones: cannot be blank"},
-      {"bulk create holds each zone to the zone rules", [=](DNS& c) { return Drop(c.CreateBulkZones(Ctx(), {bulk, {}})); },
-       "create bulk zones: struct validation: BulkZones: {\n\tZones[1]: field Masters is invalid for Alias zone type\n}"},
+      {"bulk create holds each zone to the zone rules",
+       [=](DNS& c) {
+         return Drop(c.CreateBulkZones(Ctx(), {bulk, {}}));
+       },
+       "create bulk zones: struct validation: BulkZones: {\n\tZones[1]: field Masters is invalid for Alias "
+       "zone type\n}"},
       {"bulk delete absent", [](DNS& c) { return Drop(c.DeleteBulkZones(Ctx(), {})); },
        "delete bulk zones: struct validation: ZonesList: cannot be blank"},
       {"bulk status", [](DNS& c) { return Drop(c.GetBulkZoneDeleteStatus(Ctx(), {""})); },
@@ -108,7 +145,8 @@ TEST(DNSValidationTest, ZoneRulesFirstFailureDecides) {
     std::string want;  // empty: valid
   };
   const std::vector<C> cases = {
-      {"no name whatever the type", [](ZoneCreate& z) { z.Zone.clear(); }, "nonsense", "field Zone name is required"},
+      {"no name whatever the type", [](ZoneCreate& z) { z.Zone.clear(); }, "nonsense",
+       "field Zone name is required"},
       {"empty type", [](ZoneCreate&) {}, "", "invalid zone type"},
       {"unknown type", [](ZoneCreate&) {}, "MASTER", "invalid zone type"},
       {"lower case passes", [](ZoneCreate&) {}, "primary", ""},
@@ -162,7 +200,8 @@ TEST(DNSValidationTest, ZoneRulesFirstFailureDecides) {
 TEST(DNSValidationTest, ZoneWritesReturnTheZoneRuleUnwrapped) {
   Platform p;
   auto client = Client(p.session);
-  for (Status st : {client->CreateZone(Ctx(), {Zone("MASTER"), {}, {true}}), client->UpdateZone(Ctx(), {Zone("")})}) {
+  for (Status st :
+       {client->CreateZone(Ctx(), {Zone("MASTER"), {}, {true}}), client->UpdateZone(Ctx(), {Zone("")})}) {
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().Message(), "invalid zone type");
     EXPECT_FALSE(Is(st.error(), ErrStructValidation));
