@@ -1,7 +1,7 @@
 // RDATA of the record types the platform serves, as tables: how each type's presentation text
 // is read and under which attribute names its fields are kept. The parser here reads RDATA that
-// the API returns; the record resource builds RDATA from the same field lists (same names, same
-// order), so the two never drift apart.
+// the API returns; a builder of RDATA (the record resource's) takes the same field lists, names
+// and order, so that reading and writing never drift apart.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +54,8 @@ struct RdataType {
   size_t min_parts = 0;
 };
 
-// The rows, and the row of one type (exact case); nullptr for a type whose texts are copied.
+// The rows, and the row of one type (exact case); nullptr for a type without one, whose texts are
+// copied.
 std::span<const RdataType> RdataTypes();
 const RdataType* FindRdataType(std::string_view type);
 
