@@ -17,51 +17,63 @@ namespace v = tivrak::validation;
 Status ActivationNetwork::Validate() const { return v::Apply(*this, v::In({kStaging, kProduction})); }
 
 Status GetClientListsRequest::Validate() const {
-  auto known = [this]() -> Status {
+  auto types_known = [this]() -> Status {
     for (const ClientListType& t : Type) {
-      if (t.empty() || std::find(kClientListTypes.begin(), kClientListTypes.end(), t) != kClientListTypes.end()) continue;
+      const bool known =
+          t.empty() || std::find(kClientListTypes.begin(), kClientListTypes.end(), t) != kClientListTypes.end();
+      if (known) continue;
       std::string all;
       for (const ClientListType& k : kClientListTypes) all += (all.empty() ? "" : " ") + k.value;
       return tivrak::Error::New(fmt::format("Invalid 'type' value(s) provided. Valid values are: [{}]", all));
     }
     return Ok();
   };
-  return v::ParseValidationErrors({{"Type", v::Validate(Type, v::By(known))}});
+  return v::ParseValidationErrors({{"Type", v::Validate(Type, v::By(types_known))}});
 }
 Status GetClientListRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(ListID, v::Required())});
 }
-Status ListRequest::Validate() const { return v::ParseValidationErrors({TIVRAK_VALIDATE(ListID, v::Required())}); }
+Status ListRequest::Validate() const {
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(ListID, v::Required())});
+}
 Status UpdateClientListItemsRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(ListID, v::Required())});
 }
 Status UpdateClientListRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(ListID, v::Required()), TIVRAK_VALIDATE(Name, v::Required())});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(ListID, v::Required()), TIVRAK_VALIDATE(Name, v::Required())});
 }
 Status CreateClientListRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(Name, v::Required()), TIVRAK_VALIDATE(Type, v::Required())});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(Name, v::Required()), TIVRAK_VALIDATE(Type, v::Required())});
 }
 Status TranslateUsernamesRequest::Validate() const {
   const std::vector<std::string>& names = *this;
-  return v::ParseValidationErrors({{"TranslateUsernamesRequest", v::Validate(names, v::Required(), v::Length(1, 0))}});
+  return v::ParseValidationErrors(
+      {{"TranslateUsernamesRequest", v::Validate(names, v::Required(), v::Length(1, 0))}});
 }
 Status GetActivationRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(ActivationID, v::Required())});
 }
 Status GetActivationStatusRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(ListID, v::Required()), TIVRAK_VALIDATE(Network, v::Required())});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(ListID, v::Required()), TIVRAK_VALIDATE(Network, v::Required())});
 }
 Status CreateActivationRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(ListID, v::Required()), TIVRAK_VALIDATE(Network, v::Required())});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(ListID, v::Required()), TIVRAK_VALIDATE(Network, v::Required())});
 }
 
 // ---- error record ----
 
-std::string Error::Message() const { return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail); }
+std::string Error::Message() const {
+  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
+}
 
 bool Error::Is(const tivrak::Error& target) const {
   const Error* other = As<Error>(target);
-  return other != nullptr && (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));
+  return other != nullptr &&
+         (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));
 }
 
 // ---- client ----
@@ -75,7 +87,7 @@ constexpr frame::ErrorStyle kStyle = frame::kOlder;
 #include "apiclient/clientlists/operations.def"
 
 // The frame's override expansion, with the debug line taken from the text column.
-#define CLIENTLISTS_OP_OVERRIDE(name_, result_, request_, text_, row_, ...)                                     \
+#define CLIENTLISTS_OP_OVERRIDE(name_, result_, request_, text_, row_, ...)                                 \
   static constexpr frame::Op k##name_ = frame::Op::Of(text_, Err##name_, ::tivrak::apiclient::frame::row_); \
   TIVRAK_OP_SIGNATURE(name_, result_, request_) override;
 

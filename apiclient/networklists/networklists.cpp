@@ -12,27 +12,38 @@ namespace v = tivrak::validation;
 
 // ---- validation: the rules' own one-line text ----
 
-Status GetNetworkListRequest::Validate() const { return v::Errors{TIVRAK_VALIDATE(UniqueID, v::Required())}.Filter(); }
-Status CreateNetworkListRequest::Validate() const { return v::Errors{TIVRAK_VALIDATE(Name, v::Required())}.Filter(); }
-Status UpdateNetworkListRequest::Validate() const { return v::Errors{TIVRAK_VALIDATE(Name, v::Required())}.Filter(); }
+Status GetNetworkListRequest::Validate() const {
+  return v::Errors{TIVRAK_VALIDATE(UniqueID, v::Required())}.Filter();
+}
+Status CreateNetworkListRequest::Validate() const {
+  return v::Errors{TIVRAK_VALIDATE(Name, v::Required())}.Filter();
+}
+Status UpdateNetworkListRequest::Validate() const {
+  return v::Errors{TIVRAK_VALIDATE(Name, v::Required())}.Filter();
+}
 Status GetNetworkListDescriptionRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(UniqueID, v::Required())}.Filter();
 }
 Status UpdateNetworkListDescriptionRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(UniqueID, v::Required())}.Filter();
 }
-Status GetActivationsRequest::Validate() const { return v::Errors{TIVRAK_VALIDATE(UniqueID, v::Required())}.Filter(); }
+Status GetActivationsRequest::Validate() const {
+  return v::Errors{TIVRAK_VALIDATE(UniqueID, v::Required())}.Filter();
+}
 Status GetActivationRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(ActivationID, v::Required())}.Filter();
 }
 
 // ---- error record ----
 
-std::string Error::Message() const { return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail); }
+std::string Error::Message() const {
+  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
+}
 
 bool Error::Is(const tivrak::Error& target) const {
   const Error* other = As<Error>(target);
-  return other != nullptr && (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));
+  return other != nullptr &&
+         (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));
 }
 
 // ---- client ----
@@ -50,13 +61,16 @@ class Impl final : public NetworkList, public frame::SessionClient {
   using SessionClient::SessionClient;
   static constexpr std::string_view kBase = "/network-list/v2";
   // The status read that follows an activation request.
-  static constexpr frame::Op kActivationStatus = frame::Op::Of(
-      "CreateActivations", ErrCreateActivations,
-      frame::Get(200, kStyle).Named("failed to get activation request", "get activation request failed").Quiet());
+  static constexpr frame::Op kActivationStatus =
+      frame::Op::Of("CreateActivations", ErrCreateActivations,
+                    frame::Get(200, kStyle)
+                        .Named("failed to get activation request", "get activation request failed")
+                        .Quiet());
 
   const tivrak::Error& StructValidation() const override { return ErrStructValidation; }
   tivrak::Error DecodeError(const http::Response& answer) const override {
-    return tivrak::Error::FromRecord(frame::DecodeProblem(*this, answer, "Network Lists", &Error::StatusCode));
+    return tivrak::Error::FromRecord(
+        frame::DecodeProblem(*this, answer, "Network Lists", &Error::StatusCode));
   }
 
 #define TIVRAK_OP TIVRAK_OP_OVERRIDE
@@ -68,14 +82,17 @@ class Impl final : public NetworkList, public frame::SessionClient {
 
 Result<CreateActivationsResponse> Impl::CreateActivations(const Context& ctx, CreateActivationsRequest req) {
   const std::string id = req.UniqueID, network = req.Network;
-  TIVRAK_ASSIGN_OR_RETURN(
-      CreateActivationsResponse requested,
-      frame::Run<CreateActivationsResponse>(
-          ctx, *this, kCreateActivations,
-          frame::Call::For(kBase).Path("/network-lists/{}/environments/{}/activate", id, network).Body(std::move(req))));
+  TIVRAK_ASSIGN_OR_RETURN(CreateActivationsResponse requested,
+                          frame::Run<CreateActivationsResponse>(
+                              ctx, *this, kCreateActivations,
+                              frame::Call::For(kBase)
+                                  .Path("/network-lists/{}/environments/{}/activate", id, network)
+                                  .Body(std::move(req))));
   Result<CreateActivationsResponse> status = frame::Run<CreateActivationsResponse>(
-      ctx, *this, kActivationStatus, frame::Call::For(kBase).Path("/network-lists/{}/environments/{}/status", id, network));
-  if (!status.ok()) return tivrak::Error::FromRecord(ActivationRequested(requested.ActivationID, status.error()));
+      ctx, *this, kActivationStatus,
+      frame::Call::For(kBase).Path("/network-lists/{}/environments/{}/status", id, network));
+  if (!status.ok())
+    return tivrak::Error::FromRecord(ActivationRequested(requested.ActivationID, status.error()));
   return status;
 }
 

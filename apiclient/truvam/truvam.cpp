@@ -18,7 +18,8 @@ std::string Error::Message() const {
 
 bool Error::Is(const tivrak::Error& target) const {
   const Error* other = As<Error>(target);
-  return other != nullptr && (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));
+  return other != nullptr &&
+         (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));
 }
 
 std::string_view IdOf(const Object& entry, std::string_view key) {
