@@ -2,6 +2,7 @@
 // survive a round trip through Terraform unchanged (large integers stay exact).
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "tfplugin/value/codec.h"
 #include "tfplugin/value/codec_internal.h"
@@ -28,7 +29,9 @@ enum RefinementKey : int64_t {
 
 class Reader {
  public:
-  Reader(std::string_view in, PathStack& path) : in_(in), path_(path) {}
+  using TypeCache = std::unordered_map<std::string_view, Type>;
+
+  Reader(std::string_view in, PathStack& path, TypeCache& types) : in_(in), path_(path), types_(&types) {}
 
   size_t remaining() const { return in_.size() - pos_; }
 
@@ -64,12 +67,12 @@ class Reader {
         elems.reserve(n);
         for (size_t i = 0; i < n; ++i) {
           // Set elements have no path step of their own.
-          if (list) path_.push_back(PathStep{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
+          if (list) path_.push_back(internal::PathFrame{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(type.Element(), depth + 1));
           if (list) path_.pop_back();
           elems.push_back(std::move(e));
         }
-        TIVRAK_RETURN_IF_ERROR(CheckElements(type.Element(), elems));
+        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), elems));
         return internal::CollectionOf(type, std::move(elems));
       }
       case TypeKind::kTuple: {
@@ -79,7 +82,7 @@ class Reader {
         std::vector<Value> elems;
         elems.reserve(n);
         for (size_t i = 0; i < n; ++i) {
-          path_.push_back(PathStep{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
+          path_.push_back(internal::PathFrame{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(etys[i], depth + 1));
           path_.pop_back();
           elems.push_back(std::move(e));
@@ -91,14 +94,12 @@ class Reader {
         std::map<std::string, Value> elems;
         for (size_t i = 0; i < n; ++i) {
           TIVRAK_ASSIGN_OR_RETURN(std::string_view k, ReadStr("map keys must be strings"));
-          path_.push_back(PathStep{PathStep::Kind::kStringKey, std::string(k), 0});
+          path_.push_back(internal::PathFrame{PathStep::Kind::kStringKey, k, 0});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(type.Element(), depth + 1));
           path_.pop_back();
           elems.insert_or_assign(std::string(k), std::move(e));
         }
-        std::vector<const Value*> vals;
-        for (const auto& [k, e] : elems) vals.push_back(&e);
-        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), vals));
+        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), elems));
         return internal::MapOf(type, std::move(elems));
       }
       case TypeKind::kObject: {
@@ -108,18 +109,27 @@ class Reader {
           return Fail(fmt::format("an object with {} attributes is required ({} given)", atys.size(), n));
         }
         std::map<std::string, Value> attrs;
+        // Terraform writes attributes in name order: the next one is tried before a search, and
+        // while the order holds each goes in at the end of the map without a search either.
+        auto next = atys.begin();
+        bool in_order = true;
         for (size_t i = 0; i < n; ++i) {
           TIVRAK_ASSIGN_OR_RETURN(std::string_view k, ReadStr("object attribute names must be strings"));
-          auto it = atys.find(std::string(k));
+          auto it = next != atys.end() && next->first == k ? next : atys.find(std::string(k));
           if (it == atys.end()) return Fail("unsupported attribute " + internal::Quote(k));
-          path_.push_back(PathStep{PathStep::Kind::kAttribute, it->first, 0});
+          in_order = in_order && it == next;
+          next = std::next(it);
+          path_.push_back(internal::PathFrame{PathStep::Kind::kAttribute, it->first, 0});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(it->second, depth + 1));
           path_.pop_back();
-          if (!attrs.try_emplace(it->first, std::move(e)).second) {
+          if (in_order) {
+            attrs.emplace_hint(attrs.end(), it->first, std::move(e));
+          } else if (!attrs.try_emplace(it->first, std::move(e)).second) {
             return Fail("duplicate attribute " + internal::Quote(k));
           }
         }
-        return Value::Object(type, std::move(attrs));
+        // n attributes, all of the type's and none twice: exactly the type's names.
+        return internal::ObjectOfType(type, std::move(attrs));
       }
     }
     return Fail("unsupported type");
@@ -160,12 +170,6 @@ class Reader {
   Error Fail(std::string message) const { return internal::DecodeFailure(path_, std::move(message)); }
 
  private:
-  Status CheckElements(const Type& declared, const std::vector<Value>& elems) const {
-    std::vector<const Value*> vals;
-    for (const Value& e : elems) vals.push_back(&e);
-    return internal::CheckElementTypes(path_, declared, vals);
-  }
-
   static bool IsExt(uint8_t c) { return (c >= 0xd4 && c <= 0xd8) || (c >= 0xc7 && c <= 0xc9); }
 
   Result<uint8_t> Peek() const {
@@ -334,7 +338,7 @@ class Reader {
     if (len > kMaxRefinementBytes) return Fail("oversize unknown value refinement");
     // A dynamic-typed unknown has nothing to refine; its payload is ignored.
     if (type.IsDynamic()) return Value::Unknown(type);
-    Reader sub(payload, path_);
+    Reader sub(payload, path_, *types_);
     TIVRAK_RETURN_IF_ERROR(sub.CheckRefinements(type));
     // Refinements only narrow what the value may become; we carry it as a plain unknown.
     return Value::Unknown(type);
@@ -394,14 +398,21 @@ class Reader {
     TIVRAK_ASSIGN_OR_RETURN(size_t n, ReadArrayLen("a dynamic value must be [type, value]"));
     if (n != 2) return Fail("a dynamic value must be [type, value]");
     TIVRAK_ASSIGN_OR_RETURN(std::string_view tj, ReadStr("the type of a dynamic value must be JSON bytes"));
-    auto t = Type::FromJSON(tj);
-    if (!t.ok()) return Fail("invalid type of dynamic value: " + t.error().Message());
-    return Decode(*t, depth + 1);
+    // A large value repeats the same few type texts: each is parsed once per decode, and values
+    // of one text share one type.
+    auto cached = types_->find(tj);
+    if (cached == types_->end()) {
+      auto t = Type::FromJSON(tj);
+      if (!t.ok()) return Fail("invalid type of dynamic value: " + t.error().Message());
+      cached = types_->emplace(tj, t->WithoutOptionalAttributes()).first;
+    }
+    return Decode(cached->second, depth + 1);
   }
 
   std::string_view in_;
   size_t pos_ = 0;
   PathStack& path_;
+  TypeCache* types_;
 };
 
 // ---- encoding ----
@@ -591,7 +602,8 @@ class Writer {
 
 Result<Value> DecodeMsgpack(std::string_view bytes, const Type& type) {
   PathStack path;
-  Reader r(bytes, path);
+  Reader::TypeCache types;
+  Reader r(bytes, path, types);
   // Trailing bytes are ignored, as Terraform's reader does.
   return r.Decode(type.WithoutOptionalAttributes(), 0);
 }

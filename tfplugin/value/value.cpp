@@ -1,6 +1,7 @@
 #include "tfplugin/value/value.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <numeric>
 #include <ostream>
@@ -23,7 +24,8 @@ struct Value::Node {
   State state = State::kNull;
   bool wholly_known = false;
   std::variant<std::monostate, std::string, Number, bool, ElemVec, AttrMap> data;
-  std::vector<uint32_t> order;  // sets: element indexes in CompareValues order
+  // Sets: element indexes in CompareValues order; empty when that is the given order.
+  std::vector<uint32_t> order;
 };
 
 struct ValueAccess {
@@ -79,6 +81,15 @@ Type ElementTypeOf(const Type& declared, std::vector<Value>& elems) {
   return declared;
 }
 
+// Whether a set's elements are already in CompareValues order with no wholly known duplicates.
+bool SortedWithoutDuplicates(const ElemVec& e) {
+  for (size_t k = 1; k < e.size(); ++k) {
+    int c = internal::CompareValues(e[k - 1], e[k]);
+    if (c > 0 || (c == 0 && e[k].IsWhollyKnown())) return false;
+  }
+  return true;
+}
+
 template <typename T>
 const T& Empty() {
   static const T t{};
@@ -89,8 +100,35 @@ const T& Empty() {
 
 Value::Value() = default;
 
-Value Value::Null(Type type) { return MakeValue(type.WithoutOptionalAttributes(), State::kNull); }
-Value Value::Unknown(Type type) { return MakeValue(type.WithoutOptionalAttributes(), State::kUnknown); }
+namespace {
+
+// Primitive and dynamic types have one node each, so their nulls and unknowns can be shared:
+// most attributes of a large plan are one of these.
+Value NullOrUnknown(Type type, State state) {
+  static const auto shared = [] {
+    std::array<std::array<Value, 2>, 4> v;
+    const Type types[] = {Type::String(), Type::Number(), Type::Bool(), Type::Dynamic()};
+    for (size_t i = 0; i < 4; ++i) {
+      v[i][0] = MakeValue(types[i], State::kNull);
+      v[i][1] = MakeValue(types[i], State::kUnknown);
+    }
+    return v;
+  }();
+  size_t slot;
+  switch (type.kind()) {
+    case TypeKind::kString: slot = 0; break;
+    case TypeKind::kNumber: slot = 1; break;
+    case TypeKind::kBool: slot = 2; break;
+    case TypeKind::kDynamic: slot = 3; break;
+    default: return MakeValue(type.WithoutOptionalAttributes(), state);
+  }
+  return shared[slot][state == State::kNull ? 0 : 1];
+}
+
+}  // namespace
+
+Value Value::Null(Type type) { return NullOrUnknown(std::move(type), State::kNull); }
+Value Value::Unknown(Type type) { return NullOrUnknown(std::move(type), State::kUnknown); }
 Value Value::String(std::string s) { return MakeValue(Type::String(), State::kKnown, std::move(s), true); }
 Value Value::NumberValue(Number n) { return MakeValue(Type::Number(), State::kKnown, std::move(n), true); }
 Value Value::Int(int64_t v) { return NumberValue(Number::FromInt64(v)); }
@@ -114,7 +152,8 @@ Value internal::CollectionOf(const Type& collection, std::vector<Value> elements
   Type ct = TypeAccess::node(et) == TypeAccess::node(collection.Element())
                 ? collection
                 : (collection.kind() == TypeKind::kSet ? Type::Set(et) : Type::List(et));
-  if (collection.kind() != TypeKind::kSet) {
+  // Lists keep their order; so do sets given sorted and without duplicates, as Terraform sends them.
+  if (collection.kind() != TypeKind::kSet || SortedWithoutDuplicates(elements)) {
     bool wholly = AllWhollyKnown(elements);
     return MakeValue(std::move(ct), State::kKnown, std::move(elements), wholly);
   }
@@ -129,19 +168,18 @@ Value internal::CollectionOf(const Type& collection, std::vector<Value> elements
   std::vector<uint32_t> order = sorted_order(elements);
   // Equal wholly known elements collapse to the first one given. Elements holding unknowns stay
   // apart: they may still turn out different once known.
-  std::vector<bool> drop(elements.size(), false);
-  bool any_drop = false;
+  std::vector<bool> drop;
   for (size_t k = 1; k < order.size(); ++k) {
     const Value& prev = elements[order[k - 1]];
     const Value& cur = elements[order[k]];
     if (cur.IsWhollyKnown() && internal::CompareValues(prev, cur) == 0) {
+      if (drop.empty()) drop.resize(elements.size(), false);
       drop[std::max(order[k - 1], order[k])] = true;
       // Keep the earlier of the two as the run's representative.
       order[k] = std::min(order[k - 1], order[k]);
-      any_drop = true;
     }
   }
-  if (any_drop) {
+  if (!drop.empty()) {
     ElemVec kept;
     for (size_t k = 0; k < elements.size(); ++k) {
       if (!drop[k]) kept.push_back(std::move(elements[k]));
@@ -191,35 +229,31 @@ Value Value::Object(const Type& type, std::map<std::string, Value> attributes) {
   bool same_keys = attributes.size() == atys.size() &&
                    std::equal(atys.begin(), atys.end(), attributes.begin(),
                               [](const auto& a, const auto& b) { return a.first == b.first; });
+  // The common case (decoders, complete objects): keep the caller's map.
+  if (same_keys) return internal::ObjectOfType(declared, std::move(attributes));
   AttrMap attrs;
+  for (const auto& [name, at] : atys) {
+    auto it = attributes.find(name);
+    attrs.emplace_hint(attrs.end(), name, it == attributes.end() ? Null(at) : std::move(it->second));
+  }
+  return internal::ObjectOfType(declared, std::move(attrs));
+}
+
+Value internal::ObjectOfType(const Type& object_type, std::map<std::string, Value> attrs) {
   bool wholly = true;
   bool concrete_differs = false;
-  if (same_keys) {
-    // The common case (decoders, complete objects): keep the caller's map.
-    attrs = std::move(attributes);
-    auto at = atys.begin();
-    for (auto& [name, v] : attrs) {
-      v = Conform(std::move(v), at->second);
-      wholly = wholly && v.IsWhollyKnown();
-      if (v.type() != at->second) concrete_differs = true;
-      ++at;
-    }
-  } else {
-    for (const auto& [name, at] : atys) {
-      auto it = attributes.find(name);
-      Value v = it == attributes.end() ? Null(at) : Conform(std::move(it->second), at);
-      wholly = wholly && v.IsWhollyKnown();
-      if (v.type() != at) concrete_differs = true;
-      attrs.emplace_hint(attrs.end(), name, std::move(v));
-    }
+  auto at = object_type.Attributes().begin();
+  for (auto& [name, v] : attrs) {
+    v = Conform(std::move(v), at->second);
+    wholly = wholly && v.IsWhollyKnown();
+    if (v.type() != at->second) concrete_differs = true;
+    ++at;
   }
-  if (concrete_differs) {
-    // Values carry concrete types: a dynamic attribute takes the type of its value.
-    std::map<std::string, Type> types;
-    for (const auto& [name, v] : attrs) types.emplace_hint(types.end(), name, v.type());
-    declared = Type::Object(std::move(types));
-  }
-  return MakeValue(std::move(declared), State::kKnown, std::move(attrs), wholly);
+  if (!concrete_differs) return MakeValue(object_type, State::kKnown, std::move(attrs), wholly);
+  // Values carry concrete types: a dynamic attribute takes the type of its value.
+  std::map<std::string, Type> types;
+  for (const auto& [name, v] : attrs) types.emplace_hint(types.end(), name, v.type());
+  return MakeValue(Type::Object(std::move(types)), State::kKnown, std::move(attrs), wholly);
 }
 
 Value Value::ObjectOf(std::map<std::string, Value> attributes) {
@@ -340,6 +374,11 @@ namespace {
 
 int Sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
 
+// Element `i` in comparison order: a set's sorted order, a list's or tuple's own.
+const Value& Ordered(const Value::Node& n, const ElemVec& e, size_t i) {
+  return n.order.empty() ? e[i] : e[n.order[i]];
+}
+
 int CompareContent(const Value::Node& a, const Value::Node& b);
 
 }  // namespace
@@ -368,12 +407,9 @@ int CompareContent(const Value::Node& a, const Value::Node& b) {
   if (const auto* v = std::get_if<bool>(&a.data)) return Sign(int(*v) - int(std::get<bool>(b.data)));
   if (const auto* e = std::get_if<ElemVec>(&a.data)) {
     const ElemVec& f = std::get<ElemVec>(b.data);
-    bool sets = !a.order.empty() || !b.order.empty();
     size_t n = std::min(e->size(), f.size());
     for (size_t i = 0; i < n; ++i) {
-      const Value& x = sets ? (*e)[a.order[i]] : (*e)[i];
-      const Value& y = sets ? f[b.order[i]] : f[i];
-      if (int c = internal::CompareValues(x, y)) return c;
+      if (int c = internal::CompareValues(Ordered(a, *e, i), Ordered(b, f, i))) return c;
     }
     return Sign(int(e->size() > f.size()) - int(e->size() < f.size()));
   }
@@ -400,9 +436,8 @@ bool EqualContent(const Value::Node& a, const Value::Node& b) {
   if (const auto* e = std::get_if<ElemVec>(&a.data)) {
     const ElemVec& f = std::get<ElemVec>(b.data);
     if (e->size() != f.size()) return false;
-    bool sets = !a.order.empty() || !b.order.empty();
     for (size_t i = 0; i < e->size(); ++i) {
-      if (!Equal(sets ? (*e)[a.order[i]] : (*e)[i], sets ? f[b.order[i]] : f[i])) return false;
+      if (!Equal(Ordered(a, *e, i), Ordered(b, f, i))) return false;
     }
     return true;
   }

@@ -21,10 +21,11 @@ bool HasDynamic(const Type& t);   // dynamic anywhere inside (or itself)
 // agree with it (the decoders' fast path).
 Value CollectionOf(const Type& list_or_set, std::vector<Value> elements);
 Value MapOf(const Type& map_type, std::map<std::string, Value> elements);
+// Value::Object for attributes named exactly as `object_type`'s (which has no optional markers).
+Value ObjectOfType(const Type& object_type, std::map<std::string, Value> attributes);
 
 // Whether values of `a` and `b` can be elements of one collection (dynamic matches anything).
 bool Unifies(const Type& a, const Type& b);
-
 
 }  // namespace internal
 }  // namespace tivrak::tfplugin::value
@@ -40,11 +41,13 @@ struct Decimal {
 };
 
 struct NumberAccess {
-  enum class Form { kInt, kDouble, kDecimal };
+  enum class Form : uint8_t { kInt, kDouble, kDecimal };
   static Form form(const Number& n);
-  static int64_t int_value(const Number& n);    // kInt
-  static double double_value(const Number& n);  // kDouble
+  static int64_t int_value(const Number& n);         // kInt
+  static double double_value(const Number& n);       // kDouble
+  static const Decimal& decimal(const Number& n);    // kDecimal
   static bool IsInfinity(const Number& n);
+  struct Make;  // the canonical constructors (number.cpp)
 };
 
 }  // namespace tivrak::tfplugin::value
