@@ -42,12 +42,21 @@ State StateOf(const Value& v) {
   return n ? n->state : State::kNull;
 }
 
-Value MakeValue(Type type, State state, decltype(Value::Node::data) data = {}, bool wholly = false) {
+Value MakeValue(Type type, State state) {
   auto n = std::make_shared<Value::Node>();
   n->type = std::move(type);
   n->state = state;
-  n->wholly_known = state == State::kKnown && wholly;
-  n->data = std::move(data);
+  return ValueAccess::Make(std::move(n));
+}
+
+// A known value; its content is built in place in the node.
+template <typename T>
+Value MakeKnown(Type type, T&& data, bool wholly) {
+  auto n = std::make_shared<Value::Node>();
+  n->type = std::move(type);
+  n->state = State::kKnown;
+  n->wholly_known = wholly;
+  n->data.template emplace<std::decay_t<T>>(std::forward<T>(data));
   return ValueAccess::Make(std::move(n));
 }
 
@@ -57,10 +66,14 @@ bool AllWhollyKnown(const ElemVec& e) {
 
 // A null or unknown without a type of its own (Value(), Unknown(Dynamic())) placed where a
 // concrete type is declared becomes the null or unknown of that type, as a conversion would.
-Value Conform(Value v, const Type& declared) {
-  if (v.IsKnown() && !v.IsNull()) return v;
-  if (!v.type().IsDynamic() || declared.IsDynamic()) return v;
-  return v.IsNull() ? Value::Null(declared) : Value::Unknown(declared);
+// Types built apart may still be equal; most are the very same node.
+bool SameType(const Type& a, const Type& b) { return TypeAccess::node(a) == TypeAccess::node(b) || a == b; }
+
+void Conform(Value& v, const Type& declared) {
+  const Value::Node* n = N(v);
+  if (n && n->state == State::kKnown) return;
+  if (!v.type().IsDynamic() || declared.IsDynamic()) return;
+  v = v.IsNull() ? Value::Null(declared) : Value::Unknown(declared);
 }
 
 // Values carry concrete types: a collection declared with a dynamic element type takes the type
@@ -68,14 +81,14 @@ Value Conform(Value v, const Type& declared) {
 Type ElementTypeOf(const Type& declared, std::vector<Value>& elems) {
   bool agree = true;
   for (Value& v : elems) {
-    v = Conform(std::move(v), declared);
-    agree = agree && v.type() == declared;
+    Conform(v, declared);
+    agree = agree && SameType(v.type(), declared);
   }
   if (agree || elems.empty()) return declared;
   for (const Value& v : elems) {
     if (v.type().IsDynamic()) continue;
     Type concrete = v.type();
-    for (Value& e : elems) e = Conform(std::move(e), concrete);
+    for (Value& e : elems) Conform(e, concrete);
     return concrete;
   }
   return declared;
@@ -129,13 +142,13 @@ Value NullOrUnknown(Type type, State state) {
 
 Value Value::Null(Type type) { return NullOrUnknown(std::move(type), State::kNull); }
 Value Value::Unknown(Type type) { return NullOrUnknown(std::move(type), State::kUnknown); }
-Value Value::String(std::string s) { return MakeValue(Type::String(), State::kKnown, std::move(s), true); }
-Value Value::NumberValue(Number n) { return MakeValue(Type::Number(), State::kKnown, std::move(n), true); }
+Value Value::String(std::string s) { return MakeKnown(Type::String(), std::move(s), true); }
+Value Value::NumberValue(Number n) { return MakeKnown(Type::Number(), std::move(n), true); }
 Value Value::Int(int64_t v) { return NumberValue(Number::FromInt64(v)); }
 Value Value::Float(double v) { return NumberValue(Number::FromDouble(v)); }
 Value Value::Bool(bool b) {
-  static const Value t = MakeValue(Type::Bool(), State::kKnown, true, true);
-  static const Value f = MakeValue(Type::Bool(), State::kKnown, false, true);
+  static const Value t = MakeKnown(Type::Bool(), true, true);
+  static const Value f = MakeKnown(Type::Bool(), false, true);
   return b ? t : f;
 }
 
@@ -155,7 +168,7 @@ Value internal::CollectionOf(const Type& collection, std::vector<Value> elements
   // Lists keep their order; so do sets given sorted and without duplicates, as Terraform sends them.
   if (collection.kind() != TypeKind::kSet || SortedWithoutDuplicates(elements)) {
     bool wholly = AllWhollyKnown(elements);
-    return MakeValue(std::move(ct), State::kKnown, std::move(elements), wholly);
+    return MakeKnown(std::move(ct), std::move(elements), wholly);
   }
   auto sorted_order = [](const ElemVec& e) {
     std::vector<uint32_t> order(e.size());
@@ -205,8 +218,8 @@ Value internal::MapOf(const Type& map_type, std::map<std::string, Value> element
   Type et = map_type.Element();
   bool agree = true;
   for (auto& [k, v] : elements) {
-    v = Conform(std::move(v), et);
-    agree = agree && v.type() == et;
+    Conform(v, et);
+    agree = agree && SameType(v.type(), et);
   }
   if (!agree) {
     for (const auto& [k, v] : elements) {
@@ -215,11 +228,11 @@ Value internal::MapOf(const Type& map_type, std::map<std::string, Value> element
         break;
       }
     }
-    for (auto& [k, v] : elements) v = Conform(std::move(v), et);
+    for (auto& [k, v] : elements) Conform(v, et);
   }
   bool wholly = std::all_of(elements.begin(), elements.end(), [](const auto& e) { return e.second.IsWhollyKnown(); });
   Type mt = agree ? map_type : Type::Map(std::move(et));
-  return MakeValue(std::move(mt), State::kKnown, std::move(elements), wholly);
+  return MakeKnown(std::move(mt), std::move(elements), wholly);
 }
 
 Value Value::Object(const Type& type, std::map<std::string, Value> attributes) {
@@ -239,21 +252,32 @@ Value Value::Object(const Type& type, std::map<std::string, Value> attributes) {
   return internal::ObjectOfType(declared, std::move(attrs));
 }
 
-Value internal::ObjectOfType(const Type& object_type, std::map<std::string, Value> attrs) {
+Value internal::ObjectOfType(const Type& object_type, std::map<std::string, Value> attrs, ObjectTypeCache* cache) {
   bool wholly = true;
   bool concrete_differs = false;
   auto at = object_type.Attributes().begin();
   for (auto& [name, v] : attrs) {
-    v = Conform(std::move(v), at->second);
+    Conform(v, at->second);
     wholly = wholly && v.IsWhollyKnown();
-    if (v.type() != at->second) concrete_differs = true;
+    if (!SameType(v.type(), at->second)) concrete_differs = true;
     ++at;
   }
-  if (!concrete_differs) return MakeValue(object_type, State::kKnown, std::move(attrs), wholly);
+  if (!concrete_differs) return MakeKnown(object_type, std::move(attrs), wholly);
   // Values carry concrete types: a dynamic attribute takes the type of its value.
+  if (cache) {
+    auto it = cache->last.find(TypeAccess::node(object_type));
+    if (it != cache->last.end() &&
+        std::equal(attrs.begin(), attrs.end(), it->second.Attributes().begin(), [](const auto& a, const auto& t) {
+          return TypeAccess::node(a.second.type()) == TypeAccess::node(t.second);
+        })) {
+      return MakeKnown(it->second, std::move(attrs), wholly);
+    }
+  }
   std::map<std::string, Type> types;
   for (const auto& [name, v] : attrs) types.emplace_hint(types.end(), name, v.type());
-  return MakeValue(Type::Object(std::move(types)), State::kKnown, std::move(attrs), wholly);
+  Type concrete = Type::Object(std::move(types));
+  if (cache) cache->last.insert_or_assign(TypeAccess::node(object_type), concrete);
+  return MakeKnown(std::move(concrete), std::move(attrs), wholly);
 }
 
 Value Value::ObjectOf(std::map<std::string, Value> attributes) {
@@ -263,7 +287,7 @@ Value Value::ObjectOf(std::map<std::string, Value> attributes) {
     types.emplace_hint(types.end(), name, v.type());
     wholly = wholly && v.IsWhollyKnown();
   }
-  return MakeValue(Type::Object(std::move(types)), State::kKnown, std::move(attributes), wholly);
+  return MakeKnown(Type::Object(std::move(types)), std::move(attributes), wholly);
 }
 
 Value Value::Tuple(std::vector<Value> elements) {
@@ -271,7 +295,7 @@ Value Value::Tuple(std::vector<Value> elements) {
   types.reserve(elements.size());
   for (const auto& v : elements) types.push_back(v.type());
   bool wholly = AllWhollyKnown(elements);
-  return MakeValue(Type::Tuple(std::move(types)), State::kKnown, std::move(elements), wholly);
+  return MakeKnown(Type::Tuple(std::move(types)), std::move(elements), wholly);
 }
 
 const Type& Value::type() const { return node_ ? node_->type : Empty<Type>(); }
@@ -456,7 +480,7 @@ bool Equal(const Value& a, const Value& b) {
   const Value::Node* x = N(a);
   const Value::Node* y = N(b);
   if (x == y) return true;
-  if (StateOf(a) != StateOf(b) || a.type() != b.type()) return false;
+  if (StateOf(a) != StateOf(b) || !SameType(a.type(), b.type())) return false;
   if (StateOf(a) != State::kKnown) return true;
   return EqualContent(*x, *y);
 }

@@ -1,6 +1,8 @@
 // Helpers shared by the value implementation files; not part of the public interface.
 #pragma once
 
+#include <unordered_map>
+
 #include "tfplugin/value/value.h"
 
 namespace tivrak::tfplugin::value {
@@ -21,8 +23,14 @@ bool HasDynamic(const Type& t);   // dynamic anywhere inside (or itself)
 // agree with it (the decoders' fast path).
 Value CollectionOf(const Type& list_or_set, std::vector<Value> elements);
 Value MapOf(const Type& map_type, std::map<std::string, Value> elements);
+// The concrete object types one decode made, by declared type: objects whose dynamic attributes
+// hold values of the same types then share one type, which later compares by pointer.
+struct ObjectTypeCache {
+  std::unordered_map<const Type::Node*, Type> last;
+};
 // Value::Object for attributes named exactly as `object_type`'s (which has no optional markers).
-Value ObjectOfType(const Type& object_type, std::map<std::string, Value> attributes);
+Value ObjectOfType(const Type& object_type, std::map<std::string, Value> attributes,
+                   ObjectTypeCache* cache = nullptr);
 
 // Whether values of `a` and `b` can be elements of one collection (dynamic matches anything).
 bool Unifies(const Type& a, const Type& b);
