@@ -18,14 +18,15 @@ using ElemVec = std::vector<Value>;
 using AttrMap = std::map<std::string, Value>;
 }  // namespace
 
-// A null node_ is the null of dynamic type, the default value.
+// A null node_ is the null of dynamic type, the default value. Nodes are the bulk of a decoded
+// value's memory: a set's sort order is kept apart, only when it is not the given order.
 struct Value::Node {
   Type type;
   State state = State::kNull;
   bool wholly_known = false;
   std::variant<std::monostate, std::string, Number, bool, ElemVec, AttrMap> data;
-  // Sets: element indexes in CompareValues order; empty when that is the given order.
-  std::vector<uint32_t> order;
+  // Sets: element indexes in CompareValues order; null when that is the given order.
+  std::unique_ptr<uint32_t[]> order;
 };
 
 struct ValueAccess {
@@ -64,11 +65,11 @@ bool AllWhollyKnown(const ElemVec& e) {
   return std::all_of(e.begin(), e.end(), [](const Value& v) { return v.IsWhollyKnown(); });
 }
 
-// A null or unknown without a type of its own (Value(), Unknown(Dynamic())) placed where a
-// concrete type is declared becomes the null or unknown of that type, as a conversion would.
 // Types built apart may still be equal; most are the very same node.
 bool SameType(const Type& a, const Type& b) { return TypeAccess::node(a) == TypeAccess::node(b) || a == b; }
 
+// A null or unknown without a type of its own (Value(), Unknown(Dynamic())) placed where a
+// concrete type is declared becomes the null or unknown of that type, as a conversion would.
 void Conform(Value& v, const Type& declared) {
   const Value::Node* n = N(v);
   if (n && n->state == State::kKnown) return;
@@ -206,7 +207,8 @@ Value internal::CollectionOf(const Type& collection, std::vector<Value> elements
   n->state = State::kKnown;
   n->wholly_known = wholly;
   n->data = std::move(elements);
-  n->order = std::move(order);
+  n->order = std::make_unique<uint32_t[]>(order.size());
+  std::copy(order.begin(), order.end(), n->order.get());
   return ValueAccess::Make(std::move(n));
 }
 
@@ -400,7 +402,7 @@ int Sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
 
 // Element `i` in comparison order: a set's sorted order, a list's or tuple's own.
 const Value& Ordered(const Value::Node& n, const ElemVec& e, size_t i) {
-  return n.order.empty() ? e[i] : e[n.order[i]];
+  return n.order ? e[n.order[i]] : e[i];
 }
 
 int CompareContent(const Value::Node& a, const Value::Node& b);
