@@ -70,9 +70,15 @@ Started StartWith(const std::string& binary, const std::vector<std::string>& env
   }
   ::close(fds[1]);
   s.out = fds[0];
-  char c;
-  while (::read(s.out, &c, 1) == 1 && c != '\n') s.line.push_back(c);
+  // Read in blocks, as Terraform's buffered reader does: a read per byte of the ~800-byte line
+  // would be counted against the plug-in.
+  char buf[4096];
+  ssize_t n;
+  while (s.line.find('\n') == std::string::npos && (n = ::read(s.out, buf, sizeof buf)) > 0) {
+    s.line.append(buf, static_cast<size_t>(n));
+  }
   s.ms = Ms(Steady::now() - t0);
+  s.line.resize(std::min(s.line.size(), s.line.find('\n')));
   return s;
 }
 
