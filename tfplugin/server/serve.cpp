@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/crypto.h"
@@ -354,12 +354,6 @@ Status Serve(ServeOptions options) {
   sigaddset(&sigs, SIGUSR2);
   sigset_t old_sigs;
   pthread_sigmask(SIG_BLOCK, &sigs, &old_sigs);
-  // The certificate is the longest step before the handshake: it is made on a helper thread
-  // while the rest is set up.
-  const std::string client_cert = Env("PLUGIN_CLIENT_CERT");
-  std::future<Result<Certificate>> certificate;
-  if (!options.debug && !client_cert.empty()) certificate = std::async(std::launch::async, GenerateCertificate);
-
   struct sigaction old_pipe{};
   struct sigaction ignore{};
   ignore.sa_handler = SIG_IGN;
@@ -393,7 +387,26 @@ Status Serve(ServeOptions options) {
     pthread_sigmask(SIG_SETMASK, &old_sigs, nullptr);
   };
 
-  std::shared_ptr<grpc::ServerCredentials> creds = grpc::InsecureServerCredentials();
+  // gRPC's start (its first object runs grpc_init, which starts its threads) goes on a helper
+  // thread while this one makes the AutoMTLS certificate, the longest step before the handshake.
+  std::shared_ptr<grpc::ServerCredentials> creds;
+  std::thread grpc_start([&creds] { creds = grpc::InsecureServerCredentials(); });
+  const std::string client_cert = Env("PLUGIN_CLIENT_CERT");
+  std::optional<Result<Certificate>> cert;
+  if (!options.debug && !client_cert.empty()) cert = GenerateCertificate();
+  grpc_start.join();
+  std::string cert_field;
+  if (cert) {
+    if (!cert->ok()) {
+      finish_signals();
+      return Errorf("AutoMTLS: {}", cert->error());
+    }
+    grpc::SslServerCredentialsOptions ssl(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+    ssl.pem_root_certs = client_cert;
+    ssl.pem_key_cert_pairs.push_back({(*cert)->key_pem, (*cert)->cert_pem});
+    creds = grpc::SslServerCredentials(ssl);
+    cert_field = Base64Encode((*cert)->cert_der, Base64Form::kRawStd);
+  }
 
   // Listener: a Unix socket, TCP when none can be made.
   Listener listener;
@@ -413,21 +426,6 @@ Status Serve(ServeOptions options) {
   StdioService stdio(latch, /*stop_when_closed=*/!options.debug);
 
   grpc::EnableDefaultHealthCheckService(true);
-
-  std::string cert_field;
-  if (certificate.valid()) {
-    auto cert = certificate.get();
-    if (!cert.ok()) {
-      finish_signals();
-      return Errorf("AutoMTLS: {}", cert.error());
-    }
-    grpc::SslServerCredentialsOptions ssl(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
-    ssl.pem_root_certs = client_cert;
-    ssl.pem_key_cert_pairs.push_back({cert->key_pem, cert->cert_pem});
-    creds = grpc::SslServerCredentials(ssl);
-    cert_field = Base64Encode(cert->cert_der, Base64Form::kRawStd);
-  }
-
   std::unique_ptr<grpc::Server> server;
   // A free TCP port can be taken by another plug-in between the probe and gRPC's bind (Terraform
   // starts several at once): go on with the next one.
