@@ -44,9 +44,9 @@ bool AddExt(X509* cert, int nid, const char* value) {
 }
 
 // The key's encodings are written here directly: OpenSSL's encoder framework (X509_set_pubkey,
-// PEM_write_bio_PrivateKey) cost almost half of the certificate on the way to the handshake.
+// PEM_write_bio_PrivateKey) cost a third of the certificate on the way to the handshake.
 
-// secp521r1, 1.3.132.0.35.
+// secp521r1 (P-521, the key's curve), 1.3.132.0.35.
 constexpr std::string_view kCurveOid("\x2b\x81\x04\x00\x23", 5);
 constexpr size_t kScalarBytes = 66;
 
@@ -69,6 +69,7 @@ void Wipe(std::string& s) { OPENSSL_cleanse(s.data(), s.size()); }
 std::string PublicPoint(EVP_PKEY* key) {
   unsigned char* point = nullptr;
   size_t len = EVP_PKEY_get1_encoded_public_key(key, &point);
+  if (len == 0) return {};
   std::string out(reinterpret_cast<const char*>(point), len);
   OPENSSL_free(point);
   return out;
