@@ -1,8 +1,6 @@
 # Shared build helpers. Each folder declares one library with tivrak_library and its tests with
 # tivrak_test; tests live beside the code they test as *_test.cpp.
 
-include(GoogleTest)
-
 macro(tivrak_find_dependencies)
   find_package(Threads REQUIRED)
   find_package(PkgConfig REQUIRED)
@@ -132,15 +130,34 @@ function(tivrak_library)
   tivrak_use_pch(${ARG_NAME} lib)
 endfunction()
 
-# tivrak_test(NAME <target> SOURCES ... [DEPS ...]): one gtest executable registered with ctest.
+# tivrak_test(NAME <target> SOURCES ... [DEPS ...]): one gtest executable registered with ctest in
+# shards of TIVRAK_TEST_SHARD test macros (gtest's sharding; entries named <target>/<i> when there are
+# several): a process per case costs more under the sanitizers than most cases take to run, and one
+# process per program would leave a long suite on one core.
+set(TIVRAK_TEST_SHARD 4)
 function(tivrak_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
   tivrak_use_pch(${ARG_NAME} test)
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES TIMEOUT 300)
+  set(cases 0)
+  foreach(src ${ARG_SOURCES})
+    get_filename_component(src ${src} ABSOLUTE)
+    file(STRINGS ${src} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    list(LENGTH found n)
+    math(EXPR cases "${cases} + ${n}")
+  endforeach()
+  math(EXPR shards "(${cases} + ${TIVRAK_TEST_SHARD} - 1) / ${TIVRAK_TEST_SHARD}")
+  if(shards LESS_EQUAL 1)
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${ARG_NAME}/${i} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${ARG_NAME}/${i} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, so a new package needs no edit here.
