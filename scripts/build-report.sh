@@ -3,27 +3,28 @@
 #
 #   scripts/build-report.sh [build-dir ...]        (default build/test)
 #
-# Seconds are job-seconds: the time each Ninja job (one compile, one link) ran, read from
-# <dir>/.ninja_log. A compiler is single-threaded, so on a machine that is not overloaded a job's
-# seconds are its CPU-seconds. `make test` also records user+sys CPU and wall of its configure,
-# build and test steps in <dir>/times.txt; where that file is there, the report prints them and
-# turns the projection into CPU-seconds with the measured ratio. Tests come from ctest's
-# <dir>/Testing/Temporary/LastTest.log (the seconds each test ran). Several build folders are added
-# up (the figures of a CI run that builds more than one tree).
+# Read it after a build from scratch. Seconds are job-seconds: the time each Ninja job (one compile,
+# one link) ran, from <dir>/.ninja_log, the latest record of each output. A compiler is
+# single-threaded, so on a machine that is not overloaded a job's seconds are its CPU-seconds.
+# `make test` also records user+sys CPU and wall seconds of its configure, build and test steps in
+# <dir>/times.txt; where that file is, the report prints them and converts the projection into
+# CPU-seconds at the measured ratio. Tests come from ctest's <dir>/Testing/Temporary/LastTest.log
+# (the seconds each test ran). Several build folders are added up (a CI run that builds several).
 #
-# Counted in the tree, so the figures follow the code:
+# What the figures are divided by:
 #   types       resources, data sources and actions the plug-in serves: the summary line of
 #               `tfdriver schema` run on <dir>/main/terraform-provider-tivrak (TYPES=n overrides)
-#   operations  rows of the API clients' operation tables: each `Op name{"Name", ...}` row and each
-#               operation line (`NAME(...)`) of a `.def` table under apiclient/ (OPERATIONS=n
-#               overrides)
+#   operations  rows of the API clients' operation tables in the checkout (SOURCE_DIR, default this
+#               one): each `Op name{"Name", ...}` row and each operation line (`NAME(...)`) of a
+#               `.def` table under apiclient/ (OPERATIONS=n overrides)
 # Per type: everything under provider/products/ divided by the types; per operation: the folders
 # under apiclient/ that hold operation rows divided by the operations; the rest is fixed. The
-# projection adds FULL_TYPES (420) types and FULL_OPERATIONS (1000) operations at today's cost per
-# type and per operation, and turns job-seconds into wall time on CORES (8) cores with the parallel
-# efficiency this build reached. TOP (15) sets the length of the unit list.
+# projection is the fixed part plus FULL_TYPES (420) types and FULL_OPERATIONS (1000) operations at
+# today's cost each, in wall time on CORES (8) cores at the share of busy job slots this build had.
+# TOP (15) sets the length of the unit list.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+src=${SOURCE_DIR:-$root}
 dirs=("$@")
 [ ${#dirs[@]} -gt 0 ] || dirs=("$root/build/test")
 top=${TOP:-15}
@@ -34,8 +35,8 @@ cores=${CORES:-8}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# One line per job: dir, kind, folder, unit, seconds. Also per dir: wall span of its last run and
-# the most jobs that ran at once.
+# One line per job: dir, kind, folder, unit, seconds; the latest record of each output counts. Also
+# per dir: the wall time of its Ninja runs and the most jobs that ran at once.
 for d in "${dirs[@]}"; do
   log="$d/.ninja_log"
   [ -f "$log" ] || { echo "build-report: no $log (build the tree first)" >&2; exit 1; }
@@ -70,12 +71,15 @@ for d in "${dirs[@]}"; do
           unit = kind " " out
         }
         printf "%s\t%s\t%s\t%s\t%.3f\n", dir, kind, folder, unit, secs >> jobs
-        if (r[1] == run) { printf "%s 1\n%s -1\n", r[2], r[3] > events; if (r[3] > span) span = r[3] }
+        printf "%s %s 1\n%s %s -1\n", r[1], r[2], r[1], r[3] > events
+        if (r[3] > span[r[1]]) span[r[1]] = r[3]
       }
-      printf "%s\t%.3f\t", dir, span / 1000 >> runs
+      for (k in span) wall += span[k]
+      printf "%s\t%.3f\t", dir, wall / 1000 >> runs
     }' "$log"
-  # Most jobs at once in the last run: a job that ends frees its slot before one starting then.
-  sort -k1,1n -k2,2n "$tmp/events" | awk '{ c += $2; if (c > most) most = c } END { print most + 0 }' >> "$tmp/runs"
+  # Most jobs at once in one run: a job that ends frees its slot before one starting then.
+  sort -k1,1n -k2,2n -k3,3n "$tmp/events" |
+    awk '$1 != run { run = $1; c = 0 } { c += $3; if (c > most) most = c } END { print most + 0 }' >> "$tmp/runs"
   touch "$tmp/jobs"
   # Measured steps of `make test`: "<step> <user> <sys> <wall>".
   [ -f "$d/times.txt" ] && awk -v dir="$d" 'NF == 4 && $2 ~ /^[0-9.]+$/ { printf "%s\t%s\t%s\t%s\t%s\n", dir, $1, $2, $3, $4 }' "$d/times.txt" >> "$tmp/times"
@@ -92,7 +96,7 @@ done
 touch "$tmp/times" "$tmp/tests"
 
 # Operations per folder.
-( cd "$root"
+( cd "$src"
   grep -rEc --include='*.h' --include='*.cpp' --exclude='*_test.cpp' \
     '\bOp[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\{[[:space:]]*(\.name[[:space:]]*=[[:space:]]*)?"' apiclient || true
   grep -rEc --include='*.def' '^[[:space:]]*[A-Z][A-Z0-9_]*\(' apiclient || true
