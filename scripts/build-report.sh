@@ -50,7 +50,7 @@ for d in "${dirs[@]}"; do
       prev = $2
       out = $4
       if (index(out, abs) == 1) out = substr(out, length(abs) + 1)  # custom commands log full paths
-      if (out == "build.ninja" || out ~ /^CMakeFiles\//) next
+      if (out == "build.ninja") next
       rec[out] = run " " $1 " " $2 " " $5
     }
     END {
@@ -60,11 +60,11 @@ for d in "${dirs[@]}"; do
         if (edge in done) continue  # one job with several outputs
         done[edge] = 1
         secs = (r[3] - r[2]) / 1000
-        if (out ~ /\.(o|gch)$/ && out ~ /\/CMakeFiles\//) {
+        if (out ~ /\.(o|gch)$/ && out ~ /(^|\/)CMakeFiles\//) {
           kind = "compile"
-          folder = out; sub(/\/CMakeFiles\/.*/, "", folder)
-          unit = out; sub(/^.*\/CMakeFiles\/[^\/]*\.dir\//, "", unit); sub(/\.o$/, "", unit)
-          unit = folder "/" unit
+          folder = out; sub(/\/?CMakeFiles\/.*/, "", folder)
+          unit = out; sub(/^(.*\/)?CMakeFiles\/[^\/]*\.dir\//, "", unit); sub(/\.o$/, "", unit)
+          if (folder == "") folder = "."; else unit = folder "/" unit
         } else {
           kind = (out ~ /\.(a|so)$/) ? "archive" : (out ~ /\.(cc|h|cpp)$/) ? "generate" : "link"
           folder = out; if (!sub(/\/[^\/]*$/, "", folder)) folder = "."

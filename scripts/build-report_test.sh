@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The build report on a small fixture: a Ninja log with a job of two outputs, a generated file logged
-# by its full path and a unit built again in a second run; a ctest log; the times make test records;
-# and a checkout with two operation rows and one operation table line.
+# The build report on a small fixture: a Ninja log with a job of two outputs, a precompiled header at
+# the top of the tree, a generated file logged by its full path and a unit built again in a second
+# run; a ctest log; the times make test records; and a checkout with two operation rows and one
+# operation table line.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 t=$(mktemp -d)
@@ -19,6 +20,7 @@ printf '// PETS_OP(name, method, status)\nPETS_OP(AdoptPet, "POST", 201)\n' > "$
 printf '# ninja log v5\n' > "$b/.ninja_log"
 job() { printf '%s\t%s\t0\t%s\t%s\n' "$@" >> "$b/.ninja_log"; }
 # In the order Ninja writes them: as the jobs end.
+job 0 1000 CMakeFiles/tivrak_pch_lib.dir/cmake_pch.hxx.gch h0
 job 0 1000 base/CMakeFiles/tivrak_base.dir/json.cpp.o h1
 job 1000 3000 "$abs/tfplugin/proto/x.pb.cc" h3
 job 1000 3000 "$abs/tfplugin/proto/x.pb.h" h3
@@ -47,22 +49,23 @@ expect() {
   fi
 }
 # The second run's record of text.cpp replaces the first; the two outputs of one job count once.
-expect "Build: 6 jobs, 12 job-seconds (compile 9, link 1, archive 0, generate 2)"
+expect "Build: 7 jobs, 13 job-seconds (compile 10, link 1, archive 0, generate 2)"
 # Runs 0-8 s and 0-2 s; two jobs at once at most.
-expect "wall 10 s with up to 2 jobs at once (60% of them busy)"
+expect "wall 10 s with up to 2 jobs at once (65% of them busy)"
 expect "all        CPU      19 s   wall     18 s"
 expect "Tests: 3 runs, 6 test-seconds"
 expect "Top 1 units (job-seconds):"$'\n'"4.0	provider/products/pg/r.cpp"
 expect "    2.0	tfplugin/proto"
-expect "  4.0	33.3%	provider"
+expect "    1.0	."
+expect "  4.0	30.8%	provider"
 expect "Counted in the tree: 2 types, 3 operations"
-expect "fixed        build       6   tests      1 job-seconds"
+expect "fixed        build       7   tests      1 job-seconds"
 expect "per type     build     2.0   tests    2.0"
 expect "per operation build   0.67   tests   0.17"
-# 6 + 10 * 2 + 30 * 2/3 = 46 and 1 + 10 * 2 + 30 * 0.5/3 = 26, on 4 cores at 60% plus configure.
-expect "build 46 + tests 26 job-seconds"
-expect "about 74 CPU-seconds (measured CPU per job-second here: 1.03)"
-expect "wall about 1 min (32 s)"
+# 7 + 10 * 2 + 30 * 2/3 = 47 and 1 + 10 * 2 + 30 * 0.5/3 = 26, on 4 cores at 65% plus configure.
+expect "build 47 + tests 26 job-seconds"
+expect "about 71 CPU-seconds (measured CPU per job-second here: 0.97)"
+expect "wall about 1 min (30 s)"
 if [ "$fail" -ne 0 ]; then
   printf '%s\n' "$out"
   exit 1
