@@ -64,7 +64,8 @@ for d in "${dirs[@]}"; do
           kind = "compile"
           folder = out; sub(/\/?CMakeFiles\/.*/, "", folder)
           unit = out; sub(/^(.*\/)?CMakeFiles\/[^\/]*\.dir\//, "", unit); sub(/\.o$/, "", unit)
-          if (folder == "") folder = "."; else unit = folder "/" unit
+          # Units at the top (the precompiled headers) keep their target to tell them apart.
+          if (folder == "") { folder = "."; unit = out; sub(/^CMakeFiles\//, "", unit) } else unit = folder "/" unit
         } else {
           kind = (out ~ /\.(a|so)$/) ? "archive" : (out ~ /\.(cc|h|cpp)$/) ? "generate" : "link"
           folder = out; if (!sub(/\/[^\/]*$/, "", folder)) folder = "."

@@ -66,6 +66,8 @@ expect "per operation build   0.67   tests   0.17"
 expect "build 47 + tests 26 job-seconds"
 expect "about 71 CPU-seconds (measured CPU per job-second here: 0.97)"
 expect "wall about 1 min (30 s)"
+out=$(SOURCE_DIR=$t/src TYPES=2 TOP=10 bash "$here/build-report.sh" "$b")
+expect "1.0	tivrak_pch_lib.dir/cmake_pch.hxx.gch"
 if [ "$fail" -ne 0 ]; then
   printf '%s\n' "$out"
   exit 1
