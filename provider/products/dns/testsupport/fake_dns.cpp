@@ -199,7 +199,8 @@ FakeDNS::FakeDNS(testing::fakeplatform::FakePlatform& fp, Options options) : opt
   fp.Handle("POST", z + "/dns-sec-status", [this](const Request& r) {
     std::lock_guard lock(mu_);
     json out = json::array();
-    for (const auto& zone : json::parse(r.body).at("zones")) {
+    const json body = json::parse(r.body);
+    for (const auto& zone : body.at("zones")) {
       auto it = dnssec_.find(zone.get<std::string>());
       if (it != dnssec_.end()) out.push_back(it->second);
     }
