@@ -64,9 +64,9 @@ Status Run(const CheckRule& rule, const sdk::Reader& d) {
   switch (rule.kind) {
     case CheckRule::kBasic:
       return CheckBasic(d);
-    case CheckRule::kTargets:
-    {
-      Result<std::vector<std::string>> targets = Targets(d, "target record is of invalid type; should be 'string'");
+    case CheckRule::kTargets: {
+      Result<std::vector<std::string>> targets =
+          Targets(d, "target record is of invalid type; should be 'string'");
       return targets.ok() ? Ok() : Status(targets.error());
     }
     case CheckRule::kRequired:
@@ -95,7 +95,8 @@ std::string NumberText(const value::Value& v) { return fmt::format("{:.10g}", v.
 
 // The configuration's attribute when the configuration is a known object of `type`; nullopt
 // otherwise (nothing to check yet).
-std::optional<value::Value> RawAttrOfType(const value::Value& config, std::string_view type, std::string_view key) {
+std::optional<value::Value> RawAttrOfType(const value::Value& config, std::string_view type,
+                                          std::string_view key) {
   if (config.IsNull() || !config.IsKnown()) return std::nullopt;
   value::Value t = config.GetAttr("recordtype");
   if (t.IsNull() || !t.IsKnown() || t.AsString() != type) return std::nullopt;
@@ -118,12 +119,14 @@ sdk::Diagnostics ValidateDNSKEYProtocol(const value::Value& config) {
   if (!protocol || !protocol->IsKnown()) return out;
   const auto path = value::AttributePath().Attr("protocol");
   if (protocol->IsNull()) {
-    out.AddError("DNSKEY protocol is required", "Configuration argument protocol must be set for DNSKEY", path);
+    out.AddError("DNSKEY protocol is required", "Configuration argument protocol must be set for DNSKEY",
+                 path);
   } else if (protocol->AsNumber().ToDouble() != 3) {
-    out.AddWarning("DNSKEY protocol should be 3",
-                   fmt::format("Configured DNSKEY protocol is {}; other values may be rejected by DNS servers.",
-                               NumberText(*protocol)),
-                   path);
+    out.AddWarning(
+        "DNSKEY protocol should be 3",
+        fmt::format("Configured DNSKEY protocol is {}; other values may be rejected by DNS servers.",
+                    NumberText(*protocol)),
+        path);
   }
   return out;
 }
@@ -169,23 +172,28 @@ Status AAAA(const sdk::Reader& d) {
       return Errorf("target '{}' is not a valid IPv6 or IPv4-mapped IPv6 address", target);
     }
     if (!zone_ok || inet_pton(AF_INET6, address.c_str(), buf) != 1) {
-      return Errorf("target '{}' is not a valid address: ParseAddr({}): unable to parse IP", target, Quote(target));
+      return Errorf("target '{}' is not a valid address: ParseAddr({}): unable to parse IP", target,
+                    Quote(target));
     }
   }
   return Ok();
 }
 
 Status CAA(const sdk::Reader& d) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> targets, Targets(d, "CAA is of invalid type; should be 'string'"));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> targets,
+                          Targets(d, "CAA is of invalid type; should be 'string'"));
   for (const std::string& target : targets) {
     std::vector<std::string> parts = Split(target, " ");
     if (parts.size() != 3) return Errorf("configuration argument CAA target {} is invalid", target);
     Result<int64_t> flag = ParseInt(parts[0], 10, 64);
     if (!flag.ok() || *flag < 0 || *flag > 255) {
-      return Errorf("configuration argument CAA target {} is invalid. flag value must be >= 0 and <= 255", target);
+      return Errorf("configuration argument CAA target {} is invalid. flag value must be >= 0 and <= 255",
+                    target);
     }
-    if (!std::all_of(parts[1].begin(), parts[1].end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
-      return Errorf("configuration argument CAA target {} is invalid. tag contains invalid characters", target);
+    if (!std::all_of(parts[1].begin(), parts[1].end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+      return Errorf("configuration argument CAA target {} is invalid. tag contains invalid characters",
+                    target);
     }
   }
   return Ok();
@@ -194,10 +202,12 @@ Status CAA(const sdk::Reader& d) {
 Status CERT(const sdk::Reader& d) {
   const bool mnemonic = IsSet(d, "type_mnemonic"), value = IsSet(d, "type_value");
   if (!mnemonic && !value) {
-    return Error::New("configuration arguments type_value and type_mnemonic are not set. Invalid CERT configuration");
+    return Error::New(
+        "configuration arguments type_value and type_mnemonic are not set. Invalid CERT configuration");
   }
   if (mnemonic && value) {
-    return Error::New("configuration arguments type_value and type_mnemonic are both set. Invalid CERT configuration");
+    return Error::New(
+        "configuration arguments type_value and type_mnemonic are both set. Invalid CERT configuration");
   }
   if (!IsSet(d, "certificate")) return Error::New("configuration argument certificate must be set for CERT");
   return Ok();
@@ -249,8 +259,9 @@ Status Service(const sdk::Reader& d) {
 
 Status SOA(const sdk::Reader& d) {
   static constexpr std::pair<std::string_view, std::string_view> kFields[] = {
-      {"name_server", "nameserver"}, {"email_address", "emailaddr"}, {"refresh", "refresh"},
-      {"retry", "retry"},            {"expiry", "expiry"},           {"nxdomain_ttl", "nxdomainttl"}};
+      {"name_server", "nameserver"}, {"email_address", "emailaddr"},
+      {"refresh", "refresh"},        {"retry", "retry"},
+      {"expiry", "expiry"},          {"nxdomain_ttl", "nxdomainttl"}};
   for (const auto& [key, shown] : kFields) {
     if (!IsSet(d, key)) return Errorf("configuration argument {} must be specified in SOA record", shown);
   }
@@ -323,15 +334,16 @@ bool SOAChangeIsSerialOnly(const sdk::Reader& d, const apiclient::log::Interface
   const int64_t next = as_int(current, "new serial is of invalid type; should be 'int'");
   const int64_t before = as_int(prior, "old serial is of invalid type; should be 'int'");
   if (next < before) return false;
-  for (std::string_view key : {"name_server", "email_address", "refresh", "retry", "expiry", "nxdomain_ttl"}) {
+  for (std::string_view key :
+       {"name_server", "email_address", "refresh", "retry", "expiry", "nxdomain_ttl"}) {
     if (d.HasChange(key)) return false;
   }
   return true;
 }
 
-Result<std::vector<std::string>> ResolveTargets(const std::vector<std::string>& known,
-                                                const std::vector<std::string>& fetched,
-                                                const std::function<Result<std::string>(std::string_view)>& normalize) {
+Result<std::vector<std::string>> ResolveTargets(
+    const std::vector<std::string>& known, const std::vector<std::string>& fetched,
+    const std::function<Result<std::string>(std::string_view)>& normalize) {
   std::map<std::string, std::string> written_as;
   for (const std::string& k : known) {
     TIVRAK_ASSIGN_OR_RETURN(std::string canonical, normalize(k));

@@ -24,7 +24,8 @@ TEST(ValidateRecordTest, EachTypesRules) {
       {"a", R"("target":["192.0.2.1"])", "invalid recordtype a"},
       {"A", "", "configuration argument target must be set"},
       {"A", R"("target":["192.0.2.1"])", ""},
-      {"AAAA", R"("target":["192.0.2.1"])", "target '192.0.2.1' is not a valid IPv6 or IPv4-mapped IPv6 address"},
+      {"AAAA", R"("target":["192.0.2.1"])",
+       "target '192.0.2.1' is not a valid IPv6 or IPv4-mapped IPv6 address"},
       {"AAAA", R"("target":["::ffff:192.0.2.1","fe80::1%eth0"])", ""},
       {"AAAA", R"("target":["2001:db8::g"])", "target '2001:db8::g' is not a valid address"},
       {"AFSDB", R"("target":["afs.example"])", "configuration argument subtype must be set for AFSDB"},
@@ -34,7 +35,8 @@ TEST(ValidateRecordTest, EachTypesRules) {
        "configuration argument CAA target 256 issue example is invalid. flag value must be >= 0 and <= 255"},
       {"CAA", R"("target":["0 is-sue example"])",
        "configuration argument CAA target 0 is-sue example is invalid. tag contains invalid characters"},
-      {"CAA", R"("target":["0 issue  example"])", "configuration argument CAA target 0 issue  example is invalid"},
+      {"CAA", R"("target":["0 issue  example"])",
+       "configuration argument CAA target 0 issue  example is invalid"},
       {"CERT", R"("certificate":"abc")",
        "configuration arguments type_value and type_mnemonic are not set. Invalid CERT configuration"},
       {"CERT", R"("type_value":1,"type_mnemonic":"PKIX","certificate":"abc")",
@@ -47,40 +49,52 @@ TEST(ValidateRecordTest, EachTypesRules) {
        "configuration argument flags for DNSKEY must be 0, 256, or 257, got 1"},
       {"DNSKEY", R"("flags":256,"protocol":300,"algorithm":8,"key":"k")",
        "configuration argument protocol must be between 0 and 255 for DNSKEY, got 300"},
-      {"DNSKEY", R"("flags":256,"protocol":3,"algorithm":8)", "configuration argument key must be set for DNSKEY"},
+      {"DNSKEY", R"("flags":256,"protocol":3,"algorithm":8)",
+       "configuration argument key must be set for DNSKEY"},
       {"DS", R"("keytag":0,"algorithm":8,"digest_type":2,"digest":"ab")", ""},
-      {"DS", R"("algorithm":8,"digest_type":2,"digest":"ab")", "configuration argument keytag must be set for DS"},
-      {"DS", R"("keytag":1,"algorithm":8,"digest_type":2)", "configuration argument digest must be set for DS"},
+      {"DS", R"("algorithm":8,"digest_type":2,"digest":"ab")",
+       "configuration argument keytag must be set for DS"},
+      {"DS", R"("keytag":1,"algorithm":8,"digest_type":2)",
+       "configuration argument digest must be set for DS"},
       {"HINFO", R"("software":"Linux")", "configuration argument hardware must be set for HINFO"},
       {"MX", R"("priority":0,"target":["mx.example"])", ""},
-      {"MX", R"("priority":70000,"target":["mx.example"])", "configuration argument priority must be set for MX"},
-      {"NAPTR", R"("flagsnaptr":"U","order":70000)", "configuration argument order must not be 70000 for NAPTR"},
+      {"MX", R"("priority":70000,"target":["mx.example"])",
+       "configuration argument priority must be set for MX"},
+      {"NAPTR", R"("flagsnaptr":"U","order":70000)",
+       "configuration argument order must not be 70000 for NAPTR"},
       {"NAPTR", R"("flagsnaptr":"U","order":1,"preference":1,"regexp":"x","replacement":".")",
        "configuration argument service must be set for NAPTR"},
       {"NSEC3", R"("flags":2)", "configuration argument flags must be set for NSEC3"},
       {"NSEC3", R"("flags":1,"algorithm":2)", "configuration argument algorithm must be 1 for NSEC3, got 2"},
       {"NSEC3", R"("flags":1,"algorithm":1,"iterations":1,"salt":"ab","type_bitmaps":"A")",
        "configuration argument nextHashedOwnerName must be set for NSEC3"},
-      {"NSEC3PARAM", R"("flags":0,"algorithm":1,"iterations":5)", "configuration argument salt must be set for NSEC3PARAM"},
+      {"NSEC3PARAM", R"("flags":0,"algorithm":1,"iterations":5)",
+       "configuration argument salt must be set for NSEC3PARAM"},
       {"RP", R"("mailbox":"admin.example")", "configuration argument txt must be set for RP"},
       {"RRSIG", R"("expiration":"20300101000000","inception":"20200101000000")",
        "configuration argument originalTTL must be set for RRSIG"},
-      {"SOA", R"("name_server":"ns1.example.","email_address":"admin.example.","refresh":1,"retry":1,"expiry":1)",
+      {"SOA",
+       R"("name_server":"ns1.example.","email_address":"admin.example.","refresh":1,"retry":1,"expiry":1)",
        "configuration argument nxdomainttl must be specified in SOA record"},
       {"SRV", R"("target":["sip.example","10 5 443 sip2.example"])",
        "target should consist of only simple or complete items"},
-      {"SRV", R"("port":443,"target":["10 5 443 sip.example"])", "configuration argument port must not be set for SRV"},
-      {"SRV", R"("priority":10,"weight":5,"target":["sip.example"])", "configuration argument port must be set for SRV"},
+      {"SRV", R"("port":443,"target":["10 5 443 sip.example"])",
+       "configuration argument port must not be set for SRV"},
+      {"SRV", R"("priority":10,"weight":5,"target":["sip.example"])",
+       "configuration argument port must be set for SRV"},
       {"SRV", R"("priority":10,"weight":5,"port":5060,"target":["sip.example"])", ""},
-      {"SRV", R"("target":["5 443 sip.example"])", "target should consist of 1 part or 4 parts separated with ' '"},
+      {"SRV", R"("target":["5 443 sip.example"])",
+       "target should consist of 1 part or 4 parts separated with ' '"},
       {"SSHFP", R"("algorithm":1,"fingerprint_type":1,"fingerprint":"null")",
        "configuration argument fingerprint must be set for SSHFP"},
       {"SSHFP", R"("algorithm":1,"fingerprint_type":1)", ""},
       {"SVCB", R"("svc_priority":0,"target_name":".")", ""},
-      {"SVCB", R"("svc_priority":1,"target_name":".")", "configuration argument svc_params must be set for SVCB"},
+      {"SVCB", R"("svc_priority":1,"target_name":".")",
+       "configuration argument svc_params must be set for SVCB"},
       {"HTTPS", R"("svc_priority":0,"target_name":".","svc_params":"alpn=h2")",
        "configuration argument svc_params cannot be set for HTTPS if svc_priority is zero"},
-      {"TIVRAKCDN", R"("target":["edge.example."])", "target for TIVRAKCDN record must not contain a trailing dot"},
+      {"TIVRAKCDN", R"("target":["edge.example."])",
+       "target for TIVRAKCDN record must not contain a trailing dot"},
       {"TIVRAKTLC", R"("answer_type":"DUAL")", "TIVRAKTLC is a READ ONLY record"},
       {"TLSA", R"("certificate":"ab")", "configuration argument usage must be set for TLSA"},
   };
@@ -97,13 +111,16 @@ TEST(ValidateRecordTest, EachTypesRules) {
 }
 
 TEST(ValidateRecordTest, NameIsCheckedFirst) {
-  Status st = ValidateRecord(Planned(R"({"zone":"example.com","name":"","recordtype":"A","ttl":1,"target":["1.2.3.4"]})"));
+  Status st = ValidateRecord(
+      Planned(R"({"zone":"example.com","name":"","recordtype":"A","ttl":1,"target":["1.2.3.4"]})"));
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Message(), "configuration argument name must be set");
 }
 
 TEST(RawConfigChecksTest, DNSKEYProtocol) {
-  const auto run = [](const std::string& fields) { return ValidateDNSKEYProtocol(RecordValue(Config("DNSKEY", fields))); };
+  const auto run = [](const std::string& fields) {
+    return ValidateDNSKEYProtocol(RecordValue(Config("DNSKEY", fields)));
+  };
   auto missing = run("");
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].severity, tfplugin::value::Severity::kError);
@@ -120,7 +137,8 @@ TEST(RawConfigChecksTest, DNSKEYProtocol) {
   EXPECT_TRUE(run(R"("protocol":3)").empty());
   EXPECT_TRUE(ValidateDNSKEYProtocol(RecordValue(Config("DS"))).empty()) << "another type";
   tfplugin::value::Value unknown =
-      RecordValue(Config("DNSKEY")).WithAttr("protocol", tfplugin::value::Value::Unknown(tfplugin::value::Type::Number()));
+      RecordValue(Config("DNSKEY"))
+          .WithAttr("protocol", tfplugin::value::Value::Unknown(tfplugin::value::Type::Number()));
   EXPECT_TRUE(ValidateDNSKEYProtocol(unknown).empty()) << "known only after apply";
 }
 
@@ -139,16 +157,33 @@ TEST(RawConfigChecksTest, DSNumbersEveryRowInOrder) {
 }
 
 TEST(SOAChangeTest, OnlyARisingSerial) {
-  const std::string prior = Config("SOA", R"("name_server":"ns1.","email_address":"h.","serial":5,"refresh":1,"retry":1,"expiry":1,"nxdomain_ttl":1)");
+  const std::string prior = Config(
+      "SOA",
+      R"("name_server":"ns1.","email_address":"h.","serial":5,"refresh":1,"retry":1,"expiry":1,"nxdomain_ttl":1)");
   const auto log = apiclient::log::Default();
   EXPECT_TRUE(SOAChangeIsSerialOnly(testsupport::Planned(prior, prior), *log));
   EXPECT_TRUE(SOAChangeIsSerialOnly(
-      Planned(Config("SOA", R"("name_server":"ns1.","email_address":"h.","serial":6,"refresh":1,"retry":1,"expiry":1,"nxdomain_ttl":1)"), prior), *log));
+      Planned(
+          Config(
+              "SOA",
+              R"("name_server":"ns1.","email_address":"h.","serial":6,"refresh":1,"retry":1,"expiry":1,"nxdomain_ttl":1)"),
+          prior),
+      *log));
   EXPECT_FALSE(SOAChangeIsSerialOnly(
-      Planned(Config("SOA", R"("name_server":"ns1.","email_address":"h.","serial":4,"refresh":1,"retry":1,"expiry":1,"nxdomain_ttl":1)"), prior), *log))
+      Planned(
+          Config(
+              "SOA",
+              R"("name_server":"ns1.","email_address":"h.","serial":4,"refresh":1,"retry":1,"expiry":1,"nxdomain_ttl":1)"),
+          prior),
+      *log))
       << "a falling serial";
   EXPECT_FALSE(SOAChangeIsSerialOnly(
-      Planned(Config("SOA", R"("name_server":"ns1.","email_address":"h.","serial":5,"refresh":2,"retry":1,"expiry":1,"nxdomain_ttl":1)"), prior), *log))
+      Planned(
+          Config(
+              "SOA",
+              R"("name_server":"ns1.","email_address":"h.","serial":5,"refresh":2,"retry":1,"expiry":1,"nxdomain_ttl":1)"),
+          prior),
+      *log))
       << "refresh changed";
 }
 

@@ -25,7 +25,8 @@ Diagnostics ReadAuthorities(const Context& ctx, sdk::ResourceData& d, const sdk:
   const std::string id(common::str::TrimPrefix(*contract, "ctr_"));
   s.log->Debug("Start Searching for authority records", "contractid", id);
   Result<std::vector<std::string>> servers = s.client->GetNameServerRecordList(s.ctx, {id});
-  if (!servers.ok()) return Fail(fmt::format("error looking up ns records for {}", id), servers.error().Message());
+  if (!servers.ok())
+    return Fail(fmt::format("error looking up ns records for {}", id), servers.error().Message());
   std::sort(servers->begin(), servers->end());
   if (Status st = d.Set("authorities", Val(*servers)); !st.ok()) return SetFailed(st.error());
   d.SetId(id);

@@ -14,9 +14,9 @@ namespace tivrak::provider::products::dns {
 namespace {
 
 using nlohmann::json;
+using ::testing::HasSubstr;
 using testsupport::FakeDNS;
 using testsupport::RecordSet;
-using ::testing::HasSubstr;
 using Texts = std::vector<std::string>;
 
 constexpr const char* kZone = "example.com";
@@ -43,16 +43,19 @@ class DNSE2E : public tivrak::testing::producte2e::ProductE2E {
 
   // The RDATA of the last write of a record set.
   Texts Sent(const std::string& name, const std::string& type) {
-    const std::string path = std::string("/config-dns/v2/zones/") + kZone + "/names/" + name + "/types/" + type;
+    const std::string path =
+        std::string("/config-dns/v2/zones/") + kZone + "/names/" + name + "/types/" + type;
     auto reqs = fp_.Requests();
     for (auto r = reqs.rbegin(); r != reqs.rend(); ++r) {
-      if (r->path == path && (r->method == "POST" || r->method == "PUT")) return json::parse(r->body).at("rdata");
+      if (r->path == path && (r->method == "POST" || r->method == "PUT"))
+        return json::parse(r->body).at("rdata");
     }
     return {};
   }
   size_t Writes() {
     size_t n = 0;
-    for (const auto& r : fp_.Requests()) n += r.method != "GET" && r.path.find("/names/") != std::string::npos;
+    for (const auto& r : fp_.Requests())
+      n += r.method != "GET" && r.path.find("/names/") != std::string::npos;
     return n;
   }
   Texts Published(const std::string& name, const std::string& type) {
@@ -97,10 +100,13 @@ std::string Mixed(int ttl, const std::string& a_target) {
       Rec("a", "www.example.com", "A", ttl, Targets({a_target, "10.0.0.2"})),
       Rec("aaaa", "www.example.com", "AAAA", ttl, Targets({"2001:db8::1"})),
       Rec("cname", "alias.example.com", "CNAME", ttl, Targets({"www.example.com"})),
-      Rec("mx", "example.com", "MX", ttl, R"("priority":10,"priority_increment":10,)" + Targets({"mx1.example.com", "mx2.example.com."})),
+      Rec("mx", "example.com", "MX", ttl,
+          R"("priority":10,"priority_increment":10,)" + Targets({"mx1.example.com", "mx2.example.com."})),
       Rec("txt", "example.com", "TXT", ttl, Targets({kDKIM, kLong, "v=spf1 include:_spf.example.net ~all"})),
-      Rec("srv", "_sip._tcp.example.com", "SRV", ttl, R"("priority":10,"weight":5,"port":5060,)" + Targets({"sip.example.com"})),
-      Rec("caa", "example.com", "CAA", ttl, Targets({"0 issue ca.example.net", "0 iodef \"mailto:sec@example.com\""})),
+      Rec("srv", "_sip._tcp.example.com", "SRV", ttl,
+          R"("priority":10,"weight":5,"port":5060,)" + Targets({"sip.example.com"})),
+      Rec("caa", "example.com", "CAA", ttl,
+          Targets({"0 issue ca.example.net", "0 iodef \"mailto:sec@example.com\""})),
   });
 }
 
@@ -121,7 +127,8 @@ TEST_P(DNSE2E, RecordSetsOfEachKindAreWrittenExactlyAndPlanNothingAfterwards) {
             (Texts{R"("v=DKIM1;" "k=rsa;" "p=MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQC")", kLong,
                    R"("v=spf1" "include:_spf.example.net" "~all")"}));
   EXPECT_EQ(Sent("_sip._tcp.example.com", "SRV"), (Texts{"10 5 5060 sip.example.com."}));
-  EXPECT_EQ(Sent("example.com", "CAA"), (Texts{R"(0 iodef "mailto:sec@example.com")", R"(0 issue "ca.example.net")"}));
+  EXPECT_EQ(Sent("example.com", "CAA"),
+            (Texts{R"(0 iodef "mailto:sec@example.com")", R"(0 issue "ca.example.net")"}));
   EXPECT_EQ(Published("www.example.com", "AAAA"), (Texts{"2001:db8::1"})) << "the platform's own form";
 
   const auto& rec = "tivrak_dns_record.a";
@@ -170,7 +177,8 @@ TEST_P(DNSE2E, CreateOfAnExistingRecordSetPointsToImport) {
   auto d = NewDriver();
   auto created = d->Apply(Records({Rec("a", "www.example.com", "A", 300, Targets({"192.0.2.1"}))}));
   EXPECT_TRUE(created.HasError("Recordset exists. Please import.")) << created.Report();
-  EXPECT_TRUE(created.HasError(R"(import it with the ID "example.com#www.example.com#A")")) << created.Report();
+  EXPECT_TRUE(created.HasError(R"(import it with the ID "example.com#www.example.com#A")"))
+      << created.Report();
   EXPECT_EQ(Published("www.example.com", "A"), (Texts{"203.0.113.7"})) << "nothing overwritten";
   EXPECT_EQ(Writes(), 0u);
   EXPECT_FALSE(d->StateValue("tivrak_dns_record.a").has_value());
@@ -187,11 +195,14 @@ TEST_P(DNSE2E, ImportByZoneNameAndTypeThenPlanNothing) {
     std::string id, config;
   };
   const std::vector<C> cases = {
-      {"example.com#www.example.com#A", Rec("r", "www.example.com", "A", 300, Targets({"192.0.2.1", "192.0.2.2"}))},
+      {"example.com#www.example.com#A",
+       Rec("r", "www.example.com", "A", 300, Targets({"192.0.2.1", "192.0.2.2"}))},
       {"example.com#example.com#TXT", Rec("r", "example.com", "TXT", 300, Targets({"v=spf1 -all"}))},
-      {"example.com#example.com#MX", Rec("r", "example.com", "MX", 300, Targets({"10 a.example.com.", "20 b.example.com."}))},
+      {"example.com#example.com#MX",
+       Rec("r", "example.com", "MX", 300, Targets({"10 a.example.com.", "20 b.example.com."}))},
       {"example.com#_sip._tcp.example.com#SRV",
-       Rec("r", "_sip._tcp.example.com", "SRV", 300, R"("priority":10,"weight":5,"port":5060,)" + Targets({"sip.example.com"}))},
+       Rec("r", "_sip._tcp.example.com", "SRV", 300,
+           R"("priority":10,"weight":5,"port":5060,)" + Targets({"sip.example.com"}))},
       {"example.com#example.com#DS",
        Rec("r", "example.com", "DS", 300, R"("keytag":123,"algorithm":8,"digest_type":2,"digest":"abcdef")")},
   };
@@ -225,15 +236,18 @@ TEST_P(DNSE2E, ImportByZoneNameAndTypeThenPlanNothing) {
   // A record set without records cannot be imported.
   api_->PutRecordSet(kZone, {"empty.example.com", "A", 300, {}});
   auto d = NewDriver();
-  auto empty = d->Import(Records({cases[0].config}), "tivrak_dns_record.r", "example.com#empty.example.com#A");
-  EXPECT_TRUE(empty.HasError("record set example.com#empty.example.com#A has no records to import")) << empty.Report();
+  auto empty =
+      d->Import(Records({cases[0].config}), "tivrak_dns_record.r", "example.com#empty.example.com#A");
+  EXPECT_TRUE(empty.HasError("record set example.com#empty.example.com#A has no records to import"))
+      << empty.Report();
   ExpectSigned();
 }
 
 TEST_P(DNSE2E, ARecordSetGoneOnThePlatformIsRemovedAtRefresh) {
   auto d = NewDriver();
-  const std::string cfg = Records({Rec("a", "www.example.com", "A", 300, Targets({"192.0.2.1"})),
-                                   Rec("mx", "example.com", "MX", 300, R"("priority":10,)" + Targets({"mx.example.com"}))});
+  const std::string cfg =
+      Records({Rec("a", "www.example.com", "A", 300, Targets({"192.0.2.1"})),
+               Rec("mx", "example.com", "MX", 300, R"("priority":10,)" + Targets({"mx.example.com"}))});
   ASSERT_TRUE(d->Apply(cfg).ok());
   api_->RemoveRecordSet(kZone, "www.example.com", "A");
   api_->RemoveRecordSet(kZone, "example.com", "MX");
@@ -256,14 +270,16 @@ TEST_P(DNSE2E, ARecordSetGoneOnThePlatformIsRemovedAtRefresh) {
 TEST_P(DNSE2E, MXMergesWithPublishedExchanges) {
   api_->PutRecordSet(kZone, {"example.com", "MX", 300, {"10 a.example.com.", "20 b.example.com."}});
   auto d = NewDriver();
-  const std::string both = Records({Rec("mx", "example.com", "MX", 300, Targets({"10 a.example.com", "20 b.example.com"}))});
+  const std::string both =
+      Records({Rec("mx", "example.com", "MX", 300, Targets({"10 a.example.com", "20 b.example.com"}))});
   ASSERT_TRUE(d->Import(both, "tivrak_dns_record.mx", "example.com#example.com#MX").ok());
   ExpectEmptyPlan(*d, both);
   auto kept = d->Apply(both);
   ASSERT_TRUE(kept.ok()) << kept.Report();
 
   // Another exchange is published outside Terraform, then b is dropped from the configuration.
-  api_->PutRecordSet(kZone, {"example.com", "MX", 300, {"10 a.example.com.", "20 b.example.com.", "30 c.example.net."}});
+  api_->PutRecordSet(
+      kZone, {"example.com", "MX", 300, {"10 a.example.com.", "20 b.example.com.", "30 c.example.net."}});
   const std::string only_a = Records({Rec("mx", "example.com", "MX", 300, Targets({"10 a.example.com"}))});
   tfdriver::PlanOptions no_refresh;
   no_refresh.refresh = false;
@@ -304,28 +320,34 @@ TEST_P(DNSE2E, ACreateWhoseReadFailsKeepsTheRecordSetTainted) {
   ASSERT_NE(d->state().Find("tivrak_dns_record.a"), nullptr) << "the record set exists on the platform";
   EXPECT_TRUE(d->state().Find("tivrak_dns_record.a")->tainted);
   auto plan = d->Plan(cfg);
-  EXPECT_EQ(plan.FindChange("tivrak_dns_record.a")->action, tfdriver::Action::kDeleteThenCreate) << plan.Report();
+  EXPECT_EQ(plan.FindChange("tivrak_dns_record.a")->action, tfdriver::Action::kDeleteThenCreate)
+      << plan.Report();
   ExpectSigned();
 }
 
 TEST_P(DNSE2E, SOASerialsRiseAndARefusedSerialIsRaisedAgain) {
   auto d = NewDriver();
   const auto soa = [](int refresh) {
-    return Records({Rec("soa", "example.com", "SOA", 86400,
-                        R"("name_server":"ns1.example.net.","email_address":"hostmaster.example.com","refresh":)" +
-                            std::to_string(refresh) + R"(,"retry":600,"expiry":604800,"nxdomain_ttl":300)")});
+    return Records(
+        {Rec("soa", "example.com", "SOA", 86400,
+             R"("name_server":"ns1.example.net.","email_address":"hostmaster.example.com","refresh":)" +
+                 std::to_string(refresh) + R"(,"retry":600,"expiry":604800,"nxdomain_ttl":300)")});
   };
   auto created = d->Apply(soa(3600));
   ASSERT_TRUE(created.ok()) << created.Report();
-  EXPECT_EQ(Sent("example.com", "SOA"), (Texts{"ns1.example.net. hostmaster.example.com. 1 3600 600 604800 300"}));
+  EXPECT_EQ(Sent("example.com", "SOA"),
+            (Texts{"ns1.example.net. hostmaster.example.com. 1 3600 600 604800 300"}));
   ExpectEmptyPlan(*d, soa(3600));
 
   // Someone raised the serial meanwhile: the first update is refused, the next carries serial + 1.
-  api_->PutRecordSet(kZone, {"example.com", "SOA", 86400, {"ns1.example.net. hostmaster.example.com. 7 3600 600 604800 300"}});
+  api_->PutRecordSet(
+      kZone,
+      {"example.com", "SOA", 86400, {"ns1.example.net. hostmaster.example.com. 7 3600 600 604800 300"}});
   api_->RefuseSerialNextWrites(1);
   auto updated = d->Apply(soa(7200));
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  EXPECT_EQ(Sent("example.com", "SOA"), (Texts{"ns1.example.net. hostmaster.example.com. 8 7200 600 604800 300"}));
+  EXPECT_EQ(Sent("example.com", "SOA"),
+            (Texts{"ns1.example.net. hostmaster.example.com. 8 7200 600 604800 300"}));
   EXPECT_EQ(d->StateAttr("tivrak_dns_record.soa", "serial")->AsNumber().ToInt64(), 8);
   ExpectEmptyPlan(*d, soa(7200));
   ExpectSigned();
@@ -353,7 +375,8 @@ TEST_P(DNSE2E, TenRecordSetsInParallel) {
 TEST_P(DNSE2E, BindFailuresSendNothing) {
   auto d = NewDriver();
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {Rec("r", "example.com", "TXT", 300, Targets({std::string(256, 'x')})), "text string longer than 255 characters"},
+      {Rec("r", "example.com", "TXT", 300, Targets({std::string(256, 'x')})),
+       "text string longer than 255 characters"},
       {Rec("r", "example.com", "MX", 300, R"("priority":70000,)" + Targets({"mx.example.com"})),
        "configuration argument priority must be set for MX"},
       {Rec("r", "example.com", "TIVRAKTLC", 300, ""), "TIVRAKTLC is a READ ONLY record"},
@@ -383,7 +406,8 @@ TEST_P(DNSE2E, PrimaryZoneLifecycle) {
   ExpectEmptyPlan(*d, cfg);
   std::vector<std::string> calls;
   for (const auto& r : fp_.Requests()) {
-    if (r.method != "GET") calls.push_back(r.method + " " + r.path + (r.raw_query.empty() ? "" : "?" + r.raw_query));
+    if (r.method != "GET")
+      calls.push_back(r.method + " " + r.path + (r.raw_query.empty() ? "" : "?" + r.raw_query));
   }
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "POST /config-dns/v2/zones?contractId=1-ABC&gid=18385",
@@ -393,7 +417,8 @@ TEST_P(DNSE2E, PrimaryZoneLifecycle) {
                    }));
   auto soa = api_->GetRecordSet("new.example.org", "new.example.org", "SOA");
   ASSERT_TRUE(soa.has_value());
-  EXPECT_EQ(soa->rdata, (Texts{"a1-1.dns.example.net. hostmaster.new.example.org. 1 14400 7200 604800 1200"}));
+  EXPECT_EQ(soa->rdata,
+            (Texts{"a1-1.dns.example.net. hostmaster.new.example.org. 1 14400 7200 604800 1200"}));
   EXPECT_EQ(api_->GetRecordSet("new.example.org", "new.example.org", "NS")->rdata,
             (Texts{"a1-1.dns.example.net.", "a2-2.dns.example.net."}));
   EXPECT_EQ(d->StateString(kZoneAddr, "type"), "PRIMARY");
@@ -436,12 +461,14 @@ TEST_P(DNSE2E, ZoneImportRefreshAndVanishOnlyRead) {
   // A primary zone without SOA and NS sets is only read at import and refresh.
   api_->AddZone("bare.example.org");
   auto primary = NewDriver();
-  const std::string bare = R"({"provider":{"tivrak":{}},"resource":{"tivrak_dns_zone":{"z":{"contract":"1-ABC",)"
-                           R"("zone":"bare.example.org","type":"PRIMARY","comment":""}}}})";
+  const std::string bare =
+      R"({"provider":{"tivrak":{}},"resource":{"tivrak_dns_zone":{"z":{"contract":"1-ABC",)"
+      R"("zone":"bare.example.org","type":"PRIMARY","comment":""}}}})";
   ASSERT_TRUE(primary->Import(bare, kZoneAddr, "bare.example.org").ok());
   ASSERT_TRUE(primary->Refresh(bare).ok());
   EXPECT_EQ(api_->RecordSetCount("bare.example.org"), 0u);
-  for (const auto& r : fp_.Requests()) EXPECT_THAT(r.path, ::testing::Not(HasSubstr("/recordsets"))) << r.method;
+  for (const auto& r : fp_.Requests())
+    EXPECT_THAT(r.path, ::testing::Not(HasSubstr("/recordsets"))) << r.method;
 
   api_->RemoveZone("new.example.org");
   auto refreshed = d->Refresh(cfg);
@@ -466,8 +493,10 @@ TEST_P(DNSE2E, ZoneRefusals) {
       {"alias with signing", ZoneConfig("ALIAS", R"("target":"example.com","sign_and_serve":true)"),
        "sign_and_serve is not valid in ALIAS zone new.example.org configuration"},
       {"multi-signer without signing", ZoneConfig("primary", R"("multi_provider_dnssec":[{"enabled":true}])"),
-       "multi_provider_dnssec.enabled requires sign_and_serve to be true in zone new.example.org configuration"},
-      {"tsig key off a secondary", ZoneConfig("primary", R"("tsig_key":[{"name":"k","algorithm":"hmac-sha256","secret":"c2VjcmV0"}])"),
+       "multi_provider_dnssec.enabled requires sign_and_serve to be true in zone new.example.org "
+       "configuration"},
+      {"tsig key off a secondary",
+       ZoneConfig("primary", R"("tsig_key":[{"name":"k","algorithm":"hmac-sha256","secret":"c2VjcmV0"}])"),
        "tsig_key can not be populated in PRIMARY zone new.example.org configuration"},
   };
   for (const C& c : cases) {
@@ -484,7 +513,9 @@ TEST_P(DNSE2E, ZoneRefusals) {
 }
 
 TEST_P(DNSE2E, AZoneCreateThatFailsLaterStaysInStateAndADeleteThatFailsKeepsIt) {
-  fp_.Expect("POST", "/config-dns/v2/changelists").Reply(500, R"({"title":"Internal Server Error"})").Times(1);
+  fp_.Expect("POST", "/config-dns/v2/changelists")
+      .Reply(500, R"({"title":"Internal Server Error"})")
+      .Times(1);
   auto d = NewDriver();
   const std::string cfg = ZoneConfig("primary");
   auto created = d->Apply(cfg);
@@ -503,7 +534,8 @@ TEST_P(DNSE2E, AZoneCreateThatFailsLaterStaysInStateAndADeleteThatFailsKeepsIt) 
 }
 
 TEST_P(DNSE2E, ZoneDeletionPollsUntilComplete) {
-  if (GetParam() != tivrak::testing::producte2e::Mode::kInProcess) GTEST_SKIP() << "the binary polls every 5 s";
+  if (GetParam() != tivrak::testing::producte2e::Mode::kInProcess)
+    GTEST_SKIP() << "the binary polls every 5 s";
   api_->set_delete_polls(2);
   auto d = NewDriver();
   const std::string cfg = ZoneConfig("SECONDARY", R"("masters":["192.0.2.53"])");
@@ -540,7 +572,8 @@ TEST_P(DNSE2E, DataSources) {
   ASSERT_TRUE(read.ok()) << read.Report();
   EXPECT_EQ(d->StateString("data.tivrak_authorities_set.a", "id"), "1-ABC");
   EXPECT_EQ(d->StateString("data.tivrak_authorities_set.a", "authorities[0]"), "a1-1.dns.example.net.");
-  EXPECT_EQ(d->StateString("data.tivrak_dns_record_set.txt", "rdata[0]"), R"("z")") << "the platform's TXT order";
+  EXPECT_EQ(d->StateString("data.tivrak_dns_record_set.txt", "rdata[0]"), R"("z")")
+      << "the platform's TXT order";
   EXPECT_EQ(d->StateString("data.tivrak_dns_record_set.mx", "rdata[0]"), "10 a.example.com.") << "sorted";
   EXPECT_EQ(d->StateString("data.tivrak_dns_record_set.mx", "id"), "example.com");
   const std::string one = "data.tivrak_zone_dnssec_status.one";
@@ -558,7 +591,8 @@ TEST_P(DNSE2E, DataSources) {
       R"({"provider":{"tivrak":{}},"data":{"tivrak_zone_dnssec_status":{"x":{"zone":"unsigned.example"}}}})");
   EXPECT_TRUE(missing.HasError("no DNSSEC status for zone: unsigned.example")) << missing.Report();
   EXPECT_TRUE(missing.HasError("make sure that zone has DNSSEC enabled")) << missing.Report();
-  auto empty = NewDriver()->Plan(R"({"provider":{"tivrak":{}},"data":{"tivrak_zone_dnssec_status":{"x":{"zone":""}}}})");
+  auto empty = NewDriver()->Plan(
+      R"({"provider":{"tivrak":{}},"data":{"tivrak_zone_dnssec_status":{"x":{"zone":""}}}})");
   EXPECT_FALSE(empty.ok());
   ExpectSigned();
 }

@@ -34,11 +34,16 @@ struct DNSSecStatusModel {
 
 std::vector<framework::Attribute> SecurityRecordAttributes() {
   return {
-      framework::StringAttribute("dnskey_record").Computed().Description("The generated DNSKEY record for this zone."),
-      framework::StringAttribute("ds_record").Computed().Description("The generated DS record for this zone."),
+      framework::StringAttribute("dnskey_record")
+          .Computed()
+          .Description("The generated DNSKEY record for this zone."),
+      framework::StringAttribute("ds_record")
+          .Computed()
+          .Description("The generated DS record for this zone."),
       framework::Int64Attribute("expected_ttl")
           .Computed()
-          .Description("The TTL on the NS record for this zone. This should match the TTL on the DS or DNSKEY record."),
+          .Description("The TTL on the NS record for this zone. This should match the TTL on the DS or "
+                       "DNSKEY record."),
       framework::StringAttribute("last_modified_date")
           .Computed()
           .Description("The ISO 8601 timestamp on which these records were generated."),
@@ -70,16 +75,17 @@ SecurityRecordsModel RecordsOf(const api::SecRecords& r) {
 }
 
 std::string Describe(const api::SecRecords& r) {
-  return fmt::format("{{DNSKeyRecord:{} DSRecord:{} ExpectedTTL:{} LastModifiedDate:{}}}", r.DNSKeyRecord, r.DSRecord,
-                     r.ExpectedTTL, FormatRFC3339(r.LastModifiedDate));
+  return fmt::format("{{DNSKeyRecord:{} DSRecord:{} ExpectedTTL:{} LastModifiedDate:{}}}", r.DNSKeyRecord,
+                     r.DSRecord, r.ExpectedTTL, FormatRFC3339(r.LastModifiedDate));
 }
 
 // The statuses with their field names, as the warning shows them.
 std::string Describe(const std::vector<api::SecStatus>& list) {
   std::vector<std::string> items;
   for (const api::SecStatus& s : list) {
-    items.push_back(fmt::format("{{Zone:{} Alerts:[{}] CurrentRecords:{} NewRecords:{}}}", s.Zone, Join(s.Alerts, " "),
-                                Describe(s.CurrentRecords), s.NewRecords ? Describe(*s.NewRecords) : "<nil>"));
+    items.push_back(fmt::format("{{Zone:{} Alerts:[{}] CurrentRecords:{} NewRecords:{}}}", s.Zone,
+                                Join(s.Alerts, " "), Describe(s.CurrentRecords),
+                                s.NewRecords ? Describe(*s.NewRecords) : "<nil>"));
   }
   return "[" + Join(items, " ") + "]";
 }
@@ -88,11 +94,13 @@ Status Read(typed::Op& op, DNSSecStatusModel& m) {
   const std::string zone = m.zone.ValueString();
   api::GetZonesDNSSecStatusRequest req;
   req.Zones = std::vector<std::string>{zone};
-  Result<api::GetZonesDNSSecStatusResponse> answer = op.Client(api::Client)->GetZonesDNSSecStatus(op.ctx, req);
+  Result<api::GetZonesDNSSecStatusResponse> answer =
+      op.Client(api::Client)->GetZonesDNSSecStatus(op.ctx, req);
   if (!answer.ok()) return op.AddError("fetching DNS ZoneDNSSecStatus failed: ", answer.error().Message());
   const auto& statuses = answer->DNSSecStatuses;
   if (statuses.empty()) {
-    return op.AddError(fmt::format("no DNSSEC status for zone: {}", zone), "make sure that zone has DNSSEC enabled");
+    return op.AddError(fmt::format("no DNSSEC status for zone: {}", zone),
+                       "make sure that zone has DNSSEC enabled");
   }
   if (statuses.size() > 1) {
     op.AddWarning(fmt::format("unexpected multiple DNSSEC statuses for zone: {}", zone), Describe(statuses));
@@ -104,8 +112,8 @@ Status Read(typed::Op& op, DNSSecStatusModel& m) {
   if (s.Alerts.IsNull()) {
     m.alerts = framework::Set::Null(type);
   } else {
-    TIVRAK_RETURN_IF_ERROR(
-        op.Append(framework::SetValueFrom(type, static_cast<const std::vector<std::string>&>(s.Alerts), &m.alerts)));
+    TIVRAK_RETURN_IF_ERROR(op.Append(
+        framework::SetValueFrom(type, static_cast<const std::vector<std::string>&>(s.Alerts), &m.alerts)));
   }
   return Ok();
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/session/session.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 
@@ -22,6 +23,14 @@ tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail) {
 
 tfplugin::sdk::Diagnostics SetFailed(const Error& err) {
   return Fail(fmt::format("{}: {}", common::tf::ErrValueSet(), err.Message()));
+}
+
+tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name) {
+  auto [summary, detail] = common::gone::Warning(name, d.Id());
+  d.SetId("");
+  tfplugin::sdk::Diagnostics out;
+  out.AddWarning(std::move(summary), std::move(detail));
+  return out;
 }
 
 }  // namespace tivrak::provider::products::dns

@@ -8,7 +8,6 @@
 #include "apiclient/dns/dns.h"
 #include "apiclient/session/session.h"
 #include "base/text.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/dns/dns.h"
@@ -26,8 +25,6 @@ namespace api = apiclient::dns;
 namespace tf = common::tf;
 using sdk::Diagnostics;
 using sdk::Val;
-
-constexpr std::string_view kGoneName = "DNS record set";
 
 struct Identity {
   std::string zone, name, type;
@@ -69,7 +66,8 @@ Result<int64_t> SerialOf(const Context& ctx, api::DNS& client, const std::vector
 }
 
 // The body again with the SOA serial the API holds plus one.
-std::function<Result<api::RecordBody>()> BumpSerial(const Operation& s, sdk::ResourceData& d, const Identity& id) {
+std::function<Result<api::RecordBody>()> BumpSerial(const Operation& s, sdk::ResourceData& d,
+                                                    const Identity& id) {
   return [&s, &d, id]() -> Result<api::RecordBody> {
     Result<api::GetRecordResponse> soa = s.client->GetRecord(s.ctx, {id.zone, id.name, "SOA"});
     if (!soa.ok()) return Errorf("error looking up SOA record for {}: {}", id.name, soa.error());
@@ -82,33 +80,38 @@ std::function<Result<api::RecordBody>()> BumpSerial(const Operation& s, sdk::Res
 }
 
 Write WriteOf(WriteOp op, api::RecordBody body, const Identity& id, const RecordResourceConfig& config) {
-  return Write{op, std::move(body), id.zone, config.conflict_retry_interval, config.soa_serial_retry_interval, {}};
+  return Write{op, std::move(body), id.zone, config.conflict_retry_interval, config.soa_serial_retry_interval,
+               {}};
 }
 
 Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta);
 
-Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, const RecordResourceConfig& config) {
+Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                   const RecordResourceConfig& config) {
   Operation s(ctx, meta, "resourceDNSRecordCreate");
   s.log->Info("Record Create.");
   Result<Identity> id = ReadIdentity(d, false);
   if (!id.ok()) return Fail(id.error());
   s.log->Infof("Record Create. zone: {}, host: {}, recordtype: {}", id->zone, id->name, id->type);
   if (Status st = ValidateRecord(d); !st.ok()) {
-    return Fail(fmt::format("DNS record validation failure for recordset {}", id->name), st.error().Message());
+    return Fail(fmt::format("DNS record validation failure for recordset {}", id->name),
+                st.error().Message());
   }
   std::lock_guard<std::mutex> lock(LockOf(id->type));
 
   s.log->Debugf("Searching for records [{}]", id->zone);
   Result<api::GetRecordResponse> existing = s.client->GetRecord(s.ctx, {id->zone, id->name, id->type});
   if (!existing.ok() && !IsNotFound(existing.error())) {
-    return Fail(fmt::format("failed looking up {} records for {}", id->type, id->name), existing.error().Message());
+    return Fail(fmt::format("failed looking up {} records for {}", id->type, id->name),
+                existing.error().Message());
   }
   // Records made outside Terraform are never overwritten: they are imported instead.
   if (existing.ok() && !existing->Target.empty()) {
-    return Fail("Recordset exists. Please import.",
-                fmt::format("Recordset create failure. Recordset {} {} exists in zone {}; import it with the ID "
-                            "\"{}\" to manage it.",
-                            id->name, id->type, id->zone, id->Id()));
+    return Fail(
+        "Recordset exists. Please import.",
+        fmt::format("Recordset create failure. Recordset {} {} exists in zone {}; import it with the ID "
+                    "\"{}\" to manage it.",
+                    id->name, id->type, id->zone, id->Id()));
   }
   if (id->type == "SOA") {
     int64_t serial = 1;
@@ -134,7 +137,8 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   return ReadRecord(ctx, d, meta);
 }
 
-Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, const RecordResourceConfig& config) {
+Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                   const RecordResourceConfig& config) {
   // A failed update leaves the prior state: the platform may not hold what was planned.
   d.Partial(true);
   Operation s(ctx, meta, "resourceDNSRecordUpdate");
@@ -180,7 +184,8 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   return ReadRecord(ctx, d, meta);
 }
 
-Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, const RecordResourceConfig& config) {
+Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                   const RecordResourceConfig& config) {
   Operation s(ctx, meta, "resourceDNSRecordDelete");
   Result<Identity> id = ReadIdentity(d, true);
   if (!id.ok()) return Fail(id.error());
@@ -194,30 +199,25 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   api::RecordBody body;
   body.Name = id->name;
   body.RecordType = id->type;
-  if (Status st = WriteRecord(s.ctx, *s.client, WriteOf(WriteOp::kDelete, body, *id, config), *s.log); !st.ok()) {
+  if (Status st = WriteRecord(s.ctx, *s.client, WriteOf(WriteOp::kDelete, body, *id, config), *s.log);
+      !st.ok()) {
     return Fail(st.error());
   }
   d.SetId("");
   return {};
 }
 
-Diagnostics Gone(sdk::ResourceData& d) {
-  auto [summary, detail] = common::gone::Warning(kGoneName, d.Id());
-  d.SetId("");
-  Diagnostics out;
-  out.AddWarning(std::move(summary), std::move(detail));
-  return out;
-}
-
 Diagnostics Diverged(const Identity& id) {
-  return Fail(fmt::format("Recordset [{} {}]: Remote has diverged from TF Config. Manual intervention required.",
-                          id.name, id.type));
+  return Fail(
+      fmt::format("Recordset [{} {}]: Remote has diverged from TF Config. Manual intervention required.",
+                  id.name, id.type));
 }
 
 // MX: the published set is the resource's own exchanges merged with others; the state keeps the
 // configured targets, and the digest tells whether the platform changed under them.
-Diagnostics ReadMX(const Operation& s, sdk::ResourceData& d, const Identity& id, const std::vector<std::string>& rdata,
-                   const std::string& configured_digest, size_t configured_count) {
+Diagnostics ReadMX(const Operation& s, sdk::ResourceData& d, const Identity& id,
+                   const std::vector<std::string>& rdata, const std::string& configured_digest,
+                   size_t configured_count) {
   const std::string remote = Digest(rdata);
   Result<std::string> stored = ReadString(d, "record_sha");
   if (!stored.ok()) return Fail(stored.error());
@@ -279,7 +279,7 @@ Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   if (!set.ok()) {
     if (IsNotFound(set.error())) {
       s.log->Errorf("READ Record Not Found: {}", set.error().Message());
-      return Gone(d);
+      return RemoveGone(d, "DNS record set");
     }
     return Fail("Recordset read failure", set.error().Message());
   }
@@ -294,7 +294,8 @@ Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   const RecordType* type = FindRecordType(id->type);
   switch (type ? type->read : ReadForm::kFields) {
     case ReadForm::kMx:
-      if (Diagnostics diags = ReadMX(s, d, *id, rdata, configured_digest, body->Target.size()); diags.HasError()) {
+      if (Diagnostics diags = ReadMX(s, d, *id, rdata, configured_digest, body->Target.size());
+          diags.HasError()) {
         return diags;
       }
       break;
@@ -358,7 +359,8 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_RETURN_IF_ERROR(set_value("name", set->Name));
   TIVRAK_RETURN_IF_ERROR(set_value("recordtype", set->RecordType));
   TIVRAK_RETURN_IF_ERROR(set_value("ttl", set->TTL));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> current, s.client->ProcessRdata(s.ctx, {id.type, set->Target}));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> current,
+                          s.client->ProcessRdata(s.ctx, {id.type, set->Target}));
   if (current.empty()) {
     // Nothing to hold in state: importing it would store a record set that cannot be written back.
     return Errorf("record set {} has no records to import", id.Id());
@@ -366,7 +368,8 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   if (id.type == "MX") {
     TIVRAK_RETURN_IF_ERROR(set_value("target", Val(current)));
   } else {
-    TIVRAK_ASSIGN_OR_RETURN(api::ParsedRdata fields, s.client->ParseRData(s.ctx, {set->RecordType, set->Target}));
+    TIVRAK_ASSIGN_OR_RETURN(api::ParsedRdata fields,
+                            s.client->ParseRData(s.ctx, {set->RecordType, set->Target}));
     if (Diagnostics diags = StoreFields(d, id, fields, set->Target); diags.HasError()) {
       return Error::New(diags.front().summary);
     }
@@ -460,7 +463,8 @@ sdk::SchemaMap Schema() {
 Status WriteRecord(const Context& ctx, api::DNS& client, Write w, const apiclient::log::Interface& log) {
   static constexpr std::string_view kNames[] = {"CREATE", "UPDATE", "DELETE"};
   const std::string_view op = kNames[static_cast<int>(w.op)];
-  log.Debugf("executeRecordFunction - zone: {}, host: {}, recordtype: {}", w.zone, w.body.Name, w.body.RecordType);
+  log.Debugf("executeRecordFunction - zone: {}, host: {}, recordtype: {}", w.zone, w.body.Name,
+             w.body.RecordType);
   const auto attempt = [&]() -> Status {
     switch (w.op) {
       case WriteOp::kCreate:
@@ -485,8 +489,8 @@ Status WriteRecord(const Context& ctx, api::DNS& client, Write w, const apiclien
     if (retries == 0) return st;
     const auto* e = As<api::Error>(st.error());
     if (e == nullptr || e->StatusCode < 400) {
-      log.Errorf("executeRecordFunction - {} Record failed for record [{}] [{}] [{}] ", op, w.zone, w.body.Name,
-                 w.body.RecordType);
+      log.Errorf("executeRecordFunction - {} Record failed for record [{}] [{}] [{}] ", op, w.zone,
+                 w.body.Name, w.body.RecordType);
       return st;
     }
     if (e->StatusCode == 409) {
@@ -511,10 +515,16 @@ Status WriteRecord(const Context& ctx, api::DNS& client, Write w, const apiclien
 sdk::Resource RecordResource(RecordResourceConfig config) {
   sdk::Resource r;
   r.schema = Schema();
-  r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Create(ctx, d, m, config); };
+  r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+    return Create(ctx, d, m, config);
+  };
   r.read = ReadRecord;
-  r.update = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Update(ctx, d, m, config); };
-  r.delete_ = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Delete(ctx, d, m, config); };
+  r.update = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+    return Update(ctx, d, m, config);
+  };
+  r.delete_ = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+    return Delete(ctx, d, m, config);
+  };
   r.importer = sdk::Importer{Import};
   r.validate_raw_resource_config_funcs = {
       [](const Context&, const tfplugin::value::Value& c) { return ValidateDNSKEYProtocol(c); },

@@ -1,10 +1,11 @@
 // The record-type table: one row per type, read by the schema, the validation, the body builder,
 // the comparison rules and the read. The write locks and the CERT type numbers live here too.
+#include "provider/products/dns/records.h"
+
 #include <array>
 #include <cstdint>
 
 #include "provider/products/dns/dns.h"
-#include "provider/products/dns/records.h"
 
 namespace tivrak::provider::products::dns {
 
@@ -25,7 +26,9 @@ constexpr CheckRule kHINFOChecks[] = {
     {C::kRequired, "hardware", "configuration argument hardware must be set for HINFO"},
     {C::kRequired, "software", "configuration argument software must be set for HINFO"}};
 constexpr CheckRule kMXChecks[] = {
-    {C::kBasic}, {C::kUint16, "priority", "configuration argument priority must be set for MX"}, {C::kTargets}};
+    {C::kBasic},
+    {C::kUint16, "priority", "configuration argument priority must be set for MX"},
+    {C::kTargets}};
 constexpr CheckRule kNAPTRChecks[] = {
     {C::kBasic},
     {C::kRequired, "flagsnaptr", "configuration argument flagsnaptr must be set for NAPTR"},
@@ -39,7 +42,8 @@ constexpr CheckRule kNSEC3Checks[] = {
     {C::kOneOf, "flags", "configuration argument flags must be set for NSEC3", kZeroOrOne},
     {C::kOneOf, "algorithm", "configuration argument algorithm must be 1 for NSEC3, got {}", kOne},
     {C::kRequired, "iterations", "configuration argument iterations must be set for NSEC3"},
-    {C::kRequired, "next_hashed_owner_name", "configuration argument nextHashedOwnerName must be set for NSEC3"},
+    {C::kRequired, "next_hashed_owner_name",
+     "configuration argument nextHashedOwnerName must be set for NSEC3"},
     {C::kRequired, "salt", "configuration argument salt must be set for NSEC3"},
     {C::kRequired, "type_bitmaps", "configuration argument typeBitMaps must be set for NSEC3"}};
 constexpr CheckRule kNSEC3PARAMChecks[] = {
@@ -48,9 +52,10 @@ constexpr CheckRule kNSEC3PARAMChecks[] = {
     {C::kOneOf, "algorithm", "configuration argument algorithm must be set for NSEC3PARAM", kOne},
     {C::kRequired, "iterations", "configuration argument iterations must be set for NSEC3PARAM"},
     {C::kRequired, "salt", "configuration argument salt must be set for NSEC3PARAM"}};
-constexpr CheckRule kRPChecks[] = {{C::kBasic},
-                                   {C::kRequired, "mailbox", "configuration argument mailbox must be set for RP"},
-                                   {C::kRequired, "txt", "configuration argument txt must be set for RP"}};
+constexpr CheckRule kRPChecks[] = {
+    {C::kBasic},
+    {C::kRequired, "mailbox", "configuration argument mailbox must be set for RP"},
+    {C::kRequired, "txt", "configuration argument txt must be set for RP"}};
 constexpr CheckRule kRRSIGChecks[] = {
     {C::kBasic},
     {C::kRequired, "expiration", "configuration argument expiration must be set for RRSIG"},
@@ -69,7 +74,8 @@ constexpr CheckRule kSSHFPChecks[] = {
     {C::kRequired, "fingerprint_type", "configuration argument fingerprintType must be set for SSHFP"},
     {C::kBy, {}, {}, {}, checks::SSHFPFingerprint}};
 constexpr CheckRule kSOAChecks[] = {{C::kBy, {}, {}, {}, checks::SOA}};
-constexpr CheckRule kTIVRAKCDNChecks[] = {{C::kBasic}, {C::kTargets}, {C::kBy, {}, {}, {}, checks::TIVRAKCDN}};
+constexpr CheckRule kTIVRAKCDNChecks[] = {
+    {C::kBasic}, {C::kTargets}, {C::kBy, {}, {}, {}, checks::TIVRAKCDN}};
 constexpr CheckRule kTIVRAKTLCChecks[] = {{C::kBy, {}, {}, {}, checks::ReadOnly}};
 constexpr CheckRule kCAAChecks[] = {{C::kBasic}, {C::kTargets}, {C::kBy, {}, {}, {}, checks::CAA}};
 constexpr CheckRule kCERTChecks[] = {{C::kBasic}, {C::kBy, {}, {}, {}, checks::CERT}};
@@ -136,8 +142,8 @@ struct CertType {
   std::string_view mnemonic;
   int64_t value;
 };
-constexpr CertType kCertTypes[] = {{"PKIX", 1},    {"SPKI", 2},    {"PGP", 3}, {"IPKIX", 4}, {"ISPKI", 5},
-                                   {"IPGP", 6},    {"ACPKIX", 7},  {"IACPKIX", 8}, {"URI", 253}, {"OID", 254}};
+constexpr CertType kCertTypes[] = {{"PKIX", 1}, {"SPKI", 2},   {"PGP", 3},     {"IPKIX", 4}, {"ISPKI", 5},
+                                   {"IPGP", 6}, {"ACPKIX", 7}, {"IACPKIX", 8}, {"URI", 253}, {"OID", 254}};
 
 }  // namespace
 

@@ -65,10 +65,10 @@ enum class ReadForm { kFields, kMx, kNormalized, kTxt };
 // How one field's value is written into the RDATA text.
 enum class FieldForm {
   kAsRead,
-  kDot,             // a closing dot
-  kDotEscaped,      // a closing dot, then every blank escaped (RP)
-  kQuoted,          // in double quotes unless it starts with one (NAPTR)
-  kHinfo,           // an escaped quote pair unwrapped, then quoted if it holds blanks
+  kDot,         // a closing dot
+  kDotEscaped,  // a closing dot, then every blank escaped (RP)
+  kQuoted,      // in double quotes unless it starts with one (NAPTR)
+  kHinfo,       // an escaped quote pair unwrapped, then quoted if it holds blanks
 };
 struct FieldRule {
   std::string_view key;
@@ -135,16 +135,17 @@ sdk::Diagnostics ValidateDSNumbers(const tfplugin::value::Value& config);
 bool SOAChangeIsSerialOnly(const sdk::Reader& d, const apiclient::log::Interface& log);
 // The fetched targets in their order, each one that `normalize` finds equal to a known target
 // written as the user wrote it.
-Result<std::vector<std::string>> ResolveTargets(const std::vector<std::string>& known,
-                                                const std::vector<std::string>& fetched,
-                                                const std::function<Result<std::string>(std::string_view)>& normalize);
+Result<std::vector<std::string>> ResolveTargets(
+    const std::vector<std::string>& known, const std::vector<std::string>& fetched,
+    const std::function<Result<std::string>(std::string_view)>& normalize);
 // Whether SRV targets are all one word (host only); false when all are four words.
 Result<bool> SRVTargetsAreSimple(const sdk::Reader& d);
 
 // ---- the body ----
 
 // Every target in the type's sent form; duplicates and order kept.
-Result<std::vector<std::string>> BuildRecordsList(const std::vector<sdk::Val>& targets, const RecordType& type,
+Result<std::vector<std::string>> BuildRecordsList(const std::vector<sdk::Val>& targets,
+                                                  const RecordType& type,
                                                   const apiclient::log::Interface& log);
 
 // The exchanges of an MX record set: configured ones with their preferences, merged with those
@@ -162,8 +163,8 @@ Result<std::vector<std::string>> MergeMX(const MXMerge& in, const apiclient::log
 
 // The record body of the resource data: name, type, TTL and RDATA. MX asks the API for the
 // published exchanges.
-Result<apiclient::dns::RecordBody> BindRecord(const Context& ctx, apiclient::dns::DNS& client, const sdk::Reader& d,
-                                              const apiclient::log::Interface& log);
+Result<apiclient::dns::RecordBody> BindRecord(const Context& ctx, apiclient::dns::DNS& client,
+                                              const sdk::Reader& d, const apiclient::log::Interface& log);
 
 // ---- comparison ----
 
@@ -173,20 +174,12 @@ bool TargetsEqual(std::string_view type, const std::vector<std::string>& stored,
                   const std::vector<std::string>& configured, std::string_view old_value,
                   std::string_view new_value, const apiclient::log::Interface& log);
 
-bool DigestSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
-                    const sdk::ResourceData& d);
-bool DotSuffixSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
-                       const sdk::ResourceData& d);
-bool TrimQuoteSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
-                       const sdk::ResourceData& d);
-bool EscapedDotSuffixSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
-                              const sdk::ResourceData& d);
-bool QuotedValueSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
-                         const sdk::ResourceData& d);
-bool TypeValueSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
-                       const sdk::ResourceData& d);
-bool TargetSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
-                    const sdk::ResourceData& d);
+// The comparison rules of single attributes, in the host's form: whether the stored and the
+// configured text of `key` mean the same.
+using Suppress = bool(std::string_view key, std::string_view old_value, std::string_view new_value,
+                      const sdk::ResourceData& d);
+Suppress DigestSuppress, DotSuffixSuppress, TrimQuoteSuppress, EscapedDotSuffixSuppress, QuotedValueSuppress,
+    TypeValueSuppress, TargetSuppress;
 
 // `normalize` of every text, sorted.
 std::vector<std::string> NormalizeTargets(const std::vector<std::string>& targets,
@@ -207,7 +200,8 @@ struct Write {
   Duration soa_serial_retry_interval;
   std::function<Result<apiclient::dns::RecordBody>()> bump_serial;
 };
-Status WriteRecord(const Context& ctx, apiclient::dns::DNS& client, Write w, const apiclient::log::Interface& log);
+Status WriteRecord(const Context& ctx, apiclient::dns::DNS& client, Write w,
+                   const apiclient::log::Interface& log);
 
 // The API's answer for a missing object.
 bool IsNotFound(const Error& err);

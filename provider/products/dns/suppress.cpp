@@ -92,7 +92,8 @@ bool TargetsEqual(std::string_view type, const std::vector<std::string>& stored,
   const RecordType* t = FindRecordType(type);
   const TargetCompare compare = t ? t->compare : TargetCompare::kUnquote;
   // CAA compares its values also when the lists differ in length.
-  if (compare == TargetCompare::kCaa) return ListsOrValuesEqual(stored, configured, old_value, new_value, StripQuotes);
+  if (compare == TargetCompare::kCaa)
+    return ListsOrValuesEqual(stored, configured, old_value, new_value, StripQuotes);
   if (stored.size() != configured.size()) return false;
   switch (compare) {
     case TargetCompare::kAAAA:
@@ -144,7 +145,8 @@ bool EscapedDotSuffixSuppress(std::string_view, std::string_view old_value, std:
 
 bool QuotedValueSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
                          const sdk::ResourceData& d) {
-  return TrimQuoteSuppress(key, old_value, new_value, d) || UnquoteValue(old_value) == UnquoteValue(new_value);
+  return TrimQuoteSuppress(key, old_value, new_value, d) ||
+         UnquoteValue(old_value) == UnquoteValue(new_value);
 }
 
 bool TypeValueSuppress(std::string_view, std::string_view, std::string_view, const sdk::ResourceData& d) {
@@ -180,9 +182,11 @@ bool TargetSuppress(std::string_view key, std::string_view old_value, std::strin
     return false;
   }
   auto [stored_value, configured_value] = d.GetChange("target");
-  std::optional<std::vector<std::string>> stored = Strings(stored_value), configured = Strings(configured_value);
+  std::optional<std::vector<std::string>> stored = Strings(stored_value),
+                                          configured = Strings(configured_value);
   if (!stored || !configured) {
-    log.Warnf("value is of invalid type: should be []interface{{}}: {}", (!stored ? stored_value : configured_value).ToString());
+    log.Warnf("value is of invalid type: should be []interface{{}}: {}",
+              (!stored ? stored_value : configured_value).ToString());
     return false;
   }
   return TargetsEqual(*type, *stored, *configured, old_value, new_value, log);

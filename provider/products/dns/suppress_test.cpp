@@ -24,7 +24,8 @@ TEST(RecordPlanTest, SameRecordDataPlansNoChange) {
     int ttl = 300;  // configured
   };
   const std::vector<C> cases = {
-      {"A in another order", "A", R"("target":["10.0.0.2","9.0.0.1"])", R"("target":["9.0.0.1","10.0.0.2"])", false},
+      {"A in another order", "A", R"("target":["10.0.0.2","9.0.0.1"])", R"("target":["9.0.0.1","10.0.0.2"])",
+       false},
       {"A with one more", "A", R"("target":["9.0.0.1"])", R"("target":["9.0.0.1","10.0.0.2"])", true},
       {"A removed entirely", "A", R"("target":["9.0.0.1"])", R"("target":[])", true},
       {"AAAA short and full", "AAAA", R"("target":["2001:0db8:0000:0000:0000:0000:0000:0001"])",
@@ -37,9 +38,10 @@ TEST(RecordPlanTest, SameRecordDataPlansNoChange) {
        R"("priority":10,"target":["b.example.","a.example."])", true},
       {"TXT order and writing", "TXT", R"("target":["\"b\"","\"a\""])", R"("target":["a","b"])", false},
       {"TXT several words against one string", "TXT", R"("target":["\"a b\""])", R"("target":["a b"])", true},
-      {"TXT semicolons are text", "TXT", R"("target":["\"v=DKIM1;\" \"k=rsa;\""])", R"("target":["v=DKIM1; k=rsa; p=x"])",
-       true},
-      {"CAA quotes", "CAA", R"("target":["0 issue \"ca.example\""])", R"("target":["0 issue ca.example"])", false},
+      {"TXT semicolons are text", "TXT", R"("target":["\"v=DKIM1;\" \"k=rsa;\""])",
+       R"("target":["v=DKIM1; k=rsa; p=x"])", true},
+      {"CAA quotes", "CAA", R"("target":["0 issue \"ca.example\""])", R"("target":["0 issue ca.example"])",
+       false},
       {"SPF quotes", "SPF", R"("target":["\"v=spf1 -all\""])", R"("target":["v=spf1 -all"])", false},
       {"LOC padding", "LOC", R"("target":["52 22 23.000 N 4 53 32.000 E -2.00m 0.00m 0.00m 0.00m"])",
        R"("target":["52 22 23.000 N 4 53 32.000 E -2m 0 0 0"])", false},
@@ -47,13 +49,15 @@ TEST(RecordPlanTest, SameRecordDataPlansNoChange) {
        R"("priority":1,"weight":1,"port":443,"target":["sip.example"])", false},
       {"digest case", "DS", R"("keytag":1,"algorithm":8,"digest_type":2,"digest":"ABCDEF0123")",
        R"("keytag":1,"algorithm":8,"digest_type":2,"digest":"abcdef0123")", false},
-      {"email closing dots", "SOA", R"("email_address":"hostmaster.example..")", R"("email_address":"hostmaster.example")",
-       false},
+      {"email closing dots", "SOA", R"("email_address":"hostmaster.example..")",
+       R"("email_address":"hostmaster.example")", false},
       {"NAPTR escaped quotes", "NAPTR", R"("flagsnaptr":"\\\"U\\\"")", R"("flagsnaptr":"U")", false},
-      {"NAPTR own backslashes are not trimmed", "NAPTR", R"("flagsnaptr":"U")", R"("flagsnaptr":"\\U")", true},
-      {"RP escaped blank", "RP", R"("mailbox":"admin\\032team.example.")", R"("mailbox":"admin team.example")", false},
-      {"HINFO quoted with an escaped quote", "HINFO", R"("hardware":"\"PC \\\"X\\\"\"")", R"("hardware":"PC \"X\"")",
-       false},
+      {"NAPTR own backslashes are not trimmed", "NAPTR", R"("flagsnaptr":"U")", R"("flagsnaptr":"\\U")",
+       true},
+      {"RP escaped blank", "RP", R"("mailbox":"admin\\032team.example.")",
+       R"("mailbox":"admin team.example")", false},
+      {"HINFO quoted with an escaped quote", "HINFO", R"("hardware":"\"PC \\\"X\\\"\"")",
+       R"("hardware":"PC \"X\"")", false},
       {"CERT mnemonic against its number", "CERT", R"("type_mnemonic":"PGP","type_value":3)",
        R"("type_mnemonic":"PGP")", false},
       {"CERT mnemonic against another number", "CERT", R"("type_mnemonic":"PGP","type_value":4)",
@@ -76,9 +80,12 @@ TEST(RecordPlanTest, SameRecordDataPlansNoChange) {
 TEST(RecordPlanTest, IdentityChangesReplace) {
   OneResource one(RecordResource({}));
   const auto prior = one.J(Record("A", R"("target":["9.0.0.1"])", true));
-  for (const std::string& config :
-       {std::string(R"({"zone":"other.com","name":"www.example.com","recordtype":"A","ttl":300,"target":["9.0.0.1"]})"),
-        std::string(R"({"zone":"example.com","name":"api.example.com","recordtype":"A","ttl":300,"target":["9.0.0.1"]})")}) {
+  for (
+      const std::string& config :
+      {std::string(
+           R"({"zone":"other.com","name":"www.example.com","recordtype":"A","ttl":300,"target":["9.0.0.1"]})"),
+       std::string(
+           R"({"zone":"example.com","name":"api.example.com","recordtype":"A","ttl":300,"target":["9.0.0.1"]})")}) {
     auto plan = one.Plan(prior, one.J(config));
     EXPECT_FALSE(plan.requires_replace.empty()) << config;
   }

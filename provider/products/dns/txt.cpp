@@ -32,8 +32,9 @@ std::pair<uint32_t, size_t> DecodeRune(std::string_view s, size_t i) {
   if (c >= 0xF0 && c <= 0xF4) {
     const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
     if (cont(i + 1, lo, hi) && cont(i + 2) && cont(i + 3)) {
-      return {((c & 0x07u) << 18) | ((b(i + 1) & 0x3Fu) << 12) | ((b(i + 2) & 0x3Fu) << 6) | (b(i + 3) & 0x3Fu),
-              4};
+      return {
+          ((c & 0x07u) << 18) | ((b(i + 1) & 0x3Fu) << 12) | ((b(i + 2) & 0x3Fu) << 6) | (b(i + 3) & 0x3Fu),
+          4};
     }
   }
   return {65533, 1};

@@ -12,7 +12,8 @@ TEST(NormalizeTargetTest, CanonicalForms) {
   const std::vector<C> cases = {
       {"empty", "", R"("")"},
       {"blanks only", "   ", R"("")"},
-      {"bare words are strings of their own", "v=spf1 include:example ~all", R"("v=spf1" "include:example" "~all")"},
+      {"bare words are strings of their own", "v=spf1 include:example ~all",
+       R"("v=spf1" "include:example" "~all")"},
       {"one quoted string", R"("v=spf1 include:example ~all")", R"("v=spf1 include:example ~all")"},
       {"blanks between strings", R"("a"    "b")", R"("a" "b")"},
       {"unbalanced quote: read once more as one literal", R"(abc"def)", R"("abc\"def")"},

@@ -11,20 +11,27 @@ namespace api = apiclient::dns;
 
 constexpr const char* kPath = "/config-dns/v2/zones/example.com/names/www.example.com/types/A";
 constexpr const char* kConflict = R"({"title":"Conflict","detail":"a concurrent change is in progress"})";
-constexpr const char* kSerial = R"({"title":"Invalid change","detail":"SOA serial number must be incremented"})";
+constexpr const char* kSerial =
+    R"({"title":"Invalid change","detail":"SOA serial number must be incremented"})";
 
 class WriteRecordTest : public ::testing::Test {
  protected:
   Write Make(WriteOp op, std::vector<std::string> rdata = {"192.0.2.1"}) {
-    Write w{op, api::RecordBody{"www.example.com", "A", 300, false, std::move(rdata)}, "example.com",
-            std::chrono::milliseconds(100), std::chrono::seconds(5), nullptr};
+    Write w{op,
+            api::RecordBody{"www.example.com", "A", 300, false, std::move(rdata)},
+            "example.com",
+            std::chrono::milliseconds(100),
+            std::chrono::seconds(5),
+            nullptr};
     w.bump_serial = [this]() -> Result<api::RecordBody> {
       ++bumps_;
       return api::RecordBody{"www.example.com", "A", 300, false, std::vector<std::string>{"192.0.2.9"}};
     };
     return w;
   }
-  Status Run(Write w, const Context& ctx) { return WriteRecord(ctx, *client_, std::move(w), *apiclient::log::Default()); }
+  Status Run(Write w, const Context& ctx) {
+    return WriteRecord(ctx, *client_, std::move(w), *apiclient::log::Default());
+  }
   Status Run(Write w) { return Run(std::move(w), ctx_); }
   size_t Sent(const std::string& method) const {
     size_t n = 0;
@@ -45,7 +52,8 @@ TEST_F(WriteRecordTest, ConflictsAreRetriedAfterTheirWait) {
   ASSERT_TRUE(Run(Make(WriteOp::kCreate)).ok());
   EXPECT_EQ(Sent("POST"), 4u);
   EXPECT_EQ(clock_->Slept(), std::chrono::milliseconds(300));
-  for (const auto& r : platform_.fp.Requests()) EXPECT_EQ(r.body, platform_.fp.Requests()[0].body) << "the same body";
+  for (const auto& r : platform_.fp.Requests())
+    EXPECT_EQ(r.body, platform_.fp.Requests()[0].body) << "the same body";
 }
 
 TEST_F(WriteRecordTest, SixAttemptsAtMost) {
@@ -66,13 +74,16 @@ TEST_F(WriteRecordTest, SerialRefusalRaisesTheSerialAndSendsTheNewBody) {
   EXPECT_EQ(bumps_, 1);
   EXPECT_EQ(clock_->Slept(), std::chrono::seconds(5));
   ASSERT_EQ(Sent("PUT"), 2u);
-  EXPECT_NE(platform_.fp.Requests()[1].body.find("192.0.2.9"), std::string::npos) << platform_.fp.Requests()[1].body;
+  EXPECT_NE(platform_.fp.Requests()[1].body.find("192.0.2.9"), std::string::npos)
+      << platform_.fp.Requests()[1].body;
 }
 
 TEST_F(WriteRecordTest, AFailedSerialRaiseEndsTheWrite) {
   platform_.fp.Expect("POST", kPath).Reply(400, kSerial);
   Write w = Make(WriteOp::kCreate);
-  w.bump_serial = [] { return Result<api::RecordBody>(Error::New("error looking up SOA record for www.example.com: gone")); };
+  w.bump_serial = [] {
+    return Result<api::RecordBody>(Error::New("error looking up SOA record for www.example.com: gone"));
+  };
   Status st = Run(std::move(w));
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Message(), "error looking up SOA record for www.example.com: gone");
@@ -113,9 +124,10 @@ TEST_F(WriteRecordTest, AWaitEndsWithTheContext) {
   Status st = Run(Make(WriteOp::kCreate), ctx);
   cancel();
   ASSERT_FALSE(st.ok());
-  EXPECT_EQ(st.error().Message(),
-            "CREATE of record set www.example.com A in zone example.com stopped while waiting to retry: context "
-            "deadline exceeded");
+  EXPECT_EQ(
+      st.error().Message(),
+      "CREATE of record set www.example.com A in zone example.com stopped while waiting to retry: context "
+      "deadline exceeded");
   EXPECT_TRUE(Is(st.error(), ErrDeadlineExceeded()));
   EXPECT_EQ(Sent("POST"), 1u);
 }

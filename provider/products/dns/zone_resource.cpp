@@ -9,7 +9,6 @@
 #include "apiclient/dns/dns.h"
 #include "apiclient/session/session.h"
 #include "base/text.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -28,8 +27,6 @@ namespace api = apiclient::dns;
 namespace tf = common::tf;
 using sdk::Diagnostics;
 using sdk::Val;
-
-constexpr std::string_view kGoneName = "DNS zone";
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -58,13 +55,17 @@ Status CheckZone(const sdk::ResourceData& d) {
   if (t == "SECONDARY" && !masters) {
     return Errorf("masters list must be populated in  Secondary zone {} configuration", zone);
   }
-  if (t != "SECONDARY" && masters) return Errorf("masters list can not be populated  in {} zone {} configuration", t, zone);
-  if (t == "ALIAS" && target.empty()) return Errorf("target must be populated in Alias zone {} configuration", zone);
-  if (t != "ALIAS" && !target.empty()) return Errorf("target can not be populated in {} zone {} configuration", t, zone);
+  if (t != "SECONDARY" && masters)
+    return Errorf("masters list can not be populated  in {} zone {} configuration", t, zone);
+  if (t == "ALIAS" && target.empty())
+    return Errorf("target must be populated in Alias zone {} configuration", zone);
+  if (t != "ALIAS" && !target.empty())
+    return Errorf("target can not be populated in {} zone {} configuration", t, zone);
   if (sign && t == "ALIAS") return Errorf("sign_and_serve is not valid in {} zone {} configuration", t, zone);
   const Val& multi = d.Get("multi_provider_dnssec");
   if (multi.Len() > 0 && multi[0]["enabled"].Bool() && !sign) {
-    return Errorf("multi_provider_dnssec.enabled requires sign_and_serve to be true in zone {} configuration", zone);
+    return Errorf("multi_provider_dnssec.enabled requires sign_and_serve to be true in zone {} configuration",
+                  zone);
   }
   if (t != "SECONDARY" && HasEntry(d, "tsig_key")) {
     return Errorf("tsig_key can not be populated in {} zone {} configuration", t, zone);
@@ -117,8 +118,8 @@ void ToZone(const sdk::ResourceData& d, api::ZoneCreate& z, const apiclient::log
 
 Val KeyBlock(const std::optional<api::TSIGKey>& k) {
   if (!k) return Val(std::vector<Val>{});
-  return Val(std::vector<Val>{Val(std::map<std::string, Val>{
-      {"name", k->Name}, {"algorithm", k->Algorithm}, {"secret", k->Secret}})});
+  return Val(std::vector<Val>{Val(
+      std::map<std::string, Val>{{"name", k->Name}, {"algorithm", k->Algorithm}, {"secret", k->Secret}})});
 }
 
 Status ToState(sdk::ResourceData& d, const api::ZoneResponse& z) {
@@ -184,6 +185,14 @@ Status EnsureSOAAndNS(const Operation& s, const api::ZoneResponse& z) {
   return s.client->CreateRecordSets(s.ctx, {sets, z.Zone, {true}});
 }
 
+// The configured zone name and type, after the configuration's rules; create and update start here.
+Result<std::pair<std::string, std::string>> CheckedZoneAndType(const sdk::ResourceData& d) {
+  TIVRAK_RETURN_IF_ERROR(CheckZone(d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string zone, tf::GetStringValue("zone", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string type, tf::GetStringValue("type", d));
+  return std::pair{zone, type};
+}
+
 Diagnostics ReadZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Operation s(ctx, meta, "resourceDNSZoneRead");
   Result<std::string> zone = tf::GetStringValue("zone", d);
@@ -192,28 +201,25 @@ Diagnostics ReadZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& 
   Result<api::GetZoneResponse> z = s.client->GetZone(s.ctx, {*zone});
   if (!z.ok()) {
     if (!IsNotFound(z.error())) return Fail("Zone read failure", z.error().Message());
-    auto [summary, detail] = common::gone::Warning(kGoneName, d.Id());
-    d.SetId("");
-    Diagnostics out;
-    out.AddWarning(std::move(summary), std::move(detail));
-    return out;
+    return RemoveGone(d, "DNS zone");
   }
   Result<std::string> type = tf::GetStringValue("type", d);
   if (!type.ok()) return Fail(type.error());
-  if (!EqualFold(*type, z->Type)) return Fail(fmt::format("zone type has changed from {} to {}", *type, z->Type));
+  if (!EqualFold(*type, z->Type))
+    return Fail(fmt::format("zone type has changed from {} to {}", *type, z->Type));
   if (Status st = ToState(d, *z); !st.ok()) return Fail(st.error());
   d.SetId(NextZoneId(d, *z, *zone));
   return {};
 }
 
-Diagnostics CreateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, const ZoneResourceConfig& config) {
+Diagnostics CreateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                       const ZoneResourceConfig& config) {
   Operation s(ctx, meta, "resourceDNSZoneCreate");
-  if (Status st = CheckZone(d); !st.ok()) return Fail(st.error());
-  Result<std::string> zone = tf::GetStringValue("zone", d);
-  if (!zone.ok()) return Fail(zone.error());
-  s.log->Info("Zone Create", "zone", *zone);
-  Result<std::string> type = tf::GetStringValue("type", d);
-  if (!type.ok()) return Fail(type.error());
+  Result<std::pair<std::string, std::string>> zone_type = CheckedZoneAndType(d);
+  if (!zone_type.ok()) return Fail(zone_type.error());
+  const std::string& zone = zone_type->first;
+  const std::string& type = zone_type->second;
+  s.log->Info("Zone Create", "zone", zone);
   Result<std::string> contract = tf::GetStringValue("contract", d);
   if (!contract.ok()) return Fail(contract.error());
   Result<std::string> group = tf::GetStringValue("group", d);
@@ -222,25 +228,27 @@ Diagnostics CreateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
     Result<api::ListGroupResponse> groups = s.client->ListGroups(s.ctx, {});
     if (!groups.ok()) return Fail(groups.error());
     if (groups->Groups.empty()) return Fail("no group found. Please provide the group.");
-    if (groups->Groups.size() > 1) return Fail("group is a required field when there is more than one group present.");
+    if (groups->Groups.size() > 1)
+      return Fail("group is a required field when there is more than one group present.");
     group = std::to_string(groups->Groups[0].GroupID);
     s.log->Warnf(
-        "Please modify configuration and provide group identifier. It will be required in the future version of "
+        "Please modify configuration and provide group identifier. It will be required in the future version "
+        "of "
         "the resource.");
   }
   const std::string contract_id(common::str::TrimPrefix(*contract, "ctr_"));
   const std::string group_id(common::str::TrimPrefix(*group, "grp_"));
 
   api::ZoneCreate write;
-  write.Zone = *zone;
-  write.Type = *type;
+  write.Zone = zone;
+  write.Type = type;
   ToZone(d, write, *s.log);
 
-  s.log->Debugf("Searching for zone [{}]", *zone);
-  Result<api::GetZoneResponse> existing = s.client->GetZone(s.ctx, {*zone});
+  s.log->Debugf("Searching for zone [{}]", zone);
+  Result<api::GetZoneResponse> existing = s.client->GetZone(s.ctx, {zone});
   if (existing.ok()) {
-    s.log->Errorf("Zone creation error. Zone {} exists", *zone);
-    return Fail("Zone exists. Please import.", fmt::format("Zone create failure. Zone {} exists", *zone));
+    s.log->Errorf("Zone creation error. Zone {} exists", zone);
+    return Fail("Zone exists. Please import.", fmt::format("Zone create failure. Zone {} exists", zone));
   }
   if (!IsNotFound(existing.error())) return Fail("Create API failure", existing.error().Message());
 
@@ -249,46 +257,48 @@ Diagnostics CreateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   }
   // From here on the zone exists: a later failure keeps it in state (tainted), never orphaned. The
   // read replaces the version part.
-  d.SetId(fmt::format("#{}#{}", *zone, *zone));
-  const bool primary = EqualFold(*type, "PRIMARY");
+  d.SetId(fmt::format("#{}#{}", zone, zone));
+  const bool primary = EqualFold(type, "PRIMARY");
   if (primary) {
     const auto step = [&](Duration wait, auto call) -> Status {
       if (Status st = s.ctx.Sleep(wait); !st.ok()) {
-        return Errorf("stopped while waiting to complete the creation of zone {}: {}", *zone, st.error());
+        return Errorf("stopped while waiting to complete the creation of zone {}: {}", zone, st.error());
       }
       return call();
     };
     api::SaveChangeListRequest change;
-    change.Zone = *zone;
-    Status st = step(config.post_create_change_list_wait, [&] { return s.client->SaveChangeList(s.ctx, change); });
-    if (st.ok()) st = step(config.pre_submit_change_list_wait, [&] { return s.client->SubmitChangeList(s.ctx, change); });
+    change.Zone = zone;
+    Status st =
+        step(config.post_create_change_list_wait, [&] { return s.client->SaveChangeList(s.ctx, change); });
+    if (st.ok())
+      st =
+          step(config.pre_submit_change_list_wait, [&] { return s.client->SubmitChangeList(s.ctx, change); });
     if (!st.ok()) return Fail("Zone create failure", st.error().Message());
   }
-  Result<api::GetZoneResponse> made = s.client->GetZone(s.ctx, {*zone});
+  Result<api::GetZoneResponse> made = s.client->GetZone(s.ctx, {zone});
   if (!made.ok()) return Fail("Zone read after create failure", made.error().Message());
   if (EqualFold(made->Type, "PRIMARY")) {
     if (Status st = EnsureSOAAndNS(s, *made); !st.ok()) {
       return Fail("Zone is in an indeterminate state", st.error().Message());
     }
   }
-  d.SetId(ZoneId(*made, *zone, "#"));
+  d.SetId(ZoneId(*made, zone, "#"));
   return ReadZone(ctx, d, meta);
 }
 
 Diagnostics UpdateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   d.Partial(true);
   Operation s(ctx, meta, "resourceDNSZoneUpdate");
-  if (Status st = CheckZone(d); !st.ok()) return Fail(st.error());
-  Result<std::string> zone = tf::GetStringValue("zone", d);
-  if (!zone.ok()) return Fail(zone.error());
-  s.log->Info("Zone Update", "zone", *zone);
-  Result<std::string> type = tf::GetStringValue("type", d);
-  if (!type.ok()) return Fail(type.error());
-  Result<api::GetZoneResponse> current = s.client->GetZone(s.ctx, {*zone});
-  if (!current.ok()) return Fail(Errorf("update zone {} read failed: {}", *zone, current.error()));
+  Result<std::pair<std::string, std::string>> zone_type = CheckedZoneAndType(d);
+  if (!zone_type.ok()) return Fail(zone_type.error());
+  const std::string& zone = zone_type->first;
+  const std::string& type = zone_type->second;
+  s.log->Info("Zone Update", "zone", zone);
+  Result<api::GetZoneResponse> current = s.client->GetZone(s.ctx, {zone});
+  if (!current.ok()) return Fail(Errorf("update zone {} read failed: {}", zone, current.error()));
   api::ZoneCreate write;
-  write.Zone = *zone;
-  write.Type = *type;
+  write.Zone = zone;
+  write.Type = type;
   write.Masters = current->Masters;
   write.Comment = current->Comment;
   write.SignAndServe = current->SignAndServe;
@@ -299,13 +309,15 @@ Diagnostics UpdateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   write.TSIGKey = current->TSIGKey;
   write.MultiProviderDNSSEC = current->MultiProviderDNSSEC;
   ToZone(d, write, *s.log);
-  if (Status st = s.client->UpdateZone(s.ctx, {write}); !st.ok()) return Fail("Zone update failure", st.error().Message());
+  if (Status st = s.client->UpdateZone(s.ctx, {write}); !st.ok())
+    return Fail("Zone update failure", st.error().Message());
   d.Partial(false);
-  d.SetId(NextZoneId(d, *current, *zone));
+  d.SetId(NextZoneId(d, *current, zone));
   return ReadZone(ctx, d, meta);
 }
 
-Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, const ZoneResourceConfig& config) {
+Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                       const ZoneResourceConfig& config) {
   Operation s(ctx, meta, "resourceDNSZoneDelete");
   Result<std::string> zone = tf::GetStringValue("zone", d);
   if (!zone.ok()) return Fail(zone.error());
@@ -313,18 +325,23 @@ Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   api::DeleteBulkZonesRequest req;
   req.ZonesList = api::ZoneNameListResponse{{*zone}, {}};
   Result<api::DeleteBulkZonesResponse> submitted = s.client->DeleteBulkZones(s.ctx, req);
-  if (!submitted.ok()) return Fail(fmt::format("failed to submit bulk deletion: {}", submitted.error().Message()));
+  if (!submitted.ok())
+    return Fail(fmt::format("failed to submit bulk deletion: {}", submitted.error().Message()));
   const std::string request_id = submitted->RequestID;
-  retry::Outcome<api::GetBulkZoneDeleteStatusResponse> done = retry::Poll<api::GetBulkZoneDeleteStatusResponse>(
-      s.ctx, {.fn = [&](const Context& c) -> retry::Outcome<api::GetBulkZoneDeleteStatusResponse> {
-                Result<api::GetBulkZoneDeleteStatusResponse> st = s.client->GetBulkZoneDeleteStatus(c, {request_id});
-                if (!st.ok()) return Errorf("could not get bulk zone delete status: {}", st.error());
-                return *st;
-              },
-              .should_retry_data = [](const api::GetBulkZoneDeleteStatusResponse& r) { return !r.IsComplete; },
-              .interval = config.check_deletion_status_interval});
+  retry::Outcome<api::GetBulkZoneDeleteStatusResponse> done =
+      retry::Poll<api::GetBulkZoneDeleteStatusResponse>(
+          s.ctx,
+          {.fn = [&](const Context& c) -> retry::Outcome<api::GetBulkZoneDeleteStatusResponse> {
+             Result<api::GetBulkZoneDeleteStatusResponse> st =
+                 s.client->GetBulkZoneDeleteStatus(c, {request_id});
+             if (!st.ok()) return Errorf("could not get bulk zone delete status: {}", st.error());
+             return *st;
+           },
+           .should_retry_data = [](const api::GetBulkZoneDeleteStatusResponse& r) { return !r.IsComplete; },
+           .interval = config.check_deletion_status_interval});
   if (!done.ok()) return Fail(fmt::format("failed to complete deletion: {}", done.error->Message()));
-  Result<api::GetBulkZoneDeleteResultResponse> result = s.client->GetBulkZoneDeleteResult(s.ctx, {request_id});
+  Result<api::GetBulkZoneDeleteResultResponse> result =
+      s.client->GetBulkZoneDeleteResult(s.ctx, {request_id});
   const std::string lower = [&] {
     std::string l = *zone;
     std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -336,7 +353,8 @@ Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   if (!result.ok()) return failed(result.error().Message());
   for (const api::BulkFailedZone& f : result->FailedZones) {
     if (f.Zone == lower) {
-      return failed(fmt::format("zone {} deletion failed because of following reason: {}", lower, f.FailureReason));
+      return failed(
+          fmt::format("zone {} deletion failed because of following reason: {}", lower, f.FailureReason));
     }
   }
   const auto& deleted = result->SuccessfullyDeletedZones;
@@ -387,40 +405,43 @@ sdk::SchemaMap Schema() {
                        .Optional()
                        .MaxItems(1)},
       {"outbound_zone_transfer",
-       ListOf(Block({
-                  {"acl", SetOf(String()).Optional().Description(
-                              "The access control list, defined as IPv4 and IPv6 CIDR blocks.")},
-                  {"enabled", Bool().Optional().Description("Enables outbound zone transfer.")},
-                  {"notify_targets",
-                   SetOf(String()).Optional().Description(
-                       "Customer secondary nameservers to notify, if NOTIFY requests are desired. Up to 64 IPv4 or "
-                       "IPv6 addresses. If no targets are specified, you can manually request zone transfer "
-                       "updates as needed.")},
-                  {"tsig_key",
-                   ListOf(Block({
-                              {"name", not_blank().Description("The zone name.")},
-                              {"algorithm",
-                               not_blank().Description(
-                                   "The algorithm used to encode the TSIG key's secret data. Possible values are: "
-                                   "hmac-md5, hmac-sha1, hmac-sha224, hmac-sha256, hmac-sha384, hmac-sha512, or "
-                                   "HMAC-MD5.SIG-ALG.REG.INT.")},
-                              {"secret",
-                               not_blank().Sensitive().Description(
-                                   "A Base64-encoded string of data. When decoded, it needs to contain the correct "
-                                   "number of bits for the chosen algorithm. If the input isn't correctly padded, "
-                                   "the server applies the padding.")},
-                          }))
-                       .Optional()
-                       .MaxItems(1)
-                       .Description("The TSIG key used for outbound zone transfers.")},
-              }))
+       ListOf(
+           Block({
+               {"acl", SetOf(String()).Optional().Description(
+                           "The access control list, defined as IPv4 and IPv6 CIDR blocks.")},
+               {"enabled", Bool().Optional().Description("Enables outbound zone transfer.")},
+               {"notify_targets",
+                SetOf(String()).Optional().Description(
+                    "Customer secondary nameservers to notify, if NOTIFY requests are desired. Up to 64 IPv4 "
+                    "or "
+                    "IPv6 addresses. If no targets are specified, you can manually request zone transfer "
+                    "updates as needed.")},
+               {"tsig_key",
+                ListOf(
+                    Block({
+                        {"name", not_blank().Description("The zone name.")},
+                        {"algorithm",
+                         not_blank().Description(
+                             "The algorithm used to encode the TSIG key's secret data. Possible values are: "
+                             "hmac-md5, hmac-sha1, hmac-sha224, hmac-sha256, hmac-sha384, hmac-sha512, or "
+                             "HMAC-MD5.SIG-ALG.REG.INT.")},
+                        {"secret",
+                         not_blank().Sensitive().Description(
+                             "A Base64-encoded string of data. When decoded, it needs to contain the correct "
+                             "number of bits for the chosen algorithm. If the input isn't correctly padded, "
+                             "the server applies the padding.")},
+                    }))
+                    .Optional()
+                    .MaxItems(1)
+                    .Description("The TSIG key used for outbound zone transfers.")},
+           }))
            .Optional()
            .MaxItems(1)
            .Description("Outbound zone transfer properties.")},
       {"multi_provider_dnssec",
        ListOf(Block({{"enabled", Bool().Required().Description("Enables multi-signer DNSSEC for the zone.")},
-                     {"webhook",
-                      String().Optional().Description("The URL to call when a new ZSK secret has been generated.")}}))
+                     {"webhook", String().Optional().Description(
+                                     "The URL to call when a new ZSK secret has been generated.")}}))
            .Optional()
            .MaxItems(1)
            .Description("Multi-signer DNSSEC properties.")},
@@ -435,10 +456,14 @@ sdk::SchemaMap Schema() {
 sdk::Resource ZoneResource(ZoneResourceConfig config) {
   sdk::Resource r;
   r.schema = Schema();
-  r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return CreateZone(ctx, d, m, config); };
+  r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+    return CreateZone(ctx, d, m, config);
+  };
   r.read = ReadZone;
   r.update = UpdateZone;
-  r.delete_ = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return DeleteZone(ctx, d, m, config); };
+  r.delete_ = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+    return DeleteZone(ctx, d, m, config);
+  };
   r.importer = sdk::Importer{ImportZone};
   return r;
 }

@@ -66,12 +66,15 @@ std::string Lower(std::string s) {
 }
 
 bool IsInt(const std::string& s, long lo, long hi) {
-  if (s.empty() || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return false;
   const long v = std::stol(s);
   return v >= lo && v <= hi;
 }
 
-std::string Absolute(const std::string& name) { return name.empty() || name.back() != '.' ? name + "." : name; }
+std::string Absolute(const std::string& name) {
+  return name.empty() || name.back() != '.' ? name + "." : name;
+}
 
 // The character strings of a TXT text, each returned quoted; nullopt for a string over 255 bytes
 // or an unterminated quote.
@@ -169,8 +172,8 @@ std::pair<std::string, std::string> Canonical(const std::string& type, const std
   }
   if (type == "CERT") {
     static const std::map<std::string, std::string> kNumbers = {
-        {"PKIX", "1"},  {"SPKI", "2"},   {"PGP", "3"},     {"IPKIX", "4"}, {"ISPKI", "5"},
-        {"IPGP", "6"},  {"ACPKIX", "7"}, {"IACPKIX", "8"}, {"URI", "253"}, {"OID", "254"}};
+        {"PKIX", "1"}, {"SPKI", "2"},   {"PGP", "3"},     {"IPKIX", "4"}, {"ISPKI", "5"},
+        {"IPGP", "6"}, {"ACPKIX", "7"}, {"IACPKIX", "8"}, {"URI", "253"}, {"OID", "254"}};
     if (f.size() != 4) return bad("not type, keytag, algorithm and certificate");
     auto n = kNumbers.find(f[0]);
     if (n == kNumbers.end() && !IsInt(f[0], 0, 65535)) return bad("unknown certificate type");
@@ -184,6 +187,15 @@ std::pair<std::string, std::string> Canonical(const std::string& type, const std
   return {text, ""};
 }
 
+// The groups `re` captures of a path the handler was registered for.
+std::vector<std::string> Captures(const std::string& path, const std::regex& re) {
+  std::smatch m;
+  std::regex_match(path, m, re);
+  std::vector<std::string> out;
+  for (size_t i = 1; i < m.size(); ++i) out.push_back(m[i].matched ? m[i].str() : "");
+  return out;
+}
+
 bool KeepsOrder(const std::string& type) { return type == "MX" || type == "SRV"; }
 
 json SetJSON(const RecordSet& s) {
@@ -194,7 +206,8 @@ json SetJSON(const RecordSet& s) {
 
 FakeDNS::FakeDNS(testing::fakeplatform::FakePlatform& fp, Options options) : options_(std::move(options)) {
   const std::string z = std::string(kBase) + "/zones";
-  fp.Handle("GET", z + "/delete-requests/[^/]+(/result)?", [this](const Request& r) { return DeleteStatus(r); });
+  fp.Handle("GET", z + "/delete-requests/[^/]+(/result)?",
+            [this](const Request& r) { return DeleteStatus(r); });
   fp.Handle("POST", z + "/delete-requests", [this](const Request& r) { return BulkDelete(r); });
   fp.Handle("POST", z + "/dns-sec-status", [this](const Request& r) {
     std::lock_guard lock(mu_);
@@ -210,18 +223,21 @@ FakeDNS::FakeDNS(testing::fakeplatform::FakePlatform& fp, Options options) : opt
   fp.Handle("", z + "/[^/]+/names/[^/]+/types/[^/]+", [this](const Request& r) { return RecordCall(r); });
   fp.Handle("", z + "/[^/]+/recordsets", [this](const Request& r) { return RecordSets(r); });
   fp.Handle("", z + "/[^/]+", [this](const Request& r) { return ZoneCall(r); });
-  fp.Handle("POST", std::string(kBase) + "/changelists(/[^/]+/submit)?", [this](const Request& r) { return ChangeList(r); });
+  fp.Handle("POST", std::string(kBase) + "/changelists(/[^/]+/submit)?",
+            [this](const Request& r) { return ChangeList(r); });
   fp.Handle("GET", std::string(kBase) + "/data/groups", [this](const Request&) {
     json groups = json::array();
     for (int64_t id : options_.groups) {
-      groups.push_back({{"groupId", id}, {"groupName", "group " + std::to_string(id)}, {"contractIds", {"1-ABC"}}});
+      groups.push_back(
+          {{"groupId", id}, {"groupName", "group " + std::to_string(id)}, {"contractIds", {"1-ABC"}}});
     }
     return Reply(200, json{{"groups", groups}}.dump());
   });
   fp.Handle("GET", std::string(kBase) + "/data/authorities", [this](const Request& r) {
     const std::string contract = Query(r, "contractIds").value_or("");
     if (contract.empty() || contract.rfind("ctr_", 0) == 0) return Problem(400, "Invalid contract", contract);
-    return Reply(200, json{{"contracts", {{{"contractId", contract}, {"authorities", options_.authorities}}}}}.dump());
+    return Reply(
+        200, json{{"contracts", {{{"contractId", contract}, {"authorities", options_.authorities}}}}}.dump());
   });
 }
 
@@ -230,7 +246,7 @@ void FakeDNS::NewVersion(Zone_& z) { z.meta["versionId"] = "v-" + std::to_string
 void FakeDNS::AddZone(const std::string& zone, const std::string& type, const std::string& contract) {
   std::lock_guard lock(mu_);
   Zone_& z = zones_[zone];
-  z.meta = json{{"zone", zone},         {"type", Upper(type)},   {"comment", ""},
+  z.meta = json{{"zone", zone},           {"type", Upper(type)},         {"comment", ""},
                 {"contractId", contract}, {"activationState", "ACTIVE"}, {"aliasCount", 0},
                 {"signAndServe", false}};
   NewVersion(z);
@@ -332,9 +348,10 @@ Reply FakeDNS::ZoneCall(const Request& r) {
   if (r.method == "GET") return Reply(200, it->second.meta.dump());
   if (r.method != "PUT") return Problem(405, "Method Not Allowed", r.method);
   json body = json::parse(r.body);
-  if (Upper(body.value("type", "")) != it->second.meta["type"]) return Problem(400, "Zone type cannot change", r.body);
-  for (const char* key : {"comment", "masters", "signAndServe", "signAndServeAlgorithm", "target", "endCustomerId",
-                          "tsigKey", "outboundZoneTransfer", "multiProviderDnssec"}) {
+  if (Upper(body.value("type", "")) != it->second.meta["type"])
+    return Problem(400, "Zone type cannot change", r.body);
+  for (const char* key : {"comment", "masters", "signAndServe", "signAndServeAlgorithm", "target",
+                          "endCustomerId", "tsigKey", "outboundZoneTransfer", "multiProviderDnssec"}) {
     if (body.contains(key)) {
       it->second.meta[key] = body[key];
     } else {
@@ -347,10 +364,10 @@ Reply FakeDNS::ZoneCall(const Request& r) {
 
 Reply FakeDNS::ChangeList(const Request& r) {
   std::lock_guard lock(mu_);
-  static const std::regex kSubmit(std::string(kBase) + "/changelists/([^/]+)/submit");
-  std::smatch m;
-  const bool submit = std::regex_match(r.path, m, kSubmit);
-  const std::string zone = submit ? m[1].str() : Query(r, "zone").value_or("");
+  static const std::regex kPath(std::string(kBase) + "/changelists(?:/([^/]+)/submit)?");
+  const std::string submitted = Captures(r.path, kPath).at(0);
+  const bool submit = !submitted.empty();
+  const std::string zone = submit ? submitted : Query(r, "zone").value_or("");
   auto it = zones_.find(zone);
   if (it == zones_.end()) return Problem(404, "Not Found", "zone " + zone + " not found");
   if (!submit) {
@@ -367,26 +384,28 @@ Reply FakeDNS::ChangeList(const Request& r) {
 Reply FakeDNS::RecordSets(const Request& r) {
   std::lock_guard lock(mu_);
   static const std::regex kPath(std::string(kBase) + "/zones/([^/]+)/recordsets");
-  std::smatch m;
-  std::regex_match(r.path, m, kPath);
-  auto it = zones_.find(m[1].str());
-  if (it == zones_.end()) return Problem(404, "Not Found", "zone " + m[1].str() + " not found");
+  const std::string zone = Captures(r.path, kPath).at(0);
+  auto it = zones_.find(zone);
+  if (it == zones_.end()) return Problem(404, "Not Found", "zone " + zone + " not found");
   if (r.method == "GET") {
     std::vector<std::string> types;
     std::stringstream in(Query(r, "types").value_or(""));
     for (std::string t; std::getline(in, t, ',');) types.push_back(t);
     json sets = json::array();
     for (const auto& [key, s] : it->second.sets) {
-      if (types.empty() || std::find(types.begin(), types.end(), s.type) != types.end()) sets.push_back(SetJSON(s));
+      if (types.empty() || std::find(types.begin(), types.end(), s.type) != types.end())
+        sets.push_back(SetJSON(s));
     }
-    return Reply(200, json{{"metadata", {{"page", 1}, {"pageSize", sets.size()}, {"totalElements", sets.size()}}},
-                           {"recordsets", sets}}
-                          .dump());
+    return Reply(200,
+                 json{{"metadata", {{"page", 1}, {"pageSize", sets.size()}, {"totalElements", sets.size()}}},
+                      {"recordsets", sets}}
+                     .dump());
   }
   if (r.method != "POST") return Problem(405, "Method Not Allowed", r.method);
   json body = json::parse(r.body);
   for (const auto& s : body.at("recordsets")) {
-    if (it->second.sets.count({s.at("name"), s.at("type")})) return Problem(409, "Record set exists", s.dump());
+    if (it->second.sets.count({s.at("name"), s.at("type")}))
+      return Problem(409, "Record set exists", s.dump());
   }
   for (const auto& s : body.at("recordsets")) {
     RecordSet set{s.at("name"), s.at("type"), s.at("ttl"), s.at("rdata")};
@@ -398,15 +417,15 @@ Reply FakeDNS::RecordSets(const Request& r) {
 Reply FakeDNS::RecordCall(const Request& r) {
   std::lock_guard lock(mu_);
   static const std::regex kPath(std::string(kBase) + "/zones/([^/]+)/names/([^/]+)/types/([^/]+)");
-  std::smatch m;
-  std::regex_match(r.path, m, kPath);
-  const std::string zone = m[1], name = m[2], type = m[3];
+  const std::vector<std::string> parts = Captures(r.path, kPath);
+  const std::string &zone = parts.at(0), &name = parts.at(1), &type = parts.at(2);
   auto z = zones_.find(zone);
   if (z == zones_.end()) return Problem(404, "Not Found", "zone " + zone + " not found");
   auto& sets = z->second.sets;
   auto existing = sets.find({name, type});
   if (r.method == "GET") {
-    if (existing == sets.end()) return Problem(404, "Not Found", "record set " + name + " " + type + " not found");
+    if (existing == sets.end())
+      return Problem(404, "Not Found", "record set " + name + " " + type + " not found");
     return Reply(200, SetJSON(existing->second).dump());
   }
   if (conflicts_ > 0) {
@@ -414,7 +433,8 @@ Reply FakeDNS::RecordCall(const Request& r) {
     return Problem(409, "Conflict", "a concurrent change of the zone is in progress");
   }
   if (r.method == "DELETE") {
-    if (existing == sets.end()) return Problem(404, "Not Found", "record set " + name + " " + type + " not found");
+    if (existing == sets.end())
+      return Problem(404, "Not Found", "record set " + name + " " + type + " not found");
     sets.erase(existing);
     return Reply(204);
   }
@@ -425,7 +445,8 @@ Reply FakeDNS::RecordCall(const Request& r) {
   const bool create = r.method == "POST";
   if (!create && r.method != "PUT") return Problem(405, "Method Not Allowed", r.method);
   if (create && existing != sets.end()) return Problem(409, "Record set exists", name + " " + type);
-  if (!create && existing == sets.end()) return Problem(404, "Not Found", "record set " + name + " " + type + " not found");
+  if (!create && existing == sets.end())
+    return Problem(404, "Not Found", "record set " + name + " " + type + " not found");
   json body = json::parse(r.body);
   if (body.value("name", "") != name || body.value("type", "") != type || !body.contains("ttl") ||
       !body["ttl"].is_number_integer() || body["ttl"].get<int64_t>() < 0 || !body.contains("rdata") ||
@@ -469,10 +490,9 @@ Reply FakeDNS::BulkDelete(const Request& r) {
 Reply FakeDNS::DeleteStatus(const Request& r) {
   std::lock_guard lock(mu_);
   static const std::regex kPath(std::string(kBase) + "/zones/delete-requests/([^/]+)(/result)?");
-  std::smatch m;
-  std::regex_match(r.path, m, kPath);
-  auto it = deletes_.find(m[1].str());
-  if (it == deletes_.end()) return Problem(404, "Not Found", "request " + m[1].str() + " not found");
+  const std::vector<std::string> parts = Captures(r.path, kPath);
+  auto it = deletes_.find(parts.at(0));
+  if (it == deletes_.end()) return Problem(404, "Not Found", "request " + parts.at(0) + " not found");
   DeleteRequest& d = it->second;
   json ok = json::array(), failed = json::array();
   for (const std::string& zone : d.zones) {
@@ -483,8 +503,10 @@ Reply FakeDNS::DeleteStatus(const Request& r) {
       failed.push_back({{"zone", Lower(zone)}, {"failureReason", f->second}});
     }
   }
-  if (m[2].matched) {
-    return Reply(200, json{{"requestId", it->first}, {"successfullyDeletedZones", ok}, {"failedZones", failed}}.dump());
+  if (!parts.at(1).empty()) {
+    return Reply(
+        200,
+        json{{"requestId", it->first}, {"successfullyDeletedZones", ok}, {"failedZones", failed}}.dump());
   }
   const bool complete = ++d.polls > delete_polls_;
   return Reply(200, json{{"requestId", it->first},

@@ -9,11 +9,10 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "testing/fakeplatform/fakeplatform.h"
 
@@ -38,7 +37,8 @@ class FakeDNS {
   FakeDNS(testing::fakeplatform::FakePlatform& fp, Options options);
 
   // ---- the platform's state, changed outside Terraform ----
-  void AddZone(const std::string& zone, const std::string& type = "PRIMARY", const std::string& contract = "1-ABC");
+  void AddZone(const std::string& zone, const std::string& type = "PRIMARY",
+               const std::string& contract = "1-ABC");
   bool HasZone(const std::string& zone) const;
   nlohmann::json Zone(const std::string& zone) const;
   void RemoveZone(const std::string& zone);

@@ -1,7 +1,7 @@
 #include "provider/products/dns/testsupport/record_data.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "provider/products/dns/dns.h"
 #include "tfplugin/sdk/engine.h"
@@ -43,6 +43,8 @@ sdk::ResourceData Planned(const std::string& config, const std::string& prior) {
   return sdk::internal::Engine::Data(std::move(l));
 }
 
-sdk::ResourceData Stored(const std::string& state) { return sdk::ResourceData::ForState(Record(), RecordValue(state)); }
+sdk::ResourceData Stored(const std::string& state) {
+  return sdk::ResourceData::ForState(Record(), RecordValue(state));
+}
 
 }  // namespace tivrak::provider::products::dns::testsupport
