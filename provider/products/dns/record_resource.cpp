@@ -3,18 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "apiclient/dns/dns.h"
-#include "apiclient/session/session.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
-#include "provider/core/meta/meta.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/dns/operation.h"
 #include "provider/products/dns/records.h"
 #include "provider/products/dns/txt.h"
-#include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::dns {
@@ -301,7 +297,7 @@ Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
       break;
     case ReadForm::kNormalized: {
       const auto normalize = [&](std::string_view t) {
-        return id->type == "AAAA" ? ExpandAddress(t) : ReplaceAll(ReplaceAll(t, "\\\"", ""), "\"", "");
+        return id->type == "AAAA" ? ExpandAddress(t) : StripQuotes(t);
       };
       std::vector<std::string> remote = NormalizeTargets(rdata, normalize);
       if (Digest(remote) == Digest(NormalizeTargets(configured, normalize))) return {};

@@ -31,6 +31,8 @@ std::string_view TrimRight(std::string_view s, std::string_view chars);
 // `s` without every leading and trailing character that is in `chars`.
 std::string_view Trim(std::string_view s, std::string_view chars);
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+// Without any double quote, escaped or not (how CAA values compare).
+std::string StripQuotes(std::string_view s);
 // Between double quotes with no unescaped quote inside and no escape left open.
 bool IsQuoted(std::string_view s);
 // A quoted text without its quotes, \" and \\ resolved; any other text unchanged.

@@ -24,8 +24,6 @@ const apiclient::log::Interface& RuleLog(std::string_view rule) {
   return rule == "target" ? *target : *type_value;
 }
 
-std::string StripQuotes(std::string_view s) { return ReplaceAll(ReplaceAll(s, "\\\"", ""), "\"", ""); }
-
 std::string Unquote(std::string_view s) { return std::string(Trim(ReplaceAll(s, "\\\"", "\""), "\"")); }
 
 std::string DotTrimmed(std::string_view s) { return std::string(TrimRight(s, ".")); }

@@ -36,6 +36,8 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
   return out;
 }
 
+std::string StripQuotes(std::string_view s) { return ReplaceAll(ReplaceAll(s, "\\\"", ""), "\"", ""); }
+
 bool IsQuoted(std::string_view s) {
   if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
   bool escaped = false;

@@ -7,17 +7,14 @@
 #include <algorithm>
 
 #include "apiclient/dns/dns.h"
-#include "apiclient/session/session.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
-#include "provider/core/meta/meta.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/dns/operation.h"
 #include "provider/products/dns/records.h"
-#include "tfplugin/sdk/provider.h"
 
 namespace tivrak::provider::products::dns {
 
