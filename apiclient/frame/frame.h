@@ -39,11 +39,12 @@ struct Row {
   ErrorStyle style = kOlder;
   int also_status = 0;
   bool quiet = false;
+  int third_status = 0;
 
-  // A second accepted success status.
-  constexpr Row Or(int second) const {
+  // Another accepted success status; a row takes up to two more.
+  constexpr Row Or(int other) const {
     Row r = *this;
-    r.also_status = second;
+    (r.also_status == 0 ? r.also_status : r.third_status) = other;
     return r;
   }
   // No debug line.
@@ -71,11 +72,15 @@ struct Op {
   ErrorStyle style = kOlder;
   int also_status = 0;     // a second accepted success status; 0 for none
   bool quiet = false;      // no debug line
+  int third_status = 0;    // a third one
 
   static constexpr Op Of(std::string_view name, const Error& sentinel, const Row& row) {
-    return Op{name, sentinel, row.method, row.status, row.style, row.also_status, row.quiet};
+    return Op{name, sentinel, row.method, row.status, row.style, row.also_status, row.quiet, row.third_status};
   }
-  bool Accepts(int code) const { return code == status || (also_status != 0 && code == also_status); }
+  bool Accepts(int code) const {
+    return code == status || (also_status != 0 && code == also_status) ||
+           (third_status != 0 && code == third_status);
+  }
 };
 
 // Where a successful JSON answer is decoded to.
@@ -187,6 +192,10 @@ struct Call {
 template <typename R>
 using PostProcess = std::function<Status(R& result, const http::Response& answer)>;
 
+// The failures worded before there is an answer: an invalid request, a request that cannot be
+// built, a call that gets no answer.
+enum class Failure { kInvalid, kBuild, kTransport };
+
 // What the frame needs of a client: its session's logger and Exec, its package's "struct
 // validation" value and its error-record decoder.
 class Client {
@@ -198,6 +207,10 @@ class Client {
   // Turns an answer with an unexpected status into the package's error value.
   virtual Error DecodeError(const http::Response& answer) const = 0;
   virtual const Error& StructValidation() const = 0;
+  // The text of a failure around its cause (the validation detail, the builder's or the session's
+  // error): by default the row's style words it. A client whose operations word their failures in
+  // texts of their own overrides this.
+  virtual Error Failed(const Op& op, Failure failure, const Error& cause) const;
 };
 
 // The common steps. On success `out` holds the decoded answer and `answer` the HTTP response
@@ -226,7 +239,8 @@ Answer<R> Run(const Context& ctx, const Client& client, const Op& op, Call call,
     R out{};
     std::function<Status(const http::Response&)> p;
     if (post) p = [&](const http::Response& a) { return post(out, a); };
-    TIVRAK_RETURN_IF_ERROR(RunErased(ctx, client, op, std::move(call), Target{&out, &json::CodecFor<R>()}, p));
+    TIVRAK_RETURN_IF_ERROR(
+        RunErased(ctx, client, op, std::move(call), Target{&out, &json::CodecFor<R>()}, p));
     return out;
   }
 }
@@ -267,7 +281,8 @@ Rec DecodeProblem(const Client& client, const http::Response& answer, std::strin
   }
   if (Status st = json::Unmarshal(*body, rec); !st.ok()) {
     AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", st.error().Message());
-    rec.Title = fmt::format("Failed to unmarshal error body. {} API failed. Check details for more information.", api);
+    rec.Title = fmt::format(
+        "Failed to unmarshal error body. {} API failed. Check details for more information.", api);
     rec.Detail = errs::UnescapeContent(*body);
   }
   rec.*status = static_cast<S>(answer.status_code);
