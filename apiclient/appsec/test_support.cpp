@@ -1,0 +1,65 @@
+#include "apiclient/appsec/test_support.h"
+
+#include "apiclient/http/client.h"
+#include "apiclient/session/session.h"
+
+namespace tivrak::apiclient::appsec::testing {
+
+namespace {
+
+const tivrak::Error kDown = tivrak::Error::New("platform down");
+
+// A transport that never reaches the platform.
+class Down final : public http::RoundTripper {
+ public:
+  Result<http::Response> RoundTrip(http::Request&) override { return kDown; }
+};
+
+std::vector<apitest::Row> Rows(const std::vector<Case>& cases) {
+  std::vector<apitest::Operation<ClientRecord>> ops;
+  for (const Case& c : cases) ops.push_back(c.op);
+  return apitest::Rows(ops, Client);
+}
+
+}  // namespace
+
+void ExpectEachCase(const std::vector<Case>& cases, const std::vector<std::string>& quiet) {
+  const std::vector<apitest::Row> rows = Rows(cases);
+  apitest::ExpectEachOperation(rows, quiet);
+  apitest::ExpectEachUnexpectedStatus(
+      rows, ErrStructValidation, kProblem,
+      [](const apitest::Row&, const apitest::Refusal& r, const tivrak::Error& err) {
+        const Error* rec = err.Record<Error>();
+        ASSERT_NE(rec, nullptr) << "the API error is returned as it is: " << err;
+        EXPECT_EQ(rec->StatusCode, r.status);
+        if (r.problem) {
+          EXPECT_EQ(err.Message(), "Title: Not here; Type: t; Detail: d");
+          EXPECT_EQ(rec->Instance, "i");
+        }
+      });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op.name);
+    apitest::Platform p({session::WithClient(std::make_shared<http::Client>(std::make_shared<Down>()))});
+    Result<std::string> got = rows[&c - &cases[0]].call(p.session);
+    ASSERT_FALSE(got.ok());
+    const std::string& text = got.error().Message();
+    EXPECT_EQ(text.substr(0, c.failed.size() + 2), c.failed + ": ") << text;
+    EXPECT_EQ(Is(got.error(), kDown), c.cause_kept);
+    EXPECT_FALSE(Is(got.error(), ErrStructValidation));
+  }
+}
+
+void ExpectEachInvalid(const std::vector<Invalid>& cases) {
+  for (const Invalid& c : cases) {
+    SCOPED_TRACE(c.name + ": " + c.text);
+    apitest::Platform p;
+    Status st = c.call(*Client(p.session));
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().Message(), c.text);
+    EXPECT_TRUE(Is(st.error(), ErrStructValidation));
+    EXPECT_EQ(p.fp.RequestCount(), 0u);
+    EXPECT_NE(p.lines.All().find(c.name), std::string::npos) << "the debug line comes first";
+  }
+}
+
+}  // namespace tivrak::apiclient::appsec::testing
