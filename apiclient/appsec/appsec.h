@@ -24,6 +24,10 @@ class Session;
 
 namespace tivrak::apiclient::appsec {
 
+// Answers that hold free-form JSON, declared in export_types.h and coverage_types.h.
+struct GetExportConfigurationResponse;
+struct GetApiHostnameCoverageMatchTargetsResponse;
+
 // The cause of every invalid request; nothing is sent.
 inline const tivrak::Error ErrStructValidation = tivrak::Error::New("struct validation");
 // The causes of the build and transport failures of the host-move and personal-data learning
@@ -71,6 +75,22 @@ class APPSEC {
   virtual ~APPSEC() = default;
 #define TIVRAK_OP TIVRAK_OP_METHOD
 #include "apiclient/appsec/config.def"
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/appsec/policy.def"
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/appsec/switches.def"
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/appsec/waf.def"
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/appsec/custom.def"
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/appsec/settings.def"
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/appsec/rate.def"
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/appsec/protections.def"
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/appsec/clientside.def"
 
   // Posts the activation, then reads the accepted activation back. The flag changes nothing on the
   // wire.
@@ -79,8 +99,13 @@ class APPSEC {
                                                               bool acknowledge_warnings) = 0;
 };
 
-// The client record: the operations of APPSEC over one shared session.
-class ClientRecord : public APPSEC {};
+// The client record: the operations of APPSEC over one shared session, and one more read of the
+// malware switch.
+class ClientRecord : public APPSEC {
+ public:
+  virtual Result<GetMalwareProtectionsResponse> GetMalwareProtections(const Context& ctx,
+                                                                      GetMalwareProtectionsRequest req) = 0;
+};
 
 // A new client over the shared session. Clients keep no state, so any number may run at once.
 std::shared_ptr<ClientRecord> Client(std::shared_ptr<session::Session> session);

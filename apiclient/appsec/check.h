@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -13,12 +14,35 @@ namespace tivrak::apiclient::appsec::internal {
 namespace v = tivrak::validation;
 
 // The rules' own line: "ConfigID: cannot be blank; Version: cannot be blank."
-inline Status ListText(v::Errors e) { return e.Filter(); }
+inline Status ListForm(v::Errors e) { return e.Filter(); }
 // The block of ParseValidationErrors, one line per field.
-inline Status BlockText(v::Errors e) { return v::ParseValidationErrors(std::move(e)); }
+inline Status BlockForm(v::Errors e) { return v::ParseValidationErrors(std::move(e)); }
 
 // A member that must be set.
 #define APPSEC_REQUIRED(member) TIVRAK_VALIDATE(member, ::tivrak::validation::Required())
+
+using Entry = v::Errors::Map::value_type;
+
+// A value that must be set, reported under `key`.
+template <typename T>
+Entry Required(std::string key, const T& value) {
+  return {std::move(key), v::Validate(value, v::Required())};
+}
+
+// The identifiers of a configuration version, required as "ConfigID" and "Version", then `more`.
+inline v::Errors VersionIDs(int64_t config_id, int64_t version, std::initializer_list<Entry> more = {}) {
+  v::Errors e{Required("ConfigID", config_id), Required("Version", version)};
+  for (const Entry& m : more) e.Set(m.first, m.second);
+  return e;
+}
+
+// ... and of a security policy in it, "PolicyID".
+inline v::Errors PolicyIDs(int64_t config_id, int64_t version, const std::string& policy_id,
+                           std::initializer_list<Entry> more = {}) {
+  v::Errors e = VersionIDs(config_id, version, more);
+  e.Set("PolicyID", v::Validate(policy_id, v::Required()));
+  return e;
+}
 
 }  // namespace tivrak::apiclient::appsec::internal
 

@@ -1,4 +1,5 @@
 // Configurations, versions, activations, host moves, failover, export, hostnames and version notes.
+#include "apiclient/appsec/export_types.h"
 #include "apiclient/appsec/impl.h"
 
 namespace tivrak::apiclient::appsec::internal {

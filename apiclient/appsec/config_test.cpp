@@ -1,6 +1,7 @@
 // Configurations, versions, activations, host moves, failover and hostnames on the wire.
 #include <gtest/gtest.h>
 
+#include "apiclient/appsec/export_types.h"
 #include "apiclient/appsec/test_support.h"
 
 namespace tivrak::apiclient::appsec {

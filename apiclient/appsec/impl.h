@@ -70,10 +70,28 @@ inline constexpr frame::ErrorStyle kCausesAsText = [] {
 
 #define TIVRAK_OP APPSEC_OP_WORDS
 #include "apiclient/appsec/config.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/policy.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/switches.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/waf.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/custom.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/settings.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/rate.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/protections.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/clientside.def"
 // CreateActivations' two calls.
 inline const tivrak::Error kWordsCreateActivations =
     Said("CreateActivations", "create activations request failed");
 inline const tivrak::Error kWordsGetActivation = Said("GetActivation", "get activation request failed");
+inline const tivrak::Error kWordsGetMalwareProtections =
+    Said("GetMalwareProtections", "get malware protections request failed");
 
 class Impl final : public ClientRecord, public frame::SessionClient {
  public:
@@ -87,6 +105,28 @@ class Impl final : public ClientRecord, public frame::SessionClient {
 
 #define TIVRAK_OP APPSEC_OP_OVERRIDE
 #include "apiclient/appsec/config.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/policy.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/switches.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/waf.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/custom.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/settings.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/rate.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/protections.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/clientside.def"
+
+  // Offered beside the interface.
+  static constexpr frame::Op kGetMalwareProtections =
+      frame::Op::Of("GetMalwareProtections", kWordsGetMalwareProtections, frame::Get(200, kStyle));
+  Result<GetMalwareProtectionsResponse> GetMalwareProtections(const Context& ctx,
+                                                              GetMalwareProtectionsRequest req) override;
 
   Result<CreateActivationsResponse> CreateActivations(const Context& ctx, CreateActivationsRequest req,
                                                       bool acknowledge_warnings) override;
@@ -95,6 +135,38 @@ class Impl final : public ClientRecord, public frame::SessionClient {
   // The read-back writes no debug line of its own.
   static constexpr frame::Op kGetActivation =
       frame::Op::Of("GetActivation", kWordsGetActivation, frame::Get(200, kStyle).Quiet());
+
+ private:
+  // An operation whose answer is not read: success gives an empty record.
+  template <typename R>
+  Result<R> Unread(const Context& ctx, const frame::Op& op, frame::Call call) const {
+    TIVRAK_RETURN_IF_ERROR(frame::Run<void>(ctx, *this, op, std::move(call)));
+    return R{};
+  }
+  // The one operation of the protection switches: the policy's switches read, or written from the
+  // request's own.
+  template <typename R, typename Req>
+  Result<R> Switch(const Context& ctx, const frame::Op& op, const Req& req) const;
+  // The writes of API request constraints, for one endpoint or all of them.
+  template <typename R>
+  Result<R> Constraints(const Context& ctx, const frame::Op& op, const UpdateApiRequestConstraintsRequest& req) const;
+
+  // The client-side protection operations decode their answers' errors first in a shape of their own.
+  class ClientSide final : public frame::Client {
+   public:
+    explicit ClientSide(const Impl& impl) : impl_(impl) {}
+    std::shared_ptr<log::Interface> Log(const Context& ctx) const override { return impl_.Log(ctx); }
+    Result<http::Response> Exec(http::Request& req, frame::Target out) const override { return impl_.Exec(req, out); }
+    const tivrak::Error& StructValidation() const override { return ErrStructValidation; }
+    tivrak::Error Failed(const frame::Op& op, frame::Failure failure, const tivrak::Error& cause) const override {
+      return impl_.Failed(op, failure, cause);
+    }
+    tivrak::Error DecodeError(const http::Response& answer) const override;
+
+   private:
+    const Impl& impl_;
+  };
+  const ClientSide client_side_{*this};
 };
 
 // A read narrowed on the client: with `narrow` false the answer as it is, else a new record holding
