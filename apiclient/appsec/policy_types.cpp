@@ -169,7 +169,7 @@ Status UpdatePolicyProtectionsRequest::Validate() const {
 }
 
 #define APPSEC_SWITCH_REQUEST(Name, key, Switch)                                                     \
-  APPSEC_DESCRIBE(Name, )                                                              \
+  APPSEC_DESCRIBE(Name, F(key, Switch))                                                      \
   Status Name::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 APPSEC_SWITCH_REQUEST(APIConstraintsProtectionRequest, "applyApiConstraints", ApplyAPIConstraints)
 APPSEC_SWITCH_REQUEST(IPGeoProtectionRequest, "applyNetworkLayerControls", ApplyNetworkLayerControls)

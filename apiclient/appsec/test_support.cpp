@@ -28,13 +28,17 @@ void ExpectEachCase(const std::vector<Case>& cases, const std::vector<std::strin
   apitest::ExpectEachOperation(rows, quiet);
   apitest::ExpectEachUnexpectedStatus(
       rows, ErrStructValidation, kProblem,
-      [](const apitest::Row&, const apitest::Refusal& r, const tivrak::Error& err) {
-        const Error* rec = err.Record<Error>();
+      [&cases, &rows](const apitest::Row& row, const apitest::Refusal& r, const tivrak::Error& err) {
+        const Case& c = cases[&row - &rows[0]];
+        const Error* rec = c.bare ? err.Record<Error>() : As<Error>(err);
         ASSERT_NE(rec, nullptr) << "the API error is returned as it is: " << err;
         EXPECT_EQ(rec->StatusCode, r.status);
         if (r.problem) {
-          EXPECT_EQ(err.Message(), "Title: Not here; Type: t; Detail: d");
+          EXPECT_EQ(rec->Message(), "Title: Not here; Type: t; Detail: d");
           EXPECT_EQ(rec->Instance, "i");
+        }
+        if (!c.bare) {
+          EXPECT_EQ(err.Message(), c.failed + ": " + rec->Message());
         }
       });
   for (const Case& c : cases) {

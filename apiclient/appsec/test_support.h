@@ -33,6 +33,7 @@ struct Case {
   apitest::Operation<ClientRecord> op;
   std::string failed;
   bool cause_kept = true;  // the session's error matchable behind that text
+  bool bare = true;        // a refused answer's API error returned as it is, not behind the words
 
   // What the result encodes to, when it is not the answer itself.
   Case&& Decoded(std::string encoded) && {
@@ -46,6 +47,11 @@ struct Case {
   }
   Case&& CauseAsText() && {
     cause_kept = false;
+    return std::move(*this);
+  }
+  // An operation made of another, whose refusal comes back behind its own words.
+  Case&& Composed() && {
+    bare = false;
     return std::move(*this);
   }
 };
