@@ -368,7 +368,8 @@ const Codec& CodecFor<apiclient::appsec::CustomDenyID>() {
       Raw raw;
       raw_codec.decode(raw_codec, &raw, d);
       std::string& id = static_cast<apiclient::appsec::CustomDenyID*>(v)->value;
-      if (raw.text.empty()) return;
+      // null leaves the id as it was, as for any other field.
+      if (raw.text.empty() || raw.text == "null") return;
       if (raw.text.front() == '"') {
         (void)Unmarshal(raw.text, id);
         return;
