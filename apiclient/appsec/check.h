@@ -29,11 +29,19 @@ Entry Required(std::string key, const T& value) {
   return {std::move(key), v::Validate(value, v::Required())};
 }
 
-// The identifiers of a configuration version, required as "ConfigID" and "Version", then `more`.
-inline v::Errors VersionIDs(int64_t config_id, int64_t version, std::initializer_list<Entry> more = {}) {
-  v::Errors e{Required("ConfigID", config_id), Required("Version", version)};
+// The identifiers of a configuration version, required as "ConfigID" and `version_key`, then `more`.
+inline v::Errors IDsOf(std::string version_key, int64_t config_id, int64_t version,
+                       std::initializer_list<Entry> more) {
+  v::Errors e{Required("ConfigID", config_id), Required(std::move(version_key), version)};
   for (const Entry& m : more) e.Set(m.first, m.second);
   return e;
+}
+inline v::Errors VersionIDs(int64_t config_id, int64_t version, std::initializer_list<Entry> more = {}) {
+  return IDsOf("Version", config_id, version, more);
+}
+// ... for the records that name the version "ConfigVersion".
+inline v::Errors ConfigVersionIDs(int64_t config_id, int64_t version, std::initializer_list<Entry> more = {}) {
+  return IDsOf("ConfigVersion", config_id, version, more);
 }
 
 // ... and of a security policy in it, "PolicyID".

@@ -406,7 +406,6 @@ TEST(ConfigTest, ContractsAndGroupsNarrowOnBothIDs) {
     Result<std::string> got = Encoded(Client(p.session)->GetContractsGroups(Ctx(), w.req));
     ASSERT_TRUE(got.ok()) << got.error();
     if (w.req.GroupID == 0) {
-      EXPECT_EQ(json::Compact(*got).value().size() > 0, true);
       EXPECT_NE(got->find("C-2"), std::string::npos) << "no group: the answer as it is";
     } else {
       EXPECT_EQ(*got, w.encoded);

@@ -22,8 +22,6 @@ const std::string kSevenControls =
     R"("applySlowPostControls":true})";
 const std::string kCreated = R"({"configId":5,"policyId":"pp_1","policyName":"p","version":3})";
 
-std::string At(const char* base, std::string_view rest) { return base + std::string(rest); }
-
 std::vector<Case> Cases() {
   return {
       Row("GetSecurityPolicies", [](C& c) { return Encoded(c.GetSecurityPolicies(Ctx(), {5, 3, ""})); }, "GET",
@@ -308,15 +306,11 @@ TEST(PolicyTest, PoliciesAndTargetsNarrowToWhatWasAskedFor) {
   EXPECT_TRUE(none->MatchTargets.WebsiteTargets.empty());
 }
 
-// A raw payload is sent as the JSON it holds, or not at all.
 TEST(PolicyTest, MatchTargetPayloadsMustBeJSON) {
-  Platform p;
-  Result<CreateMatchTargetResponse> got = Client(p.session)->CreateMatchTarget(Ctx(), {"", 5, 3, {"{not json"}});
-  ASSERT_FALSE(got.ok());
-  EXPECT_EQ(got.error().Message().rfind("failed to create CreateMatchTarget request: failed to marshal request body: ", 0),
-            0u)
-      << got.error();
-  EXPECT_EQ(p.fp.RequestCount(), 0u);
+  ExpectEachUnbuilt({
+      {"CreateMatchTarget", [](C& c) { return Drop(c.CreateMatchTarget(Ctx(), {"", 5, 3, {"{not json"}})); }},
+      {"UpdateMatchTarget", [](C& c) { return Drop(c.UpdateMatchTarget(Ctx(), {5, 3, {"[1,"}, 13})); }},
+  });
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 namespace tivrak::apiclient::appsec {
 
 using internal::BlockForm;
+using internal::ConfigVersionIDs;
 using internal::ListForm;
 using internal::PolicyIDs;
-using internal::Required;
 using internal::VersionIDs;
 
 // ---- security policies ----
@@ -117,28 +117,19 @@ APPSEC_DESCRIBE(GetMatchTargetsResponseMatchTargets, O("apiTargets", APITargets)
     O("websiteTargets", WebsiteTargets))
 APPSEC_DESCRIBE(GetMatchTargetsResponse, F("matchTargets", MatchTargets))
 
-namespace {
-// Match targets name the version "ConfigVersion".
-internal::v::Errors TargetVersion(int64_t config_id, int64_t version, std::initializer_list<internal::Entry> more = {}) {
-  internal::v::Errors e{Required("ConfigID", config_id), Required("ConfigVersion", version)};
-  for (const internal::Entry& m : more) e.Set(m.first, m.second);
-  return e;
-}
-}  // namespace
-
 Status GetMatchTargetRequest::Validate() const {
-  return ListForm(TargetVersion(ConfigID, ConfigVersion, {APPSEC_REQUIRED(TargetID)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(TargetID)}));
 }
-Status GetMatchTargetsRequest::Validate() const { return ListForm(TargetVersion(ConfigID, ConfigVersion)); }
-Status CreateMatchTargetRequest::Validate() const { return ListForm(TargetVersion(ConfigID, ConfigVersion)); }
+Status GetMatchTargetsRequest::Validate() const { return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion)); }
+Status CreateMatchTargetRequest::Validate() const { return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion)); }
 Status UpdateMatchTargetRequest::Validate() const {
-  return ListForm(TargetVersion(ConfigID, ConfigVersion, {APPSEC_REQUIRED(TargetID)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(TargetID)}));
 }
 Status GetMatchTargetSequenceRequest::Validate() const {
-  return ListForm(TargetVersion(ConfigID, ConfigVersion, {APPSEC_REQUIRED(Type)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(Type)}));
 }
 Status UpdateMatchTargetSequenceRequest::Validate() const {
-  return ListForm(TargetVersion(ConfigID, ConfigVersion, {APPSEC_REQUIRED(Type)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(Type)}));
 }
 
 // ---- protection switches ----

@@ -12,20 +12,12 @@
 namespace tivrak::apiclient::appsec {
 
 using internal::BlockForm;
+using internal::ConfigVersionIDs;
 using internal::ListForm;
 using internal::PolicyIDs;
 using internal::Required;
 using internal::VersionIDs;
 namespace v = tivrak::validation;
-
-namespace {
-// Malware and URL protection policies name the version "ConfigVersion".
-internal::v::Errors Versioned(int64_t config_id, int64_t version, std::initializer_list<internal::Entry> more = {}) {
-  internal::v::Errors e{Required("ConfigID", config_id), Required("ConfigVersion", version)};
-  for (const internal::Entry& m : more) e.Set(m.first, m.second);
-  return e;
-}
-}  // namespace
 
 // ---- API endpoints and hostname coverage ----
 
@@ -103,15 +95,15 @@ APPSEC_DESCRIBE(MalwarePolicyBody, F("id", MalwarePolicyID) F("name", Name) O("d
 APPSEC_DESCRIBE(MalwarePoliciesResponse, F("MalwarePolicies", MalwarePolicies))
 
 Status GetMalwareContentTypesRequest::Validate() const { return ListForm(VersionIDs(ConfigID, Version)); }
-Status GetMalwarePoliciesRequest::Validate() const { return ListForm(Versioned(ConfigID, ConfigVersion)); }
+Status GetMalwarePoliciesRequest::Validate() const { return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion)); }
 Status GetMalwarePolicyRequest::Validate() const {
-  return ListForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(MalwarePolicyID)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(MalwarePolicyID)}));
 }
 Status CreateMalwarePolicyRequest::Validate() const {
-  return ListForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(Policy)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(Policy)}));
 }
 Status UpdateMalwarePolicyRequest::Validate() const {
-  return ListForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(MalwarePolicyID), APPSEC_REQUIRED(Policy)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(MalwarePolicyID), APPSEC_REQUIRED(Policy)}));
 }
 
 // ---- malware policy actions ----
@@ -163,15 +155,15 @@ APPSEC_DESCRIBE(ListURLProtectionPoliciesResponse, F("urlProtectionPolicies", UR
 Status URLProtectionPolicyRequestBody::Validate() const {
   return ListForm({APPSEC_REQUIRED(Name), APPSEC_REQUIRED(MaxRateThreshold)});
 }
-Status ListURLProtectionPoliciesRequest::Validate() const { return BlockForm(Versioned(ConfigID, ConfigVersion)); }
+Status ListURLProtectionPoliciesRequest::Validate() const { return BlockForm(ConfigVersionIDs(ConfigID, ConfigVersion)); }
 Status GetURLProtectionPolicyRequest::Validate() const {
-  return BlockForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(URLProtectionPolicyID)}));
+  return BlockForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(URLProtectionPolicyID)}));
 }
 Status CreateURLProtectionPolicyRequest::Validate() const {
-  return BlockForm(Versioned(ConfigID, ConfigVersion, {TIVRAK_VALIDATE(Body)}));
+  return BlockForm(ConfigVersionIDs(ConfigID, ConfigVersion, {TIVRAK_VALIDATE(Body)}));
 }
 Status UpdateURLProtectionPolicyRequest::Validate() const {
-  return BlockForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(URLProtectionPolicyID), TIVRAK_VALIDATE(Body)}));
+  return BlockForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(URLProtectionPolicyID), TIVRAK_VALIDATE(Body)}));
 }
 
 // ---- URL protection policy actions ----
@@ -185,13 +177,13 @@ APPSEC_DESCRIBE(ListURLProtectionPoliciesActionsResponse,
 
 Status URLProtectionPolicyActions::Validate() const { return ListForm({APPSEC_REQUIRED(MaxRateThresholdAction)}); }
 Status ListURLProtectionPoliciesActionsRequest::Validate() const {
-  return BlockForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(PolicyID)}));
+  return BlockForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(PolicyID)}));
 }
 Status GetURLProtectionPolicyActionsRequest::Validate() const {
-  return BlockForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(PolicyID), APPSEC_REQUIRED(URLProtectionPolicyID)}));
+  return BlockForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(PolicyID), APPSEC_REQUIRED(URLProtectionPolicyID)}));
 }
 Status UpdateURLProtectionPolicyActionsRequest::Validate() const {
-  return BlockForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(PolicyID), APPSEC_REQUIRED(URLProtectionPolicyID),
+  return BlockForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(PolicyID), APPSEC_REQUIRED(URLProtectionPolicyID),
                                                        TIVRAK_VALIDATE(Body)}));
 }
 

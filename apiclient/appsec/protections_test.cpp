@@ -15,8 +15,6 @@ using C = ClientRecord;
 constexpr const char* kVersion = "/appsec/v1/configs/5/versions/3";
 constexpr const char* kPolicy = "/appsec/v1/configs/5/versions/3/security-policies/p";
 
-std::string At(const char* base, std::string_view rest) { return base + std::string(rest); }
-
 const std::string kMalware =
     R"({"id":7,"name":"m","description":"d","hostnames":["a.example.com"],"paths":["/up"],)"
     R"("contentTypes":[{"name":"application/pdf","encodedContentAttributes":[{"path":"$.file","encoding":["base64"]}]}],)"
@@ -615,6 +613,14 @@ TEST(ProtectionsTest, ClientSideRefusalsReadTheirDetails) {
   EXPECT_TRUE(none->empty());
 }
 
+TEST(ProtectionsTest, PayloadsThatAreNotJSONAreNotSent) {
+  ExpectEachUnbuilt({
+      {"CreateBehavioralDDoSProfile",
+       [](C& c) { return Drop(c.CreateBehavioralDDoSProfile(Ctx(), {5, 3, DDoSProfile("{nope")})); }},
+      {"UpdateMalwarePolicyActions", [](C& c) { return Drop(c.UpdateMalwarePolicyActions(Ctx(), {5, 3, "p", {"["}})); }},
+  });
+}
+
 // What a caller's JSON holds, and what it does not, reaches the platform as it is.
 TEST(ProtectionsTest, BodiesKeepWhatTheCallerSet) {
   Platform p;
@@ -628,12 +634,6 @@ TEST(ProtectionsTest, BodiesKeepWhatTheCallerSet) {
   EXPECT_EQ(p.fp.LastRequest().body,
             R"({"name":"u","description":"","bypassCondition":{"atomicConditions":[{"className":"","value":null}]},)"
             R"("rateThreshold":1,"intelligentLoadShedding":false,"categories":[{"type":"BOTS","positiveMatch":null}]})");
-
-  // A profile's bypass condition that is not JSON is not sent.
-  Status bad = Drop(c->CreateBehavioralDDoSProfile(Ctx(), {5, 3, DDoSProfile("{nope")}));
-  ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().Message().rfind("failed to create CreateBehavioralDDoSProfile request: ", 0), 0u) << bad.error();
-  EXPECT_EQ(p.fp.RequestCount(), 1u);
 
   // An answer's bypass condition comes back byte for byte.
   Platform answer;

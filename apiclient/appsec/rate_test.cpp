@@ -14,8 +14,6 @@ using C = ClientRecord;
 constexpr const char* kVersion = "/appsec/v1/configs/5/versions/3";
 constexpr const char* kPolicy = "/appsec/v1/configs/5/versions/3/security-policies/p";
 
-std::string At(const char* base, std::string_view rest) { return base + std::string(rest); }
-
 const std::string kRatePolicy =
     R"({"id":1,"matchType":"path","type":"WAF","name":"r","description":"d","averageThreshold":5,)"
     R"("burstThreshold":8,"burstWindow":5,"clientIdentifiers":["ip"],"useXForwardForHeaders":true,)"

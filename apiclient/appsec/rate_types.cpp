@@ -7,18 +7,9 @@
 // clang-format off
 namespace tivrak::apiclient::appsec {
 
+using internal::ConfigVersionIDs;
 using internal::ListForm;
 using internal::PolicyIDs;
-using internal::Required;
-
-namespace {
-// Rate policies and reputation profiles name the version "ConfigVersion".
-internal::v::Errors Versioned(int64_t config_id, int64_t version, std::initializer_list<internal::Entry> more = {}) {
-  internal::v::Errors e{Required("ConfigID", config_id), Required("ConfigVersion", version)};
-  for (const internal::Entry& m : more) e.Set(m.first, m.second);
-  return e;
-}
-}  // namespace
 
 // ---- rate policies ----
 
@@ -62,13 +53,13 @@ APPSEC_DESCRIBE(CreateRatePolicyResponse, F("id", ID) F("configId", ConfigID) F(
     F("queryParameters", QueryParameters) F("used", Used) F("counterType", CounterType)
     F("penaltyBoxDuration", PenaltyBoxDuration))
 
-Status GetRatePoliciesRequest::Validate() const { return ListForm(Versioned(ConfigID, ConfigVersion)); }
+Status GetRatePoliciesRequest::Validate() const { return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion)); }
 Status GetRatePolicyRequest::Validate() const {
-  return ListForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(RatePolicyID)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(RatePolicyID)}));
 }
-Status CreateRatePolicyRequest::Validate() const { return ListForm(Versioned(ConfigID, ConfigVersion)); }
+Status CreateRatePolicyRequest::Validate() const { return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion)); }
 Status UpdateRatePolicyRequest::Validate() const {
-  return ListForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(RatePolicyID)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(RatePolicyID)}));
 }
 
 // ---- rate policy actions ----
@@ -111,13 +102,13 @@ APPSEC_DESCRIBE(UpdateReputationProfileResponse, F("id", ID) F("name", Name) F("
     F("description", Description) F("threshold", Threshold) F("sharedIpHandling", SharedIPHandling)
     O("condition", Condition) F("enabled", Enabled))
 
-Status GetReputationProfilesRequest::Validate() const { return ListForm(Versioned(ConfigID, ConfigVersion)); }
+Status GetReputationProfilesRequest::Validate() const { return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion)); }
 Status GetReputationProfileRequest::Validate() const {
-  return ListForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(ReputationProfileID)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(ReputationProfileID)}));
 }
-Status CreateReputationProfileRequest::Validate() const { return ListForm(Versioned(ConfigID, ConfigVersion)); }
+Status CreateReputationProfileRequest::Validate() const { return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion)); }
 Status UpdateReputationProfileRequest::Validate() const {
-  return ListForm(Versioned(ConfigID, ConfigVersion, {APPSEC_REQUIRED(ReputationProfileID)}));
+  return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(ReputationProfileID)}));
 }
 
 // ---- reputation profile actions ----

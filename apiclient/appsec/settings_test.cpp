@@ -14,8 +14,6 @@ using C = ClientRecord;
 constexpr const char* kConfig = "/appsec/v1/configs/5/versions/3/advanced-settings/";
 constexpr const char* kPolicy = "/appsec/v1/configs/5/versions/3/security-policies/p/advanced-settings/";
 
-std::string At(const char* base, std::string_view segment) { return base + std::string(segment); }
-
 const std::string kUkw =
     R"({"requestCount":5,"blockDuration":30,"clientIdentifiers":["ip"],)"
     R"("tivrakManagedExclusions":{"rules":[1],"lastUpdated":"2024-01-01T00:00:00Z"},)"
@@ -351,26 +349,14 @@ TEST(SettingsTest, EvasivePathMatchRemovalNamesItsScope) {
       << "the removal's line, then the update's: " << lines;
 }
 
-// A caller's JSON that is not JSON stops the request at its build.
 TEST(SettingsTest, PayloadsThatAreNotJSONAreNotSent) {
-  const std::vector<std::pair<std::string, std::function<Status(C&)>>> cases = {
+  ExpectEachUnbuilt({
       {"UpdateAdvancedSettingsAttackPayloadLogging",
        [](C& c) { return Drop(c.UpdateAdvancedSettingsAttackPayloadLogging(Ctx(), {5, 3, "", {"{"}})); }},
       {"UpdateAdvancedSettingsLogging",
        [](C& c) { return Drop(c.UpdateAdvancedSettingsLogging(Ctx(), {5, 3, "p", {"nope"}})); }},
       {"UpdateAdvancedSettingsPragma", [](C& c) { return Drop(c.UpdateAdvancedSettingsPragma(Ctx(), {5, 3, "", {"[1,"}})); }},
-  };
-  for (const auto& [name, call] : cases) {
-    SCOPED_TRACE(name);
-    Platform p;
-    Status st = call(*Client(p.session));
-    ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().Message().rfind("failed to create " + name + " request: failed to marshal request body: ", 0),
-              0u)
-        << st.error();
-    EXPECT_TRUE(Is(st.error(), session::ErrMarshalingInput));
-    EXPECT_EQ(p.fp.RequestCount(), 0u);
-  }
+  });
 }
 
 // One condition at a time, as a caller checks each before any request.

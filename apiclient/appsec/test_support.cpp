@@ -66,4 +66,17 @@ void ExpectEachInvalid(const std::vector<Invalid>& cases) {
   }
 }
 
+void ExpectEachUnbuilt(const std::vector<Unbuilt>& cases) {
+  for (const Unbuilt& c : cases) {
+    SCOPED_TRACE(c.name);
+    apitest::Platform p;
+    Status st = c.call(*Client(p.session));
+    ASSERT_FALSE(st.ok());
+    const std::string text = "failed to create " + c.name + " request: failed to marshal request body: ";
+    EXPECT_EQ(st.error().Message().substr(0, text.size()), text) << st.error();
+    EXPECT_TRUE(Is(st.error(), session::ErrMarshalingInput));
+    EXPECT_EQ(p.fp.RequestCount(), 0u);
+  }
+}
+
 }  // namespace tivrak::apiclient::appsec::testing

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apiclient/appsec/appsec.h"
@@ -18,6 +19,9 @@ namespace apitest = tivrak::testing::apitest;
 using apitest::Encoded;
 
 inline Context Ctx() { return Context::Background(); }
+
+// A path below a base.
+inline std::string At(std::string_view base, std::string_view rest) { return std::string(base) + std::string(rest); }
 
 template <typename T>
 Status Drop(const Result<T>& r) {
@@ -77,5 +81,13 @@ struct Invalid {
   std::string text;
 };
 void ExpectEachInvalid(const std::vector<Invalid>& cases);
+
+// A caller's JSON that is not JSON stops the operation's request at its build, in its words, and
+// nothing is sent.
+struct Unbuilt {
+  std::string name;
+  std::function<Status(ClientRecord&)> call;
+};
+void ExpectEachUnbuilt(const std::vector<Unbuilt>& cases);
 
 }  // namespace tivrak::apiclient::appsec::testing

@@ -515,29 +515,14 @@ TEST(WAFTest, OnlyCreationsReadTheID) {
   EXPECT_EQ(c->CreateCustomDeny(Ctx(), {5, 3, {"{}"}}).value().ID.value, "60");
 }
 
-// A caller's JSON that is not JSON stops the request at its build, in the operation's words.
 TEST(WAFTest, PayloadsThatAreNotJSONAreNotSent) {
-  const std::vector<std::pair<std::string, std::function<Status(C&)>>> cases = {
-      {"failed to create UpdateRule request: ",
-       [](C& c) { return Drop(c.UpdateRule(Ctx(), {5, 3, "p", 1, "deny", {"{oops"}})); }},
-      {"failed to create UpdateAttackGroup request: ",
-       [](C& c) { return Drop(c.UpdateAttackGroup(Ctx(), {5, 3, "p", "SQL", "deny", {"[1,"}})); }},
-      {"failed to create UpdateEvalRule request: ",
-       [](C& c) { return Drop(c.UpdateEvalRule(Ctx(), {5, 3, "p", 1, "deny", {"nope"}})); }},
-      {"failed to create CreateCustomRule request: ", [](C& c) { return Drop(c.CreateCustomRule(Ctx(), {5, 0, {"{"}})); }},
-      {"failed to create UpdateCustomDeny request: ",
-       [](C& c) { return Drop(c.UpdateCustomDeny(Ctx(), {5, 3, "d", {"}"}})); }},
-  };
-  for (const auto& [text, call] : cases) {
-    SCOPED_TRACE(text);
-    Platform p;
-    Status st = call(*Client(p.session));
-    ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().Message().rfind(text + "failed to marshal request body: marshaling input: ", 0), 0u)
-        << st.error();
-    EXPECT_TRUE(Is(st.error(), session::ErrMarshalingInput));
-    EXPECT_EQ(p.fp.RequestCount(), 0u);
-  }
+  ExpectEachUnbuilt({
+      {"UpdateRule", [](C& c) { return Drop(c.UpdateRule(Ctx(), {5, 3, "p", 1, "deny", {"{oops"}})); }},
+      {"UpdateAttackGroup", [](C& c) { return Drop(c.UpdateAttackGroup(Ctx(), {5, 3, "p", "SQL", "deny", {"[1,"}})); }},
+      {"UpdateEvalRule", [](C& c) { return Drop(c.UpdateEvalRule(Ctx(), {5, 3, "p", 1, "deny", {"nope"}})); }},
+      {"CreateCustomRule", [](C& c) { return Drop(c.CreateCustomRule(Ctx(), {5, 0, {"{"}})); }},
+      {"UpdateCustomDeny", [](C& c) { return Drop(c.UpdateCustomDeny(Ctx(), {5, 3, "d", {"}"}})); }},
+  });
 }
 
 }  // namespace
