@@ -239,8 +239,7 @@ Answer<R> Run(const Context& ctx, const Client& client, const Op& op, Call call,
     R out{};
     std::function<Status(const http::Response&)> p;
     if (post) p = [&](const http::Response& a) { return post(out, a); };
-    TIVRAK_RETURN_IF_ERROR(
-        RunErased(ctx, client, op, std::move(call), Target{&out, &json::CodecFor<R>()}, p));
+    TIVRAK_RETURN_IF_ERROR(RunErased(ctx, client, op, std::move(call), Target{&out, &json::CodecFor<R>()}, p));
     return out;
   }
 }
@@ -281,8 +280,7 @@ Rec DecodeProblem(const Client& client, const http::Response& answer, std::strin
   }
   if (Status st = json::Unmarshal(*body, rec); !st.ok()) {
     AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", st.error().Message());
-    rec.Title = fmt::format(
-        "Failed to unmarshal error body. {} API failed. Check details for more information.", api);
+    rec.Title = fmt::format("Failed to unmarshal error body. {} API failed. Check details for more information.", api);
     rec.Detail = errs::UnescapeContent(*body);
   }
   rec.*status = static_cast<S>(answer.status_code);
