@@ -187,9 +187,8 @@ std::vector<tumvel::RuleBehavior> BuildRuleBehaviors(const std::vector<RuleItem>
       }
     }
     b.Options = tivrak::json::Map<tivrak::json::Any>::Empty();
-    for (auto& [k, v] : RemapOptionValues(b.Name, MapKeysToCamelCase(options, f), f).items()) {
-      b.Options.emplace(k, std::move(v));
-    }
+    json written = RemapOptionValues(b.Name, MapKeysToCamelCase(options, f), f);
+    for (auto& [k, v] : written.get_ref<json::object_t&>()) b.Options.emplace(k, std::move(v));
     out.push_back(std::move(b));
   }
   return out;
