@@ -120,24 +120,22 @@ TEST_F(E2ETest, ServedSchemaHoldsEveryRegisteredProductType) {
   RegisterProducts();
   std::set<std::string> resources, data_sources, actions;
   for (const auto& s : provider::registry::Subproviders()) {
-    for (auto& [name, r] : s->SDKResources()) resources.insert(name);
-    for (auto& [name, r] : s->SDKDataSources()) data_sources.insert(name);
-    for (auto& f : s->FrameworkResources()) {
+    for (const auto& [name, r] : s.sdk_resources) resources.insert(name);
+    for (const auto& [name, r] : s.sdk_data_sources) data_sources.insert(name);
+    for (const auto& f : s.framework_resources) {
       tfplugin::framework::MetadataResponse m;
       f()->Metadata(Context::Background(), {"tivrak"}, &m);
       resources.insert(m.type_name);
     }
-    for (auto& f : s->FrameworkDataSources()) {
+    for (const auto& f : s.framework_data_sources) {
       tfplugin::framework::MetadataResponse m;
       f()->Metadata(Context::Background(), {"tivrak"}, &m);
       data_sources.insert(m.type_name);
     }
-    if (auto* a = dynamic_cast<provider::subprovider::WithActions*>(s.get())) {
-      for (auto& f : a->FrameworkActions()) {
-        tfplugin::framework::MetadataResponse m;
-        f()->Metadata(Context::Background(), {"tivrak"}, &m);
-        actions.insert(m.type_name);
-      }
+    for (const auto& f : s.framework_actions) {
+      tfplugin::framework::MetadataResponse m;
+      f()->Metadata(Context::Background(), {"tivrak"}, &m);
+      actions.insert(m.type_name);
     }
   }
   for (const char* binary : {PLUGIN_BINARY, TESTTYPES_BINARY}) {

@@ -15,7 +15,7 @@ namespace tivrak::entry {
 
 namespace {
 
-void Register(provider::registry::SubproviderPtr s) {
+void Register(provider::subprovider::Subprovider s) {
   provider::registry::RegisterSubprovider(std::move(s));
 }
 

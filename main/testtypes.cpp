@@ -96,16 +96,8 @@ struct Model {
   framework::String id, method, path, credentials_source, host, operation_id;
   framework::Int64 status, request_limit, retry_max, retry_wait_min, retry_wait_max;
   framework::Bool retry_disabled, cache_enabled, cache_switch;
-  static constexpr auto Fields() {
-    using framework::Field;
-    return std::make_tuple(Field("id", &Model::id), Field("method", &Model::method), Field("path", &Model::path),
-                           Field("credentials_source", &Model::credentials_source), Field("host", &Model::host),
-                           Field("operation_id", &Model::operation_id), Field("status", &Model::status),
-                           Field("request_limit", &Model::request_limit), Field("retry_max", &Model::retry_max),
-                           Field("retry_wait_min", &Model::retry_wait_min), Field("retry_wait_max", &Model::retry_wait_max),
-                           Field("retry_disabled", &Model::retry_disabled), Field("cache_enabled", &Model::cache_enabled),
-                           Field("cache_switch", &Model::cache_switch));
-  }
+  TIVRAK_MODEL(Model, id, method, path, credentials_source, host, operation_id, status, request_limit, retry_max,
+               retry_wait_min, retry_wait_max, retry_disabled, cache_enabled, cache_switch)
 };
 
 class FrameworkResource final : public meta::Resource {
@@ -175,18 +167,11 @@ class FrameworkResource final : public meta::Resource {
   std::shared_ptr<meta::Meta> meta_;
 };
 
-class TestSubprovider final : public provider::subprovider::Subprovider {
- public:
-  std::vector<framework::DataSourceFactory> FrameworkDataSources() override { return {}; }
-  std::vector<framework::ResourceFactory> FrameworkResources() override {
-    return {[] { return std::make_unique<FrameworkResource>(); }};
-  }
-  std::map<std::string, sdk::Resource> SDKDataSources() override { return {}; }
-  std::map<std::string, sdk::Resource> SDKResources() override { return {{kSDKType, SDKResource()}}; }
-};
-
 }  // namespace
 
-std::shared_ptr<provider::subprovider::Subprovider> NewSubprovider() { return std::make_shared<TestSubprovider>(); }
+provider::subprovider::Subprovider NewSubprovider() {
+  return {.framework_resources = {[] { return std::make_unique<FrameworkResource>(); }},
+          .sdk_resources = {{kSDKType, SDKResource()}}};
+}
 
 }  // namespace tivrak::entry::testtypes

@@ -3,8 +3,6 @@
 // path, send one request through the configured session.
 #pragma once
 
-#include <memory>
-
 #include "provider/core/subprovider/subprovider.h"
 
 namespace tivrak::entry::testtypes {
@@ -12,6 +10,6 @@ namespace tivrak::entry::testtypes {
 inline constexpr const char* kSDKType = "tivrak_test_sdk";
 inline constexpr const char* kFrameworkType = "tivrak_test_framework";
 
-std::shared_ptr<provider::subprovider::Subprovider> NewSubprovider();
+provider::subprovider::Subprovider NewSubprovider();
 
 }  // namespace tivrak::entry::testtypes

@@ -9,6 +9,8 @@
 
 namespace tivrak::faultyprovider {
 
+namespace server = tfplugin::server;
+
 using tfplugin::value::AttributePath;
 using tfplugin::value::Diagnostic;
 using tfplugin::value::NestingMode;

@@ -17,8 +17,6 @@
 
 namespace tivrak::faultyprovider {
 
-namespace server = tfplugin::server;
-
 enum class Fault {
   kNone,
   kPlanDropsConfigured,     // planned labels null although configured
@@ -103,25 +101,39 @@ struct Options {
   int plan_delay_ms = 0;  // widens the window in which parallel calls overlap
 };
 
-class FaultyProvider final : public server::ProviderServer {
+class FaultyProvider final : public tfplugin::server::ProviderServer {
  public:
   explicit FaultyProvider(Options options = {}, std::shared_ptr<Stats> stats = nullptr);
 
-  server::GetProviderSchemaResponse GetProviderSchema(const Context&, const server::GetProviderSchemaRequest&) override;
-  server::ValidateProviderConfigResponse ValidateProviderConfig(const Context&, const server::ValidateProviderConfigRequest&) override;
-  server::ConfigureProviderResponse ConfigureProvider(const Context&, const server::ConfigureProviderRequest&) override;
-  server::ValidateResourceConfigResponse ValidateResourceConfig(const Context&, const server::ValidateResourceConfigRequest&) override;
-  server::ValidateDataResourceConfigResponse ValidateDataResourceConfig(const Context&, const server::ValidateDataResourceConfigRequest&) override;
-  server::UpgradeResourceStateResponse UpgradeResourceState(const Context&, const server::UpgradeResourceStateRequest&) override;
-  server::ReadResourceResponse ReadResource(const Context&, const server::ReadResourceRequest&) override;
-  server::PlanResourceChangeResponse PlanResourceChange(const Context&, const server::PlanResourceChangeRequest&) override;
-  server::ApplyResourceChangeResponse ApplyResourceChange(const Context&, const server::ApplyResourceChangeRequest&) override;
-  server::ImportResourceStateResponse ImportResourceState(const Context&, const server::ImportResourceStateRequest&) override;
-  server::ReadDataSourceResponse ReadDataSource(const Context&, const server::ReadDataSourceRequest&) override;
-  server::ValidateActionConfigResponse ValidateActionConfig(const Context&, const server::ValidateActionConfigRequest&) override;
-  server::PlanActionResponse PlanAction(const Context&, const server::PlanActionRequest&) override;
-  server::InvokeActionResponse InvokeAction(const Context&, const server::InvokeActionRequest&,
-                                            const server::InvokeActionProgressFn&) override;
+  tfplugin::server::GetProviderSchemaResponse GetProviderSchema(
+      const Context&, const tfplugin::server::GetProviderSchemaRequest&) override;
+  tfplugin::server::ValidateProviderConfigResponse ValidateProviderConfig(
+      const Context&, const tfplugin::server::ValidateProviderConfigRequest&) override;
+  tfplugin::server::ConfigureProviderResponse ConfigureProvider(
+      const Context&, const tfplugin::server::ConfigureProviderRequest&) override;
+  tfplugin::server::ValidateResourceConfigResponse ValidateResourceConfig(
+      const Context&, const tfplugin::server::ValidateResourceConfigRequest&) override;
+  tfplugin::server::ValidateDataResourceConfigResponse ValidateDataResourceConfig(
+      const Context&, const tfplugin::server::ValidateDataResourceConfigRequest&) override;
+  tfplugin::server::UpgradeResourceStateResponse UpgradeResourceState(
+      const Context&, const tfplugin::server::UpgradeResourceStateRequest&) override;
+  tfplugin::server::ReadResourceResponse ReadResource(const Context&,
+                                                      const tfplugin::server::ReadResourceRequest&) override;
+  tfplugin::server::PlanResourceChangeResponse PlanResourceChange(
+      const Context&, const tfplugin::server::PlanResourceChangeRequest&) override;
+  tfplugin::server::ApplyResourceChangeResponse ApplyResourceChange(
+      const Context&, const tfplugin::server::ApplyResourceChangeRequest&) override;
+  tfplugin::server::ImportResourceStateResponse ImportResourceState(
+      const Context&, const tfplugin::server::ImportResourceStateRequest&) override;
+  tfplugin::server::ReadDataSourceResponse ReadDataSource(
+      const Context&, const tfplugin::server::ReadDataSourceRequest&) override;
+  tfplugin::server::ValidateActionConfigResponse ValidateActionConfig(
+      const Context&, const tfplugin::server::ValidateActionConfigRequest&) override;
+  tfplugin::server::PlanActionResponse PlanAction(const Context&,
+                                                  const tfplugin::server::PlanActionRequest&) override;
+  tfplugin::server::InvokeActionResponse InvokeAction(
+      const Context&, const tfplugin::server::InvokeActionRequest&,
+      const tfplugin::server::InvokeActionProgressFn&) override;
 
  private:
   Options options_;

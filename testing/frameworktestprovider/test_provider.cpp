@@ -14,7 +14,6 @@ namespace fw = tfplugin::framework;
 namespace value = tfplugin::value;
 using fw::AttributePath;
 using fw::Diagnostics;
-using fw::Field;
 
 std::string Store::Create(WidgetRecord r) {
   std::lock_guard lock(mu_);
@@ -126,14 +125,12 @@ const fw::TimeoutsOptions kTimeouts{.create = true, .del = true};
 struct TagModel {
   fw::String code;
   fw::String label;
-  static constexpr auto Fields() {
-    return std::make_tuple(Field("code", &TagModel::code), Field("label", &TagModel::label));
-  }
+  TIVRAK_MODEL(TagModel, code, label)
 };
 
 struct RuleModel {
   fw::Int64 port;
-  static constexpr auto Fields() { return std::make_tuple(Field("port", &RuleModel::port)); }
+  TIVRAK_MODEL(RuleModel, port)
 };
 
 struct WidgetModel {
@@ -142,17 +139,11 @@ struct WidgetModel {
   fw::String zone;
   fw::Int64 revision;
   fw::String owner;
-  std::optional<std::vector<TagModel>> tags;
+  fw::Nested<std::vector<TagModel>> tags;
   fw::String mode;
   std::vector<RuleModel> rule;
   fw::Timeouts timeouts;
-  static constexpr auto Fields() {
-    return std::make_tuple(Field("id", &WidgetModel::id), Field("name", &WidgetModel::name),
-                           Field("zone", &WidgetModel::zone), Field("revision", &WidgetModel::revision),
-                           Field("owner", &WidgetModel::owner), Field("tags", &WidgetModel::tags),
-                           Field("mode", &WidgetModel::mode), Field("rule", &WidgetModel::rule),
-                           Field("timeouts", &WidgetModel::timeouts));
-  }
+  TIVRAK_MODEL(WidgetModel, id, name, zone, revision, owner, tags, mode, rule, timeouts)
 };
 
 // The API's form of a widget written into a model: unprefixed identifiers, tags in API order.
@@ -163,7 +154,7 @@ void FromRecord(const std::string& id, const WidgetRecord& r, WidgetModel* m) {
   m->revision = fw::Int64::Known(r.revision);
   m->owner = r.owner.empty() ? fw::String::Null() : fw::String::Known(r.owner);
   if (r.tags.empty()) {
-    m->tags.reset();
+    m->tags = fw::Nested<std::vector<TagModel>>::Null();
   } else {
     m->tags.emplace();
     for (const std::string& t : r.tags) m->tags->push_back({fw::String::Known(t), fw::String::Known("L-" + t)});
@@ -177,7 +168,7 @@ WidgetRecord ToRecord(const WidgetModel& m, int64_t revision) {
   r.zone = m.zone.ValueString();
   r.name = m.name.ValueString();
   r.owner = Strip(m.owner.ValueString(), "usr_");
-  if (m.tags) {
+  if (m.tags.IsKnown()) {
     for (const TagModel& t : *m.tags) r.tags.push_back(Strip(t.code.ValueString(), "tag_"));
   }
   // The API keeps its own order.

@@ -10,6 +10,8 @@
 
 namespace tivrak::tfdriver {
 
+namespace value = tfplugin::value;
+
 using value::NestingMode;
 using value::Type;
 using value::TypeKind;

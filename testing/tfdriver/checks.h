@@ -14,8 +14,6 @@
 
 namespace tivrak::tfdriver {
 
-namespace value = tfplugin::value;
-
 // A path as Terraform prints it in messages (.rule[0].port, .tags["a"], .set[...]); unlike an
 // AttributePath it can step into set elements.
 class ValuePath {
@@ -23,11 +21,11 @@ class ValuePath {
   ValuePath Attr(std::string name) const;
   ValuePath Key(std::string key) const;
   ValuePath Index(int64_t i) const;
-  ValuePath SetElement(const value::Value& element) const;
+  ValuePath SetElement(const tfplugin::value::Value& element) const;
   bool empty() const { return steps_.empty(); }
   std::string ToString() const;
   // The protocol path, ending at the set when the path enters one.
-  value::AttributePath ToAttributePath() const;
+  tfplugin::value::AttributePath ToAttributePath() const;
 
  private:
   struct Step {
@@ -49,36 +47,42 @@ struct PathError {
 };
 
 // cty's Go syntax for values and types, which Terraform's consistency messages print.
-std::string GoString(const value::Value& v);
-std::string GoString(const value::Type& t);
+std::string GoString(const tfplugin::value::Value& v);
+std::string GoString(const tfplugin::value::Type& t);
 
 enum class Tri { kFalse, kTrue, kUnknown };
 // Terraform's value equality: unknown when either side holds unknowns that decide it.
-Tri Equals(const value::Value& a, const value::Value& b);
+Tri Equals(const tfplugin::value::Value& a, const tfplugin::value::Value& b);
 
 // The proposed new state of a plan request, from the prior state and the configuration.
-value::Value ProposedNew(const value::Block& schema, const value::Value& prior, const value::Value& config);
+tfplugin::value::Value ProposedNew(const tfplugin::value::Block& schema, const tfplugin::value::Value& prior,
+                                   const tfplugin::value::Value& config);
 
 // A planned value checked against the prior state and the configuration.
-std::vector<PathError> AssertPlanValid(const value::Block& schema, const value::Value& prior,
-                                       const value::Value& config, const value::Value& planned);
+std::vector<PathError> AssertPlanValid(const tfplugin::value::Block& schema,
+                                       const tfplugin::value::Value& prior,
+                                       const tfplugin::value::Value& config,
+                                       const tfplugin::value::Value& planned);
 
 // A final value (after apply, or from the apply-time re-plan) checked against the planned one.
-std::vector<PathError> AssertObjectCompatible(const value::Block& schema, const value::Value& planned,
-                                              const value::Value& actual);
+std::vector<PathError> AssertObjectCompatible(const tfplugin::value::Block& schema,
+                                              const tfplugin::value::Value& planned,
+                                              const tfplugin::value::Value& actual);
 
 // Problems that stop `v` from being a value of `want` (cty's TestConformance on the value).
-std::vector<PathError> TestConformance(const value::Value& v, const value::Type& want);
+std::vector<PathError> TestConformance(const tfplugin::value::Value& v, const tfplugin::value::Type& want);
 
 // Paths of write-only attributes whose value is not null.
-std::vector<ValuePath> NonNullWriteOnly(const value::Block& schema, const value::Value& v);
+std::vector<ValuePath> NonNullWriteOnly(const tfplugin::value::Block& schema,
+                                        const tfplugin::value::Value& v);
 // Paths of unknown values inside `v`.
-std::vector<ValuePath> UnknownPaths(const value::Value& v);
-value::Value UnknownAsNull(const value::Value& v);
+std::vector<ValuePath> UnknownPaths(const tfplugin::value::Value& v);
+tfplugin::value::Value UnknownAsNull(const tfplugin::value::Value& v);
 // Null collections of nested blocks replaced by empty ones; `changed` says whether any was.
-value::Value NormalizeNullBlocks(const value::Block& schema, const value::Value& v, bool* changed);
+tfplugin::value::Value NormalizeNullBlocks(const tfplugin::value::Block& schema,
+                                           const tfplugin::value::Value& v, bool* changed);
 
 // Whether `path` names a write-only attribute of `schema`.
-bool IsWriteOnlyPath(const value::Block& schema, const value::AttributePath& path);
+bool IsWriteOnlyPath(const tfplugin::value::Block& schema, const tfplugin::value::AttributePath& path);
 
 }  // namespace tivrak::tfdriver

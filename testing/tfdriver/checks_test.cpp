@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace tivrak::tfdriver {
+
+namespace value = tfplugin::value;
 namespace {
 
 using ::testing::ElementsAre;

@@ -15,6 +15,9 @@
 
 namespace tivrak::tfdriver {
 
+namespace server = tfplugin::server;
+namespace value = tfplugin::value;
+
 using value::Type;
 using value::Value;
 

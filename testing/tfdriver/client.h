@@ -16,44 +16,57 @@ class Channel;
 
 namespace tivrak::tfdriver {
 
-namespace server = tfplugin::server;
-namespace value = tfplugin::value;
-
 // The diagnostic Terraform shows for an RPC that ended with gRPC status `code` (a
 // grpc::StatusCode value) and `message`.
-value::Diagnostic RpcFailure(int code, std::string_view message, std::string_view rpc);
+tfplugin::value::Diagnostic RpcFailure(int code, std::string_view message, std::string_view rpc);
 
-class GrpcClient final : public server::ProviderServer {
+class GrpcClient final : public tfplugin::server::ProviderServer {
  public:
   GrpcClient(std::shared_ptr<grpc::Channel> channel, Duration call_timeout);
   ~GrpcClient() override;
 
   // The schemas for encoding and decoding values; set by GetProviderSchema, or by the driver
   // when a process skips that call.
-  void UseSchema(const server::GetProviderSchemaResponse& schema);
+  void UseSchema(const tfplugin::server::GetProviderSchemaResponse& schema);
 
   // Terraform asks for identity schemas right after the provider schema; UNIMPLEMENTED is fine.
-  value::Diagnostics GetResourceIdentitySchemas(const Context& ctx);
+  tfplugin::value::Diagnostics GetResourceIdentitySchemas(const Context& ctx);
   // the plug-in controller: asks the plug-in to exit. Errors are ignored, as Terraform does.
   void Shutdown();
 
-  server::GetMetadataResponse GetMetadata(const Context& ctx, const server::GetMetadataRequest& req) override;
-  server::GetProviderSchemaResponse GetProviderSchema(const Context& ctx, const server::GetProviderSchemaRequest& req) override;
-  server::ValidateProviderConfigResponse ValidateProviderConfig(const Context& ctx, const server::ValidateProviderConfigRequest& req) override;
-  server::ConfigureProviderResponse ConfigureProvider(const Context& ctx, const server::ConfigureProviderRequest& req) override;
-  server::StopProviderResponse StopProvider(const Context& ctx, const server::StopProviderRequest& req) override;
-  server::ValidateResourceConfigResponse ValidateResourceConfig(const Context& ctx, const server::ValidateResourceConfigRequest& req) override;
-  server::ValidateDataResourceConfigResponse ValidateDataResourceConfig(const Context& ctx, const server::ValidateDataResourceConfigRequest& req) override;
-  server::UpgradeResourceStateResponse UpgradeResourceState(const Context& ctx, const server::UpgradeResourceStateRequest& req) override;
-  server::ReadResourceResponse ReadResource(const Context& ctx, const server::ReadResourceRequest& req) override;
-  server::PlanResourceChangeResponse PlanResourceChange(const Context& ctx, const server::PlanResourceChangeRequest& req) override;
-  server::ApplyResourceChangeResponse ApplyResourceChange(const Context& ctx, const server::ApplyResourceChangeRequest& req) override;
-  server::ImportResourceStateResponse ImportResourceState(const Context& ctx, const server::ImportResourceStateRequest& req) override;
-  server::ReadDataSourceResponse ReadDataSource(const Context& ctx, const server::ReadDataSourceRequest& req) override;
-  server::ValidateActionConfigResponse ValidateActionConfig(const Context& ctx, const server::ValidateActionConfigRequest& req) override;
-  server::PlanActionResponse PlanAction(const Context& ctx, const server::PlanActionRequest& req) override;
-  server::InvokeActionResponse InvokeAction(const Context& ctx, const server::InvokeActionRequest& req,
-                                            const server::InvokeActionProgressFn& progress) override;
+  tfplugin::server::GetMetadataResponse GetMetadata(const Context& ctx,
+                                                    const tfplugin::server::GetMetadataRequest& req) override;
+  tfplugin::server::GetProviderSchemaResponse GetProviderSchema(
+      const Context& ctx, const tfplugin::server::GetProviderSchemaRequest& req) override;
+  tfplugin::server::ValidateProviderConfigResponse ValidateProviderConfig(
+      const Context& ctx, const tfplugin::server::ValidateProviderConfigRequest& req) override;
+  tfplugin::server::ConfigureProviderResponse ConfigureProvider(
+      const Context& ctx, const tfplugin::server::ConfigureProviderRequest& req) override;
+  tfplugin::server::StopProviderResponse StopProvider(
+      const Context& ctx, const tfplugin::server::StopProviderRequest& req) override;
+  tfplugin::server::ValidateResourceConfigResponse ValidateResourceConfig(
+      const Context& ctx, const tfplugin::server::ValidateResourceConfigRequest& req) override;
+  tfplugin::server::ValidateDataResourceConfigResponse ValidateDataResourceConfig(
+      const Context& ctx, const tfplugin::server::ValidateDataResourceConfigRequest& req) override;
+  tfplugin::server::UpgradeResourceStateResponse UpgradeResourceState(
+      const Context& ctx, const tfplugin::server::UpgradeResourceStateRequest& req) override;
+  tfplugin::server::ReadResourceResponse ReadResource(
+      const Context& ctx, const tfplugin::server::ReadResourceRequest& req) override;
+  tfplugin::server::PlanResourceChangeResponse PlanResourceChange(
+      const Context& ctx, const tfplugin::server::PlanResourceChangeRequest& req) override;
+  tfplugin::server::ApplyResourceChangeResponse ApplyResourceChange(
+      const Context& ctx, const tfplugin::server::ApplyResourceChangeRequest& req) override;
+  tfplugin::server::ImportResourceStateResponse ImportResourceState(
+      const Context& ctx, const tfplugin::server::ImportResourceStateRequest& req) override;
+  tfplugin::server::ReadDataSourceResponse ReadDataSource(
+      const Context& ctx, const tfplugin::server::ReadDataSourceRequest& req) override;
+  tfplugin::server::ValidateActionConfigResponse ValidateActionConfig(
+      const Context& ctx, const tfplugin::server::ValidateActionConfigRequest& req) override;
+  tfplugin::server::PlanActionResponse PlanAction(const Context& ctx,
+                                                  const tfplugin::server::PlanActionRequest& req) override;
+  tfplugin::server::InvokeActionResponse InvokeAction(
+      const Context& ctx, const tfplugin::server::InvokeActionRequest& req,
+      const tfplugin::server::InvokeActionProgressFn& progress) override;
 
   struct Impl;
 

@@ -8,6 +8,8 @@
 
 namespace tivrak::tfdriver {
 
+namespace value = tfplugin::value;
+
 using value::AttributePath;
 using value::Diagnostics;
 using value::NestingMode;

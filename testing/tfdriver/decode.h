@@ -18,21 +18,19 @@
 
 namespace tivrak::tfdriver {
 
-namespace value = tfplugin::value;
-
 // "a.b[0][\"k\"]" (Terraform's traversal form, without the leading dot) as a path.
-Result<value::AttributePath> ParsePath(std::string_view text);
+Result<tfplugin::value::AttributePath> ParsePath(std::string_view text);
 
 // A reference written as ${tivrak_x.name.attr} or ${data.tivrak_x.name.attr[0]}.
 struct Reference {
   std::string address;  // the object: "tivrak_x.name" or "data.tivrak_x.name"
-  value::AttributePath path;
+  tfplugin::value::AttributePath path;
 };
 Result<Reference> ParseReference(std::string_view text);
 
 struct Scope {
   // The whole object at `address` (unknown when not yet known); nullopt when no such object.
-  std::function<std::optional<value::Value>(std::string_view address)> lookup;
+  std::function<std::optional<tfplugin::value::Value>(std::string_view address)> lookup;
   // {"$unknown": V} yields V when set (apply), an unknown value otherwise (validate, plan).
   bool markers_known = false;
 };
@@ -42,17 +40,20 @@ void CollectReferences(const Json& body, std::set<std::string>& out);
 
 // The value of a block body. Problems are added to `diags` with the path of the offending
 // attribute; the value returned then holds nulls in their place.
-value::Value DecodeBlock(const Json& body, const value::Block& block, const Scope& scope, value::Diagnostics& diags,
-                         const value::AttributePath& at = {});
+tfplugin::value::Value DecodeBlock(const Json& body, const tfplugin::value::Block& block, const Scope& scope,
+                                   tfplugin::value::Diagnostics& diags,
+                                   const tfplugin::value::AttributePath& at = {});
 
 // A block's value when its body is empty: attributes null, collections of blocks empty.
-value::Value EmptyBlockValue(const value::Block& block);
+tfplugin::value::Value EmptyBlockValue(const tfplugin::value::Block& block);
 
 // Converts `v` to `type` the way Terraform converts expression results (number to string and
 // so on). Unknown and null values keep their state. The error names the first problem.
-Result<value::Value> Convert(const value::Value& v, const value::Type& type);
+Result<tfplugin::value::Value> Convert(const tfplugin::value::Value& v, const tfplugin::value::Type& type);
 
 // `root` with the value at `path` replaced; `root` unchanged when the path does not exist.
-value::Value WithValueAt(const value::Value& root, const value::AttributePath& path, const value::Value& v);
+tfplugin::value::Value WithValueAt(const tfplugin::value::Value& root,
+                                   const tfplugin::value::AttributePath& path,
+                                   const tfplugin::value::Value& v);
 
 }  // namespace tivrak::tfdriver

@@ -6,6 +6,8 @@
 #include "testing/tfdriver/config.h"
 
 namespace tivrak::tfdriver {
+
+namespace value = tfplugin::value;
 namespace {
 
 using ::testing::ElementsAre;

@@ -17,6 +17,9 @@
 
 namespace tivrak::tfdriver {
 
+namespace server = tfplugin::server;
+namespace value = tfplugin::value;
+
 using value::AttributePath;
 using value::Diagnostics;
 using value::Severity;

@@ -26,20 +26,17 @@
 
 namespace tivrak::tfdriver {
 
-namespace server = tfplugin::server;
-namespace value = tfplugin::value;
-
 enum class Action { kNoOp, kCreate, kRead, kUpdate, kDeleteThenCreate, kCreateThenDelete, kDelete };
 // Terraform's names: "NoOp", "Create", "Read", "Update", "DeleteThenCreate", ...
 std::string_view ActionName(Action a);
 
 // A diagnostic as Terraform would show it: from the provider, or from Terraform's own checks.
 struct Problem {
-  value::Severity severity = value::Severity::kError;
+  tfplugin::value::Severity severity = tfplugin::value::Severity::kError;
   std::string summary;
   std::string detail;
   std::string address;                        // the object or provider it concerns
-  std::optional<value::AttributePath> path;   // attribute the problem points at
+  std::optional<tfplugin::value::AttributePath> path;   // attribute the problem points at
   bool from_provider = false;                 // a diagnostic the provider returned
   std::string ToString() const;
 };
@@ -47,9 +44,9 @@ struct Problem {
 struct Change {
   std::string address;
   Action action = Action::kNoOp;
-  value::Value before;
-  value::Value after;
-  std::vector<value::AttributePath> requires_replace;
+  tfplugin::value::Value before;
+  tfplugin::value::Value after;
+  std::vector<tfplugin::value::AttributePath> requires_replace;
   bool importing = false;
 };
 
@@ -115,7 +112,7 @@ class Driver {
   // Launches `plugin_binary` for every walk.
   explicit Driver(std::string plugin_binary, Options options = {});
   // Builds a new provider object for every walk (each walk is a new "process").
-  using Factory = std::function<std::shared_ptr<server::ProviderServer>()>;
+  using Factory = std::function<std::shared_ptr<tfplugin::server::ProviderServer>()>;
   explicit Driver(Factory factory, Options options = {});
   ~Driver();
   Driver(const Driver&) = delete;
@@ -141,14 +138,14 @@ class Driver {
   State& state() { return state_; }
   const State& state() const { return state_; }
   // A stored object decoded with the current schema; nullopt when absent.
-  std::optional<value::Value> StateValue(std::string_view address) const;
+  std::optional<tfplugin::value::Value> StateValue(std::string_view address) const;
   // The value at `path` ("rule[0].port") of a stored object.
-  std::optional<value::Value> StateAttr(std::string_view address, std::string_view path) const;
+  std::optional<tfplugin::value::Value> StateAttr(std::string_view address, std::string_view path) const;
   // A string attribute of a stored object, "" when absent or not a known string.
   std::string StateString(std::string_view address, std::string_view path) const;
 
   // The last schema the plug-in answered.
-  const server::GetProviderSchemaResponse* schema() const;
+  const tfplugin::server::GetProviderSchemaResponse* schema() const;
   std::vector<std::string> Logs() const;
   std::vector<Call> Calls() const;
   void ClearCalls();

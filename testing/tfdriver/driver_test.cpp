@@ -8,6 +8,8 @@
 #include "testing/tfdriver/process.h"
 
 namespace tivrak::tfdriver {
+
+namespace value = tfplugin::value;
 namespace {
 
 using ::testing::Contains;

@@ -26,6 +26,9 @@ extern char** environ;
 
 namespace tivrak::tfdriver {
 
+namespace server = tfplugin::server;
+namespace value = tfplugin::value;
+
 void LogSink::Add(std::string line) {
   std::lock_guard<std::mutex> lock(mu_);
   lines_.push_back(std::move(line));

@@ -15,9 +15,6 @@
 
 namespace tivrak::tfdriver {
 
-namespace server = tfplugin::server;
-namespace value = tfplugin::value;
-
 // Lines the plug-ins wrote to stderr, in arrival order, over every process of a driver.
 class LogSink {
  public:
@@ -32,10 +29,10 @@ class LogSink {
 class Instance {
  public:
   virtual ~Instance() = default;
-  virtual server::ProviderServer& provider() = 0;
+  virtual tfplugin::server::ProviderServer& provider() = 0;
   // For a process that skipped GetProviderSchema: the schema kept from an earlier one.
-  virtual void UseSchema(const server::GetProviderSchemaResponse&) {}
-  virtual value::Diagnostics GetResourceIdentitySchemas(const Context&) { return {}; }
+  virtual void UseSchema(const tfplugin::server::GetProviderSchemaResponse&) {}
+  virtual tfplugin::value::Diagnostics GetResourceIdentitySchemas(const Context&) { return {}; }
   // Ends the process the way Terraform closes a plug-in.
   virtual void Close() {}
 };
@@ -63,8 +60,9 @@ struct Handshake {
 Result<Handshake> ParseHandshake(std::string_view line);
 
 // An in-process provider behind the real gRPC adapter, on an in-process channel.
-Result<std::unique_ptr<Instance>> StartInProcess(std::shared_ptr<server::ProviderServer> provider, Duration call_timeout);
+Result<std::unique_ptr<Instance>> StartInProcess(std::shared_ptr<tfplugin::server::ProviderServer> provider,
+                                                 Duration call_timeout);
 // An in-process provider called directly, without the wire in between.
-std::unique_ptr<Instance> Direct(std::shared_ptr<server::ProviderServer> provider);
+std::unique_ptr<Instance> Direct(std::shared_ptr<tfplugin::server::ProviderServer> provider);
 
 }  // namespace tivrak::tfdriver

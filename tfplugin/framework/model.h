@@ -1,22 +1,24 @@
-// Model records: a struct declares its fields once, each bound to an attribute name, and the
-// framework converts between the struct and the schema's object value.
+// Model records: a struct declares its members once and TIVRAK_MODEL binds each to the attribute
+// of the same name, so the framework converts between the struct and the schema's object value.
 //
 //   struct CPCodeModel {
 //     String cp_code_id;
 //     String cp_code_name;
-//     static constexpr auto Fields() {
-//       return std::make_tuple(Field("cp_code_id", &CPCodeModel::cp_code_id),
-//                              Field("cp_code_name", &CPCodeModel::cp_code_name));
-//     }
+//     TIVRAK_MODEL(CPCodeModel, cp_code_id, cp_code_name)
 //   };
 //
+// A record whose member names differ from its attributes lists `Field("attr", &Model::member)`
+// pairs in its own `static constexpr auto Fields()`.
+//
 // Field types: the framework values (String, Int64, Bool, Float64, List, Set, Map, Object), any
-// custom value with static FromTerraform and ToTerraform, value::Value, nested model records,
-// std::optional<T> (null <-> nullopt), std::vector<T> (list or set), std::map<std::string, T>,
-// and the plain std::string, int64_t, bool and double. Plain types and records cannot hold null
+// custom value with static FromTerraform and ToTerraform, value::Value, Nested<T> (a nested
+// attribute or block: null, unknown or a known record or vector of records), std::vector<T> (list
+// or set), std::map<std::string, T>, std::optional<T> of a plain value (null <-> nullopt), and the
+// plain std::string, int64_t, bool and double. Plain types, records and vectors cannot hold null
 // or unknown: converting one into them is an error unless the options allow it.
 #pragma once
 
+#include <cassert>
 #include <concepts>
 #include <map>
 #include <optional>
@@ -25,6 +27,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/foreach.h"
 #include "tfplugin/framework/types.h"
 
 namespace tivrak::tfplugin::framework {
@@ -42,6 +45,60 @@ constexpr FieldDef<M, F> Field(const char* name, F M::*member) {
 
 template <typename T>
 concept ModelRecord = requires { T::Fields(); };
+
+// Declares `Fields()` inside a record from its member names (up to 342):
+//   struct GroupModel { Int64 id; String name; TIVRAK_MODEL(GroupModel, id, name) };
+#define TIVRAK_MODEL(Model, ...)                                                    \
+  static constexpr auto Fields() {                                                 \
+    using TivrakModelSelf = Model;                                                 \
+    return std::make_tuple(TIVRAK_FOR_EACH_LIST(TIVRAK_MODEL_FIELD_, __VA_ARGS__)); \
+  }
+#define TIVRAK_MODEL_FIELD_(member) ::tivrak::tfplugin::framework::Field(#member, &TivrakModelSelf::member)
+
+// A nested attribute or block in a model: null, unknown, or a known `T` (a model record or a
+// std::vector of them). Unlike a bare record it keeps a plan's unknown object unknown.
+template <typename T>
+class Nested {
+ public:
+  Nested() = default;  // null
+  // Implicit, since a known value reads best as `m.contract = ContractModel{...}`.
+  Nested(T v) : state_(ValueState::kKnown), v_(std::move(v)) {}  // NOLINT
+  static Nested Null() { return Nested(); }
+  static Nested Unknown() {
+    Nested n;
+    n.state_ = ValueState::kUnknown;
+    return n;
+  }
+  bool IsNull() const { return state_ == ValueState::kNull; }
+  bool IsUnknown() const { return state_ == ValueState::kUnknown; }
+  bool IsKnown() const { return state_ == ValueState::kKnown; }
+  bool IsNullOrUnknown() const { return !IsKnown(); }
+  ValueState state() const { return state_; }
+
+  // The known value. Writing through these into a null or unknown value would be lost, so they
+  // are for known values only; `emplace` makes a value known.
+  T& operator*() & {
+    assert(IsKnown());
+    return v_;
+  }
+  const T& operator*() const& {
+    assert(IsKnown());
+    return v_;
+  }
+  T* operator->() { return &**this; }
+  const T* operator->() const { return &**this; }
+  // The known value, or an empty `T` when null or unknown.
+  const T& ValueOrEmpty() const& { return v_; }
+  T& emplace(T v = T{}) {
+    state_ = ValueState::kKnown;
+    v_ = std::move(v);
+    return v_;
+  }
+
+ private:
+  ValueState state_ = ValueState::kNull;
+  T v_{};
+};
 
 template <typename T>
 concept TerraformConvertible = requires(const T& t, const value::Value& v) {
@@ -62,9 +119,18 @@ struct IsOptional : std::false_type {};
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 template <typename T>
+struct IsNested : std::false_type {};
+template <typename T>
+struct IsNested<Nested<T>> : std::true_type {};
+template <typename T>
 struct IsVector : std::false_type {};
 template <typename T>
 struct IsVector<std::vector<T>> : std::true_type {};
+// A record, or a vector of records: what a nested attribute or block holds.
+template <typename T>
+struct IsNestedValue : std::bool_constant<ModelRecord<T>> {};
+template <typename T>
+struct IsNestedValue<std::vector<T>> : std::bool_constant<ModelRecord<T>> {};
 template <typename T>
 struct IsStringMap : std::false_type {};
 template <typename T>
@@ -117,7 +183,17 @@ void Decode(const value::Value& v, const AttributePath& path, const ConversionOp
       return;
     }
     *out = std::move(r).value();
+  } else if constexpr (IsNested<T>::value) {
+    if (v.IsNull()) {
+      *out = T::Null();
+    } else if (!v.IsKnown()) {
+      *out = T::Unknown();
+    } else {
+      Decode(v, path, opts, &out->emplace(), diags);
+    }
   } else if constexpr (IsOptional<T>::value) {
+    static_assert(!IsNestedValue<typename T::value_type>::value,
+                  "write a nested attribute or block as Nested<T>: it keeps an unknown value unknown");
     if (v.IsNull()) {
       out->reset();
       return;
@@ -173,6 +249,10 @@ value::Value Encode(const T& in, const value::Type& type, const AttributePath& p
     return FitType(in, type, path, diags);
   } else if constexpr (TerraformConvertible<T>) {
     return FitType(in.ToTerraform(), type, path, diags);
+  } else if constexpr (IsNested<T>::value) {
+    if (in.IsNull()) return value::Value::Null(type);
+    if (in.IsUnknown()) return value::Value::Unknown(type);
+    return Encode(*in, type, path, diags);
   } else if constexpr (IsOptional<T>::value) {
     if (!in.has_value()) return value::Value::Null(type);
     return Encode(*in, type, path, diags);
@@ -236,12 +316,6 @@ Diagnostics ValueFrom(const T& in, const value::Type& type, value::Value* out, c
   return diags;
 }
 
-// The object value's attributes into a record.
-template <typename T>
-Diagnostics ObjectAs(const Object& o, T* out, ConversionOptions opts = {}) {
-  return ValueAs(o.ToTerraform(), out, opts);
-}
-
 template <typename T>
 Diagnostics ElementsAs(const List& l, std::vector<T>* out, ConversionOptions opts = {}) {
   return ValueAs(l.ToTerraform(), out, opts);
@@ -256,13 +330,6 @@ Diagnostics ElementsAs(const Map& m, std::map<std::string, T>* out, ConversionOp
   return ValueAs(m.ToTerraform(), out, opts);
 }
 
-template <typename T>
-Diagnostics ObjectValueFrom(const value::Type& type, const T& in, Object* out) {
-  value::Value v;
-  Diagnostics d = ValueFrom(in, type, &v);
-  *out = Object::FromTerraform(v).value_or(Object::Null(type));
-  return d;
-}
 template <typename T>
 Diagnostics ListValueFrom(const value::Type& element, const std::vector<T>& in, List* out) {
   value::Value v;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "tfplugin/framework/snapshot.h"
 #include "tfplugin/framework/test_util.h"
 
@@ -16,9 +18,7 @@ using ::testing::IsEmpty;
 struct ServerModel {
   String host;
   Int64 port;
-  static constexpr auto Fields() {
-    return std::make_tuple(Field("host", &ServerModel::host), Field("port", &ServerModel::port));
-  }
+  TIVRAK_MODEL(ServerModel, host, port)
 };
 
 struct AppModel {
@@ -28,14 +28,9 @@ struct AppModel {
   Set agents;
   std::vector<ServerModel> servers;          // set-nested
   std::map<std::string, ServerModel> pools;  // map-nested
-  std::optional<ServerModel> primary;        // single-nested, may be null
+  Nested<ServerModel> primary;               // single-nested, may be null
   Object settings;                           // kept generic
-  static constexpr auto Fields() {
-    return std::make_tuple(Field("name", &AppModel::name), Field("enabled", &AppModel::enabled),
-                           Field("ratio", &AppModel::ratio), Field("agents", &AppModel::agents),
-                           Field("servers", &AppModel::servers), Field("pools", &AppModel::pools),
-                           Field("primary", &AppModel::primary), Field("settings", &AppModel::settings));
-  }
+  TIVRAK_MODEL(AppModel, name, enabled, ratio, agents, servers, pools, primary, settings)
 };
 
 Schema AppSchema() {
@@ -77,8 +72,97 @@ TEST(ModelTest, RoundTripKeepsNullUnknownAndNesting) {
   EXPECT_TRUE(back.servers[0].port.IsNull());
   EXPECT_TRUE(back.servers[1].host.IsUnknown());
   EXPECT_EQ(back.pools.at("p").port.ValueInt64(), 80);
-  EXPECT_FALSE(back.primary.has_value());
+  EXPECT_TRUE(back.primary.IsNull());
   EXPECT_TRUE(back.settings.IsNull());
+}
+
+// Fields() names each attribute after its member, in declaration order.
+TEST(ModelTest, MacroNamesFieldsAfterMembers) {
+  constexpr auto fields = AppModel::Fields();
+  static_assert(std::tuple_size_v<decltype(fields)> == 8);
+  EXPECT_STREQ(std::get<0>(fields).name, "name");
+  EXPECT_STREQ(std::get<6>(fields).name, "primary");
+  static_assert(std::get<6>(fields).member == &AppModel::primary);
+}
+
+// A nested value keeps null, unknown and known apart both ways, single and list-nested alike,
+// so a plan with an unknown nested object stays unknown instead of failing or turning null.
+TEST(ModelTest, NestedKeepsNullUnknownAndKnown) {
+  struct Holder {
+    Nested<ServerModel> one;
+    Nested<std::vector<ServerModel>> many;
+    TIVRAK_MODEL(Holder, one, many)
+  };
+  std::vector<Attribute> server = {StringAttribute("host").Optional(), Int64Attribute("port").Optional()};
+  Schema s{.attributes = {SingleNestedAttribute("one", server).Optional(),
+                          ListNestedAttribute("many", server).Optional()}};
+  const value::Type t = s.Type();
+  const value::Type& one = *t.AttributeType("one");
+  const value::Type& many = *t.AttributeType("many");
+  struct Case {
+    const char* name;
+    Value one, many;
+    ValueState want_one, want_many;
+  };
+  const std::vector<Case> cases = {
+      {"null", Value::Null(one), Value::Null(many), ValueState::kNull, ValueState::kNull},
+      {"unknown", Value::Unknown(one), Value::Unknown(many), ValueState::kUnknown, ValueState::kUnknown},
+      {"known", Value::Object(one, {{"host", Str("h")}}), Value::List(one, {}), ValueState::kKnown,
+       ValueState::kKnown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Value in = Value::Object(t, {{"one", c.one}, {"many", c.many}});
+    Holder h;
+    ASSERT_THAT(ValueAs(in, &h), IsEmpty());
+    EXPECT_EQ(h.one.state(), c.want_one);
+    EXPECT_EQ(h.many.state(), c.want_many);
+    Value out;
+    ASSERT_THAT(ValueFrom(h, t, &out), IsEmpty());
+    EXPECT_EQ(out, in);
+  }
+
+  Holder h;
+  h.one = ServerModel{String::Known("a"), Int64::Unknown()};
+  h.many.emplace().push_back({String::Null(), Int64::Known(2)});
+  Value out;
+  ASSERT_THAT(ValueFrom(h, t, &out), IsEmpty());
+  EXPECT_EQ(out.GetAttr("one").GetAttr("host"), Str("a"));
+  EXPECT_FALSE(out.GetAttr("one").GetAttr("port").IsKnown());
+  ASSERT_EQ(out.GetAttr("many").Length(), 1u);
+  EXPECT_TRUE(Nested<ServerModel>().ValueOrEmpty().host.IsNull());
+}
+
+// Wide records (some API answers have dozens of fields) are declared the same way.
+#define WIDE_MEMBERS                                                                                          \
+  f00, f01, f02, f03, f04, f05, f06, f07, f08, f09, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, \
+      f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37, f38, f39, f40, f41, f42,  \
+      f43, f44, f45, f46, f47, f48, f49, f50, f51, f52, f53, f54, f55, f56, f57, f58, f59, f60, f61, f62, f63,  \
+      f64, f65, f66, f67, f68, f69
+struct WideModel {
+  String WIDE_MEMBERS;
+  TIVRAK_MODEL(WideModel, WIDE_MEMBERS)
+};
+#undef WIDE_MEMBERS
+
+TEST(ModelTest, SeventyMembers) {
+  constexpr auto fields = WideModel::Fields();
+  static_assert(std::tuple_size_v<decltype(fields)> == 70);
+  Schema s;
+  std::map<std::string, Value> attrs;
+  for (int i = 0; i < 70; ++i) {
+    const std::string name = fmt::format("f{:02}", i);
+    s.attributes.push_back(StringAttribute(name).Optional());
+    attrs[name] = Str("v" + name);
+  }
+  const Value in = Value::Object(s.Type(), attrs);
+  WideModel m;
+  ASSERT_THAT(ValueAs(in, &m), IsEmpty());
+  EXPECT_EQ(m.f00.ValueString(), "vf00");
+  EXPECT_EQ(m.f69.ValueString(), "vf69");
+  Value out;
+  ASSERT_THAT(ValueFrom(m, s.Type(), &out), IsEmpty());
+  EXPECT_EQ(out, in);
 }
 
 TEST(ModelTest, UnhandledNullOrUnknownIsAnErrorUnlessAllowed) {
@@ -86,7 +170,7 @@ TEST(ModelTest, UnhandledNullOrUnknownIsAnErrorUnlessAllowed) {
   struct Plain {
     std::string host;
     int64_t port = 0;
-    static constexpr auto Fields() { return std::make_tuple(Field("host", &Plain::host), Field("port", &Plain::port)); }
+    TIVRAK_MODEL(Plain, host, port)
   };
   Plain p;
   Diagnostics d = ValueAs(Value::Object(t, {{"host", Str("h")}}), &p);
@@ -159,10 +243,7 @@ struct GroupModel {
   String name;
   String id;
   std::vector<GroupModel> groups;
-  static constexpr auto Fields() {
-    return std::make_tuple(Field("name", &GroupModel::name), Field("id", &GroupModel::id),
-                           Field("groups", &GroupModel::groups));
-  }
+  TIVRAK_MODEL(GroupModel, name, id, groups)
 };
 
 TEST(ModelTest, FiftyLevelTree) {

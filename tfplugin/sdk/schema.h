@@ -2,7 +2,7 @@
 // block, declared as tables:
 //
 //   {"contract_id", sdk::String().Required().ForceNew().StateFunc(AddPrefix("ctr_"))
-//                       .Description("The contract ID")},
+//                       .Description("The contract ID")},   // AddPrefix: provider/core/common/tf
 //   {"rule", sdk::ListOf(sdk::Block({{"port", sdk::Int().Optional().Default(80)}})).Optional().MaxItems(1)},
 #pragma once
 
@@ -51,6 +51,9 @@ struct ValidateResult {
 // A value validator: `key` names the attribute in messages.
 using ValidateFunc = std::function<ValidateResult(const Val& v, std::string_view key)>;
 using ValidateDiagFunc = std::function<Diagnostics(const Val& v, const value::AttributePath& path)>;
+// What a schema stores from either kind.
+using Validator =
+    std::function<Diagnostics(const Val& v, const std::string& key, const value::AttributePath& path)>;
 
 struct Schema {
   Type type = Type::kInvalid;
@@ -65,8 +68,7 @@ struct Schema {
   std::optional<Val> default_value;
   sdk::StateFunc state_func;
   DiffSuppressFunc diff_suppress_func;
-  ValidateFunc validate_func;
-  ValidateDiagFunc validate_diag_func;
+  Validator validator;  // from Validate
   // Element of a list, set or map: a primitive schema or a nested block.
   std::shared_ptr<const Schema> elem_schema;
   std::shared_ptr<const Resource> elem_resource;
@@ -78,28 +80,54 @@ struct Schema {
   std::vector<std::string> at_least_one_of;
   ConfigMode config_mode = ConfigMode::kAuto;
 
-  // Fluent setters for table-like declarations.
-  Schema Required() const { auto s = *this; s.required = true; return s; }
-  Schema Optional() const { auto s = *this; s.optional = true; return s; }
-  Schema Computed() const { auto s = *this; s.computed = true; return s; }
-  Schema ForceNew() const { auto s = *this; s.force_new = true; return s; }
-  Schema Sensitive() const { auto s = *this; s.sensitive = true; return s; }
-  Schema Description(std::string d) const { auto s = *this; s.description = std::move(d); return s; }
-  Schema Deprecated(std::string msg) const { auto s = *this; s.deprecated = std::move(msg); return s; }
-  Schema Default(Val v) const { auto s = *this; s.default_value = std::move(v); return s; }
-  Schema StateFunc(sdk::StateFunc f) const { auto s = *this; s.state_func = std::move(f); return s; }
-  Schema DiffSuppress(DiffSuppressFunc f) const { auto s = *this; s.diff_suppress_func = std::move(f); return s; }
-  Schema DiffSuppressOnRefresh() const { auto s = *this; s.diff_suppress_on_refresh = true; return s; }
-  Schema Validate(ValidateFunc f) const { auto s = *this; s.validate_func = std::move(f); return s; }
-  Schema ValidateDiag(ValidateDiagFunc f) const { auto s = *this; s.validate_diag_func = std::move(f); return s; }
-  Schema MaxItems(int n) const { auto s = *this; s.max_items = n; return s; }
-  Schema MinItems(int n) const { auto s = *this; s.min_items = n; return s; }
-  Schema Hash(HashFunc f) const { auto s = *this; s.set_func = std::move(f); return s; }
-  Schema ConflictsWith(std::vector<std::string> k) const { auto s = *this; s.conflicts_with = std::move(k); return s; }
-  Schema ExactlyOneOf(std::vector<std::string> k) const { auto s = *this; s.exactly_one_of = std::move(k); return s; }
-  Schema AtLeastOneOf(std::vector<std::string> k) const { auto s = *this; s.at_least_one_of = std::move(k); return s; }
+  // Fluent setters for table-like declarations. On a temporary (the usual chain) each moves the
+  // schema on; on a named schema it returns a changed copy.
+  Schema Required() && { required = true; return std::move(*this); }
+  Schema Required() const& { return Schema(*this).Required(); }
+  Schema Optional() && { optional = true; return std::move(*this); }
+  Schema Optional() const& { return Schema(*this).Optional(); }
+  Schema Computed() && { computed = true; return std::move(*this); }
+  Schema Computed() const& { return Schema(*this).Computed(); }
+  Schema ForceNew() && { force_new = true; return std::move(*this); }
+  Schema ForceNew() const& { return Schema(*this).ForceNew(); }
+  Schema Sensitive() && { sensitive = true; return std::move(*this); }
+  Schema Sensitive() const& { return Schema(*this).Sensitive(); }
+  Schema Description(std::string d) && { description = std::move(d); return std::move(*this); }
+  Schema Description(std::string d) const& { return Schema(*this).Description(std::move(d)); }
+  Schema Deprecated(std::string msg) && { deprecated = std::move(msg); return std::move(*this); }
+  Schema Deprecated(std::string msg) const& { return Schema(*this).Deprecated(std::move(msg)); }
+  Schema Default(Val v) && { default_value = std::move(v); return std::move(*this); }
+  Schema Default(Val v) const& { return Schema(*this).Default(std::move(v)); }
+  Schema StateFunc(sdk::StateFunc f) && { state_func = std::move(f); return std::move(*this); }
+  Schema StateFunc(sdk::StateFunc f) const& { return Schema(*this).StateFunc(std::move(f)); }
+  Schema DiffSuppress(DiffSuppressFunc f) && { diff_suppress_func = std::move(f); return std::move(*this); }
+  Schema DiffSuppress(DiffSuppressFunc f) const& { return Schema(*this).DiffSuppress(std::move(f)); }
+  Schema DiffSuppressOnRefresh() && { diff_suppress_on_refresh = true; return std::move(*this); }
+  Schema DiffSuppressOnRefresh() const& { return Schema(*this).DiffSuppressOnRefresh(); }
+  // The one validator slot takes either kind: a value validator sees the flattened key
+  // ("rule.0.port"), a diagnostics validator the attribute path.
+  Schema Validate(ValidateFunc f) && { validator = WithKey(std::move(f)); return std::move(*this); }
+  Schema Validate(ValidateFunc f) const& { return Schema(*this).Validate(std::move(f)); }
+  Schema Validate(ValidateDiagFunc f) && { validator = WithPath(std::move(f)); return std::move(*this); }
+  Schema Validate(ValidateDiagFunc f) const& { return Schema(*this).Validate(std::move(f)); }
+  Schema MaxItems(int n) && { max_items = n; return std::move(*this); }
+  Schema MaxItems(int n) const& { return Schema(*this).MaxItems(n); }
+  Schema MinItems(int n) && { min_items = n; return std::move(*this); }
+  Schema MinItems(int n) const& { return Schema(*this).MinItems(n); }
+  Schema Hash(HashFunc f) && { set_func = std::move(f); return std::move(*this); }
+  Schema Hash(HashFunc f) const& { return Schema(*this).Hash(std::move(f)); }
+  Schema ConflictsWith(std::vector<std::string> k) && { conflicts_with = std::move(k); return std::move(*this); }
+  Schema ConflictsWith(std::vector<std::string> k) const& { return Schema(*this).ConflictsWith(std::move(k)); }
+  Schema ExactlyOneOf(std::vector<std::string> k) && { exactly_one_of = std::move(k); return std::move(*this); }
+  Schema ExactlyOneOf(std::vector<std::string> k) const& { return Schema(*this).ExactlyOneOf(std::move(k)); }
+  Schema AtLeastOneOf(std::vector<std::string> k) && { at_least_one_of = std::move(k); return std::move(*this); }
+  Schema AtLeastOneOf(std::vector<std::string> k) const& { return Schema(*this).AtLeastOneOf(std::move(k)); }
   // Lets a block list also be written as a list of objects (`x = [{...}]`).
-  Schema AttrMode() const { auto s = *this; s.config_mode = ConfigMode::kAttr; return s; }
+  Schema AttrMode() && { config_mode = ConfigMode::kAttr; return std::move(*this); }
+  Schema AttrMode() const& { return Schema(*this).AttrMode(); }
+
+  static Validator WithKey(ValidateFunc f);
+  static Validator WithPath(ValidateDiagFunc f);
 
   bool IsBlock() const { return elem_resource != nullptr; }
   bool IsCollection() const { return type == Type::kList || type == Type::kSet || type == Type::kMap; }

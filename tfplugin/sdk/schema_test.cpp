@@ -65,3 +65,25 @@ TEST(SchemaTest, ProtocolSchemaOfBlocksAndAttributes) {
 
 }  // namespace
 }  // namespace tivrak::tfplugin::sdk
+
+namespace tivrak::tfplugin::sdk {
+namespace {
+
+// A chain on a temporary moves the schema along; a named schema is copied and stays as it was.
+TEST(SchemaTest, SettersMoveTemporariesAndCopyNamedSchemas) {
+  Schema named = ListOf(Block({{"x", String().Required()}}));
+  const Resource* block = named.elem_resource.get();
+  Schema copy = named.Optional().MaxItems(2);
+  EXPECT_FALSE(named.optional);
+  EXPECT_EQ(named.elem_resource.get(), block);
+  EXPECT_TRUE(copy.optional);
+  EXPECT_EQ(copy.max_items, 2);
+
+  Schema moved = std::move(named).Required();
+  EXPECT_TRUE(moved.required);
+  EXPECT_EQ(moved.elem_resource.get(), block);
+  EXPECT_EQ(named.elem_resource, nullptr) << "moved, not copied";  // NOLINT: checking the moved-from side
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::sdk

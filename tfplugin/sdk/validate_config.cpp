@@ -64,12 +64,7 @@ std::string Join(const std::vector<std::string>& v) {
 void RunValidators(const Schema& s, const Val& v, const std::string& key, const value::AttributePath& p,
                    Diagnostics& out) {
   if (internal::ContainsUnknown(v)) return;
-  if (s.validate_func) {
-    ValidateResult r = s.validate_func(v, key);
-    for (const std::string& w : r.warnings) out.AddWarning(w, "", p);
-    for (const Error& e : r.errors) out.AddError(e.Message(), "", p);
-  }
-  if (s.validate_diag_func) out.Append(s.validate_diag_func(v, p));
+  if (s.validator) out.Append(s.validator(v, key, p));
 }
 
 void GroupChecks(const SchemaMap& root_schema, const value::Value& root, const Schema& s, const std::string& key,

@@ -26,6 +26,18 @@ std::string Fold(std::string s) {
 
 }  // namespace
 
+namespace {
+
+// Warnings first, then errors, each on the whole path.
+Diagnostics ToDiagnostics(const ValidateResult& r, const value::AttributePath& path) {
+  Diagnostics out;
+  for (const std::string& w : r.warnings) out.AddWarning(w, "", path);
+  for (const Error& e : r.errors) out.AddError(e.Message(), "", path);
+  return out;
+}
+
+}  // namespace
+
 ValidateDiagFunc ToDiagFunc(ValidateFunc f) {
   return [f = std::move(f)](const Val& v, const value::AttributePath& path) {
     std::string key;
@@ -36,12 +48,18 @@ ValidateDiagFunc ToDiagFunc(ValidateFunc f) {
         break;
       }
     }
-    Diagnostics out;
-    ValidateResult r = f(v, key);
-    for (const std::string& w : r.warnings) out.AddWarning(w, "", path);
-    for (const Error& e : r.errors) out.AddError(e.Message(), "", path);
-    return out;
+    return ToDiagnostics(f(v, key), path);
   };
+}
+
+Validator Schema::WithKey(ValidateFunc f) {
+  return [f = std::move(f)](const Val& v, const std::string& key, const value::AttributePath& path) {
+    return ToDiagnostics(f(v, key), path);
+  };
+}
+
+Validator Schema::WithPath(ValidateDiagFunc f) {
+  return [f = std::move(f)](const Val& v, const std::string&, const value::AttributePath& path) { return f(v, path); };
 }
 
 ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case) {

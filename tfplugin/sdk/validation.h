@@ -10,8 +10,9 @@
 
 namespace tivrak::tfplugin::sdk {
 
-// Key = the last attribute-name step of the path; warnings first, then errors, each on the
-// whole path.
+// A value validator as a diagnostics validator, for combining it with others (Schema::Validate
+// takes either kind as it is). Key = the last attribute-name step of the path; warnings first,
+// then errors, each on the whole path.
 ValidateDiagFunc ToDiagFunc(ValidateFunc f);
 
 ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case);

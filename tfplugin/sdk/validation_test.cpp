@@ -90,8 +90,9 @@ Resource Validated() {
   r.schema = {
       {"name", String().Required()},
       {"status", String().Computed()},
-      {"network", String().Optional().ValidateDiag(ToDiagFunc(StringInSlice({"STAGING", "PRODUCTION"}, false)))},
-      {"emails", ListOf(String().ValidateDiag(ToDiagFunc(StringIsNotEmpty()))).Optional()},
+      {"network", String().Optional().Validate(ToDiagFunc(StringInSlice({"STAGING", "PRODUCTION"}, false)))},
+      {"emails", ListOf(String().Validate(ToDiagFunc(StringIsNotEmpty()))).Optional()},
+      {"ports", ListOf(Int().Validate(IntBetween(1, 9))).Optional()},
       {"obriskrc", String().Optional()},
       {"config", SetOf(Block({{"host", String().Required()}})).Optional().MaxItems(1).ConflictsWith({"obriskrc"})},
       {"contact", ListOf(String()).Optional().MinItems(1)},
@@ -121,6 +122,8 @@ TEST(ValidationTest, ConfigurationRules) {
       {R"({"name":"n","a":"x","status":"s"})", R"("status": this field cannot be set)"},
       {R"({"name":"n","a":"x","network":"prod"})", R"(expected network to be one of ["STAGING" "PRODUCTION"], got prod)"},
       {R"({"name":"n","a":"x","emails":["a",""]})", R"(expected "emails" to not be an empty string, got )"},
+      // A value validator in the same slot names the element by its flattened key.
+      {R"({"name":"n","a":"x","ports":[1,10]})", "expected ports.1 to be in the range (1 - 9), got 10"},
       {R"({"name":"n","a":"x","obriskrc":"f","config":[{"host":"h"}]})", R"("config": conflicts with obriskrc)"},
       {R"({"name":"n","a":"x","config":[]})", ""},
       {R"({"name":"n","a":"x","config":[{"host":"h"},{"host":"i"}]})",

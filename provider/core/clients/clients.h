@@ -1,71 +1,52 @@
-// The API client factory: the one place that knows every API-client package. Product code asks
-// the operation context for it and calls the getter of the API it needs; each getter returns a
-// new client bound to the session of the configure call.
-//
-// Adding a client: forward-declare its interface below, add `virtual std::shared_ptr<X> GetX()
-// const = 0;` in the slot order of the factory table, override it in ClientImpl (clients.cpp:
-// `return apiclient::x::Client(sess_);`), and link the package in CMakeLists.txt.
+// The API client factory of one configure call. Product code asks the operation context for it
+// and names the client package's constructor: `Get(apiclient::iam::Client)` returns a new client
+// of that API bound to the configure call's shared session. The factory itself names no client
+// package, so a product links only the clients it uses; a test can install a double for one
+// client type.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 
-namespace tivrak::apiclient {
-namespace session {
+namespace tivrak::apiclient::session {
 class Session;
 }
-namespace domainownership {
-class DomainOwnership;
-}
-namespace dorvu {
-class DORVU;
-}
-namespace iam {
-class IAM;
-}
-namespace reportinggroups {
-class ReportingGroups;
-}
-namespace tumvel {
-class TUMVEL;
-}
-}  // namespace tivrak::apiclient
 
 namespace tivrak::provider::clients {
 
-namespace apiclient = ::tivrak::apiclient;
-
 class Client {
  public:
-  virtual ~Client() = default;
-  // Slot 16.
-  virtual std::shared_ptr<apiclient::domainownership::DomainOwnership> GetDomainOwnership() const = 0;
-  // Slot 20.
-  virtual std::shared_ptr<apiclient::dorvu::DORVU> GetDORVU() const = 0;
-  // Slot 21.
-  virtual std::shared_ptr<apiclient::iam::IAM> GetIAM() const = 0;
-  // Slot 26. Its identifiers come with their type prefixes.
-  virtual std::shared_ptr<apiclient::tumvel::TUMVEL> GetTUMVEL() const = 0;
-  // Slot 27.
-  virtual std::shared_ptr<apiclient::reportinggroups::ReportingGroups> GetReportingGroups() const = 0;
-};
+  explicit Client(std::shared_ptr<apiclient::session::Session> sess) : sess_(std::move(sess)) {}
 
-// Every client it makes shares its session; it holds nothing else and never changes.
-class ClientImpl final : public Client {
- public:
-  explicit ClientImpl(std::shared_ptr<apiclient::session::Session> sess) : sess_(std::move(sess)) {}
+  // A new client made by `make` (a client package's constructor) over the shared session, with
+  // `args` after the session (the property client's use-prefixes switch), or the double
+  // installed for the type `make` returns.
+  template <typename Make, typename... Args>
+  auto Get(Make make, Args&&... args) const {
+    using Made = decltype(make(sess_, std::forward<Args>(args)...));
+    using C = typename Made::element_type;
+    if (std::shared_ptr<void> d = Double(typeid(C))) return std::static_pointer_cast<C>(std::move(d));
+    return std::shared_ptr<C>(make(sess_, std::forward<Args>(args)...));
+  }
 
-  std::shared_ptr<apiclient::domainownership::DomainOwnership> GetDomainOwnership() const override;
-  std::shared_ptr<apiclient::dorvu::DORVU> GetDORVU() const override;
-  std::shared_ptr<apiclient::iam::IAM> GetIAM() const override;
-  std::shared_ptr<apiclient::tumvel::TUMVEL> GetTUMVEL() const override;
-  std::shared_ptr<apiclient::reportinggroups::ReportingGroups> GetReportingGroups() const override;
+  // From now on Get answers with `double_` wherever the constructor returns a `C` (the client
+  // interface, e.g. apiclient::reportinggroups::ReportingGroups). Install before the factory is
+  // handed out; it is not guarded against concurrent readers.
+  template <typename C>
+  void Install(std::shared_ptr<C> double_) {
+    doubles_[typeid(C)] = std::move(double_);
+  }
 
   const std::shared_ptr<apiclient::session::Session>& session() const { return sess_; }
 
  private:
-  std::shared_ptr<apiclient::session::Session> sess_;
-};
+  std::shared_ptr<void> Double(const std::type_info& type) const;
 
-std::shared_ptr<ClientImpl> NewClientImpl(std::shared_ptr<apiclient::session::Session> sess);
+  std::shared_ptr<apiclient::session::Session> sess_;
+  std::map<std::type_index, std::shared_ptr<void>> doubles_;
+};
 
 }  // namespace tivrak::provider::clients

@@ -5,6 +5,8 @@
 
 namespace tivrak::provider::customtypes {
 
+namespace fw = tfplugin::framework;
+
 namespace {
 
 std::string_view WithoutPrefix(std::string_view s, std::string_view prefix) {

@@ -13,12 +13,10 @@
 
 namespace tivrak::provider::customtypes {
 
-namespace fw = tfplugin::framework;
-
 class IgnorePrefixValue;
 class IgnoreTrailingWhitespaceValue;
 
-class IgnorePrefixType final : public fw::StringType {
+class IgnorePrefixType final : public tfplugin::framework::StringType {
  public:
   explicit IgnorePrefixType(std::string prefix) : prefix_(std::move(prefix)) {}
   const std::string& Prefix() const { return prefix_; }
@@ -26,12 +24,13 @@ class IgnorePrefixType final : public fw::StringType {
   // IgnorePrefixType("ctr_")
   std::string ToString() const override;
   // Only another IgnorePrefixType with the same prefix.
-  bool Equal(const fw::AttrType& other) const override;
+  bool Equal(const tfplugin::framework::AttrType& other) const override;
   // The texts without this type's prefix (removed once where present) are equal byte for byte.
-  bool StringSemanticEquals(const Context& ctx, const fw::String& prior, const fw::String& proposed,
-                            fw::Diagnostics* diags) const override;
+  bool StringSemanticEquals(const Context& ctx, const tfplugin::framework::String& prior,
+                            const tfplugin::framework::String& proposed,
+                            tfplugin::framework::Diagnostics* diags) const override;
 
-  IgnorePrefixValue ValueFromString(const fw::String& s) const;
+  IgnorePrefixValue ValueFromString(const tfplugin::framework::String& s) const;
   Result<IgnorePrefixValue> ValueFromTerraform(const tfplugin::value::Value& v) const;
   // A null value of this type.
   IgnorePrefixValue ValueType() const;
@@ -42,15 +41,16 @@ class IgnorePrefixType final : public fw::StringType {
 
 std::shared_ptr<const IgnorePrefixType> NewIgnorePrefixType(std::string prefix);
 
-class IgnoreTrailingWhitespaceType final : public fw::StringType {
+class IgnoreTrailingWhitespaceType final : public tfplugin::framework::StringType {
  public:
   std::string ToString() const override { return "IgnoreTrailingWhitespaceType"; }
-  bool Equal(const fw::AttrType& other) const override;
+  bool Equal(const tfplugin::framework::AttrType& other) const override;
   // Equal once trailing spaces, line feeds, carriage returns and tabs are removed from both.
-  bool StringSemanticEquals(const Context& ctx, const fw::String& prior, const fw::String& proposed,
-                            fw::Diagnostics* diags) const override;
+  bool StringSemanticEquals(const Context& ctx, const tfplugin::framework::String& prior,
+                            const tfplugin::framework::String& proposed,
+                            tfplugin::framework::Diagnostics* diags) const override;
 
-  IgnoreTrailingWhitespaceValue ValueFromString(const fw::String& s) const;
+  IgnoreTrailingWhitespaceValue ValueFromString(const tfplugin::framework::String& s) const;
   Result<IgnoreTrailingWhitespaceValue> ValueFromTerraform(const tfplugin::value::Value& v) const;
   IgnoreTrailingWhitespaceValue ValueType() const;
 };
@@ -59,20 +59,23 @@ std::shared_ptr<const IgnoreTrailingWhitespaceType> NewIgnoreTrailingWhitespaceT
 
 // A string value that carries the prefix of its type. Usable as a model field; one decoded from
 // the wire has no prefix until the type makes it (ValueFromString).
-class IgnorePrefixValue : public fw::String {
+class IgnorePrefixValue : public tfplugin::framework::String {
  public:
   IgnorePrefixValue() = default;
-  IgnorePrefixValue(const fw::String& s, std::string prefix) : fw::String(s), prefix_(std::move(prefix)) {}
+  IgnorePrefixValue(const tfplugin::framework::String& s, std::string prefix)
+      : tfplugin::framework::String(s), prefix_(std::move(prefix)) {}
 
   const std::string& prefix() const { return prefix_; }
   // Same state and, when known, the same text; the prefix takes no part.
   bool Equal(const IgnorePrefixValue& other) const { return ToStringValue() == other.ToStringValue(); }
   IgnorePrefixType Type() const { return IgnorePrefixType(prefix_); }
-  fw::String ToStringValue() const { return *this; }
+  tfplugin::framework::String ToStringValue() const { return *this; }
   // Asked on the prior value: the prior value's prefix is removed from both texts.
-  bool StringSemanticEquals(const Context& ctx, const IgnorePrefixValue& proposed, fw::Diagnostics* diags) const;
+  bool StringSemanticEquals(const Context& ctx, const IgnorePrefixValue& proposed,
+                            tfplugin::framework::Diagnostics* diags) const;
   // A value of another type: false with the framework's type-mismatch error.
-  bool StringSemanticEquals(const Context& ctx, const fw::String& proposed, fw::Diagnostics* diags) const;
+  bool StringSemanticEquals(const Context& ctx, const tfplugin::framework::String& proposed,
+                            tfplugin::framework::Diagnostics* diags) const;
 
   static Result<IgnorePrefixValue> FromTerraform(const tfplugin::value::Value& v);
 
@@ -83,17 +86,21 @@ class IgnorePrefixValue : public fw::String {
 // A known value with the text unchanged.
 IgnorePrefixValue NewIgnorePrefixValue(std::string text, std::string prefix);
 
-class IgnoreTrailingWhitespaceValue : public fw::String {
+class IgnoreTrailingWhitespaceValue : public tfplugin::framework::String {
  public:
   IgnoreTrailingWhitespaceValue() = default;
-  explicit IgnoreTrailingWhitespaceValue(const fw::String& s) : fw::String(s) {}
+  explicit IgnoreTrailingWhitespaceValue(const tfplugin::framework::String& s)
+      : tfplugin::framework::String(s) {}
 
-  bool Equal(const IgnoreTrailingWhitespaceValue& other) const { return ToStringValue() == other.ToStringValue(); }
+  bool Equal(const IgnoreTrailingWhitespaceValue& other) const {
+    return ToStringValue() == other.ToStringValue();
+  }
   IgnoreTrailingWhitespaceType Type() const { return IgnoreTrailingWhitespaceType(); }
-  fw::String ToStringValue() const { return *this; }
+  tfplugin::framework::String ToStringValue() const { return *this; }
   bool StringSemanticEquals(const Context& ctx, const IgnoreTrailingWhitespaceValue& proposed,
-                            fw::Diagnostics* diags) const;
-  bool StringSemanticEquals(const Context& ctx, const fw::String& proposed, fw::Diagnostics* diags) const;
+                            tfplugin::framework::Diagnostics* diags) const;
+  bool StringSemanticEquals(const Context& ctx, const tfplugin::framework::String& proposed,
+                            tfplugin::framework::Diagnostics* diags) const;
 
   static Result<IgnoreTrailingWhitespaceValue> FromTerraform(const tfplugin::value::Value& v);
 };

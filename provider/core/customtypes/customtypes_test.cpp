@@ -5,6 +5,8 @@
 #include "tfplugin/framework/test_util.h"
 
 namespace tivrak::provider::customtypes {
+
+namespace fw = tfplugin::framework;
 namespace {
 
 namespace value = tfplugin::value;

@@ -9,6 +9,9 @@
 
 namespace tivrak::provider::log {
 
+namespace alog = apiclient::log;
+namespace hostlog = tfplugin::hostlog;
+
 namespace {
 
 std::mutex& WriterMu() {

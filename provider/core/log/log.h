@@ -12,28 +12,30 @@
 
 namespace tivrak::provider::log {
 
-namespace alog = apiclient::log;
-namespace hostlog = tfplugin::hostlog;
-
-class Logger final : public alog::Interface {
+class Logger final : public apiclient::log::Interface {
  public:
-  Logger(std::shared_ptr<alog::Interface> inner, std::shared_ptr<const hostlog::Logger> hclog)
+  Logger(std::shared_ptr<apiclient::log::Interface> inner,
+         std::shared_ptr<const tfplugin::hostlog::Logger> hclog)
       : inner_(std::move(inner)), hclog_(std::move(hclog)) {}
 
-  void LogArgs(alog::Level level, std::string_view message, std::vector<alog::Value> args) const override {
+  void LogArgs(apiclient::log::Level level, std::string_view message,
+               std::vector<apiclient::log::Value> args) const override {
     inner_->LogArgs(level, message, std::move(args));
   }
-  void LogText(alog::Level level, std::string message) const override { inner_->LogText(level, std::move(message)); }
-  std::shared_ptr<alog::Interface> With(std::string name, alog::Fields fields) const override {
+  void LogText(apiclient::log::Level level, std::string message) const override {
+    inner_->LogText(level, std::move(message));
+  }
+  std::shared_ptr<apiclient::log::Interface> With(std::string name,
+                                                  apiclient::log::Fields fields) const override {
     return inner_->With(std::move(name), std::move(fields));
   }
 
   // The host logger this logger was made from.
-  const std::shared_ptr<const hostlog::Logger>& HCLog() const { return hclog_; }
+  const std::shared_ptr<const tfplugin::hostlog::Logger>& HCLog() const { return hclog_; }
 
  private:
-  std::shared_ptr<alog::Interface> inner_;
-  std::shared_ptr<const hostlog::Logger> hclog_;
+  std::shared_ptr<apiclient::log::Interface> inner_;
+  std::shared_ptr<const tfplugin::hostlog::Logger> hclog_;
 };
 
 // The time layout of the default host logger's own lines, used when TIVRAK_TS_FORMAT is unset.
@@ -47,17 +49,17 @@ void Init();
 // The level the host's log setting asks for: TF_LOG as the schema-map toolkit reads it
 // (unset or empty: info; a level name in any case: that level; anything else: trace, with a
 // warning line on the process's standard logger).
-alog::Level LevelFromEnvironment();
+apiclient::log::Level LevelFromEnvironment();
 
 // A Logger over `hclog` (its implied arguments become fields; an odd one left over is
 // EXTRA_VALUE_AT_END). Never returns null; a null `hclog` means the default host logger.
-std::shared_ptr<Logger> FromHCLog(std::shared_ptr<const hostlog::Logger> hclog);
+std::shared_ptr<Logger> FromHCLog(std::shared_ptr<const tfplugin::hostlog::Logger> hclog);
 // A Logger over a child of the process-wide default host logger carrying `args`.
-std::shared_ptr<Logger> Get(const hostlog::Args& args = {});
+std::shared_ptr<Logger> Get(const tfplugin::hostlog::Args& args = {});
 // A Logger over a child of the host logger the context carries (the default one when none).
-std::shared_ptr<Logger> FromContext(const Context& ctx, const hostlog::Args& args = {});
+std::shared_ptr<Logger> FromContext(const Context& ctx, const tfplugin::hostlog::Args& args = {});
 
 // Where Logger lines go (standard error unless a test replaces it). Null restores stderr.
-void SetWriterForTesting(alog::Writer writer);
+void SetWriterForTesting(apiclient::log::Writer writer);
 
 }  // namespace tivrak::provider::log

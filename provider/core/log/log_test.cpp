@@ -8,6 +8,8 @@
 #include <optional>
 
 namespace tivrak::provider::log {
+
+namespace hostlog = tfplugin::hostlog;
 namespace {
 
 using ::testing::ElementsAre;

@@ -11,6 +11,9 @@
 
 namespace tivrak::provider::meta {
 
+namespace hostlog = tfplugin::hostlog;
+namespace framework = tfplugin::framework;
+
 std::shared_ptr<cache::Cache> OperationMeta::Cache() const { return cache_ ? cache_ : cache::Global(); }
 
 std::shared_ptr<apiclient::log::Interface> OperationMeta::Log(const hostlog::Args& args) const {
@@ -21,7 +24,7 @@ Result<std::shared_ptr<OperationMeta>> New(std::shared_ptr<apiclient::session::S
                                            std::shared_ptr<const hostlog::Logger> log, std::string operation_id) {
   if (!log) return ErrNilLog;
   if (!sess) return ErrNilSession;
-  auto factory = clients::NewClientImpl(sess);
+  auto factory = std::make_shared<clients::Client>(sess);
   return std::make_shared<OperationMeta>(std::move(operation_id), std::move(log), std::move(sess), std::move(factory));
 }
 

@@ -20,9 +20,6 @@ class Session;
 
 namespace tivrak::provider::meta {
 
-namespace hostlog = tfplugin::hostlog;
-namespace framework = tfplugin::framework;
-
 inline const Error ErrNilLog = Error::New("nil log argument");
 inline const Error ErrNilSession = Error::New("nil session argument");
 
@@ -33,7 +30,7 @@ class Meta {
   virtual std::shared_ptr<clients::Client> Client() const = 0;
   // A logger whose lines carry `args` (key, value, ...) after the context's own fields; product
   // code passes its product tag and the calling function's name.
-  virtual std::shared_ptr<apiclient::log::Interface> Log(const hostlog::Args& args = {}) const = 0;
+  virtual std::shared_ptr<apiclient::log::Interface> Log(const tfplugin::hostlog::Args& args = {}) const = 0;
   virtual std::string OperationID() const = 0;
   virtual std::shared_ptr<apiclient::session::Session> Session() const = 0;
 };
@@ -52,18 +49,21 @@ struct Configured {
 
 class OperationMeta final : public Meta {
  public:
-  OperationMeta(std::string operation_id, std::shared_ptr<const hostlog::Logger> log,
+  OperationMeta(std::string operation_id, std::shared_ptr<const tfplugin::hostlog::Logger> log,
                 std::shared_ptr<apiclient::session::Session> sess, std::shared_ptr<clients::Client> client)
-      : operation_id_(std::move(operation_id)), log_(std::move(log)), sess_(std::move(sess)), client_(std::move(client)) {}
+      : operation_id_(std::move(operation_id)),
+        log_(std::move(log)),
+        sess_(std::move(sess)),
+        client_(std::move(client)) {}
 
   // The cache set with SetCache, else the process-wide one.
   std::shared_ptr<cache::Cache> Cache() const override;
   std::shared_ptr<clients::Client> Client() const override { return client_; }
-  std::shared_ptr<apiclient::log::Interface> Log(const hostlog::Args& args = {}) const override;
+  std::shared_ptr<apiclient::log::Interface> Log(const tfplugin::hostlog::Args& args = {}) const override;
   std::string OperationID() const override { return operation_id_; }
   std::shared_ptr<apiclient::session::Session> Session() const override { return sess_; }
 
-  const std::shared_ptr<const hostlog::Logger>& HCLog() const { return log_; }
+  const std::shared_ptr<const tfplugin::hostlog::Logger>& HCLog() const { return log_; }
   // Substitutes; not used concurrently with readers.
   void SetClient(std::shared_ptr<clients::Client> client) { client_ = std::move(client); }
   void SetCache(std::shared_ptr<cache::Cache> c) { cache_ = std::move(c); }
@@ -73,17 +73,18 @@ class OperationMeta final : public Meta {
 
  private:
   std::string operation_id_;
-  std::shared_ptr<const hostlog::Logger> log_;
+  std::shared_ptr<const tfplugin::hostlog::Logger> log_;
   std::shared_ptr<apiclient::session::Session> sess_;
   std::shared_ptr<clients::Client> client_;
   std::shared_ptr<cache::Cache> cache_;
   Configured configured_;
 };
 
-// Refuses a missing logger before a missing session; the factory is a new ClientImpl over the
-// session.
+// Refuses a missing logger before a missing session; the factory is a new clients::Client over
+// the session.
 Result<std::shared_ptr<OperationMeta>> New(std::shared_ptr<apiclient::session::Session> sess,
-                                           std::shared_ptr<const hostlog::Logger> log, std::string operation_id);
+                                           std::shared_ptr<const tfplugin::hostlog::Logger> log,
+                                           std::string operation_id);
 
 // The provider data both providers hand out: a std::shared_ptr<Meta> in a std::any.
 std::any ProviderData(std::shared_ptr<Meta> m);
@@ -98,23 +99,26 @@ std::string DescribeValue(const std::any& data);
 std::string DescribeType(const std::any& data);
 
 // Bases of typed components: Configure stores the factory (and, but for actions, the cache).
-class Resource : public framework::Resource {
+class Resource : public tfplugin::framework::Resource {
  public:
-  void Configure(const Context& ctx, const framework::ConfigureRequest& req, framework::ConfigureResponse* resp) override;
+  void Configure(const Context& ctx, const tfplugin::framework::ConfigureRequest& req,
+                 tfplugin::framework::ConfigureResponse* resp) override;
   std::shared_ptr<clients::Client> client;
   std::shared_ptr<cache::Cache> cache;
 };
 
-class DataSource : public framework::DataSource {
+class DataSource : public tfplugin::framework::DataSource {
  public:
-  void Configure(const Context& ctx, const framework::ConfigureRequest& req, framework::ConfigureResponse* resp) override;
+  void Configure(const Context& ctx, const tfplugin::framework::ConfigureRequest& req,
+                 tfplugin::framework::ConfigureResponse* resp) override;
   std::shared_ptr<clients::Client> client;
   std::shared_ptr<cache::Cache> cache;
 };
 
-class Action : public framework::Action {
+class Action : public tfplugin::framework::Action {
  public:
-  void Configure(const Context& ctx, const framework::ConfigureRequest& req, framework::ConfigureResponse* resp) override;
+  void Configure(const Context& ctx, const tfplugin::framework::ConfigureRequest& req,
+                 tfplugin::framework::ConfigureResponse* resp) override;
   std::shared_ptr<clients::Client> client;
 };
 

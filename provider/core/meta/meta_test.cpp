@@ -11,6 +11,9 @@
 #include "provider/core/log/log.h"
 
 namespace tivrak::provider::meta {
+
+namespace hostlog = tfplugin::hostlog;
+namespace framework = tfplugin::framework;
 namespace {
 
 namespace session = apiclient::session;
@@ -53,7 +56,7 @@ TEST(MetaNewTest, HoldsItsPartsAndAFactoryOverTheSession) {
   EXPECT_EQ((*m)->OperationID(), "op-7");
   EXPECT_EQ((*m)->Session(), sess);
   EXPECT_EQ((*m)->HCLog(), host);
-  auto factory = std::dynamic_pointer_cast<clients::ClientImpl>((*m)->Client());
+  auto factory = (*m)->Client();
   ASSERT_NE(factory, nullptr);
   EXPECT_EQ(factory->session(), sess);
 }

@@ -3,8 +3,11 @@
 #include "base/text.h"
 #include "provider/core/common/jsonutil/jsonutil.h"
 #include "provider/core/common/replacer/replacer.h"
+#include "provider/core/common/str/str.h"
 
 namespace tivrak::provider::planmodifiers {
+
+namespace fw = tfplugin::framework;
 
 namespace {
 
@@ -161,11 +164,7 @@ bool IsDelete(const fw::ModifyPlanRequest& req) { return !req.state.IsNull() && 
 
 std::function<bool(const std::string&, const std::string&)> EqualUpToPrefixFunc(std::string prefix) {
   return [prefix = std::move(prefix)](const std::string& a, const std::string& b) {
-    auto strip = [&](std::string_view s) {
-      if (s.substr(0, prefix.size()) == prefix) s.remove_prefix(prefix.size());
-      return s;
-    };
-    return strip(a) == strip(b);
+    return common::str::TrimPrefix(a, prefix) == common::str::TrimPrefix(b, prefix);
   };
 }
 

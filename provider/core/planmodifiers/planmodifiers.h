@@ -13,36 +13,36 @@
 
 namespace tivrak::provider::planmodifiers {
 
-namespace fw = tfplugin::framework;
-
 // Only the prior and planned objects as a whole are looked at.
-bool IsCreate(const fw::ModifyPlanRequest& req);  // no prior state
-bool IsUpdate(const fw::ModifyPlanRequest& req);  // prior state and a planned state
-bool IsDelete(const fw::ModifyPlanRequest& req);  // prior state, null plan
+bool IsCreate(const tfplugin::framework::ModifyPlanRequest& req);  // no prior state
+bool IsUpdate(const tfplugin::framework::ModifyPlanRequest& req);  // prior state and a planned state
+bool IsDelete(const tfplugin::framework::ModifyPlanRequest& req);  // prior state, null plan
 
 // (a, b) -> equal once each loses one leading `prefix` where present.
 std::function<bool(const std::string&, const std::string&)> EqualUpToPrefixFunc(std::string prefix);
 
 // "Update not Supported" / "updating field `<path>` is not possible" when the planned value
 // differs from a non-null prior value (an unknown plan differs too).
-fw::PlanModifierPtr PreventBoolUpdate();
-fw::PlanModifierPtr PreventInt64Update();
+tfplugin::framework::PlanModifierPtr PreventBoolUpdate();
+tfplugin::framework::PlanModifierPtr PreventInt64Update();
 // As above, but on any existing resource: a string never set cannot be set later either.
-fw::PlanModifierPtr PreventStringUpdate();
+tfplugin::framework::PlanModifierPtr PreventStringUpdate();
 // "validation error" / "updating '<path>' is not allowed" (`path` as given) when prior and plan
 // are both non-null, the planned text is not empty and they differ.
-fw::PlanModifierPtr PreventStringUpdateIfKnown(std::string path);
+tfplugin::framework::PlanModifierPtr PreventStringUpdateIfKnown(std::string path);
 // "Required Field Missing" / "field `<path>` is required during creation" for a null plan on
 // create; unknown passes.
-fw::PlanModifierPtr StringRequiredForCreate();
+tfplugin::framework::PlanModifierPtr StringRequiredForCreate();
 // Plans the prior value when `pred(planned text, prior text)` holds.
-fw::PlanModifierPtr StringUseStateIf(std::function<bool(const std::string& planned, const std::string& prior)> pred);
+tfplugin::framework::PlanModifierPtr StringUseStateIf(
+    std::function<bool(const std::string& planned, const std::string& prior)> pred);
 // Replaces each planned element by the first prior element `equal(prior, planned)` accepts.
-fw::PlanModifierPtr SetUseStateIf(std::function<bool(const std::string& prior, const std::string& planned)> equal);
+tfplugin::framework::PlanModifierPtr SetUseStateIf(
+    std::function<bool(const std::string& prior, const std::string& planned)> equal);
 // Plans the prior JSON text when the planned one has the same meaning with arrays in any order.
-fw::PlanModifierPtr StringSuppressJSONListReorder();
+tfplugin::framework::PlanModifierPtr StringSuppressJSONListReorder();
 
 // A string default of null ("value defaults to null").
-fw::DefaultPtr NullString();
+tfplugin::framework::DefaultPtr NullString();
 
 }  // namespace tivrak::provider::planmodifiers

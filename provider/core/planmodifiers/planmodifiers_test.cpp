@@ -5,6 +5,8 @@
 #include "tfplugin/framework/test_util.h"
 
 namespace tivrak::provider::planmodifiers {
+
+namespace fw = tfplugin::framework;
 namespace {
 
 namespace value = tfplugin::value;

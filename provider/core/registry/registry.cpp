@@ -2,12 +2,12 @@
 
 namespace tivrak::provider::registry {
 
-void Registry::Register(SubproviderPtr s) {
+void Registry::Register(subprovider::Subprovider s) {
   std::lock_guard<std::mutex> lock(mu_);
   entries_.push_back(std::move(s));
 }
 
-std::vector<SubproviderPtr> Registry::List() const {
+SubproviderList Registry::List() const {
   std::lock_guard<std::mutex> lock(mu_);
   return entries_;
 }
@@ -17,8 +17,8 @@ Registry& Global() {
   return *kRegistry;
 }
 
-void RegisterSubprovider(SubproviderPtr s) { Global().Register(std::move(s)); }
+void RegisterSubprovider(subprovider::Subprovider s) { Global().Register(std::move(s)); }
 
-std::vector<SubproviderPtr> Subproviders() { return Global().List(); }
+SubproviderList Subproviders() { return Global().List(); }
 
 }  // namespace tivrak::provider::registry

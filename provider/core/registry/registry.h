@@ -3,7 +3,6 @@
 // the linker drops from static libraries and which run in no defined order.
 #pragma once
 
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -11,23 +10,23 @@
 
 namespace tivrak::provider::registry {
 
-using SubproviderPtr = std::shared_ptr<subprovider::Subprovider>;
+using SubproviderList = std::vector<subprovider::Subprovider>;
 
 class Registry {
  public:
   // Appends; nothing is checked (a second registration is simply appended again).
-  void Register(SubproviderPtr s);
+  void Register(subprovider::Subprovider s);
   // A copy of the entries in registration order.
-  std::vector<SubproviderPtr> List() const;
+  SubproviderList List() const;
 
  private:
   mutable std::mutex mu_;
-  std::vector<SubproviderPtr> entries_;
+  SubproviderList entries_;
 };
 
 // The process-wide registry.
 Registry& Global();
-void RegisterSubprovider(SubproviderPtr s);
-std::vector<SubproviderPtr> Subproviders();
+void RegisterSubprovider(subprovider::Subprovider s);
+SubproviderList Subproviders();
 
 }  // namespace tivrak::provider::registry

@@ -11,24 +11,24 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class Empty final : public subprovider::Subprovider {
- public:
-  std::vector<subprovider::framework::DataSourceFactory> FrameworkDataSources() override { return {}; }
-  std::vector<subprovider::framework::ResourceFactory> FrameworkResources() override { return {}; }
-  std::map<std::string, subprovider::sdk::Resource> SDKDataSources() override { return {}; }
-  std::map<std::string, subprovider::sdk::Resource> SDKResources() override { return {}; }
-};
+// A sub-provider told apart by the name of its one schema-map data source.
+subprovider::Subprovider Named(std::string name) { return {.sdk_data_sources = {{std::move(name), {}}}}; }
+
+std::vector<std::string> Names(const SubproviderList& list) {
+  std::vector<std::string> out;
+  for (const auto& s : list) out.push_back(s.sdk_data_sources.front().first);
+  return out;
+}
 
 TEST(RegistryTest, KeepsRegistrationOrderAndHandsOutCopies) {
   Registry r;
   EXPECT_THAT(r.List(), IsEmpty());
-  auto a = std::make_shared<Empty>(), b = std::make_shared<Empty>();
-  r.Register(a);
+  r.Register(Named("a"));
   auto before = r.List();
-  r.Register(b);
-  r.Register(a);  // not refused
-  EXPECT_THAT(before, ElementsAre(a));
-  EXPECT_THAT(r.List(), ElementsAre(a, b, a));
+  r.Register(Named("b"));
+  r.Register(Named("a"));  // not refused
+  EXPECT_THAT(Names(before), ElementsAre("a"));
+  EXPECT_THAT(Names(r.List()), ElementsAre("a", "b", "a"));
 
   auto copy = r.List();
   copy.clear();
@@ -40,7 +40,7 @@ TEST(RegistryTest, ConcurrentRegistrationsAreAllKept) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) {
     threads.emplace_back([&r] {
-      for (int j = 0; j < 100; ++j) r.Register(std::make_shared<Empty>());
+      for (int j = 0; j < 100; ++j) r.Register({});
     });
   }
   for (auto& t : threads) t.join();
@@ -49,11 +49,10 @@ TEST(RegistryTest, ConcurrentRegistrationsAreAllKept) {
 
 TEST(RegistryTest, GlobalFunctionsShareOneRegistry) {
   const size_t n = Subproviders().size();
-  auto s = std::make_shared<Empty>();
-  RegisterSubprovider(s);
+  RegisterSubprovider(Named("global"));
   auto list = Subproviders();
   ASSERT_EQ(list.size(), n + 1);
-  EXPECT_EQ(list.back(), s);
+  EXPECT_EQ(list.back().sdk_data_sources.front().first, "global");
   EXPECT_EQ(Global().List().size(), n + 1);
 }
 

@@ -1,9 +1,14 @@
-// What every product package offers the two providers: its typed data sources and resources, its
-// schema-map data sources and resources and, optionally, typed actions.
+// What a product package offers the two providers: one record of lists, filled by the package's
+// NewSubprovider(). Types are served in list order; a product leaves out the kinds it has none of.
+//
+//   subprovider::Subprovider NewSubprovider() {
+//     return {.framework_resources = {GroupResource()},
+//             .framework_data_sources = {GroupDataSource(), GroupsDataSource()}};
+//   }
 #pragma once
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tfplugin/framework/resource.h"
@@ -11,23 +16,24 @@
 
 namespace tivrak::provider::subprovider {
 
-namespace framework = tfplugin::framework;
-namespace sdk = tfplugin::sdk;
+// Schema-map types by type name ("tivrak_..."). A list rather than a map, so a name given twice
+// reaches the duplicate check instead of being dropped.
+using SDKTypes = std::vector<std::pair<std::string, tfplugin::sdk::Resource>>;
 
-class Subprovider {
- public:
-  virtual ~Subprovider() = default;
-  virtual std::vector<framework::DataSourceFactory> FrameworkDataSources() = 0;
-  virtual std::vector<framework::ResourceFactory> FrameworkResources() = 0;
-  // Type name ("tivrak_...") to definition.
-  virtual std::map<std::string, sdk::Resource> SDKDataSources() = 0;
-  virtual std::map<std::string, sdk::Resource> SDKResources() = 0;
+struct Subprovider {
+  std::vector<tfplugin::framework::ResourceFactory> framework_resources{};
+  std::vector<tfplugin::framework::DataSourceFactory> framework_data_sources{};
+  std::vector<tfplugin::framework::ActionFactory> framework_actions{};
+  SDKTypes sdk_resources{};
+  SDKTypes sdk_data_sources{};
 };
 
-// A sub-provider that also offers typed actions; readers find it with dynamic_cast.
-class WithActions : public Subprovider {
- public:
-  virtual std::vector<framework::ActionFactory> FrameworkActions() = 0;
-};
+// One list of every sub-provider's entries, in order: Concat(subs, &Subprovider::framework_resources).
+template <typename T>
+std::vector<T> Concat(const std::vector<Subprovider>& subs, std::vector<T> Subprovider::*list) {
+  std::vector<T> out;
+  for (const Subprovider& s : subs) out.insert(out.end(), (s.*list).begin(), (s.*list).end());
+  return out;
+}
 
 }  // namespace tivrak::provider::subprovider

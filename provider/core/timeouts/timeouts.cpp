@@ -4,6 +4,8 @@
 
 namespace tivrak::provider::timeouts {
 
+namespace sdk = tfplugin::sdk;
+
 sdk::Diagnostics ValidateDurationFormat(const sdk::Val& v, const tfplugin::value::AttributePath&) {
   if (v.kind() != sdk::Val::Kind::kString) return {sdk::Diagnostic::Error("incorrect format: expected duration")};
   Result<Duration> d = sdk::ParseDuration(v.String());

@@ -7,14 +7,13 @@
 
 namespace tivrak::provider::timeouts {
 
-namespace sdk = tfplugin::sdk;
-
 // Text in duration syntax ("30m", "1h30m", "90s", "0"): "provided incorrect duration: <parser
 // error>"; a value that is not text: "incorrect format: expected duration".
-sdk::Diagnostics ValidateDurationFormat(const sdk::Val& v, const tfplugin::value::AttributePath& path);
+tfplugin::sdk::Diagnostics ValidateDurationFormat(const tfplugin::sdk::Val& v,
+                                                  const tfplugin::value::AttributePath& path);
 
 // The upgrade step: a non-null "timeouts" of the raw state becomes a one-element list holding
 // it; anything else passes unchanged. Never fails.
-sdk::StateUpgradeFunc MigrateToExplicit();
+tfplugin::sdk::StateUpgradeFunc MigrateToExplicit();
 
 }  // namespace tivrak::provider::timeouts

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 namespace tivrak::provider::timeouts {
+
+namespace sdk = tfplugin::sdk;
 namespace {
 
 TEST(ValidateDurationFormatTest, Table) {

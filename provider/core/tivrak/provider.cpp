@@ -14,6 +14,10 @@
 
 namespace tivrak::provider::core {
 
+namespace sdk = tfplugin::sdk;
+namespace framework = tfplugin::framework;
+namespace server = tfplugin::server;
+
 namespace value = tfplugin::value;
 
 namespace {
@@ -272,29 +276,15 @@ void Provider::Configure(const Context& ctx, const framework::ProviderConfigureR
 }
 
 std::vector<framework::ResourceFactory> Provider::Resources(const Context&) {
-  std::vector<framework::ResourceFactory> out;
-  for (const auto& s : subproviders_) {
-    for (auto& f : s->FrameworkResources()) out.push_back(std::move(f));
-  }
-  return out;
+  return subprovider::Concat(subproviders_, &subprovider::Subprovider::framework_resources);
 }
 
 std::vector<framework::DataSourceFactory> Provider::DataSources(const Context&) {
-  std::vector<framework::DataSourceFactory> out;
-  for (const auto& s : subproviders_) {
-    for (auto& f : s->FrameworkDataSources()) out.push_back(std::move(f));
-  }
-  return out;
+  return subprovider::Concat(subproviders_, &subprovider::Subprovider::framework_data_sources);
 }
 
 std::vector<framework::ActionFactory> Provider::Actions(const Context&) {
-  std::vector<framework::ActionFactory> out;
-  for (const auto& s : subproviders_) {
-    if (auto* a = dynamic_cast<subprovider::WithActions*>(s.get())) {
-      for (auto& f : a->FrameworkActions()) out.push_back(std::move(f));
-    }
-  }
-  return out;
+  return subprovider::Concat(subproviders_, &subprovider::Subprovider::framework_actions);
 }
 
 std::function<std::shared_ptr<Provider>()> NewFrameworkProvider(Subproviders subproviders) {
@@ -316,10 +306,10 @@ namespace {
   std::abort();
 }
 
-void AddMap(std::map<std::string, sdk::Resource>& into, std::map<std::string, sdk::Resource> from) {
-  for (auto& [name, r] : from) {
+void AddMap(std::map<std::string, sdk::Resource>& into, const subprovider::SDKTypes& from) {
+  for (const auto& [name, r] : from) {
     if (into.count(name)) DuplicateKey(name);
-    into.emplace(name, std::move(r));
+    into.emplace(name, r);
   }
 }
 
@@ -399,8 +389,8 @@ std::shared_ptr<sdk::Provider> BuildSDKProvider(const std::shared_ptr<cache::Cac
   sdk::Provider::Definition def;
   def.schema = SDKProviderBlock();
   for (const auto& s : subs) {
-    AddMap(def.resources, s->SDKResources());
-    AddMap(def.data_sources, s->SDKDataSources());
+    AddMap(def.resources, s.sdk_resources);
+    AddMap(def.data_sources, s.sdk_data_sources);
   }
   // The configure step needs the Terraform version the provider recorded for this call.
   auto self = std::make_shared<std::weak_ptr<sdk::Provider>>();

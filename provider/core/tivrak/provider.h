@@ -18,32 +18,28 @@
 
 namespace tivrak::provider::core {
 
-namespace framework = tfplugin::framework;
-namespace sdk = tfplugin::sdk;
-namespace server = tfplugin::server;
-
-using Subproviders = std::vector<registry::SubproviderPtr>;
-using ServerFactory = std::function<std::shared_ptr<server::ProviderServer>()>;
+using Subproviders = registry::SubproviderList;
+using ServerFactory = std::function<std::shared_ptr<tfplugin::server::ProviderServer>()>;
 
 // The provider block of the schema-map provider, which is the one published: it carries the
 // item limit of `config` and its conflicts with `obriskrc` and `config_section`.
-sdk::SchemaMap SDKProviderBlock();
+tfplugin::sdk::SchemaMap SDKProviderBlock();
 // The typed provider's declaration of the same block (validators on the four credentials).
-framework::Schema FrameworkProviderSchema();
+tfplugin::framework::Schema FrameworkProviderSchema();
 
 // The typed provider.
-class Provider final : public framework::ProviderDefinition {
+class Provider final : public tfplugin::framework::ProviderDefinition {
  public:
   explicit Provider(Subproviders subproviders, std::shared_ptr<cache::Cache> cache = nullptr)
       : subproviders_(std::move(subproviders)), cache_(std::move(cache)) {}
 
-  void Metadata(const Context& ctx, framework::ProviderMetadataResponse* resp) override;
-  void Schema(const Context& ctx, framework::SchemaResponse* resp) override;
-  void Configure(const Context& ctx, const framework::ProviderConfigureRequest& req,
-                 framework::ProviderConfigureResponse* resp) override;
-  std::vector<framework::ResourceFactory> Resources(const Context& ctx) override;
-  std::vector<framework::DataSourceFactory> DataSources(const Context& ctx) override;
-  std::vector<framework::ActionFactory> Actions(const Context& ctx) override;
+  void Metadata(const Context& ctx, tfplugin::framework::ProviderMetadataResponse* resp) override;
+  void Schema(const Context& ctx, tfplugin::framework::SchemaResponse* resp) override;
+  void Configure(const Context& ctx, const tfplugin::framework::ProviderConfigureRequest& req,
+                 tfplugin::framework::ProviderConfigureResponse* resp) override;
+  std::vector<tfplugin::framework::ResourceFactory> Resources(const Context& ctx) override;
+  std::vector<tfplugin::framework::DataSourceFactory> DataSources(const Context& ctx) override;
+  std::vector<tfplugin::framework::ActionFactory> Actions(const Context& ctx) override;
 
  private:
   Subproviders subproviders_;
@@ -57,16 +53,16 @@ ServerFactory NewFrameworkServer(Subproviders subproviders);
 
 // The schema-map provider built once; two sub-providers declaring one type name stop the process
 // with "duplicate key".
-std::function<std::shared_ptr<sdk::Provider>()> NewSDKProvider(Subproviders subproviders);
+std::function<std::shared_ptr<tfplugin::sdk::Provider>()> NewSDKProvider(Subproviders subproviders);
 // The same provider as a protocol-6 server factory; every call returns the one server.
 Result<ServerFactory> NewProtoV6SDKProvider(Subproviders subproviders);
 
 // Whole numbers and booleans of the provider block: a null value takes the environment variable
 // when it is set and not empty.
-Result<int64_t> GetFrameworkConfigInt(const framework::Int64& v, const char* env);
-Result<bool> GetFrameworkConfigBool(const framework::Bool& v, const char* env);
+Result<int64_t> GetFrameworkConfigInt(const tfplugin::framework::Int64& v, const char* env);
+Result<bool> GetFrameworkConfigBool(const tfplugin::framework::Bool& v, const char* env);
 // The schema-map forms: a value left out (or, for numbers, given as 0) takes the variable.
-Result<int64_t> GetPluginConfigInt(const sdk::ResourceData& d, const char* key, const char* env);
-Result<bool> GetPluginConfigBool(const sdk::ResourceData& d, const char* key, const char* env);
+Result<int64_t> GetPluginConfigInt(const tfplugin::sdk::ResourceData& d, const char* key, const char* env);
+Result<bool> GetPluginConfigBool(const tfplugin::sdk::ResourceData& d, const char* key, const char* env);
 
 }  // namespace tivrak::provider::core

@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 namespace tivrak::provider::core {
+
+namespace sdk = tfplugin::sdk;
+namespace framework = tfplugin::framework;
 namespace {
 
 using ::testing::ElementsAre;
@@ -41,30 +44,17 @@ class NamedAction final : public framework::Action {
 
 // A product with one typed resource and one schema-map resource named after it; with `action`
 // it also offers an action.
-template <typename Base>
-class Product : public Base {
- public:
-  explicit Product(std::string name) : name_(std::move(name)) {}
-  std::vector<framework::DataSourceFactory> FrameworkDataSources() override { return {}; }
-  std::vector<framework::ResourceFactory> FrameworkResources() override {
-    return {[n = name_] { return std::make_unique<NamedResource>("tivrak_" + n); }};
+subprovider::Subprovider Product(const std::string& name, bool action = false) {
+  sdk::Resource r;
+  r.read = [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
+  subprovider::Subprovider s{
+      .framework_resources = {[name] { return std::make_unique<NamedResource>("tivrak_" + name); }},
+      .sdk_resources = {{"tivrak_old_" + name, r}}};
+  if (action) {
+    s.framework_actions = {[name] { return std::make_unique<NamedAction>("tivrak_" + name + "_act"); }};
   }
-  std::map<std::string, sdk::Resource> SDKDataSources() override { return {}; }
-  std::map<std::string, sdk::Resource> SDKResources() override {
-    sdk::Resource r;
-    r.read = [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
-    return {{"tivrak_old_" + name_, r}};
-  }
-  std::string name_;
-};
-
-class ActionProduct final : public Product<subprovider::WithActions> {
- public:
-  using Product::Product;
-  std::vector<framework::ActionFactory> FrameworkActions() override {
-    return {[n = name_] { return std::make_unique<NamedAction>("tivrak_" + n + "_act"); }};
-  }
-};
+  return s;
+}
 
 template <typename F>
 std::vector<std::string> Names(const std::vector<F>& factories) {
@@ -77,9 +67,8 @@ std::vector<std::string> Names(const std::vector<F>& factories) {
   return out;
 }
 
-TEST(TypedProviderTest, ListsFollowRegistrationOrderAndActionsComeOnlyFromWithActions) {
-  Provider p({std::make_shared<Product<subprovider::Subprovider>>("b"), std::make_shared<ActionProduct>("a"),
-              std::make_shared<Product<subprovider::Subprovider>>("c")});
+TEST(TypedProviderTest, ListsFollowRegistrationOrderAndActionsComeFromTheProductsThatHaveThem) {
+  Provider p({Product("b"), Product("a", /*action=*/true), Product("c")});
   EXPECT_THAT(Names(p.Resources(Context::Background())), ElementsAre("tivrak_b", "tivrak_a", "tivrak_c"));
   EXPECT_THAT(Names(p.Actions(Context::Background())), ElementsAre("tivrak_a_act"));
   framework::ProviderMetadataResponse m;
@@ -89,8 +78,7 @@ TEST(TypedProviderTest, ListsFollowRegistrationOrderAndActionsComeOnlyFromWithAc
 }
 
 TEST(SDKProviderTest, MergesEveryProductsTypes) {
-  auto p = NewSDKProvider({std::make_shared<Product<subprovider::Subprovider>>("a"),
-                           std::make_shared<Product<subprovider::Subprovider>>("b")})();
+  auto p = NewSDKProvider({Product("a"), Product("b")})();
   EXPECT_NE(p->ResourceType("tivrak_old_a"), nullptr);
   EXPECT_NE(p->ResourceType("tivrak_old_b"), nullptr);
   // Every call of the factory hands out the same provider.
@@ -99,10 +87,12 @@ TEST(SDKProviderTest, MergesEveryProductsTypes) {
   EXPECT_EQ((*f)().get(), (*f)().get());
 }
 
-TEST(SDKProviderDeathTest, TwoProductsWithOneTypeNameStopTheProcess) {
-  EXPECT_DEATH(NewSDKProvider({std::make_shared<Product<subprovider::Subprovider>>("a"),
-                               std::make_shared<Product<subprovider::Subprovider>>("a")}),
-               "duplicate key");
+TEST(SDKProviderDeathTest, OneTypeNameDeclaredTwiceStopsTheProcess) {
+  EXPECT_DEATH(NewSDKProvider({Product("a"), Product("a")}), "duplicate key");
+  // Within one product too: a list keeps both entries for the check to see.
+  subprovider::Subprovider twice = Product("b");
+  twice.sdk_resources.push_back(twice.sdk_resources.front());
+  EXPECT_DEATH(NewSDKProvider({twice}), "duplicate key");
 }
 
 TEST(ConfigReadersTest, NullTakesTheVariableAKnownValueDoesNot) {

@@ -11,6 +11,8 @@
 
 namespace tivrak::provider::validators {
 
+namespace fw = tfplugin::framework;
+
 namespace {
 
 // ---- mail addresses ----

@@ -10,8 +10,6 @@
 
 namespace tivrak::provider::validators {
 
-namespace fw = tfplugin::framework;
-
 // One certificate block with optional white space around it.
 inline constexpr std::string_view kCertificatePattern =
     R"(^\s*-----BEGIN CERTIFICATE-----\r?\n[A-Za-z0-9+/=\r\n]+-----END CERTIFICATE-----\s*$)";
@@ -26,19 +24,20 @@ bool MatchesCertificateChain(std::string_view pem);
 Status ParseMailAddress(std::string_view text);
 
 // "Invalid Email Address" (not bound to the attribute) with the parser's reason.
-class EmailValidator final : public fw::StringValidator {
+class EmailValidator final : public tfplugin::framework::StringValidator {
  public:
   std::string Description() const override;
-  void ValidateTyped(const Context& ctx, const fw::TypedValidatorRequest<fw::String>& req,
-                     fw::Diagnostics* diags) const override;
+  void ValidateTyped(const Context& ctx,
+                     const tfplugin::framework::TypedValidatorRequest<tfplugin::framework::String>& req,
+                     tfplugin::framework::Diagnostics* diags) const override;
 };
-fw::ValidatorPtr Email();
+tfplugin::framework::ValidatorPtr Email();
 
 // Empty text passes; otherwise the file must open for reading.
-fw::ValidatorPtr FileReadable();
+tfplugin::framework::ValidatorPtr FileReadable();
 // "Attribute cannot be empty" for the empty text.
-fw::ValidatorPtr NotEmptyString();
+tfplugin::framework::ValidatorPtr NotEmptyString();
 // An object (attribute or single block) must be left out or have at least one non-null field.
-fw::ValidatorPtr NonEmptyObject();
+tfplugin::framework::ValidatorPtr NonEmptyObject();
 
 }  // namespace tivrak::provider::validators

@@ -6,6 +6,8 @@
 #include <fstream>
 
 namespace tivrak::provider::validators {
+
+namespace fw = tfplugin::framework;
 namespace {
 
 namespace value = tfplugin::value;

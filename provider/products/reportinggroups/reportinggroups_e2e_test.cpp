@@ -4,69 +4,27 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "provider/products/reportinggroups/reportinggroups.h"
 #include "provider/products/reportinggroups/testsupport/fake_api.h"
-#include "provider/products/reportinggroups/testsupport/test_provider.h"
-#include "testing/tfdriver/driver.h"
+#include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::reportinggroups {
 namespace {
 
-namespace fp = ::tivrak::testing::fakeplatform;
 using testsupport::FakeAPI;
 
 constexpr const char* kAddr = "tivrak_reportinggroups_group.g";
 
-enum class Mode { kInProcess, kBinary };
-
-std::string BinaryPath() {
-#ifdef PLUGIN_BINARY
-  return PLUGIN_BINARY;
-#else
-  return "";
-#endif
-}
-
-class ReportingGroupsE2E : public ::testing::TestWithParam<Mode> {
+class ReportingGroupsE2E : public tivrak::testing::producte2e::ProductE2E {
  protected:
+  ReportingGroupsE2E() : ProductE2E({NewSubprovider()}) {}
   void SetUp() override {
-    if (GetParam() == Mode::kBinary && (BinaryPath().empty() || !std::filesystem::exists(BinaryPath()))) {
-      GTEST_SKIP() << "plug-in binary not built";
-    }
-    api_ = std::make_unique<FakeAPI>(fp_);
+    ProductE2E::SetUp();
+    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
   }
 
-  std::unique_ptr<tfdriver::Driver> NewDriver() {
-    if (GetParam() == Mode::kInProcess) {
-      tfdriver::Options o;
-      o.direct = false;  // through the gRPC adapter, as the plug-in is reached
-      return std::make_unique<tfdriver::Driver>([this] { return testsupport::NewTestProvider(fp_); }, o);
-    }
-    auto d = std::make_unique<tfdriver::Driver>(BinaryPath());
-    d->Env("TIVRAK_HOST", fp_.host())
-        .Env("TIVRAK_CLIENT_TOKEN", fp_.credentials().client_token)
-        .Env("TIVRAK_CLIENT_SECRET", fp_.credentials().client_secret)
-        .Env("TIVRAK_ACCESS_TOKEN", fp_.credentials().access_token)
-        .Env("SSL_CERT_FILE", fp::FakePlatform::ca_file())
-        .Env("TIVRAK_RETRY_DISABLED", "true");
-    return d;
-  }
-
-  // Every request the fake saw carried a valid signature.
-  void ExpectSigned() {
-    for (const auto& r : fp_.Requests()) EXPECT_TRUE(r.signature_ok) << r.method << " " << r.Target() << ": " << r.signature_problem;
-    EXPECT_EQ(fp_.UnmatchedCount(), 0u);
-  }
-
-  void ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg) {
-    auto plan = d.Plan(cfg);
-    EXPECT_TRUE(plan.Empty()) << plan.Report();
-  }
-
-  fp::FakePlatform fp_;
   std::unique_ptr<FakeAPI> api_;
 };
 
@@ -464,8 +422,7 @@ TEST_P(ReportingGroupsE2E, UpdateThatFailsBeforeSendingKeepsTheState) {
   ExpectSigned();
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ReportingGroupsE2E, ::testing::Values(Mode::kInProcess, Mode::kBinary),
-                         [](const auto& info) { return info.param == Mode::kInProcess ? "InProcess" : "Binary"; });
+TIVRAK_PRODUCT_E2E_MODES(ReportingGroupsE2E);
 
 }  // namespace
 }  // namespace tivrak::provider::products::reportinggroups

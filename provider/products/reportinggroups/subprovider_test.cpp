@@ -7,26 +7,28 @@ namespace {
 
 template <typename T>
 std::string TypeName(T& component) {
-  framework::MetadataResponse resp;
+  tfplugin::framework::MetadataResponse resp;
   component.Metadata(Context::Background(), {"tivrak"}, &resp);
   return resp.type_name;
 }
 
 TEST(SubproviderTest, ListsTypedTypesInOrderAndNothingForTheSchemaMapProvider) {
-  Subprovider sub;
+  subprovider::Subprovider sub = NewSubprovider();
   std::vector<std::string> data;
-  for (const auto& make : sub.FrameworkDataSources()) {
+  for (const auto& make : sub.framework_data_sources) {
     auto ds = make();
     data.push_back(TypeName(*ds));
   }
-  EXPECT_EQ(data, (std::vector<std::string>{"tivrak_reportinggroups_cp_code", "tivrak_reportinggroups_cp_codes",
-                                             "tivrak_reportinggroups_group", "tivrak_reportinggroups_groups"}));
-  auto resources = sub.FrameworkResources();
+  EXPECT_EQ(data,
+            (std::vector<std::string>{"tivrak_reportinggroups_cp_code", "tivrak_reportinggroups_cp_codes",
+                                      "tivrak_reportinggroups_group", "tivrak_reportinggroups_groups"}));
+  auto resources = sub.framework_resources;
   ASSERT_EQ(resources.size(), 1u);
   auto r = resources[0]();
   EXPECT_EQ(TypeName(*r), "tivrak_reportinggroups_group");
-  EXPECT_TRUE(sub.SDKDataSources().empty());
-  EXPECT_TRUE(sub.SDKResources().empty());
+  EXPECT_TRUE(sub.framework_actions.empty());
+  EXPECT_TRUE(sub.sdk_data_sources.empty());
+  EXPECT_TRUE(sub.sdk_resources.empty());
 }
 
 }  // namespace

@@ -2,12 +2,10 @@
 
 namespace tivrak::provider::common::str {
 
-namespace {
 std::string_view TrimPrefix(std::string_view id, std::string_view prefix) {
   if (id.substr(0, prefix.size()) == prefix) id.remove_prefix(prefix.size());
   return id;
 }
-}  // namespace
 
 std::string AddPrefix(std::string_view id, std::string_view prefix) {
   if (id.empty()) return {};

@@ -16,6 +16,8 @@ namespace tivrak::provider::common::str {
 
 // Empty stays empty; an id that already starts with `prefix` is returned as it is.
 std::string AddPrefix(std::string_view id, std::string_view prefix);
+// `id` without one leading `prefix`, when it has one: the APIs take identifiers unprefixed.
+std::string_view TrimPrefix(std::string_view id, std::string_view prefix);
 // The id without `prefix` (when present) read as a decimal integer; conversion errors name the
 // offending text. The platform's integer holds 64 bits, as GetInt64ID's does; only the wording of
 // the conversion error differs.

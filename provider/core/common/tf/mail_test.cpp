@@ -13,6 +13,8 @@
 #include "provider/core/common/tf/validators.h"
 
 namespace tivrak::provider::common::tf {
+
+namespace sdk = tfplugin::sdk;
 namespace {
 
 // A DNS server on a local UDP port: silent, or answering every question from a small zone.

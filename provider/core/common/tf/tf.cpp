@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include "base/text.h"
+#include "provider/core/common/str/str.h"
 
 namespace tivrak::provider::common::tf {
+
+namespace sdk = tfplugin::sdk;
 
 namespace value = tfplugin::value;
 
@@ -265,14 +268,14 @@ std::string StateNetwork(const Val& v) {
   return s;
 }
 
+sdk::StateFunc AddPrefix(std::string prefix) {
+  return [prefix = std::move(prefix)](const Val& v) { return str::AddPrefix(v.String(), prefix); };
+}
+
 sdk::DiffSuppressFunc FieldPrefixSuppress(std::string prefix) {
   return [prefix = std::move(prefix)](std::string_view, std::string_view old_value, std::string_view new_value,
                                       const sdk::ResourceData&) {
-    auto strip = [&](std::string_view s) {
-      if (s.substr(0, prefix.size()) == prefix) s.remove_prefix(prefix.size());
-      return s;
-    };
-    return strip(old_value) == strip(new_value);
+    return str::TrimPrefix(old_value, prefix) == str::TrimPrefix(new_value, prefix);
   };
 }
 

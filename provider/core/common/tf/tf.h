@@ -3,7 +3,7 @@
 // writes and restores, and small schema functions.
 //
 //   auto name = tf::GetStringValue("name", d);
-//   if (!name.ok() && !Is(name.error(), tf::ErrNotFound())) return sdk::DiagFromErr(name.error());
+//   if (!name.ok() && !Is(name.error(), tf::ErrNotFound())) return tfplugin::sdk::DiagFromErr(name.error());
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,7 @@
 #include "tfplugin/sdk/resource_data.h"
 
 namespace tivrak::provider::common::tf {
-
-namespace sdk = tfplugin::sdk;
-using sdk::Val;
+using tfplugin::sdk::Val;
 
 // Sentinels, matched with Is().
 const Error& ErrEmptyKey();           // "provided key cannot be empty"
@@ -37,16 +35,16 @@ const Error& ErrValueSet();  // "setting property value"
 
 // Anything that looks up an attribute by key ("origin.0.hostname"): resource data, a resource
 // diff, or a RawConfig.
-using ResourceDataFetcher = sdk::Fetcher;
+using ResourceDataFetcher = tfplugin::sdk::Fetcher;
 // GetChange/HasChange and GetRawConfig: resource data and resource diffs.
-using ResourceChangeFetcher = sdk::Reader;
-using RawConfigGetter = sdk::Reader;
+using ResourceChangeFetcher = tfplugin::sdk::Reader;
+using RawConfigGetter = tfplugin::sdk::Reader;
 
 // The configuration as the user wrote it. Its GetOk tells a value written as "", 0 or false
 // apart from one not written: numbers come back as 64-bit integers (read them with
 // GetInt64Value) or floats, null as (nil, found), and anything not reachable or not yet known
 // as (nil, not found).
-class RawConfig final : public sdk::Fetcher {
+class RawConfig final : public tfplugin::sdk::Fetcher {
  public:
   explicit RawConfig(tfplugin::value::Value data) : data_(std::move(data)) {}
   std::pair<Val, bool> GetOk(std::string_view key) const override;
@@ -56,7 +54,7 @@ class RawConfig final : public sdk::Fetcher {
   tfplugin::value::Value data_;
 };
 
-RawConfig NewRawConfig(const sdk::Reader& d);
+RawConfig NewRawConfig(const tfplugin::sdk::Reader& d);
 
 // Typed getters: an empty key gives "provided key cannot be empty: "; an unset value (the
 // toolkit counts "", 0, false and empty collections as unset) gives "value not found: <key>";
@@ -73,7 +71,7 @@ Result<double> GetFloat64Value(std::string_view key, const ResourceDataFetcher& 
 Result<float> GetFloat32Value(std::string_view key, const ResourceDataFetcher& d);
 // False or left out reads false without error; only a missing value is "value not found".
 Result<bool> GetBoolValue(std::string_view key, const ResourceDataFetcher& d);
-Result<sdk::Set> GetSetValue(std::string_view key, const ResourceDataFetcher& d);
+Result<tfplugin::sdk::Set> GetSetValue(std::string_view key, const ResourceDataFetcher& d);
 Result<std::vector<Val>> GetListValue(std::string_view key, const ResourceDataFetcher& d);
 Result<std::vector<Val>> GetInterfaceArrayValue(std::string_view key, const ResourceDataFetcher& d);
 Result<std::map<std::string, Val>> GetMapValue(std::string_view key, const ResourceDataFetcher& d);
@@ -126,35 +124,40 @@ Result<std::vector<T>> GetTypedListValue(std::string_view key, const ResourceDat
 // The elements of a set as the user wrote them (no defaults or computed elements), in set order:
 // the raw configuration's list added to a set with the state set's hash. Falls back to whichever
 // of the two reads succeeds.
-Result<std::vector<Val>> GetRawSetValue(std::string_view key, const ResourceDataFetcher& d, const RawConfig& raw);
+Result<std::vector<Val>> GetRawSetValue(std::string_view key, const ResourceDataFetcher& d,
+                                        const RawConfig& raw);
 // GetStringValue of `key`, or of `fallback_key` when `key` is not found.
 Result<std::string> ResolveKeyStringState(const ResourceDataFetcher& d, std::string_view key,
                                           std::string_view fallback_key);
 // The first key whose set is non-empty, with that set; the bare "value not found" when none.
-Result<std::pair<std::string, sdk::Set>> GetExactlyOneOf(const ResourceDataFetcher& d,
+Result<std::pair<std::string, tfplugin::sdk::Set>> GetExactlyOneOf(const ResourceDataFetcher& d,
                                                          const std::vector<std::string>& keys);
 
 // Writes every entry; returns the first error, later entries unwritten.
-Status SetAttrs(sdk::ResourceData& d, const std::map<std::string, Val>& attrs);
+Status SetAttrs(tfplugin::sdk::ResourceData& d, const std::map<std::string, Val>& attrs);
 // Writes the old value back for each key that has a change, so a refused change does not reach
 // the state.
-Status RestoreOldValues(sdk::ResourceData& d, const std::vector<std::string>& keys);
+Status RestoreOldValues(tfplugin::sdk::ResourceData& d, const std::vector<std::string>& keys);
 // True when `key` changed and the old text differs from `state_func` of the new value. The schema
 // guarantees an old text; another type ends the process.
-bool StringFieldHasChangesWithStateFunc(const sdk::Reader& d, std::string_view key, const sdk::StateFunc& state_func);
+bool StringFieldHasChangesWithStateFunc(const tfplugin::sdk::Reader& d, std::string_view key,
+                                        const tfplugin::sdk::StateFunc& state_func);
 
 // Network attribute state: "p", "prod", "production" -> "production"; "s", "stag", "staging" ->
 // "staging" (any letter case); other text unchanged. The schema guarantees text.
 std::string StateNetwork(const Val& v);
+// The stored form of an identifier with its type prefix: `StateFunc(AddPrefix("ctr_"))` stores
+// "ctr_1-AB" whether "1-AB" or "ctr_1-AB" was written (str::AddPrefix; empty stays empty).
+tfplugin::sdk::StateFunc AddPrefix(std::string prefix);
 // Suppresses a difference that disappears once `prefix` is removed from both sides.
-sdk::DiffSuppressFunc FieldPrefixSuppress(std::string prefix);
+tfplugin::sdk::DiffSuppressFunc FieldPrefixSuppress(std::string prefix);
 // Suppresses when any of `fns`, tried in order, does; with none, never.
-sdk::DiffSuppressFunc DiffSuppressAny(std::vector<sdk::DiffSuppressFunc> fns);
+tfplugin::sdk::DiffSuppressFunc DiffSuppressAny(std::vector<tfplugin::sdk::DiffSuppressFunc> fns);
 
 // One warning whose summary is the formatted text.
 template <typename... Args>
-sdk::Diagnostics DiagWarningf(fmt::format_string<Args...> format, Args&&... args) {
-  return {sdk::Diagnostic::Warning(fmt::format(format, std::forward<Args>(args)...))};
+tfplugin::sdk::Diagnostics DiagWarningf(fmt::format_string<Args...> format, Args&&... args) {
+  return {tfplugin::sdk::Diagnostic::Warning(fmt::format(format, std::forward<Args>(args)...))};
 }
 
 // The last step of a path when it is an attribute name; "path cannot be empty" for an empty
@@ -170,7 +173,7 @@ bool IsKnown(const V& v) {
 tfplugin::framework::String StringValueOrNullIfEmpty(std::string_view s);
 
 // Element conversions whose types the schemas guarantee.
-std::vector<std::string> SetToStringSlice(const sdk::Set& s);
+std::vector<std::string> SetToStringSlice(const tfplugin::sdk::Set& s);
 std::vector<std::string> InterfaceSliceToStringSlice(const std::vector<Val>& list);
 std::vector<int64_t> ConvertListOfIntToInt64(const std::vector<Val>& list);
 

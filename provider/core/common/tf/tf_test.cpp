@@ -5,6 +5,8 @@
 #include <map>
 
 namespace tivrak::provider::common::tf {
+
+namespace sdk = tfplugin::sdk;
 namespace {
 
 namespace value = tfplugin::value;
@@ -290,6 +292,12 @@ TEST(SchemaFuncsTest, StateNetworkAndSuppression) {
     EXPECT_EQ(StateNetwork(c.in), c.want) << c.in;
   }
   EXPECT_DEATH(StateNetwork(Val(1)), "value type is not a string: int");
+
+  // The schema line of the toolkit's header example.
+  sdk::Schema contract = sdk::String().Required().ForceNew().StateFunc(AddPrefix("ctr_"));
+  EXPECT_EQ(contract.state_func(Val("1-AB")), "ctr_1-AB");
+  EXPECT_EQ(contract.state_func(Val("ctr_1-AB")), "ctr_1-AB") << "not prefixed twice";
+  EXPECT_EQ(contract.state_func(Val("")), "");
 
   auto r = Res();
   sdk::ResourceData d = sdk::ResourceData::ForState(r, Value::Null(value::ImpliedType(sdk::CoreSchema(*r).block)));

@@ -8,6 +8,8 @@
 
 namespace tivrak::provider::common::tf {
 
+namespace sdk = tfplugin::sdk;
+
 namespace value = tfplugin::value;
 using sdk::Diagnostic;
 using sdk::Diagnostics;

@@ -5,6 +5,8 @@
 #include <map>
 
 namespace tivrak::provider::common::tf {
+
+namespace sdk = tfplugin::sdk;
 namespace {
 
 namespace value = tfplugin::value;

@@ -12,7 +12,7 @@ namespace {
 
 // The one place that names the toolkit's validator slot.
 sdk::Schema WithCheck(sdk::Schema s, const Check& check) {
-  return std::move(s).ValidateDiag(MakeValidator(check));
+  return std::move(s).Validate(MakeValidator(check));
 }
 
 sdk::SchemaMap OptionsMap(const std::vector<Option>& options);

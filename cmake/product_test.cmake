@@ -1,0 +1,35 @@
+# tivrak_product_e2e_test(NAME <target> SOURCES ... [DEPS ...]): a product's end-to-end test on the
+# fixture of testing/producte2e. The plug-in is defined after the product folders, so once every
+# folder is read the test gets PLUGIN_BINARY and a dependency on the binary, and its flows also
+# run through terraform-provider-tivrak.
+function(tivrak_product_e2e_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  tivrak_test(NAME ${ARG_NAME} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} tivrak_testing_producte2e)
+  # EVAL fixes the target name now; a deferred call would read ARG_NAME only when it runs.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tivrak_product_e2e_wire_plugin_ [[${ARG_NAME}]])")
+endfunction()
+
+function(tivrak_product_e2e_wire_plugin_ target)
+  if(TARGET terraform-provider-tivrak)
+    target_compile_definitions(${target} PRIVATE PLUGIN_BINARY="$<TARGET_FILE:terraform-provider-tivrak>")
+    add_dependencies(${target} terraform-provider-tivrak)
+  endif()
+endfunction()
+
+# The product template (docs/product-template) is compiled with every build, never linked, so it
+# keeps up with the base. Its includes read as a real product's: the folder is seen as
+# provider/products/example and its api.h as apiclient/example/example.h.
+set(_tivrak_template ${PROJECT_BINARY_DIR}/product-template)
+file(MAKE_DIRECTORY ${_tivrak_template}/provider/products ${_tivrak_template}/apiclient/example)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/docs/product-template ${_tivrak_template}/provider/products/example SYMBOLIC)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/docs/product-template/api.h ${_tivrak_template}/apiclient/example/example.h
+     SYMBOLIC)
+add_library(tivrak_product_template OBJECT
+  ${PROJECT_SOURCE_DIR}/docs/product-template/example.cpp
+  ${PROJECT_SOURCE_DIR}/docs/product-template/widget_resource.cpp
+  ${PROJECT_SOURCE_DIR}/docs/product-template/widgets_data_source.cpp
+  ${PROJECT_SOURCE_DIR}/docs/product-template/example_e2e_test.cpp)
+target_include_directories(tivrak_product_template PRIVATE ${_tivrak_template})
+target_link_libraries(tivrak_product_template PRIVATE tivrak_provider_typed tivrak_provider_customtypes
+                      tivrak_provider_common tivrak_testing_producte2e nlohmann_json::nlohmann_json GTest::gmock)

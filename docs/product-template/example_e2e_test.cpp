@@ -1,0 +1,91 @@
+// The example types under the test driver: each flow runs in process and through the plug-in
+// binary against a small model of the API on the fake platform, and each step ends with an
+// empty plan.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "provider/products/example/example.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::example {
+namespace {
+
+namespace fp = tivrak::testing::fakeplatform;
+using nlohmann::json;
+
+constexpr const char* kAddr = "tivrak_example_widget.w";
+
+// The API's model; a real product keeps it in testsupport/ when its benchmark shares it.
+class FakeWidgets {
+ public:
+  explicit FakeWidgets(fp::FakePlatform& platform) {
+    platform.Handle("POST", "/example/v1/widgets", [this](const fp::RecordedRequest& r) {
+      std::lock_guard lock(mu_);
+      json w = json::parse(r.body);
+      w["widgetId"] = next_;
+      widgets_[next_++] = w;
+      return fp::Reply(201, w.dump());
+    });
+    platform.Handle("GET", "/example/v1/widgets/\\d+", [this](const fp::RecordedRequest& r) {
+      std::lock_guard lock(mu_);
+      auto it = widgets_.find(std::stoll(r.path.substr(r.path.rfind('/') + 1)));
+      if (it == widgets_.end()) return fp::Reply(404, R"({"title":"Not Found"})");
+      return fp::Reply(200, it->second.dump());
+    });
+    // ... PUT, DELETE and the list, as the API answers them.
+  }
+  void Remove(int64_t id) {
+    std::lock_guard lock(mu_);
+    widgets_.erase(id);
+  }
+
+ private:
+  std::mutex mu_;
+  std::map<int64_t, json> widgets_;
+  int64_t next_ = 1;
+};
+
+class ExampleE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  ExampleE2E() : ProductE2E({NewSubprovider()}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (!IsSkipped()) api_ = std::make_unique<FakeWidgets>(fp_);
+  }
+  std::unique_ptr<FakeWidgets> api_;
+};
+
+std::string Config(const std::string& name) {
+  return R"({"provider":{"tivrak":{}},"resource":{"tivrak_example_widget":{"w":{"name":")" + name +
+         R"(","contract_id":"ctr_1-AB"}}}})";
+}
+
+TEST_P(ExampleE2E, CreateUpdateVanishAndDestroy) {
+  auto d = NewDriver();
+  auto created = d->Apply(Config("one"));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(d->StateString(kAddr, "contract_id"), "ctr_1-AB") << "the configured form stays";
+  ExpectEmptyPlan(*d, Config("one"));
+
+  auto renamed = d->Apply(Config("two"));
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  EXPECT_EQ(renamed.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  ExpectEmptyPlan(*d, Config("two"));
+
+  api_->Remove(d->StateAttr(kAddr, "widget_id")->AsNumber().ToInt64().value_or(0));
+  auto refreshed = d->Refresh(Config("two"));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr).has_value()) << "gone: removed with a warning";
+  ExpectSigned();
+}
+
+// ... import in every ID form, a refused change, each data source with its filters.
+
+TIVRAK_PRODUCT_E2E_MODES(ExampleE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::example

@@ -1,0 +1,22 @@
+#include "provider/core/common/gone/gone.h"
+
+#include <fmt/format.h>
+
+namespace tivrak::provider::common::gone {
+
+bool Matches(const Error& err, const std::vector<Error>& targets) {
+  for (const Error& target : targets) {
+    if (Is(err, target)) return true;
+  }
+  return false;
+}
+
+std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id) {
+  return {fmt::format("{} not found", name),
+          fmt::format(
+              "{}{}{} was not found on the platform: it may have been deleted outside Terraform. Terraform "
+              "removes it from state and plans to create it again.",
+              name, id.empty() ? "" : " ", id)};
+}
+
+}  // namespace tivrak::provider::common::gone

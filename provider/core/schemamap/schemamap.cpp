@@ -1,0 +1,41 @@
+#include "provider/core/schemamap/schemamap.h"
+
+#include "provider/core/common/gone/gone.h"
+#include "tfplugin/sdk/provider.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::schemamap {
+
+namespace sdk = tfplugin::sdk;
+
+sdk::CrudFunc Run(Step step) {
+  return [step = std::move(step)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    Status st = step(ctx, d, meta);
+    return st.ok() ? sdk::Diagnostics{} : sdk::DiagFromErr(st.error());
+  };
+}
+
+sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read) {
+  return [name = std::move(name), gone = std::move(gone), read = std::move(read)](
+             const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    Status st = read(ctx, d, meta);
+    if (st.ok()) return sdk::Diagnostics{};
+    if (!common::gone::Matches(st.error(), gone)) return sdk::DiagFromErr(st.error());
+    auto [summary, detail] = common::gone::Warning(name, d.Id());
+    sdk::Diagnostics warning;
+    warning.AddWarning(std::move(summary), std::move(detail));
+    d.SetId("");
+    return warning;
+  };
+}
+
+sdk::CrudFunc ThenRead(Step write, sdk::CrudFunc read) {
+  return [write = std::move(write), read = std::move(read)](const Context& ctx, sdk::ResourceData& d,
+                                                            const sdk::Meta& meta) {
+    Status st = write(ctx, d, meta);
+    if (!st.ok()) return sdk::DiagFromErr(st.error());
+    return read(ctx, d, meta);
+  };
+}
+
+}  // namespace tivrak::provider::schemamap

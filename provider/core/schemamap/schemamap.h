@@ -1,0 +1,35 @@
+// Steps schema-map resources repeat, written once. A product writes its steps as functions that
+// return Status and composes them:
+//
+//   r.read = schemamap::ReadOrRemove("Edge Hostname", {dorvu::ErrNotFound}, Read);
+//   r.create = schemamap::ThenRead(Create, r.read);
+//   r.update = schemamap::ThenRead(Update, r.read);
+//   r.delete_ = schemamap::Run(Delete);
+//
+// A failed step is the error's diagnostic (its text as the summary).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "base/result.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::provider::schemamap {
+
+using Step = std::function<Status(const Context& ctx, tfplugin::sdk::ResourceData& d,
+                                  const tfplugin::sdk::Meta& meta)>;
+
+tfplugin::sdk::CrudFunc Run(Step step);
+
+// A read whose error matches one of `gone` removes the object from state (the next plan creates
+// it again) with the warning "<name> not found" naming its ID; any other error is reported.
+tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read);
+
+// A create or update that ends by reading the object back, so the state holds what the platform
+// answers rather than what was sent.
+tfplugin::sdk::CrudFunc ThenRead(Step write, tfplugin::sdk::CrudFunc read);
+
+}  // namespace tivrak::provider::schemamap

@@ -1,0 +1,143 @@
+#include "provider/core/typed/typed.h"
+
+#include <fmt/format.h>
+
+#include "provider/core/common/gone/gone.h"
+#include "tfplugin/hostlog/hostlog.h"
+
+namespace tivrak::provider::typed {
+
+namespace framework = tfplugin::framework;
+namespace hostlog = tfplugin::hostlog;
+namespace value = tfplugin::value;
+
+Error Op::AddError(std::string summary, std::string detail, std::optional<framework::AttributePath> path) {
+  diags_->AddError(std::move(summary), std::move(detail), std::move(path));
+  return ErrReported;
+}
+
+Error Op::AddAPIError(std::string summary, const Error& err) {
+  return AddError(std::move(summary), err.Message());
+}
+
+void Op::AddWarning(std::string summary, std::string detail, std::optional<framework::AttributePath> path) {
+  diags_->AddWarning(std::move(summary), std::move(detail), std::move(path));
+}
+
+Status Op::Append(const framework::Diagnostics& d) {
+  diags_->Append(d);
+  if (d.HasError()) return ErrReported;
+  return Ok();
+}
+
+namespace detail {
+
+namespace {
+
+struct Words {
+  const char* doing;  // "Creating"
+  const char* done;   // "created"
+  const char* verb;   // "create"
+};
+
+Words WordsOf(Step step) {
+  switch (step) {
+    case Step::kCreate:
+      return {"Creating", "created", "create"};
+    case Step::kRead:
+      return {"Reading", "read", "read"};
+    case Step::kUpdate:
+      return {"Updating", "updated", "update"};
+    case Step::kDelete:
+      return {"Deleting", "deleted", "delete"};
+    case Step::kImport:
+      return {"Importing", "imported", "import"};
+    case Step::kPlan:
+      return {"Planning", "planned", "plan"};
+  }
+  return {"", "", ""};
+}
+
+// The plain text of a known identity value: strings as they are, numbers in decimal.
+std::optional<std::string> IdentityText(const value::Value& v) {
+  if (v.IsNull() || !v.IsWhollyKnown()) return std::nullopt;
+  switch (v.type().kind()) {
+    case value::TypeKind::kString:
+      return v.AsString();
+    case value::TypeKind::kNumber:
+      return v.AsNumber().ToString();
+    case value::TypeKind::kBool:
+      return v.AsBool() ? "true" : "false";
+    default:
+      return v.DebugString();
+  }
+}
+
+value::Value AttrOrNull(const value::Value& object, const std::string& name) {
+  if (object.IsNull() || !object.IsKnown() || !object.type().AttributeType(name)) return value::Value();
+  return object.GetAttr(name);
+}
+
+}  // namespace
+
+std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value& known,
+                              const std::shared_ptr<clients::Client>& client,
+                              const std::shared_ptr<cache::Cache>& cache, framework::Diagnostics* diags,
+                              framework::PrivateState* priv) const {
+  hostlog::Args fields;
+  for (const std::string& name : info_.identity) {
+    if (auto text = IdentityText(AttrOrNull(known, name))) {
+      fields.emplace_back(name);
+      fields.emplace_back(*text);
+    }
+  }
+  auto logger = hostlog::FromContext(ctx);
+  if (!fields.empty()) logger = logger->With(fields);
+  logger->Debug(fmt::format("{} {}", WordsOf(step).doing, info_.name));
+  if (!client) {
+    diags->AddError("Unconfigured provider", "The provider was not configured before this call.");
+    return std::nullopt;
+  }
+  return Op(hostlog::WithLogger(ctx, logger), diags, client, cache, priv);
+}
+
+bool Core::Finish(Op& op, Step step, const Status& st) const {
+  if (st.ok() && !op.diagnostics().HasError()) {
+    hostlog::FromContext(op.ctx)->Debug(fmt::format("{} {}", info_.name, WordsOf(step).done));
+    return true;
+  }
+  if (!st.ok() && !Is(st.error(), ErrReported)) {
+    op.AddAPIError(fmt::format("Unable to {} {}", WordsOf(step).verb, info_.name), st.error());
+  }
+  return false;
+}
+
+bool Core::Gone(const Status& st, framework::State& state, framework::Diagnostics* diags) const {
+  if (st.ok() || !common::gone::Matches(st.error(), info_.gone)) return false;
+  std::string id;
+  for (const std::string& name : info_.identity) {
+    if (auto text = IdentityText(AttrOrNull(state.Raw(), name))) id += (id.empty() ? "" : ",") + *text;
+  }
+  auto [summary, detail] = common::gone::Warning(info_.name, id);
+  diags->AddWarning(std::move(summary), std::move(detail));
+  state.RemoveResource();
+  return true;
+}
+
+void Core::KeepIdentity(const Op& op, const value::Value& planned, const value::Value& attempted,
+                        framework::State& state) const {
+  bool created = op.created();
+  for (const std::string& name : info_.identity) {
+    created = created || (!AttrOrNull(planned, name).IsKnown() && IdentityText(AttrOrNull(attempted, name)));
+  }
+  // Nothing on the platform yet: a state naming configured values only would point at nothing.
+  if (!created) return;
+  for (const std::string& name : info_.identity) {
+    value::Value v = AttrOrNull(attempted, name);
+    if (IdentityText(v)) (void)state.SetAttribute(framework::AttributePath().Attr(name), v);
+  }
+}
+
+}  // namespace detail
+
+}  // namespace tivrak::provider::typed

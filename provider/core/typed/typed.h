@@ -1,0 +1,344 @@
+// The typed CRUD base: a product writes a resource or data source as its model, its schema and
+// one function per operation; the base does the rest of every call.
+//
+//   framework::ResourceFactory GroupResource() {
+//     return typed::NewResource<GroupModel>({
+//         .type_name = "tivrak_example_group",
+//         .name = "Group",                       // "Unable to create Group", "Group not found"
+//         .identity = {"group_id"},              // kept after a failed create, named in messages
+//         .gone = {example::ErrNotFound},        // a read failing with these removes the group
+//         .schema = GroupSchema,
+//         .create = [](typed::Op& op, GroupModel& m) -> Status {
+//           TIVRAK_ASSIGN_OR_RETURN(auto made, op.Client(example::Client)->CreateGroup(op.ctx, ToAPI(m)));
+//           m.group_id = framework::Int64::Known(made.ID);
+//           return FromAPI(op, made, m);
+//         },
+//         .read = ..., .update = ..., .delete_ = ...});
+//   }
+//
+// Around each function the base decodes the plan, state or configuration into the model, refuses
+// to run before the provider is configured ("Unconfigured provider"), logs the step and writes the
+// state back. A function reports failure by returning an error: one it already reported
+// (`op.AddError`, `op.AddAPIError`, `op.Append`, all returning ErrReported) ends the call as it
+// is; any other error (an API call's, passed on by TIVRAK_ASSIGN_OR_RETURN) becomes "Unable to
+// <create|read|update|delete|import> <name>" with the error's text. Then:
+// - create: on success the model is the state; on failure after the object came to exist (the
+//   function set an identity attribute the plan left unknown, or called op.MarkCreated()) the
+//   known identity attributes are still written, so Terraform taints the object instead of
+//   losing it;
+// - read: an error matching `gone` removes the object from state with the warning "<name> not
+//   found" naming it; any other failure keeps the prior state;
+// - update: on failure the prior state stays, not the plan;
+// - delete: on failure the object stays in state.
+// Instances keep nothing between calls: the framework makes a new one per call, and everything a
+// call needs lives in its Op.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "base/result.h"
+#include "provider/core/meta/meta.h"
+#include "tfplugin/framework/model.h"
+#include "tfplugin/framework/resource.h"
+
+namespace tivrak::provider::typed {
+
+// What a function returns once its failure is in the diagnostics.
+inline const Error ErrReported = Error::New("reported in the diagnostics");
+
+// The view of one call that the product's functions work through.
+class Op {
+ public:
+  Op(Context ctx, tfplugin::framework::Diagnostics* diags, std::shared_ptr<clients::Client> client,
+     std::shared_ptr<cache::Cache> cache, tfplugin::framework::PrivateState* private_state)
+      : ctx(std::move(ctx)),
+        private_state(private_state),
+        diags_(diags),
+        client_(std::move(client)),
+        cache_(std::move(cache)) {}
+
+  // The call's context; its logger carries the object's identity attributes once known.
+  const Context ctx;
+  // The resource's private state; null for data sources.
+  tfplugin::framework::PrivateState* const private_state;
+
+  // False only while planning before the provider is configured; the other steps never run then.
+  bool Configured() const { return client_ != nullptr; }
+  // A new API client over the configure call's session (clients::Client::Get).
+  template <typename Make, typename... Args>
+  auto Client(Make make, Args&&... args) const {
+    return client_->Get(make, std::forward<Args>(args)...);
+  }
+  const std::shared_ptr<cache::Cache>& Cache() const { return cache_; }
+
+  tfplugin::framework::Diagnostics& diagnostics() { return *diags_; }
+  Error AddError(std::string summary, std::string detail = {},
+                 std::optional<tfplugin::framework::AttributePath> path = std::nullopt);
+  // An API call's failure: `summary` ("Unable to ...") with the error's text as the detail.
+  Error AddAPIError(std::string summary, const Error& err);
+  void AddWarning(std::string summary, std::string detail = {},
+                  std::optional<tfplugin::framework::AttributePath> path = std::nullopt);
+  // Appends `d`; ErrReported when it holds an error, so TIVRAK_RETURN_IF_ERROR(op.Append(...)).
+  Status Append(const tfplugin::framework::Diagnostics& d);
+
+  // Says the object now exists on the platform, for a create whose identity is all configured
+  // (a computed identity attribute set by the function says so by itself).
+  void MarkCreated() { created_ = true; }
+  bool created() const { return created_; }
+
+ private:
+  tfplugin::framework::Diagnostics* diags_;
+  std::shared_ptr<clients::Client> client_;
+  std::shared_ptr<cache::Cache> cache_;
+  bool created_ = false;
+};
+
+// What ModifyPlan sees. Whatever the function leaves in `*plan` is planned.
+template <typename M>
+struct Change {
+  M* plan = nullptr;         // null when destroying
+  const M* prior = nullptr;  // null when creating
+  std::vector<tfplugin::framework::AttributePath>* requires_replace = nullptr;
+
+  bool IsCreate() const { return plan && !prior; }
+  bool IsUpdate() const { return plan && prior; }
+  bool IsDestroy() const { return !plan; }
+};
+
+namespace detail {
+
+// The parts of a definition that do not depend on the model.
+struct Info {
+  std::string type_name;
+  std::string name;
+  std::vector<std::string> identity;
+  std::vector<Error> gone;
+  std::function<tfplugin::framework::Schema()> schema;
+  std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators;
+};
+
+enum class Step { kCreate, kRead, kUpdate, kDelete, kImport, kPlan };
+
+// The shared steps of every typed resource and data source, kept out of the templates.
+class Core {
+ public:
+  explicit Core(Info info) : info_(std::move(info)) {}
+
+  const Info& info() const { return info_; }
+  // Logs the step and checks that the provider is configured (else one diagnostic and nullopt).
+  // `known` (a state or null) gives the identity attributes the context's logger carries.
+  std::optional<Op> Start(const Context& ctx, Step step, const tfplugin::value::Value& known,
+                          const std::shared_ptr<clients::Client>& client,
+                          const std::shared_ptr<cache::Cache>& cache, tfplugin::framework::Diagnostics* diags,
+                          tfplugin::framework::PrivateState* priv) const;
+  // True when the function succeeded; otherwise its error is in the diagnostics.
+  bool Finish(Op& op, Step step, const Status& st) const;
+  // True (and the object removed with the warning) when a failed read's error says it is gone.
+  bool Gone(const Status& st, tfplugin::framework::State& state,
+            tfplugin::framework::Diagnostics* diags) const;
+  // After a failed create that made the object: the identity attributes `attempted` knows,
+  // written into `state`.
+  void KeepIdentity(const Op& op, const tfplugin::value::Value& planned,
+                    const tfplugin::value::Value& attempted, tfplugin::framework::State& state) const;
+
+ private:
+  Info info_;
+};
+
+}  // namespace detail
+
+template <typename M>
+struct ResourceDef {
+  std::string type_name{};
+  // How messages call one object: "Reporting Group".
+  std::string name{};
+  // Top-level attributes that identify the object on the platform.
+  std::vector<std::string> identity{};
+  // Errors (matched with Is) by which a read says the object no longer exists.
+  std::vector<Error> gone{};
+  std::function<tfplugin::framework::Schema()> schema{};
+  std::function<Status(Op&, M& plan)> create{};
+  std::function<Status(Op&, M& state)> read{};
+  std::function<Status(Op&, M& plan, const M& prior)> update{};
+  std::function<Status(Op&, const M& state)> delete_{};
+  // Fills what the import ID gives (Terraform reads afterwards); without it import is refused.
+  std::function<Status(Op&, std::string_view id, M& m)> import{};
+  std::function<Status(Op&, Change<M>&)> modify_plan{};
+  std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
+};
+
+template <typename M>
+struct DataSourceDef {
+  std::string type_name{};
+  std::string name{};
+  std::function<tfplugin::framework::Schema()> schema{};
+  // `m` starts as the configuration; what it holds afterwards is the state.
+  std::function<Status(Op&, M& m)> read{};
+  std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
+};
+
+namespace detail {
+
+template <typename M>
+bool Decode(const tfplugin::framework::Snapshot& from, M* m, tfplugin::framework::Diagnostics* diags) {
+  diags->Append(from.Get(m));
+  return !diags->HasError();
+}
+
+template <typename M>
+tfplugin::value::Value Encode(const M& m, const tfplugin::framework::Snapshot& like) {
+  tfplugin::value::Value v;
+  (void)tfplugin::framework::ValueFrom(m, like.type(), &v);
+  return v;
+}
+
+// The type name, schema and configuration validators of a resource or data source.
+template <typename Base>
+class Described : public Base {
+ public:
+  explicit Described(std::shared_ptr<const Core> core) : core_(std::move(core)) {}
+
+  void Metadata(const Context&, const tfplugin::framework::MetadataRequest&,
+                tfplugin::framework::MetadataResponse* resp) override {
+    resp->type_name = core_->info().type_name;
+  }
+  void Schema(const Context&, tfplugin::framework::SchemaResponse* resp) override {
+    resp->schema = core_->info().schema();
+  }
+  std::vector<tfplugin::framework::ConfigValidatorPtr> ConfigValidators(const Context&) override {
+    return core_->info().config_validators;
+  }
+
+ protected:
+  std::shared_ptr<const Core> core_;
+};
+
+template <typename M>
+class TypedResource final : public Described<meta::Resource> {
+ public:
+  TypedResource(std::shared_ptr<const ResourceDef<M>> def, std::shared_ptr<const Core> core)
+      : Described(std::move(core)), def_(std::move(def)) {}
+
+  void Create(const Context& ctx, const tfplugin::framework::CreateRequest& req,
+              tfplugin::framework::CreateResponse* resp) override {
+    M m;
+    if (!Decode(req.plan, &m, &resp->diagnostics)) return;
+    auto op = core_->Start(ctx, Step::kCreate, tfplugin::value::Value(), client, cache, &resp->diagnostics,
+                           &resp->private_state);
+    if (!op) return;
+    if (core_->Finish(*op, Step::kCreate, def_->create(*op, m))) {
+      resp->diagnostics.Append(resp->state.Set(m));
+    } else {
+      core_->KeepIdentity(*op, req.plan.Raw(), Encode(m, req.plan), resp->state);
+    }
+  }
+
+  void Read(const Context& ctx, const tfplugin::framework::ReadRequest& req,
+            tfplugin::framework::ReadResponse* resp) override {
+    M m;
+    if (!Decode(req.state, &m, &resp->diagnostics)) return;
+    auto op = core_->Start(ctx, Step::kRead, req.state.Raw(), client, cache, &resp->diagnostics,
+                           &resp->private_state);
+    if (!op) return;
+    Status st = def_->read(*op, m);
+    if (core_->Gone(st, resp->state, &resp->diagnostics)) return;
+    if (core_->Finish(*op, Step::kRead, st)) resp->diagnostics.Append(resp->state.Set(m));
+  }
+
+  void Update(const Context& ctx, const tfplugin::framework::UpdateRequest& req,
+              tfplugin::framework::UpdateResponse* resp) override {
+    // The response starts as the plan; until the function succeeds it must not claim values the
+    // platform does not hold.
+    resp->state.SetRaw(req.state.Raw());
+    M m, prior;
+    if (!Decode(req.plan, &m, &resp->diagnostics) || !Decode(req.state, &prior, &resp->diagnostics)) return;
+    auto op = core_->Start(ctx, Step::kUpdate, req.state.Raw(), client, cache, &resp->diagnostics,
+                           &resp->private_state);
+    if (!op) return;
+    if (core_->Finish(*op, Step::kUpdate, def_->update(*op, m, prior)))
+      resp->diagnostics.Append(resp->state.Set(m));
+  }
+
+  void Delete(const Context& ctx, const tfplugin::framework::DeleteRequest& req,
+              tfplugin::framework::DeleteResponse* resp) override {
+    M m;
+    if (!Decode(req.state, &m, &resp->diagnostics)) return;
+    auto op = core_->Start(ctx, Step::kDelete, req.state.Raw(), client, cache, &resp->diagnostics,
+                           &resp->private_state);
+    if (!op) return;
+    core_->Finish(*op, Step::kDelete, def_->delete_(*op, m));
+  }
+
+  void ImportState(const Context& ctx, const tfplugin::framework::ImportStateRequest& req,
+                   tfplugin::framework::ImportStateResponse* resp) override {
+    if (!def_->import) return meta::Resource::ImportState(ctx, req, resp);
+    auto op = core_->Start(ctx, Step::kImport, tfplugin::value::Value(), client, cache, &resp->diagnostics,
+                           &resp->private_state);
+    if (!op) return;
+    M m;
+    if (core_->Finish(*op, Step::kImport, def_->import(*op, req.id, m)))
+      resp->diagnostics.Append(resp->state.Set(m));
+  }
+
+  void ModifyPlan(const Context& ctx, const tfplugin::framework::ModifyPlanRequest& req,
+                  tfplugin::framework::ModifyPlanResponse* resp) override {
+    if (!def_->modify_plan) return;
+    std::optional<M> plan, prior;
+    if (!req.plan.IsNull() && !Decode(req.plan, &plan.emplace(), &resp->diagnostics)) return;
+    if (!req.state.IsNull() && !Decode(req.state, &prior.emplace(), &resp->diagnostics)) return;
+    Change<M> change{plan ? &*plan : nullptr, prior ? &*prior : nullptr, &resp->requires_replace};
+    Op op(ctx, &resp->diagnostics, client, cache, &resp->private_state);
+    if (!core_->Finish(op, Step::kPlan, def_->modify_plan(op, change)) || !plan) return;
+    if (!(Encode(*plan, req.plan) == req.plan.Raw())) resp->diagnostics.Append(resp->plan.Set(*plan));
+  }
+
+ private:
+  std::shared_ptr<const ResourceDef<M>> def_;
+};
+
+template <typename M>
+class TypedDataSource final : public Described<meta::DataSource> {
+ public:
+  TypedDataSource(std::shared_ptr<const DataSourceDef<M>> def, std::shared_ptr<const Core> core)
+      : Described(std::move(core)), def_(std::move(def)) {}
+  void Read(const Context& ctx, const tfplugin::framework::DataSourceReadRequest& req,
+            tfplugin::framework::DataSourceReadResponse* resp) override {
+    M m;
+    if (!Decode(req.config, &m, &resp->diagnostics)) return;
+    auto op =
+        core_->Start(ctx, Step::kRead, tfplugin::value::Value(), client, cache, &resp->diagnostics, nullptr);
+    if (!op) return;
+    if (core_->Finish(*op, Step::kRead, def_->read(*op, m))) resp->diagnostics.Append(resp->state.Set(m));
+  }
+
+ private:
+  std::shared_ptr<const DataSourceDef<M>> def_;
+};
+
+}  // namespace detail
+
+// The factory the sub-provider lists; every call makes a new instance over the one definition.
+template <typename M>
+tfplugin::framework::ResourceFactory NewResource(ResourceDef<M> def) {
+  auto core = std::make_shared<const detail::Core>(
+      detail::Info{def.type_name, def.name, def.identity, def.gone, def.schema, def.config_validators});
+  auto shared = std::make_shared<const ResourceDef<M>>(std::move(def));
+  return [shared, core] { return std::make_unique<detail::TypedResource<M>>(shared, core); };
+}
+
+template <typename M>
+tfplugin::framework::DataSourceFactory NewDataSource(DataSourceDef<M> def) {
+  auto core = std::make_shared<const detail::Core>(
+      detail::Info{def.type_name, def.name, {}, {}, def.schema, def.config_validators});
+  auto shared = std::make_shared<const DataSourceDef<M>>(std::move(def));
+  return [shared, core] { return std::make_unique<detail::TypedDataSource<M>>(shared, core); };
+}
+
+}  // namespace tivrak::provider::typed

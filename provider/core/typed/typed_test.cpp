@@ -1,0 +1,371 @@
+#include "provider/core/typed/typed.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+#include "base/text.h"
+#include "testing/fakeplatform/fakeplatform.h"
+#include "testing/productprovider/product_provider.h"
+#include "testing/tfdriver/driver.h"
+#include "tfplugin/framework/planmodifiers.h"
+
+namespace tivrak::provider::typed {
+namespace {
+
+namespace framework = tfplugin::framework;
+using framework::Int64;
+using framework::Nested;
+using framework::String;
+using ::testing::HasSubstr;
+
+// ---- a client package in miniature, and an in-memory double of it ----
+
+inline const Error ErrThingNotFound = Error::New("thing not found");
+
+struct Thing {
+  int64_t id = 0;
+  std::string name;
+  int64_t size = 0;
+};
+
+class Things {
+ public:
+  virtual ~Things() = default;
+  virtual Result<Thing> Create(const Context& ctx, const std::string& name) = 0;
+  virtual Result<Thing> Get(const Context& ctx, int64_t id) = 0;
+  virtual Result<Thing> Update(const Context& ctx, int64_t id, const std::string& name) = 0;
+  virtual Status Delete(const Context& ctx, int64_t id) = 0;
+  virtual Result<std::vector<Thing>> List(const Context& ctx) = 0;
+};
+
+// The package's constructor; tests always install the double in its place.
+std::unique_ptr<Things> NewThings(std::shared_ptr<apiclient::session::Session>) { return nullptr; }
+
+class FakeThings final : public Things {
+ public:
+  Result<Thing> Create(const Context&, const std::string& name) override {
+    std::lock_guard lock(mu_);
+    if (!refuse.empty()) return Error::New(refuse);
+    Thing t{next_++, name, int64_t(name.size())};
+    things_[t.id] = t;
+    if (name == "broken") t.size = -1;  // only this answer is unusable
+    return t;
+  }
+  Result<Thing> Get(const Context&, int64_t id) override {
+    std::lock_guard lock(mu_);
+    if (!refuse_reads.empty()) return Error::New(refuse_reads);
+    auto it = things_.find(id);
+    if (it == things_.end()) return Errorf("get thing {}: {}", id, ErrThingNotFound);
+    return it->second;
+  }
+  Result<Thing> Update(const Context&, int64_t id, const std::string& name) override {
+    std::lock_guard lock(mu_);
+    if (!refuse.empty()) return Error::New(refuse);
+    Thing& t = things_.at(id);
+    t.name = name;
+    t.size = int64_t(name.size());
+    return t;
+  }
+  Status Delete(const Context&, int64_t id) override {
+    std::lock_guard lock(mu_);
+    if (!refuse.empty()) return Error::New(refuse);
+    things_.erase(id);
+    return Ok();
+  }
+  Result<std::vector<Thing>> List(const Context&) override {
+    std::lock_guard lock(mu_);
+    if (!refuse_reads.empty()) return Error::New(refuse_reads);
+    std::vector<Thing> out;
+    for (const auto& [id, t] : things_) out.push_back(t);
+    return out;
+  }
+  bool Has(int64_t id) {
+    std::lock_guard lock(mu_);
+    return things_.count(id) > 0;
+  }
+  void Remove(int64_t id) {
+    std::lock_guard lock(mu_);
+    things_.erase(id);
+  }
+  size_t Count() {
+    std::lock_guard lock(mu_);
+    return things_.size();
+  }
+  // Changes (or reads) fail with this text; "" for none.
+  void Refuse(std::string text) {
+    std::lock_guard lock(mu_);
+    refuse = std::move(text);
+  }
+  void RefuseReads(std::string text) {
+    std::lock_guard lock(mu_);
+    refuse_reads = std::move(text);
+  }
+
+ private:
+  std::mutex mu_;
+  std::map<int64_t, Thing> things_;
+  int64_t next_ = 7;
+  std::string refuse, refuse_reads;
+};
+
+// ---- a resource and a data source on the base ----
+
+struct DetailModel {
+  Int64 size;
+  TIVRAK_MODEL(DetailModel, size)
+};
+
+struct ThingModel {
+  Int64 id;
+  String name;
+  Nested<DetailModel> detail;
+  TIVRAK_MODEL(ThingModel, id, name, detail)
+};
+
+struct ThingsModel {
+  Nested<std::vector<ThingModel>> things;
+  TIVRAK_MODEL(ThingsModel, things)
+};
+
+std::vector<framework::Attribute> ThingAttributes() {
+  return {
+      framework::Int64Attribute("id").Computed().PlanModifiers({framework::UseStateForUnknown()}),
+      framework::StringAttribute("name").Required(),
+      framework::SingleNestedAttribute("detail", {framework::Int64Attribute("size").Computed()}).Computed()};
+}
+
+// A negative size stands for an answer that cannot be stored.
+Status FromAPI(Op& op, const Thing& t, ThingModel& m) {
+  if (t.size < 0) return op.AddError("Unusable answer", "The thing's size is negative.");
+  m.id = Int64::Known(t.id);
+  m.name = String::Known(t.name);
+  m.detail = DetailModel{Int64::Known(t.size)};
+  return Ok();
+}
+
+framework::ResourceFactory ThingResource() {
+  return NewResource<ThingModel>({
+      .type_name = "tivrak_thing",
+      .name = "Thing",
+      .identity = {"id"},
+      .gone = {ErrThingNotFound},
+      .schema = [] { return framework::Schema{.attributes = ThingAttributes()}; },
+      .create = [](Op& op, ThingModel& m) -> Status {
+        TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Create(op.ctx, m.name.ValueString()));
+        m.id = Int64::Known(t.id);
+        return FromAPI(op, t, m);
+      },
+      .read = [](Op& op, ThingModel& m) -> Status {
+        TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Get(op.ctx, m.id.ValueInt64()));
+        return FromAPI(op, t, m);
+      },
+      .update = [](Op& op, ThingModel& m, const ThingModel& prior) -> Status {
+        TIVRAK_ASSIGN_OR_RETURN(
+            Thing t, op.Client(NewThings)->Update(op.ctx, prior.id.ValueInt64(), m.name.ValueString()));
+        return FromAPI(op, t, m);
+      },
+      .delete_ = [](Op& op,
+                    const ThingModel& m) { return op.Client(NewThings)->Delete(op.ctx, m.id.ValueInt64()); },
+      .import = [](Op& op, std::string_view id, ThingModel& m) -> Status {
+        Result<int64_t> n = ParseInt(id, 10, 64);
+        if (!n.ok()) return op.AddError("Invalid import ID", n.error().Message());
+        m.id = Int64::Known(*n);
+        return Ok();
+      },
+      .modify_plan = [](Op& op, Change<ThingModel>& c) -> Status {
+        if (c.IsUpdate() && c.plan->name.ValueString() == "forbidden") {
+          return op.AddError("Name refused", "", framework::AttributePath().Attr("name"));
+        }
+        return Ok();
+      },
+  });
+}
+
+framework::DataSourceFactory ThingsDataSource() {
+  return NewDataSource<ThingsModel>({
+      .type_name = "tivrak_things",
+      .name = "Things",
+      .schema =
+          [] {
+            return framework::Schema{
+                .attributes = {framework::ListNestedAttribute("things", ThingAttributes()).Computed()}};
+          },
+      .read = [](Op& op, ThingsModel& m) -> Status {
+        TIVRAK_ASSIGN_OR_RETURN(auto list, op.Client(NewThings)->List(op.ctx));
+        std::vector<ThingModel>& out = m.things.emplace();
+        for (const Thing& t : list) TIVRAK_RETURN_IF_ERROR(FromAPI(op, t, out.emplace_back()));
+        return Ok();
+      },
+  });
+}
+
+constexpr const char* kAddr = "tivrak_thing.t";
+
+std::string Config(const std::string& name) {
+  return R"({"provider":{"tivrak":{}},"resource":{"tivrak_thing":{"t":{"name":")" + name + R"("}}}})";
+}
+
+class TypedBaseTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<tfdriver::Driver> NewDriver() {
+    return std::make_unique<tfdriver::Driver>([this] {
+      return testing::productprovider::New(
+          fp_, {{.framework_resources = {ThingResource()}, .framework_data_sources = {ThingsDataSource()}}},
+          {.clients = [this](clients::Client& c) { c.Install<Things>(api_); }});
+    });
+  }
+  static int64_t ID(tfdriver::Driver& d) {
+    auto v = d.StateAttr(kAddr, "id");
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
+  }
+
+  testing::fakeplatform::FakePlatform fp_;
+  std::shared_ptr<FakeThings> api_ = std::make_shared<FakeThings>();
+};
+
+TEST_F(TypedBaseTest, CreateReadUpdateDeleteWriteWhatTheFunctionsLeaveInTheModel) {
+  auto d = NewDriver();
+  auto created = d->Apply(Config("abc"));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const int64_t id = ID(*d);
+  EXPECT_TRUE(api_->Has(id));
+  EXPECT_EQ(d->StateAttr(kAddr, "detail.size")->AsNumber().ToInt64(), 3);
+  EXPECT_TRUE(d->Plan(Config("abc")).Empty());
+
+  auto renamed = d->Apply(Config("abcdef"));
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  ASSERT_NE(renamed.FindChange(kAddr), nullptr);
+  EXPECT_EQ(renamed.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(ID(*d), id);
+  EXPECT_EQ(d->StateAttr(kAddr, "detail.size")->AsNumber().ToInt64(), 6);
+  EXPECT_TRUE(d->Plan(Config("abcdef")).Empty());
+
+  auto destroyed = d->Destroy(Config("abcdef"));
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->Count(), 0u);
+}
+
+// The plan of a new thing keeps its computed nested value unknown through ModifyPlan.
+TEST_F(TypedBaseTest, PlanKeepsAnUnknownNestedValueUnknown) {
+  auto d = NewDriver();
+  auto plan = d->Plan(Config("abc"));
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  ASSERT_NE(plan.FindChange(kAddr), nullptr);
+  EXPECT_FALSE(plan.FindChange(kAddr)->after.GetAttr("detail").IsKnown());
+}
+
+// A failure after the platform made the object keeps its ID, so Terraform taints it and the next
+// destroy deletes it; a failure before keeps nothing.
+TEST_F(TypedBaseTest, FailedCreateKeepsTheIdentityOnlyWhenTheObjectExists) {
+  auto d = NewDriver();
+  auto broken = d->Apply(Config("broken"));
+  EXPECT_TRUE(broken.HasError("Unusable answer")) << broken.Report();
+  EXPECT_EQ(broken.Errors().size(), 1u) << broken.Report();
+  const int64_t id = ID(*d);
+  ASSERT_TRUE(api_->Has(id));
+  ASSERT_NE(d->state().Find(kAddr), nullptr);
+  EXPECT_TRUE(d->state().Find(kAddr)->tainted);
+  EXPECT_TRUE(d->StateAttr(kAddr, "name")->IsNull()) << "only the identity is written";
+  ASSERT_TRUE(d->Destroy(Config("broken")).ok());
+  EXPECT_FALSE(api_->Has(id));
+
+  api_->Refuse("quota reached");
+  auto again = NewDriver();
+  auto refused = again->Apply(Config("abc"));
+  EXPECT_TRUE(refused.HasError("Unable to create Thing")) << refused.Report();
+  EXPECT_TRUE(refused.HasError("quota reached")) << refused.Report();
+  EXPECT_EQ(refused.Errors().size(), 1u) << refused.Report();
+  EXPECT_FALSE(again->StateValue(kAddr).has_value());
+}
+
+TEST_F(TypedBaseTest, GoneAtReadIsRemovedWithAWarningOtherFailuresKeepTheState) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config("abc")).ok());
+  const int64_t id = ID(*d);
+
+  api_->RefuseReads("forbidden");
+  auto failed = d->Refresh(Config("abc"));
+  EXPECT_TRUE(failed.HasError("Unable to read Thing")) << failed.Report();
+  EXPECT_TRUE(failed.HasError("forbidden")) << failed.Report();
+  EXPECT_EQ(d->StateString(kAddr, "name"), "abc");
+  api_->RefuseReads("");
+
+  api_->Remove(id);
+  auto refreshed = d->Refresh(Config("abc"));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  ASSERT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
+  EXPECT_EQ(refreshed.Warnings()[0].summary, "Thing not found");
+  EXPECT_THAT(refreshed.Warnings()[0].detail, HasSubstr("Thing " + std::to_string(id) + " was not found"));
+  auto plan = d->Plan(Config("abc"));
+  ASSERT_NE(plan.FindChange(kAddr), nullptr);
+  EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kCreate);
+}
+
+TEST_F(TypedBaseTest, FailedUpdateAndDeleteKeepThePriorState) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config("abc")).ok());
+  api_->Refuse("locked");
+  auto update = d->Apply(Config("other"));
+  EXPECT_TRUE(update.HasError("Unable to update Thing")) << update.Report();
+  EXPECT_EQ(d->StateString(kAddr, "name"), "abc");
+  EXPECT_EQ(d->StateAttr(kAddr, "detail.size")->AsNumber().ToInt64(), 3);
+
+  auto destroy = d->Destroy(Config("abc"));
+  EXPECT_TRUE(destroy.HasError("Unable to delete Thing")) << destroy.Report();
+  EXPECT_TRUE(d->StateValue(kAddr).has_value());
+}
+
+TEST_F(TypedBaseTest, ImportAndPlanChecksRunTheirFunctions) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config("abc")).ok());
+  auto refused = d->Plan(Config("forbidden"));
+  EXPECT_TRUE(refused.HasError("Name refused")) << refused.Report();
+
+  const std::string id = std::to_string(ID(*d));
+  auto other = NewDriver();
+  auto imported = other->Import(Config("abc"), kAddr, id);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(other->StateString(kAddr, "name"), "abc");
+  EXPECT_TRUE(other->Plan(Config("abc")).Empty());
+  auto bad = NewDriver()->Import(Config("abc"), kAddr, "x1");
+  EXPECT_TRUE(bad.HasError("Invalid import ID")) << bad.Report();
+}
+
+TEST_F(TypedBaseTest, DataSourceWritesItsModelAndNamesAFailedRead) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config("abc")).ok());
+  const std::string cfg = R"({"provider":{"tivrak":{}},"data":{"tivrak_things":{"all":{}}}})";
+  auto reader = NewDriver();
+  auto read = reader->Apply(cfg);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_EQ(reader->StateString("data.tivrak_things.all", "things[0].name"), "abc");
+  api_->RefuseReads("unavailable");
+  auto failed = NewDriver()->Apply(cfg);
+  EXPECT_TRUE(failed.HasError("Unable to read Things")) << failed.Report();
+}
+
+// Before configure there is no client: every step says so instead of calling through nothing.
+TEST(TypedBaseUnconfiguredTest, EveryStepRefusesToRun) {
+  auto resource = ThingResource()();
+  framework::SchemaResponse s;
+  resource->Schema(Context::Background(), &s);
+  auto schema = framework::ResolvedSchema::Resolve(s.schema);
+  tfplugin::value::Value planned = tfplugin::value::Value::Object(
+      schema->type, {{"id", tfplugin::value::Value::Unknown(tfplugin::value::Type::Number())},
+                     {"name", tfplugin::value::Value::String("abc")},
+                     {"detail", tfplugin::value::Value::Unknown(*schema->type.AttributeType("detail"))}});
+  framework::CreateRequest req{framework::Config(schema, planned), framework::Plan(schema, planned)};
+  framework::CreateResponse resp{
+      framework::State(schema, tfplugin::value::Value::Null(schema->type)), {}, {}};
+  resource->Create(Context::Background(), req, &resp);
+  ASSERT_EQ(resp.diagnostics.size(), 1u);
+  EXPECT_EQ(resp.diagnostics[0].summary, "Unconfigured provider");
+  EXPECT_TRUE(resp.state.IsNull());
+}
+
+}  // namespace
+}  // namespace tivrak::provider::typed

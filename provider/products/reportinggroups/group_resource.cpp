@@ -1,0 +1,240 @@
+// tivrak_reportinggroups_group: a named group of CP codes under one contract.
+#include <fmt/format.h>
+
+#include "apiclient/reportinggroups/reportinggroups.h"
+#include "base/text.h"
+#include "provider/core/common/str/str.h"
+#include "provider/core/customtypes/customtypes.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/text/text.h"
+#include "provider/core/typed/typed.h"
+#include "provider/core/validators/validators.h"
+#include "provider/products/reportinggroups/reportinggroups.h"
+
+namespace tivrak::provider::products::reportinggroups {
+
+namespace {
+
+namespace framework = tfplugin::framework;
+namespace rg = apiclient::reportinggroups;
+using common::str::GetInt64ID;
+using common::str::TrimPrefix;
+using framework::Int64;
+using framework::String;
+using planmodifiers::EqualUpToPrefixFunc;
+using typed::Op;
+
+constexpr std::string_view kImportFormat = "reportingGroupID[,groupID]";
+
+framework::Attribute ContractID(const char* description) {
+  return framework::StringAttribute("contract_id")
+      .Required()
+      .CustomType(customtypes::NewIgnorePrefixType(std::string(kContractPrefix)))
+      .Validators({validators::NotEmptyString()})
+      .PlanModifiers({planmodifiers::StringUseStateIf(EqualUpToPrefixFunc(std::string(kContractPrefix))),
+                      planmodifiers::PreventStringUpdate()})
+      .Description(description);
+}
+
+framework::Schema Schema() {
+  return {
+      .description =
+          "Manages a Reporting Group, which organizes CP codes under a named group for reporting purposes.",
+      .attributes = {
+          framework::Int64Attribute("reporting_group_id")
+              .Computed()
+              .PlanModifiers({framework::UseStateForUnknown()})
+              .Description("Unique identifier of the reporting group. Populated after creation."),
+          framework::StringAttribute("reporting_group_name")
+              .Required()
+              .Validators({validators::NotEmptyString()})
+              .Description("The descriptive label for the reporting group."),
+          framework::SingleNestedAttribute(
+              "access_group",
+              {ContractID("Identifies the contract assigned to the access control group."),
+               framework::StringAttribute("group_id")
+                   .Optional()
+                   .PlanModifiers(
+                       {planmodifiers::StringUseStateIf(EqualUpToPrefixFunc(std::string(kGroupPrefix))),
+                        planmodifiers::StringRequiredForCreate()})
+                   .Description(
+                       "Identifies the access control group. It is required for reporting group creation "
+                       "and cannot be updated.")})
+              .Required()
+              .Description("The access control group that controls access to specific CP codes."),
+          framework::SingleNestedAttribute(
+              "contract",
+              {ContractID("Identifies the contract assigned to the reporting group."),
+               framework::SetNestedAttribute(
+                   "cp_codes", {framework::StringAttribute("cp_code_id")
+                                    .Required()
+                                    .CustomType(customtypes::NewIgnorePrefixType(std::string(kCPCodePrefix)))
+                                    .Validators({validators::NotEmptyString()})
+                                    .Description("Identifies a CP code."),
+                                framework::StringAttribute("cp_code_name")
+                                    .Computed()
+                                    .Description("The descriptive label for the CP code.")})
+                   .Required()
+                   .Validators({framework::SetSizeAtLeast(1)})
+                   .Description("A collection of CP codes assigned to the reporting group.")})
+              .Required()
+              .Description(
+                  "A collection of contracts and CP codes assigned to the reporting group. Exactly one "
+                  "contract is allowed."),
+      }};
+}
+
+// ---- model <-> API ----
+
+// "Error with conversion <what> string to int64. Got "<text>": <cause>" when `id` is no number.
+Result<int64_t> ParseID(Op& op, const char* summary, const char* what, const String& id,
+                        std::string_view prefix) {
+  Result<int64_t> n = GetInt64ID(id.ValueString(), prefix);
+  if (n.ok()) return n;
+  return op.AddError(summary, fmt::format("Error with conversion {} string to int64. Got {}: {}", what,
+                                          Quote(id.ValueString()), n.error().Message()));
+}
+
+Result<std::vector<int64_t>> CPCodeIDs(Op& op, const ContractModel& c) {
+  std::vector<int64_t> out;
+  for (const CPCodeRefModel& code : c.cp_codes.ValueOrEmpty()) {
+    TIVRAK_ASSIGN_OR_RETURN(int64_t id,
+                            ParseID(op, "Invalid CP Code ID", "CP Code ID", code.cp_code_id, kCPCodePrefix));
+    out.push_back(id);
+  }
+  return out;
+}
+
+std::string Unprefixed(const String& contract_id) {
+  return std::string(TrimPrefix(contract_id.ValueString(), kContractPrefix));
+}
+
+// The first contract of an answer with its CP codes in the answer's order; more are a warning.
+Status PopulateContract(Op& op, const json::List<rg::Contract>& contracts, GroupModel& m) {
+  if (contracts.empty())
+    return op.AddError("No Contract Data", "Expected one contract in API response, but got none.");
+  const rg::Contract& first = contracts.front();
+  if (contracts.size() > 1) {
+    std::string others;
+    for (size_t i = 1; i < contracts.size(); ++i)
+      others += (i > 1 ? ", " : "") + Quote(contracts[i].ContractID);
+    op.AddWarning(
+        "Multiple Contracts in API Response",
+        fmt::format(
+            "Expected one contract in API response, but got {}. Only contract {} is kept; ignored: {}.",
+            contracts.size(), Quote(first.ContractID), others));
+  }
+  ContractModel& c = m.contract.emplace();
+  c.contract_id = String::Known(first.ContractID);
+  auto& codes = c.cp_codes.emplace();
+  for (const rg::CPCode& code : first.CPCodes) {
+    codes.push_back({String::Known(std::to_string(code.CPCodeID)), String::Known(code.CPCodeName)});
+  }
+  return Ok();
+}
+
+// The answer's group number is never used: group_id is what the user gave.
+void PopulateAccessGroup(const rg::AccessGroup& answer, GroupModel& m) {
+  AccessGroupModel ag = m.access_group.IsKnown() ? *m.access_group : AccessGroupModel{};
+  ag.contract_id = String::Known(answer.ContractID);
+  m.access_group = std::move(ag);
+}
+
+// ---- the steps ----
+
+Status Create(Op& op, GroupModel& m) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> ids, CPCodeIDs(op, *m.contract));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t group, ParseID(op, "Invalid Access Group ID", "GroupID",
+                                                 m.access_group->group_id, kGroupPrefix));
+  rg::ContractCreate contract{Unprefixed(m.contract->contract_id), {}};
+  for (int64_t id : ids) contract.CPCodes.push_back({id});
+  rg::CreateReportingGroupRequest req{{Unprefixed(m.access_group->contract_id), group},
+                                      {std::move(contract)},
+                                      m.reporting_group_name.ValueString()};
+  TIVRAK_ASSIGN_OR_RETURN(auto created, op.Client(rg::Client)->CreateReportingGroup(op.ctx, std::move(req)));
+  m.reporting_group_id = Int64::Known(created.ReportingGroupID);
+  return PopulateContract(op, created.Contracts, m);
+}
+
+Status Read(Op& op, GroupModel& m) {
+  TIVRAK_ASSIGN_OR_RETURN(
+      auto got, op.Client(rg::Client)->GetReportingGroup(op.ctx, {m.reporting_group_id.ValueInt64()}));
+  m.reporting_group_name = String::Known(got.ReportingGroupName);
+  PopulateAccessGroup(got.AccessGroup, m);
+  return PopulateContract(op, got.Contracts, m);
+}
+
+Status Update(Op& op, GroupModel& m, const GroupModel& prior) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> ids, CPCodeIDs(op, *m.contract));
+  rg::Contract contract{Unprefixed(m.contract->contract_id), {}};
+  for (int64_t id : ids) contract.CPCodes.push_back({id, ""});
+  rg::UpdateReportingGroupRequest req{
+      prior.reporting_group_id.ValueInt64(), m.reporting_group_name.ValueString(), {std::move(contract)}};
+  TIVRAK_ASSIGN_OR_RETURN(auto updated, op.Client(rg::Client)->UpdateReportingGroup(op.ctx, std::move(req)));
+  return PopulateContract(op, updated.Contracts, m);
+}
+
+Status Delete(Op& op, const GroupModel& m) {
+  return op.Client(rg::Client)->DeleteReportingGroup(op.ctx, {m.reporting_group_id.ValueInt64()});
+}
+
+Error ImportPartError(Op& op, const char* what, const char* what_lower, const Error& err) {
+  return op.AddError(fmt::format("Invalid {} ID in import ID", what),
+                     fmt::format("Error parsing {} ID from import ID: {}. Expected format: {}", what_lower,
+                                 err.Message(), kImportFormat));
+}
+
+// Sets what the ID gives; the read that follows fills the rest (or finds nothing to import).
+Status Import(Op& op, std::string_view import_id, GroupModel& m) {
+  auto parts = text::ImportIDSplitter(std::string(kImportFormat)).AcceptLen(1).AcceptLen(2).Split(import_id);
+  if (!parts.ok()) return op.AddError("Incorrect import ID", parts.error().Message());
+  Result<int64_t> id = ParseInt((*parts)[0], 10, 64);
+  if (!id.ok()) return ImportPartError(op, "Reporting Group", "reporting group", id.error());
+  m.reporting_group_id = Int64::Known(*id);
+  if (parts->size() == 1) return Ok();
+  Result<int64_t> group = GetInt64ID((*parts)[1], kGroupPrefix);
+  if (!group.ok()) return ImportPartError(op, "Group", "group", group.error());
+  m.access_group = AccessGroupModel{String::Null(), String::Known(std::to_string(*group))};
+  return Ok();
+}
+
+// group_id can be neither added to an imported group nor changed.
+Status ModifyPlan(Op& op, typed::Change<GroupModel>& c) {
+  if (!c.IsUpdate() || !c.plan->access_group.IsKnown() || !c.prior->access_group.IsKnown()) return Ok();
+  const String& before = c.prior->access_group->group_id;
+  const String& after = c.plan->access_group->group_id;
+  const auto path = framework::AttributePath().Attr("access_group").Attr("group_id");
+  if (before.IsNull() && !after.IsNull()) {
+    return op.AddError(
+        "Resource was imported without a group_id",
+        "The resource was imported without a group_id, but the configuration now specifies one. To fix "
+        "this, remove the resource from state with: terraform state rm <address>, then re-import it "
+        "with the group_id included in the import ID: terraform import <address> "
+        "<reportingGroupID>,<groupID>",
+        path);
+  }
+  if (!(before == after)) {
+    return op.AddError(
+        "Cannot update access_group.group_id after creation",
+        "The group_id field cannot be changed once set. Remove the resource and recreate it instead.", path);
+  }
+  return Ok();
+}
+
+}  // namespace
+
+framework::ResourceFactory GroupResource() {
+  return typed::NewResource<GroupModel>({.type_name = "tivrak_reportinggroups_group",
+                                         .name = "Reporting Group",
+                                         .identity = {"reporting_group_id"},
+                                         .gone = {rg::StatusError(404)},
+                                         .schema = Schema,
+                                         .create = Create,
+                                         .read = Read,
+                                         .update = Update,
+                                         .delete_ = Delete,
+                                         .import = Import,
+                                         .modify_plan = ModifyPlan});
+}
+
+}  // namespace tivrak::provider::products::reportinggroups

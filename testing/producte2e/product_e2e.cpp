@@ -1,0 +1,46 @@
+#include "testing/producte2e/product_e2e.h"
+
+#include <filesystem>
+
+namespace tivrak::testing::producte2e {
+
+ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, productprovider::Options options,
+                       std::string binary)
+    : subproviders_(std::move(subproviders)), options_(std::move(options)), binary_(std::move(binary)) {}
+
+void ProductE2E::SetUp() {
+  if (GetParam() == Mode::kBinary && (binary_.empty() || !std::filesystem::exists(binary_))) {
+    GTEST_SKIP() << "plug-in binary not built";
+  }
+}
+
+std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
+  if (GetParam() == Mode::kInProcess) {
+    tfdriver::Options o;
+    o.direct = false;
+    return std::make_unique<tfdriver::Driver>(
+        [this] { return productprovider::New(fp_, subproviders_, options_); }, o);
+  }
+  auto d = std::make_unique<tfdriver::Driver>(binary_);
+  d->Env("TIVRAK_HOST", fp_.host())
+      .Env("TIVRAK_CLIENT_TOKEN", fp_.credentials().client_token)
+      .Env("TIVRAK_CLIENT_SECRET", fp_.credentials().client_secret)
+      .Env("TIVRAK_ACCESS_TOKEN", fp_.credentials().access_token)
+      .Env("SSL_CERT_FILE", fakeplatform::FakePlatform::ca_file())
+      .Env("TIVRAK_RETRY_DISABLED", "true");
+  return d;
+}
+
+void ProductE2E::ExpectSigned() {
+  for (const auto& r : fp_.Requests()) {
+    EXPECT_TRUE(r.signature_ok) << r.method << " " << r.Target() << ": " << r.signature_problem;
+  }
+  EXPECT_EQ(fp_.UnmatchedCount(), 0u);
+}
+
+void ProductE2E::ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg) {
+  auto plan = d.Plan(cfg);
+  EXPECT_TRUE(plan.Empty()) << plan.Report();
+}
+
+}  // namespace tivrak::testing::producte2e

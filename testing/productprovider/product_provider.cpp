@@ -1,0 +1,125 @@
+#include "testing/productprovider/product_provider.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "apiclient/http/transport.h"
+#include "apiclient/obrisk/obrisk.h"
+#include "apiclient/session/session.h"
+#include "provider/core/meta/meta.h"
+#include "tfplugin/framework/provider.h"
+#include "tfplugin/mux/mux.h"
+#include "tfplugin/sdk/provider.h"
+
+namespace tivrak::testing::productprovider {
+
+namespace {
+
+namespace framework = tfplugin::framework;
+namespace sdk = tfplugin::sdk;
+namespace session = apiclient::session;
+namespace subprovider = provider::subprovider;
+using provider::registry::SubproviderList;
+using subprovider::Subprovider;
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "productprovider: %s\n", message.c_str());
+  std::abort();
+}
+
+// What both styles hand their types: an operation context over a session to the fake platform.
+class Configurer {
+ public:
+  Configurer(const fakeplatform::FakePlatform& fp, Options options)
+      : host_(fp.host()), creds_(fp.credentials()), options_(std::move(options)) {}
+
+  Result<std::shared_ptr<provider::meta::OperationMeta>> Configure() const {
+    auto cfg = std::make_shared<apiclient::obrisk::Config>();
+    cfg->host = host_;
+    cfg->client_token = creds_.client_token;
+    cfg->client_secret = creds_.client_secret;
+    cfg->access_token = creds_.access_token;
+    apiclient::http::TransportOptions to;
+    to.ca_file = fakeplatform::FakePlatform::ca_file();
+    TIVRAK_ASSIGN_OR_RETURN(
+        auto sess,
+        session::New({session::WithSigner(cfg), session::WithClient(std::make_shared<apiclient::http::Client>(
+                                                    apiclient::http::NewTransport(to)))}));
+    TIVRAK_ASSIGN_OR_RETURN(auto m,
+                            provider::meta::New(sess, tfplugin::hostlog::Default(), "test-operation"));
+    if (options_.clients) options_.clients(*m->Client());
+    return m;
+  }
+
+ private:
+  std::string host_;
+  fakeplatform::Credentials creds_;
+  Options options_;
+};
+
+class Typed final : public framework::ProviderDefinition {
+ public:
+  Typed(std::shared_ptr<const Configurer> configurer, SubproviderList subs)
+      : configurer_(std::move(configurer)), subs_(std::move(subs)) {}
+
+  void Metadata(const Context&, framework::ProviderMetadataResponse* resp) override {
+    resp->type_name = "tivrak";
+  }
+  void Schema(const Context&, framework::SchemaResponse* resp) override {
+    resp->schema = framework::Schema{};
+  }
+  void Configure(const Context&, const framework::ProviderConfigureRequest&,
+                 framework::ProviderConfigureResponse* resp) override {
+    auto m = configurer_->Configure();
+    if (!m.ok()) return resp->diagnostics.AddError("configuring context failed", m.error().Message());
+    resp->resource_data = resp->data_source_data = resp->action_data = provider::meta::ProviderData(*m);
+  }
+  std::vector<framework::ResourceFactory> Resources(const Context&) override {
+    return subprovider::Concat(subs_, &Subprovider::framework_resources);
+  }
+  std::vector<framework::DataSourceFactory> DataSources(const Context&) override {
+    return subprovider::Concat(subs_, &Subprovider::framework_data_sources);
+  }
+  std::vector<framework::ActionFactory> Actions(const Context&) override {
+    return subprovider::Concat(subs_, &Subprovider::framework_actions);
+  }
+
+ private:
+  std::shared_ptr<const Configurer> configurer_;
+  SubproviderList subs_;
+};
+
+std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
+                                           subprovider::SDKTypes Subprovider::*list) {
+  std::map<std::string, sdk::Resource> out;
+  for (const auto& s : subs) {
+    for (const auto& [name, r] : s.*list) {
+      if (!out.emplace(name, r).second) Fail("type name " + name + " is declared twice");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,
+                                                      SubproviderList subproviders, Options options) {
+  auto configurer = std::make_shared<const Configurer>(fp, std::move(options));
+  auto schema_map = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
+      .resources = Merge(subproviders, &Subprovider::sdk_resources),
+      .data_sources = Merge(subproviders, &Subprovider::sdk_data_sources),
+      .configure = [configurer](const Context&,
+                                sdk::ResourceData&) -> std::pair<sdk::Meta, sdk::Diagnostics> {
+        auto m = configurer->Configure();
+        if (!m.ok()) return {sdk::Meta{}, sdk::DiagFromErr(m.error())};
+        return {provider::meta::ProviderData(*m), {}};
+      }});
+  auto typed =
+      std::make_shared<framework::Provider>(std::make_shared<Typed>(configurer, std::move(subproviders)));
+  auto joined = tfplugin::mux::New(Context::Background(),
+                                   {[schema_map] { return schema_map; }, [typed] { return typed; }});
+  if (!joined.ok()) Fail(joined.error().Message());
+  return *joined;
+}
+
+}  // namespace tivrak::testing::productprovider
