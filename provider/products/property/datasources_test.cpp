@@ -1,31 +1,33 @@
-// The four rule-tree data sources on the schema-map toolkit, against the fake platform where they
-// call the API.
+// The rules builder and the rule-tree template on the schema-map toolkit (the data sources that
+// call the API are tested end to end).
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "base/crypto.h"
 #include "provider/products/property/property.h"
-#include "provider/products/property/testsupport/test_provider.h"
+#include "tfplugin/sdk/provider.h"
 #include "tfplugin/value/codec.h"
 
 namespace tivrak::provider::products::property {
 namespace {
 
-namespace fp = testing::fakeplatform;
+namespace sdk = tfplugin::sdk;
 namespace value = tfplugin::value;
 using nlohmann::json;
 
 class DataSources : public ::testing::Test {
  protected:
   void SetUp() override {
-    provider_ = testsupport::NewTestProvider(fp_);
-    tfplugin::server::ConfigureProviderRequest req;
-    req.config = value::Value::Object(value::ImpliedType(sdk::CoreSchema(sdk::SchemaMap{}).block), {});
-    ASSERT_FALSE(provider_->ConfigureProvider(ctx_, req).diagnostics.HasError());
+    sdk::Provider::Definition def;
+    for (auto& [name, r] : NewSubprovider().sdk_data_sources) def.data_sources.emplace(name, std::move(r));
+    provider_ = std::make_shared<sdk::Provider>(std::move(def));
   }
 
   value::Value Config(const std::string& type, const std::string& config) {
@@ -57,105 +59,8 @@ class DataSources : public ::testing::Test {
   }
 
   Context ctx_ = Context::Background();
-  fp::FakePlatform fp_;
   std::shared_ptr<sdk::Provider> provider_;
 };
-
-TEST_F(DataSources, RuleFormatsInTheOrderTheyCome) {
-  fp_.Expect("GET", "/tumvel/v1/rule-formats")
-      .Reply(200, R"({"ruleFormats":{"items":["v2026-09-30","latest","v2023-01-05"]}})")
-      .Times(1);
-  auto [errors, state] = Read("tivrak_property_rule_formats", "{}");
-  ASSERT_EQ(errors, "");
-  const auto& items = state.GetAttr("rule_format").Elements();
-  ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].AsString(), "v2026-09-30");
-  EXPECT_EQ(items[2].AsString(), "v2023-01-05");
-  EXPECT_EQ(Str(state, "id"), Sha1Hex("v2026-09-30,latest,v2023-01-05"));
-
-  fp_.Expect("GET", "/tumvel/v1/rule-formats").Reply(200, R"({"ruleFormats":{"items":[]}})");
-  EXPECT_EQ(Read("tivrak_property_rule_formats", "{}").first, "no rule formats found");
-}
-
-constexpr const char* kLatest =
-    R"({"propertyId":"prp_1","contractId":"ctr_C-1","groupId":"grp_2","versions":{"items":[{"propertyVersion":3}]}})";
-constexpr const char* kTree = R"({"propertyId":"prp_1","propertyVersion":3,"ruleFormat":"v2025-01-13","comments":"c",
-    "errors":[{"type":"/papi/v1/errors/validation.required_behavior","title":"Missing required behavior","errorLocation":"#/rules"}],
-    "rules":{"name":"default","options":{},"behaviors":[{"name":"origin","options":{"hostname":"o.example"}}]}})";
-
-TEST_F(DataSources, RulesOfTheLatestVersion) {
-  fp_.Expect("GET", "/tumvel/v1/properties/prp_1/versions/latest").Reply(200, kLatest);
-  fp_.Expect("GET", "/tumvel/v1/rule-formats").Reply(200, R"({"ruleFormats":{"items":["latest","v2025-01-13"]}})");
-  fp_.Expect("GET", "/tumvel/v1/properties/prp_1/versions/3/rules")
-      .WithQuery("contractId=ctr_C-1&groupId=grp_2")
-      .WithHeader("Accept", "application/vnd.tivrak.tumvelrules.v2025-01-13+json")
-      .Reply(200, kTree);
-  auto [errors, state] = Read("tivrak_property_rules", R"({"property_id":"1","rule_format":"v2025-01-13"})");
-  ASSERT_EQ(errors, "");
-  EXPECT_EQ(Str(state, "id"), "prp_1");
-  EXPECT_EQ(Str(state, "property_id"), "prp_1");
-  EXPECT_EQ(Str(state, "contract_id"), "ctr_C-1");
-  EXPECT_EQ(Str(state, "group_id"), "grp_2");
-  EXPECT_EQ(Str(state, "rule_format"), "v2025-01-13");
-  EXPECT_EQ(state.GetAttr("version").AsNumber().ToInt64(), 3);
-  EXPECT_EQ(Str(state, "rules"), R"({
- "comments": "c",
- "rules": {
-  "behaviors": [
-   {
-    "name": "origin",
-    "options": {
-     "hostname": "o.example"
-    }
-   }
-  ],
-  "name": "default",
-  "options": {}
- }
-})");
-  EXPECT_EQ(Str(state, "errors"), R"([
-  {
-    "type": "/papi/v1/errors/validation.required_behavior",
-    "title": "Missing required behavior",
-    "detail": "",
-    "errorLocation": "#/rules"
-  }
-])");
-  for (const auto& r : fp_.Requests()) EXPECT_TRUE(r.signature_ok) << r.Target();
-}
-
-TEST_F(DataSources, RulesFailures) {
-  struct Case {
-    const char* name;
-    std::string config;
-    std::function<void(fp::FakePlatform&)> script;
-    std::string want;  // the start of the errors
-  };
-  const std::vector<Case> cases = {
-      {"contract without group", R"({"property_id":"prp_1","contract_id":"ctr_1"})", nullptr,
-       "\"contract_id\": all of `contract_id,group_id` must be specified"},
-      {"blank property", R"({"property_id":""})", nullptr, "provided value cannot be blank"},
-      {"format not offered", R"({"property_id":"prp_1","rule_format":"v2020-01-01"})",
-       [](fp::FakePlatform& p) {
-         p.Expect("GET", "/tumvel/v1/properties/prp_1/versions/latest").Reply(200, kLatest);
-         p.Expect("GET", "/tumvel/v1/rule-formats").Reply(200, R"({"ruleFormats":{"items":["latest","v2025-01-13"]}})");
-       },
-       R"(rule format "v2020-01-01" is not available; available: latest, v2025-01-13)"},
-      {"tree not readable", R"({"property_id":"prp_1"})",
-       [](fp::FakePlatform& p) {
-         p.Expect("GET", "/tumvel/v1/properties/prp_1/versions/latest").Reply(200, kLatest);
-         p.Expect("GET", "/tumvel/v1/properties/prp_1/versions/3/rules").Reply(404, R"({"title":"Not Found"})");
-       },
-       "property rules not found: fetching rule tree: "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fp_.Reset();
-    if (c.script) c.script(fp_);
-    auto [errors, state] = Read("tivrak_property_rules", c.config);
-    EXPECT_EQ(errors.substr(0, c.want.size()), c.want) << errors;
-  }
-}
 
 TEST_F(DataSources, RulesBuilderWritesOneFormatsTree) {
   auto [errors, state] = Read("tivrak_property_rules_builder", R"({"rules_v2024_02_12":[{"name":"default",

@@ -6,12 +6,14 @@
 
 namespace tivrak::provider::products::property {
 
+namespace sdk = tfplugin::sdk;
+
 namespace {
 
 sdk::Diagnostics DataPropertyRuleFormatsRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
   auto op = meta::Must(m);
   op->Log({"TUMVEL", "dataPropertyRuleFormatsRead"})->Debug("Listing rule formats");
-  auto resp = op->Client()->GetTUMVEL()->GetRuleFormats(ctx);
+  auto resp = op->Client()->Get(apiclient::tumvel::Client, true)->GetRuleFormats(ctx);
   if (!resp.ok()) return sdk::DiagFromErr(resp.error());
   const std::vector<std::string>& items = resp->RuleFormats.Items;
   if (items.empty()) return sdk::DiagFromErr(Error::New("no rule formats found"));

@@ -4,12 +4,15 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
+#include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/property/property.h"
 #include "tfplugin/sdk/provider.h"
 
 namespace tivrak::provider::products::property {
+
+namespace sdk = tfplugin::sdk;
 
 namespace tumvel = apiclient::tumvel;
 
@@ -44,10 +47,11 @@ sdk::Diagnostics DataPropertyRulesRead(const Context& ctx, sdk::ResourceData& d,
   if (auto both = RequiredTogether(d.GetRawConfig(), {"contract_id", "group_id"}); both.HasError()) return both;
   auto op = meta::Must(m);
   op->Log({"TUMVEL", "dataPropertyRulesRead"})->Debug("Reading property rules");
-  auto client = op->Client()->GetTUMVEL();
+  auto client = op->Client()->Get(apiclient::tumvel::Client, true);
+  // Identifiers in their stored form, as the state functions write them.
   const std::string property_id = common::str::AddPrefix(d.Get("property_id").String(), "prp_");
-  std::string contract_id = d.Get("contract_id").String();
-  std::string group_id = d.Get("group_id").String();
+  std::string contract_id = common::str::AddPrefix(d.Get("contract_id").String(), "ctr_");
+  std::string group_id = common::str::AddPrefix(d.Get("group_id").String(), "grp_");
 
   // Always the latest version: the schema says a version of one's own is not supported.
   auto latest = client->GetLatestVersion(ctx, {property_id, "", contract_id, group_id});
@@ -103,17 +107,13 @@ sdk::Diagnostics DataPropertyRulesRead(const Context& ctx, sdk::ResourceData& d,
 
 }  // namespace
 
-sdk::StateFunc AddPrefixToState(std::string prefix) {
-  return [prefix = std::move(prefix)](const sdk::Val& v) { return common::str::AddPrefix(v.String(), prefix); };
-}
-
 sdk::Resource DataSourcePropertyRules() {
   namespace tf = common::tf;
   sdk::Resource r;
   r.schema = {
-      {"contract_id", sdk::String().Optional().Computed().StateFunc(AddPrefixToState("ctr_")).ValidateDiag(tf::IsNotBlank)},
-      {"group_id", sdk::String().Optional().Computed().StateFunc(AddPrefixToState("grp_")).ValidateDiag(tf::IsNotBlank)},
-      {"property_id", sdk::String().Required().StateFunc(AddPrefixToState("prp_")).ValidateDiag(tf::IsNotBlank)},
+      {"contract_id", sdk::String().Optional().Computed().StateFunc(tf::AddPrefix("ctr_")).Validate(tf::IsNotBlank)},
+      {"group_id", sdk::String().Optional().Computed().StateFunc(tf::AddPrefix("grp_")).Validate(tf::IsNotBlank)},
+      {"property_id", sdk::String().Required().StateFunc(tf::AddPrefix("prp_")).Validate(tf::IsNotBlank)},
       {"version", sdk::Int().Optional().Computed().Description(
                       "This is a computed value - provider will always use 'latest' version, providing own version "
                       "number is not supported")},

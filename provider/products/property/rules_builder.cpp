@@ -8,6 +8,8 @@
 
 namespace tivrak::provider::products::property {
 
+namespace sdk = tfplugin::sdk;
+
 namespace rf = ruleformats;
 
 namespace {

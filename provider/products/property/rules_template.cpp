@@ -18,6 +18,8 @@
 
 namespace tivrak::provider::products::property {
 
+namespace sdk = tfplugin::sdk;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -212,7 +214,7 @@ sdk::ValidateResult TemplateFileName(const sdk::Val& v, std::string_view key) {
 sdk::Resource DataSourcePropertyRulesTemplate() {
   sdk::Resource r;
   r.schema = {
-      {"template_file", sdk::String().Required().ValidateDiag(sdk::ToDiagFunc(TemplateFileName)).Description(
+      {"template_file", sdk::String().Required().Validate(TemplateFileName).Description(
                             "The rule tree template: a JSON file beside the files it includes")},
       {"variables", sdk::ListOf(sdk::Block({
                         {"name", sdk::String().Required().Description("The name ${env.NAME} refers to")},
@@ -220,8 +222,7 @@ sdk::Resource DataSourcePropertyRulesTemplate() {
                         {"type", sdk::String()
                                      .Optional()
                                      .Default("string")
-                                     .ValidateDiag(sdk::ToDiagFunc(
-                                         sdk::StringInSlice({"string", "number", "bool", "json"}, false)))
+                                     .Validate(sdk::StringInSlice({"string", "number", "bool", "json"}, false))
                                      .Description("How a quoted reference is filled in: string (default), number, "
                                                   "bool or json")},
                     }))

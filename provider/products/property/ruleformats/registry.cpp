@@ -132,7 +132,7 @@ sdk::SchemaMap RuleFields(const FormatSchema& fs) {
        sdk::String()
            .Optional()
            .Description("Whether all criteria must match (all) or any of them (any)")
-           .ValidateDiag(sdk::ToDiagFunc(sdk::StringInSlice({"all", "any"}, false)))},
+           .Validate(sdk::StringInSlice({"all", "any"}, false))},
       {"custom_override", sdk::ListOf(sdk::Block({
                                           {"name", sdk::String().Required().Description("The name of the override")},
                                           {"override_id", sdk::String().Required().Description("The override's ID")},
