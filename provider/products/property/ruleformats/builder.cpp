@@ -125,69 +125,66 @@ Result<std::vector<RuleItem>> GetItemList(const value::Value& list, const std::s
   return out;
 }
 
-json MapKeysToCamelCase(const json& options, const RuleFormat& f) {
+json MapKeysToCamelCase(json options, const RuleFormat& f) {
+  if (!options.is_object()) return options;
   json out = json::object();
-  for (const auto& [k, v] : options.items()) {
+  for (auto& [k, v] : options.get_ref<json::object_t&>()) {
     if (v.is_null()) continue;
-    json& slot = out[MappedName(LowerCamel(k), f)];
     if (v.is_object()) {
-      slot = MapKeysToCamelCase(v, f);
+      v = MapKeysToCamelCase(std::move(v), f);
     } else if (v.is_array()) {
-      slot = json::array();
-      for (const json& e : v) slot.push_back(e.is_object() ? MapKeysToCamelCase(e, f) : e);
-    } else {
-      slot = v;
+      for (json& e : v) e = MapKeysToCamelCase(std::move(e), f);
     }
+    out[MappedName(LowerCamel(k), f)] = std::move(v);
   }
   return out;
 }
 
-json RemapOptionValues(const std::string& path, const json& options, const RuleFormat& f) {
+json RemapOptionValues(const std::string& path, json options, const RuleFormat& f) {
+  if (!options.is_object()) return options;
   json out = json::object();
   const std::string parent = LastSegment(path) + ".";
-  for (const auto& [k, given] : options.items()) {
+  for (auto& [k, v] : options.get_ref<json::object_t&>()) {
     auto renamed = f.name_mappings.find(parent + k);
     const std::string& name = renamed == f.name_mappings.end() ? k : renamed->second;
     const std::string p = path + "." + name;
-    const json* v = &given;
     if (f.should_flatten.count(p)) {
-      if (v->is_array()) {
-        if (v->empty()) continue;
-        v = &(*v)[0];
+      if (v.is_array()) {
+        if (v.empty()) continue;
+        json single = std::move(v[0]);
+        v = std::move(single);
       }
-      out[name] = v->is_object() ? RemapOptionValues(p, *v, f) : *v;
-    } else if (v->is_object()) {
-      out[name] = RemapOptionValues(p, *v, f);
-    } else if (v->is_array()) {
-      json& list = out[name] = json::array();
-      for (const json& e : *v) list.push_back(e.is_object() ? RemapOptionValues(p, e, f) : e);
-    } else if (auto t = f.type_mappings.find(p + "." + MappingText(*v)); t != f.type_mappings.end()) {
-      out[name] = t->second;
-    } else {
-      out[name] = *v;
+      v = RemapOptionValues(p, std::move(v), f);
+    } else if (v.is_object()) {
+      v = RemapOptionValues(p, std::move(v), f);
+    } else if (v.is_array()) {
+      for (json& e : v) e = RemapOptionValues(p, std::move(e), f);
+    } else if (auto t = f.type_mappings.find(p + "." + MappingText(v)); t != f.type_mappings.end()) {
+      v = t->second;
     }
+    out[name] = std::move(v);
   }
   return out;
 }
 
-std::vector<tumvel::RuleBehavior> BuildRuleBehaviors(const std::vector<RuleItem>& items, const RuleFormat& f) {
+std::vector<tumvel::RuleBehavior> BuildRuleBehaviors(std::vector<RuleItem> items, const RuleFormat& f) {
   std::vector<tumvel::RuleBehavior> out;
   out.reserve(items.size());
-  for (const RuleItem& item : items) {
+  for (RuleItem& item : items) {
     tumvel::RuleBehavior b;
     b.Name = MappedName(LowerCamel(item.Name), f);
     json options = json::object();
-    for (const auto& [k, v] : item.Item) {
+    for (auto& [k, v] : item.Item) {
       if (k == "locked") {
         b.Locked = v.is_boolean() && v.get<bool>();
       } else if (k == "uuid" || k == "template_uuid") {
         (k == "uuid" ? b.UUID : b.TemplateUuid) = v.is_string() ? v.get<std::string>() : std::string();
       } else {
-        options[k] = v;
+        options[k] = std::move(v);
       }
     }
     b.Options = tivrak::json::Map<tivrak::json::Any>::Empty();
-    json written = RemapOptionValues(b.Name, MapKeysToCamelCase(options, f), f);
+    json written = RemapOptionValues(b.Name, MapKeysToCamelCase(std::move(options), f), f);
     for (auto& [k, v] : written.get_ref<json::object_t&>()) b.Options.emplace(k, std::move(v));
     out.push_back(std::move(b));
   }
@@ -226,10 +223,10 @@ Result<RulesUpdateWithFormat> RulesBuilder::Build(const value::Value& block) con
 
   auto criteria = GetItemList(rule.GetAttr("criterion"), key + ".0.criterion");
   if (!criteria.ok()) return criteria.error();
-  r.Criteria = BuildRuleBehaviors(*criteria, f_);
+  r.Criteria = BuildRuleBehaviors(std::move(*criteria), f_);
   auto behaviors = GetItemList(rule.GetAttr("behavior"), key + ".0.behavior");
   if (!behaviors.ok()) return behaviors.error();
-  r.Behaviors = BuildRuleBehaviors(*behaviors, f_);
+  r.Behaviors = BuildRuleBehaviors(std::move(*behaviors), f_);
 
   const std::vector<value::Value> children = Elements(rule, "children");
   for (size_t i = 0; i < children.size(); ++i) {

@@ -40,15 +40,14 @@ Result<std::vector<RuleItem>> GetItemList(const tfplugin::value::Value& list, co
 
 // Option keys in lower camel case at every depth, then the format's names; options without a
 // value dropped.
-nlohmann::json MapKeysToCamelCase(const nlohmann::json& options, const RuleFormat& f);
+nlohmann::json MapKeysToCamelCase(nlohmann::json options, const RuleFormat& f);
 // Walks options under the dotted rule-tree path `path`: names the format maps by their parent
 // renamed, flattened options written as their single block (nothing for none), and values the
 // format writes otherwise replaced; nested blocks walked the same way.
-nlohmann::json RemapOptionValues(const std::string& path, const nlohmann::json& options, const RuleFormat& f);
+nlohmann::json RemapOptionValues(const std::string& path, nlohmann::json options, const RuleFormat& f);
 // Rule-tree behaviors (or criteria) in the order written, with locked, uuid and template_uuid
 // lifted out of the options.
-std::vector<apiclient::tumvel::RuleBehavior> BuildRuleBehaviors(const std::vector<RuleItem>& items,
-                                                                const RuleFormat& f);
+std::vector<apiclient::tumvel::RuleBehavior> BuildRuleBehaviors(std::vector<RuleItem> items, const RuleFormat& f);
 
 class RulesBuilder {
  public:
