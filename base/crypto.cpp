@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <zlib.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace tivrak {
 namespace {
@@ -43,14 +47,51 @@ std::string Sha1Hex(std::string_view data) { return HexEncode(Sha1(data)); }
 std::string Md5(std::string_view data) { return Digest(EVP_md5(), data); }
 std::string Md5Hex(std::string_view data) { return HexEncode(Md5(data)); }
 
-std::string HmacSha256(std::string_view key, std::string_view data) {
-  unsigned char out[EVP_MAX_MD_SIZE];
+namespace {
+
+// A one-shot HMAC looks the algorithms up again on every call, which costs several times the
+// hashing of a signature's few hundred bytes. HMAC is two hashes over padded keys (RFC 2104): each
+// thread keeps one digest context on a SHA-256 fetched once.
+EVP_MD_CTX* ThreadSha256() {
+  static EVP_MD* const kSha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  struct Holder {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ~Holder() { EVP_MD_CTX_free(ctx); }
+  };
+  thread_local Holder holder;
+  if (!kSha256 || !holder.ctx || EVP_DigestInit_ex(holder.ctx, kSha256, nullptr) != 1) std::abort();
+  return holder.ctx;
+}
+
+void HashInto(EVP_MD_CTX* ctx, std::string_view a, std::string_view b, unsigned char* out) {
   unsigned int len = 0;
-  if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-            reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &len)) {
+  if (EVP_DigestUpdate(ctx, a.data(), a.size()) != 1 || EVP_DigestUpdate(ctx, b.data(), b.size()) != 1 ||
+      EVP_DigestFinal_ex(ctx, out, &len) != 1) {
     std::abort();
   }
-  return std::string(reinterpret_cast<const char*>(out), len);
+}
+
+}  // namespace
+
+std::string HmacSha256(std::string_view key, std::string_view data) {
+  constexpr size_t kBlock = 64, kSize = 32;
+  unsigned char hashed_key[kSize];
+  if (key.size() > kBlock) {
+    HashInto(ThreadSha256(), key, {}, hashed_key);
+    key = std::string_view(reinterpret_cast<const char*>(hashed_key), kSize);
+  }
+  char ipad[kBlock], opad[kBlock];
+  for (size_t i = 0; i < kBlock; ++i) {
+    const char k = i < key.size() ? key[i] : 0;
+    ipad[i] = static_cast<char>(k ^ 0x36);
+    opad[i] = static_cast<char>(k ^ 0x5c);
+  }
+  unsigned char inner[kSize], out[kSize];
+  HashInto(ThreadSha256(), std::string_view(ipad, kBlock), data, inner);
+  HashInto(ThreadSha256(), std::string_view(opad, kBlock), std::string_view(reinterpret_cast<const char*>(inner), kSize), out);
+  OPENSSL_cleanse(ipad, kBlock);
+  OPENSSL_cleanse(opad, kBlock);
+  return std::string(reinterpret_cast<const char*>(out), kSize);
 }
 
 struct Sha256Hasher::State {
@@ -179,19 +220,51 @@ std::string UuidFromBytes(const uint8_t (&in)[16]) {
   for (int i = 0; i < 16; ++i) b[i] = in[i];
   b[6] = (b[6] & 0x0f) | 0x40;
   b[8] = (b[8] & 0x3f) | 0x80;
-  std::string hex = HexEncode(std::string_view(reinterpret_cast<const char*>(b), 16));
-  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
-         hex.substr(20);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(36);
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += kHex[b[i] >> 4];
+    out += kHex[b[i] & 0x0f];
+  }
+  return out;
 }
 
 namespace {
+// Bumped in every forked child, so that a child never hands out bytes its parent drew.
+std::atomic<uint64_t> g_fork_generation{0};
+
+uint64_t ForkGeneration() {
+  static const bool registered = [] {
+    return pthread_atfork(nullptr, nullptr, [] { g_fork_generation.fetch_add(1, std::memory_order_relaxed); }) == 0;
+  }();
+  (void)registered;
+  return g_fork_generation.load(std::memory_order_relaxed);
+}
+
 class SecureUuidGenerator final : public UuidGenerator {
  public:
   std::string NewUuid() override {
+    // A call of the secure source costs far more than the 16 bytes a UUID takes, so each thread
+    // draws a batch at a time. Nonces are sent in the clear: holding a few ahead reveals nothing.
+    struct Pool {
+      uint8_t bytes[1024];
+      size_t used = sizeof bytes;
+      uint64_t generation = 0;
+    };
+    thread_local Pool pool;
+    const uint64_t generation = ForkGeneration();
+    if (pool.used == sizeof pool.bytes || pool.generation != generation) {
+      // No usable fallback exists for a broken system random source; a predictable nonce would be
+      // worse than stopping.
+      if (RAND_bytes(pool.bytes, sizeof pool.bytes) != 1) std::abort();
+      pool.used = 0;
+      pool.generation = generation;
+    }
     uint8_t b[16];
-    // No usable fallback exists for a broken system random source; a predictable nonce would be
-    // worse than stopping.
-    if (RAND_bytes(b, sizeof b) != 1) std::abort();
+    std::memcpy(b, pool.bytes + pool.used, sizeof b);
+    pool.used += sizeof b;
     return UuidFromBytes(b);
   }
 };

@@ -1,6 +1,8 @@
 #include "base/crypto.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -14,6 +16,12 @@ TEST(CryptoTest, DigestsMatchPublishedVectors) {
   EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(Sha256("abc").size(), 32u);
   // RFC 4231, test case 2.
+  EXPECT_EQ(HexEncode(HmacSha256("Jefe", "what do ya want for nothing?")),
+            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  // An empty key, a key longer than the block (RFC 4231, test case 6), then the first again.
+  EXPECT_EQ(HexEncode(HmacSha256("", "")), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+  EXPECT_EQ(HexEncode(HmacSha256(std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First")),
+            "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
   EXPECT_EQ(HexEncode(HmacSha256("Jefe", "what do ya want for nothing?")),
             "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
   EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
@@ -75,9 +83,30 @@ TEST(CryptoTest, Base64DecodeIsStrictAndNamesTheOffendingByte) {
   }
 }
 
+TEST(CryptoTest, ForkedChildNeverRepeatsItsParentsUuids) {
+  (void)NewUuid();  // the parent now holds a batch
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::string u = NewUuid();
+    (void)!::write(fds[1], u.data(), u.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  char buf[64] = {};
+  ssize_t n = ::read(fds[0], buf, sizeof buf);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_EQ(n, 36);
+  EXPECT_NE(std::string(buf, 36), NewUuid());
+}
+
 TEST(CryptoTest, UuidsAreVersion4LowerCaseAndFresh) {
   std::set<std::string> seen;
-  for (int i = 0; i < 50; ++i) {
+  // More than one batch of the secure source.
+  for (int i = 0; i < 200; ++i) {
     std::string u = NewUuid();
     ASSERT_EQ(u.size(), 36u);
     EXPECT_EQ(u[8], '-');
@@ -86,10 +115,13 @@ TEST(CryptoTest, UuidsAreVersion4LowerCaseAndFresh) {
     for (char c : u) EXPECT_TRUE(c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << u;
     seen.insert(u);
   }
-  EXPECT_EQ(seen.size(), 50u);
+  EXPECT_EQ(seen.size(), 200u);
 
   uint8_t zero[16] = {};
   EXPECT_EQ(UuidFromBytes(zero), "00000000-0000-4000-8000-000000000000");
+  uint8_t counting[16];
+  for (int i = 0; i < 16; ++i) counting[i] = static_cast<uint8_t>(i);
+  EXPECT_EQ(UuidFromBytes(counting), "00010203-0405-4607-8809-0a0b0c0d0e0f");
   FixedUuidGenerator fixed({"a", "b"});
   EXPECT_EQ(fixed.NewUuid(), "a");
   EXPECT_EQ(fixed.NewUuid(), "b");

@@ -9,7 +9,7 @@ PACKAGES=(
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   nlohmann-json3-dev libre2-dev libpcre2-dev libfmt-dev libboost1.81-dev
-  libarchive-dev libgumbo-dev
+  libarchive-dev libgumbo-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 

@@ -90,7 +90,8 @@ std::string ApiErrorText(const void* record, const json::Codec& codec) {
   if (!compact.ok()) return fmt::format("error marshaling API error: {}", compact.error().Message());
   Result<std::string> indented = json::Indent(*compact, "", "\t");
   if (!indented.ok()) return fmt::format("error marshaling API error: {}", indented.error().Message());
-  return "API error: \n" + *indented;
+  // The record may carry a whole error page; a diagnostic shows only its start.
+  return "API error: \n" + log::Clip(*indented);
 }
 
 }  // namespace tivrak::apiclient::frame

@@ -39,11 +39,18 @@ struct Row {
   ErrorStyle style = kOlder;
   int also_status = 0;
   bool quiet = false;
+  int third_status = 0;
 
-  // A second accepted success status.
-  constexpr Row Or(int second) const {
+  // A further accepted success status (at most two).
+  constexpr Row Or(int other) const {
     Row r = *this;
-    r.also_status = second;
+    (r.also_status == 0 ? r.also_status : r.third_status) = other;
+    return r;
+  }
+  // The style's Named texts (see ErrorStyle::Named).
+  constexpr Row Named(std::string_view build, std::string_view transport) const {
+    Row r = *this;
+    r.style = style.Named(build, transport);
     return r;
   }
   // No debug line.
@@ -71,11 +78,14 @@ struct Op {
   ErrorStyle style = kOlder;
   int also_status = 0;     // a second accepted success status; 0 for none
   bool quiet = false;      // no debug line
+  int third_status = 0;    // a third one; 0 for none
 
   static constexpr Op Of(std::string_view name, const Error& sentinel, const Row& row) {
-    return Op{name, sentinel, row.method, row.status, row.style, row.also_status, row.quiet};
+    return Op{name, sentinel, row.method, row.status, row.style, row.also_status, row.quiet, row.third_status};
   }
-  bool Accepts(int code) const { return code == status || (also_status != 0 && code == also_status); }
+  bool Accepts(int code) const {
+    return code == status || (also_status != 0 && code == also_status) || (third_status != 0 && code == third_status);
+  }
 };
 
 // Where a successful JSON answer is decoded to.
@@ -266,7 +276,7 @@ Rec DecodeProblem(const Client& client, const http::Response& answer, std::strin
     return rec;
   }
   if (Status st = json::Unmarshal(*body, rec); !st.ok()) {
-    AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", st.error().Message());
+    AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", log::Clip(st.error().Message()));
     rec.Title = fmt::format("Failed to unmarshal error body. {} API failed. Check details for more information.", api);
     rec.Detail = errs::UnescapeContent(*body);
   }

@@ -39,18 +39,20 @@ TEST(FrameTest, AcceptsTheRowsStatusesOnly) {
   struct Case {
     int status, also, answered;
     bool ok;
+    int third = 0;
   };
   for (const Case& c : std::vector<Case>{{200, 0, 200, true},
                                          {200, 0, 204, false},
                                          {204, 0, 200, false},
                                          {200, 204, 200, true},
                                          {200, 204, 204, true},
-                                         {200, 204, 201, false}}) {
-    SCOPED_TRACE(::testing::Message() << c.status << "/" << c.also << " answered " << c.answered);
+                                         {200, 204, 201, false},
+                                         {200, 201, 204, true, 204},
+                                         {200, 201, 202, false, 204}}) {
+    SCOPED_TRACE(::testing::Message() << c.status << "/" << c.also << "/" << c.third << " answered " << c.answered);
     Platform p;
     p.AnswerAll(c.answered, c.answered == 204 ? "" : "[1,2]");
-    const Op op{.name = "DoThing", .sentinel = kDoThing, .method = "DELETE", .status = c.status,
-                .also_status = c.also};
+    const Op op = Op::Of("DoThing", kDoThing, Delete(c.status, kOlder).Or(c.also).Or(c.third));
     TestClient client(p.session);
     Status st = frame::Run<void>(Context::Background(), client, op, Call{Ok(), "/things/1"});
     ASSERT_EQ(st.ok(), c.ok) << (st.ok() ? "" : st.error().Message());
@@ -86,7 +88,10 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
     Failure failure;
     std::string text;  // a prefix for transport failures, whose cause is the decoder's
     bool sentinel, record;
+    bool cause = false;  // the build or transport cause stays matchable
   };
+  const ErrorStyle older_named = kOlder.Named("failed to create DoThing request", "DoThing request failed");
+  const ErrorStyle newer_named = kNewer.Named("failed to create DoThing request", "DoThing request failed");
   const std::vector<Case> cases = {
       {"older invalid", kOlder, kInvalid, "do thing: struct validation: Name: cannot be blank", false, false},
       {"older invalid, new line", kOlder.WithDetailOnNewLine(), kInvalid,
@@ -107,6 +112,16 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
          return s;
        }(),
        kStatus, "problem 404", false, true},
+      {"named invalid", newer_named, kInvalid, "struct validation: Name: cannot be blank", false, false},
+      {"named build, cause kept", newer_named, kBuild, "failed to create DoThing request: path must start with '/'",
+       false, false, true},
+      {"named build, cause as text", older_named, kBuild,
+       "failed to create DoThing request: path must start with '/'", false, false},
+      {"named transport, cause kept", newer_named, kTransport, "DoThing request failed: unmarshaling output: ", false,
+       false, true},
+      {"named transport, cause as text", older_named, kTransport, "DoThing request failed: unmarshaling output: ",
+       false, false},
+      {"named status", older_named, kStatus, "problem 404", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,6 +142,12 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
     EXPECT_EQ(Is(err, kDoThing), c.sentinel);
     EXPECT_EQ(As<Problem>(err) != nullptr, c.record);
     EXPECT_EQ(Is(err, kStructValidation), c.failure == kInvalid);
+    if (c.failure == kTransport) {
+      EXPECT_EQ(Is(err, session::ErrUnmarshalingOutput), c.cause);
+    }
+    if (c.failure == kBuild) {
+      EXPECT_EQ(err.Causes().size(), size_t{c.sentinel} + size_t{c.cause});
+    }
     EXPECT_EQ(p.fp.RequestCount(), c.failure == kInvalid || c.failure == kBuild ? 0u : 1u);
   }
 }

@@ -17,15 +17,18 @@ Error Compose(std::initializer_list<Piece> pieces) {
 
 Error InvalidRequest(const ErrorStyle& s, const Error& sentinel, const Error& struct_validation,
                      const Error& detail) {
+  if (s.named) return Compose({{struct_validation, Arg::kWrap}, s.invalid_sep, {detail, s.invalid_detail}});
   return Compose({{sentinel, s.invalid_sentinel}, ": ", {struct_validation, Arg::kWrap}, s.invalid_sep,
                   {detail, s.invalid_detail}});
 }
 
 Error BuildFailed(const ErrorStyle& s, const Error& sentinel, const Error& cause) {
-  return Compose({{sentinel, s.build_sentinel}, ": failed to create request", s.cause_sep, {cause, s.build_cause}});
+  if (s.named) return Compose({s.build_words, s.cause_sep, {cause, s.build_cause}});
+  return Compose({{sentinel, s.build_sentinel}, ": ", s.build_words, s.cause_sep, {cause, s.build_cause}});
 }
 
 Error TransportFailed(const ErrorStyle& s, const Error& sentinel, const Error& cause) {
+  if (s.named) return Compose({s.transport_words, s.cause_sep, {cause, s.transport_cause}});
   return Compose({{sentinel, s.transport_sentinel}, ": ", s.transport_words, s.cause_sep,
                   {cause, s.transport_cause}});
 }

@@ -18,9 +18,10 @@ struct ErrorStyle {
   Arg invalid_sentinel = Arg::kText;
   Arg invalid_detail = Arg::kText;
   std::string_view invalid_sep = ": ";
-  // "<sentinel>: failed to create request<cause_sep><cause>"
+  // "<sentinel>: <build_words><cause_sep><cause>"
   Arg build_sentinel = Arg::kWrap;
   Arg build_cause = Arg::kText;
+  std::string_view build_words = "failed to create request";
   // "<sentinel>: <transport_words><cause_sep><cause>"
   Arg transport_sentinel = Arg::kWrap;
   Arg transport_cause = Arg::kText;
@@ -31,6 +32,8 @@ struct ErrorStyle {
   Arg status_sentinel = Arg::kText;
   Arg status_error = Arg::kWrap;
   bool status_bare = false;
+  // No sentinel in front: the build and transport words name the operation themselves.
+  bool named = false;
 
   // "%s: %w: %s", "%w: failed to create request: %s", "%w: request failed: %s", "%s: %w".
   static constexpr ErrorStyle Older() { return {}; }
@@ -52,6 +55,19 @@ struct ErrorStyle {
   constexpr ErrorStyle WithCauseOnNewLine() const {
     ErrorStyle s = *this;
     s.cause_sep = ":\n";
+    return s;
+  }
+  // For clients without a sentinel per operation, whose texts name the operation instead:
+  // "<struct validation>: <detail>" (the detail as text), "<build><cause_sep><cause>",
+  // "<transport><cause_sep><cause>", and the API error returned as it is. The causes keep the
+  // Arg of the style this starts from.
+  constexpr ErrorStyle Named(std::string_view build, std::string_view transport) const {
+    ErrorStyle s = *this;
+    s.named = true;
+    s.invalid_detail = Arg::kText;
+    s.build_words = build;
+    s.transport_words = transport;
+    s.status_bare = true;
     return s;
   }
   // "%w: %s" around the API error: only the sentinel stays matchable.

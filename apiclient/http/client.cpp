@@ -57,21 +57,25 @@ Result<Response> Client::Do(Request& first) const {
   const std::string method0 = first.method;
   Request* req = &first;
   Request next;
-  // Headers and body source of the initial request, copied onto every hop.
-  const Header initial_header = first.header;
-  const Url initial_url = first.url;
-  const GetBodyFunc initial_get_body = first.get_body;
+  // The initial request's headers, URL and body source are copied onto every hop; sending leaves
+  // all but its body as they were.
+  const Header& initial_header = first.header;
+  const Url& initial_url = first.url;
+  const GetBodyFunc& initial_get_body = first.get_body;
   const int64_t initial_length = first.content_length;
   const bool initial_has_body = first.body != nullptr || first.content_length != 0;
 
   while (true) {
-    auto snapshot = std::make_shared<Request>(*req);
-    snapshot->body = nullptr;
     auto sent = rt.RoundTrip(*req);
     if (!sent.ok()) return Wrap(method0, req->url.String(), sent.error());
     Response resp = std::move(*sent);
-    if (!resp.request) resp.request = snapshot;
-    via.push_back(snapshot);
+    // The request as sent, without its body: what the answer and the redirect hook refer to. A
+    // transport usually records it already.
+    if (!resp.request) {
+      auto snapshot = std::make_shared<Request>(*req);
+      snapshot->body = nullptr;
+      resp.request = std::move(snapshot);
+    }
 
     int code = resp.status_code;
     std::string redirect_method = req->method;
@@ -89,7 +93,7 @@ Result<Response> Client::Do(Request& first) const {
     } else {
       return resp;
     }
-
+    via.push_back(resp.request);
     auto ref = ParseUrl(loc);
     if (!ref.ok()) {
       return Wrap(method0, req->url.String(),

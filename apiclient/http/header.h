@@ -15,7 +15,8 @@ using tivrak::CanonicalHeaderKey;
 
 class Header {
  public:
-  using Map = std::map<std::string, std::vector<std::string>>;
+  // Ordered by name; looked up by view, so a name that is already canonical costs no copy.
+  using Map = std::map<std::string, std::vector<std::string>, std::less<>>;
 
   // First value under the canonical form of `name`; empty when none.
   std::string Get(std::string_view name) const;
@@ -37,6 +38,7 @@ class Header {
   bool operator==(const Header& o) const = default;
 
  private:
+  std::vector<std::string>& Slot(std::string_view name);
   Map m_;
 };
 

@@ -5,9 +5,10 @@
 namespace tivrak::apiclient::http {
 
 Result<size_t> BytesReader::Read(char* buf, size_t n) {
-  size_t left = data_->size() - pos_;
+  size_t left = bytes_.size() - pos_;
   size_t k = n < left ? n : left;
-  std::memcpy(buf, data_->data() + pos_, k);
+  if (k == 0) return k;  // an empty body may have no bytes at all behind it
+  std::memcpy(buf, bytes_.data() + pos_, k);
   pos_ += k;
   return k;
 }

@@ -27,22 +27,24 @@ class Reader {
 // A reader over bytes held in memory.
 class BytesReader final : public Reader {
  public:
-  explicit BytesReader(std::string data) : data_(std::make_shared<const std::string>(std::move(data))) {}
-  explicit BytesReader(std::shared_ptr<const std::string> data) : data_(std::move(data)) {}
+  explicit BytesReader(std::string data) : BytesReader(std::make_shared<const std::string>(std::move(data))) {}
+  explicit BytesReader(std::shared_ptr<const std::string> data) : bytes_(*data), owner_(std::move(data)) {}
+  // Bytes that `owner` keeps alive.
+  BytesReader(std::shared_ptr<const void> owner, std::string_view bytes) : bytes_(bytes), owner_(std::move(owner)) {}
   Result<size_t> Read(char* buf, size_t n) override;
-  int64_t Len() const override { return static_cast<int64_t>(data_->size() - pos_); }
+  int64_t Len() const override { return static_cast<int64_t>(bytes_.size() - pos_); }
   // The unread bytes, without consuming them.
-  std::string_view Remaining() const { return std::string_view(*data_).substr(pos_); }
+  std::string_view Remaining() const { return bytes_.substr(pos_); }
   // The unread bytes, consumed.
   std::string_view TakeRest() {
     std::string_view r = Remaining();
-    pos_ = data_->size();
+    pos_ = bytes_.size();
     return r;
   }
-  const std::shared_ptr<const std::string>& data() const { return data_; }
 
  private:
-  std::shared_ptr<const std::string> data_;
+  std::string_view bytes_;
+  std::shared_ptr<const void> owner_;
   size_t pos_ = 0;
 };
 

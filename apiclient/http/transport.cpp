@@ -25,11 +25,20 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-std::string Trim(std::string_view s) {
+std::string_view Trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return "";
   size_t e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
+  return s.substr(b, e - b + 1);
+}
+
+// Header names compare without regard to case, as their canonical forms would.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
 }
 
 std::string GetEnvAny(const char* a, const char* b) {
@@ -182,22 +191,83 @@ class Share {
   std::array<std::mutex, kLocks> mu_;
 };
 
+using SteadyClock = std::chrono::steady_clock;
+
+// Answer bytes in one block from malloc. A large block grows by realloc, which moves its pages
+// instead of copying them, so an answer of unknown length (a gzip one) never holds two copies
+// while it grows.
+class Buffer {
+ public:
+  Buffer() = default;
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+  ~Buffer() { std::free(p_); }
+  size_t size() const { return size_; }
+  bool Reserve(size_t n) {
+    if (n <= cap_) return true;
+    char* grown = static_cast<char*>(std::realloc(p_, n));
+    if (!grown) return false;
+    p_ = grown;
+    cap_ = n;
+    return true;
+  }
+  bool Append(const char* data, size_t n) {
+    if (size_ + n > cap_ && !Reserve(std::max(size_ + n, cap_ * 2))) return false;
+    std::memcpy(p_ + size_, data, n);
+    size_ += n;
+    return true;
+  }
+  // A reader that owns the bytes from now on.
+  std::shared_ptr<Reader> TakeReader() {
+    std::shared_ptr<const void> owner(p_, std::free);
+    std::string_view bytes(p_, size_);
+    p_ = nullptr;
+    size_ = cap_ = 0;
+    return std::make_shared<BytesReader>(std::move(owner), bytes);
+  }
+
+ private:
+  char* p_ = nullptr;
+  size_t size_ = 0, cap_ = 0;
+};
+
 struct Transfer {
   const Request* req = nullptr;
   Reader* body = nullptr;
   std::optional<Error> body_error;
   std::optional<Error> ctx_error;
   Response resp;
-  std::string body_bytes;
+  Buffer body_bytes;
+  bool out_of_memory = false;
   bool saw_status = false;
   long timeout_ms = 0;  // transfer limit taken from the context's deadline
+  bool head = false;
+  int64_t max_body = 0;
+  bool too_large = false;
+  // The stall watch: the last time a byte moved either way.
+  Duration stall{0};
+  SteadyClock::time_point last_activity;
+  curl_off_t last_dl = 0, last_ul = 0;
+  bool stalled = false;
 };
+
+int64_t DeclaredLength(const Header& h) {
+  const auto* cl = h.Values("Content-Length");
+  if (!cl || cl->empty()) return -1;
+  return std::strtoll(cl->front().c_str(), nullptr, 10);
+}
 
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t len = size * n;
+  t->last_activity = SteadyClock::now();
   std::string_view line(data, len);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.empty() && !t->head && DeclaredLength(t->resp.header) > t->max_body) {
+    // Refused before a byte of it is read.
+    t->too_large = true;
+    return 0;
+  }
   if (line.rfind("HTTP/", 0) == 0) {
     // A new status line (after 1xx answers) starts a fresh header block.
     t->resp.header = Header();
@@ -220,19 +290,34 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   }
   size_t colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) return len;
-  std::string name = CanonicalHeaderKey(Trim(line.substr(0, colon)));
-  t->resp.header.Add(name, Trim(line.substr(colon + 1)));
+  t->resp.header.Add(Trim(line.substr(0, colon)), std::string(Trim(line.substr(colon + 1))));
   return len;
 }
 
 size_t OnWrite(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  t->body_bytes.append(data, size * n);
-  return size * n;
+  const size_t len = size * n;
+  t->last_activity = SteadyClock::now();
+  if (static_cast<int64_t>(t->body_bytes.size() + len) > t->max_body) {
+    t->too_large = true;
+    return 0;
+  }
+  if (t->body_bytes.size() == 0 && t->resp.header.Get("Content-Encoding").empty()) {
+    // One allocation of the announced size instead of growing through it.
+    if (int64_t declared = DeclaredLength(t->resp.header); declared > 0) {
+      (void)t->body_bytes.Reserve(static_cast<size_t>(declared));
+    }
+  }
+  if (!t->body_bytes.Append(data, len)) {
+    t->out_of_memory = true;
+    return 0;
+  }
+  return len;
 }
 
 size_t OnRead(char* buf, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
+  if (!t->body) return 0;
   auto got = t->body->Read(buf, size * n);
   if (!got.ok()) {
     t->body_error = got.error();
@@ -241,10 +326,19 @@ size_t OnRead(char* buf, size_t size, size_t n, void* user) {
   return *got;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
   auto* t = static_cast<Transfer*>(user);
   if (auto err = t->req->ctx.Err()) {
     t->ctx_error = *err;
+    return 1;
+  }
+  const auto now = SteadyClock::now();
+  if (dlnow != t->last_dl || ulnow != t->last_ul) {
+    t->last_dl = dlnow;
+    t->last_ul = ulnow;
+    t->last_activity = now;
+  } else if (t->stall > Duration::zero() && now - t->last_activity >= t->stall) {
+    t->stalled = true;
     return 1;
   }
   return 0;
@@ -282,7 +376,7 @@ class CurlTransport final : public RoundTripper {
   }
 
   ~CurlTransport() override {
-    for (CURL* h : idle_) curl_easy_cleanup(h);
+    for (Pooled& p : idle_) curl_easy_cleanup(p.h);
   }
 
   Result<Response> RoundTrip(Request& req) override;
@@ -290,36 +384,79 @@ class CurlTransport final : public RoundTripper {
   void CloseIdleConnections() override {
     // Handles in flight keep the old share alive; its connections close with it.
     auto fresh = std::make_shared<Share>();
-    std::vector<CURL*> drop;
+    std::vector<Pooled> drop;
     {
       std::lock_guard<std::mutex> g(mu_);
       share_ = std::move(fresh);
       drop.swap(idle_);
     }
-    for (CURL* h : drop) curl_easy_cleanup(h);
+    for (Pooled& p : drop) curl_easy_cleanup(p.h);
   }
 
  private:
-  CURL* Acquire(std::shared_ptr<Share>& share) {
-    std::lock_guard<std::mutex> g(mu_);
-    share = share_;
-    if (!idle_.empty()) {
-      CURL* h = idle_.back();
-      idle_.pop_back();
-      return h;
+  // A handle keeps its settings between requests: those that never change are set once, and
+  // each request sets all the rest, which is much cheaper than a reset and a full set-up.
+  struct Pooled {
+    CURL* h = nullptr;
+    std::shared_ptr<Share> share;  // attached to h, outlives it
+  };
+
+  Pooled Acquire() {
+    Pooled p;
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      if (!idle_.empty()) {
+        p = std::move(idle_.back());
+        idle_.pop_back();
+        return p;
+      }
+      p.share = share_;
     }
-    return curl_easy_init();
+    p.h = curl_easy_init();
+    if (p.h) SetUp(p);
+    return p;
   }
 
-  void Release(CURL* h, const std::shared_ptr<Share>& share) {
-    curl_easy_setopt(h, CURLOPT_SHARE, nullptr);
-    curl_easy_reset(h);
-    std::lock_guard<std::mutex> g(mu_);
-    if (share == share_ && idle_.size() < 64) {
-      idle_.push_back(h);
-      return;
+  void SetUp(const Pooled& p) const {
+    CURL* h = p.h;
+    curl_easy_setopt(h, CURLOPT_SHARE, p.share->get());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    long connect_ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            options_.connect_timeout + options_.tls_handshake_timeout).count());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+    curl_easy_setopt(h, CURLOPT_MAXCONNECTS, 100L);
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+    long ka = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(options_.keepalive).count());
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, ka);
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, ka);
+    curl_easy_setopt(h, CURLOPT_MAXAGE_CONN,
+                     static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(options_.idle_timeout).count()));
+    if (!options_.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options_.ca_file.c_str());
+    if (!options_.ca_dir.empty()) curl_easy_setopt(h, CURLOPT_CAPATH, options_.ca_dir.c_str());
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnWrite);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &OnRead);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  }
+
+  void Release(Pooled p) {
+    // Nothing of the finished request may be reached through the handle any more.
+    for (CURLoption o : {CURLOPT_ERRORBUFFER, CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA,
+                         CURLOPT_XFERINFODATA, CURLOPT_HTTPHEADER, CURLOPT_POSTFIELDS}) {
+      curl_easy_setopt(p.h, o, nullptr);
     }
-    curl_easy_cleanup(h);
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      if (p.share == share_ && idle_.size() < 64) {
+        idle_.push_back(std::move(p));
+        return;
+      }
+    }
+    curl_easy_cleanup(p.h);
   }
 
   Error MapError(CURL* h, CURLcode code, const Request& req, const Transfer& t, const char* errbuf);
@@ -328,7 +465,7 @@ class CurlTransport final : public RoundTripper {
   ProxySettings proxy_;
   std::mutex mu_;
   std::shared_ptr<Share> share_;
-  std::vector<CURL*> idle_;
+  std::vector<Pooled> idle_;
 };
 
 std::string HostPort(const Url& u) {
@@ -340,6 +477,11 @@ std::string HostPort(const Url& u) {
 Error CurlTransport::MapError(CURL* h, CURLcode code, const Request& req, const Transfer& t, const char* errbuf) {
   if (t.body_error) return TErr(TransportErrorKind::kBody, t.body_error->Message());
   if (t.ctx_error) return *t.ctx_error;
+  if (t.out_of_memory) return TErr(TransportErrorKind::kOther, "not enough memory for the response body", static_cast<int>(code));
+  if (t.too_large) {
+    return TErr(TransportErrorKind::kTooLarge,
+                fmt::format("response body larger than the limit of {} bytes", t.max_body), static_cast<int>(code));
+  }
   long os_errno = 0;
   curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &os_errno);
   std::string detail = errbuf && *errbuf ? errbuf : curl_easy_strerror(code);
@@ -354,6 +496,9 @@ Error CurlTransport::MapError(CURL* h, CURLcode code, const Request& req, const 
   curl_easy_getinfo(h, CURLINFO_LOCAL_PORT, &local_port);
   std::string conn = local && *local ? fmt::format("tcp {}:{}->{}", local, local_port, remote) : "tcp " + remote;
   const int c = static_cast<int>(code);
+  if (t.stalled) {
+    return TErr(TransportErrorKind::kTimeout, fmt::format("read {}: no data received for {}", conn, FormatDuration(t.stall)), c);
+  }
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return TErr(TransportErrorKind::kDns, fmt::format("dial tcp: lookup {}: no such host", req.url.Hostname()), c);
@@ -431,54 +576,40 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
   if (req.url.host.empty()) return TErr(TransportErrorKind::kNoHost, "http: no Host in request URL");
   if (auto err = req.ctx.Err()) return *err;
 
-  std::shared_ptr<Share> share;
-  CURL* h = Acquire(share);
+  Pooled handle = Acquire();
+  CURL* h = handle.h;
   if (!h) return TErr(TransportErrorKind::kOther, "cannot create a transfer handle");
 
   Transfer t;
   t.req = &req;
+  t.head = req.method == "HEAD";
+  t.max_body = options_.max_body;
+  t.stall = options_.stall_timeout;
+  t.last_activity = SteadyClock::now();
   char errbuf[CURL_ERROR_SIZE] = {0};
   Url target = req.url;
   target.fragment.clear();
   std::string url = target.String();
 
-  curl_easy_setopt(h, CURLOPT_SHARE, share->get());
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
-  long connect_ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          options_.connect_timeout + options_.tls_handshake_timeout).count());
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
-  curl_easy_setopt(h, CURLOPT_MAXCONNECTS, 100L);
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
-  long ka = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(options_.keepalive).count());
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, ka);
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, ka);
-  curl_easy_setopt(h, CURLOPT_MAXAGE_CONN,
-                   static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(options_.idle_timeout).count()));
-  if (!options_.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options_.ca_file.c_str());
-  if (!options_.ca_dir.empty()) curl_easy_setopt(h, CURLOPT_CAPATH, options_.ca_dir.c_str());
   std::string proxy = proxy_.ProxyFor(req.url);
   curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnWrite);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(h, CURLOPT_READDATA, &t);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
   if (auto deadline = req.ctx.Deadline()) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - req.ctx.Now()).count();
     t.timeout_ms = static_cast<long>(std::max<int64_t>(left + 1, 1));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, t.timeout_ms);
   }
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, t.timeout_ms);
 
+  // Every method setting is given on every request: the handle still holds the last one's.
   const std::string& m = req.method;
   bool has_body = req.body != nullptr;
   bool sends_length = m == "POST" || m == "PUT" || m == "PATCH";
+  const char* custom = nullptr;
   if (m == "HEAD") {
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
   } else if (has_body || sends_length) {
@@ -492,27 +623,25 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
     } else if (has_body) {
       t.body = req.body.get();
       curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(len));
-      curl_easy_setopt(h, CURLOPT_READFUNCTION, &OnRead);
-      curl_easy_setopt(h, CURLOPT_READDATA, &t);
+      curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);  // read through OnRead
     } else {
       curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
       curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
     }
-    if (m != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, m.c_str());
-  } else if (m == "GET") {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    if (m != "POST") custom = m.c_str();
   } else {
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, m.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    if (m != "GET") custom = m.c_str();
   }
+  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, custom);
 
   curl_slist* headers = nullptr;
   bool has_accept = false, has_ctype = false, has_ae = false;
   for (const auto& [name, values] : req.header) {
-    std::string canon = CanonicalHeaderKey(name);
-    if (canon == "Host" || canon == "Content-Length" || canon == "Transfer-Encoding") continue;
-    has_accept = has_accept || canon == "Accept";
-    has_ctype = has_ctype || canon == "Content-Type";
-    has_ae = has_ae || canon == "Accept-Encoding";
+    if (SameName(name, "Host") || SameName(name, "Content-Length") || SameName(name, "Transfer-Encoding")) continue;
+    has_accept = has_accept || SameName(name, "Accept");
+    has_ctype = has_ctype || SameName(name, "Content-Type");
+    has_ae = has_ae || SameName(name, "Accept-Encoding");
     for (const auto& v : values) {
       std::string line = v.empty() ? name + ";" : name + ": " + v;
       headers = curl_slist_append(headers, line.c_str());
@@ -524,7 +653,7 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
   headers = curl_slist_append(headers, "Expect:");
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
   bool want_gzip = !has_ae && m != "HEAD";
-  if (want_gzip) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, want_gzip ? "gzip" : nullptr);
 
   CURLcode rc = curl_easy_perform(h);
   curl_slist_free_all(headers);
@@ -532,10 +661,10 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
 
   if (rc != CURLE_OK) {
     Error err = MapError(h, rc, req, t, errbuf);
-    Release(h, share);
+    Release(std::move(handle));
     return err;
   }
-  Release(h, share);
+  Release(std::move(handle));
 
   Response resp = std::move(t.resp);
   if (want_gzip && Lower(resp.header.Get("Content-Encoding")) == "gzip") {
@@ -548,7 +677,7 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
   auto snapshot = std::make_shared<Request>(req);
   snapshot->body = nullptr;
   resp.request = std::move(snapshot);
-  resp.body = std::make_shared<BytesReader>(std::move(t.body_bytes));
+  resp.body = t.body_bytes.TakeReader();
   return resp;
 }
 

@@ -23,6 +23,7 @@ enum class TransportErrorKind {
   kCertificate,       // any other certificate verification failure
   kTls,
   kBody,              // the request body could not be read
+  kTooLarge,          // the answer's body is over TransportOptions::max_body
   kOther,
 };
 
@@ -40,6 +41,11 @@ class TransportError final : public ErrorRecord {
   int curl_code_;
 };
 
+// An attempt that receives (or sends) no byte for this long fails as a kTimeout transport failure.
+inline constexpr Duration kDefaultStallTimeout = std::chrono::minutes(2);
+// Far above any answer of the platform; the body of a larger one is not read into memory.
+inline constexpr int64_t kMaxResponseBody = int64_t{128} << 20;
+
 struct TransportOptions {
   // Trust roots; when empty, SSL_CERT_FILE and SSL_CERT_DIR, else the system store.
   std::string ca_file;
@@ -48,6 +54,9 @@ struct TransportOptions {
   Duration tls_handshake_timeout = std::chrono::seconds(10);
   Duration idle_timeout = std::chrono::seconds(90);
   Duration keepalive = std::chrono::seconds(30);
+  // Zero or less: no stall limit, only the context's deadline ends a silent transfer.
+  Duration stall_timeout = kDefaultStallTimeout;
+  int64_t max_body = kMaxResponseBody;
   // Proxy settings; when unset, read from HTTP_PROXY, HTTPS_PROXY and NO_PROXY (either case).
   bool proxy_from_environment = true;
 };

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "apiclient/http/client.h"
 #include "testing/fakeplatform/fakeplatform.h"
@@ -24,12 +27,30 @@ FakePlatform::Options Unsigned(bool tls = true) {
   return o;
 }
 
-Client TrustingClient() {
+TransportOptions TrustingOptions() {
   TransportOptions o;
   o.ca_file = FakePlatform::ca_file();
   o.proxy_from_environment = false;
-  return Client(NewTransport(o));
+  return o;
 }
+
+Client TrustingClient() { return Client(NewTransport(TrustingOptions())); }
+
+// A body that is not held in memory, so that the transport reads it as it sends.
+class StreamReader final : public Reader {
+ public:
+  explicit StreamReader(std::string data) : data_(std::move(data)) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    size_t k = std::min(n, data_.size() - pos_);
+    std::copy_n(data_.data() + pos_, k, buf);
+    pos_ += k;
+    return k;
+  }
+
+ private:
+  std::string data_;
+  size_t pos_ = 0;
+};
 
 Request Get(const std::string& url) {
   auto r = NewRequest(Context::Background(), "GET", url);
@@ -38,6 +59,19 @@ Request Get(const std::string& url) {
 }
 
 const TransportError* TransportCause(const Error& e) { return As<TransportError>(e); }
+
+// A GET of `url` that must fail with a transport error of `kind`; the failure's message.
+std::string FailsWith(const Client& c, const std::string& url, TransportErrorKind kind) {
+  Request r = Get(url);
+  auto resp = c.Do(r);
+  if (resp.ok()) {
+    ADD_FAILURE() << url << " answered " << resp->status_code;
+    return "";
+  }
+  const TransportError* te = TransportCause(resp.error());
+  EXPECT_TRUE(te && te->kind() == kind) << url << ": " << resp.error();
+  return resp.error().Message();
+}
 
 TEST(TransportTest, SendsRequestAndReadsAnswer) {
   FakePlatform fp(Unsigned());
@@ -81,6 +115,53 @@ TEST(TransportTest, BodylessMethodsAndContentLength) {
     EXPECT_EQ(rec.method, m);
     EXPECT_EQ(rec.Header("Content-Length"), std::string(m) == "PUT" ? "0" : "") << m;
   }
+}
+
+// One pooled handle serves these one after another; none may inherit the method, body, headers or
+// encoding of the request before it.
+TEST(TransportTest, ReusedHandleKeepsNothingOfTheRequestBefore) {
+  FakePlatform fp(Unsigned());
+  fp.Handle("", ".*", [](const auto& r) { return Reply{200, r.method + " " + r.body + " done", {}, "text/plain"}; });
+  Client c = TrustingClient();
+  struct Step {
+    std::string method, body;
+    bool streamed = false;
+    std::string accept_encoding;  // set on the request when not empty
+    std::string want_answer;      // empty: no body expected (HEAD)
+  };
+  const std::vector<Step> steps = {
+      {"HEAD", "", false, "", ""},
+      {"GET", "", false, "", "GET  done"},
+      {"POST", "streamed body", true, "", "POST streamed body done"},
+      {"PUT", "bytes", false, "identity", "PUT bytes done"},
+      {"GET", "", false, "", "GET  done"},
+      {"DELETE", "", false, "", "DELETE  done"},
+      {"POST", "", false, "", "POST  done"},
+      {"GET", "", false, "", "GET  done"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.method + " " + st.body);
+    auto req = NewRequest(Context::Background(), st.method, fp.Url("/seq"));
+    ASSERT_TRUE(req.ok());
+    if (st.streamed) {
+      req->body = std::make_shared<StreamReader>(st.body);
+      req->content_length = static_cast<int64_t>(st.body.size());
+    } else if (!st.body.empty()) {
+      SetBytesBody(*req, st.body);
+    }
+    if (!st.accept_encoding.empty()) req->header.Set("Accept-Encoding", st.accept_encoding);
+    auto resp = c.Do(*req);
+    ASSERT_TRUE(resp.ok()) << resp.error();
+    EXPECT_EQ(*ReadAll(*resp->body), st.want_answer);
+    auto rec = fp.LastRequest();
+    EXPECT_EQ(rec.method, st.method);
+    EXPECT_EQ(rec.body, st.body);
+    EXPECT_EQ(rec.Header("Accept-Encoding"), st.accept_encoding.empty() && st.method != "HEAD" ? "gzip" : st.accept_encoding);
+  }
+  // All on one connection, so on one handle.
+  std::set<int> ports;
+  for (const auto& r : fp.Requests()) ports.insert(r.remote_port);
+  EXPECT_EQ(ports.size(), 1u);
 }
 
 TEST(TransportTest, ConnectionsAreReused) {
@@ -304,6 +385,62 @@ TEST(TransportTest, ContextEndsTheCall) {
   resp = c.Do(*req2);
   ASSERT_FALSE(resp.ok());
   EXPECT_TRUE(Is(resp.error(), ErrCanceled()));
+}
+
+TEST(TransportTest, SilentPeerFailsAtTheStallLimit) {
+  FakePlatform fp(Unsigned());
+  Reply before(200, "");
+  before.stall = Reply::Stall::kBeforeStatus;
+  fp.Expect("GET", "/silent").Reply(before);
+  Reply mid(200, "{\"items\": [");
+  mid.stall = Reply::Stall::kAfterBody;
+  mid.announced_length = 100;
+  fp.Expect("GET", "/half").Reply(mid);
+  TransportOptions o = TrustingOptions();
+  o.stall_timeout = std::chrono::milliseconds(200);
+  Client c(NewTransport(o));
+  for (const char* path : {"/silent", "/half"}) {
+    std::string message = FailsWith(c, fp.Url(path), TransportErrorKind::kTimeout);
+    EXPECT_NE(message.find(": no data received for 200ms"), std::string::npos) << message;
+  }
+}
+
+TEST(TransportTest, BodyOverTheLimitIsRefused) {
+  FakePlatform fp(Unsigned());
+  // Announced over the limit, and a small gzip answer whose decoded body is over it.
+  fp.Expect("GET", "/announced").Reply(Reply(200, std::string(5000, 'a'), {}, "application/octet-stream"));
+  fp.Expect("GET", "/inflated").Reply(200, std::string(size_t{1} << 20, 'a'));
+  fp.Expect("GET", "/fits").Reply(Reply(200, std::string(1000, 'a'), {}, "application/octet-stream"));
+  TransportOptions o = TrustingOptions();
+  o.max_body = 1000;
+  Client c(NewTransport(o));
+  for (const char* path : {"/announced", "/inflated"}) {
+    EXPECT_EQ(FailsWith(c, fp.Url(path), TransportErrorKind::kTooLarge),
+              fmt::format("Get \"{}\": response body larger than the limit of 1000 bytes", fp.Url(path)));
+  }
+  Request r = Get(fp.Url("/fits"));
+  auto resp = c.Do(r);
+  ASSERT_TRUE(resp.ok()) << resp.error();
+  EXPECT_EQ(ReadAll(*resp->body)->size(), 1000u);
+}
+
+TEST(TransportTest, LargeAnswersArriveWhole) {
+  FakePlatform fp(Unsigned());
+  std::string big;
+  for (int i = 0; big.size() < (size_t{3} << 20); ++i) big += "{\"n\":" + std::to_string(i) + "},";
+  // Announced and read into one block; gzip, of a length known only at the end.
+  fp.Expect("GET", "/plain").Reply(Reply(200, big, {}, "application/octet-stream"));
+  fp.Expect("GET", "/gzip").Reply(200, big);
+  Client c = TrustingClient();
+  for (const char* path : {"/plain", "/gzip"}) {
+    SCOPED_TRACE(path);
+    Request r = Get(fp.Url(path));
+    auto resp = c.Do(r);
+    ASSERT_TRUE(resp.ok()) << resp.error();
+    EXPECT_EQ(resp->body->Len(), static_cast<int64_t>(big.size()));
+    EXPECT_TRUE(*ReadAll(*resp->body) == big);
+  }
+  EXPECT_EQ(fp.Requests()[1].Header("Accept-Encoding"), "gzip");
 }
 
 class FailingReader final : public Reader {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -289,6 +290,79 @@ std::shared_ptr<Interface> SlogAdapter::With(std::string name, Fields fields) co
 
 std::shared_ptr<SlogAdapter> NewSlogAdapter(std::shared_ptr<const Handler> handler, std::shared_ptr<const Clock> clock) {
   return std::make_shared<SlogAdapter>(Logger(std::move(handler), std::move(clock)));
+}
+
+std::string Clip(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  size_t cut = limit;
+  // Back up over UTF-8 continuation bytes so that no character is split.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return fmt::format("{} ... [{} bytes left out]", text.substr(0, cut), text.size() - cut);
+}
+
+std::string Redact(std::string_view text, const std::vector<std::string>& secrets) {
+  std::string out(text);
+  // Longest first, so that a secret holding another is replaced whole.
+  std::vector<std::string_view> order(secrets.begin(), secrets.end());
+  std::stable_sort(order.begin(), order.end(), [](auto a, auto b) { return a.size() > b.size(); });
+  for (std::string_view s : order) {
+    if (s.empty()) continue;
+    for (size_t at = out.find(s); at != std::string::npos; at = out.find(s, at + kRedacted.size())) {
+      out.replace(at, s.size(), kRedacted);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+class Redacting final : public Interface {
+ public:
+  Redacting(std::shared_ptr<Interface> inner, std::shared_ptr<const std::vector<std::string>> secrets)
+      : inner_(std::move(inner)), secrets_(std::move(secrets)) {}
+
+  void LogArgs(Level level, std::string_view message, std::vector<Value> args) const override {
+    for (Value& v : args) v = Clean(v);
+    inner_->LogArgs(level, Redact(message, *secrets_), std::move(args));
+  }
+  void LogText(Level level, std::string message) const override { inner_->LogText(level, Redact(message, *secrets_)); }
+  std::shared_ptr<Interface> With(std::string name, Fields fields) const override {
+    return std::make_shared<Redacting>(inner_->With(Redact(name, *secrets_), CleanFields(fields)), secrets_);
+  }
+
+ private:
+  bool Holds(std::string_view text) const {
+    for (const std::string& s : *secrets_) {
+      if (!s.empty() && text.find(s) != std::string_view::npos) return true;
+    }
+    return false;
+  }
+  Fields CleanFields(const Fields& f) const {
+    Fields out;
+    for (const auto& [k, v] : f.map()) out.map().emplace(Redact(k, *secrets_), Clean(v));
+    return out;
+  }
+  Value Clean(const Value& v) const {
+    if (const std::string* t = v.text()) return Holds(*t) ? Value(Redact(*t, *secrets_)) : v;
+    if (const auto* e = std::get_if<tivrak::Error>(&v.storage())) {
+      // An error that quotes a secret goes on as its cleaned text.
+      std::string m = e->Message();
+      return Holds(m) ? Value(Redact(m, *secrets_)) : v;
+    }
+    if (const Fields* f = v.fields()) return Value(CleanFields(*f));
+    return v;
+  }
+
+  std::shared_ptr<Interface> inner_;
+  std::shared_ptr<const std::vector<std::string>> secrets_;
+};
+
+}  // namespace
+
+std::shared_ptr<Interface> WithRedaction(std::shared_ptr<Interface> inner, std::vector<std::string> secrets) {
+  std::erase_if(secrets, [](const std::string& s) { return s.empty(); });
+  if (secrets.empty() || !inner) return inner;
+  return std::make_shared<Redacting>(std::move(inner), std::make_shared<const std::vector<std::string>>(std::move(secrets)));
 }
 
 namespace {

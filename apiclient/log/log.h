@@ -209,6 +209,23 @@ std::shared_ptr<Interface> Default();
 Context NewContext(const Context& ctx, std::shared_ptr<Interface> logger);
 std::shared_ptr<Interface> FromContext(const Context& ctx);
 
+// Outside texts (answer bodies, decoder messages) are cut to this many bytes in a log line or a
+// diagnostic: enough to see what went wrong, never megabytes.
+inline constexpr size_t kMaxTextInLine = 4096;
+
+// `text` when it fits in `limit` bytes; else its first bytes up to a character boundary and
+// " ... [N bytes left out]".
+std::string Clip(std::string_view text, size_t limit = kMaxTextInLine);
+
+inline constexpr std::string_view kRedacted = "[REDACTED]";
+
+// `text` with every occurrence of each non-empty value of `secrets` replaced by kRedacted.
+std::string Redact(std::string_view text, const std::vector<std::string>& secrets);
+
+// A logger that redacts `secrets` from every message, text value, error and field it passes on
+// to `inner`, including those of the loggers made from it by With. Without secrets, `inner`.
+std::shared_ptr<Interface> WithRedaction(std::shared_ptr<Interface> inner, std::vector<std::string> secrets);
+
 // The line time layout, 2024/01/02 15:04:05, in local time.
 std::string FormatTime(TimePoint t);
 

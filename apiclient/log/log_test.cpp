@@ -101,5 +101,28 @@ TEST_F(LogTest, DefaultAndContext) {
   EXPECT_EQ(FromContext(NewContext(ctx, other)), other);
 }
 
+TEST_F(LogTest, RedactionReachesMessagesValuesErrorsAndFields) {
+  auto l = WithRedaction(Make(), {"tok-1", "", "sec-tok-1-x"});
+  l->Infof("header client_token=tok-1;access=sec-tok-1-x");
+  l->Info("m", "echo", "ab tok-1 cd", "err", Error::New("denied for tok-1"), "n", 3, Fields{{"f", "tok-1"}});
+  l->With("ctx", Fields{{"who", "tok-1"}})->Warn("w");
+  ASSERT_EQ(lines_.size(), 3u);
+  EXPECT_EQ(lines_[0], "2024/01/02 15:04:05 [INFO] header client_token=[REDACTED];access=[REDACTED]\n");
+  EXPECT_EQ(lines_[1], "2024/01/02 15:04:05 [INFO] m: echo=ab [REDACTED] cd err=denied for [REDACTED] n=3 f=[REDACTED]\n");
+  EXPECT_EQ(lines_[2], "2024/01/02 15:04:05 [WARN] w: ctx={\"who\":\"[REDACTED]\"}\n");
+  // Nothing to hide: the logger itself.
+  auto plain = Make();
+  EXPECT_EQ(WithRedaction(plain, {""}), plain);
+}
+
+TEST(ClipTest, CutsAtACharacterBoundaryAndSaysHowMuchWasLeftOut) {
+  EXPECT_EQ(Clip("short", 5), "short");
+  EXPECT_EQ(Clip("abcdefgh", 5), "abcde ... [3 bytes left out]");
+  // "é" is two bytes; a cut inside it backs up before it.
+  EXPECT_EQ(Clip("abcd\xC3\xA9" "fg", 5), "abcd ... [4 bytes left out]");
+  std::string mib(size_t{1} << 20, 'x');
+  EXPECT_EQ(Clip(mib).size(), kMaxTextInLine + std::string(" ... [1044480 bytes left out]").size());
+}
+
 }  // namespace
 }  // namespace tivrak::apiclient::log

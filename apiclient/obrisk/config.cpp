@@ -1,4 +1,6 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,23 +76,86 @@ std::string SysErrorText(int err) {
   return t;
 }
 
-Status ReadWholeFile(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+const char* FileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return nullptr;
+}
+
+// Reads a regular file of at most kMaxCredentialsFile bytes. A device, pipe or socket could feed
+// gigabytes or block for ever, so the kind is checked on the open descriptor (links resolved),
+// which a non-blocking open gets without waiting for a pipe's writer.
+Status ReadCredentialsFile(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Error::New(fmt::format("open {}: {}", path, SysErrorText(errno)));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Error::New(fmt::format("stat {}: {}", path, SysErrorText(errno)));
+  if (!S_ISREG(st.st_mode)) {
+    const char* kind = FileKind(st.st_mode);
+    return Error::New(kind ? fmt::format("{} is {}, not a regular file", Quote(path), kind)
+                           : fmt::format("{} is not a regular file", Quote(path)));
+  }
+  auto too_large = [&] { return Error::New(fmt::format("{} is larger than 1 MiB", Quote(path))); };
+  if (st.st_size > kMaxCredentialsFile) return too_large();
   char buf[8192];
   while (true) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      return Error::New(fmt::format("read {}: {}", path, SysErrorText(err)));
-    }
-    if (n == 0) break;
+    if (n < 0) return Error::New(fmt::format("read {}: {}", path, SysErrorText(errno)));
+    if (n == 0) return Ok();
+    // The file may have grown since it was measured.
+    if (static_cast<int64_t>(out.size()) + n > kMaxCredentialsFile) return too_large();
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
-  return Ok();
+}
+
+bool IsPort(std::string_view p) {
+  if (p.empty() || p.size() > 5) return false;
+  int n = 0;
+  for (char c : p) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= 65535;
+}
+
+bool IsDnsName(std::string_view name) {
+  if (name.empty() || name.size() > 253) return false;
+  for (const std::string& label : Split(name, ".")) {
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (char c : label) {
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    }
+  }
+  return true;
+}
+
+bool IsHostAndPort(std::string_view host) {
+  std::string_view name = host, port;
+  bool ipv6 = false;
+  if (host.starts_with('[')) {
+    size_t close = host.find(']');
+    if (close == std::string_view::npos) return false;
+    name = host.substr(1, close - 1);
+    std::string_view rest = host.substr(close + 1);
+    if (!rest.empty() && (rest[0] != ':' || !IsPort(rest.substr(1)))) return false;
+    ipv6 = true;
+  } else if (size_t colon = host.find(':'); colon != std::string_view::npos) {
+    name = host.substr(0, colon);
+    port = host.substr(colon + 1);
+    if (!IsPort(port)) return false;
+  }
+  const std::string text(name);
+  unsigned char addr[sizeof(in6_addr)];
+  if (ipv6) return inet_pton(AF_INET6, text.c_str(), addr) == 1;
+  return inet_pton(AF_INET, text.c_str(), addr) == 1 || IsDnsName(name);
 }
 
 std::optional<int> ParseIntField(std::string_view v) {
@@ -140,7 +205,10 @@ Result<std::string> ExpandHomeDir(std::string_view path) {
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') return Error::New("$HOME is not defined");
   std::string joined = home;
-  if (path.size() > 1) joined += "/" + std::string(path.substr(1));
+  if (path.size() > 1) {
+    joined += '/';
+    joined += path.substr(1);
+  }
   return CleanPath(joined);
 }
 
@@ -149,7 +217,9 @@ Status Config::FromFile(std::string_view path_in, std::string_view section_name)
   if (!path.ok()) return Errorf("invalid path: {}", path.error());
 
   std::string content;
-  if (Status st = ReadWholeFile(*path, content); !st.ok()) return Errorf("{}: {}", ErrLoadingFile, st.error().Message());
+  if (Status st = ReadCredentialsFile(*path, content); !st.ok()) {
+    return Errorf("{}: {}", ErrLoadingFile, st.error().Message());
+  }
   Sections sections;
   if (int line = ParseIni(content, sections); line > 0) {
     return Errorf("{}: {}", ErrLoadingFile, fmt::format("parse error on line {}", line));
@@ -219,7 +289,9 @@ Status Config::FromEnv(std::string_view section_name) {
 }
 
 Status Config::Validate() const {
-  if (!host.empty() && host.back() == '/') return Errorf("{}: {}", ErrHostTrailingSlash, Quote(host));
+  if (host.empty()) return ErrHostEmpty;
+  if (host.back() == '/') return Errorf("{}: {}", ErrHostTrailingSlash, Quote(host));
+  if (!IsHostAndPort(host)) return Errorf("{}: {}", ErrHostInvalid, Quote(host));
   return Ok();
 }
 

@@ -170,7 +170,7 @@ TEST_F(ConfigTest, FileLinesStandOnTheirOwn) {
   EXPECT_EQ(st.error().Message(), "loading config file: parse error on line 3");
   st = bad.FromFile("/", "default");
   ASSERT_FALSE(st.ok());
-  EXPECT_EQ(st.error().Message(), "loading config file: read /: is a directory");
+  EXPECT_EQ(st.error().Message(), "loading config file: \"/\" is a directory, not a regular file");
 }
 
 TEST_F(ConfigTest, HomeDirExpansion) {
@@ -191,14 +191,33 @@ TEST_F(ConfigTest, HomeDirExpansion) {
 
 TEST_F(ConfigTest, ValidateChecksTheHost) {
   Config c;
-  EXPECT_TRUE(c.Validate().ok());
-  c.host = "h.example";
-  EXPECT_TRUE(c.Validate().ok());
+  for (const char* good : {"h.example", "api-1.h_x.example:443", "127.0.0.1", "127.0.0.1:8443", "[::1]", "[fe80::1]:1",
+                           "localhost"}) {
+    c.host = good;
+    EXPECT_TRUE(c.Validate().ok()) << good;
+  }
+  struct Case {
+    const char* host;
+    const Error* sentinel;
+  };
+  for (const Case& bad : {Case{"", &ErrHostEmpty}, Case{"h.example/", &ErrHostTrailingSlash},
+                          Case{"h example", &ErrHostInvalid}, Case{"https://h.example", &ErrHostInvalid},
+                          Case{"u@h.example", &ErrHostInvalid}, Case{"h.example/p", &ErrHostInvalid},
+                          Case{"h.example?x=1", &ErrHostInvalid}, Case{"h.example#f", &ErrHostInvalid},
+                          Case{"h.example:0", &ErrHostInvalid}, Case{"h.example:65536", &ErrHostInvalid},
+                          Case{"h.example:", &ErrHostInvalid}, Case{"::1", &ErrHostInvalid}, Case{"[::1", &ErrHostInvalid},
+                          Case{"[h.example]", &ErrHostInvalid}, Case{"-h.example", &ErrHostInvalid},
+                          Case{"h..example", &ErrHostInvalid}}) {
+    c.host = bad.host;
+    Status st = c.Validate();
+    ASSERT_FALSE(st.ok()) << bad.host;
+    EXPECT_TRUE(Is(st.error(), *bad.sentinel)) << bad.host << ": " << st.error();
+  }
   c.host = "h.example/";
-  Status st = c.Validate();
-  ASSERT_FALSE(st.ok());
-  EXPECT_TRUE(Is(st.error(), ErrHostTrailingSlash));
-  EXPECT_EQ(st.error().Message(), "host must not contain '/' at the end: \"h.example/\"");
+  EXPECT_EQ(c.Validate().error().Message(), "host must not contain '/' at the end: \"h.example/\"");
+  c.host = "h example";
+  EXPECT_EQ(c.Validate().error().Message(),
+            "host must be a DNS name or an IP address with an optional port: \"h example\"");
 }
 
 TEST_F(ConfigTest, NewWithAndWithoutSources) {

@@ -22,6 +22,11 @@ inline const Error ErrFileOptionMissing = Error::New("required option is missing
 inline const Error ErrSectionNotFound = Error::New("provided config section does not exist");
 inline const Error ErrLoadingFile = Error::New("loading config file");
 inline const Error ErrHostTrailingSlash = Error::New("host must not contain '/' at the end");
+inline const Error ErrHostEmpty = Error::New("host must not be empty");
+inline const Error ErrHostInvalid = Error::New("host must be a DNS name or an IP address with an optional port");
+
+// A credentials file larger than this is refused unread.
+inline constexpr int64_t kMaxCredentialsFile = int64_t{1} << 20;
 
 // The signing interface every session signs through.
 class Signer {
@@ -33,6 +38,8 @@ class Signer {
   // Fills a missing host and scheme, adds the account switch key to the query and sets the
   // Authorization header. Fails only when the body cannot be read for hashing.
   virtual Status SignRequest(http::Request& req) const = 0;
+  // The credential values that no log or trace line may show, whatever carries them there.
+  virtual std::vector<std::string> Secrets() const { return {}; }
 };
 
 struct Config : Signer {
@@ -56,15 +63,19 @@ struct Config : Signer {
   // Draws the signature nonces; none means random UUIDs from the secure source.
   std::shared_ptr<UuidGenerator> nonce_source;
 
-  // Fills this record from one section of an INI file; see the error values above.
+  // Fills this record from one section of an INI file; see the error values above. Only a
+  // regular file (after resolving links) of at most kMaxCredentialsFile bytes is read.
   Status FromFile(std::string_view path, std::string_view section);
   // Fills this record from TIVRAK_<SECTION>_HOST and its siblings (TIVRAK_HOST for "default").
   Status FromEnv(std::string_view section);
-  // Checks the host.
+  // Checks the host: a DNS name or an IP address (IPv6 in brackets), optionally ":port", and
+  // nothing else, since it is put in front of every request path.
   Status Validate() const;
 
   void CheckRequestLimit(const Context& ctx, int limit) const override;
   Status SignRequest(http::Request& req) const override;
+  // The client secret, the access token and the client token.
+  std::vector<std::string> Secrets() const override { return {client_secret, access_token, client_token}; }
 };
 
 using Option = std::function<void(Config&)>;

@@ -68,6 +68,25 @@ std::string CanonicalizeHeaders(const http::Header& header, const std::vector<st
   return out;
 }
 
+namespace {
+
+// The signing key changes only with the timestamp's second, so each thread keeps the last one it
+// derived instead of deriving it again for every request of that second.
+const std::string& SigningKey(const std::string& timestamp, const std::string& secret) {
+  struct Last {
+    std::string timestamp, secret, key;
+  };
+  thread_local Last last;
+  if (last.timestamp != timestamp || last.secret != secret || last.key.empty()) {
+    last.key = CreateSignature(timestamp, secret);
+    last.timestamp = timestamp;
+    last.secret = secret;
+  }
+  return last.key;
+}
+
+}  // namespace
+
 Status Config::SignRequest(http::Request& req) const {
   const int body_limit = max_body < 1 ? kDefaultMaxBody : max_body;
   if (req.url.host.empty()) req.url.host = host;
@@ -118,9 +137,10 @@ Status Config::SignRequest(http::Request& req) const {
   data += '\t';
   data += unsigned_header;
 
-  std::string signing_key = CreateSignature(auth.timestamp, client_secret);
-  auth.signature = CreateSignature(data, signing_key);
-  req.header.Set("Authorization", auth.String());
+  // The header is the signed text with the signature after it.
+  unsigned_header += "signature=";
+  unsigned_header += CreateSignature(data, SigningKey(auth.timestamp, client_secret));
+  req.header.Set("Authorization", std::move(unsigned_header));
   return Ok();
 }
 

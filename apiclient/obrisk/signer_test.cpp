@@ -164,6 +164,17 @@ TEST(SignerTest, SignaturesVerifyIndependently) {
     rec.headers.erase(std::find_if(rec.headers.begin(), rec.headers.end(), [](auto& kv) { return kv.first == "X-Sig"; }));
     EXPECT_NE(fp::VerifySignature(rec, creds, "https", "platform.example:8443"), "") << cs.method << " " << cs.url;
   }
+  // Another secret within the same second signs with its own key, and the first one's comes back.
+  Context fixed = Context::WithClock(FixedClock());
+  fp::Credentials other = creds;
+  other.client_secret = "another-secret";
+  Config c2 = c;
+  c2.client_secret = other.client_secret;
+  for (const auto& [config, want] : {std::pair<const Config*, const fp::Credentials*>{&c, &creds}, {&c2, &other}, {&c, &creds}}) {
+    http::Request r = MakeRequest(fixed, "GET", "/same/second");
+    ASSERT_TRUE(config->SignRequest(r).ok());
+    EXPECT_EQ(fp::VerifySignature(AsReceived(r), *want, "https", "platform.example:8443"), "") << want->client_secret;
+  }
 }
 
 TEST(SignerTest, SigningAgainReplacesSignatureAndKeepsOneSwitchKey) {

@@ -23,7 +23,7 @@ TIVRAK_JSON_DESCRIBE(Error,
 std::string Error::Message() const {
   Result<std::string> text = json::MarshalIndent(*this, "", "\t");
   if (!text.ok()) return fmt::format("error marshaling API error: {} ", text.error().Message());
-  return "API error: \n" + *text;
+  return "API error: \n" + log::Clip(*text);
 }
 
 bool Error::Is(const tivrak::Error& target) const {
@@ -66,7 +66,7 @@ tivrak::Error DecodeAnswer(const frame::Client& client, const http::Response& an
     return tivrak::Error::FromRecord(std::move(rec));  // HTTPStatus stays 0 on this path
   }
   if (Status st = json::Unmarshal(*body, rec); !st.ok()) {
-    frame::AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", st.error().Message());
+    frame::AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", log::Clip(st.error().Message()));
     rec.Title = "Failed to unmarshal error body. Reporting Groups API failed. Check details for more information.";
     rec.Details = std::vector<SecondaryError>{{"", errs::UnescapeContent(*body)}};
   }

@@ -50,8 +50,10 @@ RetryDecision BaseRetryPolicy(const http::Response* resp, const std::optional<Er
           text.find("certificate is not trusted") != std::string::npos) {
         return {false, err};
       }
+      // An answer over the size limit would be as large the next time.
       if (const auto* te = As<http::TransportError>(ue->cause());
-          te && te->kind() == http::TransportErrorKind::kUnknownAuthority) {
+          te && (te->kind() == http::TransportErrorKind::kUnknownAuthority ||
+                 te->kind() == http::TransportErrorKind::kTooLarge)) {
         return {false, err};
       }
     }

@@ -138,19 +138,23 @@ class ReplayThenFail final : public http::Reader {
   Error err_;
 };
 
-// The body's bytes for a dump. A body that is not held in memory yet is read and put back, so
-// that what is sent or decoded afterwards is unchanged.
-Result<std::string> BodyText(std::shared_ptr<http::Reader>& body) {
-  if (!body) return std::string();
-  if (auto* b = dynamic_cast<http::BytesReader*>(body.get())) return std::string(b->Remaining());
+// The body's unread bytes. A body that is not held in memory yet is read and put back, so that
+// what is sent or decoded afterwards is unchanged; the view lasts as long as the body.
+Result<std::string_view> BodyText(std::shared_ptr<http::Reader>& body) {
+  if (!body) return std::string_view();
+  if (auto* b = dynamic_cast<http::BytesReader*>(body.get())) return b->Remaining();
   std::string bytes;
   if (Status st = http::ReadAllInto(*body, bytes); !st.ok()) {
     body = std::make_shared<ReplayThenFail>(std::move(bytes), st.error());
     return st.error();
   }
-  body = http::MakeBody(bytes);
-  return bytes;
+  auto held = std::make_shared<http::BytesReader>(std::move(bytes));
+  body = held;
+  return held->Remaining();
 }
+
+// A body as a dump shows it: secret members masked, then cut to a few KiB.
+std::string DumpBody(std::string_view body) { return log::Clip(MaskSecrets(body)); }
 
 std::string DumpHeaders(const http::Header& header) {
   std::string out;
@@ -162,34 +166,36 @@ std::string DumpHeaders(const http::Header& header) {
 }
 
 Result<std::string> DumpRequest(http::Request& req) {
-  TIVRAK_ASSIGN_OR_RETURN(std::string body, BodyText(req.body));
+  TIVRAK_ASSIGN_OR_RETURN(std::string_view body, BodyText(req.body));
   std::string out = fmt::format("{} {} HTTP/1.1\r\nHost: {}\r\n", req.method, req.url.RequestUri(), req.url.host);
   if (!body.empty()) out += fmt::format("Content-Length: {}\r\n", body.size());
   out += DumpHeaders(req.header);
   out += "\r\n";
-  out += MaskSecrets(body);
+  out += DumpBody(body);
   return out;
 }
 
 Result<std::string> DumpResponse(http::Response& resp) {
-  TIVRAK_ASSIGN_OR_RETURN(std::string body, BodyText(resp.body));
+  TIVRAK_ASSIGN_OR_RETURN(std::string_view body, BodyText(resp.body));
   std::string out = fmt::format("{} {}\r\n", resp.proto, resp.status);
   out += DumpHeaders(resp.header);
   out += "\r\n";
-  out += MaskSecrets(body);
+  out += DumpBody(body);
   return out;
 }
 
 class SessionImpl final : public Session, public std::enable_shared_from_this<SessionImpl> {
  public:
-  explicit SessionImpl(Settings s) : s_(std::move(s)) {}
+  explicit SessionImpl(Settings s)
+      : s_(std::move(s)), secrets_(s_.signer->Secrets()), log_(log::WithRedaction(s_.log, secrets_)) {}
 
   std::shared_ptr<http::Client> Client() const override { return s_.client; }
 
+  // Whatever logger a line goes to, the credentials never reach it in the clear: the platform
+  // may echo them in any header or text.
   std::shared_ptr<log::Interface> Log(const Context& ctx) const override {
-    if (const ContextOptions* o = ctx.Value<ContextOptions>(); o && o->log) return o->log;
-    if (s_.log) return s_.log;
-    return log::Default();
+    if (const ContextOptions* o = ctx.Value<ContextOptions>(); o && o->log) return log::WithRedaction(o->log, secrets_);
+    return log_;
   }
 
   Status Sign(http::Request& req) const override {
@@ -243,17 +249,18 @@ class SessionImpl final : public Session, public std::enable_shared_from_this<Se
     if (resp.status_code < 200 || resp.status_code > 299 || resp.status_code == 204 || resp.status_code == 205) {
       return resp;
     }
-    std::string bytes;
-    if (resp.body) {
-      TIVRAK_ASSIGN_OR_RETURN(bytes, http::ReadAll(*resp.body));
+    // Decoded where it lies: a large answer costs its size once, not once per copy.
+    TIVRAK_ASSIGN_OR_RETURN(std::string_view bytes, BodyText(resp.body));
+    if (Status st = out.decode(bytes); !st.ok()) {
+      return Errorf("{}: {}", ErrUnmarshalingOutput, log::Clip(st.error().Message()));
     }
-    resp.body = http::MakeBody(bytes);
-    if (Status st = out.decode(bytes); !st.ok()) return Errorf("{}: {}", ErrUnmarshalingOutput, st.error().Message());
     return resp;
   }
 
  private:
   Settings s_;
+  std::vector<std::string> secrets_;
+  std::shared_ptr<log::Interface> log_;
 };
 
 // Reports the retrying transport's events through a logging Interface.
@@ -294,6 +301,15 @@ class RetryableLogger final : public retryhttp::LeveledLogger {
 
 }  // namespace
 
+http::CheckRedirectFunc RedirectPolicy(std::weak_ptr<const Session> session) {
+  return [session = std::move(session)](http::Request& next,
+                                        const std::vector<std::shared_ptr<const http::Request>>& via) -> Status {
+    if (!via.empty() && !http::RedirectKeepsCredentials(via.front()->url, next.url)) return Ok();
+    if (auto self = session.lock()) return self->Sign(next);
+    return Ok();
+  };
+}
+
 std::shared_ptr<retryhttp::LeveledLogger> GetRetryableLogger(std::shared_ptr<log::Interface> log) {
   return std::make_shared<RetryableLogger>(std::move(log));
 }
@@ -309,15 +325,7 @@ Result<std::shared_ptr<Session>> New(const std::vector<Option>& options) {
     s.signer = std::make_shared<const obrisk::Config>(std::move(cfg));
   }
   auto impl = std::make_shared<SessionImpl>(std::move(s));
-  std::weak_ptr<SessionImpl> weak = impl;
-  // Every redirected request is signed again before it goes out, but only while it stays on the
-  // original host: a hop elsewhere must not receive our tokens and signature.
-  impl->Client()->check_redirect = [weak](http::Request& next,
-                                          const std::vector<std::shared_ptr<const http::Request>>& via) -> Status {
-    if (!via.empty() && !http::RedirectKeepsCredentials(via.front()->url, next.url)) return Ok();
-    if (auto self = weak.lock()) return self->Sign(next);
-    return Ok();
-  };
+  impl->Client()->check_redirect = RedirectPolicy(impl);
   return std::shared_ptr<Session>(std::move(impl));
 }
 

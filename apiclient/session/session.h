@@ -84,6 +84,12 @@ Option WithUserAgent(std::string user_agent);
 Option WithHTTPTracing(bool trace);
 Option WithRequestLimit(int limit);
 
+// The session's redirect policy, for its own client and any client under it (such as the one a
+// retrying transport sends through): a hop that stays on the original host or one of its
+// subdomains is signed again; a hop elsewhere goes unsigned, and the HTTP client does not copy
+// Authorization there, so no token or signature reaches another host.
+http::CheckRedirectFunc RedirectPolicy(std::weak_ptr<const Session> session);
+
 // The default user agent, naming this library, its version and the compiler it was built with.
 const std::string& DefaultUserAgent();
 

@@ -193,10 +193,13 @@ TEST(SessionTest, ContextOptions) {
   Lines mine;
   auto inner_log = mine.Logger();
   Context with_log = ContextWithOptions(Context::Background(), {WithContextLog(inner_log)});
-  EXPECT_EQ(f.s->Log(with_log), inner_log);
+  f.s->Log(with_log)->Info("to the context's logger");
   Context both = ContextWithOptions(with_log, {WithContextHeaders(extra)});
   // The outer record hides the inner one: no logger there, so the session's own.
-  EXPECT_NE(f.s->Log(both), inner_log);
+  f.s->Log(both)->Info("to the session's logger");
+  EXPECT_NE(mine.All().find("to the context's logger"), std::string::npos);
+  EXPECT_EQ(mine.All().find("to the session's logger"), std::string::npos);
+  EXPECT_NE(f.lines.All().find("to the session's logger"), std::string::npos);
 
   http::Request r = f.Req("GET", "/h", both);
   r.header.Add("X-Custom", "a");
@@ -256,6 +259,27 @@ TEST(SessionTest, TraceDumpsMaskSecrets) {
   EXPECT_EQ(f.fp.LastRequest().body, R"({"password":"hunter2","user":"u","client_secret":"in-secret"})");
   EXPECT_EQ(MaskSecrets("not json"), "not json");
   EXPECT_EQ(MaskSecrets(R"({"a":1})"), R"({"a":1})");
+}
+
+TEST(SessionTest, TraceRedactsEchoedCredentialsAndClipsLargeBodies) {
+  Fixture f({WithHTTPTracing(true)});
+  const auto creds = f.fp.credentials();
+  f.fp.Handle("GET", "/echo", [creds](const auto& r) {
+    return Reply(200, "{\"note\": \"token " + creds.access_token + " seen\", \"pad\": \"" + std::string(100000, 'p') + "\"}",
+                 {{"X-Echo", r.Header("Authorization")}});
+  });
+  Thing t;
+  http::Request r = f.Req("GET", "/echo");
+  ASSERT_TRUE(f.s->Exec(r, Out(t)).ok());
+  std::string all = f.lines.All();
+  EXPECT_NE(all.find("X-Echo: OB1-HMAC-SHA256 client_token=[REDACTED];access_token=[REDACTED];"), std::string::npos)
+      << all.substr(0, 2000);
+  EXPECT_NE(all.find("token [REDACTED] seen"), std::string::npos);
+  EXPECT_NE(all.find(" bytes left out]"), std::string::npos);
+  EXPECT_LT(all.size(), size_t{20000});
+  for (const std::string& secret : {creds.access_token, creds.client_token, creds.client_secret}) {
+    EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+  }
 }
 
 // Hands out its bytes a few at a time, like a body still arriving, and can fail at the end.

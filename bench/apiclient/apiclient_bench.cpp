@@ -1,12 +1,14 @@
 // API-client benchmarks: signing one request, an Exec round trip on a kept-alive connection
-// against the local fake platform next to a bare libcurl request to the same server, and 16
-// threads through one session. Prints "name value unit" lines.
+// against the local fake platform next to a bare libcurl request to the same server (with where
+// the difference goes), and 16 threads through one session. Prints "name value unit" lines.
 #include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <set>
 #include <thread>
@@ -28,6 +30,31 @@ using testing::fakeplatform::Reply;
 constexpr const char* kBody = R"({"groups":[{"groupId":"grp_1","groupName":"one"}]})";
 
 void Print(const char* name, double value, const char* unit) { std::printf("%s %.3f %s\n", name, value, unit); }
+
+double ThreadCpuNanos() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+struct Cost {
+  double wall_ns = 0, cpu_ns = 0;  // per operation
+};
+
+template <typename F>
+Cost Measure(int n, F&& f) {
+  const double c0 = ThreadCpuNanos();
+  const auto t0 = Steady::now();
+  for (int i = 0; i < n; ++i) f();
+  const double wall = std::chrono::duration<double, std::nano>(Steady::now() - t0).count();
+  return {wall / n, (ThreadCpuNanos() - c0) / n};
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 template <typename F>
 double NanosPerOp(int n, F&& f) {
@@ -67,7 +94,10 @@ class CannedTransport final : public http::RoundTripper {
 TIVRAK_JSON_DESCRIBE(Group, .Field("groupId", &Group::group_id).Field("groupName", &Group::group_name))
 TIVRAK_JSON_DESCRIBE(Groups, .Field("groups", &Groups::groups))
 
-int main() {
+// With an argument ("exec", "bare" or "transport") only that client's sustained loop runs, for a
+// profiler to watch.
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
   obrisk::Config cfg;
   cfg.host = "test-host.api.tivrak.test";
   cfg.client_token = "test-client-token";
@@ -76,7 +106,7 @@ int main() {
   cfg.header_to_sign = {"X-Trace"};
 
   // Signing one request.
-  {
+  if (only.empty()) {
     Context ctx = Context::Background();
     auto base = http::NewRequest(ctx, "POST", "/tumvel/v1/groups?contractId=ctr_1");
     http::SetBytesBody(*base, kBody);
@@ -141,29 +171,37 @@ int main() {
     return ok && code == 200;
   };
 
+  // Signing what Exec signs: a GET with the session's default headers.
+  auto sign_base = http::NewRequest(Context::Background(), "GET", "/tumvel/v1/groups?contractId=ctr_1");
+  sign_base->header.Set("User-Agent", "bench/1.0");
+  sign_base->header.Set("Content-Type", "application/json");
+  sign_base->header.Set("Accept", "application/json");
+  auto sign_get_once = [&] {
+    http::Request r = *sign_base;
+    (void)signer->SignRequest(r);
+  };
+  // The session's own work: Exec over a transport that answers at once.
+  auto canned = session::New({session::WithSigner(signer), session::WithUserAgent("bench/1.0"),
+                              session::WithClient(std::make_shared<http::Client>(std::make_shared<CannedTransport>()))});
+  std::shared_ptr<session::Session> cs = *canned;
+  auto own_work_once = [&] {
+    auto req = http::NewRequest(Context::Background(), "GET", "/tumvel/v1/groups?contractId=ctr_1");
+    Groups out;
+    (void)cs->Exec(*req, session::Out(out));
+  };
   double own_work_ns = 0;
+  if (only.empty()) {
+    Print("sign_get_request", NanosPerOp(20000, sign_get_once) / 1000.0, "us/op");
+    Groups g;
+    Print("decode_answer", NanosPerOp(20000, [&] { (void)json::Unmarshal(kBody, g); }) / 1000.0, "us/op");
+    own_work_ns = NanosPerOp(20000, own_work_once);
+    Print("exec_own_work", own_work_ns / 1000.0, "us/op");
+  }
   auto exec_raw_once = [&]() -> bool {
     auto req = http::NewRequest(Context::Background(), "GET", "/tumvel/v1/groups?contractId=ctr_1");
     auto resp = s->Exec(*req);
     return resp.ok() && resp->status_code == 200;
   };
-  {
-    Groups g;
-    double ns = NanosPerOp(20000, [&] { (void)json::Unmarshal(kBody, g); });
-    Print("decode_answer", ns / 1000.0, "us/op");
-  }
-  {
-    auto canned = session::New({session::WithSigner(signer), session::WithUserAgent("bench/1.0"),
-                                session::WithClient(std::make_shared<http::Client>(std::make_shared<CannedTransport>()))});
-    std::shared_ptr<session::Session> cs = *canned;
-    double ns = NanosPerOp(20000, [&] {
-      auto req = http::NewRequest(Context::Background(), "GET", "/tumvel/v1/groups?contractId=ctr_1");
-      Groups out;
-      (void)cs->Exec(*req, session::Out(out));
-    });
-    Print("exec_own_work", ns / 1000.0, "us/op");
-    own_work_ns = ns;
-  }
   auto transport_client = std::make_shared<http::Client>(http::NewTransport(to));
   auto transport_once = [&]() -> bool {
     auto req = http::NewRequest(Context::Background(), "GET", url);
@@ -175,26 +213,57 @@ int main() {
     return resp.ok() && resp->status_code == 200;
   };
 
+  if (!only.empty()) {
+    const int n = argc > 2 ? std::atoi(argv[2]) : 20000;
+    int bad = 0;
+    for (int i = 0; i < n; ++i) bad += only == "exec" ? !exec_once() : only == "bare" ? !bare_once() : !transport_once();
+    Print(("profiled_" + only).c_str(), bad, "failures");
+    return 0;
+  }
+
   // Warm both connections, then alternate rounds so drift hits both alike.
   for (int i = 0; i < 200; ++i) {
     exec_once();
     bare_once();
     transport_once();
   }
-  // Sustained runs, one client at a time (ABAB): the local test server's wake-up latency differs
-  // between short interleaved bursts and long runs, so both views are printed.
+  // Sustained runs, one client at a time, in many short rounds whose order alternates, so that the
+  // drifting load of a shared machine falls on both clients alike; the medians are the steady
+  // figures. The client thread's CPU time tells our work from waiting: the server does the same
+  // work for both clients.
   {
-    std::vector<double> e, b;
-    for (int r = 0; r < 4; ++r) {
-      e.push_back(NanosPerOp(2000, [&] { exec_once(); }));
-      b.push_back(NanosPerOp(2000, [&] { bare_once(); }));
+    constexpr int kPairs = 40, kEach = 300;
+    std::vector<double> e, b, e_cpu, b_cpu, own_cpu, sign_cpu;
+    for (int r = 0; r < kPairs; ++r) {
+      Cost ec, bc;
+      if (r % 2 == 0) {
+        ec = Measure(kEach, exec_once);
+        bc = Measure(kEach, bare_once);
+      } else {
+        bc = Measure(kEach, bare_once);
+        ec = Measure(kEach, exec_once);
+      }
+      e.push_back(ec.wall_ns);
+      b.push_back(bc.wall_ns);
+      e_cpu.push_back(ec.cpu_ns);
+      b_cpu.push_back(bc.cpu_ns);
+      // The pieces of our own work, under the same load.
+      own_cpu.push_back(Measure(kEach, own_work_once).cpu_ns);
+      sign_cpu.push_back(Measure(kEach, sign_get_once).cpu_ns);
     }
-    std::sort(e.begin(), e.end());
-    std::sort(b.begin(), b.end());
-    double em = (e[1] + e[2]) / 2, bm = (b[1] + b[2]) / 2;
+    const double em = Median(e), bm = Median(b);
+    const double extra = em - bm, extra_cpu = Median(e_cpu) - Median(b_cpu);
+    const double own = Median(own_cpu), sign = Median(sign_cpu);
     Print("exec_roundtrip_sustained", em / 1000.0, "us/op");
     Print("bare_curl_roundtrip_sustained", bm / 1000.0, "us/op");
     Print("exec_over_bare_ratio_sustained", em / bm, "x");
+    // Where the difference goes: signing, the rest of the session's own work (defaults, query,
+    // decoding), our transport's per-request work over bare libcurl's, and time off the CPU.
+    Print("exec_extra_sustained", extra / 1000.0, "us/op");
+    Print("exec_extra_signing", sign / 1000.0, "us/op");
+    Print("exec_extra_session", (own - sign) / 1000.0, "us/op");
+    Print("exec_extra_transport", (extra_cpu - own) / 1000.0, "us/op");
+    Print("exec_extra_off_cpu", (extra - extra_cpu) / 1000.0, "us/op");
   }
   constexpr int kRounds = 10, kPerRound = 300;
   std::vector<double> exec_ns, bare_ns, transport_ns, raw_ns;

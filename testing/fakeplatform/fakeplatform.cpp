@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -286,6 +287,14 @@ struct FakePlatform::Impl {
   std::vector<RecordedRequest> requests;
   std::set<std::string> nonces;
   size_t unmatched = 0;
+  // Stalled answers wait for this; the destructor sets it so that the server can stop.
+  bool released = false;
+  std::condition_variable release_cv;
+
+  void WaitForRelease() {
+    std::unique_lock<std::mutex> g(mu);
+    release_cv.wait(g, [this] { return released; });
+  }
 
   void Serve(const httplib::Request& req, httplib::Response& res) {
     RecordedRequest r;
@@ -353,8 +362,18 @@ struct FakePlatform::Impl {
                              {"detail", "no expectation matches " + r.method + " " + r.Target()}};
       reply = {404, body.dump(), {}, "application/problem+json"};
     }
+    if (reply.stall == fakeplatform::Reply::Stall::kBeforeStatus) WaitForRelease();
     res.status = reply.status;
     for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+    if (reply.stall == fakeplatform::Reply::Stall::kAfterBody) {
+      res.set_content_provider(reply.announced_length, reply.content_type,
+                               [this, body = reply.body](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset == 0 && !body.empty()) sink.write(body.data(), body.size());
+                                 WaitForRelease();
+                                 return false;
+                               });
+      return;
+    }
     if (!reply.body.empty() || reply.status != 204) res.set_content(reply.body, reply.content_type);
   }
 };
@@ -396,6 +415,11 @@ FakePlatform::FakePlatform(Options options) : impl_(std::make_unique<Impl>()) {
 }
 
 FakePlatform::~FakePlatform() {
+  {
+    std::lock_guard<std::mutex> g(impl_->mu);
+    impl_->released = true;
+  }
+  impl_->release_cv.notify_all();
   impl_->server->stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }
@@ -445,6 +469,8 @@ void FakePlatform::Reset() {
 int FakePlatform::port() const { return impl_->port; }
 
 std::string FakePlatform::host() const { return "127.0.0.1:" + std::to_string(impl_->port); }
+
+std::string FakePlatform::other_host() const { return "localhost:" + std::to_string(impl_->port); }
 
 std::string FakePlatform::Url(std::string_view path) const {
   return std::string(impl_->options.tls ? "https://" : "http://") + host() + std::string(path);

@@ -44,6 +44,11 @@ struct RecordedRequest {
 };
 
 struct Reply {
+  // A platform that goes silent: kBeforeStatus sends nothing at all; kAfterBody sends the status,
+  // the headers and `body` under a Content-Length of `announced_length`, then nothing more. Either
+  // holds the connection until the platform is destroyed.
+  enum class Stall { kNone, kBeforeStatus, kAfterBody };
+
   Reply() = default;
   Reply(int status, std::string body = "", std::vector<std::pair<std::string, std::string>> headers = {},
         std::string content_type = "application/json")
@@ -52,6 +57,8 @@ struct Reply {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string content_type = "application/json";
+  Stall stall = Stall::kNone;
+  size_t announced_length = 0;
 };
 
 using Handler = std::function<Reply(const RecordedRequest&)>;
@@ -111,6 +118,8 @@ class FakePlatform {
   int port() const;
   // "127.0.0.1:<port>": what a credentials host is set to.
   std::string host() const;
+  // "localhost:<port>": the same server under another host name, which the certificate also names.
+  std::string other_host() const;
   // "https://127.0.0.1:<port>" followed by `path`.
   std::string Url(std::string_view path = "") const;
   // PEM file of the test CA that signed the server certificate.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <ctime>
 
@@ -50,23 +49,36 @@ std::string SourceText(std::string_view source, std::string_view path, std::stri
   return fmt::format("the credentials file {}, section {}", Quote(path), Quote(section));
 }
 
-obrisk::Config FromBearer(const ConfigBearer& b) {
+Status CheckMaxBody(int64_t max_body, const std::string& where) {
+  if (max_body >= 1 && max_body <= kMaxMaxBody) return Ok();
+  return Error::New(fmt::format("{} ({}) must be from 1 to {} bytes", where, max_body, kMaxMaxBody));
+}
+
+Result<obrisk::Config> FromBearer(const ConfigBearer& b) {
   obrisk::Config c;
   c.host = b.host;
   c.client_token = b.client_token;
   c.client_secret = b.client_secret;
   c.access_token = b.access_token;
   c.account_key = b.account_key;
-  c.max_body = b.max_body == 0 ? static_cast<int>(kDefaultMaxBody)
-                               : static_cast<int>(std::clamp<int64_t>(b.max_body, INT_MIN, INT_MAX));
+  c.max_body = static_cast<int>(kDefaultMaxBody);
+  if (b.max_body != 0) {
+    TIVRAK_RETURN_IF_ERROR(CheckMaxBody(b.max_body, "max_body in the config block"));
+    c.max_body = static_cast<int>(b.max_body);
+  }
   c.header_to_sign.clear();
   return c;
 }
 
 }  // namespace
 
-Result<obrisk::Config> ValidateObriskrc(obrisk::Config config) {
-  if (Status st = config.Validate(); !st.ok()) return Errorf("{}: {}", ErrReadingCredentials, Text(st.error()));
+Result<obrisk::Config> ValidateObriskrc(obrisk::Config config, const SettingSource& where) {
+  if (Status st = config.Validate(); !st.ok()) {
+    return Errorf("{}: {}: {}", ErrReadingCredentials, where.host, Text(st.error()));
+  }
+  if (Status st = CheckMaxBody(config.max_body, where.max_body); !st.ok()) {
+    return Errorf("{}: {}", ErrReadingCredentials, Text(st.error()));
+  }
   return config;
 }
 
@@ -74,16 +86,18 @@ Result<Credentials> NewObriskConfig(std::string_view path_in, std::string_view s
   const std::string section = section_in.empty() ? std::string(kDefaultSection) : std::string(section_in);
   const std::string path = path_in.empty() ? std::string(kDefaultCredentialsFile) : std::string(path_in);
 
+  const std::string prefix = EnvPrefix(section);
   obrisk::Config env;
   if (env.FromEnv(section).ok()) {
-    TIVRAK_ASSIGN_OR_RETURN(obrisk::Config c, ValidateObriskrc(std::move(env)));
+    TIVRAK_ASSIGN_OR_RETURN(obrisk::Config c,
+                            ValidateObriskrc(std::move(env), {prefix + "_HOST in the environment",
+                                                              prefix + "_MAX_BODY in the environment"}));
     return Credentials{std::move(c), "environment", {}};
   }
 
   // Sources passed over because they were only partly set; a silent switch to another source
   // has sent requests with credentials the user did not mean.
   std::vector<std::string> env_set, env_missing;
-  const std::string prefix = EnvPrefix(section);
   for (const char* suffix : {"HOST", "CLIENT_TOKEN", "CLIENT_SECRET", "ACCESS_TOKEN"}) {
     const std::string name = prefix + "_" + suffix;
     (std::getenv(name.c_str()) != nullptr ? env_set : env_missing).push_back(name);
@@ -115,7 +129,10 @@ Result<Credentials> NewObriskConfig(std::string_view path_in, std::string_view s
   };
 
   if (block_missing.empty()) {
-    TIVRAK_ASSIGN_OR_RETURN(obrisk::Config c, ValidateObriskrc(FromBearer(bearer)));
+    auto block = FromBearer(bearer);
+    if (!block.ok()) return Errorf("{}: {}", ErrReadingCredentials, Text(block.error()));
+    TIVRAK_ASSIGN_OR_RETURN(obrisk::Config c, ValidateObriskrc(std::move(*block), {"host in the config block",
+                                                                                  "max_body in the config block"}));
     return Credentials{std::move(c), "config block", warnings("config block")};
   }
 
@@ -123,7 +140,9 @@ Result<Credentials> NewObriskConfig(std::string_view path_in, std::string_view s
   if (Status st = file.FromFile(path, section); !st.ok()) {
     return Errorf("{}: {}", ErrReadingCredentials, Text(st.error()));
   }
-  TIVRAK_ASSIGN_OR_RETURN(obrisk::Config c, ValidateObriskrc(std::move(file)));
+  const std::string in_file = fmt::format("in the credentials file {}, section {}", Quote(path), Quote(section));
+  TIVRAK_ASSIGN_OR_RETURN(obrisk::Config c,
+                          ValidateObriskrc(std::move(file), {"host " + in_file, "max_body " + in_file}));
   return Credentials{std::move(c), "credentials file", warnings("credentials file")};
 }
 
@@ -154,6 +173,23 @@ Status ValidateRetryConfiguration(const ConfigureSettings& s) {
         FormatDuration(kMaxRetryWait)));
   }
   return Ok();
+}
+
+Status ValidateRequestLimit(int64_t request_limit) {
+  if (request_limit >= 0 && request_limit <= kMaxRequestLimit) return Ok();
+  return Error::New(fmt::format("request_limit ({}) must be from 0 (no limit) to {} requests per second", request_limit,
+                                kMaxRequestLimit));
+}
+
+Result<std::optional<Duration>> StallTimeoutFromEnvironment() {
+  const char* v = std::getenv(kStallTimeoutVariable);
+  if (v == nullptr || *v == '\0') return std::optional<Duration>();
+  auto n = ParseInt(v, 10, 64);
+  if (!n.ok() || *n < 1 || *n > kMaxStallTimeoutSeconds) {
+    return Error::New(fmt::format("{} ({}) must be a whole number of seconds from 1 to {}", kStallTimeoutVariable, v,
+                                  kMaxStallTimeoutSeconds));
+  }
+  return std::optional<Duration>(std::chrono::seconds(*n));
 }
 
 Duration WaitFromSeconds(int64_t seconds) {
@@ -336,12 +372,10 @@ Result<std::shared_ptr<session::Session>> SessionWithRetry(ConfigureSettings& s,
     if (!locked) return Error::New("session is gone");
     return locked->Sign(req);
   };
-  auto inner = std::make_shared<http::Client>(http::NewTransport());
-  inner->check_redirect = [weak](http::Request& next, const std::vector<std::shared_ptr<const http::Request>>&) -> Status {
-    auto locked = weak.lock();
-    if (!locked) return Error::New("session is gone");
-    return locked->Sign(next);
-  };
+  // The retrying transport follows redirects itself, so it needs the session's policy: its own
+  // client never sees them.
+  auto inner = std::make_shared<http::Client>(http::NewTransport(s.transport));
+  inner->check_redirect = session::RedirectPolicy(sess);
   rc->http_client = std::move(inner);
   rc->check_retry = OverrideRetryPolicy(retryhttp::DefaultRetryPolicy);
   std::shared_ptr<apiclient::log::Interface> logger = sess->Log(s.ctx);
@@ -351,6 +385,9 @@ Result<std::shared_ptr<session::Session>> SessionWithRetry(ConfigureSettings& s,
 }
 
 Result<std::shared_ptr<meta::OperationMeta>> ConfigureContext(ConfigureSettings s) {
+  TIVRAK_RETURN_IF_ERROR(ValidateRequestLimit(s.request_limit));
+  TIVRAK_ASSIGN_OR_RETURN(std::optional<Duration> stall, StallTimeoutFromEnvironment());
+  if (stall) s.transport.stall_timeout = *stall;
   const std::string operation_id = NewUuid();
   std::shared_ptr<log::Logger> logger = log::FromContext(s.ctx, {"OperationID", operation_id});
 
@@ -359,10 +396,11 @@ Result<std::shared_ptr<meta::OperationMeta>> ConfigureContext(ConfigureSettings 
       session::WithUserAgent(s.user_agent),
       session::WithLog(logger),
       session::WithHTTPTracing(HTTPTraceEnabled()),
-      session::WithRequestLimit(static_cast<int>(std::clamp<int64_t>(s.request_limit, INT_MIN, INT_MAX))),
+      session::WithRequestLimit(static_cast<int>(s.request_limit)),
   };
   std::shared_ptr<session::Session> sess;
   if (s.retry_disabled) {
+    options.push_back(session::WithClient(std::make_shared<http::Client>(http::NewTransport(s.transport))));
     TIVRAK_ASSIGN_OR_RETURN(sess, session::New(options));
   } else {
     TIVRAK_ASSIGN_OR_RETURN(sess, SessionWithRetry(s, std::move(options)));

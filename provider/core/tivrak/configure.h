@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "apiclient/http/transport.h"
 #include "apiclient/log/log.h"
 #include "apiclient/obrisk/obrisk.h"
 #include "apiclient/retryhttp/retryhttp.h"
@@ -34,6 +35,11 @@ inline constexpr Duration kDefaultRetryWaitMin = std::chrono::seconds(1);
 inline constexpr Duration kDefaultRetryWaitMax = std::chrono::seconds(30);
 inline constexpr int64_t kMaxRetryMax = 50;
 inline constexpr Duration kMaxRetryWait = std::chrono::hours(24);
+inline constexpr int64_t kMaxRequestLimit = 1000;  // requests per second
+inline constexpr int64_t kMaxMaxBody = int64_t{16} << 20;
+// Whole seconds without a byte received before an attempt fails (default: the transport's).
+inline constexpr const char* kStallTimeoutVariable = "TIVRAK_HTTP_STALL_TIMEOUT";
+inline constexpr int64_t kMaxStallTimeoutSeconds = 86400;
 inline constexpr std::string_view kProviderName = "terraform-provider-tivrak";
 inline constexpr std::string_view kProviderVersion = "12.1.0";
 inline constexpr std::string_view kTerraformHome = "https://www.terraform.io";
@@ -64,8 +70,15 @@ struct Credentials {
 // Environment (all four variables of the section set), else the config block (host and the three
 // tokens non-empty), else the credentials file. `path` "" means ~/.obriskrc, `section` "" means
 // "default".
+// Every refusal names the setting and where it came from.
 Result<Credentials> NewObriskConfig(std::string_view path, std::string_view section, const ConfigBearer& bearer);
-Result<obrisk::Config> ValidateObriskrc(obrisk::Config config);
+
+// Where a credentials setting was read: its name there and the source ("TIVRAK_HOST in the
+// environment", "host in the config block", ...).
+struct SettingSource {
+  std::string host, max_body;
+};
+Result<obrisk::Config> ValidateObriskrc(obrisk::Config config, const SettingSource& where);
 
 struct ConfigureSettings {
   obrisk::Config credentials;
@@ -79,9 +92,15 @@ struct ConfigureSettings {
   Duration retry_wait_min{0};
   Duration retry_wait_max{0};
   bool retry_disabled = false;
+  // The transports of the session; the stall limit comes from kStallTimeoutVariable when set.
+  http::TransportOptions transport;
 };
 
 Status ValidateRetryConfiguration(const ConfigureSettings& s);
+// request_limit from 0 (no limit) to kMaxRequestLimit.
+Status ValidateRequestLimit(int64_t request_limit);
+// The stall limit kStallTimeoutVariable sets, if any: whole seconds from 1 to a day.
+Result<std::optional<Duration>> StallTimeoutFromEnvironment();
 
 // A wait given in whole seconds as a time span. Spans past the range of Duration (about 292
 // years) are held at its ends, so the checks report them as too long or negative rather than as

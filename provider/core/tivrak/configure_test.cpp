@@ -202,7 +202,8 @@ TEST_F(CredentialsTest, EveryChosenSourceIsValidated) {
   auto env = NewObriskConfig("", "", {});
   ASSERT_FALSE(env.ok());
   EXPECT_EQ(env.error().Message(),
-            "error reading Tivrak Obrisk configuration: host must not contain '/' at the end: \"env.example.net/\"");
+            "error reading Tivrak Obrisk configuration: TIVRAK_HOST in the environment: host must not contain '/' at the "
+            "end: \"env.example.net/\"");
   unsetenv("TIVRAK_HOST");
   auto block = NewObriskConfig("", "", Block("block.example.net/"));
   ASSERT_FALSE(block.ok());

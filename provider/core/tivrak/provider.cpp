@@ -32,6 +32,25 @@ std::optional<std::string> Getenv(const char* name) {
 
 Result<int64_t> ParseEnvInt(const std::string& text) { return ParseInt(text, 10, 64); }
 
+// A fraction given for a whole-number setting is the user's mistake: caught on the configuration
+// as written, before a reader truncates it or fails on it as if the provider were wrong.
+Status CheckWholeNumbers(const value::Value& config) {
+  auto check = [](const value::Value& object, const char* name) -> Status {
+    if (!object.IsKnown() || object.IsNull() || !object.type().AttributeType(name)) return Ok();
+    const value::Value v = object.GetAttr(name);
+    if (!v.IsKnown() || v.IsNull() || v.AsNumber().IsInteger()) return Ok();
+    return Error::New(fmt::format("{} must be a whole number, not {}", name, v.AsNumber().ToString()));
+  };
+  for (const char* name : {"request_limit", "retry_max", "retry_wait_min", "retry_wait_max"}) {
+    TIVRAK_RETURN_IF_ERROR(check(config, name));
+  }
+  if (!config.IsKnown() || config.IsNull() || !config.type().AttributeType("config")) return Ok();
+  const value::Value block = config.GetAttr("config");
+  if (!block.IsKnown() || block.IsNull()) return Ok();
+  for (const value::Value& e : block.Elements()) TIVRAK_RETURN_IF_ERROR(check(e, "max_body"));
+  return Ok();
+}
+
 // Terraform's boolean texts, as the configuration readers accept them.
 Result<bool> ParseEnvBool(const std::string& text) { return ParseBool(text); }
 
@@ -204,6 +223,7 @@ void Provider::Schema(const Context&, framework::SchemaResponse* resp) { resp->s
 void Provider::Configure(const Context& ctx, const framework::ProviderConfigureRequest& req,
                          framework::ProviderConfigureResponse* resp) {
   auto fail = [resp](const Error& err) { resp->diagnostics.AddError(kConfigureFailed, err.Message()); };
+  if (Status st = CheckWholeNumbers(req.config.Raw()); !st.ok()) return fail(st.error());
 
   ProviderModel model;
   resp->diagnostics.Append(req.config.Get(&model));
@@ -317,6 +337,7 @@ std::pair<sdk::Meta, sdk::Diagnostics> ConfigureProviderContext(const Context& c
                                                                 const std::string& terraform_version,
                                                                 const std::shared_ptr<cache::Cache>& cache) {
   auto fail = [](const Error& err) { return std::pair<sdk::Meta, sdk::Diagnostics>{sdk::Meta{}, sdk::DiagFromErr(err)}; };
+  if (Status st = CheckWholeNumbers(d.GetRawConfig()); !st.ok()) return fail(st.error());
 
   value::Value raw_cache = RawAttr(d, "cache_enabled");
   const bool enable_cache = raw_cache.IsNull() ? true : (raw_cache.IsKnown() && raw_cache.AsBool());

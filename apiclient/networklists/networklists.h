@@ -1,0 +1,66 @@
+// Client of the network-list API: lists of IP addresses or geographic locations (read, create,
+// update, remove), their name and description, e-mail subscriptions to their changes, and their
+// activation on the staging and production networks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apiclient/frame/table.h"
+#include "apiclient/networklists/types.h"
+#include "base/context.h"
+#include "base/error.h"
+#include "base/json.h"
+#include "base/result.h"
+
+namespace tivrak::apiclient::session {
+class Session;
+}
+
+namespace tivrak::apiclient::networklists {
+
+// The cause of every refused request record; the package has no sentinel per operation.
+inline const tivrak::Error ErrStructValidation = tivrak::Error::New("struct validation");
+
+// The API error record, decoded from a problem-details body; any status but an operation's own
+// comes back as this record. It matches an equal one (same status and text).
+class Error final : public ErrorRecord {
+ public:
+  std::string Type;
+  std::string Title;
+  std::string Detail;
+  std::string Instance;
+  std::string BehaviorName;
+  std::string ErrorLocation;
+  int64_t StatusCode = 0;  // the HTTP status; not in the body
+  TIVRAK_JSON_RECORD(Error);
+
+  std::string Message() const override;
+  bool Is(const tivrak::Error& target) const override;
+};
+
+// CreateActivations' failure once the activation has been requested: reading its status back
+// failed. The text and causes are the read's; the ID lets a caller keep the activation.
+class ActivationRequested final : public ErrorRecord {
+ public:
+  ActivationRequested(int64_t id, tivrak::Error cause) : ActivationID(id), Cause(std::move(cause)) {}
+  int64_t ActivationID;
+  tivrak::Error Cause;
+
+  std::string Message() const override { return Cause.Message(); }
+  std::vector<tivrak::Error> Unwrap() const override { return {Cause}; }
+};
+
+class NetworkList {
+ public:
+  virtual ~NetworkList() = default;
+#define TIVRAK_OP TIVRAK_OP_METHOD
+#include "apiclient/networklists/operations.def"
+};
+
+// A client over the shared session.
+std::shared_ptr<NetworkList> Client(std::shared_ptr<session::Session> session);
+
+}  // namespace tivrak::apiclient::networklists

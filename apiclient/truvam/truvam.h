@@ -1,0 +1,55 @@
+// Client of the bot-management API: the account's bot catalogue, and the bot-management objects of
+// a security configuration version and its security policies (object kinds with their five
+// operations, policy actions, settings documents, orders). Documents travel as raw JSON and come
+// back as JSON objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "apiclient/truvam/table.h"
+#include "apiclient/truvam/types.h"
+#include "base/context.h"
+#include "base/error.h"
+#include "base/json.h"
+#include "base/result.h"
+
+namespace tivrak::apiclient::session {
+class Session;
+}
+
+namespace tivrak::apiclient::truvam {
+
+// The cause of every refused request record; the package has no sentinel per operation.
+inline const tivrak::Error ErrInvalidStruct = tivrak::Error::New("struct validation");
+
+// The API error record, decoded from a problem-details body; any status but an operation's own
+// comes back as this record, unwrapped. It matches an equal one (same status and text).
+class Error final : public ErrorRecord {
+ public:
+  std::string Type;
+  std::string Title;
+  std::string Detail;
+  json::List<Error> Errors;
+  int64_t StatusCode = 0;  // the HTTP status, whatever the body says
+  TIVRAK_JSON_RECORD(Error);
+
+  // "Title: %s; Type: %s; Detail: %s", the detail followed by the sub-errors' details.
+  std::string Message() const override;
+  bool Is(const tivrak::Error& target) const override;
+};
+
+class Truvam {
+ public:
+  virtual ~Truvam() = default;
+#define TRUVAM_OP TRUVAM_OP_METHOD
+#define TRUVAM_LIST TRUVAM_LIST_METHOD
+#include "apiclient/truvam/kinds_as_ops.inc"
+#include "apiclient/truvam/ops.def"
+};
+
+// A client over the shared session.
+std::shared_ptr<Truvam> Client(std::shared_ptr<session::Session> session);
+
+}  // namespace tivrak::apiclient::truvam

@@ -1,0 +1,127 @@
+#include "apiclient/truvam/types.h"
+
+#include "apiclient/truvam/truvam.h"
+#include "base/validate.h"
+
+namespace tivrak::apiclient::truvam {
+
+namespace v = tivrak::validation;
+
+// ---- validation: the rules' one line, or one field a line where a record says so ----
+
+#define TRUVAM_CHECK_Config TIVRAK_VALIDATE(ConfigID, v::Required()), TIVRAK_VALIDATE(Version, v::Required())
+#define TRUVAM_CHECK_Policy TRUVAM_CHECK_Config, TIVRAK_VALIDATE(SecurityPolicyID, v::Required())
+#define TRUVAM_CHECK_PAYLOAD TIVRAK_VALIDATE(JsonPayload, v::Required())
+
+Status ConfigVersion::Validate() const { return v::Errors{TRUVAM_CHECK_Config}.Filter(); }
+Status ConfigPayload::Validate() const { return v::Errors{TRUVAM_CHECK_Config, TRUVAM_CHECK_PAYLOAD}.Filter(); }
+Status PolicyVersion::Validate() const { return v::Errors{TRUVAM_CHECK_Policy}.Filter(); }
+Status PolicyPayload::Validate() const { return v::Errors{TRUVAM_CHECK_Policy, TRUVAM_CHECK_PAYLOAD}.Filter(); }
+
+#define TRUVAM_ID_DEFINITIONS(kind_, scope_, id_)                                               \
+  Status Get##kind_##Request::Validate() const {                                                \
+    return v::Errors{TRUVAM_CHECK_##scope_, TIVRAK_VALIDATE(id_, v::Required())}.Filter();      \
+  }                                                                                             \
+  Status Get##kind_##ListRequest::Validate() const { return v::Errors{TRUVAM_CHECK_##scope_}.Filter(); } \
+  Status Update##kind_##Request::Validate() const {                                             \
+    return v::Errors{TRUVAM_CHECK_##scope_, TIVRAK_VALIDATE(id_, v::Required()), TRUVAM_CHECK_PAYLOAD}.Filter(); \
+  }
+#define TRUVAM_KIND(kind_, scope_, id_, key_, list_, list_key_, path_) \
+  TRUVAM_ID_DEFINITIONS(kind_, scope_, id_)                            \
+  TIVRAK_JSON_DESCRIBE(Get##kind_##ListResponse, .Field(list_key_, &Get##kind_##ListResponse::list_))
+#define TRUVAM_TYPED_KIND(...)
+#define TRUVAM_ACTIONS(kind_, scope_, id_, key_, path_) TRUVAM_ID_DEFINITIONS(kind_, scope_, id_)
+#include "apiclient/truvam/kinds.def"
+
+Status GetRecategorizedTivrakDefinedBotRequest::Validate() const {
+  return v::Errors{TRUVAM_CHECK_Config, TIVRAK_VALIDATE(BotID, v::Required())}.Filter();
+}
+Status GetRecategorizedTivrakDefinedBotListRequest::Validate() const { return v::Errors{TRUVAM_CHECK_Config}.Filter(); }
+Status CreateRecategorizedTivrakDefinedBotRequest::Validate() const {
+  return v::Errors{TRUVAM_CHECK_Config, TIVRAK_VALIDATE(BotID, v::Required()), TIVRAK_VALIDATE(CategoryID, v::Required())}
+      .Filter();
+}
+
+Status GetBotEndpointCoverageReportRequest::Validate() const {
+  return v::Errors{TIVRAK_VALIDATE(ConfigID, v::When(Version != 0, {v::Required()})),
+                   TIVRAK_VALIDATE(Version, v::When(ConfigID != 0, {v::Required()}))}
+      .Filter();
+}
+Status UpdateBotAnalyticsSettingsRequest::Validate() const {
+  return v::Errors{TRUVAM_CHECK_Config, TIVRAK_VALIDATE(JSONPayload, v::Required())}.Filter();
+}
+Status GetChallengeInjectionRulesRequest::Validate() const {
+  return v::ParseValidationErrors({TRUVAM_CHECK_Config});
+}
+Status UpdateChallengeInjectionRulesRequest::Validate() const {
+  return v::ParseValidationErrors({TRUVAM_CHECK_Config, TRUVAM_CHECK_PAYLOAD});
+}
+Status UpdateGoogleReCaptchaSecretKeyRequest::Validate() const {
+  return v::Errors{TRUVAM_CHECK_Config, TIVRAK_VALIDATE(ActionID, v::Required()),
+                   TIVRAK_VALIDATE(SecretKey, v::Required())}
+      .Filter();
+}
+Status UpdateCustomBotCategorySequenceRequest::Validate() const {
+  return v::Errors{TRUVAM_CHECK_Config, TIVRAK_VALIDATE(Sequence, v::Required())}.Filter();
+}
+Status GetCustomBotCategoryItemSequenceRequest::Validate() const {
+  return v::ParseValidationErrors({TRUVAM_CHECK_Config, TIVRAK_VALIDATE(CategoryID, v::Required())});
+}
+Status UpdateCustomBotCategoryItemSequenceRequest::Validate() const {
+  return v::ParseValidationErrors({TRUVAM_CHECK_Config, TIVRAK_VALIDATE(CategoryID, v::Required()),
+                                   {"Sequence", v::Validate(Sequence.Sequence, v::Required())}});
+}
+Status UpdateContentProtectionRuleSequenceRequest::Validate() const {
+  return v::Errors{TRUVAM_CHECK_Policy, {"ContentProtectionRuleSequence",
+                                         v::Validate(ContentProtectionRuleSequence.ContentProtectionRuleSequence,
+                                                     v::Required())}}
+      .Filter();
+}
+Status GetCustomClientSequenceRequest::Validate() const { return v::ParseValidationErrors({TRUVAM_CHECK_Config}); }
+Status UpdateCustomClientSequenceRequest::Validate() const {
+  return v::ParseValidationErrors({TRUVAM_CHECK_Config, TIVRAK_VALIDATE(Sequence, v::Required())});
+}
+Status GetResponseActionListRequest::Validate() const { return v::Errors{TRUVAM_CHECK_Config}.Filter(); }
+
+// ---- records ----
+
+TIVRAK_JSON_DESCRIBE(ActionList, .Field("actions", &ActionList::Actions))
+TIVRAK_JSON_DESCRIBE(RecategorizedTivrakDefinedBotResponse,
+    .Field("botId", &RecategorizedTivrakDefinedBotResponse::BotID)
+    .Field("customBotCategoryId", &RecategorizedTivrakDefinedBotResponse::CategoryID))
+TIVRAK_JSON_DESCRIBE(GetRecategorizedTivrakDefinedBotListResponse,
+    .Field("recategorizedBots", &GetRecategorizedTivrakDefinedBotListResponse::Bots))
+TIVRAK_JSON_DESCRIBE(CreateRecategorizedTivrakDefinedBotRequest,
+    .Field("botId", &CreateRecategorizedTivrakDefinedBotRequest::BotID)
+    .Field("customBotCategoryId", &CreateRecategorizedTivrakDefinedBotRequest::CategoryID))
+TIVRAK_JSON_DESCRIBE(GetBotDetectionListResponse, .Field("detections", &GetBotDetectionListResponse::Detections))
+TIVRAK_JSON_DESCRIBE(UpdateGoogleReCaptchaSecretKeyRequest,
+    .Field("googleReCaptchaSecretKey", &UpdateGoogleReCaptchaSecretKeyRequest::SecretKey))
+TIVRAK_JSON_DESCRIBE(UUIDSequence, .Field("sequence", &UUIDSequence::Sequence))
+TIVRAK_JSON_DESCRIBE(UpdateCustomBotCategorySequenceRequest,
+    .Field("sequence", &UpdateCustomBotCategorySequenceRequest::Sequence))
+TIVRAK_JSON_DESCRIBE(ContentProtectionRuleUUIDSequence,
+    .Field("contentProtectionRuleSequence", &ContentProtectionRuleUUIDSequence::ContentProtectionRuleSequence))
+TIVRAK_JSON_DESCRIBE(UpdateCustomClientSequenceRequest, .Field("sequence", &UpdateCustomClientSequenceRequest::Sequence))
+TIVRAK_JSON_DESCRIBE(ValidationDetail,
+    .Field("title", &ValidationDetail::Title)
+    .Field("type", &ValidationDetail::Type)
+    .Field("detail", &ValidationDetail::Detail))
+TIVRAK_JSON_DESCRIBE(ValidationResponse,
+    .Field("errors", &ValidationResponse::Errors)
+    .Field("notices", &ValidationResponse::Notices)
+    .Field("warnings", &ValidationResponse::Warnings))
+TIVRAK_JSON_DESCRIBE(CustomClientSequenceResponse,
+    .Field("sequence", &CustomClientSequenceResponse::Sequence)
+    .Field("validation", &CustomClientSequenceResponse::Validation))
+TIVRAK_JSON_DESCRIBE(GetResponseActionListResponse,
+    .Field("responseActions", &GetResponseActionListResponse::ResponseActions))
+
+TIVRAK_JSON_DESCRIBE(Error,
+    .Field("type", &Error::Type)
+    .Field("title", &Error::Title)
+    .Field("detail", &Error::Detail)
+    .Field("errors", &Error::Errors, json::kOmitEmpty)
+    .Field("status", &Error::StatusCode, json::kOmitEmpty))
+
+}  // namespace tivrak::apiclient::truvam
