@@ -93,9 +93,7 @@ std::vector<value::Value> Elements(const value::Value& obj, std::string_view nam
 }  // namespace
 
 Error TooManyElementsError(const std::vector<std::string>& names) {
-  std::string list;
-  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
-  return Errorf("expected {} element(s), got {} - [{}]", 1, names.size(), list);
+  return Errorf("expected {} element(s), got {} - [{}]", 1, names.size(), Join(names, ", "));
 }
 
 Result<std::vector<RuleItem>> GetItemList(const value::Value& list, const std::string& key) {

@@ -33,7 +33,8 @@ struct RuleFormat {
   const FormatSchema* schema = nullptr;
 };
 
-// The 23 formats in date order, built at the first call and never changed afterwards.
+// The 23 formats in date order, built at the first call (the first rules-builder read, not the
+// schema) and never changed afterwards.
 const std::vector<RuleFormat>& RuleFormats();
 // nullptr for a key that names no format.
 const RuleFormat* FindRuleFormat(std::string_view key);
