@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "apiclient/request/request.h"
-#include "base/text.h"
 
 namespace tivrak::apiclient::dns::internal {
 
@@ -52,24 +51,12 @@ constexpr Departure kDepartures[] = {
      {"UpdateTSIGKey", "failed to create UpdateTsigKey request", "UpdateTsigKey request failed"}},
 };
 
-// A zone or owner name "." or ".." would be removed from the path on the way and address another
-// path; escaped, it stays the one segment it names. Segments never hold a "/", which is escaped.
-std::string KeepDotSegments(std::string_view path) {
-  std::vector<std::string> segments = Split(path, "/");
-  for (std::string& s : segments) {
-    if (s == ".") s = "%2E";
-    if (s == "..") s = "%2E%2E";
-  }
-  return Join(segments, "/");
-}
-
 Result<http::Request> Build(const Context& ctx, const frame::Op& op, const frame::Call& call) {
   using request::Builder;
-  std::string path = KeepDotSegments(call.path);
-  Builder b = op.method == "POST"     ? Builder::NewPost(ctx, path)
-              : op.method == "PUT"    ? Builder::NewPut(ctx, path)
-              : op.method == "DELETE" ? Builder::NewDelete(ctx, path)
-                                      : Builder::NewGet(ctx, path);
+  Builder b = op.method == "POST"     ? Builder::NewPost(ctx, call.path)
+              : op.method == "PUT"    ? Builder::NewPut(ctx, call.path)
+              : op.method == "DELETE" ? Builder::NewDelete(ctx, call.path)
+                                      : Builder::NewGet(ctx, call.path);
   for (const auto& [k, v] : call.query) b.AddQueryParam(k, v);
   for (const auto& [k, v] : call.headers) b.AddHeader(k, v);
   if (call.body) b.WithBody(session::JsonIn{call.body});

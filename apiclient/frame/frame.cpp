@@ -8,7 +8,16 @@
 
 namespace tivrak::apiclient::frame {
 
-std::string Segment(std::string_view text) { return http::PathEscape(text); }
+std::string Segment(std::string_view text) {
+  // A segment "." or ".." would be removed on the way (the transport resolves dot segments) and
+  // address another path; escaped, it stays the one segment it names.
+  if (!text.empty() && text.find_first_not_of('.') == std::string_view::npos) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) out += "%2E";
+    return out;
+  }
+  return http::PathEscape(text);
+}
 
 std::string detail::FillPath(std::string_view tmpl, std::initializer_list<std::string> parts) {
   std::string out;

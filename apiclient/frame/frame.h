@@ -95,7 +95,7 @@ struct Target {
   bool empty() const { return value == nullptr; }
 };
 
-// Text escaped as one path segment.
+// Text escaped as one path segment; a segment of dots only has its dots escaped too.
 std::string Segment(std::string_view text);
 
 namespace detail {
