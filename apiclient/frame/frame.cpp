@@ -53,6 +53,12 @@ Result<http::Request> Build(const Context& ctx, std::string_view method, const C
 
 }  // namespace
 
+Status Start(const Context& ctx, const Client& client, const Op& op, const Status& valid) {
+  if (!op.quiet) client.Log(ctx)->Debug(op.name);
+  if (valid.ok()) return Ok();
+  return InvalidRequest(op.style, op.sentinel, client.StructValidation(), valid.error());
+}
+
 Status RunErased(const Context& ctx, const Client& client, const Op& op, Call call, Target out,
                  const std::function<Status(const http::Response&)>& post) {
   if (!op.quiet) client.Log(ctx)->Debug(op.name);
