@@ -86,11 +86,6 @@ constexpr frame::ErrorStyle kStyle = frame::kOlder;
 #define TIVRAK_OP TIVRAK_OP_SENTINEL
 #include "apiclient/clientlists/operations.def"
 
-// The frame's override expansion, with the debug line taken from the text column.
-#define CLIENTLISTS_OP_OVERRIDE(name_, result_, request_, text_, row_, ...)                                 \
-  static constexpr frame::Op k##name_ = frame::Op::Of(text_, Err##name_, ::tivrak::apiclient::frame::row_); \
-  TIVRAK_OP_SIGNATURE(name_, result_, request_) override;
-
 class Impl final : public ClientLists, public frame::SessionClient {
  public:
   using SessionClient::SessionClient;
@@ -101,7 +96,7 @@ class Impl final : public ClientLists, public frame::SessionClient {
     return tivrak::Error::FromRecord(frame::DecodeProblem(*this, answer, "Client Lists", &Error::StatusCode));
   }
 
-#define TIVRAK_OP CLIENTLISTS_OP_OVERRIDE
+#define TIVRAK_OP TIVRAK_OP_OVERRIDE
 #include "apiclient/clientlists/operations.def"
 };
 
