@@ -64,18 +64,6 @@ Status CreateActivationRequest::Validate() const {
       {TIVRAK_VALIDATE(ListID, v::Required()), TIVRAK_VALIDATE(Network, v::Required())});
 }
 
-// ---- error record ----
-
-std::string Error::Message() const {
-  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
-}
-
-bool Error::Is(const tivrak::Error& target) const {
-  const Error* other = As<Error>(target);
-  return other != nullptr &&
-         (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));
-}
-
 // ---- client ----
 
 namespace {

@@ -10,20 +10,6 @@
 
 namespace tivrak::apiclient::dns {
 
-// ---- error record ----
-
-std::string Error::Message() const {
-  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
-}
-
-bool Error::Is(const tivrak::Error& target) const {
-  const Error* other = As<Error>(target);
-  if (other == nullptr) return false;
-  return other == this || (other->StatusCode == StatusCode && other->Message() == Message());
-}
-
-// ---- client ----
-
 namespace {
 
 using frame::Call;

@@ -117,11 +117,4 @@ TIVRAK_JSON_DESCRIBE(CustomClientSequenceResponse,
 TIVRAK_JSON_DESCRIBE(GetResponseActionListResponse,
     .Field("responseActions", &GetResponseActionListResponse::ResponseActions))
 
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("errors", &Error::Errors, json::kOmitEmpty)
-    .Field("status", &Error::StatusCode, json::kOmitEmpty))
-
 }  // namespace tivrak::apiclient::truvam
