@@ -243,12 +243,10 @@ TEST(ClientListsTest, ErrorRecords) {
   p.fp.Expect("GET", "/client-list/v1/lists/x").Reply(Reply(503, "<p>Tom &amp; Jerry</p>", {}, "text/html"));
   Result<GetClientListResponse> got = Client(p.session)->GetClientList(Bg(), {"x", false});
   ASSERT_FALSE(got.ok());
-  const Error* rec = got.error().Record<Error>();
-  ASSERT_NE(rec, nullptr);
-  EXPECT_EQ(rec->StatusCode, 503);
-  EXPECT_EQ(got.error().Message(),
-            "Title: Failed to unmarshal error body. Client Lists API failed. Check details for more information.; "
-            "Type: ; Detail: <p>Tom & Jerry</p>");
+  apitest::ExpectTheRecord<Error>(
+      got.error(), 503,
+      "Title: Failed to unmarshal error body. Client Lists API failed. Check details for more information.; "
+      "Type: ; Detail: <p>Tom & Jerry</p>");
 
   Error a;
   a.StatusCode = 400;

@@ -286,12 +286,10 @@ TEST(NetworkListsTest, ErrorRecords) {
       .Reply(Reply(502, "<html>AT&amp;T &lt;b&gt;</html>", {}, "text/html"));
   Result<GetNetworkListResponse> got = Client(p.session)->GetNetworkList(Bg(), {"x"});
   ASSERT_FALSE(got.ok());
-  const Error* rec = got.error().Record<Error>();
-  ASSERT_NE(rec, nullptr);
-  EXPECT_EQ(rec->StatusCode, 502);
-  EXPECT_EQ(got.error().Message(),
-            "Title: Failed to unmarshal error body. Network Lists API failed. Check details for more information.; "
-            "Type: ; Detail: <html>AT&T <b></html>");
+  apitest::ExpectTheRecord<Error>(
+      got.error(), 502,
+      "Title: Failed to unmarshal error body. Network Lists API failed. Check details for more information.; "
+      "Type: ; Detail: <html>AT&T <b></html>");
 
   Error a;
   a.StatusCode = 404;

@@ -401,10 +401,7 @@ TEST(TruvamTest, ErrorRecords) {
     p.fp.Expect("GET", "/appsec/v1/configs/7/versions/3/custom-clients/c1").Reply(d.reply);
     Result<Object> got = Client(p.session)->GetCustomClient(Bg(), {7, 3, "c1"});
     ASSERT_FALSE(got.ok());
-    const Error* rec = got.error().Record<Error>();
-    ASSERT_NE(rec, nullptr);
-    EXPECT_EQ(rec->StatusCode, d.reply.status);
-    EXPECT_EQ(got.error().Message(), d.text);
+    apitest::ExpectTheRecord<Error>(got.error(), d.reply.status, d.text);
   }
 
   Error a;

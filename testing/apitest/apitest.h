@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,18 +113,24 @@ std::vector<Row> Rows(const std::vector<Operation<C>>& ops, Make make) {
   return rows;
 }
 
+// The failure is the error record `Rec` itself, unwrapped, with the answer's `status` as its
+// StatusCode and, where given, the text `text`.
+template <typename Rec>
+void ExpectTheRecord(const Error& err, int status, const std::optional<std::string>& text) {
+  const Rec* rec = err.Record<Rec>();
+  ASSERT_NE(rec, nullptr) << "not the record itself: " << err;
+  EXPECT_EQ(rec->StatusCode, status) << "the HTTP status replaces the body's";
+  if (text) {
+    EXPECT_EQ(err.Message(), *text);
+  }
+}
+
 // The check of ExpectEachUnexpectedStatus for a client that returns its error record `Rec`
-// unwrapped: the failure is the record itself, with the answer's status as its StatusCode, and
-// reads `text` where the answer was the problem body.
+// unwrapped: ExpectTheRecord, reading `text` where the answer was the problem body.
 template <typename Rec>
 RefusalCheck IsTheRecord(std::string text) {
   return [text = std::move(text)](const Row&, const Refusal& r, const Error& err) {
-    const Rec* rec = err.Record<Rec>();
-    ASSERT_NE(rec, nullptr) << "not the record itself: " << err;
-    EXPECT_EQ(rec->StatusCode, r.status) << "the HTTP status replaces the body's";
-    if (r.problem) {
-      EXPECT_EQ(err.Message(), text);
-    }
+    ExpectTheRecord<Rec>(err, r.status, r.problem ? std::optional<std::string>(text) : std::nullopt);
   };
 }
 
