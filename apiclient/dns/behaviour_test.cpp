@@ -59,6 +59,36 @@ TEST(DNSErrorTest, BodiesThatAreNoProblemKeepTheStatus) {
   }
 }
 
+// An error body that echoes a credential reaches neither the record nor its text in the clear,
+// whether it decodes or not.
+TEST(DNSErrorTest, CredentialsInTheBodyAreRedacted) {
+  const testing::fakeplatform::Credentials creds;
+  struct C {
+    std::string name, body, content_type, detail;
+  };
+  const std::vector<C> cases = {
+      {"a problem", R"({"title":"Unauthorized","type":"t","detail":"no client )" + creds.client_token + R"("})",
+       "application/json", "no client [REDACTED]"},
+      {"an HTML page", "<p>access_token=" + creds.access_token + "&amp;secret=" + creds.client_secret + "</p>",
+       "text/html", "<p>access_token=[REDACTED]&secret=[REDACTED]</p>"},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.name);
+    Platform p;
+    ASSERT_EQ(p.fp.credentials().client_secret, creds.client_secret);
+    p.AnswerAll(401, c.body, c.content_type);
+    Status st = Drop(Client(p.session)->GetZone(Bg(), {"example.com"}));
+    const Error* rec = Record(st);
+    ASSERT_NE(rec, nullptr) << st.error();
+    EXPECT_EQ(rec->StatusCode, 401);
+    EXPECT_EQ(rec->Detail, c.detail);
+    for (const std::string& secret : {creds.client_token, creds.access_token, creds.client_secret}) {
+      EXPECT_EQ(st.error().Message().find(secret), std::string::npos) << st.error();
+      EXPECT_EQ(p.lines.All().find(secret), std::string::npos) << "nor any log line";
+    }
+  }
+}
+
 TEST(DNSErrorTest, MatchesTheSameStatusAndTextOnly) {
   Error a;
   a.StatusCode = 404;

@@ -228,6 +228,8 @@ class Client {
   // Turns an answer with an unexpected status into the package's error value.
   virtual Error DecodeError(const http::Response& answer) const = 0;
   virtual const Error& StructValidation() const = 0;
+  // The credentials an error answer may echo; DecodeError reads its body with them redacted.
+  virtual std::vector<std::string> Secrets() const { return {}; }
 };
 
 // The first two steps, for an operation that does more between its validation and its request

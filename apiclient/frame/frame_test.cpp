@@ -184,5 +184,30 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
   }
 }
 
+// Whatever a client's decoder does with an error body, it reads the configured credentials in it
+// redacted; the platform's answer itself is not changed.
+TEST(FrameTest, ErrorBodiesAreDecodedWithTheCredentialsRedacted) {
+  class EchoingClient final : public SessionClient {
+   public:
+    using SessionClient::SessionClient;
+    Error DecodeError(const http::Response& answer) const override {
+      Result<std::string> body = ReadErrorBody(answer);
+      return body.ok() ? Error::New(*body) : body.error();
+    }
+    const Error& StructValidation() const override { return kStructValidation; }
+  };
+  Platform p;
+  const auto& creds = p.fp.credentials();
+  const std::string body = "signature mismatch: client_token=" + creds.client_token +
+                           ";access_token=" + creds.access_token + "; secret " + creds.client_secret + ".";
+  p.AnswerAll(401, body, "text/plain");
+  EchoingClient client(p.session);
+  Status st = frame::Run<void>(Context::Background(), client, Op::Of("DoThing", kDoThing, Get(200, kOlder)),
+                               Call{Ok(), "/things"});
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Message(),
+            "do thing: signature mismatch: client_token=[REDACTED];access_token=[REDACTED]; secret [REDACTED].");
+}
+
 }  // namespace
 }  // namespace tivrak::apiclient::frame
