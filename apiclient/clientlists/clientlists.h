@@ -3,16 +3,13 @@
 // the staging and production networks, and the translation of user names into user IDs.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
 #include "apiclient/clientlists/types.h"
 #include "apiclient/errs/problem.h"
 #include "apiclient/frame/table.h"
 #include "base/context.h"
 #include "base/error.h"
-#include "base/json.h"
 #include "base/result.h"
 
 namespace tivrak::apiclient::session {

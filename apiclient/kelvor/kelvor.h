@@ -3,16 +3,13 @@
 // security configuration version. Documents travel as raw JSON and come back as JSON objects.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
 #include "apiclient/errs/problem.h"
 #include "apiclient/frame/table.h"
 #include "apiclient/kelvor/types.h"
 #include "base/context.h"
 #include "base/error.h"
-#include "base/json.h"
 #include "base/result.h"
 
 namespace tivrak::apiclient::session {

@@ -4,16 +4,13 @@
 // back as JSON objects.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
 #include "apiclient/errs/problem.h"
 #include "apiclient/truvam/table.h"
 #include "apiclient/truvam/types.h"
 #include "base/context.h"
 #include "base/error.h"
-#include "base/json.h"
 #include "base/result.h"
 
 namespace tivrak::apiclient::session {
