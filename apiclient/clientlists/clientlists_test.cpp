@@ -187,7 +187,8 @@ TEST(ClientListsTest, InvalidRequestsFailBeforeSending) {
        [](ClientLists& c) { return Drop(c.CreateDeactivation(Bg(), {{kDeactivate, "", "production", {}, ""}, "L"})); },
        "Network: must be a valid value"},
   };
-  apitest::ExpectEachInvalid(apitest::Rows(cases, Client), ErrStructValidation, {.prefix = "struct validation: "});
+  apitest::ExpectEachInvalid(apitest::Rows(cases, Client), ErrStructValidation,
+                             {.prefix = "struct validation: "});
 }
 
 TEST(ClientListsTest, ActivationReadsSendTheirRecordWithTheGet) {

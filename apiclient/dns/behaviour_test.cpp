@@ -67,10 +67,12 @@ TEST(DNSErrorTest, CredentialsInTheBodyAreRedacted) {
     std::string name, body, content_type, detail;
   };
   const std::vector<C> cases = {
-      {"a problem", R"({"title":"Unauthorized","type":"t","detail":"no client )" + creds.client_token + R"("})",
+      {"a problem",
+       R"({"title":"Unauthorized","type":"t","detail":"no client )" + creds.client_token + R"("})",
        "application/json", "no client [REDACTED]"},
-      {"an HTML page", "<p>access_token=" + creds.access_token + "&amp;secret=" + creds.client_secret + "</p>",
-       "text/html", "<p>access_token=[REDACTED]&secret=[REDACTED]</p>"},
+      {"an HTML page",
+       "<p>access_token=" + creds.access_token + "&amp;secret=" + creds.client_secret + "</p>", "text/html",
+       "<p>access_token=[REDACTED]&secret=[REDACTED]</p>"},
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.name);

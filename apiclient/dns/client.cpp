@@ -97,7 +97,8 @@ Status Impl::WriteRecord(const Context& ctx, const frame::Op& op, std::string_vi
   Log(ctx)->Debugf("DNS Lib {} Record: [{}]", verb, RecordText(req.Record));
   auto c = Call::For(kBase, req);
   if (c.valid.ok()) {
-    c.Path("/zones/{}/names/{}/types/{}", req.Zone, req.Record->Name, req.Record->RecordType).Body(*req.Record);
+    c.Path("/zones/{}/names/{}/types/{}", req.Zone, req.Record->Name, req.Record->RecordType)
+        .Body(*req.Record);
   }
   return frame::Run<void>(ctx, *this, op.Quiet(), std::move(c));
 }
@@ -155,8 +156,8 @@ Result<GetRecordSetsResponse> Impl::GetRecordSets(const Context& ctx, GetRecordS
 
 Status Impl::WriteRecordSets(const Context& ctx, const frame::Op& op, const CreateRecordSetsRequest& req) {
   auto lock = LockUnless(RecordSetLock(), req.RecLock);
-  return frame::Run<void>(
-      ctx, *this, op, Call::For(kBase, req).Path("/zones/{}/recordsets", req.Zone).Body(req.RecordSets));
+  return frame::Run<void>(ctx, *this, op,
+                          Call::For(kBase, req).Path("/zones/{}/recordsets", req.Zone).Body(req.RecordSets));
 }
 Status Impl::CreateRecordSets(const Context& ctx, CreateRecordSetsRequest req) {
   return WriteRecordSets(ctx, kCreateRecordSets, req);
@@ -217,14 +218,15 @@ Status Impl::SubmitChangeList(const Context& ctx, SubmitChangeListRequest req) {
 Result<std::string> Impl::GetMasterZoneFile(const Context& ctx, GetMasterZoneFileRequest req) {
   auto c = Call::For(kBase, req).Path("/zones/{}/zone-file", req.Zone).Header("Accept", "text/dns");
   std::string file;
-  TIVRAK_RETURN_IF_ERROR(frame::RunErased(
-      ctx, *this, kGetMasterZoneFile, std::move(c), frame::Target{}, [&file](const http::Response& answer) -> Status {
-        if (!answer.body) return Ok();
-        Result<std::string> text = http::ReadAll(*answer.body);
-        if (!text.ok()) return Errorf("GetMasterZoneFile request failed: {}", text.error());
-        file = std::move(*text);
-        return Ok();
-      }));
+  auto read = [&file](const http::Response& answer) -> Status {
+    if (!answer.body) return Ok();
+    Result<std::string> text = http::ReadAll(*answer.body);
+    if (!text.ok()) return Errorf("GetMasterZoneFile request failed: {}", text.error());
+    file = std::move(*text);
+    return Ok();
+  };
+  TIVRAK_RETURN_IF_ERROR(
+      frame::RunErased(ctx, *this, kGetMasterZoneFile, std::move(c), frame::Target{}, read));
   return file;
 }
 

@@ -23,14 +23,15 @@ bool SameStatusAndText(const R& self, const tivrak::Error& target) {
 // Both are named "Error" in their field lists, as the packages call them: a decoder's message
 // about a malformed body quotes that name.
 const json::RecordType& Problem::JsonType() {
-  static const json::RecordType* const kType = json::Describe<Problem>("Error")
-                                                   .Field("type", &Problem::Type)
-                                                   .Field("title", &Problem::Title)
-                                                   .Field("detail", &Problem::Detail)
-                                                   .Field("instance", &Problem::Instance, kOmitEmpty)
-                                                   .Field("behaviorName", &Problem::BehaviorName, kOmitEmpty)
-                                                   .Field("errorLocation", &Problem::ErrorLocation, kOmitEmpty)
-                                                   .Build();
+  static const json::RecordType* const kType =
+      json::Describe<Problem>("Error")
+          .Field("type", &Problem::Type)
+          .Field("title", &Problem::Title)
+          .Field("detail", &Problem::Detail)
+          .Field("instance", &Problem::Instance, kOmitEmpty)
+          .Field("behaviorName", &Problem::BehaviorName, kOmitEmpty)
+          .Field("errorLocation", &Problem::ErrorLocation, kOmitEmpty)
+          .Build();
   return *kType;
 }
 

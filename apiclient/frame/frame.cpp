@@ -76,9 +76,8 @@ class RedactedBody final : public http::Reader {
 // The platform may echo a credential in an error body (a signature complaint quoting the
 // Authorization header); every error decoder, and so every diagnostic, reads it redacted.
 void RedactErrorBody(http::Response& answer, const std::vector<std::string>& secrets) {
-  if (!answer.body || std::all_of(secrets.begin(), secrets.end(), [](const std::string& s) { return s.empty(); })) {
-    return;
-  }
+  auto empty = [](const std::string& s) { return s.empty(); };
+  if (!answer.body || std::all_of(secrets.begin(), secrets.end(), empty)) return;
   Result<std::string> text = ReadErrorBody(answer);
   if (text.ok()) *text = log::Redact(*text, secrets);
   answer.body = std::make_shared<RedactedBody>(std::move(answer.body), std::move(text));

@@ -185,7 +185,7 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
 }
 
 // Whatever a client's decoder does with an error body, it reads the configured credentials in it
-// redacted; the platform's answer itself is not changed.
+// redacted.
 TEST(FrameTest, ErrorBodiesAreDecodedWithTheCredentialsRedacted) {
   class EchoingClient final : public SessionClient {
    public:

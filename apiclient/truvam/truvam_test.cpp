@@ -291,7 +291,8 @@ TEST(TruvamTest, InvalidRequestsFailBeforeSending) {
       {"coverage of a version without its configuration",
        [](Truvam& c) { return Drop(c.GetBotEndpointCoverageReport(Bg(), {0, 3, ""})); }, "ConfigID: cannot be blank."},
   };
-  apitest::ExpectEachInvalid(apitest::Rows(cases, Client), ErrInvalidStruct, {.prefix = "struct validation: ", .only_cause = true});
+  apitest::ExpectEachInvalid(apitest::Rows(cases, Client), ErrInvalidStruct,
+                             {.prefix = "struct validation: ", .only_cause = true});
 }
 
 // List reads narrow the answer on the client: exact, case-sensitive, every match in the answer's

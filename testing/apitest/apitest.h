@@ -52,7 +52,9 @@ Status Drop(const Result<T>& r) {
 }
 
 // Texts as a request record's list holds them.
-inline json::List<std::string> Strings(std::initializer_list<std::string> s) { return std::vector<std::string>(s); }
+inline json::List<std::string> Strings(std::initializer_list<std::string> s) {
+  return std::vector<std::string>(s);
+}
 
 // A result as a wire table compares it: its JSON; "" for a Status.
 template <typename T>

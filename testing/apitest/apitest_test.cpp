@@ -78,12 +78,16 @@ Status SendsAnyway(const SessionPtr& s) {
   return Refuses(s);
 }
 Status OtherWords(const SessionPtr&) { return Errorf("{}: Name: is required", kStructValidation); }
-Status TwoCauses(const SessionPtr&) { return Errorf("{}: {}", kStructValidation, Error::New("Name: cannot be blank")); }
+Status TwoCauses(const SessionPtr&) {
+  return Errorf("{}: {}", kStructValidation, Error::New("Name: cannot be blank"));
+}
 
 TEST(ApiTestTest, RefusedRequestChecks) {
   ExpectEachInvalid(InvalidFor(Refuses), kStructValidation, kChecks);
-  EXPECT_NONFATAL_FAILURE(ExpectEachInvalid(InvalidFor(SendsAnyway), kStructValidation, kChecks), "is not sent");
-  EXPECT_NONFATAL_FAILURE(ExpectEachInvalid(InvalidFor(OtherWords), kStructValidation, kChecks), "is required");
+  EXPECT_NONFATAL_FAILURE(ExpectEachInvalid(InvalidFor(SendsAnyway), kStructValidation, kChecks),
+                          "is not sent");
+  EXPECT_NONFATAL_FAILURE(ExpectEachInvalid(InvalidFor(OtherWords), kStructValidation, kChecks),
+                          "is required");
   EXPECT_NONFATAL_FAILURE(ExpectEachInvalid(InvalidFor(Refuses), kGetThing, kChecks),
                           "Is(st.error(), struct_validation)");
   EXPECT_NONFATAL_FAILURE(ExpectEachInvalid(InvalidFor(TwoCauses), kStructValidation, kChecks),
@@ -110,13 +114,16 @@ Problem Of(int64_t status, std::string title, bool loose = false) {
 }
 void StrictRecord() { ExpectMatchesItsEqualsOnly(Of(404, "a"), Of(404, "a"), {Of(410, "a"), Of(404, "b")}); }
 void LooseRecord() { ExpectMatchesItsEqualsOnly(Of(404, "a", true), Of(404, "a"), {Of(410, "a")}); }
-void Record(const Error& err) { IsTheRecord<Problem>("problem a")(RowsFor(Right).front(), Refusal{404, true}, err); }
+void Record(const Error& err) {
+  IsTheRecord<Problem>("problem a")(RowsFor(Right).front(), Refusal{404, true}, err);
+}
 
 TEST(ApiTestTest, ErrorRecordChecks) {
   StrictRecord();
   Record(Error::FromRecord(Of(404, "a")));
   EXPECT_NONFATAL_FAILURE(LooseRecord(), "problem a");
-  EXPECT_FATAL_FAILURE(Record(Errorf("wrapped: {}", Error::FromRecord(Of(404, "a")))), "not the record itself");
+  EXPECT_FATAL_FAILURE(Record(Errorf("wrapped: {}", Error::FromRecord(Of(404, "a")))),
+                       "not the record itself");
   EXPECT_NONFATAL_FAILURE(Record(Error::FromRecord(Of(500, "a"))), "the HTTP status replaces the body's");
   EXPECT_NONFATAL_FAILURE(Record(Error::FromRecord(Of(404, "b"))), "problem b");
 }
