@@ -62,7 +62,7 @@ TEST(DNSErrorTest, BodiesThatAreNoProblemKeepTheStatus) {
 // An error body that echoes a credential reaches neither the record nor its text in the clear,
 // whether it decodes or not.
 TEST(DNSErrorTest, CredentialsInTheBodyAreRedacted) {
-  const testing::fakeplatform::Credentials creds;
+  const tivrak::testing::fakeplatform::Credentials creds;  // the test platform's
   struct C {
     std::string name, body, content_type, detail;
   };
