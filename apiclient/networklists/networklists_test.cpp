@@ -336,6 +336,9 @@ TEST(NetworkListsTest, ErrorRecords) {
   EXPECT_TRUE(Is(ea, Errorf("wrapped: {}", tivrak::Error::FromRecord(b))));
   EXPECT_FALSE(Is(ea, tivrak::Error::FromRecord(c)));
   EXPECT_FALSE(Is(ea, tivrak::Error::New(ea.Message())));
+  EXPECT_TRUE(Is(Errorf("read: {}", ea), StatusError(a.StatusCode))) << "any text, the same status";
+  EXPECT_FALSE(Is(ea, StatusError(c.StatusCode)));
+  EXPECT_FALSE(Is(tivrak::Error::New("transport"), StatusError(a.StatusCode)));
 }
 
 }  // namespace
