@@ -262,7 +262,15 @@ TEST_P(NetworkListsE2E, DescriptionAndSubscription) {
   EXPECT_THAT(sub_id, ::testing::MatchesRegex("[0-9a-f]{40}:[0-9a-f]{40}"));
   ExpectEmptyPlan(*d, cfg);
 
-  // Names changed by others do not show; another order of recipients is another subscription.
+  // A subscription read that fails is an error, and the subscription stays.
+  fp_.Expect("GET", "/network-list/v2/notifications/subscriptions")
+      .Reply(403, R"({"title":"Forbidden","detail":"no access to notifications"})")
+      .Times(1);
+  auto unreadable = d->Refresh(cfg);
+  EXPECT_TRUE(unreadable.HasError("no access to notifications")) << unreadable.Report();
+  EXPECT_EQ(d->StateString("tivrak_networklist_subscription.s", "id"), sub_id);
+
+  // Another order of recipients is another subscription.
   cfg = config("newer", {"b@example.com", "a@example.com"});
   ASSERT_TRUE(d->Apply(cfg).ok());
   EXPECT_EQ(api_->GetList(id).name, "newer");

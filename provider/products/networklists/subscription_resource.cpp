@@ -44,14 +44,15 @@ Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return Ok();
 }
 
-// The platform cannot say whether these recipients are subscribed, so a read only recomputes the
-// ID; a failed call is logged.
+// The answer cannot say whether these recipients are subscribed, so a read recomputes the ID;
+// a failed call is reported, not passed off as a read.
 Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   nl::NetworkListSubscription s = Subscription(d);
   d.SetId(SubscriptionID(s));
   if (auto got = ClientOf(meta)->GetNetworkListSubscription(ctx, std::move(s)); !got.ok()) {
     LoggerOf(meta, "resourceNetworkListSubscriptionRead")
         ->Errorf("calling 'getNetworkListSubscription': {}", got.error().Message());
+    return got.error();
   }
   return Ok();
 }
