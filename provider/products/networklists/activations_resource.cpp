@@ -182,7 +182,7 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
   r.read = schemamap::ReadOrRemove("Network List Activation", Gone(), Read);
   const sdk::CrudFunc read_back = schemamap::Run(Read);
   r.create = schemamap::ThenRead(Activate(settings, false), read_back);
-  r.update = schemamap::ThenRead(KeepStateOnFailure(Activate(settings, true)), read_back);
+  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Activate(settings, true)), read_back);
   r.delete_ = Delete;
   return r;
 }

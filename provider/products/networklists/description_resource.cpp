@@ -57,7 +57,7 @@ sdk::Resource DescriptionResource() {
   };
   r.read = schemamap::ReadOrRemove("Network List Description", Gone(), Read);
   r.create = schemamap::ThenRead(Write, schemamap::Run(Read));
-  r.update = schemamap::ThenRead(KeepStateOnFailure(Write), schemamap::Run(Read));
+  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Write), schemamap::Run(Read));
   r.delete_ = [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
   r.importer = sdk::PassthroughImporter();
   return r;

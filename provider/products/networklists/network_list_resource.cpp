@@ -223,7 +223,7 @@ sdk::Resource NetworkListResource() {
   // The read after a write reports a failure instead of forgetting the list.
   const sdk::CrudFunc read_back = schemamap::Run(Read);
   r.create = schemamap::ThenRead(Create, read_back);
-  r.update = schemamap::ThenRead(KeepStateOnFailure(Update), read_back);
+  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Update), read_back);
   r.delete_ = schemamap::Run(Delete);
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = sdk::CustomizeDiffAll({VerifyContractGroupUnchanged, MarkSyncPointComputedIfListModified});

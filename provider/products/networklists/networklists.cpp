@@ -23,14 +23,6 @@ std::shared_ptr<apiclient::log::Interface> LoggerOf(const tfplugin::sdk::Meta& m
   return meta::Must(meta)->Log({"NETWORKLIST", std::string(function)});
 }
 
-schemamap::Step KeepStateOnFailure(schemamap::Step update) {
-  return [update = std::move(update)](const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta) {
-    Status st = update(ctx, d, meta);
-    if (!st.ok()) d.Partial(true);
-    return st;
-  };
-}
-
 Error SetFailed(const Error& cause) { return Errorf("{}: {}", Text(common::tf::ErrValueSet()), Text(cause)); }
 
 }  // namespace tivrak::provider::products::networklists

@@ -355,6 +355,9 @@ TEST_P(NetworkListsE2E, ActivationFollowsTheSyncPoint) {
   auto refused = d->Apply(ActivationConfig({"1.2.3.4"}, "PRODUCTION", "to production"));
   EXPECT_TRUE(refused.HasError("create activation failed: Title: Activation refused")) << refused.Report();
   EXPECT_EQ(d->StateString(kActivation, "id"), "1002");
+  auto again = d->Plan(ActivationConfig({"1.2.3.4"}, "PRODUCTION", "to production"));
+  ASSERT_NE(again.FindChange(kActivation), nullptr) << "the activation that failed is planned again";
+  EXPECT_EQ(again.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
 
   // Destroy forgets the activation with a warning and asks nothing of the platform about it.
   const size_t before = api_->Activations().size();

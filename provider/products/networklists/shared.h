@@ -17,8 +17,6 @@ std::shared_ptr<apiclient::networklists::NetworkList> ClientOf(const tfplugin::s
 std::shared_ptr<apiclient::log::Interface> LoggerOf(const tfplugin::sdk::Meta& meta, std::string_view function);
 // "setting property value: <cause>".
 Error SetFailed(const Error& cause);
-// An update whose failure keeps the prior state, so the refused change is planned again.
-schemamap::Step KeepStateOnFailure(schemamap::Step update);
 // A read failing with this removes the object from state with a warning.
 inline const std::vector<Error>& Gone() {
   static const std::vector<Error> kGone = {apiclient::networklists::StatusError(404)};

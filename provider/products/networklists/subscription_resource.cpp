@@ -77,7 +77,7 @@ sdk::Resource SubscriptionResource() {
   };
   r.read = schemamap::Run(Read);
   r.create = schemamap::ThenRead(Write, r.read);
-  r.update = schemamap::ThenRead(KeepStateOnFailure(Write), r.read);
+  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Write), r.read);
   r.delete_ = schemamap::Run(Delete);
   return r;
 }
