@@ -9,6 +9,7 @@
 #include "main/products.h"
 
 #include "provider/core/registry/registry.h"
+#include "provider/products/clientlists/clientlists.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
 
@@ -24,6 +25,7 @@ void Register(provider::subprovider::Subprovider s) {
 
 void RegisterProducts() {
   Register(provider::products::reportinggroups::NewSubprovider());
+  Register(provider::products::clientlists::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());
 }
 

@@ -83,8 +83,8 @@ inline const Error ErrActivationFailed = Error::New("activation failed");
 Status Retry(const Context& ctx, const apiclient::log::Interface& log, std::string_view name,
              const ActivationSettings& settings, const std::function<Status(const Context&)>& call);
 // Reads the activation every poll_interval (the first read after one interval) until it has the
-// `expected` status; FAILED ends the wait with ErrActivationFailed, and so does wait_timeout or
-// the end of `ctx` with its own message.
+// `expected` status. FAILED ends the wait with ErrActivationFailed; wait_timeout and the end of
+// `ctx` end it with messages of their own.
 Result<apiclient::clientlists::GetActivationResponse> WaitForActivation(
     const Context& ctx, apiclient::clientlists::ClientLists& client, int64_t activation_id, std::string_view expected,
     const ActivationSettings& settings);
