@@ -200,6 +200,8 @@ TEST_P(ClientListsE2E, ItemsAreCheckedBeforeAnythingIsSent) {
 }
 
 TEST_P(ClientListsE2E, AThousandItemsChangeByOneDifference) {
+  // The driver pairs set elements as Terraform does, pair by pair: one run is enough.
+  if (!InProcess()) GTEST_SKIP() << "a thousand items are checked once, in process";
   json items = json::array();
   for (int i = 0; i < 1000; ++i) {
     items.push_back({{"value", "10." + std::to_string(i / 250) + "." + std::to_string(i % 250) + ".1"},
