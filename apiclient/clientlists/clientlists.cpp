@@ -70,19 +70,10 @@ std::string Error::Message() const {
   return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
 }
 
-namespace {
-// What StatusError makes: a status and nothing else to compare.
-struct StatusTarget final : ErrorRecord {
-  explicit StatusTarget(int64_t status) : status(status) {}
-  int64_t status;
-  std::string Message() const override { return fmt::format("HTTP status {}", status); }
-};
-}  // namespace
-
-tivrak::Error StatusError(int64_t http_status) { return tivrak::Error::FromRecord(StatusTarget(http_status)); }
+tivrak::Error StatusError(int64_t http_status) { return frame::StatusTarget(http_status); }
 
 bool Error::Is(const tivrak::Error& target) const {
-  if (const StatusTarget* s = As<StatusTarget>(target)) return s->status == StatusCode;
+  if (std::optional<int64_t> status = frame::TargetStatus(target)) return *status == StatusCode;
   const Error* other = As<Error>(target);
   return other != nullptr &&
          (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));

@@ -68,6 +68,21 @@ Status RunErased(const Context& ctx, const Client& client, const Op& op, Call ca
   return Ok();
 }
 
+namespace {
+struct StatusOnly final : ErrorRecord {
+  explicit StatusOnly(int64_t status) : status(status) {}
+  int64_t status;
+  std::string Message() const override { return fmt::format("HTTP status {}", status); }
+};
+}  // namespace
+
+tivrak::Error StatusTarget(int64_t http_status) { return tivrak::Error::FromRecord(StatusOnly(http_status)); }
+
+std::optional<int64_t> TargetStatus(const tivrak::Error& target) {
+  if (const StatusOnly* s = As<StatusOnly>(target)) return s->status;
+  return std::nullopt;
+}
+
 Result<std::string> ReadErrorBody(const http::Response& answer) {
   std::string out;
   if (!answer.body) return out;

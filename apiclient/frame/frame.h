@@ -256,6 +256,12 @@ std::shared_ptr<log::Interface> AnswerLog(const Client& client, const http::Resp
 template <typename Rec, typename S>
 Rec DecodeProblem(const Client& client, const http::Response& answer, std::string_view api, S Rec::*status);
 
+// A target for Is that an API error record matches by its HTTP status alone (a client's
+// StatusError(404): a gone object, whatever the text); the record's Is asks TargetStatus.
+tivrak::Error StatusTarget(int64_t http_status);
+// The status a StatusTarget names; nullopt for any other error.
+std::optional<int64_t> TargetStatus(const tivrak::Error& target);
+
 // "API error: \n" and the record as JSON indented with tabs; "error marshaling API error: %s"
 // when it cannot be encoded.
 std::string ApiErrorText(const void* record, const json::Codec& codec);

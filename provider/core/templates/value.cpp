@@ -36,89 +36,67 @@ bool IntCodecIs(const json::Codec& c) {
 
 }  // namespace
 
-Value Value::NoValue() {
-  Value v;
-  v.kind_ = Kind::kNoValue;
-  return v;
-}
+Value Value::NoValue() { return Value(Kind::kNoValue); }
 
 Value Value::Bool(bool b) {
-  Value v;
-  v.kind_ = Kind::kBool;
+  Value v(Kind::kBool);
   v.b_ = b;
   return v;
 }
 
 Value Value::Int(int64_t i) {
-  Value v;
-  v.kind_ = Kind::kInt;
+  Value v(Kind::kInt);
   v.i_ = i;
   return v;
 }
 
 Value Value::Uint(uint64_t u) {
-  Value v;
-  v.kind_ = Kind::kUint;
+  Value v(Kind::kUint);
   v.u_ = u;
   return v;
 }
 
 Value Value::Float(double f) {
-  Value v;
-  v.kind_ = Kind::kFloat;
+  Value v(Kind::kFloat);
   v.f_ = f;
   return v;
 }
 
-Value Value::String(std::string s) {
-  Value v;
-  v.kind_ = Kind::kString;
+Value Value::String(std::string s) { return Text(std::move(s), false); }
+
+Value Value::Markup(std::string s) { return Text(std::move(s), true); }
+
+Value Value::Text(std::string s, bool markup, const void* obj, const json::Codec* codec) {
   auto rep = std::make_shared<Rep>();
   rep->text = std::move(s);
-  v.rep_ = std::move(rep);
-  return v;
-}
-
-Value Value::Markup(std::string s) {
-  Value v = String(std::move(s));
-  const_cast<Rep&>(*v.rep_).markup = true;
-  return v;
+  rep->markup = markup;
+  rep->obj = obj;
+  rep->codec = codec;
+  return Value(Kind::kString, std::move(rep));
 }
 
 Value Value::List(std::vector<Value> items) {
-  Value v;
-  v.kind_ = Kind::kList;
   auto rep = std::make_shared<Rep>();
   rep->list = std::move(items);
-  v.rep_ = std::move(rep);
-  return v;
+  return Value(Kind::kList, std::move(rep));
 }
 
 Value Value::Map(std::map<std::string, Value> entries) {
-  Value v;
-  v.kind_ = Kind::kMap;
   auto rep = std::make_shared<Rep>();
   rep->map = std::move(entries);
-  v.rep_ = std::move(rep);
-  return v;
+  return Value(Kind::kMap, std::move(rep));
 }
 
 Value Value::Record(std::vector<std::pair<std::string, Value>> fields) {
-  Value v;
-  v.kind_ = Kind::kRecord;
   auto rep = std::make_shared<Rep>();
   rep->fields = std::move(fields);
-  v.rep_ = std::move(rep);
-  return v;
+  return Value(Kind::kRecord, std::move(rep));
 }
 
 Value Value::Optional(Value held) {
-  Value v;
-  v.kind_ = Kind::kOptional;
   auto rep = std::make_shared<Rep>();
   rep->held = std::move(held);
-  v.rep_ = std::move(rep);
-  return v;
+  return Value(Kind::kOptional, std::move(rep));
 }
 
 Value Value::FromJSON(const json::Any& j) {
@@ -149,14 +127,11 @@ Value Value::FromJSON(const json::Any& j) {
 }
 
 Value Value::View(const void* obj, const json::Codec& codec) {
-  Value v;
   auto view = [&](Kind kind) {
-    v.kind_ = kind;
     auto rep = std::make_shared<Rep>();
     rep->obj = obj;
     rep->codec = &codec;
-    v.rep_ = std::move(rep);
-    return v;
+    return Value(kind, std::move(rep));
   };
   if (codec.record != nullptr) return view(Kind::kRecord);
   if (codec.inner != nullptr && codec.name == "*") {
@@ -169,10 +144,7 @@ Value Value::View(const void* obj, const json::Codec& codec) {
 
   // Primitives: the common ones read directly, the rest through their own JSON text.
   if (IsCodec(codec, json::PrimitiveCodec(json::Primitive::kString))) {
-    Value s = String(*static_cast<const std::string*>(obj));
-    const_cast<Rep&>(*s.rep_).obj = obj;
-    const_cast<Rep&>(*s.rep_).codec = &codec;
-    return s;
+    return Text(*static_cast<const std::string*>(obj), false, obj, &codec);
   }
   if (IsCodec(codec, json::PrimitiveCodec(json::Primitive::kBool))) return Bool(*static_cast<const bool*>(obj));
   if (IntCodecIs<int64_t>(codec)) return Int(*static_cast<const int64_t*>(obj));
@@ -182,10 +154,8 @@ Value Value::View(const void* obj, const json::Codec& codec) {
   json::Any generic;
   if (!text.ok() || !json::UnmarshalWith(*text, &generic, json::CodecFor<json::Any>()).ok()) return Value();
   Value out = FromJSON(generic);
-  if (out.rep_ != nullptr) {
-    const_cast<Rep&>(*out.rep_).obj = obj;
-    const_cast<Rep&>(*out.rep_).codec = &codec;
-  }
+  // The view's own codec writes its JSON (a time keeps its form, a named text its type).
+  if (out.kind_ == Kind::kString) return Text(out.AsString(), false, obj, &codec);
   return out;
 }
 

@@ -102,6 +102,10 @@ class Value {
   struct Rep;
 
  private:
+  explicit Value(Kind kind, std::shared_ptr<const Rep> rep = nullptr) : kind_(kind), rep_(std::move(rep)) {}
+  // A text, and for a view what it reads and how its JSON is written.
+  static Value Text(std::string s, bool markup, const void* obj = nullptr, const json::Codec* codec = nullptr);
+
   Kind kind_ = Kind::kNil;
   bool b_ = false;
   int64_t i_ = 0;

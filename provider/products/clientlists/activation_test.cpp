@@ -2,24 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "apiclient/clientlists/clientlists.h"
+#include "apiclient/frame/double.h"
 #include "provider/core/log/log.h"
 #include "provider/products/clientlists/clientlists.h"
 
 // The client's own namespace, where the table's record names resolve.
 namespace tivrak::apiclient::clientlists::testing {
-
-// Each operation answers through its on<Name> function; one left unset fails the test's call.
 class Double final : public ClientLists {
  public:
-#define TIVRAK_OP(name_, result_, request_, ...)                                          \
-  std::function<frame::Answer<result_>(const Context&, request_)> on##name_;             \
-  TIVRAK_OP_SIGNATURE(name_, result_, request_) override {                                \
-    if (!on##name_) return ::tivrak::Error::New("unexpected call of " #name_);           \
-    return on##name_(ctx, std::move(req));                                                \
-  }
+#define TIVRAK_OP TIVRAK_OP_DOUBLE
 #include "apiclient/clientlists/operations.def"
 };
-
 }  // namespace tivrak::apiclient::clientlists::testing
 
 namespace tivrak::provider::products::clientlists {

@@ -45,25 +45,19 @@ std::string Identifier(const sdk::Val& element, bool key_values) {
   return element[key_values ? "key" : "value"].String();
 }
 
-const sdk::HashFunc& ValueHash() {
-  static const sdk::HashFunc kHash = sdk::SetOf(sdk::Block({
-                                                    {"value", sdk::String().Optional()},
-                                                    {"description", sdk::String().Optional()},
-                                                    {"expiration_date", sdk::String().Optional()},
-                                                    {"tags", sdk::SetOf(sdk::String()).Optional()},
-                                                })).SetHash();
-  return kHash;
-}
-
-const sdk::HashFunc& KeyValuesHash() {
-  static const sdk::HashFunc kHash = sdk::SetOf(sdk::Block({
-                                                    {"key", sdk::String().Optional()},
-                                                    {"description", sdk::String().Optional()},
-                                                    {"expiration_date", sdk::String().Optional()},
-                                                    {"values", sdk::SetOf(sdk::String()).Optional()},
-                                                    {"tags", sdk::SetOf(sdk::String()).Optional()},
-                                                })).SetHash();
-  return kHash;
+// The standard hash over an item's identifying field, description, expiration date, tags and,
+// for a header item, values: the other kind's fields never move an element.
+const sdk::HashFunc& ItemHash(bool key_values) {
+  auto over = [](std::string identifier, bool with_values) {
+    sdk::SchemaMap fields = {{identifier, sdk::String().Optional()},
+                             {"description", sdk::String().Optional()},
+                             {"expiration_date", sdk::String().Optional()},
+                             {"tags", sdk::SetOf(sdk::String()).Optional()}};
+    if (with_values) fields.emplace("values", sdk::SetOf(sdk::String()).Optional());
+    return sdk::SetOf(sdk::Block(std::move(fields))).SetHash();
+  };
+  static const sdk::HashFunc kValue = over("value", false), kKeyValues = over("key", true);
+  return key_values ? kKeyValues : kValue;
 }
 
 }  // namespace
@@ -116,8 +110,7 @@ int ItemsHash(const sdk::Val& element) {
     it->second = NormalizeExpirationDate(it->second.String());
   }
   const sdk::Val key = element["key"];
-  if (key.kind() == sdk::Val::Kind::kString && !key.String().empty()) return KeyValuesHash()(sdk::Val(copy));
-  return ValueHash()(sdk::Val(copy));
+  return ItemHash(key.kind() == sdk::Val::Kind::kString && !key.String().empty())(sdk::Val(copy));
 }
 
 cl::ListItemPayload ItemPayload(const sdk::Val& element, std::string_view list_type) {

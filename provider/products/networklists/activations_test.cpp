@@ -5,23 +5,16 @@
 #include <future>
 
 #include "apiclient/networklists/networklists.h"
+#include "apiclient/frame/double.h"
 #include "provider/products/networklists/networklists.h"
 
 // The client's own namespace, where the table's record names resolve.
 namespace tivrak::apiclient::networklists::testing {
-
-// Each operation answers through its on<Name> function; one left unset fails the test's call.
 class Double final : public NetworkList {
  public:
-#define TIVRAK_OP(name_, result_, request_, ...)                                          \
-  std::function<frame::Answer<result_>(const Context&, request_)> on##name_;             \
-  TIVRAK_OP_SIGNATURE(name_, result_, request_) override {                                \
-    if (!on##name_) return ::tivrak::Error::New("unexpected call of " #name_);           \
-    return on##name_(ctx, std::move(req));                                                \
-  }
+#define TIVRAK_OP TIVRAK_OP_DOUBLE
 #include "apiclient/networklists/operations.def"
 };
-
 }  // namespace tivrak::apiclient::networklists::testing
 
 namespace tivrak::provider::products::networklists {
