@@ -436,6 +436,17 @@ TEST_P(ClientListsE2E, ImportAnActivation) {
   EXPECT_EQ(d->StateString(kActivation, "siebel_ticket_id"), "T-1");
   ExpectEmptyPlan(*d, cfg);
 
+  // An activation the platform no longer knows leaves the state at refresh, with a warning.
+  fp_.Expect("GET", "/client-list/v1/activations/500")
+      .Reply(404, R"({"title":"Not Found"})", {{"Connection", "close"}})
+      .Times(1);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  bool warned = false;
+  for (const auto& w : refreshed.Warnings()) warned |= w.summary == "Client List Activation not found";
+  EXPECT_TRUE(warned) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+
   struct Bad {
     std::string id, text;
   };
