@@ -50,12 +50,6 @@ std::string TypeName(const Error& err) {
   return out;
 }
 
-Result<std::string> StringOrEmpty(std::string_view key, const sdk::Fetcher& d) {
-  Result<std::string> v = tf::GetStringValue(key, d);
-  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
-  return v;
-}
-
 schemamap::Step Activate(ActivationSettings settings, bool update) {
   return [settings, update](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
     auto log = LoggerOf(meta, update ? "resourceActivationsUpdate" : "resourceActivationsCreate");

@@ -14,12 +14,6 @@ namespace {
 namespace sdk = tfplugin::sdk;
 namespace tf = common::tf;
 
-Result<std::string> StringOrEmpty(std::string_view key, const sdk::Fetcher& d) {
-  Result<std::string> v = tf::GetStringValue(key, d);
-  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
-  return v;
-}
-
 // Create and update.
 Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   auto log = LoggerOf(meta, "resourceNetworkListDescriptionUpdate");

@@ -24,12 +24,6 @@ struct Attrs {
   int64_t group_id = 0;
 };
 
-Result<std::string> StringOrEmpty(std::string_view key, const sdk::Fetcher& d) {
-  Result<std::string> v = tf::GetStringValue(key, d);
-  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
-  return v;
-}
-
 Result<int64_t> IntOrZero(std::string_view key, const sdk::Fetcher& d) {
   Result<int64_t> v = tf::GetIntValue(key, d);
   if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return int64_t{0};
@@ -150,23 +144,23 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 // one is a change like any other. The new value is the configured one: the diff suppression
 // below keeps a value-to-value change out of the plan.
 Status VerifyContractGroupUnchanged(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+  auto refuse = [&](std::string_view key, const std::string& configured, const std::string& stored) {
+    Error e = Error::New(fmt::format("{} value {} specified in configuration differs from resource ID's value {}",
+                                     key, configured, stored));
+    LoggerOf(meta, "VerifyContractGroupUnchanged")->Errorf("{}", e.Message());
+    return e;
+  };
   const tf::RawConfig raw = tf::NewRawConfig(d);
   const std::string old_contract = d.GetChange("contract_id").first.String();
   TIVRAK_ASSIGN_OR_RETURN(std::string new_contract, StringOrEmpty("contract_id", raw));
   if (!old_contract.empty() && !new_contract.empty() && old_contract != new_contract) {
-    Error e = Error::New(fmt::format("{} value {} specified in configuration differs from resource ID's value {}",
-                                     "contract_id", new_contract, old_contract));
-    LoggerOf(meta, "VerifyContractGroupUnchanged")->Errorf("{}", e.Message());
-    return e;
+    return refuse("contract_id", new_contract, old_contract);
   }
   const int64_t old_group = d.GetChange("group_id").first.Int();
   Result<int64_t> configured_group = tf::GetInt64Value("group_id", raw);
   const int64_t new_group = configured_group.ok() ? *configured_group : 0;
   if (old_group > 0 && new_group > 0 && old_group != new_group) {
-    Error e = Error::New(fmt::format("{} value {} specified in configuration differs from resource ID's value {}",
-                                     "group_id", new_group, old_group));
-    LoggerOf(meta, "VerifyContractGroupUnchanged")->Errorf("{}", e.Message());
-    return e;
+    return refuse("group_id", FormatInt(new_group), FormatInt(old_group));
   }
   return Ok();
 }

@@ -32,12 +32,6 @@ Result<std::string> OutputText(const nl::GetNetworkListsResponse& lists) {
                            {.title = tpl::TitleFrom::kKey});
 }
 
-Result<std::string> StringOrEmpty(std::string_view key, const sdk::Fetcher& d) {
-  Result<std::string> v = tf::GetStringValue(key, d);
-  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
-  return v;
-}
-
 template <typename T>
 Result<std::string> Indented(const T& v) {
   return json::MarshalIndent(v, "", "  ");

@@ -23,6 +23,12 @@ std::shared_ptr<apiclient::log::Interface> LoggerOf(const tfplugin::sdk::Meta& m
   return meta::Must(meta)->Log({"NETWORKLIST", std::string(function)});
 }
 
+Result<std::string> StringOrEmpty(std::string_view key, const tfplugin::sdk::Fetcher& d) {
+  Result<std::string> v = common::tf::GetStringValue(key, d);
+  if (!v.ok() && Is(v.error(), common::tf::ErrNotFound())) return std::string();
+  return v;
+}
+
 Error SetFailed(const Error& cause) { return Errorf("{}: {}", Text(common::tf::ErrValueSet()), Text(cause)); }
 
 }  // namespace tivrak::provider::products::networklists

@@ -8,6 +8,7 @@
 #include "apiclient/networklists/networklists.h"
 #include "base/error.h"
 #include "provider/core/schemamap/schemamap.h"
+#include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::provider::products::networklists {
@@ -15,6 +16,8 @@ namespace tivrak::provider::products::networklists {
 std::shared_ptr<apiclient::networklists::NetworkList> ClientOf(const tfplugin::sdk::Meta& meta);
 // The host logger with the product's field ("NETWORKLIST" = the calling function).
 std::shared_ptr<apiclient::log::Interface> LoggerOf(const tfplugin::sdk::Meta& meta, std::string_view function);
+// A text attribute, empty when it is not set.
+Result<std::string> StringOrEmpty(std::string_view key, const tfplugin::sdk::Fetcher& d);
 // "setting property value: <cause>".
 Error SetFailed(const Error& cause);
 // A read failing with this removes the object from state with a warning.
