@@ -64,6 +64,8 @@ Status CreateActivationRequest::Validate() const {
       {TIVRAK_VALIDATE(ListID, v::Required()), TIVRAK_VALIDATE(Network, v::Required())});
 }
 
+tivrak::Error StatusError(int64_t http_status) { return errs::StatusTarget(http_status); }
+
 // ---- client ----
 
 namespace {

@@ -26,6 +26,9 @@ inline const tivrak::Error ErrStructValidation = tivrak::Error::New("struct vali
 // as this record. It matches an equal one (same status and text).
 using Error = errs::Problem;
 
+// A target for Is that matches any API error with this HTTP status (a gone object's 404).
+tivrak::Error StatusError(int64_t http_status);
+
 class ClientLists {
  public:
   virtual ~ClientLists() = default;

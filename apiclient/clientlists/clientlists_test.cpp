@@ -258,6 +258,10 @@ TEST(ClientListsTest, ErrorRecords) {
   Error c = a;
   c.StatusCode = 409;
   apitest::ExpectMatchesItsEqualsOnly(a, b, {c});
+  const tivrak::Error ea = tivrak::Error::FromRecord(a);
+  EXPECT_TRUE(Is(Errorf("read: {}", ea), StatusError(a.StatusCode))) << "any text, the same status";
+  EXPECT_FALSE(Is(ea, StatusError(c.StatusCode)));
+  EXPECT_FALSE(Is(tivrak::Error::New("transport"), StatusError(a.StatusCode)));
 }
 
 }  // namespace

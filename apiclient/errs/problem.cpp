@@ -13,12 +13,26 @@ using json::kOmitEmpty;
 
 template <typename R>
 bool SameStatusAndText(const R& self, const tivrak::Error& target) {
+  if (std::optional<int64_t> status = TargetStatus(target)) return *status == self.StatusCode;
   const R* other = As<R>(target);
   return other != nullptr &&
          (other == &self || (other->StatusCode == self.StatusCode && other->Message() == self.Message()));
 }
 
+struct StatusOnly final : ErrorRecord {
+  explicit StatusOnly(int64_t status) : status(status) {}
+  int64_t status;
+  std::string Message() const override { return fmt::format("HTTP status {}", status); }
+};
+
 }  // namespace
+
+tivrak::Error StatusTarget(int64_t http_status) { return tivrak::Error::FromRecord(StatusOnly(http_status)); }
+
+std::optional<int64_t> TargetStatus(const tivrak::Error& target) {
+  if (const StatusOnly* s = As<StatusOnly>(target)) return s->status;
+  return std::nullopt;
+}
 
 // Both are named "Error" in their field lists, as the packages call them: a decoder's message
 // about a malformed body quotes that name.

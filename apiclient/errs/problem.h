@@ -4,12 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
 #include "base/json.h"
 
 namespace tivrak::apiclient::errs {
+
+// A target for Is that an API error record matches by its HTTP status alone (a client's
+// StatusError(404): a gone object, whatever the text); the records here ask TargetStatus first.
+tivrak::Error StatusTarget(int64_t http_status);
+// The status a StatusTarget names; nullopt for any other error.
+std::optional<int64_t> TargetStatus(const tivrak::Error& target);
 
 // Type, title, detail, instance, behavior name and error location; StatusCode is the HTTP status
 // and is not in the body. Its text is "Title: %s; Type: %s; Detail: %s"; it matches an equal

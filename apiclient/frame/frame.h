@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "apiclient/errs/errs.h"
+#include "apiclient/errs/problem.h"
 #include "apiclient/frame/style.h"
 #include "apiclient/frame/table.h"
 #include "apiclient/http/message.h"
@@ -290,6 +291,10 @@ std::shared_ptr<log::Interface> AnswerLog(const Client& client, const http::Resp
 // body said.
 template <typename Rec, typename S>
 Rec DecodeProblem(const Client& client, const http::Response& answer, std::string_view api, S Rec::*status);
+
+// A target for Is that an API error record matches by its HTTP status alone (errs/problem.h).
+using errs::StatusTarget;
+using errs::TargetStatus;
 
 // "API error: \n" and the record as JSON indented with tabs; "error marshaling API error: %s"
 // when it cannot be encoded.

@@ -32,6 +32,8 @@ Status GetActivationRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(ActivationID, v::Required())}.Filter();
 }
 
+tivrak::Error StatusError(int64_t http_status) { return errs::StatusTarget(http_status); }
+
 // ---- client ----
 
 namespace {

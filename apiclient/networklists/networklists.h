@@ -30,6 +30,9 @@ inline const tivrak::Error ErrStructValidation = tivrak::Error::New("struct vali
 // equal one (same status and text).
 using Error = errs::Problem;
 
+// A target for Is that matches any API error with this HTTP status (a gone object's 404).
+tivrak::Error StatusError(int64_t http_status);
+
 // CreateActivations' failure once the activation has been requested: reading its status back
 // failed. The text and causes are the read's; the ID lets a caller keep the activation.
 class ActivationRequested final : public ErrorRecord {

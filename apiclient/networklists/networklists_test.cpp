@@ -301,6 +301,10 @@ TEST(NetworkListsTest, ErrorRecords) {
   c.StatusCode = 410;
   // b differs from a in its instance only: the instance is not part of the text.
   apitest::ExpectMatchesItsEqualsOnly(a, b, {c});
+  const tivrak::Error ea = tivrak::Error::FromRecord(a);
+  EXPECT_TRUE(Is(Errorf("read: {}", ea), StatusError(a.StatusCode))) << "any text, the same status";
+  EXPECT_FALSE(Is(ea, StatusError(c.StatusCode)));
+  EXPECT_FALSE(Is(tivrak::Error::New("transport"), StatusError(a.StatusCode)));
 }
 
 }  // namespace
