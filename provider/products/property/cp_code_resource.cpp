@@ -92,7 +92,7 @@ Status Update(const CPCodeResourceConfig& cfg, const Context& ctx, sdk::Resource
                              client->GetCPCode(c, {.CPCodeID = d.Id(), .ContractID = t.contract, .GroupID = t.group}));
                          return got.CPCode.Name == name;
                        });
-  if (!s.ok() && !ctx.Done() && Is(s.error(), ErrDeadlineExceeded())) {
+  if (!s.ok() && !ctx.Done() && wait.Done()) {
     return Errorf("{}: CP code {} still has another name", ErrCPCodeUpdateTimeout, d.Id());
   }
   return s;
@@ -123,9 +123,11 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
   };
   r.read = schemamap::ReadOrRemove("CP Code", {tumvel::ErrNotFound}, Read);
   r.create = schemamap::ThenRead(Create, r.read);
-  r.update = schemamap::ThenRead(
-      [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Update(config, ctx, d, m); },
-      r.read);
+  r.update = schemamap::ThenRead(KeepPriorStateOnFailure([config](const Context& ctx, sdk::ResourceData& d,
+                                                                    const sdk::Meta& m) {
+                                   return Update(config, ctx, d, m);
+                                 }),
+                                 r.read);
   r.delete_ = [](const Context&, sdk::ResourceData& d, const sdk::Meta&) {
     sdk::Diagnostics diags;
     diags.AddWarning("CP code " + d.Id() + " is kept on the platform",

@@ -49,12 +49,13 @@ Result<std::vector<std::string>> Unvalidated(const Context& ctx, api::DomainOwne
 Status AwaitValidated(Op& op, const std::vector<api::Domain>& wanted, Duration interval, Duration timeout) {
   auto client = op.Client(api::Client);
   std::vector<std::string> left;
-  Status s = WaitUntil(op.ctx.WithTimeout(timeout).ctx, {.interval = interval}, [&](const Context& c) -> Result<bool> {
+  const Context wait = op.ctx.WithTimeout(timeout).ctx;
+  Status s = WaitUntil(wait, {.interval = interval}, [&](const Context& c) -> Result<bool> {
     TIVRAK_ASSIGN_OR_RETURN(left, Unvalidated(c, *client, wanted));
     return left.empty();
   });
   if (s.ok()) return Ok();
-  if (op.ctx.Done() || !Is(s.error(), ErrDeadlineExceeded())) return s;
+  if (op.ctx.Done() || !wait.Done()) return s;
   std::string detail = "Still not validated after " + FormatDuration(timeout) + ":";
   for (const std::string& d : left) detail += "\n  " + d;
   return op.AddError("Domain validation timed out", detail);

@@ -5,7 +5,10 @@
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/domainownership.h"
 #include "provider/products/property/edgehostnames.h"
+#include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
+
+#include <set>
 
 namespace tivrak::provider::products::property {
 
@@ -26,6 +29,29 @@ struct DomainsModel {
   TIVRAK_MODEL(DomainsModel, id, domains)
 };
 
+std::string KeyText(const tfplugin::value::Value& element) {
+  return element.GetAttr("domain_name").AsString() + "\n" + element.GetAttr("validation_scope").AsString();
+}
+
+// A set of nested objects is planned from the configuration alone, which would show every
+// computed field as unknown. While the set names the same domains the stored ones are planned;
+// any change leaves them unknown, since the platform answers for all of them again.
+framework::PlanModifierPtr KeepWhileSameDomains() {
+  return framework::MakePlanModifier<framework::Set>(
+      "Keeps the stored domains while the configuration names the same ones.",
+      [](const Context&, const framework::TypedPlanModifierRequest<framework::Set>& req,
+         framework::TypedPlanModifierResponse<framework::Set>* resp) {
+        if (req.state_value.IsNull() || !req.plan_value.IsKnown() || req.state_value.IsUnknown()) return;
+        std::set<std::string> planned, prior;
+        for (const auto& e : req.plan_value.Elements()) {
+          if (!e.GetAttr("domain_name").IsKnown() || !e.GetAttr("validation_scope").IsKnown()) return;
+          planned.insert(KeyText(e));
+        }
+        for (const auto& e : req.state_value.Elements()) prior.insert(KeyText(e));
+        if (planned == prior) resp->plan_value = req.state_value;
+      });
+}
+
 framework::Schema Schema() {
   auto fields = dom::DomainKeyAttributes(true);
   for (auto& a : dom::ComputedDomainAttributes()) fields.push_back(std::move(a));
@@ -35,6 +61,7 @@ framework::Schema Schema() {
                          framework::SetNestedAttribute("domains", std::move(fields))
                              .Required()
                              .Validators({framework::SetSizeAtLeast(1)})
+                             .PlanModifiers({KeepWhileSameDomains()})
                              .Description("The domains to register.")}};
 }
 

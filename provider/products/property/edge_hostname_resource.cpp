@@ -157,7 +157,7 @@ Status Create(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, s
     return got.error();
   });
   if (!s.ok()) {
-    if (Is(s.error(), ErrCanceled()) || Is(s.error(), ErrDeadlineExceeded())) {
+    if (listed.Done()) {
       return Errorf("{}: {}", ErrGetEdgeHostnameContextTerminated, Text{s.error()});
     }
     return s;
@@ -302,7 +302,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   };
   r.read = schemamap::ReadOrRemove("Edge Hostname", {tumvel::ErrNotFound}, Read);
   r.create = schemamap::ThenRead(With(config, Create), r.read);
-  r.update = schemamap::ThenRead(With(config, Update), r.read);
+  r.update = schemamap::ThenRead(KeepPriorStateOnFailure(With(config, Update)), r.read);
   r.delete_ = schemamap::Run(With(config, Delete));
   r.importer = sdk::Importer{[](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
     return Import(ctx, d, m);

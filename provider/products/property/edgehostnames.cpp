@@ -8,6 +8,7 @@
 #include "apiclient/tumvel/tumvel.h"
 #include "apiclient/tumvel/validation.h"
 #include "provider/core/retry/poll.h"
+#include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/val.h"
 
 namespace tivrak::provider::products::property {
@@ -78,6 +79,15 @@ Status ValidateDomainPrefix(std::string_view name) {
   return tumvel::ValidateDomainPrefix(parts.prefix, parts.suffix);
 }
 
+schemamap::Step KeepPriorStateOnFailure(schemamap::Step update) {
+  return [update = std::move(update)](const Context& ctx, tfplugin::sdk::ResourceData& d,
+                                      const tfplugin::sdk::Meta& m) {
+    Status s = update(ctx, d, m);
+    if (!s.ok()) d.Partial(true);
+    return s;
+  };
+}
+
 Status WaitUntil(const Context& ctx, const WaitOptions& opts,
                  const std::function<Result<bool>(const Context&)>& done) {
   auto poll = [&](Duration interval, Duration deadline) -> Status {
@@ -94,9 +104,11 @@ Status WaitUntil(const Context& ctx, const WaitOptions& opts,
     return *o.error;
   };
   if (opts.after <= Duration::zero()) return poll(opts.interval, Duration::zero());
+  const TimePoint start = ctx.Now();
   Status first = poll(opts.interval, opts.after);
-  // Only the end of the first phase moves on to the second; the context's own end stops here.
-  if (first.ok() || ctx.Done() || !Is(first.error(), ErrDeadlineExceeded())) return first;
+  // Only the end of the first phase moves on to the second (a fetch cut short by it fails with
+  // its own words); the context's own end stops here.
+  if (first.ok() || ctx.Done() || ctx.Now() - start < opts.after) return first;
   return poll(opts.after_interval, Duration::zero());
 }
 

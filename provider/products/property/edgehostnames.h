@@ -12,6 +12,7 @@
 #include "base/context.h"
 #include "base/error.h"
 #include "base/result.h"
+#include "provider/core/schemamap/schemamap.h"
 #include "tfplugin/framework/resource.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -101,6 +102,10 @@ bool SuppressEdgeHostnameUseCases(std::string_view key, std::string_view old_val
 EdgeHostnameParts SplitEdgeHostname(std::string_view name);
 // The prefix in front of the suffix checked as the platform checks a new edge hostname.
 Status ValidateDomainPrefix(std::string_view name);
+
+// An update step after which a failure leaves the prior state (by default the planned values
+// would be stored although the platform did not take them).
+schemamap::Step KeepPriorStateOnFailure(schemamap::Step update);
 
 // ---- waits ----
 
