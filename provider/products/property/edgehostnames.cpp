@@ -90,25 +90,24 @@ schemamap::Step KeepPriorStateOnFailure(schemamap::Step update) {
 
 Status WaitUntil(const Context& ctx, const WaitOptions& opts,
                  const std::function<Result<bool>(const Context&)>& done) {
-  auto poll = [&](Duration interval, Duration deadline) -> Status {
+  // `phase_end`: the fetches run under the caller's context, so that the end of the phase stops
+  // the polling between attempts and never cuts a fetch short (which would fail in its own words).
+  auto poll = [&](Duration interval, Duration phase_end) -> Status {
     retry::Outcome<bool> o = retry::Poll<bool>(
         ctx, {.fn = [&](const Context& c) -> retry::Outcome<bool> {
-                Result<bool> r = done(c);
+                Result<bool> r = done(phase_end > Duration::zero() ? ctx : c);
                 if (!r.ok()) return r.error();
                 return *r;
               },
               .should_retry_data = [](bool finished) { return !finished; },
               .interval = interval,
-              .deadline = deadline});
+              .deadline = phase_end});
     if (o.ok()) return Ok();
     return *o.error;
   };
   if (opts.after <= Duration::zero()) return poll(opts.interval, Duration::zero());
-  const TimePoint start = ctx.Now();
   Status first = poll(opts.interval, opts.after);
-  // Only the end of the first phase moves on to the second (a fetch cut short by it fails with
-  // its own words); the context's own end stops here.
-  if (first.ok() || ctx.Done() || ctx.Now() - start < opts.after) return first;
+  if (first.ok() || ctx.Done() || !Is(first.error(), ErrDeadlineExceeded())) return first;
   return poll(opts.after_interval, Duration::zero());
 }
 

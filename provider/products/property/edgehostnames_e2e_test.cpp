@@ -47,9 +47,12 @@ class EdgeHostnamesE2E : public tivrak::testing::producte2e::ProductE2E {
     ProductE2E::SetUp();
     if (!IsSkipped()) api_ = std::make_unique<testsupport::FakeAPI>(fp_);
   }
+  // Waits over several polls run on the short timings; tables of refused or varied input need
+  // no second run through the binary, whose every command pays for the product's whole schema.
   void InProcessOnly() {
-    if (GetParam() == Mode::kBinary) GTEST_SKIP() << "waits over several polls run on the short timings in process";
+    if (GetParam() == Mode::kBinary) GTEST_SKIP() << "in process only";
   }
+  bool Binary() const { return GetParam() == Mode::kBinary; }
   static bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
     for (const auto& w : r.Warnings()) {
       if (w.summary.find(summary) != std::string::npos) return true;
@@ -104,6 +107,7 @@ TEST_P(EdgeHostnamesE2E, ContractGroupAndProductLookUps) {
 }
 
 TEST_P(EdgeHostnamesE2E, LookUpsThatFindNothing) {
+  InProcessOnly();
   struct Case {
     Json data;
     std::string error;
@@ -219,6 +223,7 @@ Json EdgeHostname(const std::string& name, const Json& extra = Json::object()) {
 }
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameOfEachSuffixKind) {
+  InProcessOnly();
   struct Case {
     std::string name, stored, network_suffix;
     Json extra;
@@ -332,6 +337,7 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
 }
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
+  InProcessOnly();
   struct Case {
     Json e;
     std::string error;
@@ -484,21 +490,21 @@ Json Validation(const std::string& method, const Json& timeouts = Json()) {
 }
 
 TEST_P(EdgeHostnamesE2E, ValidationReachesValidatedOverPolls) {
-  InProcessOnly();
   api_->AddDomain("a.example.com", "HOST", false);
   api_->AddDomain("b.example.com", "DOMAIN", false);
-  api_->set_searches_until_validated(3);
+  api_->set_searches_until_validated(Binary() ? 0 : 3);
   auto d = NewDriver();
   const std::string cfg = Config(Validation("DNS_TXT"));
   auto validated = d->Apply(cfg);
   ASSERT_TRUE(validated.ok()) << validated.Report();
-  EXPECT_GE(Sent("POST", "/domain-validation/v1/domains/search").size(), 4u);
+  EXPECT_GE(Sent("POST", "/domain-validation/v1/domains/search").size(), Binary() ? 1u : 4u);
   ExpectEmptyPlan(*d, cfg);
 
   api_->Invalidate("b.example.com", "DOMAIN");
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "Domain Validation not found")) << refreshed.Report();
+  if (Binary()) return;
 
   api_->set_searches_until_validated(-1);
   auto late = d->Apply(Config(Validation("DNS_TXT", {{"create", "100ms"}})));
@@ -508,8 +514,7 @@ TEST_P(EdgeHostnamesE2E, ValidationReachesValidatedOverPolls) {
 }
 
 TEST_P(EdgeHostnamesE2E, LateValidationOfPropertyHostnames) {
-  InProcessOnly();
-  api_->set_searches_until_validated(2);
+  api_->set_searches_until_validated(Binary() ? 0 : 2);
   auto d = NewDriver();
   const std::string cfg = Config(
       {{"tivrak_property_domainownership_late_validation", {{"l", {{"hostnames", {"www.example.com", "shop.example.com"}}}}}}});
