@@ -40,17 +40,16 @@ subprovider::Subprovider Product() {
   return s;
 }
 
+// Waits over several polls run on the short timings; tables of refused or varied input need no
+// second run through the binary, whose every command pays for the product's whole schema.
+constexpr const char* kInProcessOnly = "in process only";
+
 class EdgeHostnamesE2E : public tivrak::testing::producte2e::ProductE2E {
  protected:
   EdgeHostnamesE2E() : ProductE2E({Product()}) {}
   void SetUp() override {
     ProductE2E::SetUp();
     if (!IsSkipped()) api_ = std::make_unique<testsupport::FakeAPI>(fp_);
-  }
-  // Waits over several polls run on the short timings; tables of refused or varied input need
-  // no second run through the binary, whose every command pays for the product's whole schema.
-  void InProcessOnly() {
-    if (GetParam() == Mode::kBinary) GTEST_SKIP() << "in process only";
   }
   bool Binary() const { return GetParam() == Mode::kBinary; }
   static bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
@@ -107,7 +106,7 @@ TEST_P(EdgeHostnamesE2E, ContractGroupAndProductLookUps) {
 }
 
 TEST_P(EdgeHostnamesE2E, LookUpsThatFindNothing) {
-  InProcessOnly();
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
   struct Case {
     Json data;
     std::string error;
@@ -196,7 +195,7 @@ TEST_P(EdgeHostnamesE2E, CPCodeOfAnotherProductIsNotAdopted) {
 }
 
 TEST_P(EdgeHostnamesE2E, CPCodeRenameWaitsUntilThePropertyAPIShowsIt) {
-  InProcessOnly();
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(CPCode("site"))).ok());
   api_->set_rename_reads(3);
@@ -223,7 +222,7 @@ Json EdgeHostname(const std::string& name, const Json& extra = Json::object()) {
 }
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameOfEachSuffixKind) {
-  InProcessOnly();
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
   struct Case {
     std::string name, stored, network_suffix;
     Json extra;
@@ -317,7 +316,7 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameChangesImportVanishAndDestroy) {
 }
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
-  InProcessOnly();
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
   api_->set_listing_reads(2);
   api_->set_pending_reads(2);
   api_->set_propagation_404s(2);
@@ -337,7 +336,7 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
 }
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
-  InProcessOnly();
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
   struct Case {
     Json e;
     std::string error;
