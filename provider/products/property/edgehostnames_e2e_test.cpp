@@ -335,6 +335,33 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
   EXPECT_TRUE(late.HasError("update edge hostname: ")) << late.Report();
 }
 
+TEST_P(EdgeHostnamesE2E, EdgeHostnameFailuresKeepWhatExists) {
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  auto d = NewDriver();
+  const std::string cfg = Config(EdgeHostname("www.example.com"));
+  // Created, but never listed within the read time-out: kept, tainted, and replaced next time.
+  api_->set_listing_reads(1000000);
+  auto unlisted = d->Apply(cfg);
+  EXPECT_TRUE(unlisted.HasError("get edge hostname context terminated")) << unlisted.Report();
+  const std::string first = d->StateString(kEH, "id");
+  EXPECT_FALSE(first.empty()) << "the created edge hostname is not orphaned";
+
+  api_->set_listing_reads(0);
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(replaced.FindChange(kEH)->action, tfdriver::Action::kDeleteThenCreate);
+  EXPECT_FALSE(api_->EdgeHostname(first).has_value());
+
+  fp_.Expect("DELETE", "/dorvu/v1/dns-zones/edge.tivrak.net/edge-hostnames/www.example.com")
+      .Reply(500, R"({"type":"/problems/500","title":"Internal Server Error","status":500})")
+      .Times(1);
+  auto refused = d->Destroy(cfg);
+  EXPECT_TRUE(refused.HasError("delete edge hostname")) << refused.Report();
+  EXPECT_TRUE(d->StateValue(kEH).has_value()) << "a failed delete keeps the object";
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_EQ(api_->EdgeHostnameCount(), 0u);
+}
+
 TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
   struct Case {
