@@ -55,18 +55,28 @@ struct Desired {
   std::string https_service_binding;
 };
 
+// Where the change API finds an edge hostname, and who hears of its changes.
+struct Address {
+  EdgeHostnameParts parts;
+  std::vector<std::string> emails;
+};
+
+Address AddressOf(const sdk::ResourceData& d) {
+  return {SplitEdgeHostname(d.Get("edge_hostname").String()),
+          common::tf::InterfaceSliceToStringSlice(d.Get("status_update_email").List())};
+}
+
 // Sends the changed fields as one patch and waits until the platform shows them.
 Status Patch(const Context& ctx, const sdk::ResourceData& d, const sdk::Meta& m, const SecureEdgeHostNameResourceConfig& cfg,
              std::vector<dorvu::UpdateEdgeHostnameRequestBody> items, const Desired& want) {
   if (items.empty()) return Ok();
-  const EdgeHostnameParts parts = SplitEdgeHostname(d.Get("edge_hostname").String());
+  Address at = AddressOf(d);
   auto client = DORVU(m);
-  auto changed = client->UpdateEdgeHostname(
-      ctx, {.DNSZone = parts.suffix,
-            .RecordName = parts.prefix,
-            .StatusUpdateEmail = common::tf::InterfaceSliceToStringSlice(d.Get("status_update_email").List()),
-            .Comments = {},
-            .Body = std::move(items)});
+  auto changed = client->UpdateEdgeHostname(ctx, {.DNSZone = at.parts.suffix,
+                                                  .RecordName = at.parts.prefix,
+                                                  .StatusUpdateEmail = std::move(at.emails),
+                                                  .Comments = {},
+                                                  .Body = std::move(items)});
   if (!changed.ok()) return ChangeFailed(changed.error());
   if (Status s = FollowChangeRequest(ctx, *client, changed->ChangeID, cfg.edgeHostnamePollInterval); !s.ok()) {
     return ChangeFailed(s.error());
@@ -186,8 +196,9 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
   }
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, common::str::GetInt64ID(d.Id(), "ehn_"));
   TIVRAK_ASSIGN_OR_RETURN(dorvu::EdgeHostname record, DORVU(m)->GetEdgeHostname(ctx, {.EdgeHostnameID = id, .IncludeDeliveryPolicy = std::nullopt}));
-  // The product's default time to live stays out of state unless the configuration names one.
-  if (!record.UseDefaultTTL || d.Get("ttl").Int() != 0) attrs["ttl"] = sdk::Val::Int64(record.TTL);
+  // Only a time to live the configuration names is followed (an import takes one the platform
+  // has set); without one the platform keeps what it has, as no change restores the default.
+  if (d.Get("ttl").Int() != 0) attrs["ttl"] = sdk::Val::Int64(record.TTL);
   return common::tf::SetAttrs(d, attrs);
 }
 
@@ -211,13 +222,12 @@ Status Update(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, s
 
 Status Delete(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, sdk::ResourceData& d,
               const sdk::Meta& m) {
-  const EdgeHostnameParts parts = SplitEdgeHostname(d.Get("edge_hostname").String());
+  Address at = AddressOf(d);
   auto client = DORVU(m);
-  auto deleted = client->DeleteEdgeHostname(
-      ctx, {.DNSZone = parts.suffix,
-            .RecordName = parts.prefix,
-            .StatusUpdateEmail = common::tf::InterfaceSliceToStringSlice(d.Get("status_update_email").List()),
-            .Comments = {}});
+  auto deleted = client->DeleteEdgeHostname(ctx, {.DNSZone = at.parts.suffix,
+                                                  .RecordName = at.parts.prefix,
+                                                  .StatusUpdateEmail = std::move(at.emails),
+                                                  .Comments = {}});
   if (!deleted.ok()) {
     if (Is(deleted.error(), dorvu::ErrNotFound)) return Ok();  // already gone
     return deleted.error();
@@ -236,9 +246,11 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
     if (Is(record.error(), dorvu::ErrNotFound)) return Errorf("edge hostname {} not found", id);
     return record.error();
   }
-  TIVRAK_RETURN_IF_ERROR(common::tf::SetAttrs(d, {{"edge_hostname", record->RecordName + "." + record->DNSZone},
-                                                  {"contract_id", AddPrefix(parts[1], "ctr_")},
-                                                  {"group_id", AddPrefix(parts[2], "grp_")}}));
+  std::map<std::string, sdk::Val> attrs = {{"edge_hostname", record->RecordName + "." + record->DNSZone},
+                                           {"contract_id", AddPrefix(parts[1], "ctr_")},
+                                           {"group_id", AddPrefix(parts[2], "grp_")}};
+  if (!record->UseDefaultTTL) attrs["ttl"] = sdk::Val::Int64(record->TTL);
+  TIVRAK_RETURN_IF_ERROR(common::tf::SetAttrs(d, attrs));
   d.SetId(id);
   return Ok();
 }

@@ -302,6 +302,15 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameChangesImportVanishAndDestroy) {
   auto missing = NewDriver()->Import(third, kEH, "ehn_999999,ctr_1,grp_10");
   EXPECT_TRUE(missing.HasError("edge hostname ehn_999999 not found")) << missing.Report();
 
+  // Left out, the time to live stays as the platform has it; no API restores the default.
+  const size_t patches_before = api_->Patches().size();
+  const std::string no_ttl = Config(EdgeHostname("www.example.com", {{"ip_behavior", "IPV6_COMPLIANCE"}}));
+  auto dropped = d->Apply(no_ttl);
+  ASSERT_TRUE(dropped.ok()) << dropped.Report();
+  EXPECT_EQ(api_->Patches().size(), patches_before);
+  EXPECT_EQ((*api_->EdgeHostname(id))["ttl"], 900);
+  ExpectEmptyPlan(*d, no_ttl);
+
   auto destroyed = d->Destroy(third);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(api_->EdgeHostname(id).has_value());
