@@ -58,7 +58,7 @@ Status DataContractsRead(const Context& ctx, sdk::ResourceData& d, tumvel::TUMVE
   std::vector<sdk::Val> contracts;
   for (const tumvel::Contract& c : got.Contracts.Items) {
     contracts.push_back(std::map<std::string, sdk::Val>{{"contract_id", c.ContractID},
-                                                       {"contract_type_name", c.ContractTypeName}});
+                                                        {"contract_type_name", c.ContractTypeName}});
   }
   TIVRAK_RETURN_IF_ERROR(d.Set("contracts", contracts));
   d.SetId(got.AccountID);
@@ -156,9 +156,10 @@ sdk::Resource DataSourcePropertyProducts() {
   sdk::Resource r;
   r.schema = {
       {"contract_id", sdk::String().Required().Validate(sdk::ValidateDiagFunc(common::tf::IsNotBlank))},
-      {"products", sdk::ListOf(sdk::Block({{"product_name", ComputedString()}, {"product_id", ComputedString()}}))
-                       .Computed()
-                       .Description("List of products")},
+      {"products",
+       sdk::ListOf(sdk::Block({{"product_name", ComputedString()}, {"product_id", ComputedString()}}))
+           .Computed()
+           .Description("List of products")},
   };
   r.read = Reader("dataPropertyProductsRead", DataPropertyProductsRead);
   return r;

@@ -36,13 +36,15 @@ Result<tumvel::CPCode> FindCPCode(const std::vector<tumvel::CPCode>& codes, cons
 sdk::Diagnostics DataCPCodeRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
   auto op = meta::Must(m);
   op->Log({"TUMVEL", "dataSourceCPCodeRead"})->Debug("Reading CP code");
-  auto got = op->Client()->Get(tumvel::Client, true)
+  auto got = op->Client()
+                 ->Get(tumvel::Client, true)
                  ->GetCPCodes(ctx, {.ContractID = AddPrefix(d.Get("contract_id").String(), "ctr_"),
                                     .GroupID = AddPrefix(d.Get("group_id").String(), "grp_")});
   if (!got.ok()) return sdk::DiagFromErr(Errorf("{}: {}", ErrLookingUpCPCodeByName, Text{got.error()}));
   Result<tumvel::CPCode> code = FindCPCode(got->CPCodes.Items, d.Get("name").String());
   if (!code.ok()) return sdk::DiagFromErr(code.error());
-  for (Status s : {d.Set("product_ids", sdk::Val(code->ProductIDs)), d.Set("created_date", code->CreatedDate)}) {
+  for (Status s :
+       {d.Set("product_ids", sdk::Val(code->ProductIDs)), d.Set("created_date", code->CreatedDate)}) {
     if (!s.ok()) return sdk::DiagFromErr(s.error());
   }
   d.SetId(code->ID);
@@ -65,23 +67,26 @@ framework::Schema CPCodesSchema() {
   auto computed = [](framework::Attribute a, const char* description) {
     return std::move(a).Computed().Description(description);
   };
-  return {.description = "Lists the CP codes of a contract and group, optionally filtered by name or product.",
-          .attributes = {
-              framework::StringAttribute("contract_id").Required().Description("The contract of the CP codes."),
-              framework::StringAttribute("group_id").Required().Description("The group of the CP codes."),
-              framework::StringAttribute("filter_by_name").Optional().Description("Keeps the CP codes of this name."),
-              framework::StringAttribute("filter_by_product_id")
-                  .Optional()
-                  .Description("Keeps the CP codes of this product."),
-              computed(framework::ListNestedAttribute(
-                           "cp_codes",
-                           {computed(framework::StringAttribute("cp_code_id"), "The CP code's ID."),
-                            computed(framework::StringAttribute("name"), "The CP code's name."),
-                            computed(framework::StringAttribute("created_date"), "When the CP code was created."),
-                            computed(framework::ListAttribute("product_ids", tfplugin::value::Type::String()),
-                                     "The products of the CP code.")}),
-                       "The CP codes found."),
-          }};
+  return {
+      .description = "Lists the CP codes of a contract and group, optionally filtered by name or product.",
+      .attributes = {
+          framework::StringAttribute("contract_id").Required().Description("The contract of the CP codes."),
+          framework::StringAttribute("group_id").Required().Description("The group of the CP codes."),
+          framework::StringAttribute("filter_by_name")
+              .Optional()
+              .Description("Keeps the CP codes of this name."),
+          framework::StringAttribute("filter_by_product_id")
+              .Optional()
+              .Description("Keeps the CP codes of this product."),
+          computed(framework::ListNestedAttribute(
+                       "cp_codes",
+                       {computed(framework::StringAttribute("cp_code_id"), "The CP code's ID."),
+                        computed(framework::StringAttribute("name"), "The CP code's name."),
+                        computed(framework::StringAttribute("created_date"), "When the CP code was created."),
+                        computed(framework::ListAttribute("product_ids", tfplugin::value::Type::String()),
+                                 "The products of the CP code.")}),
+                   "The CP codes found."),
+      }};
 }
 
 Status CPCodesRead(typed::Op& op, CPCodesModel& m) {
@@ -95,7 +100,8 @@ Status CPCodesRead(typed::Op& op, CPCodesModel& m) {
   auto& codes = m.cp_codes.emplace();
   for (const tumvel::CPCode& c : got->CPCodes.Items) {
     if (!m.filter_by_name.IsNull() && c.Name != name) continue;
-    if (!product.empty() && std::find(c.ProductIDs.begin(), c.ProductIDs.end(), product) == c.ProductIDs.end()) {
+    if (!product.empty() &&
+        std::find(c.ProductIDs.begin(), c.ProductIDs.end(), product) == c.ProductIDs.end()) {
       continue;
     }
     CPCodeItemModel& item = codes.emplace_back();
@@ -113,7 +119,8 @@ Status CPCodesRead(typed::Op& op, CPCodesModel& m) {
 sdk::Resource DataSourceCPCode() {
   sdk::Resource r;
   r.schema = {
-      {"name", sdk::String().Required().Description("The CP code's name, or its ID with or without \"cpc_\"")},
+      {"name",
+       sdk::String().Required().Description("The CP code's name, or its ID with or without \"cpc_\"")},
       {"contract_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("ctr_"))},
       {"group_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("grp_"))},
       {"product_ids", sdk::ListOf(sdk::String()).Computed()},

@@ -40,7 +40,8 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
   TIVRAK_ASSIGN_OR_RETURN(tumvel::GetCPCodesResponse existing,
                           client->GetCPCodes(ctx, {.ContractID = t.contract, .GroupID = t.group}));
   for (const tumvel::CPCode& c : existing.CPCodes.Items) {
-    if (c.Name == name && std::find(c.ProductIDs.begin(), c.ProductIDs.end(), t.product) != c.ProductIDs.end()) {
+    if (c.Name == name &&
+        std::find(c.ProductIDs.begin(), c.ProductIDs.end(), t.product) != c.ProductIDs.end()) {
       d.SetId(c.ID);
       return Ok();
     }
@@ -56,8 +57,9 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
 
 Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
   const Target t = TargetOf(d);
-  TIVRAK_ASSIGN_OR_RETURN(tumvel::GetCPCodesResponse got,
-                          TUMVEL(m)->GetCPCode(ctx, {.CPCodeID = d.Id(), .ContractID = t.contract, .GroupID = t.group}));
+  TIVRAK_ASSIGN_OR_RETURN(
+      tumvel::GetCPCodesResponse got,
+      TUMVEL(m)->GetCPCode(ctx, {.CPCodeID = d.Id(), .ContractID = t.contract, .GroupID = t.group}));
   TIVRAK_RETURN_IF_ERROR(d.Set("name", got.CPCode.Name));
   // The product is fixed at creation; only an import needs it from the answer.
   if (d.Get("product_id").String().empty() && !got.CPCode.ProductIDs.empty()) {
@@ -85,13 +87,14 @@ Status Update(const CPCodeResourceConfig& cfg, const Context& ctx, sdk::Resource
   const Target t = TargetOf(d);
   auto client = TUMVEL(m);
   Context wait = ctx.WithTimeout(cfg.cpCodeResourceUpdateTimeout).ctx;
-  Status s = WaitUntil(wait, {.interval = std::max(cfg.updatePollInterval, cfg.updatePollMinimum)},
-                       [&](const Context& c) -> Result<bool> {
-                         TIVRAK_ASSIGN_OR_RETURN(
-                             tumvel::GetCPCodesResponse got,
-                             client->GetCPCode(c, {.CPCodeID = d.Id(), .ContractID = t.contract, .GroupID = t.group}));
-                         return got.CPCode.Name == name;
-                       });
+  Status s = WaitUntil(
+      wait, {.interval = std::max(cfg.updatePollInterval, cfg.updatePollMinimum)},
+      [&](const Context& c) -> Result<bool> {
+        TIVRAK_ASSIGN_OR_RETURN(
+            tumvel::GetCPCodesResponse got,
+            client->GetCPCode(c, {.CPCodeID = d.Id(), .ContractID = t.contract, .GroupID = t.group}));
+        return got.CPCode.Name == name;
+      });
   if (!s.ok() && !ctx.Done() && wait.Done()) {
     return Errorf("{}: CP code {} still has another name", ErrCPCodeUpdateTimeout, d.Id());
   }
@@ -123,11 +126,11 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
   };
   r.read = schemamap::ReadOrRemove("CP Code", {tumvel::ErrNotFound}, Read);
   r.create = schemamap::ThenRead(Create, r.read);
-  r.update = schemamap::ThenRead(KeepPriorStateOnFailure([config](const Context& ctx, sdk::ResourceData& d,
-                                                                    const sdk::Meta& m) {
-                                   return Update(config, ctx, d, m);
-                                 }),
-                                 r.read);
+  r.update = schemamap::ThenRead(
+      KeepPriorStateOnFailure([config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+        return Update(config, ctx, d, m);
+      }),
+      r.read);
   r.delete_ = [](const Context&, sdk::ResourceData& d, const sdk::Meta&) {
     sdk::Diagnostics diags;
     diags.AddWarning("CP code " + d.Id() + " is kept on the platform",

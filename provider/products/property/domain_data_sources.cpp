@@ -17,7 +17,8 @@ using framework::String;
 
 namespace {
 
-std::vector<framework::Attribute> Concat(std::vector<framework::Attribute> a, std::vector<framework::Attribute> b) {
+std::vector<framework::Attribute> Concat(std::vector<framework::Attribute> a,
+                                         std::vector<framework::Attribute> b) {
   for (auto& x : b) a.push_back(std::move(x));
   return a;
 }
@@ -82,8 +83,8 @@ struct DomainsDataModel {
 
 framework::Schema DomainsSchema() {
   return {.description = "Lists every domain of the account whose ownership is validated.",
-          .attributes = {framework::ListNestedAttribute(
-                             "domains", Concat(dom::DomainKeyAttributes(false), dom::ComputedDomainAttributes()))
+          .attributes = {framework::ListNestedAttribute("domains", Concat(dom::DomainKeyAttributes(false),
+                                                                          dom::ComputedDomainAttributes()))
                              .Computed()
                              .Description("The domains, in the platform's order.")}};
 }
@@ -95,16 +96,20 @@ Status DomainsRead(typed::Op& op, DomainsDataModel& m) {
   TIVRAK_ASSIGN_OR_RETURN(
       std::vector<api::DomainItem> items,
       (pagination::CollectPageItems<int64_t, api::DomainItem, api::ListDomainsResponse>(
-          op.ctx, {.initial_state = 1,
-                   .fetch = [&](const Context& c, const int64_t& page) -> Result<std::optional<api::ListDomainsResponse>> {
-                     TIVRAK_ASSIGN_OR_RETURN(api::ListDomainsResponse r,
-                                             client->ListDomains(c, {.Paginate = true, .Page = page, .PageSize = kPageSize}));
-                     return std::optional<api::ListDomainsResponse>(std::move(r));
-                   },
-                   .items = [](const api::ListDomainsResponse& r) { return std::vector<api::DomainItem>(r.Domains); },
-                   .next = [](const int64_t& page, const api::ListDomainsResponse& r) {
-                     return std::pair<int64_t, bool>(page + 1, r.Metadata.HasNext);
-                   }})));
+          op.ctx,
+          {.initial_state = 1,
+           .fetch = [&](const Context& c,
+                        const int64_t& page) -> Result<std::optional<api::ListDomainsResponse>> {
+             TIVRAK_ASSIGN_OR_RETURN(
+                 api::ListDomainsResponse r,
+                 client->ListDomains(c, {.Paginate = true, .Page = page, .PageSize = kPageSize}));
+             return std::optional<api::ListDomainsResponse>(std::move(r));
+           },
+           .items = [](const api::ListDomainsResponse& r) { return std::vector<api::DomainItem>(r.Domains); },
+           .next =
+               [](const int64_t& page, const api::ListDomainsResponse& r) {
+                 return std::pair<int64_t, bool>(page + 1, r.Metadata.HasNext);
+               }})));
   auto& domains = m.domains.emplace();
   for (const api::DomainItem& d : items) domains.push_back(dom::DomainFrom(d));
   return Ok();
@@ -118,9 +123,9 @@ struct SearchedDomainModel {
       validation_completed_date;
   framework::Nested<dom::ChallengeModel> validation_challenge;
   String validation_level;
-  TIVRAK_MODEL(SearchedDomainModel, domain_name, validation_scope, account_id, domain_status, validation_method,
-               validation_requested_by, validation_requested_date, validation_completed_date, validation_challenge,
-               validation_level)
+  TIVRAK_MODEL(SearchedDomainModel, domain_name, validation_scope, account_id, domain_status,
+               validation_method, validation_requested_by, validation_requested_date,
+               validation_completed_date, validation_challenge, validation_level)
 };
 
 struct SearchDomainsModel {
@@ -131,7 +136,8 @@ struct SearchDomainsModel {
 
 framework::Schema SearchDomainsSchema() {
   auto fields = Concat(dom::DomainKeyAttributes(true), dom::ComputedDomainAttributes());
-  fields.push_back(framework::StringAttribute("validation_level").Computed().Description("The level of the validation."));
+  fields.push_back(
+      framework::StringAttribute("validation_level").Computed().Description("The level of the validation."));
   return {.description = "Searches the named domains and reports their validation state.",
           .attributes = {framework::ListNestedAttribute("domains", std::move(fields))
                              .Required()
@@ -147,13 +153,15 @@ Status SearchDomainsRead(typed::Op& op, SearchDomainsModel& m) {
   for (const SearchedDomainModel& d : m.domains.ValueOrEmpty()) {
     wanted.push_back({d.domain_name.ValueString(), api::ValidationScope(d.validation_scope.ValueString())});
   }
-  TIVRAK_ASSIGN_OR_RETURN(api::SearchDomainsResponse got,
-                          op.Client(api::Client)
-                              ->SearchDomains(op.ctx, {.IncludeAll = m.include_all.ValueBool(), .Body = {.Domains = wanted}}));
+  TIVRAK_ASSIGN_OR_RETURN(
+      api::SearchDomainsResponse got,
+      op.Client(api::Client)
+          ->SearchDomains(op.ctx, {.IncludeAll = m.include_all.ValueBool(), .Body = {.Domains = wanted}}));
   // The configured list stays as it is; each entry gets the platform's answer for it.
   for (SearchedDomainModel& d : *m.domains) {
     for (const api::SearchDomainItem& item : got.Domains) {
-      if (item.DomainName != d.domain_name.ValueString() || item.ValidationScope != d.validation_scope.ValueString()) {
+      if (item.DomainName != d.domain_name.ValueString() ||
+          item.ValidationScope != d.validation_scope.ValueString()) {
         continue;
       }
       dom::FillComputed(item, d);
@@ -181,10 +189,11 @@ framework::DataSourceFactory NewDomainOwnershipDomainsDataSource() {
 }
 
 framework::DataSourceFactory NewDomainOwnershipSearchDomains() {
-  return typed::NewDataSource<SearchDomainsModel>({.type_name = "tivrak_property_domainownership_search_domains",
-                                                   .name = "Search Domains",
-                                                   .schema = SearchDomainsSchema,
-                                                   .read = SearchDomainsRead});
+  return typed::NewDataSource<SearchDomainsModel>(
+      {.type_name = "tivrak_property_domainownership_search_domains",
+       .name = "Search Domains",
+       .schema = SearchDomainsSchema,
+       .read = SearchDomainsRead});
 }
 
 }  // namespace tivrak::provider::products::property

@@ -36,7 +36,8 @@ Result<std::vector<std::string>> Unvalidated(const Context& ctx, api::DomainOwne
   for (const api::Domain& w : wanted) {
     std::string status = "not registered";
     for (const api::SearchDomainItem& item : got.Domains) {
-      if (item.DomainName != w.DomainName || item.ValidationScope != std::string_view(w.ValidationScope)) continue;
+      if (item.DomainName != w.DomainName || item.ValidationScope != std::string_view(w.ValidationScope))
+        continue;
       status = dom::Validated(item) ? "" : item.DomainStatus;
       break;
     }
@@ -62,7 +63,8 @@ Status AwaitValidated(Op& op, const std::vector<api::Domain>& wanted, Duration i
 }
 
 Status StillValidated(Op& op, const std::vector<api::Domain>& wanted) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> left, Unvalidated(op.ctx, *op.Client(api::Client), wanted));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> left,
+                          Unvalidated(op.ctx, *op.Client(api::Client), wanted));
   return left.empty() ? Ok() : ErrNotValidated;
 }
 
@@ -77,8 +79,10 @@ Status NothingToDelete(Op&, const M&) {
 }
 
 framework::Attribute ID() {
-  return framework::StringAttribute("id").Computed().PlanModifiers({framework::UseStateForUnknown()}).Description(
-      "The validated names, comma-separated.");
+  return framework::StringAttribute("id")
+      .Computed()
+      .PlanModifiers({framework::UseStateForUnknown()})
+      .Description("The validated names, comma-separated.");
 }
 
 // ---- domains ----
@@ -102,12 +106,11 @@ framework::Schema ValidationSchema() {
                        .Validators({framework::StringOneOf({"DNS_CNAME", "DNS_TXT", "HTTP"})})
                        .Description("How ownership is proven: DNS_CNAME, DNS_TXT or HTTP."));
   return {.description = "Validates the ownership of registered domains and waits until it is proven.",
-          .attributes = {ID(),
-                         framework::SetNestedAttribute("domains", std::move(fields))
-                             .Required()
-                             .Validators({framework::SetSizeAtLeast(1)})
-                             .PlanModifiers({framework::RequiresReplace()})
-                             .Description("The domains to validate.")},
+          .attributes = {ID(), framework::SetNestedAttribute("domains", std::move(fields))
+                                   .Required()
+                                   .Validators({framework::SetSizeAtLeast(1)})
+                                   .PlanModifiers({framework::RequiresReplace()})
+                                   .Description("The domains to validate.")},
           .blocks = {framework::TimeoutsBlock({.create = true})}};
 }
 
@@ -133,10 +136,12 @@ framework::ResourceFactory NewDomainOwnershipValidationResource(DomainOwnershipV
          TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(cfg.defaultPollTimeout, &timeout)));
          api::ValidateDomainsRequest req;
          for (const auto& d : *m.domains) {
-           req.Domains.push_back({d.domain_name.ValueString(), api::ValidationMethod(d.validation_method.ValueString()),
+           req.Domains.push_back({d.domain_name.ValueString(),
+                                  api::ValidationMethod(d.validation_method.ValueString()),
                                   api::ValidationScope(d.validation_scope.ValueString())});
          }
-         if (auto sent = op.Client(api::Client)->ValidateDomains(op.ctx, std::move(req)); !sent.ok()) return sent.error();
+         if (auto sent = op.Client(api::Client)->ValidateDomains(op.ctx, std::move(req)); !sent.ok())
+           return sent.error();
          const std::vector<api::Domain> keys = Keys(m);
          TIVRAK_RETURN_IF_ERROR(AwaitValidated(op, keys, cfg.searchInterval, timeout));
          m.id = String::Known(dom::JoinDomains(keys));
@@ -190,15 +195,16 @@ framework::Schema LateValidationSchema() {
                          framework::ListNestedAttribute(
                              "challenges",
                              {str("hostname", "The hostname."),
-                              str("domain_validation_status", "Its validation status when the challenge was issued."),
+                              str("domain_validation_status",
+                                  "Its validation status when the challenge was issued."),
                               framework::SingleNestedAttribute("validation_cname",
                                                                {str("hostname", "The CNAME record's name."),
                                                                 str("target", "The CNAME record's target.")})
                                   .Computed()
                                   .Description("The CNAME record that proves ownership."),
-                              framework::SingleNestedAttribute("validation_txt",
-                                                               {str("hostname", "The TXT record's name."),
-                                                                str("challenge_token", "The TXT record's value.")})
+                              framework::SingleNestedAttribute(
+                                  "validation_txt", {str("hostname", "The TXT record's name."),
+                                                     str("challenge_token", "The TXT record's value.")})
                                   .Computed()
                                   .Description("The TXT record that proves ownership.")})
                              .Computed()
@@ -221,7 +227,8 @@ std::vector<api::Domain> HostKeys(const std::vector<std::string>& hostnames) {
 
 }  // namespace
 
-framework::ResourceFactory NewDomainOwnershipLateValidationResource(DomainOwnershipLateValidationResourceConfig cfg) {
+framework::ResourceFactory NewDomainOwnershipLateValidationResource(
+    DomainOwnershipLateValidationResourceConfig cfg) {
   return typed::NewResource<LateValidationModel>(
       {.type_name = "tivrak_property_domainownership_late_validation",
        .name = "Hostname Validation",
@@ -232,16 +239,21 @@ framework::ResourceFactory NewDomainOwnershipLateValidationResource(DomainOwners
          Duration timeout{};
          TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(30min, &timeout)));
          const std::vector<std::string> hostnames = Hostnames(m);
-         TIVRAK_ASSIGN_OR_RETURN(tumvel::ValidateDomainsOwnershipResponse got,
-                                 op.Client(tumvel::Client, true)
-                                     ->ValidateDomainsOwnership(op.ctx, {.RefreshToken = false, .Body = {hostnames}}));
+         TIVRAK_ASSIGN_OR_RETURN(
+             tumvel::ValidateDomainsOwnershipResponse got,
+             op.Client(tumvel::Client, true)
+                 ->ValidateDomainsOwnership(op.ctx, {.RefreshToken = false, .Body = {hostnames}}));
          auto& challenges = m.challenges.emplace();
          for (const tumvel::HostnameValidationDetails& h : got.Hostnames) {
            HostnameChallengeModel& c = challenges.emplace_back();
            c.hostname = String::Known(h.Hostname);
            c.domain_validation_status = String::Known(h.DomainValidationStatus);
-           if (h.ValidationCname) c.validation_cname = CnameModel{String::Known(h.ValidationCname->Hostname), String::Known(h.ValidationCname->Target)};
-           if (h.ValidationTXT) c.validation_txt = TXTModel{String::Known(h.ValidationTXT->Hostname), String::Known(h.ValidationTXT->ChallengeToken)};
+           if (h.ValidationCname)
+             c.validation_cname = CnameModel{String::Known(h.ValidationCname->Hostname),
+                                             String::Known(h.ValidationCname->Target)};
+           if (h.ValidationTXT)
+             c.validation_txt = TXTModel{String::Known(h.ValidationTXT->Hostname),
+                                         String::Known(h.ValidationTXT->ChallengeToken)};
          }
          TIVRAK_RETURN_IF_ERROR(AwaitValidated(op, HostKeys(hostnames), cfg.searchInterval, timeout));
          std::string id;

@@ -22,7 +22,8 @@ framework::Attribute Str(const char* name, const char* description) {
 
 std::vector<framework::Attribute> DomainKeyAttributes(bool required) {
   if (!required) {
-    return {Str("domain_name", "The domain's name."), Str("validation_scope", "The scope of the validation.")};
+    return {Str("domain_name", "The domain's name."),
+            Str("validation_scope", "The scope of the validation.")};
   }
   return {framework::StringAttribute("domain_name")
               .Required()
@@ -42,24 +43,26 @@ std::vector<framework::Attribute> ComputedDomainAttributes() {
       Str("validation_requested_by", "Who asked for the validation."),
       Str("validation_requested_date", "When the validation was asked for (RFC 3339)."),
       Str("validation_completed_date", "When the validation succeeded (RFC 3339)."),
-      Computed(framework::SingleNestedAttribute(
-                   "validation_challenge",
-                   {Computed(framework::SingleNestedAttribute(
-                                 "cname_record", {Str("name", "The record's name."), Str("target", "Its target.")}),
-                             "The CNAME record that proves ownership."),
-                    Computed(framework::SingleNestedAttribute(
-                                 "txt_record", {Str("name", "The record's name."), Str("value", "Its value.")}),
-                             "The TXT record that proves ownership."),
-                    Computed(framework::SingleNestedAttribute("http_file",
-                                                              {Str("path", "The file's path."),
-                                                               Str("content", "The file's content."),
-                                                               Str("content_type", "The file's content type.")}),
-                             "The HTTP file that proves ownership."),
-                    Computed(framework::SingleNestedAttribute(
-                                 "http_redirect", {Str("from", "The redirect's source."), Str("to", "Its target.")}),
-                             "The HTTP redirect that proves ownership."),
-                    Str("expiration_date", "When the challenge expires (RFC 3339).")}),
-               "The challenge that proves ownership of the domain."),
+      Computed(
+          framework::SingleNestedAttribute(
+              "validation_challenge",
+              {Computed(framework::SingleNestedAttribute("cname_record", {Str("name", "The record's name."),
+                                                                          Str("target", "Its target.")}),
+                        "The CNAME record that proves ownership."),
+               Computed(framework::SingleNestedAttribute(
+                            "txt_record", {Str("name", "The record's name."), Str("value", "Its value.")}),
+                        "The TXT record that proves ownership."),
+               Computed(
+                   framework::SingleNestedAttribute(
+                       "http_file", {Str("path", "The file's path."), Str("content", "The file's content."),
+                                     Str("content_type", "The file's content type.")}),
+                   "The HTTP file that proves ownership."),
+               Computed(
+                   framework::SingleNestedAttribute(
+                       "http_redirect", {Str("from", "The redirect's source."), Str("to", "Its target.")}),
+                   "The HTTP redirect that proves ownership."),
+               Str("expiration_date", "When the challenge expires (RFC 3339).")}),
+          "The challenge that proves ownership of the domain."),
   };
 }
 
@@ -70,8 +73,11 @@ Nested<ChallengeModel> ChallengeFrom(const api::ValidationChallenge& c) {
   ChallengeModel m;
   m.cname_record = CnameRecordModel{Text(c.CnameRecord.Name), Text(c.CnameRecord.Target)};
   m.txt_record = TXTRecordModel{Text(c.TXTRecord.Name), Text(c.TXTRecord.Value)};
-  if (c.HTTPFile) m.http_file = HTTPFileModel{Text(c.HTTPFile->Path), Text(c.HTTPFile->Content), Text(c.HTTPFile->ContentType)};
-  if (c.HTTPRedirect) m.http_redirect = HTTPRedirectModel{Text(c.HTTPRedirect->From), Text(c.HTTPRedirect->To)};
+  if (c.HTTPFile)
+    m.http_file =
+        HTTPFileModel{Text(c.HTTPFile->Path), Text(c.HTTPFile->Content), Text(c.HTTPFile->ContentType)};
+  if (c.HTTPRedirect)
+    m.http_redirect = HTTPRedirectModel{Text(c.HTTPRedirect->From), Text(c.HTTPRedirect->To)};
   m.expiration_date = DateText(c.ExpirationDate);
   return m;
 }
@@ -89,7 +95,8 @@ Result<std::vector<api::Domain>> SplitDomains(std::string_view text) {
   size_t start = 0;
   while (start <= text.size()) {
     const size_t comma = text.find(',', start);
-    const std::string_view part = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view part =
+        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     const size_t colon = part.rfind(':');
     if (part.empty() || colon == std::string_view::npos || colon == 0 || colon + 1 == part.size()) {
       return Errorf("expected \"name:SCOPE[,name:SCOPE...]\", got {}", Quote(text));

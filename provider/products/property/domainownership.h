@@ -49,7 +49,8 @@ struct DomainModel {
       validation_completed_date;
   Nested<ChallengeModel> validation_challenge;
   TIVRAK_MODEL(DomainModel, domain_name, validation_scope, account_id, domain_status, validation_method,
-               validation_requested_by, validation_requested_date, validation_completed_date, validation_challenge)
+               validation_requested_by, validation_requested_date, validation_completed_date,
+               validation_challenge)
 };
 
 // The computed attributes of a domain, after its `domain_name` and `validation_scope`.

@@ -1,14 +1,14 @@
 // tivrak_property_domainownership_domains: domains registered for ownership validation. `id`
 // names the registered domains ("name:SCOPE,..."), so a create that the platform accepted only in
 // part leaves exactly the accepted ones in state, and import takes the same text.
+#include <set>
+
 #include "apiclient/domainownership/domainownership.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/domainownership.h"
 #include "provider/products/property/edgehostnames.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
-
-#include <set>
 
 namespace tivrak::provider::products::property {
 
@@ -106,7 +106,8 @@ std::vector<DomainModel> Add(Op& op, api::DomainOwnership& client, const std::ve
 }
 
 // The registered domains among `wanted`, in that order, as the platform reports them.
-Status Refresh(Op& op, api::DomainOwnership& client, const std::vector<api::Domain>& wanted, DomainsModel& m) {
+Status Refresh(Op& op, api::DomainOwnership& client, const std::vector<api::Domain>& wanted,
+               DomainsModel& m) {
   TIVRAK_ASSIGN_OR_RETURN(api::SearchDomainsResponse got,
                           client.SearchDomains(op.ctx, {.IncludeAll = false, .Body = {.Domains = wanted}}));
   std::vector<DomainModel> found;

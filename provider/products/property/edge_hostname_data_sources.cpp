@@ -26,10 +26,10 @@ framework::Attribute Computed(framework::Attribute a, const char* description) {
 }
 
 framework::Attribute UseCasesAttribute() {
-  return Computed(framework::ListNestedAttribute("use_cases",
-                                                 {Computed(framework::StringAttribute("type"), "The use case's type."),
-                                                  Computed(framework::StringAttribute("option"), "The use case's option."),
-                                                  Computed(framework::StringAttribute("use_case"), "The use case.")}),
+  return Computed(framework::ListNestedAttribute(
+                      "use_cases", {Computed(framework::StringAttribute("type"), "The use case's type."),
+                                    Computed(framework::StringAttribute("option"), "The use case's option."),
+                                    Computed(framework::StringAttribute("use_case"), "The use case.")}),
                   "The use cases of the edge hostname.");
 }
 
@@ -50,26 +50,29 @@ struct EdgeHostnameModel {
   String dns_zone, record_name;
   framework::Nested<std::vector<UseCaseModel>> use_cases;
   String https_service_binding, status;
-  TIVRAK_MODEL(EdgeHostnameModel, edge_hostname, contract_id, group_id, edge_hostname_id, product_id, ip_behavior,
-               ttl, dns_zone, record_name, use_cases, https_service_binding, status)
+  TIVRAK_MODEL(EdgeHostnameModel, edge_hostname, contract_id, group_id, edge_hostname_id, product_id,
+               ip_behavior, ttl, dns_zone, record_name, use_cases, https_service_binding, status)
 };
 
 framework::Schema EdgeHostnameSchema() {
-  return {.description = "Reads one edge hostname of a contract and group by its name.",
-          .attributes = {
-              framework::StringAttribute("edge_hostname").Required().Description("The edge hostname's name."),
-              framework::StringAttribute("contract_id").Required().Description("The contract of the edge hostname."),
-              framework::StringAttribute("group_id").Required().Description("The group of the edge hostname."),
-              Computed(framework::StringAttribute("edge_hostname_id"), "The edge hostname's ID."),
-              Computed(framework::StringAttribute("product_id"), "The product of the edge hostname."),
-              Computed(framework::StringAttribute("ip_behavior"), "The IP version behavior."),
-              Computed(framework::Int64Attribute("ttl"), "The time to live of the DNS record, in seconds."),
-              Computed(framework::StringAttribute("dns_zone"), "The DNS zone of the edge hostname."),
-              Computed(framework::StringAttribute("record_name"), "The record name within the zone."),
-              UseCasesAttribute(),
-              Computed(framework::StringAttribute("https_service_binding"), "The HTTPS service binding."),
-              Computed(framework::StringAttribute("status"), "The edge hostname's status."),
-          }};
+  return {
+      .description = "Reads one edge hostname of a contract and group by its name.",
+      .attributes = {
+          framework::StringAttribute("edge_hostname").Required().Description("The edge hostname's name."),
+          framework::StringAttribute("contract_id")
+              .Required()
+              .Description("The contract of the edge hostname."),
+          framework::StringAttribute("group_id").Required().Description("The group of the edge hostname."),
+          Computed(framework::StringAttribute("edge_hostname_id"), "The edge hostname's ID."),
+          Computed(framework::StringAttribute("product_id"), "The product of the edge hostname."),
+          Computed(framework::StringAttribute("ip_behavior"), "The IP version behavior."),
+          Computed(framework::Int64Attribute("ttl"), "The time to live of the DNS record, in seconds."),
+          Computed(framework::StringAttribute("dns_zone"), "The DNS zone of the edge hostname."),
+          Computed(framework::StringAttribute("record_name"), "The record name within the zone."),
+          UseCasesAttribute(),
+          Computed(framework::StringAttribute("https_service_binding"), "The HTTPS service binding."),
+          Computed(framework::StringAttribute("status"), "The edge hostname's status."),
+      }};
 }
 
 Result<tumvel::GetEdgeHostnamesResponse> List(typed::Op& op, const String& contract, const String& group) {
@@ -91,7 +94,10 @@ Status EdgeHostnameRead(typed::Op& op, EdgeHostnameModel& m) {
   }
   if (found == nullptr) return Errorf("edge hostname {} not found", name);
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, common::str::GetInt64ID(found->ID, "ehn_"));
-  TIVRAK_ASSIGN_OR_RETURN(dorvu::EdgeHostname record, op.Client(dorvu::Client)->GetEdgeHostname(op.ctx, {.EdgeHostnameID = id, .IncludeDeliveryPolicy = std::nullopt}));
+  TIVRAK_ASSIGN_OR_RETURN(
+      dorvu::EdgeHostname record,
+      op.Client(dorvu::Client)
+          ->GetEdgeHostname(op.ctx, {.EdgeHostnameID = id, .IncludeDeliveryPolicy = std::nullopt}));
   m.edge_hostname_id = String::Known(found->ID);
   m.product_id = String::Known(found->ProductID);
   m.ip_behavior = String::Known(found->IPVersionBehavior);
@@ -110,8 +116,8 @@ struct EdgeHostnameItemModel {
   String status;
   framework::Nested<std::vector<UseCaseModel>> use_cases;
   String https_service_binding;
-  TIVRAK_MODEL(EdgeHostnameItemModel, edge_hostname_id, edge_hostname, product_id, domain_prefix, domain_suffix,
-               ip_behavior, secure, status, use_cases, https_service_binding)
+  TIVRAK_MODEL(EdgeHostnameItemModel, edge_hostname_id, edge_hostname, product_id, domain_prefix,
+               domain_suffix, ip_behavior, secure, status, use_cases, https_service_binding)
 };
 
 struct EdgeHostnamesModel {
@@ -121,25 +127,29 @@ struct EdgeHostnamesModel {
 };
 
 framework::Schema EdgeHostnamesSchema() {
-  return {.description = "Lists the edge hostnames of a contract and group.",
-          .attributes = {
-              framework::StringAttribute("contract_id").Required().Description("The contract of the edge hostnames."),
-              framework::StringAttribute("group_id").Required().Description("The group of the edge hostnames."),
-              Computed(framework::ListNestedAttribute(
-                           "edge_hostnames",
-                           {Computed(framework::StringAttribute("edge_hostname_id"), "The edge hostname's ID."),
-                            Computed(framework::StringAttribute("edge_hostname"), "The edge hostname's name."),
-                            Computed(framework::StringAttribute("product_id"), "The product of the edge hostname."),
-                            Computed(framework::StringAttribute("domain_prefix"), "The name in front of the suffix."),
-                            Computed(framework::StringAttribute("domain_suffix"), "The platform's domain suffix."),
-                            Computed(framework::StringAttribute("ip_behavior"), "The IP version behavior."),
-                            Computed(framework::BoolAttribute("secure"), "Whether the edge hostname serves TLS."),
-                            Computed(framework::StringAttribute("status"), "The edge hostname's status."),
-                            UseCasesAttribute(),
-                            Computed(framework::StringAttribute("https_service_binding"),
-                                     "The HTTPS service binding.")}),
-                       "The edge hostnames, in the platform's order."),
-          }};
+  return {
+      .description = "Lists the edge hostnames of a contract and group.",
+      .attributes = {
+          framework::StringAttribute("contract_id")
+              .Required()
+              .Description("The contract of the edge hostnames."),
+          framework::StringAttribute("group_id").Required().Description("The group of the edge hostnames."),
+          Computed(
+              framework::ListNestedAttribute(
+                  "edge_hostnames",
+                  {Computed(framework::StringAttribute("edge_hostname_id"), "The edge hostname's ID."),
+                   Computed(framework::StringAttribute("edge_hostname"), "The edge hostname's name."),
+                   Computed(framework::StringAttribute("product_id"), "The product of the edge hostname."),
+                   Computed(framework::StringAttribute("domain_prefix"), "The name in front of the suffix."),
+                   Computed(framework::StringAttribute("domain_suffix"), "The platform's domain suffix."),
+                   Computed(framework::StringAttribute("ip_behavior"), "The IP version behavior."),
+                   Computed(framework::BoolAttribute("secure"), "Whether the edge hostname serves TLS."),
+                   Computed(framework::StringAttribute("status"), "The edge hostname's status."),
+                   UseCasesAttribute(),
+                   Computed(framework::StringAttribute("https_service_binding"),
+                            "The HTTPS service binding.")}),
+              "The edge hostnames, in the platform's order."),
+      }};
 }
 
 Status EdgeHostnamesRead(typed::Op& op, EdgeHostnamesModel& m) {

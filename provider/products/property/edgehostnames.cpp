@@ -1,9 +1,8 @@
 #include "provider/products/property/edgehostnames.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 
 #include "apiclient/tumvel/tumvel.h"
 #include "apiclient/tumvel/validation.h"
@@ -59,7 +58,8 @@ bool SuppressEdgeHostnameUseCases(std::string_view, std::string_view old_value, 
   using nlohmann::json;
   const json a = json::parse(old_value, nullptr, false);
   const json b = json::parse(new_value, nullptr, false);
-  if (a.is_discarded() || b.is_discarded() || !a.is_array() || !b.is_array() || a.size() != b.size()) return false;
+  if (a.is_discarded() || b.is_discarded() || !a.is_array() || !b.is_array() || a.size() != b.size())
+    return false;
   std::vector<json> left(a.begin(), a.end()), right(b.begin(), b.end());
   std::sort(left.begin(), left.end());
   std::sort(right.begin(), right.end());
@@ -93,15 +93,15 @@ Status WaitUntil(const Context& ctx, const WaitOptions& opts,
   // `phase_end`: the fetches run under the caller's context, so that the end of the phase stops
   // the polling between attempts and never cuts a fetch short (which would fail in its own words).
   auto poll = [&](Duration interval, Duration phase_end) -> Status {
-    retry::Outcome<bool> o = retry::Poll<bool>(
-        ctx, {.fn = [&](const Context& c) -> retry::Outcome<bool> {
-                Result<bool> r = done(phase_end > Duration::zero() ? ctx : c);
-                if (!r.ok()) return r.error();
-                return *r;
-              },
-              .should_retry_data = [](bool finished) { return !finished; },
-              .interval = interval,
-              .deadline = phase_end});
+    retry::Outcome<bool> o =
+        retry::Poll<bool>(ctx, {.fn = [&](const Context& c) -> retry::Outcome<bool> {
+                                  Result<bool> r = done(phase_end > Duration::zero() ? ctx : c);
+                                  if (!r.ok()) return r.error();
+                                  return *r;
+                                },
+                                .should_retry_data = [](bool finished) { return !finished; },
+                                .interval = interval,
+                                .deadline = phase_end});
     if (o.ok()) return Ok();
     return *o.error;
   };

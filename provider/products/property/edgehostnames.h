@@ -96,8 +96,8 @@ std::string AppendDefaultSuffixToEdgeHostname(const tfplugin::sdk::Val& v);
 bool DiffSuppressEdgeHostname(std::string_view key, std::string_view old_value, std::string_view new_value,
                               const tfplugin::sdk::ResourceData& d);
 // Two JSON lists of the same use cases in any order; text that is not JSON never matches.
-bool SuppressEdgeHostnameUseCases(std::string_view key, std::string_view old_value, std::string_view new_value,
-                                  const tfplugin::sdk::ResourceData& d);
+bool SuppressEdgeHostnameUseCases(std::string_view key, std::string_view old_value,
+                                  std::string_view new_value, const tfplugin::sdk::ResourceData& d);
 // The name (suffix appended as stored) split at its suffix.
 EdgeHostnameParts SplitEdgeHostname(std::string_view name);
 // The prefix in front of the suffix checked as the platform checks a new edge hostname.
@@ -117,6 +117,7 @@ struct WaitOptions {
   Duration after{};
   Duration after_interval{};
 };
-Status WaitUntil(const Context& ctx, const WaitOptions& opts, const std::function<Result<bool>(const Context&)>& done);
+Status WaitUntil(const Context& ctx, const WaitOptions& opts,
+                 const std::function<Result<bool>(const Context&)>& done);
 
 }  // namespace tivrak::provider::products::property

@@ -36,7 +36,8 @@ SubproviderConfig Fast() {
 // schemas these flows do not need (the binary serves them all).
 subprovider::Subprovider Product() {
   subprovider::Subprovider s = NewSubproviderWithConfig(Fast());
-  std::erase_if(s.sdk_data_sources, [](const auto& entry) { return entry.first.rfind("tivrak_property_rule", 0) == 0; });
+  std::erase_if(s.sdk_data_sources,
+                [](const auto& entry) { return entry.first.rfind("tivrak_property_rule", 0) == 0; });
   return s;
 }
 
@@ -80,12 +81,12 @@ std::string Config(const Json& resources, const Json& data = Json::object()) {
 
 TEST_P(EdgeHostnamesE2E, ContractGroupAndProductLookUps) {
   auto d = NewDriver();
-  const std::string cfg =
-      Config({}, {{"tivrak_contract", {{"by_id", {{"group_id", "10"}}}, {"by_name", {{"group_name", "child"}}}}},
-                  {"tivrak_contracts", {{"all", Json::object()}}},
-                  {"tivrak_group", {{"g", {{"group_name", "child"}, {"contract_id", "2"}}}}},
-                  {"tivrak_groups", {{"all", Json::object()}}},
-                  {"tivrak_property_products", {{"p", {{"contract_id", "1"}}}}}});
+  const std::string cfg = Config(
+      {}, {{"tivrak_contract", {{"by_id", {{"group_id", "10"}}}, {"by_name", {{"group_name", "child"}}}}},
+           {"tivrak_contracts", {{"all", Json::object()}}},
+           {"tivrak_group", {{"g", {{"group_name", "child"}, {"contract_id", "2"}}}}},
+           {"tivrak_groups", {{"all", Json::object()}}},
+           {"tivrak_property_products", {{"p", {{"contract_id", "1"}}}}}});
   auto r = d->Apply(cfg);
   ASSERT_TRUE(r.ok()) << r.Report();
   EXPECT_EQ(d->StateString("data.tivrak_contract.by_id", "id"), "ctr_1");
@@ -98,7 +99,8 @@ TEST_P(EdgeHostnamesE2E, ContractGroupAndProductLookUps) {
   EXPECT_EQ(d->StateString("data.tivrak_group.g", "id"), "grp_11");
   EXPECT_EQ(d->StateString("data.tivrak_groups.all", "groups[1].parent_group_id"), "grp_10");
   EXPECT_EQ(d->StateString("data.tivrak_groups.all", "groups[0].parent_group_id"), "");
-  EXPECT_EQ(d->StateAttr("data.tivrak_groups.all", "groups[0].contract_ids")->DebugString(), R"(["ctr_1", "ctr_2"])");
+  EXPECT_EQ(d->StateAttr("data.tivrak_groups.all", "groups[0].contract_ids")->DebugString(),
+            R"(["ctr_1", "ctr_2"])");
   EXPECT_EQ(d->StateString("data.tivrak_property_products.p", "id"), "ctr_1");
   EXPECT_EQ(d->StateString("data.tivrak_property_products.p", "products[1].product_id"), "prd_Download");
   ExpectEmptyPlan(*d, cfg);
@@ -131,7 +133,8 @@ TEST_P(EdgeHostnamesE2E, LookUpsThatFindNothing) {
 constexpr const char* kCPCode = "tivrak_cp_code.c";
 
 Json CPCode(const std::string& name, const std::string& product = "Web") {
-  return {{"tivrak_cp_code", {{"c", {{"name", name}, {"contract_id", "1"}, {"group_id", "10"}, {"product_id", product}}}}}};
+  return {{"tivrak_cp_code",
+           {{"c", {{"name", name}, {"contract_id", "1"}, {"group_id", "10"}, {"product_id", product}}}}}};
 }
 
 TEST_P(EdgeHostnamesE2E, CPCodeCreateRenameImportVanishAndDestroy) {
@@ -144,8 +147,12 @@ TEST_P(EdgeHostnamesE2E, CPCodeCreateRenameImportVanishAndDestroy) {
   EXPECT_EQ(d->StateString(kCPCode, "product_id"), "prd_Web");
   ExpectEmptyPlan(*d, Config(CPCode("site")));
   // The prefixed form of the same IDs is no change.
-  ExpectEmptyPlan(*d, Config({{"tivrak_cp_code", {{"c", {{"name", "site"}, {"contract_id", "ctr_1"},
-                                                          {"group_id", "grp_10"}, {"product_id", "prd_Web"}}}}}}));
+  ExpectEmptyPlan(*d, Config({{"tivrak_cp_code",
+                               {{"c",
+                                 {{"name", "site"},
+                                  {"contract_id", "ctr_1"},
+                                  {"group_id", "grp_10"},
+                                  {"product_id", "prd_Web"}}}}}}));
 
   auto renamed = d->Apply(Config(CPCode("site-2")));
   ASSERT_TRUE(renamed.ok()) << renamed.Report();
@@ -215,7 +222,10 @@ TEST_P(EdgeHostnamesE2E, CPCodeRenameWaitsUntilThePropertyAPIShowsIt) {
 constexpr const char* kEH = "tivrak_edge_hostname.e";
 
 Json EdgeHostname(const std::string& name, const Json& extra = Json::object()) {
-  Json e = {{"contract_id", "1"}, {"group_id", "10"}, {"product_id", "Web"}, {"edge_hostname", name},
+  Json e = {{"contract_id", "1"},
+            {"group_id", "10"},
+            {"product_id", "Web"},
+            {"edge_hostname", name},
             {"ip_behavior", "IPV4"}};
   e.update(extra);
   return {{"tivrak_edge_hostname", {{"e", e}}}};
@@ -228,10 +238,14 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameOfEachSuffixKind) {
     Json extra;
   } cases[] = {
       {"www.example.com", "www.example.com.edge.tivrak.net", "edge.tivrak.net", Json::object()},
-      {"shop.example.com.edge.tivrak.net", "shop.example.com.edge.tivrak.net", "edge.tivrak.net",
+      {"shop.example.com.edge.tivrak.net",
+       "shop.example.com.edge.tivrak.net",
+       "edge.tivrak.net",
        {{"use_cases", R"([{"option":"BACKGROUND","type":"GLOBAL","useCase":"Download_Mode"}])"}}},
       {"abcd.shared.tivrak.net", "abcd.shared.tivrak.net", "shared.tivrak.net", Json::object()},
-      {"pay.example.com.secure.tivrak.net", "pay.example.com.secure.tivrak.net", "secure.tivrak.net",
+      {"pay.example.com.secure.tivrak.net",
+       "pay.example.com.secure.tivrak.net",
+       "secure.tivrak.net",
        {{"certificate", 123456}, {"https_service_binding", "H2"}}},
   };
   for (const Case& c : cases) {
@@ -265,9 +279,11 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameChangesImportVanishAndDestroy) {
   ExpectEmptyPlan(*d, first);
 
   // Time to live, IP behaviour and binding in one change request.
-  const std::string second = Config(EdgeHostname(
-      "www.example.com", {{"ttl", 900}, {"ip_behavior", "IPV6_COMPLIANCE"}, {"https_service_binding", "H3"},
-                          {"status_update_email", {"ops@example.com"}}}));
+  const std::string second =
+      Config(EdgeHostname("www.example.com", {{"ttl", 900},
+                                              {"ip_behavior", "IPV6_COMPLIANCE"},
+                                              {"https_service_binding", "H3"},
+                                              {"status_update_email", {"ops@example.com"}}}));
   auto changed = d->Apply(second);
   ASSERT_TRUE(changed.ok()) << changed.Report();
   EXPECT_EQ(changed.FindChange(kEH)->action, tfdriver::Action::kUpdate);
@@ -281,13 +297,17 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameChangesImportVanishAndDestroy) {
   EXPECT_EQ((*api_->EdgeHostname(id))["ipVersionBehavior"], "IPV6_COMPLIANCE");
   ExpectEmptyPlan(*d, second);
 
-  auto cleared = d->Apply(Config(EdgeHostname("www.example.com", {{"ttl", 900}, {"ip_behavior", "IPV6_COMPLIANCE"}})));
+  auto cleared =
+      d->Apply(Config(EdgeHostname("www.example.com", {{"ttl", 900}, {"ip_behavior", "IPV6_COMPLIANCE"}})));
   ASSERT_TRUE(cleared.ok()) << cleared.Report();
-  EXPECT_EQ(api_->Patches().back(), Json::parse(R"([{"op":"remove","path":"/httpsServiceBinding","value":""}])"));
-  const std::string third = Config(EdgeHostname("www.example.com", {{"ttl", 900}, {"ip_behavior", "IPV6_COMPLIANCE"}}));
+  EXPECT_EQ(api_->Patches().back(),
+            Json::parse(R"([{"op":"remove","path":"/httpsServiceBinding","value":""}])"));
+  const std::string third =
+      Config(EdgeHostname("www.example.com", {{"ttl", 900}, {"ip_behavior", "IPV6_COMPLIANCE"}}));
   ExpectEmptyPlan(*d, third);
 
-  auto renamed = d->Plan(Config(EdgeHostname("web.example.com", {{"ttl", 900}, {"ip_behavior", "IPV6_COMPLIANCE"}})));
+  auto renamed =
+      d->Plan(Config(EdgeHostname("web.example.com", {{"ttl", 900}, {"ip_behavior", "IPV6_COMPLIANCE"}})));
   ASSERT_TRUE(renamed.ok()) << renamed.Report();
   EXPECT_EQ(renamed.FindChange(kEH)->action, tfdriver::Action::kDeleteThenCreate);
 
@@ -339,8 +359,10 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
 
   // A change that never shows ends with the time-out, naming the change.
   api_->set_propagation_404s(1000000);
-  auto late = d->Apply(Config(EdgeHostname("www.example.com", {{"ttl", 60}, {"ip_behavior", "IPV6_PERFORMANCE"},
-                                                               {"timeouts", Json::array({{{"default", "200ms"}}})}})));
+  auto late = d->Apply(
+      Config(EdgeHostname("www.example.com", {{"ttl", 60},
+                                              {"ip_behavior", "IPV6_PERFORMANCE"},
+                                              {"timeouts", Json::array({{{"default", "200ms"}}})}})));
   EXPECT_TRUE(late.HasError("update edge hostname: ")) << late.Report();
 }
 
@@ -381,7 +403,8 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
       {EdgeHostname("ab.cd.shared.tivrak.net"), "contain only letters, digits, and hyphens"},
       {EdgeHostname("bad..name"), "must begin with a letter or digit"},
       {EdgeHostname(""), "provided value cannot be blank"},
-      {EdgeHostname("www.example.com", {{"https_service_binding", "h2"}}), "expected https_service_binding to be one of"},
+      {EdgeHostname("www.example.com", {{"https_service_binding", "h2"}}),
+       "expected https_service_binding to be one of"},
       {EdgeHostname("www.example.com", {{"timeouts", Json::array({{{"default", "soon"}}})}}), "soon"},
   };
   for (const Case& c : cases) {
@@ -389,25 +412,40 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
     auto r = NewDriver()->Plan(Config(c.e));
     EXPECT_TRUE(r.HasError(c.error)) << r.Report();
   }
-  auto no_product = NewDriver()->Apply(Config(
-      {{"tivrak_edge_hostname",
-        {{"e", {{"contract_id", "1"}, {"group_id", "10"}, {"edge_hostname", "x.example.com"}, {"ip_behavior", "IPV4"}}}}}}));
-  EXPECT_TRUE(no_product.HasError("product_id is required to create an edge hostname")) << no_product.Report();
+  auto no_product = NewDriver()->Apply(Config({{"tivrak_edge_hostname",
+                                                {{"e",
+                                                  {{"contract_id", "1"},
+                                                   {"group_id", "10"},
+                                                   {"edge_hostname", "x.example.com"},
+                                                   {"ip_behavior", "IPV4"}}}}}}));
+  EXPECT_TRUE(no_product.HasError("product_id is required to create an edge hostname"))
+      << no_product.Report();
   EXPECT_TRUE(Sent("POST", "/tumvel/v1/edgehostnames").empty());
 }
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameDataSources) {
   auto d = NewDriver();
-  ASSERT_TRUE(d->Apply(Config(EdgeHostname("www.example.com", {{"ttl", 120}, {"https_service_binding", "H2"},
-                                                               {"use_cases", R"([{"option":"BACKGROUND","type":"GLOBAL","useCase":"Download_Mode"}])"}})))
-                  .ok());
+  ASSERT_TRUE(
+      d
+          ->Apply(Config(EdgeHostname(
+              "www.example.com",
+              {{"ttl", 120},
+               {"https_service_binding", "H2"},
+               {"use_cases", R"([{"option":"BACKGROUND","type":"GLOBAL","useCase":"Download_Mode"}])"}})))
+          .ok());
   const std::string cfg = Config(
-      EdgeHostname("www.example.com", {{"ttl", 120}, {"https_service_binding", "H2"},
-                                       {"use_cases", R"([{"useCase":"Download_Mode","type":"GLOBAL","option":"BACKGROUND"}])"}}),
-      {{"tivrak_edge_hostname", {{"one", {{"edge_hostname", "www.example.com.edge.tivrak.net"}, {"contract_id", "ctr_1"},
-                                          {"group_id", "grp_10"}}}}},
-       {"tivrak_edge_hostnames", {{"all", {{"contract_id", "1"}, {"group_id", "10"}}},
-                                  {"none", {{"contract_id", "1"}, {"group_id", "11"}}}}}});
+      EdgeHostname("www.example.com",
+                   {{"ttl", 120},
+                    {"https_service_binding", "H2"},
+                    {"use_cases", R"([{"useCase":"Download_Mode","type":"GLOBAL","option":"BACKGROUND"}])"}}),
+      {{"tivrak_edge_hostname",
+        {{"one",
+          {{"edge_hostname", "www.example.com.edge.tivrak.net"},
+           {"contract_id", "ctr_1"},
+           {"group_id", "grp_10"}}}}},
+       {"tivrak_edge_hostnames",
+        {{"all", {{"contract_id", "1"}, {"group_id", "10"}}},
+         {"none", {{"contract_id", "1"}, {"group_id", "11"}}}}}});
   auto r = d->Apply(cfg);
   ASSERT_TRUE(r.ok()) << r.Report();
   const std::string one = "data.tivrak_edge_hostname.one";
@@ -417,14 +455,17 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameDataSources) {
   EXPECT_EQ(d->StateString(one, "record_name"), "www.example.com");
   EXPECT_EQ(d->StateString(one, "https_service_binding"), "H2");
   EXPECT_EQ(d->StateString(one, "use_cases[0].use_case"), "Download_Mode");
-  EXPECT_EQ(d->StateString("data.tivrak_edge_hostnames.all", "edge_hostnames[0].domain_prefix"), "www.example.com");
-  EXPECT_EQ(d->StateAttr("data.tivrak_edge_hostnames.all", "edge_hostnames[0].secure")->DebugString(), "false");
+  EXPECT_EQ(d->StateString("data.tivrak_edge_hostnames.all", "edge_hostnames[0].domain_prefix"),
+            "www.example.com");
+  EXPECT_EQ(d->StateAttr("data.tivrak_edge_hostnames.all", "edge_hostnames[0].secure")->DebugString(),
+            "false");
   EXPECT_EQ(d->StateAttr("data.tivrak_edge_hostnames.none", "edge_hostnames")->DebugString(), "[]");
   ExpectEmptyPlan(*d, cfg);
 
   auto missing = NewDriver()->Plan(Config(
-      {}, {{"tivrak_edge_hostname",
-            {{"x", {{"edge_hostname", "nope.edge.tivrak.net"}, {"contract_id", "1"}, {"group_id", "10"}}}}}}));
+      {},
+      {{"tivrak_edge_hostname",
+        {{"x", {{"edge_hostname", "nope.edge.tivrak.net"}, {"contract_id", "1"}, {"group_id", "10"}}}}}}));
   EXPECT_TRUE(missing.HasError("edge hostname nope.edge.tivrak.net not found")) << missing.Report();
   ExpectSigned();
 }
@@ -436,13 +477,18 @@ TEST_P(EdgeHostnamesE2E, CPCodeDataSourcesWithTheirFilters) {
   const std::string b = api_->AddCPCode("beta", "prd_Download");
   api_->AddCPCode("alpha", "prd_Download");
   auto d = NewDriver();
-  const std::string cfg = Config(
-      {}, {{"tivrak_cp_code", {{"by_name", {{"name", "beta"}, {"contract_id", "1"}, {"group_id", "10"}}},
-                               {"by_id", {{"name", a.substr(4)}, {"contract_id", "ctr_1"}, {"group_id", "grp_10"}}}}},
-           {"tivrak_cp_codes", {{"all", {{"contract_id", "1"}, {"group_id", "10"}}},
-                                {"named", {{"contract_id", "1"}, {"group_id", "10"}, {"filter_by_name", "alpha"}}},
-                                {"product", {{"contract_id", "1"}, {"group_id", "10"}, {"filter_by_name", "alpha"},
-                                             {"filter_by_product_id", "Download"}}}}}});
+  const std::string cfg =
+      Config({}, {{"tivrak_cp_code",
+                   {{"by_name", {{"name", "beta"}, {"contract_id", "1"}, {"group_id", "10"}}},
+                    {"by_id", {{"name", a.substr(4)}, {"contract_id", "ctr_1"}, {"group_id", "grp_10"}}}}},
+                  {"tivrak_cp_codes",
+                   {{"all", {{"contract_id", "1"}, {"group_id", "10"}}},
+                    {"named", {{"contract_id", "1"}, {"group_id", "10"}, {"filter_by_name", "alpha"}}},
+                    {"product",
+                     {{"contract_id", "1"},
+                      {"group_id", "10"},
+                      {"filter_by_name", "alpha"},
+                      {"filter_by_product_id", "Download"}}}}}});
   auto r = d->Apply(cfg);
   ASSERT_TRUE(r.ok()) << r.Report();
   EXPECT_EQ(d->StateString("data.tivrak_cp_code.by_name", "id"), b);
@@ -455,9 +501,10 @@ TEST_P(EdgeHostnamesE2E, CPCodeDataSourcesWithTheirFilters) {
   ExpectEmptyPlan(*d, cfg);
 
   for (const char* name : {"gamma", "12345"}) {
-    auto missing = NewDriver()->Plan(
-        Config({}, {{"tivrak_cp_code", {{"x", {{"name", name}, {"contract_id", "1"}, {"group_id", "10"}}}}}}));
-    EXPECT_TRUE(missing.HasError(std::string(name) == "gamma" ? "looking up cp code by name" : "looking up cp code by id"))
+    auto missing = NewDriver()->Plan(Config(
+        {}, {{"tivrak_cp_code", {{"x", {{"name", name}, {"contract_id", "1"}, {"group_id", "10"}}}}}}));
+    EXPECT_TRUE(missing.HasError(std::string(name) == "gamma" ? "looking up cp code by name"
+                                                              : "looking up cp code by id"))
         << missing.Report();
   }
   ExpectSigned();
@@ -469,7 +516,8 @@ constexpr const char* kDomains = "tivrak_property_domainownership_domains.d";
 
 Json Domains(const std::vector<std::pair<std::string, std::string>>& list) {
   Json domains = Json::array();
-  for (const auto& [name, scope] : list) domains.push_back({{"domain_name", name}, {"validation_scope", scope}});
+  for (const auto& [name, scope] : list)
+    domains.push_back({{"domain_name", name}, {"validation_scope", scope}});
   return {{"tivrak_property_domainownership_domains", {{"d", {{"domains", domains}}}}}};
 }
 
@@ -518,8 +566,10 @@ TEST_P(EdgeHostnamesE2E, DomainsRegisteredInPartStayInStateAsRegistered) {
 }
 
 Json Validation(const std::string& method, const Json& timeouts = Json()) {
-  Json v = {{"domains", {{{"domain_name", "a.example.com"}, {"validation_scope", "HOST"}, {"validation_method", method}},
-                         {{"domain_name", "b.example.com"}, {"validation_scope", "DOMAIN"}, {"validation_method", method}}}}};
+  Json v = {
+      {"domains",
+       {{{"domain_name", "a.example.com"}, {"validation_scope", "HOST"}, {"validation_method", method}},
+        {{"domain_name", "b.example.com"}, {"validation_scope", "DOMAIN"}, {"validation_method", method}}}}};
   if (!timeouts.is_null()) v["timeouts"] = timeouts;
   return {{"tivrak_property_domainownership_validation", {{"v", v}}}};
 }
@@ -551,8 +601,8 @@ TEST_P(EdgeHostnamesE2E, ValidationReachesValidatedOverPolls) {
 TEST_P(EdgeHostnamesE2E, LateValidationOfPropertyHostnames) {
   api_->set_searches_until_validated(Binary() ? 0 : 2);
   auto d = NewDriver();
-  const std::string cfg = Config(
-      {{"tivrak_property_domainownership_late_validation", {{"l", {{"hostnames", {"www.example.com", "shop.example.com"}}}}}}});
+  const std::string cfg = Config({{"tivrak_property_domainownership_late_validation",
+                                   {{"l", {{"hostnames", {"www.example.com", "shop.example.com"}}}}}}});
   auto validated = d->Apply(cfg);
   ASSERT_TRUE(validated.ok()) << validated.Report();
   const std::string addr = "tivrak_property_domainownership_late_validation.l";
@@ -564,18 +614,23 @@ TEST_P(EdgeHostnamesE2E, LateValidationOfPropertyHostnames) {
 
 TEST_P(EdgeHostnamesE2E, DomainDataSourcesPageThroughTheList) {
   api_->set_max_page_size(2);
-  for (const char* n : {"a.example.com", "b.example.com", "c.example.com", "d.example.com", "e.example.com"}) {
+  for (const char* n :
+       {"a.example.com", "b.example.com", "c.example.com", "d.example.com", "e.example.com"}) {
     api_->AddDomain(n, "HOST", std::string(n) == "b.example.com");
   }
   auto d = NewDriver();
-  const std::string cfg = Config(
-      {}, {{"tivrak_property_domainownership_domains", {{"all", Json::object()}}},
-           {"tivrak_property_domainownership_domain",
-            {{"one", {{"domain_name", "b.example.com"}, {"validation_scope", "HOST"},
+  const std::string cfg =
+      Config({}, {{"tivrak_property_domainownership_domains", {{"all", Json::object()}}},
+                  {"tivrak_property_domainownership_domain",
+                   {{"one",
+                     {{"domain_name", "b.example.com"},
+                      {"validation_scope", "HOST"},
                       {"include_domain_status_history", true}}}}},
-           {"tivrak_property_domainownership_search_domains",
-            {{"s", {{"domains", {{{"domain_name", "c.example.com"}, {"validation_scope", "HOST"}},
-                                 {{"domain_name", "z.example.com"}, {"validation_scope", "HOST"}}}}}}}}});
+                  {"tivrak_property_domainownership_search_domains",
+                   {{"s",
+                     {{"domains",
+                       {{{"domain_name", "c.example.com"}, {"validation_scope", "HOST"}},
+                        {{"domain_name", "z.example.com"}, {"validation_scope", "HOST"}}}}}}}}});
   auto r = d->Apply(cfg);
   ASSERT_TRUE(r.ok()) << r.Report();
   EXPECT_EQ(d->StateAttr("data.tivrak_property_domainownership_domains.all", "domains")->Length(), 5u);
@@ -601,8 +656,9 @@ TEST_P(EdgeHostnamesE2E, TenAtOnce) {
   for (int i = 0; i < 10; ++i) {
     const std::string n = std::to_string(i);
     codes["c" + n] = {{"name", "code-" + n}, {"contract_id", "1"}, {"group_id", "10"}, {"product_id", "Web"}};
-    hostnames["e" + n] = {{"contract_id", "1"}, {"group_id", "10"}, {"product_id", "Web"},
-                          {"edge_hostname", "host" + n + ".example.com"}, {"ip_behavior", "IPV4"}, {"ttl", 100 + i}};
+    hostnames["e" + n] = {{"contract_id", "1"},    {"group_id", "10"},
+                          {"product_id", "Web"},   {"edge_hostname", "host" + n + ".example.com"},
+                          {"ip_behavior", "IPV4"}, {"ttl", 100 + i}};
   }
   const std::string cfg = Config({{"tivrak_cp_code", codes}, {"tivrak_edge_hostname", hostnames}});
   auto d = NewDriver();

@@ -1,11 +1,12 @@
 // The edge-hostname name rules, the domain-list identity and the waits (on a fake clock).
+#include "provider/products/property/edgehostnames.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "provider/products/property/domainownership.h"
-#include "provider/products/property/edgehostnames.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/val.h"
 
@@ -39,18 +40,23 @@ TEST(EdgeHostnameNames, DefaultSuffixOnlyWhereNoSuffixEndsTheName) {
 
 TEST(EdgeHostnameNames, DiffSuppressions) {
   const auto d = sdk::ResourceData::ForState(std::make_shared<sdk::Resource>(), tfplugin::value::Value());
-  EXPECT_TRUE(DiffSuppressEdgeHostname("edge_hostname", "www.example.com.edge.tivrak.net", "www.example.com", d));
-  EXPECT_FALSE(DiffSuppressEdgeHostname("edge_hostname", "www.example.com.shared.tivrak.net", "www.example.com", d));
+  EXPECT_TRUE(
+      DiffSuppressEdgeHostname("edge_hostname", "www.example.com.edge.tivrak.net", "www.example.com", d));
+  EXPECT_FALSE(
+      DiffSuppressEdgeHostname("edge_hostname", "www.example.com.shared.tivrak.net", "www.example.com", d));
 
   struct Case {
     const char *old_value, *new_value;
     bool same;
   } cases[] = {
       {R"([{"option":"A","type":"GLOBAL","useCase":"X"},{"option":"B","type":"GLOBAL","useCase":"Y"}])",
-       R"([{"useCase":"Y","type":"GLOBAL","option":"B"}, {"option":"A","type":"GLOBAL","useCase":"X"}])", true},
-      {R"([{"option":"A","type":"GLOBAL","useCase":"X"}])", R"([{"option":"B","type":"GLOBAL","useCase":"X"}])", false},
+       R"([{"useCase":"Y","type":"GLOBAL","option":"B"}, {"option":"A","type":"GLOBAL","useCase":"X"}])",
+       true},
       {R"([{"option":"A","type":"GLOBAL","useCase":"X"}])",
-       R"([{"option":"A","type":"GLOBAL","useCase":"X"},{"option":"A","type":"GLOBAL","useCase":"X"}])", false},
+       R"([{"option":"B","type":"GLOBAL","useCase":"X"}])", false},
+      {R"([{"option":"A","type":"GLOBAL","useCase":"X"}])",
+       R"([{"option":"A","type":"GLOBAL","useCase":"X"},{"option":"A","type":"GLOBAL","useCase":"X"}])",
+       false},
       {R"([{"option":"A"}])", R"([{"option":"A"})", false},  // not JSON
       {R"({"option":"A"})", R"({"option":"A"})", false},     // not a list
       {"", "[]", false},
@@ -65,7 +71,8 @@ TEST(EdgeHostnameNames, PrefixCheckedAgainstItsSuffix) {
     std::string name;
     std::string error;  // empty: passes
   } cases[] = {
-      {"abc.shared.tivrak.net", "at least 4 character(s) and no more than 63 characters for \"shared.tivrak.net\""},
+      {"abc.shared.tivrak.net",
+       "at least 4 character(s) and no more than 63 characters for \"shared.tivrak.net\""},
       {"abcd.shared.tivrak.net", ""},
       {"ab-d.shared.tivrak.net", ""},
       {"-abc.shared.tivrak.net", "contain only letters, digits, and hyphens"},
@@ -84,7 +91,8 @@ TEST(EdgeHostnameNames, PrefixCheckedAgainstItsSuffix) {
       EXPECT_TRUE(s.ok()) << c.name << ": " << s.error().Message();
     } else {
       ASSERT_FALSE(s.ok()) << c.name;
-      EXPECT_NE(s.error().Message().find(c.error), std::string::npos) << c.name << ": " << s.error().Message();
+      EXPECT_NE(s.error().Message().find(c.error), std::string::npos)
+          << c.name << ": " << s.error().Message();
     }
   }
 }
@@ -124,7 +132,9 @@ TEST_F(Waits, FixedIntervalUntilDone) {
 
 TEST_F(Waits, IntervalChangesAfterTheThreshold) {
   auto bounded = ctx_.WithTimeout(2h);
-  ASSERT_TRUE(WaitUntil(bounded.ctx, {.interval = 1min, .after = 3min, .after_interval = 5min}, DoneAfter(12min)).ok());
+  ASSERT_TRUE(
+      WaitUntil(bounded.ctx, {.interval = 1min, .after = 3min, .after_interval = 5min}, DoneAfter(12min))
+          .ok());
   // Every minute for three minutes, then every five.
   ASSERT_GE(at_.size(), 5u);
   EXPECT_EQ(std::vector<Duration>(at_.begin(), at_.begin() + 3), (std::vector<Duration>{0min, 1min, 2min}));
@@ -135,7 +145,8 @@ TEST_F(Waits, IntervalChangesAfterTheThreshold) {
 
 TEST_F(Waits, EndAtTheDeadlineOrCancellation) {
   auto bounded = ctx_.WithTimeout(10min);
-  Status late = WaitUntil(bounded.ctx, {.interval = 1min, .after = 3min, .after_interval = 2min}, DoneAfter(24h));
+  Status late =
+      WaitUntil(bounded.ctx, {.interval = 1min, .after = 3min, .after_interval = 2min}, DoneAfter(24h));
   ASSERT_FALSE(late.ok());
   EXPECT_TRUE(Is(late.error(), ErrDeadlineExceeded())) << late.error().Message();
   EXPECT_LE(clock_->Now() - start_, 10min);

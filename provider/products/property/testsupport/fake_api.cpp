@@ -14,11 +14,12 @@ constexpr const char* kDate = "2026-01-01T00:00:00Z";
 constexpr const char* kCompleted = "2026-01-02T00:00:00Z";
 
 fp::Reply Problem(int status, const std::string& title, const std::string& detail = "") {
-  return fp::Reply(status, json{{"type", "/problems/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail},
-                                {"status", status}}
-                               .dump(),
+  return fp::Reply(status,
+                   json{{"type", "/problems/" + std::to_string(status)},
+                        {"title", title},
+                        {"detail", detail},
+                        {"status", status}}
+                       .dump(),
                    {}, "application/problem+json");
 }
 
@@ -62,8 +63,9 @@ std::string Trim(const std::string& id, const std::string& prefix) {
   return id.rfind(prefix, 0) == 0 ? id.substr(prefix.size()) : id;
 }
 
-const std::map<std::string, std::string> kSuffixNetworks = {
-    {"edge.tivrak.net", "STANDARD_TLS"}, {"shared.tivrak.net", "SHARED_CERT"}, {"secure.tivrak.net", "ENHANCED_TLS"}};
+const std::map<std::string, std::string> kSuffixNetworks = {{"edge.tivrak.net", "STANDARD_TLS"},
+                                                            {"shared.tivrak.net", "SHARED_CERT"},
+                                                            {"secure.tivrak.net", "ENHANCED_TLS"}};
 const std::set<std::string> kIPBehaviors = {"IPV4", "IPV6_PERFORMANCE", "IPV6_COMPLIANCE"};
 const std::set<std::string> kBindings = {"H2", "H3", "H2_AND_H3"};
 const std::set<std::string> kProducts = {"prd_Web", "prd_Download"};
@@ -88,16 +90,25 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
   platform.Handle("GET", base + "/contracts", [](const fp::RecordedRequest& r) {
     if (!Prefixed(r)) return Problem(400, "Prefixes expected");
     return fp::Reply(200, json{{"accountId", "act_1"},
-                               {"contracts", {{"items", {{{"contractId", "ctr_1"}, {"contractTypeName", "DIRECT"}},
-                                                         {{"contractId", "ctr_2"}, {"contractTypeName", "INDIRECT"}}}}}}}
+                               {"contracts",
+                                {{"items",
+                                  {{{"contractId", "ctr_1"}, {"contractTypeName", "DIRECT"}},
+                                   {{"contractId", "ctr_2"}, {"contractTypeName", "INDIRECT"}}}}}}}
                               .dump());
   });
   platform.Handle("GET", base + "/groups", [](const fp::RecordedRequest& r) {
     if (!Prefixed(r)) return Problem(400, "Prefixes expected");
     json items = {{{"groupId", "grp_10"}, {"groupName", "top"}, {"contractIds", {"ctr_1", "ctr_2"}}},
-                  {{"groupId", "grp_11"}, {"groupName", "child"}, {"parentGroupId", "grp_10"}, {"contractIds", {"ctr_2"}}},
-                  {{"groupId", "grp_12"}, {"groupName", "empty"}, {"parentGroupId", "grp_10"}, {"contractIds", json::array()}}};
-    return fp::Reply(200, json{{"accountId", "act_1"}, {"accountName", "Account"}, {"groups", {{"items", items}}}}.dump());
+                  {{"groupId", "grp_11"},
+                   {"groupName", "child"},
+                   {"parentGroupId", "grp_10"},
+                   {"contractIds", {"ctr_2"}}},
+                  {{"groupId", "grp_12"},
+                   {"groupName", "empty"},
+                   {"parentGroupId", "grp_10"},
+                   {"contractIds", json::array()}}};
+    return fp::Reply(
+        200, json{{"accountId", "act_1"}, {"accountName", "Account"}, {"groups", {{"items", items}}}}.dump());
   });
   platform.Handle("GET", base + "/products", [](const fp::RecordedRequest& r) {
     auto q = Query(r.raw_query);
@@ -107,25 +118,30 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
       items = {{{"productName", "Web"}, {"productId", "prd_Web"}},
                {{"productName", "Download"}, {"productId", "prd_Download"}}};
     }
-    return fp::Reply(200,
-                     json{{"accountId", "act_1"}, {"contractId", q["contractId"]}, {"products", {{"items", items}}}}.dump());
+    return fp::Reply(
+        200, json{{"accountId", "act_1"}, {"contractId", q["contractId"]}, {"products", {{"items", items}}}}
+                 .dump());
   });
 
   platform.Handle("GET", base + "/cpcodes", [this](const fp::RecordedRequest& r) {
     auto q = Query(r.raw_query);
-    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty()) return Problem(400, "contract and group");
+    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
+      return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
     json items = json::array();
     for (const auto& [id, c] : cp_codes_) {
       if (c.contract == q["contractId"] && c.group == q["groupId"]) items.push_back(CPCodeJSON(id, c));
     }
-    return fp::Reply(200, json{{"accountId", "act_1"}, {"contractId", q["contractId"]}, {"groupId", q["groupId"]},
+    return fp::Reply(200, json{{"accountId", "act_1"},
+                               {"contractId", q["contractId"]},
+                               {"groupId", q["groupId"]},
                                {"cpcodes", {{"items", items}}}}
                               .dump());
   });
   platform.Handle("GET", base + "/cpcodes/(cpc_\\d+)", [this, base](const fp::RecordedRequest& r) {
     auto q = Query(r.raw_query);
-    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty()) return Problem(400, "contract and group");
+    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
+      return Problem(400, "contract and group");
     const std::string id = Captures(r.path, base + "/cpcodes/(cpc_\\d+)")[0];
     std::lock_guard lock(mu_);
     auto it = cp_codes_.find(id);
@@ -134,7 +150,9 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
     }
     CPCode& c = it->second;
     if (!c.pending_name.empty() && c.reads_until_renamed-- <= 0) c.name = std::exchange(c.pending_name, "");
-    return fp::Reply(200, json{{"accountId", "act_1"}, {"contractId", c.contract}, {"groupId", c.group},
+    return fp::Reply(200, json{{"accountId", "act_1"},
+                               {"contractId", c.contract},
+                               {"groupId", c.group},
                                {"cpcodes", {{"items", {CPCodeJSON(id, c)}}}}}
                               .dump());
   });
@@ -148,8 +166,12 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
     if (!kProducts.count(product) || name.empty()) return Problem(400, "Invalid CP code", r.body);
     std::lock_guard lock(mu_);
     const std::string id = "cpc_" + std::to_string(next_id_++);
-    cp_codes_[id] = {.name = name, .pending_name = "", .product = product, .contract = q["contractId"],
-                     .group = q["groupId"], .reads_until_renamed = 0};
+    cp_codes_[id] = {.name = name,
+                     .pending_name = "",
+                     .product = product,
+                     .contract = q["contractId"],
+                     .group = q["groupId"],
+                     .reads_until_renamed = 0};
     return fp::Reply(201, json{{"cpcodeLink", "/tumvel/v1/cpcodes/" + id + "?contractId=" + q["contractId"] +
                                                   "&groupId=" + q["groupId"]}}
                               .dump());
@@ -158,8 +180,8 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
   platform.Handle("POST", base + "/domain-challenges", [this](const fp::RecordedRequest& r) {
     auto q = Query(r.raw_query);
     const json body = json::parse(r.body, nullptr, false);
-    if (!Prefixed(r) || (q["refreshToken"] != "true" && q["refreshToken"] != "false") || body.is_discarded() ||
-        !body.contains("hostnames") || body["hostnames"].empty()) {
+    if (!Prefixed(r) || (q["refreshToken"] != "true" && q["refreshToken"] != "false") ||
+        body.is_discarded() || !body.contains("hostnames") || body["hostnames"].empty()) {
       return Problem(400, "Bad request");
     }
     std::lock_guard lock(mu_);
@@ -171,11 +193,13 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
         d.status = "VALIDATION_IN_PROGRESS";
         d.searches_left = searches_until_validated_;
       }
-      hostnames.push_back({{"hostname", name},
-                           {"domainValidationStatus", d.validated ? "VALIDATED" : "PENDING"},
-                           {"validationScope", "HOST"},
-                           {"validationCname", {{"hostname", "_acme-challenge." + name}, {"target", name + ".dv.example"}}},
-                           {"validationTxt", {{"hostname", "_tivrak-challenge." + name}, {"challengeToken", "tok-" + name}}}});
+      hostnames.push_back(
+          {{"hostname", name},
+           {"domainValidationStatus", d.validated ? "VALIDATED" : "PENDING"},
+           {"validationScope", "HOST"},
+           {"validationCname", {{"hostname", "_acme-challenge." + name}, {"target", name + ".dv.example"}}},
+           {"validationTxt",
+            {{"hostname", "_tivrak-challenge." + name}, {"challengeToken", "tok-" + name}}}});
     }
     return fp::Reply(200, json{{"accountId", "act_1"}, {"hostnames", hostnames}}.dump());
   });
@@ -197,7 +221,8 @@ json FakeAPI::DetailsJSON(const std::string& id, const CPCode& c) const {
           {"type", "Regular"},
           {"contracts", {{{"contractId", Trim(c.contract, "ctr_")}, {"status", "ongoing"}}}},
           {"products", {{{"productId", Trim(c.product, "prd_")}, {"productName", Trim(c.product, "prd_")}}}},
-          {"accessGroup", {{"contractId", Trim(c.contract, "ctr_")}, {"groupId", std::stoll(Trim(c.group, "grp_"))}}}};
+          {"accessGroup",
+           {{"contractId", Trim(c.contract, "ctr_")}, {"groupId", std::stoll(Trim(c.group, "grp_"))}}}};
 }
 
 void FakeAPI::ServeCPCodeDetails(fp::FakePlatform& platform) {
@@ -222,7 +247,8 @@ void FakeAPI::ServeCPCodeDetails(fp::FakePlatform& platform) {
     // A replace: what is left out or changed is changed on the platform, which the rename must not do.
     const json now = DetailsJSON(it->first, it->second);
     for (const char* key : {"purgeable", "overrideTimezone", "contracts", "products"}) {
-      if (!body.contains(key) || body[key] != now[key]) return Problem(400, std::string("Would change ") + key, r.body);
+      if (!body.contains(key) || body[key] != now[key])
+        return Problem(400, std::string("Would change ") + key, r.body);
     }
     it->second.pending_name = body["cpcodeName"].get<std::string>();
     it->second.reads_until_renamed = rename_reads_;
@@ -266,31 +292,33 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
     }
     const std::string suffix = b.value("domainSuffix", ""), network = b.value("secureNetwork", "");
     auto known = kSuffixNetworks.find(suffix);
-    if (known == kSuffixNetworks.end() || known->second != network || b.value("secure", false) != (network != "STANDARD_TLS") ||
-        b.value("domainPrefix", "").empty() || !kProducts.count(b.value("productId", "")) ||
-        !kIPBehaviors.count(b.value("ipVersionBehavior", "")) ||
+    if (known == kSuffixNetworks.end() || known->second != network ||
+        b.value("secure", false) != (network != "STANDARD_TLS") || b.value("domainPrefix", "").empty() ||
+        !kProducts.count(b.value("productId", "")) || !kIPBehaviors.count(b.value("ipVersionBehavior", "")) ||
         (network == "ENHANCED_TLS" && b.value("certEnrollmentId", int64_t{0}) == 0) ||
-        (b.contains("httpsServiceBinding") && !kBindings.count(b["httpsServiceBinding"].get<std::string>()))) {
+        (b.contains("httpsServiceBinding") &&
+         !kBindings.count(b["httpsServiceBinding"].get<std::string>()))) {
       return Problem(400, "Invalid edge hostname", r.body);
     }
     std::lock_guard lock(mu_);
     if (!FindEdgeHostname(suffix, b["domainPrefix"]).empty()) return Problem(400, "Edge hostname exists");
     const int64_t n = next_id_++;
     const std::string id = "ehn_" + std::to_string(n);
-    edge_hostnames_[id] = {{"id", id},
-                           {"number", n},
-                           {"prefix", b["domainPrefix"]},
-                           {"suffix", suffix},
-                           {"productId", b["productId"]},
-                           {"secure", b.value("secure", false)},
-                           {"ipVersionBehavior", b["ipVersionBehavior"]},
-                           {"useCases", b.value("useCases", json::array())},
-                           {"httpsServiceBinding", b.contains("httpsServiceBinding") ? b["httpsServiceBinding"] : json()},
-                           {"certificate", b.value("certEnrollmentId", int64_t{0})},
-                           {"contract", q["contractId"]},
-                           {"group", q["groupId"]},
-                           {"ttl", 300},
-                           {"useDefaultTtl", true}};
+    edge_hostnames_[id] = {
+        {"id", id},
+        {"number", n},
+        {"prefix", b["domainPrefix"]},
+        {"suffix", suffix},
+        {"productId", b["productId"]},
+        {"secure", b.value("secure", false)},
+        {"ipVersionBehavior", b["ipVersionBehavior"]},
+        {"useCases", b.value("useCases", json::array())},
+        {"httpsServiceBinding", b.contains("httpsServiceBinding") ? b["httpsServiceBinding"] : json()},
+        {"certificate", b.value("certEnrollmentId", int64_t{0})},
+        {"contract", q["contractId"]},
+        {"group", q["groupId"]},
+        {"ttl", 300},
+        {"useDefaultTtl", true}};
     listing_left_[id] = listing_reads_;
     return fp::Reply(201, json{{"edgeHostnameLink", "/tumvel/v1/edgehostnames/" + id + "?contractId=" +
                                                         q["contractId"] + "&groupId=" + q["groupId"]}}
@@ -298,7 +326,8 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
   });
   platform.Handle("GET", base, [this](const fp::RecordedRequest& r) {
     auto q = Query(r.raw_query);
-    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty()) return Problem(400, "contract and group");
+    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
+      return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
     json items = json::array();
     for (const auto& [id, eh] : edge_hostnames_) {
@@ -306,21 +335,27 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
         items.push_back(PropertyEdgeHostnameJSON(eh));
       }
     }
-    return fp::Reply(200, json{{"accountId", "act_1"}, {"contractId", q["contractId"]}, {"groupId", q["groupId"]},
+    return fp::Reply(200, json{{"accountId", "act_1"},
+                               {"contractId", q["contractId"]},
+                               {"groupId", q["groupId"]},
                                {"edgeHostnames", {{"items", items}}}}
                               .dump());
   });
   platform.Handle("GET", base + "/(ehn_\\d+)", [this, base](const fp::RecordedRequest& r) {
     auto q = Query(r.raw_query);
-    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty()) return Problem(400, "contract and group");
+    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
+      return Problem(400, "contract and group");
     const std::string id = Captures(r.path, base + "/(ehn_\\d+)")[0];
     std::lock_guard lock(mu_);
     auto it = edge_hostnames_.find(id);
-    if (it == edge_hostnames_.end() || it->second["contract"] != q["contractId"] || it->second["group"] != q["groupId"]) {
+    if (it == edge_hostnames_.end() || it->second["contract"] != q["contractId"] ||
+        it->second["group"] != q["groupId"]) {
       return Problem(404, "Not Found");
     }
     if (listing_left_[id]-- > 0) return Problem(404, "Not Found", "not listed yet");
-    return fp::Reply(200, json{{"accountId", "act_1"}, {"contractId", q["contractId"]}, {"groupId", q["groupId"]},
+    return fp::Reply(200, json{{"accountId", "act_1"},
+                               {"contractId", q["contractId"]},
+                               {"groupId", q["groupId"]},
                                {"edgeHostnames", {{"items", {PropertyEdgeHostnameJSON(it->second)}}}}}
                               .dump());
   });
@@ -396,14 +431,17 @@ void FakeAPI::ServeChanges(fp::FakePlatform& platform) {
   const std::string path = "/dorvu/v1/dns-zones/([^/]+)/edge-hostnames/([^/]+)";
   platform.Handle("PATCH", path, [this, path](const fp::RecordedRequest& r) {
     const auto parts = Captures(r.path, path);
-    if (r.Header("Content-Type") != "application/json-patch+json") return Problem(415, "Unsupported media type");
+    if (r.Header("Content-Type") != "application/json-patch+json")
+      return Problem(415, "Unsupported media type");
     const json body = json::parse(r.body, nullptr, false);
     if (body.is_discarded() || !body.is_array()) return Problem(400, "Bad patch", r.body);
     for (const auto& item : body) {
       const std::string p = item.value("path", ""), op = item.value("op", ""), v = item.value("value", "");
-      const bool ok = (p == "/ttl" && op == "replace" && !v.empty() && v.find_first_not_of("0123456789") == std::string::npos) ||
+      const bool ok = (p == "/ttl" && op == "replace" && !v.empty() &&
+                       v.find_first_not_of("0123456789") == std::string::npos) ||
                       (p == "/ipVersionBehavior" && op == "replace" && kIPBehaviors.count(v)) ||
-                      (p == "/httpsServiceBinding" && ((op == "remove") || ((op == "replace" || op == "add") && kBindings.count(v))));
+                      (p == "/httpsServiceBinding" &&
+                       ((op == "remove") || ((op == "replace" || op == "add") && kBindings.count(v))));
       if (!ok) return Problem(400, "Invalid patch item", item.dump());
     }
     std::lock_guard lock(mu_);
@@ -411,7 +449,8 @@ void FakeAPI::ServeChanges(fp::FakePlatform& platform) {
     if (id.empty()) return Problem(404, "Not Found");
     patches_.push_back(body);
     const int64_t change = next_id_++;
-    changes_[change] = {.edge_hostname_id = id, .action = "EDIT", .patch = body, .reads_left = pending_reads_, .done = false};
+    changes_[change] = {
+        .edge_hostname_id = id, .action = "EDIT", .patch = body, .reads_left = pending_reads_, .done = false};
     return fp::Reply(202, ChangeJSON(change, changes_[change]).dump());
   });
   platform.Handle("DELETE", path, [this, path](const fp::RecordedRequest& r) {
@@ -420,7 +459,11 @@ void FakeAPI::ServeChanges(fp::FakePlatform& platform) {
     const std::string id = FindEdgeHostname(parts[0], parts[1]);
     if (id.empty()) return Problem(404, "Not Found");
     const int64_t change = next_id_++;
-    changes_[change] = {.edge_hostname_id = id, .action = "DELETE", .patch = json(), .reads_left = pending_reads_, .done = false};
+    changes_[change] = {.edge_hostname_id = id,
+                        .action = "DELETE",
+                        .patch = json(),
+                        .reads_left = pending_reads_,
+                        .done = false};
     json out = ChangeJSON(change, changes_[change]);
     return fp::Reply(202, out.dump());
   });
@@ -447,10 +490,11 @@ json FakeAPI::DomainJSON(const Key& k, const Domain& d, bool search) const {
               {"validationRequestedDate", kDate},
               {"validationCompletedDate", d.validated ? json(kCompleted) : json()}};
   if (!d.validated) {
-    out["validationChallenge"] = {{"cnameRecord", {{"name", "_acme-challenge." + k.first}, {"target", k.first + ".dv.example"}}},
-                                  {"txtRecord", {{"name", "_tivrak-challenge." + k.first}, {"value", "tok-" + k.first}}},
-                                  {"httpRedirect", {{"from", "http://" + k.first + "/.well-known/x"}, {"to", "http://dv.example/x"}}},
-                                  {"expirationDate", "2026-02-01T00:00:00Z"}};
+    out["validationChallenge"] = {
+        {"cnameRecord", {{"name", "_acme-challenge." + k.first}, {"target", k.first + ".dv.example"}}},
+        {"txtRecord", {{"name", "_tivrak-challenge." + k.first}, {"value", "tok-" + k.first}}},
+        {"httpRedirect", {{"from", "http://" + k.first + "/.well-known/x"}, {"to", "http://dv.example/x"}}},
+        {"expirationDate", "2026-02-01T00:00:00Z"}};
   }
   if (search) out["validationLevel"] = "FQDN";
   return out;
@@ -460,7 +504,8 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
   const std::string base = "/domain-validation/v1/domains";
   auto body_domains = [](const fp::RecordedRequest& r) -> std::optional<json> {
     const json b = json::parse(r.body, nullptr, false);
-    if (b.is_discarded() || !b.contains("domains") || !b["domains"].is_array() || b["domains"].empty()) return std::nullopt;
+    if (b.is_discarded() || !b.contains("domains") || !b["domains"].is_array() || b["domains"].empty())
+      return std::nullopt;
     return b["domains"];
   };
   platform.Handle("POST", base, [this, body_domains](const fp::RecordedRequest& r) {
@@ -505,8 +550,12 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
     }
     const int64_t total = static_cast<int64_t>(domains_.size());
     return fp::Reply(200, json{{"domains", list},
-                               {"metadata", {{"hasNext", page * size < total}, {"hasPrevious", page > 1},
-                                             {"page", page}, {"pageSize", size}, {"totalItems", total}}},
+                               {"metadata",
+                                {{"hasNext", page * size < total},
+                                 {"hasPrevious", page > 1},
+                                 {"page", page},
+                                 {"pageSize", size},
+                                 {"totalItems", total}}},
                                {"links", json::array()}}
                               .dump());
   });
@@ -518,8 +567,10 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
     if (it == domains_.end()) return Problem(404, "Domain not found");
     json out = DomainJSON(k, it->second, false);
     if (q["includeDomainStatusHistory"] == "true") {
-      out["domainStatusHistory"] = {{{"domainStatus", "REQUEST_ACCEPTED"}, {"modifiedDate", kDate},
-                                     {"modifiedUser", "tf-user"}, {"message", "Domain added"}}};
+      out["domainStatusHistory"] = {{{"domainStatus", "REQUEST_ACCEPTED"},
+                                     {"modifiedDate", kDate},
+                                     {"modifiedUser", "tf-user"},
+                                     {"message", "Domain added"}}};
     }
     return fp::Reply(200, out.dump());
   });
@@ -548,14 +599,16 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
       const std::string method = w.value("validationMethod", "");
       auto it = domains_.find(k);
       if (it == domains_.end()) return Problem(404, "Domain not found", k.first);
-      if (method != "DNS_CNAME" && method != "DNS_TXT" && method != "HTTP") return Problem(400, "Bad method", method);
+      if (method != "DNS_CNAME" && method != "DNS_TXT" && method != "HTTP")
+        return Problem(400, "Bad method", method);
       Domain& d = it->second;
       d.method = method;
       if (!d.validated) {
         d.status = "VALIDATION_IN_PROGRESS";
         d.searches_left = searches_until_validated_;
       }
-      out.push_back({{"domainName", k.first}, {"domainStatus", d.validated ? "VALIDATED" : d.status},
+      out.push_back({{"domainName", k.first},
+                     {"domainStatus", d.validated ? "VALIDATED" : d.status},
                      {"validationScope", k.second}});
     }
     return fp::Reply(200, json{{"domains", out}}.dump());
@@ -567,7 +620,11 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
 std::string FakeAPI::AddCPCode(const std::string& name, const std::string& product) {
   std::lock_guard lock(mu_);
   const std::string id = "cpc_" + std::to_string(next_id_++);
-  cp_codes_[id] = {.name = name, .pending_name = "", .product = product, .contract = "ctr_1", .group = "grp_10",
+  cp_codes_[id] = {.name = name,
+                   .pending_name = "",
+                   .product = product,
+                   .contract = "ctr_1",
+                   .group = "grp_10",
                    .reads_until_renamed = 0};
   return id;
 }
