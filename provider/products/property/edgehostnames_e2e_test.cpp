@@ -259,9 +259,8 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameOfEachSuffixKind) {
     ASSERT_TRUE(eh.has_value());
     EXPECT_EQ((*eh)["suffix"], c.network_suffix);
     EXPECT_EQ(d->StateString(kEH, "product_id"), "prd_Web");
-    EXPECT_FALSE(d->StateAttr(kEH, "ttl").value_or(tfplugin::value::Value()).IsKnown() &&
-                 !d->StateAttr(kEH, "ttl")->IsNull())
-        << "the product's default time to live stays out of state";
+    auto ttl = d->StateAttr(kEH, "ttl");
+    EXPECT_TRUE(!ttl || ttl->IsNull()) << "the product's default time to live stays out of state";
     ExpectEmptyPlan(*d, cfg);
     ASSERT_TRUE(d->Destroy(cfg).ok());
   }
@@ -354,7 +353,9 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   EXPECT_EQ(d->StateAttr(kEH, "ttl")->DebugString(), "60");
-  EXPECT_GE(Sent("GET", "/dorvu/v1/change-requests/" + std::to_string(1001)).size(), 3u);
+  size_t change_reads = 0;
+  for (const auto& req : fp_.Requests()) change_reads += req.path.rfind("/dorvu/v1/change-requests/", 0) == 0;
+  EXPECT_EQ(change_reads, 3u) << "PENDING twice, then done";
   ExpectEmptyPlan(*d, cfg);
 
   // A change that never shows ends with the time-out, naming the change.
