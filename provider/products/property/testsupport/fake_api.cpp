@@ -23,33 +23,6 @@ fp::Reply Problem(int status, const std::string& title, const std::string& detai
                    {}, "application/problem+json");
 }
 
-std::string Unescape(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i] == '+' ? ' ' : s[i];
-    }
-  }
-  return out;
-}
-
-std::map<std::string, std::string> Query(const std::string& raw) {
-  std::map<std::string, std::string> out;
-  size_t start = 0;
-  while (start < raw.size()) {
-    const size_t amp = raw.find('&', start);
-    const std::string pair = raw.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
-    const size_t eq = pair.find('=');
-    if (eq != std::string::npos) out[Unescape(pair.substr(0, eq))] = Unescape(pair.substr(eq + 1));
-    if (amp == std::string::npos) break;
-    start = amp + 1;
-  }
-  return out;
-}
-
 // The path's captures of `pattern`.
 std::vector<std::string> Captures(const std::string& path, const std::string& pattern) {
   std::smatch m;
@@ -111,7 +84,7 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
         200, json{{"accountId", "act_1"}, {"accountName", "Account"}, {"groups", {{"items", items}}}}.dump());
   });
   platform.Handle("GET", base + "/products", [](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = r.QueryValues();
     if (!Prefixed(r) || q["contractId"].empty()) return Problem(400, "contractId is required");
     json items = json::array();
     if (q["contractId"] == "ctr_1") {
@@ -124,7 +97,7 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
   });
 
   platform.Handle("GET", base + "/cpcodes", [this](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = r.QueryValues();
     if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
@@ -139,7 +112,7 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
                               .dump());
   });
   platform.Handle("GET", base + "/cpcodes/(cpc_\\d+)", [this, base](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = r.QueryValues();
     if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     const std::string id = Captures(r.path, base + "/cpcodes/(cpc_\\d+)")[0];
@@ -157,7 +130,7 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
                               .dump());
   });
   platform.Handle("POST", base + "/cpcodes", [this](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = r.QueryValues();
     const json body = json::parse(r.body, nullptr, false);
     if (!Prefixed(r) || q["contractId"] != "ctr_1" || q["groupId"].empty() || body.is_discarded()) {
       return Problem(400, "Bad request");
@@ -178,7 +151,7 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
   });
 
   platform.Handle("POST", base + "/domain-challenges", [this](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = r.QueryValues();
     const json body = json::parse(r.body, nullptr, false);
     if (!Prefixed(r) || (q["refreshToken"] != "true" && q["refreshToken"] != "false") ||
         body.is_discarded() || !body.contains("hostnames") || body["hostnames"].empty()) {
@@ -285,7 +258,7 @@ std::string FakeAPI::FindEdgeHostname(const std::string& zone, const std::string
 void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
   const std::string base = "/tumvel/v1/edgehostnames";
   platform.Handle("POST", base, [this](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = r.QueryValues();
     const json b = json::parse(r.body, nullptr, false);
     if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty() || b.is_discarded()) {
       return Problem(400, "Bad request");
@@ -325,7 +298,7 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
                               .dump());
   });
   platform.Handle("GET", base, [this](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = r.QueryValues();
     if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
@@ -342,7 +315,7 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
                               .dump());
   });
   platform.Handle("GET", base + "/(ehn_\\d+)", [this, base](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = r.QueryValues();
     if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     const std::string id = Captures(r.path, base + "/(ehn_\\d+)")[0];
@@ -536,7 +509,7 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
     return fp::Reply(204);
   });
   platform.Handle("GET", base, [this](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = r.QueryValues();
     const int64_t page = q.count("page") ? std::stoll(q["page"]) : 1;
     const int64_t asked = q.count("pageSize") ? std::stoll(q["pageSize"]) : 1000;
     if (q["paginate"] == "false" || page < 1 || asked < 10 || asked > 1000) return Problem(400, "Bad paging");
@@ -560,7 +533,7 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
                               .dump());
   });
   platform.Handle("GET", base + "/([^/]+)", [this, base](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = r.QueryValues();
     const Key k{Captures(r.path, base + "/([^/]+)")[0], q["validationScope"]};
     std::lock_guard lock(mu_);
     auto it = domains_.find(k);
