@@ -231,6 +231,7 @@ struct Driver::Impl {
     bo.path = binary;
     bo.env = env;
     bo.tls = options.tls;
+    bo.stop = options.stop;
     bo.start_timeout = options.start_timeout;
     bo.call_timeout = options.call_timeout;
     bo.logs = logs;
@@ -2014,6 +2015,8 @@ std::string Driver::StateString(std::string_view address, std::string_view path)
 }
 
 std::vector<std::string> Driver::Logs() const { return impl_->logs->Lines(); }
+
+std::vector<Exit> Driver::Exits() const { return impl_->logs->Exits(); }
 
 std::vector<Call> Driver::Calls() const {
   std::lock_guard<std::mutex> lock(impl_->mu);
