@@ -1174,7 +1174,8 @@ bool ValidateWalk(Walk& w) {
   for (const auto& r : w.cfg.resources) {
     Proc* p = w.ProcFor(r.provider_alias);
     const ResourceBlock* rb = &r;
-    nodes.push_back(Node{r.Address(), {}, [&w, p, rb, scope] {
+    // As in Terraform's graph, a resource waits for its provider's node (and is skipped when that fails).
+    nodes.push_back(Node{r.Address(), {w.ProviderLabel(r.provider_alias)}, [&w, p, rb, scope] {
                            bool data = rb->mode == ResourceBlock::Mode::kData;
                            const value::Schema* sc = data ? w.DataSchema(rb->type) : w.ResourceSchema(rb->type);
                            if (!sc) {
@@ -1197,7 +1198,7 @@ bool ValidateWalk(Walk& w) {
   for (const auto& a : w.cfg.actions) {
     Proc* p = w.ProcFor(a.provider_alias);
     const ActionBlock* ab = &a;
-    nodes.push_back(Node{a.Address(), {}, [&w, p, ab, scope] {
+    nodes.push_back(Node{a.Address(), {w.ProviderLabel(a.provider_alias)}, [&w, p, ab, scope] {
                            const value::Schema* sc = w.ActionSchema(ab->type);
                            if (!sc) {
                              w.Error("Invalid action type", fmt::format("The provider {} does not support action type {}.", w.Addr(), QuoteJson(ab->type)), ab->Address());
