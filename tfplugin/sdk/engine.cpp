@@ -1,6 +1,7 @@
 #include "tfplugin/sdk/engine.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tivrak::tfplugin::sdk::internal {
 
@@ -117,6 +118,27 @@ std::vector<const Schema*> Chain(const SchemaMap& m, const std::string& key) {
   return SchemaPath(m, parts);
 }
 
+// An element of set `name` that the candidate no longer has and whose change was not suppressed
+// leaves as a whole: its empty fields, which never differ from an absent key, would otherwise stay
+// behind as an element of their own.
+void DropRemovedElements(const std::string& name, const FlatMap& fo, const FlatMap& fc, FlatMap& fp) {
+  const std::string prefix = name + ".";
+  const auto code_of = [&prefix](const std::string& key) { return key.substr(0, key.find('.', prefix.size()) + 1); };
+  std::set<std::string> kept, removed;
+  for (auto it = fc.lower_bound(prefix); it != fc.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    kept.insert(code_of(it->first));
+  }
+  for (auto it = fo.lower_bound(prefix); it != fo.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    const std::string element = code_of(it->first);
+    if (!element.empty() && !kept.count(element) && !fp.count(it->first)) removed.insert(element);
+  }
+  for (const std::string& element : removed) {
+    for (auto it = fp.lower_bound(element); it != fp.end() && it->first.compare(0, element.size(), element) == 0;) {
+      it = fp.erase(it);
+    }
+  }
+}
+
 // Merges the prior and candidate values of attribute `name` key by key; DiffSuppressFunc keeps
 // the prior value of each key it judges equal.
 Val MergeAttr(const std::string& name, const Schema& s, const SchemaMap& m, const Val& old, const Val& cand,
@@ -149,6 +171,7 @@ Val MergeAttr(const std::string& name, const Schema& s, const SchemaMap& m, cons
       fp.erase(k);
     }
   }
+  if (s.type == Type::kSet) DropRemovedElements(name, fo, fc, fp);
   return Unflatten(fp, s, name);
 }
 

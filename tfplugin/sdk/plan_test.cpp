@@ -293,6 +293,20 @@ TEST(PlanTest, CustomHashDefinesIdentityAndKeepsComputedFields) {
             t.J(R"({"id":"1","host":[{"from":"a","to":"b","kind":"y","status":"done"},{"from":"c","to":"d","status":"ok"}]})"));
 }
 
+TEST(PlanTest, RemovedSetElementLeavesWithItsEmptyFields) {
+  Resource r;
+  r.schema = {{"host", SetOf(Block({{"from", String().Required()},
+                                    {"to", String().Required()},
+                                    {"kind", String().Optional()},
+                                    {"status", String().Computed()}}))
+                           .Optional()}};
+  OneResource t(r);
+  value::Value prior =
+      t.J(R"({"id":"1","host":[{"from":"a","to":"b","kind":"","status":"done"},{"from":"c","to":"d","status":"ok"}]})");
+  EXPECT_EQ(t.Plan(prior, t.J(R"({"host":[{"from":"c","to":"d"}]})")).planned_state,
+            t.J(R"({"id":"1","host":[{"from":"c","to":"d","status":"ok"}]})"));
+}
+
 TEST(PlanTest, DefaultSetHashIgnoresComputedOnlyFields) {
   Resource r;
   r.schema = {{"item", SetOf(Block({{"v", String().Required()}, {"at", String().Computed()}})).Optional()}};
