@@ -179,6 +179,11 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
         return fp::Reply(200, out.dump());
       }
       if (r.method == "DELETE") {
+        for (const Version& v : p->versions) {
+          if (v.staging == "ACTIVE" || v.production == "ACTIVE") {
+            return Problem(400, "Bad Request", "a property with an active version cannot be removed");
+          }
+        }
         properties_.erase(p->id);
         return fp::Reply(200, R"({"message":"Deletion Successful."})");
       }
@@ -240,6 +245,14 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
         for (json h : body) {
           if (!h.contains("cnameFrom") || !h.contains("cnameTo") || !h.contains("certProvisioningType")) {
             return Problem(400, "Bad Request", "cnameFrom, cnameTo and certProvisioningType are required");
+          }
+          if (h["certProvisioningType"] == "DEFAULT" && !secure_by_default_) {
+            return fp::Reply(403, json{{"type", "https://problems.api.tivrak.com/tumvel/v0/property-version-hostname/"
+                                                "default-cert-provisioning-unavailable"},
+                                       {"title", "Unable to provision default certificates"},
+                                       {"detail", "secure-by-default is not enabled for this account"},
+                                       {"status", 403}}
+                                      .dump());
           }
           h["cnameType"] = "EDGE_HOSTNAME";
           h["edgeHostnameId"] = "ehn_" + std::to_string(std::hash<std::string>{}(h["cnameTo"].get<std::string>()) % 100000);
@@ -444,6 +457,11 @@ std::string FakePropertyAPI::IDByName(const std::string& name) const {
 void FakePropertyAPI::SetRuleErrors(json errors) {
   std::lock_guard lock(mu_);
   rule_errors_ = std::move(errors);
+}
+
+void FakePropertyAPI::SetSecureByDefault(bool on) {
+  std::lock_guard lock(mu_);
+  secure_by_default_ = on;
 }
 
 void FakePropertyAPI::SetMoveDelay(int reads) {

@@ -48,6 +48,8 @@ class FakePropertyAPI {
   void SetRuleErrors(nlohmann::json errors);
   // After a move, the property still shows in its old group for this many reads.
   void SetMoveDelay(int reads);
+  // Without secure-by-default, hostnames of type DEFAULT are refused.
+  void SetSecureByDefault(bool on);
   // Writes the API refused because their version is or was active on a network.
   int LiveWrites() const;
   int Moves() const;
@@ -78,6 +80,7 @@ class FakePropertyAPI {
   std::string contract_ = "ctr_1-ABC";
   nlohmann::json rule_errors_ = nlohmann::json::array();
   int move_delay_ = 0;
+  bool secure_by_default_ = true;
   int live_writes_ = 0;
   int moves_ = 0;
   int64_t next_id_ = 1000;
