@@ -418,7 +418,7 @@ Json Bare(Json extra = Json::object()) {
   return b;
 }
 
-TEST_P(PropertyE2E, BootstrapCreateMoveRefuseImportAndDestroy) {
+TEST_P(PropertyE2E, BootstrapCreateRefuseAndMove) {
   auto d = NewDriver();
   const std::string cfg = BootstrapConfig(Bare(), true);
   auto created = d->Apply(cfg);
@@ -444,22 +444,28 @@ TEST_P(PropertyE2E, BootstrapCreateMoveRefuseImportAndDestroy) {
   EXPECT_EQ(applied.FindChange(kBootstrap)->action, tfdriver::Action::kUpdate);
   EXPECT_EQ(api_->GroupOf(id), "grp_200");
   ExpectEmptyPlan(*d, moved);
+  ExpectSigned();
+}
 
-  // Import by property ID alone and with contract and group.
+TEST_P(PropertyE2E, BootstrapImportAndRefreshAfterThePropertyVanished) {
+  const std::string id = api_->AddProperty("bare", "grp_200");
+  const std::string cfg = BootstrapConfig(Bare({{"group_id", "grp_200"}}));
   for (const std::string& import_id : {id, id.substr(4) + ",1-ABC,200"}) {
-    auto fresh = NewDriver();
-    const std::string only = BootstrapConfig(Bare({{"group_id", "grp_200"}}));
-    auto imported = fresh->Import(only, kBootstrap, import_id);
+    SCOPED_TRACE(import_id);
+    auto d = NewDriver();
+    auto imported = d->Import(cfg, kBootstrap, import_id);
     ASSERT_TRUE(imported.ok()) << imported.Report();
-    EXPECT_EQ(fresh->StateString(kBootstrap, "product_id"), "prd_Fresca");
-    ExpectEmptyPlan(*fresh, only);
+    EXPECT_EQ(d->StateString(kBootstrap, "product_id"), "prd_Fresca");
+    EXPECT_EQ(d->StateString(kBootstrap, "asset_id"), api_->AssetOf(id));
+    ExpectEmptyPlan(*d, cfg);
   }
-  auto fresh = NewDriver();
-  EXPECT_TRUE(fresh->Import(cfg, kBootstrap, "prp_1,ctr_2").HasError("missing group id or contract id"));
-  EXPECT_TRUE(fresh->Import(cfg, kBootstrap, "1,2,3,4").HasError("invalid property identifier: 1,2,3,4"));
+  auto d = NewDriver();
+  EXPECT_TRUE(d->Import(cfg, kBootstrap, "prp_1,ctr_2").HasError("missing group id or contract id"));
+  EXPECT_TRUE(d->Import(cfg, kBootstrap, "1,2,3,4").HasError("invalid property identifier: 1,2,3,4"));
 
+  ASSERT_TRUE(d->Import(cfg, kBootstrap, id).ok());
   api_->RemoveProperty(id);
-  auto refreshed = d->Refresh(moved);
+  auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_FALSE(d->StateValue(kBootstrap).has_value()) << "gone on the platform: removed from state";
   ExpectSigned();
