@@ -40,6 +40,8 @@ struct RecordedRequest {
   // First value of a header, names compared without regard to case; empty when absent.
   std::string Header(std::string_view name) const;
   bool HasHeader(std::string_view name) const;
+  // First value of a query parameter as sent; empty when absent.
+  std::string QueryParam(std::string_view name) const;
   std::string Target() const { return raw_query.empty() ? raw_path : raw_path + "?" + raw_query; }
 };
 

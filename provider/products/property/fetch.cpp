@@ -8,7 +8,6 @@
 namespace tivrak::provider::products::property {
 
 namespace tumvel = apiclient::tumvel;
-using apiclient::log::FromContext;
 
 namespace {
 
@@ -18,14 +17,10 @@ constexpr std::string_view kActive = "ACTIVE";
 
 Result<tumvel::Property> FetchLatestProperty(const Context& ctx, tumvel::TUMVEL& client, std::string property_id,
                                              std::string group_id, std::string contract_id) {
-  tumvel::GetPropertyRequest req{std::move(contract_id), std::move(group_id), std::move(property_id)};
-  auto logger = FromContext(ctx)->With("request", LogFields(req));
-  logger->Debug("fetching property");
-  Result<tumvel::GetPropertyResponse> got = client.GetProperty(ctx, req);
-  if (!got.ok()) {
-    logger->Error("could not read property", "error", got.error());
-    return got.error();
-  }
+  auto [got, logger] = LoggedCall(
+      ctx, tumvel::GetPropertyRequest{std::move(contract_id), std::move(group_id), std::move(property_id)},
+      "fetching property", "could not read property", [&](const auto& req) { return client.GetProperty(ctx, req); });
+  if (!got.ok()) return got.error();
   if (!got->Property) {
     Error err = Error::New("TUMVEL::GetProperty() response did not contain a property");
     logger->Error("could not look up property", "error", err);
@@ -37,14 +32,11 @@ Result<tumvel::Property> FetchLatestProperty(const Context& ctx, tumvel::TUMVEL&
 
 Result<VersionedProperty> FetchProperty(const Context& ctx, tumvel::TUMVEL& client, std::string property_id,
                                         std::string group_id, std::string contract_id, std::string_view version) {
-  tumvel::GetPropertyVersionsRequest req{std::move(property_id), std::move(contract_id), std::move(group_id), 0, 0};
-  auto logger = FromContext(ctx)->With("request", LogFields(req));
-  logger->Debug("fetching property versions");
-  Result<tumvel::GetPropertyVersionsResponse> got = client.GetPropertyVersions(ctx, req);
-  if (!got.ok()) {
-    logger->Error("could not read property versions", "error", got.error());
-    return got.error();
-  }
+  auto [got, logger] =
+      LoggedCall(ctx, tumvel::GetPropertyVersionsRequest{std::move(property_id), std::move(contract_id), std::move(group_id), 0, 0},
+                 "fetching property versions", "could not read property versions",
+                 [&](const auto& req) { return client.GetPropertyVersions(ctx, req); });
+  if (!got.ok()) return got.error();
   logger->Debug("property versions fetched");
   const std::vector<tumvel::PropertyVersionGetItem>& all = got->Versions.Items;
 
@@ -87,14 +79,11 @@ Result<VersionedProperty> FetchProperty(const Context& ctx, tumvel::TUMVEL& clie
 Result<tumvel::GetPropertyVersionsResponse> FetchPropertyVersion(const Context& ctx, tumvel::TUMVEL& client,
                                                                  std::string property_id, std::string group_id,
                                                                  std::string contract_id, int64_t version) {
-  tumvel::GetPropertyVersionRequest req{std::move(property_id), version, std::move(contract_id), std::move(group_id)};
-  auto logger = FromContext(ctx)->With("request", LogFields(req));
-  logger->Debug("fetching property version");
-  Result<tumvel::GetPropertyVersionsResponse> got = client.GetPropertyVersion(ctx, req);
-  if (!got.ok()) {
-    logger->Error("could not read property version", "error", got.error());
-    return got.error();
-  }
+  auto [got, logger] =
+      LoggedCall(ctx, tumvel::GetPropertyVersionRequest{std::move(property_id), version, std::move(contract_id), std::move(group_id)},
+                 "fetching property version", "could not read property version",
+                 [&](const auto& req) { return client.GetPropertyVersion(ctx, req); });
+  if (!got.ok()) return got.error();
   logger->With("response", LogFields(*got))->Debug("property version fetched");
   return got;
 }
@@ -103,15 +92,11 @@ Result<std::vector<tumvel::HostnameResponseItem>> FetchPropertyVersionHostnames(
                                                                                tumvel::TUMVEL& client,
                                                                                const tumvel::Property& property,
                                                                                int64_t version) {
-  tumvel::GetPropertyVersionHostnamesRequest req{property.PropertyID, version,  property.ContractID,
-                                                 property.GroupID,    false,    true};
-  auto logger = FromContext(ctx)->With("request", LogFields(req));
-  logger->Debug("fetching property hostnames");
-  Result<tumvel::GetPropertyVersionHostnamesResponse> got = client.GetPropertyVersionHostnames(ctx, req);
-  if (!got.ok()) {
-    logger->Error("could not fetch property hostnames", "error", got.error());
-    return got.error();
-  }
+  auto [got, logger] = LoggedCall(
+      ctx, tumvel::GetPropertyVersionHostnamesRequest{property.PropertyID, version, property.ContractID, property.GroupID, false, true},
+      "fetching property hostnames", "could not fetch property hostnames",
+      [&](const auto& req) { return client.GetPropertyVersionHostnames(ctx, req); });
+  if (!got.ok()) return got.error();
   logger->Debug("fetched property hostnames", LogFields(*got));
   return std::move(got->Hostnames.Items);
 }
@@ -125,13 +110,9 @@ Result<VersionRules> FetchPropertyVersionRules(const Context& ctx, tumvel::TUMVE
   req.GroupID = property.GroupID;
   req.ValidateMode = "full";
   req.ValidateRules = true;
-  auto logger = FromContext(ctx)->With("request", LogFields(req));
-  logger->Debug("fetching property rules");
-  Result<tumvel::GetRuleTreeResponse> got = client.GetRuleTree(ctx, req);
-  if (!got.ok()) {
-    logger->Error("could not fetch property rules", "error", got.error());
-    return got.error();
-  }
+  auto [got, logger] = LoggedCall(ctx, req, "fetching property rules", "could not fetch property rules",
+                                  [&](const auto& r) { return client.GetRuleTree(ctx, r); });
+  if (!got.ok()) return got.error();
   logger->Debug("fetched property rules", LogFields(*got));
   VersionRules out;
   out.rules.Comments = std::move(got->Comments);

@@ -92,6 +92,18 @@ apiclient::log::Fields LogFields(const T&... values) {
   return out;
 }
 
+// Runs `call(req)` between a debug line saying what it does and, on failure, an error line with
+// the error; both on a logger carrying the request's fields under "request", which is returned
+// for the caller's line on success.
+template <typename Req, typename Call>
+auto LoggedCall(const Context& ctx, const Req& req, std::string_view doing, std::string_view failed, Call call) {
+  std::shared_ptr<apiclient::log::Interface> logger = apiclient::log::FromContext(ctx)->With("request", LogFields(req));
+  logger->Debug(doing);
+  auto result = call(req);
+  if (!result.ok()) logger->Error(failed, "error", result.error());
+  return std::pair{std::move(result), std::move(logger)};
+}
+
 // ---- operation context ----
 
 // `ctx` carrying `logger` for the API client's request lines and for log::FromContext, and, when

@@ -16,8 +16,25 @@ Fields IDs(const std::string& property_id, const std::string& contract_id, const
   return {{"property_id", property_id}, {"contract_id", contract_id}, {"group_id", group_id}};
 }
 
-// The edge hostname each hostname points at, and the target and certificate type of the last
-// one: what the original writes, last hostname winning the two fixed keys.
+// A request or answer naming one version of a property.
+template <typename R>
+Fields VersionFields(const R& r) {
+  Fields f = IDs(r.PropertyID, r.ContractID, r.GroupID);
+  f["property_version"] = r.PropertyVersion;
+  return f;
+}
+
+// A request reading or writing a version's rule tree.
+template <typename R>
+Fields RulesRequest(const R& r) {
+  Fields f = VersionFields(r);
+  f["validate_mode"] = r.ValidateMode;
+  f["validate_rules"] = r.ValidateRules;
+  return f;
+}
+
+// The edge hostname each hostname points at, and under two fixed keys the target and certificate
+// type, which the last hostname of the list wins.
 template <typename List>
 Fields UpdatedHostnames(const List& hostnames) {
   Fields out;
@@ -50,11 +67,7 @@ Fields FieldsOf(const tumvel::GetPropertyResponse& r) {
 
 Fields FieldsOf(const tumvel::RemovePropertyRequest& r) { return IDs(r.PropertyID, r.ContractID, r.GroupID); }
 
-Fields FieldsOf(const tumvel::GetPropertyVersionRequest& r) {
-  Fields f = IDs(r.PropertyID, r.ContractID, r.GroupID);
-  f["property_version"] = r.PropertyVersion;
-  return f;
-}
+Fields FieldsOf(const tumvel::GetPropertyVersionRequest& r) { return VersionFields(r); }
 
 Fields FieldsOf(const tumvel::GetPropertyVersionsRequest& r) {
   Fields f = IDs(r.PropertyID, r.ContractID, r.GroupID);
@@ -78,13 +91,7 @@ Fields FieldsOf(const tumvel::CreatePropertyVersionRequest& r) {
 
 Fields FieldsOf(const tumvel::CreatePropertyVersionResponse& r) { return {{"property_version", r.PropertyVersion}}; }
 
-Fields FieldsOf(const tumvel::GetRuleTreeRequest& r) {
-  Fields f = IDs(r.PropertyID, r.ContractID, r.GroupID);
-  f["property_version"] = r.PropertyVersion;
-  f["validate_mode"] = r.ValidateMode;
-  f["validate_rules"] = r.ValidateRules;
-  return f;
-}
+Fields FieldsOf(const tumvel::GetRuleTreeRequest& r) { return RulesRequest(r); }
 
 Fields FieldsOf(const tumvel::GetRuleTreeResponse& r) {
   Fields f = IDs(r.PropertyID, r.Response.ContractID, r.Response.GroupID);
@@ -93,13 +100,7 @@ Fields FieldsOf(const tumvel::GetRuleTreeResponse& r) {
   return f;
 }
 
-Fields FieldsOf(const tumvel::UpdateRulesRequest& r) {
-  Fields f = IDs(r.PropertyID, r.ContractID, r.GroupID);
-  f["property_version"] = r.PropertyVersion;
-  f["validate_mode"] = r.ValidateMode;
-  f["validate_rules"] = r.ValidateRules;
-  return f;
-}
+Fields FieldsOf(const tumvel::UpdateRulesRequest& r) { return RulesRequest(r); }
 
 Fields FieldsOf(const tumvel::UpdateRulesResponse& r) {
   Fields f = IDs(r.PropertyID, r.ContractID, r.GroupID);
@@ -109,15 +110,10 @@ Fields FieldsOf(const tumvel::UpdateRulesResponse& r) {
   return f;
 }
 
-Fields FieldsOf(const tumvel::GetPropertyVersionHostnamesRequest& r) {
-  Fields f = IDs(r.PropertyID, r.ContractID, r.GroupID);
-  f["property_version"] = r.PropertyVersion;
-  return f;
-}
+Fields FieldsOf(const tumvel::GetPropertyVersionHostnamesRequest& r) { return VersionFields(r); }
 
 Fields FieldsOf(const tumvel::GetPropertyVersionHostnamesResponse& r) {
-  Fields f = IDs(r.PropertyID, r.ContractID, r.GroupID);
-  f["property_version"] = r.PropertyVersion;
+  Fields f = VersionFields(r);
   Fields hostnames;
   for (const auto& h : r.Hostnames.Items) hostnames[h.CnameFrom] = h.EdgeHostnameID;
   f["hostnames"] = hostnames;

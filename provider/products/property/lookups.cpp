@@ -13,19 +13,30 @@ namespace tivrak::provider::products::property {
 
 namespace tumvel = apiclient::tumvel;
 
+namespace {
+
+// The first item, in the answer's order, whose `id` is exactly `want`.
+template <typename Item>
+Result<Item> First(const std::vector<Item>& items, std::string Item::*id, std::string_view want, const char* kind,
+                   const Error& not_found, const std::shared_ptr<log::Logger>& logger) {
+  for (const Item& item : items) {
+    if (item.*id == want) {
+      logger->Debugf("{} found: {}", kind, item.*id);
+      return item;
+    }
+  }
+  return Errorf("{}: {}", not_found, want);
+}
+
+}  // namespace
+
 Result<tumvel::Group> GetGroup(const Context& ctx, tumvel::TUMVEL& client, std::string_view group_id) {
   auto logger = log::FromContext(ctx);
   logger->Debugf("Fetching groups");
   Result<tumvel::GetGroupsResponse> groups = client.GetGroups(ctx);
   if (!groups.ok()) return Errorf("{}: {}", ErrFetchingGroups, Text(groups.error()));
-  const std::string id = common::str::AddPrefix(group_id, kGroupPrefix);
-  for (const tumvel::Group& g : groups->Groups.Items) {
-    if (g.GroupID == id) {
-      logger->Debugf("Group found: {}", g.GroupID);
-      return g;
-    }
-  }
-  return Errorf("{}: {}", ErrGroupNotFound, id);
+  return First(groups->Groups.Items, &tumvel::Group::GroupID, common::str::AddPrefix(group_id, kGroupPrefix), "Group",
+               ErrGroupNotFound, logger);
 }
 
 Result<tumvel::Contract> GetContract(const Context& ctx, tumvel::TUMVEL& client, std::string_view contract_id) {
@@ -33,13 +44,9 @@ Result<tumvel::Contract> GetContract(const Context& ctx, tumvel::TUMVEL& client,
   logger->Debugf("Fetching contract");
   Result<tumvel::GetContractsResponse> contracts = client.GetContracts(ctx);
   if (!contracts.ok()) return Errorf("{}: {}", ErrFetchingContracts, Text(contracts.error()));
-  for (const tumvel::Contract& c : contracts->Contracts.Items) {
-    if (c.ContractID == contract_id) {
-      logger->Debugf("Contract found: {}", c.ContractID);
-      return c;
-    }
-  }
-  return Errorf("{}: {}", ErrContractNotFound, contract_id);
+  // No prefix is added: callers pass the stored form.
+  return First(contracts->Contracts.Items, &tumvel::Contract::ContractID, contract_id, "Contract", ErrContractNotFound,
+               logger);
 }
 
 Result<tumvel::ProductItem> GetProduct(const Context& ctx, tumvel::TUMVEL& client, std::string_view product_id,
@@ -49,13 +56,8 @@ Result<tumvel::ProductItem> GetProduct(const Context& ctx, tumvel::TUMVEL& clien
   logger->Debugf("Fetching product");
   Result<tumvel::GetProductsResponse> products = client.GetProducts(ctx, {std::string(contract_id)});
   if (!products.ok()) return Errorf("{}: {}", ErrFetchingProduct, Text(products.error()));
-  for (const tumvel::ProductItem& p : products->Products.Items) {
-    if (p.ProductID == product_id) {
-      logger->Debugf("Product found: {}", p.ProductID);
-      return p;
-    }
-  }
-  return Errorf("{}: {}", ErrProductNotFound, product_id);
+  return First(products->Products.Items, &tumvel::ProductItem::ProductID, product_id, "Product", ErrProductNotFound,
+               logger);
 }
 
 Result<tumvel::Property> FindProperty(const Context& ctx, std::string_view name, const meta::Meta& m) {

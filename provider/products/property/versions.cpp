@@ -17,43 +17,35 @@ using apiclient::log::FromContext;
 using tfplugin::sdk::Val;
 
 Result<std::string> CreateProperty(const Context& ctx, tumvel::TUMVEL& client, const tumvel::CreatePropertyRequest& req) {
-  auto logger = FromContext(ctx)->With("request", LogFields(req));
-  logger->Debug("creating property");
-  Result<tumvel::CreatePropertyResponse> made = client.CreateProperty(ctx, req);
+  auto [made, logger] = LoggedCall(ctx, req, "creating property", "could not create property",
+                                   [&](const auto& r) { return client.CreateProperty(ctx, r); });
   if (made.ok()) {
     logger->Info("property created", LogFields(*made));
     return made->PropertyID;
   }
-  logger->Error("could not create property", "error", made.error());
   if (!Is(made.error(), tumvel::ErrNotFound)) return made.error();
   return ExplainCreateNotFound(ctx, client, made.error(), req.GroupID, req.ContractID, req.Property.ProductID);
 }
 
 Result<int64_t> CreatePropertyVersion(const Context& ctx, tumvel::TUMVEL& client, const tumvel::Property& property,
                                       int64_t from_version) {
-  tumvel::CreatePropertyVersionRequest req{property.PropertyID, property.ContractID, property.GroupID,
-                                           {from_version, ""}};
-  auto logger = FromContext(ctx)->With("request", LogFields(req));
-  logger->Debugf("creating new property version from previous version {}", from_version);
-  Result<tumvel::CreatePropertyVersionResponse> made = client.CreatePropertyVersion(ctx, req);
-  if (!made.ok()) {
-    logger->Error("could not create new property version", "error", made.error());
-    return made.error();
-  }
+  auto [made, logger] =
+      LoggedCall(ctx, tumvel::CreatePropertyVersionRequest{property.PropertyID, property.ContractID, property.GroupID, {from_version, ""}},
+                 fmt::format("creating new property version from previous version {}", from_version),
+                 "could not create new property version",
+                 [&](const auto& req) { return client.CreatePropertyVersion(ctx, req); });
+  if (!made.ok()) return made.error();
   logger->Info("property version created", LogFields(*made));
   return made->PropertyVersion;
 }
 
 Status RemoveProperty(const Context& ctx, tumvel::TUMVEL& client, std::string property_id, std::string group_id,
                       std::string contract_id) {
-  tumvel::RemovePropertyRequest req{std::move(property_id), std::move(contract_id), std::move(group_id)};
-  auto logger = FromContext(ctx)->With("request", LogFields(req));
-  logger->Debug("removing property");
-  Result<tumvel::RemovePropertyResponse> removed = client.RemoveProperty(ctx, req);
-  if (!removed.ok()) {
-    logger->Error("could not remove property", "error", removed.error());
-    return removed.error();
-  }
+  auto [removed, logger] =
+      LoggedCall(ctx, tumvel::RemovePropertyRequest{std::move(property_id), std::move(contract_id), std::move(group_id)},
+                 "removing property", "could not remove property",
+                 [&](const auto& req) { return client.RemoveProperty(ctx, req); });
+  if (!removed.ok()) return removed.error();
   logger->Info("property removed");
   return Ok();
 }
@@ -150,16 +142,12 @@ Status UpdatePropertyRules(const Context& ctx, tumvel::TUMVEL& client, const tum
   req.GroupID = property.GroupID;
   req.ValidateRules = true;
   req.Rules = std::move(rules);
-  auto logger = FromContext(ctx)->With("request", LogFields(req));
   // Without a rule format the client's own content type applies.
   const Context c =
       WithOperationLog(ctx, FromContext(ctx), rule_format.empty() ? "" : tumvel::RuleFormatMediaType(rule_format));
-  logger->Debug("updating property rules");
-  Result<tumvel::UpdateRulesResponse> updated = client.UpdateRuleTree(c, req);
-  if (!updated.ok()) {
-    logger->Error("could not update property rules", "error", updated.error());
-    return updated.error();
-  }
+  auto [updated, logger] = LoggedCall(ctx, req, "updating property rules", "could not update property rules",
+                                      [&](const auto& r) { return client.UpdateRuleTree(c, r); });
+  if (!updated.ok()) return updated.error();
   logger->Info("updated property rules", LogFields(*updated));
   return Ok();
 }

@@ -13,20 +13,6 @@ namespace {
 constexpr const char* kAccount = "act_1";
 const std::string kBase = "/tumvel/v1";
 
-std::map<std::string, std::string> Query(const std::string& raw) {
-  std::map<std::string, std::string> out;
-  size_t start = 0;
-  while (start < raw.size()) {
-    size_t amp = raw.find('&', start);
-    std::string pair = raw.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
-    size_t eq = pair.find('=');
-    if (eq != std::string::npos) out[pair.substr(0, eq)] = pair.substr(eq + 1);
-    if (amp == std::string::npos) break;
-    start = amp + 1;
-  }
-  return out;
-}
-
 std::string Prefixed(const std::string& id, const std::string& prefix) {
   return id.empty() || id.rfind(prefix, 0) == 0 ? id : prefix + id;
 }
@@ -113,7 +99,7 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
                   }));
   platform.Handle("GET", kBase + "/products", guarded([this](const fp::RecordedRequest& r) {
                     std::lock_guard lock(mu_);
-                    const std::string contract = Prefixed(Query(r.raw_query)["contractId"], "ctr_");
+                    const std::string contract = Prefixed(r.QueryParam("contractId"), "ctr_");
                     if (contract != contract_) return Problem(403, "Forbidden", "no such contract");
                     json items = json::array();
                     for (const auto& p : products_) items.push_back({{"productId", p}, {"productName", p.substr(4)}});
@@ -123,14 +109,13 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
                   }));
 
   platform.Handle("POST", kBase + "/properties", guarded([this](const fp::RecordedRequest& r) {
-                    auto q = Query(r.raw_query);
                     json body = json::parse(r.body, nullptr, false);
                     if (body.is_discarded() || !body.contains("propertyName") || !body.contains("productId")) {
                       return Problem(400, "Bad Request", "propertyName and productId are required");
                     }
                     std::lock_guard lock(mu_);
-                    const std::string contract = Prefixed(q["contractId"], "ctr_");
-                    const std::string group = Prefixed(q["groupId"], "grp_");
+                    const std::string contract = Prefixed(r.QueryParam("contractId"), "ctr_");
+                    const std::string group = Prefixed(r.QueryParam("groupId"), "grp_");
                     const std::string product = Prefixed(body["productId"].get<std::string>(), "prd_");
                     if (contract != contract_ || std::find(groups_.begin(), groups_.end(), group) == groups_.end() ||
                         std::find(products_.begin(), products_.end(), product) == products_.end()) {
@@ -143,12 +128,12 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
                                               .dump());
                   }));
   platform.Handle("GET", kBase + "/properties", guarded([this](const fp::RecordedRequest& r) {
-                    auto q = Query(r.raw_query);
                     std::lock_guard lock(mu_);
                     json items = json::array();
                     for (auto& [id, p] : properties_) {
                       const std::string group = VisibleGroup(p);
-                      if (p.contract_id == Prefixed(q["contractId"], "ctr_") && group == Prefixed(q["groupId"], "grp_")) {
+                      if (p.contract_id == Prefixed(r.QueryParam("contractId"), "ctr_") &&
+                          group == Prefixed(r.QueryParam("groupId"), "grp_")) {
                         items.push_back(PropertyJSON(p, group));
                       }
                     }
@@ -158,17 +143,16 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
   // Everything under one property: the property, its versions, their hostnames and rules, and
   // its activations.
   const auto one = [this](const fp::RecordedRequest& r) -> fp::Reply {
-    auto q = Query(r.raw_query);
     const std::vector<std::string> seg = Segments(r.path);
     std::lock_guard lock(mu_);
     Property* p = Find(Prefixed(seg[0], "prp_"));
     if (!p) return Problem(404, "Not Found", "no such property");
     const std::string group = VisibleGroup(*p);
-    if (q.count("groupId") && !q["groupId"].empty() && Prefixed(q["groupId"], "grp_") != group) {
-      return Problem(403, "Forbidden", "the property is not in group " + q["groupId"]);
+    if (const std::string g = r.QueryParam("groupId"); !g.empty() && Prefixed(g, "grp_") != group) {
+      return Problem(403, "Forbidden", "the property is not in group " + g);
     }
-    if (q.count("contractId") && !q["contractId"].empty() && Prefixed(q["contractId"], "ctr_") != p->contract_id) {
-      return Problem(403, "Forbidden", "the property is not in contract " + q["contractId"]);
+    if (const std::string c = r.QueryParam("contractId"); !c.empty() && Prefixed(c, "ctr_") != p->contract_id) {
+      return Problem(403, "Forbidden", "the property is not in contract " + c);
     }
     const json common = {{"accountId", kAccount}, {"contractId", p->contract_id}, {"groupId", group}};
 
@@ -266,7 +250,7 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       out["propertyVersion"] = n;
       out["etag"] = "etag-" + std::to_string(n);
       json items = json::array();
-      const bool status = Query(r.raw_query)["includeCertStatus"] == "true";
+      const bool status = r.QueryParam("includeCertStatus") == "true";
       for (json h : v.hostnames) {
         if (status && h["certProvisioningType"] == "DEFAULT") {
           h["certStatus"] = {{"validationCname",
