@@ -37,8 +37,8 @@ namespace value = tivrak::tfplugin::value;
 using Json = nlohmann::json;
 using Steady = std::chrono::steady_clock;
 
-constexpr int kTop = 50;       // children of the top rule
-constexpr int kPerTop = 100;   // rules under each of them
+constexpr int kTop = 50;      // children of the top rule
+constexpr int kPerTop = 100;  // rules under each of them
 constexpr int kRounds = 7;
 
 double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -68,18 +68,18 @@ Json Behavior(int i) {
 Json Rule(int i) {
   return {{"name", "rule " + std::to_string(i)},
           {"criteria",
-           Json::array({{{"name", "path"},
-                         {"options",
-                          {{"matchOperator", "MATCHES_ONE_OF"},
-                           {"values", {"/static/" + std::to_string(i) + "/*", "/assets/" + std::to_string(i) + "/*"}},
-                           {"matchCaseSensitive", false}}}}})},
-          {"behaviors",
-           Json::array({Behavior(i),
-                        {{"name", "origin"},
-                         {"options",
-                          {{"hostname", "origin-" + std::to_string(i % 7) + ".example.com"},
-                           {"httpPort", 80},
-                           {"originType", "CUSTOMER"}}}}})},
+           Json::array(
+               {{{"name", "path"},
+                 {"options",
+                  {{"matchOperator", "MATCHES_ONE_OF"},
+                   {"values", {"/static/" + std::to_string(i) + "/*", "/assets/" + std::to_string(i) + "/*"}},
+                   {"matchCaseSensitive", false}}}}})},
+          {"behaviors", Json::array({Behavior(i),
+                                     {{"name", "origin"},
+                                      {"options",
+                                       {{"hostname", "origin-" + std::to_string(i % 7) + ".example.com"},
+                                        {"httpPort", 80},
+                                        {"originType", "CUSTOMER"}}}}})},
           {"children", Json::array()},
           {"options", Json::object()}};
 }
@@ -127,17 +127,19 @@ double PlanWork(const std::string& written, const std::string& stored, int round
         .resources = {{"tivrak_property", property::PropertyResource()}},
         .data_sources = {},
         .configure = [](const tivrak::Context&, sdk::ResourceData&) {
-          auto m = tivrak::provider::meta::New(platform.session, tivrak::tfplugin::hostlog::Default(), "bench");
+          auto m =
+              tivrak::provider::meta::New(platform.session, tivrak::tfplugin::hostlog::Default(), "bench");
           return std::pair<sdk::Meta, sdk::Diagnostics>{tivrak::provider::meta::ProviderData(*m), {}};
         }});
     (void)p->ConfigureProvider(tivrak::Context::Background(), {});
     return p;
   }();
-  const value::Type type = value::ImpliedType(sdk::CoreSchema(*provider->ResourceType("tivrak_property")).block);
+  const value::Type type =
+      value::ImpliedType(sdk::CoreSchema(*provider->ResourceType("tivrak_property")).block);
   // Texts no plan has seen: the same tree with trailing white space of its own.
   const std::string pad(static_cast<size_t>(round) + 1, ' ');
-  Json config = {{"name", "big"}, {"contract_id", "1-ABC"}, {"group_id", "100"}, {"product_id", "Fresca"},
-                 {"rules", written + pad}, {"hostnames", Hostnames()}};
+  Json config = {{"name", "big"},          {"contract_id", "1-ABC"}, {"group_id", "100"},
+                 {"product_id", "Fresca"}, {"rules", written + pad}, {"hostnames", Hostnames()}};
   Json state = config;
   state["id"] = "prp_1";
   state["contract_id"] = "ctr_1-ABC";
@@ -154,7 +156,8 @@ double PlanWork(const std::string& written, const std::string& stored, int round
   const auto t0 = Steady::now();
   auto resp = provider->PlanResourceChange(tivrak::Context::Background(), req);
   const double ms = Ms(Steady::now() - t0);
-  if (resp.diagnostics.HasError() || !(resp.planned_state.GetAttr("rules") == req.prior_state.GetAttr("rules"))) {
+  if (resp.diagnostics.HasError() ||
+      !(resp.planned_state.GetAttr("rules") == req.prior_state.GetAttr("rules"))) {
     std::fprintf(stderr, "the plan is not empty\n");
     std::exit(1);
   }
@@ -194,13 +197,17 @@ int main() {
       .Env("TIVRAK_CLIENT_SECRET", platform.credentials().client_secret)
       .Env("TIVRAK_ACCESS_TOKEN", platform.credentials().access_token)
       .Env("SSL_CERT_FILE", fp::FakePlatform::ca_file());
-  const std::string cfg =
-      Json{{"provider", {{"tivrak", Json::object()}}},
-           {"resource",
-            {{"tivrak_property",
-              {{"big", {{"name", "big"}, {"contract_id", "1-ABC"}, {"group_id", "100"}, {"product_id", "Fresca"},
-                        {"rules", written}, {"hostnames", Hostnames()}}}}}}}}
-          .dump();
+  const std::string cfg = Json{{"provider", {{"tivrak", Json::object()}}},
+                               {"resource",
+                                {{"tivrak_property",
+                                  {{"big",
+                                    {{"name", "big"},
+                                     {"contract_id", "1-ABC"},
+                                     {"group_id", "100"},
+                                     {"product_id", "Fresca"},
+                                     {"rules", written},
+                                     {"hostnames", Hostnames()}}}}}}}}
+                              .dump();
   const double c0 = ChildCPUMs();
   auto t0 = Steady::now();
   auto applied = d.Apply(cfg);

@@ -64,8 +64,9 @@ framework::Schema Schema() {
                   .OptionalComputed()
                   .Default(framework::StaticBool(false))
                   .PlanModifiers({planmodifiers::PreventBoolUpdate()})
-                  .Description("Specifies whether hostname bucket is used with this property. It allows you to add "
-                               "or remove property hostnames without incrementing property versions."),
+                  .Description(
+                      "Specifies whether hostname bucket is used with this property. It allows you to add "
+                      "or remove property hostnames without incrementing property versions."),
               framework::StringAttribute("asset_id")
                   .Computed()
                   .PlanModifiers({SameUpToPrefix(kAssetPrefix), framework::UseStateForUnknown()})
@@ -119,8 +120,8 @@ Status Update(Op& op, BootstrapModel& plan, const BootstrapModel& prior) {
   Result<bool> differ = AreGroupIDsDifferent(from, to);
   if (!differ.ok()) {
     return op.AddError("Unable to Update Resource",
-                       fmt::format("An error occurred while parsing the group ids: {}, {}. Error: {}", from, to,
-                                   differ.error().Message()));
+                       fmt::format("An error occurred while parsing the group ids: {}, {}. Error: {}", from,
+                                   to, differ.error().Message()));
   }
   if (!*differ) return Ok();
   auto tumvel_client = op.Client(tumvel::Client, true);
@@ -160,8 +161,8 @@ Status Import(Op& op, std::string_view id, BootstrapModel& m) {
   auto client = op.Client(tumvel::Client, true);
   Result<tumvel::Property> got = FetchLatestProperty(op.ctx, *client, property_id, group_id, contract_id);
   if (!got.ok()) return Report(op, got.error());
-  Result<tumvel::GetPropertyVersionsResponse> version =
-      FetchPropertyVersion(op.ctx, *client, got->PropertyID, got->GroupID, got->ContractID, got->LatestVersion);
+  Result<tumvel::GetPropertyVersionsResponse> version = FetchPropertyVersion(
+      op.ctx, *client, got->PropertyID, got->GroupID, got->ContractID, got->LatestVersion);
   if (!version.ok()) return Report(op, version.error());
   m.id = String::Known(property_id);
   m.name = String::Known(got->PropertyName);

@@ -15,11 +15,13 @@ constexpr std::string_view kActive = "ACTIVE";
 
 }  // namespace
 
-Result<tumvel::Property> FetchLatestProperty(const Context& ctx, tumvel::TUMVEL& client, std::string property_id,
-                                             std::string group_id, std::string contract_id) {
+Result<tumvel::Property> FetchLatestProperty(const Context& ctx, tumvel::TUMVEL& client,
+                                             std::string property_id, std::string group_id,
+                                             std::string contract_id) {
   auto [got, logger] = LoggedCall(
       ctx, tumvel::GetPropertyRequest{std::move(contract_id), std::move(group_id), std::move(property_id)},
-      "fetching property", "could not read property", [&](const auto& req) { return client.GetProperty(ctx, req); });
+      "fetching property", "could not read property",
+      [&](const auto& req) { return client.GetProperty(ctx, req); });
   if (!got.ok()) return got.error();
   if (!got->Property) {
     Error err = Error::New("TUMVEL::GetProperty() response did not contain a property");
@@ -31,9 +33,12 @@ Result<tumvel::Property> FetchLatestProperty(const Context& ctx, tumvel::TUMVEL&
 }
 
 Result<VersionedProperty> FetchProperty(const Context& ctx, tumvel::TUMVEL& client, std::string property_id,
-                                        std::string group_id, std::string contract_id, std::string_view version) {
+                                        std::string group_id, std::string contract_id,
+                                        std::string_view version) {
   auto [got, logger] =
-      LoggedCall(ctx, tumvel::GetPropertyVersionsRequest{std::move(property_id), std::move(contract_id), std::move(group_id), 0, 0},
+      LoggedCall(ctx,
+                 tumvel::GetPropertyVersionsRequest{std::move(property_id), std::move(contract_id),
+                                                    std::move(group_id), 0, 0},
                  "fetching property versions", "could not read property versions",
                  [&](const auto& req) { return client.GetPropertyVersions(ctx, req); });
   if (!got.ok()) return got.error();
@@ -71,16 +76,20 @@ Result<VersionedProperty> FetchProperty(const Context& ctx, tumvel::TUMVEL& clie
   for (const auto& item : all) {
     p.LatestVersion = std::max(p.LatestVersion, item.PropertyVersion);
     if (!p.StagingVersion && item.StagingStatus.value == kActive) p.StagingVersion = item.PropertyVersion;
-    if (!p.ProductionVersion && item.ProductionStatus.value == kActive) p.ProductionVersion = item.PropertyVersion;
+    if (!p.ProductionVersion && item.ProductionStatus.value == kActive)
+      p.ProductionVersion = item.PropertyVersion;
   }
   return out;
 }
 
 Result<tumvel::GetPropertyVersionsResponse> FetchPropertyVersion(const Context& ctx, tumvel::TUMVEL& client,
-                                                                 std::string property_id, std::string group_id,
+                                                                 std::string property_id,
+                                                                 std::string group_id,
                                                                  std::string contract_id, int64_t version) {
   auto [got, logger] =
-      LoggedCall(ctx, tumvel::GetPropertyVersionRequest{std::move(property_id), version, std::move(contract_id), std::move(group_id)},
+      LoggedCall(ctx,
+                 tumvel::GetPropertyVersionRequest{std::move(property_id), version, std::move(contract_id),
+                                                   std::move(group_id)},
                  "fetching property version", "could not read property version",
                  [&](const auto& req) { return client.GetPropertyVersion(ctx, req); });
   if (!got.ok()) return got.error();
@@ -88,14 +97,14 @@ Result<tumvel::GetPropertyVersionsResponse> FetchPropertyVersion(const Context& 
   return got;
 }
 
-Result<std::vector<tumvel::HostnameResponseItem>> FetchPropertyVersionHostnames(const Context& ctx,
-                                                                               tumvel::TUMVEL& client,
-                                                                               const tumvel::Property& property,
-                                                                               int64_t version) {
-  auto [got, logger] = LoggedCall(
-      ctx, tumvel::GetPropertyVersionHostnamesRequest{property.PropertyID, version, property.ContractID, property.GroupID, false, true},
-      "fetching property hostnames", "could not fetch property hostnames",
-      [&](const auto& req) { return client.GetPropertyVersionHostnames(ctx, req); });
+Result<std::vector<tumvel::HostnameResponseItem>> FetchPropertyVersionHostnames(
+    const Context& ctx, tumvel::TUMVEL& client, const tumvel::Property& property, int64_t version) {
+  auto [got, logger] =
+      LoggedCall(ctx,
+                 tumvel::GetPropertyVersionHostnamesRequest{property.PropertyID, version, property.ContractID,
+                                                            property.GroupID, false, true},
+                 "fetching property hostnames", "could not fetch property hostnames",
+                 [&](const auto& req) { return client.GetPropertyVersionHostnames(ctx, req); });
   if (!got.ok()) return got.error();
   logger->Debug("fetched property hostnames", LogFields(*got));
   return std::move(got->Hostnames.Items);

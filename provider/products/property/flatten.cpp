@@ -46,20 +46,23 @@ Map CertStatusMap(const tumvel::CertStatusItem& c) {
 
 Map DomainOwnershipMap(const tumvel::DomainOwnershipVerification& d) {
   Map m{{"status", d.Status}};
-  if (d.ChallengeTokenExpiryDate) m["challenge_token_expiry_date"] = FormatRFC3339Nano(*d.ChallengeTokenExpiryDate);
+  if (d.ChallengeTokenExpiryDate)
+    m["challenge_token_expiry_date"] = FormatRFC3339Nano(*d.ChallengeTokenExpiryDate);
   if (d.ValidationCname) {
-    m["validation_cname"] = Block({{"hostname", d.ValidationCname->Hostname}, {"target", d.ValidationCname->Target}});
+    m["validation_cname"] =
+        Block({{"hostname", d.ValidationCname->Hostname}, {"target", d.ValidationCname->Target}});
   }
   if (d.ValidationHTTP) {
     const auto& h = *d.ValidationHTTP;
     m["validation_http"] =
         Block({{"redirect_method", Block({{"http_redirect_from", h.RedirectMethod.HTTPRedirectFrom},
                                           {"http_redirect_to", h.RedirectMethod.HTTPRedirectTo}})},
-               {"file_content_method", Block({{"url", h.FileContentMethod.URL}, {"body", h.FileContentMethod.Body}})}});
+               {"file_content_method",
+                Block({{"url", h.FileContentMethod.URL}, {"body", h.FileContentMethod.Body}})}});
   }
   if (d.ValidationTXT) {
-    m["validation_txt"] =
-        Block({{"hostname", d.ValidationTXT->Hostname}, {"challenge_token", d.ValidationTXT->ChallengeToken}});
+    m["validation_txt"] = Block(
+        {{"hostname", d.ValidationTXT->Hostname}, {"challenge_token", d.ValidationTXT->ChallengeToken}});
   }
   return m;
 }
@@ -71,15 +74,16 @@ Map VersionHostnameMap(const tumvel::HostnameResponseItem& h) {
         {"edge_hostname_id", h.EdgeHostnameID},
         {"cname_type", h.CnameType},
         {"cert_status", Block(CertStatusMap(h.CertStatus))}};
-  m["ostrel_certificates"] = h.OSTRELCertificates ? Block({{"rsa_cert_id", h.OSTRELCertificates->RSACertID},
-                                                          {"ecdsa_cert_id", h.OSTRELCertificates->ECDSACertID}})
-                                                  : NoBlock();
-  m["ostrel_cert_status"] = h.OSTRELCertStatus
-                                ? Block({{"rsa_staging_status", h.OSTRELCertStatus->RSAStagingStatus},
-                                         {"rsa_production_status", h.OSTRELCertStatus->RSAProductionStatus},
-                                         {"ecdsa_staging_status", h.OSTRELCertStatus->ECDSAStagingStatus},
-                                         {"ecdsa_production_status", h.OSTRELCertStatus->ECDSAProductionStatus}})
-                                : NoBlock();
+  m["ostrel_certificates"] = h.OSTRELCertificates
+                                 ? Block({{"rsa_cert_id", h.OSTRELCertificates->RSACertID},
+                                          {"ecdsa_cert_id", h.OSTRELCertificates->ECDSACertID}})
+                                 : NoBlock();
+  m["ostrel_cert_status"] =
+      h.OSTRELCertStatus ? Block({{"rsa_staging_status", h.OSTRELCertStatus->RSAStagingStatus},
+                                  {"rsa_production_status", h.OSTRELCertStatus->RSAProductionStatus},
+                                  {"ecdsa_staging_status", h.OSTRELCertStatus->ECDSAStagingStatus},
+                                  {"ecdsa_production_status", h.OSTRELCertStatus->ECDSAProductionStatus}})
+                         : NoBlock();
   if (h.OSTRELCertID) m["ostrel_cert_id"] = *h.OSTRELCertID;
   if (h.OSTRELCertLink) m["ostrel_cert_link"] = *h.OSTRELCertLink;
   std::vector<Val> statuses;
@@ -93,19 +97,20 @@ Map VersionHostnameMap(const tumvel::HostnameResponseItem& h) {
                      : NoBlock();
   if (h.TLSConfiguration) {
     const auto& t = *h.TLSConfiguration;
-    m["tls_configuration"] = Block({{"cipher_profile", t.CipherProfile},
-                                    {"disallowed_tls_versions", Val(std::vector<std::string>(
-                                                                    t.DisallowedTLSVersions.begin(),
-                                                                    t.DisallowedTLSVersions.end()))},
-                                    {"staple_server_ocsp_response", t.StapleServerOcspResponse},
-                                    {"fips_mode", t.FIPSMode}});
+    m["tls_configuration"] = Block(
+        {{"cipher_profile", t.CipherProfile},
+         {"disallowed_tls_versions",
+          Val(std::vector<std::string>(t.DisallowedTLSVersions.begin(), t.DisallowedTLSVersions.end()))},
+         {"staple_server_ocsp_response", t.StapleServerOcspResponse},
+         {"fips_mode", t.FIPSMode}});
   } else {
     m["tls_configuration"] = NoBlock();
   }
   return m;
 }
 
-std::vector<Val> FlattenVersionHostnames(const std::vector<tumvel::HostnameResponseItem>& items, bool with_dom) {
+std::vector<Val> FlattenVersionHostnames(const std::vector<tumvel::HostnameResponseItem>& items,
+                                         bool with_dom) {
   std::vector<Val> out;
   out.reserve(items.size());
   for (const auto& h : items) {

@@ -21,7 +21,9 @@ constexpr Duration kFirstMoveWait = std::chrono::seconds(1);
 
 }  // namespace
 
-std::string PropertyKey::String() const { return fmt::format("{{{} {} {}}}", property_id, group_id, contract_id); }
+std::string PropertyKey::String() const {
+  return fmt::format("{{{} {} {}}}", property_id, group_id, contract_id);
+}
 
 Result<bool> AreGroupIDsDifferent(std::string_view a, std::string_view b) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t first, GetIntID(a, kGroupPrefix));
@@ -47,7 +49,8 @@ Status GroupMover::Move(const Context& ctx, const PropertyKey& from, std::string
   Result<bool> there = IsInGroup(c, to);
   if (!there.ok()) return Errorf("error checking if property in group: {}", there.error());
   if (*there) {
-    logger->Debugf("Changing group id from {} to {}: skipping, group already changed", from.group_id, dest_group_id);
+    logger->Debugf("Changing group id from {} to {}: skipping, group already changed", from.group_id,
+                   dest_group_id);
     return Ok();
   }
   TIVRAK_RETURN_IF_ERROR(Validate(c, from));
@@ -57,7 +60,8 @@ Status GroupMover::Move(const Context& ctx, const PropertyKey& from, std::string
   req.PropertyID = *asset;
   req.Body.DestinationGroupID = *dst;
   req.Body.SourceGroupID = *src;
-  if (Status st = iam_.MoveProperty(c, req); !st.ok()) return Errorf("error calling move property API: {}", st.error());
+  if (Status st = iam_.MoveProperty(c, req); !st.ok())
+    return Errorf("error calling move property API: {}", st.error());
   if (Status st = WaitForGroup(c, to, kMoveAttempts, kFirstMoveWait); !st.ok()) {
     return Errorf("error waiting for group id change: {}", st.error());
   }
@@ -66,7 +70,8 @@ Status GroupMover::Move(const Context& ctx, const PropertyKey& from, std::string
 
 Result<bool> GroupMover::IsInGroup(const Context& ctx, const PropertyKey& key) const {
   auto logger = FromContext(ctx)->With("", Fields{{"key", key.String()}});
-  Result<tumvel::Property> got = FetchLatestProperty(ctx, tumvel_, key.property_id, key.group_id, key.contract_id);
+  Result<tumvel::Property> got =
+      FetchLatestProperty(ctx, tumvel_, key.property_id, key.group_id, key.contract_id);
   if (!got.ok()) {
     // The platform answers 403 for a property it does not see in that group.
     if (const auto* api = As<tumvel::Error>(got.error()); api && api->StatusCode == 403) {
@@ -90,14 +95,16 @@ Status GroupMover::Validate(const Context& ctx, const PropertyKey& key) const {
   if (!got.ok()) return Errorf("error getting activations list for {}: {}", key.String(), got.error());
   if (got->Activations.Items.empty()) {
     return Errorf(
-        "moving properties that have never been activated is not supported (property id: {}, contract id: {}, "
+        "moving properties that have never been activated is not supported (property id: {}, contract id: "
+        "{}, "
         "group id {})",
         key.property_id, key.contract_id, key.group_id);
   }
   return Ok();
 }
 
-Status GroupMover::WaitForGroup(const Context& ctx, const PropertyKey& key, int attempts, Duration first_wait) const {
+Status GroupMover::WaitForGroup(const Context& ctx, const PropertyKey& key, int attempts,
+                                Duration first_wait) const {
   auto logger = FromContext(ctx)->With("", Fields{{"key", key.String()}, {"maxAttempts", attempts}});
   logger->Debug("waitForPropertyGroupIDChange");
   Duration wait = first_wait;
@@ -108,11 +115,13 @@ Status GroupMover::WaitForGroup(const Context& ctx, const PropertyKey& key, int 
       return Ok();
     }
     if (--left <= 0) {
-      return Errorf("waiting for groupID change to: {} for propertyID: {}, contractID: {} in {} attempts failed",
-                    key.group_id, key.property_id, key.contract_id, attempts);
+      return Errorf(
+          "waiting for groupID change to: {} for propertyID: {}, contractID: {} in {} attempts failed",
+          key.group_id, key.property_id, key.contract_id, attempts);
     }
-    logger->Debugf("waitForPropertyGroupIDChange: new group id still not visible, {} attempts left, waiting {}...",
-                   left, FormatDuration(wait));
+    logger->Debugf(
+        "waitForPropertyGroupIDChange: new group id still not visible, {} attempts left, waiting {}...", left,
+        FormatDuration(wait));
     TIVRAK_RETURN_IF_ERROR(ctx.Sleep(wait));
     wait *= 2;
   }

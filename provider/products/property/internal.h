@@ -54,7 +54,8 @@ bool PropertyNameMatches(std::string_view name);
 // Names of `lower` to 85 bytes made of PropertyNameMatches characters.
 tfplugin::sdk::ValidateDiagFunc ValidateNameWithBound(int lower);
 // Decimal digits only ("must be a string representing an integer value").
-tfplugin::sdk::Diagnostics CASetIDValidator(const tfplugin::sdk::Val& v, const tfplugin::value::AttributePath& path);
+tfplugin::sdk::Diagnostics CASetIDValidator(const tfplugin::sdk::Val& v,
+                                            const tfplugin::value::AttributePath& path);
 
 // ---- log fields of property calls ----
 
@@ -96,8 +97,10 @@ apiclient::log::Fields LogFields(const T&... values) {
 // the error; both on a logger carrying the request's fields under "request", which is returned
 // for the caller's line on success.
 template <typename Req, typename Call>
-auto LoggedCall(const Context& ctx, const Req& req, std::string_view doing, std::string_view failed, Call call) {
-  std::shared_ptr<apiclient::log::Interface> logger = apiclient::log::FromContext(ctx)->With("request", LogFields(req));
+auto LoggedCall(const Context& ctx, const Req& req, std::string_view doing, std::string_view failed,
+                Call call) {
+  std::shared_ptr<apiclient::log::Interface> logger =
+      apiclient::log::FromContext(ctx)->With("request", LogFields(req));
   logger->Debug(doing);
   auto result = call(req);
   if (!result.ok()) logger->Error(failed, "error", result.error());
@@ -120,13 +123,15 @@ Result<apiclient::tumvel::Contract> GetContract(const Context& ctx, apiclient::t
                                                 std::string_view contract_id);
 Result<apiclient::tumvel::ProductItem> GetProduct(const Context& ctx, apiclient::tumvel::TUMVEL& client,
                                                   std::string_view product_id, std::string_view contract_id);
-Result<apiclient::tumvel::Property> FindProperty(const Context& ctx, std::string_view name, const meta::Meta& m);
+Result<apiclient::tumvel::Property> FindProperty(const Context& ctx, std::string_view name,
+                                                 const meta::Meta& m);
 // STAGING or PRODUCTION from a network name or its short form, in any letter case.
 Result<std::string> NetworkAlias(std::string_view network);
 // What to report for a create answered with 404: the group, contract or product that does not
 // exist ("group not found: grp_1"), a look-up that failed, or `create_error` when all three exist.
 Error ExplainCreateNotFound(const Context& ctx, apiclient::tumvel::TUMVEL& client, const Error& create_error,
-                            std::string_view group_id, std::string_view contract_id, std::string_view product_id);
+                            std::string_view group_id, std::string_view contract_id,
+                            std::string_view product_id);
 
 // ---- fetch functions ----
 
@@ -138,13 +143,12 @@ struct VersionedProperty {
   int64_t version = 0;
 };
 // `version`: a number, "ver_" and a number, or a network name (the highest version active there).
-Result<VersionedProperty> FetchProperty(const Context& ctx, apiclient::tumvel::TUMVEL& client, std::string property_id,
-                                        std::string group_id, std::string contract_id, std::string_view version);
-Result<apiclient::tumvel::GetPropertyVersionsResponse> FetchPropertyVersion(const Context& ctx,
-                                                                            apiclient::tumvel::TUMVEL& client,
-                                                                            std::string property_id,
-                                                                            std::string group_id,
-                                                                            std::string contract_id, int64_t version);
+Result<VersionedProperty> FetchProperty(const Context& ctx, apiclient::tumvel::TUMVEL& client,
+                                        std::string property_id, std::string group_id,
+                                        std::string contract_id, std::string_view version);
+Result<apiclient::tumvel::GetPropertyVersionsResponse> FetchPropertyVersion(
+    const Context& ctx, apiclient::tumvel::TUMVEL& client, std::string property_id, std::string group_id,
+    std::string contract_id, int64_t version);
 Result<std::vector<apiclient::tumvel::HostnameResponseItem>> FetchPropertyVersionHostnames(
     const Context& ctx, apiclient::tumvel::TUMVEL& client, const apiclient::tumvel::Property& property,
     int64_t version);
@@ -159,11 +163,13 @@ Result<VersionRules> FetchPropertyVersionRules(const Context& ctx, apiclient::tu
 // ---- hostname flattening ----
 
 // One map per hostname, in the answer's order, as the schema-map toolkit stores blocks.
-std::vector<tfplugin::sdk::Val> FlattenHostnames(const std::vector<apiclient::tumvel::HostnameResponseItem>& items);
+std::vector<tfplugin::sdk::Val> FlattenHostnames(
+    const std::vector<apiclient::tumvel::HostnameResponseItem>& items);
 // The same without `domain_ownership_verification`.
 std::vector<tfplugin::sdk::Val> FlattenHostnamesWithoutDOM(
     const std::vector<apiclient::tumvel::HostnameResponseItem>& items);
-std::vector<tfplugin::sdk::Val> FlattenBucketHostnames(const std::vector<apiclient::tumvel::HostnameItem>& items);
+std::vector<tfplugin::sdk::Val> FlattenBucketHostnames(
+    const std::vector<apiclient::tumvel::HostnameItem>& items);
 
 // ---- group move ----
 
@@ -216,7 +222,8 @@ Status UpdatePropertyHostnames(const Context& ctx, apiclient::tumvel::TUMVEL& cl
                                const apiclient::tumvel::Property& property,
                                std::vector<apiclient::tumvel::Hostname> hostnames);
 // The rule tree to send: `rules_json` decoded, its comments replaced by non-empty version notes.
-Result<apiclient::tumvel::RulesUpdate> NewRulesUpdate(std::string_view rules_json, std::string_view version_notes);
+Result<apiclient::tumvel::RulesUpdate> NewRulesUpdate(std::string_view rules_json,
+                                                      std::string_view version_notes);
 // Writes the rule tree of `property.LatestVersion`, in `rule_format`'s media type when given.
 Status UpdatePropertyRules(const Context& ctx, apiclient::tumvel::TUMVEL& client,
                            const apiclient::tumvel::Property& property, apiclient::tumvel::RulesUpdate rules,
@@ -231,16 +238,18 @@ Result<std::string> UnifyRulesDiff(const apiclient::tumvel::RulesUpdate& rules);
 // Whether applying the plan makes a new version: other hostnames, another rule format, or a rule
 // tree that differs in meaning (its comments count only without `version_notes`).
 Result<bool> CanTriggerNewPropertyVersion(const tfplugin::sdk::Reader& d);
-Status HostNamesCustomDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
-Status PropertyRulesCustomDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
+Status HostNamesCustomDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
+                           const tfplugin::sdk::Meta& meta);
+Status PropertyRulesCustomDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
+                               const tfplugin::sdk::Meta& meta);
 Status SetPropertyVersionsComputed(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                                    const tfplugin::sdk::Meta& meta);
 Status EnsureHostnamesSingleDefinition(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                                        const tfplugin::sdk::Meta& meta);
 Status EnsureOSTRELCertificatesConsistency(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                                            const tfplugin::sdk::Meta& meta);
-bool PropertyVersionNotesDiffSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
-                                      const tfplugin::sdk::ResourceData& d);
+bool PropertyVersionNotesDiffSuppress(std::string_view key, std::string_view old_value,
+                                      std::string_view new_value, const tfplugin::sdk::ResourceData& d);
 // Create and update refuse OSTREL hostnames without a certificate to bind.
 Status ValidateAtLeastOneCertIDProvidedOSTREL(const tfplugin::sdk::ResourceData& d);
 // Whether `key` is written (not null) in the configuration.
@@ -249,10 +258,13 @@ bool InRawConfig(const tfplugin::sdk::Reader& d, std::string_view key);
 // Version-0 state in today's form: the contract, group and product under their prefixed names.
 Result<nlohmann::json> UpgradePropV0(const Context& ctx, nlohmann::json raw, const tfplugin::sdk::Meta& meta);
 // The read of tivrak_property; create and update end with it.
-Status ReadPropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta);
+Status ReadPropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d,
+                            const tfplugin::sdk::Meta& meta);
 tfplugin::sdk::Diagnostics UpdatePropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d,
                                                   const tfplugin::sdk::Meta& meta);
-Status DeletePropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta);
-Status ImportPropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta);
+Status DeletePropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d,
+                              const tfplugin::sdk::Meta& meta);
+Status ImportPropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d,
+                              const tfplugin::sdk::Meta& meta);
 
 }  // namespace tivrak::provider::products::property

@@ -89,7 +89,9 @@ Fields FieldsOf(const tumvel::CreatePropertyVersionRequest& r) {
   return f;
 }
 
-Fields FieldsOf(const tumvel::CreatePropertyVersionResponse& r) { return {{"property_version", r.PropertyVersion}}; }
+Fields FieldsOf(const tumvel::CreatePropertyVersionResponse& r) {
+  return {{"property_version", r.PropertyVersion}};
+}
 
 Fields FieldsOf(const tumvel::GetRuleTreeRequest& r) { return RulesRequest(r); }
 
@@ -145,6 +147,8 @@ Context WithOperationLog(const Context& ctx, std::shared_ptr<apiclient::log::Int
   return apiclient::log::NewContext(apiclient::session::ContextWithOptions(ctx, options), std::move(logger));
 }
 
-std::shared_ptr<tumvel::TUMVEL> TUMVELClient(const meta::Meta& m) { return m.Client()->Get(tumvel::Client, true); }
+std::shared_ptr<tumvel::TUMVEL> TUMVELClient(const meta::Meta& m) {
+  return m.Client()->Get(tumvel::Client, true);
+}
 
 }  // namespace tivrak::provider::products::property

@@ -23,7 +23,8 @@ using ::testing::HasSubstr;
 
 class CallsTest : public ::testing::Test {
  protected:
-  CallsTest() : client_(tumvel::Client(platform_.session, true)), iam_(apiclient::iam::Client(platform_.session)) {}
+  CallsTest()
+      : client_(tumvel::Client(platform_.session, true)), iam_(apiclient::iam::Client(platform_.session)) {}
 
   std::string Paths() const {
     std::string out;
@@ -43,7 +44,8 @@ class CallsTest : public ::testing::Test {
 TEST_F(CallsTest, GroupsContractsAndProductsAreLookedUpByExactID) {
   platform_.fp.Expect("GET", "/tumvel/v1/groups")
       .Reply(200, R"({"groups":{"items":[{"groupId":"grp_1"},{"groupId":"grp_15","groupName":"fifteen"}]}})");
-  platform_.fp.Expect("GET", "/tumvel/v1/contracts").Reply(200, R"({"contracts":{"items":[{"contractId":"ctr_1"}]}})");
+  platform_.fp.Expect("GET", "/tumvel/v1/contracts")
+      .Reply(200, R"({"contracts":{"items":[{"contractId":"ctr_1"}]}})");
   platform_.fp.Expect("GET", "/tumvel/v1/products")
       .WithQuery("contractId=ctr_1")
       .Reply(200, R"({"products":{"items":[{"productId":"prd_Web"}]}})");
@@ -78,11 +80,14 @@ TEST_F(CallsTest, AFailedGroupListIsMatchedByThePackageError) {
 TEST_F(CallsTest, FindPropertyReadsTheFirstHit) {
   platform_.fp.Expect("POST", "/tumvel/v1/search/find-by-value")
       .WithJsonBody(R"({"propertyName":"site"})")
-      .Reply(200, R"({"versions":{"items":[{"propertyId":"prp_1","contractId":"ctr_1","groupId":"grp_2",)"
-                  R"("propertyVersion":2},{"propertyId":"prp_1","contractId":"ctr_1","groupId":"grp_2","propertyVersion":1}]}})");
+      .Reply(
+          200,
+          R"({"versions":{"items":[{"propertyId":"prp_1","contractId":"ctr_1","groupId":"grp_2",)"
+          R"("propertyVersion":2},{"propertyId":"prp_1","contractId":"ctr_1","groupId":"grp_2","propertyVersion":1}]}})");
   platform_.fp.Expect("GET", "/tumvel/v1/properties/prp_1")
       .WithQuery("contractId=ctr_1&groupId=grp_2")
-      .Reply(200, R"({"properties":{"items":[{"propertyId":"prp_1","propertyName":"site","latestVersion":2}]}})");
+      .Reply(200,
+             R"({"properties":{"items":[{"propertyId":"prp_1","propertyName":"site","latestVersion":2}]}})");
   platform_.fp.Expect("POST", "/tumvel/v1/search/find-by-value").Reply(200, R"({"versions":{"items":[]}})");
 
   auto m = meta::New(platform_.session, tfplugin::hostlog::Default(), "test");
@@ -97,8 +102,11 @@ TEST_F(CallsTest, FindPropertyReadsTheFirstHit) {
 }
 
 TEST(NetworkAliasTest, ShortFormsInAnyCase) {
-  const std::vector<std::pair<std::string, std::string>> known = {
-      {"stag", "STAGING"}, {"S", "STAGING"}, {"staging", "STAGING"}, {"Prod", "PRODUCTION"}, {"p", "PRODUCTION"}};
+  const std::vector<std::pair<std::string, std::string>> known = {{"stag", "STAGING"},
+                                                                  {"S", "STAGING"},
+                                                                  {"staging", "STAGING"},
+                                                                  {"Prod", "PRODUCTION"},
+                                                                  {"p", "PRODUCTION"}};
   for (const auto& [in, out] : known) {
     auto n = NetworkAlias(in);
     ASSERT_TRUE(n.ok()) << in;
@@ -143,8 +151,8 @@ TEST_F(CallsTest, FetchPropertyChoosesAVersionFromTheList) {
     int64_t chosen;  // 0: refused
     const char* note;
   };
-  const std::vector<Case> cases = {
-      {"3", 3, "three"}, {"ver_2", 2, "two"}, {"prod", 3, "three"}, {"STAGING", 4, "four"}, {"7", 0, ""}, {"next", 0, ""}};
+  const std::vector<Case> cases = {{"3", 3, "three"},      {"ver_2", 2, "two"}, {"prod", 3, "three"},
+                                   {"STAGING", 4, "four"}, {"7", 0, ""},        {"next", 0, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     auto got = FetchProperty(ctx_, *client_, "prp_1", "grp_2", "ctr_1", c.version);
@@ -170,10 +178,12 @@ TEST_F(CallsTest, FetchPropertyChoosesAVersionFromTheList) {
 TEST_F(CallsTest, FetchesSendTheirRequestsAsTheReadNeedsThem) {
   platform_.fp.Expect("GET", "/tumvel/v1/properties/prp_1")
       .WithQuery("")
-      .Reply(200, R"({"properties":{"items":[{"propertyId":"prp_1","groupId":"grp_2","contractId":"ctr_1"}]}})");
+      .Reply(200,
+             R"({"properties":{"items":[{"propertyId":"prp_1","groupId":"grp_2","contractId":"ctr_1"}]}})");
   platform_.fp.Expect("GET", "/tumvel/v1/properties/prp_1/versions/2/hostnames")
       .WithQuery("contractId=ctr_1&groupId=grp_2&includeCertStatus=true&validateHostnames=false")
-      .Reply(200, R"({"hostnames":{"items":[{"cnameFrom":"a","cnameTo":"b","certProvisioningType":"DEFAULT"}]}})");
+      .Reply(200,
+             R"({"hostnames":{"items":[{"cnameFrom":"a","cnameTo":"b","certProvisioningType":"DEFAULT"}]}})");
   platform_.fp.Expect("GET", "/tumvel/v1/properties/prp_1/versions/2/rules")
       .WithQuery("contractId=ctr_1&groupId=grp_2&validateMode=full")
       .Reply(200, R"({"ruleFormat":"v2025-01-13","comments":"c","rules":{"name":"default"},
@@ -199,7 +209,8 @@ TEST_F(CallsTest, FetchesSendTheirRequestsAsTheReadNeedsThem) {
 TEST_F(CallsTest, ACreateAnswered404NamesWhatIsMissing) {
   platform_.fp.Expect("POST", "/tumvel/v1/properties").Reply(404, R"({"title":"Not Found"})");
   platform_.fp.Expect("GET", "/tumvel/v1/groups").Reply(200, R"({"groups":{"items":[{"groupId":"grp_2"}]}})");
-  platform_.fp.Expect("GET", "/tumvel/v1/contracts").Reply(200, R"({"contracts":{"items":[{"contractId":"ctr_1"}]}})");
+  platform_.fp.Expect("GET", "/tumvel/v1/contracts")
+      .Reply(200, R"({"contracts":{"items":[{"contractId":"ctr_1"}]}})");
   platform_.fp.Expect("GET", "/tumvel/v1/products")
       .Reply(200, R"({"products":{"items":[{"productId":"prd_Web"}]}})");
   tumvel::CreatePropertyRequest req{"ctr_1", "grp_9", {std::nullopt, "prd_Web", "site", "", false}};
@@ -214,7 +225,8 @@ TEST_F(CallsTest, ACreateAnswered404NamesWhatIsMissing) {
   EXPECT_TRUE(Is(all_there.error(), tumvel::ErrNotFound)) << "the create's own error";
 
   platform_.fp.Reset();
-  platform_.fp.Expect("POST", "/tumvel/v1/properties").Reply(400, R"({"title":"Bad Request","detail":"name taken"})");
+  platform_.fp.Expect("POST", "/tumvel/v1/properties")
+      .Reply(400, R"({"title":"Bad Request","detail":"name taken"})");
   auto refused = CreateProperty(ctx_, *client_, req);
   ASSERT_FALSE(refused.ok());
   EXPECT_THAT(refused.error().Message(), HasSubstr("name taken"));
@@ -224,7 +236,8 @@ TEST_F(CallsTest, ACreateAnswered404NamesWhatIsMissing) {
 TEST_F(CallsTest, DefaultCertificateFailuresOfAHostnameWrite) {
   const std::string sbd = R"({"type":"https://problems.api.tivrak.com/tumvel/v0/property-version-hostname/)"
                           R"(default-cert-provisioning-unavailable","title":"no","status":403})";
-  const std::string limit = R"({"type":"x","title":"too many","limitKey":"DEFAULT_CERTS_PER_CONTRACT","remaining":0})";
+  const std::string limit =
+      R"({"type":"x","title":"too many","limitKey":"DEFAULT_CERTS_PER_CONTRACT","remaining":0})";
   struct Case {
     std::string answer;
     int status;
@@ -233,7 +246,8 @@ TEST_F(CallsTest, DefaultCertificateFailuresOfAHostnameWrite) {
   };
   const std::vector<Case> cases = {
       {sbd, 403, "DEFAULT",
-       "updating hostnames: not possible to use cert_provisioning_type = 'DEFAULT' as secure-by-default is not "
+       "updating hostnames: not possible to use cert_provisioning_type = 'DEFAULT' as secure-by-default is "
+       "not "
        "enabled in this account"},
       {limit, 429, "DEFAULT",
        "updating hostnames: not possible to use cert_provisioning_type = 'DEFAULT' as the limit for DEFAULT "
@@ -266,17 +280,19 @@ TEST(MapToHostnamesTest, CertificateSettingsOnlyForOSTREL) {
         {"cname_type", "CUSTOM"},
         {"ostrel_cert_id", "12"},
         {"ostrel_certificates", sdk::Val(std::vector<sdk::Val>{})},
-        {"mtls", sdk::Val(std::vector<sdk::Val>{
-                     sdk::Val(std::map<std::string, sdk::Val>{{"ca_set_id", "7"}, {"send_ca_set_client", true}})})},
+        {"mtls", sdk::Val(std::vector<sdk::Val>{sdk::Val(
+                     std::map<std::string, sdk::Val>{{"ca_set_id", "7"}, {"send_ca_set_client", true}})})},
         {"tls_configuration", sdk::Val(std::vector<sdk::Val>{})}});
   };
-  auto records = MapToHostnames({element("OSTREL"), sdk::Val(std::map<std::string, sdk::Val>{}), element("HARLO_MANAGED")});
+  auto records = MapToHostnames(
+      {element("OSTREL"), sdk::Val(std::map<std::string, sdk::Val>{}), element("HARLO_MANAGED")});
   ASSERT_EQ(records.size(), 2u) << "an empty element sends nothing";
   EXPECT_EQ(*json::Marshal(records[0]),
             R"({"cnameType":"EDGE_HOSTNAME","cnameFrom":"a","cnameTo":"b","certProvisioningType":"OSTREL",)"
             R"("ostrelCertId":"12","mtls":{"caSetId":"7","sendCaSetClient":true}})");
-  EXPECT_EQ(*json::Marshal(records[1]),
-            R"({"cnameType":"EDGE_HOSTNAME","cnameFrom":"a","cnameTo":"b","certProvisioningType":"HARLO_MANAGED"})");
+  EXPECT_EQ(
+      *json::Marshal(records[1]),
+      R"({"cnameType":"EDGE_HOSTNAME","cnameFrom":"a","cnameTo":"b","certProvisioningType":"HARLO_MANAGED"})");
 }
 
 // ---- group move ----
@@ -284,8 +300,9 @@ TEST(MapToHostnamesTest, CertificateSettingsOnlyForOSTREL) {
 class GroupMoveTest : public CallsTest {
  protected:
   void InGroup(const std::string& group, int times = -1) {
-    auto& e = platform_.fp.Expect("GET", "/tumvel/v1/properties/prp_1")
-                  .Reply(200, R"({"properties":{"items":[{"propertyId":"prp_1","groupId":")" + group + R"("}]}})");
+    auto& e =
+        platform_.fp.Expect("GET", "/tumvel/v1/properties/prp_1")
+            .Reply(200, R"({"properties":{"items":[{"propertyId":"prp_1","groupId":")" + group + R"("}]}})");
     if (times > 0) e.Times(times);
   }
   void Activated(bool any) {
@@ -326,9 +343,10 @@ TEST_F(GroupMoveTest, ANeverActivatedPropertyIsRefused) {
   Activated(false);
   Status st = Move(ctx_);
   ASSERT_FALSE(st.ok());
-  EXPECT_EQ(st.error().Message(),
-            "moving properties that have never been activated is not supported (property id: prp_1, contract id: "
-            "ctr_1, group id grp_2)");
+  EXPECT_EQ(
+      st.error().Message(),
+      "moving properties that have never been activated is not supported (property id: prp_1, contract id: "
+      "ctr_1, group id grp_2)");
 }
 
 TEST_F(GroupMoveTest, LooksUntilTheNewGroupShows) {
@@ -350,7 +368,8 @@ TEST_F(GroupMoveTest, GivesUpAfterFiveLooks) {
   Status st = Move(ctx_);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Message(),
-            "error waiting for group id change: waiting for groupID change to: 3 for propertyID: prp_1, contractID: "
+            "error waiting for group id change: waiting for groupID change to: 3 for propertyID: prp_1, "
+            "contractID: "
             "ctr_1 in 5 attempts failed");
   EXPECT_EQ(clock_->Slept(), std::chrono::seconds(15));
   EXPECT_EQ(Count("GET", "/tumvel/v1/properties/prp_1"), 6u) << "one check before the move, five after";
@@ -370,8 +389,8 @@ TEST_F(GroupMoveTest, AnUnexpectedLookUpFailureEndsTheMove) {
 TEST_F(GroupMoveTest, TheWaitEndsWithTheRequestsTime) {
   InGroup("grp_2");
   auto bounded = ctx_.WithTimeout(std::chrono::milliseconds(500));
-  Status st = GroupMover(*client_, *iam_).WaitForGroup(bounded.ctx, {"prp_1", "grp_3", "ctr_1"}, 5,
-                                                       std::chrono::seconds(1));
+  Status st = GroupMover(*client_, *iam_)
+                  .WaitForGroup(bounded.ctx, {"prp_1", "grp_3", "ctr_1"}, 5, std::chrono::seconds(1));
   ASSERT_FALSE(st.ok());
   EXPECT_TRUE(Is(st.error(), ErrDeadlineExceeded())) << st.error();
   EXPECT_LE(clock_->Slept(), std::chrono::milliseconds(500)) << "not the whole second";
@@ -401,9 +420,11 @@ TEST(LogFieldsTest, RecordsErrorsAndMergedFields) {
   tumvel::UpdatePropertyVersionHostnamesRequest update;
   update.Hostnames = {tumvel::Hostname{{}, "ehn_1", "a.example.com", "a.edge", "DEFAULT", {}, "", {}, {}},
                       tumvel::Hostname{{}, "ehn_2", "b.example.com", "b.edge", "OSTREL", {}, "", {}, {}}};
-  EXPECT_EQ(text(LogFields(update).map().at("hostnames").fields() ? *LogFields(update).map().at("hostnames").fields()
-                                                                    : Fields{}),
-            R"({"a.example.com":"ehn_1","b.example.com":"ehn_2","certProvisioningType":"OSTREL","cnameTo":"b.edge"})");
+  EXPECT_EQ(
+      text(LogFields(update).map().at("hostnames").fields()
+               ? *LogFields(update).map().at("hostnames").fields()
+               : Fields{}),
+      R"({"a.example.com":"ehn_1","b.example.com":"ehn_2","certProvisioningType":"OSTREL","cnameTo":"b.edge"})");
 
   tumvel::GetPropertyVersionHostnamesResponse got;
   tumvel::HostnameResponseItem item;
@@ -426,7 +447,8 @@ TEST(FlattenTest, VersionHostnames) {
   auto without = FlattenHostnamesWithoutDOM({bare});
   ASSERT_EQ(with_dom.size(), 1u);
   const auto& m = without[0].Map();
-  for (const char* key : {"ostrel_certificates", "ostrel_cert_status", "ostrel_cert_statuses", "mtls", "tls_configuration"}) {
+  for (const char* key :
+       {"ostrel_certificates", "ostrel_cert_status", "ostrel_cert_statuses", "mtls", "tls_configuration"}) {
     ASSERT_TRUE(m.count(key)) << key;
     EXPECT_EQ(m.at(key).Len(), 0u) << key;
   }

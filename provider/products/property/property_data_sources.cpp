@@ -142,20 +142,21 @@ sdk::Resource DataSourceProperties() {
   r.schema = {
       {"group_id", sdk::String().Required().Validate(tf::IsNotBlank)},
       {"contract_id", sdk::String().Required().Validate(tf::IsNotBlank)},
-      {"properties", sdk::ListOf(sdk::Block({
-                                     {"contract_id", sdk::String().Computed()},
-                                     {"group_id", sdk::String().Computed()},
-                                     {"latest_version", sdk::Int().Computed()},
-                                     {"note", sdk::String().Computed()},
-                                     {"production_version", sdk::Int().Computed()},
-                                     {"property_id", sdk::String().Computed()},
-                                     {"property_name", sdk::String().Computed()},
-                                     {"staging_version", sdk::Int().Computed()},
-                                     {"property_type",
-                                      sdk::String().Computed().Description("Specifies the type of the property.")},
-                                 }))
-                         .Computed()
-                         .Description("List of properties")},
+      {"properties",
+       sdk::ListOf(
+           sdk::Block({
+               {"contract_id", sdk::String().Computed()},
+               {"group_id", sdk::String().Computed()},
+               {"latest_version", sdk::Int().Computed()},
+               {"note", sdk::String().Computed()},
+               {"production_version", sdk::Int().Computed()},
+               {"property_id", sdk::String().Computed()},
+               {"property_name", sdk::String().Computed()},
+               {"staging_version", sdk::Int().Computed()},
+               {"property_type", sdk::String().Computed().Description("Specifies the type of the property.")},
+           }))
+           .Computed()
+           .Description("List of properties")},
   };
   r.read = schemamap::Run(ReadProperties);
   return r;
@@ -179,10 +180,11 @@ sdk::Resource DataSourcePropertiesSearch() {
   });
   sdk::Resource r;
   r.schema = {
-      {"key", sdk::String()
-                  .Required()
-                  .Validate(tf::ValidateStringInSlice({"edgeHostname", "hostname", "propertyName"}))
-                  .Description("Key must have one of three values: 'edgeHostname', 'hostname' or 'propertyName'")},
+      {"key",
+       sdk::String()
+           .Required()
+           .Validate(tf::ValidateStringInSlice({"edgeHostname", "hostname", "propertyName"}))
+           .Description("Key must have one of three values: 'edgeHostname', 'hostname' or 'propertyName'")},
       {"value", sdk::String().Required().Validate(tf::IsNotBlank).Description("Value of Search")},
       {"properties", sdk::ListOf(std::move(block)).Computed().Description("List of properties")},
   };

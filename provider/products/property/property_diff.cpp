@@ -3,9 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "base/json.h"
 #include "provider/core/common/tf/tf.h"
@@ -73,7 +72,8 @@ std::set<std::string> UnknownOSTRELCertIDByCnameFrom(const tfplugin::value::Valu
   const tfplugin::value::Value hostnames = raw.GetAttr("hostnames");
   if (hostnames.IsNullOrUnknown()) return out;
   for (const tfplugin::value::Value& e : hostnames.Elements()) {
-    if (e.IsNullOrUnknown() || !e.type().AttributeType("cname_from") || !e.type().AttributeType("ostrel_cert_id")) {
+    if (e.IsNullOrUnknown() || !e.type().AttributeType("cname_from") ||
+        !e.type().AttributeType("ostrel_cert_id")) {
       continue;
     }
     const tfplugin::value::Value from = e.GetAttr("cname_from");
@@ -92,19 +92,19 @@ Result<sdk::Set> PlannedHostnames(const sdk::ResourceDiff& d) {
 }  // namespace
 
 int HashHostname(const Val& e) {
-  std::string text =
-      fmt::format("{}.{}.{}", e["cname_from"].String(), e["cname_to"].String(), e["cert_provisioning_type"].String());
+  std::string text = fmt::format("{}.{}.{}", e["cname_from"].String(), e["cname_to"].String(),
+                                 e["cert_provisioning_type"].String());
   const Val& mtls = e["mtls"];
   const Val& tls = e["tls_configuration"];
   // The mTLS and TLS settings count only for a hostname bound to a cloud certificate.
-  const std::string mtls_part =
-      fmt::format(".{}.{}", mtls.Len() > 0 ? mtls[0]["ca_set_id"].String() : "",
-                  tls.Len() > 0 ? tls[0]["cipher_profile"].String() : "");
+  const std::string mtls_part = fmt::format(".{}.{}", mtls.Len() > 0 ? mtls[0]["ca_set_id"].String() : "",
+                                            tls.Len() > 0 ? tls[0]["cipher_profile"].String() : "");
   const Val& certs = e["ostrel_certificates"];
   if (const std::string& id = e["ostrel_cert_id"].String(); !id.empty()) {
     text += "." + id + mtls_part;
   } else if (certs.Len() > 0) {
-    text += fmt::format(".{}.{}{}", certs[0]["rsa_cert_id"].String(), certs[0]["ecdsa_cert_id"].String(), mtls_part);
+    text += fmt::format(".{}.{}{}", certs[0]["rsa_cert_id"].String(), certs[0]["ecdsa_cert_id"].String(),
+                        mtls_part);
   }
   return sdk::HashString(text);
 }
@@ -128,9 +128,12 @@ Result<bool> CanTriggerNewPropertyVersion(const sdk::Reader& d) {
   if (d.HasChange("rule_format")) return true;
   auto [old_text, new_text] = d.GetChange("rules");
   auto old_rules = DecodeOrEmpty(old_text.String());
-  if (!old_rules.ok()) return Errorf("'old' = {}, unmarshal: {}", old_text.String(), old_rules.error());
+  // A tree of megabytes is named by its start.
+  if (!old_rules.ok())
+    return Errorf("'old' = {}, unmarshal: {}", apiclient::log::Clip(old_text.String()), old_rules.error());
   auto new_rules = DecodeOrEmpty(new_text.String());
-  if (!new_rules.ok()) return Errorf("'new' = {}, unmarshal: {}", new_text.String(), new_rules.error());
+  if (!new_rules.ok())
+    return Errorf("'new' = {}, unmarshal: {}", apiclient::log::Clip(new_text.String()), new_rules.error());
   if (!InRawConfig(d, "version_notes") && (*old_rules)->Comments != (*new_rules)->Comments) return true;
   return !rules::RulesEqual((*old_rules)->Rules, (*new_rules)->Rules);
 }
@@ -150,7 +153,8 @@ Status HostNamesCustomDiff(const Context&, sdk::ResourceDiff& d, const sdk::Meta
   if (old_v.Len() > 0 && new_v.Len() == 0 && d.NewValueKnown("hostnames")) {
     logger->Errorf("Hostnames exist on server and cannot be updated to empty for {}", d.Id());
     return Errorf(
-        "hostnames exist on server and cannot be updated to empty for property with id '{}'. Provide at least one "
+        "hostnames exist on server and cannot be updated to empty for property with id '{}'. Provide at "
+        "least one "
         "hostname to update existing list of hostnames associated to this property",
         d.Id());
   }
@@ -180,7 +184,8 @@ Status PropertyRulesCustomDiff(const Context&, sdk::ResourceDiff& d, const sdk::
     if (o.Comments == n.Comments && rules::RulesEqual(o.Rules, n.Rules)) return Ok();
     // Version notes travel through `version_notes`, not through the rule tree's comments.
     const bool keep_comments = InRawConfig(d, "version_notes") && o.Comments != n.Comments;
-    Result<std::string> encoded = keep_comments ? json::Marshal(tumvel::RulesUpdate{o.Comments, n.Rules}) : json::Marshal(n);
+    Result<std::string> encoded =
+        keep_comments ? json::Marshal(tumvel::RulesUpdate{o.Comments, n.Rules}) : json::Marshal(n);
     if (!encoded.ok()) return Errorf("cannot encode rules JSON {}", Text(encoded.error()));
     planned = std::move(*encoded);
   }
@@ -224,15 +229,21 @@ Status EnsureOSTRELCertificatesConsistency(const Context&, sdk::ResourceDiff& d,
         return Errorf("hostname {}: provide either ostrel_cert_id or ostrel_certificates, not both", from);
       }
       if (!has_certs && !has_id && !pending.count(from)) {
-        return Error::New("ostrel_certificates or ostrel_cert_id is required when cert_provisioning_type is 'OSTREL'");
+        return Error::New(
+            "ostrel_certificates or ostrel_cert_id is required when cert_provisioning_type is 'OSTREL'");
       }
       continue;
     }
-    if (has_certs) return Error::New("ostrel_certificates is only allowed when cert_provisioning_type is 'OSTREL'");
-    if (has_id) return Errorf("hostname {}: ostrel_cert_id is only allowed when cert_provisioning_type is 'OSTREL'", from);
-    if (e["mtls"].Len() > 0) return Errorf("hostname {}: mtls can only be set when cert_provisioning_type is OSTREL", from);
+    if (has_certs)
+      return Error::New("ostrel_certificates is only allowed when cert_provisioning_type is 'OSTREL'");
+    if (has_id)
+      return Errorf("hostname {}: ostrel_cert_id is only allowed when cert_provisioning_type is 'OSTREL'",
+                    from);
+    if (e["mtls"].Len() > 0)
+      return Errorf("hostname {}: mtls can only be set when cert_provisioning_type is OSTREL", from);
     if (e["tls_configuration"].Len() > 0) {
-      return Errorf("hostname {}: tls_configuration can only be set when cert_provisioning_type is OSTREL", from);
+      return Errorf("hostname {}: tls_configuration can only be set when cert_provisioning_type is OSTREL",
+                    from);
     }
   }
   return Ok();
@@ -255,13 +266,15 @@ Status ValidateAtLeastOneCertIDProvidedOSTREL(const sdk::ResourceData& d) {
       continue;
     }
     if (certs.Len() == 0) {
-      return Errorf("hostname {}: ostrel_certificates or ostrel_cert_id must be provided when cert_provisioning_type "
-                    "is OSTREL",
-                    from);
+      return Errorf(
+          "hostname {}: ostrel_certificates or ostrel_cert_id must be provided when cert_provisioning_type "
+          "is OSTREL",
+          from);
     }
     if (certs[0]["rsa_cert_id"].String().empty() && certs[0]["ecdsa_cert_id"].String().empty()) {
-      return Errorf("hostname {}: at least one of rsa_cert_id or ecdsa_cert_id must be provided in ostrel_certificates",
-                    from);
+      return Errorf(
+          "hostname {}: at least one of rsa_cert_id or ecdsa_cert_id must be provided in ostrel_certificates",
+          from);
     }
   }
   return Ok();

@@ -22,10 +22,11 @@ using ::testing::HasSubstr;
 // planning makes no platform call.
 class PropertyPlanTest : public ::testing::Test {
  protected:
-  PropertyPlanTest() : t_(PropertyResource(), [this](const Context&, sdk::ResourceData&) {
-                         auto m = meta::New(platform_.session, tfplugin::hostlog::Default(), "test");
-                         return std::pair<sdk::Meta, sdk::Diagnostics>{meta::ProviderData(*m), {}};
-                       }) {
+  PropertyPlanTest()
+      : t_(PropertyResource(), [this](const Context&, sdk::ResourceData&) {
+          auto m = meta::New(platform_.session, tfplugin::hostlog::Default(), "test");
+          return std::pair<sdk::Meta, sdk::Diagnostics>{meta::ProviderData(*m), {}};
+        }) {
     EXPECT_FALSE(t_.provider->ConfigureProvider(t_.ctx, {}).diagnostics.HasError());
   }
 
@@ -75,11 +76,12 @@ class PropertyPlanTest : public ::testing::Test {
     return t_.J(c.dump());
   }
   tfplugin::server::PlanResourceChangeResponse Plan(const tfplugin::value::Value& prior,
-                                                   const tfplugin::value::Value& config) {
+                                                    const tfplugin::value::Value& config) {
     return t_.Plan(prior, config);
   }
   static std::string Rules(const tfplugin::server::PlanResourceChangeResponse& r) {
-    return r.planned_state.GetAttr("rules").IsKnown() ? r.planned_state.GetAttr("rules").AsString() : "(unknown)";
+    return r.planned_state.GetAttr("rules").IsKnown() ? r.planned_state.GetAttr("rules").AsString()
+                                                      : "(unknown)";
   }
   static bool NewVersion(const tfplugin::server::PlanResourceChangeResponse& r) {
     return !r.planned_state.GetAttr("latest_version").IsKnown();
@@ -95,19 +97,23 @@ TEST_F(PropertyPlanTest, CreateDropsNullOptionsOfTheTopRuleOnly) {
       R"( "children": [{"name": "c", "behaviors": [{"name": "x", "options": {"k": null}}]}]}})";
   auto r = Plan(t_.Null(), Config({{"rules", rules}}));
   ASSERT_FALSE(r.diagnostics.HasError()) << sdk::testutil::Summaries(r.diagnostics);
-  EXPECT_EQ(Rules(r),
-            R"({"rules":{"behaviors":[{"name":"origin","options":{"a":1}}],"children":[{"behaviors":[{"name":"x",)"
-            R"("options":{"k":null}}],"name":"c","options":{}}],"name":"default","options":{}}})");
+  EXPECT_EQ(
+      Rules(r),
+      R"({"rules":{"behaviors":[{"name":"origin","options":{"a":1}}],"children":[{"behaviors":[{"name":"x",)"
+      R"("options":{"k":null}}],"name":"c","options":{}}],"name":"default","options":{}}})");
 }
 
 TEST_F(PropertyPlanTest, RuleTreesThatMeanTheSamePlanNoChange) {
   const std::string stored = R"({"rules":{"name":"default","criteriaMustSatisfy":"all","options":{},)"
                              R"("behaviors":[{"name":"origin","options":{"a":1,"b":"x"}}]}})";
   const auto prior = State({{"rules", stored}});
-  for (const std::string& written :
-       {std::string(R"({"rules": {"behaviors": [{"options": {"b": "x", "a": 1}, "name": "origin"}], "name": "default",)"
-                    R"( "children": [], "criteria": []}})"),
-        std::string(R"({"rules":{"name":"default","behaviors":[{"name":"origin","options":{"a":1,"b":"x","c":null}}]}})")}) {
+  for (
+      const std::string& written :
+      {std::string(
+           R"({"rules": {"behaviors": [{"options": {"b": "x", "a": 1}, "name": "origin"}], "name": "default",)"
+           R"( "children": [], "criteria": []}})"),
+       std::string(
+           R"({"rules":{"name":"default","behaviors":[{"name":"origin","options":{"a":1,"b":"x","c":null}}]}})")}) {
     SCOPED_TRACE(written);
     auto r = Plan(prior, Config({{"rules", written}}));
     ASSERT_FALSE(r.diagnostics.HasError()) << sdk::testutil::Summaries(r.diagnostics);
@@ -131,10 +137,12 @@ TEST_F(PropertyPlanTest, WhatMakesANewVersion) {
       {"comments only, with version notes", {{"rules", other_comment}, {"version_notes", "notes"}}, false},
       {"another rule format", {{"rule_format", "v2026-09-30"}}, true},
       {"another hostname",
-       {{"hostnames", Json::array({Hostname("a.example.com", "a.edge.net"), Hostname("b.example.com", "b.edge.net")})}},
+       {{"hostnames",
+         Json::array({Hostname("a.example.com", "a.edge.net"), Hostname("b.example.com", "b.edge.net")})}},
        true},
       {"a field outside the hostname's identity",
-       {{"hostnames", Json::array({Hostname("a.example.com", "a.edge.net", {{"cname_type", "EDGE_HOSTNAME"}})})}},
+       {{"hostnames",
+         Json::array({Hostname("a.example.com", "a.edge.net", {{"cname_type", "EDGE_HOSTNAME"}})})}},
        false},
       {"version notes alone", {{"version_notes", "new notes"}}, false},
   };
@@ -161,9 +169,10 @@ TEST_F(PropertyPlanTest, VersionNotesShowOnlyWithAChangeThatMakesAVersion) {
   ASSERT_FALSE(alone.diagnostics.HasError()) << sdk::testutil::Summaries(alone.diagnostics);
   EXPECT_EQ(alone.planned_state, prior);
 
-  auto with_hostname = Plan(
-      prior, Config({{"version_notes", "new"},
-                     {"hostnames", Json::array({Hostname("a.example.com", "a.edge.net"), Hostname("b.example.com", "b.edge.net")})}}));
+  auto with_hostname =
+      Plan(prior, Config({{"version_notes", "new"},
+                          {"hostnames", Json::array({Hostname("a.example.com", "a.edge.net"),
+                                                     Hostname("b.example.com", "b.edge.net")})}}));
   ASSERT_FALSE(with_hostname.diagnostics.HasError()) << sdk::testutil::Summaries(with_hostname.diagnostics);
   EXPECT_EQ(with_hostname.planned_state.GetAttr("version_notes").AsString(), "new");
   EXPECT_EQ(with_hostname.planned_state.GetAttr("hostnames").Length(), 2u);
@@ -179,29 +188,40 @@ TEST_F(PropertyPlanTest, HostnameChecksOfThePlan) {
   };
   const Json ostrel = {{"cert_provisioning_type", "OSTREL"}};
   const std::vector<Case> cases = {
-      {"removing every hostname", true, {{"hostnames", nullptr}},
+      {"removing every hostname",
+       true,
+       {{"hostnames", nullptr}},
        "hostnames exist on server and cannot be updated to empty for property with id 'prp_1'"},
       {"no hostnames before or after", false, {{"hostnames", nullptr}}, ""},
-      {"hostnames with a hostname bucket", false, {{"use_hostname_bucket", true}},
+      {"hostnames with a hostname bucket",
+       false,
+       {{"use_hostname_bucket", true}},
        "hostnames should be empty for use_hostname_bucket enabled"},
-      {"OSTREL without a certificate", false,
+      {"OSTREL without a certificate",
+       false,
        {{"hostnames", Json::array({Hostname("a.example.com", "a.edge.net", ostrel)})}},
        "ostrel_certificates or ostrel_cert_id is required when cert_provisioning_type is 'OSTREL'"},
-      {"OSTREL with a certificate ID", false,
-       {{"hostnames", Json::array({Hostname("a.example.com", "a.edge.net",
-                                            {{"cert_provisioning_type", "OSTREL"}, {"ostrel_cert_id", "12"}})})}},
+      {"OSTREL with a certificate ID",
+       false,
+       {{"hostnames",
+         Json::array({Hostname("a.example.com", "a.edge.net",
+                               {{"cert_provisioning_type", "OSTREL"}, {"ostrel_cert_id", "12"}})})}},
        ""},
-      {"OSTREL with both kinds of certificate", false,
+      {"OSTREL with both kinds of certificate",
+       false,
        {{"hostnames",
          Json::array({Hostname("a.example.com", "a.edge.net",
                                {{"cert_provisioning_type", "OSTREL"},
                                 {"ostrel_cert_id", "12"},
                                 {"ostrel_certificates", Json::array({{{"rsa_cert_id", "1"}}})}})})}},
        "hostname a.example.com: provide either ostrel_cert_id or ostrel_certificates, not both"},
-      {"mTLS on another type", false,
-       {{"hostnames", Json::array({Hostname("a.example.com", "a.edge.net", {{"mtls", Json::array({{{"ca_set_id", "5"}}})}})})}},
+      {"mTLS on another type",
+       false,
+       {{"hostnames", Json::array({Hostname("a.example.com", "a.edge.net",
+                                            {{"mtls", Json::array({{{"ca_set_id", "5"}}})}})})}},
        "hostname a.example.com: mtls can only be set when cert_provisioning_type is OSTREL"},
-      {"a certificate ID on another type", false,
+      {"a certificate ID on another type",
+       false,
        {{"hostnames", Json::array({Hostname("a.example.com", "a.edge.net", {{"ostrel_cert_id", "12"}})})}},
        "hostname a.example.com: ostrel_cert_id is only allowed when cert_provisioning_type is 'OSTREL'"},
   };
@@ -229,15 +249,21 @@ TEST_F(PropertyPlanTest, AnOSTRELCertificateIDFromAResourceNotAppliedYetPasses) 
   attrs["cert_provisioning_type"] = tfplugin::value::Value::String("OSTREL");
   attrs["ostrel_cert_id"] = tfplugin::value::Value::Unknown(tfplugin::value::Type::String());
   value = value.WithAttr(
-      "hostnames", tfplugin::value::Value::Set(element_type, {tfplugin::value::Value::Object(element_type, attrs)}));
+      "hostnames",
+      tfplugin::value::Value::Set(element_type, {tfplugin::value::Value::Object(element_type, attrs)}));
   auto r = Plan(t_.Null(), value);
   EXPECT_FALSE(r.diagnostics.HasError()) << sdk::testutil::Summaries(r.diagnostics);
 }
 
 TEST(HashHostnameTest, WhatTheIdentityOfAHostnameIsMadeOf) {
   const auto element = [](const Json& extra) {
-    Json h = {{"cname_from", "a"}, {"cname_to", "b"}, {"cert_provisioning_type", "OSTREL"}, {"cname_type", ""},
-              {"ostrel_cert_id", ""}, {"ostrel_certificates", Json::array()}, {"mtls", Json::array()},
+    Json h = {{"cname_from", "a"},
+              {"cname_to", "b"},
+              {"cert_provisioning_type", "OSTREL"},
+              {"cname_type", ""},
+              {"ostrel_cert_id", ""},
+              {"ostrel_certificates", Json::array()},
+              {"mtls", Json::array()},
               {"tls_configuration", Json::array()}};
     if (extra.is_object()) h.update(extra);
     std::function<sdk::Val(const Json&)> to_val = [&to_val](const Json& j) -> sdk::Val {
@@ -279,21 +305,28 @@ TEST_F(PropertyPlanTest, ConfigurationChecks) {
   };
   const std::vector<Case> cases = {
       {"a name of 85 bytes", {{"name", std::string(85, 'a')}}, ""},
-      {"a name of 86 bytes", {{"name", std::string(86, 'a')}},
+      {"a name of 86 bytes",
+       {{"name", std::string(86, 'a')}},
        "a name must be longer than 0 characters and shorter than 86 characters"},
-      {"an empty name", {{"name", ""}}, "a name must be longer than 0 characters and shorter than 86 characters"},
-      {"a name with a space", {{"name", "my site"}},
+      {"an empty name",
+       {{"name", ""}},
+       "a name must be longer than 0 characters and shorter than 86 characters"},
+      {"a name with a space",
+       {{"name", "my site"}},
        "a name must only contain letters, numbers, and these characters: . _ -"},
       {"letters, digits, dots, hyphens, underscores", {{"name", "a.B-9_z"}}, ""},
       {"empty rules", {{"rules", ""}}, ""},
       {"rules as an array", {{"rules", "[]"}}, "rules are not valid JSON"},
       {"rules cut short", {{"rules", R"({"rules":{)"}}, "rules are not valid JSON"},
-      {"an empty cname_to", {{"hostnames", Json::array({Hostname("a.example.com", "")})}},
+      {"an empty cname_to",
+       {{"hostnames", Json::array({Hostname("a.example.com", "")})}},
        "'cname_to' cannot be empty when hostnames block is defined - See new hostnames schema"},
       {"a CA set that is no number",
        {{"hostnames", Json::array({Hostname("a", "b", {{"mtls", Json::array({{{"ca_set_id", "12a"}}})}})})}},
        "invalid value for ca_set_id (must be a string representing an integer value)"},
-      {"a rule format that is no date", {{"rule_format", "v1"}}, "\"rule_format\" must be of the form vYYYY-MM-DD"},
+      {"a rule format that is no date",
+       {{"rule_format", "v1"}},
+       "\"rule_format\" must be of the form vYYYY-MM-DD"},
       {"the latest rule format", {{"rule_format", "latest"}}, ""},
   };
   for (const Case& c : cases) {
@@ -308,10 +341,11 @@ TEST_F(PropertyPlanTest, ConfigurationChecks) {
 }
 
 TEST(UpgradePropV0Test, PrefixesTheIDsAndDropsWhatTheSchemaLost) {
-  Json v0 = {{"id", "prp_1"},      {"contract", "ctr_1"},   {"group", "2"},
-             {"product", ""},      {"account", "act_1"},    {"edge_hostnames", {{"a", "b"}}},
-             {"rulessha", "abc"},  {"version", 3},          {"rules", "{}"},
-             {"hostnames", {{"www.example.com", "www.example.com.edge.net"}}}};
+  Json v0 = {{"id", "prp_1"},      {"contract", "ctr_1"},
+             {"group", "2"},       {"product", ""},
+             {"account", "act_1"}, {"edge_hostnames", {{"a", "b"}}},
+             {"rulessha", "abc"},  {"version", 3},
+             {"rules", "{}"},      {"hostnames", {{"www.example.com", "www.example.com.edge.net"}}}};
   auto up = UpgradePropV0(Context::Background(), v0, {});
   ASSERT_TRUE(up.ok());
   EXPECT_EQ(*up, (Json{{"id", "prp_1"},

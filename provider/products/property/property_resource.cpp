@@ -43,8 +43,8 @@ sdk::Diagnostics ValidateRules(const Val& v, const tfplugin::value::AttributePat
 
 sdk::Resource HostnameBlock() {
   const auto required = [](const char* name) {
-    return sdk::String().Required().Validate(NotEmpty(
-        fmt::format("'{}' cannot be empty when hostnames block is defined - See new hostnames schema", name)));
+    return sdk::String().Required().Validate(NotEmpty(fmt::format(
+        "'{}' cannot be empty when hostnames block is defined - See new hostnames schema", name)));
   };
   return sdk::Block({
       {"cname_from", required("cname_from")},
@@ -63,20 +63,25 @@ sdk::Resource HostnameBlock() {
        sdk::ListOf(OSTRELCertStatusBlock())
            .Computed()
            .Deprecated("Will be replaced by ostrel_cert_statuses.")
-           .Description("Deployment status for the RSA and ECDSA certificates created with Dwelmor (OSTREL).")},
+           .Description(
+               "Deployment status for the RSA and ECDSA certificates created with Dwelmor (OSTREL).")},
       {"ostrel_cert_id",
-       sdk::String().Optional().Description(
-           "The certificate lineage ID of the Dwelmor (OSTREL) certificate to bind to the hostname. It cannot be "
-           "used together with `ostrel_certificates`.")},
-      {"ostrel_cert_link", sdk::String().Computed().Description(
-                               "The link to the Dwelmor (OSTREL) certificate lineage bound to the hostname.")},
+       sdk::String().Optional().Description("The certificate lineage ID of the Dwelmor (OSTREL) certificate "
+                                            "to bind to the hostname. It cannot be "
+                                            "used together with `ostrel_certificates`.")},
+      {"ostrel_cert_link",
+       sdk::String().Computed().Description(
+           "The link to the Dwelmor (OSTREL) certificate lineage bound to the hostname.")},
       {"ostrel_cert_statuses",
        sdk::ListOf(OSTRELCertStatusesBlock())
            .Computed()
-           .Description("The deployment statuses of the Dwelmor (OSTREL) certificate lineage bound to the hostname, "
-                        "organized by key type and network.")},
-      {"mtls", sdk::ListOf(MTLSBlock()).Optional().MaxItems(1).Description(
-                   "Optional mutual TLS settings for the OSTREL hostnames.")},
+           .Description(
+               "The deployment statuses of the Dwelmor (OSTREL) certificate lineage bound to the hostname, "
+               "organized by key type and network.")},
+      {"mtls", sdk::ListOf(MTLSBlock())
+                   .Optional()
+                   .MaxItems(1)
+                   .Description("Optional mutual TLS settings for the OSTREL hostnames.")},
       {"tls_configuration",
        sdk::ListOf(TLSConfigurationBlock())
            .Optional()
@@ -117,12 +122,13 @@ sdk::SchemaMap Schema() {
                          .StateFunc(tf::AddPrefix(std::string(kProductPrefix)))
                          .Description("Product ID to be assigned to the Property")},
       {"property_id", sdk::String().Optional().Description("Property ID")},
-      {"rule_format", sdk::String()
-                          .Optional()
-                          .Computed()
-                          .Validate(tf::ValidateRuleFormatAcceptLatest)
-                          .Description("Specify the rule format version (defaults to latest version available when "
-                                       "created)")},
+      {"rule_format",
+       sdk::String()
+           .Optional()
+           .Computed()
+           .Validate(tf::ValidateRuleFormatAcceptLatest)
+           .Description("Specify the rule format version (defaults to latest version available when "
+                        "created)")},
       {"rules", sdk::String()
                     .Optional()
                     .Computed()
@@ -137,9 +143,9 @@ sdk::SchemaMap Schema() {
                             .Description("Property version notes")},
       {"hostnames", sdk::SetOf(HostnameBlock()).Optional().Hash(HashHostname)},
       {"use_hostname_bucket",
-       sdk::Bool().Optional().Description(
-           "Specifies whether hostname bucket is used with this property. It allows you to add or remove property "
-           "hostnames without incrementing property versions.")},
+       sdk::Bool().Optional().Description("Specifies whether hostname bucket is used with this property. It "
+                                          "allows you to add or remove property "
+                                          "hostnames without incrementing property versions.")},
       {"latest_version", sdk::Int().Computed().Description("Property's current latest version number")},
       {"staging_version",
        sdk::Int().Computed().Description(
@@ -242,8 +248,9 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   const std::string notes = d.Get("version_notes").String();
   if (rules_json.empty() && notes.empty()) return Ok();
   Result<tumvel::RulesUpdate> update = NewRulesUpdate(rules_json, notes);
-  Status written =
-      update.ok() ? UpdatePropertyRules(c, *TUMVELClient(*m), property, std::move(*update), rule_format) : update.error();
+  Status written = update.ok()
+                       ? UpdatePropertyRules(c, *TUMVELClient(*m), property, std::move(*update), rule_format)
+                       : update.error();
   if (!written.ok()) {
     d.Partial(true);
     return written;
@@ -266,7 +273,8 @@ Status ReadPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk:
   tumvel::Property property;
   int64_t version = 0;
   if (read_version == 0) {
-    TIVRAK_ASSIGN_OR_RETURN(property, FetchLatestProperty(c, *TUMVELClient(*m), property_id, group_id, contract_id));
+    TIVRAK_ASSIGN_OR_RETURN(property,
+                            FetchLatestProperty(c, *TUMVELClient(*m), property_id, group_id, contract_id));
     version = property.LatestVersion;
   } else {
     TIVRAK_ASSIGN_OR_RETURN(VersionedProperty v, FetchProperty(c, *TUMVELClient(*m), property_id, group_id,
@@ -282,7 +290,8 @@ Status ReadPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk:
     if (!got.ok()) return Errorf("error reading property: {}", got.error());
     hostnames = std::move(*got);
   }
-  TIVRAK_ASSIGN_OR_RETURN(VersionRules tree, FetchPropertyVersionRules(c, *TUMVELClient(*m), property, version));
+  TIVRAK_ASSIGN_OR_RETURN(VersionRules tree,
+                          FetchPropertyVersionRules(c, *TUMVELClient(*m), property, version));
 
   const auto set = [&d](const char* key, const Val& v) -> Status {
     if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
@@ -298,8 +307,9 @@ Status ReadPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk:
   TIVRAK_RETURN_IF_ERROR(set("rule_errors", Val(std::move(rule_errors))));
   TIVRAK_RETURN_IF_ERROR(set("rule_warnings", Val(RuleMessages(tree.warnings))));
 
-  TIVRAK_ASSIGN_OR_RETURN(tumvel::GetPropertyVersionsResponse got_version,
-                          FetchPropertyVersion(c, *TUMVELClient(*m), property_id, group_id, contract_id, version));
+  TIVRAK_ASSIGN_OR_RETURN(
+      tumvel::GetPropertyVersionsResponse got_version,
+      FetchPropertyVersion(c, *TUMVELClient(*m), property_id, group_id, contract_id, version));
   Result<std::string> rules_json = json::Marshal(tree.rules);
   if (!rules_json.ok()) {
     logger->Error("could not render rules as JSON", "error", rules_json.error());
@@ -354,9 +364,9 @@ sdk::Resource PropertyResource() {
   r.update = UpdatePropertyResource;
   r.delete_ = schemamap::Run(DeletePropertyResource);
   r.importer = sdk::Importer{ImportPropertyResource};
-  r.customize_diff = sdk::CustomizeDiffSequence({HostNamesCustomDiff, PropertyRulesCustomDiff,
-                                                 SetPropertyVersionsComputed, EnsureHostnamesSingleDefinition,
-                                                 EnsureOSTRELCertificatesConsistency});
+  r.customize_diff =
+      sdk::CustomizeDiffSequence({HostNamesCustomDiff, PropertyRulesCustomDiff, SetPropertyVersionsComputed,
+                                  EnsureHostnamesSingleDefinition, EnsureOSTRELCertificatesConsistency});
   return r;
 }
 

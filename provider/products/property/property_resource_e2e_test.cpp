@@ -93,17 +93,17 @@ TEST_P(PropertyE2E, CreateWithHostnamesAndRulesThenNoDiffForEquivalentConfigurat
   ExpectEmptyPlan(*d, cfg);
 
   // IDs without prefixes, hostnames in another order, the tree rewritten.
-  Json other = Base({{"rules", kRulesRewritten}, {"contract_id", "1-ABC"}, {"group_id", "100"}, {"product_id", "Fresca"}});
+  Json other = Base(
+      {{"rules", kRulesRewritten}, {"contract_id", "1-ABC"}, {"group_id", "100"}, {"product_id", "Fresca"}});
   std::swap(other["hostnames"][0], other["hostnames"][1]);
   ExpectEmptyPlan(*d, Config(other));
   EXPECT_EQ(api_->LatestVersion(id), 1);
   ExpectSigned();
 }
 
-
 std::string Tree(const std::string& ttl) {
-  return R"({"rules":{"name":"default","behaviors":[{"name":"caching","options":{"behavior":"MAX_AGE","ttl":")" + ttl +
-         R"("}}],"options":{}}})";
+  return R"({"rules":{"name":"default","behaviors":[{"name":"caching","options":{"behavior":"MAX_AGE","ttl":")" +
+         ttl + R"("}}],"options":{}}})";
 }
 
 TEST_P(PropertyE2E, RuleChangesEditAnInactiveVersionAndNeverALiveOne) {
@@ -179,8 +179,8 @@ TEST_P(PropertyE2E, HostnamesAddedAndRemoved) {
   Json none = Base();
   none.erase("hostnames");
   auto refused = d->Plan(Config(none));
-  EXPECT_TRUE(refused.HasError("hostnames exist on server and cannot be updated to empty for property with id '" + id +
-                               "'"))
+  EXPECT_TRUE(refused.HasError(
+      "hostnames exist on server and cannot be updated to empty for property with id '" + id + "'"))
       << refused.Report();
   ExpectSigned();
 }
@@ -228,7 +228,8 @@ TEST_P(PropertyE2E, ImportInEveryFormThenAnEmptyPlan) {
   for (const Form& f : forms) {
     const std::string import_id = f.id + (f.bootstrap ? ",property-bootstrap" : "");
     SCOPED_TRACE(import_id);
-    const std::string import_cfg = f.bootstrap ? Config(Base({{"rules", Tree("1d")}, {"property_id", id}})) : cfg;
+    const std::string import_cfg =
+        f.bootstrap ? Config(Base({{"rules", Tree("1d")}, {"property_id", id}})) : cfg;
     auto fresh = NewDriver();
     auto imported = fresh->Import(import_cfg, kAddr, import_id);
     ASSERT_TRUE(imported.ok()) << imported.Report();
@@ -240,7 +241,8 @@ TEST_P(PropertyE2E, ImportInEveryFormThenAnEmptyPlan) {
   }
 
   auto fresh = NewDriver();
-  EXPECT_TRUE(fresh->Import(cfg, kAddr, id + ",ctr_1-ABC,grp_100,next").HasError("property version not found"));
+  EXPECT_TRUE(
+      fresh->Import(cfg, kAddr, id + ",ctr_1-ABC,grp_100,next").HasError("property version not found"));
   EXPECT_TRUE(fresh->Import(cfg, kAddr, "1,2,3,4,5").HasError(R"(invalid property identifier: "1,2,3,4,5")"));
   EXPECT_TRUE(fresh->Import(cfg, kAddr, id + ",7").HasError("property version not found"));
   ExpectSigned();
@@ -253,19 +255,20 @@ TEST_P(PropertyE2E, StateOfSchemaVersionZeroIsUpgraded) {
   old.address = kAddr;
   old.type = "tivrak_property";
   old.schema_version = 0;
-  old.attributes_json = Json{{"id", id},
-                             {"name", "legacy"},
-                             {"contract", "1-ABC"},
-                             {"group", "100"},
-                             {"product", "Fresca"},
-                             {"account", "act_1"},
-                             {"version", 3},
-                             {"rulessha", "abc"},
-                             {"hostnames", {{"www.example.com", "www.example.com.edge.tivrak.net"}}},
-                             {"contact", {"ops@example.com"}},
-                             {"staging_version", 0},
-                             {"production_version", 0}}
-                            .dump();
+  old.attributes_json = Json{
+      {"id", id},
+      {"name", "legacy"},
+      {"contract", "1-ABC"},
+      {"group", "100"},
+      {"product", "Fresca"},
+      {"account", "act_1"},
+      {"version", 3},
+      {"rulessha", "abc"},
+      {"hostnames", {{"www.example.com", "www.example.com.edge.tivrak.net"}}},
+      {"contact", {"ops@example.com"}},
+      {"staging_version", 0},
+      {"production_version",
+       0}}.dump();
   d->state().Set(old);
   const std::string cfg = Config(Base({{"name", "legacy"}}));
   auto refreshed = d->Refresh(cfg);
@@ -275,7 +278,8 @@ TEST_P(PropertyE2E, StateOfSchemaVersionZeroIsUpgraded) {
   EXPECT_EQ(d->state().Find(kAddr)->schema_version, 1);
   auto planned = d->Plan(cfg);
   ASSERT_TRUE(planned.ok()) << planned.Report();
-  EXPECT_EQ(planned.FindChange(kAddr)->action, tfdriver::Action::kUpdate) << "only the configured hostnames to add";
+  EXPECT_EQ(planned.FindChange(kAddr)->action, tfdriver::Action::kUpdate)
+      << "only the configured hostnames to add";
   ASSERT_TRUE(d->Apply(cfg).ok());
   ExpectEmptyPlan(*d, cfg);
   ExpectSigned();
@@ -289,7 +293,8 @@ TEST_P(PropertyE2E, GroupMoveOfAnActivatedProperty) {
   // Never activated: refused, and the state keeps the old group.
   const std::string moved = Config(Base({{"group_id", "200"}}));
   auto refused = d->Apply(moved);
-  EXPECT_TRUE(refused.HasError("moving properties that have never been activated is not supported")) << refused.Report();
+  EXPECT_TRUE(refused.HasError("moving properties that have never been activated is not supported"))
+      << refused.Report();
   EXPECT_EQ(d->StateString(kAddr, "group_id"), "grp_100");
   EXPECT_EQ(api_->Moves(), 0);
 
@@ -326,15 +331,16 @@ TEST_P(PropertyE2E, RefreshAfterThePropertyVanishedAndDestroy) {
   ExpectSigned();
 }
 
-
 TEST_P(PropertyE2E, FailuresAfterCreateTaintAndAFailedDeleteKeepsTheProperty) {
   auto d = NewDriver();
   api_->SetSecureByDefault(false);
   Json with_default = Base();
-  with_default["hostnames"].push_back(Hostname("img.example.com", "img.example.com.edge.tivrak.net", "DEFAULT"));
+  with_default["hostnames"].push_back(
+      Hostname("img.example.com", "img.example.com.edge.tivrak.net", "DEFAULT"));
   auto failed = d->Apply(Config(with_default));
-  EXPECT_TRUE(failed.HasError("updating hostnames: not possible to use cert_provisioning_type = 'DEFAULT' as "
-                              "secure-by-default is not enabled in this account"))
+  EXPECT_TRUE(
+      failed.HasError("updating hostnames: not possible to use cert_provisioning_type = 'DEFAULT' as "
+                      "secure-by-default is not enabled in this account"))
       << failed.Report();
   const tfdriver::ObjectState* kept = d->state().Find(kAddr);
   ASSERT_NE(kept, nullptr) << "the property exists: it stays in state";
@@ -362,7 +368,8 @@ TEST_P(PropertyE2E, TenPropertiesInParallel) {
   for (int i = 0; i < 10; ++i) {
     const std::string n = std::to_string(i);
     Json p = Base({{"name", "site-" + n}, {"rules", Tree(n + "h")}});
-    p["hostnames"] = Json::array({Hostname("h" + n + ".example.com", "h" + n + ".example.com.edge.tivrak.net")});
+    p["hostnames"] =
+        Json::array({Hostname("h" + n + ".example.com", "h" + n + ".example.com.edge.tivrak.net")});
     many["p" + n] = p;
   }
   const std::string cfg =
@@ -386,10 +393,14 @@ TEST_P(PropertyE2E, TenPropertiesInParallel) {
 TEST_P(PropertyE2E, AGetAnsweredWith503IsRetried) {
   if (GetParam() == tivrak::testing::producte2e::Mode::kInProcess) GTEST_SKIP() << "retries are the binary's";
   auto d = NewDriver();
-  d->Env("TIVRAK_RETRY_DISABLED", "false").Env("TIVRAK_RETRY_WAIT_MIN", "0").Env("TIVRAK_RETRY_WAIT_MAX", "1");
+  d->Env("TIVRAK_RETRY_DISABLED", "false")
+      .Env("TIVRAK_RETRY_WAIT_MIN", "0")
+      .Env("TIVRAK_RETRY_WAIT_MAX", "1");
   const std::string cfg = Config(Base());
   ASSERT_TRUE(d->Apply(cfg).ok());
-  fp_.Expect("GET", "/tumvel/v1/properties/" + ID(*d)).Reply(503, R"({"title":"Service Unavailable"})").Times(1);
+  fp_.Expect("GET", "/tumvel/v1/properties/" + ID(*d))
+      .Reply(503, R"({"title":"Service Unavailable"})")
+      .Times(1);
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_EQ(d->StateString(kAddr, "name"), "site");
@@ -403,11 +414,10 @@ constexpr const char* kBootstrap = "tivrak_property_bootstrap.b";
 std::string BootstrapConfig(Json attrs, bool with_property = false) {
   Json resources = {{"tivrak_property_bootstrap", {{"b", attrs}}}};
   if (with_property) {
-    resources["tivrak_property"] = {
-        {"p", Base({{"name", attrs["name"]},
-                    {"property_id", "${tivrak_property_bootstrap.b.id}"},
-                    {"group_id", "${tivrak_property_bootstrap.b.group_id}"},
-                    {"rules", Tree("1m")}})}};
+    resources["tivrak_property"] = {{"p", Base({{"name", attrs["name"]},
+                                                {"property_id", "${tivrak_property_bootstrap.b.id}"},
+                                                {"group_id", "${tivrak_property_bootstrap.b.group_id}"},
+                                                {"rules", Tree("1m")}})}};
   }
   return Json{{"provider", {{"tivrak", Json::object()}}}, {"resource", resources}}.dump();
 }
@@ -524,7 +534,8 @@ TEST_P(PropertyE2E, PropertyDataSources) {
   auto bad = d->Plan(Json{{"provider", {{"tivrak", Json::object()}}},
                           {"data", {{"tivrak_properties_search", {{"s", {{"key", "name"}, {"value", ""}}}}}}}}
                          .dump());
-  EXPECT_TRUE(bad.HasError("expected key to be one of ['edgeHostname', 'hostname', 'propertyName'], got name"))
+  EXPECT_TRUE(
+      bad.HasError("expected key to be one of ['edgeHostname', 'hostname', 'propertyName'], got name"))
       << bad.Report();
   EXPECT_TRUE(bad.HasError("provided value cannot be blank")) << bad.Report();
   auto missing = d->Plan(Json{{"provider", {{"tivrak", Json::object()}}},

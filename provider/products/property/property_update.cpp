@@ -69,7 +69,8 @@ Status Update(const Context& c, sdk::ResourceData& d, const meta::Meta& m,
   // A version active or once active on either network is never edited: a new one is made from it.
   if (base != latest || fetched.Version.ProductionStatus.value != kInactive ||
       fetched.Version.StagingStatus.value != kInactive) {
-    TIVRAK_ASSIGN_OR_RETURN(property.LatestVersion, CreatePropertyVersion(c, *TUMVELClient(m), property, base));
+    TIVRAK_ASSIGN_OR_RETURN(property.LatestVersion,
+                            CreatePropertyVersion(c, *TUMVELClient(m), property, base));
     TIVRAK_RETURN_IF_ERROR(d.Set("read_version", 0));
   }
 
@@ -134,8 +135,10 @@ Status DeletePropertyResource(const Context& ctx, sdk::ResourceData& d, const sd
   }
   const std::string contract_id = AddPrefix(d.Get("contract_id").String(), kContractPrefix);
   auto [old_group, new_group] = d.GetChange("group_id");
-  logger->Debugf("resourcePropertyDelete: old group id: {}, new group id: {}", old_group.String(), new_group.String());
-  return RemoveProperty(c, *TUMVELClient(*m), d.Id(), AddPrefix(old_group.String(), kGroupPrefix), contract_id);
+  logger->Debugf("resourcePropertyDelete: old group id: {}, new group id: {}", old_group.String(),
+                 new_group.String());
+  return RemoveProperty(c, *TUMVELClient(*m), d.Id(), AddPrefix(old_group.String(), kGroupPrefix),
+                        contract_id);
 }
 
 Status ImportPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -165,8 +168,8 @@ Status ImportPropertyResource(const Context& ctx, sdk::ResourceData& d, const sd
       } else if (!NetworkAlias(version).ok()) {
         return ErrVersionNotFound;
       } else {
-        TIVRAK_ASSIGN_OR_RETURN(VersionedProperty v,
-                                FetchProperty(c, *TUMVELClient(*m), property_id, group_id, contract_id, version));
+        TIVRAK_ASSIGN_OR_RETURN(VersionedProperty v, FetchProperty(c, *TUMVELClient(*m), property_id,
+                                                                   group_id, contract_id, version));
         attrs["read_version"] = Val::Int64(v.version);
       }
     }
@@ -178,7 +181,8 @@ Status ImportPropertyResource(const Context& ctx, sdk::ResourceData& d, const sd
   tumvel::Property property;
   int64_t read_version = 0;
   if (latest) {
-    TIVRAK_ASSIGN_OR_RETURN(property, FetchLatestProperty(c, *TUMVELClient(*m), property_id, group_id, contract_id));
+    TIVRAK_ASSIGN_OR_RETURN(property,
+                            FetchLatestProperty(c, *TUMVELClient(*m), property_id, group_id, contract_id));
   } else {
     TIVRAK_ASSIGN_OR_RETURN(VersionedProperty v,
                             FetchProperty(c, *TUMVELClient(*m), property_id, group_id, contract_id, version));

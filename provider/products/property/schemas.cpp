@@ -12,15 +12,16 @@ namespace sdk = tfplugin::sdk;
 
 sdk::Resource CertStatusBlock() {
   auto result = [] {
-    return sdk::ListOf(sdk::Block({
-                           {"message", sdk::String().Computed().Description(
-                                           "A descriptive message on the challenge generation process.")},
-                           {"source", sdk::String().Computed().Description(
-                                          "The system that sent the result details, either the Certificate "
-                                          "Authority (CA) server or Certificate Management System (HARLO).")},
-                           {"timestamp", sdk::String().Computed().Description(
-                                             "The ISO 8601 timestamp indicating when the result was generated.")},
-                       }))
+    return sdk::ListOf(
+               sdk::Block({
+                   {"message", sdk::String().Computed().Description(
+                                   "A descriptive message on the challenge generation process.")},
+                   {"source", sdk::String().Computed().Description(
+                                  "The system that sent the result details, either the Certificate "
+                                  "Authority (CA) server or Certificate Management System (HARLO).")},
+                   {"timestamp", sdk::String().Computed().Description(
+                                     "The ISO 8601 timestamp indicating when the result was generated.")},
+               }))
         .Computed()
         .Description("Details on the validation challenge generation.");
   };
@@ -32,19 +33,21 @@ sdk::Resource CertStatusBlock() {
                             }))
                     .Computed()
                     .Description("Details on the manual DNS validation method.")},
-      {"http01", sdk::ListOf(sdk::Block({
-                                 {"body", sdk::String().Computed().Description(
-                                              "The token you need to copy to the file on your origin server.")},
-                                 {"url", sdk::String().Computed().Description(
-                                             "The location on your origin server where you save the file with the "
-                                             "token.")},
-                                 {"result", result()},
-                             }))
-                     .Computed()
-                     .Description("Details on the manual HTTP validation method.")},
-      {"status", sdk::String().Computed().Description(
-                     "The status of the validation that proves you control the domains listed in the certificate "
-                     "request.")},
+      {"http01",
+       sdk::ListOf(sdk::Block({
+                       {"body", sdk::String().Computed().Description(
+                                    "The token you need to copy to the file on your origin server.")},
+                       {"url", sdk::String().Computed().Description(
+                                   "The location on your origin server where you save the file with the "
+                                   "token.")},
+                       {"result", result()},
+                   }))
+           .Computed()
+           .Description("Details on the manual HTTP validation method.")},
+      {"status",
+       sdk::String().Computed().Description(
+           "The status of the validation that proves you control the domains listed in the certificate "
+           "request.")},
       {"valid_until", sdk::String().Computed().Description(
                           "An ISO 8601 timestamp indicating when the domain validation challenge expires.")},
   });
@@ -53,13 +56,14 @@ sdk::Resource CertStatusBlock() {
                      "The destination part of the CNAME record used to validate the certificate's domain.")},
       {"hostname", sdk::String().Computed().Description(
                        "The hostname part of the CNAME record used to validate the certificate's domain.")},
-      {"production_status",
-       sdk::String().Computed().Description("The certificate's deployment status on the production network.")},
+      {"production_status", sdk::String().Computed().Description(
+                                "The certificate's deployment status on the production network.")},
       {"staging_status",
        sdk::String().Computed().Description("The certificate's deployment status on the staging network.")},
-      {"authorization", sdk::ListOf(std::move(authorization))
-                            .Computed()
-                            .Description("Details of domain validation methods available for your certificate.")},
+      {"authorization",
+       sdk::ListOf(std::move(authorization))
+           .Computed()
+           .Description("Details of domain validation methods available for your certificate.")},
   });
 }
 
@@ -72,7 +76,8 @@ sdk::Resource OSTRELCertificatesBlock() {
 
 sdk::Resource OSTRELCertStatusBlock() {
   return sdk::Block({
-      {"rsa_staging_status", sdk::String().Computed().Description("Status of the RSA certificate on staging network.")},
+      {"rsa_staging_status",
+       sdk::String().Computed().Description("Status of the RSA certificate on staging network.")},
       {"rsa_production_status",
        sdk::String().Computed().Description("Status of the RSA certificate on production network.")},
       {"ecdsa_staging_status",
@@ -88,22 +93,28 @@ sdk::Resource OSTRELCertStatusesBlock() {
                        "The key algorithm type of the certificate, either `RSA` or `ECDSA`.")},
       {"network", sdk::String().Computed().Description(
                       "The network the status applies to, either `STAGING` or `PRODUCTION`.")},
-      {"status", sdk::String().Computed().Description("The deployment status of the certificate on the given network.")},
+      {"status", sdk::String().Computed().Description(
+                     "The deployment status of the certificate on the given network.")},
   });
 }
 
 sdk::Resource MTLSBlock() {
   return sdk::Block({
-      {"ca_set_id", sdk::String().Required().Validate(CASetIDValidator).Description(
-                        "The ID of the Certificate Authority (CA) set to use for mTLS.")},
-      {"check_client_ocsp", sdk::Bool().Optional().Description("Indicates whether to check the client OCSP.")},
-      {"send_ca_set_client", sdk::Bool().Optional().Description("Indicates whether to send the CA set to the client.")},
+      {"ca_set_id", sdk::String()
+                        .Required()
+                        .Validate(CASetIDValidator)
+                        .Description("The ID of the Certificate Authority (CA) set to use for mTLS.")},
+      {"check_client_ocsp",
+       sdk::Bool().Optional().Description("Indicates whether to check the client OCSP.")},
+      {"send_ca_set_client",
+       sdk::Bool().Optional().Description("Indicates whether to send the CA set to the client.")},
   });
 }
 
 sdk::Resource TLSConfigurationBlock() {
   return sdk::Block({
-      {"cipher_profile", sdk::String().Required().Description("The cipher profile to use for TLS connections.")},
+      {"cipher_profile",
+       sdk::String().Required().Description("The cipher profile to use for TLS connections.")},
       {"disallowed_tls_versions",
        sdk::ListOf(sdk::String()).Optional().Description("A list of TLS versions that are disallowed.")},
       {"staple_server_ocsp_response",
@@ -114,23 +125,25 @@ sdk::Resource TLSConfigurationBlock() {
 
 sdk::Resource ComplianceRecordBlock() {
   const auto reason = [](std::string_view name) {
-    return fmt::format("Provides an audit record when activating on a production network with noncompliance "
-                       "reason as `{}`",
-                       name);
+    return fmt::format(
+        "Provides an audit record when activating on a production network with noncompliance "
+        "reason as `{}`",
+        name);
   };
-  const sdk::Schema ticket =
-      sdk::String().Optional().Description("Identifies the ticket that describes the need for the activation");
+  const sdk::Schema ticket = sdk::String().Optional().Description(
+      "Identifies the ticket that describes the need for the activation");
   return sdk::Block({
       {"noncompliance_reason_none",
-       sdk::ListOf(sdk::Block({
-                       {"ticket_id", ticket},
-                       {"customer_email", sdk::String().Optional().Description("Identifies the customer")},
-                       {"peer_reviewed_by", sdk::String().Optional().Description(
-                                                "Identifies person who has independently approved the activation "
-                                                "request")},
-                       {"unit_tested", sdk::Bool().Optional().Description(
-                                           "Whether the metadata to activate has been fully tested")},
-                   }))
+       sdk::ListOf(
+           sdk::Block({
+               {"ticket_id", ticket},
+               {"customer_email", sdk::String().Optional().Description("Identifies the customer")},
+               {"peer_reviewed_by", sdk::String().Optional().Description(
+                                        "Identifies person who has independently approved the activation "
+                                        "request")},
+               {"unit_tested",
+                sdk::Bool().Optional().Description("Whether the metadata to activate has been fully tested")},
+           }))
            .Optional()
            .MaxItems(1)
            .ExactlyOneOf({"compliance_record.0.noncompliance_reason_none",
@@ -139,21 +152,25 @@ sdk::Resource ComplianceRecordBlock() {
                           "compliance_record.0.noncompliance_reason_emergency"})
            .Description(reason("NONE"))},
       {"noncompliance_reason_other",
-       sdk::ListOf(sdk::Block({
-                       {"ticket_id", ticket},
-                       {"other_noncompliance_reason",
-                        sdk::String().Optional().Description(
-                            "Describes the reason why the activation must occur immediately, out of compliance with "
-                            "the standard procedure")},
-                   }))
+       sdk::ListOf(
+           sdk::Block({
+               {"ticket_id", ticket},
+               {"other_noncompliance_reason",
+                sdk::String().Optional().Description(
+                    "Describes the reason why the activation must occur immediately, out of compliance with "
+                    "the standard procedure")},
+           }))
            .Optional()
            .MaxItems(1)
            .Description(reason("OTHER"))},
-      {"noncompliance_reason_no_production_traffic",
-       sdk::ListOf(sdk::Block({{"ticket_id", ticket}})).Optional().MaxItems(1).Description(
-           reason("NO_PRODUCTION_TRAFFIC"))},
-      {"noncompliance_reason_emergency",
-       sdk::ListOf(sdk::Block({{"ticket_id", ticket}})).Optional().MaxItems(1).Description(reason("EMERGENCY"))},
+      {"noncompliance_reason_no_production_traffic", sdk::ListOf(sdk::Block({{"ticket_id", ticket}}))
+                                                         .Optional()
+                                                         .MaxItems(1)
+                                                         .Description(reason("NO_PRODUCTION_TRAFFIC"))},
+      {"noncompliance_reason_emergency", sdk::ListOf(sdk::Block({{"ticket_id", ticket}}))
+                                             .Optional()
+                                             .MaxItems(1)
+                                             .Description(reason("EMERGENCY"))},
   });
 }
 
@@ -185,8 +202,8 @@ sdk::ValidateDiagFunc ValidateNameWithBound(int lower) {
     sdk::Diagnostics out;
     const std::string& name = v.String();
     if (name.size() >= kUpper || name.size() < static_cast<size_t>(lower)) {
-      out.AddError(fmt::format("a name must be longer than {} characters and shorter than {} characters", lower - 1,
-                               kUpper),
+      out.AddError(fmt::format("a name must be longer than {} characters and shorter than {} characters",
+                               lower - 1, kUpper),
                    "", path);
     } else if (!PropertyNameMatches(name)) {
       out.AddError("a name must only contain letters, numbers, and these characters: . _ -", "", path);
@@ -204,7 +221,8 @@ sdk::Diagnostics CASetIDValidator(const sdk::Val& v, const tfplugin::value::Attr
     }
     const std::string& s = val.String();
     if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) {
-      r.errors.push_back(Errorf("invalid value for {} ({})", key, "must be a string representing an integer value"));
+      r.errors.push_back(
+          Errorf("invalid value for {} ({})", key, "must be a string representing an integer value"));
     }
     return r;
   });

@@ -16,7 +16,8 @@ namespace tumvel = apiclient::tumvel;
 using apiclient::log::FromContext;
 using tfplugin::sdk::Val;
 
-Result<std::string> CreateProperty(const Context& ctx, tumvel::TUMVEL& client, const tumvel::CreatePropertyRequest& req) {
+Result<std::string> CreateProperty(const Context& ctx, tumvel::TUMVEL& client,
+                                   const tumvel::CreatePropertyRequest& req) {
   auto [made, logger] = LoggedCall(ctx, req, "creating property", "could not create property",
                                    [&](const auto& r) { return client.CreateProperty(ctx, r); });
   if (made.ok()) {
@@ -24,13 +25,16 @@ Result<std::string> CreateProperty(const Context& ctx, tumvel::TUMVEL& client, c
     return made->PropertyID;
   }
   if (!Is(made.error(), tumvel::ErrNotFound)) return made.error();
-  return ExplainCreateNotFound(ctx, client, made.error(), req.GroupID, req.ContractID, req.Property.ProductID);
+  return ExplainCreateNotFound(ctx, client, made.error(), req.GroupID, req.ContractID,
+                               req.Property.ProductID);
 }
 
-Result<int64_t> CreatePropertyVersion(const Context& ctx, tumvel::TUMVEL& client, const tumvel::Property& property,
-                                      int64_t from_version) {
+Result<int64_t> CreatePropertyVersion(const Context& ctx, tumvel::TUMVEL& client,
+                                      const tumvel::Property& property, int64_t from_version) {
   auto [made, logger] =
-      LoggedCall(ctx, tumvel::CreatePropertyVersionRequest{property.PropertyID, property.ContractID, property.GroupID, {from_version, ""}},
+      LoggedCall(ctx,
+                 tumvel::CreatePropertyVersionRequest{
+                     property.PropertyID, property.ContractID, property.GroupID, {from_version, ""}},
                  fmt::format("creating new property version from previous version {}", from_version),
                  "could not create new property version",
                  [&](const auto& req) { return client.CreatePropertyVersion(ctx, req); });
@@ -39,12 +43,12 @@ Result<int64_t> CreatePropertyVersion(const Context& ctx, tumvel::TUMVEL& client
   return made->PropertyVersion;
 }
 
-Status RemoveProperty(const Context& ctx, tumvel::TUMVEL& client, std::string property_id, std::string group_id,
-                      std::string contract_id) {
-  auto [removed, logger] =
-      LoggedCall(ctx, tumvel::RemovePropertyRequest{std::move(property_id), std::move(contract_id), std::move(group_id)},
-                 "removing property", "could not remove property",
-                 [&](const auto& req) { return client.RemoveProperty(ctx, req); });
+Status RemoveProperty(const Context& ctx, tumvel::TUMVEL& client, std::string property_id,
+                      std::string group_id, std::string contract_id) {
+  auto [removed, logger] = LoggedCall(
+      ctx, tumvel::RemovePropertyRequest{std::move(property_id), std::move(contract_id), std::move(group_id)},
+      "removing property", "could not remove property",
+      [&](const auto& req) { return client.RemoveProperty(ctx, req); });
   if (!removed.ok()) return removed.error();
   logger->Info("property removed");
   return Ok();
@@ -72,8 +76,8 @@ std::vector<tumvel::Hostname> MapToHostnames(const std::vector<Val>& elements) {
     // Certificate settings belong to cloud certificates only; for other types they are not sent.
     if (h.CertProvisioningType == kCertTypeOSTREL) {
       if (const Val& certs = e["ostrel_certificates"]; certs.Len() > 0) {
-        h.OSTRELCertificates = tumvel::OSTRELCertificates{certs[0]["ecdsa_cert_id"].String(),
-                                                          certs[0]["rsa_cert_id"].String()};
+        h.OSTRELCertificates =
+            tumvel::OSTRELCertificates{certs[0]["ecdsa_cert_id"].String(), certs[0]["rsa_cert_id"].String()};
       }
       h.OSTRELCertID = e["ostrel_cert_id"].String();
       if (const Val& mtls = e["mtls"]; mtls.Len() > 0) {
@@ -83,7 +87,8 @@ std::vector<tumvel::Hostname> MapToHostnames(const std::vector<Val>& elements) {
       if (const Val& tls = e["tls_configuration"]; tls.Len() > 0) {
         tumvel::TLSConfiguration t;
         t.CipherProfile = tls[0]["cipher_profile"].String();
-        for (const Val& v : tls[0]["disallowed_tls_versions"].List()) t.DisallowedTLSVersions.push_back(v.String());
+        for (const Val& v : tls[0]["disallowed_tls_versions"].List())
+          t.DisallowedTLSVersions.push_back(v.String());
         t.StapleServerOcspResponse = tls[0]["staple_server_ocsp_response"].Bool();
         t.FIPSMode = tls[0]["fips_mode"].Bool();
         h.TLSConfiguration = std::move(t);
@@ -104,22 +109,26 @@ Status UpdatePropertyHostnames(const Context& ctx, tumvel::TUMVEL& client, const
   req.Hostnames = std::move(hostnames);
   auto logger = FromContext(ctx)->With("request", LogFields(req));
   logger->Debug("updating property hostnames");
-  Result<tumvel::UpdatePropertyVersionHostnamesResponse> updated = client.UpdatePropertyVersionHostnames(ctx, req);
+  Result<tumvel::UpdatePropertyVersionHostnamesResponse> updated =
+      client.UpdatePropertyVersionHostnames(ctx, req);
   if (updated.ok()) {
     logger->Info("property hostnames updated", LogFields(*updated));
     return Ok();
   }
   Error err = updated.error();
-  const bool uses_default = std::any_of(req.Hostnames.begin(), req.Hostnames.end(),
-                                        [](const tumvel::Hostname& h) { return h.CertProvisioningType == "DEFAULT"; });
+  const bool uses_default =
+      std::any_of(req.Hostnames.begin(), req.Hostnames.end(),
+                  [](const tumvel::Hostname& h) { return h.CertProvisioningType == "DEFAULT"; });
   if (uses_default && Is(err, tumvel::ErrSBDNotEnabled)) {
-    err = Errorf("{}: not possible to use cert_provisioning_type = 'DEFAULT' as secure-by-default is not enabled in "
-                 "this account",
-                 Text(tumvel::ErrUpdatePropertyVersionHostnames));
+    err = Errorf(
+        "{}: not possible to use cert_provisioning_type = 'DEFAULT' as secure-by-default is not enabled in "
+        "this account",
+        Text(tumvel::ErrUpdatePropertyVersionHostnames));
   } else if (uses_default && Is(err, tumvel::ErrDefaultCertLimitReached)) {
-    err = Errorf("{}: not possible to use cert_provisioning_type = 'DEFAULT' as the limit for DEFAULT certificates "
-                 "has been reached",
-                 Text(tumvel::ErrUpdatePropertyVersionHostnames));
+    err = Errorf(
+        "{}: not possible to use cert_provisioning_type = 'DEFAULT' as the limit for DEFAULT certificates "
+        "has been reached",
+        Text(tumvel::ErrUpdatePropertyVersionHostnames));
   }
   logger->Error("could not modify the hostnames for a property version", "error", err);
   return err;
@@ -143,8 +152,8 @@ Status UpdatePropertyRules(const Context& ctx, tumvel::TUMVEL& client, const tum
   req.ValidateRules = true;
   req.Rules = std::move(rules);
   // Without a rule format the client's own content type applies.
-  const Context c =
-      WithOperationLog(ctx, FromContext(ctx), rule_format.empty() ? "" : tumvel::RuleFormatMediaType(rule_format));
+  const Context c = WithOperationLog(ctx, FromContext(ctx),
+                                     rule_format.empty() ? "" : tumvel::RuleFormatMediaType(rule_format));
   auto [updated, logger] = LoggedCall(ctx, req, "updating property rules", "could not update property rules",
                                       [&](const auto& r) { return client.UpdateRuleTree(c, r); });
   if (!updated.ok()) return updated.error();

@@ -18,11 +18,12 @@ std::string Prefixed(const std::string& id, const std::string& prefix) {
 }
 
 fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "https://problems.api.tivrak.com/tumvel/v0/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail},
-                                {"status", status}}
-                               .dump());
+  return fp::Reply(status,
+                   json{{"type", "https://problems.api.tivrak.com/tumvel/v0/" + std::to_string(status)},
+                        {"title", title},
+                        {"detail", detail},
+                        {"status", status}}
+                       .dump());
 }
 
 // The path segments after /tumvel/v1/properties/: ID, "versions", number, ...
@@ -66,9 +67,13 @@ void PlatformForm(json& rule) {
   if (!rule.contains("options")) rule["options"] = json::object();
 }
 
-bool Inactive(const FakePropertyAPI::Version& v) { return v.staging == "INACTIVE" && v.production == "INACTIVE"; }
+bool Inactive(const FakePropertyAPI::Version& v) {
+  return v.staging == "INACTIVE" && v.production == "INACTIVE";
+}
 
-int64_t GroupNumber(const std::string& group_id) { return std::stoll(group_id.substr(group_id.find('_') + 1)); }
+int64_t GroupNumber(const std::string& group_id) {
+  return std::stoll(group_id.substr(group_id.find('_') + 1));
+}
 
 }  // namespace
 
@@ -83,50 +88,55 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
 
   platform.Handle("GET", kBase + "/contracts", guarded([this](const fp::RecordedRequest&) {
                     std::lock_guard lock(mu_);
-                    return fp::Reply(200, json{{"accountId", kAccount},
-                                               {"contracts",
-                                                {{"items", json::array({{{"contractId", contract_},
-                                                                         {"contractTypeName", "DIRECT_CUSTOMER"}}})}}}}
-                                              .dump());
-                  }));
-  platform.Handle("GET", kBase + "/groups", guarded([this](const fp::RecordedRequest&) {
-                    std::lock_guard lock(mu_);
-                    json items = json::array();
-                    for (const auto& g : groups_) {
-                      items.push_back({{"groupId", g}, {"groupName", "group " + g}, {"contractIds", {contract_}}});
-                    }
-                    return fp::Reply(200, json{{"accountId", kAccount}, {"groups", {{"items", items}}}}.dump());
-                  }));
-  platform.Handle("GET", kBase + "/products", guarded([this](const fp::RecordedRequest& r) {
-                    std::lock_guard lock(mu_);
-                    const std::string contract = Prefixed(r.QueryParam("contractId"), "ctr_");
-                    if (contract != contract_) return Problem(403, "Forbidden", "no such contract");
-                    json items = json::array();
-                    for (const auto& p : products_) items.push_back({{"productId", p}, {"productName", p.substr(4)}});
                     return fp::Reply(
-                        200, json{{"accountId", kAccount}, {"contractId", contract_}, {"products", {{"items", items}}}}
+                        200, json{{"accountId", kAccount},
+                                  {"contracts",
+                                   {{"items", json::array({{{"contractId", contract_},
+                                                            {"contractTypeName", "DIRECT_CUSTOMER"}}})}}}}
                                  .dump());
                   }));
+  platform.Handle(
+      "GET", kBase + "/groups", guarded([this](const fp::RecordedRequest&) {
+        std::lock_guard lock(mu_);
+        json items = json::array();
+        for (const auto& g : groups_) {
+          items.push_back({{"groupId", g}, {"groupName", "group " + g}, {"contractIds", {contract_}}});
+        }
+        return fp::Reply(200, json{{"accountId", kAccount}, {"groups", {{"items", items}}}}.dump());
+      }));
+  platform.Handle(
+      "GET", kBase + "/products", guarded([this](const fp::RecordedRequest& r) {
+        std::lock_guard lock(mu_);
+        const std::string contract = Prefixed(r.QueryParam("contractId"), "ctr_");
+        if (contract != contract_) return Problem(403, "Forbidden", "no such contract");
+        json items = json::array();
+        for (const auto& p : products_) items.push_back({{"productId", p}, {"productName", p.substr(4)}});
+        return fp::Reply(
+            200, json{{"accountId", kAccount}, {"contractId", contract_}, {"products", {{"items", items}}}}
+                     .dump());
+      }));
 
-  platform.Handle("POST", kBase + "/properties", guarded([this](const fp::RecordedRequest& r) {
-                    json body = json::parse(r.body, nullptr, false);
-                    if (body.is_discarded() || !body.contains("propertyName") || !body.contains("productId")) {
-                      return Problem(400, "Bad Request", "propertyName and productId are required");
-                    }
-                    std::lock_guard lock(mu_);
-                    const std::string contract = Prefixed(r.QueryParam("contractId"), "ctr_");
-                    const std::string group = Prefixed(r.QueryParam("groupId"), "grp_");
-                    const std::string product = Prefixed(body["productId"].get<std::string>(), "prd_");
-                    if (contract != contract_ || std::find(groups_.begin(), groups_.end(), group) == groups_.end() ||
-                        std::find(products_.begin(), products_.end(), product) == products_.end()) {
-                      return Problem(404, "Not Found", "contract, group or product not found");
-                    }
-                    std::string id = NewProperty(body["propertyName"], contract, group, product,
-                                                 body.value("ruleFormat", "latest"), body.value("useHostnameBucket", false));
-                    return fp::Reply(201, json{{"propertyLink", kBase + "/properties/" + id + "?contractId=" + contract +
-                                                                    "&groupId=" + group}}
-                                              .dump());
-                  }));
+  platform.Handle(
+      "POST", kBase + "/properties", guarded([this](const fp::RecordedRequest& r) {
+        json body = json::parse(r.body, nullptr, false);
+        if (body.is_discarded() || !body.contains("propertyName") || !body.contains("productId")) {
+          return Problem(400, "Bad Request", "propertyName and productId are required");
+        }
+        std::lock_guard lock(mu_);
+        const std::string contract = Prefixed(r.QueryParam("contractId"), "ctr_");
+        const std::string group = Prefixed(r.QueryParam("groupId"), "grp_");
+        const std::string product = Prefixed(body["productId"].get<std::string>(), "prd_");
+        if (contract != contract_ || std::find(groups_.begin(), groups_.end(), group) == groups_.end() ||
+            std::find(products_.begin(), products_.end(), product) == products_.end()) {
+          return Problem(404, "Not Found", "contract, group or product not found");
+        }
+        std::string id =
+            NewProperty(body["propertyName"], contract, group, product, body.value("ruleFormat", "latest"),
+                        body.value("useHostnameBucket", false));
+        return fp::Reply(201, json{{"propertyLink", kBase + "/properties/" + id + "?contractId=" + contract +
+                                                        "&groupId=" + group}}
+                                  .dump());
+      }));
   platform.Handle("GET", kBase + "/properties", guarded([this](const fp::RecordedRequest& r) {
                     std::lock_guard lock(mu_);
                     json items = json::array();
@@ -151,7 +161,8 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
     if (const std::string g = r.QueryParam("groupId"); !g.empty() && Prefixed(g, "grp_") != group) {
       return Problem(403, "Forbidden", "the property is not in group " + g);
     }
-    if (const std::string c = r.QueryParam("contractId"); !c.empty() && Prefixed(c, "ctr_") != p->contract_id) {
+    if (const std::string c = r.QueryParam("contractId");
+        !c.empty() && Prefixed(c, "ctr_") != p->contract_id) {
       return Problem(403, "Forbidden", "the property is not in contract " + c);
     }
     const json common = {{"accountId", kAccount}, {"contractId", p->contract_id}, {"groupId", group}};
@@ -183,13 +194,15 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
     if (seg.size() == 2) {
       if (r.method == "GET") {
         json items = json::array();
-        for (auto it = p->versions.rbegin(); it != p->versions.rend(); ++it) items.push_back(VersionJSON(*p, *it));
+        for (auto it = p->versions.rbegin(); it != p->versions.rend(); ++it)
+          items.push_back(VersionJSON(*p, *it));
         head["versions"] = {{"items", items}};
         return fp::Reply(200, head.dump());
       }
       if (r.method == "POST") {
         json body = json::parse(r.body, nullptr, false);
-        if (body.is_discarded() || !body.contains("createFromVersion") || !body["createFromVersion"].is_number()) {
+        if (body.is_discarded() || !body.contains("createFromVersion") ||
+            !body["createFromVersion"].is_number()) {
           return Problem(400, "Bad Request", "createFromVersion is required");
         }
         const int64_t from = body["createFromVersion"];
@@ -203,14 +216,15 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
         v.hostname_writes = v.rule_writes = 0;
         p->versions.push_back(v);
         return fp::Reply(201, json{{"versionLink", kBase + "/properties/" + p->id + "/versions/" +
-                                                       std::to_string(v.number) + "?contractId=" + p->contract_id +
-                                                       "&groupId=" + group}}
+                                                       std::to_string(v.number) +
+                                                       "?contractId=" + p->contract_id + "&groupId=" + group}}
                                   .dump());
       }
       return Problem(405, "Method Not Allowed", r.method);
     }
     const int64_t n = std::atoll(seg[2].c_str());
-    if (n < 1 || n > static_cast<int64_t>(p->versions.size())) return Problem(404, "Not Found", "no such version");
+    if (n < 1 || n > static_cast<int64_t>(p->versions.size()))
+      return Problem(404, "Not Found", "no such version");
     Version& v = p->versions[n - 1];
     if (seg.size() == 3 && r.method == "GET") {
       head["versions"] = {{"items", json::array({VersionJSON(*p, v)})}};
@@ -224,23 +238,27 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
     if (what == "hostnames") {
       if (r.method == "PUT") {
         json body = json::parse(r.body, nullptr, false);
-        if (body.is_discarded() || !body.is_array()) return Problem(400, "Bad Request", "a list of hostnames expected");
+        if (body.is_discarded() || !body.is_array())
+          return Problem(400, "Bad Request", "a list of hostnames expected");
         json stored = json::array();
         for (json h : body) {
           if (!h.contains("cnameFrom") || !h.contains("cnameTo") || !h.contains("certProvisioningType")) {
             return Problem(400, "Bad Request", "cnameFrom, cnameTo and certProvisioningType are required");
           }
           if (h["certProvisioningType"] == "DEFAULT" && !secure_by_default_) {
-            return fp::Reply(403, json{{"type", "https://problems.api.tivrak.com/tumvel/v0/property-version-hostname/"
-                                                "default-cert-provisioning-unavailable"},
+            return fp::Reply(403, json{{"type",
+                                        "https://problems.api.tivrak.com/tumvel/v0/property-version-hostname/"
+                                        "default-cert-provisioning-unavailable"},
                                        {"title", "Unable to provision default certificates"},
                                        {"detail", "secure-by-default is not enabled for this account"},
                                        {"status", 403}}
                                       .dump());
           }
           h["cnameType"] = "EDGE_HOSTNAME";
-          h["edgeHostnameId"] = "ehn_" + std::to_string(std::hash<std::string>{}(h["cnameTo"].get<std::string>()) % 100000);
-          if (h.contains("ostrelCertId")) h["ostrelCertLink"] = "/ostrel/v1/certificates/" + h["ostrelCertId"].get<std::string>();
+          h["edgeHostnameId"] =
+              "ehn_" + std::to_string(std::hash<std::string>{}(h["cnameTo"].get<std::string>()) % 100000);
+          if (h.contains("ostrelCertId"))
+            h["ostrelCertLink"] = "/ostrel/v1/certificates/" + h["ostrelCertId"].get<std::string>();
           stored.push_back(h);
         }
         v.hostnames = stored;
@@ -267,8 +285,8 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
     if (what == "rules") {
       if (r.method == "PUT") {
         json body = json::parse(r.body, nullptr, false);
-        if (body.is_discarded() || !body.is_object() || !body.contains("rules") || !body["rules"].is_object() ||
-            !body["rules"].contains("name")) {
+        if (body.is_discarded() || !body.is_object() || !body.contains("rules") ||
+            !body["rules"].is_object() || !body["rules"].contains("name")) {
           return Problem(400, "Bad Request", "a rule tree with a named top rule expected");
         }
         const std::string type = r.Header("Content-Type");
@@ -301,11 +319,16 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
                     json items = json::array();
                     for (auto& [id, p] : properties_) {
                       for (auto it = p.versions.rbegin(); it != p.versions.rend(); ++it) {
-                        json item = {{"accountId", kAccount},         {"assetId", p.asset_id},
-                                     {"contractId", p.contract_id},   {"groupId", VisibleGroup(p)},
-                                     {"propertyId", p.id},            {"propertyName", p.name},
-                                     {"propertyVersion", it->number}, {"stagingStatus", it->staging},
-                                     {"productionStatus", it->production}, {"updatedByUser", "tester"},
+                        json item = {{"accountId", kAccount},
+                                     {"assetId", p.asset_id},
+                                     {"contractId", p.contract_id},
+                                     {"groupId", VisibleGroup(p)},
+                                     {"propertyId", p.id},
+                                     {"propertyName", p.name},
+                                     {"propertyVersion", it->number},
+                                     {"stagingStatus", it->staging},
+                                     {"productionStatus", it->production},
+                                     {"updatedByUser", "tester"},
                                      {"updatedDate", "2026-01-02T03:04:05Z"}};
                         if (key == "propertyName" && p.name == value) items.push_back(item);
                         for (const json& h : it->hostnames) {
@@ -321,30 +344,31 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
                     return fp::Reply(200, json{{"versions", {{"items", items}}}}.dump());
                   }));
 
-  platform.Handle("PUT", "/identity-management/v3/user-admin/properties/\\d+", [this](const fp::RecordedRequest& r) {
-    json body = json::parse(r.body, nullptr, false);
-    if (body.is_discarded() || !body.contains("destinationGroupId") || !body.contains("sourceGroupId")) {
-      return Problem(400, "Bad Request", "destinationGroupId and sourceGroupId are required");
-    }
-    const std::string asset = "aid_" + r.path.substr(r.path.rfind('/') + 1);
-    std::lock_guard lock(mu_);
-    for (auto& [id, p] : properties_) {
-      if (p.asset_id != asset) continue;
-      if (body["sourceGroupId"].get<int64_t>() != GroupNumber(p.group_id)) {
-        return Problem(400, "Bad Request", "the property is not in the source group");
-      }
-      const std::string dest = "grp_" + std::to_string(body["destinationGroupId"].get<int64_t>());
-      if (std::find(groups_.begin(), groups_.end(), dest) == groups_.end()) {
-        return Problem(400, "Bad Request", "no such destination group");
-      }
-      p.moved_from = p.group_id;
-      p.group_id = dest;
-      p.hide_move = move_delay_;
-      ++moves_;
-      return fp::Reply(204);
-    }
-    return Problem(404, "Not Found", "no such property");
-  });
+  platform.Handle(
+      "PUT", "/identity-management/v3/user-admin/properties/\\d+", [this](const fp::RecordedRequest& r) {
+        json body = json::parse(r.body, nullptr, false);
+        if (body.is_discarded() || !body.contains("destinationGroupId") || !body.contains("sourceGroupId")) {
+          return Problem(400, "Bad Request", "destinationGroupId and sourceGroupId are required");
+        }
+        const std::string asset = "aid_" + r.path.substr(r.path.rfind('/') + 1);
+        std::lock_guard lock(mu_);
+        for (auto& [id, p] : properties_) {
+          if (p.asset_id != asset) continue;
+          if (body["sourceGroupId"].get<int64_t>() != GroupNumber(p.group_id)) {
+            return Problem(400, "Bad Request", "the property is not in the source group");
+          }
+          const std::string dest = "grp_" + std::to_string(body["destinationGroupId"].get<int64_t>());
+          if (std::find(groups_.begin(), groups_.end(), dest) == groups_.end()) {
+            return Problem(400, "Bad Request", "no such destination group");
+          }
+          p.moved_from = p.group_id;
+          p.group_id = dest;
+          p.hide_move = move_delay_;
+          ++moves_;
+          return fp::Reply(204);
+        }
+        return Problem(404, "Not Found", "no such property");
+      });
 }
 
 std::string FakePropertyAPI::NewProperty(const std::string& name, const std::string& contract_id,
@@ -512,14 +536,10 @@ json FakePropertyAPI::VersionJSON(const Property&, const Version& v) const {
 }
 
 json FakePropertyAPI::RulesAnswer(const Property& p, const Version& v) const {
-  json out = {{"accountId", kAccount},
-              {"contractId", p.contract_id},
-              {"groupId", p.group_id},
-              {"propertyId", p.id},
-              {"propertyVersion", v.number},
-              {"etag", "etag-" + std::to_string(v.number)},
-              {"ruleFormat", v.rule_format},
-              {"rules", v.rules}};
+  json out = {{"accountId", kAccount},       {"contractId", p.contract_id},
+              {"groupId", p.group_id},       {"propertyId", p.id},
+              {"propertyVersion", v.number}, {"etag", "etag-" + std::to_string(v.number)},
+              {"ruleFormat", v.rule_format}, {"rules", v.rules}};
   if (!v.comments.empty()) out["comments"] = v.comments;
   if (!rule_errors_.empty()) out["errors"] = rule_errors_;
   return out;

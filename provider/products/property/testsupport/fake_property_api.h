@@ -70,8 +70,9 @@ class FakePropertyAPI {
   nlohmann::json PropertyJSON(const Property& p, const std::string& group) const;
   nlohmann::json VersionJSON(const Property& p, const Version& v) const;
   nlohmann::json RulesAnswer(const Property& p, const Version& v) const;
-  std::string NewProperty(const std::string& name, const std::string& contract_id, const std::string& group_id,
-                          const std::string& product_id, const std::string& rule_format, bool bucket);
+  std::string NewProperty(const std::string& name, const std::string& contract_id,
+                          const std::string& group_id, const std::string& product_id,
+                          const std::string& rule_format, bool bucket);
 
   mutable std::mutex mu_;
   std::map<std::string, Property> properties_;
