@@ -4,12 +4,12 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git openssl ca-certificates
-  clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config git openssl ca-certificates time
+  clang libclang-rt-14-dev lld
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   nlohmann-json3-dev libre2-dev libpcre2-dev libfmt-dev libboost1.81-dev
-  libarchive-dev libgumbo-dev
+  libarchive-dev libgumbo-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 

@@ -65,6 +65,13 @@ TEST(FrameTest, AcceptsTheRowsStatusesOnly) {
   }
 }
 
+TEST(FrameTest, ARowTakesUpToTwoMoreStatuses) {
+  const Op op = Op::Of("DoThing", kDoThing, Put(200, kOlder).Or(201).Or(204));
+  for (int code : {200, 201, 204}) EXPECT_TRUE(op.Accepts(code)) << code;
+  for (int code : {0, 202, 205}) EXPECT_FALSE(op.Accepts(code)) << code;
+  EXPECT_FALSE(Op::Of("DoThing", kDoThing, Put(200, kOlder).Or(201)).Accepts(204));
+}
+
 TEST(FrameTest, QuietRowsWriteNoDebugLine) {
   for (bool quiet : {false, true}) {
     SCOPED_TRACE(quiet);
@@ -77,6 +84,32 @@ TEST(FrameTest, QuietRowsWriteNoDebugLine) {
     EXPECT_EQ(*got, std::vector<int64_t>{7});
     EXPECT_EQ(p.lines.All().find("DoThing") != std::string::npos, !quiet) << p.lines.All();
   }
+}
+
+// Start is Run's first two steps, for bodies that do more before sending; Quiet() then keeps Run
+// from writing the debug line again.
+TEST(FrameTest, StartWritesTheDebugLineThenChecksTheRequest) {
+  const Op op = Op::Of("DoThing", kDoThing, Get(200, kOlder).DebugLine("Do Thing"));
+  EXPECT_EQ(op.name, "Do Thing");
+  EXPECT_EQ(Op::Of("DoThing", kDoThing, Get(200, kOlder)).name, "DoThing");
+  Platform p;
+  p.AnswerAll(200, "[1]");
+  TestClient client(p.session);
+
+  Status invalid = Start(Context::Background(), client, op, Error::New("Name: cannot be blank"));
+  ASSERT_FALSE(invalid.ok());
+  EXPECT_EQ(invalid.error().Message(), "do thing: struct validation: Name: cannot be blank");
+  EXPECT_TRUE(Is(invalid.error(), kStructValidation));
+  EXPECT_EQ(p.lines.Get().size(), 1u);
+  EXPECT_NE(p.lines.All().find("Do Thing"), std::string::npos) << p.lines.All();
+
+  ASSERT_TRUE(Start(Context::Background(), client, op, Ok()).ok());
+  EXPECT_EQ(p.lines.Get().size(), 2u);
+  ASSERT_TRUE(Start(Context::Background(), client, op.Quiet(), Ok()).ok());
+  Result<std::vector<int64_t>> got = Call1(p, op.Quiet(), Call{Ok(), "/things"});
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(p.lines.Get().size(), 2u) << "a quiet copy writes no line";
+  EXPECT_EQ(p.fp.RequestCount(), 1u) << "Start sends nothing";
 }
 
 // What the caller can match after each failure, and the exact text, per style.
@@ -92,6 +125,7 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
   };
   const ErrorStyle older_named = kOlder.Named("failed to create DoThing request", "DoThing request failed");
   const ErrorStyle newer_named = kNewer.Named("failed to create DoThing request", "DoThing request failed");
+  const ErrorStyle worded = kOlder.Worded("failed to create DoThing request", "DoThing request failed");
   const std::vector<Case> cases = {
       {"older invalid", kOlder, kInvalid, "do thing: struct validation: Name: cannot be blank", false, false},
       {"older invalid, new line", kOlder.WithDetailOnNewLine(), kInvalid,
@@ -122,6 +156,11 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
       {"named transport, cause as text", older_named, kTransport, "DoThing request failed: unmarshaling output: ",
        false, false},
       {"named status", older_named, kStatus, "problem 404", false, true},
+      {"worded invalid keeps the sentinel", worded, kInvalid, "do thing: struct validation: Name: cannot be blank",
+       false, false},
+      {"worded build", worded, kBuild, "failed to create DoThing request: path must start with '/'", false, false},
+      {"worded transport", worded, kTransport, "DoThing request failed: unmarshaling output: ", false, false},
+      {"worded status keeps the sentinel", worded, kStatus, "do thing: problem 404", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,6 +189,64 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
     }
     EXPECT_EQ(p.fp.RequestCount(), c.failure == kInvalid || c.failure == kBuild ? 0u : 1u);
   }
+}
+
+// A client that words its failures itself gets each one with its cause.
+TEST(FrameTest, AClientMayWordItsOwnFailures) {
+  class Worded final : public TestClient {
+   public:
+    using TestClient::TestClient;
+    Error Failed(const Op& op, Failure failure, const Error& cause) const override {
+      const char* what = failure == Failure::kInvalid ? "invalid" : failure == Failure::kBuild ? "build" : "transport";
+      return Errorf("{} {}: {}", op.name, what, cause);
+    }
+  };
+  struct Case {
+    Call call;
+    std::string answer, text;
+  };
+  std::vector<Case> cases;
+  cases.push_back({Call{Error::New("Name: cannot be blank"), "/things"}, "[]", "DoThing invalid: Name: cannot be blank"});
+  cases.push_back({Call{Ok(), "things"}, "[]", "DoThing build: path must start with '/'"});
+  cases.push_back({Call{Ok(), "/things"}, "not json", "DoThing transport: unmarshaling output: "});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Platform p;
+    p.AnswerAll(200, c.answer);
+    Worded client(p.session);
+    Result<std::vector<int64_t>> got = frame::Run<std::vector<int64_t>>(
+        Context::Background(), client, Op{.name = "DoThing", .sentinel = kDoThing, .method = "GET", .status = 200},
+        std::move(c.call));
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message().substr(0, c.text.size()), c.text);
+    EXPECT_FALSE(Is(got.error(), kDoThing));
+    EXPECT_FALSE(Is(got.error(), kStructValidation));
+  }
+}
+
+// Whatever a client's decoder does with an error body, it reads the configured credentials in it
+// redacted.
+TEST(FrameTest, ErrorBodiesAreDecodedWithTheCredentialsRedacted) {
+  class EchoingClient final : public SessionClient {
+   public:
+    using SessionClient::SessionClient;
+    Error DecodeError(const http::Response& answer) const override {
+      Result<std::string> body = ReadErrorBody(answer);
+      return body.ok() ? Error::New(*body) : body.error();
+    }
+    const Error& StructValidation() const override { return kStructValidation; }
+  };
+  Platform p;
+  const auto& creds = p.fp.credentials();
+  const std::string body = "signature mismatch: client_token=" + creds.client_token +
+                           ";access_token=" + creds.access_token + "; secret " + creds.client_secret + ".";
+  p.AnswerAll(401, body, "text/plain");
+  EchoingClient client(p.session);
+  Status st = frame::Run<void>(Context::Background(), client, Op::Of("DoThing", kDoThing, Get(200, kOlder)),
+                               Call{Ok(), "/things"});
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Message(),
+            "do thing: signature mismatch: client_token=[REDACTED];access_token=[REDACTED]; secret [REDACTED].");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The rule-format tables inside a provider schema, printed as "name value unit" lines.
 //
-// The data source is built the way the rules builder declares it: one optional list of at most
-// one element per format key, holding a rule's attributes with its "criterion" and "behavior"
-// lists. It is served by the schema-map provider through the in-process protocol server, so the
-// first schema call converts and encodes it as the plug-in does. Figures: the first build of the
+// The data source is the rules builder itself: one optional list of at most one element per
+// format key, holding a rule's attributes with its "criterion" and "behavior" lists. It is served
+// by the schema-map provider through the in-process protocol server, so the first schema call
+// converts and encodes it as the plug-in does. Figures: the first build of the
 // tables, the first schema call, both against one serialisation of the finished answer, the
 // answer's size against the 64 MiB Terraform accepts, and the memory the tables and the answer
 // hold.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "provider/products/property/property.h"
 #include "provider/products/property/ruleformats/schema.h"
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
 #include "tfplugin/sdk/provider.h"
@@ -50,52 +51,6 @@ double LiveMB() {
   return static_cast<double>(mi.uordblks + mi.hblkhd) / (1024 * 1024);
 }
 
-// A rule's own attributes beside its criteria and behaviors.
-sdk::SchemaMap RuleAttributes(const rf::FormatSchema& f) {
-  return {
-      {"name", sdk::String().Required().Description("The name of a rule")},
-      {"comments", sdk::String().Optional().Description("The comments for a rule")},
-      {"uuid", sdk::String().Optional().Description("The UUID of the rule")},
-      {"template_uuid", sdk::String().Optional().Description("The UUID of a rule template")},
-      {"template_link", sdk::String().Optional().Description("The template link for the rule")},
-      {"advanced_override", sdk::String().Optional().Description("XML metadata of the rule")},
-      {"is_secure", sdk::Bool().Optional().Description("States whether a rule is secure")},
-      {"criteria_locked",
-       sdk::Bool().Optional().Description("States whether changes to criterion objects are prohibited")},
-      {"criteria_must_satisfy",
-       sdk::String().Optional().Description("States whether all or any criteria must match")},
-      {"custom_override", sdk::ListOf(sdk::Block({{"name", sdk::String().Required()},
-                                                  {"override_id", sdk::String().Required()}}))
-                              .Optional()
-                              .MaxItems(1)
-                              .Description("XML metadata of the rule")},
-      {"variable", sdk::ListOf(sdk::Block({{"name", sdk::String().Required()},
-                                           {"value", sdk::String().Required()},
-                                           {"description", sdk::String().Optional()},
-                                           {"hidden", sdk::Bool().Optional()},
-                                           {"sensitive", sdk::Bool().Optional()}}))
-                       .Optional()
-                       .Description("A list of variables for a rule")},
-      {"children", sdk::ListOf(sdk::String()).Optional().Description("A list of child rules")},
-      {"criterion", f.criterion_list},
-      {"behavior", f.behavior_list},
-  };
-}
-
-sdk::Resource RulesBuilder() {
-  sdk::Resource r;
-  for (const rf::FormatSchema& f : rf::FormatSchemas()) {
-    r.schema.emplace(f.tables->key, sdk::ListOf(sdk::Block(RuleAttributes(f)))
-                                        .Optional()
-                                        .MaxItems(1)
-                                        .Description("A rule of this format"));
-  }
-  r.schema.emplace("json", sdk::String().Computed().Description("The rule tree as JSON"));
-  r.schema.emplace("rule_format", sdk::String().Computed().Description("The rule format of the rule tree"));
-  r.read = [](const tivrak::Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
-  return r;
-}
-
 }  // namespace
 
 int main() {
@@ -106,7 +61,8 @@ int main() {
   const auto& formats = rf::FormatSchemas();
   const auto t1 = Steady::now();
   auto provider = std::make_shared<sdk::Provider>(
-      sdk::Provider::Definition{.data_sources = {{"tivrak_property_rules_builder", RulesBuilder()}}});
+      sdk::Provider::Definition{.data_sources = {{"tivrak_property_rules_builder",
+                                                  tivrak::provider::products::property::DataSourcePropertyRulesBuilder()}}});
   const auto t2 = Steady::now();
   const long rss_tables = RssKiB();
   const double live_tables = LiveMB();

@@ -2,10 +2,13 @@
 //
 //   tivrak_server_bench [plugin-binary]
 //
-// Without an argument it measures the empty test plug-in. Process start is measured to the
-// handshake line with AutoMTLS on (as Terraform starts plug-ins); the schema call goes over
-// the announced socket; memory is the plug-in's resident set after that call. The in-process
-// figures use a synthetic schema of the size a full provider has.
+// Without an argument it measures the plug-in. Process start is measured to the handshake line
+// with AutoMTLS on (as Terraform starts plug-ins), beside a floor measured in the same run: a
+// bare program that loads the plug-in's shared libraries (preloaded, in the plug-in's order) and
+// prints a line. The schema call goes over the announced socket; memory is the plug-in's resident
+// set after that call. The in-process figures use a synthetic schema of the size a full provider
+// has.
+#include <elf.h>
 #include <grpcpp/grpcpp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,10 +51,8 @@ struct Started {
   double ms = 0;
 };
 
-Started Start(const std::string& binary, const std::string& client_cert) {
-  const std::string cookie = "TF_PLUGIN_MAGIC_COOKIE=d602bf8f470bc67ca7faa0386276bbdd4330efaf76d1a219cb4d6991ca9872b2";
-  const std::string versions = "PLUGIN_PROTOCOL_VERSIONS=5,6";
-  const std::string cert = "PLUGIN_CLIENT_CERT=" + client_cert;
+// Starts `binary` with `environment` and reads its first line.
+Started StartWith(const std::string& binary, const std::vector<std::string>& environment) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const auto t0 = Steady::now();
@@ -59,18 +61,52 @@ Started Start(const std::string& binary, const std::string& client_cert) {
   if (s.pid == 0) {
     ::dup2(fds[1], 1);
     ::close(fds[0]);
-    std::vector<char*> env = {const_cast<char*>(cookie.c_str()), const_cast<char*>(versions.c_str()),
-                              const_cast<char*>(cert.c_str()), nullptr};
+    std::vector<char*> env;
+    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
     char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
     ::execve(binary.c_str(), argv, env.data());
     ::_exit(127);
   }
   ::close(fds[1]);
   s.out = fds[0];
-  char c;
-  while (::read(s.out, &c, 1) == 1 && c != '\n') s.line.push_back(c);
+  // Read in blocks, as Terraform's buffered reader does: a read per byte of the ~800-byte line
+  // would be counted against the plug-in.
+  char buf[4096];
+  ssize_t n;
+  while (s.line.find('\n') == std::string::npos && (n = ::read(s.out, buf, sizeof buf)) > 0) {
+    s.line.append(buf, static_cast<size_t>(n));
+  }
   s.ms = Ms(Steady::now() - t0);
+  s.line.resize(std::min(s.line.size(), s.line.find('\n')));
   return s;
+}
+
+Started Start(const std::string& binary, const std::string& client_cert) {
+  return StartWith(binary, {"TF_PLUGIN_MAGIC_COOKIE=d602bf8f470bc67ca7faa0386276bbdd4330efaf76d1a219cb4d6991ca9872b2",
+                            "PLUGIN_PROTOCOL_VERSIONS=5,6", "PLUGIN_CLIENT_CERT=" + client_cert});
+}
+
+// The shared libraries `binary` names (DT_NEEDED), in its order, without the dynamic loader.
+std::vector<std::string> NeededLibraries(const std::string& binary) {
+  std::ifstream f(binary, std::ios::binary);
+  std::string elf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<std::string> out;
+  if (elf.size() < sizeof(Elf64_Ehdr) || elf.compare(0, SELFMAG, ELFMAG) != 0) return out;
+  const auto* eh = reinterpret_cast<const Elf64_Ehdr*>(elf.data());
+  if (eh->e_shoff + size_t{eh->e_shnum} * sizeof(Elf64_Shdr) > elf.size()) return out;
+  const auto* sh = reinterpret_cast<const Elf64_Shdr*>(elf.data() + eh->e_shoff);
+  for (int i = 0; i < eh->e_shnum; ++i) {
+    if (sh[i].sh_type != SHT_DYNAMIC || sh[i].sh_link >= eh->e_shnum) continue;
+    const Elf64_Shdr& strtab = sh[sh[i].sh_link];
+    const auto* dyn = reinterpret_cast<const Elf64_Dyn*>(elf.data() + sh[i].sh_offset);
+    for (size_t k = 0; k < sh[i].sh_size / sizeof(Elf64_Dyn) && dyn[k].d_tag != DT_NULL; ++k) {
+      if (dyn[k].d_tag != DT_NEEDED || dyn[k].d_un.d_val >= strtab.sh_size) continue;
+      std::string name(elf.data() + strtab.sh_offset + dyn[k].d_un.d_val);
+      if (name.rfind("ld-linux", 0) != 0) out.push_back(name);
+    }
+  }
+  return out;
 }
 
 void Stop(Started& s) {
@@ -156,19 +192,27 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Process start to handshake line.
-  std::vector<double> starts;
-  for (int i = 0; i < 20; ++i) {
+  // Process start to handshake line, each start beside one of the floor so both see the same
+  // load on the shared machine.
+  std::string preload = "LD_PRELOAD=";
+  for (const std::string& lib : NeededLibraries(binary)) preload += lib + ":";
+  std::vector<double> starts, floors;
+  for (int i = 0; i < 30; ++i) {
+    Started f = StartWith(FLOOR_BINARY, {preload});
     Started s = Start(binary, client->cert_pem);
-    if (s.line.empty()) {
-      std::fprintf(stderr, "no handshake from %s\n", binary.c_str());
+    if (s.line.empty() || f.line.empty()) {
+      std::fprintf(stderr, "no first line from %s\n", s.line.empty() ? binary.c_str() : FLOOR_BINARY);
       return 1;
     }
     starts.push_back(s.ms);
+    floors.push_back(f.ms);
     Stop(s);
+    Stop(f);
   }
   std::printf("handshake_median %.2f ms\n", Median(starts));
   std::printf("handshake_max %.2f ms\n", *std::max_element(starts.begin(), starts.end()));
+  std::printf("handshake_floor_median %.2f ms\n", Median(floors));
+  std::printf("handshake_floor_ratio %.2f x\n", Median(starts) / Median(floors));
 
   // Schema call over the real socket, then resident memory.
   Started s = Start(binary, client->cert_pem);

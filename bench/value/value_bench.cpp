@@ -1,8 +1,10 @@
 // MessagePack decode and encode of a large nested object, the shape of a big plan or state:
 // prints "name value unit" lines.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tfplugin/value/codec.h"
 
@@ -74,20 +76,27 @@ Fixture Build(int records) {
   return {root, Value::Object(root, {{"records", Value::List(record, std::move(recs))}, {"id", Value::String("root")}})};
 }
 
+// The median of many single runs: the machine is shared, and a mean over one long loop takes in
+// every pause another process causes.
 template <typename F>
-double SecondsPerRun(F&& f) {
+double MedianSeconds(F&& f) {
   using Clock = std::chrono::steady_clock;
   f();  // warm up
-  int runs = 0;
-  auto start = Clock::now();
-  double elapsed = 0;
-  do {
+  std::vector<double> runs;
+  const auto start = Clock::now();
+  while (runs.size() < 15 || (runs.size() < 200 && Clock::now() - start < std::chrono::seconds(2))) {
+    const auto t0 = Clock::now();
     f();
-    ++runs;
-    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  } while (elapsed < 1.0 || runs < 3);
-  return elapsed / runs;
+    runs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
 }
+
+// Figures recorded on the project's machine for this fixture before the allocation work, and for
+// Terraform's own codec: the goals are 3x the first and 10x the second.
+constexpr double kRecordedDecodeMBps = 22.7;
+constexpr double kTerraformCodecMBps = 6.7;
 
 }  // namespace
 
@@ -101,9 +110,10 @@ int main() {
     return 1;
   }
 
+  // A decode is timed with the release of what it built, as a caller pays both.
   size_t sink = 0;
-  double dec = SecondsPerRun([&] { sink += DecodeMsgpack(bytes, fx.type)->Length(); });
-  double enc = SecondsPerRun([&] { sink += EncodeMsgpack(fx.value, fx.type).size(); });
+  double dec = MedianSeconds([&] { sink += DecodeMsgpack(bytes, fx.type)->Length(); });
+  double enc = MedianSeconds([&] { sink += EncodeMsgpack(fx.value, fx.type).size(); });
   double mb = static_cast<double>(bytes.size()) / 1e6;
 
   std::printf("msgpack_fixture_size %.2f MB\n", mb);
@@ -112,5 +122,7 @@ int main() {
   std::printf("msgpack_decode_per_value %.1f ns\n", dec * 1e9 / static_cast<double>(values));
   std::printf("msgpack_encode_throughput %.1f MB/s\n", mb / enc);
   std::printf("msgpack_encode_per_value %.1f ns\n", enc * 1e9 / static_cast<double>(values));
+  std::printf("msgpack_decode_vs_recorded %.2f x\n", mb / dec / kRecordedDecodeMBps);
+  std::printf("msgpack_decode_vs_terraform %.2f x\n", mb / dec / kTerraformCodecMBps);
   return sink == 0 ? 1 : 0;
 }

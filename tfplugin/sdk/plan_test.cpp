@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/test_util.h"
 
@@ -293,18 +295,23 @@ TEST(PlanTest, CustomHashDefinesIdentityAndKeepsComputedFields) {
             t.J(R"({"id":"1","host":[{"from":"a","to":"b","kind":"y","status":"done"},{"from":"c","to":"d","status":"ok"}]})"));
 }
 
-TEST(PlanTest, RemovedSetElementLeavesWithItsEmptyFields) {
+TEST(PlanTest, ARemovedSetElementLeavesNothingBehind) {
   Resource r;
-  r.schema = {{"host", SetOf(Block({{"from", String().Required()},
-                                    {"to", String().Required()},
-                                    {"kind", String().Optional()},
-                                    {"status", String().Computed()}}))
+  r.schema = {{"item", SetOf(Block({{"v", String().Optional()}, {"note", String().Optional()},
+                                    {"tags", SetOf(String()).Optional()}}))
                            .Optional()}};
   OneResource t(r);
-  value::Value prior =
-      t.J(R"({"id":"1","host":[{"from":"a","to":"b","kind":"","status":"done"},{"from":"c","to":"d","status":"ok"}]})");
-  EXPECT_EQ(t.Plan(prior, t.J(R"({"host":[{"from":"c","to":"d"}]})")).planned_state,
-            t.J(R"({"id":"1","host":[{"from":"c","to":"d","status":"ok"}]})"));
+  value::Value prior = t.J(R"({"id":"1","item":[{"v":"a","note":"","tags":[]},{"v":"b","note":"x","tags":["t"]}]})");
+  // "a" becomes "c": its element goes whole, its empty note and tags too.
+  auto resp = t.Plan(prior, t.J(R"({"item":[{"v":"c"},{"v":"b","note":"x","tags":["t"]}]})"));
+  value::Value items = resp.planned_state.GetAttr("item");
+  ASSERT_EQ(items.Length(), 2u) << items.DebugString();
+  std::set<std::string> values;
+  for (const auto& e : items.Elements()) values.insert(e.GetAttr("v").AsString());
+  EXPECT_EQ(values, (std::set<std::string>{"b", "c"}));
+  // Removing it outright leaves only "b".
+  resp = t.Plan(prior, t.J(R"({"item":[{"v":"b","note":"x","tags":["t"]}]})"));
+  EXPECT_EQ(resp.planned_state.GetAttr("item").Length(), 1u) << resp.planned_state.DebugString();
 }
 
 TEST(PlanTest, DefaultSetHashIgnoresComputedOnlyFields) {

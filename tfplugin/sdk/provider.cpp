@@ -188,6 +188,7 @@ server::GetProviderSchemaResponse Provider::GetProviderSchema(const Context&, co
     schema_.provider = CoreSchema(provider_block_->schema);
     for (const auto& [name, r] : resources_) schema_.resource_schemas.emplace(name, CoreSchema(*r));
     for (const auto& [name, r] : data_sources_) schema_.data_source_schemas.emplace(name, CoreSchema(*r, true));
+    schema_.server_capabilities.get_provider_schema_optional = true;
   });
   return schema_;
 }

@@ -1,6 +1,8 @@
 #include "tfplugin/sdk/schema.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "tfplugin/sdk/tree.h"
 
@@ -178,14 +180,22 @@ CustomizeDiffFunc CustomizeDiffSequence(std::vector<CustomizeDiffFunc> steps) {
 
 namespace {
 
-void ConvertMap(const SchemaMap& m, value::Block& out);
+// Nested blocks already converted, by definition and description: a block that many schemas
+// share (the rule-format tables) is converted once and its result shared.
+using Converted = std::map<std::pair<const Resource*, std::string>, std::shared_ptr<const value::Block>>;
 
-void ConvertOne(const std::string& name, const Schema& s, value::Block& out) {
+void ConvertMap(const SchemaMap& m, value::Block& out, Converted& done);
+
+void ConvertOne(const std::string& name, const Schema& s, value::Block& out, Converted& done) {
   const bool computed_only = s.computed && !s.optional && !s.required;
   if (s.IsBlock() && s.config_mode != ConfigMode::kAttr && !computed_only) {
-    auto block = std::make_shared<value::Block>();
-    ConvertMap(s.elem_resource->schema, *block);
-    block->description = s.description;
+    std::shared_ptr<const value::Block>& block = done[{s.elem_resource.get(), s.description}];
+    if (!block) {
+      auto b = std::make_shared<value::Block>();
+      ConvertMap(s.elem_resource->schema, *b, done);
+      b->description = s.description;
+      block = std::move(b);
+    }
     value::NestedBlock nb;
     nb.type_name = name;
     nb.block = block;
@@ -216,8 +226,8 @@ void ConvertOne(const std::string& name, const Schema& s, value::Block& out) {
   out.attributes.push_back(std::move(a));
 }
 
-void ConvertMap(const SchemaMap& m, value::Block& out) {
-  for (const auto& [name, s] : m) ConvertOne(name, s, out);
+void ConvertMap(const SchemaMap& m, value::Block& out, Converted& done) {
+  for (const auto& [name, s] : m) ConvertOne(name, s, out, done);
 }
 
 }  // namespace
@@ -225,7 +235,8 @@ void ConvertMap(const SchemaMap& m, value::Block& out) {
 value::Schema CoreSchema(const Resource& r, bool /*is_data_source*/) {
   value::Schema out;
   out.version = r.schema_version;
-  ConvertMap(r.schema, out.block);
+  Converted done;
+  ConvertMap(r.schema, out.block, done);
   out.block.description = r.description;
   out.block.deprecated = !r.deprecation_message.empty();
   if (!r.schema.count("id")) {
@@ -262,7 +273,8 @@ value::Schema CoreSchema(const Resource& r, bool /*is_data_source*/) {
 
 value::Schema CoreSchema(const SchemaMap& provider_block) {
   value::Schema out;
-  ConvertMap(provider_block, out.block);
+  Converted done;
+  ConvertMap(provider_block, out.block, done);
   return out;
 }
 

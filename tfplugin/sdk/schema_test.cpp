@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tfplugin/sdk/provider.h"
+
 namespace tivrak::tfplugin::sdk {
 namespace {
 
@@ -61,6 +63,28 @@ TEST(SchemaTest, ProtocolSchemaOfBlocksAndAttributes) {
   EXPECT_EQ(t->nesting, value::NestingMode::kSingle);
   ASSERT_EQ(t->block->attributes.size(), 1u);
   EXPECT_EQ(t->block->attributes[0].name, "delete");
+}
+
+// A block definition used in several places is converted once; a description of its own gives
+// a block of its own.
+TEST(SchemaTest, SharedBlocksAreConvertedOnce) {
+  const Schema list = ListOf(Block({{"x", String().Optional()}})).Optional().Description("d");
+  Resource r;
+  r.schema = {{"a", list}, {"b", list}, {"c", Schema(list).Description("other")}};
+  value::Schema s = CoreSchema(r);
+  const value::NestedBlock *a = Nested(s.block, "a"), *b = Nested(s.block, "b"), *c = Nested(s.block, "c");
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(a->block, b->block);
+  EXPECT_NE(a->block, c->block);
+  EXPECT_EQ(c->block->description, "other");
+  EXPECT_EQ(c->block->attributes.size(), 1u);
+}
+
+// Terraform may reuse the schema for later instances of the provider in one command instead of
+// asking each again.
+TEST(SchemaTest, ProviderSchemaMayBeReused) {
+  Provider p(Provider::Definition{});
+  EXPECT_TRUE(p.GetProviderSchema(Context::Background(), {}).server_capabilities.get_provider_schema_optional);
 }
 
 }  // namespace

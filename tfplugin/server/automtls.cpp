@@ -2,14 +2,20 @@
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
 #include <memory>
+#include <optional>
+#include <string_view>
+
+#include "base/crypto.h"
 
 namespace tivrak::tfplugin::server {
 namespace {
@@ -37,6 +43,77 @@ bool AddExt(X509* cert, int nid, const char* value) {
   return ext && X509_add_ext(cert, ext.get(), -1) == 1;
 }
 
+// The key's encodings are written here directly: OpenSSL's encoder framework (X509_set_pubkey,
+// PEM_write_bio_PrivateKey) cost a third of the certificate on the way to the handshake.
+
+// secp521r1 (P-521, the key's curve), 1.3.132.0.35.
+constexpr std::string_view kCurveOid("\x2b\x81\x04\x00\x23", 5);
+constexpr size_t kScalarBytes = 66;
+
+// One DER element; the contents here stay below 64 KiB.
+void AppendDer(std::string& out, uint8_t tag, std::string_view content) {
+  out.push_back(static_cast<char>(tag));
+  const size_t n = content.size();
+  if (n >= 0x100) {
+    out.push_back('\x82');
+    out.push_back(static_cast<char>(n >> 8));
+  } else if (n >= 0x80) {
+    out.push_back('\x81');
+  }
+  out.push_back(static_cast<char>(n & 0xff));
+  out.append(content);
+}
+
+void Wipe(std::string& s) { OPENSSL_cleanse(s.data(), s.size()); }
+
+std::string PublicPoint(EVP_PKEY* key) {
+  unsigned char* point = nullptr;
+  size_t len = EVP_PKEY_get1_encoded_public_key(key, &point);
+  if (len == 0) return {};
+  std::string out(reinterpret_cast<const char*>(point), len);
+  OPENSSL_free(point);
+  return out;
+}
+
+bool SetPublicKey(X509* cert, std::string_view point) {
+  auto* copy = static_cast<unsigned char*>(OPENSSL_memdup(point.data(), point.size()));
+  if (!copy) return false;
+  // On success the certificate's public key owns the copy.
+  if (X509_PUBKEY_set0_param(X509_get_X509_PUBKEY(cert), OBJ_nid2obj(NID_X9_62_id_ecPublicKey), V_ASN1_OBJECT,
+                             OBJ_nid2obj(NID_secp521r1), copy, static_cast<int>(point.size())) != 1) {
+    OPENSSL_free(copy);
+    return false;
+  }
+  return true;
+}
+
+// SEC1 ECPrivateKey: version 1, the scalar, the curve and the public point.
+std::optional<std::string> PrivateKeyPem(EVP_PKEY* key, std::string_view point) {
+  BIGNUM* d = nullptr;
+  if (EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_PRIV_KEY, &d) != 1) return std::nullopt;
+  std::string scalar(kScalarBytes, '\0');
+  int n = BN_bn2binpad(d, reinterpret_cast<unsigned char*>(scalar.data()), static_cast<int>(scalar.size()));
+  BN_clear_free(d);
+  if (n != static_cast<int>(kScalarBytes)) return std::nullopt;
+  std::string curve, bits, body, der;
+  AppendDer(curve, 0x06, kCurveOid);
+  AppendDer(bits, 0x03, std::string(1, '\0') + std::string(point));
+  AppendDer(body, 0x02, "\x01");
+  AppendDer(body, 0x04, scalar);
+  AppendDer(body, 0xa0, curve);
+  AppendDer(body, 0xa1, bits);
+  AppendDer(der, 0x30, body);
+  std::string b64 = Base64Encode(der, Base64Form::kStd);
+  std::string pem = "-----BEGIN EC PRIVATE KEY-----\n";
+  for (size_t i = 0; i < b64.size(); i += 64) pem.append(b64, i, 64).push_back('\n');
+  pem += "-----END EC PRIVATE KEY-----\n";
+  Wipe(scalar);
+  Wipe(body);
+  Wipe(der);
+  Wipe(b64);
+  return pem;
+}
+
 }  // namespace
 
 Result<Certificate> GenerateCertificate() {
@@ -61,7 +138,8 @@ Result<Certificate> GenerateCertificate() {
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Tivrak"), -1, -1, 0);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
   X509_set_issuer_name(cert.get(), name);
-  X509_set_pubkey(cert.get(), key.get());
+  const std::string point = PublicPoint(key.get());
+  if (point.empty() || !SetPublicKey(cert.get(), point)) return Error::New("setting the certificate's public key failed");
 
   if (!AddExt(cert.get(), NID_basic_constraints, "critical,CA:TRUE") ||
       !AddExt(cert.get(), NID_key_usage, "critical,digitalSignature,keyEncipherment,keyAgreement,keyCertSign") ||
@@ -74,13 +152,12 @@ Result<Certificate> GenerateCertificate() {
 
   Certificate out;
   Bio cert_bio(BIO_new(BIO_s_mem()));
-  Bio key_bio(BIO_new(BIO_s_mem()));
-  if (!cert_bio || !key_bio || PEM_write_bio_X509(cert_bio.get(), cert.get()) != 1 ||
-      PEM_write_bio_PrivateKey(key_bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+  auto key_pem = PrivateKeyPem(key.get(), point);
+  if (!cert_bio || !key_pem || PEM_write_bio_X509(cert_bio.get(), cert.get()) != 1) {
     return Error::New("encoding the AutoMTLS certificate failed");
   }
   out.cert_pem = BioText(cert_bio.get());
-  out.key_pem = BioText(key_bio.get());
+  out.key_pem = std::move(*key_pem);
   int n = i2d_X509(cert.get(), nullptr);
   if (n <= 0) return Error::New("encoding the AutoMTLS certificate failed");
   out.cert_der.resize(static_cast<size_t>(n));

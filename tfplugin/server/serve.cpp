@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/crypto.h"
@@ -386,21 +387,25 @@ Status Serve(ServeOptions options) {
     pthread_sigmask(SIG_SETMASK, &old_sigs, nullptr);
   };
 
-  // Credentials.
-  std::shared_ptr<grpc::ServerCredentials> creds = grpc::InsecureServerCredentials();
-  std::string cert_field;
+  // gRPC's start (its first object runs grpc_init, which starts its threads) goes on a helper
+  // thread while this one makes the AutoMTLS certificate, the longest step before the handshake.
+  std::shared_ptr<grpc::ServerCredentials> creds;
+  std::thread grpc_start([&creds] { creds = grpc::InsecureServerCredentials(); });
   const std::string client_cert = Env("PLUGIN_CLIENT_CERT");
-  if (!options.debug && !client_cert.empty()) {
-    auto cert = GenerateCertificate();
-    if (!cert.ok()) {
+  std::optional<Result<Certificate>> cert;
+  if (!options.debug && !client_cert.empty()) cert = GenerateCertificate();
+  grpc_start.join();
+  std::string cert_field;
+  if (cert) {
+    if (!cert->ok()) {
       finish_signals();
-      return Errorf("AutoMTLS: {}", cert.error());
+      return Errorf("AutoMTLS: {}", cert->error());
     }
     grpc::SslServerCredentialsOptions ssl(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
     ssl.pem_root_certs = client_cert;
-    ssl.pem_key_cert_pairs.push_back({cert->key_pem, cert->cert_pem});
+    ssl.pem_key_cert_pairs.push_back({(*cert)->key_pem, (*cert)->cert_pem});
     creds = grpc::SslServerCredentials(ssl);
-    cert_field = Base64Encode(cert->cert_der, Base64Form::kRawStd);
+    cert_field = Base64Encode((*cert)->cert_der, Base64Form::kRawStd);
   }
 
   // Listener: a Unix socket, TCP when none can be made.

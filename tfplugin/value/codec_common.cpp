@@ -13,10 +13,10 @@ namespace internal {
 
 AttributePath ToPath(const PathStack& steps) {
   AttributePath p;
-  for (const PathStep& s : steps) {
+  for (const PathFrame& s : steps) {
     switch (s.kind) {
-      case PathStep::Kind::kAttribute: p = p.Attr(s.name); break;
-      case PathStep::Kind::kStringKey: p = p.Key(s.name); break;
+      case PathStep::Kind::kAttribute: p = p.Attr(std::string(s.name)); break;
+      case PathStep::Kind::kStringKey: p = p.Key(std::string(s.name)); break;
       case PathStep::Kind::kIntKey: p = p.Index(s.index); break;
     }
   }
@@ -27,19 +27,33 @@ Error DecodeFailure(const PathStack& steps, std::string message) {
   return Error::FromRecord(DecodeError(ToPath(steps), std::move(message)));
 }
 
-Status CheckElementTypes(const PathStack& path, const Type& declared, const std::vector<const Value*>& elems) {
+namespace {
+
+// `value` projects an element of the container to its value.
+template <typename Elems, typename Project>
+Status CheckTypes(const PathStack& path, const Type& declared, const Elems& elems, Project value) {
   if (!HasDynamic(declared)) return Ok();
   const Type* first = nullptr;
-  for (const Value* v : elems) {
-    if (v->type().IsDynamic()) continue;
+  for (const auto& e : elems) {
+    const Type& t = value(e).type();
+    if (t.IsDynamic()) continue;
     if (!first) {
-      first = &v->type();
-    } else if (!Unifies(*first, v->type())) {
-      return DecodeFailure(path, "inconsistent element types: " + first->FriendlyName() + " and " +
-                                     v->type().FriendlyName());
+      first = &t;
+    } else if (!Unifies(*first, t)) {
+      return DecodeFailure(path, "inconsistent element types: " + first->FriendlyName() + " and " + t.FriendlyName());
     }
   }
   return Ok();
+}
+
+}  // namespace
+
+Status CheckElementTypes(const PathStack& path, const Type& declared, const std::vector<Value>& elems) {
+  return CheckTypes(path, declared, elems, [](const Value& v) -> const Value& { return v; });
+}
+
+Status CheckElementTypes(const PathStack& path, const Type& declared, const std::map<std::string, Value>& elems) {
+  return CheckTypes(path, declared, elems, [](const auto& kv) -> const Value& { return kv.second; });
 }
 
 }  // namespace internal

@@ -1,7 +1,9 @@
 // Shared pieces of the decoders.
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -10,16 +12,24 @@
 
 namespace tivrak::tfplugin::value::internal {
 
-// The path to the value being decoded, kept as a stack so the happy path copies nothing.
 struct JsonNode;
 
-using PathStack = std::vector<PathStep>;
+// One step of the path to the value being decoded. Names point into the input or the type, both
+// alive for the whole decode, so the happy path copies nothing; ToPath copies on failure only.
+struct PathFrame {
+  PathStep::Kind kind = PathStep::Kind::kAttribute;
+  std::string_view name;
+  int64_t index = 0;
+};
+
+using PathStack = std::vector<PathFrame>;
 
 AttributePath ToPath(const PathStack& steps);
 Error DecodeFailure(const PathStack& steps, std::string message);
 
 // Elements of a collection declared with a dynamic element type must share one type.
-Status CheckElementTypes(const PathStack& path, const Type& declared, const std::vector<const Value*>& elems);
+Status CheckElementTypes(const PathStack& path, const Type& declared, const std::vector<Value>& elems);
+Status CheckElementTypes(const PathStack& path, const Type& declared, const std::map<std::string, Value>& elems);
 
 // A type description already parsed as JSON (dynamic values in JSON carry it inline).
 Result<Type> TypeFromJsonNode(const JsonNode& n);

@@ -43,12 +43,12 @@ class JsonDecoder {
         std::vector<Value> elems;
         elems.reserve(n.items.size());
         for (size_t i = 0; i < n.items.size(); ++i) {
-          if (list) path_.push_back(PathStep{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
+          if (list) path_.push_back(internal::PathFrame{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(n.items[i], type.Element(), depth + 1));
           if (list) path_.pop_back();
           elems.push_back(std::move(e));
         }
-        TIVRAK_RETURN_IF_ERROR(CheckElements(type.Element(), elems));
+        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), elems));
         return internal::CollectionOf(type, std::move(elems));
       }
       case TypeKind::kTuple: {
@@ -57,7 +57,7 @@ class JsonDecoder {
         if (n.items.size() != etys.size()) return Fail(fmt::format("a tuple of length {} is required", etys.size()));
         std::vector<Value> elems;
         for (size_t i = 0; i < etys.size(); ++i) {
-          path_.push_back(PathStep{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
+          path_.push_back(internal::PathFrame{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(n.items[i], etys[i], depth + 1));
           path_.pop_back();
           elems.push_back(std::move(e));
@@ -68,14 +68,12 @@ class JsonDecoder {
         if (n.kind != K::kObject) return Fail("map is required");
         std::map<std::string, Value> elems;
         for (const auto& [k, item] : n.members) {
-          path_.push_back(PathStep{PathStep::Kind::kStringKey, k, 0});
+          path_.push_back(internal::PathFrame{PathStep::Kind::kStringKey, k, 0});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(item, type.Element(), depth + 1));
           path_.pop_back();
           elems.insert_or_assign(k, std::move(e));
         }
-        std::vector<const Value*> vals;
-        for (const auto& [k, e] : elems) vals.push_back(&e);
-        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), vals));
+        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), elems));
         return internal::MapOf(type, std::move(elems));
       }
       case TypeKind::kObject: {
@@ -85,7 +83,7 @@ class JsonDecoder {
         for (const auto& [k, item] : n.members) {
           auto it = atys.find(k);
           if (it == atys.end()) return Fail("unsupported attribute " + internal::Quote(k));
-          path_.push_back(PathStep{PathStep::Kind::kAttribute, k, 0});
+          path_.push_back(internal::PathFrame{PathStep::Kind::kAttribute, k, 0});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(item, it->second, depth + 1));
           path_.pop_back();
           attrs.insert_or_assign(k, std::move(e));
@@ -100,12 +98,6 @@ class JsonDecoder {
   Error Fail(std::string message) const { return internal::DecodeFailure(path_, std::move(message)); }
 
  private:
-  Status CheckElements(const Type& declared, const std::vector<Value>& elems) const {
-    std::vector<const Value*> vals;
-    for (const Value& e : elems) vals.push_back(&e);
-    return internal::CheckElementTypes(path_, declared, vals);
-  }
-
   Result<Value> DecodeDynamic(const JsonNode& n, int depth) {
     if (n.kind != K::kObject) return Fail("dynamically-typed value must be an object with \"value\" and \"type\"");
     for (const auto& [k, item] : n.members) {
@@ -164,7 +156,7 @@ class JsonEncoder {
         for (size_t i = 0; i < elems.size(); ++i) {
           if (i) out_ += ',';
           bool list = type.kind() == TypeKind::kList;
-          if (list) path_.push_back(PathStep{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
+          if (list) path_.push_back(internal::PathFrame{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
           TIVRAK_RETURN_IF_ERROR(Encode(elems[i], type.Element()));
           if (list) path_.pop_back();
         }
@@ -176,7 +168,7 @@ class JsonEncoder {
         const auto& etys = type.TupleElements();
         for (size_t i = 0; i < etys.size(); ++i) {
           if (i) out_ += ',';
-          path_.push_back(PathStep{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
+          path_.push_back(internal::PathFrame{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
           TIVRAK_RETURN_IF_ERROR(Encode(v.Index(i), etys[i]));
           path_.pop_back();
         }
@@ -191,7 +183,7 @@ class JsonEncoder {
           first = false;
           internal::AppendJsonString(out_, k);
           out_ += ':';
-          path_.push_back(PathStep{PathStep::Kind::kStringKey, k, 0});
+          path_.push_back(internal::PathFrame{PathStep::Kind::kStringKey, k, 0});
           TIVRAK_RETURN_IF_ERROR(Encode(e, type.Element()));
           path_.pop_back();
         }
@@ -208,7 +200,7 @@ class JsonEncoder {
           internal::AppendJsonString(out_, name);
           out_ += ':';
           auto it = attrs.find(name);
-          path_.push_back(PathStep{PathStep::Kind::kAttribute, name, 0});
+          path_.push_back(internal::PathFrame{PathStep::Kind::kAttribute, name, 0});
           TIVRAK_RETURN_IF_ERROR(Encode(it == attrs.end() ? Value::Null(at) : it->second, at));
           path_.pop_back();
         }

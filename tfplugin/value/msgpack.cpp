@@ -1,7 +1,9 @@
 // MessagePack of DynamicValue, with the same choices as Terraform's own encoder so that values
 // survive a round trip through Terraform unchanged (large integers stay exact).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "tfplugin/value/codec.h"
 #include "tfplugin/value/codec_internal.h"
@@ -28,7 +30,12 @@ enum RefinementKey : int64_t {
 
 class Reader {
  public:
-  Reader(std::string_view in, PathStack& path) : in_(in), path_(path) {}
+  struct TypeCache {
+    std::unordered_map<std::string_view, Type> by_json;
+    internal::ObjectTypeCache objects;
+  };
+
+  Reader(std::string_view in, PathStack& path, TypeCache& types) : in_(in), path_(path), types_(&types) {}
 
   size_t remaining() const { return in_.size() - pos_; }
 
@@ -64,12 +71,12 @@ class Reader {
         elems.reserve(n);
         for (size_t i = 0; i < n; ++i) {
           // Set elements have no path step of their own.
-          if (list) path_.push_back(PathStep{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
+          if (list) path_.push_back(internal::PathFrame{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(type.Element(), depth + 1));
           if (list) path_.pop_back();
           elems.push_back(std::move(e));
         }
-        TIVRAK_RETURN_IF_ERROR(CheckElements(type.Element(), elems));
+        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), elems));
         return internal::CollectionOf(type, std::move(elems));
       }
       case TypeKind::kTuple: {
@@ -79,7 +86,7 @@ class Reader {
         std::vector<Value> elems;
         elems.reserve(n);
         for (size_t i = 0; i < n; ++i) {
-          path_.push_back(PathStep{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
+          path_.push_back(internal::PathFrame{PathStep::Kind::kIntKey, {}, static_cast<int64_t>(i)});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(etys[i], depth + 1));
           path_.pop_back();
           elems.push_back(std::move(e));
@@ -91,14 +98,12 @@ class Reader {
         std::map<std::string, Value> elems;
         for (size_t i = 0; i < n; ++i) {
           TIVRAK_ASSIGN_OR_RETURN(std::string_view k, ReadStr("map keys must be strings"));
-          path_.push_back(PathStep{PathStep::Kind::kStringKey, std::string(k), 0});
+          path_.push_back(internal::PathFrame{PathStep::Kind::kStringKey, k, 0});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(type.Element(), depth + 1));
           path_.pop_back();
           elems.insert_or_assign(std::string(k), std::move(e));
         }
-        std::vector<const Value*> vals;
-        for (const auto& [k, e] : elems) vals.push_back(&e);
-        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), vals));
+        TIVRAK_RETURN_IF_ERROR(internal::CheckElementTypes(path_, type.Element(), elems));
         return internal::MapOf(type, std::move(elems));
       }
       case TypeKind::kObject: {
@@ -108,18 +113,27 @@ class Reader {
           return Fail(fmt::format("an object with {} attributes is required ({} given)", atys.size(), n));
         }
         std::map<std::string, Value> attrs;
+        // Terraform writes attributes in name order: the next one is tried before a search, and
+        // while the order holds each goes in at the end of the map without a search either.
+        auto next = atys.begin();
+        bool in_order = true;
         for (size_t i = 0; i < n; ++i) {
           TIVRAK_ASSIGN_OR_RETURN(std::string_view k, ReadStr("object attribute names must be strings"));
-          auto it = atys.find(std::string(k));
+          auto it = next != atys.end() && next->first == k ? next : atys.find(std::string(k));
           if (it == atys.end()) return Fail("unsupported attribute " + internal::Quote(k));
-          path_.push_back(PathStep{PathStep::Kind::kAttribute, it->first, 0});
+          in_order = in_order && it == next;
+          next = std::next(it);
+          path_.push_back(internal::PathFrame{PathStep::Kind::kAttribute, it->first, 0});
           TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(it->second, depth + 1));
           path_.pop_back();
-          if (!attrs.try_emplace(it->first, std::move(e)).second) {
+          if (in_order) {
+            attrs.emplace_hint(attrs.end(), it->first, std::move(e));
+          } else if (!attrs.try_emplace(it->first, std::move(e)).second) {
             return Fail("duplicate attribute " + internal::Quote(k));
           }
         }
-        return Value::Object(type, std::move(attrs));
+        // n attributes, all of the type's and none twice: exactly the type's names.
+        return internal::ObjectOfType(type, std::move(attrs), &types_->objects);
       }
     }
     return Fail("unsupported type");
@@ -160,12 +174,6 @@ class Reader {
   Error Fail(std::string message) const { return internal::DecodeFailure(path_, std::move(message)); }
 
  private:
-  Status CheckElements(const Type& declared, const std::vector<Value>& elems) const {
-    std::vector<const Value*> vals;
-    for (const Value& e : elems) vals.push_back(&e);
-    return internal::CheckElementTypes(path_, declared, vals);
-  }
-
   static bool IsExt(uint8_t c) { return (c >= 0xd4 && c <= 0xd8) || (c >= 0xc7 && c <= 0xc9); }
 
   Result<uint8_t> Peek() const {
@@ -334,7 +342,7 @@ class Reader {
     if (len > kMaxRefinementBytes) return Fail("oversize unknown value refinement");
     // A dynamic-typed unknown has nothing to refine; its payload is ignored.
     if (type.IsDynamic()) return Value::Unknown(type);
-    Reader sub(payload, path_);
+    Reader sub(payload, path_, *types_);
     TIVRAK_RETURN_IF_ERROR(sub.CheckRefinements(type));
     // Refinements only narrow what the value may become; we carry it as a plain unknown.
     return Value::Unknown(type);
@@ -394,45 +402,57 @@ class Reader {
     TIVRAK_ASSIGN_OR_RETURN(size_t n, ReadArrayLen("a dynamic value must be [type, value]"));
     if (n != 2) return Fail("a dynamic value must be [type, value]");
     TIVRAK_ASSIGN_OR_RETURN(std::string_view tj, ReadStr("the type of a dynamic value must be JSON bytes"));
-    auto t = Type::FromJSON(tj);
-    if (!t.ok()) return Fail("invalid type of dynamic value: " + t.error().Message());
-    return Decode(*t, depth + 1);
+    // A large value repeats the same few type texts: each is parsed once per decode, and values
+    // of one text share one type.
+    auto cached = types_->by_json.find(tj);
+    if (cached == types_->by_json.end()) {
+      auto t = Type::FromJSON(tj);
+      if (!t.ok()) return Fail("invalid type of dynamic value: " + t.error().Message());
+      cached = types_->by_json.emplace(tj, t->WithoutOptionalAttributes()).first;
+    }
+    return Decode(cached->second, depth + 1);
   }
 
   std::string_view in_;
   size_t pos_ = 0;
   PathStack& path_;
+  TypeCache* types_;
 };
 
 // ---- encoding ----
 
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(std::string& out) : out_(out), pos_(out.size()) {}
+
+  // Cuts the string to what was written.
+  void Finish() { out_.resize(pos_); }
 
   void Encode(const Value& v, const Type& type) {
-    if (type.IsDynamic()) {
-      if (v.type().IsDynamic()) {
+    const Type& vt = v.type();
+    const TypeKind kind = type.kind();
+    if (kind == TypeKind::kDynamic) {
+      if (vt.IsDynamic()) {
         v.IsKnown() ? Nil() : Unknown();
         return;
       }
       // [type JSON, value]: the reader needs the concrete type to decode the value.
       ArrayHeader(2);
-      Bin(v.type().ToJSON());
-      Encode(v, v.type());
+      Bin(vt.ToJSON());
+      Encode(v, vt);
       return;
     }
     if (!v.IsKnown()) return Unknown();
     if (v.IsNull()) return Nil();
-    if (v.type().kind() != type.kind()) {
+    if (vt.kind() != kind) {
       // Not what the type says: write the value as it is, so the reader reports the mismatch
       // instead of silently seeing something else.
-      return Encode(v, v.type());
+      return Encode(v, vt);
     }
-    switch (type.kind()) {
+    switch (kind) {
       case TypeKind::kString: return Str(v.AsString());
       case TypeKind::kNumber: return WriteNumber(v.AsNumber());
-      case TypeKind::kBool: out_ += v.AsBool() ? '\xc3' : '\xc2'; return;
+      case TypeKind::kBool: Byte(v.AsBool() ? '\xc3' : '\xc2'); return;
       case TypeKind::kList:
       case TypeKind::kSet:
         ArrayHeader(v.Elements().size());
@@ -455,10 +475,19 @@ class Writer {
         const auto& atys = type.Attributes();
         const auto& attrs = v.MapElements();
         MapHeader(atys.size());
+        // Both are sorted by name, and an object holds exactly its type's attributes: walk them
+        // side by side, comparing names only when the value's type is another node.
+        const bool same_names = TypeAccess::node(vt) == TypeAccess::node(type);
+        auto it = attrs.begin();
         for (const auto& [name, at] : atys) {
           Str(name);
-          auto it = attrs.find(name);
-          Encode(it == attrs.end() ? Value::Null(at) : it->second, at);
+          if (it == attrs.end() || (!same_names && it->first != name)) it = attrs.find(name);
+          if (it == attrs.end()) {
+            Encode(Value::Null(at), at);
+          } else {
+            Encode(it->second, at);
+            ++it;
+          }
         }
         return;
       }
@@ -468,27 +497,28 @@ class Writer {
   }
 
  private:
-  void Nil() { out_ += '\xc0'; }
-  void Unknown() { out_.append("\xd4\x00\x00", 3); }
+  void Nil() { Byte('\xc0'); }
+  void Unknown() { Bytes(std::string_view("\xd4\x00\x00", 3)); }
 
   void BE(uint64_t v, int bytes) {
-    for (int k = bytes - 1; k >= 0; --k) out_ += static_cast<char>((v >> (8 * k)) & 0xff);
+    char* p = Room(static_cast<size_t>(bytes));
+    for (int k = 0; k < bytes; ++k) p[k] = static_cast<char>((v >> (8 * (bytes - 1 - k))) & 0xff);
   }
 
   void Uint(uint64_t v) {
     if (v <= 0x7f) {
-      out_ += static_cast<char>(v);
+      Byte(static_cast<char>(v));
     } else if (v <= 0xff) {
-      out_ += '\xcc';
+      Byte('\xcc');
       BE(v, 1);
     } else if (v <= 0xffff) {
-      out_ += '\xcd';
+      Byte('\xcd');
       BE(v, 2);
     } else if (v <= 0xffffffff) {
-      out_ += '\xce';
+      Byte('\xce');
       BE(v, 4);
     } else {
-      out_ += '\xcf';
+      Byte('\xcf');
       BE(v, 8);
     }
   }
@@ -497,18 +527,18 @@ class Writer {
     if (v >= 0) return Uint(static_cast<uint64_t>(v));
     auto u = static_cast<uint64_t>(v);
     if (v >= -32) {
-      out_ += static_cast<char>(v);
+      Byte(static_cast<char>(v));
     } else if (v >= -128) {
-      out_ += '\xd0';
+      Byte('\xd0');
       BE(u, 1);
     } else if (v >= -32768) {
-      out_ += '\xd1';
+      Byte('\xd1');
       BE(u, 2);
     } else if (v >= -2147483648LL) {
-      out_ += '\xd2';
+      Byte('\xd2');
       BE(u, 4);
     } else {
-      out_ += '\xd3';
+      Byte('\xd3');
       BE(u, 8);
     }
   }
@@ -516,7 +546,7 @@ class Writer {
   void Float64(double d) {
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
-    out_ += '\xcb';
+    Byte('\xcb');
     BE(bits, 8);
   }
 
@@ -531,67 +561,88 @@ class Writer {
   void Str(std::string_view s) {
     size_t n = s.size();
     if (n <= 31) {
-      out_ += static_cast<char>(0xa0 | n);
-    } else if (n <= 0xff) {
-      out_ += '\xd9';
+      // Most strings: header and text in one step.
+      char* p = Room(1 + n);
+      *p = static_cast<char>(0xa0 | n);
+      if (n) std::memcpy(p + 1, s.data(), n);
+      return;
+    }
+    if (n <= 0xff) {
+      Byte('\xd9');
       BE(n, 1);
     } else if (n <= 0xffff) {
-      out_ += '\xda';
+      Byte('\xda');
       BE(n, 2);
     } else {
-      out_ += '\xdb';
+      Byte('\xdb');
       BE(n, 4);
     }
-    out_.append(s);
+    Bytes(s);
   }
 
   void Bin(std::string_view s) {
     size_t n = s.size();
     if (n <= 0xff) {
-      out_ += '\xc4';
+      Byte('\xc4');
       BE(n, 1);
     } else if (n <= 0xffff) {
-      out_ += '\xc5';
+      Byte('\xc5');
       BE(n, 2);
     } else {
-      out_ += '\xc6';
+      Byte('\xc6');
       BE(n, 4);
     }
-    out_.append(s);
+    Bytes(s);
   }
 
   void ArrayHeader(size_t n) {
     if (n <= 15) {
-      out_ += static_cast<char>(0x90 | n);
+      Byte(static_cast<char>(0x90 | n));
     } else if (n <= 0xffff) {
-      out_ += '\xdc';
+      Byte('\xdc');
       BE(n, 2);
     } else {
-      out_ += '\xdd';
+      Byte('\xdd');
       BE(n, 4);
     }
   }
 
   void MapHeader(size_t n) {
     if (n <= 15) {
-      out_ += static_cast<char>(0x80 | n);
+      Byte(static_cast<char>(0x80 | n));
     } else if (n <= 0xffff) {
-      out_ += '\xde';
+      Byte('\xde');
       BE(n, 2);
     } else {
-      out_ += '\xdf';
+      Byte('\xdf');
       BE(n, 4);
     }
   }
 
+  // Writes go through a cursor into the string, which grows by doubling and is cut by Finish:
+  // appending byte by byte cost more than the rest of the encoder.
+  char* Room(size_t n) {
+    if (out_.size() - pos_ < n) Grow(n);
+    char* p = out_.data() + pos_;
+    pos_ += n;
+    return p;
+  }
+  [[gnu::noinline]] void Grow(size_t n) { out_.resize(std::max(2 * out_.size(), pos_ + n + 64)); }
+  void Byte(char c) { *Room(1) = c; }
+  void Bytes(std::string_view s) {
+    if (!s.empty()) std::memcpy(Room(s.size()), s.data(), s.size());
+  }
+
   std::string& out_;
+  size_t pos_;
 };
 
 }  // namespace
 
 Result<Value> DecodeMsgpack(std::string_view bytes, const Type& type) {
   PathStack path;
-  Reader r(bytes, path);
+  Reader::TypeCache types;
+  Reader r(bytes, path, types);
   // Trailing bytes are ignored, as Terraform's reader does.
   return r.Decode(type.WithoutOptionalAttributes(), 0);
 }
@@ -600,6 +651,7 @@ std::string EncodeMsgpack(const Value& v, const Type& type) {
   std::string out;
   Writer w(out);
   w.Encode(v, type.WithoutOptionalAttributes());
+  w.Finish();
   return out;
 }
 

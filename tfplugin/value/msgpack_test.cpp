@@ -223,6 +223,30 @@ TEST(MsgpackTest, ErrorsCarryThePath) {
   EXPECT_EQ(rec->message, "a number is required");
 }
 
+// One declared object type at every position while the dynamic attribute's type changes: each
+// object keeps the concrete type of its own content, and list elements must still share one.
+TEST(MsgpackTest, ObjectsWithADynamicAttributeKeepTheirOwnTypes) {
+  const Type obj = Type::Object({{"d", Type::Dynamic()}, {"n", Type::String()}});
+  auto rec = [&](Value d) { return Value::Object(obj, {{"d", std::move(d)}, {"n", Value::String("x")}}); };
+  const Type tuple = Type::Tuple({obj, obj, obj, obj});
+  const Value v = Value::Tuple({rec(Value::String("a")), rec(Value::Int(1)), rec(Value::String("b")),
+                                rec(Value::List(Type::Number(), {Value::Int(2)}))});
+  const std::string bytes = EncodeMsgpack(v, tuple);
+  auto back = DecodeMsgpack(bytes, tuple);
+  ASSERT_TRUE(back.ok()) << back.error().Message();
+  EXPECT_EQ(*back, v);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(back->Index(i).type(), v.Index(i).type()) << i;
+
+  const Value same = Value::List(obj, {rec(Value::String("a")), rec(Value::String("b"))});
+  auto list = DecodeMsgpack(EncodeMsgpack(same, Type::List(obj)), Type::List(obj));
+  ASSERT_TRUE(list.ok()) << list.error().Message();
+  EXPECT_EQ(*list, same);
+
+  auto mixed = DecodeMsgpack(bytes, Type::List(obj));
+  ASSERT_FALSE(mixed.ok());
+  EXPECT_EQ(mixed.error().Message(), "inconsistent element types: object and object");
+}
+
 TEST(MsgpackTest, DeepNestingIsRefusedNotOverflowed) {
   Type t = Type::String();
   for (int i = 0; i < 300; ++i) t = Type::List(t);

@@ -1,4 +1,3 @@
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -15,11 +14,8 @@ using Form = NumberAccess::Form;
 // One canonical form per numeric value, so equality is a plain comparison of fields:
 // integers inside int64 are kInt; other values exactly representable as float64 (non-integers,
 // infinities) are kDouble; everything else (large integers, decimals without an exact binary
-// form such as 0.1 written as text) is kDecimal.
+// form such as 0.1 written as text) is kDecimal, the only form kept in a Rep.
 struct Number::Rep {
-  Form form = Form::kInt;
-  int64_t i = 0;
-  double d = 0;
   Decimal dec;
 };
 
@@ -27,11 +23,6 @@ namespace {
 
 // Decimal exponents beyond this are refused: their plain text would be enormous.
 constexpr int64_t kMaxDecimalExponent = 10000;
-
-const Number::Rep& ZeroRep() {
-  static const Number::Rep r;
-  return r;
-}
 
 void Normalize(Decimal& d) {
   size_t lead = d.digits.find_first_not_of('0');
@@ -111,60 +102,61 @@ int CompareDecimal(const Decimal& a, const Decimal& b) {
   return sa < 0 ? -mag : mag;
 }
 
-std::shared_ptr<const Number::Rep> MakeInt(int64_t v) {
-  static const auto cache = [] {
-    std::array<std::shared_ptr<const Number::Rep>, 288> c;
-    for (int k = 0; k < 288; ++k) {
-      auto r = std::make_shared<Number::Rep>();
-      r->i = k - 32;
-      c[k] = std::move(r);
-    }
-    return c;
-  }();
-  if (v >= -32 && v < 256) return cache[v + 32];
-  auto r = std::make_shared<Number::Rep>();
-  r->i = v;
-  return r;
-}
+}  // namespace
 
-std::shared_ptr<const Number::Rep> FromDecimal(Decimal d) {
-  if (d.digits.empty()) return MakeInt(0);
-  if (d.exp >= 0 && static_cast<int64_t>(d.digits.size()) + d.exp <= 19) {
-    uint64_t mag = 0;
-    bool overflow = false;
-    for (char c : d.digits) {
-      if (mag > (std::numeric_limits<uint64_t>::max() - 9) / 10) overflow = true;
-      mag = mag * 10 + static_cast<uint64_t>(c - '0');
-    }
-    for (int64_t k = 0; k < d.exp && !overflow; ++k) {
-      if (mag > std::numeric_limits<uint64_t>::max() / 10) overflow = true;
-      mag *= 10;
-    }
-    constexpr uint64_t kLimit = uint64_t{1} << 63;
-    if (!overflow && (d.neg ? mag <= kLimit : mag < kLimit)) {
-      return MakeInt(d.neg ? static_cast<int64_t>(0 - mag) : static_cast<int64_t>(mag));
-    }
+struct NumberAccess::Make {
+  static Number Int(int64_t v) {
+    Number n;
+    n.form_ = static_cast<uint8_t>(Form::kInt);
+    n.i_ = v;
+    return n;
   }
-  auto r = std::make_shared<Number::Rep>();
-  // A non-integer with an exact binary form always ends in the digit 5.
-  if (d.exp < 0 && d.digits.back() == '5' && d.digits.size() <= 767) {
-    double v = DecimalToDouble(d);
-    if (std::isfinite(v) && SameDecimal(ExactDecimal(v), d)) {
-      r->form = Form::kDouble;
-      r->d = v;
-      return r;
-    }
+  static Number Double(double v) {
+    Number n;
+    n.form_ = static_cast<uint8_t>(Form::kDouble);
+    n.d_ = v;
+    return n;
   }
-  r->form = Form::kDecimal;
-  r->dec = std::move(d);
-  return r;
-}
 
-Decimal ToDecimal(const Number::Rep& r) {
-  switch (r.form) {
-    case Form::kInt: return IntDecimal(r.i);
-    case Form::kDouble: return ExactDecimal(r.d);
-    case Form::kDecimal: return r.dec;
+  static Number FromDecimal(Decimal d) {
+    if (d.digits.empty()) return Int(0);
+    if (d.exp >= 0 && static_cast<int64_t>(d.digits.size()) + d.exp <= 19) {
+      uint64_t mag = 0;
+      bool overflow = false;
+      for (char c : d.digits) {
+        if (mag > (std::numeric_limits<uint64_t>::max() - 9) / 10) overflow = true;
+        mag = mag * 10 + static_cast<uint64_t>(c - '0');
+      }
+      for (int64_t k = 0; k < d.exp && !overflow; ++k) {
+        if (mag > std::numeric_limits<uint64_t>::max() / 10) overflow = true;
+        mag *= 10;
+      }
+      constexpr uint64_t kLimit = uint64_t{1} << 63;
+      if (!overflow && (d.neg ? mag <= kLimit : mag < kLimit)) {
+        return Int(d.neg ? static_cast<int64_t>(0 - mag) : static_cast<int64_t>(mag));
+      }
+    }
+    // A non-integer with an exact binary form always ends in the digit 5.
+    if (d.exp < 0 && d.digits.back() == '5' && d.digits.size() <= 767) {
+      double v = DecimalToDouble(d);
+      if (std::isfinite(v) && SameDecimal(ExactDecimal(v), d)) return Double(v);
+    }
+    Number n;
+    n.form_ = static_cast<uint8_t>(Form::kDecimal);
+    n.rep_ = std::make_shared<const Number::Rep>(Number::Rep{std::move(d)});
+    return n;
+  }
+};
+
+namespace {
+
+using Make = NumberAccess::Make;
+
+Decimal ToDecimal(const Number& n) {
+  switch (NumberAccess::form(n)) {
+    case Form::kInt: return IntDecimal(NumberAccess::int_value(n));
+    case Form::kDouble: return ExactDecimal(NumberAccess::double_value(n));
+    case Form::kDecimal: return NumberAccess::decimal(n);
   }
   return {};
 }
@@ -173,39 +165,22 @@ Decimal ToDecimal(const Number::Rep& r) {
 
 Number::Number() = default;
 
-Number Number::FromInt64(int64_t v) {
-  Number n;
-  n.rep_ = MakeInt(v);
-  return n;
-}
+Number Number::FromInt64(int64_t v) { return Make::Int(v); }
 
 Number Number::FromUint64(uint64_t v) {
-  if (v <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-    return FromInt64(static_cast<int64_t>(v));
-  }
-  Number n;
+  if (v <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Make::Int(static_cast<int64_t>(v));
   Decimal d;
   d.digits = std::to_string(v);
   Normalize(d);
-  n.rep_ = FromDecimal(std::move(d));
-  return n;
+  return Make::FromDecimal(std::move(d));
 }
 
 Number Number::FromDouble(double v) {
-  Number n;
   if (std::isfinite(v) && v == std::trunc(v)) {
-    if (v >= -9223372036854775808.0 && v < 9223372036854775808.0) {
-      n.rep_ = MakeInt(static_cast<int64_t>(v));
-    } else {
-      n.rep_ = FromDecimal(ExactDecimal(v));
-    }
-    return n;
+    if (v >= -9223372036854775808.0 && v < 9223372036854775808.0) return Make::Int(static_cast<int64_t>(v));
+    return Make::FromDecimal(ExactDecimal(v));
   }
-  auto r = std::make_shared<Rep>();
-  r->form = Form::kDouble;
-  r->d = v;
-  n.rep_ = std::move(r);
-  return n;
+  return Make::Double(v);
 }
 
 Result<Number> Number::Parse(std::string_view text) {
@@ -265,48 +240,48 @@ Result<Number> Number::Parse(std::string_view text) {
       return Errorf("number {} is out of range", internal::Quote(text));
     }
   }
-  Number n;
-  n.rep_ = FromDecimal(std::move(d));
-  return n;
+  return Make::FromDecimal(std::move(d));
 }
 
-#define TIVRAK_REP (rep_ ? *rep_ : ZeroRep())
+Form NumberAccess::form(const Number& n) { return static_cast<Form>(n.form_); }
+int64_t NumberAccess::int_value(const Number& n) { return n.i_; }
+double NumberAccess::double_value(const Number& n) { return n.d_; }
+const Decimal& NumberAccess::decimal(const Number& n) { return n.rep_->dec; }
+bool NumberAccess::IsInfinity(const Number& n) { return form(n) == Form::kDouble && std::isinf(n.d_); }
 
-bool Number::IsInt64() const { return TIVRAK_REP.form == Form::kInt; }
+bool Number::IsInt64() const { return NumberAccess::form(*this) == Form::kInt; }
 
 std::optional<int64_t> Number::ToInt64() const {
   if (!IsInt64()) return std::nullopt;
-  return TIVRAK_REP.i;
+  return i_;
 }
 
 double Number::ToDouble() const {
-  const Rep& r = TIVRAK_REP;
-  switch (r.form) {
-    case Form::kInt: return static_cast<double>(r.i);
-    case Form::kDouble: return r.d;
-    case Form::kDecimal: return DecimalToDouble(r.dec);
+  switch (NumberAccess::form(*this)) {
+    case Form::kInt: return static_cast<double>(i_);
+    case Form::kDouble: return d_;
+    case Form::kDecimal: return DecimalToDouble(rep_->dec);
   }
   return 0;
 }
 
 bool Number::IsInteger() const {
-  const Rep& r = TIVRAK_REP;
-  return r.form == Form::kInt || (r.form == Form::kDecimal && r.dec.exp >= 0);
+  Form f = NumberAccess::form(*this);
+  return f == Form::kInt || (f == Form::kDecimal && rep_->dec.exp >= 0);
 }
 
 std::string Number::ToString() const {
-  const Rep& r = TIVRAK_REP;
-  switch (r.form) {
-    case Form::kInt: return std::to_string(r.i);
+  switch (NumberAccess::form(*this)) {
+    case Form::kInt: return std::to_string(i_);
     case Form::kDouble: {
-      if (std::isnan(r.d)) return "NaN";
-      if (std::isinf(r.d)) return r.d > 0 ? "+Inf" : "-Inf";
+      if (std::isnan(d_)) return "NaN";
+      if (std::isinf(d_)) return d_ > 0 ? "+Inf" : "-Inf";
       char buf[512];
-      auto res = std::to_chars(buf, buf + sizeof buf, r.d, std::chars_format::fixed);
+      auto res = std::to_chars(buf, buf + sizeof buf, d_, std::chars_format::fixed);
       return std::string(buf, res.ptr - buf);
     }
     case Form::kDecimal: {
-      const Decimal& d = r.dec;
+      const Decimal& d = rep_->dec;
       std::string s;
       if (d.neg) s += '-';
       auto len = static_cast<int64_t>(d.digits.size());
@@ -329,39 +304,27 @@ std::string Number::ToString() const {
 }
 
 bool Number::operator==(const Number& other) const {
-  const Rep& a = TIVRAK_REP;
-  const Rep& b = other.rep_ ? *other.rep_ : ZeroRep();
-  if (&a == &b) return true;
-  if (a.form != b.form) return false;
-  switch (a.form) {
-    case Form::kInt: return a.i == b.i;
-    case Form::kDouble: return a.d == b.d || (std::isnan(a.d) && std::isnan(b.d));
-    case Form::kDecimal: return SameDecimal(a.dec, b.dec);
+  Form f = NumberAccess::form(*this);
+  if (f != NumberAccess::form(other)) return false;
+  switch (f) {
+    case Form::kInt: return i_ == other.i_;
+    case Form::kDouble: return d_ == other.d_ || (std::isnan(d_) && std::isnan(other.d_));
+    case Form::kDecimal: return rep_ == other.rep_ || SameDecimal(rep_->dec, other.rep_->dec);
   }
   return false;
 }
 
 bool Number::operator<(const Number& other) const {
-  const Rep& a = TIVRAK_REP;
-  const Rep& b = other.rep_ ? *other.rep_ : ZeroRep();
-  auto is_nan = [](const Rep& r) { return r.form == Form::kDouble && std::isnan(r.d); };
+  Form fa = NumberAccess::form(*this), fb = NumberAccess::form(other);
+  auto is_nan = [](const Number& n) { return NumberAccess::form(n) == Form::kDouble && std::isnan(n.d_); };
   // NaN cannot come from the wire; order it first so sorting stays well defined.
-  if (is_nan(a) || is_nan(b)) return is_nan(a) && !is_nan(b);
-  if (a.form == Form::kInt && b.form == Form::kInt) return a.i < b.i;
-  if (a.form == Form::kDouble && b.form == Form::kDouble) return a.d < b.d;
-  auto inf = [](const Rep& r) { return r.form == Form::kDouble && std::isinf(r.d) ? (r.d > 0 ? 1 : -1) : 0; };
-  int ia = inf(a), ib = inf(b);
+  if (is_nan(*this) || is_nan(other)) return is_nan(*this) && !is_nan(other);
+  if (fa == Form::kInt && fb == Form::kInt) return i_ < other.i_;
+  if (fa == Form::kDouble && fb == Form::kDouble) return d_ < other.d_;
+  auto inf = [](const Number& n) { return NumberAccess::IsInfinity(n) ? (n.d_ > 0 ? 1 : -1) : 0; };
+  int ia = inf(*this), ib = inf(other);
   if (ia || ib) return ia < ib;
-  return CompareDecimal(ToDecimal(a), ToDecimal(b)) < 0;
-}
-
-#undef TIVRAK_REP
-
-Form NumberAccess::form(const Number& n) { return n.rep_ ? n.rep_->form : Form::kInt; }
-int64_t NumberAccess::int_value(const Number& n) { return n.rep_ ? n.rep_->i : 0; }
-double NumberAccess::double_value(const Number& n) { return n.rep_ ? n.rep_->d : 0; }
-bool NumberAccess::IsInfinity(const Number& n) {
-  return n.rep_ && n.rep_->form == Form::kDouble && std::isinf(n.rep_->d);
+  return CompareDecimal(ToDecimal(*this), ToDecimal(other)) < 0;
 }
 
 }  // namespace tivrak::tfplugin::value

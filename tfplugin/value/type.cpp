@@ -192,7 +192,7 @@ bool internal::HasOptional(const Type& t) { auto* n = TypeAccess::node(t); retur
 bool internal::HasDynamic(const Type& t) { auto* n = TypeAccess::node(t); return !n || n->has_dynamic; }
 
 bool internal::Unifies(const Type& a, const Type& b) {
-  if (a.IsDynamic() || b.IsDynamic()) return true;
+  if (TypeAccess::node(a) == TypeAccess::node(b) || a.IsDynamic() || b.IsDynamic()) return true;
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
     case TypeKind::kList:

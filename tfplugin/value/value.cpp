@@ -1,6 +1,7 @@
 #include "tfplugin/value/value.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <numeric>
 #include <ostream>
@@ -17,13 +18,15 @@ using ElemVec = std::vector<Value>;
 using AttrMap = std::map<std::string, Value>;
 }  // namespace
 
-// A null node_ is the null of dynamic type, the default value.
+// A null node_ is the null of dynamic type, the default value. Nodes are the bulk of a decoded
+// value's memory: a set's sort order is kept apart, only when it is not the given order.
 struct Value::Node {
   Type type;
   State state = State::kNull;
   bool wholly_known = false;
   std::variant<std::monostate, std::string, Number, bool, ElemVec, AttrMap> data;
-  std::vector<uint32_t> order;  // sets: element indexes in CompareValues order
+  // Sets: element indexes in CompareValues order; null when that is the given order.
+  std::unique_ptr<uint32_t[]> order;
 };
 
 struct ValueAccess {
@@ -40,12 +43,21 @@ State StateOf(const Value& v) {
   return n ? n->state : State::kNull;
 }
 
-Value MakeValue(Type type, State state, decltype(Value::Node::data) data = {}, bool wholly = false) {
+Value MakeValue(Type type, State state) {
   auto n = std::make_shared<Value::Node>();
   n->type = std::move(type);
   n->state = state;
-  n->wholly_known = state == State::kKnown && wholly;
-  n->data = std::move(data);
+  return ValueAccess::Make(std::move(n));
+}
+
+// A known value; its content is built in place in the node.
+template <typename T>
+Value MakeKnown(Type type, T&& data, bool wholly) {
+  auto n = std::make_shared<Value::Node>();
+  n->type = std::move(type);
+  n->state = State::kKnown;
+  n->wholly_known = wholly;
+  n->data.template emplace<std::decay_t<T>>(std::forward<T>(data));
   return ValueAccess::Make(std::move(n));
 }
 
@@ -53,12 +65,16 @@ bool AllWhollyKnown(const ElemVec& e) {
   return std::all_of(e.begin(), e.end(), [](const Value& v) { return v.IsWhollyKnown(); });
 }
 
+// Types built apart may still be equal; most are the very same node.
+bool SameType(const Type& a, const Type& b) { return TypeAccess::node(a) == TypeAccess::node(b) || a == b; }
+
 // A null or unknown without a type of its own (Value(), Unknown(Dynamic())) placed where a
 // concrete type is declared becomes the null or unknown of that type, as a conversion would.
-Value Conform(Value v, const Type& declared) {
-  if (v.IsKnown() && !v.IsNull()) return v;
-  if (!v.type().IsDynamic() || declared.IsDynamic()) return v;
-  return v.IsNull() ? Value::Null(declared) : Value::Unknown(declared);
+void Conform(Value& v, const Type& declared) {
+  const Value::Node* n = N(v);
+  if (n && n->state == State::kKnown) return;
+  if (!v.type().IsDynamic() || declared.IsDynamic()) return;
+  v = v.IsNull() ? Value::Null(declared) : Value::Unknown(declared);
 }
 
 // Values carry concrete types: a collection declared with a dynamic element type takes the type
@@ -66,17 +82,26 @@ Value Conform(Value v, const Type& declared) {
 Type ElementTypeOf(const Type& declared, std::vector<Value>& elems) {
   bool agree = true;
   for (Value& v : elems) {
-    v = Conform(std::move(v), declared);
-    agree = agree && v.type() == declared;
+    Conform(v, declared);
+    agree = agree && SameType(v.type(), declared);
   }
   if (agree || elems.empty()) return declared;
   for (const Value& v : elems) {
     if (v.type().IsDynamic()) continue;
     Type concrete = v.type();
-    for (Value& e : elems) e = Conform(std::move(e), concrete);
+    for (Value& e : elems) Conform(e, concrete);
     return concrete;
   }
   return declared;
+}
+
+// Whether a set's elements are already in CompareValues order with no wholly known duplicates.
+bool SortedWithoutDuplicates(const ElemVec& e) {
+  for (size_t k = 1; k < e.size(); ++k) {
+    int c = internal::CompareValues(e[k - 1], e[k]);
+    if (c > 0 || (c == 0 && e[k].IsWhollyKnown())) return false;
+  }
+  return true;
 }
 
 template <typename T>
@@ -89,15 +114,42 @@ const T& Empty() {
 
 Value::Value() = default;
 
-Value Value::Null(Type type) { return MakeValue(type.WithoutOptionalAttributes(), State::kNull); }
-Value Value::Unknown(Type type) { return MakeValue(type.WithoutOptionalAttributes(), State::kUnknown); }
-Value Value::String(std::string s) { return MakeValue(Type::String(), State::kKnown, std::move(s), true); }
-Value Value::NumberValue(Number n) { return MakeValue(Type::Number(), State::kKnown, std::move(n), true); }
+namespace {
+
+// Primitive and dynamic types have one node each, so their nulls and unknowns can be shared:
+// most attributes of a large plan are one of these.
+Value NullOrUnknown(Type type, State state) {
+  static const auto shared = [] {
+    std::array<std::array<Value, 2>, 4> v;
+    const Type types[] = {Type::String(), Type::Number(), Type::Bool(), Type::Dynamic()};
+    for (size_t i = 0; i < 4; ++i) {
+      v[i][0] = MakeValue(types[i], State::kNull);
+      v[i][1] = MakeValue(types[i], State::kUnknown);
+    }
+    return v;
+  }();
+  size_t slot;
+  switch (type.kind()) {
+    case TypeKind::kString: slot = 0; break;
+    case TypeKind::kNumber: slot = 1; break;
+    case TypeKind::kBool: slot = 2; break;
+    case TypeKind::kDynamic: slot = 3; break;
+    default: return MakeValue(type.WithoutOptionalAttributes(), state);
+  }
+  return shared[slot][state == State::kNull ? 0 : 1];
+}
+
+}  // namespace
+
+Value Value::Null(Type type) { return NullOrUnknown(std::move(type), State::kNull); }
+Value Value::Unknown(Type type) { return NullOrUnknown(std::move(type), State::kUnknown); }
+Value Value::String(std::string s) { return MakeKnown(Type::String(), std::move(s), true); }
+Value Value::NumberValue(Number n) { return MakeKnown(Type::Number(), std::move(n), true); }
 Value Value::Int(int64_t v) { return NumberValue(Number::FromInt64(v)); }
 Value Value::Float(double v) { return NumberValue(Number::FromDouble(v)); }
 Value Value::Bool(bool b) {
-  static const Value t = MakeValue(Type::Bool(), State::kKnown, true, true);
-  static const Value f = MakeValue(Type::Bool(), State::kKnown, false, true);
+  static const Value t = MakeKnown(Type::Bool(), true, true);
+  static const Value f = MakeKnown(Type::Bool(), false, true);
   return b ? t : f;
 }
 
@@ -114,9 +166,10 @@ Value internal::CollectionOf(const Type& collection, std::vector<Value> elements
   Type ct = TypeAccess::node(et) == TypeAccess::node(collection.Element())
                 ? collection
                 : (collection.kind() == TypeKind::kSet ? Type::Set(et) : Type::List(et));
-  if (collection.kind() != TypeKind::kSet) {
+  // Lists keep their order; so do sets given sorted and without duplicates, as Terraform sends them.
+  if (collection.kind() != TypeKind::kSet || SortedWithoutDuplicates(elements)) {
     bool wholly = AllWhollyKnown(elements);
-    return MakeValue(std::move(ct), State::kKnown, std::move(elements), wholly);
+    return MakeKnown(std::move(ct), std::move(elements), wholly);
   }
   auto sorted_order = [](const ElemVec& e) {
     std::vector<uint32_t> order(e.size());
@@ -129,19 +182,18 @@ Value internal::CollectionOf(const Type& collection, std::vector<Value> elements
   std::vector<uint32_t> order = sorted_order(elements);
   // Equal wholly known elements collapse to the first one given. Elements holding unknowns stay
   // apart: they may still turn out different once known.
-  std::vector<bool> drop(elements.size(), false);
-  bool any_drop = false;
+  std::vector<bool> drop;
   for (size_t k = 1; k < order.size(); ++k) {
     const Value& prev = elements[order[k - 1]];
     const Value& cur = elements[order[k]];
     if (cur.IsWhollyKnown() && internal::CompareValues(prev, cur) == 0) {
+      if (drop.empty()) drop.resize(elements.size(), false);
       drop[std::max(order[k - 1], order[k])] = true;
       // Keep the earlier of the two as the run's representative.
       order[k] = std::min(order[k - 1], order[k]);
-      any_drop = true;
     }
   }
-  if (any_drop) {
+  if (!drop.empty()) {
     ElemVec kept;
     for (size_t k = 0; k < elements.size(); ++k) {
       if (!drop[k]) kept.push_back(std::move(elements[k]));
@@ -155,7 +207,8 @@ Value internal::CollectionOf(const Type& collection, std::vector<Value> elements
   n->state = State::kKnown;
   n->wholly_known = wholly;
   n->data = std::move(elements);
-  n->order = std::move(order);
+  n->order = std::make_unique<uint32_t[]>(order.size());
+  std::copy(order.begin(), order.end(), n->order.get());
   return ValueAccess::Make(std::move(n));
 }
 
@@ -167,8 +220,8 @@ Value internal::MapOf(const Type& map_type, std::map<std::string, Value> element
   Type et = map_type.Element();
   bool agree = true;
   for (auto& [k, v] : elements) {
-    v = Conform(std::move(v), et);
-    agree = agree && v.type() == et;
+    Conform(v, et);
+    agree = agree && SameType(v.type(), et);
   }
   if (!agree) {
     for (const auto& [k, v] : elements) {
@@ -177,11 +230,11 @@ Value internal::MapOf(const Type& map_type, std::map<std::string, Value> element
         break;
       }
     }
-    for (auto& [k, v] : elements) v = Conform(std::move(v), et);
+    for (auto& [k, v] : elements) Conform(v, et);
   }
   bool wholly = std::all_of(elements.begin(), elements.end(), [](const auto& e) { return e.second.IsWhollyKnown(); });
   Type mt = agree ? map_type : Type::Map(std::move(et));
-  return MakeValue(std::move(mt), State::kKnown, std::move(elements), wholly);
+  return MakeKnown(std::move(mt), std::move(elements), wholly);
 }
 
 Value Value::Object(const Type& type, std::map<std::string, Value> attributes) {
@@ -191,35 +244,42 @@ Value Value::Object(const Type& type, std::map<std::string, Value> attributes) {
   bool same_keys = attributes.size() == atys.size() &&
                    std::equal(atys.begin(), atys.end(), attributes.begin(),
                               [](const auto& a, const auto& b) { return a.first == b.first; });
+  // The common case (decoders, complete objects): keep the caller's map.
+  if (same_keys) return internal::ObjectOfType(declared, std::move(attributes));
   AttrMap attrs;
+  for (const auto& [name, at] : atys) {
+    auto it = attributes.find(name);
+    attrs.emplace_hint(attrs.end(), name, it == attributes.end() ? Null(at) : std::move(it->second));
+  }
+  return internal::ObjectOfType(declared, std::move(attrs));
+}
+
+Value internal::ObjectOfType(const Type& object_type, std::map<std::string, Value> attrs, ObjectTypeCache* cache) {
   bool wholly = true;
   bool concrete_differs = false;
-  if (same_keys) {
-    // The common case (decoders, complete objects): keep the caller's map.
-    attrs = std::move(attributes);
-    auto at = atys.begin();
-    for (auto& [name, v] : attrs) {
-      v = Conform(std::move(v), at->second);
-      wholly = wholly && v.IsWhollyKnown();
-      if (v.type() != at->second) concrete_differs = true;
-      ++at;
-    }
-  } else {
-    for (const auto& [name, at] : atys) {
-      auto it = attributes.find(name);
-      Value v = it == attributes.end() ? Null(at) : Conform(std::move(it->second), at);
-      wholly = wholly && v.IsWhollyKnown();
-      if (v.type() != at) concrete_differs = true;
-      attrs.emplace_hint(attrs.end(), name, std::move(v));
+  auto at = object_type.Attributes().begin();
+  for (auto& [name, v] : attrs) {
+    Conform(v, at->second);
+    wholly = wholly && v.IsWhollyKnown();
+    if (!SameType(v.type(), at->second)) concrete_differs = true;
+    ++at;
+  }
+  if (!concrete_differs) return MakeKnown(object_type, std::move(attrs), wholly);
+  // Values carry concrete types: a dynamic attribute takes the type of its value.
+  if (cache) {
+    auto it = cache->last.find(TypeAccess::node(object_type));
+    if (it != cache->last.end() &&
+        std::equal(attrs.begin(), attrs.end(), it->second.Attributes().begin(), [](const auto& a, const auto& t) {
+          return TypeAccess::node(a.second.type()) == TypeAccess::node(t.second);
+        })) {
+      return MakeKnown(it->second, std::move(attrs), wholly);
     }
   }
-  if (concrete_differs) {
-    // Values carry concrete types: a dynamic attribute takes the type of its value.
-    std::map<std::string, Type> types;
-    for (const auto& [name, v] : attrs) types.emplace_hint(types.end(), name, v.type());
-    declared = Type::Object(std::move(types));
-  }
-  return MakeValue(std::move(declared), State::kKnown, std::move(attrs), wholly);
+  std::map<std::string, Type> types;
+  for (const auto& [name, v] : attrs) types.emplace_hint(types.end(), name, v.type());
+  Type concrete = Type::Object(std::move(types));
+  if (cache) cache->last.insert_or_assign(TypeAccess::node(object_type), concrete);
+  return MakeKnown(std::move(concrete), std::move(attrs), wholly);
 }
 
 Value Value::ObjectOf(std::map<std::string, Value> attributes) {
@@ -229,7 +289,7 @@ Value Value::ObjectOf(std::map<std::string, Value> attributes) {
     types.emplace_hint(types.end(), name, v.type());
     wholly = wholly && v.IsWhollyKnown();
   }
-  return MakeValue(Type::Object(std::move(types)), State::kKnown, std::move(attributes), wholly);
+  return MakeKnown(Type::Object(std::move(types)), std::move(attributes), wholly);
 }
 
 Value Value::Tuple(std::vector<Value> elements) {
@@ -237,7 +297,7 @@ Value Value::Tuple(std::vector<Value> elements) {
   types.reserve(elements.size());
   for (const auto& v : elements) types.push_back(v.type());
   bool wholly = AllWhollyKnown(elements);
-  return MakeValue(Type::Tuple(std::move(types)), State::kKnown, std::move(elements), wholly);
+  return MakeKnown(Type::Tuple(std::move(types)), std::move(elements), wholly);
 }
 
 const Type& Value::type() const { return node_ ? node_->type : Empty<Type>(); }
@@ -340,6 +400,11 @@ namespace {
 
 int Sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
 
+// Element `i` in comparison order: a set's sorted order, a list's or tuple's own.
+const Value& Ordered(const Value::Node& n, const ElemVec& e, size_t i) {
+  return n.order ? e[n.order[i]] : e[i];
+}
+
 int CompareContent(const Value::Node& a, const Value::Node& b);
 
 }  // namespace
@@ -368,12 +433,9 @@ int CompareContent(const Value::Node& a, const Value::Node& b) {
   if (const auto* v = std::get_if<bool>(&a.data)) return Sign(int(*v) - int(std::get<bool>(b.data)));
   if (const auto* e = std::get_if<ElemVec>(&a.data)) {
     const ElemVec& f = std::get<ElemVec>(b.data);
-    bool sets = !a.order.empty() || !b.order.empty();
     size_t n = std::min(e->size(), f.size());
     for (size_t i = 0; i < n; ++i) {
-      const Value& x = sets ? (*e)[a.order[i]] : (*e)[i];
-      const Value& y = sets ? f[b.order[i]] : f[i];
-      if (int c = internal::CompareValues(x, y)) return c;
+      if (int c = internal::CompareValues(Ordered(a, *e, i), Ordered(b, f, i))) return c;
     }
     return Sign(int(e->size() > f.size()) - int(e->size() < f.size()));
   }
@@ -400,9 +462,8 @@ bool EqualContent(const Value::Node& a, const Value::Node& b) {
   if (const auto* e = std::get_if<ElemVec>(&a.data)) {
     const ElemVec& f = std::get<ElemVec>(b.data);
     if (e->size() != f.size()) return false;
-    bool sets = !a.order.empty() || !b.order.empty();
     for (size_t i = 0; i < e->size(); ++i) {
-      if (!Equal(sets ? (*e)[a.order[i]] : (*e)[i], sets ? f[b.order[i]] : f[i])) return false;
+      if (!Equal(Ordered(a, *e, i), Ordered(b, f, i))) return false;
     }
     return true;
   }
@@ -421,7 +482,7 @@ bool Equal(const Value& a, const Value& b) {
   const Value::Node* x = N(a);
   const Value::Node* y = N(b);
   if (x == y) return true;
-  if (StateOf(a) != StateOf(b) || a.type() != b.type()) return false;
+  if (StateOf(a) != StateOf(b) || !SameType(a.type(), b.type())) return false;
   if (StateOf(a) != State::kKnown) return true;
   return EqualContent(*x, *y);
 }

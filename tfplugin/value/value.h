@@ -93,6 +93,12 @@ class Number {
 
  private:
   friend struct NumberAccess;
+  // int64 and float64 values live inline; only exact decimals need shared storage (rep_).
+  uint8_t form_ = 0;
+  union {
+    int64_t i_ = 0;
+    double d_;
+  };
   std::shared_ptr<const Rep> rep_;
 };
 

@@ -1,4 +1,5 @@
 #include "apiclient/tumvel/tumvel.h"
+#include "base/text.h"
 #include "provider/core/common/hash/hash.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/property/property.h"
@@ -18,9 +19,7 @@ sdk::Diagnostics DataPropertyRuleFormatsRead(const Context& ctx, sdk::ResourceDa
   const std::vector<std::string>& items = resp->RuleFormats.Items;
   if (items.empty()) return sdk::DiagFromErr(Error::New("no rule formats found"));
   if (Status s = d.Set("rule_format", items); !s.ok()) return sdk::DiagFromErr(s.error());
-  std::string joined;
-  for (const auto& f : items) joined += (joined.empty() ? "" : ",") + f;
-  d.SetId(common::hash::GetSHAString(joined));
+  d.SetId(common::hash::GetSHAString(Join(items, ",")));
   return {};
 }
 

@@ -19,12 +19,6 @@ namespace tumvel = apiclient::tumvel;
 
 namespace {
 
-std::string JoinTexts(const std::vector<std::string>& v, std::string_view sep) {
-  std::string out;
-  for (const auto& s : v) out += (out.empty() ? "" : std::string(sep)) + s;
-  return out;
-}
-
 // Each of `keys` that is configured needs all the others too.
 sdk::Diagnostics RequiredTogether(const tfplugin::value::Value& config, const std::vector<std::string>& keys) {
   sdk::Diagnostics out;
@@ -35,7 +29,7 @@ sdk::Diagnostics RequiredTogether(const tfplugin::value::Value& config, const st
   }
   if (set.empty() || set.size() == keys.size()) return out;
   for (const auto& k : set) {
-    out.AddError("\"" + k + "\": all of `" + JoinTexts(keys, ",") + "` must be specified", "",
+    out.AddError("\"" + k + "\": all of `" + Join(keys, ",") + "` must be specified", "",
                  tfplugin::value::AttributePath().Attr(k));
   }
   return out;
@@ -65,7 +59,7 @@ sdk::Diagnostics DataPropertyRulesRead(const Context& ctx, sdk::ResourceData& d,
     const auto& items = formats->RuleFormats.Items;
     if (std::find(items.begin(), items.end(), rule_format) == items.end()) {
       return sdk::DiagFromErr(
-          Errorf("rule format {} is not available; available: {}", Quote(rule_format), JoinTexts(items, ", ")));
+          Errorf("rule format {} is not available; available: {}", Quote(rule_format), Join(items, ", ")));
     }
   }
 

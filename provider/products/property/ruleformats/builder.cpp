@@ -1,7 +1,5 @@
 #include "provider/products/property/ruleformats/builder.h"
 
-#include <nlohmann/json.hpp>
-
 #include "base/json.h"
 #include "base/text.h"
 #include "base/validate.h"
@@ -10,7 +8,7 @@ namespace tivrak::provider::products::property::ruleformats {
 
 namespace tumvel = apiclient::tumvel;
 namespace value = tfplugin::value;
-using nlohmann::json;
+using json::Any;
 
 TIVRAK_JSON_DESCRIBE(RulesUpdateWithFormat,
     .Base<tumvel::RulesUpdate>()
@@ -26,7 +24,7 @@ bool Written(const value::Value& v) {
   return !(t.IsCollection() && t.Element().kind() == value::TypeKind::kObject && v.Length() == 0);
 }
 
-json ToJSON(const value::Value& v) {
+Any ToAny(const value::Value& v) {
   switch (v.type().kind()) {
     case value::TypeKind::kString:
       return v.AsString();
@@ -40,15 +38,15 @@ json ToJSON(const value::Value& v) {
     case value::TypeKind::kList:
     case value::TypeKind::kSet:
     case value::TypeKind::kTuple: {
-      json out = json::array();
-      for (const value::Value& e : v.Elements()) out.push_back(ToJSON(e));
+      Any::Array out;
+      for (const value::Value& e : v.Elements()) out.push_back(ToAny(e));
       return out;
     }
     case value::TypeKind::kMap:
     case value::TypeKind::kObject: {
-      json out = json::object();
+      Any::Object out;
       for (const auto& [k, e] : v.MapElements()) {
-        if (Written(e)) out[k] = ToJSON(e);
+        if (Written(e)) out.emplace(k, ToAny(e));
       }
       return out;
     }
@@ -59,10 +57,21 @@ json ToJSON(const value::Value& v) {
 }
 
 // The text a type mapping is keyed by: the value in its default text form.
-std::string MappingText(const json& v) {
-  if (v.is_string()) return v.get_ref<const std::string&>();
-  if (v.is_number_float()) return FormatFloat(v.get<double>(), 'g');
-  return v.dump();  // integers and booleans
+std::string MappingText(const Any& v) {
+  switch (v.kind()) {
+    case Any::Kind::kString:
+      return v.AsString();
+    case Any::Kind::kInt:
+      return std::to_string(v.AsInt());
+    case Any::Kind::kUint:
+      return std::to_string(v.AsUint());
+    case Any::Kind::kFloat:
+      return FormatFloat(v.AsFloat(), 'g');
+    case Any::Kind::kBool:
+      return v.AsBool() ? "true" : "false";
+    default:
+      return "";
+  }
 }
 
 std::string LastSegment(const std::string& path) {
@@ -93,9 +102,7 @@ std::vector<value::Value> Elements(const value::Value& obj, std::string_view nam
 }  // namespace
 
 Error TooManyElementsError(const std::vector<std::string>& names) {
-  std::string list;
-  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
-  return Errorf("expected {} element(s), got {} - [{}]", 1, names.size(), list);
+  return Errorf("expected {} element(s), got {} - [{}]", 1, names.size(), Join(names, ", "));
 }
 
 Result<std::vector<RuleItem>> GetItemList(const value::Value& list, const std::string& key) {
@@ -117,7 +124,7 @@ Result<std::vector<RuleItem>> GetItemList(const value::Value& list, const std::s
     const value::Value block = given->Index(0);
     if (Written(block)) {
       for (const auto& [option, v] : block.MapElements()) {
-        if (Written(v)) item.Item.emplace(option, ToJSON(v));
+        if (Written(v)) item.Item.emplace(option, ToAny(v));
       }
     }
     out.push_back(std::move(item));
@@ -125,70 +132,72 @@ Result<std::vector<RuleItem>> GetItemList(const value::Value& list, const std::s
   return out;
 }
 
-json MapKeysToCamelCase(const json& options, const RuleFormat& f) {
-  json out = json::object();
-  for (const auto& [k, v] : options.items()) {
-    if (v.is_null()) continue;
-    json& slot = out[MappedName(LowerCamel(k), f)];
-    if (v.is_object()) {
-      slot = MapKeysToCamelCase(v, f);
-    } else if (v.is_array()) {
-      slot = json::array();
-      for (const json& e : v) slot.push_back(e.is_object() ? MapKeysToCamelCase(e, f) : e);
-    } else {
-      slot = v;
+Any::Object MapKeysToCamelCase(const Any::Object& options, const RuleFormat& f) {
+  Any::Object out;
+  for (const auto& [k, v] : options) {
+    if (v.IsNull()) continue;
+    Any renamed = v;
+    if (v.kind() == Any::Kind::kObject) {
+      renamed = MapKeysToCamelCase(v.Members(), f);
+    } else if (v.kind() == Any::Kind::kArray) {
+      Any::Array list;
+      for (const Any& e : v.Elements()) {
+        list.push_back(e.kind() == Any::Kind::kObject ? Any(MapKeysToCamelCase(e.Members(), f)) : e);
+      }
+      renamed = std::move(list);
     }
+    out.insert_or_assign(MappedName(LowerCamel(k), f), std::move(renamed));
   }
   return out;
 }
 
-json RemapOptionValues(const std::string& path, const json& options, const RuleFormat& f) {
-  json out = json::object();
+Any::Object RemapOptionValues(const std::string& path, Any::Object options, const RuleFormat& f) {
+  Any::Object out;
   const std::string parent = LastSegment(path) + ".";
-  for (const auto& [k, given] : options.items()) {
+  for (auto& [k, v] : options) {
     auto renamed = f.name_mappings.find(parent + k);
     const std::string& name = renamed == f.name_mappings.end() ? k : renamed->second;
     const std::string p = path + "." + name;
-    const json* v = &given;
-    if (f.should_flatten.count(p)) {
-      if (v->is_array()) {
-        if (v->empty()) continue;
-        v = &(*v)[0];
-      }
-      out[name] = v->is_object() ? RemapOptionValues(p, *v, f) : *v;
-    } else if (v->is_object()) {
-      out[name] = RemapOptionValues(p, *v, f);
-    } else if (v->is_array()) {
-      json& list = out[name] = json::array();
-      for (const json& e : *v) list.push_back(e.is_object() ? RemapOptionValues(p, e, f) : e);
-    } else if (auto t = f.type_mappings.find(p + "." + MappingText(*v)); t != f.type_mappings.end()) {
-      out[name] = t->second;
-    } else {
-      out[name] = *v;
+    Any written = std::move(v);
+    if (f.should_flatten.count(p) && written.kind() == Any::Kind::kArray) {
+      if (written.Elements().empty()) continue;
+      Any single = written.Elements().front();
+      written = std::move(single);
     }
+    if (written.kind() == Any::Kind::kObject) {
+      written = RemapOptionValues(p, written.Members(), f);
+    } else if (written.kind() == Any::Kind::kArray) {
+      Any::Array list;
+      for (const Any& e : written.Elements()) {
+        list.push_back(e.kind() == Any::Kind::kObject ? Any(RemapOptionValues(p, e.Members(), f)) : e);
+      }
+      written = std::move(list);
+    } else if (auto t = f.type_mappings.find(p + "." + MappingText(written)); t != f.type_mappings.end()) {
+      written = t->second;
+    }
+    out.insert_or_assign(name, std::move(written));
   }
   return out;
 }
 
-std::vector<tumvel::RuleBehavior> BuildRuleBehaviors(const std::vector<RuleItem>& items, const RuleFormat& f) {
+std::vector<tumvel::RuleBehavior> BuildRuleBehaviors(std::vector<RuleItem> items, const RuleFormat& f) {
   std::vector<tumvel::RuleBehavior> out;
   out.reserve(items.size());
-  for (const RuleItem& item : items) {
+  for (RuleItem& item : items) {
     tumvel::RuleBehavior b;
     b.Name = MappedName(LowerCamel(item.Name), f);
-    json options = json::object();
-    for (const auto& [k, v] : item.Item) {
+    Any::Object options;
+    for (auto& [k, v] : item.Item) {
       if (k == "locked") {
-        b.Locked = v.is_boolean() && v.get<bool>();
+        b.Locked = v.AsBool();
       } else if (k == "uuid" || k == "template_uuid") {
-        (k == "uuid" ? b.UUID : b.TemplateUuid) = v.is_string() ? v.get<std::string>() : std::string();
+        (k == "uuid" ? b.UUID : b.TemplateUuid) = v.AsString();
       } else {
-        options[k] = v;
+        options.emplace(k, std::move(v));
       }
     }
-    b.Options = tivrak::json::Map<tivrak::json::Any>::Empty();
-    json written = RemapOptionValues(b.Name, MapKeysToCamelCase(options, f), f);
-    for (auto& [k, v] : written.get_ref<json::object_t&>()) b.Options.emplace(k, std::move(v));
+    b.Options = json::Map<Any>::Empty();
+    for (auto& [k, v] : RemapOptionValues(b.Name, MapKeysToCamelCase(options, f), f)) b.Options.emplace(k, std::move(v));
     out.push_back(std::move(b));
   }
   return out;
@@ -226,16 +235,16 @@ Result<RulesUpdateWithFormat> RulesBuilder::Build(const value::Value& block) con
 
   auto criteria = GetItemList(rule.GetAttr("criterion"), key + ".0.criterion");
   if (!criteria.ok()) return criteria.error();
-  r.Criteria = BuildRuleBehaviors(*criteria, f_);
+  r.Criteria = BuildRuleBehaviors(std::move(*criteria), f_);
   auto behaviors = GetItemList(rule.GetAttr("behavior"), key + ".0.behavior");
   if (!behaviors.ok()) return behaviors.error();
-  r.Behaviors = BuildRuleBehaviors(*behaviors, f_);
+  r.Behaviors = BuildRuleBehaviors(std::move(*behaviors), f_);
 
   const std::vector<value::Value> children = Elements(rule, "children");
   for (size_t i = 0; i < children.size(); ++i) {
     RulesUpdateWithFormat child;
     const std::string text = children[i].IsNull() ? "" : children[i].AsString();
-    if (Status s = tivrak::json::Unmarshal(text, child); !s.ok()) {
+    if (Status s = json::Unmarshal(text, child); !s.ok()) {
       return Errorf("{}.0.children.{}: {}", key, i, s.error());
     }
     if (child.RuleFormat != out.RuleFormat) {

@@ -2,13 +2,11 @@
 // into a rule tree in the platform's spelling (see registry.h for the format's mappings).
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "apiclient/tumvel/types.h"
+#include "base/json.h"
 #include "base/result.h"
 #include "provider/products/property/ruleformats/registry.h"
 #include "tfplugin/value/value.h"
@@ -26,7 +24,7 @@ struct RulesUpdateWithFormat : apiclient::tumvel::RulesUpdate {
 // configuration's nulls and unwritten lists of blocks left out), with the tables' names.
 struct RuleItem {
   std::string Name;
-  std::map<std::string, nlohmann::json> Item;
+  json::Any::Object Item;
 };
 
 // "expected 1 element(s), got 2 - [a, b]": a list element that gives more than one behavior or
@@ -40,15 +38,14 @@ Result<std::vector<RuleItem>> GetItemList(const tfplugin::value::Value& list, co
 
 // Option keys in lower camel case at every depth, then the format's names; options without a
 // value dropped.
-nlohmann::json MapKeysToCamelCase(const nlohmann::json& options, const RuleFormat& f);
+json::Any::Object MapKeysToCamelCase(const json::Any::Object& options, const RuleFormat& f);
 // Walks options under the dotted rule-tree path `path`: names the format maps by their parent
 // renamed, flattened options written as their single block (nothing for none), and values the
 // format writes otherwise replaced; nested blocks walked the same way.
-nlohmann::json RemapOptionValues(const std::string& path, const nlohmann::json& options, const RuleFormat& f);
+json::Any::Object RemapOptionValues(const std::string& path, json::Any::Object options, const RuleFormat& f);
 // Rule-tree behaviors (or criteria) in the order written, with locked, uuid and template_uuid
 // lifted out of the options.
-std::vector<apiclient::tumvel::RuleBehavior> BuildRuleBehaviors(const std::vector<RuleItem>& items,
-                                                                const RuleFormat& f);
+std::vector<apiclient::tumvel::RuleBehavior> BuildRuleBehaviors(std::vector<RuleItem> items, const RuleFormat& f);
 
 class RulesBuilder {
  public:

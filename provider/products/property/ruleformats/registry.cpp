@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "base/text.h"
 #include "provider/products/property/ruleformats/tables.h"
@@ -93,27 +92,29 @@ class Mapper {
   std::map<std::string, std::vector<Use>> uses_;
 };
 
+// Formats whose tables are the same share the mappings, so each pair of tables is walked once.
 std::vector<RuleFormat> Build() {
+  const std::vector<FormatSchema>& schemas = FormatSchemas();
   std::vector<RuleFormat> out;
-  for (const FormatSchema& fs : FormatSchemas()) {
+  out.reserve(schemas.size());  // `done` points into it
+  std::map<std::pair<const Table*, const Table*>, const RuleFormat*> done;
+  for (const FormatSchema& fs : schemas) {
+    const auto tables = std::make_pair(fs.tables->behaviors.get(), fs.tables->criteria.get());
     RuleFormat f;
+    if (auto same = done.find(tables); same != done.end()) f = *same->second;
     f.version = fs.tables->key;
     f.behaviors_schemas = fs.behaviors;
     f.criteria_schemas = fs.criteria;
     f.schema = &fs;
-    if (Status s = Mapper(f, {fs.tables->behaviors.get(), fs.tables->criteria.get()}).Run(); !s.ok()) {
-      // The tables are compiled in and tested; a failure here is a broken build.
-      std::fprintf(stderr, "rule-format registry: %s\n", s.error().Message().c_str());
-      std::abort();
+    if (!done.count(tables)) {
+      if (Status s = Mapper(f, {tables.first, tables.second}).Run(); !s.ok()) {
+        // The tables are compiled in and tested; a failure here is a broken build.
+        std::fprintf(stderr, "rule-format registry: %s\n", s.error().Message().c_str());
+        std::abort();
+      }
     }
-    out.push_back(std::move(f));
+    done.emplace(tables, &out.emplace_back(std::move(f)));
   }
-  return out;
-}
-
-std::string JoinKeys(const std::vector<std::string>& keys) {
-  std::string out;
-  for (const auto& k : keys) out += (out.empty() ? "" : ",") + k;
   return out;
 }
 
@@ -211,11 +212,11 @@ std::string LowerCamel(std::string_view name) {
 
 sdk::SchemaMap Schemas() {
   sdk::SchemaMap m;
-  for (const RuleFormat& f : RuleFormats()) {
-    m.emplace(f.version, sdk::ListOf(sdk::Block(RuleFields(*f.schema)))
-                             .Optional()
-                             .MaxItems(1)
-                             .Description("The rule tree in rule format " + FormatName(f.version)));
+  for (const FormatSchema& f : FormatSchemas()) {
+    m.emplace(f.tables->key, sdk::ListOf(sdk::Block(RuleFields(f)))
+                                 .Optional()
+                                 .MaxItems(1)
+                                 .Description("The rule tree in rule format " + FormatName(f.tables->key)));
   }
   return m;
 }
@@ -224,16 +225,17 @@ sdk::Diagnostics ValidateOneFormat(const tfplugin::value::Value& config) {
   sdk::Diagnostics out;
   if (config.IsNullOrUnknown()) return out;
   std::vector<std::string> keys, given;
-  for (const RuleFormat& f : RuleFormats()) {
-    keys.push_back(f.version);
-    const tfplugin::value::Value v = config.GetAttr(f.version);
+  for (const FormatSchema& f : FormatSchemas()) {
+    const std::string& key = f.tables->key;
+    keys.push_back(key);
+    const tfplugin::value::Value v = config.GetAttr(key);
     if (!v.IsKnown()) return out;
-    if (!v.IsNull() && v.Length() > 0) given.push_back(f.version);
+    if (!v.IsNull() && v.Length() > 0) given.push_back(key);
   }
   if (given.empty()) {
-    out.AddError("one of `" + JoinKeys(keys) + "` must be specified");
+    out.AddError("one of `" + Join(keys, ",") + "` must be specified");
   } else if (given.size() > 1) {
-    out.AddError("only one of `" + JoinKeys(keys) + "` can be specified, but `" + JoinKeys(given) +
+    out.AddError("only one of `" + Join(keys, ",") + "` can be specified, but `" + Join(given, ",") +
                  "` were specified.");
   }
   return out;

@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "base/json.h"
 #include "provider/products/property/ruleformats/schema.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -24,7 +23,7 @@ struct RuleFormat {
   const tfplugin::sdk::SchemaMap* criteria_schemas = nullptr;
   // Rule-tree option path joined with a value ("adScalerCircuitBreaker.returnErrorResponseCodeBased.408")
   // -> the value written instead.
-  std::map<std::string, nlohmann::json> type_mappings;
+  std::map<std::string, json::Any> type_mappings;
   // Lower-camel name ("subjectCn"), or parent and name where the name is renamed only under some
   // parents ("subjectRDNs.name") -> the rule-tree name.
   std::map<std::string, std::string> name_mappings;
@@ -33,7 +32,8 @@ struct RuleFormat {
   const FormatSchema* schema = nullptr;
 };
 
-// The 23 formats in date order, built at the first call and never changed afterwards.
+// The 23 formats in date order, built at the first call (the first rules-builder read, not the
+// schema) and never changed afterwards.
 const std::vector<RuleFormat>& RuleFormats();
 // nullptr for a key that names no format.
 const RuleFormat* FindRuleFormat(std::string_view key);

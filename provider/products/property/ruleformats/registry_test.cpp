@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "provider/products/property/ruleformats/tables.h"
 #include "tfplugin/value/codec.h"
 
@@ -98,8 +96,8 @@ TEST(RegistryTest, NewestFormatMapsTheListedNames) {
   for (int code : {408, 500, 502, 504}) {
     auto it = f.type_mappings.find("adScalerCircuitBreaker.returnErrorResponseCodeBased." + std::to_string(code));
     ASSERT_NE(it, f.type_mappings.end()) << code;
-    EXPECT_EQ(it->second, nlohmann::json(code));
-    EXPECT_TRUE(it->second.is_number_integer());
+    EXPECT_EQ(it->second.kind(), json::Any::Kind::kInt);
+    EXPECT_EQ(it->second.AsInt(), code);
   }
 
   EXPECT_EQ(f.should_flatten.size(), 42u);

@@ -1,6 +1,5 @@
 #include "provider/products/property/rules/compare.h"
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "apiclient/tumvel/types.h"
@@ -10,43 +9,36 @@
 namespace tivrak::provider::products::property::rules {
 
 namespace tumvel = apiclient::tumvel;
-using nlohmann::json;
+using json::Any;
 
 namespace {
 
-void RemoveNilsFrom(json& v);
-
-template <typename M>
-void EraseNulls(M& members) {
-  for (auto it = members.begin(); it != members.end();) {
-    if (it->second.is_null()) {
-      it = members.erase(it);
-    } else {
-      RemoveNilsFrom(it->second);
-      ++it;
+// The value without null members, at every depth of objects and of objects in arrays.
+Any WithoutNulls(const Any& v) {
+  if (v.kind() == Any::Kind::kObject) {
+    Any::Object out;
+    for (const auto& [k, m] : v.Members()) {
+      if (!m.IsNull()) out.emplace(k, WithoutNulls(m));
     }
+    return out;
   }
+  if (v.kind() == Any::Kind::kArray) {
+    Any::Array out;
+    for (const Any& e : v.Elements()) out.push_back(e.kind() == Any::Kind::kObject ? WithoutNulls(e) : e);
+    return out;
+  }
+  return v;
 }
 
-void RemoveNilsFrom(json& v) {
-  if (v.is_object()) {
-    EraseNulls(v.get_ref<json::object_t&>());
-  } else if (v.is_array()) {
-    for (json& e : v) {
-      if (e.is_object()) RemoveNilsFrom(e);
-    }
-  }
-}
-
-bool EqualWithoutNulls(const json& a, const json& b);
+bool EqualWithoutNulls(const Any& a, const Any& b);
 
 // Sorted maps walked side by side, null members skipped, so nothing is copied.
 template <typename M>
 bool MembersEqual(const M& a, const M& b) {
   auto ia = a.begin(), ib = b.begin();
   for (;;) {
-    while (ia != a.end() && ia->second.is_null()) ++ia;
-    while (ib != b.end() && ib->second.is_null()) ++ib;
+    while (ia != a.end() && ia->second.IsNull()) ++ia;
+    while (ib != b.end() && ib->second.IsNull()) ++ib;
     if (ia == a.end() || ib == b.end()) return ia == a.end() && ib == b.end();
     if (ia->first != ib->first || !EqualWithoutNulls(ia->second, ib->second)) return false;
     ++ia;
@@ -55,15 +47,15 @@ bool MembersEqual(const M& a, const M& b) {
 }
 
 // Equality after RemoveNils of both sides.
-bool EqualWithoutNulls(const json& a, const json& b) {
-  if (a.is_object() && b.is_object()) {
-    return MembersEqual(a.get_ref<const json::object_t&>(), b.get_ref<const json::object_t&>());
-  }
-  if (a.is_array() && b.is_array()) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      const bool maps = a[i].is_object() && b[i].is_object();
-      if (maps ? !EqualWithoutNulls(a[i], b[i]) : a[i] != b[i]) return false;
+bool EqualWithoutNulls(const Any& a, const Any& b) {
+  const Any::Kind ka = a.kind(), kb = b.kind();
+  if (ka == Any::Kind::kObject && kb == Any::Kind::kObject) return MembersEqual(a.Members(), b.Members());
+  if (ka == Any::Kind::kArray && kb == Any::Kind::kArray) {
+    const Any::Array &ea = a.Elements(), &eb = b.Elements();
+    if (ea.size() != eb.size()) return false;
+    for (size_t i = 0; i < ea.size(); ++i) {
+      const bool objects = ea[i].kind() == Any::Kind::kObject && eb[i].kind() == Any::Kind::kObject;
+      if (objects ? !EqualWithoutNulls(ea[i], eb[i]) : !(ea[i] == eb[i])) return false;
     }
     return true;
   }
@@ -96,7 +88,16 @@ bool VariablesEqual(const std::vector<tumvel::RuleVariable>& a, const std::vecto
 
 }  // namespace
 
-void RemoveNils(std::map<std::string, json>& options) { EraseNulls(options); }
+void RemoveNils(std::map<std::string, Any>& options) {
+  for (auto it = options.begin(); it != options.end();) {
+    if (it->second.IsNull()) {
+      it = options.erase(it);
+    } else {
+      it->second = WithoutNulls(it->second);
+      ++it;
+    }
+  }
+}
 
 bool RulesEqual(const tumvel::Rules& a, const tumvel::Rules& b) {
   if (a.Behaviors.size() != b.Behaviors.size() || a.Criteria.size() != b.Criteria.size() ||

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "base/json.h"
 #include "base/result.h"
 #include "tfplugin/sdk/resource_data.h"
 
@@ -20,7 +19,7 @@ namespace tivrak::provider::products::property::rules {
 
 // Drops every null member of a decoded options map (a behavior's or criterion's `Options`), also
 // inside nested objects and objects held in lists; a null element of a list stays.
-void RemoveNils(std::map<std::string, nlohmann::json>& options);
+void RemoveNils(std::map<std::string, json::Any>& options);
 
 // Whether two rules are the same tree: equal numbers of behaviors, criteria, variables and
 // children; absent lists equal empty ones; options compared without their null members;

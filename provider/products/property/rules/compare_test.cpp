@@ -14,7 +14,7 @@ namespace tivrak::provider::products::property::rules {
 namespace {
 
 namespace sdk = tfplugin::sdk;
-using nlohmann::json;
+using Json = nlohmann::json;
 
 // A rule tree around one top rule given as its JSON members (without the braces).
 std::string Tree(const std::string& members, const std::string& comments = "") {
@@ -113,14 +113,12 @@ TEST(RulesJSONEqualTest, TextThatIsNotARuleTreeNamesTheSide) {
 }
 
 TEST(RemoveNilsTest, DropsNullMembersAtEveryDepthAndKeepsNullListElements) {
-  std::map<std::string, json> options = {
-      {"a", nullptr},
-      {"b", 1},
-      {"c", json::parse(R"({"d":null,"e":{"f":null,"g":false}})")},
-      {"h", json::parse(R"([{"i":null,"j":""},null,[{"k":null}]])")},
-  };
+  auto parsed = json::Any::Parse(R"({"a":null,"b":1,"c":{"d":null,"e":{"f":null,"g":false}},
+                                       "h":[{"i":null,"j":""},null,[{"k":null}]]})");
+  ASSERT_TRUE(parsed.ok());
+  std::map<std::string, json::Any> options(parsed->Members().begin(), parsed->Members().end());
   RemoveNils(options);
-  EXPECT_EQ(json(options), json::parse(R"({"b":1,"c":{"e":{"g":false}},"h":[{"j":""},null,[{"k":null}]]})"));
+  EXPECT_EQ(*json::Marshal(options), R"({"b":1,"c":{"e":{"g":false}},"h":[{"j":""},null,[{"k":null}]]})");
 }
 
 class DiffSuppressTest : public ::testing::Test {
@@ -139,7 +137,7 @@ class DiffSuppressTest : public ::testing::Test {
     r.schema = {{"rules", sdk::String().Optional().DiffSuppress(DiffSuppressPropertyRules)}};
     r.read = [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
     sdk::testutil::OneResource t(r);
-    auto plan = t.Plan(t.J(json{{"id", "1"}, {"rules", prior}}.dump()), t.J(json{{"rules", config}}.dump()));
+    auto plan = t.Plan(t.J(Json{{"id", "1"}, {"rules", prior}}.dump()), t.J(Json{{"rules", config}}.dump()));
     EXPECT_FALSE(plan.diagnostics.HasError());
     return plan.planned_state.GetAttr("rules").AsString();
   }
