@@ -166,15 +166,10 @@ bool RecordedRequest::HasHeader(std::string_view name) const {
   return std::any_of(headers.begin(), headers.end(), [&](const auto& kv) { return EqualFold(kv.first, name); });
 }
 
-std::string RecordedRequest::QueryParam(std::string_view name) const {
-  std::string_view rest = raw_query;
-  while (!rest.empty()) {
-    const std::string_view pair = rest.substr(0, rest.find('&'));
-    rest.remove_prefix(std::min(rest.size(), pair.size() + 1));
-    const size_t eq = pair.find('=');
-    if (pair.substr(0, eq) == name) return eq == std::string_view::npos ? "" : std::string(pair.substr(eq + 1));
-  }
-  return "";
+std::map<std::string, std::string> RecordedRequest::QueryValues() const {
+  httplib::Params params;
+  httplib::detail::parse_query_text(raw_query, params);
+  return {params.begin(), params.end()};
 }
 
 std::string VerifySignature(const RecordedRequest& r, const Credentials& creds, std::string_view scheme,

@@ -107,7 +107,7 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
   platform.Handle(
       "GET", kBase + "/products", guarded([this](const fp::RecordedRequest& r) {
         std::lock_guard lock(mu_);
-        const std::string contract = Prefixed(r.QueryParam("contractId"), "ctr_");
+        const std::string contract = Prefixed(r.QueryValues()["contractId"], "ctr_");
         if (contract != contract_) return Problem(403, "Forbidden", "no such contract");
         json items = json::array();
         for (const auto& p : products_) items.push_back({{"productId", p}, {"productName", p.substr(4)}});
@@ -123,8 +123,8 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
           return Problem(400, "Bad Request", "propertyName and productId are required");
         }
         std::lock_guard lock(mu_);
-        const std::string contract = Prefixed(r.QueryParam("contractId"), "ctr_");
-        const std::string group = Prefixed(r.QueryParam("groupId"), "grp_");
+        const std::string contract = Prefixed(r.QueryValues()["contractId"], "ctr_");
+        const std::string group = Prefixed(r.QueryValues()["groupId"], "grp_");
         const std::string product = Prefixed(body["productId"].get<std::string>(), "prd_");
         if (contract != contract_ || std::find(groups_.begin(), groups_.end(), group) == groups_.end() ||
             std::find(products_.begin(), products_.end(), product) == products_.end()) {
@@ -142,8 +142,8 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
                     json items = json::array();
                     for (auto& [id, p] : properties_) {
                       const std::string group = VisibleGroup(p);
-                      if (p.contract_id == Prefixed(r.QueryParam("contractId"), "ctr_") &&
-                          group == Prefixed(r.QueryParam("groupId"), "grp_")) {
+                      if (p.contract_id == Prefixed(r.QueryValues()["contractId"], "ctr_") &&
+                          group == Prefixed(r.QueryValues()["groupId"], "grp_")) {
                         items.push_back(PropertyJSON(p, group));
                       }
                     }
@@ -158,10 +158,10 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
     Property* p = Find(Prefixed(seg[0], "prp_"));
     if (!p) return Problem(404, "Not Found", "no such property");
     const std::string group = VisibleGroup(*p);
-    if (const std::string g = r.QueryParam("groupId"); !g.empty() && Prefixed(g, "grp_") != group) {
+    if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && Prefixed(g, "grp_") != group) {
       return Problem(403, "Forbidden", "the property is not in group " + g);
     }
-    if (const std::string c = r.QueryParam("contractId");
+    if (const std::string c = r.QueryValues()["contractId"];
         !c.empty() && Prefixed(c, "ctr_") != p->contract_id) {
       return Problem(403, "Forbidden", "the property is not in contract " + c);
     }
@@ -268,7 +268,7 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       out["propertyVersion"] = n;
       out["etag"] = "etag-" + std::to_string(n);
       json items = json::array();
-      const bool status = r.QueryParam("includeCertStatus") == "true";
+      const bool status = r.QueryValues()["includeCertStatus"] == "true";
       for (json h : v.hostnames) {
         if (status && h["certProvisioningType"] == "DEFAULT") {
           h["certStatus"] = {{"validationCname",
