@@ -42,14 +42,14 @@ std::set<int> Codes(const Val& set) {
 
 // Whether RemoveNils would change `v`: a null member of an object at any depth, also inside
 // objects held in lists (a null element of a list stays).
-bool HasRemovableNull(const nlohmann::json& v) {
-  if (v.is_object()) {
-    for (const auto& [k, e] : v.items()) {
-      if (e.is_null() || HasRemovableNull(e)) return true;
+bool HasRemovableNull(const json::Any& v) {
+  if (v.kind() == json::Any::Kind::kObject) {
+    for (const auto& [k, e] : v.Members()) {
+      if (e.IsNull() || HasRemovableNull(e)) return true;
     }
-  } else if (v.is_array()) {
-    for (const auto& e : v) {
-      if (e.is_object() && HasRemovableNull(e)) return true;
+  } else if (v.kind() == json::Any::Kind::kArray) {
+    for (const auto& e : v.Elements()) {
+      if (e.kind() == json::Any::Kind::kObject && HasRemovableNull(e)) return true;
     }
   }
   return false;
@@ -58,7 +58,7 @@ bool HasRemovableNull(const nlohmann::json& v) {
 bool TopBehaviorsHaveNulls(const tumvel::Rules& r) {
   for (const auto& b : r.Behaviors) {
     for (const auto& [k, v] : b.Options) {
-      if (v.is_null() || HasRemovableNull(v)) return true;
+      if (v.IsNull() || HasRemovableNull(v)) return true;
     }
   }
   return false;
