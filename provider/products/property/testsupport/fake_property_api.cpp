@@ -1,7 +1,8 @@
 #include "provider/products/property/testsupport/fake_property_api.h"
 
 #include <algorithm>
-#include <regex>
+
+#include "base/text.h"
 
 namespace tivrak::provider::products::property::testsupport {
 
@@ -28,16 +29,7 @@ fp::Reply Problem(int status, const std::string& title, const std::string& detai
 
 // The path segments after /tumvel/v1/properties/: ID, "versions", number, ...
 std::vector<std::string> Segments(const std::string& path) {
-  std::vector<std::string> out;
-  std::string rest = path.substr(std::string(kBase + "/properties/").size());
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t slash = rest.find('/', start);
-    out.push_back(rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return out;
+  return Split(std::string_view(path).substr(kBase.size() + std::string_view("/properties/").size()), "/");
 }
 
 // A rule tree as the platform gives it back: null options dropped, empty lists left out, every
