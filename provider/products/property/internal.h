@@ -49,13 +49,8 @@ tfplugin::sdk::Resource ComplianceRecordBlock();
 // The stored form of a `rules` text: one JSON string (or null) loses the white space around it;
 // anything else, a rule tree above all, is stored as written.
 std::string PropertyRulesStateFunc(const tfplugin::sdk::Val& v);
-// Letters, digits, dots, underscores and hyphens, at least one.
-bool PropertyNameMatches(std::string_view name);
-// Names of `lower` to 85 bytes made of PropertyNameMatches characters.
+// Names of `lower` to 85 bytes made only of letters, digits, dots, underscores and hyphens.
 tfplugin::sdk::ValidateDiagFunc ValidateNameWithBound(int lower);
-// Decimal digits only ("must be a string representing an integer value").
-tfplugin::sdk::Diagnostics CASetIDValidator(const tfplugin::sdk::Val& v,
-                                            const tfplugin::value::AttributePath& path);
 
 // ---- log fields of property calls ----
 
@@ -235,9 +230,6 @@ Status UpdatePropertyRules(const Context& ctx, apiclient::tumvel::TUMVEL& client
 int HashHostname(const tfplugin::sdk::Val& element);
 // The rule tree as the plan shows it: null options of the top rule's behaviors dropped, compact.
 Result<std::string> UnifyRulesDiff(const apiclient::tumvel::RulesUpdate& rules);
-// Whether applying the plan makes a new version: other hostnames, another rule format, or a rule
-// tree that differs in meaning (its comments count only without `version_notes`).
-Result<bool> CanTriggerNewPropertyVersion(const tfplugin::sdk::Reader& d);
 Status HostNamesCustomDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                            const tfplugin::sdk::Meta& meta);
 Status PropertyRulesCustomDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d,

@@ -122,6 +122,10 @@ bool InRawConfig(const sdk::Reader& d, std::string_view key) {
   return found && !v.IsNil();
 }
 
+namespace {
+
+// Whether applying the plan makes a new version: other hostnames, another rule format, or a rule
+// tree that differs in meaning (its comments count only without `version_notes`).
 Result<bool> CanTriggerNewPropertyVersion(const sdk::Reader& d) {
   auto [old_hosts, new_hosts] = d.GetChange("hostnames");
   if (Codes(old_hosts) != Codes(new_hosts)) return true;
@@ -137,6 +141,8 @@ Result<bool> CanTriggerNewPropertyVersion(const sdk::Reader& d) {
   if (!InRawConfig(d, "version_notes") && (*old_rules)->Comments != (*new_rules)->Comments) return true;
   return !rules::RulesEqual((*old_rules)->Rules, (*new_rules)->Rules);
 }
+
+}  // namespace
 
 Status HostNamesCustomDiff(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
   auto logger = meta::Must(meta)->Log({"TUMVEL", "hostNamesCustomDiff"});

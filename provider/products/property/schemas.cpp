@@ -10,6 +10,39 @@ namespace tivrak::provider::products::property {
 
 namespace sdk = tfplugin::sdk;
 
+namespace {
+
+// Letters, digits, dots, underscores and hyphens, at least one.
+bool PropertyNameMatches(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// Decimal digits only.
+sdk::Diagnostics CASetIDValidator(const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+  static const sdk::ValidateDiagFunc check = sdk::ToDiagFunc([](const sdk::Val& val, std::string_view key) {
+    sdk::ValidateResult r;
+    if (val.kind() != sdk::Val::Kind::kString) {
+      r.errors.push_back(Errorf("expected type of {} to be string", key));
+      return r;
+    }
+    const std::string& s = val.String();
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) {
+      r.errors.push_back(
+          Errorf("invalid value for {} ({})", key, "must be a string representing an integer value"));
+    }
+    return r;
+  });
+  return check(v, path);
+}
+
+}  // namespace
+
 sdk::Resource CertStatusBlock() {
   auto result = [] {
     return sdk::ListOf(
@@ -186,16 +219,6 @@ std::string PropertyRulesStateFunc(const sdk::Val& v) {
   return compact.ok() ? *compact : text;
 }
 
-bool PropertyNameMatches(std::string_view name) {
-  if (name.empty()) return false;
-  for (char c : name) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '-' || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 sdk::ValidateDiagFunc ValidateNameWithBound(int lower) {
   static constexpr size_t kUpper = 86;
   return [lower](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
@@ -210,23 +233,6 @@ sdk::ValidateDiagFunc ValidateNameWithBound(int lower) {
     }
     return out;
   };
-}
-
-sdk::Diagnostics CASetIDValidator(const sdk::Val& v, const tfplugin::value::AttributePath& path) {
-  static const sdk::ValidateDiagFunc check = sdk::ToDiagFunc([](const sdk::Val& val, std::string_view key) {
-    sdk::ValidateResult r;
-    if (val.kind() != sdk::Val::Kind::kString) {
-      r.errors.push_back(Errorf("expected type of {} to be string", key));
-      return r;
-    }
-    const std::string& s = val.String();
-    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) {
-      r.errors.push_back(
-          Errorf("invalid value for {} ({})", key, "must be a string representing an integer value"));
-    }
-    return r;
-  });
-  return check(v, path);
 }
 
 }  // namespace tivrak::provider::products::property
