@@ -2,7 +2,10 @@
 // Values are immutable and cheap to copy (shared nodes); safe to share between threads.
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -10,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -20,6 +24,7 @@ namespace tivrak::tfplugin::value {
 struct TypeAccess;
 struct NumberAccess;
 struct ValueAccess;
+class Entries;
 
 enum class TypeKind { kString, kNumber, kBool, kList, kSet, kMap, kObject, kTuple, kDynamic };
 
@@ -135,8 +140,8 @@ class Value {
   const std::string& AsString() const;
   const Number& AsNumber() const;
   bool AsBool() const;
-  const std::vector<Value>& Elements() const;             // list, set, tuple
-  const std::map<std::string, Value>& MapElements() const;  // map, object (attributes)
+  const std::vector<Value>& Elements() const;  // list, set, tuple
+  Entries MapElements() const;                  // map, object (attributes)
   size_t Length() const;  // elements of a collection or tuple, attributes of an object
   // Attribute of an object value. On a null (unknown) object: a null (unknown) of the
   // attribute's type. Value() when the type has no such attribute.
@@ -163,6 +168,71 @@ class Value {
   friend struct ValueAccess;
   explicit Value(std::shared_ptr<const Node> n) : node_(std::move(n)) {}
   std::shared_ptr<const Node> node_;
+};
+
+// The elements of a map or the attributes of an object in name order, as (name, value) pairs: a
+// read-only view into the value, valid while the value lives (as a reference into it would be).
+// Objects hold their attributes beside their type's names rather than in a map of their own.
+class Entries {
+ public:
+  using key_type = std::string;
+  using mapped_type = Value;
+  using value_type = std::pair<const std::string&, const Value&>;
+
+  class iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Entries::value_type;
+    using difference_type = std::ptrdiff_t;
+    using reference = value_type;
+    struct pointer {
+      value_type entry;
+      const value_type* operator->() const { return &entry; }
+    };
+
+    iterator() = default;
+    iterator(const std::string* key, const Value* value) : key_(key), value_(value) {}
+    value_type operator*() const { return {*key_, *value_}; }
+    pointer operator->() const { return {**this}; }
+    value_type operator[](difference_type n) const { return *(*this + n); }
+    iterator& operator++() { return *this += 1; }
+    iterator operator++(int) { iterator t = *this; ++*this; return t; }
+    iterator& operator--() { return *this -= 1; }
+    iterator operator--(int) { iterator t = *this; --*this; return t; }
+    iterator& operator+=(difference_type n) { key_ += n; value_ += n; return *this; }
+    iterator& operator-=(difference_type n) { return *this += -n; }
+    friend iterator operator+(iterator i, difference_type n) { return i += n; }
+    friend iterator operator+(difference_type n, iterator i) { return i += n; }
+    friend iterator operator-(iterator i, difference_type n) { return i -= n; }
+    friend difference_type operator-(const iterator& a, const iterator& b) { return a.key_ - b.key_; }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.key_ == b.key_; }
+    friend auto operator<=>(const iterator& a, const iterator& b) { return a.key_ <=> b.key_; }
+
+   private:
+    const std::string* key_ = nullptr;
+    const Value* value_ = nullptr;
+  };
+  using const_iterator = iterator;
+
+  Entries() = default;
+  Entries(const std::string* keys, const Value* values, size_t size) : keys_(keys), values_(values), size_(size) {}
+
+  iterator begin() const { return {keys_, values_}; }
+  iterator end() const { return {keys_ + size_, values_ + size_}; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  iterator find(std::string_view key) const;
+  size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+  bool contains(std::string_view key) const { return count(key) != 0; }
+  // Throws std::out_of_range when absent, as std::map::at does.
+  const Value& at(std::string_view key) const;
+  // A copy to edit.
+  operator std::map<std::string, Value>() const;  // NOLINT(google-explicit-constructor)
+
+ private:
+  const std::string* keys_ = nullptr;
+  const Value* values_ = nullptr;
+  size_t size_ = 0;
 };
 
 // For test output: a value prints as DebugString(), a type as its JSON.
