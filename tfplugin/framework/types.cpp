@@ -113,9 +113,7 @@ Result<Object> Object::FromTerraform(const value::Value& v) {
   if (v.type().kind() != value::TypeKind::kObject) return WrongType("object", v);
   return Object(v);
 }
-value::Entries Object::Attributes() const& {
-  return IsKnown() ? v_.MapElements() : value::Entries();
-}
+value::Entries Object::Attributes() const& { return IsKnown() ? v_.MapElements() : value::Entries(); }
 
 // ---- custom types ----
 

@@ -33,8 +33,11 @@ TEST(JsonCodecTest, NumbersKeepFullPrecision) {
 
 TEST(JsonCodecTest, NullEmptyAndRepeatedAttributes) {
   const Type inner = Type::Object({{"a", Type::String()}});
-  const Type t = Type::Object({{"l", Type::List(inner)}, {"m", Type::Map(Type::String())}, {"n", Type::Number()},
-                               {"o", inner}, {"s", Type::Set(Type::Number())}});
+  const Type t = Type::Object({{"l", Type::List(inner)},
+                               {"m", Type::Map(Type::String())},
+                               {"n", Type::Number()},
+                               {"o", inner},
+                               {"s", Type::Set(Type::Number())}});
   const Value empty_l = Value::List(inner, {});
   struct Case {
     const char* name;
@@ -43,9 +46,12 @@ TEST(JsonCodecTest, NullEmptyAndRepeatedAttributes) {
   };
   const Case cases[] = {
       {"written empty", R"({"l":[],"m":{},"s":[],"n":null,"o":null})",
-       Value::Object(t, {{"l", empty_l}, {"m", Value::Map(Type::String(), {})}, {"s", Value::Set(Type::Number(), {})}})},
+       Value::Object(
+           t,
+           {{"l", empty_l}, {"m", Value::Map(Type::String(), {})}, {"s", Value::Set(Type::Number(), {})}})},
       {"left out", "{}", Value::Null(t).WithAttr("n", Value::Null(Type::Number()))},
-      {"a later member wins, a null or empty one too", R"({"n":1,"l":[{"a":"x"}],"o":{"a":"y"},"n":null,"l":[],"o":null})",
+      {"a later member wins, a null or empty one too",
+       R"({"n":1,"l":[{"a":"x"}],"o":{"a":"y"},"n":null,"l":[],"o":null})",
        Value::Object(t, {{"l", empty_l}})},
   };
   for (const Case& c : cases) {

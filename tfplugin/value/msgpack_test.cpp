@@ -158,9 +158,13 @@ TEST(MsgpackTest, ObjectKeysInAnyOrder) {
 // they stand for, of the attribute's own type, in any attribute order.
 TEST(MsgpackTest, NullAndEmptyAttributes) {
   const Type inner = Type::Object({{"a", Type::String()}});
-  const Type t = Type::Object({{"l", Type::List(inner)}, {"m", Type::Map(Type::String())}, {"n", Type::Number()},
-                               {"o", inner}, {"s", Type::Set(Type::Number())}});
-  const Value want = Value::Object(t, {{"l", Value::List(inner, {})}, {"m", Value::Map(Type::String(), {})},
+  const Type t = Type::Object({{"l", Type::List(inner)},
+                               {"m", Type::Map(Type::String())},
+                               {"n", Type::Number()},
+                               {"o", inner},
+                               {"s", Type::Set(Type::Number())}});
+  const Value want = Value::Object(t, {{"l", Value::List(inner, {})},
+                                       {"m", Value::Map(Type::String(), {})},
                                        {"s", Value::Set(Type::Number(), {})}});
   const std::pair<const char*, std::string> cases[] = {
       {"name order", Hex("85 a1 6c 90 a1 6d 80 a1 6e c0 a1 6f c0 a1 73 90")},

@@ -154,12 +154,15 @@ const std::vector<std::string>& internal::AttributeNames(const Type& object) {
 
 size_t internal::AttributeIndex(const Type& object, std::string_view name) {
   const std::vector<std::string>& names = AttributeNames(object);
-  auto it = std::lower_bound(names.begin(), names.end(), name,
-                             [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+  auto it = std::lower_bound(names.begin(), names.end(), name, [](const std::string& a, std::string_view b) {
+    return std::string_view(a) < b;
+  });
   return it != names.end() && *it == name ? static_cast<size_t>(it - names.begin()) : kNoAttribute;
 }
 
-const Type& internal::AttributeTypeAt(const Type& object, size_t i) { return *TypeAccess::node(object)->attribute_types[i]; }
+const Type& internal::AttributeTypeAt(const Type& object, size_t i) {
+  return *TypeAccess::node(object)->attribute_types[i];
+}
 
 namespace {
 
@@ -173,9 +176,15 @@ const Type::Node& Defaults(const Type& object) {
       n.nulls.push_back(Value::Null(plain));
       switch (plain.kind()) {
         case TypeKind::kList:
-        case TypeKind::kSet: n.empties.push_back(internal::CollectionOf(plain, {})); break;
-        case TypeKind::kMap: n.empties.push_back(internal::MapOf(plain, {})); break;
-        default: n.empties.emplace_back(); break;
+        case TypeKind::kSet:
+          n.empties.push_back(internal::CollectionOf(plain, {}));
+          break;
+        case TypeKind::kMap:
+          n.empties.push_back(internal::MapOf(plain, {}));
+          break;
+        default:
+          n.empties.emplace_back();
+          break;
       }
     }
   });

@@ -287,16 +287,18 @@ Value internal::ObjectOfType(const Type& object_type, std::vector<Value> attrs, 
   // Values carry concrete types: a dynamic attribute takes the type of its value.
   if (cache) {
     auto it = cache->last.find(TypeAccess::node(object_type));
-    if (it != cache->last.end() &&
-        std::equal(attrs.begin(), attrs.end(), it->second.Attributes().begin(), [](const Value& a, const auto& t) {
-          return TypeAccess::node(a.type()) == TypeAccess::node(t.second);
-        })) {
+    if (it != cache->last.end() && std::equal(attrs.begin(), attrs.end(), it->second.Attributes().begin(),
+                                              [](const Value& a, const auto& t) {
+                                                return TypeAccess::node(a.type()) ==
+                                                       TypeAccess::node(t.second);
+                                              })) {
       return MakeKnown(it->second, Attrs{std::move(attrs)}, wholly);
     }
   }
   std::map<std::string, Type> types;
   size_t i = 0;
-  for (const auto& [name, t] : object_type.Attributes()) types.emplace_hint(types.end(), name, attrs[i++].type());
+  for (const auto& [name, t] : object_type.Attributes())
+    types.emplace_hint(types.end(), name, attrs[i++].type());
   Type concrete = Type::Object(std::move(types));
   if (cache) cache->last.insert_or_assign(TypeAccess::node(object_type), concrete);
   return MakeKnown(std::move(concrete), Attrs{std::move(attrs)}, wholly);
@@ -381,8 +383,10 @@ Value Value::GetAttr(std::string_view name) const {
   const size_t i = internal::AttributeIndex(t, name);
   if (i == internal::kNoAttribute) return Value();
   switch (StateOf(*this)) {
-    case State::kNull: return internal::AttributeNull(t, i);
-    case State::kUnknown: return Unknown(*t.AttributeType(name));
+    case State::kNull:
+      return internal::AttributeNull(t, i);
+    case State::kUnknown:
+      return Unknown(*t.AttributeType(name));
     case State::kKnown: break;
   }
   const auto* a = std::get_if<Attrs>(&node_->data);
@@ -597,10 +601,11 @@ std::string Value::DebugString() const {
 }
 
 Entries::iterator Entries::find(std::string_view key) const {
-  const std::string* k = std::lower_bound(keys_, keys_ + size_, key,
-                                          [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+  const std::string* k =
+      std::lower_bound(keys_, keys_ + size_, key,
+                       [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
   if (k == keys_ + size_ || *k != key) return end();
-  return begin() + (k - keys_);
+  return iterator(k, values_ + (k - keys_));
 }
 
 const Value& Entries::at(std::string_view key) const {

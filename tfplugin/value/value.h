@@ -2,11 +2,10 @@
 // Values are immutable and cheap to copy (shared nodes); safe to share between threads.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <iosfwd>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -141,7 +140,7 @@ class Value {
   const Number& AsNumber() const;
   bool AsBool() const;
   const std::vector<Value>& Elements() const;  // list, set, tuple
-  Entries MapElements() const;                  // map, object (attributes)
+  Entries MapElements() const;                 // map, object (attributes)
   size_t Length() const;  // elements of a collection or tuple, attributes of an object
   // Attribute of an object value. On a null (unknown) object: a null (unknown) of the
   // attribute's type. Value() when the type has no such attribute.
@@ -181,7 +180,7 @@ class Entries {
 
   class iterator {
    public:
-    using iterator_category = std::random_access_iterator_tag;
+    using iterator_category = std::forward_iterator_tag;
     using value_type = Entries::value_type;
     using difference_type = std::ptrdiff_t;
     using reference = value_type;
@@ -194,19 +193,17 @@ class Entries {
     iterator(const std::string* key, const Value* value) : key_(key), value_(value) {}
     value_type operator*() const { return {*key_, *value_}; }
     pointer operator->() const { return {**this}; }
-    value_type operator[](difference_type n) const { return *(*this + n); }
-    iterator& operator++() { return *this += 1; }
-    iterator operator++(int) { iterator t = *this; ++*this; return t; }
-    iterator& operator--() { return *this -= 1; }
-    iterator operator--(int) { iterator t = *this; --*this; return t; }
-    iterator& operator+=(difference_type n) { key_ += n; value_ += n; return *this; }
-    iterator& operator-=(difference_type n) { return *this += -n; }
-    friend iterator operator+(iterator i, difference_type n) { return i += n; }
-    friend iterator operator+(difference_type n, iterator i) { return i += n; }
-    friend iterator operator-(iterator i, difference_type n) { return i -= n; }
-    friend difference_type operator-(const iterator& a, const iterator& b) { return a.key_ - b.key_; }
+    iterator& operator++() {
+      ++key_;
+      ++value_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator t = *this;
+      ++*this;
+      return t;
+    }
     friend bool operator==(const iterator& a, const iterator& b) { return a.key_ == b.key_; }
-    friend auto operator<=>(const iterator& a, const iterator& b) { return a.key_ <=> b.key_; }
 
    private:
     const std::string* key_ = nullptr;
@@ -215,7 +212,8 @@ class Entries {
   using const_iterator = iterator;
 
   Entries() = default;
-  Entries(const std::string* keys, const Value* values, size_t size) : keys_(keys), values_(values), size_(size) {}
+  Entries(const std::string* keys, const Value* values, size_t size)
+      : keys_(keys), values_(values), size_(size) {}
 
   iterator begin() const { return {keys_, values_}; }
   iterator end() const { return {keys_ + size_, values_ + size_}; }

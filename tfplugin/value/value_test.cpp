@@ -1,11 +1,11 @@
+#include "tfplugin/value/value.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <map>
 #include <stdexcept>
 #include <thread>
-
-#include "tfplugin/value/value.h"
 
 namespace tivrak::tfplugin::value {
 namespace {
@@ -125,10 +125,14 @@ TEST(ValueTest, MapElementsViewsEntriesInNameOrder) {
     std::map<std::string, Value> want;
   };
   const Case cases[] = {
-      {"object", Value::Object(kObj, {{"size", Value::Int(2)}, {"id", Value::String("x")}}),
+      {"object",
+       Value::Object(kObj, {{"size", Value::Int(2)}, {"id", Value::String("x")}}),
        {{"id", Value::String("x")}, {"size", Value::Int(2)}}},
-      {"object of nulls", Value::Object(kObj, {}), {{"id", Value::Null(Type::String())}, {"size", Value::Null(Type::Number())}}},
-      {"map", Value::Map(Type::Number(), {{"b", Value::Int(2)}, {"a", Value::Int(1)}, {"c", Value::Int(3)}}),
+      {"object of nulls",
+       Value::Object(kObj, {}),
+       {{"id", Value::Null(Type::String())}, {"size", Value::Null(Type::Number())}}},
+      {"map",
+       Value::Map(Type::Number(), {{"b", Value::Int(2)}, {"a", Value::Int(1)}, {"c", Value::Int(3)}}),
        {{"a", Value::Int(1)}, {"b", Value::Int(2)}, {"c", Value::Int(3)}}},
       {"empty map", Value::Map(Type::Number(), {}), {}},
   };

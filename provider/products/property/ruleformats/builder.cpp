@@ -153,7 +153,8 @@ namespace {
 
 // RemapOptionValues reading its options in place: each value is copied once, into the result.
 // `key` is scratch space for the names looked up, so that they are not allocated one by one.
-Any::Object Remap(const std::string& path, const Any::Object& options, const RuleFormat& f, std::string& key) {
+Any::Object Remap(const std::string& path, const Any::Object& options, const RuleFormat& f,
+                  std::string& key) {
   Any::Object out;
   const std::string_view parent = std::string_view(path).substr(path.rfind('.') + 1);
   for (const auto& [k, v] : options) {
