@@ -579,7 +579,8 @@ TEST(CrudTest, TypesSharingABlockEachAnswerTheirOwnState) {
   };
   const Case cases[] = {
       {"a", a, R"({"x":[{"n":1}],"y":[]})", R"({"id":"a","x":[{"n":1,"s":null}],"y":[]})"},
-      {"b", b, R"({"x":[{"s":"t"},{"n":2}]})", R"({"id":"b","x":[{"n":null,"s":"t"},{"n":2,"s":null}],"z":"t!"})"},
+      {"b", b, R"({"x":[{"s":"t"},{"n":2}]})",
+       R"({"id":"b","x":[{"n":null,"s":"t"},{"n":2,"s":null}],"z":"t!"})"},
       {"a", a, R"({"x":[],"y":[{"s":"u"}]})", R"({"id":"a","x":[],"y":[{"n":null,"s":"u"}]})"},
   };
   for (const Case& c : cases) {

@@ -188,8 +188,6 @@ Val ObjectFromValue(const value::Value& obj, const SchemaMap& m, bool defaults) 
   return Val(std::move(out));
 }
 
-value::Value ToValue(const Val& v, const Schema& s) { return ToValue(v, s, TypeOf(s)); }
-
 value::Value ToValue(const Val& v, const Schema& s, const value::Type& t) {
   if (v.IsUnknown()) return value::Value::Unknown(t);
   if (v.IsNil()) {
@@ -231,10 +229,6 @@ value::Value ToValue(const Val& v, const Schema& s, const value::Type& t) {
       break;
   }
   return value::Value::Null(t);
-}
-
-value::Value ObjectToValue(const Val& obj, const SchemaMap& m) {
-  return ObjectToValue(obj, m, ObjectTypeOf(m));
 }
 
 value::Value ObjectToValue(const Val& obj, const SchemaMap& m, const value::Type& t) {
