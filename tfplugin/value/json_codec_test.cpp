@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "tfplugin/value/codec.h"
+#include "tfplugin/value/test_util.h"
 
 namespace tivrak::tfplugin::value {
 namespace {
@@ -33,11 +34,7 @@ TEST(JsonCodecTest, NumbersKeepFullPrecision) {
 
 TEST(JsonCodecTest, NullEmptyAndRepeatedAttributes) {
   const Type inner = Type::Object({{"a", Type::String()}});
-  const Type t = Type::Object({{"l", Type::List(inner)},
-                               {"m", Type::Map(Type::String())},
-                               {"n", Type::Number()},
-                               {"o", inner},
-                               {"s", Type::Set(Type::Number())}});
+  const Type t = testutil::NullOrEmptyKinds(inner);
   const Value empty_l = Value::List(inner, {});
   struct Case {
     const char* name;

@@ -158,11 +158,7 @@ TEST(MsgpackTest, ObjectKeysInAnyOrder) {
 // they stand for, of the attribute's own type, in any attribute order.
 TEST(MsgpackTest, NullAndEmptyAttributes) {
   const Type inner = Type::Object({{"a", Type::String()}});
-  const Type t = Type::Object({{"l", Type::List(inner)},
-                               {"m", Type::Map(Type::String())},
-                               {"n", Type::Number()},
-                               {"o", inner},
-                               {"s", Type::Set(Type::Number())}});
+  const Type t = testutil::NullOrEmptyKinds(inner);
   const Value want = Value::Object(t, {{"l", Value::List(inner, {})},
                                        {"m", Value::Map(Type::String(), {})},
                                        {"s", Value::Set(Type::Number(), {})}});
