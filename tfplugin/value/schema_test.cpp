@@ -57,6 +57,31 @@ TEST(SchemaTest, DynamicDeepInsideMakesListBlockDynamic) {
   EXPECT_EQ(ImpliedType(b), Type::Object({{"outer", Type::Dynamic()}}));
 }
 
+// One ImpliedTypes over schemas that share nested blocks gives each the type it has alone, the
+// dynamic marker of a shared block included wherever it is met again.
+TEST(SchemaTest, SharedBlocksTypeAsTheyDoAlone) {
+  auto leaf = BlockOf({Attr("v", Type::Dynamic())});
+  auto plain = BlockOf({Attr("port", Type::Number())});
+  auto mid = std::make_shared<Block>();
+  mid->block_types = {{"leaf", leaf, NestingMode::kSingle, 0, 0}, {"plain", plain, NestingMode::kList, 0, 0}};
+  Block a, b, c;
+  a.block_types = {{"m", mid, NestingMode::kSet, 0, 0}, {"p", plain, NestingMode::kMap, 0, 0}};
+  b.block_types = {{"m", mid, NestingMode::kList, 0, 0}, {"l", leaf, NestingMode::kSet, 0, 0}};
+  c.attributes = {Attr("id", Type::String())};
+  c.block_types = {{"p", plain, NestingMode::kSingle, 0, 0}, {"m", mid, NestingMode::kMap, 0, 0}};
+  Type leaf_t = Type::Object({{"v", Type::Dynamic()}});
+  Type plain_t = Type::Object({{"port", Type::Number()}});
+  Type mid_t = Type::Object({{"leaf", leaf_t}, {"plain", Type::List(plain_t)}});
+  Type a_t = Type::Object({{"m", Type::Set(mid_t)}, {"p", Type::Map(plain_t)}});
+  Type b_t = Type::Object({{"m", Type::Dynamic()}, {"l", Type::Set(leaf_t)}});
+  Type c_t = Type::Object({{"id", Type::String()}, {"p", plain_t}, {"m", Type::Dynamic()}});
+  ImpliedTypes shared;
+  EXPECT_EQ(shared.Of(a), a_t);
+  EXPECT_EQ(shared.Of(b), b_t);
+  EXPECT_EQ(shared.Of(c), c_t);
+  EXPECT_EQ(shared.Of(a), a_t);
+}
+
 TEST(SchemaTest, ImpliedTypeOfNestedAttributes) {
   auto nested = [](NestingMode m) {
     auto o = std::make_shared<NestedObject>();
