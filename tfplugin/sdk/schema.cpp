@@ -176,16 +176,16 @@ CustomizeDiffFunc CustomizeDiffSequence(std::vector<CustomizeDiffFunc> steps) {
   };
 }
 
-namespace {
-
-void ConvertMap(const SchemaMap& m, value::Block& out);
-
-void ConvertOne(const std::string& name, const Schema& s, value::Block& out) {
+void CoreSchemas::ConvertOne(const std::string& name, const Schema& s, value::Block& out) {
   const bool computed_only = s.computed && !s.optional && !s.required;
   if (s.IsBlock() && s.config_mode != ConfigMode::kAttr && !computed_only) {
-    auto block = std::make_shared<value::Block>();
-    ConvertMap(s.elem_resource->schema, *block);
-    block->description = s.description;
+    auto& block = blocks_[{s.elem_resource.get(), s.description}];
+    if (!block) {
+      auto fresh = std::make_shared<value::Block>();
+      Convert(s.elem_resource->schema, *fresh);
+      fresh->description = s.description;
+      block = std::move(fresh);
+    }
     value::NestedBlock nb;
     nb.type_name = name;
     nb.block = block;
@@ -216,16 +216,14 @@ void ConvertOne(const std::string& name, const Schema& s, value::Block& out) {
   out.attributes.push_back(std::move(a));
 }
 
-void ConvertMap(const SchemaMap& m, value::Block& out) {
+void CoreSchemas::Convert(const SchemaMap& m, value::Block& out) {
   for (const auto& [name, s] : m) ConvertOne(name, s, out);
 }
 
-}  // namespace
-
-value::Schema CoreSchema(const Resource& r, bool /*is_data_source*/) {
+value::Schema CoreSchemas::Of(const Resource& r) {
   value::Schema out;
   out.version = r.schema_version;
-  ConvertMap(r.schema, out.block);
+  Convert(r.schema, out.block);
   out.block.description = r.description;
   out.block.deprecated = !r.deprecation_message.empty();
   if (!r.schema.count("id")) {
@@ -260,11 +258,15 @@ value::Schema CoreSchema(const Resource& r, bool /*is_data_source*/) {
   return out;
 }
 
-value::Schema CoreSchema(const SchemaMap& provider_block) {
+value::Schema CoreSchemas::OfProviderBlock(const SchemaMap& m) {
   value::Schema out;
-  ConvertMap(provider_block, out.block);
+  Convert(m, out.block);
   return out;
 }
+
+value::Schema CoreSchema(const Resource& r, bool /*is_data_source*/) { return CoreSchemas().Of(r); }
+
+value::Schema CoreSchema(const SchemaMap& provider_block) { return CoreSchemas().OfProviderBlock(provider_block); }
 
 Result<Duration> ParseDuration(std::string_view text) {
   const std::string orig(text);
