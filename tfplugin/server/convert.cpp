@@ -5,8 +5,6 @@
 
 namespace tivrak::tfplugin::server {
 
-namespace {
-
 tfplugin6::Schema::NestedBlock::NestingMode BlockNesting(value::NestingMode m) {
   using P = tfplugin6::Schema::NestedBlock;
   switch (m) {
@@ -29,6 +27,12 @@ tfplugin6::Schema::Object::NestingMode ObjectNesting(value::NestingMode m) {
     default: return P::INVALID;  // GROUP has no nested-attribute form
   }
 }
+
+tfplugin6::StringKind Kind(value::StringKind k) {
+  return k == value::StringKind::kMarkdown ? tfplugin6::MARKDOWN : tfplugin6::PLAIN;
+}
+
+namespace {
 
 value::NestingMode FromBlockNesting(int m) {
   using P = tfplugin6::Schema::NestedBlock;
@@ -53,9 +57,6 @@ value::NestingMode FromObjectNesting(int m) {
   }
 }
 
-tfplugin6::StringKind Kind(value::StringKind k) {
-  return k == value::StringKind::kMarkdown ? tfplugin6::MARKDOWN : tfplugin6::PLAIN;
-}
 value::StringKind FromKind(int k) {
   return k == tfplugin6::MARKDOWN ? value::StringKind::kMarkdown : value::StringKind::kPlain;
 }

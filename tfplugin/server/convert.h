@@ -7,6 +7,11 @@
 
 namespace tivrak::tfplugin::server {
 
+// The protocol's numbers of our nesting modes and description kinds.
+tfplugin6::Schema::NestedBlock::NestingMode BlockNesting(value::NestingMode m);
+tfplugin6::Schema::Object::NestingMode ObjectNesting(value::NestingMode m);
+tfplugin6::StringKind Kind(value::StringKind k);
+
 void ToProto(const value::Schema& in, tfplugin6::Schema* out);
 void ToProto(const value::Diagnostic& in, tfplugin6::Diagnostic* out);
 void ToProto(const Diagnostics& in, google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>* out);
