@@ -305,8 +305,12 @@ class LateCertificate {
   explicit LateCertificate(std::string client_cert) : client_cert_(std::move(client_cert)) {}
 
   void Set(const Result<Certificate>& cert) {
+    // The key goes to gRPC as a reference to the key object, which it need not decode; as PEM
+    // where no reference can be made.
+    std::string key = cert.ok() ? KeyReference(*cert).value_or(cert->key_pem) : "";
     std::lock_guard<std::mutex> lock(mu_);
     cert_ = cert;
+    key_ = std::move(key);
     cv_.notify_all();
   }
 
@@ -344,7 +348,7 @@ class LateCertificate {
       if (!cert.ok()) return GRPC_SSL_CERTIFICATE_CONFIG_RELOAD_FAIL;
       if (c->handed_) return GRPC_SSL_CERTIFICATE_CONFIG_RELOAD_UNCHANGED;
       c->handed_ = true;
-      grpc_ssl_pem_key_cert_pair pair{cert->key_pem.c_str(), cert->cert_pem.c_str()};
+      grpc_ssl_pem_key_cert_pair pair{c->late_->key_.c_str(), cert->cert_pem.c_str()};
       *config = grpc_ssl_server_certificate_config_create(c->late_->client_cert_.c_str(), &pair, 1);
       return GRPC_SSL_CERTIFICATE_CONFIG_RELOAD_NEW;
     }
@@ -357,6 +361,7 @@ class LateCertificate {
   std::mutex mu_;
   std::condition_variable cv_;
   std::optional<Result<Certificate>> cert_;
+  std::string key_;
   std::vector<std::shared_ptr<Credentials>> made_;
 };
 
