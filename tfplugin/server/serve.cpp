@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -481,7 +482,7 @@ Status Serve(ServeOptions options) {
   if (!options.debug && !client_cert.empty()) late = std::make_unique<LateCertificate>(client_cert);
   std::unique_ptr<grpc::Server> server;
   Status started = Ok();
-  std::thread grpc_start([&] {
+  auto start = [&] {
     grpc::EnableDefaultHealthCheckService(true);
     // A free TCP port can be taken by another plug-in between the probe and gRPC's bind
     // (Terraform starts several at once): go on with the next one.
@@ -510,13 +511,25 @@ Status Serve(ServeOptions options) {
       if (server || listener.network != "tcp" || port == 0 || (late && late->Failed())) return;
       from = port + 1;
     }
+  };
+  // Waited for by its signal, not by its end: a thread's end returns its stack to the system,
+  // which stops every core this process runs on.
+  std::promise<void> ready;
+  std::future<void> is_ready = ready.get_future();
+  std::thread grpc_start([&] {
+    start();
+    ready.set_value();
   });
+  struct Joiner {
+    std::thread& t;
+    ~Joiner() { t.join(); }
+  } joiner{grpc_start};
   std::optional<Result<Certificate>> cert;
   if (late) {
     cert = GenerateCertificate();
     late->Set(*cert);
   }
-  grpc_start.join();
+  is_ready.wait();
   auto remove_socket = [&] {
     if (listener.network == "unix") ::unlink(listener.address.c_str());
   };
