@@ -3,9 +3,16 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 RELEASE_DIR = build/release
 TEST_DIR = build/test
-ASAN_DIR = build/asan
 VERSION = 12.1.0
 PLUGIN_DIR = $(HOME)/.terraform.d/plugins/registry.terraform.io/tivrak/tivrak/$(VERSION)/linux_amd64
+
+# The one test build: Debug with AddressSanitizer and UndefinedBehaviorSanitizer and warnings as
+# errors. Line tables are all a sanitizer report needs to name file and line; full debug info would
+# cost a tenth of the build (-DCMAKE_CXX_FLAGS_DEBUG=-g on a tree of your own brings it back).
+TEST_FLAGS = -DCMAKE_BUILD_TYPE=Debug -DTIVRAK_WERROR=ON -DTIVRAK_SANITIZE=ON \
+	-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+# CPU (user, sys) and wall seconds of each step, read by scripts/build-report.sh.
+TIMED = /usr/bin/time -a -o $(abspath $(TEST_DIR))/times.txt -f
 
 .PHONY: setup install test test-asan bench fuzz clean
 
@@ -18,14 +25,14 @@ install: setup
 	@bash scripts/install-plugin.sh $(RELEASE_DIR) $(PLUGIN_DIR)
 
 test: setup
-	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTIVRAK_WERROR=ON
-	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 600
+	@mkdir -p $(TEST_DIR) && rm -f $(TEST_DIR)/times.txt
+	$(TIMED) "configure %U %S %e" cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) $(TEST_FLAGS)
+	$(TIMED) "build %U %S %e" cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		$(TIMED) "test %U %S %e" ctest -j $(JOBS) --output-on-failure --timeout 900
 
-test-asan: setup
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTIVRAK_WERROR=ON -DTIVRAK_SANITIZE=ON -DTIVRAK_BENCH=OFF
-	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 900
+# The test build is the sanitized one.
+test-asan: test
 
 bench: setup
 	cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTIVRAK_BENCH=ON

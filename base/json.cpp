@@ -4,7 +4,7 @@
 
 #include <cctype>
 #include <cmath>
-#include <nlohmann/json.hpp>
+#include <variant>
 
 #include "base/text.h"
 
@@ -623,6 +623,115 @@ class Decoder {
 
 // ---- record types ----
 
+// ---- free-form values ----
+
+struct Any::Node {
+  // In the order of Kind, after kNull.
+  std::variant<bool, int64_t, uint64_t, double, std::string, Array, Object> v;
+};
+
+Any::Any() noexcept = default;
+Any::Any(std::nullptr_t) noexcept {}
+Any::Any(Kind kind, uint64_t bits) {
+  if (kind == Kind::kBool) {
+    node_.reset(new Node{bits != 0});
+  } else if (kind == Kind::kInt) {
+    node_.reset(new Node{static_cast<int64_t>(bits)});
+  } else {
+    node_.reset(new Node{bits});
+  }
+}
+Any::Any(double f) : node_(new Node{f}) {}
+Any::Any(const char* s) : node_(new Node{std::string(s)}) {}
+Any::Any(std::string s) : node_(new Node{std::move(s)}) {}
+Any::Any(Array elements) : node_(new Node{std::move(elements)}) {}
+Any::Any(Object members) : node_(new Node{std::move(members)}) {}
+Any::Any(const Any& o) : node_(o.node_ ? new Node(*o.node_) : nullptr) {}
+Any::Any(Any&& o) noexcept = default;
+Any& Any::operator=(const Any& o) {
+  if (this != &o) node_.reset(o.node_ ? new Node(*o.node_) : nullptr);
+  return *this;
+}
+Any& Any::operator=(Any&& o) noexcept = default;
+Any::~Any() = default;
+
+Result<Any> Any::Parse(std::string_view text) {
+  Any v;
+  TIVRAK_RETURN_IF_ERROR(UnmarshalWith(text, &v, PrimitiveCodec(Primitive::kAny)));
+  return v;
+}
+
+Any::Kind Any::kind() const { return node_ ? static_cast<Kind>(node_->v.index() + 1) : Kind::kNull; }
+
+bool Any::IsNumber() const {
+  Kind k = kind();
+  return k == Kind::kInt || k == Kind::kUint || k == Kind::kFloat;
+}
+
+namespace {
+template <typename T, typename V>
+T NumberAs(const V& v) {
+  return std::visit(
+      [](const auto& x) -> T {
+        using X = std::decay_t<decltype(x)>;
+        if constexpr (std::is_arithmetic_v<X> && !std::is_same_v<X, bool>)
+          return static_cast<T>(x);
+        else
+          return T{};
+      },
+      v);
+}
+}  // namespace
+
+bool Any::AsBool() const { return kind() == Kind::kBool && std::get<bool>(node_->v); }
+int64_t Any::AsInt() const { return node_ ? NumberAs<int64_t>(node_->v) : 0; }
+uint64_t Any::AsUint() const { return node_ ? NumberAs<uint64_t>(node_->v) : 0; }
+double Any::AsFloat() const { return node_ ? NumberAs<double>(node_->v) : 0; }
+
+const std::string& Any::AsString() const {
+  static const std::string kNone;
+  return kind() == Kind::kString ? std::get<std::string>(node_->v) : kNone;
+}
+const Any::Array& Any::Elements() const {
+  static const Array kNone;
+  return kind() == Kind::kArray ? std::get<Array>(node_->v) : kNone;
+}
+const Any::Object& Any::Members() const {
+  static const Object kNone;
+  return kind() == Kind::kObject ? std::get<Object>(node_->v) : kNone;
+}
+
+const Any* Any::Find(std::string_view key) const {
+  const Object& m = Members();
+  auto it = m.find(key);
+  return it == m.end() ? nullptr : &it->second;
+}
+
+size_t Any::size() const {
+  switch (kind()) {
+    case Kind::kArray:
+      return Elements().size();
+    case Kind::kObject:
+      return Members().size();
+    default:
+      return 0;
+  }
+}
+
+bool operator==(const Any& a, const Any& b) {
+  using Kind = Any::Kind;
+  Kind ka = a.kind(), kb = b.kind();
+  if (a.IsNumber() && b.IsNumber() && ka != kb) {
+    if (ka == Kind::kFloat || kb == Kind::kFloat) return a.AsFloat() == b.AsFloat();
+    // One signed, one unsigned: equal only when the signed one is not negative.
+    const Any& s = ka == Kind::kInt ? a : b;
+    const Any& u = ka == Kind::kInt ? b : a;
+    return s.AsInt() >= 0 && static_cast<uint64_t>(s.AsInt()) == u.AsUint();
+  }
+  if (ka != kb) return false;
+  return ka == Kind::kNull || a.node_->v == b.node_->v;
+}
+
 const RecordType::Field* RecordType::Find(std::string_view key) const {
   for (const Field& f : fields_)
     if (f.key == key) return &f;
@@ -724,30 +833,29 @@ Codec FloatCodecOf(std::string name) {
 }
 
 void WriteAny(Writer& w, const Any& v) {
-  switch (v.type()) {
-    case Any::value_t::null:
-    case Any::value_t::discarded:
+  switch (v.kind()) {
+    case Any::Kind::kNull:
       w.out += "null";
       break;
-    case Any::value_t::boolean:
-      w.out += v.get<bool>() ? "true" : "false";
+    case Any::Kind::kBool:
+      w.out += v.AsBool() ? "true" : "false";
       break;
-    case Any::value_t::number_integer:
-      w.out += FormatInt(v.get<int64_t>());
+    case Any::Kind::kInt:
+      w.out += FormatInt(v.AsInt());
       break;
-    case Any::value_t::number_unsigned:
-      w.out += FormatUint(v.get<uint64_t>());
+    case Any::Kind::kUint:
+      w.out += FormatUint(v.AsUint());
       break;
-    case Any::value_t::number_float:
-      WriteFloat(w, v.get<double>(), 64);
+    case Any::Kind::kFloat:
+      WriteFloat(w, v.AsFloat(), 64);
       break;
-    case Any::value_t::string:
-      WriteString(w.out, v.get_ref<const std::string&>());
+    case Any::Kind::kString:
+      WriteString(w.out, v.AsString());
       break;
-    case Any::value_t::array: {
+    case Any::Kind::kArray: {
       w.out += '[';
       bool first = true;
-      for (const Any& e : v) {
+      for (const Any& e : v.Elements()) {
         if (!first) w.out += ',';
         first = false;
         WriteAny(w, e);
@@ -755,22 +863,19 @@ void WriteAny(Writer& w, const Any& v) {
       w.out += ']';
       break;
     }
-    case Any::value_t::object: {
+    case Any::Kind::kObject: {
       w.out += '{';
       bool first = true;
-      for (auto it = v.begin(); it != v.end(); ++it) {
+      for (const auto& [key, e] : v.Members()) {
         if (!first) w.out += ',';
         first = false;
-        WriteString(w.out, it.key());
+        WriteString(w.out, key);
         w.out += ':';
-        WriteAny(w, it.value());
+        WriteAny(w, e);
       }
       w.out += '}';
       break;
     }
-    case Any::value_t::binary:
-      w.Fail(Error::New("json: unsupported value: binary"));
-      break;
   }
 }
 
@@ -787,19 +892,19 @@ Any ReadAny(Decoder& d) {
     case '"':
       return Any(d.String());
     case '[': {
-      Any arr = Any::array();
+      Any::Array arr;
       d.BeginArray();
       while (d.NextElement()) arr.push_back(ReadAny(d));
-      return arr;
+      return Any(std::move(arr));
     }
     case '{': {
-      Any obj = Any::object();
+      Any::Object obj;
       d.BeginObject();
       std::string key;
       while (d.NextKey(key)) {
         obj[key] = ReadAny(d);
       }
-      return obj;
+      return Any(std::move(obj));
     }
     default: {
       std::string_view lit = d.Number();
@@ -909,7 +1014,7 @@ Codec MakeAnyCodec() {
       "interface",
       [](const Codec&, const void* v, Writer& w) { WriteAny(w, As<Any>(v)); },
       [](const Codec&, void* v, Decoder& d) { As<Any>(v) = ReadAny(d); },
-      [](const Codec&, const void* v) { return As<Any>(v).is_null(); },
+      [](const Codec&, const void* v) { return As<Any>(v).IsNull(); },
       &EqualAs<Any>,
   };
 }

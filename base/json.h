@@ -26,11 +26,12 @@
 #pragma once
 
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,8 +43,61 @@
 
 namespace tivrak::json {
 
-// A free-form JSON value (objects keep their keys sorted, as a decoded generic map does).
-using Any = nlohmann::json;
+// A free-form JSON value, as a generic decoder builds it: null, a boolean, a whole number (signed,
+// or unsigned when it is not negative), a float, text, an array, or an object whose members are
+// kept sorted by key. Numbers compare by value whatever their kind. The tree sits behind one
+// pointer, so this header stays light and null costs nothing.
+class Any {
+ public:
+  enum class Kind { kNull, kBool, kInt, kUint, kFloat, kString, kArray, kObject };
+  using Array = std::vector<Any>;
+  using Object = std::map<std::string, Any, std::less<>>;
+
+  Any() noexcept;
+  Any(std::nullptr_t) noexcept;  // NOLINT: implicit by design, like the other value constructors
+  template <std::integral T>
+  Any(T n)  // NOLINT
+      : Any(std::is_same_v<T, bool> ? Kind::kBool
+            : std::is_signed_v<T>   ? Kind::kInt
+                                    : Kind::kUint,
+            static_cast<uint64_t>(n)) {}
+  Any(double f);        // NOLINT
+  Any(const char* s);   // NOLINT
+  Any(std::string s);   // NOLINT
+  Any(Array elements);  // NOLINT
+  Any(Object members);  // NOLINT
+  Any(const Any& o);
+  Any(Any&& o) noexcept;
+  Any& operator=(const Any& o);
+  Any& operator=(Any&& o) noexcept;
+  ~Any();
+
+  // One JSON value, decoded as a free-form field would be.
+  static Result<Any> Parse(std::string_view text);
+
+  Kind kind() const;
+  bool IsNull() const { return node_ == nullptr; }
+  bool IsNumber() const;
+  // Each reads its own kind; numbers read as any number kind, other kinds give the zero value.
+  bool AsBool() const;
+  int64_t AsInt() const;
+  uint64_t AsUint() const;
+  double AsFloat() const;
+  const std::string& AsString() const;
+  const Array& Elements() const;
+  const Object& Members() const;
+  // The member `key` of an object, or nullptr.
+  const Any* Find(std::string_view key) const;
+  // Elements of an array, members of an object, 0 otherwise.
+  size_t size() const;
+
+  friend bool operator==(const Any& a, const Any& b);
+
+ private:
+  struct Node;
+  Any(Kind kind, uint64_t bits);  // a boolean or whole number, its bits as they come
+  std::unique_ptr<Node> node_;    // nullptr for null
+};
 
 // Raw JSON text passed through unchanged on decoding. Encoding writes it compacted (and
 // validated); an empty Raw encodes as null.

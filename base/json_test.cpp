@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace tivrak::json {
 namespace {
@@ -207,7 +206,7 @@ TEST(JsonEncodeTest, IndentMatchesTheIndentedEncoder) {
   o.name = "n";
   o.tags = List<std::string>::Empty();
   o.items = {Inner{"a", 1}};
-  o.any = Any::parse(R"({"k":{}})");
+  o.any = *Any::Parse(R"({"k":{}})");
   auto text = MarshalIndent(o, "", "\t");
   ASSERT_TRUE(text.ok()) << text.error();
   EXPECT_EQ(*text,
@@ -249,7 +248,7 @@ TEST(JsonEncodeTest, IndentMatchesTheIndentedEncoder) {
 TEST(JsonEncodeTest, RawIsCompactedAndValidatedAndAnyKeepsSortedKeys) {
   Outer o;
   o.raw.text = "{ \"b\" : [1, 2.50],\n \"a\": \"<\" }";
-  o.any = Any::parse(R"({"b":1,"a":[true,null,"x<"],"c":1.5,"d":-2})");
+  o.any = *Any::Parse(R"({"b":1,"a":[true,null,"x<"],"c":1.5,"d":-2})");
   std::string text = MustMarshal(o);
   EXPECT_NE(text.find(R"("raw":{"b":[1,2.50],"a":"\u003c"})"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("any":{"a":[true,null,"x\u003c"],"b":1,"c":1.5,"d":-2})"), std::string::npos)
@@ -320,7 +319,7 @@ TEST(JsonDecodeTest, NullClearsOptionalsListsAndMapsOnly) {
   EXPECT_TRUE(o.tags.IsNull());
   EXPECT_TRUE(o.counts.empty());
   EXPECT_FALSE(o.maybe.has_value());
-  EXPECT_TRUE(o.any.is_null());
+  EXPECT_TRUE(o.any.IsNull());
 }
 
 TEST(JsonDecodeTest, TypeErrorsNameTheFieldAndTheRestStillDecodes) {
@@ -395,11 +394,55 @@ TEST(JsonDecodeTest, StringsRawAndAnyValues) {
       Unmarshal(R"({"raw": { "a" : [1, 2.50] } , "any":{"n":12345678901234,"f":1.0,"s":"x","l":[]}})", o)
           .ok());
   EXPECT_EQ(o.raw.text, R"({ "a" : [1, 2.50] })") << "raw text is kept as it came";
-  EXPECT_EQ(o.any["n"].get<int64_t>(), 12345678901234);
-  EXPECT_EQ(o.any["f"].get<double>(), 1.0);
-  EXPECT_TRUE(o.any["l"].is_array());
+  ASSERT_EQ(o.any.size(), 4u);
+  EXPECT_EQ(o.any.Find("n")->kind(), Any::Kind::kUint);
+  EXPECT_EQ(o.any.Find("n")->AsInt(), 12345678901234);
+  EXPECT_EQ(o.any.Find("f")->kind(), Any::Kind::kFloat) << "a fraction keeps a whole number a float";
+  EXPECT_EQ(o.any.Find("s")->AsString(), "x");
+  EXPECT_EQ(o.any.Find("l")->kind(), Any::Kind::kArray);
+  ASSERT_TRUE(Unmarshal(R"({"any":-3})", o).ok());
+  EXPECT_EQ(o.any.kind(), Any::Kind::kInt);
   ASSERT_TRUE(Unmarshal(R"({"raw":null})", o).ok());
   EXPECT_EQ(o.raw.text, "null");
+}
+
+TEST(JsonAnyTest, NumbersCompareByValueAndCopiesAreDeep) {
+  struct Case {
+    Any a, b;
+    bool equal;
+  };
+  const std::vector<Case> cases = {
+      {Any(3600u), Any(3600.0), true},
+      {Any(3600), Any(3600u), true},
+      {Any(-1), Any(UINT64_MAX), false},
+      {Any(1.5), Any(1), false},
+      {Any(), Any(nullptr), true},
+      {Any(), Any(false), false},
+      {Any(0), Any(false), false},
+      {Any("1"), Any(1), false},
+      {*Any::Parse(R"({"a":[1,{"b":null}]})"), *Any::Parse(R"({"a":[1.0,{"b":null}]})"), true},
+      {*Any::Parse(R"({"a":1})"), *Any::Parse(R"({"a":1,"b":2})"), false},
+      {*Any::Parse("[1,2]"), *Any::Parse("[2,1]"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.a == c.b, c.equal) << MustMarshal(c.a) << " vs " << MustMarshal(c.b);
+    EXPECT_EQ(c.b == c.a, c.equal) << MustMarshal(c.b) << " vs " << MustMarshal(c.a);
+  }
+
+  Any a = *Any::Parse(R"({"k":["x"]})");
+  Any b = a;
+  b = *Any::Parse(R"({"k":[]})");
+  EXPECT_EQ(MustMarshal(a), R"({"k":["x"]})") << "assigning to a copy leaves the original";
+  Any moved = std::move(a);
+  EXPECT_EQ(MustMarshal(moved), R"({"k":["x"]})");
+
+  EXPECT_EQ(Any(true).AsString(), "") << "another kind reads as the zero value";
+  EXPECT_EQ(Any("x").Find("k"), nullptr);
+  EXPECT_EQ(Any("x").size(), 0u);
+  EXPECT_EQ(Any(2.75).AsInt(), 2);
+  auto bad = Any::Parse("{1}");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().Message(), "invalid character '1' looking for beginning of object key string");
 }
 
 TEST(JsonRecordTest, RoundTripAndFieldWiseEquality) {

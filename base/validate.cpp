@@ -240,6 +240,57 @@ struct EachCtx {
 
 }  // namespace
 
+// ---- free-form values ----
+
+namespace detail {
+
+Value ValueOfAny(const json::Any& v) {
+  using Kind = json::Any::Kind;
+  Value out;
+  out.object = &v;
+  switch (v.kind()) {
+    case Kind::kNull:
+      return Value{};
+    case Kind::kString:
+      out.kind = Value::Kind::kString;
+      out.text = v.AsString();
+      break;
+    case Kind::kBool:
+      out.kind = Value::Kind::kBool;
+      out.b = v.AsBool();
+      break;
+    case Kind::kUint:
+      out.kind = Value::Kind::kUint;
+      out.u = v.AsUint();
+      break;
+    case Kind::kInt:
+      out.kind = Value::Kind::kInt;
+      out.i = v.AsInt();
+      break;
+    case Kind::kFloat:
+      out.kind = Value::Kind::kFloat;
+      out.f = v.AsFloat();
+      break;
+    case Kind::kArray:
+    case Kind::kObject: {
+      static const ElementOps kOps{
+          [](const void* p, void* ctx, void (*fn)(void*, const std::string&, const Value&)) {
+            const json::Any& j = *static_cast<const json::Any*>(p);
+            size_t i = 0;
+            for (const json::Any& e : j.Elements()) fn(ctx, std::to_string(i++), ValueOfAny(e));
+            for (const auto& [key, e] : j.Members()) fn(ctx, key, ValueOfAny(e));
+          }};
+      out.kind = Value::Kind::kCollection;
+      out.size = v.size();
+      out.elements = &kOps;
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace detail
+
 // ---- Errors ----
 
 std::string Errors::Message() const {

@@ -252,21 +252,8 @@ struct IsOptional : std::false_type {};
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
-// The members of a free-form value that is an array or object. J is json::Any; a template so that
-// this header needs only its declaration.
-template <typename J>
-const ElementOps* AnyElementOps() {
-  static const ElementOps ops{
-      [](const void* p, void* ctx, void (*fn)(void*, const std::string&, const Value&)) {
-        const J& j = *static_cast<const J*>(p);
-        size_t i = 0;
-        for (auto it = j.begin(); it != j.end(); ++it, ++i) {
-          Value ev = ValueOf(*it);
-          fn(ctx, j.is_object() ? std::string(it.key()) : std::to_string(i), ev);
-        }
-      }};
-  return &ops;
-}
+// A free-form value, judged by what it holds; null is absent.
+Value ValueOfAny(const json::Any& v);
 
 template <typename C>
 const ElementOps* ElementOpsFor() {
@@ -323,28 +310,7 @@ Value ValueOf(const T& v) {
     out.kind = Value::Kind::kString;
     out.text = v.text;
   } else if constexpr (std::is_same_v<T, json::Any>) {
-    // Judged by what it holds; null is absent.
-    if (v.is_null()) return Value{};
-    if (v.is_string()) {
-      out.kind = Value::Kind::kString;
-      out.text = v.template get_ref<const std::string&>();
-    } else if (v.is_boolean()) {
-      out.kind = Value::Kind::kBool;
-      out.b = v.template get<bool>();
-    } else if (v.is_number_unsigned()) {
-      out.kind = Value::Kind::kUint;
-      out.u = v.template get<uint64_t>();
-    } else if (v.is_number_integer()) {
-      out.kind = Value::Kind::kInt;
-      out.i = v.template get<int64_t>();
-    } else if (v.is_number_float()) {
-      out.kind = Value::Kind::kFloat;
-      out.f = v.template get<double>();
-    } else if (v.is_array() || v.is_object()) {
-      out.kind = Value::Kind::kCollection;
-      out.size = v.size();
-      out.elements = detail::AnyElementOps<T>();
-    }
+    return detail::ValueOfAny(v);
   } else if constexpr (std::is_same_v<T, Duration>) {
     out.kind = Value::Kind::kInt;
     out.i = v.count();

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 namespace tivrak::validation {
 namespace {
 
@@ -126,7 +124,7 @@ TEST(RulesTest, FreeFormValuesAreJudgedByWhatTheyHold) {
     Status got;
     std::string want;
   };
-  auto j = [](const char* text) { return json::Any::parse(text); };
+  auto j = [](const char* text) { return *json::Any::Parse(text); };
   const std::vector<Case> cases = {
       {"required null", Validate(json::Any(), Required()), "cannot be blank"},
       {"not nil null", Validate(json::Any(), NotNil()), "is required"},

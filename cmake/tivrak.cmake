@@ -1,8 +1,6 @@
 # Shared build helpers. Each folder declares one library with tivrak_library and its tests with
 # tivrak_test; tests live beside the code they test as *_test.cpp.
 
-include(GoogleTest)
-
 macro(tivrak_find_dependencies)
   find_package(Threads REQUIRED)
   find_package(PkgConfig REQUIRED)
@@ -23,6 +21,113 @@ macro(tivrak_find_dependencies)
   find_program(PROTOC_PROGRAM protoc REQUIRED)
 endmacro()
 
+# Precompiled headers (TIVRAK_PCH): what nearly every unit includes, compiled once per kind of target
+# and reused by all targets of that kind, which share their flags. Products add the toolkits. Named
+# as includes, not paths, so the generated header reads the same in every checkout and ccache
+# shares its results between them.
+set(TIVRAK_PCH_COMMON <algorithm> <atomic> <chrono> <cstdint> <functional> <map> <memory> <mutex> <optional>
+    <set> <string> <string_view> <utility> <variant> <vector> <fmt/format.h> <base/result.h> <base/context.h>
+    <base/text.h> <base/json.h>)
+set(TIVRAK_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+set(TIVRAK_PCH_PRODUCT <tfplugin/framework/resource.h> <tfplugin/framework/provider.h> <tfplugin/framework/model.h>
+    <tfplugin/sdk/schema.h> <provider/core/meta/meta.h>)
+
+# The target whose header is reused by targets of one kind ("lib", "test", "product", "product_test");
+# made on first use. Links what the base library links (and, for tests, the test frameworks), so its
+# flags are those of every target built on the base library and the compiler takes the header.
+function(tivrak_pch_target kind out)
+  set(target tivrak_pch_${kind})
+  if(NOT TARGET ${target})
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/pch/${kind}.cpp CONTENT "")
+    add_library(${target} OBJECT ${PROJECT_BINARY_DIR}/pch/${kind}.cpp)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+    set(headers ${TIVRAK_PCH_COMMON})
+    get_target_property(base_deps tivrak_base LINK_LIBRARIES)
+    target_link_libraries(${target} PRIVATE ${base_deps})
+    if(kind MATCHES "test")
+      # Tests are executables: position-independent the way executables are.
+      list(APPEND headers ${TIVRAK_PCH_TEST})
+      target_link_libraries(${target} PRIVATE GTest::gmock GTest::gtest_main)
+      set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${target} PRIVATE -fPIE)
+    endif()
+    if(kind MATCHES "product")
+      list(APPEND headers ${TIVRAK_PCH_PRODUCT})
+    endif()
+    # A header of ours that was moved or renamed drops out rather than breaking the build.
+    foreach(h ${headers})
+      if(h MATCHES "^<(([a-z]+)/.*)>$")
+        if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_2} AND NOT EXISTS ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1})
+          list(REMOVE_ITEM headers ${h})
+        endif()
+      endif()
+    endforeach()
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+  set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+# Whether `target` links the base library, directly or through its dependencies (answers are kept).
+function(tivrak_links_base target out)
+  get_property(known GLOBAL PROPERTY TIVRAK_LINKS_BASE_${target} SET)
+  if(NOT known)
+    set(found OFF)
+    if(target STREQUAL "tivrak_base")
+      set(found ON)
+    elseif(TARGET ${target})
+      get_target_property(imported ${target} IMPORTED)
+      if(NOT imported)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY")
+          get_target_property(deps ${target} INTERFACE_LINK_LIBRARIES)
+        else()
+          get_target_property(deps ${target} LINK_LIBRARIES)
+        endif()
+        foreach(dep ${deps})
+          tivrak_links_base(${dep} dep_found)
+          if(dep_found)
+            set(found ON)
+            break()
+          endif()
+        endforeach()
+      endif()
+    endif()
+    set_property(GLOBAL PROPERTY TIVRAK_LINKS_BASE_${target} ${found})
+  endif()
+  get_property(found GLOBAL PROPERTY TIVRAK_LINKS_BASE_${target})
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Notes a target for the precompiled header of its kind; products have their own.
+function(tivrak_use_pch target kind)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(rel MATCHES "^provider/products/" AND kind STREQUAL "lib")
+    set(kind product)
+  elseif(rel MATCHES "^provider/products/")
+    set(kind product_test)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TIVRAK_PCH_TARGETS ${target}:${kind})
+endfunction()
+
+# Once every folder is read: the noted targets built on the base library reuse the header of their
+# kind. Others have other flags (the compiler would refuse the header), so they read their includes.
+function(tivrak_apply_pch)
+  if(NOT TIVRAK_PCH)
+    return()
+  endif()
+  get_property(entries GLOBAL PROPERTY TIVRAK_PCH_TARGETS)
+  foreach(entry ${entries})
+    string(REPLACE ":" ";" parts ${entry})
+    list(GET parts 0 target)
+    list(GET parts 1 kind)
+    tivrak_links_base(${target} found)
+    if(found)
+      tivrak_pch_target(${kind} pch)
+      target_precompile_headers(${target} REUSE_FROM ${pch})
+    endif()
+  endforeach()
+endfunction()
+
 # tivrak_library(NAME <target> [SOURCES ...] [DEPS ...]): a static library whose public include root
 # is the repository root, so headers are included as "base/error.h".
 function(tivrak_library)
@@ -30,16 +135,37 @@ function(tivrak_library)
   add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+  tivrak_use_pch(${ARG_NAME} lib)
 endfunction()
 
-# tivrak_test(NAME <target> SOURCES ... [DEPS ...]): one gtest executable registered with ctest.
+# tivrak_test(NAME <target> SOURCES ... [DEPS ...]): one gtest executable registered with ctest in
+# shards of TIVRAK_TEST_SHARD test macros (gtest's sharding; entries named <target>/<i> when there are
+# several): a process per case costs more under the sanitizers than most cases take to run, and one
+# process per program would leave a long suite on one core.
+set(TIVRAK_TEST_SHARD 4)
 function(tivrak_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES TIMEOUT 300)
+  tivrak_use_pch(${ARG_NAME} test)
+  set(cases 0)
+  foreach(src ${ARG_SOURCES})
+    get_filename_component(src ${src} ABSOLUTE)
+    file(STRINGS ${src} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    list(LENGTH found n)
+    math(EXPR cases "${cases} + ${n}")
+  endforeach()
+  math(EXPR shards "(${cases} + ${TIVRAK_TEST_SHARD} - 1) / ${TIVRAK_TEST_SHARD}")
+  if(shards LESS_EQUAL 1)
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${ARG_NAME}/${i} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${ARG_NAME}/${i} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, so a new package needs no edit here.

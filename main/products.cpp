@@ -9,6 +9,7 @@
 #include "main/products.h"
 
 #include "provider/core/registry/registry.h"
+#include "provider/products/dns/dns.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
 
 namespace tivrak::entry {
@@ -23,6 +24,7 @@ void Register(provider::subprovider::Subprovider s) {
 
 void RegisterProducts() {
   Register(provider::products::reportinggroups::NewSubprovider());
+  Register(provider::products::dns::NewSubprovider());
 }
 
 }  // namespace tivrak::entry

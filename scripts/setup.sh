@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git openssl ca-certificates
-  clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config git openssl ca-certificates time
+  clang libclang-rt-14-dev lld
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   nlohmann-json3-dev libre2-dev libpcre2-dev libfmt-dev libboost1.81-dev

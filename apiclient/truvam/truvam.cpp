@@ -24,8 +24,8 @@ bool Error::Is(const tivrak::Error& target) const {
 
 std::string_view IdOf(const Object& entry, std::string_view key) {
   auto it = entry.find(std::string(key));
-  if (it == entry.end() || !it->second.is_string()) return {};
-  return it->second.get_ref<const std::string&>();
+  if (it == entry.end() || it->second.kind() != json::Any::Kind::kString) return {};
+  return it->second.AsString();
 }
 
 tivrak::Error Impl::DecodeError(const http::Response& answer) const {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "apiclient/tumvel/errors.h"
-#include <nlohmann/json.hpp>
 
 #include "base/json.h"
 #include "base/result.h"

@@ -1,0 +1,363 @@
+// The checks a record set passes before it is written, run on the configuration merged with the
+// state: the table's rules per type, and the checks of the configuration as written (a written 0
+// counts there, where the merged view cannot tell it from one left out).
+#include <arpa/inet.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/products/dns/records.h"
+
+namespace tivrak::provider::products::dns {
+
+namespace tf = common::tf;
+namespace value = tfplugin::value;
+using sdk::Val;
+
+Result<std::string> ReadString(const sdk::Fetcher& d, std::string_view key) {
+  Result<std::string> v = tf::GetStringValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
+  return v;
+}
+
+Result<int64_t> ReadInt(const sdk::Fetcher& d, std::string_view key) {
+  Result<int64_t> v = tf::GetIntValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return int64_t{0};
+  return v;
+}
+
+Result<std::vector<Val>> ReadList(const sdk::Fetcher& d, std::string_view key) {
+  Result<std::vector<Val>> v = tf::GetListValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::vector<Val>{};
+  return v;
+}
+
+namespace {
+
+bool IsSet(const sdk::Reader& d, std::string_view key) { return d.GetOk(key).second; }
+
+bool OutsideUint16(int64_t v) { return v < 0 || v > 65535; }
+bool OutsideUint8(int64_t v) { return v < 0 || v > 255; }
+
+Status CheckBasic(const sdk::Reader& d) {
+  if (!IsSet(d, "name")) return Error::New("configuration argument name must be set");
+  if (!IsSet(d, "recordtype")) return Error::New("configuration argument recordtype must be set");
+  return Ok();
+}
+
+// The targets, each a text; an empty list is refused.
+Result<std::vector<std::string>> Targets(const sdk::Reader& d, std::string_view element_error) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<Val> list, ReadList(d, "target"));
+  if (list.empty()) return Error::New("configuration argument target must be set");
+  std::vector<std::string> out;
+  for (const Val& v : list) {
+    if (v.kind() != Val::Kind::kString) return Error::New(std::string(element_error));
+    out.push_back(v.String());
+  }
+  return out;
+}
+
+Status Run(const CheckRule& rule, const sdk::Reader& d) {
+  switch (rule.kind) {
+    case CheckRule::kBasic:
+      return CheckBasic(d);
+    case CheckRule::kTargets: {
+      Result<std::vector<std::string>> targets =
+          Targets(d, "target record is of invalid type; should be 'string'");
+      return targets.ok() ? Ok() : Status(targets.error());
+    }
+    case CheckRule::kRequired:
+      if (!IsSet(d, rule.key)) return Error::New(std::string(rule.message));
+      return Ok();
+    case CheckRule::kUint16: {
+      TIVRAK_ASSIGN_OR_RETURN(int64_t v, ReadInt(d, rule.key));
+      if (OutsideUint16(v)) return Error::New(fmt::format(fmt::runtime(rule.message), v));
+      return Ok();
+    }
+    case CheckRule::kOneOf: {
+      TIVRAK_ASSIGN_OR_RETURN(int64_t v, ReadInt(d, rule.key));
+      if (std::find(rule.allowed.begin(), rule.allowed.end(), v) == rule.allowed.end()) {
+        return Error::New(fmt::format(fmt::runtime(rule.message), v));
+      }
+      return Ok();
+    }
+    case CheckRule::kBy:
+      return rule.by(d);
+  }
+  return Ok();
+}
+
+// A number of the configuration as written, in general notation with up to ten digits.
+std::string NumberText(const value::Value& v) { return fmt::format("{:.10g}", v.AsNumber().ToDouble()); }
+
+// The configuration's attribute when the configuration is a known object of `type`; nullopt
+// otherwise (nothing to check yet).
+std::optional<value::Value> RawAttrOfType(const value::Value& config, std::string_view type,
+                                          std::string_view key) {
+  if (config.IsNull() || !config.IsKnown()) return std::nullopt;
+  value::Value t = config.GetAttr("recordtype");
+  if (t.IsNull() || !t.IsKnown() || t.AsString() != type) return std::nullopt;
+  return config.GetAttr(key);
+}
+
+}  // namespace
+
+Status ValidateRecord(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string type, ReadString(d, "recordtype"));
+  const RecordType* t = FindRecordType(type);
+  if (t == nullptr) return Errorf("invalid recordtype {}", type);
+  for (const CheckRule& rule : t->checks) TIVRAK_RETURN_IF_ERROR(Run(rule, d));
+  return Ok();
+}
+
+sdk::Diagnostics ValidateDNSKEYProtocol(const value::Value& config) {
+  sdk::Diagnostics out;
+  std::optional<value::Value> protocol = RawAttrOfType(config, "DNSKEY", "protocol");
+  if (!protocol || !protocol->IsKnown()) return out;
+  const auto path = value::AttributePath().Attr("protocol");
+  if (protocol->IsNull()) {
+    out.AddError("DNSKEY protocol is required", "Configuration argument protocol must be set for DNSKEY",
+                 path);
+  } else if (protocol->AsNumber().ToDouble() != 3) {
+    out.AddWarning(
+        "DNSKEY protocol should be 3",
+        fmt::format("Configured DNSKEY protocol is {}; other values may be rejected by DNS servers.",
+                    NumberText(*protocol)),
+        path);
+  }
+  return out;
+}
+
+sdk::Diagnostics ValidateDSNumbers(const value::Value& config) {
+  struct Bound {
+    std::string_view key;
+    int64_t lowest, highest;
+  };
+  static constexpr Bound kBounds[] = {{"keytag", 0, 65535}, {"algorithm", 0, 255}, {"digest_type", 0, 255}};
+  sdk::Diagnostics out;
+  for (const Bound& b : kBounds) {
+    std::optional<value::Value> v = RawAttrOfType(config, "DS", b.key);
+    if (!v) return out;
+    if (!v->IsKnown()) continue;
+    const auto path = value::AttributePath().Attr(std::string(b.key));
+    if (v->IsNull()) {
+      out.AddError(fmt::format("DS {} is required", b.key),
+                   fmt::format("configuration argument {} must be set for DS", b.key), path);
+      continue;
+    }
+    const double n = v->AsNumber().ToDouble();
+    if (n < static_cast<double>(b.lowest) || n > static_cast<double>(b.highest)) {
+      out.AddError(fmt::format("Invalid DS {}", b.key),
+                   fmt::format("configuration argument {} must be between {} and {} for DS, got {}", b.key,
+                               b.lowest, b.highest, NumberText(*v)),
+                   path);
+    }
+  }
+  return out;
+}
+
+namespace checks {
+
+Status AAAA(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> targets,
+                          Targets(d, "target is of invalid type; should be 'string'"));
+  for (const std::string& target : targets) {
+    const std::string address = target.substr(0, target.find('%'));
+    const bool zone_ok = target.find('%') == std::string::npos || target.size() > address.size() + 1;
+    unsigned char buf[16];
+    if (inet_pton(AF_INET, target.c_str(), buf) == 1) {
+      return Errorf("target '{}' is not a valid IPv6 or IPv4-mapped IPv6 address", target);
+    }
+    if (!zone_ok || inet_pton(AF_INET6, address.c_str(), buf) != 1) {
+      return Errorf("target '{}' is not a valid address: ParseAddr({}): unable to parse IP", target,
+                    Quote(target));
+    }
+  }
+  return Ok();
+}
+
+Status CAA(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> targets,
+                          Targets(d, "CAA is of invalid type; should be 'string'"));
+  for (const std::string& target : targets) {
+    std::vector<std::string> parts = Split(target, " ");
+    if (parts.size() != 3) return Errorf("configuration argument CAA target {} is invalid", target);
+    Result<int64_t> flag = ParseInt(parts[0], 10, 64);
+    if (!flag.ok() || *flag < 0 || *flag > 255) {
+      return Errorf("configuration argument CAA target {} is invalid. flag value must be >= 0 and <= 255",
+                    target);
+    }
+    if (!std::all_of(parts[1].begin(), parts[1].end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+      return Errorf("configuration argument CAA target {} is invalid. tag contains invalid characters",
+                    target);
+    }
+  }
+  return Ok();
+}
+
+Status CERT(const sdk::Reader& d) {
+  const bool mnemonic = IsSet(d, "type_mnemonic"), value = IsSet(d, "type_value");
+  if (!mnemonic && !value) {
+    return Error::New(
+        "configuration arguments type_value and type_mnemonic are not set. Invalid CERT configuration");
+  }
+  if (mnemonic && value) {
+    return Error::New(
+        "configuration arguments type_value and type_mnemonic are both set. Invalid CERT configuration");
+  }
+  if (!IsSet(d, "certificate")) return Error::New("configuration argument certificate must be set for CERT");
+  return Ok();
+}
+
+Status DNSKEY(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(int64_t flags, ReadInt(d, "flags"));
+  std::optional<value::Value> written = RawAttrOfType(d.GetRawConfig(), "DNSKEY", "protocol");
+  if (!written || !written->IsKnown() || written->IsNull()) {
+    return Error::New("configuration argument protocol must be set for DNSKEY");
+  }
+  const int64_t protocol = written->AsNumber().ToInt64().value_or(-1);
+  TIVRAK_ASSIGN_OR_RETURN(int64_t algorithm, ReadInt(d, "algorithm"));
+  if (flags != 0 && flags != 256 && flags != 257) {
+    return Errorf("configuration argument flags for DNSKEY must be 0, 256, or 257, got {}", flags);
+  }
+  if (OutsideUint8(protocol)) {
+    return Errorf("configuration argument protocol must be between 0 and 255 for DNSKEY, got {}", protocol);
+  }
+  if (OutsideUint8(algorithm)) {
+    return Errorf("configuration argument algorithm must be between 0 and 255 for DNSKEY, got {}", algorithm);
+  }
+  if (!IsSet(d, "key")) return Error::New("configuration argument key must be set for DNSKEY");
+  return Ok();
+}
+
+Status DS(const sdk::Reader& d) {
+  for (const sdk::Diagnostic& diag : ValidateDSNumbers(d.GetRawConfig())) {
+    if (diag.severity == value::Severity::kError) return Error::New(diag.detail);
+  }
+  if (!IsSet(d, "digest")) return Error::New("configuration argument digest must be set for DS");
+  return Ok();
+}
+
+Status Service(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string type, ReadString(d, "recordtype"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t priority, ReadInt(d, "svc_priority"));
+  if (OutsideUint16(priority)) {
+    return Errorf("configuration argument svc_priority must be positive int for {}", type);
+  }
+  if (!IsSet(d, "target_name")) return Errorf("configuration argument target_name must be set for {}", type);
+  const bool params = IsSet(d, "svc_params");
+  if (priority >= 1 && !params) return Errorf("configuration argument svc_params must be set for {}", type);
+  if (priority == 0 && params) {
+    return Errorf("configuration argument svc_params cannot be set for {} if svc_priority is zero", type);
+  }
+  return Ok();
+}
+
+Status SOA(const sdk::Reader& d) {
+  static constexpr std::pair<std::string_view, std::string_view> kFields[] = {
+      {"name_server", "nameserver"}, {"email_address", "emailaddr"},
+      {"refresh", "refresh"},        {"retry", "retry"},
+      {"expiry", "expiry"},          {"nxdomain_ttl", "nxdomainttl"}};
+  for (const auto& [key, shown] : kFields) {
+    if (!IsSet(d, key)) return Errorf("configuration argument {} must be specified in SOA record", shown);
+  }
+  return Ok();
+}
+
+Status SRV(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(bool simple, SRVTargetsAreSimple(d));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t priority, ReadInt(d, "priority"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t weight, ReadInt(d, "weight"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t port, ReadInt(d, "port"));
+  if (simple) {
+    if (OutsideUint16(priority)) return Error::New("configuration argument priority must be set for SRV");
+    if (OutsideUint16(weight)) return Errorf("configuration argument weight must not be {} for SRV", weight);
+    if (port == 0) return Error::New("configuration argument port must be set for SRV");
+    return Ok();
+  }
+  if (priority != 0) return Error::New("configuration argument priority must not be set for SRV");
+  if (weight != 0) return Error::New("configuration argument weight must not be set for SRV");
+  if (port != 0) return Error::New("configuration argument port must not be set for SRV");
+  return Ok();
+}
+
+Status SSHFPFingerprint(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string fingerprint, ReadString(d, "fingerprint"));
+  if (fingerprint == "null") return Error::New("configuration argument fingerprint must be set for SSHFP");
+  return Ok();
+}
+
+Status TIVRAKCDN(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> targets,
+                          Targets(d, "target record is of invalid type; should be 'string'"));
+  for (const std::string& t : targets) {
+    if (!t.empty() && t.back() == '.') {
+      return Error::New("target for TIVRAKCDN record must not contain a trailing dot");
+    }
+  }
+  return Ok();
+}
+
+Status ReadOnly(const sdk::Reader&) { return Error::New("TIVRAKTLC is a READ ONLY record"); }
+
+}  // namespace checks
+
+Result<bool> SRVTargetsAreSimple(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> targets,
+                          Targets(d, "target record is of invalid type; should be 'string'"));
+  bool simple = false, complete = false;
+  for (const std::string& t : targets) {
+    const size_t parts = Split(t, " ").size();
+    if (parts == 1) {
+      simple = true;
+    } else if (parts == 4) {
+      complete = true;
+    } else {
+      return Error::New("target should consist of 1 part or 4 parts separated with ' '");
+    }
+  }
+  if (simple && complete) return Error::New("target should consist of only simple or complete items");
+  return simple;
+}
+
+bool SOAChangeIsSerialOnly(const sdk::Reader& d, const apiclient::log::Interface& log) {
+  auto [prior, current] = d.GetChange("serial");
+  const auto as_int = [&log](const Val& v, const char* warning) -> int64_t {
+    if (v.kind() == Val::Kind::kInt || v.kind() == Val::Kind::kInt64) return v.Int();
+    log.Warn(warning);
+    return 0;
+  };
+  const int64_t next = as_int(current, "new serial is of invalid type; should be 'int'");
+  const int64_t before = as_int(prior, "old serial is of invalid type; should be 'int'");
+  if (next < before) return false;
+  for (std::string_view key :
+       {"name_server", "email_address", "refresh", "retry", "expiry", "nxdomain_ttl"}) {
+    if (d.HasChange(key)) return false;
+  }
+  return true;
+}
+
+Result<std::vector<std::string>> ResolveTargets(
+    const std::vector<std::string>& known, const std::vector<std::string>& fetched,
+    const std::function<Result<std::string>(std::string_view)>& normalize) {
+  std::map<std::string, std::string> written_as;
+  for (const std::string& k : known) {
+    TIVRAK_ASSIGN_OR_RETURN(std::string canonical, normalize(k));
+    for (const std::string& f : fetched) {
+      if (f == canonical) written_as[f] = k;
+    }
+  }
+  std::vector<std::string> out;
+  out.reserve(fetched.size());
+  for (const std::string& f : fetched) {
+    auto it = written_as.find(f);
+    out.push_back(it == written_as.end() ? f : it->second);
+  }
+  return out;
+}
+
+}  // namespace tivrak::provider::products::dns

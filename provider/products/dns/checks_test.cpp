@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "provider/products/dns/records.h"
+#include "provider/products/dns/testsupport/record_data.h"
+#include "provider/products/dns/txt.h"
+
+namespace tivrak::provider::products::dns {
+namespace {
+
+using testsupport::Planned;
+using testsupport::RecordValue;
+
+// A record set of `type` named www with `fields` (JSON members, after a comma) added.
+std::string Config(const std::string& type, const std::string& fields = "") {
+  return R"({"zone":"example.com","name":"www.example.com","recordtype":")" + type + R"(","ttl":300)" +
+         (fields.empty() ? "" : "," + fields) + "}";
+}
+
+TEST(ValidateRecordTest, EachTypesRules) {
+  struct C {
+    std::string type, fields, error;  // error "" = passes
+  };
+  const std::vector<C> cases = {
+      {"a", R"("target":["192.0.2.1"])", "invalid recordtype a"},
+      {"A", "", "configuration argument target must be set"},
+      {"A", R"("target":["192.0.2.1"])", ""},
+      {"AAAA", R"("target":["192.0.2.1"])",
+       "target '192.0.2.1' is not a valid IPv6 or IPv4-mapped IPv6 address"},
+      {"AAAA", R"("target":["::ffff:192.0.2.1","fe80::1%eth0"])", ""},
+      {"AAAA", R"("target":["2001:db8::g"])", "target '2001:db8::g' is not a valid address"},
+      {"AFSDB", R"("target":["afs.example"])", "configuration argument subtype must be set for AFSDB"},
+      {"AFSDB", R"("subtype":1)", "configuration argument target must be set"},
+      {"CAA", R"("target":["0 issue example"])", ""},
+      {"CAA", R"("target":["256 issue example"])",
+       "configuration argument CAA target 256 issue example is invalid. flag value must be >= 0 and <= 255"},
+      {"CAA", R"("target":["0 is-sue example"])",
+       "configuration argument CAA target 0 is-sue example is invalid. tag contains invalid characters"},
+      {"CAA", R"("target":["0 issue  example"])",
+       "configuration argument CAA target 0 issue  example is invalid"},
+      {"CERT", R"("certificate":"abc")",
+       "configuration arguments type_value and type_mnemonic are not set. Invalid CERT configuration"},
+      {"CERT", R"("type_value":1,"type_mnemonic":"PKIX","certificate":"abc")",
+       "configuration arguments type_value and type_mnemonic are both set. Invalid CERT configuration"},
+      {"CERT", R"("type_mnemonic":"PKIX")", "configuration argument certificate must be set for CERT"},
+      {"DNSKEY", R"("flags":257,"algorithm":8,"key":"AwEAAa")",
+       "configuration argument protocol must be set for DNSKEY"},
+      {"DNSKEY", R"("flags":257,"protocol":0,"algorithm":8,"key":"AwEAAa")", ""},
+      {"DNSKEY", R"("flags":1,"protocol":3,"algorithm":8,"key":"AwEAAa")",
+       "configuration argument flags for DNSKEY must be 0, 256, or 257, got 1"},
+      {"DNSKEY", R"("flags":256,"protocol":300,"algorithm":8,"key":"k")",
+       "configuration argument protocol must be between 0 and 255 for DNSKEY, got 300"},
+      {"DNSKEY", R"("flags":256,"protocol":3,"algorithm":8)",
+       "configuration argument key must be set for DNSKEY"},
+      {"DS", R"("keytag":0,"algorithm":8,"digest_type":2,"digest":"ab")", ""},
+      {"DS", R"("algorithm":8,"digest_type":2,"digest":"ab")",
+       "configuration argument keytag must be set for DS"},
+      {"DS", R"("keytag":1,"algorithm":8,"digest_type":2)",
+       "configuration argument digest must be set for DS"},
+      {"HINFO", R"("software":"Linux")", "configuration argument hardware must be set for HINFO"},
+      {"MX", R"("priority":0,"target":["mx.example"])", ""},
+      {"MX", R"("priority":70000,"target":["mx.example"])",
+       "configuration argument priority must be set for MX"},
+      {"NAPTR", R"("flagsnaptr":"U","order":70000)",
+       "configuration argument order must not be 70000 for NAPTR"},
+      {"NAPTR", R"("flagsnaptr":"U","order":1,"preference":1,"regexp":"x","replacement":".")",
+       "configuration argument service must be set for NAPTR"},
+      {"NSEC3", R"("flags":2)", "configuration argument flags must be set for NSEC3"},
+      {"NSEC3", R"("flags":1,"algorithm":2)", "configuration argument algorithm must be 1 for NSEC3, got 2"},
+      {"NSEC3", R"("flags":1,"algorithm":1,"iterations":1,"salt":"ab","type_bitmaps":"A")",
+       "configuration argument nextHashedOwnerName must be set for NSEC3"},
+      {"NSEC3PARAM", R"("flags":0,"algorithm":1,"iterations":5)",
+       "configuration argument salt must be set for NSEC3PARAM"},
+      {"RP", R"("mailbox":"admin.example")", "configuration argument txt must be set for RP"},
+      {"RRSIG", R"("expiration":"20300101000000","inception":"20200101000000")",
+       "configuration argument originalTTL must be set for RRSIG"},
+      {"SOA",
+       R"("name_server":"ns1.example.","email_address":"admin.example.","refresh":1,"retry":1,"expiry":1)",
+       "configuration argument nxdomainttl must be specified in SOA record"},
+      {"SRV", R"("target":["sip.example","10 5 443 sip2.example"])",
+       "target should consist of only simple or complete items"},
+      {"SRV", R"("port":443,"target":["10 5 443 sip.example"])",
+       "configuration argument port must not be set for SRV"},
+      {"SRV", R"("priority":10,"weight":5,"target":["sip.example"])",
+       "configuration argument port must be set for SRV"},
+      {"SRV", R"("priority":10,"weight":5,"port":5060,"target":["sip.example"])", ""},
+      {"SRV", R"("target":["5 443 sip.example"])",
+       "target should consist of 1 part or 4 parts separated with ' '"},
+      {"SSHFP", R"("algorithm":1,"fingerprint_type":1,"fingerprint":"null")",
+       "configuration argument fingerprint must be set for SSHFP"},
+      {"SSHFP", R"("algorithm":1,"fingerprint_type":1)", ""},
+      {"SVCB", R"("svc_priority":0,"target_name":".")", ""},
+      {"SVCB", R"("svc_priority":1,"target_name":".")",
+       "configuration argument svc_params must be set for SVCB"},
+      {"HTTPS", R"("svc_priority":0,"target_name":".","svc_params":"alpn=h2")",
+       "configuration argument svc_params cannot be set for HTTPS if svc_priority is zero"},
+      {"TIVRAKCDN", R"("target":["edge.example."])",
+       "target for TIVRAKCDN record must not contain a trailing dot"},
+      {"TIVRAKTLC", R"("answer_type":"DUAL")", "TIVRAKTLC is a READ ONLY record"},
+      {"TLSA", R"("certificate":"ab")", "configuration argument usage must be set for TLSA"},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.type + " " + c.fields);
+    Status st = ValidateRecord(Planned(Config(c.type, c.fields)));
+    if (c.error.empty()) {
+      EXPECT_TRUE(st.ok()) << st.error();
+    } else {
+      ASSERT_FALSE(st.ok());
+      EXPECT_EQ(st.error().Message().substr(0, c.error.size()), c.error);
+    }
+  }
+}
+
+TEST(ValidateRecordTest, NameIsCheckedFirst) {
+  Status st = ValidateRecord(
+      Planned(R"({"zone":"example.com","name":"","recordtype":"A","ttl":1,"target":["1.2.3.4"]})"));
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Message(), "configuration argument name must be set");
+}
+
+TEST(RawConfigChecksTest, DNSKEYProtocol) {
+  const auto run = [](const std::string& fields) {
+    return ValidateDNSKEYProtocol(RecordValue(Config("DNSKEY", fields)));
+  };
+  auto missing = run("");
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0].severity, tfplugin::value::Severity::kError);
+  EXPECT_EQ(missing[0].summary, "DNSKEY protocol is required");
+  EXPECT_EQ(missing[0].detail, "Configuration argument protocol must be set for DNSKEY");
+  EXPECT_EQ(missing[0].attribute, tfplugin::value::AttributePath().Attr("protocol"));
+
+  auto zero = run(R"("protocol":0)");
+  ASSERT_EQ(zero.size(), 1u);
+  EXPECT_EQ(zero[0].severity, tfplugin::value::Severity::kWarning);
+  EXPECT_EQ(zero[0].summary, "DNSKEY protocol should be 3");
+  EXPECT_EQ(zero[0].detail, "Configured DNSKEY protocol is 0; other values may be rejected by DNS servers.");
+
+  EXPECT_TRUE(run(R"("protocol":3)").empty());
+  EXPECT_TRUE(ValidateDNSKEYProtocol(RecordValue(Config("DS"))).empty()) << "another type";
+  tfplugin::value::Value unknown =
+      RecordValue(Config("DNSKEY"))
+          .WithAttr("protocol", tfplugin::value::Value::Unknown(tfplugin::value::Type::Number()));
+  EXPECT_TRUE(ValidateDNSKEYProtocol(unknown).empty()) << "known only after apply";
+}
+
+TEST(RawConfigChecksTest, DSNumbersEveryRowInOrder) {
+  auto all = ValidateDSNumbers(RecordValue(Config("DS", R"("digest":"ab")")));
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].summary, "DS keytag is required");
+  EXPECT_EQ(all[1].summary, "DS algorithm is required");
+  EXPECT_EQ(all[2].detail, "configuration argument digest_type must be set for DS");
+
+  auto big = ValidateDSNumbers(RecordValue(Config("DS", R"("keytag":65536,"algorithm":0,"digest_type":2)")));
+  ASSERT_EQ(big.size(), 1u);
+  EXPECT_EQ(big[0].summary, "Invalid DS keytag");
+  EXPECT_EQ(big[0].detail, "configuration argument keytag must be between 0 and 65535 for DS, got 65536");
+  EXPECT_TRUE(ValidateDSNumbers(RecordValue(Config("A", R"("keytag":-5)"))).empty());
+}
+
+TEST(SOAChangeTest, OnlyARisingSerial) {
+  const std::string prior = Config(
+      "SOA",
+      R"("name_server":"ns1.","email_address":"h.","serial":5,"refresh":1,"retry":1,"expiry":1,"nxdomain_ttl":1)");
+  const auto log = apiclient::log::Default();
+  EXPECT_TRUE(SOAChangeIsSerialOnly(testsupport::Planned(prior, prior), *log));
+  EXPECT_TRUE(SOAChangeIsSerialOnly(
+      Planned(
+          Config(
+              "SOA",
+              R"("name_server":"ns1.","email_address":"h.","serial":6,"refresh":1,"retry":1,"expiry":1,"nxdomain_ttl":1)"),
+          prior),
+      *log));
+  EXPECT_FALSE(SOAChangeIsSerialOnly(
+      Planned(
+          Config(
+              "SOA",
+              R"("name_server":"ns1.","email_address":"h.","serial":4,"refresh":1,"retry":1,"expiry":1,"nxdomain_ttl":1)"),
+          prior),
+      *log))
+      << "a falling serial";
+  EXPECT_FALSE(SOAChangeIsSerialOnly(
+      Planned(
+          Config(
+              "SOA",
+              R"("name_server":"ns1.","email_address":"h.","serial":5,"refresh":2,"retry":1,"expiry":1,"nxdomain_ttl":1)"),
+          prior),
+      *log))
+      << "refresh changed";
+}
+
+TEST(ResolveTargetsTest, KeepsTheWrittenFormWhereTheFetchedOneMeansTheSame) {
+  Result<std::vector<std::string>> got = ResolveTargets({"a b"}, {R"("a" "b")", R"("c")"}, NormalizeTarget);
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(*got, (std::vector<std::string>{"a b", R"("c")"}));
+  Result<std::vector<std::string>> bad = ResolveTargets({std::string(300, 'x')}, {"x"}, NormalizeTarget);
+  EXPECT_FALSE(bad.ok());
+}
+
+}  // namespace
+}  // namespace tivrak::provider::products::dns

@@ -1,0 +1,39 @@
+// What every DNS operation starts with, and how it reports a failure.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "apiclient/dns/dns.h"
+#include "apiclient/log/log.h"
+#include "base/context.h"
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::provider::meta {
+class Meta;
+}
+
+namespace tivrak::provider::products::dns {
+
+// The logger for the operation's name, a request context carrying it (so the client logs
+// through it too) and the DNS client over the configure call's session.
+struct Operation {
+  Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
+  std::shared_ptr<meta::Meta> m;
+  std::shared_ptr<apiclient::log::Interface> log;
+  Context ctx;
+  std::shared_ptr<apiclient::dns::DNS> client;
+};
+
+// One error diagnostic.
+tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
+inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
+// A state write that failed: "setting property value: <why>".
+tfplugin::sdk::Diagnostics SetFailed(const Error& err);
+// An object gone on the platform: removed from state with the warning "<name> not found", so the
+// next plan creates it again.
+tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name);
+
+}  // namespace tivrak::provider::products::dns

@@ -1,0 +1,468 @@
+// tivrak_dns_zone: one zone of the authoritative DNS service, primary, secondary or alias.
+// Create refuses a zone that exists (import it instead) and gives a new primary zone its change
+// list and its SOA and NS record sets; read and import only read; delete waits for the bulk delete
+// request to complete.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "apiclient/dns/dns.h"
+#include "base/text.h"
+#include "provider/core/common/str/str.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
+#include "provider/core/retry/poll.h"
+#include "provider/products/dns/dns.h"
+#include "provider/products/dns/operation.h"
+#include "provider/products/dns/records.h"
+
+namespace tivrak::provider::products::dns {
+
+namespace {
+
+namespace api = apiclient::dns;
+namespace tf = common::tf;
+using sdk::Diagnostics;
+using sdk::Val;
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+  return out;
+}
+
+sdk::Diagnostics ValidateZoneType(const Val& v, const tfplugin::value::AttributePath& path) {
+  const std::string t = Upper(v.String());
+  sdk::Diagnostics out;
+  if (t != "PRIMARY" && t != "SECONDARY" && t != "ALIAS") {
+    out.AddError("Type must be PRIMARY, SECONDARY, or ALIAS", "", path);
+  }
+  return out;
+}
+
+bool HasEntry(const sdk::ResourceData& d, std::string_view key) { return d.Get(key).Len() > 0; }
+
+Status CheckZone(const sdk::ResourceData& d) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string zone, ReadString(d, "zone"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string type, ReadString(d, "type"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string target, ReadString(d, "target"));
+  const std::string t = Upper(type);
+  const bool masters = d.Get("masters").Len() > 0;
+  const bool sign = d.Get("sign_and_serve").Bool();
+  if (t == "SECONDARY" && !masters) {
+    return Errorf("masters list must be populated in  Secondary zone {} configuration", zone);
+  }
+  if (t != "SECONDARY" && masters)
+    return Errorf("masters list can not be populated  in {} zone {} configuration", t, zone);
+  if (t == "ALIAS" && target.empty())
+    return Errorf("target must be populated in Alias zone {} configuration", zone);
+  if (t != "ALIAS" && !target.empty())
+    return Errorf("target can not be populated in {} zone {} configuration", t, zone);
+  if (sign && t == "ALIAS") return Errorf("sign_and_serve is not valid in {} zone {} configuration", t, zone);
+  const Val& multi = d.Get("multi_provider_dnssec");
+  if (multi.Len() > 0 && multi[0]["enabled"].Bool() && !sign) {
+    return Errorf("multi_provider_dnssec.enabled requires sign_and_serve to be true in zone {} configuration",
+                  zone);
+  }
+  if (t != "SECONDARY" && HasEntry(d, "tsig_key")) {
+    return Errorf("tsig_key can not be populated in {} zone {} configuration", t, zone);
+  }
+  return Ok();
+}
+
+std::vector<std::string> Strings(const Val& set) {
+  std::vector<std::string> out;
+  for (const Val& v : set.List()) out.push_back(v.String());
+  return out;
+}
+
+api::TSIGKey KeyOf(const Val& block) {
+  return api::TSIGKey{block["name"].String(), block["algorithm"].String(), block["secret"].String()};
+}
+
+// The configuration over a zone record: what is set or has changed replaces the record's value.
+void ToZone(const sdk::ResourceData& d, api::ZoneCreate& z, const apiclient::log::Interface& log) {
+  z.Masters = Strings(d.Get("masters"));
+  z.Masters.MarkSet();
+  const auto text = [&d](std::string_view key, std::string& out) {
+    if (d.GetOk(key).second || d.HasChange(key)) out = d.Get(key).String();
+  };
+  text("comment", z.Comment);
+  text("sign_and_serve_algorithm", z.SignAndServeAlgorithm);
+  text("target", z.Target);
+  text("end_customer_id", z.EndCustomerID);
+  z.SignAndServe = d.Get("sign_and_serve").Bool();
+  if (HasEntry(d, "outbound_zone_transfer")) {
+    const Val block = d.Get("outbound_zone_transfer")[0];
+    api::OutboundZoneTransfer o;
+    o.ACL = Strings(block["acl"]);
+    o.NotifyTargets = Strings(block["notify_targets"]);
+    o.Enabled = block["enabled"].Bool();
+    if (block["tsig_key"].Len() > 0) o.TSIGKey = KeyOf(block["tsig_key"][0]);
+    z.OutboundZoneTransfer = std::move(o);
+  }
+  if (HasEntry(d, "multi_provider_dnssec")) {
+    const Val block = d.Get("multi_provider_dnssec")[0];
+    z.MultiProviderDNSSEC = api::MultiProviderDNSSEC{block["enabled"].Bool(), block["webhook"].String()};
+  } else if (d.HasChange("multi_provider_dnssec")) {
+    z.MultiProviderDNSSEC.reset();
+  }
+  if (HasEntry(d, "tsig_key")) {
+    z.TSIGKey = KeyOf(d.Get("tsig_key")[0]);
+    log.Debugf("Generated TSIGKey [{} {}]", z.TSIGKey->Name, z.TSIGKey->Algorithm);
+  }
+}
+
+Val KeyBlock(const std::optional<api::TSIGKey>& k) {
+  if (!k) return Val(std::vector<Val>{});
+  return Val(std::vector<Val>{Val(
+      std::map<std::string, Val>{{"name", k->Name}, {"algorithm", k->Algorithm}, {"secret", k->Secret}})});
+}
+
+Status ToState(sdk::ResourceData& d, const api::ZoneResponse& z) {
+  std::vector<std::pair<std::string, Val>> attrs = {
+      {"contract", z.ContractID},
+      {"masters", Val(static_cast<const std::vector<std::string>&>(z.Masters))},
+      {"comment", z.Comment},
+      {"sign_and_serve", z.SignAndServe},
+      {"sign_and_serve_algorithm", z.SignAndServeAlgorithm},
+      {"target", z.Target},
+      {"end_customer_id", z.EndCustomerID},
+  };
+  std::vector<Val> transfer;
+  if (const auto& o = z.OutboundZoneTransfer) {
+    transfer.push_back(Val(std::map<std::string, Val>{
+        {"acl", Val(static_cast<const std::vector<std::string>&>(o->ACL))},
+        {"enabled", o->Enabled},
+        {"notify_targets", Val(static_cast<const std::vector<std::string>&>(o->NotifyTargets))},
+        {"tsig_key", KeyBlock(o->TSIGKey)}}));
+  }
+  attrs.emplace_back("outbound_zone_transfer", Val(transfer));
+  std::vector<Val> multi;
+  if (const auto& m = z.MultiProviderDNSSEC) {
+    multi.push_back(Val(std::map<std::string, Val>{{"enabled", m->Enabled}, {"webhook", m->Webhook}}));
+  }
+  attrs.emplace_back("multi_provider_dnssec", Val(multi));
+  attrs.emplace_back("tsig_key", KeyBlock(z.TSIGKey));
+  attrs.emplace_back("activation_state", z.ActivationState);
+  attrs.emplace_back("alias_count", Val::Int64(z.AliasCount));
+  attrs.emplace_back("version_id", z.VersionID);
+  for (const auto& [key, v] : attrs) {
+    if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), st.error().Message());
+  }
+  return Ok();
+}
+
+// "#" joins the current form, "-" the one older states and imports keep.
+std::string ZoneId(const api::ZoneResponse& z, std::string_view zone, std::string_view sep) {
+  return fmt::format("{}{}{}{}{}", z.VersionID, sep, z.Zone, sep, zone);
+}
+std::string NextZoneId(const sdk::ResourceData& d, const api::ZoneResponse& z, std::string_view zone) {
+  return ZoneId(z, zone, d.Id().find('#') != std::string::npos ? "#" : "-");
+}
+
+// A primary zone needs SOA and NS record sets; missing ones are made from the contract's name
+// servers.
+Status EnsureSOAAndNS(const Operation& s, const api::ZoneResponse& z) {
+  s.log->Debugf("Checking SOA and NS records exist for zone {}", z.Zone);
+  if (z.ActivationState != "NEW") {
+    api::RecordSetQueryArgs q;
+    q.Types = "SOA,NS";
+    TIVRAK_ASSIGN_OR_RETURN(api::GetRecordSetsResponse sets, s.client->GetRecordSets(s.ctx, {z.Zone, q}));
+    if (sets.RecordSets.size() >= 2) return Ok();
+  }
+  s.log->Warnf("SOA and NS records don't exist. Creating ...");
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> servers,
+                          s.client->GetNameServerRecordList(s.ctx, {z.ContractID}));
+  if (servers.empty()) return Errorf("no authoritative nameservers exist for zone {} contract ID", z.Zone);
+  api::RecordSets sets;
+  sets.Sets.push_back(api::RecordSet{
+      z.Zone, "SOA", 86400, {fmt::format("{} hostmaster.{}. 1 14400 7200 604800 1200", servers[0], z.Zone)}});
+  sets.Sets.push_back(api::RecordSet{z.Zone, "NS", 86400, servers});
+  return s.client->CreateRecordSets(s.ctx, {sets, z.Zone, {true}});
+}
+
+// The configured zone name and type, after the configuration's rules; create and update start here.
+Result<std::pair<std::string, std::string>> CheckedZoneAndType(const sdk::ResourceData& d) {
+  TIVRAK_RETURN_IF_ERROR(CheckZone(d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string zone, tf::GetStringValue("zone", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string type, tf::GetStringValue("type", d));
+  return std::pair{zone, type};
+}
+
+Diagnostics ReadZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Operation s(ctx, meta, "resourceDNSZoneRead");
+  Result<std::string> zone = tf::GetStringValue("zone", d);
+  if (!zone.ok()) return Fail(zone.error());
+  s.log->Info("Zone Read", "zone", *zone);
+  Result<api::GetZoneResponse> z = s.client->GetZone(s.ctx, {*zone});
+  if (!z.ok()) {
+    if (!IsNotFound(z.error())) return Fail("Zone read failure", z.error().Message());
+    return RemoveGone(d, "DNS zone");
+  }
+  Result<std::string> type = tf::GetStringValue("type", d);
+  if (!type.ok()) return Fail(type.error());
+  if (!EqualFold(*type, z->Type))
+    return Fail(fmt::format("zone type has changed from {} to {}", *type, z->Type));
+  if (Status st = ToState(d, *z); !st.ok()) return Fail(st.error());
+  d.SetId(NextZoneId(d, *z, *zone));
+  return {};
+}
+
+Diagnostics CreateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                       const ZoneResourceConfig& config) {
+  Operation s(ctx, meta, "resourceDNSZoneCreate");
+  Result<std::pair<std::string, std::string>> zone_type = CheckedZoneAndType(d);
+  if (!zone_type.ok()) return Fail(zone_type.error());
+  const std::string& zone = zone_type->first;
+  const std::string& type = zone_type->second;
+  s.log->Info("Zone Create", "zone", zone);
+  Result<std::string> contract = tf::GetStringValue("contract", d);
+  if (!contract.ok()) return Fail(contract.error());
+  Result<std::string> group = tf::GetStringValue("group", d);
+  if (!group.ok()) {
+    if (!Is(group.error(), tf::ErrNotFound())) return Fail(group.error());
+    Result<api::ListGroupResponse> groups = s.client->ListGroups(s.ctx, {});
+    if (!groups.ok()) return Fail(groups.error());
+    if (groups->Groups.empty()) return Fail("no group found. Please provide the group.");
+    if (groups->Groups.size() > 1)
+      return Fail("group is a required field when there is more than one group present.");
+    group = std::to_string(groups->Groups[0].GroupID);
+    s.log->Warnf(
+        "Please modify configuration and provide group identifier. It will be required in the future version "
+        "of "
+        "the resource.");
+  }
+  const std::string contract_id(common::str::TrimPrefix(*contract, "ctr_"));
+  const std::string group_id(common::str::TrimPrefix(*group, "grp_"));
+
+  api::ZoneCreate write;
+  write.Zone = zone;
+  write.Type = type;
+  ToZone(d, write, *s.log);
+
+  s.log->Debugf("Searching for zone [{}]", zone);
+  Result<api::GetZoneResponse> existing = s.client->GetZone(s.ctx, {zone});
+  if (existing.ok()) {
+    s.log->Errorf("Zone creation error. Zone {} exists", zone);
+    return Fail("Zone exists. Please import.", fmt::format("Zone create failure. Zone {} exists", zone));
+  }
+  if (!IsNotFound(existing.error())) return Fail("Create API failure", existing.error().Message());
+
+  if (Status st = s.client->CreateZone(s.ctx, {write, {contract_id, group_id}, {true}}); !st.ok()) {
+    return Fail("Zone create failure", st.error().Message());
+  }
+  // From here on the zone exists: a later failure keeps it in state (tainted), never orphaned. The
+  // read replaces the version part.
+  d.SetId(fmt::format("#{}#{}", zone, zone));
+  const bool primary = EqualFold(type, "PRIMARY");
+  if (primary) {
+    const auto step = [&](Duration wait, auto call) -> Status {
+      if (Status st = s.ctx.Sleep(wait); !st.ok()) {
+        return Errorf("stopped while waiting to complete the creation of zone {}: {}", zone, st.error());
+      }
+      return call();
+    };
+    api::SaveChangeListRequest change;
+    change.Zone = zone;
+    Status st =
+        step(config.post_create_change_list_wait, [&] { return s.client->SaveChangeList(s.ctx, change); });
+    if (st.ok())
+      st =
+          step(config.pre_submit_change_list_wait, [&] { return s.client->SubmitChangeList(s.ctx, change); });
+    if (!st.ok()) return Fail("Zone create failure", st.error().Message());
+  }
+  Result<api::GetZoneResponse> made = s.client->GetZone(s.ctx, {zone});
+  if (!made.ok()) return Fail("Zone read after create failure", made.error().Message());
+  if (EqualFold(made->Type, "PRIMARY")) {
+    if (Status st = EnsureSOAAndNS(s, *made); !st.ok()) {
+      return Fail("Zone is in an indeterminate state", st.error().Message());
+    }
+  }
+  d.SetId(ZoneId(*made, zone, "#"));
+  return ReadZone(ctx, d, meta);
+}
+
+Diagnostics UpdateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  d.Partial(true);
+  Operation s(ctx, meta, "resourceDNSZoneUpdate");
+  Result<std::pair<std::string, std::string>> zone_type = CheckedZoneAndType(d);
+  if (!zone_type.ok()) return Fail(zone_type.error());
+  const std::string& zone = zone_type->first;
+  const std::string& type = zone_type->second;
+  s.log->Info("Zone Update", "zone", zone);
+  Result<api::GetZoneResponse> current = s.client->GetZone(s.ctx, {zone});
+  if (!current.ok()) return Fail(Errorf("update zone {} read failed: {}", zone, current.error()));
+  api::ZoneCreate write;
+  write.Zone = zone;
+  write.Type = type;
+  write.Masters = current->Masters;
+  write.Comment = current->Comment;
+  write.SignAndServe = current->SignAndServe;
+  write.SignAndServeAlgorithm = current->SignAndServeAlgorithm;
+  write.Target = current->Target;
+  write.EndCustomerID = current->EndCustomerID;
+  write.ContractID = current->ContractID;
+  write.TSIGKey = current->TSIGKey;
+  write.MultiProviderDNSSEC = current->MultiProviderDNSSEC;
+  ToZone(d, write, *s.log);
+  if (Status st = s.client->UpdateZone(s.ctx, {write}); !st.ok())
+    return Fail("Zone update failure", st.error().Message());
+  d.Partial(false);
+  d.SetId(NextZoneId(d, *current, zone));
+  return ReadZone(ctx, d, meta);
+}
+
+Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                       const ZoneResourceConfig& config) {
+  Operation s(ctx, meta, "resourceDNSZoneDelete");
+  Result<std::string> zone = tf::GetStringValue("zone", d);
+  if (!zone.ok()) return Fail(zone.error());
+  s.log->Info("Zone Delete", "zone", *zone);
+  api::DeleteBulkZonesRequest req;
+  req.ZonesList = api::ZoneNameListResponse{{*zone}, {}};
+  Result<api::DeleteBulkZonesResponse> submitted = s.client->DeleteBulkZones(s.ctx, req);
+  if (!submitted.ok())
+    return Fail(fmt::format("failed to submit bulk deletion: {}", submitted.error().Message()));
+  const std::string request_id = submitted->RequestID;
+  retry::Outcome<api::GetBulkZoneDeleteStatusResponse> done =
+      retry::Poll<api::GetBulkZoneDeleteStatusResponse>(
+          s.ctx,
+          {.fn = [&](const Context& c) -> retry::Outcome<api::GetBulkZoneDeleteStatusResponse> {
+             Result<api::GetBulkZoneDeleteStatusResponse> st =
+                 s.client->GetBulkZoneDeleteStatus(c, {request_id});
+             if (!st.ok()) return Errorf("could not get bulk zone delete status: {}", st.error());
+             return *st;
+           },
+           .should_retry_data = [](const api::GetBulkZoneDeleteStatusResponse& r) { return !r.IsComplete; },
+           .interval = config.check_deletion_status_interval});
+  if (!done.ok()) return Fail(fmt::format("failed to complete deletion: {}", done.error->Message()));
+  Result<api::GetBulkZoneDeleteResultResponse> result =
+      s.client->GetBulkZoneDeleteResult(s.ctx, {request_id});
+  const std::string lower = [&] {
+    std::string l = *zone;
+    std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
+    return l;
+  }();
+  const auto failed = [&](std::string why) {
+    return Fail(fmt::format("failed to delete zone {}: {}", *zone, why));
+  };
+  if (!result.ok()) return failed(result.error().Message());
+  for (const api::BulkFailedZone& f : result->FailedZones) {
+    if (f.Zone == lower) {
+      return failed(
+          fmt::format("zone {} deletion failed because of following reason: {}", lower, f.FailureReason));
+    }
+  }
+  const auto& deleted = result->SuccessfullyDeletedZones;
+  if (std::find(deleted.begin(), deleted.end(), lower) == deleted.end()) {
+    return failed(fmt::format("zone {} not found in either successfully deleted or failed zones", lower));
+  }
+  s.log->Debugf("Zone {} deleted successfully", *zone);
+  d.SetId("");
+  return {};
+}
+
+Status ImportZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Operation s(ctx, meta, "resourceDNSZoneImport");
+  const std::string zone = d.Id();
+  s.log->Info("Zone Import", "zone", zone);
+  TIVRAK_ASSIGN_OR_RETURN(api::GetZoneResponse z, s.client->GetZone(s.ctx, {zone}));
+  for (const auto& [key, v] : {std::pair{"zone", z.Zone}, {"type", z.Type}}) {
+    if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), st.error().Message());
+  }
+  TIVRAK_RETURN_IF_ERROR(ToState(d, z));
+  d.SetId(ZoneId(z, zone, ":"));
+  return Ok();
+}
+
+sdk::SchemaMap Schema() {
+  using sdk::Block;
+  using sdk::Bool;
+  using sdk::ListOf;
+  using sdk::SetOf;
+  using sdk::String;
+  const auto not_blank = [] { return String().Required().Validate(tf::IsNotBlank); };
+  return {
+      {"contract", String().Required().DiffSuppress(tf::FieldPrefixSuppress("ctr_"))},
+      {"zone", String().Required()},
+      {"type", String().Required().ForceNew().Validate(ValidateZoneType).StateFunc([](const Val& v) {
+         return Upper(v.String());
+       })},
+      {"masters", SetOf(String()).Optional()},
+      {"comment", String().Optional().Default("Managed by Terraform")},
+      {"group", String().Optional().DiffSuppress(tf::FieldPrefixSuppress("grp_"))},
+      {"sign_and_serve", Bool().Optional()},
+      {"sign_and_serve_algorithm", String().Optional()},
+      {"end_customer_id", String().Optional()},
+      {"target", String().Optional()},
+      {"tsig_key", ListOf(Block({{"name", String().Required()},
+                                 {"algorithm", String().Required()},
+                                 {"secret", String().Required().Sensitive()}}))
+                       .Optional()
+                       .MaxItems(1)},
+      {"outbound_zone_transfer",
+       ListOf(
+           Block({
+               {"acl", SetOf(String()).Optional().Description(
+                           "The access control list, defined as IPv4 and IPv6 CIDR blocks.")},
+               {"enabled", Bool().Optional().Description("Enables outbound zone transfer.")},
+               {"notify_targets",
+                SetOf(String()).Optional().Description(
+                    "Customer secondary nameservers to notify, if NOTIFY requests are desired. Up to 64 IPv4 "
+                    "or "
+                    "IPv6 addresses. If no targets are specified, you can manually request zone transfer "
+                    "updates as needed.")},
+               {"tsig_key",
+                ListOf(
+                    Block({
+                        {"name", not_blank().Description("The zone name.")},
+                        {"algorithm",
+                         not_blank().Description(
+                             "The algorithm used to encode the TSIG key's secret data. Possible values are: "
+                             "hmac-md5, hmac-sha1, hmac-sha224, hmac-sha256, hmac-sha384, hmac-sha512, or "
+                             "HMAC-MD5.SIG-ALG.REG.INT.")},
+                        {"secret",
+                         not_blank().Sensitive().Description(
+                             "A Base64-encoded string of data. When decoded, it needs to contain the correct "
+                             "number of bits for the chosen algorithm. If the input isn't correctly padded, "
+                             "the server applies the padding.")},
+                    }))
+                    .Optional()
+                    .MaxItems(1)
+                    .Description("The TSIG key used for outbound zone transfers.")},
+           }))
+           .Optional()
+           .MaxItems(1)
+           .Description("Outbound zone transfer properties.")},
+      {"multi_provider_dnssec",
+       ListOf(Block({{"enabled", Bool().Required().Description("Enables multi-signer DNSSEC for the zone.")},
+                     {"webhook", String().Optional().Description(
+                                     "The URL to call when a new ZSK secret has been generated.")}}))
+           .Optional()
+           .MaxItems(1)
+           .Description("Multi-signer DNSSEC properties.")},
+      {"version_id", String().Computed()},
+      {"alias_count", sdk::Int().Computed()},
+      {"activation_state", String().Computed()},
+  };
+}
+
+}  // namespace
+
+sdk::Resource ZoneResource(ZoneResourceConfig config) {
+  sdk::Resource r;
+  r.schema = Schema();
+  r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+    return CreateZone(ctx, d, m, config);
+  };
+  r.read = ReadZone;
+  r.update = UpdateZone;
+  r.delete_ = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+    return DeleteZone(ctx, d, m, config);
+  };
+  r.importer = sdk::Importer{ImportZone};
+  return r;
+}
+
+}  // namespace tivrak::provider::products::dns

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# What a build costs and what the whole provider would cost, from a build folder's Ninja log.
+#
+#   scripts/build-report.sh [build-dir ...]        (default build/test)
+#
+# Read it after a build from scratch. Seconds are job-seconds: the time each Ninja job (one compile,
+# one link) ran, from <dir>/.ninja_log, the latest record of each output. A compiler is
+# single-threaded, so on a machine that is not overloaded a job's seconds are its CPU-seconds.
+# `make test` also records user+sys CPU and wall seconds of its configure, build and test steps in
+# <dir>/times.txt; where that file is, the report prints them and converts the projection into
+# CPU-seconds at the measured ratio. Tests come from ctest's <dir>/Testing/Temporary/LastTest.log
+# (the seconds each test ran). Several build folders are added up (a CI run that builds several).
+#
+# What the figures are divided by:
+#   types       resources, data sources and actions the plug-in serves: the summary line of
+#               `tfdriver schema` run on <dir>/main/terraform-provider-tivrak (TYPES=n overrides)
+#   operations  rows of the API clients' operation tables in the checkout (SOURCE_DIR, default this
+#               one): each `Op name{"Name", ...}` row and each operation line (`NAME(...)`) of a
+#               `.def` table under apiclient/ (OPERATIONS=n overrides)
+# Per type: everything under provider/products/ divided by the types; per operation: the folders
+# under apiclient/ that hold operation rows divided by the operations; the rest is fixed. The
+# projection is the fixed part plus FULL_TYPES (420) types and FULL_OPERATIONS (1000) operations at
+# today's cost each, in wall time on CORES (8) cores at the share of busy job slots this build had.
+# TOP (15) sets the length of the unit list.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+src=${SOURCE_DIR:-$root}
+dirs=("$@")
+[ ${#dirs[@]} -gt 0 ] || dirs=("$root/build/test")
+top=${TOP:-15}
+full_types=${FULL_TYPES:-420}
+full_ops=${FULL_OPERATIONS:-1000}
+cores=${CORES:-8}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# One line per job: dir, kind, folder, unit, seconds; the latest record of each output counts. Also
+# per dir: the wall time of its Ninja runs and the most jobs that ran at once.
+for d in "${dirs[@]}"; do
+  log="$d/.ninja_log"
+  [ -f "$log" ] || { echo "build-report: no $log (build the tree first)" >&2; exit 1; }
+  : > "$tmp/events"
+  awk -v dir="$d" -v abs="$(cd "$d" && pwd -P)/" -v jobs="$tmp/jobs" -v runs="$tmp/runs" -v events="$tmp/events" '
+    BEGIN { run = 0; prev = 0 }
+    NR == 1 { next }
+    {
+      # A new Ninja run starts its clock again; the latest record of an output wins.
+      if ($2 < prev) run++
+      prev = $2
+      out = $4
+      if (index(out, abs) == 1) out = substr(out, length(abs) + 1)  # custom commands log full paths
+      if (out == "build.ninja") next
+      rec[out] = run " " $1 " " $2 " " $5
+    }
+    END {
+      for (out in rec) {
+        split(rec[out], r, " ")
+        edge = rec[out]
+        if (edge in done) continue  # one job with several outputs
+        done[edge] = 1
+        secs = (r[3] - r[2]) / 1000
+        if (out ~ /\.(o|gch)$/ && out ~ /(^|\/)CMakeFiles\//) {
+          kind = "compile"
+          folder = out; sub(/\/?CMakeFiles\/.*/, "", folder)
+          unit = out; sub(/^(.*\/)?CMakeFiles\/[^\/]*\.dir\//, "", unit); sub(/\.o$/, "", unit)
+          # Units at the top (the precompiled headers) keep their target to tell them apart.
+          if (folder == "") { folder = "."; unit = out; sub(/^CMakeFiles\//, "", unit) } else unit = folder "/" unit
+        } else {
+          kind = (out ~ /\.(a|so)$/) ? "archive" : (out ~ /\.(cc|h|cpp)$/) ? "generate" : "link"
+          folder = out; if (!sub(/\/[^\/]*$/, "", folder)) folder = "."
+          unit = kind " " out
+        }
+        printf "%s\t%s\t%s\t%s\t%.3f\n", dir, kind, folder, unit, secs >> jobs
+        printf "%s %s 1\n%s %s -1\n", r[1], r[2], r[1], r[3] > events
+        if (r[3] > span[r[1]]) span[r[1]] = r[3]
+      }
+      for (k in span) wall += span[k]
+      printf "%s\t%.3f\t", dir, wall / 1000 >> runs
+    }' "$log"
+  # Most jobs at once in one run: a job that ends frees its slot before one starting then.
+  sort -k1,1n -k2,2n -k3,3n "$tmp/events" |
+    awk '$1 != run { run = $1; c = 0 } { c += $3; if (c > most) most = c } END { print most + 0 }' >> "$tmp/runs"
+  touch "$tmp/jobs"
+  # Measured steps of `make test`: "<step> <user> <sys> <wall>".
+  [ -f "$d/times.txt" ] && awk -v dir="$d" 'NF == 4 && $2 ~ /^[0-9.]+$/ { printf "%s\t%s\t%s\t%s\t%s\n", dir, $1, $2, $3, $4 }' "$d/times.txt" >> "$tmp/times"
+  # Tests: folder of the test program and the seconds the test ran.
+  tl="$d/Testing/Temporary/LastTest.log"
+  if [ -f "$tl" ]; then
+    abs="$(cd "$d" && pwd -P)/"
+    awk -v abs="$abs" '
+      /^Command: / { c = $2; gsub(/"/, "", c); if (index(c, abs) == 1) c = substr(c, length(abs) + 1)
+                     f = c; if (!sub(/\/[^\/]*$/, "", f)) f = "." }
+      /^Test time = / { printf "%s\t%s\n", f, $4 }' "$tl" >> "$tmp/tests"
+  fi
+done
+touch "$tmp/times" "$tmp/tests"
+
+# Operations per folder.
+( cd "$src"
+  grep -rEc --include='*.h' --include='*.cpp' --exclude='*_test.cpp' \
+    '\bOp[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\{[[:space:]]*(\.name[[:space:]]*=[[:space:]]*)?"' apiclient || true
+  grep -rEc --include='*.def' '^[[:space:]]*[A-Z][A-Z0-9_]*\(' apiclient || true
+) | awk -F: '$2 > 0 { f = $1; sub(/\/[^\/]*$/, "", f); n[f] += $2 } END { for (f in n) printf "%s\t%d\n", f, n[f] }' > "$tmp/ops"
+operations=${OPERATIONS:-$(awk -F'\t' '{ s += $2 } END { print s + 0 }' "$tmp/ops")}
+
+if [ -z "${TYPES:-}" ]; then
+  types=0
+  d=${dirs[0]}
+  if [ -x "$d/testing/tfdriver/tfdriver" ] && [ -x "$d/main/terraform-provider-tivrak" ]; then
+    types=$(ASAN_OPTIONS=detect_leaks=0 "$d/testing/tfdriver/tfdriver" schema "$d/main/terraform-provider-tivrak" 2>/dev/null |
+      awk '/resource types, .* data sources, .* actions/ { print $1 + $4 + $7 }')
+  fi
+  types=${types:-0}
+else
+  types=$TYPES
+fi
+
+awk -F'\t' -v top="$top" -v types="$types" -v operations="$operations" -v full_types="$full_types" \
+    -v full_ops="$full_ops" -v cores="$cores" -v ndirs="${#dirs[@]}" \
+    -v jobs="$tmp/jobs" -v runs="$tmp/runs" -v times="$tmp/times" -v tests="$tmp/tests" -v opsf="$tmp/ops" '
+  function cls(folder) {
+    if (folder ~ /^provider\/products(\/|$)/) return "type"
+    for (f in opsin) if (folder == f || index(folder, f "/") == 1) return "op"
+    return "fixed"
+  }
+  function layer(folder) { sub(/\/.*/, "", folder); return folder }
+  BEGIN {
+    while ((getline l < opsf) > 0) { split(l, a, "\t"); opsin[a[1]] = a[2] }
+    while ((getline l < jobs) > 0) {
+      split(l, a, "\t"); dir = a[1]; kind = a[2]; folder = a[3]; unit = a[4]; s = a[5] + 0
+      if (ndirs > 1) unit = dir ": " unit
+      total += s; bykind[kind] += s; byfolder[folder] += s; bylayer[layer(folder)] += s; unitsec[unit] += s
+      part[cls(folder)] += s; njobs++
+    }
+    while ((getline l < runs) > 0) { split(l, a, "\t"); span += a[2]; if (a[3] > most) most = a[3] }
+    while ((getline l < times) > 0) {
+      split(l, a, "\t"); cpu[a[2]] += a[3] + a[4]; wall[a[2]] += a[5]; measured = 1
+    }
+    while ((getline l < tests) > 0) { split(l, a, "\t"); tsum += a[2]; tpart[cls(a[1])] += a[2]; tfolder[a[1]] += a[2]; ntests++ }
+
+    printf "Build: %d jobs, %.0f job-seconds (compile %.0f, link %.0f, archive %.0f, generate %.0f)\n",
+           njobs, total, bykind["compile"], bykind["link"], bykind["archive"], bykind["generate"]
+    eff = (most > 0 && span > 0) ? total / (most * span) : 1
+    printf "       wall %.0f s with up to %d jobs at once (%.0f%% of them busy)\n", span, most, 100 * eff
+    if (measured) {
+      printf "Measured by make test (CPU = user+sys):\n"
+      for (k in cpu) { printf "  %-10s CPU %7.0f s   wall %6.0f s\n", k, cpu[k], wall[k]; allcpu += cpu[k]; allwall += wall[k] }
+      printf "  %-10s CPU %7.0f s   wall %6.0f s\n", "all", allcpu, allwall
+    }
+    if (ntests) printf "Tests: %d runs, %.0f test-seconds\n", ntests, tsum
+
+    printf "\nTop %d units (job-seconds):\n", top
+    cmd = "sort -t \"\t\" -k1,1nr | head -n " top
+    for (u in unitsec) printf "%.1f\t%s\n", unitsec[u], u | cmd
+    close(cmd)
+
+    printf "\nPer layer (job-seconds, share):\n"
+    cmd = "sort -t \"\t\" -k1,1nr"
+    for (k in bylayer) printf "%7.1f\t%4.1f%%\t%s\n", bylayer[k], 100 * bylayer[k] / total, k | cmd
+    close(cmd)
+    printf "\nPer folder (job-seconds):\n"
+    for (k in byfolder) printf "%7.1f\t%s\n", byfolder[k], k | cmd
+    close(cmd)
+    if (ntests) {
+      printf "\nTests per folder (test-seconds):\n"
+      for (k in tfolder) printf "%7.1f\t%s\n", tfolder[k], k | cmd
+      close(cmd)
+    }
+
+    printf "\nCounted in the tree: %d types, %d operations\n", types, operations
+    bt = types ? part["type"] / types : 0; bo = operations ? part["op"] / operations : 0
+    tt = types ? tpart["type"] / types : 0; to = operations ? tpart["op"] / operations : 0
+    printf "  fixed        build %7.0f   tests %6.0f job-seconds\n", part["fixed"], tpart["fixed"]
+    printf "  per type     build %7.1f   tests %6.1f   (provider/products: %.0f + %.0f)\n", bt, tt, part["type"], tpart["type"]
+    printf "  per operation build %6.2f   tests %6.2f   (API client folders: %.0f + %.0f)\n", bo, to, part["op"], tpart["op"]
+
+    pbuild = part["fixed"] + full_types * bt + full_ops * bo
+    ptest = tpart["fixed"] + full_types * tt + full_ops * to
+    # Both phases keep the share of busy cores this build had; configure stays what it measured.
+    pwall = (pbuild + ptest) / (cores * eff) + wall["configure"]
+    printf "\nProjection for %d types and %d operations on %d cores:\n", full_types, full_ops, cores
+    printf "  build %.0f + tests %.0f job-seconds\n", pbuild, ptest
+    if (measured && total + tsum > 0) {
+      ratio = (cpu["build"] + cpu["test"]) / (total + tsum)
+      printf "  about %.0f CPU-seconds (measured CPU per job-second here: %.2f)\n", (pbuild + ptest) * ratio, ratio
+    }
+    printf "  wall about %.0f min (%.0f s)\n", pwall / 60, pwall
+  }' /dev/null
