@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <shared_mutex>
+#include <unordered_map>
 
 namespace tivrak::tfplugin::sdk::internal {
 
@@ -60,6 +62,29 @@ bool IsIndex(std::string_view part) {
   return true;
 }
 
+value::Type BlockType(const std::shared_ptr<const Resource>& block) {
+  struct Cache {
+    std::shared_mutex mu;
+    std::unordered_map<const Resource*, std::pair<std::weak_ptr<const Resource>, value::Type>> types;
+    size_t prune_at = 1024;
+  };
+  static Cache* cache = new Cache();  // used until the process ends
+  {
+    std::shared_lock lock(cache->mu);
+    auto it = cache->types.find(block.get());
+    // A live entry is this block; an expired one was a block freed at the same address.
+    if (it != cache->types.end() && !it->second.first.expired()) return it->second.second;
+  }
+  value::Type t = ObjectTypeOf(block->schema);
+  std::unique_lock lock(cache->mu);
+  cache->types.insert_or_assign(block.get(), std::pair{std::weak_ptr<const Resource>(block), t});
+  if (cache->types.size() >= cache->prune_at) {
+    std::erase_if(cache->types, [](const auto& e) { return e.second.first.expired(); });
+    cache->prune_at = 2 * cache->types.size() + 1024;
+  }
+  return t;
+}
+
 value::Type TypeOf(const Schema& s) {
   switch (s.type) {
     case Type::kString:
@@ -70,9 +95,9 @@ value::Type TypeOf(const Schema& s) {
     case Type::kBool:
       return value::Type::Bool();
     case Type::kList:
-      return value::Type::List(s.IsBlock() ? ObjectTypeOf(s.elem_resource->schema) : TypeOf(ElemSchema(s)));
+      return value::Type::List(s.IsBlock() ? BlockType(s.elem_resource) : TypeOf(ElemSchema(s)));
     case Type::kSet:
-      return value::Type::Set(s.IsBlock() ? ObjectTypeOf(s.elem_resource->schema) : TypeOf(ElemSchema(s)));
+      return value::Type::Set(s.IsBlock() ? BlockType(s.elem_resource) : TypeOf(ElemSchema(s)));
     case Type::kMap:
       return value::Type::Map(TypeOf(ElemSchema(s)));
     case Type::kInvalid:
@@ -173,7 +198,7 @@ value::Value ToValue(const Val& v, const Schema& s) {
     case Type::kSet: {
       std::vector<value::Value> elems;
       for (const Val& e : v.List()) {
-        elems.push_back(s.IsBlock() ? ObjectToValue(e, s.elem_resource->schema) : ToValue(e, ElemSchema(s)));
+        elems.push_back(s.IsBlock() ? ObjectToValue(e, s.elem_resource->schema, t.Element()) : ToValue(e, ElemSchema(s)));
       }
       if (s.type == Type::kList) return value::Value::List(t.Element(), std::move(elems));
       return value::Value::Set(t.Element(), std::move(elems));
@@ -189,8 +214,7 @@ value::Value ToValue(const Val& v, const Schema& s) {
   return value::Value::Null(t);
 }
 
-value::Value ObjectToValue(const Val& obj, const SchemaMap& m) {
-  value::Type t = ObjectTypeOf(m);
+value::Value ObjectToValue(const Val& obj, const SchemaMap& m, const value::Type& t) {
   if (obj.IsUnknown()) return value::Value::Unknown(t);
   std::map<std::string, value::Value> attrs;
   for (const auto& [name, s] : m) attrs.emplace(name, ToValue(obj[name], s));
