@@ -1,14 +1,14 @@
-// The rule-format tables inside a provider schema, printed as "name value unit" lines.
+// The whole provider's schema, rule-format tables included, printed as "name value unit" lines.
 //
-// The data source is built the way the rules builder declares it: one optional list of at most
-// one element per format key, holding a rule's attributes with its "criterion" and "behavior"
-// lists. It is served by the schema-map provider through the in-process protocol server, so the
-// first schema call converts and encodes it as the plug-in does. Figures: the first build of the
-// tables, the first schema call, both against one serialisation of the finished answer, the
-// answer's size against the 64 MiB Terraform accepts, and the memory the tables and the answer
-// hold.
-#include <grpcpp/grpcpp.h>
-#include <malloc.h>
+// The providers are built as the plug-in builds them before its handshake (the product list, both
+// providers, the multiplexer) and served through the in-process protocol server, so the first
+// schema call builds the tables and converts, types and encodes the answer as the plug-in does.
+// The answer is received as bytes (bench/server/schema_call.h). Figures: what the providers cost
+// before the handshake, the tables' own first build (in a child process, apart from the rest),
+// the first and later schema calls against one serialisation of the finished answer, the
+// answer's size against the 64 MiB Terraform accepts, and resident memory.
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,162 +17,104 @@
 #include <string>
 #include <vector>
 
+#include "bench/server/schema_call.h"
+#include "main/products.h"
+#include "provider/core/registry/registry.h"
+#include "provider/core/tivrak/provider.h"
 #include "provider/products/property/ruleformats/schema.h"
-#include "tfplugin/proto/tfplugin6.grpc.pb.h"
-#include "tfplugin/sdk/provider.h"
+#include "tfplugin/mux/mux.h"
 #include "tfplugin/server/inprocess.h"
 
 namespace {
 
 namespace rf = tivrak::provider::products::property::ruleformats;
-namespace sdk = tivrak::tfplugin::sdk;
 using Steady = std::chrono::steady_clock;
 
 double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-long RssKiB() {
+double RssMB() {
   std::ifstream f("/proc/self/status");
   std::string key;
   while (f >> key) {
     if (key == "VmRSS:") {
       long kib;
       f >> kib;
-      return kib;
+      return kib / 1024.0;
     }
     f.ignore(1 << 20, '\n');
   }
   return -1;
 }
 
-// Bytes the allocator hands out and has not had back.
-double LiveMB() {
-  struct mallinfo2 mi = mallinfo2();
-  return static_cast<double>(mi.uordblks + mi.hblkhd) / (1024 * 1024);
-}
-
-// A rule's own attributes beside its criteria and behaviors.
-sdk::SchemaMap RuleAttributes(const rf::FormatSchema& f) {
-  return {
-      {"name", sdk::String().Required().Description("The name of a rule")},
-      {"comments", sdk::String().Optional().Description("The comments for a rule")},
-      {"uuid", sdk::String().Optional().Description("The UUID of the rule")},
-      {"template_uuid", sdk::String().Optional().Description("The UUID of a rule template")},
-      {"template_link", sdk::String().Optional().Description("The template link for the rule")},
-      {"advanced_override", sdk::String().Optional().Description("XML metadata of the rule")},
-      {"is_secure", sdk::Bool().Optional().Description("States whether a rule is secure")},
-      {"criteria_locked",
-       sdk::Bool().Optional().Description("States whether changes to criterion objects are prohibited")},
-      {"criteria_must_satisfy",
-       sdk::String().Optional().Description("States whether all or any criteria must match")},
-      {"custom_override", sdk::ListOf(sdk::Block({{"name", sdk::String().Required()},
-                                                  {"override_id", sdk::String().Required()}}))
-                              .Optional()
-                              .MaxItems(1)
-                              .Description("XML metadata of the rule")},
-      {"variable", sdk::ListOf(sdk::Block({{"name", sdk::String().Required()},
-                                           {"value", sdk::String().Required()},
-                                           {"description", sdk::String().Optional()},
-                                           {"hidden", sdk::Bool().Optional()},
-                                           {"sensitive", sdk::Bool().Optional()}}))
-                       .Optional()
-                       .Description("A list of variables for a rule")},
-      {"children", sdk::ListOf(sdk::String()).Optional().Description("A list of child rules")},
-      {"criterion", f.criterion_list},
-      {"behavior", f.behavior_list},
-  };
-}
-
-sdk::Resource RulesBuilder() {
-  sdk::Resource r;
-  for (const rf::FormatSchema& f : rf::FormatSchemas()) {
-    r.schema.emplace(f.tables->key, sdk::ListOf(sdk::Block(RuleAttributes(f)))
-                                        .Optional()
-                                        .MaxItems(1)
-                                        .Description("A rule of this format"));
+// The tables' first build, in a fresh process: here they are built inside the first schema call.
+double TablesFirstBuildMs() {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const auto t0 = Steady::now();
+    const size_t formats = rf::FormatSchemas().size();
+    const double ms = formats ? Ms(Steady::now() - t0) : -1;
+    (void)!::write(fds[1], &ms, sizeof ms);
+    ::_exit(0);
   }
-  r.schema.emplace("json", sdk::String().Computed().Description("The rule tree as JSON"));
-  r.schema.emplace("rule_format", sdk::String().Computed().Description("The rule format of the rule tree"));
-  r.read = [](const tivrak::Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
-  return r;
+  ::close(fds[1]);
+  double ms = -1;
+  if (::read(fds[0], &ms, sizeof ms) != sizeof ms) ms = -1;
+  ::close(fds[0]);
+  int status;
+  ::waitpid(pid, &status, 0);
+  return ms;
 }
 
 }  // namespace
 
 int main() {
-  const long rss_start = RssKiB();
-  const double live_start = LiveMB();
+  namespace core = tivrak::provider::core;
+  const double tables_ms = TablesFirstBuildMs();
+  const double rss_start = RssMB();
 
   const auto t0 = Steady::now();
-  const auto& formats = rf::FormatSchemas();
-  const auto t1 = Steady::now();
-  auto provider = std::make_shared<sdk::Provider>(
-      sdk::Provider::Definition{.data_sources = {{"tivrak_property_rules_builder", RulesBuilder()}}});
-  const auto t2 = Steady::now();
-  const long rss_tables = RssKiB();
-  const double live_tables = LiveMB();
+  tivrak::entry::RegisterProducts();
+  auto sdk = core::NewProtoV6SDKProvider(tivrak::provider::registry::Subproviders());
+  if (!sdk.ok()) return 1;
+  auto joined = tivrak::tfplugin::mux::New(tivrak::Context::Background(),
+                                           {*sdk, core::NewFrameworkServer(tivrak::provider::registry::Subproviders())});
+  if (!joined.ok()) return 1;
+  const double providers_ms = Ms(Steady::now() - t0);
+  const double rss_providers = RssMB();
 
-  auto srv = tivrak::tfplugin::server::InProcessServer::Start(provider);
+  auto srv = tivrak::tfplugin::server::InProcessServer::Start(*joined);
   if (!srv.ok()) {
     std::fprintf(stderr, "%s\n", srv.error().Message().c_str());
     return 1;
   }
-  auto stub = tfplugin6::Provider::NewStub((*srv)->channel());
   std::vector<double> calls;
-  tfplugin6::GetProviderSchema::Response answer;
-  for (int i = 0; i < 5; ++i) {
-    grpc::ClientContext ctx;
-    tfplugin6::GetProviderSchema::Response resp;
-    const auto s = Steady::now();
-    if (!stub->GetProviderSchema(&ctx, {}, &resp).ok()) {
-      std::fprintf(stderr, "schema call failed\n");
-      return 1;
-    }
-    calls.push_back(Ms(Steady::now() - s));
-    if (i == 0) answer = std::move(resp);
+  for (int i = 0; i < 6; ++i) calls.push_back(tivrak::bench::SchemaCall((*srv)->channel(), nullptr));
+  // What the plug-in holds: the answers received here are let go.
+  const double rss_schema = RssMB();
+  std::string answer;
+  if (*std::min_element(calls.begin(), calls.end()) < 0 || tivrak::bench::SchemaCall((*srv)->channel(), &answer) < 0) {
+    std::fprintf(stderr, "schema call failed\n");
+    return 1;
   }
-  const long rss_schema = RssKiB();
-
-  // One serialisation of the finished answer, the same deterministic encoding the server uses;
-  // the median of a few, since a single one is short.
-  std::vector<double> encodes;
-  size_t size = 0;
-  for (int i = 0; i < 7; ++i) {
-    std::string bytes;
-    const auto s = Steady::now();
-    {
-      google::protobuf::io::StringOutputStream stream(&bytes);
-      google::protobuf::io::CodedOutputStream coded(&stream);
-      coded.SetSerializationDeterministic(true);
-      answer.SerializeToCodedStream(&coded);
-    }
-    encodes.push_back(Ms(Steady::now() - s));
-    size = bytes.size();
-  }
-  std::sort(encodes.begin(), encodes.end());
-  const double encode = encodes[encodes.size() / 2];
+  const double serialise = tivrak::bench::SerialiseOnce(answer);
   std::vector<double> later(calls.begin() + 1, calls.end());
   std::sort(later.begin(), later.end());
 
-  const double tables_ms = Ms(t1 - t0);
-  const double provider_ms = Ms(t2 - t1);
-  std::printf("formats %zu formats\n", formats.size());
+  std::printf("formats %zu formats\n", rf::FormatSchemas().size());
+  std::printf("providers_before_handshake %.2f ms\n", providers_ms);
   std::printf("tables_first_build %.2f ms\n", tables_ms);
-  std::printf("provider_definition %.2f ms\n", provider_ms);
   std::printf("schema_first_call %.2f ms\n", calls.front());
   std::printf("schema_later_call_median %.2f ms\n", later[later.size() / 2]);
-  std::printf("answer_serialise_once %.2f ms\n", encode);
-  std::printf("first_schema_call_vs_serialise %.2f ratio\n", calls.front() / encode);
-  std::printf("tables_and_first_schema_call_vs_serialise %.2f ratio\n",
-              (tables_ms + provider_ms + calls.front()) / encode);
-  std::printf("answer_size %zu bytes\n", size);
-  std::printf("answer_size_vs_64MiB %.4f ratio\n", static_cast<double>(size) / (64.0 * 1024 * 1024));
-  // What the plug-in side keeps: the client's decoded copy of the answer is let go first.
-  answer = tfplugin6::GetProviderSchema::Response();
-  const double live_schema = LiveMB();
-  std::printf("rss_start %.1f MB\n", rss_start / 1024.0);
-  std::printf("rss_after_tables %.1f MB\n", rss_tables / 1024.0);
-  std::printf("rss_after_schema_call %.1f MB\n", rss_schema / 1024.0);
-  std::printf("heap_held_by_tables %.1f MB\n", live_tables - live_start);
-  std::printf("heap_held_after_schema_call %.1f MB\n", live_schema - live_start);
+  std::printf("answer_serialise_once %.2f ms\n", serialise);
+  std::printf("first_schema_call_vs_serialise %.2f ratio\n", calls.front() / serialise);
+  std::printf("answer_size %zu bytes\n", answer.size());
+  std::printf("answer_size_vs_64MiB %.4f ratio\n", static_cast<double>(answer.size()) / (64.0 * 1024 * 1024));
+  std::printf("rss_start %.1f MB\n", rss_start);
+  std::printf("rss_after_providers %.1f MB\n", rss_providers);
+  std::printf("rss_after_schema_call %.1f MB\n", rss_schema);
+  std::printf("rss_growth_schema_call %.1f MB\n", rss_schema - rss_providers);
   return 0;
 }

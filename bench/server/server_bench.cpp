@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "base/crypto.h"
+#include "bench/server/schema_call.h"
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
 #include "tfplugin/server/automtls.h"
 #include "tfplugin/server/inprocess.h"
@@ -235,43 +236,47 @@ int main(int argc, char** argv) {
   grpc::ChannelArguments args;
   args.SetSslTargetNameOverride("localhost");
   args.SetMaxReceiveMessageSize(64 << 20);
-  auto stub = tfplugin6::Provider::NewStub(grpc::CreateCustomChannel(
-      f[2] == "unix" ? "unix:" + f[3] : f[3], grpc::SslCredentials(ssl), args));
+  auto channel = grpc::CreateCustomChannel(f[2] == "unix" ? "unix:" + f[3] : f[3], grpc::SslCredentials(ssl), args);
+  // Connected first, so the calls time the schema and not the TLS handshake.
+  if (!channel->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(5))) {
+    std::fprintf(stderr, "no connection to the plug-in\n");
+    Stop(s);
+    return 1;
+  }
   std::vector<double> calls;
-  size_t size = 0;
-  for (int i = 0; i < 50; ++i) {
-    grpc::ClientContext ctx;
-    tfplugin6::GetProviderSchema::Response resp;
-    const auto t0 = Steady::now();
-    if (!stub->GetProviderSchema(&ctx, {}, &resp).ok()) {
+  std::string answer;
+  for (int i = 0; i < 20; ++i) {
+    const double ms = bench::SchemaCall(channel, i == 0 ? &answer : nullptr);
+    if (ms < 0) {
       std::fprintf(stderr, "schema call failed\n");
       Stop(s);
       return 1;
     }
-    calls.push_back(Ms(Steady::now() - t0));
-    size = resp.ByteSizeLong();
+    calls.push_back(ms);
   }
+  const double serialise = bench::SerialiseOnce(answer);
+  const double later = Median(std::vector<double>(calls.begin() + 1, calls.end()));
   std::printf("plugin_schema_first %.3f ms\n", calls.front());
-  std::printf("plugin_schema_median %.3f ms\n", Median(calls));
-  std::printf("plugin_schema_size %zu bytes\n", size);
+  std::printf("plugin_schema_later_median %.3f ms\n", later);
+  std::printf("plugin_answer_serialise_once %.3f ms\n", serialise);
+  std::printf("plugin_schema_first_vs_serialise %.2f ratio\n", calls.front() / serialise);
+  std::printf("plugin_schema_size %zu bytes\n", answer.size());
+  std::printf("plugin_schema_size_vs_64MiB %.4f ratio\n", static_cast<double>(answer.size()) / (64.0 * 1024 * 1024));
   std::printf("rss_after_schema %.1f MB\n", RssKiB(s.pid) / 1024.0);
   Stop(s);
 
   // The adapter alone with a large synthetic schema: first call builds, later ones reuse.
   auto srv = server::InProcessServer::Start(std::make_shared<BigProvider>());
   if (!srv.ok()) return 1;
-  auto big = tfplugin6::Provider::NewStub((*srv)->channel());
   calls.clear();
   for (int i = 0; i < 20; ++i) {
-    grpc::ClientContext ctx;
-    tfplugin6::GetProviderSchema::Response resp;
-    const auto t0 = Steady::now();
-    if (!big->GetProviderSchema(&ctx, {}, &resp).ok()) return 1;
-    calls.push_back(Ms(Steady::now() - t0));
-    size = resp.ByteSizeLong();
+    const double ms = bench::SchemaCall((*srv)->channel(), i == 0 ? &answer : nullptr);
+    if (ms < 0) return 1;
+    calls.push_back(ms);
   }
   std::printf("large_schema_first %.3f ms\n", calls.front());
-  std::printf("large_schema_median %.3f ms\n", Median(std::vector<double>(calls.begin() + 1, calls.end())));
-  std::printf("large_schema_size %zu bytes\n", size);
+  std::printf("large_schema_later_median %.3f ms\n", Median(std::vector<double>(calls.begin() + 1, calls.end())));
+  std::printf("large_schema_first_vs_serialise %.2f ratio\n", calls.front() / bench::SerialiseOnce(answer));
+  std::printf("large_schema_size %zu bytes\n", answer.size());
   return 0;
 }
