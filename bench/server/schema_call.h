@@ -3,8 +3,6 @@
 // encoding of the decoded answer is timed apart.
 #pragma once
 
-#include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "tfplugin/proto/tfplugin6.pb.h"
+#include "tfplugin/server/convert.h"
 
 namespace tivrak::bench {
 
@@ -46,14 +45,8 @@ inline double SerialiseOnce(const std::string& answer) {
   if (!message.ParseFromString(answer)) return -1;
   std::vector<double> times;
   for (int i = 0; i < 7; ++i) {
-    std::string out;
     const auto t0 = std::chrono::steady_clock::now();
-    {
-      google::protobuf::io::StringOutputStream stream(&out);
-      google::protobuf::io::CodedOutputStream coded(&stream);
-      coded.SetSerializationDeterministic(true);
-      message.SerializeToCodedStream(&coded);
-    }
+    const std::string out = tfplugin::server::DeterministicBytes(message);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   std::sort(times.begin(), times.end());

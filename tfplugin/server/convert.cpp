@@ -1,5 +1,8 @@
 #include "tfplugin/server/convert.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
 #include "base/error.h"
 #include "tfplugin/value/codec.h"
 
@@ -156,6 +159,27 @@ Result<value::Block> BlockFromProto(const tfplugin6::Schema::Block& in) {
 void ToProto(const value::Schema& in, tfplugin6::Schema* out) {
   out->set_version(in.version);
   BlockToProto(in.block, out->mutable_block());
+}
+
+void ToProto(const GetProviderSchemaResponse& in, tfplugin6::GetProviderSchema::Response* out) {
+  ToProto(in.provider, out->mutable_provider());
+  for (const auto& [n, s] : in.resource_schemas) ToProto(s, &(*out->mutable_resource_schemas())[n]);
+  for (const auto& [n, s] : in.data_source_schemas) ToProto(s, &(*out->mutable_data_source_schemas())[n]);
+  for (const auto& [n, s] : in.action_schemas) ToProto(s, (*out->mutable_action_schemas())[n].mutable_schema());
+  if (in.provider_meta) ToProto(*in.provider_meta, out->mutable_provider_meta());
+  ToProto(in.server_capabilities, out->mutable_server_capabilities());
+  ToProto(in.diagnostics, out->mutable_diagnostics());
+}
+
+std::string DeterministicBytes(const google::protobuf::Message& m) {
+  std::string bytes;
+  {
+    google::protobuf::io::StringOutputStream stream(&bytes);
+    google::protobuf::io::CodedOutputStream coded(&stream);
+    coded.SetSerializationDeterministic(true);
+    m.SerializeToCodedStream(&coded);
+  }
+  return bytes;
 }
 
 void ToProto(const value::AttributePath& in, tfplugin6::AttributePath* out) {

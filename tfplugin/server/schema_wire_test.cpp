@@ -1,8 +1,6 @@
 #include "tfplugin/server/schema_wire.h"
 
 #include <gtest/gtest.h>
-#include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include <set>
 
@@ -20,20 +18,8 @@ using value::Type;
 // The answer as the generated message writes it, deterministically.
 std::string ViaMessage(const GetProviderSchemaResponse& s) {
   tfplugin6::GetProviderSchema::Response p;
-  ToProto(s.provider, p.mutable_provider());
-  for (const auto& [n, sc] : s.resource_schemas) ToProto(sc, &(*p.mutable_resource_schemas())[n]);
-  for (const auto& [n, sc] : s.data_source_schemas) ToProto(sc, &(*p.mutable_data_source_schemas())[n]);
-  for (const auto& [n, sc] : s.action_schemas) ToProto(sc, (*p.mutable_action_schemas())[n].mutable_schema());
-  if (s.provider_meta) ToProto(*s.provider_meta, p.mutable_provider_meta());
-  ToProto(s.server_capabilities, p.mutable_server_capabilities());
-  ToProto(s.diagnostics, p.mutable_diagnostics());
-  std::string bytes;
-  google::protobuf::io::StringOutputStream stream(&bytes);
-  google::protobuf::io::CodedOutputStream coded(&stream);
-  coded.SetSerializationDeterministic(true);
-  p.SerializeToCodedStream(&coded);
-  coded.Trim();
-  return bytes;
+  ToProto(s, &p);
+  return DeterministicBytes(p);
 }
 
 Attribute Attr(std::string name, Type t) {
