@@ -10,6 +10,7 @@
 
 #include "provider/core/registry/registry.h"
 #include "provider/products/dns/dns.h"
+#include "provider/products/property/property.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
 
 namespace tivrak::entry {
@@ -25,6 +26,7 @@ void Register(provider::subprovider::Subprovider s) {
 void RegisterProducts() {
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
+  Register(provider::products::property::NewSubprovider());
 }
 
 }  // namespace tivrak::entry

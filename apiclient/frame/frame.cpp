@@ -44,16 +44,26 @@ Result<http::Request> Build(const Context& ctx, std::string_view method, const C
 
 }  // namespace
 
+Error Client::Failed(const Op& op, Failure failure, const Error& cause) const {
+  switch (failure) {
+    case Failure::kInvalid:
+      return InvalidRequest(op.style, op.sentinel, StructValidation(), cause);
+    case Failure::kBuild:
+      return BuildFailed(op.style, op.sentinel, cause);
+    case Failure::kTransport:
+      break;
+  }
+  return TransportFailed(op.style, op.sentinel, cause);
+}
+
 Status RunErased(const Context& ctx, const Client& client, const Op& op, Call call, Target out,
                  const std::function<Status(const http::Response&)>& post) {
   if (!op.quiet) client.Log(ctx)->Debug(op.name);
-  if (!call.valid.ok()) {
-    return InvalidRequest(op.style, op.sentinel, client.StructValidation(), call.valid.error());
-  }
+  if (!call.valid.ok()) return client.Failed(op, Failure::kInvalid, call.valid.error());
   Result<http::Request> req = Build(ctx, op.method, call);
-  if (!req.ok()) return BuildFailed(op.style, op.sentinel, req.error());
+  if (!req.ok()) return client.Failed(op, Failure::kBuild, req.error());
   Result<http::Response> answer = client.Exec(*req, out);
-  if (!answer.ok()) return TransportFailed(op.style, op.sentinel, answer.error());
+  if (!answer.ok()) return client.Failed(op, Failure::kTransport, answer.error());
   // Closed on every way out from here on.
   struct Closer {
     http::Response& r;

@@ -197,6 +197,10 @@ struct Call {
 template <typename R>
 using PostProcess = std::function<Status(R& result, const http::Response& answer)>;
 
+// The failures worded before there is an answer: an invalid request, a request that cannot be
+// built, a call that gets no answer.
+enum class Failure { kInvalid, kBuild, kTransport };
+
 // What the frame needs of a client: its session's logger and Exec, its package's "struct
 // validation" value and its error-record decoder.
 class Client {
@@ -208,6 +212,10 @@ class Client {
   // Turns an answer with an unexpected status into the package's error value.
   virtual Error DecodeError(const http::Response& answer) const = 0;
   virtual const Error& StructValidation() const = 0;
+  // The text of a failure around its cause (the validation detail, the builder's or the session's
+  // error): by default the row's style words it. A client whose operations word their failures in
+  // texts of their own overrides this.
+  virtual Error Failed(const Op& op, Failure failure, const Error& cause) const;
 };
 
 // The common steps. On success `out` holds the decoded answer and `answer` the HTTP response

@@ -65,6 +65,13 @@ TEST(FrameTest, AcceptsTheRowsStatusesOnly) {
   }
 }
 
+TEST(FrameTest, ARowTakesUpToTwoMoreStatuses) {
+  const Op op = Op::Of("DoThing", kDoThing, Put(200, kOlder).Or(201).Or(204));
+  for (int code : {200, 201, 204}) EXPECT_TRUE(op.Accepts(code)) << code;
+  for (int code : {0, 202, 205}) EXPECT_FALSE(op.Accepts(code)) << code;
+  EXPECT_FALSE(Op::Of("DoThing", kDoThing, Put(200, kOlder).Or(201)).Accepts(204));
+}
+
 TEST(FrameTest, QuietRowsWriteNoDebugLine) {
   for (bool quiet : {false, true}) {
     SCOPED_TRACE(quiet);
@@ -149,6 +156,39 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
       EXPECT_EQ(err.Causes().size(), size_t{c.sentinel} + size_t{c.cause});
     }
     EXPECT_EQ(p.fp.RequestCount(), c.failure == kInvalid || c.failure == kBuild ? 0u : 1u);
+  }
+}
+
+// A client that words its failures itself gets each one with its cause.
+TEST(FrameTest, AClientMayWordItsOwnFailures) {
+  class Worded final : public TestClient {
+   public:
+    using TestClient::TestClient;
+    Error Failed(const Op& op, Failure failure, const Error& cause) const override {
+      const char* what = failure == Failure::kInvalid ? "invalid" : failure == Failure::kBuild ? "build" : "transport";
+      return Errorf("{} {}: {}", op.name, what, cause);
+    }
+  };
+  struct Case {
+    Call call;
+    std::string answer, text;
+  };
+  std::vector<Case> cases;
+  cases.push_back({Call{Error::New("Name: cannot be blank"), "/things"}, "[]", "DoThing invalid: Name: cannot be blank"});
+  cases.push_back({Call{Ok(), "things"}, "[]", "DoThing build: path must start with '/'"});
+  cases.push_back({Call{Ok(), "/things"}, "not json", "DoThing transport: unmarshaling output: "});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Platform p;
+    p.AnswerAll(200, c.answer);
+    Worded client(p.session);
+    Result<std::vector<int64_t>> got = frame::Run<std::vector<int64_t>>(
+        Context::Background(), client, Op{.name = "DoThing", .sentinel = kDoThing, .method = "GET", .status = 200},
+        std::move(c.call));
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message().substr(0, c.text.size()), c.text);
+    EXPECT_FALSE(Is(got.error(), kDoThing));
+    EXPECT_FALSE(Is(got.error(), kStructValidation));
   }
 }
 

@@ -192,8 +192,16 @@ Meta Provider::meta() const {
 const Resource* Provider::ResourceType(const std::string& name) const { return Find(resources_, name).get(); }
 const Resource* Provider::DataSourceType(const std::string& name) const { return Find(data_sources_, name).get(); }
 
+// Terraform may reuse one schema answer for the other instances of the provider in a command.
+server::ServerCapabilities Provider::Capabilities() {
+  server::ServerCapabilities caps;
+  caps.get_provider_schema_optional = true;
+  return caps;
+}
+
 server::GetMetadataResponse Provider::GetMetadata(const Context&, const server::GetMetadataRequest&) {
   server::GetMetadataResponse r;
+  r.server_capabilities = Capabilities();
   for (const auto& [name, t] : resources_) r.resources.push_back(name);
   for (const auto& [name, t] : data_sources_) r.data_sources.push_back(name);
   return r;
@@ -206,6 +214,7 @@ server::GetProviderSchemaResponse Provider::GetProviderSchema(const Context&, co
     schema_.provider = convert.OfProviderBlock(provider_block_->schema);
     for (const auto& [name, t] : resources_) schema_.resource_schemas.emplace(name, convert.Of(*Ready(*t)));
     for (const auto& [name, t] : data_sources_) schema_.data_source_schemas.emplace(name, convert.Of(*Ready(*t)));
+    schema_.server_capabilities = Capabilities();
   });
   return schema_;
 }

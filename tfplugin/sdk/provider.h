@@ -84,6 +84,7 @@ class Provider final : public server::ProviderServer {
   // nullptr for a name the provider does not serve.
   static std::shared_ptr<const Resource> Find(const Types& types, const std::string& name);
   static const std::shared_ptr<const Resource>& Ready(Declared& t);
+  static server::ServerCapabilities Capabilities();
 
   std::shared_ptr<const Resource> provider_block_;
   Types resources_;

@@ -1,6 +1,8 @@
 #include "tfplugin/sdk/schema.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "tfplugin/sdk/tree.h"
 

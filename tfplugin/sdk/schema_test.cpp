@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/tree.h"
 #include "tfplugin/server/convert.h"
 
@@ -66,6 +67,28 @@ TEST(SchemaTest, ProtocolSchemaOfBlocksAndAttributes) {
   EXPECT_EQ(t->block->attributes[0].name, "delete");
 }
 
+// A block definition used in several places is converted once; a description of its own gives
+// a block of its own.
+TEST(SchemaTest, SharedBlocksAreConvertedOnce) {
+  const Schema list = ListOf(Block({{"x", String().Optional()}})).Optional().Description("d");
+  Resource r;
+  r.schema = {{"a", list}, {"b", list}, {"c", Schema(list).Description("other")}};
+  value::Schema s = CoreSchema(r);
+  const value::NestedBlock *a = Nested(s.block, "a"), *b = Nested(s.block, "b"), *c = Nested(s.block, "c");
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(a->block, b->block);
+  EXPECT_NE(a->block, c->block);
+  EXPECT_EQ(c->block->description, "other");
+  EXPECT_EQ(c->block->attributes.size(), 1u);
+}
+
+// Terraform may reuse the schema for later instances of the provider in one command instead of
+// asking each again.
+TEST(SchemaTest, ProviderSchemaMayBeReused) {
+  Provider p(Provider::Definition{});
+  EXPECT_TRUE(p.GetProviderSchema(Context::Background(), {}).server_capabilities.get_provider_schema_optional);
+}
+
 }  // namespace
 }  // namespace tivrak::tfplugin::sdk
 
@@ -111,7 +134,7 @@ Schema Rules(const char* description) {
 // A block object shared by attributes of one type and of another is converted once; an attribute
 // that gives it another description gets its own protocol block. The protocol schemas are those
 // of the same declarations without sharing.
-TEST(SchemaTest, SharedBlocksAreConvertedOnce) {
+TEST(SchemaTest, SharedBlocksAreConvertedOnceAcrossTypes) {
   Schema shared = Rules("A rule");
   Resource a, b, plain_a, plain_b;
   a.schema = {{"first", shared}, {"second", shared}, {"other", shared.Description("Another rule")}};

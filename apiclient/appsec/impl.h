@@ -1,0 +1,193 @@
+// The client record behind APPSEC: the failure texts of its operations, its styles, and the rows
+// and overrides of every operations table.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "apiclient/appsec/appsec.h"
+#include "apiclient/frame/frame.h"
+#include "apiclient/frame/session_client.h"
+
+namespace tivrak::apiclient::appsec::internal {
+
+// What an operation's failures before an answer say. An operations table gives the words of the
+// transport failure, then, after a "|", those of the build failure where they are not "failed to
+// create <name> request". Words that begin with "%w" are led by the package's value for that
+// failure (ErrHTTPRequestFailure, ErrAPICallFailure); "%w" alone is that value and nothing else.
+class Words final : public ErrorRecord {
+ public:
+  Words(std::string_view name, std::string_view texts);
+  std::string Message() const override { return transport_; }
+  tivrak::Error Build(const tivrak::Error& cause, frame::Arg arg) const {
+    return Said(build_, ErrHTTPRequestFailure, cause, arg);
+  }
+  tivrak::Error Transport(const tivrak::Error& cause, frame::Arg arg) const {
+    return Said(transport_, ErrAPICallFailure, cause, arg);
+  }
+
+ private:
+  static tivrak::Error Said(std::string_view words, const tivrak::Error& lead, const tivrak::Error& cause,
+                            frame::Arg arg);
+  std::string transport_;
+  std::string build_;
+};
+
+// The frame's sentinel slot of an operation carries its words; nothing matches it. The table's
+// expansions: the words of each operation, then its row and override (TIVRAK_OP_OVERRIDE with the
+// words in that slot).
+inline tivrak::Error Said(std::string_view name, std::string_view texts) {
+  return tivrak::Error::FromRecord(Words(name, texts));
+}
+#define APPSEC_OP_WORDS(name_, result_, request_, text_, ...) \
+  inline const ::tivrak::Error kWords##name_ = ::tivrak::apiclient::appsec::internal::Said(#name_, text_);
+#define APPSEC_OP_OVERRIDE(name_, result_, request_, text_, row_, ...)                             \
+  static constexpr ::tivrak::apiclient::frame::Op k##name_ =                                       \
+      ::tivrak::apiclient::frame::Op::Of(#name_, kWords##name_, ::tivrak::apiclient::frame::row_); \
+  TIVRAK_OP_SIGNATURE(name_, result_, request_) override;
+
+// "struct validation: <the check's text>", only the sentinel matchable; build and transport causes
+// kept; the API error returned as it is.
+inline constexpr frame::ErrorStyle kStyle = [] {
+  frame::ErrorStyle s = frame::kOlder;
+  s.build_cause = s.transport_cause = frame::Arg::kWrap;
+  s.status_bare = true;
+  return s;
+}();
+// The check's error matchable too.
+inline constexpr frame::ErrorStyle kWrapped = [] {
+  frame::ErrorStyle s = kStyle;
+  s.invalid_detail = frame::Arg::kWrap;
+  return s;
+}();
+// Build and transport causes kept as text only.
+inline constexpr frame::ErrorStyle kCausesAsText = [] {
+  frame::ErrorStyle s = kStyle;
+  s.build_cause = s.transport_cause = frame::Arg::kText;
+  return s;
+}();
+
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/config.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/policy.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/switches.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/waf.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/custom.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/settings.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/rate.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/protections.def"
+#define TIVRAK_OP APPSEC_OP_WORDS
+#include "apiclient/appsec/clientside.def"
+// CreateActivations' two calls.
+inline const tivrak::Error kWordsCreateActivations =
+    Said("CreateActivations", "create activations request failed");
+inline const tivrak::Error kWordsGetActivation = Said("GetActivation", "get activation request failed");
+inline const tivrak::Error kWordsGetMalwareProtections =
+    Said("GetMalwareProtections", "get malware protections request failed");
+
+class Impl final : public ClientRecord, public frame::SessionClient {
+ public:
+  using SessionClient::SessionClient;
+  static constexpr std::string_view kBase = "/appsec/v1";
+
+  const tivrak::Error& StructValidation() const override { return ErrStructValidation; }
+  tivrak::Error DecodeError(const http::Response& answer) const override;
+  tivrak::Error Failed(const frame::Op& op, frame::Failure failure,
+                       const tivrak::Error& cause) const override;
+
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/config.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/policy.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/switches.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/waf.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/custom.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/settings.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/rate.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/protections.def"
+#define TIVRAK_OP APPSEC_OP_OVERRIDE
+#include "apiclient/appsec/clientside.def"
+
+  // Offered beside the interface.
+  static constexpr frame::Op kGetMalwareProtections =
+      frame::Op::Of("GetMalwareProtections", kWordsGetMalwareProtections, frame::Get(200, kStyle));
+  Result<GetMalwareProtectionsResponse> GetMalwareProtections(const Context& ctx,
+                                                              GetMalwareProtectionsRequest req) override;
+
+  Result<CreateActivationsResponse> CreateActivations(const Context& ctx, CreateActivationsRequest req,
+                                                      bool acknowledge_warnings) override;
+  static constexpr frame::Op kCreateActivations =
+      frame::Op::Of("CreateActivations", kWordsCreateActivations, frame::Post(200, kStyle));
+  // The read-back writes no debug line of its own.
+  static constexpr frame::Op kGetActivation =
+      frame::Op::Of("GetActivation", kWordsGetActivation, frame::Get(200, kStyle).Quiet());
+
+ private:
+  // An operation whose answer is not read: success gives an empty record.
+  template <typename R>
+  Result<R> Unread(const Context& ctx, const frame::Op& op, frame::Call call) const {
+    TIVRAK_RETURN_IF_ERROR(frame::Run<void>(ctx, *this, op, std::move(call)));
+    return R{};
+  }
+  // The one operation of the protection switches: the policy's switches read, or written from the
+  // request's own.
+  template <typename R, typename Req>
+  Result<R> Switch(const Context& ctx, const frame::Op& op, const Req& req) const;
+  // The writes of API request constraints, for one endpoint or all of them.
+  template <typename R>
+  Result<R> Constraints(const Context& ctx, const frame::Op& op, const UpdateApiRequestConstraintsRequest& req) const;
+
+  // The client-side protection operations decode their answers' errors first in a shape of their own.
+  class ClientSide final : public frame::Client {
+   public:
+    explicit ClientSide(const Impl& impl) : impl_(impl) {}
+    std::shared_ptr<log::Interface> Log(const Context& ctx) const override { return impl_.Log(ctx); }
+    Result<http::Response> Exec(http::Request& req, frame::Target out) const override { return impl_.Exec(req, out); }
+    const tivrak::Error& StructValidation() const override { return ErrStructValidation; }
+    tivrak::Error Failed(const frame::Op& op, frame::Failure failure, const tivrak::Error& cause) const override {
+      return impl_.Failed(op, failure, cause);
+    }
+    tivrak::Error DecodeError(const http::Response& answer) const override;
+
+   private:
+    const Impl& impl_;
+  };
+  const ClientSide client_side_{*this};
+};
+
+// A read narrowed on the client: with `narrow` false the answer as it is, else a new record holding
+// the entries of `list` that `keep` accepts, in order (none: a list never set, as a new record's).
+template <typename R, typename T, typename Keep>
+frame::PostProcess<R> Narrowed(json::List<T> R::*list, bool narrow, Keep keep) {
+  return [=](R& r, const http::Response&) {
+    if (!narrow) return Ok();
+    R out{};
+    for (T& e : r.*list) {
+      if (keep(e)) (out.*list).push_back(std::move(e));
+    }
+    r = std::move(out);
+    return Ok();
+  };
+}
+
+// The row for a body that wrote its debug line already.
+frame::Op Quiet(const frame::Op& op);
+// The package's decoding of an error answer whose body was read (or could not be).
+tivrak::Error Problem(const frame::Client& client, const http::Response& answer,
+                      const Result<std::string>& body);
+
+}  // namespace tivrak::apiclient::appsec::internal

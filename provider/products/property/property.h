@@ -1,0 +1,24 @@
+// The property product: its sub-provider and the schema-map types that read and build rule trees
+// (the rule-format list, the rules of a property's latest version, the rules builder and the
+// rule-tree template).
+#pragma once
+
+#include "provider/core/subprovider/subprovider.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::provider::products::property {
+
+// tivrak_property_rule_formats
+tfplugin::sdk::Resource DataSourcePropertyRuleFormats();
+// tivrak_property_rules
+tfplugin::sdk::Resource DataSourcePropertyRules();
+// tivrak_property_rules_builder
+tfplugin::sdk::Resource DataSourcePropertyRulesBuilder();
+// tivrak_property_rules_template
+tfplugin::sdk::Resource DataSourcePropertyRulesTemplate();
+
+// The one sub-provider of the property product: every type of properties, activations, includes,
+// edge hostnames, CP codes, domain ownership and rule trees, each at its place in the lists.
+subprovider::Subprovider NewSubprovider();
+
+}  // namespace tivrak::provider::products::property

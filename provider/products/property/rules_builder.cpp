@@ -1,0 +1,51 @@
+#include <algorithm>
+
+#include "base/json.h"
+#include "provider/core/common/hash/hash.h"
+#include "provider/products/property/property.h"
+#include "provider/products/property/ruleformats/builder.h"
+#include "tfplugin/sdk/provider.h"
+
+namespace tivrak::provider::products::property {
+
+namespace sdk = tfplugin::sdk;
+
+namespace rf = ruleformats;
+
+namespace {
+
+sdk::Diagnostics DataSourcePropertyRulesBuilderRead(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
+  // The configuration as written: an option left out must stay out of the rule tree, while a
+  // written false, 0 or "" is part of it.
+  const tfplugin::value::Value config = d.GetRawConfig();
+  // Checked here: the toolkit runs checks of the whole configuration for resources only.
+  if (sdk::Diagnostics one = rf::ValidateOneFormat(config); one.HasError()) return one;
+  const auto& formats = rf::RuleFormats();
+  auto f = std::find_if(formats.begin(), formats.end(), [&](const rf::RuleFormat& f) {
+    const tfplugin::value::Value block = config.GetAttr(f.version);
+    return block.IsKnown() && !block.IsNull() && block.Length() > 0;
+  });
+  if (f == formats.end()) return sdk::DiagFromErr(Error::New("no rule format block given"));
+  auto built = rf::RulesBuilder(*f).Build(config.GetAttr(f->version));
+  if (!built.ok()) return sdk::DiagFromErr(built.error());
+  auto text = json::MarshalIndent(*built, "", "  ");
+  if (!text.ok()) return sdk::DiagFromErr(text.error());
+  for (const auto& [key, v] : {std::pair{"json", *text}, std::pair{"rule_format", built->RuleFormat}}) {
+    if (Status s = d.Set(key, v); !s.ok()) return sdk::DiagFromErr(s.error());
+  }
+  d.SetId(common::hash::GetSHAString(*text));
+  return {};
+}
+
+}  // namespace
+
+sdk::Resource DataSourcePropertyRulesBuilder() {
+  sdk::Resource r;
+  r.schema = rf::Schemas();
+  r.schema.emplace("json", sdk::String().Computed().Description("The rule tree as JSON, with its rule format"));
+  r.schema.emplace("rule_format", sdk::String().Computed().Description("The rule format of the rule tree"));
+  r.read = DataSourcePropertyRulesBuilderRead;
+  return r;
+}
+
+}  // namespace tivrak::provider::products::property
