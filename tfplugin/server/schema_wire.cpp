@@ -1,5 +1,6 @@
 #include "tfplugin/server/schema_wire.h"
 
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 
@@ -14,45 +15,51 @@ constexpr size_t kReferAtLeast = 4096;
 
 enum WireType { kVarint = 0, kLen = 2 };
 
+// Protobuf's field encodings, appended to `out`.
+void PutVarint(std::string& out, uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<char>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<char>(v));
+}
+void PutTag(std::string& out, int field, WireType t) { PutVarint(out, static_cast<uint64_t>(field) << 3 | t); }
+// A field of length-delimited bytes, written even when empty (a message that is set).
+void PutLen(std::string& out, int field, std::string_view bytes) {
+  PutTag(out, field, kLen);
+  PutVarint(out, bytes.size());
+  out.append(bytes);
+}
+// Scalars as proto3 writes them: left out when they hold their default.
+void PutString(std::string& out, int field, std::string_view s) {
+  if (!s.empty()) PutLen(out, field, s);
+}
+void PutBool(std::string& out, int field, bool b) {
+  if (!b) return;
+  PutTag(out, field, kVarint);
+  out.push_back(1);
+}
+void PutInt(std::string& out, int field, int64_t v) {
+  if (v == 0) return;
+  PutTag(out, field, kVarint);
+  PutVarint(out, static_cast<uint64_t>(v));
+}
+
+void CopyMessage(std::string& out, int field, const WireBytes& m) {
+  PutTag(out, field, kLen);
+  PutVarint(out, m.size);
+  for (const auto& p : m.pieces) out.append(*p);
+}
+
 // One message's bytes as they are written: a tail of its own and the pieces before it.
 class Writer {
  public:
-  void Varint(uint64_t v) {
-    while (v >= 0x80) {
-      tail_.push_back(static_cast<char>(v | 0x80));
-      v >>= 7;
-    }
-    tail_.push_back(static_cast<char>(v));
-  }
-  void Tag(int field, WireType t) { Varint(static_cast<uint64_t>(field) << 3 | t); }
+  std::string& tail() { return tail_; }
 
-  // Scalars as proto3 writes them: left out when they hold their default.
-  void String(int field, std::string_view s) {
-    if (!s.empty()) Len(field, s);
-  }
-  void Bool(int field, bool b) {
-    if (!b) return;
-    Tag(field, kVarint);
-    tail_.push_back(1);
-  }
-  void Int(int field, int64_t v) {
-    if (v == 0) return;
-    Tag(field, kVarint);
-    Varint(static_cast<uint64_t>(v));
-  }
-  // A field of length-delimited bytes, written even when empty (a message that is set).
-  void Len(int field, std::string_view bytes) {
-    Tag(field, kLen);
-    Varint(bytes.size());
-    tail_.append(bytes);
-  }
   void Message(int field, const WireBytes& m) {
-    Tag(field, kLen);
-    Varint(m.size);
-    if (m.size < kReferAtLeast) {
-      for (const auto& p : m.pieces) tail_.append(*p);
-      return;
-    }
+    if (m.size < kReferAtLeast) return CopyMessage(tail_, field, m);
+    PutTag(tail_, field, kLen);
+    PutVarint(tail_, m.size);
     Flush();
     out_.pieces.insert(out_.pieces.end(), m.pieces.begin(), m.pieces.end());
     out_.size += m.size;
@@ -80,7 +87,7 @@ class Encoder {
  public:
   WireBytes Schema(const value::Schema& s) {
     Writer w;
-    w.Int(1, s.version);
+    PutInt(w.tail(), 1, s.version);
     w.Message(2, Block(s.block));
     return std::move(w).Finish();
   }
@@ -88,60 +95,94 @@ class Encoder {
  private:
   WireBytes Block(const value::Block& b) {
     Writer w;
-    w.Int(1, b.version);
-    for (const auto& a : b.attributes) w.Message(2, Attribute(a));
-    for (const auto& nb : b.block_types) w.Message(3, NestedBlock(nb));
-    w.String(4, b.description);
-    w.Int(5, Kind(b.description_kind));
-    w.Bool(6, b.deprecated);
-    if (b.deprecated) w.String(7, b.deprecation_message);
-    return std::move(w).Finish();
-  }
-
-  WireBytes NestedBlock(const value::NestedBlock& nb) {
-    Writer w;
-    w.String(1, nb.type_name);
-    if (nb.block) {
-      auto it = blocks_.find(nb.block.get());
-      if (it == blocks_.end()) it = blocks_.emplace(nb.block.get(), Block(*nb.block)).first;
-      w.Message(2, it->second);
+    std::string& out = w.tail();
+    PutInt(out, 1, b.version);
+    for (const auto& a : b.attributes) Attribute(out, 2, a);
+    for (const auto& nb : b.block_types) {
+      const WireBytes* inner = nb.block ? &Encoded(nb.block.get()) : nullptr;
+      if (inner && inner->size >= kReferAtLeast) {
+        Writer nested;
+        PutString(nested.tail(), 1, nb.type_name);
+        nested.Message(2, *inner);
+        NestingFields(nested.tail(), nb);
+        w.Message(3, std::move(nested).Finish());
+        continue;
+      }
+      Scratch body(*this);
+      PutString(*body, 1, nb.type_name);
+      if (inner) CopyMessage(*body, 2, *inner);
+      NestingFields(*body, nb);
+      PutLen(w.tail(), 3, *body);
     }
-    w.Int(3, BlockNesting(nb.nesting));
-    w.Int(4, nb.min_items);
-    w.Int(5, nb.max_items);
+    std::string& tail = w.tail();
+    PutString(tail, 4, b.description);
+    PutInt(tail, 5, Kind(b.description_kind));
+    PutBool(tail, 6, b.deprecated);
+    if (b.deprecated) PutString(tail, 7, b.deprecation_message);
     return std::move(w).Finish();
   }
 
-  WireBytes Attribute(const value::Attribute& a) {
-    Writer w;
-    w.String(1, a.name);
-    if (!a.nested) w.String(2, a.type.ToJSON());
-    w.String(3, a.description);
-    w.Bool(4, a.required);
-    w.Bool(5, a.optional);
-    w.Bool(6, a.computed);
-    w.Bool(7, a.sensitive);
-    w.Int(8, Kind(a.description_kind));
-    w.Bool(9, a.deprecated);
+  const WireBytes& Encoded(const value::Block* b) {
+    auto it = blocks_.find(b);
+    if (it == blocks_.end()) it = blocks_.emplace(b, Block(*b)).first;
+    return it->second;
+  }
+
+  static void NestingFields(std::string& out, const value::NestedBlock& nb) {
+    PutInt(out, 3, BlockNesting(nb.nesting));
+    PutInt(out, 4, nb.min_items);
+    PutInt(out, 5, nb.max_items);
+  }
+
+  // Small messages are written into a buffer of their depth, then copied after their length.
+  class Scratch {
+   public:
+    explicit Scratch(Encoder& e) : e_(e) {
+      if (e_.scratch_.size() == e_.depth_) e_.scratch_.emplace_back();
+      buf_ = &e_.scratch_[e_.depth_++];
+      buf_->clear();
+    }
+    ~Scratch() { --e_.depth_; }
+    std::string& operator*() { return *buf_; }
+
+   private:
+    Encoder& e_;
+    std::string* buf_;
+  };
+
+  void Attribute(std::string& out, int field, const value::Attribute& a) {
+    Scratch body(*this);
+    std::string& o = *body;
+    PutString(o, 1, a.name);
+    if (!a.nested) PutString(o, 2, a.type.ToJSON());
+    PutString(o, 3, a.description);
+    PutBool(o, 4, a.required);
+    PutBool(o, 5, a.optional);
+    PutBool(o, 6, a.computed);
+    PutBool(o, 7, a.sensitive);
+    PutInt(o, 8, Kind(a.description_kind));
+    PutBool(o, 9, a.deprecated);
     if (a.nested) {
-      Writer obj;
-      for (const auto& na : a.nested->attributes) obj.Message(1, Attribute(na));
-      obj.Int(3, ObjectNesting(a.nested->nesting));
-      w.Message(10, std::move(obj).Finish());
+      Scratch obj(*this);
+      for (const auto& na : a.nested->attributes) Attribute(*obj, 1, na);
+      PutInt(*obj, 3, ObjectNesting(a.nested->nesting));
+      PutLen(o, 10, *obj);
     }
-    w.Bool(11, a.write_only);
-    if (a.deprecated) w.String(12, a.deprecation_message);
-    return std::move(w).Finish();
+    PutBool(o, 11, a.write_only);
+    if (a.deprecated) PutString(o, 12, a.deprecation_message);
+    PutLen(out, field, o);
   }
 
   std::unordered_map<const value::Block*, WireBytes> blocks_;
+  std::deque<std::string> scratch_;  // stable addresses as it grows
+  size_t depth_ = 0;
 };
 
 // Map entries: the key and the value are always written.
 void SchemaMap(Writer& w, int field, const std::map<std::string, value::Schema>& m, Encoder& e) {
   for (const auto& [name, s] : m) {
     Writer entry;
-    entry.Len(1, name);
+    PutLen(entry.tail(), 1, name);
     entry.Message(2, e.Schema(s));
     w.Message(field, std::move(entry).Finish());
   }
@@ -165,17 +206,17 @@ WireBytes EncodeSchemaAnswer(const GetProviderSchemaResponse& answer) {
   for (const auto& d : answer.diagnostics) {
     tfplugin6::Diagnostic p;
     ToProto(d, &p);
-    w.Len(4, p.SerializeAsString());
+    PutLen(w.tail(), 4, p.SerializeAsString());
   }
   if (answer.provider_meta) w.Message(5, e.Schema(*answer.provider_meta));
   tfplugin6::ServerCapabilities caps;
   ToProto(answer.server_capabilities, &caps);
-  w.Len(6, caps.SerializeAsString());
+  PutLen(w.tail(), 6, caps.SerializeAsString());
   for (const auto& [name, s] : answer.action_schemas) {
     Writer action;
     action.Message(1, e.Schema(s));
     Writer entry;
-    entry.Len(1, name);
+    PutLen(entry.tail(), 1, name);
     entry.Message(2, std::move(action).Finish());
     w.Message(11, std::move(entry).Finish());
   }
