@@ -58,6 +58,8 @@ TEST(ProviderTest, SchemaFuncRunsOnceAtTheFirstCallThatNeedsIt) {
   EXPECT_EQ(Nested(ds, "two")->block.get(), shared);
   EXPECT_EQ(Nested(answers[0].resource_schemas.at("t_small"), "rules")->block.get(), shared);
   EXPECT_EQ(Nested(answers[1].data_source_schemas.at("t_big"), "one")->block.get(), shared);
+  // The multiplexer joins capabilities from metadata: both answers offer the same.
+  EXPECT_EQ(meta.server_capabilities, answers[0].server_capabilities);
 }
 
 }  // namespace
