@@ -5,9 +5,9 @@
 // Without an argument it measures the plug-in. Process start is measured to the handshake line
 // with AutoMTLS on (as Terraform starts plug-ins), beside a floor measured in the same run: a
 // bare program that loads the plug-in's shared libraries (preloaded, in the plug-in's order) and
-// prints a line. The schema call goes over the announced socket; memory is the plug-in's resident
-// set after that call. The in-process figures use a synthetic schema of the size a full provider
-// has.
+// prints a line; and beside the plug-in built without the rule-format tables. The schema calls go
+// over the announced socket, received as bytes; memory is the plug-in's resident set after them.
+// The in-process figures use a synthetic schema of the size a full provider has.
 #include <elf.h>
 #include <grpcpp/grpcpp.h>
 #include <openssl/pem.h>
@@ -197,23 +197,34 @@ int main(int argc, char** argv) {
   // load on the shared machine.
   std::string preload = "LD_PRELOAD=";
   for (const std::string& lib : NeededLibraries(binary)) preload += lib + ":";
-  std::vector<double> starts, floors;
+  std::vector<double> starts, floors, without;
   for (int i = 0; i < 30; ++i) {
     Started f = StartWith(FLOOR_BINARY, {preload});
     Started s = Start(binary, client->cert_pem);
-    if (s.line.empty() || f.line.empty()) {
-      std::fprintf(stderr, "no first line from %s\n", s.line.empty() ? binary.c_str() : FLOOR_BINARY);
-      return 1;
+    Started w = Start(WITHOUT_TABLES_BINARY, client->cert_pem);
+    for (const Started* one : {&f, &s, &w}) {
+      if (one->line.empty()) {
+        std::fprintf(stderr, "no first line from %s\n",
+                     one == &f ? FLOOR_BINARY : one == &s ? binary.c_str() : WITHOUT_TABLES_BINARY);
+        return 1;
+      }
     }
     starts.push_back(s.ms);
     floors.push_back(f.ms);
+    without.push_back(w.ms);
     Stop(s);
     Stop(f);
+    Stop(w);
   }
   std::printf("handshake_median %.2f ms\n", Median(starts));
   std::printf("handshake_max %.2f ms\n", *std::max_element(starts.begin(), starts.end()));
   std::printf("handshake_floor_median %.2f ms\n", Median(floors));
   std::printf("handshake_floor_ratio %.2f x\n", Median(starts) / Median(floors));
+  // Only meaningful for the plug-in this benchmark was built with, whose tables the other lacks.
+  if (argc <= 1) {
+    std::printf("handshake_without_tables_median %.2f ms\n", Median(without));
+    std::printf("handshake_tables_ratio %.2f x\n", Median(starts) / Median(without));
+  }
 
   // Schema call over the real socket, then resident memory.
   Started s = Start(binary, client->cert_pem);
@@ -245,6 +256,7 @@ int main(int argc, char** argv) {
   }
   std::vector<double> calls;
   std::string answer;
+  double rss_first = 0;
   for (int i = 0; i < 20; ++i) {
     const double ms = bench::SchemaCall(channel, i == 0 ? &answer : nullptr);
     if (ms < 0) {
@@ -253,6 +265,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     calls.push_back(ms);
+    // Terraform asks once per provider instance; more calls leave buffers in the allocator's
+    // caches of more gRPC threads.
+    if (i == 0) rss_first = RssKiB(s.pid) / 1024.0;
   }
   const double serialise = bench::SerialiseOnce(answer);
   const double later = Median(std::vector<double>(calls.begin() + 1, calls.end()));
@@ -262,7 +277,8 @@ int main(int argc, char** argv) {
   std::printf("plugin_schema_first_vs_serialise %.2f ratio\n", calls.front() / serialise);
   std::printf("plugin_schema_size %zu bytes\n", answer.size());
   std::printf("plugin_schema_size_vs_64MiB %.4f ratio\n", static_cast<double>(answer.size()) / (64.0 * 1024 * 1024));
-  std::printf("rss_after_schema %.1f MB\n", RssKiB(s.pid) / 1024.0);
+  std::printf("rss_after_schema %.1f MB\n", rss_first);
+  std::printf("rss_after_20_schema_calls %.1f MB\n", RssKiB(s.pid) / 1024.0);
   Stop(s);
 
   // The adapter alone with a large synthetic schema: first call builds, later ones reuse.

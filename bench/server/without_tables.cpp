@@ -1,0 +1,9 @@
+// The property product left empty, for the plug-in built without the rule-format tables: the
+// start-up benchmark sets it beside the plug-in to show what the tables cost before the handshake.
+#include "provider/products/property/property.h"
+
+namespace tivrak::provider::products::property {
+
+subprovider::Subprovider NewSubprovider() { return {}; }
+
+}  // namespace tivrak::provider::products::property
