@@ -6,7 +6,7 @@
 // The answer is received as bytes (bench/server/schema_call.h). Figures: what the providers cost
 // before the handshake, the tables' own first build (in a child process, apart from the rest),
 // the first and later schema calls against one serialisation of the finished answer, the
-// answer's size against the 64 MiB Terraform accepts, and resident memory.
+// answer's size against the 64 MiB Terraform accepts, a rules-builder read, and resident memory.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +23,7 @@
 #include "provider/core/tivrak/provider.h"
 #include "provider/products/property/ruleformats/schema.h"
 #include "tfplugin/mux/mux.h"
+#include "tfplugin/proto/tfplugin6.grpc.pb.h"
 #include "tfplugin/server/inprocess.h"
 
 namespace {
@@ -100,6 +101,24 @@ int main() {
     return 1;
   }
   const double serialise = tivrak::bench::SerialiseOnce(answer);
+
+  // A rules-builder read: its configuration and state are converted across every format's blocks.
+  auto stub = tfplugin6::Provider::NewStub((*srv)->channel());
+  tfplugin6::ReadDataSource::Request read;
+  read.set_type_name("tivrak_property_rules_builder");
+  read.mutable_config()->set_json("{\"" + rf::FormatSchemas().back().tables->key + "\":[{\"name\":\"default\"}]}");
+  std::vector<double> reads;
+  for (int i = 0; i < 9; ++i) {
+    grpc::ClientContext ctx;
+    tfplugin6::ReadDataSource::Response resp;
+    const auto r0 = Steady::now();
+    if (!stub->ReadDataSource(&ctx, read, &resp).ok() || resp.diagnostics_size() > 0) {
+      std::fprintf(stderr, "rules builder read failed\n");
+      return 1;
+    }
+    reads.push_back(Ms(Steady::now() - r0));
+  }
+  std::sort(reads.begin(), reads.end());
   std::vector<double> later(calls.begin() + 1, calls.end());
   std::sort(later.begin(), later.end());
 
@@ -112,6 +131,7 @@ int main() {
   std::printf("first_schema_call_vs_serialise %.2f ratio\n", calls.front() / serialise);
   std::printf("answer_size %zu bytes\n", answer.size());
   std::printf("answer_size_vs_64MiB %.4f ratio\n", static_cast<double>(answer.size()) / (64.0 * 1024 * 1024));
+  std::printf("rules_builder_read_median %.2f ms\n", reads[reads.size() / 2]);
   std::printf("rss_start %.1f MB\n", rss_start);
   std::printf("rss_after_providers %.1f MB\n", rss_providers);
   std::printf("rss_after_schema_call %.1f MB\n", rss_schema);
