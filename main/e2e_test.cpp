@@ -36,6 +36,7 @@ namespace value = tfplugin::value;
 namespace server = tfplugin::server;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 // ---- schema ----
 
 TEST_F(E2ETest, ServedSchemaHoldsEveryRegisteredProductType) {
@@ -434,6 +435,21 @@ TEST_F(E2ETest, LegacyTypeSystemFlagFollowsTheStyle) {
 }
 
 // ---- the process ----
+
+// Terraform kills a plug-in that has not exited two seconds after Shutdown: the whole schema's
+// answer must not leave gRPC's shutdown waiting on its poller.
+TEST_F(E2ETest, ExitsPromptlyAfterServingTheWholeSchema) {
+  td::BinaryOptions o;
+  o.path = PLUGIN_BINARY;
+  o.env = {{"HOME", home_.string()}};
+  o.logs = std::make_shared<td::LogSink>();
+  auto inst = td::StartBinary(o);
+  ASSERT_TRUE(inst.ok()) << inst.error();
+  auto schema = (*inst)->provider().GetProviderSchema(Context::Background(), {});
+  ASSERT_TRUE(schema.data_source_schemas.count("tivrak_property_rules_builder"));
+  (*inst)->Close();
+  for (const std::string& line : o.logs->Lines()) EXPECT_THAT(line, Not(HasSubstr("did not exit"))) << line;
+}
 
 struct Exited {
   int status = -1;

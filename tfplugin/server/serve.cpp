@@ -483,6 +483,10 @@ Status Serve(ServeOptions options) {
   std::unique_ptr<grpc::Server> server;
   Status started = Ok();
   auto start = [&] {
+    // Kept for the rest of the process: gRPC's shutdown, run when its last object goes, waits for
+    // its executor's poller, which after a large answer sleeps for up to ten seconds, and
+    // Terraform kills a plug-in that has not exited two seconds after Shutdown.
+    grpc_init();
     grpc::EnableDefaultHealthCheckService(true);
     // A free TCP port can be taken by another plug-in between the probe and gRPC's bind
     // (Terraform starts several at once): go on with the next one.
