@@ -3,17 +3,20 @@
 // The providers are built as the plug-in builds them before its handshake (the product list, both
 // providers, the multiplexer) and served through the in-process protocol server, so the first
 // schema call builds the tables and converts, types and encodes the answer as the plug-in does.
-// The answer is received as bytes (bench/server/schema_call.h). Figures: what the providers cost
-// before the handshake, the tables' own first build (in a child process, apart from the rest),
+// The answer is received as bytes (bench/server/schema_call.h). A first call happens once per
+// process, so each sample is a fresh process and the figures are medians over the samples: what
+// the providers cost before the handshake, the tables' own first build (a process of its own),
 // the first and later schema calls against one serialisation of the finished answer, the
 // answer's size against the 64 MiB Terraform accepts, a rules-builder read, and resident memory.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,14 @@ namespace {
 namespace rf = tivrak::provider::products::property::ruleformats;
 using Steady = std::chrono::steady_clock;
 
+constexpr int kSamples = 11;
+
 double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
 
 double RssMB() {
   std::ifstream f("/proc/self/status");
@@ -47,60 +57,80 @@ double RssMB() {
   return -1;
 }
 
-// The tables' first build, in a fresh process: here they are built inside the first schema call.
-double TablesFirstBuildMs() {
+enum Figure {
+  kTables,
+  kProviders,
+  kFirst,
+  kLater,
+  kSerialise,
+  kRatio,
+  kSize,
+  kRead,
+  kRssStart,
+  kRssProviders,
+  kRssSchema,
+  kFigures
+};
+using Figures = std::array<double, kFigures>;
+
+// Runs `sample` in a fresh process and returns what it filled in; all -1 when it failed.
+Figures InChild(const std::function<bool(Figures&)>& sample) {
+  Figures out;
+  out.fill(-1);
   int fds[2];
-  if (::pipe(fds) != 0) return -1;
+  if (::pipe(fds) != 0) return out;
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    const auto t0 = Steady::now();
-    const size_t formats = rf::FormatSchemas().size();
-    const double ms = formats ? Ms(Steady::now() - t0) : -1;
-    (void)!::write(fds[1], &ms, sizeof ms);
+    Figures f;
+    f.fill(-1);
+    if (!sample(f)) f.fill(-1);
+    (void)!::write(fds[1], f.data(), sizeof f);
     ::_exit(0);
   }
   ::close(fds[1]);
-  double ms = -1;
-  if (::read(fds[0], &ms, sizeof ms) != sizeof ms) ms = -1;
+  if (::read(fds[0], out.data(), sizeof out) != sizeof out) out.fill(-1);
   ::close(fds[0]);
   int status;
   ::waitpid(pid, &status, 0);
-  return ms;
+  return out;
 }
 
-}  // namespace
+bool Tables(Figures& f) {
+  const auto t0 = Steady::now();
+  if (rf::FormatSchemas().empty()) return false;
+  f[kTables] = Ms(Steady::now() - t0);
+  return true;
+}
 
-int main() {
+bool Provider(Figures& f) {
   namespace core = tivrak::provider::core;
-  const double tables_ms = TablesFirstBuildMs();
-  const double rss_start = RssMB();
-
+  f[kRssStart] = RssMB();
   const auto t0 = Steady::now();
   tivrak::entry::RegisterProducts();
-  auto sdk = core::NewProtoV6SDKProvider(tivrak::provider::registry::Subproviders());
-  if (!sdk.ok()) return 1;
-  auto joined = tivrak::tfplugin::mux::New(tivrak::Context::Background(),
-                                           {*sdk, core::NewFrameworkServer(tivrak::provider::registry::Subproviders())});
-  if (!joined.ok()) return 1;
-  const double providers_ms = Ms(Steady::now() - t0);
-  const double rss_providers = RssMB();
+  const auto subs = tivrak::provider::registry::Subproviders();
+  auto sdk = core::NewProtoV6SDKProvider(subs);
+  if (!sdk.ok()) return false;
+  auto joined = tivrak::tfplugin::mux::New(tivrak::Context::Background(), {*sdk, core::NewFrameworkServer(subs)});
+  if (!joined.ok()) return false;
+  f[kProviders] = Ms(Steady::now() - t0);
+  f[kRssProviders] = RssMB();
 
   auto srv = tivrak::tfplugin::server::InProcessServer::Start(*joined);
-  if (!srv.ok()) {
-    std::fprintf(stderr, "%s\n", srv.error().Message().c_str());
-    return 1;
-  }
+  if (!srv.ok()) return false;
   std::vector<double> calls;
   for (int i = 0; i < 6; ++i) calls.push_back(tivrak::bench::SchemaCall((*srv)->channel(), nullptr));
   // What the plug-in holds: the answers received here are let go.
-  const double rss_schema = RssMB();
+  f[kRssSchema] = RssMB();
   std::string answer;
   if (*std::min_element(calls.begin(), calls.end()) < 0 || tivrak::bench::SchemaCall((*srv)->channel(), &answer) < 0) {
-    std::fprintf(stderr, "schema call failed\n");
-    return 1;
+    return false;
   }
-  const double serialise = tivrak::bench::SerialiseOnce(answer);
+  f[kFirst] = calls.front();
+  f[kLater] = Median(std::vector<double>(calls.begin() + 1, calls.end()));
+  f[kSerialise] = tivrak::bench::SerialiseOnce(answer);
+  f[kRatio] = f[kFirst] / f[kSerialise];
+  f[kSize] = static_cast<double>(answer.size());
 
   // A rules-builder read: its configuration and state are converted across every format's blocks.
   auto stub = tfplugin6::Provider::NewStub((*srv)->channel());
@@ -112,29 +142,45 @@ int main() {
     grpc::ClientContext ctx;
     tfplugin6::ReadDataSource::Response resp;
     const auto r0 = Steady::now();
-    if (!stub->ReadDataSource(&ctx, read, &resp).ok() || resp.diagnostics_size() > 0) {
-      std::fprintf(stderr, "rules builder read failed\n");
-      return 1;
-    }
+    if (!stub->ReadDataSource(&ctx, read, &resp).ok() || resp.diagnostics_size() > 0) return false;
     reads.push_back(Ms(Steady::now() - r0));
   }
-  std::sort(reads.begin(), reads.end());
-  std::vector<double> later(calls.begin() + 1, calls.end());
-  std::sort(later.begin(), later.end());
+  f[kRead] = Median(reads);
+  return true;
+}
 
+}  // namespace
+
+int main() {
+  std::vector<Figures> samples;
+  for (int i = 0; i < kSamples; ++i) {
+    Figures f = InChild(Provider);
+    f[kTables] = InChild(Tables)[kTables];
+    if (f[kFirst] < 0 || f[kTables] < 0) {
+      std::fprintf(stderr, "sample %d failed\n", i);
+      return 1;
+    }
+    samples.push_back(f);
+  }
+  auto median = [&](Figure fig) {
+    std::vector<double> v;
+    for (const Figures& f : samples) v.push_back(f[fig]);
+    return Median(v);
+  };
   std::printf("formats %zu formats\n", rf::FormatSchemas().size());
-  std::printf("providers_before_handshake %.2f ms\n", providers_ms);
-  std::printf("tables_first_build %.2f ms\n", tables_ms);
-  std::printf("schema_first_call %.2f ms\n", calls.front());
-  std::printf("schema_later_call_median %.2f ms\n", later[later.size() / 2]);
-  std::printf("answer_serialise_once %.2f ms\n", serialise);
-  std::printf("first_schema_call_vs_serialise %.2f ratio\n", calls.front() / serialise);
-  std::printf("answer_size %zu bytes\n", answer.size());
-  std::printf("answer_size_vs_64MiB %.4f ratio\n", static_cast<double>(answer.size()) / (64.0 * 1024 * 1024));
-  std::printf("rules_builder_read_median %.2f ms\n", reads[reads.size() / 2]);
-  std::printf("rss_start %.1f MB\n", rss_start);
-  std::printf("rss_after_providers %.1f MB\n", rss_providers);
-  std::printf("rss_after_schema_call %.1f MB\n", rss_schema);
-  std::printf("rss_growth_schema_call %.1f MB\n", rss_schema - rss_providers);
+  std::printf("samples %d processes\n", kSamples);
+  std::printf("providers_before_handshake %.2f ms\n", median(kProviders));
+  std::printf("tables_first_build %.2f ms\n", median(kTables));
+  std::printf("schema_first_call %.2f ms\n", median(kFirst));
+  std::printf("schema_later_call_median %.2f ms\n", median(kLater));
+  std::printf("answer_serialise_once %.2f ms\n", median(kSerialise));
+  std::printf("first_schema_call_vs_serialise %.2f ratio\n", median(kRatio));
+  std::printf("answer_size %.0f bytes\n", median(kSize));
+  std::printf("answer_size_vs_64MiB %.4f ratio\n", median(kSize) / (64.0 * 1024 * 1024));
+  std::printf("rules_builder_read_median %.2f ms\n", median(kRead));
+  std::printf("rss_start %.1f MB\n", median(kRssStart));
+  std::printf("rss_after_providers %.1f MB\n", median(kRssProviders));
+  std::printf("rss_after_schema_call %.1f MB\n", median(kRssSchema));
+  std::printf("rss_growth_schema_call %.1f MB\n", median(kRssSchema) - median(kRssProviders));
   return 0;
 }
