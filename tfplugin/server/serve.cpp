@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -320,6 +319,12 @@ class LateCertificate {
     return cert_ && !cert_->ok();
   }
 
+  const Result<Certificate>& Wait() {
+    std::unique_lock<std::mutex> lock(mu_);
+    cv_.wait(lock, [&] { return cert_.has_value(); });
+    return *cert_;
+  }
+
   // gRPC calls back into the credentials for as long as the server runs, so they live here.
   std::shared_ptr<grpc::ServerCredentials> NewCredentials() {
     std::lock_guard<std::mutex> lock(mu_);
@@ -458,6 +463,23 @@ Status Serve(ServeOptions options) {
     pthread_sigmask(SIG_SETMASK, &old_sigs, nullptr);
   };
 
+  // The AutoMTLS certificate, the longest step before the handshake, is made on a helper thread
+  // from here on while this one starts gRPC (its init, its threads, the server); only gRPC's TLS
+  // setup waits for it.
+  const std::string client_cert = Env("PLUGIN_CLIENT_CERT");
+  std::unique_ptr<LateCertificate> late;
+  if (!options.debug && !client_cert.empty()) late = std::make_unique<LateCertificate>(client_cert);
+  std::thread make_cert;
+  if (late) make_cert = std::thread([&late] { late->Set(GenerateCertificate()); });
+  // Joined when serving ends: a thread's end returns its stack to the system, which stops every
+  // core this process runs on, and the handshake need not wait for that.
+  struct Joiner {
+    std::thread& t;
+    ~Joiner() {
+      if (t.joinable()) t.join();
+    }
+  } joiner{make_cert};
+
   // Listener: a Unix socket, TCP when none can be made.
   Listener listener;
   int tcp_selected = 0;
@@ -475,14 +497,9 @@ Status Serve(ServeOptions options) {
   ControllerService controller(latch);
   StdioService stdio(latch, /*stop_when_closed=*/!options.debug);
 
-  // gRPC starts (its init, its threads, the server) on a helper thread while this one makes the
-  // AutoMTLS certificate, the longest step before the handshake; only its TLS setup waits for it.
-  const std::string client_cert = Env("PLUGIN_CLIENT_CERT");
-  std::unique_ptr<LateCertificate> late;
-  if (!options.debug && !client_cert.empty()) late = std::make_unique<LateCertificate>(client_cert);
   std::unique_ptr<grpc::Server> server;
   Status started = Ok();
-  auto start = [&] {
+  [&] {
     // Kept for the rest of the process: gRPC's shutdown, run when its last object goes, waits for
     // its executor's poller, which after a large answer sleeps for up to ten seconds, and
     // Terraform kills a plug-in that has not exited two seconds after Shutdown.
@@ -515,25 +532,8 @@ Status Serve(ServeOptions options) {
       if (server || listener.network != "tcp" || port == 0 || (late && late->Failed())) return;
       from = port + 1;
     }
-  };
-  // Waited for by its signal, not by its end: a thread's end returns its stack to the system,
-  // which stops every core this process runs on.
-  std::promise<void> ready;
-  std::future<void> is_ready = ready.get_future();
-  std::thread grpc_start([&] {
-    start();
-    ready.set_value();
-  });
-  struct Joiner {
-    std::thread& t;
-    ~Joiner() { t.join(); }
-  } joiner{grpc_start};
-  std::optional<Result<Certificate>> cert;
-  if (late) {
-    cert = GenerateCertificate();
-    late->Set(*cert);
-  }
-  is_ready.wait();
+  }();
+  const Result<Certificate>* cert = late ? &late->Wait() : nullptr;
   auto remove_socket = [&] {
     if (listener.network == "unix") ::unlink(listener.address.c_str());
   };
