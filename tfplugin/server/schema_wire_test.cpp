@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tfplugin/server/convert.h"
+#include "tfplugin/value/test_util.h"
 
 namespace tivrak::tfplugin::server {
 namespace {
@@ -14,20 +15,13 @@ using value::Block;
 using value::NestedBlock;
 using value::NestingMode;
 using value::Type;
+using value::testutil::OptionalAttr;
 
 // The answer as the generated message writes it, deterministically.
 std::string ViaMessage(const GetProviderSchemaResponse& s) {
   tfplugin6::GetProviderSchema::Response p;
   ToProto(s, &p);
   return DeterministicBytes(p);
-}
-
-Attribute Attr(std::string name, Type t) {
-  Attribute a;
-  a.name = std::move(name);
-  a.type = std::move(t);
-  a.optional = true;
-  return a;
 }
 
 // Every field of every schema message set somewhere, defaults elsewhere.
@@ -38,19 +32,19 @@ Block Rich() {
   b.description_kind = value::StringKind::kMarkdown;
   b.deprecated = true;
   b.deprecation_message = "use the other";
-  Attribute all = Attr("all", Type::Map(Type::List(Type::Object({{"x", Type::Number()}}, {"x"}))));
+  Attribute all = OptionalAttr("all", Type::Map(Type::List(Type::Object({{"x", Type::Number()}}, {"x"}))));
   all.required = all.computed = all.sensitive = all.deprecated = all.write_only = true;
   all.deprecation_message = "gone";
   all.description = "Everything set";
   all.description_kind = value::StringKind::kMarkdown;
-  Attribute quiet = Attr("quiet", Type::String());
+  Attribute quiet = OptionalAttr("quiet", Type::String());
   quiet.deprecation_message = "not sent: not deprecated";
-  b.attributes = {all, quiet, Attr("", Type::Dynamic())};
+  b.attributes = {all, quiet, OptionalAttr("", Type::Dynamic())};
   for (NestingMode m : {NestingMode::kSingle, NestingMode::kList, NestingMode::kSet, NestingMode::kMap,
                         NestingMode::kGroup, NestingMode::kInvalid}) {
     auto obj = std::make_shared<value::NestedObject>();
     obj->nesting = m;
-    obj->attributes = {Attr("inner", Type::Bool())};
+    obj->attributes = {OptionalAttr("inner", Type::Bool())};
     Attribute n;
     n.name = "nested_" + std::to_string(static_cast<int>(m));
     n.nested = obj;
@@ -58,7 +52,7 @@ Block Rich() {
     b.attributes.push_back(n);
   }
   auto small = std::make_shared<Block>();
-  small->attributes = {Attr("port", Type::Number())};
+  small->attributes = {OptionalAttr("port", Type::Number())};
   b.block_types = {
       {"list", small, NestingMode::kList, 1, 3},  {"set", small, NestingMode::kSet, 0, 0},
       {"single", small, NestingMode::kSingle, 0, 1}, {"group", small, NestingMode::kGroup, 0, 0},
@@ -72,7 +66,7 @@ Block Rich() {
 std::shared_ptr<const Block> Large(const std::shared_ptr<const Block>& inside) {
   auto b = std::make_shared<Block>();
   for (int i = 0; i < 200; ++i) {
-    Attribute a = Attr("option_" + std::to_string(i), Type::String());
+    Attribute a = OptionalAttr("option_" + std::to_string(i), Type::String());
     a.description = "An option of the kind the rule formats have, with a sentence of description.";
     b->attributes.push_back(a);
   }
@@ -83,7 +77,7 @@ std::shared_ptr<const Block> Large(const std::shared_ptr<const Block>& inside) {
 value::Schema Holding(const std::shared_ptr<const Block>& b, int64_t version) {
   value::Schema s;
   s.version = version;
-  s.block.attributes = {Attr("id", Type::String())};
+  s.block.attributes = {OptionalAttr("id", Type::String())};
   s.block.block_types = {{"rule", b, NestingMode::kList, 0, 1}};
   return s;
 }

@@ -1,10 +1,20 @@
-// Helpers for this folder's tests.
+// Helpers for the tests of values and schemas (this folder's and the server's).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "tfplugin/value/schema.h"
+
 namespace tivrak::tfplugin::value::testutil {
+
+inline Attribute OptionalAttr(std::string name, Type t) {
+  Attribute a;
+  a.name = std::move(name);
+  a.type = std::move(t);
+  a.optional = true;
+  return a;
+}
 
 // "83 a2 69" -> the three bytes; spaces are ignored.
 inline std::string Hex(std::string_view text) {
