@@ -20,7 +20,8 @@ constexpr const char* kEngineID = "tivrak_automtls";
 struct Store {
   std::mutex mu;
   std::map<std::string, std::shared_ptr<EVP_PKEY>> keys;
-  bool engine_added = false;
+  // Kept for the process's life: gRPC holds the engine initialised and never lets it go.
+  ENGINE* engine = nullptr;
 };
 
 Store& TheStore() {
@@ -36,13 +37,15 @@ EVP_PKEY* Load(ENGINE*, const char* key_id, UI_METHOD*, void*) {
   return it == s.keys.end() ? nullptr : EVP_PKEY_dup(it->second.get());
 }
 
-bool AddEngine() {
+ENGINE* AddEngine() {
   ENGINE* e = ENGINE_new();
-  if (!e) return false;
-  const bool ok = ENGINE_set_id(e, kEngineID) == 1 && ENGINE_set_name(e, "AutoMTLS keys of this process") == 1 &&
-                  ENGINE_set_load_privkey_function(e, Load) == 1 && ENGINE_add(e) == 1;
-  ENGINE_free(e);  // the engine list holds its own reference
-  return ok;
+  if (!e) return nullptr;
+  if (ENGINE_set_id(e, kEngineID) == 1 && ENGINE_set_name(e, "AutoMTLS keys of this process") == 1 &&
+      ENGINE_set_load_privkey_function(e, Load) == 1 && ENGINE_add(e) == 1) {
+    return e;
+  }
+  ENGINE_free(e);
+  return nullptr;
 }
 
 }  // namespace
@@ -51,7 +54,7 @@ Result<std::string> KeyReference(const Certificate& cert) {
   if (!cert.key) return Error::New("the certificate has no key object");
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mu);
-  if (!s.engine_added && !(s.engine_added = AddEngine())) return Error::New("adding the AutoMTLS key engine failed");
+  if (!s.engine && !(s.engine = AddEngine())) return Error::New("adding the AutoMTLS key engine failed");
   std::string id = std::to_string(s.keys.size() + 1);
   s.keys.emplace(id, cert.key);
   return std::string("engine:") + kEngineID + ":" + id;
