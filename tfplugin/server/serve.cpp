@@ -296,10 +296,10 @@ void ApplySocketGroup(const std::string& path, const hostlog::Logger& log) {
   }
 }
 
-// The AutoMTLS certificate as gRPC's TLS setup asks for it. gRPC starts on a helper thread while
-// the serving thread makes the certificate; the TLS setup, the one step of its start that needs
-// the certificate, waits for it. Credentials made here hand it over once each (one per listening
-// port), so later handshakes keep the TLS context built then.
+// The AutoMTLS certificate as gRPC's TLS setup asks for it. The certificate is made on a helper
+// thread while gRPC starts; the TLS setup, the one step of its start that needs it, waits for it.
+// Credentials made here hand it over once each (one per listening port), so later handshakes keep
+// the TLS context built then.
 class LateCertificate {
  public:
   explicit LateCertificate(std::string client_cert) : client_cert_(std::move(client_cert)) {}
@@ -348,10 +348,9 @@ class LateCertificate {
     // Called when the port is added and before every handshake.
     static grpc_ssl_certificate_config_reload_status Fetch(void* self, grpc_ssl_server_certificate_config** config) {
       auto* c = static_cast<Credentials*>(self);
-      std::unique_lock<std::mutex> lock(c->late_->mu_);
-      c->late_->cv_.wait(lock, [&] { return c->late_->cert_.has_value(); });
-      const Result<Certificate>& cert = *c->late_->cert_;
+      const Result<Certificate>& cert = c->late_->Wait();  // set once, with the key text
       if (!cert.ok()) return GRPC_SSL_CERTIFICATE_CONFIG_RELOAD_FAIL;
+      std::lock_guard<std::mutex> lock(c->late_->mu_);
       if (c->handed_) return GRPC_SSL_CERTIFICATE_CONFIG_RELOAD_UNCHANGED;
       c->handed_ = true;
       grpc_ssl_pem_key_cert_pair pair{c->late_->key_.c_str(), cert->cert_pem.c_str()};
