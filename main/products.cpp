@@ -9,7 +9,9 @@
 #include "main/products.h"
 
 #include "provider/core/registry/registry.h"
+#include "provider/products/clientlists/clientlists.h"
 #include "provider/products/dns/dns.h"
+#include "provider/products/networklists/networklists.h"
 #include "provider/products/property/property.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
 
@@ -25,7 +27,9 @@ void Register(provider::subprovider::Subprovider s) {
 
 void RegisterProducts() {
   Register(provider::products::reportinggroups::NewSubprovider());
+  Register(provider::products::clientlists::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
+  Register(provider::products::networklists::NewSubprovider());
   Register(provider::products::property::NewSubprovider());
 }
 

@@ -64,17 +64,7 @@ Status CreateActivationRequest::Validate() const {
       {TIVRAK_VALIDATE(ListID, v::Required()), TIVRAK_VALIDATE(Network, v::Required())});
 }
 
-// ---- error record ----
-
-std::string Error::Message() const {
-  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
-}
-
-bool Error::Is(const tivrak::Error& target) const {
-  const Error* other = As<Error>(target);
-  return other != nullptr &&
-         (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));
-}
+tivrak::Error StatusError(int64_t http_status) { return errs::StatusTarget(http_status); }
 
 // ---- client ----
 
@@ -86,11 +76,6 @@ constexpr frame::ErrorStyle kStyle = frame::kOlder;
 #define TIVRAK_OP TIVRAK_OP_SENTINEL
 #include "apiclient/clientlists/operations.def"
 
-// The frame's override expansion, with the debug line taken from the text column.
-#define CLIENTLISTS_OP_OVERRIDE(name_, result_, request_, text_, row_, ...)                                 \
-  static constexpr frame::Op k##name_ = frame::Op::Of(text_, Err##name_, ::tivrak::apiclient::frame::row_); \
-  TIVRAK_OP_SIGNATURE(name_, result_, request_) override;
-
 class Impl final : public ClientLists, public frame::SessionClient {
  public:
   using SessionClient::SessionClient;
@@ -101,7 +86,7 @@ class Impl final : public ClientLists, public frame::SessionClient {
     return tivrak::Error::FromRecord(frame::DecodeProblem(*this, answer, "Client Lists", &Error::StatusCode));
   }
 
-#define TIVRAK_OP CLIENTLISTS_OP_OVERRIDE
+#define TIVRAK_OP TIVRAK_OP_OVERRIDE
 #include "apiclient/clientlists/operations.def"
 };
 

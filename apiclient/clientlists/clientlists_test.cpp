@@ -12,21 +12,12 @@ namespace tivrak::apiclient::clientlists {
 namespace {
 
 namespace apitest = tivrak::testing::apitest;
+using apitest::Bg;
+using apitest::Drop;
 using apitest::Encoded;
 using apitest::Platform;
+using apitest::Strings;
 using tivrak::testing::fakeplatform::Reply;
-
-const Context& Bg() {
-  static const Context ctx = Context::Background();
-  return ctx;
-}
-
-json::List<std::string> Strings(std::initializer_list<std::string> s) { return std::vector<std::string>(s); }
-
-template <typename T>
-Status Drop(const Result<T>& r) {
-  return r.ok() ? Ok() : Status(r.error());
-}
 
 const std::string kActivation =
     R"({"action":"ACTIVATE","activationId":7,"activationStatus":"PENDING_ACTIVATION","comments":"go",)"
@@ -133,14 +124,7 @@ TEST(ClientListsTest, EachOperationSendsItsRequestAndDecodesItsAnswer) {
 TEST(ClientListsTest, AnyOtherStatusIsTheErrorRecordUnwrapped) {
   apitest::ExpectEachUnexpectedStatus(
       apitest::Rows(Cases(), Client), ErrStructValidation, R"({"type":"t","title":"Not here","detail":"d","status":500})",
-      [](const apitest::Row&, const apitest::Refusal& r, const tivrak::Error& err) {
-        const Error* rec = err.Record<Error>();
-        ASSERT_NE(rec, nullptr) << "not the record itself: " << err;
-        EXPECT_EQ(rec->StatusCode, r.status);
-        if (r.problem) {
-          EXPECT_EQ(err.Message(), "Title: Not here; Type: t; Detail: d");
-        }
-      });
+      apitest::IsTheRecord<Error>("Title: Not here; Type: t; Detail: d"));
 }
 
 // A success status whose body does not decode fails in the operation's own words, the session's
@@ -172,12 +156,7 @@ TEST(ClientListsTest, TransportFailuresNameTheOperation) {
 }
 
 TEST(ClientListsTest, InvalidRequestsFailBeforeSending) {
-  struct V {
-    std::string name;
-    std::function<Status(ClientLists&)> call;
-    std::string text;  // after "struct validation: "
-  };
-  const std::vector<V> cases = {
+  const std::vector<apitest::Invalid<ClientLists>> cases = {
       {"unknown type filter",
        [](ClientLists& c) {
          GetClientListsRequest r;
@@ -208,15 +187,8 @@ TEST(ClientListsTest, InvalidRequestsFailBeforeSending) {
        [](ClientLists& c) { return Drop(c.CreateDeactivation(Bg(), {{kDeactivate, "", "production", {}, ""}, "L"})); },
        "Network: must be a valid value"},
   };
-  for (const V& v : cases) {
-    SCOPED_TRACE(v.name);
-    Platform p;
-    Status st = v.call(*Client(p.session));
-    ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().Message(), "struct validation: " + v.text);
-    EXPECT_TRUE(Is(st.error(), ErrStructValidation));
-    EXPECT_EQ(p.fp.RequestCount(), 0u);
-  }
+  apitest::ExpectEachInvalid(apitest::Rows(cases, Client), ErrStructValidation,
+                             {.prefix = "struct validation: "});
 }
 
 TEST(ClientListsTest, ActivationReadsSendTheirRecordWithTheGet) {
@@ -272,12 +244,10 @@ TEST(ClientListsTest, ErrorRecords) {
   p.fp.Expect("GET", "/client-list/v1/lists/x").Reply(Reply(503, "<p>Tom &amp; Jerry</p>", {}, "text/html"));
   Result<GetClientListResponse> got = Client(p.session)->GetClientList(Bg(), {"x", false});
   ASSERT_FALSE(got.ok());
-  const Error* rec = got.error().Record<Error>();
-  ASSERT_NE(rec, nullptr);
-  EXPECT_EQ(rec->StatusCode, 503);
-  EXPECT_EQ(got.error().Message(),
-            "Title: Failed to unmarshal error body. Client Lists API failed. Check details for more information.; "
-            "Type: ; Detail: <p>Tom & Jerry</p>");
+  apitest::ExpectTheRecord<Error>(
+      got.error(), 503,
+      "Title: Failed to unmarshal error body. Client Lists API failed. Check details for more information.; "
+      "Type: ; Detail: <p>Tom & Jerry</p>");
 
   Error a;
   a.StatusCode = 400;
@@ -287,11 +257,11 @@ TEST(ClientListsTest, ErrorRecords) {
   b.ErrorLocation = "elsewhere";
   Error c = a;
   c.StatusCode = 409;
+  apitest::ExpectMatchesItsEqualsOnly(a, b, {c});
   const tivrak::Error ea = tivrak::Error::FromRecord(a);
-  EXPECT_TRUE(Is(ea, tivrak::Error::FromRecord(b)));
-  EXPECT_TRUE(Is(ea, Errorf("wrapped: {}", tivrak::Error::FromRecord(b))));
-  EXPECT_FALSE(Is(ea, tivrak::Error::FromRecord(c)));
-  EXPECT_FALSE(Is(ea, tivrak::Error::New(ea.Message())));
+  EXPECT_TRUE(Is(Errorf("read: {}", ea), StatusError(a.StatusCode))) << "any text, the same status";
+  EXPECT_FALSE(Is(ea, StatusError(c.StatusCode)));
+  EXPECT_FALSE(Is(tivrak::Error::New("transport"), StatusError(a.StatusCode)));
 }
 
 }  // namespace

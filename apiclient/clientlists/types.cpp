@@ -120,12 +120,4 @@ TIVRAK_JSON_DESCRIBE(GetActivationStatusRequest,
     .Field("ListID", &GetActivationStatusRequest::ListID)
     .Field("Network", &GetActivationStatusRequest::Network))
 
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance, kOmitEmpty)
-    .Field("behaviorName", &Error::BehaviorName, kOmitEmpty)
-    .Field("errorLocation", &Error::ErrorLocation, kOmitEmpty))
-
 }  // namespace tivrak::apiclient::clientlists

@@ -18,11 +18,11 @@
 namespace tivrak::apiclient::dns {
 namespace {
 
+using tivrak::testing::apitest::Bg;
+using tivrak::testing::apitest::Drop;
 using tivrak::testing::apitest::Platform;
 using tivrak::testing::fakeplatform::RecordedRequest;
 using tivrak::testing::fakeplatform::Reply;
-
-Context Ctx() { return Context::Background(); }
 
 const Error* Record(const Status& st) { return st.ok() ? nullptr : st.error().Record<Error>(); }
 
@@ -44,7 +44,7 @@ TEST(DNSErrorTest, BodiesThatAreNoProblemKeepTheStatus) {
     SCOPED_TRACE(c.name);
     Platform p;
     p.AnswerAll(c.status, c.body, c.content_type);
-    Status st = Drop(Client(p.session)->GetZone(Ctx(), {"example.com"}));
+    Status st = Drop(Client(p.session)->GetZone(Bg(), {"example.com"}));
     const Error* rec = Record(st);
     ASSERT_NE(rec, nullptr) << st.error();
     EXPECT_EQ(rec->StatusCode, c.status);
@@ -56,6 +56,38 @@ TEST(DNSErrorTest, BodiesThatAreNoProblemKeepTheStatus) {
         "Detail: " +
             c.detail);
     EXPECT_NE(p.lines.All().find("could not unmarshal API error"), std::string::npos);
+  }
+}
+
+// An error body that echoes a credential reaches neither the record nor its text in the clear,
+// whether it decodes or not.
+TEST(DNSErrorTest, CredentialsInTheBodyAreRedacted) {
+  const tivrak::testing::fakeplatform::Credentials creds;  // the test platform's
+  struct C {
+    std::string name, body, content_type, detail;
+  };
+  const std::vector<C> cases = {
+      {"a problem",
+       R"({"title":"Unauthorized","type":"t","detail":"no client )" + creds.client_token + R"("})",
+       "application/json", "no client [REDACTED]"},
+      {"an HTML page",
+       "<p>access_token=" + creds.access_token + "&amp;secret=" + creds.client_secret + "</p>", "text/html",
+       "<p>access_token=[REDACTED]&secret=[REDACTED]</p>"},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.name);
+    Platform p;
+    ASSERT_EQ(p.fp.credentials().client_secret, creds.client_secret);
+    p.AnswerAll(401, c.body, c.content_type);
+    Status st = Drop(Client(p.session)->GetZone(Bg(), {"example.com"}));
+    const Error* rec = Record(st);
+    ASSERT_NE(rec, nullptr) << st.error();
+    EXPECT_EQ(rec->StatusCode, 401);
+    EXPECT_EQ(rec->Detail, c.detail);
+    for (const std::string& secret : {creds.client_token, creds.access_token, creds.client_secret}) {
+      EXPECT_EQ(st.error().Message().find(secret), std::string::npos) << st.error();
+      EXPECT_EQ(p.lines.All().find(secret), std::string::npos) << "nor any log line";
+    }
   }
 }
 
@@ -73,13 +105,7 @@ TEST(DNSErrorTest, MatchesTheSameStatusAndTextOnly) {
   other_status.StatusCode = 410;
   Error other_detail = a;
   other_detail.Detail = "e";
-  const tivrak::Error err = tivrak::Error::FromRecord(a);
-  EXPECT_TRUE(Is(err, tivrak::Error::FromRecord(b)));
-  EXPECT_TRUE(Is(Errorf("reading zone: {}", err), tivrak::Error::FromRecord(b)));
-  EXPECT_TRUE(Is(err, Errorf("wrapped: {}", tivrak::Error::FromRecord(b))));
-  EXPECT_FALSE(Is(err, tivrak::Error::FromRecord(other_status)));
-  EXPECT_FALSE(Is(err, tivrak::Error::FromRecord(other_detail)));
-  EXPECT_FALSE(Is(err, tivrak::Error::New(a.Message())));
+  tivrak::testing::apitest::ExpectMatchesItsEqualsOnly(a, b, {other_status, other_detail});
 }
 
 // ---- locks ----
@@ -104,24 +130,24 @@ struct Overlap {
 TEST(DNSLockTest, WritesOfOneKindNeverOverlapUnlessTheCallerLocks) {
   using Call = std::function<Status(DNS&)>;
   const Call create_record = [](DNS& c) {
-    return c.CreateRecord(Ctx(), {ARecord(300, {"10.0.0.1"}), "example.com", {}});
+    return c.CreateRecord(Bg(), {ARecord(300, {"10.0.0.1"}), "example.com", {}});
   };
   const Call delete_record = [](DNS& c) {
-    return c.DeleteRecord(Ctx(), {"example.com", "www.example.com", "A", {}});
+    return c.DeleteRecord(Bg(), {"example.com", "www.example.com", "A", {}});
   };
   const Call own_lock = [](DNS& c) {
-    return c.UpdateRecord(Ctx(), {ARecord(300, {"10.0.0.1"}), "example.com", {false}});
+    return c.UpdateRecord(Bg(), {ARecord(300, {"10.0.0.1"}), "example.com", {false}});
   };
   const Call create_sets = [](DNS& c) {
-    return c.CreateRecordSets(Ctx(), {SOASets(), "example.com", {true}});
+    return c.CreateRecordSets(Bg(), {SOASets(), "example.com", {true}});
   };
-  const Call update_sets = [](DNS& c) { return c.UpdateRecordSets(Ctx(), {SOASets(), "example.com", {}}); };
-  const Call create_zone = [](DNS& c) { return c.CreateZone(Ctx(), {PrimaryZone(), {}, {}}); };
-  const Call submit = [](DNS& c) { return c.SubmitChangeList(Ctx(), ChangeList("example.com")); };
+  const Call update_sets = [](DNS& c) { return c.UpdateRecordSets(Bg(), {SOASets(), "example.com", {}}); };
+  const Call create_zone = [](DNS& c) { return c.CreateZone(Bg(), {PrimaryZone(), {}, {}}); };
+  const Call submit = [](DNS& c) { return c.SubmitChangeList(Bg(), ChangeList("example.com")); };
   const Call bulk = [](DNS& c) {
-    return Drop(c.CreateBulkZones(Ctx(), {BulkZonesCreate{{PrimaryZone()}}, {}}));
+    return Drop(c.CreateBulkZones(Bg(), {BulkZonesCreate{{PrimaryZone()}}, {}}));
   };
-  const Call read = [](DNS& c) { return Drop(c.GetZone(Ctx(), {"example.com"})); };
+  const Call read = [](DNS& c) { return Drop(c.GetZone(Bg(), {"example.com"})); };
   struct C {
     std::string name;
     Call first, second;
@@ -154,10 +180,10 @@ TEST(DNSLockTest, ARefusedRequestReleasesTheLock) {
   Platform p;
   p.AnswerAll(201, "");
   auto client = Client(p.session);
-  EXPECT_FALSE(client->SaveChangeList(Ctx(), {}).ok());
-  EXPECT_FALSE(client->CreateRecord(Ctx(), {}).ok());
-  EXPECT_TRUE(client->SaveChangeList(Ctx(), ChangeList("example.com")).ok());
-  EXPECT_TRUE(client->CreateRecord(Ctx(), {ARecord(300, {"10.0.0.1"}), "example.com", {}}).ok());
+  EXPECT_FALSE(client->SaveChangeList(Bg(), {}).ok());
+  EXPECT_FALSE(client->CreateRecord(Bg(), {}).ok());
+  EXPECT_TRUE(client->SaveChangeList(Bg(), ChangeList("example.com")).ok());
+  EXPECT_TRUE(client->CreateRecord(Bg(), {ARecord(300, {"10.0.0.1"}), "example.com", {}}).ok());
 }
 
 // ---- connections of a primary zone's create ----
@@ -201,9 +227,9 @@ TEST(DNSZoneTest, ClearingConnectionsClosesOnlyThatOfThePrimaryCreate) {
     auto client = Client(p.session);
     ZoneCreate zone = PrimaryZone();
     zone.Type = c.type;
-    ASSERT_TRUE(client->GetZone(Ctx(), {"example.com"}).ok());
-    ASSERT_TRUE(client->CreateZone(Ctx(), {zone, {}, c.clear}).ok());
-    ASSERT_TRUE(client->GetZone(Ctx(), {"example.com"}).ok());
+    ASSERT_TRUE(client->GetZone(Bg(), {"example.com"}).ok());
+    ASSERT_TRUE(client->CreateZone(Bg(), {zone, {}, c.clear}).ok());
+    ASSERT_TRUE(client->GetZone(Bg(), {"example.com"}).ok());
     const std::vector<RecordedRequest> r = p.fp.Requests();
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[1].Header("Connection"), c.closes > 0 ? "close" : "");
@@ -226,8 +252,8 @@ TEST(DNSZoneTest, ZoneWritesDoNotReadTheirAnswer) {
     p.fp.Handle("POST", ".*", [&](const RecordedRequest&) { return Reply(201, body, {}, "text/html"); });
     p.fp.Handle("PUT", ".*", [&](const RecordedRequest&) { return Reply(200, body, {}, "text/html"); });
     auto client = Client(p.session);
-    EXPECT_TRUE(client->CreateZone(Ctx(), {PrimaryZone(), {}, {}}).ok());
-    EXPECT_TRUE(client->UpdateZone(Ctx(), {PrimaryZone()}).ok());
+    EXPECT_TRUE(client->CreateZone(Bg(), {PrimaryZone(), {}, {}}).ok());
+    EXPECT_TRUE(client->UpdateZone(Bg(), {PrimaryZone()}).ok());
   }
 }
 
@@ -237,10 +263,10 @@ TEST(DNSZoneTest, ZoneFilesTravelAsZoneFileText) {
     return Reply(r.method == "GET" ? 200 : 204, "x\n\n", {}, "text/dns");
   });
   auto client = Client(p.session);
-  Result<std::string> file = client->GetMasterZoneFile(Ctx(), {"example.com"});
+  Result<std::string> file = client->GetMasterZoneFile(Bg(), {"example.com"});
   ASSERT_TRUE(file.ok()) << file.error();
   EXPECT_EQ(*file, "x\n\n");
-  ASSERT_TRUE(client->PostMasterZoneFile(Ctx(), {"example.com", "$TTL 300\n"}).ok());
+  ASSERT_TRUE(client->PostMasterZoneFile(Bg(), {"example.com", "$TTL 300\n"}).ok());
   const std::vector<RecordedRequest> r = p.fp.Requests();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].Header("Accept"), "text/dns");
@@ -259,41 +285,41 @@ TEST(DNSRequestTest, OptionalPartsAreLeftOut) {
   const std::vector<C> cases = {
       {"record sets without query",
        [](DNS& c) {
-         return Drop(c.GetRecordSets(Ctx(), {"example.com", std::nullopt}));
+         return Drop(c.GetRecordSets(Bg(), {"example.com", std::nullopt}));
        },
        "", ""},
       {"record sets with an empty query",
        [](DNS& c) {
-         return Drop(c.GetRecordSets(Ctx(), {"example.com", RecordSetQueryArgs{}}));
+         return Drop(c.GetRecordSets(Bg(), {"example.com", RecordSetQueryArgs{}}));
        },
        "showAll=false", ""},
-      {"zones with an empty request", [](DNS& c) { return Drop(c.ListZones(Ctx(), {})); }, "showAll=false",
+      {"zones with an empty request", [](DNS& c) { return Drop(c.ListZones(Bg(), {})); }, "showAll=false",
        ""},
-      {"keys without filter", [](DNS& c) { return Drop(c.ListTSIGKeys(Ctx(), {})); }, "", ""},
+      {"keys without filter", [](DNS& c) { return Drop(c.ListTSIGKeys(Bg(), {})); }, "", ""},
       {"keys with group 0",
        [](DNS& c) {
-         return Drop(c.ListTSIGKeys(Ctx(), {TSIGQueryString{{}, "k", {}, 0}}));
+         return Drop(c.ListTSIGKeys(Bg(), {TSIGQueryString{{}, "k", {}, 0}}));
        },
        "search=k", ""},
-      {"groups without a group", [](DNS& c) { return Drop(c.ListGroups(Ctx(), {})); }, "", ""},
+      {"groups without a group", [](DNS& c) { return Drop(c.ListGroups(Bg(), {})); }, "", ""},
       {"zone without contract and group",
        [](DNS& c) {
-         return c.CreateZone(Ctx(), {PrimaryZone(), {}, {}});
+         return c.CreateZone(Bg(), {PrimaryZone(), {}, {}});
        },
        "", kPrimaryZoneBody},
       {"key update without key sends null",
        [](DNS& c) {
-         return c.UpdateTSIGKey(Ctx(), {std::nullopt, "example.com"});
+         return c.UpdateTSIGKey(Bg(), {std::nullopt, "example.com"});
        },
        "", "null"},
       {"bulk delete without the flag, with aliases",
        [](DNS& c) {
-         return Drop(c.DeleteBulkZones(Ctx(), {ZoneNameListResponse{{"a"}, {"b"}}, std::nullopt}));
+         return Drop(c.DeleteBulkZones(Bg(), {ZoneNameListResponse{{"a"}, {"b"}}, std::nullopt}));
        },
        "", R"({"zones":["a"],"aliases":["b"]})"},
       {"bulk create of no zones",
        [](DNS& c) {
-         return Drop(c.CreateBulkZones(Ctx(), {BulkZonesCreate{json::List<ZoneCreate>::Empty()}, {}}));
+         return Drop(c.CreateBulkZones(Bg(), {BulkZonesCreate{json::List<ZoneCreate>::Empty()}, {}}));
        },
        "", R"({"zones":[]})"},
   };
@@ -314,9 +340,9 @@ TEST(DNSRequestTest, DotNamesStayOneSegment) {
   Platform p;
   p.AnswerAll(200, "{}");
   auto client = Client(p.session);
-  (void)client->GetZone(Ctx(), {".."});
-  (void)client->ListRecordSetTypes(Ctx(), {"example.com", "."});
-  (void)client->GetRecord(Ctx(), {"example.com", "..www", "A"});
+  (void)client->GetZone(Bg(), {".."});
+  (void)client->ListRecordSetTypes(Bg(), {"example.com", "."});
+  (void)client->GetRecord(Bg(), {"example.com", "..www", "A"});
   const std::vector<RecordedRequest> r = p.fp.Requests();
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].raw_path, "/config-dns/v2/zones/%2E%2E");
@@ -330,7 +356,7 @@ TEST(DNSLogTest, RecordWritesShowTheRecord) {
   Platform p;
   p.AnswerAll(201, "");
   auto client = Client(p.session);
-  ASSERT_TRUE(client->CreateRecord(Ctx(), {ARecord(300, {"10.0.0.1", "10.0.0.2"}), "example.com", {}}).ok());
+  ASSERT_TRUE(client->CreateRecord(Bg(), {ARecord(300, {"10.0.0.1", "10.0.0.2"}), "example.com", {}}).ok());
   EXPECT_NE(p.lines.All().find("DNS Lib Create Record: [&{www.example.com A 300 false [10.0.0.1 10.0.0.2]}]"),
             std::string::npos)
       << p.lines.All();
@@ -339,13 +365,13 @@ TEST(DNSLogTest, RecordWritesShowTheRecord) {
 TEST(DNSLogTest, RdataOperationsLogAndSendNothing) {
   Platform p;
   auto client = Client(p.session);
-  Result<ParsedRdata> parsed = client->ParseRData(Ctx(), {"SOA", {"ns1. h. 7 1 2 3 4"}});
+  Result<ParsedRdata> parsed = client->ParseRData(Bg(), {"SOA", {"ns1. h. 7 1 2 3 4"}});
   ASSERT_TRUE(parsed.ok()) << parsed.error();
   EXPECT_EQ(std::get<int64_t>(parsed->at("serial")), 7);
-  Result<std::vector<std::string>> full = client->ProcessRdata(Ctx(), {"AAAA", {"::1"}});
+  Result<std::vector<std::string>> full = client->ProcessRdata(Bg(), {"AAAA", {"::1"}});
   ASSERT_TRUE(full.ok()) << full.error();
   EXPECT_EQ(*full, std::vector<std::string>{"0000:0000:0000:0000:0000:0000:0000:0001"});
-  EXPECT_TRUE(Is(client->ParseRData(Ctx(), {"SOA", {"ns1. h. x 1 2 3 4"}}).error(), ErrInvalidRdata));
+  EXPECT_TRUE(Is(client->ParseRData(Bg(), {"SOA", {"ns1. h. x 1 2 3 4"}}).error(), ErrInvalidRdata));
   const std::string log = p.lines.All();
   EXPECT_NE(log.find("ParserData"), std::string::npos);
   EXPECT_NE(log.find("ProcessrData"), std::string::npos);

@@ -4,32 +4,24 @@
 #include <mutex>
 
 #include "apiclient/dns/dns.h"
-#include "apiclient/dns/run.h"
 #include "apiclient/frame/frame.h"
 #include "apiclient/frame/session_client.h"
 #include "base/text.h"
 
 namespace tivrak::apiclient::dns {
 
-// ---- error record ----
-
-std::string Error::Message() const {
-  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
-}
-
-bool Error::Is(const tivrak::Error& target) const {
-  const Error* other = As<Error>(target);
-  if (other == nullptr) return false;
-  return other == this || (other->StatusCode == StatusCode && other->Message() == Message());
-}
-
-// ---- client ----
-
 namespace {
 
 using frame::Call;
 
-constexpr frame::ErrorStyle kStyle = frame::kOlder;
+// The sentinel's text in front of an invalid request only; the build and transport causes kept
+// (rows word them); the API error record returned as it is.
+constexpr frame::ErrorStyle kStyle = [] {
+  frame::ErrorStyle s = frame::kOlder;
+  s.build_cause = s.transport_cause = frame::Arg::kWrap;
+  s.status_bare = true;
+  return s;
+}();
 
 // One write of each kind at a time in the process, the HTTP exchange included.
 std::mutex& RecordLock() {
@@ -80,14 +72,14 @@ class Impl final : public DNS, public frame::SessionClient {
   Status WriteZone(const Context& ctx, const frame::Op& op, Call c, const std::optional<ZoneCreate>& zone);
 };
 
-#define TIVRAK_OP(...) TIVRAK_DNS_OP_BODY(Impl, __VA_ARGS__)
+#define TIVRAK_OP(...) TIVRAK_OP_BODY(Impl, __VA_ARGS__)
 #include "apiclient/dns/operations.def"
 
 // ---- look-ups ----
 
 Result<std::vector<std::string>> Impl::GetNameServerRecordList(const Context& ctx,
                                                                GetNameServerRecordListRequest req) {
-  TIVRAK_RETURN_IF_ERROR(internal::Start(ctx, *this, kGetNameServerRecordList, req.Validate()));
+  TIVRAK_RETURN_IF_ERROR(frame::Start(ctx, *this, kGetNameServerRecordList, req.Validate()));
   TIVRAK_ASSIGN_OR_RETURN(GetAuthoritiesResponse answer, GetAuthorities(ctx, req));
   std::vector<std::string> out;
   for (const Contract& c : answer.Contracts)
@@ -100,12 +92,15 @@ Result<std::vector<std::string>> Impl::GetNameServerRecordList(const Context& ct
 Status Impl::WriteRecord(const Context& ctx, const frame::Op& op, std::string_view verb,
                          const CreateRecordRequest& req) {
   auto lock = LockUnless(RecordLock(), req.RecLock);
-  internal::Announce(ctx, *this, op);
+  // The record's line follows the operation's, invalid request or not.
+  Log(ctx)->Debug(op.name);
   Log(ctx)->Debugf("DNS Lib {} Record: [{}]", verb, RecordText(req.Record));
   auto c = Call::For(kBase, req);
-  TIVRAK_RETURN_IF_ERROR(internal::Check(*this, op, c.valid));
-  c.Path("/zones/{}/names/{}/types/{}", req.Zone, req.Record->Name, req.Record->RecordType).Body(*req.Record);
-  return internal::Send(ctx, *this, op, c, frame::Target{});
+  if (c.valid.ok()) {
+    c.Path("/zones/{}/names/{}/types/{}", req.Zone, req.Record->Name, req.Record->RecordType)
+        .Body(*req.Record);
+  }
+  return frame::Run<void>(ctx, *this, op.Quiet(), std::move(c));
 }
 
 Status Impl::CreateRecord(const Context& ctx, CreateRecordRequest req) {
@@ -117,13 +112,13 @@ Status Impl::UpdateRecord(const Context& ctx, UpdateRecordRequest req) {
 
 Status Impl::DeleteRecord(const Context& ctx, DeleteRecordRequest req) {
   auto lock = LockUnless(RecordLock(), req.RecLock);
-  return internal::Run<void>(
+  return frame::Run<void>(
       ctx, *this, kDeleteRecord,
       Call::For(kBase, req).Path("/zones/{}/names/{}/types/{}", req.Zone, req.Name, req.RecordType));
 }
 
 Result<std::vector<std::string>> Impl::GetRdata(const Context& ctx, GetRdataRequest req) {
-  TIVRAK_RETURN_IF_ERROR(internal::Start(ctx, *this, kGetRdata, req.Validate()));
+  TIVRAK_RETURN_IF_ERROR(frame::Start(ctx, *this, kGetRdata, req.Validate()));
   TIVRAK_ASSIGN_OR_RETURN(GetRecordListResponse list, GetRecordList(ctx, {req.Zone, req.RecordType}));
   std::vector<std::string> out;
   for (const RecordSet& s : list.RecordSets) {
@@ -135,12 +130,12 @@ Result<std::vector<std::string>> Impl::GetRdata(const Context& ctx, GetRdataRequ
 }
 
 Result<std::vector<std::string>> Impl::ProcessRdata(const Context& ctx, ProcessRdataRequest req) {
-  internal::Announce(ctx, *this, kProcessRdata);
+  Log(ctx)->Debug(kProcessRdata.name);
   return NormalizeRdata(req.RecordType, req.Rdata);
 }
 
 Result<ParsedRdata> Impl::ParseRData(const Context& ctx, ParseRDataRequest req) {
-  internal::Announce(ctx, *this, kParseRData);
+  Log(ctx)->Debug(kParseRData.name);
   return RdataFields(req.RecordType, req.Rdata);
 }
 
@@ -156,13 +151,13 @@ Result<GetRecordSetsResponse> Impl::GetRecordSets(const Context& ctx, GetRecordS
         .QueryIfSet("sortBy", q->SortBy)
         .QueryIfSet("types", q->Types);
   }
-  return internal::Run<GetRecordSetsResponse>(ctx, *this, kGetRecordSets, c);
+  return frame::Run<GetRecordSetsResponse>(ctx, *this, kGetRecordSets, std::move(c));
 }
 
 Status Impl::WriteRecordSets(const Context& ctx, const frame::Op& op, const CreateRecordSetsRequest& req) {
   auto lock = LockUnless(RecordSetLock(), req.RecLock);
-  return internal::Run<void>(
-      ctx, *this, op, Call::For(kBase, req).Path("/zones/{}/recordsets", req.Zone).Body(req.RecordSets));
+  return frame::Run<void>(ctx, *this, op,
+                          Call::For(kBase, req).Path("/zones/{}/recordsets", req.Zone).Body(req.RecordSets));
 }
 Status Impl::CreateRecordSets(const Context& ctx, CreateRecordSetsRequest req) {
   return WriteRecordSets(ctx, kCreateRecordSets, req);
@@ -177,10 +172,10 @@ Status Impl::UpdateRecordSets(const Context& ctx, UpdateRecordSetsRequest req) {
 // body is a success too.
 Status Impl::WriteZone(const Context& ctx, const frame::Op& op, Call c,
                        const std::optional<ZoneCreate>& zone) {
-  TIVRAK_RETURN_IF_ERROR(internal::Start(ctx, *this, op, c.valid));
+  TIVRAK_RETURN_IF_ERROR(frame::Start(ctx, *this, op, c.valid));
   TIVRAK_RETURN_IF_ERROR(ValidateZone(*zone));
   c.body = [z = *zone]() { return ZoneBody(z); };
-  return internal::Send(ctx, *this, op, c, frame::Target{});
+  return frame::Run<void>(ctx, *this, op.Quiet(), std::move(c));
 }
 
 Status Impl::CreateZone(const Context& ctx, CreateZoneRequest req) {
@@ -210,35 +205,35 @@ Status Impl::UpdateZone(const Context& ctx, UpdateZoneRequest req) {
 
 Status Impl::SaveChangeList(const Context& ctx, SaveChangeListRequest req) {
   std::lock_guard<std::mutex> lock(ZoneWriteLock());
-  return internal::Run<void>(ctx, *this, kSaveChangeList,
-                             Call::For(kBase, req).Path("/changelists").Query("zone", req.Zone));
+  return frame::Run<void>(ctx, *this, kSaveChangeList,
+                          Call::For(kBase, req).Path("/changelists").Query("zone", req.Zone));
 }
 
 Status Impl::SubmitChangeList(const Context& ctx, SubmitChangeListRequest req) {
   std::lock_guard<std::mutex> lock(ZoneWriteLock());
-  return internal::Run<void>(ctx, *this, kSubmitChangeList,
-                             Call::For(kBase, req).Path("/changelists/{}/submit", req.Zone));
+  return frame::Run<void>(ctx, *this, kSubmitChangeList,
+                          Call::For(kBase, req).Path("/changelists/{}/submit", req.Zone));
 }
 
 Result<std::string> Impl::GetMasterZoneFile(const Context& ctx, GetMasterZoneFileRequest req) {
   auto c = Call::For(kBase, req).Path("/zones/{}/zone-file", req.Zone).Header("Accept", "text/dns");
-  TIVRAK_RETURN_IF_ERROR(internal::Start(ctx, *this, kGetMasterZoneFile, c.valid));
   std::string file;
-  TIVRAK_RETURN_IF_ERROR(internal::Send(
-      ctx, *this, kGetMasterZoneFile, c, frame::Target{}, [&file](const http::Response& answer) -> Status {
-        if (!answer.body) return Ok();
-        Result<std::string> text = http::ReadAll(*answer.body);
-        if (!text.ok()) return Errorf("GetMasterZoneFile request failed: {}", text.error());
-        file = std::move(*text);
-        return Ok();
-      }));
+  auto read = [&file](const http::Response& answer) -> Status {
+    if (!answer.body) return Ok();
+    Result<std::string> text = http::ReadAll(*answer.body);
+    if (!text.ok()) return Errorf("GetMasterZoneFile request failed: {}", text.error());
+    file = std::move(*text);
+    return Ok();
+  };
+  TIVRAK_RETURN_IF_ERROR(
+      frame::RunErased(ctx, *this, kGetMasterZoneFile, std::move(c), frame::Target{}, read));
   return file;
 }
 
 Status Impl::PostMasterZoneFile(const Context& ctx, PostMasterZoneFileRequest req) {
   auto c = Call::For(kBase, req).Path("/zones/{}/zone-file", req.Zone).Header("Content-Type", "text/dns");
   c.body = [file = req.FileData]() -> Result<std::string> { return file; };
-  return internal::Run<void>(ctx, *this, kPostMasterZoneFile, c);
+  return frame::Run<void>(ctx, *this, kPostMasterZoneFile, std::move(c));
 }
 
 // ---- TSIG keys ----
@@ -251,7 +246,7 @@ Result<ListTSIGKeysResponse> Impl::ListTSIGKeys(const Context& ctx, ListTSIGKeys
         .QueryIf(!q->SortBy.empty(), "sortBy", Join(q->SortBy, ","))
         .QueryIfSet("gid", q->GID);
   }
-  return internal::Run<ListTSIGKeysResponse>(ctx, *this, kListTSIGKeys, c);
+  return frame::Run<ListTSIGKeysResponse>(ctx, *this, kListTSIGKeys, std::move(c));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "apiclient/dns/rdata.h"
 #include "apiclient/dns/types.h"
+#include "apiclient/errs/problem.h"
 #include "apiclient/frame/table.h"
 #include "base/context.h"
 #include "base/error.h"
@@ -30,23 +31,11 @@ inline const tivrak::Error ErrStructValidation = tivrak::Error::New("struct vali
 #define TIVRAK_OP TIVRAK_OP_SENTINEL
 #include "apiclient/dns/operations.def"
 
-// The API error record of an answer with an unexpected status, returned as it is. A missing
-// object is StatusCode 404. It matches the same record, or one with the same status and text.
-class Error final : public ErrorRecord {
- public:
-  std::string Type;
-  std::string Title;
-  std::string Detail;
-  std::string Instance;
-  std::string BehaviorName;
-  std::string ErrorLocation;
-  int StatusCode = 0;  // the HTTP status; not part of the body
-  TIVRAK_JSON_RECORD(Error);
-
-  // "Title: %s; Type: %s; Detail: %s"
-  std::string Message() const override;
-  bool Is(const tivrak::Error& target) const override;
-};
+// The API error record of an answer with an unexpected status, returned as it is (type, title,
+// detail, instance, behavior name, error location, and the HTTP status as StatusCode: 404 for a
+// missing object). Its text is "Title: %s; Type: %s; Detail: %s". It matches the same record, or
+// one with the same status and text.
+using Error = errs::Problem;
 
 class DNS {
  public:

@@ -8,12 +8,6 @@
 
 namespace tivrak::apiclient::dns {
 
-// A result's failure, or Ok.
-template <typename T>
-Status Drop(const Result<T>& r) {
-  return r.ok() ? Ok() : Status(r.error());
-}
-
 inline RecordBody ARecord(int ttl, std::vector<std::string> targets) {
   return RecordBody{"www.example.com", "A", ttl, false, std::move(targets)};
 }

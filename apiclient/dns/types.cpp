@@ -12,14 +12,6 @@ using json::kOmitEmpty;
 
 // ---- JSON ----
 
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance, kOmitEmpty)
-    .Field("behaviorName", &Error::BehaviorName, kOmitEmpty)
-    .Field("errorLocation", &Error::ErrorLocation, kOmitEmpty))
-
 TIVRAK_JSON_DESCRIBE(Contract,
     .Field("contractId", &Contract::ContractID)
     .Field("authorities", &Contract::Authorities))

@@ -10,9 +10,10 @@
 namespace tivrak::apiclient::dns {
 namespace {
 
-using tivrak::testing::apitest::Platform;
-
-Context Ctx() { return Context::Background(); }
+namespace apitest = tivrak::testing::apitest;
+using apitest::Bg;
+using apitest::Drop;
+using apitest::Platform;
 
 ZoneCreate Zone(std::string type) {
   ZoneCreate z;
@@ -22,11 +23,6 @@ ZoneCreate Zone(std::string type) {
 }
 
 TEST(DNSValidationTest, InvalidRequestsFailBeforeSending) {
-  struct V {
-    std::string name;
-    std::function<Status(DNS&)> call;
-    std::string text;
-  };
   RecordBody no_ttl = ARecord(0, {"10.0.0.1"});
   no_ttl.TTL.reset();
   RecordSets second_bad = SOASets();
@@ -35,106 +31,97 @@ TEST(DNSValidationTest, InvalidRequestsFailBeforeSending) {
   BulkZonesCreate bulk{{PrimaryZone(), Zone("ALIAS")}};
   bulk.Zones[1].Target = "example.org";
   bulk.Zones[1].Masters = {"10.0.0.1"};
-  const std::vector<V> cases = {
-      {"authorities", [](DNS& c) { return Drop(c.GetAuthorities(Ctx(), {})); },
+  const std::vector<apitest::Invalid<DNS>> cases = {
+      {"authorities", [](DNS& c) { return Drop(c.GetAuthorities(Bg(), {})); },
        "get authorities: struct validation: ContractIDs: cannot be blank"},
-      {"name servers", [](DNS& c) { return Drop(c.GetNameServerRecordList(Ctx(), {})); },
+      {"name servers", [](DNS& c) { return Drop(c.GetNameServerRecordList(Bg(), {})); },
        "get name server record list: struct validation: ContractIDs: cannot be blank"},
       {"record without TTL: 0 is a value, absent is not",
        [=](DNS& c) {
-         return c.CreateRecord(Ctx(), {no_ttl, "example.com", {}});
+         return c.CreateRecord(Bg(), {no_ttl, "example.com", {}});
        },
        "create record: struct validation: Record: {\n\tTTL: is required\n}"},
       {"record TTL below 0",
        [](DNS& c) {
-         return c.UpdateRecord(Ctx(), {ARecord(-1, {}), "example.com", {false}});
+         return c.UpdateRecord(Bg(), {ARecord(-1, {}), "example.com", {false}});
        },
        "update record: struct validation: Record: {\n\tTTL: must be no less than 0\n\tTarget: cannot be "
        "blank\n}"},
-      {"record absent", [](DNS& c) { return c.CreateRecord(Ctx(), {}); },
+      {"record absent", [](DNS& c) { return c.CreateRecord(Bg(), {}); },
        "create record: struct validation: Record: cannot be blank\nZone: cannot be blank"},
       {"delete",
        [](DNS& c) {
-         return c.DeleteRecord(Ctx(), {"example.com", "", "", {}});
+         return c.DeleteRecord(Bg(), {"example.com", "", "", {}});
        },
        "delete record: struct validation: Name: cannot be blank\nRecordType: cannot be blank"},
       {"rdata shares the record list's sentinel",
        [](DNS& c) {
-         return Drop(c.GetRdata(Ctx(), {"example.com", "www", ""}));
+         return Drop(c.GetRdata(Bg(), {"example.com", "www", ""}));
        },
        "get record list: struct validation: RecordType: cannot be blank"},
       {"record sets, empty list",
        [](DNS& c) {
-         return c.CreateRecordSets(Ctx(), {RecordSets{json::List<RecordSet>::Empty()}, "example.com", {}});
+         return c.CreateRecordSets(Bg(), {RecordSets{json::List<RecordSet>::Empty()}, "example.com", {}});
        },
        "create record sets: struct validation: RecordSets: request initiated with empty recordsets list"},
       {"record sets, the first failing set only",
        [=](DNS& c) {
-         return c.CreateRecordSets(Ctx(), {second_bad, "example.com", {}});
+         return c.CreateRecordSets(Bg(), {second_bad, "example.com", {}});
        },
        "create record sets: struct validation: RecordSets: {\n\tTTL: cannot be blank\n}"},
-      {"record sets absent", [](DNS& c) { return c.UpdateRecordSets(Ctx(), {}); },
+      {"record sets absent", [](DNS& c) { return c.UpdateRecordSets(Bg(), {}); },
        "update record sets: struct validation: RecordSets: cannot be blank\nZone: cannot be blank"},
       {"record set types",
        [](DNS& c) {
-         return Drop(c.ListRecordSetTypes(Ctx(), {"example.com", ""}));
+         return Drop(c.ListRecordSetTypes(Bg(), {"example.com", ""}));
        },
        "list record set types: struct validation: RecordName: cannot be blank"},
-      {"zone", [](DNS& c) { return Drop(c.GetZone(Ctx(), {""})); },
+      {"zone", [](DNS& c) { return Drop(c.GetZone(Bg(), {""})); },
        "get zone: struct validation: Zone: cannot be blank"},
-      {"zone absent", [](DNS& c) { return c.CreateZone(Ctx(), {}); },
+      {"zone absent", [](DNS& c) { return c.CreateZone(Bg(), {}); },
        "create zone: struct validation: CreateZone: cannot be blank"},
-      {"change list", [](DNS& c) { return c.SubmitChangeList(Ctx(), {}); },
+      {"change list", [](DNS& c) { return c.SubmitChangeList(Bg(), {}); },
        "submit change list: struct validation: Zone: cannot be blank"},
       {"zone file",
        [](DNS& c) {
-         return c.PostMasterZoneFile(Ctx(), {"", "x"});
+         return c.PostMasterZoneFile(Bg(), {"", "x"});
        },
        "post master zone file: struct validation: Zone: cannot be blank"},
-      {"DNSSEC status has no sentinel", [](DNS& c) { return Drop(c.GetZonesDNSSecStatus(Ctx(), {})); },
+      {"DNSSEC status has no sentinel", [](DNS& c) { return Drop(c.GetZonesDNSSecStatus(Bg(), {})); },
        "struct validation: Zones: cannot be blank"},
-      {"key absent", [](DNS& c) { return Drop(c.GetTSIGKeyZones(Ctx(), {})); },
+      {"key absent", [](DNS& c) { return Drop(c.GetTSIGKeyZones(Bg(), {})); },
        "list zones using tsig key: struct validation: TsigKey: cannot be blank"},
       {"key without secret",
        [](DNS& c) {
-         return Drop(c.GetTSIGKeyZones(Ctx(), {TSIGKey{"k", "hmac-sha256", ""}}));
+         return Drop(c.GetTSIGKeyZones(Bg(), {TSIGKey{"k", "hmac-sha256", ""}}));
        },
        "list zones using tsig key: struct validation: TsigKey: {\n\tSecret: cannot be blank\n}"},
       {"key update",
        [](DNS& c) {
-         return c.UpdateTSIGKey(Ctx(), {TSIGKey{"k", "", ""}, ""});
+         return c.UpdateTSIGKey(Bg(), {TSIGKey{"k", "", ""}, ""});
        },
        "updated tsig key: struct validation: TsigKey: {\n\tAlgorithm: cannot be blank\n\tSecret: cannot be "
        "blank\n}\n"
        "Zone: cannot be blank"},
       {"bulk key without zones",
        [](DNS& c) {
-         return c.UpdateTSIGKeyBulk(Ctx(), {TSIGKeyBulkPost{Key(), {}}});
+         return c.UpdateTSIGKeyBulk(Bg(), {TSIGKeyBulkPost{Key(), {}}});
        },
        "update tsig key for multiple zones: struct validation: TSIGKeyBulk: {\n\tZones: cannot be blank\n}"},
-      {"bulk create absent", [](DNS& c) { return Drop(c.CreateBulkZones(Ctx(), {})); },
+      {"bulk create absent", [](DNS& c) { return Drop(c.CreateBulkZones(Bg(), {})); },
        "create bulk zones: struct validation: BulkZones: cannot be blank"},
       {"bulk create holds each zone to the zone rules",
        [=](DNS& c) {
-         return Drop(c.CreateBulkZones(Ctx(), {bulk, {}}));
+         return Drop(c.CreateBulkZones(Bg(), {bulk, {}}));
        },
        "create bulk zones: struct validation: BulkZones: {\n\tZones[1]: field Masters is invalid for Alias "
        "zone type\n}"},
-      {"bulk delete absent", [](DNS& c) { return Drop(c.DeleteBulkZones(Ctx(), {})); },
+      {"bulk delete absent", [](DNS& c) { return Drop(c.DeleteBulkZones(Bg(), {})); },
        "delete bulk zones: struct validation: ZonesList: cannot be blank"},
-      {"bulk status", [](DNS& c) { return Drop(c.GetBulkZoneDeleteStatus(Ctx(), {""})); },
+      {"bulk status", [](DNS& c) { return Drop(c.GetBulkZoneDeleteStatus(Bg(), {""})); },
        "get bulk zone delete status: struct validation: RequestID: cannot be blank"},
   };
-  for (const V& v : cases) {
-    SCOPED_TRACE(v.name);
-    Platform p;
-    auto client = Client(p.session);
-    Status st = v.call(*client);
-    ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().Message(), v.text);
-    EXPECT_TRUE(Is(st.error(), ErrStructValidation));
-    EXPECT_EQ(p.fp.RequestCount(), 0u);
-  }
+  apitest::ExpectEachInvalid(apitest::Rows(cases, Client), ErrStructValidation);
 }
 
 TEST(DNSValidationTest, ZoneRulesFirstFailureDecides) {
@@ -201,7 +188,7 @@ TEST(DNSValidationTest, ZoneWritesReturnTheZoneRuleUnwrapped) {
   Platform p;
   auto client = Client(p.session);
   for (Status st :
-       {client->CreateZone(Ctx(), {Zone("MASTER"), {}, {true}}), client->UpdateZone(Ctx(), {Zone("")})}) {
+       {client->CreateZone(Bg(), {Zone("MASTER"), {}, {true}}), client->UpdateZone(Bg(), {Zone("")})}) {
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().Message(), "invalid zone type");
     EXPECT_FALSE(Is(st.error(), ErrStructValidation));

@@ -2,13 +2,23 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "apiclient/http/url.h"
 #include "apiclient/request/request.h"
 
 namespace tivrak::apiclient::frame {
 
-std::string Segment(std::string_view text) { return http::PathEscape(text); }
+std::string Segment(std::string_view text) {
+  // A segment "." or ".." would be removed on the way (the transport resolves dot segments) and
+  // address another path; escaped, it stays the one segment it names.
+  if (!text.empty() && text.find_first_not_of('.') == std::string_view::npos) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) out += "%2E";
+    return out;
+  }
+  return http::PathEscape(text);
+}
 
 std::string detail::FillPath(std::string_view tmpl, std::initializer_list<std::string> parts) {
   std::string out;
@@ -42,6 +52,37 @@ Result<http::Request> Build(const Context& ctx, std::string_view method, const C
   return b.Build();
 }
 
+// An error answer's body, read up to the cap with the credentials redacted; a failed read is
+// passed on as it failed. Closing it closes the body it was read from.
+class RedactedBody final : public http::Reader {
+ public:
+  RedactedBody(std::shared_ptr<http::Reader> read, Result<std::string> text)
+      : read_(std::move(read)), text_(std::move(text)) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (!text_.ok()) return text_.error();
+    const size_t k = std::min(n, text_->size() - at_);
+    std::memcpy(buf, text_->data() + at_, k);
+    at_ += k;
+    return k;
+  }
+  void Close() override { read_->Close(); }
+
+ private:
+  std::shared_ptr<http::Reader> read_;
+  Result<std::string> text_;
+  size_t at_ = 0;
+};
+
+// The platform may echo a credential in an error body (a signature complaint quoting the
+// Authorization header); every error decoder, and so every diagnostic, reads it redacted.
+void RedactErrorBody(http::Response& answer, const std::vector<std::string>& secrets) {
+  auto empty = [](const std::string& s) { return s.empty(); };
+  if (!answer.body || std::all_of(secrets.begin(), secrets.end(), empty)) return;
+  Result<std::string> text = ReadErrorBody(answer);
+  if (text.ok()) *text = log::Redact(*text, secrets);
+  answer.body = std::make_shared<RedactedBody>(std::move(answer.body), std::move(text));
+}
+
 }  // namespace
 
 Error Client::Failed(const Op& op, Failure failure, const Error& cause) const {
@@ -54,6 +95,12 @@ Error Client::Failed(const Op& op, Failure failure, const Error& cause) const {
       break;
   }
   return TransportFailed(op.style, op.sentinel, cause);
+}
+
+Status Start(const Context& ctx, const Client& client, const Op& op, const Status& valid) {
+  if (!op.quiet) client.Log(ctx)->Debug(op.name);
+  if (valid.ok()) return Ok();
+  return client.Failed(op, Failure::kInvalid, valid.error());
 }
 
 Status RunErased(const Context& ctx, const Client& client, const Op& op, Call call, Target out,
@@ -72,6 +119,7 @@ Status RunErased(const Context& ctx, const Client& client, const Op& op, Call ca
     }
   } closer{*answer};
   if (!op.Accepts(answer->status_code)) {
+    RedactErrorBody(*answer, client.Secrets());
     return UnexpectedStatus(op.style, op.sentinel, client.DecodeError(*answer));
   }
   if (post) return post(*answer);

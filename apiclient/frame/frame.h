@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "apiclient/errs/errs.h"
+#include "apiclient/errs/problem.h"
 #include "apiclient/frame/style.h"
 #include "apiclient/frame/table.h"
 #include "apiclient/http/message.h"
@@ -40,6 +41,7 @@ struct Row {
   int also_status = 0;
   bool quiet = false;
   int third_status = 0;
+  std::string_view debug_line = {};  // empty: the operation's name
 
   // A further accepted success status (at most two).
   constexpr Row Or(int other) const {
@@ -53,10 +55,22 @@ struct Row {
     r.style = style.Named(build, transport);
     return r;
   }
+  // The style's Worded texts (see ErrorStyle::Worded).
+  constexpr Row Worded(std::string_view build, std::string_view transport) const {
+    Row r = *this;
+    r.style = style.Worded(build, transport);
+    return r;
+  }
   // No debug line.
   constexpr Row Quiet() const {
     Row r = *this;
     r.quiet = true;
+    return r;
+  }
+  // A debug line other than the operation's name.
+  constexpr Row DebugLine(std::string_view line) const {
+    Row r = *this;
+    r.debug_line = line;
     return r;
   }
 };
@@ -81,7 +95,14 @@ struct Op {
   int third_status = 0;    // a third one; 0 for none
 
   static constexpr Op Of(std::string_view name, const Error& sentinel, const Row& row) {
-    return Op{name, sentinel, row.method, row.status, row.style, row.also_status, row.quiet, row.third_status};
+    return Op{row.debug_line.empty() ? name : row.debug_line, sentinel, row.method, row.status, row.style,
+              row.also_status, row.quiet, row.third_status};
+  }
+  // The same operation without its debug line, for a body that has written it already.
+  constexpr Op Quiet() const {
+    Op o = *this;
+    o.quiet = true;
+    return o;
   }
   bool Accepts(int code) const {
     return code == status || (also_status != 0 && code == also_status) || (third_status != 0 && code == third_status);
@@ -95,7 +116,7 @@ struct Target {
   bool empty() const { return value == nullptr; }
 };
 
-// Text escaped as one path segment.
+// Text escaped as one path segment; a segment of dots only has its dots escaped too.
 std::string Segment(std::string_view text);
 
 namespace detail {
@@ -216,7 +237,14 @@ class Client {
   // error): by default the row's style words it. A client whose operations word their failures in
   // texts of their own overrides this.
   virtual Error Failed(const Op& op, Failure failure, const Error& cause) const;
+  // The credentials an error answer may echo; DecodeError reads its body with them redacted.
+  virtual std::vector<std::string> Secrets() const { return {}; }
 };
+
+// The first two steps, for an operation that does more between its validation and its request
+// (and then runs Quiet()) or sends nothing itself: the debug line, then an invalid request worded
+// by the row's style.
+Status Start(const Context& ctx, const Client& client, const Op& op, const Status& valid);
 
 // The common steps. On success `out` holds the decoded answer and `answer` the HTTP response
 // (body closed).
@@ -263,6 +291,10 @@ std::shared_ptr<log::Interface> AnswerLog(const Client& client, const http::Resp
 // body said.
 template <typename Rec, typename S>
 Rec DecodeProblem(const Client& client, const http::Response& answer, std::string_view api, S Rec::*status);
+
+// A target for Is that an API error record matches by its HTTP status alone (errs/problem.h).
+using errs::StatusTarget;
+using errs::TargetStatus;
 
 // "API error: \n" and the record as JSON indented with tabs; "error marshaling API error: %s"
 // when it cannot be encoded.

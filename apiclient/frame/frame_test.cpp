@@ -86,6 +86,32 @@ TEST(FrameTest, QuietRowsWriteNoDebugLine) {
   }
 }
 
+// Start is Run's first two steps, for bodies that do more before sending; Quiet() then keeps Run
+// from writing the debug line again.
+TEST(FrameTest, StartWritesTheDebugLineThenChecksTheRequest) {
+  const Op op = Op::Of("DoThing", kDoThing, Get(200, kOlder).DebugLine("Do Thing"));
+  EXPECT_EQ(op.name, "Do Thing");
+  EXPECT_EQ(Op::Of("DoThing", kDoThing, Get(200, kOlder)).name, "DoThing");
+  Platform p;
+  p.AnswerAll(200, "[1]");
+  TestClient client(p.session);
+
+  Status invalid = Start(Context::Background(), client, op, Error::New("Name: cannot be blank"));
+  ASSERT_FALSE(invalid.ok());
+  EXPECT_EQ(invalid.error().Message(), "do thing: struct validation: Name: cannot be blank");
+  EXPECT_TRUE(Is(invalid.error(), kStructValidation));
+  EXPECT_EQ(p.lines.Get().size(), 1u);
+  EXPECT_NE(p.lines.All().find("Do Thing"), std::string::npos) << p.lines.All();
+
+  ASSERT_TRUE(Start(Context::Background(), client, op, Ok()).ok());
+  EXPECT_EQ(p.lines.Get().size(), 2u);
+  ASSERT_TRUE(Start(Context::Background(), client, op.Quiet(), Ok()).ok());
+  Result<std::vector<int64_t>> got = Call1(p, op.Quiet(), Call{Ok(), "/things"});
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(p.lines.Get().size(), 2u) << "a quiet copy writes no line";
+  EXPECT_EQ(p.fp.RequestCount(), 1u) << "Start sends nothing";
+}
+
 // What the caller can match after each failure, and the exact text, per style.
 TEST(FrameTest, StylesWordAndWrapEachFailure) {
   enum Failure { kInvalid, kBuild, kTransport, kStatus };
@@ -99,6 +125,7 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
   };
   const ErrorStyle older_named = kOlder.Named("failed to create DoThing request", "DoThing request failed");
   const ErrorStyle newer_named = kNewer.Named("failed to create DoThing request", "DoThing request failed");
+  const ErrorStyle worded = kOlder.Worded("failed to create DoThing request", "DoThing request failed");
   const std::vector<Case> cases = {
       {"older invalid", kOlder, kInvalid, "do thing: struct validation: Name: cannot be blank", false, false},
       {"older invalid, new line", kOlder.WithDetailOnNewLine(), kInvalid,
@@ -129,6 +156,11 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
       {"named transport, cause as text", older_named, kTransport, "DoThing request failed: unmarshaling output: ",
        false, false},
       {"named status", older_named, kStatus, "problem 404", false, true},
+      {"worded invalid keeps the sentinel", worded, kInvalid, "do thing: struct validation: Name: cannot be blank",
+       false, false},
+      {"worded build", worded, kBuild, "failed to create DoThing request: path must start with '/'", false, false},
+      {"worded transport", worded, kTransport, "DoThing request failed: unmarshaling output: ", false, false},
+      {"worded status keeps the sentinel", worded, kStatus, "do thing: problem 404", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +222,31 @@ TEST(FrameTest, AClientMayWordItsOwnFailures) {
     EXPECT_FALSE(Is(got.error(), kDoThing));
     EXPECT_FALSE(Is(got.error(), kStructValidation));
   }
+}
+
+// Whatever a client's decoder does with an error body, it reads the configured credentials in it
+// redacted.
+TEST(FrameTest, ErrorBodiesAreDecodedWithTheCredentialsRedacted) {
+  class EchoingClient final : public SessionClient {
+   public:
+    using SessionClient::SessionClient;
+    Error DecodeError(const http::Response& answer) const override {
+      Result<std::string> body = ReadErrorBody(answer);
+      return body.ok() ? Error::New(*body) : body.error();
+    }
+    const Error& StructValidation() const override { return kStructValidation; }
+  };
+  Platform p;
+  const auto& creds = p.fp.credentials();
+  const std::string body = "signature mismatch: client_token=" + creds.client_token +
+                           ";access_token=" + creds.access_token + "; secret " + creds.client_secret + ".";
+  p.AnswerAll(401, body, "text/plain");
+  EchoingClient client(p.session);
+  Status st = frame::Run<void>(Context::Background(), client, Op::Of("DoThing", kDoThing, Get(200, kOlder)),
+                               Call{Ok(), "/things"});
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Message(),
+            "do thing: signature mismatch: client_token=[REDACTED];access_token=[REDACTED]; secret [REDACTED].");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ class SessionClient : public Client {
 
   std::shared_ptr<log::Interface> Log(const Context& ctx) const override { return session_->Log(ctx); }
   Result<http::Response> Exec(http::Request& req, Target out) const override;
+  std::vector<std::string> Secrets() const override { return session_->Secrets(); }
   const std::shared_ptr<session::Session>& session() const { return session_; }
 
  private:

@@ -17,7 +17,9 @@ Error Compose(std::initializer_list<Piece> pieces) {
 
 Error InvalidRequest(const ErrorStyle& s, const Error& sentinel, const Error& struct_validation,
                      const Error& detail) {
-  if (s.named) return Compose({{struct_validation, Arg::kWrap}, s.invalid_sep, {detail, s.invalid_detail}});
+  if (s.invalid_bare) {
+    return Compose({{struct_validation, Arg::kWrap}, s.invalid_sep, {detail, s.invalid_detail}});
+  }
   return Compose({{sentinel, s.invalid_sentinel}, ": ", {struct_validation, Arg::kWrap}, s.invalid_sep,
                   {detail, s.invalid_detail}});
 }

@@ -34,6 +34,8 @@ struct ErrorStyle {
   bool status_bare = false;
   // No sentinel in front: the build and transport words name the operation themselves.
   bool named = false;
+  // "<struct validation><sep><detail>": no sentinel in front of an invalid request either.
+  bool invalid_bare = false;
 
   // "%s: %w: %s", "%w: failed to create request: %s", "%w: request failed: %s", "%s: %w".
   static constexpr ErrorStyle Older() { return {}; }
@@ -57,16 +59,23 @@ struct ErrorStyle {
     s.cause_sep = ":\n";
     return s;
   }
-  // For clients without a sentinel per operation, whose texts name the operation instead:
-  // "<struct validation>: <detail>" (the detail as text), "<build><cause_sep><cause>",
-  // "<transport><cause_sep><cause>", and the API error returned as it is. The causes keep the
-  // Arg of the style this starts from.
-  constexpr ErrorStyle Named(std::string_view build, std::string_view transport) const {
+  // Build and transport failures in the operation's own words, without the sentinel:
+  // "<build><cause_sep><cause>", "<transport><cause_sep><cause>". The causes keep the Arg of the
+  // style this starts from; the other failures are the style's.
+  constexpr ErrorStyle Worded(std::string_view build, std::string_view transport) const {
     ErrorStyle s = *this;
     s.named = true;
-    s.invalid_detail = Arg::kText;
     s.build_words = build;
     s.transport_words = transport;
+    return s;
+  }
+  // For clients without a sentinel per operation, whose texts name the operation instead:
+  // "<struct validation>: <detail>" (the detail as text), the Worded build and transport texts,
+  // and the API error returned as it is.
+  constexpr ErrorStyle Named(std::string_view build, std::string_view transport) const {
+    ErrorStyle s = Worded(build, transport);
+    s.invalid_bare = true;
+    s.invalid_detail = Arg::kText;
     s.status_bare = true;
     return s;
   }

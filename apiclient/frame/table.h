@@ -6,7 +6,7 @@
 //   Result   the decoded answer; void for an operation that returns only a Status
 //   Request  the request record; left empty for an operation that takes none
 //   Row      Get/Post/Put/Patch/Delete(status, style), then .Or(other status) (up to twice),
-//            .Quiet() or .Named(build words, transport words)
+//            .Quiet(), .DebugLine(text), .Named(build words, transport words) or .Worded(...)
 //   Call     what is sent, a chain of frame::Call methods over the request `req`:
 //            Path("/groups/{}", req.GroupID).Query(key, req.X).QueryIfSet(key, req.Y).Body(req);
 //            without Path the path is the client's base; left out where the client writes the

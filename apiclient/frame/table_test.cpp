@@ -128,5 +128,29 @@ TEST(CallTest, RequestFieldsAsPathSegmentsAndQueryValues) {
   EXPECT_FALSE(c.body) << "no body unless given";
 }
 
+// The transport resolves "." and ".." segments; a segment of dots only reaches the platform
+// escaped, as the one segment it names.
+TEST(CallTest, SegmentsOfDotsOnlyReachThePlatformAsThemselves) {
+  struct Case {
+    std::string segment, sent;
+  };
+  Platform p;
+  p.AnswerAll(200, R"({"name":"x"})");
+  Impl things(p.session);
+  for (const Case& c : std::vector<Case>{{".", "%2E"},
+                                         {"..", "%2E%2E"},
+                                         {"...", "%2E%2E%2E"},
+                                         {"..a", "..a"},
+                                         {"a.", "a."},
+                                         {"./", ".%2F"},
+                                         {". .", ".%20."}}) {
+    SCOPED_TRACE(c.segment);
+    EXPECT_EQ(Segment(c.segment), c.sent);
+    Result<Thing> got = things.GetThing(Context::Background(), {c.segment, 1, false, std::nullopt});
+    ASSERT_TRUE(got.ok()) << got.error();  // signed for the path that arrived
+    EXPECT_EQ(p.fp.LastRequest().raw_path, "/api/v2/things/" + c.sent + "/parts/1");
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::apiclient::frame

@@ -57,10 +57,7 @@ Result<ResetUserPasswordResponse> Impl::ResetUserPassword(const Context& ctx, Re
 
 Result<std::string> Impl::MapPropertyIDToName(const Context& ctx, MapPropertyIDToNameRequest req) {
   const frame::Op& op = kMapPropertyIDToName;
-  Log(ctx)->Debug(op.name);
-  if (Status st = req.Validate(); !st.ok()) {
-    return frame::InvalidRequest(op.style, op.sentinel, ErrStructValidation, st.error());
-  }
+  TIVRAK_RETURN_IF_ERROR(frame::Start(ctx, *this, op, req.Validate()));
   Result<GetPropertyResponse> property = GetProperty(ctx, GetPropertyRequest{req.PropertyID, req.GroupID});
   // The look-up's own failure survives only as text.
   if (!property.ok()) return frame::TransportFailed(op.style, op.sentinel, property.error());

@@ -1,7 +1,5 @@
 #include "apiclient/kelvor/kelvor.h"
 
-#include <fmt/format.h>
-
 #include "apiclient/frame/frame.h"
 #include "apiclient/frame/session_client.h"
 #include "base/validate.h"
@@ -19,12 +17,6 @@ TIVRAK_JSON_DESCRIBE(Metadata,
 TIVRAK_JSON_DESCRIBE(ListProtectedOperationsResponse,
     .Field("metadata", &ListProtectedOperationsResponse::Metadata)
     .Field("operations", &ListProtectedOperationsResponse::Operations))
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("errors", &Error::Errors, json::kOmitEmpty)
-    .Field("status", &Error::StatusCode, json::kOmitEmpty))
 
 // ---- validation: every field required, the rules' own one-line text ----
 
@@ -56,23 +48,6 @@ Status UpdateProtectedOperationRequest::Validate() const {
                    TIVRAK_VALIDATE(SecurityPolicyID, v::Required()), TIVRAK_VALIDATE(OperationID, v::Required()),
                    TIVRAK_VALIDATE(JsonPayload, v::Required())}
       .Filter();
-}
-
-// ---- error record ----
-
-std::string Error::Message() const {
-  std::string detail = Detail;
-  if (!Errors.empty()) {
-    std::vector<std::string_view> details;
-    for (const Error& e : Errors) details.push_back(e.Detail);
-    detail += fmt::format(": [{} ]", fmt::join(details, ", "));
-  }
-  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, detail);
-}
-
-bool Error::Is(const tivrak::Error& target) const {
-  const Error* other = As<Error>(target);
-  return other != nullptr && (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));
 }
 
 // ---- client ----

@@ -3,15 +3,13 @@
 // security configuration version. Documents travel as raw JSON and come back as JSON objects.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
+#include "apiclient/errs/problem.h"
 #include "apiclient/frame/table.h"
 #include "apiclient/kelvor/types.h"
 #include "base/context.h"
 #include "base/error.h"
-#include "base/json.h"
 #include "base/result.h"
 
 namespace tivrak::apiclient::session {
@@ -23,21 +21,11 @@ namespace tivrak::apiclient::kelvor {
 // The cause of every refused request record; the package has no sentinel per operation.
 inline const tivrak::Error ErrStructValidation = tivrak::Error::New("struct validation");
 
-// The API error record, decoded from a problem-details body; any status but an operation's own
-// comes back as this record, unwrapped. It matches an equal one (same status and text).
-class Error final : public ErrorRecord {
- public:
-  std::string Type;
-  std::string Title;
-  std::string Detail;
-  json::List<Error> Errors;
-  int64_t StatusCode = 0;  // the HTTP status, whatever the body says
-  TIVRAK_JSON_RECORD(Error);
-
-  // "Title: %s; Type: %s; Detail: %s", the detail followed by the sub-errors' details.
-  std::string Message() const override;
-  bool Is(const tivrak::Error& target) const override;
-};
+// The API error record (type, title, detail, sub-errors, and the HTTP status as StatusCode, whatever
+// the body says); any status but an operation's own comes back as this record, unwrapped. Its text
+// is "Title: %s; Type: %s; Detail: %s", the detail followed by the sub-errors' details. It matches
+// an equal one (same status and text).
+using Error = errs::NestedProblem;
 
 class AccountProtection {
  public:

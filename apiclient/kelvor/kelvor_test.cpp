@@ -12,19 +12,11 @@ namespace tivrak::apiclient::kelvor {
 namespace {
 
 namespace apitest = tivrak::testing::apitest;
+using apitest::Bg;
+using apitest::Drop;
 using apitest::Encoded;
 using apitest::Platform;
 using tivrak::testing::fakeplatform::Reply;
-
-const Context& Bg() {
-  static const Context ctx = Context::Background();
-  return ctx;
-}
-
-template <typename T>
-Status Drop(const Result<T>& r) {
-  return r.ok() ? Ok() : Status(r.error());
-}
 
 const std::string kPolicy = "/appsec/v1/configs/1234/versions/5/security-policies/abc_123";
 const std::string kConfig = "/appsec/v1/configs/1234/versions/5/advanced-settings/account-protection";
@@ -91,14 +83,7 @@ TEST(KelvorTest, AnyOtherStatusIsTheErrorRecordUnwrapped) {
   apitest::ExpectEachUnexpectedStatus(
       apitest::Rows(Cases(), Client), ErrStructValidation,
       R"({"type":"https://problems.example.net/nope","title":"Not here","detail":"d","status":500})",
-      [](const apitest::Row&, const apitest::Refusal& r, const tivrak::Error& err) {
-        const Error* rec = err.Record<Error>();
-        ASSERT_NE(rec, nullptr) << "not the record itself: " << err;
-        EXPECT_EQ(rec->StatusCode, r.status) << "the HTTP status replaces the body's";
-        if (r.problem) {
-          EXPECT_EQ(err.Message(), "Title: Not here; Type: https://problems.example.net/nope; Detail: d");
-        }
-      });
+      apitest::IsTheRecord<Error>("Title: Not here; Type: https://problems.example.net/nope; Detail: d"));
 }
 
 // Build and exchange failures carry each operation's own words and keep their cause.
@@ -144,12 +129,7 @@ TEST(KelvorTest, FailuresNameTheOperation) {
 }
 
 TEST(KelvorTest, InvalidRequestsFailBeforeSending) {
-  struct V {
-    std::string name;
-    std::function<Status(AccountProtection&)> call;
-    std::string text;
-  };
-  const std::vector<V> cases = {
+  const std::vector<apitest::Invalid<AccountProtection>> cases = {
       {"no version", [](AccountProtection& c) { return Drop(c.GetUserAllowListID(Bg(), {0, 0})); },
        "struct validation: ConfigID: cannot be blank; Version: cannot be blank."},
       {"update without operation and payload",
@@ -165,16 +145,7 @@ TEST(KelvorTest, InvalidRequestsFailBeforeSending) {
        [](AccountProtection& c) { return Drop(c.UpsertUserRiskResponseStrategy(Bg(), {1, 2, {}})); },
        "struct validation: JsonPayload: cannot be blank."},
   };
-  for (const V& v : cases) {
-    SCOPED_TRACE(v.name);
-    Platform p;
-    Status st = v.call(*Client(p.session));
-    ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().Message(), v.text);
-    EXPECT_TRUE(Is(st.error(), ErrStructValidation));
-    EXPECT_EQ(st.error().Causes().size(), 1u) << "only the sentinel is a cause";
-    EXPECT_EQ(p.fp.RequestCount(), 0u);
-  }
+  apitest::ExpectEachInvalid(apitest::Rows(cases, Client), ErrStructValidation, {.only_cause = true});
 }
 
 TEST(KelvorTest, ObjectsTellNullFromEmpty) {
@@ -215,11 +186,7 @@ TEST(KelvorTest, ErrorRecords) {
   Error b = a;
   Error c = a;
   c.StatusCode = 410;
-  const tivrak::Error ea = tivrak::Error::FromRecord(a);
-  EXPECT_TRUE(Is(ea, tivrak::Error::FromRecord(b)));
-  EXPECT_TRUE(Is(ea, Errorf("wrapped: {}", tivrak::Error::FromRecord(b))));
-  EXPECT_FALSE(Is(ea, tivrak::Error::FromRecord(c)));
-  EXPECT_FALSE(Is(ea, tivrak::Error::New(ea.Message())));
+  apitest::ExpectMatchesItsEqualsOnly(a, b, {c});
   EXPECT_EQ(*json::Marshal(a), R"({"type":"","title":"Conflict","detail":"","status":409})")
       << "no sub-errors, no member";
 }

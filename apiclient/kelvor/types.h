@@ -15,6 +15,9 @@ namespace tivrak::apiclient::kelvor {
 using Object = json::Map<json::Any>;
 
 // ---- requests: every field is required ----
+//
+// Each shape adds to the one it derives from; the bot-management client's requests use the same
+// shapes.
 
 // A configuration version.
 struct ConfigRequest {
@@ -27,9 +30,7 @@ using DeleteUserAllowListIDRequest = ConfigRequest;
 using GetUserRiskResponseStrategyRequest = ConfigRequest;
 
 // A configuration version and the document to store there.
-struct ConfigPayloadRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct ConfigPayloadRequest : ConfigRequest {
   json::Raw JsonPayload;
   Status Validate() const;
 };
@@ -37,19 +38,14 @@ using UpsertUserAllowListIDRequest = ConfigPayloadRequest;
 using UpsertUserRiskResponseStrategyRequest = ConfigPayloadRequest;
 
 // A security policy of a configuration version.
-struct PolicyRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct PolicyRequest : ConfigRequest {
   std::string SecurityPolicyID;
   Status Validate() const;
 };
 using GetGeneralSettingsRequest = PolicyRequest;
 using ListProtectedOperationsRequest = PolicyRequest;
 
-struct PolicyPayloadRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string SecurityPolicyID;
+struct PolicyPayloadRequest : PolicyRequest {
   json::Raw JsonPayload;
   Status Validate() const;
 };
@@ -57,21 +53,14 @@ using UpsertGeneralSettingsRequest = PolicyPayloadRequest;
 using CreateProtectedOperationsRequest = PolicyPayloadRequest;
 
 // One protected operation of a security policy.
-struct OperationRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string SecurityPolicyID;
+struct OperationRequest : PolicyRequest {
   std::string OperationID;
   Status Validate() const;
 };
 using GetProtectedOperationByIDRequest = OperationRequest;
 using RemoveProtectedOperationRequest = OperationRequest;
 
-struct UpdateProtectedOperationRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string SecurityPolicyID;
-  std::string OperationID;
+struct UpdateProtectedOperationRequest : OperationRequest {
   json::Raw JsonPayload;
   Status Validate() const;
 };

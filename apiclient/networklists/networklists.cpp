@@ -1,7 +1,5 @@
 #include "apiclient/networklists/networklists.h"
 
-#include <fmt/format.h>
-
 #include "apiclient/frame/frame.h"
 #include "apiclient/frame/session_client.h"
 #include "base/validate.h"
@@ -34,17 +32,7 @@ Status GetActivationRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(ActivationID, v::Required())}.Filter();
 }
 
-// ---- error record ----
-
-std::string Error::Message() const {
-  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
-}
-
-bool Error::Is(const tivrak::Error& target) const {
-  const Error* other = As<Error>(target);
-  return other != nullptr &&
-         (other == this || (other->StatusCode == StatusCode && other->Message() == Message()));
-}
+tivrak::Error StatusError(int64_t http_status) { return errs::StatusTarget(http_status); }
 
 // ---- client ----
 

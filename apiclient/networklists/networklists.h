@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apiclient/errs/problem.h"
 #include "apiclient/frame/table.h"
 #include "apiclient/networklists/types.h"
 #include "base/context.h"
@@ -24,22 +25,13 @@ namespace tivrak::apiclient::networklists {
 // The cause of every refused request record; the package has no sentinel per operation.
 inline const tivrak::Error ErrStructValidation = tivrak::Error::New("struct validation");
 
-// The API error record, decoded from a problem-details body; any status but an operation's own
-// comes back as this record. It matches an equal one (same status and text).
-class Error final : public ErrorRecord {
- public:
-  std::string Type;
-  std::string Title;
-  std::string Detail;
-  std::string Instance;
-  std::string BehaviorName;
-  std::string ErrorLocation;
-  int64_t StatusCode = 0;  // the HTTP status; not in the body
-  TIVRAK_JSON_RECORD(Error);
+// The API error record (type, title, detail, instance, behavior name, error location, and the HTTP
+// status as StatusCode); any status but an operation's own comes back as this record. It matches an
+// equal one (same status and text).
+using Error = errs::Problem;
 
-  std::string Message() const override;
-  bool Is(const tivrak::Error& target) const override;
-};
+// A target for Is that matches any API error with this HTTP status (a gone object's 404).
+tivrak::Error StatusError(int64_t http_status);
 
 // CreateActivations' failure once the activation has been requested: reading its status back
 // failed. The text and causes are the read's; the ID lets a caller keep the activation.

@@ -13,22 +13,13 @@ namespace tivrak::apiclient::networklists {
 namespace {
 
 namespace apitest = tivrak::testing::apitest;
+using apitest::Bg;
+using apitest::Drop;
 using apitest::Encoded;
 using apitest::Platform;
+using apitest::Strings;
 using tivrak::testing::fakeplatform::RecordedRequest;
 using tivrak::testing::fakeplatform::Reply;
-
-const Context& Bg() {
-  static const Context ctx = Context::Background();
-  return ctx;
-}
-
-json::List<std::string> Strings(std::initializer_list<std::string> s) { return std::vector<std::string>(s); }
-
-template <typename T>
-Status Drop(const Result<T>& r) {
-  return r.ok() ? Ok() : Status(r.error());
-}
 
 const std::string kList =
     R"({"name":"blocklist","uniqueId":"123_BLOCK","contractId":"C-1","groupId":42,"syncPoint":3,"type":"IP",)"
@@ -123,14 +114,7 @@ TEST(NetworkListsTest, EachOperationSendsItsRequestAndDecodesItsAnswer) {
 TEST(NetworkListsTest, AnyOtherStatusIsTheErrorRecordUnwrapped) {
   apitest::ExpectEachUnexpectedStatus(
       apitest::Rows(Cases(), Client), ErrStructValidation, R"({"type":"t","title":"Not here","detail":"d","status":500})",
-      [](const apitest::Row&, const apitest::Refusal& r, const tivrak::Error& err) {
-        const Error* rec = err.Record<Error>();
-        ASSERT_NE(rec, nullptr) << "not the record itself: " << err;
-        EXPECT_EQ(rec->StatusCode, r.status);
-        if (r.problem) {
-          EXPECT_EQ(err.Message(), "Title: Not here; Type: t; Detail: d");
-        }
-      });
+      apitest::IsTheRecord<Error>("Title: Not here; Type: t; Detail: d"));
 }
 
 TEST(NetworkListsTest, FurtherSuccessStatuses) {
@@ -188,12 +172,7 @@ TEST(NetworkListsTest, TransportFailuresNameTheOperation) {
 }
 
 TEST(NetworkListsTest, InvalidRequestsFailBeforeSending) {
-  struct V {
-    std::string name;
-    std::function<Status(NetworkList&)> call;
-    std::string text;
-  };
-  const std::vector<V> cases = {
+  const std::vector<apitest::Invalid<NetworkList>> cases = {
       {"activation ID", [](NetworkList& c) { return Drop(c.GetActivation(Bg(), {0})); },
        "struct validation: ActivationID: cannot be blank."},
       {"activations", [](NetworkList& c) { return Drop(c.GetActivations(Bg(), {"", "", "STAGING", 1})); },
@@ -217,16 +196,7 @@ TEST(NetworkListsTest, InvalidRequestsFailBeforeSending) {
        [](NetworkList& c) { return Drop(c.UpdateNetworkListDescription(Bg(), {"", "n", "d"})); },
        "struct validation: UniqueID: cannot be blank."},
   };
-  for (const V& v : cases) {
-    SCOPED_TRACE(v.name);
-    Platform p;
-    Status st = v.call(*Client(p.session));
-    ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().Message(), v.text);
-    EXPECT_TRUE(Is(st.error(), ErrStructValidation));
-    EXPECT_EQ(st.error().Causes().size(), 1u) << "only the sentinel is a cause";
-    EXPECT_EQ(p.fp.RequestCount(), 0u);
-  }
+  apitest::ExpectEachInvalid(apitest::Rows(cases, Client), ErrStructValidation, {.only_cause = true});
 }
 
 TEST(NetworkListsTest, ListsAreFilteredByExactNameAndType) {
@@ -316,12 +286,10 @@ TEST(NetworkListsTest, ErrorRecords) {
       .Reply(Reply(502, "<html>AT&amp;T &lt;b&gt;</html>", {}, "text/html"));
   Result<GetNetworkListResponse> got = Client(p.session)->GetNetworkList(Bg(), {"x"});
   ASSERT_FALSE(got.ok());
-  const Error* rec = got.error().Record<Error>();
-  ASSERT_NE(rec, nullptr);
-  EXPECT_EQ(rec->StatusCode, 502);
-  EXPECT_EQ(got.error().Message(),
-            "Title: Failed to unmarshal error body. Network Lists API failed. Check details for more information.; "
-            "Type: ; Detail: <html>AT&T <b></html>");
+  apitest::ExpectTheRecord<Error>(
+      got.error(), 502,
+      "Title: Failed to unmarshal error body. Network Lists API failed. Check details for more information.; "
+      "Type: ; Detail: <html>AT&T <b></html>");
 
   Error a;
   a.StatusCode = 404;
@@ -331,11 +299,12 @@ TEST(NetworkListsTest, ErrorRecords) {
   b.Instance = "two";
   Error c = a;
   c.StatusCode = 410;
+  // b differs from a in its instance only: the instance is not part of the text.
+  apitest::ExpectMatchesItsEqualsOnly(a, b, {c});
   const tivrak::Error ea = tivrak::Error::FromRecord(a);
-  EXPECT_TRUE(Is(ea, tivrak::Error::FromRecord(b))) << "the instance is not part of the text";
-  EXPECT_TRUE(Is(ea, Errorf("wrapped: {}", tivrak::Error::FromRecord(b))));
-  EXPECT_FALSE(Is(ea, tivrak::Error::FromRecord(c)));
-  EXPECT_FALSE(Is(ea, tivrak::Error::New(ea.Message())));
+  EXPECT_TRUE(Is(Errorf("read: {}", ea), StatusError(a.StatusCode))) << "any text, the same status";
+  EXPECT_FALSE(Is(ea, StatusError(c.StatusCode)));
+  EXPECT_FALSE(Is(tivrak::Error::New("transport"), StatusError(a.StatusCode)));
 }
 
 }  // namespace

@@ -172,12 +172,4 @@ TIVRAK_JSON_DESCRIBE(GetActivationResponse,
     .Field("status", &GetActivationResponse::ActivationStatus)
     .Field("networkList", &GetActivationResponse::NetworkList))
 
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance, kOmitEmpty)
-    .Field("behaviorName", &Error::BehaviorName, kOmitEmpty)
-    .Field("errorLocation", &Error::ErrorLocation, kOmitEmpty))
-
 }  // namespace tivrak::apiclient::networklists

@@ -11,19 +11,11 @@ namespace tivrak::apiclient::reportinggroups {
 namespace {
 
 namespace apitest = tivrak::testing::apitest;
+using apitest::Bg;
+using apitest::Drop;
 using apitest::Encoded;
 using apitest::Platform;
 using tivrak::testing::fakeplatform::Reply;
-
-template <typename T>
-Status Drop(const Result<T>& r) {
-  return r.ok() ? Ok() : Status(r.error());
-}
-
-const Context& Bg() {
-  static const Context ctx = Context::Background();
-  return ctx;
-}
 
 using Case = apitest::Operation<ReportingGroups>;
 
@@ -183,12 +175,7 @@ TEST(ReportingGroupsTest, CreateReadsLimitHeaders) {
 }
 
 TEST(ReportingGroupsTest, InvalidRequestsFailBeforeSending) {
-  struct V {
-    std::string name;
-    std::function<Status(ReportingGroups&)> call;
-    std::string text;
-  };
-  const std::vector<V> cases = {
+  const std::vector<apitest::Invalid<ReportingGroups>> cases = {
       {"two contracts",
        [](ReportingGroups& c) {
          auto r = CreateReq();
@@ -232,15 +219,7 @@ TEST(ReportingGroupsTest, InvalidRequestsFailBeforeSending) {
        "update CP code: struct validation: OverrideTimeZone: {\n\tTimeZoneID: cannot be blank\n}\n"
        "Products[0]: {\n\tProductID: cannot be blank\n}"},
   };
-  for (const V& v : cases) {
-    SCOPED_TRACE(v.name);
-    Platform p;
-    Status st = v.call(*Client(p.session));
-    ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().Message(), v.text);
-    EXPECT_TRUE(Is(st.error(), ErrStructValidation));
-    EXPECT_EQ(p.fp.RequestCount(), 0u);
-  }
+  apitest::ExpectEachInvalid(apitest::Rows(cases, Client), ErrStructValidation);
 }
 
 TEST(ReportingGroupsTest, UpdateCPCodeSendsPresentOptionalsEvenWhenFalse) {

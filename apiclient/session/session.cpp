@@ -198,6 +198,8 @@ class SessionImpl final : public Session, public std::enable_shared_from_this<Se
     return log_;
   }
 
+  std::vector<std::string> Secrets() const override { return secrets_; }
+
   Status Sign(http::Request& req) const override {
     TIVRAK_RETURN_IF_ERROR(s_.signer->SignRequest(req));
     if (s_.request_limit != 0) s_.signer->CheckRequestLimit(req.ctx, s_.request_limit);

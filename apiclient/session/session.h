@@ -55,6 +55,8 @@ class Session {
   virtual std::shared_ptr<log::Interface> Log(const Context& ctx) const = 0;
   // Signs the request, then waits for the request-rate limiter.
   virtual Status Sign(http::Request& req) const = 0;
+  // The configured credentials, which no log line or diagnostic shows in the clear.
+  virtual std::vector<std::string> Secrets() const { return {}; }
 
   Result<http::Response> Exec(http::Request& req) const { return Exec(req, JsonOut{}, std::vector<JsonIn>{}); }
   Result<http::Response> Exec(http::Request& req, JsonOut out) const { return Exec(req, std::move(out), std::vector<JsonIn>{}); }

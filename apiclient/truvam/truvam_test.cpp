@@ -11,21 +11,12 @@ namespace tivrak::apiclient::truvam {
 namespace {
 
 namespace apitest = tivrak::testing::apitest;
+using apitest::Bg;
+using apitest::Drop;
 using apitest::Encoded;
 using apitest::Platform;
+using apitest::Strings;
 using tivrak::testing::fakeplatform::Reply;
-
-const Context& Bg() {
-  static const Context ctx = Context::Background();
-  return ctx;
-}
-
-template <typename T>
-Status Drop(const Result<T>& r) {
-  return r.ok() ? Ok() : Status(r.error());
-}
-
-json::List<std::string> Strings(std::initializer_list<std::string> s) { return std::vector<std::string>(s); }
 
 // Sent with blanks and "&"; goes out compact.
 const json::Raw kPayload{R"({ "name" : "Tom & Jerry", "rate": 1.5 })"};
@@ -229,14 +220,7 @@ TEST(TruvamTest, AnyOtherStatusIsTheErrorRecordUnwrapped) {
   apitest::ExpectEachUnexpectedStatus(
       apitest::Rows(Cases(), Client), ErrInvalidStruct,
       R"({"type":"https://problems.example.net/x","title":"Conflict","detail":"d","status":500})",
-      [](const apitest::Row&, const apitest::Refusal& r, const tivrak::Error& err) {
-        const Error* rec = err.Record<Error>();
-        ASSERT_NE(rec, nullptr) << "not the record itself: " << err;
-        EXPECT_EQ(rec->StatusCode, r.status) << "the HTTP status replaces the body's";
-        if (r.problem) {
-          EXPECT_EQ(err.Message(), "Title: Conflict; Type: https://problems.example.net/x; Detail: d");
-        }
-      });
+      apitest::IsTheRecord<Error>("Title: Conflict; Type: https://problems.example.net/x; Detail: d"));
 }
 
 // The exchange failure of each operation names it and keeps the session's error as its cause.
@@ -268,12 +252,7 @@ TEST(TruvamTest, APayloadThatIsNotJSONFailsWhileTheRequestIsMade) {
 }
 
 TEST(TruvamTest, InvalidRequestsFailBeforeSending) {
-  struct V {
-    std::string name;
-    std::function<Status(Truvam&)> call;
-    std::string text;  // after "struct validation: "
-  };
-  const std::vector<V> cases = {
+  const std::vector<apitest::Invalid<Truvam>> cases = {
       {"every field of an update",
        [](Truvam& c) { return Drop(c.UpdateServeAlternateAction(Bg(), {})); },
        "ActionID: cannot be blank; ConfigID: cannot be blank; JsonPayload: cannot be blank; Version: cannot be blank."},
@@ -312,16 +291,8 @@ TEST(TruvamTest, InvalidRequestsFailBeforeSending) {
       {"coverage of a version without its configuration",
        [](Truvam& c) { return Drop(c.GetBotEndpointCoverageReport(Bg(), {0, 3, ""})); }, "ConfigID: cannot be blank."},
   };
-  for (const V& v : cases) {
-    SCOPED_TRACE(v.name);
-    Platform p;
-    Status st = v.call(*Client(p.session));
-    ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().Message(), "struct validation: " + v.text);
-    EXPECT_TRUE(Is(st.error(), ErrInvalidStruct));
-    EXPECT_EQ(st.error().Causes().size(), 1u) << "only the sentinel is a cause";
-    EXPECT_EQ(p.fp.RequestCount(), 0u);
-  }
+  apitest::ExpectEachInvalid(apitest::Rows(cases, Client), ErrInvalidStruct,
+                             {.prefix = "struct validation: ", .only_cause = true});
 }
 
 // List reads narrow the answer on the client: exact, case-sensitive, every match in the answer's
@@ -431,10 +402,7 @@ TEST(TruvamTest, ErrorRecords) {
     p.fp.Expect("GET", "/appsec/v1/configs/7/versions/3/custom-clients/c1").Reply(d.reply);
     Result<Object> got = Client(p.session)->GetCustomClient(Bg(), {7, 3, "c1"});
     ASSERT_FALSE(got.ok());
-    const Error* rec = got.error().Record<Error>();
-    ASSERT_NE(rec, nullptr);
-    EXPECT_EQ(rec->StatusCode, d.reply.status);
-    EXPECT_EQ(got.error().Message(), d.text);
+    apitest::ExpectTheRecord<Error>(got.error(), d.reply.status, d.text);
   }
 
   Error a;
@@ -444,11 +412,7 @@ TEST(TruvamTest, ErrorRecords) {
   Error b = a;
   Error c = a;
   c.StatusCode = 400;
-  const tivrak::Error ea = tivrak::Error::FromRecord(a);
-  EXPECT_TRUE(Is(ea, tivrak::Error::FromRecord(b)));
-  EXPECT_TRUE(Is(ea, Errorf("wrapped: {}", tivrak::Error::FromRecord(b))));
-  EXPECT_FALSE(Is(ea, tivrak::Error::FromRecord(c)));
-  EXPECT_FALSE(Is(ea, tivrak::Error::New(ea.Message())));
+  apitest::ExpectMatchesItsEqualsOnly(a, b, {c});
 }
 
 }  // namespace

@@ -13,16 +13,10 @@ namespace v = tivrak::validation;
 #define TRUVAM_CHECK_Policy TRUVAM_CHECK_Config, TIVRAK_VALIDATE(SecurityPolicyID, v::Required())
 #define TRUVAM_CHECK_PAYLOAD TIVRAK_VALIDATE(JsonPayload, v::Required())
 
-Status ConfigVersion::Validate() const { return v::Errors{TRUVAM_CHECK_Config}.Filter(); }
-Status ConfigPayload::Validate() const { return v::Errors{TRUVAM_CHECK_Config, TRUVAM_CHECK_PAYLOAD}.Filter(); }
-Status PolicyVersion::Validate() const { return v::Errors{TRUVAM_CHECK_Policy}.Filter(); }
-Status PolicyPayload::Validate() const { return v::Errors{TRUVAM_CHECK_Policy, TRUVAM_CHECK_PAYLOAD}.Filter(); }
-
 #define TRUVAM_ID_DEFINITIONS(kind_, scope_, id_)                                               \
   Status Get##kind_##Request::Validate() const {                                                \
     return v::Errors{TRUVAM_CHECK_##scope_, TIVRAK_VALIDATE(id_, v::Required())}.Filter();      \
   }                                                                                             \
-  Status Get##kind_##ListRequest::Validate() const { return v::Errors{TRUVAM_CHECK_##scope_}.Filter(); } \
   Status Update##kind_##Request::Validate() const {                                             \
     return v::Errors{TRUVAM_CHECK_##scope_, TIVRAK_VALIDATE(id_, v::Required()), TRUVAM_CHECK_PAYLOAD}.Filter(); \
   }
@@ -36,7 +30,6 @@ Status PolicyPayload::Validate() const { return v::Errors{TRUVAM_CHECK_Policy, T
 Status GetRecategorizedTivrakDefinedBotRequest::Validate() const {
   return v::Errors{TRUVAM_CHECK_Config, TIVRAK_VALIDATE(BotID, v::Required())}.Filter();
 }
-Status GetRecategorizedTivrakDefinedBotListRequest::Validate() const { return v::Errors{TRUVAM_CHECK_Config}.Filter(); }
 Status CreateRecategorizedTivrakDefinedBotRequest::Validate() const {
   return v::Errors{TRUVAM_CHECK_Config, TIVRAK_VALIDATE(BotID, v::Required()), TIVRAK_VALIDATE(CategoryID, v::Required())}
       .Filter();
@@ -81,7 +74,6 @@ Status GetCustomClientSequenceRequest::Validate() const { return v::ParseValidat
 Status UpdateCustomClientSequenceRequest::Validate() const {
   return v::ParseValidationErrors({TRUVAM_CHECK_Config, TIVRAK_VALIDATE(Sequence, v::Required())});
 }
-Status GetResponseActionListRequest::Validate() const { return v::Errors{TRUVAM_CHECK_Config}.Filter(); }
 
 // ---- records ----
 
@@ -116,12 +108,5 @@ TIVRAK_JSON_DESCRIBE(CustomClientSequenceResponse,
     .Field("validation", &CustomClientSequenceResponse::Validation))
 TIVRAK_JSON_DESCRIBE(GetResponseActionListResponse,
     .Field("responseActions", &GetResponseActionListResponse::ResponseActions))
-
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("errors", &Error::Errors, json::kOmitEmpty)
-    .Field("status", &Error::StatusCode, json::kOmitEmpty))
 
 }  // namespace tivrak::apiclient::truvam

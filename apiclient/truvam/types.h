@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "apiclient/kelvor/types.h"
 #include "base/json.h"
 #include "base/result.h"
 
@@ -16,35 +17,15 @@ namespace tivrak::apiclient::truvam {
 // A JSON object as the platform answers it; JSON null or no body leaves it absent.
 using Object = json::Map<json::Any>;
 
-// ---- the common request shapes ----
+// ---- the common request shapes, those of the account-protection client ----
 
 // A configuration version.
-struct ConfigVersion {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  Status Validate() const;
-};
+using ConfigVersion = kelvor::ConfigRequest;
 // ... and the document to store there.
-struct ConfigPayload {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  json::Raw JsonPayload;
-  Status Validate() const;
-};
+using ConfigPayload = kelvor::ConfigPayloadRequest;
 // A security policy of a configuration version.
-struct PolicyVersion {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string SecurityPolicyID;
-  Status Validate() const;
-};
-struct PolicyPayload {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string SecurityPolicyID;
-  json::Raw JsonPayload;
-  Status Validate() const;
-};
+using PolicyVersion = kelvor::PolicyRequest;
+using PolicyPayload = kelvor::PolicyPayloadRequest;
 
 // Lists of policy actions, keyed "actions".
 struct ActionList {
@@ -54,29 +35,24 @@ struct ActionList {
 
 // ---- the object kinds (kinds.def) ----
 
-#define TRUVAM_SCOPE_Config \
-  int64_t ConfigID = 0;     \
-  int64_t Version = 0;
-#define TRUVAM_SCOPE_Policy \
-  TRUVAM_SCOPE_Config       \
-  std::string SecurityPolicyID;
+#define TRUVAM_SCOPE_Config ConfigVersion
+#define TRUVAM_SCOPE_Policy PolicyVersion
 #define TRUVAM_PAYLOAD_Config ConfigPayload
 #define TRUVAM_PAYLOAD_Policy PolicyPayload
 
-// One object, the list (its ID the filter), and the replacement of one object.
-#define TRUVAM_ID_RECORDS(kind_, scope_, id_) \
-  struct Get##kind_##Request {                \
-    TRUVAM_SCOPE_##scope_ std::string id_;    \
-    Status Validate() const;                  \
-  };                                          \
-  struct Get##kind_##ListRequest {            \
-    TRUVAM_SCOPE_##scope_ std::string id_;    \
-    Status Validate() const;                  \
-  };                                          \
-  struct Update##kind_##Request {             \
-    TRUVAM_SCOPE_##scope_ std::string id_;    \
-    json::Raw JsonPayload;                    \
-    Status Validate() const;                  \
+// One object, the list (its ID the filter, so only the scope is checked), and the replacement of
+// one object.
+#define TRUVAM_ID_RECORDS(kind_, scope_, id_)                  \
+  struct Get##kind_##Request : TRUVAM_SCOPE_##scope_ {         \
+    std::string id_;                                           \
+    Status Validate() const;                                   \
+  };                                                           \
+  struct Get##kind_##ListRequest : TRUVAM_SCOPE_##scope_ {     \
+    std::string id_;                                           \
+  };                                                           \
+  struct Update##kind_##Request : Get##kind_##Request {        \
+    json::Raw JsonPayload;                                     \
+    Status Validate() const;                                   \
   };
 #define TRUVAM_KIND(kind_, scope_, id_, key_, list_, list_key_, path_) \
   TRUVAM_ID_RECORDS(kind_, scope_, id_)                                \
@@ -107,23 +83,16 @@ struct GetRecategorizedTivrakDefinedBotListResponse {
   json::List<RecategorizedTivrakDefinedBotResponse> Bots;
   TIVRAK_JSON_RECORD(GetRecategorizedTivrakDefinedBotListResponse);
 };
-struct GetRecategorizedTivrakDefinedBotRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct GetRecategorizedTivrakDefinedBotRequest : ConfigVersion {
   std::string BotID;
   Status Validate() const;
 };
 using RemoveRecategorizedTivrakDefinedBotRequest = GetRecategorizedTivrakDefinedBotRequest;
-struct GetRecategorizedTivrakDefinedBotListRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct GetRecategorizedTivrakDefinedBotListRequest : ConfigVersion {
   std::string BotID;
-  Status Validate() const;
 };
 // Sent as the body: the bot and its category only.
-struct CreateRecategorizedTivrakDefinedBotRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct CreateRecategorizedTivrakDefinedBotRequest : ConfigVersion {
   std::string BotID;
   std::string CategoryID;
   TIVRAK_JSON_RECORD(CreateRecategorizedTivrakDefinedBotRequest);
@@ -149,9 +118,7 @@ struct GetBotDetectionListResponse {
   TIVRAK_JSON_RECORD(GetBotDetectionListResponse);
 };
 // Both IDs or neither: one configuration version, or the whole account.
-struct GetBotEndpointCoverageReportRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct GetBotEndpointCoverageReportRequest : ConfigVersion {
   std::string OperationID;
   Status Validate() const;
 };
@@ -168,9 +135,7 @@ using UpdateJavascriptInjectionRequest = PolicyPayload;
 using GetBotAnalyticsCookieRequest = ConfigVersion;
 using UpdateBotAnalyticsCookieRequest = ConfigPayload;
 using GetBotAnalyticsSettingsRequest = ConfigVersion;
-struct UpdateBotAnalyticsSettingsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct UpdateBotAnalyticsSettingsRequest : ConfigVersion {
   json::Raw JSONPayload;
   Status Validate() const;
 };
@@ -189,9 +154,7 @@ struct UpdateChallengeInjectionRulesRequest : ConfigPayload {
 };
 
 // The reCAPTCHA secret key of a challenge action, sent as the body's only member.
-struct UpdateGoogleReCaptchaSecretKeyRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct UpdateGoogleReCaptchaSecretKeyRequest : ConfigVersion {
   std::string ActionID;
   std::string SecretKey;
   TIVRAK_JSON_RECORD(UpdateGoogleReCaptchaSecretKeyRequest);
@@ -210,24 +173,17 @@ using UpdateCustomBotCategoryItemSequenceResponse = UUIDSequence;
 
 using GetCustomBotCategorySequenceRequest = ConfigVersion;
 // Sent as the body: the sequence only.
-struct UpdateCustomBotCategorySequenceRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct UpdateCustomBotCategorySequenceRequest : ConfigVersion {
   json::List<std::string> Sequence;
   TIVRAK_JSON_RECORD(UpdateCustomBotCategorySequenceRequest);
   Status Validate() const;
 };
 // The item orders report their failures one field a line.
-struct GetCustomBotCategoryItemSequenceRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct GetCustomBotCategoryItemSequenceRequest : ConfigVersion {
   std::string CategoryID;
   Status Validate() const;
 };
-struct UpdateCustomBotCategoryItemSequenceRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string CategoryID;
+struct UpdateCustomBotCategoryItemSequenceRequest : GetCustomBotCategoryItemSequenceRequest {
   UUIDSequence Sequence;
   Status Validate() const;
 };
@@ -239,10 +195,7 @@ struct ContentProtectionRuleUUIDSequence {
 using GetContentProtectionRuleSequenceResponse = ContentProtectionRuleUUIDSequence;
 using UpdateContentProtectionRuleSequenceResponse = ContentProtectionRuleUUIDSequence;
 using GetContentProtectionRuleSequenceRequest = PolicyVersion;
-struct UpdateContentProtectionRuleSequenceRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string SecurityPolicyID;
+struct UpdateContentProtectionRuleSequenceRequest : PolicyVersion {
   truvam::ContentProtectionRuleUUIDSequence ContentProtectionRuleSequence;
   Status Validate() const;
 };
@@ -252,9 +205,7 @@ struct UpdateContentProtectionRuleSequenceRequest {
 struct GetCustomClientSequenceRequest : ConfigVersion {
   Status Validate() const;
 };
-struct UpdateCustomClientSequenceRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+struct UpdateCustomClientSequenceRequest : ConfigVersion {
   json::List<std::string> Sequence;
   TIVRAK_JSON_RECORD(UpdateCustomClientSequenceRequest);
   Status Validate() const;
@@ -275,11 +226,9 @@ struct CustomClientSequenceResponse {
 
 // ---- the response actions of a configuration version, of every kind ----
 
-struct GetResponseActionListRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
+// Only the scope is checked.
+struct GetResponseActionListRequest : ConfigVersion {
   std::string ActionID;
-  Status Validate() const;
 };
 struct GetResponseActionListResponse {
   json::List<Object> ResponseActions;

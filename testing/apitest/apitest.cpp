@@ -12,6 +12,11 @@ using fakeplatform::RecordedRequest;
 using fakeplatform::Reply;
 namespace session = apiclient::session;
 
+const Context& Bg() {
+  static const Context ctx = Context::Background();
+  return ctx;
+}
+
 std::shared_ptr<apiclient::log::Interface> Lines::Logger() {
   return apiclient::log::NewSlogAdapter(apiclient::log::NewSlogHandler(
       [this](std::string_view l) {
@@ -134,6 +139,22 @@ void ExpectEachUnexpectedStatus(const std::vector<Row>& rows, const Error& struc
       EXPECT_FALSE(Is(got.error(), struct_validation));
       check(c, refusal, got.error());
     }
+  }
+}
+
+void ExpectEachInvalid(const std::vector<InvalidRow>& rows, const Error& struct_validation,
+                       const InvalidChecks& checks) {
+  for (const InvalidRow& c : rows) {
+    SCOPED_TRACE(c.name);
+    Platform p;
+    Status st = c.call(p.session);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().Message(), checks.prefix + c.text);
+    EXPECT_TRUE(Is(st.error(), struct_validation));
+    if (checks.only_cause) {
+      EXPECT_EQ(st.error().Causes().size(), 1u) << "only the struct-validation value is a cause";
+    }
+    EXPECT_EQ(p.fp.RequestCount(), 0u) << "an invalid request is not sent";
   }
 }
 

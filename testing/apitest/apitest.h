@@ -1,16 +1,20 @@
 // Test support for API clients: a session signed for a local fake platform with its log lines
-// captured, and the wire-table checks each client's operations test runs over its own rows.
+// captured, the wire-table checks each client's operations test runs over its own rows, the checks
+// of refused requests and error records, and the small helpers client tests share.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "apiclient/session/session.h"
+#include "base/context.h"
 #include "base/json.h"
 #include "testing/fakeplatform/fakeplatform.h"
 
@@ -37,6 +41,20 @@ struct Platform {
   Lines lines;
   std::shared_ptr<apiclient::session::Session> session;
 };
+
+// A background context, for calls that need no other.
+const Context& Bg();
+
+// A result's failure, or Ok, for checks that look at the failure only.
+template <typename T>
+Status Drop(const Result<T>& r) {
+  return r.ok() ? Ok() : Status(r.error());
+}
+
+// Texts as a request record's list holds them.
+inline json::List<std::string> Strings(std::initializer_list<std::string> s) {
+  return std::vector<std::string>(s);
+}
 
 // A result as a wire table compares it: its JSON; "" for a Status.
 template <typename T>
@@ -93,6 +111,72 @@ std::vector<Row> Rows(const std::vector<Operation<C>>& ops, Make make) {
   for (const Operation<C>& op : ops) {
     rows.push_back({op.name, [call = op.call, make](const SessionPtr& s) { return call(*make(s)); }, op.method,
                     op.path, op.query, op.body, op.status, op.answer, op.decoded, op.sentinel, op.wrong});
+  }
+  return rows;
+}
+
+// The failure is the error record `Rec` itself, unwrapped, with the answer's `status` as its
+// StatusCode and, where given, the text `text`.
+template <typename Rec>
+void ExpectTheRecord(const Error& err, int status, const std::optional<std::string>& text) {
+  const Rec* rec = err.Record<Rec>();
+  ASSERT_NE(rec, nullptr) << "not the record itself: " << err;
+  EXPECT_EQ(rec->StatusCode, status) << "the HTTP status replaces the body's";
+  if (text) {
+    EXPECT_EQ(err.Message(), *text);
+  }
+}
+
+// The check of ExpectEachUnexpectedStatus for a client that returns its error record `Rec`
+// unwrapped: ExpectTheRecord, reading `text` where the answer was the problem body.
+template <typename Rec>
+RefusalCheck IsTheRecord(std::string text) {
+  return [text = std::move(text)](const Row&, const Refusal& r, const Error& err) {
+    ExpectTheRecord<Rec>(err, r.status, r.problem ? std::optional<std::string>(text) : std::nullopt);
+  };
+}
+
+// An error record that matches its equals only: `rec` matches `same` (equal but where its text
+// does not look), either of them wrapped, and none of `others` (records that differ in status or
+// text), nor a plain error with its text.
+template <typename Rec>
+void ExpectMatchesItsEqualsOnly(const Rec& rec, const Rec& same, const std::vector<Rec>& others) {
+  const Error err = Error::FromRecord(rec);
+  const Error equal = Error::FromRecord(same);
+  EXPECT_TRUE(Is(err, equal));
+  EXPECT_TRUE(Is(err, Errorf("wrapped: {}", equal)));
+  EXPECT_TRUE(Is(Errorf("wrapped: {}", err), equal));
+  for (const Rec& o : others) {
+    EXPECT_FALSE(Is(err, Error::FromRecord(o))) << Error::FromRecord(o);
+  }
+  EXPECT_FALSE(Is(err, Error::New(err.Message())));
+}
+
+// A request a client must refuse before sending anything: the call, and the failure's text.
+template <typename C>
+struct Invalid {
+  std::string name;
+  std::function<Status(C&)> call;
+  std::string text;
+};
+using InvalidRow = Invalid<const SessionPtr>;
+
+struct InvalidChecks {
+  std::string prefix = {};  // in front of every row's text
+  bool only_cause = false;  // the struct-validation value is the failure's only cause
+};
+
+// For each row, against a fresh platform: the call fails with exactly `prefix` and the row's text,
+// matches `struct_validation`, and sends nothing.
+void ExpectEachInvalid(const std::vector<InvalidRow>& rows, const Error& struct_validation,
+                       const InvalidChecks& checks = {});
+
+// The refused requests of a client made by `make(session)`.
+template <typename C, typename Make>
+std::vector<InvalidRow> Rows(const std::vector<Invalid<C>>& cases, Make make) {
+  std::vector<InvalidRow> rows;
+  for (const Invalid<C>& c : cases) {
+    rows.push_back({c.name, [call = c.call, make](const SessionPtr& s) { return call(*make(s)); }, c.text});
   }
   return rows;
 }

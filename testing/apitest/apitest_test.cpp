@@ -1,5 +1,5 @@
 // The wire-table checks fail where a client is wrong: a path, a lost answer member, a status it
-// should have refused, a missing debug line.
+// should have refused, a missing debug line; so do the checks of refused requests and error records.
 #include "testing/apitest/apitest.h"
 
 #include <gtest/gtest-spi.h>
@@ -65,6 +65,67 @@ TEST(ApiTestTest, EachMistakeFails) {
   EXPECT_NONFATAL_FAILURE(ExpectEachOperation(RowsFor(Right), {"GetThing"}), "writes no debug line");
   EXPECT_FATAL_FAILURE(ExpectEachUnexpectedStatus(RowsFor(AcceptsAny2xx), kStructValidation, "{}", NoCheck),
                        "answered 201");
+}
+
+// Refused requests: right, sent anyway, in other words, with a further cause.
+const InvalidChecks kChecks{.prefix = "struct validation: ", .only_cause = true};
+std::vector<InvalidRow> InvalidFor(Status (*call)(const SessionPtr&)) {
+  return {{"PutThing", call, "Name: cannot be blank"}};
+}
+Status Refuses(const SessionPtr&) { return Errorf("{}: Name: cannot be blank", kStructValidation); }
+Status SendsAnyway(const SessionPtr& s) {
+  (void)Client(s).GetThing();
+  return Refuses(s);
+}
+Status OtherWords(const SessionPtr&) { return Errorf("{}: Name: is required", kStructValidation); }
+Status TwoCauses(const SessionPtr&) {
+  return Errorf("{}: {}", kStructValidation, Error::New("Name: cannot be blank"));
+}
+
+TEST(ApiTestTest, RefusedRequestChecks) {
+  ExpectEachInvalid(InvalidFor(Refuses), kStructValidation, kChecks);
+  EXPECT_NONFATAL_FAILURE(ExpectEachInvalid(InvalidFor(SendsAnyway), kStructValidation, kChecks),
+                          "is not sent");
+  EXPECT_NONFATAL_FAILURE(ExpectEachInvalid(InvalidFor(OtherWords), kStructValidation, kChecks),
+                          "is required");
+  EXPECT_NONFATAL_FAILURE(ExpectEachInvalid(InvalidFor(Refuses), kGetThing, kChecks),
+                          "Is(st.error(), struct_validation)");
+  EXPECT_NONFATAL_FAILURE(ExpectEachInvalid(InvalidFor(TwoCauses), kStructValidation, kChecks),
+                          "only the struct-validation value is a cause");
+}
+
+// An error record with a status, which matches records of its status (or, loosely, any of its type).
+struct Problem final : ErrorRecord {
+  int64_t StatusCode = 0;
+  std::string Title;
+  bool loose = false;
+  std::string Message() const override { return "problem " + Title; }
+  bool Is(const Error& target) const override {
+    const Problem* o = As<Problem>(target);
+    return o != nullptr && (loose || (o->StatusCode == StatusCode && o->Message() == Message()));
+  }
+};
+Problem Of(int64_t status, std::string title, bool loose = false) {
+  Problem p;
+  p.StatusCode = status;
+  p.Title = std::move(title);
+  p.loose = loose;
+  return p;
+}
+void StrictRecord() { ExpectMatchesItsEqualsOnly(Of(404, "a"), Of(404, "a"), {Of(410, "a"), Of(404, "b")}); }
+void LooseRecord() { ExpectMatchesItsEqualsOnly(Of(404, "a", true), Of(404, "a"), {Of(410, "a")}); }
+void Record(const Error& err) {
+  IsTheRecord<Problem>("problem a")(RowsFor(Right).front(), Refusal{404, true}, err);
+}
+
+TEST(ApiTestTest, ErrorRecordChecks) {
+  StrictRecord();
+  Record(Error::FromRecord(Of(404, "a")));
+  EXPECT_NONFATAL_FAILURE(LooseRecord(), "problem a");
+  EXPECT_FATAL_FAILURE(Record(Errorf("wrapped: {}", Error::FromRecord(Of(404, "a")))),
+                       "not the record itself");
+  EXPECT_NONFATAL_FAILURE(Record(Error::FromRecord(Of(500, "a"))), "the HTTP status replaces the body's");
+  EXPECT_NONFATAL_FAILURE(Record(Error::FromRecord(Of(404, "b"))), "problem b");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "testing/tfdriver/checks.h"
 
+#include <unordered_map>
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -707,6 +709,8 @@ class PlanChecker {
 class CompatChecker {
  public:
   std::vector<PathError> errs;
+  // Only whether there is a problem counts (set elements are being paired): stop at the first.
+  bool predicate = false;
 
   void Object(const value::Block& schema, const Value& planned, const Value& actual, const ValuePath& path) {
     std::string atRoot = path.empty() ? "Root object " : "";
@@ -721,9 +725,11 @@ class CompatChecker {
     if (planned.IsNull()) return;
     Type type = value::ImpliedType(schema);
     for (const auto& a : schema.attributes) {
+      if (predicate && !errs.empty()) return;
       const Type& t = AttrType(type, a.name);
       ValuePath p = path.Attr(a.name);
       CompatChecker sub;
+      sub.predicate = predicate;
       sub.ValueCompat(GetAttrOrNull(planned, a.name, t), GetAttrOrNull(actual, a.name, t), p);
       if (a.sensitive) {
         if (!sub.errs.empty()) Add(p, "inconsistent values for sensitive attribute");
@@ -732,6 +738,7 @@ class CompatChecker {
       }
     }
     for (const auto& nb : schema.block_types) {
+      if (predicate && !errs.empty()) return;
       const Type& t = AttrType(type, nb.type_name);
       Value plannedV = GetAttrOrNull(planned, nb.type_name, t);
       Value actualV = GetAttrOrNull(actual, nb.type_name, t);
@@ -795,9 +802,11 @@ class CompatChecker {
         }
         case NestingMode::kSet: {
           if (!plannedV.IsKnown() || !actualV.IsKnown() || plannedV.IsNull() || actualV.IsNull()) continue;
+          // Only whether a pair is compatible counts here, so the sub-check needs no element path.
           SetCompat(plannedV, actualV, p, [&](const Value& pe, const Value& ae) {
             CompatChecker sub;
-            sub.Object(inner, pe, ae, p.SetElement(ae));
+            sub.predicate = true;
+            sub.Object(inner, pe, ae, p);
             return sub.errs.empty();
           });
           size_t pl = plannedV.Elements().size(), al = actualV.Elements().size();
@@ -882,7 +891,8 @@ class CompatChecker {
       case TypeKind::kSet: {
         SetCompat(planned, actual, path, [&](const Value& pe, const Value& ae) {
           CompatChecker sub;
-          sub.ValueCompat(pe, ae, path.SetElement(ae));
+          sub.predicate = true;
+          sub.ValueCompat(pe, ae, path);
           return sub.errs.empty();
         });
         size_t pl = planned.Elements().size(), al = actual.Elements().size();
@@ -902,9 +912,26 @@ class CompatChecker {
     const auto& as = planned.Elements();
     const auto& bs = actual.Elements();
     std::vector<bool> aeq(as.size()), beq(bs.size());
+    // Every pair's check gives the same marks as this: an element with an equal partner is
+    // compatible with it, and only the others are checked against every element of the other
+    // side, so large sets that did not change cost one pass.
+    std::unordered_multimap<std::string, size_t> by_text;
+    for (size_t j = 0; j < bs.size(); ++j) by_text.emplace(bs[j].DebugString(), j);
     for (size_t i = 0; i < as.size(); ++i) {
+      auto [from, to] = by_text.equal_range(as[i].DebugString());
+      for (auto it = from; it != to; ++it) {
+        if (as[i] == bs[it->second]) aeq[i] = beq[it->second] = true;
+      }
+    }
+    for (size_t i = 0; i < as.size(); ++i) {
+      if (aeq[i]) continue;
       for (size_t j = 0; j < bs.size(); ++j) {
         if (f(as[i], bs[j])) aeq[i] = beq[j] = true;
+      }
+    }
+    for (size_t j = 0; j < bs.size(); ++j) {
+      for (size_t i = 0; i < as.size() && !beq[j]; ++i) {
+        if (f(as[i], bs[j])) beq[j] = true;
       }
     }
     size_t before = errs.size();

@@ -117,6 +117,28 @@ std::vector<const Schema*> Chain(const SchemaMap& m, const std::string& key) {
   return SchemaPath(m, parts);
 }
 
+// The key of the set element that holds `k`, when the candidate has no such element (it was
+// removed or changed identity); empty otherwise.
+std::string RemovedSetElement(const std::string& k, const Schema& s, const FlatMap& candidate) {
+  const std::vector<std::string> parts = SplitKey(k);
+  const Schema* cur = &s;
+  std::string prefix = parts.empty() ? "" : parts[0];
+  for (size_t i = 1; cur != nullptr && i < parts.size(); ++i) {
+    if (!cur->IsCollection() || parts[i] == "#" || parts[i] == "%") return "";
+    prefix += "." + parts[i];
+    if (cur->type == Type::kSet) {
+      auto it = candidate.lower_bound(prefix);
+      if (it == candidate.end() || (it->first != prefix && it->first.rfind(prefix + ".", 0) != 0)) return prefix;
+    }
+    if (!cur->IsBlock() || ++i >= parts.size()) return "";
+    auto field = cur->elem_resource->schema.find(parts[i]);
+    if (field == cur->elem_resource->schema.end()) return "";
+    prefix += "." + parts[i];
+    cur = &field->second;
+  }
+  return "";
+}
+
 // Merges the prior and candidate values of attribute `name` key by key; DiffSuppressFunc keeps
 // the prior value of each key it judges equal.
 Val MergeAttr(const std::string& name, const Schema& s, const SchemaMap& m, const Val& old, const Val& cand,
@@ -131,9 +153,17 @@ Val MergeAttr(const std::string& name, const Schema& s, const SchemaMap& m, cons
     if (!fo.count(k)) keys.push_back(k);
   }
   std::sort(keys.begin(), keys.end());
+  // Keys of removed set elements that equal their zero value: kept below only as the rest of an
+  // element that a suppression keeps.
+  std::map<std::string, std::vector<std::string>> zero_keys;
   for (const std::string& k : keys) {
     std::string ot, nt;
-    if (!KeyDiffers(k, fo, fc, m, &ot, &nt)) continue;
+    if (!KeyDiffers(k, fo, fc, m, &ot, &nt)) {
+      if (!fc.count(k)) {
+        if (std::string element = RemovedSetElement(k, s, fc); !element.empty()) zero_keys[element].push_back(k);
+      }
+      continue;
+    }
     auto n = fc.find(k);
     bool suppressed = false;
     if (d && (n == fc.end() || !n->second.unknown)) {
@@ -147,6 +177,16 @@ Val MergeAttr(const std::string& name, const Schema& s, const SchemaMap& m, cons
       fp[k] = n->second;
     } else {
       fp.erase(k);
+    }
+  }
+  for (const auto& [element, zeros] : zero_keys) {
+    auto kept = fp.lower_bound(element + ".");
+    bool other = false;
+    for (; kept != fp.end() && kept->first.rfind(element + ".", 0) == 0 && !other; ++kept) {
+      other = std::find(zeros.begin(), zeros.end(), kept->first) == zeros.end();
+    }
+    if (!other) {
+      for (const std::string& k : zeros) fp.erase(k);
     }
   }
   return Unflatten(fp, s, name);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/test_util.h"
 
@@ -291,6 +293,25 @@ TEST(PlanTest, CustomHashDefinesIdentityAndKeepsComputedFields) {
   auto resp = t.Plan(prior, t.J(R"({"host":[{"from":"a","to":"b","kind":"y"},{"from":"c","to":"d"}]})"));
   EXPECT_EQ(resp.planned_state,
             t.J(R"({"id":"1","host":[{"from":"a","to":"b","kind":"y","status":"done"},{"from":"c","to":"d","status":"ok"}]})"));
+}
+
+TEST(PlanTest, ARemovedSetElementLeavesNothingBehind) {
+  Resource r;
+  r.schema = {{"item", SetOf(Block({{"v", String().Optional()}, {"note", String().Optional()},
+                                    {"tags", SetOf(String()).Optional()}}))
+                           .Optional()}};
+  OneResource t(r);
+  value::Value prior = t.J(R"({"id":"1","item":[{"v":"a","note":"","tags":[]},{"v":"b","note":"x","tags":["t"]}]})");
+  // "a" becomes "c": its element goes whole, its empty note and tags too.
+  auto resp = t.Plan(prior, t.J(R"({"item":[{"v":"c"},{"v":"b","note":"x","tags":["t"]}]})"));
+  value::Value items = resp.planned_state.GetAttr("item");
+  ASSERT_EQ(items.Length(), 2u) << items.DebugString();
+  std::set<std::string> values;
+  for (const auto& e : items.Elements()) values.insert(e.GetAttr("v").AsString());
+  EXPECT_EQ(values, (std::set<std::string>{"b", "c"}));
+  // Removing it outright leaves only "b".
+  resp = t.Plan(prior, t.J(R"({"item":[{"v":"b","note":"x","tags":["t"]}]})"));
+  EXPECT_EQ(resp.planned_state.GetAttr("item").Length(), 1u) << resp.planned_state.DebugString();
 }
 
 TEST(PlanTest, DefaultSetHashIgnoresComputedOnlyFields) {

@@ -38,4 +38,12 @@ sdk::CrudFunc ThenRead(Step write, sdk::CrudFunc read) {
   };
 }
 
+Step KeepStateOnFailure(Step update) {
+  return [update = std::move(update)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    Status st = update(ctx, d, meta);
+    if (!st.ok()) d.Partial(true);
+    return st;
+  };
+}
+
 }  // namespace tivrak::provider::schemamap

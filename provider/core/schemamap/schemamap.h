@@ -3,7 +3,7 @@
 //
 //   r.read = schemamap::ReadOrRemove("Edge Hostname", {dorvu::ErrNotFound}, Read);
 //   r.create = schemamap::ThenRead(Create, r.read);
-//   r.update = schemamap::ThenRead(Update, r.read);
+//   r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Update), r.read);
 //   r.delete_ = schemamap::Run(Delete);
 //
 // A failed step is the error's diagnostic (its text as the summary).
@@ -31,5 +31,9 @@ tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, 
 // A create or update that ends by reading the object back, so the state holds what the platform
 // answers rather than what was sent.
 tfplugin::sdk::CrudFunc ThenRead(Step write, tfplugin::sdk::CrudFunc read);
+
+// An update whose failure keeps the prior state (the toolkit would store the plan), so the
+// change that did not happen is planned again: ThenRead(KeepStateOnFailure(Update), read).
+Step KeepStateOnFailure(Step update);
 
 }  // namespace tivrak::provider::schemamap

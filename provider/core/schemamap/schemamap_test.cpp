@@ -39,6 +39,7 @@ class Notes {
   }
   Status Update(const std::string& id, const std::string& text) {
     std::lock_guard lock(mu_);
+    if (!refuse.empty()) return Error::New(refuse);
     auto& n = notes_.at(id);
     n = {text, n.second + 1};
     return Ok();
@@ -76,8 +77,9 @@ sdk::Resource NoteResource() {
         return Ok();
       },
       r.read);
-  r.update = ThenRead([](const Context&, sdk::ResourceData& d,
-                         const sdk::Meta& m) { return API(m)->Update(d.Id(), d.Get("text").String()); },
+  r.update = ThenRead(KeepStateOnFailure([](const Context&, sdk::ResourceData& d, const sdk::Meta& m) {
+                        return API(m)->Update(d.Id(), d.Get("text").String());
+                      }),
                       r.read);
   r.delete_ = Run([](const Context&, sdk::ResourceData& d, const sdk::Meta& m) {
     API(m)->Remove(d.Id());
@@ -118,6 +120,19 @@ TEST_F(SchemaMapStepsTest, CreateAndUpdateReadBack) {
   api_->refuse = "quota reached";
   auto refused = NewDriver()->Apply(Config("c"));
   EXPECT_TRUE(refused.HasError("quota reached")) << refused.Report();
+}
+
+TEST_F(SchemaMapStepsTest, AFailedUpdateKeepsThePriorStateSoTheChangeIsPlannedAgain) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config("a")).ok());
+  api_->refuse = "locked";
+  auto refused = d->Apply(Config("b"));
+  EXPECT_TRUE(refused.HasError("locked")) << refused.Report();
+  EXPECT_EQ(d->StateString(kAddr, "text"), "a");
+  api_->refuse = "";
+  auto plan = d->Plan(Config("b"));
+  ASSERT_NE(plan.FindChange(kAddr), nullptr) << plan.Report();
+  EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
 }
 
 TEST_F(SchemaMapStepsTest, GoneAtReadIsRemovedWithAWarningOtherErrorsAreReported) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "provider/core/subprovider/subprovider.h"
+#include "provider/products/property/edgehostnames.h"
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::provider::products::property {
@@ -17,8 +18,20 @@ tfplugin::sdk::Resource DataSourcePropertyRulesBuilder();
 // tivrak_property_rules_template
 tfplugin::sdk::Resource DataSourcePropertyRulesTemplate();
 
+// The timing settings of the product's long-running resources, one record per resource.
+struct SubproviderConfig {
+  CPCodeResourceConfig cpCode;
+  DomainOwnershipValidationResourceConfig domainValidation;
+  DomainOwnershipLateValidationResourceConfig lateValidation;
+  SecureEdgeHostNameResourceConfig edgeHostName;
+};
+
+SubproviderConfig DefaultSubproviderConfig();
+
 // The one sub-provider of the property product: every type of properties, activations, includes,
 // edge hostnames, CP codes, domain ownership and rule trees, each at its place in the lists.
 subprovider::Subprovider NewSubprovider();
+// The same with other timings (tests run the waits on short ones).
+subprovider::Subprovider NewSubproviderWithConfig(const SubproviderConfig& config);
 
 }  // namespace tivrak::provider::products::property

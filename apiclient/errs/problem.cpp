@@ -1,0 +1,81 @@
+#include "apiclient/errs/problem.h"
+
+#include <fmt/format.h>
+
+#include <string_view>
+#include <vector>
+
+namespace tivrak::apiclient::errs {
+
+namespace {
+
+using json::kOmitEmpty;
+
+template <typename R>
+bool SameStatusAndText(const R& self, const tivrak::Error& target) {
+  if (std::optional<int64_t> status = TargetStatus(target)) return *status == self.StatusCode;
+  const R* other = As<R>(target);
+  return other != nullptr &&
+         (other == &self || (other->StatusCode == self.StatusCode && other->Message() == self.Message()));
+}
+
+struct StatusOnly final : ErrorRecord {
+  explicit StatusOnly(int64_t status) : status(status) {}
+  int64_t status;
+  std::string Message() const override { return fmt::format("HTTP status {}", status); }
+};
+
+}  // namespace
+
+tivrak::Error StatusTarget(int64_t http_status) { return tivrak::Error::FromRecord(StatusOnly(http_status)); }
+
+std::optional<int64_t> TargetStatus(const tivrak::Error& target) {
+  if (const StatusOnly* s = As<StatusOnly>(target)) return s->status;
+  return std::nullopt;
+}
+
+// Both are named "Error" in their field lists, as the packages call them: a decoder's message
+// about a malformed body quotes that name.
+const json::RecordType& Problem::JsonType() {
+  static const json::RecordType* const kType =
+      json::Describe<Problem>("Error")
+          .Field("type", &Problem::Type)
+          .Field("title", &Problem::Title)
+          .Field("detail", &Problem::Detail)
+          .Field("instance", &Problem::Instance, kOmitEmpty)
+          .Field("behaviorName", &Problem::BehaviorName, kOmitEmpty)
+          .Field("errorLocation", &Problem::ErrorLocation, kOmitEmpty)
+          .Build();
+  return *kType;
+}
+
+const json::RecordType& NestedProblem::JsonType() {
+  static const json::RecordType* const kType = json::Describe<NestedProblem>("Error")
+                                                   .Field("type", &NestedProblem::Type)
+                                                   .Field("title", &NestedProblem::Title)
+                                                   .Field("detail", &NestedProblem::Detail)
+                                                   .Field("errors", &NestedProblem::Errors, kOmitEmpty)
+                                                   .Field("status", &NestedProblem::StatusCode, kOmitEmpty)
+                                                   .Build();
+  return *kType;
+}
+
+std::string Problem::Message() const {
+  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
+}
+
+bool Problem::Is(const tivrak::Error& target) const { return SameStatusAndText(*this, target); }
+
+std::string NestedProblem::Message() const {
+  std::string detail = Detail;
+  if (!Errors.empty()) {
+    std::vector<std::string_view> details;
+    for (const NestedProblem& e : Errors) details.push_back(e.Detail);
+    detail += fmt::format(": [{} ]", fmt::join(details, ", "));
+  }
+  return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, detail);
+}
+
+bool NestedProblem::Is(const tivrak::Error& target) const { return SameStatusAndText(*this, target); }
+
+}  // namespace tivrak::apiclient::errs

@@ -1,0 +1,56 @@
+// The API error records that several APIs share, decoded from a problem-details body (see
+// frame::DecodeProblem). A package gives the one it uses its own name (`using Error =
+// errs::Problem;`) beside its own sentinels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+#include "base/json.h"
+
+namespace tivrak::apiclient::errs {
+
+// A target for Is that an API error record matches by its HTTP status alone (a client's
+// StatusError(404): a gone object, whatever the text); the records here ask TargetStatus first.
+tivrak::Error StatusTarget(int64_t http_status);
+// The status a StatusTarget names; nullopt for any other error.
+std::optional<int64_t> TargetStatus(const tivrak::Error& target);
+
+// Type, title, detail, instance, behavior name and error location; StatusCode is the HTTP status
+// and is not in the body. Its text is "Title: %s; Type: %s; Detail: %s"; it matches an equal
+// record (same status and text).
+class Problem final : public ErrorRecord {
+ public:
+  std::string Type;
+  std::string Title;
+  std::string Detail;
+  std::string Instance;
+  std::string BehaviorName;
+  std::string ErrorLocation;
+  int64_t StatusCode = 0;
+  TIVRAK_JSON_RECORD(Problem);
+
+  std::string Message() const override;
+  bool Is(const tivrak::Error& target) const override;
+};
+
+// Type, title, detail and sub-errors ("errors", left out when empty); StatusCode is "status", left
+// out when zero, and always the HTTP status of the answer. Its text is "Title: %s; Type: %s;
+// Detail: %s", the detail followed by ": [", the sub-errors' details joined by ", ", and " ]"
+// when there are sub-errors. It matches an equal record (same status and text).
+class NestedProblem final : public ErrorRecord {
+ public:
+  std::string Type;
+  std::string Title;
+  std::string Detail;
+  json::List<NestedProblem> Errors;
+  int64_t StatusCode = 0;
+  TIVRAK_JSON_RECORD(NestedProblem);
+
+  std::string Message() const override;
+  bool Is(const tivrak::Error& target) const override;
+};
+
+}  // namespace tivrak::apiclient::errs

@@ -1,0 +1,359 @@
+// tivrak_clientlist_activation: the latest version of a client list activated on the staging or
+// production network; destroying it deactivates the list. Changes of the comments, recipients
+// or ticket alone are kept out of the plan: they travel with the next activation.
+#include <fmt/format.h>
+
+#include <set>
+
+#include "apiclient/clientlists/clientlists.h"
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/schemamap/schemamap.h"
+#include "provider/products/clientlists/clientlists.h"
+#include "provider/products/clientlists/shared.h"
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/validation.h"
+
+namespace tivrak::provider::products::clientlists {
+
+namespace {
+
+namespace cl = apiclient::clientlists;
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+
+constexpr std::string_view kActive = "ACTIVE";
+const std::vector<std::string> kActivationKeys = {"list_id", "version", "network"};
+const std::vector<std::string> kActivationParams = {"comments", "notification_recipients", "siebel_ticket_id"};
+
+// Ends a derived context on every way out.
+struct Bounded {
+  Context::Cancelable c;
+  ~Bounded() { c.cancel(); }
+};
+
+Result<std::string> OptionalString(std::string_view key, const sdk::Fetcher& d) {
+  Result<std::string> v = tf::GetStringValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
+  return v;
+}
+
+std::vector<std::string> Strings(const sdk::Val& v) {
+  std::vector<std::string> out;
+  for (const sdk::Val& e : v.List()) {
+    if (!e.IsNil()) out.push_back(e.String());
+  }
+  return out;
+}
+
+struct Attrs {
+  std::string list_id, network, comments, siebel_ticket_id;
+  std::vector<std::string> emails;
+};
+
+Result<Attrs> GetResourceAttrs(const sdk::ResourceData& d) {
+  Attrs a;
+  TIVRAK_ASSIGN_OR_RETURN(a.list_id, tf::GetStringValue("list_id", d));
+  TIVRAK_ASSIGN_OR_RETURN(a.network, tf::GetStringValue("network", d));
+  TIVRAK_ASSIGN_OR_RETURN(a.comments, OptionalString("comments", d));
+  TIVRAK_ASSIGN_OR_RETURN(a.siebel_ticket_id, OptionalString("siebel_ticket_id", d));
+  Result<sdk::Set> emails = tf::GetSetValue("notification_recipients", d);
+  if (!emails.ok() && !Is(emails.error(), tf::ErrNotFound())) return emails.error();
+  if (emails.ok()) a.emails = tf::SetToStringSlice(*emails);
+  return a;
+}
+
+// A parameter for a request: the planned value where the plan knows it, else the configured one.
+sdk::Val ParamForRequest(const sdk::ResourceData& d, const tf::RawConfig& raw, const std::string& name) {
+  if (auto [planned, known] = d.GetOkExists(name); known) return planned;
+  return raw.GetOk(name).first;
+}
+
+cl::CreateActivationRequest Request(const std::string& list_id, const std::string& network, cl::ActivationAction action,
+                                    std::string comments, std::vector<std::string> emails, std::string ticket) {
+  cl::CreateActivationRequest req;
+  req.ListID = list_id;
+  req.Action = std::move(action);
+  req.Network = network;
+  req.Comments = std::move(comments);
+  req.NotificationRecipients = json::List<std::string>(std::move(emails));
+  req.SiebelTicketID = std::move(ticket);
+  return req;
+}
+
+Status Activate(const Context& ctx, sdk::ResourceData& d, cl::ClientLists& client, const sdk::Meta& meta,
+                const ActivationSettings& settings) {
+  TIVRAK_ASSIGN_OR_RETURN(Attrs a, GetResourceAttrs(d));
+  const tf::RawConfig raw = tf::NewRawConfig(d);
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, tf::GetInt64Value("version", raw));
+  TIVRAK_ASSIGN_OR_RETURN(cl::GetClientListResponse list, client.GetClientList(ctx, {a.list_id, false}));
+  if (version != list.Version) return Error::New("only latest version can be activated");
+  cl::CreateActivationRequest req =
+      Request(a.list_id, a.network, cl::kActivate, ParamForRequest(d, raw, "comments").String(),
+              Strings(ParamForRequest(d, raw, "notification_recipients")),
+              ParamForRequest(d, raw, "siebel_ticket_id").String());
+  Result<cl::CreateActivationResponse> made = Error::New("not sent");
+  Status sent = Retry(ctx, *LoggerOf(meta, "CreateActivation"), "CreateActivation", settings, [&](const Context& c) {
+    made = client.CreateActivation(c, req);
+    return made.ok() ? Ok() : Status(made.error());
+  });
+  if (!sent.ok()) {
+    LoggerOf(meta, "Create")->Errorf("calling 'CreateActivation' failed: {}", sent.error().Message());
+    return sent.error();
+  }
+  d.SetId(FormatInt(made->ActivationID));  // from here on a failure keeps the activation in state
+  Result<cl::GetActivationResponse> done = WaitForActivation(ctx, client, made->ActivationID, kActive, settings);
+  return done.ok() ? Ok() : Status(done.error());
+}
+
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  auto log = LoggerOf(meta, "Read");
+  log->Debug("Reading client list activation");
+  auto client = ClientOf(meta);
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(d.Id()));
+  auto activation = client->GetActivation(ctx, {id});
+  if (!activation.ok()) {
+    log->Errorf("calling 'GetActivation' failed: {}", activation.error().Message());
+    return activation.error();
+  }
+  auto list = client->GetClientList(ctx, {activation->ListID, false});
+  if (!list.ok()) {
+    log->Errorf("calling 'GetClientList' failed: {}", list.error().Message());
+    return list.error();
+  }
+  // The version active on the network, so that a newer version of the list plans an activation.
+  const int64_t active = activation->Network == cl::kProduction ? list->ProductionActiveVersion
+                                                                 : list->StagingActiveVersion;
+  Status st = tf::SetAttrs(
+      d, {{"list_id", activation->ListID},
+          {"comments", activation->Comments},
+          {"network", activation->Network.value},
+          {"notification_recipients", sdk::Val(std::vector<std::string>(activation->NotificationRecipients.begin(),
+                                                                        activation->NotificationRecipients.end()))},
+          {"siebel_ticket_id", activation->SiebelTicketID},
+          {"version", active},
+          {"status", activation->ActivationStatus.value}});
+  return st.ok() ? Ok() : Status(SetFailed(st.error()));
+}
+
+schemamap::Step Create(ActivationSettings settings) {
+  return [settings](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    LoggerOf(meta, "Create")->Debug("Creating client list activation");
+    return Activate(ctx, d, *ClientOf(meta), meta, settings);
+  };
+}
+
+schemamap::Step Update(ActivationSettings settings) {
+  return [settings](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+    LoggerOf(meta, "Update")->Debug("Updating client list activation");
+    if (d.Get("status").String() == kActive && !d.HasChanges({"list_id", "version", "network"})) return Ok();
+    return Activate(ctx, d, *ClientOf(meta), meta, settings);
+  };
+}
+
+schemamap::Step Delete(ActivationSettings settings) {
+  return [settings](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+    auto log = LoggerOf(meta, "Delete");
+    log->Debug("Deleting client list activation");
+    auto client = ClientOf(meta);
+    TIVRAK_ASSIGN_OR_RETURN(Attrs a, GetResourceAttrs(d));
+    const cl::CreateDeactivationRequest req =
+        Request(a.list_id, a.network, cl::kDeactivate, a.comments, a.emails, a.siebel_ticket_id);
+    Result<cl::CreateDeactivationResponse> made = Error::New("not sent");
+    Status sent = Retry(ctx, *LoggerOf(meta, "CreateDeactivation"), "CreateDeactivation", settings,
+                        [&](const Context& c) {
+                          made = client->CreateDeactivation(c, req);
+                          return made.ok() ? Ok() : Status(made.error());
+                        });
+    if (!sent.ok()) {
+      log->Errorf("calling 'CreateDeactivation' failed: {}", sent.error().Message());
+      return sent.error();
+    }
+    Result<cl::GetActivationResponse> done = WaitForActivation(ctx, *client, made->ActivationID, "DEACTIVATED", settings);
+    if (!done.ok()) return done.error();
+    d.SetId("");
+    return Ok();
+  };
+}
+
+sdk::ImportFunc Import(ActivationSettings settings) {
+  return [settings](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+    LoggerOf(meta, "importActivationState")->Debug("Importing client list activation");
+    const std::vector<std::string> parts = Split(d.Id(), ":");
+    if (parts.size() != 2) {
+      return Error::New(fmt::format("invalid client list activation identifier: {}. Correct format is: "
+                                    "list_id:network. For example: 123_ABC:PRODUCTION",
+                                    d.Id()));
+    }
+    if (parts[1] != cl::kStaging && parts[1] != cl::kProduction) {
+      return Error::New(fmt::format("invalid network attribute: {} ", parts[1]));
+    }
+    auto client = ClientOf(meta);
+    TIVRAK_ASSIGN_OR_RETURN(cl::GetActivationStatusResponse status,
+                            client->GetActivationStatus(ctx, {parts[0], parts[1]}));
+    std::string final_status = status.ActivationStatus.value;
+    if (final_status == "PENDING_ACTIVATION" || final_status == "PENDING_DEACTIVATION") {
+      auto done = WaitForActivation(ctx, *client, status.ActivationID,
+                                    final_status == "PENDING_ACTIVATION" ? "ACTIVE" : "DEACTIVATED", settings);
+      if (!done.ok() && !Is(done.error(), ErrActivationFailed)) return done.error();
+      final_status = done.ok() ? done->ActivationStatus.value : "FAILED";
+    }
+    // A failed activation is nothing Terraform could keep: its next plan would activate anyway.
+    if (final_status == "FAILED") {
+      return Error::New(fmt::format("cannot import the activation of client list {} on {}: activation {} failed; "
+                                    "activate the list again instead",
+                                    parts[0], parts[1], status.ActivationID));
+    }
+    d.SetId(FormatInt(status.ActivationID));
+    Status st = tf::SetAttrs(
+        d, {{"list_id", status.ListID},
+            {"comments", status.Comments},
+            {"network", status.Network.value},
+            {"notification_recipients", sdk::Val(std::vector<std::string>(status.NotificationRecipients.begin(),
+                                                                          status.NotificationRecipients.end()))},
+            {"siebel_ticket_id", status.SiebelTicketID},
+            {"version", status.Version},
+            {"status", final_status}});
+    return st.ok() ? Ok() : Status(SetFailed(st.error()));
+  };
+}
+
+// A parameter as requests carry it: a text, or the recipients' texts.
+sdk::Val ParamValue(const std::string& name, const sdk::Val& v) {
+  if (name == "notification_recipients") return sdk::Val(Strings(v));
+  return sdk::Val(v.String());
+}
+
+bool ParamEqual(const std::string& name, const sdk::Val& prior, const sdk::Val& configured) {
+  if (name != "notification_recipients") return prior.String() == configured.String();
+  const std::vector<std::string> a = Strings(prior), b = Strings(configured);
+  return std::set<std::string>(a.begin(), a.end()) == std::set<std::string>(b.begin(), b.end());
+}
+
+Status PlanActivationParams(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+  auto log = LoggerOf(meta, "planActivationParams");
+  bool required = d.Id().empty() || d.GetChange("status").first.String() != kActive;
+  bool unknown = false;
+  for (const std::string& key : kActivationKeys) {
+    if (!d.NewValueKnown(key)) {
+      unknown = true;
+    } else if (d.HasChange(key)) {
+      required = true;
+    }
+  }
+  const tf::RawConfig raw = tf::NewRawConfig(d);
+  for (const std::string& name : kActivationParams) {
+    auto [written, known] = raw.GetOk(name);
+    Status st = Ok();
+    if (!known) {
+      if (!required && !unknown) {
+        log->Debugf("activation not required, suppressing change of unknown '{}'", name);
+        st = d.Clear(name);
+      }
+    } else {
+      const sdk::Val configured = ParamValue(name, written);
+      if (ParamEqual(name, d.GetChange(name).first, configured)) continue;
+      if (required && configured.Len() == 0) {
+        log->Debugf("activation required, planning omitted '{}' as unknown", name);
+        st = d.SetNewComputed(name);
+      } else if (required) {
+        log->Debugf("activation required, planning configured value of '{}'", name);
+        st = d.SetNew(name, configured);
+      } else if (unknown) {
+        log->Debugf("activation requirement unknown, planning '{}' as unknown", name);
+        st = d.SetNewComputed(name);
+      } else {
+        log->Debugf("activation not required, suppressing change of '{}'", name);
+        st = d.Clear(name);
+      }
+    }
+    if (!st.ok()) return SetFailed(st.error());
+  }
+  return Ok();
+}
+
+// A status other than ACTIVE is planned anew, which plans an update that activates again.
+Status MarkStatusComputed(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+  if (d.Get("status").String() == kActive) return Ok();
+  LoggerOf(meta, "markStatusComputed")->Debug("setting status as new computed");
+  if (Status st = d.SetNewComputed("status"); !st.ok()) return SetFailed(st.error());
+  return Ok();
+}
+
+}  // namespace
+
+Status Retry(const Context& ctx, const apiclient::log::Interface& log, std::string_view name,
+             const ActivationSettings& settings, const std::function<Status(const Context&)>& call) {
+  Bounded bounded{ctx.WithTimeout(settings.retry_timeout)};
+  const Context& c = bounded.c.ctx;
+  Error last = Error::New("no attempt made");
+  Duration pause = settings.retry_base_delay;
+  for (int attempt = 1; attempt <= settings.retry_max_attempts; ++attempt, pause *= 3) {
+    if (std::optional<Error> ended = c.Err()) {
+      log.Warnf("{} context cancelled before attempt {}: {}", name, attempt, ended->Message());
+      return *ended;
+    }
+    Status st = call(c);
+    if (st.ok()) return st;
+    last = st.error();
+    // The platform answered: only its internal errors are worth another attempt.
+    if (const cl::Error* api = As<cl::Error>(last); api != nullptr && api->StatusCode != 500) return last;
+    if (attempt == settings.retry_max_attempts) break;
+    log.Warnf("{} attempt {} failed: {}. Retrying in {}...", name, attempt, last.Message(), FormatDuration(pause));
+    if (Status slept = c.Sleep(pause); !slept.ok()) {
+      log.Warnf("{} context timeout during retry delay on attempt {}: {}", name, attempt, slept.error().Message());
+      return slept.error();
+    }
+  }
+  log.Errorf("{} failed after {} attempts: {}", name, settings.retry_max_attempts, last.Message());
+  return last;
+}
+
+Result<cl::GetActivationResponse> WaitForActivation(const Context& ctx, cl::ClientLists& client, int64_t activation_id,
+                                                    std::string_view expected, const ActivationSettings& settings) {
+  Bounded bounded{ctx.WithTimeout(settings.wait_timeout)};
+  const Context& c = bounded.c.ctx;
+  while (true) {
+    if (Status slept = c.Sleep(settings.poll_interval); !slept.ok()) {
+      if (Is(slept.error(), ErrDeadlineExceeded())) {
+        return Error::New(fmt::format("activation polling timed out for activation ID: {}", activation_id));
+      }
+      return Errorf("activation context terminated: {}", slept.error());
+    }
+    auto got = client.GetActivation(c, {activation_id});
+    if (!got.ok()) return Error::New(fmt::format("polling activation failed: {}", got.error().Message()));
+    if (got->ActivationStatus.value == expected) return got;
+    if (got->ActivationStatus == "FAILED") return ErrActivationFailed;
+  }
+}
+
+sdk::Resource ActivationResource(ActivationSettings settings) {
+  sdk::Resource r;
+  r.schema = {
+      {"list_id", sdk::String().Required().Description("The client list unique identifier.")},
+      {"version", sdk::Int().Required().Description("The client list version.")},
+      {"network", sdk::String()
+                      .Required()
+                      .Validate(sdk::StringInSlice({"STAGING", "PRODUCTION"}, false))
+                      .Description("The network environment where you activate your client list: either STAGING or "
+                                   "PRODUCTION.")},
+      {"comments", sdk::String().Optional().Computed().Description("A brief description for the activation.")},
+      {"notification_recipients",
+       sdk::SetOf(sdk::String()).Optional().Computed().Description("Users to notify via email.")},
+      {"siebel_ticket_id", sdk::String().Optional().Computed().Description(
+                               "Identifies the Siebel ticket, if the activation is linked to one.")},
+      {"status", sdk::String().Computed().Description(
+                     "The current activation status, either ACTIVE, INACTIVE, MODIFIED, PENDING_ACTIVATION, "
+                     "PENDING_DEACTIVATION, or FAILED.")},
+  };
+  r.read = schemamap::ReadOrRemove("Client List Activation", {NotFound()}, Read);
+  const sdk::CrudFunc read_back = schemamap::Run(Read);
+  r.create = schemamap::ThenRead(Create(settings), read_back);
+  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Update(settings)), read_back);
+  r.delete_ = schemamap::Run(Delete(settings));
+  r.importer = sdk::Importer{Import(settings)};
+  r.customize_diff = sdk::CustomizeDiffAll({PlanActivationParams, MarkStatusComputed});
+  return r;
+}
+
+}  // namespace tivrak::provider::products::clientlists

@@ -1,0 +1,184 @@
+// tivrak_networklist_activations: a list activated on the staging or production network at the
+// configured sync point. Each create or update sends a new activation; destroying the resource
+// only forgets it (the list stays active).
+#include <cxxabi.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <typeinfo>
+
+#include "apiclient/networklists/networklists.h"
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/schemamap/schemamap.h"
+#include "provider/products/networklists/networklists.h"
+#include "provider/products/networklists/shared.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::networklists {
+
+namespace {
+
+namespace nl = apiclient::networklists;
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+
+constexpr int kMaxRetryablePollFailures = 5;
+
+// The platform takes one activation request at a time from this process. The lock covers a
+// request only, never a pause between attempts, so one list's retries do not hold up the others.
+std::mutex& ActivationLock() {
+  static std::mutex m;
+  return m;
+}
+
+bool Retryable(const Error& err) {
+  const nl::Error* api = As<nl::Error>(err);
+  return api != nullptr && (api->StatusCode >= 500 || api->StatusCode == 422 || api->StatusCode == 409);
+}
+
+// The type of an error that carries no API error record, as the message names it.
+std::string TypeName(const Error& err) {
+  if (err.record() == nullptr) return "tivrak::Error";
+  const std::type_info& t = typeid(*err.record());
+  int status = 0;
+  char* name = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : t.name();
+  std::free(name);
+  return out;
+}
+
+schemamap::Step Activate(ActivationSettings settings, bool update) {
+  return [settings, update](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+    auto log = LoggerOf(meta, update ? "resourceActivationsUpdate" : "resourceActivationsCreate");
+    log->Debug(update ? "Updating resource activation" : "Creating resource activation");
+    auto client = ClientOf(meta);
+    nl::CreateActivationsRequest req;
+    req.Action = "ACTIVATE";
+    TIVRAK_ASSIGN_OR_RETURN(req.UniqueID, StringOrEmpty("network_list_id", d));
+    TIVRAK_ASSIGN_OR_RETURN(req.Network, StringOrEmpty("network", d));
+    TIVRAK_ASSIGN_OR_RETURN(req.Comments, StringOrEmpty("notes", d));
+    // An update takes the recipients with the helper that refuses an empty set.
+    Result<sdk::Set> emails = tf::GetSetValue("notification_emails", d);
+    if (!emails.ok() && (update || !Is(emails.error(), tf::ErrNotFound()))) return emails.error();
+    req.NotificationRecipients =
+        json::List<std::string>(emails.ok() ? tf::SetToStringSlice(*emails) : std::vector<std::string>{});
+
+    TIVRAK_ASSIGN_OR_RETURN(nl::CreateActivationsResponse made, RequestActivation(ctx, *client, req, settings));
+    // From here on the activation exists: a failure keeps it in state.
+    d.SetId(FormatInt(made.ActivationID));
+    TIVRAK_RETURN_IF_ERROR(d.Set("status", made.ActivationStatus));
+    TIVRAK_ASSIGN_OR_RETURN(nl::GetActivationResponse looked, client->GetActivation(ctx, {made.ActivationID}));
+    return PollActivation(ctx, *client, looked.ActivationStatus, looked.ActivationID, settings);
+  };
+}
+
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  LoggerOf(meta, "resourceActivationsRead")->Debug("Reading resource activation");
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(nl::GetActivationResponse got, ClientOf(meta)->GetActivation(ctx, {id}));
+  if (Status st = d.Set("status", got.ActivationStatus); !st.ok()) return st;
+  d.SetId(FormatInt(got.ActivationID));
+  return Ok();
+}
+
+sdk::Diagnostics Delete(const Context&, sdk::ResourceData&, const sdk::Meta& meta) {
+  LoggerOf(meta, "resourceActivationsDelete")->Debug("removing activation from local state");
+  return {sdk::Diagnostic::Warning("removing activation resource (will be removed from local state only)")};
+}
+
+// The comments and recipients travel with an activation; alone they cause none.
+bool SuppressUnlessActivating(std::string_view, std::string_view old_value, std::string_view new_value,
+                              const sdk::ResourceData& d) {
+  if (old_value == new_value) return true;
+  return !d.HasChange("network_list_id") && !d.HasChange("network");
+}
+
+}  // namespace
+
+Result<nl::GetActivationsResponse> RequestActivation(const Context& ctx, nl::NetworkList& client,
+                                                     const nl::CreateActivationsRequest& req,
+                                                     const ActivationSettings& settings) {
+  const auto log = apiclient::log::FromContext(ctx);
+  Duration pause = settings.first_retry;
+  while (true) {
+    log->Debug("creating activation");
+    Result<nl::CreateActivationsResponse> made = [&] {
+      std::lock_guard<std::mutex> lock(ActivationLock());
+      return client.CreateActivations(ctx, req);
+    }();
+    if (made.ok()) return made;
+    // Requested, but its status could not be read back: keep that activation, never send a second.
+    if (const auto* requested = As<nl::ActivationRequested>(made.error()); requested && requested->ActivationID != 0) {
+      nl::GetActivationsResponse kept;
+      kept.ActivationID = requested->ActivationID;
+      return kept;
+    }
+    log->Debugf("create activation failed: retrying: {}", made.error().Message());
+    if (!Retryable(made.error())) {
+      return Error::New(fmt::format("create activation failed: {}", made.error().Message()));
+    }
+    if (Status slept = ctx.Sleep(pause); !slept.ok()) {
+      return Error::New(fmt::format("activation context terminated: {}", slept.error().Message()));
+    }
+    pause = std::min(pause * 2, settings.max_retry);
+  }
+}
+
+Status PollActivation(const Context& ctx, nl::NetworkList& client, std::string status, int64_t activation_id,
+                      const ActivationSettings& settings) {
+  int failures = 0;
+  const Duration interval = std::max(settings.poll_interval, settings.min_poll_interval);
+  while (status != "ACTIVATED") {
+    if (Status slept = ctx.Sleep(interval); !slept.ok()) {
+      return Error::New(fmt::format("activation context terminated: {}", slept.error().Message()));
+    }
+    Result<nl::GetActivationResponse> got = client.GetActivation(ctx, {activation_id});
+    if (got.ok()) {
+      status = got->ActivationStatus;
+      failures = 0;
+      continue;
+    }
+    if (As<nl::Error>(got.error()) == nullptr) {
+      return Error::New(fmt::format("error has unexpected type: {}: {}", TypeName(got.error()), got.error().Message()));
+    }
+    if (!Retryable(got.error())) return got.error();
+    if (++failures > kMaxRetryablePollFailures) {
+      return Error::New(fmt::format("reached max number of 5xx retries: {}", failures));
+    }
+  }
+  return Ok();
+}
+
+sdk::Resource ActivationsResource(ActivationSettings settings) {
+  sdk::Resource r;
+  r.schema = {
+      {"network_list_id", sdk::String().Required().ForceNew().Description("Unique identifier of the network list")},
+      {"network", sdk::String().Optional().Default("STAGING").Description(
+                      "The Tivrak network on which the list is activated: STAGING or PRODUCTION")},
+      {"notes", sdk::String()
+                    .Optional()
+                    .Default("Activation Comments")
+                    .DiffSuppress(SuppressUnlessActivating)
+                    .Description("Descriptive text to accompany the activation")},
+      {"notification_emails", sdk::SetOf(sdk::String())
+                                  .Required()
+                                  .DiffSuppress(SuppressUnlessActivating)
+                                  .Description("List of email addresses of Helmcourt users who receive an email when "
+                                               "activation of this list is complete")},
+      {"sync_point", sdk::Int().Required().Description("Identifies the sync point of the network list to be activated")},
+      {"status", sdk::String().Computed().Description(
+                     "This network list's current activation status in the environment specified by the \"network\" "
+                     "attribute")},
+  };
+  r.read = schemamap::ReadOrRemove("Network List Activation", Gone(), Read);
+  const sdk::CrudFunc read_back = schemamap::Run(Read);
+  r.create = schemamap::ThenRead(Activate(settings, false), read_back);
+  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Activate(settings, true)), read_back);
+  r.delete_ = Delete;
+  return r;
+}
+
+}  // namespace tivrak::provider::products::networklists

@@ -1,0 +1,490 @@
+// The network-list types under the test driver, against the fake platform's model of the API.
+// Every flow runs on an in-process provider (with short activation waits) and through the plug-in
+// binary; each apply is followed by a plan that must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <string>
+
+#include "provider/products/networklists/networklists.h"
+#include "provider/products/networklists/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::networklists {
+namespace {
+
+using nlohmann::json;
+using testsupport::FakeAPI;
+namespace producte2e = tivrak::testing::producte2e;
+
+constexpr const char* kList = "tivrak_networklist_network_list.l";
+constexpr const char* kActivation = "tivrak_networklist_activations.a";
+
+ActivationSettings Fast() {
+  using std::chrono::milliseconds;
+  return {.poll_interval = milliseconds(5), .min_poll_interval = milliseconds(5), .first_retry = milliseconds(5),
+          .max_retry = milliseconds(20)};
+}
+
+class NetworkListsE2E : public producte2e::ProductE2E {
+ protected:
+  NetworkListsE2E() : ProductE2E({NewSubprovider(Fast())}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
+  }
+  bool InProcess() const { return GetParam() == producte2e::Mode::kInProcess; }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+// A configuration: resources and data sources by type and name.
+struct Config {
+  json root = {{"provider", {{"tivrak", json::object()}}}};
+  Config& Resource(const std::string& type, const std::string& name, json body) {
+    root["resource"][type][name] = std::move(body);
+    return *this;
+  }
+  Config& Data(const std::string& type, const std::string& name, json body) {
+    root["data"][type][name] = std::move(body);
+    return *this;
+  }
+  std::string str() const { return root.dump(); }
+};
+
+json ListBody(const std::string& name, const std::string& type, const std::string& mode,
+              std::vector<std::string> elements, const std::string& description = "a list") {
+  return {{"name", name}, {"type", type}, {"description", description}, {"mode", mode}, {"list", elements}};
+}
+
+std::string ListConfig(json body) { return Config().Resource("tivrak_networklist_network_list", "l", body).str(); }
+
+std::set<std::string> StateSet(tfdriver::Driver& d, const std::string& addr, const std::string& attr) {
+  std::set<std::string> out;
+  auto v = d.StateAttr(addr, attr);
+  if (!v || v->IsNull()) return out;
+  for (const auto& e : v->Elements()) out.insert(e.AsString());
+  return out;
+}
+
+std::string StateNumber(tfdriver::Driver& d, const std::string& addr, const std::string& attr) {
+  auto v = d.StateAttr(addr, attr);
+  return v && v->IsKnown() && !v->IsNull() ? v->DebugString() : "";
+}
+
+std::set<std::string> AsSet(const std::vector<std::string>& v) { return {v.begin(), v.end()}; }
+
+json LastBody(const tivrak::testing::fakeplatform::FakePlatform& fp, const std::string& method,
+              const std::string& path_part) {
+  auto sent = fp.Requests();
+  for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+    if (it->method == method && it->path.find(path_part) != std::string::npos) return json::parse(it->body);
+  }
+  return nullptr;
+}
+
+TEST_P(NetworkListsE2E, ElementsReplacedAppendedAndRemovedIgnoringCase) {
+  auto d = NewDriver();
+  std::string cfg = ListConfig(ListBody("countries", "GEO", "REPLACE", {"US", "CA"}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const std::string id = d->StateString(kList, "id");
+  EXPECT_EQ(d->StateString(kList, "uniqueid"), id);
+  EXPECT_EQ(d->StateString(kList, "network_list_id"), id);
+  EXPECT_EQ(AsSet(api_->GetList(id).elements), (std::set<std::string>{"us", "ca"})) << "sent in lower case";
+  EXPECT_EQ(StateSet(*d, kList, "list"), (std::set<std::string>{"US", "CA"})) << "shown as configured";
+  EXPECT_EQ(StateNumber(*d, kList, "sync_point"), "1");
+
+  // APPEND: the missing configured elements join the current ones.
+  api_->SetElements(id, {"US", "CA"});
+  cfg = ListConfig(ListBody("countries", "GEO", "APPEND", {"ca", "MX"}));
+  auto appended = d->Apply(cfg);
+  ASSERT_TRUE(appended.ok()) << appended.Report();
+  EXPECT_EQ(LastBody(fp_, "PUT", id)["list"], json({"us", "ca", "mx"}));
+  EXPECT_EQ(StateNumber(*d, kList, "sync_point"), "3");
+  ExpectEmptyPlan(*d, cfg);
+
+  // Elements others add do not show in APPEND mode.
+  api_->SetElements(id, {"us", "ca", "mx", "fr"});
+  ExpectEmptyPlan(*d, cfg);
+
+  // REMOVE, letter case ignored: what is left keeps its case.
+  api_->SetElements(id, {"US", "ca", "Fr", "mx"});
+  cfg = ListConfig(ListBody("countries", "GEO", "REMOVE", {"us", "FR"}));
+  auto removed = d->Apply(cfg);
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  EXPECT_EQ(api_->GetList(id).elements, (std::vector<std::string>{"ca", "mx"}));
+  EXPECT_EQ(StateSet(*d, kList, "list"), (std::set<std::string>{"us", "FR"}));
+  ExpectEmptyPlan(*d, cfg);
+
+  // One removed element comes back on the platform: the plan removes it again.
+  api_->SetElements(id, {"ca", "mx", "fr"});
+  auto plan = d->Plan(cfg);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  ASSERT_NE(plan.FindChange(kList), nullptr);
+  EXPECT_EQ(plan.FindChange(kList)->action, tfdriver::Action::kUpdate);
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(api_->GetList(id).elements, (std::vector<std::string>{"ca", "mx"}));
+  ExpectEmptyPlan(*d, cfg);
+
+  // A new type, name and description in place, with exactly the configured elements.
+  cfg = ListConfig(ListBody("blocked", "IP", "REPLACE", {"10.0.0.0/8", "2001:DB8::/32"}, "now addresses"));
+  auto retyped = d->Apply(cfg);
+  ASSERT_TRUE(retyped.ok()) << retyped.Report();
+  ASSERT_NE(retyped.FindChange(kList), nullptr);
+  EXPECT_EQ(retyped.FindChange(kList)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(d->StateString(kList, "id"), id);
+  const FakeAPI::List now = api_->GetList(id);
+  EXPECT_EQ(now.type, "IP");
+  EXPECT_EQ(now.name, "blocked");
+  EXPECT_EQ(now.description, "now addresses");
+  EXPECT_EQ(AsSet(now.elements), (std::set<std::string>{"10.0.0.0/8", "2001:db8::/32"}));
+  EXPECT_EQ(StateSet(*d, kList, "list"), (std::set<std::string>{"10.0.0.0/8", "2001:DB8::/32"}));
+  ExpectEmptyPlan(*d, cfg);
+
+  // A change of the elements alone leaves the sync point unknown until applied.
+  const std::string more = ListConfig(ListBody("blocked", "IP", "REPLACE", {"10.0.0.0/8"}, "now addresses"));
+  auto shrink = d->Plan(more);
+  ASSERT_TRUE(shrink.ok()) << shrink.Report();
+  ASSERT_NE(shrink.FindChange(kList), nullptr);
+  EXPECT_FALSE(shrink.FindChange(kList)->after.GetAttr("sync_point").IsKnown());
+
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasList(id));
+  ExpectSigned();
+}
+
+TEST_P(NetworkListsE2E, ContractAndGroupGoTogetherAndCannotMove) {
+  auto d = NewDriver();
+  json body = ListBody("owned", "IP", "REPLACE", {"1.2.3.4"});
+  json half = body;
+  half["contract_id"] = "C-1";
+  auto refused = d->Apply(ListConfig(half));
+  EXPECT_TRUE(refused.HasError("If either a contract_id or group_id is provided, both must be provided"))
+      << refused.Report();
+  half.erase("contract_id");
+  half["group_id"] = 42;
+  EXPECT_TRUE(d->Apply(ListConfig(half)).HasError("both must be provided"));
+  EXPECT_EQ(fp_.RequestCount(), 0u) << "refused before any request";
+
+  body["contract_id"] = "C-1";
+  body["group_id"] = 42;
+  std::string cfg = ListConfig(body);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(api_->GetList(d->StateString(kList, "id")).contract_id, "C-1");
+  ExpectEmptyPlan(*d, cfg);
+
+  json moved = body;
+  moved["contract_id"] = "C-2";
+  auto contract = d->Plan(ListConfig(moved));
+  EXPECT_TRUE(contract.HasError("contract_id value C-2 specified in configuration differs from resource ID's value C-1"))
+      << contract.Report();
+  moved = body;
+  moved["group_id"] = 43;
+  auto group = d->Plan(ListConfig(moved));
+  EXPECT_TRUE(group.HasError("group_id value 43 specified in configuration differs from resource ID's value 42"))
+      << group.Report();
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TEST_P(NetworkListsE2E, AFailedDeleteKeepsTheList) {
+  auto d = NewDriver();
+  const std::string cfg = ListConfig(ListBody("keep", "IP", "REPLACE", {"1.2.3.4"}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString(kList, "id");
+  api_->set_refuse_removal(true);
+  auto refused = d->Destroy(cfg);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.HasError("the list is in use by a security configuration")) << refused.Report();
+  EXPECT_EQ(d->StateString(kList, "id"), id) << "still in state";
+  EXPECT_TRUE(api_->HasList(id));
+  api_->set_refuse_removal(false);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasList(id));
+  EXPECT_FALSE(d->StateValue(kList).has_value());
+  ExpectSigned();
+}
+
+TEST_P(NetworkListsE2E, ImportThenTheListVanishes) {
+  const std::string id = api_->AddList({.name = "outside", .type = "GEO", .description = "made elsewhere",
+                                        .elements = {"us", "Ca"}});
+  const std::string cfg = ListConfig(ListBody("outside", "GEO", "REPLACE", {"US", "CA"}, "made elsewhere"));
+  auto d = NewDriver();
+  auto imported = d->Import(cfg, kList, id);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(d->StateString(kList, "mode"), "REPLACE");
+  EXPECT_EQ(StateSet(*d, kList, "list"), (std::set<std::string>{"US", "CA"})) << "upper case without a configuration";
+  ExpectEmptyPlan(*d, cfg);
+
+  api_->RemoveList(id);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  bool warned = false;
+  for (const auto& w : refreshed.Warnings()) warned |= w.summary == "Network List not found";
+  EXPECT_TRUE(warned) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kList).has_value());
+  auto plan = d->Plan(cfg);
+  ASSERT_NE(plan.FindChange(kList), nullptr);
+  EXPECT_EQ(plan.FindChange(kList)->action, tfdriver::Action::kCreate);
+
+  auto missing = NewDriver()->Import(cfg, kList, "404_NONE");
+  EXPECT_TRUE(missing.HasError("Cannot import non-existent remote object")) << missing.Report();
+  ExpectSigned();
+}
+
+TEST_P(NetworkListsE2E, DescriptionAndSubscription) {
+  const std::string id = api_->AddList({.name = "old", .type = "IP", .elements = {"1.1.1.1"}});
+  const std::string other = api_->AddList({.name = "other", .type = "IP", .elements = {}});
+  auto config = [&](const std::string& name, std::vector<std::string> recipients) {
+    return Config()
+        .Resource("tivrak_networklist_description", "d",
+                  {{"network_list_id", id}, {"name", name}, {"description", "about " + name}})
+        .Resource("tivrak_networklist_subscription", "s",
+                  {{"recipients", recipients}, {"network_list", {id, other}}})
+        .str();
+  };
+  auto d = NewDriver();
+  std::string cfg = config("new", {"a@example.com", "b@example.com"});
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->GetList(id).name, "new");
+  EXPECT_EQ(api_->GetList(id).description, "about new");
+  EXPECT_EQ(api_->Subscriptions().size(), 4u);
+  const std::string sub_id = d->StateString("tivrak_networklist_subscription.s", "id");
+  EXPECT_THAT(sub_id, ::testing::MatchesRegex("[0-9a-f]{40}:[0-9a-f]{40}"));
+  ExpectEmptyPlan(*d, cfg);
+
+  // A subscription read that fails is an error, and the subscription stays.
+  fp_.Expect("GET", "/network-list/v2/notifications/subscriptions")
+      .Reply(403, R"({"title":"Forbidden","detail":"no access to notifications"})")
+      .Times(1);
+  auto unreadable = d->Refresh(cfg);
+  EXPECT_TRUE(unreadable.HasError("no access to notifications")) << unreadable.Report();
+  EXPECT_EQ(d->StateString("tivrak_networklist_subscription.s", "id"), sub_id);
+
+  // Another order of recipients is another subscription.
+  cfg = config("newer", {"b@example.com", "a@example.com"});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(api_->GetList(id).name, "newer");
+  EXPECT_NE(d->StateString("tivrak_networklist_subscription.s", "id"), sub_id);
+  ExpectEmptyPlan(*d, cfg);
+
+  // Destroy: the subscription goes, the list keeps its name.
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_TRUE(api_->Subscriptions().empty());
+  EXPECT_EQ(api_->GetList(id).name, "newer");
+
+  // An imported description holds only the ID until applied.
+  auto fresh = NewDriver();
+  const std::string only = Config()
+                               .Resource("tivrak_networklist_description", "d",
+                                         {{"network_list_id", id}, {"name", "again"}, {"description", "x"}})
+                               .str();
+  auto imported = fresh->Import(only, "tivrak_networklist_description.d", id);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  auto plan = fresh->Plan(only);
+  ASSERT_NE(plan.FindChange("tivrak_networklist_description.d"), nullptr) << plan.Report();
+  ASSERT_TRUE(fresh->Apply(only).ok());
+  EXPECT_EQ(api_->GetList(id).name, "again");
+  ExpectEmptyPlan(*fresh, only);
+  ExpectSigned();
+}
+
+std::string ActivationConfig(const std::vector<std::string>& elements, const std::string& network,
+                             const std::string& notes = "") {
+  json activation = {{"network_list_id", "${tivrak_networklist_network_list.l.uniqueid}"},
+                     {"sync_point", "${tivrak_networklist_network_list.l.sync_point}"},
+                     {"network", network},
+                     {"notification_emails", {"ops@example.com"}}};
+  if (!notes.empty()) activation["notes"] = notes;
+  return Config()
+      .Resource("tivrak_networklist_network_list", "l", ListBody("active", "IP", "REPLACE", elements))
+      .Resource("tivrak_networklist_activations", "a", activation)
+      .str();
+}
+
+TEST_P(NetworkListsE2E, ActivationFollowsTheSyncPoint) {
+  // In process the activation is pending for two reads, so it is polled; the binary waits a
+  // minute between polls, so there it is active at once.
+  api_->set_pending_reads(InProcess() ? 2 : 0);
+  auto d = NewDriver();
+  std::string cfg = ActivationConfig({"1.2.3.4"}, "STAGING");
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(d->StateString(kActivation, "status"), "ACTIVATED");
+  ASSERT_EQ(api_->Activations().size(), 1u);
+  FakeAPI::Activation first = api_->Activations()[0];
+  EXPECT_EQ(first.network, "STAGING");
+  EXPECT_EQ(first.comments, "Activation Comments");
+  EXPECT_EQ(first.recipients, std::vector<std::string>{"ops@example.com"});
+  EXPECT_EQ(d->StateString(kActivation, "id"), "1000");
+  ExpectEmptyPlan(*d, cfg);
+
+  // New notes alone activate nothing.
+  ExpectEmptyPlan(*d, ActivationConfig({"1.2.3.4"}, "STAGING", "other words"));
+
+  // New elements make a new sync point, which is activated again.
+  cfg = ActivationConfig({"1.2.3.4", "5.6.7.8"}, "STAGING");
+  auto changed = d->Apply(cfg);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  ASSERT_EQ(api_->Activations().size(), 2u);
+  EXPECT_EQ(api_->Activations()[1].sync_point, 2);
+  EXPECT_EQ(d->StateString(kActivation, "id"), "1001");
+  ExpectEmptyPlan(*d, cfg);
+
+  // Another network takes the new notes with it.
+  cfg = ActivationConfig({"1.2.3.4", "5.6.7.8"}, "PRODUCTION", "to production");
+  auto moved = d->Apply(cfg);
+  ASSERT_TRUE(moved.ok()) << moved.Report();
+  ASSERT_EQ(api_->Activations().size(), 3u);
+  EXPECT_EQ(api_->Activations()[2].network, "PRODUCTION");
+  EXPECT_EQ(api_->Activations()[2].comments, "to production");
+  ExpectEmptyPlan(*d, cfg);
+
+  // A refused request fails the apply with the API's message; the activation stays as it was.
+  api_->RefuseActivations(400, 1);
+  auto refused = d->Apply(ActivationConfig({"1.2.3.4"}, "PRODUCTION", "to production"));
+  EXPECT_TRUE(refused.HasError("create activation failed: Title: Activation refused")) << refused.Report();
+  EXPECT_EQ(d->StateString(kActivation, "id"), "1002");
+  auto again = d->Plan(ActivationConfig({"1.2.3.4"}, "PRODUCTION", "to production"));
+  ASSERT_NE(again.FindChange(kActivation), nullptr) << "the activation that failed is planned again";
+  EXPECT_EQ(again.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
+
+  // Destroy forgets the activation with a warning and asks nothing of the platform about it.
+  const size_t before = api_->Activations().size();
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  bool warned = false;
+  for (const auto& w : destroyed.Warnings()) {
+    warned |= w.summary == "removing activation resource (will be removed from local state only)";
+  }
+  EXPECT_TRUE(warned) << destroyed.Report();
+  EXPECT_EQ(api_->Activations().size(), before);
+  for (const auto& r : fp_.Requests()) EXPECT_EQ(r.path.find("deactivate"), std::string::npos);
+  ExpectSigned();
+}
+
+TEST_P(NetworkListsE2E, BusyActivationsAreRetriedAndAReadFailureKeepsTheActivation) {
+  if (!InProcess()) GTEST_SKIP() << "the binary pauses 10 s and more between attempts";
+  auto d = NewDriver();
+  const std::string cfg = ActivationConfig({"1.2.3.4"}, "STAGING");
+  api_->RefuseActivations(409, 2);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(api_->Activations().size(), 1u) << "two refusals, then one activation";
+  ExpectEmptyPlan(*d, cfg);
+
+  // The status read right after a request fails: the requested activation is kept and polled,
+  // and no second one is requested.
+  auto list_status = [&] {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.path.find("/status") != std::string::npos;
+    return n;
+  };
+  const size_t reads = list_status();
+  fp_.Expect("GET", "/network-list/v2/network-lists/" + d->StateString(kList, "id") + "/environments/STAGING/status")
+      .Reply(503, R"({"title":"Service Unavailable"})")
+      .Times(1);
+  const std::string grown = ActivationConfig({"1.2.3.4", "9.9.9.9"}, "STAGING");
+  auto kept = d->Apply(grown);
+  ASSERT_TRUE(kept.ok()) << kept.Report();
+  EXPECT_EQ(list_status(), reads + 1);
+  EXPECT_EQ(api_->Activations().size(), 2u);
+  EXPECT_EQ(d->StateString(kActivation, "id"), "1001");
+  ExpectEmptyPlan(*d, grown);
+
+  // A gone activation leaves the state at refresh.
+  fp_.Expect("GET", "/network-list/v2/activations/1001").Reply(404, R"({"title":"Not Found"})").Times(1);
+  auto refreshed = d->Refresh(grown);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+  ExpectSigned();
+}
+
+TEST_P(NetworkListsE2E, DataSourceByIDAndByFilter) {
+  const std::string a = api_->AddList({.name = "west, east|edge", .type = "IP", .contract_id = "C-1", .group_id = 7,
+                                       .elements = {"1.2.3.4"}});
+  const std::string b = api_->AddList({.name = "countries", .type = "GEO", .elements = {"us", "ca"}});
+  const std::string cfg = Config()
+                              .Data("tivrak_networklist_network_lists", "one", {{"network_list_id", a}, {"name", "x"}})
+                              .Data("tivrak_networklist_network_lists", "all", json::object())
+                              .Data("tivrak_networklist_network_lists", "geo", {{"type", "GEO"}})
+                              .Data("tivrak_networklist_network_lists", "none", {{"name", "Countries"}})
+                              .str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  const std::string one = "data.tivrak_networklist_network_lists.one";
+  EXPECT_EQ(d->StateString(one, "id"), a);
+  EXPECT_EQ(d->StateString(one, "contract_id"), "C-1");
+  EXPECT_EQ(StateNumber(*d, one, "group_id"), "7");
+  EXPECT_EQ(d->StateString(one, "list[0]"), a);
+  EXPECT_EQ(json::parse(d->StateString(one, "json"))["name"], "west, east|edge");
+  EXPECT_THAT(d->StateString(one, "json"), ::testing::HasSubstr("\n  \"uniqueId\": "));
+  EXPECT_EQ(d->StateString(one, "output_text"),
+            "\n"
+            "+--------------------------------------------------------------------------+\n"
+            "| networkListsDS                                                           |\n"
+            "+-----------------+-----------+------+--------------+-----------+----------+\n"
+            "| NAME            | ID        | TYPE | ELEMENTCOUNT | SYNCPOINT | READONLY |\n"
+            "+-----------------+-----------+------+--------------+-----------+----------+\n"
+            "| west, east|edge | " + a + " | IP   | 1            | 1         | false    |\n"
+            "+-----------------+-----------+------+--------------+-----------+----------+\n");
+
+  const std::string all = "data.tivrak_networklist_network_lists.all";
+  EXPECT_EQ(d->StateAttr(all, "list")->Length(), 2u);
+  EXPECT_EQ(d->StateString(all, "id"), a) << "the first list names the data source";
+  EXPECT_TRUE(d->StateAttr(all, "contract_id")->IsNull());
+  EXPECT_EQ(json::parse(d->StateString(all, "json"))["networkLists"].size(), 2u);
+  const std::string geo = "data.tivrak_networklist_network_lists.geo";
+  EXPECT_EQ(d->StateString(geo, "list[0]"), b);
+  EXPECT_EQ(d->StateAttr(geo, "list")->Length(), 1u);
+
+  const std::string none = "data.tivrak_networklist_network_lists.none";
+  EXPECT_EQ(d->StateString(none, "id"), "-") << "names compare exactly";
+  EXPECT_EQ(d->StateAttr(none, "list")->Length(), 0u);
+  EXPECT_THAT(d->StateString(none, "output_text"), ::testing::HasSubstr("+------+----+------+"));
+  EXPECT_THAT(d->StateString(none, "output_text"), ::testing::HasSubstr("\n|      |    |      |"));
+  for (const auto& r : fp_.Requests()) EXPECT_EQ(r.raw_query, "") << "filters are never sent";
+  ExpectEmptyPlan(*d, cfg);
+
+  auto lower = d->Plan(Config().Data("tivrak_networklist_network_lists", "x", {{"type", "ip"}}).str());
+  EXPECT_TRUE(lower.HasError("expected type to be one of")) << lower.Report();
+  ExpectSigned();
+}
+
+TEST_P(NetworkListsE2E, TenListsInParallel) {
+  Config c;
+  for (int i = 0; i < 10; ++i) {
+    c.Resource("tivrak_networklist_network_list", "l" + std::to_string(i),
+               ListBody("list " + std::to_string(i), "IP", "REPLACE", {"10.0.0." + std::to_string(i)}));
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(c.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  std::set<std::string> ids;
+  for (int i = 0; i < 10; ++i) {
+    const std::string addr = "tivrak_networklist_network_list.l" + std::to_string(i);
+    ids.insert(d->StateString(addr, "id"));
+    EXPECT_EQ(api_->GetList(d->StateString(addr, "id")).elements,
+              std::vector<std::string>{"10.0.0." + std::to_string(i)});
+  }
+  EXPECT_EQ(ids.size(), 10u);
+  ExpectEmptyPlan(*d, c.str());
+  ASSERT_TRUE(d->Destroy(c.str()).ok());
+  ExpectSigned();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(NetworkListsE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::networklists
