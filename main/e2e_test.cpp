@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +37,6 @@ namespace value = tfplugin::value;
 namespace server = tfplugin::server;
 using ::testing::Contains;
 using ::testing::HasSubstr;
-using ::testing::Not;
 // ---- schema ----
 
 TEST_F(E2ETest, ServedSchemaHoldsEveryRegisteredProductType) {
@@ -436,21 +436,6 @@ TEST_F(E2ETest, LegacyTypeSystemFlagFollowsTheStyle) {
 
 // ---- the process ----
 
-// Terraform kills a plug-in that has not exited two seconds after Shutdown: the whole schema's
-// answer must not leave gRPC's shutdown waiting on its poller.
-TEST_F(E2ETest, ExitsPromptlyAfterServingTheWholeSchema) {
-  td::BinaryOptions o;
-  o.path = PLUGIN_BINARY;
-  o.env = {{"HOME", home_.string()}};
-  o.logs = std::make_shared<td::LogSink>();
-  auto inst = td::StartBinary(o);
-  ASSERT_TRUE(inst.ok()) << inst.error();
-  auto schema = (*inst)->provider().GetProviderSchema(Context::Background(), {});
-  ASSERT_TRUE(schema.data_source_schemas.count("tivrak_property_rules_builder"));
-  (*inst)->Close();
-  for (const std::string& line : o.logs->Lines()) EXPECT_THAT(line, Not(HasSubstr("did not exit"))) << line;
-}
-
 struct Exited {
   int status = -1;
   std::string out, err;
@@ -526,6 +511,43 @@ TEST(EntryProcessTest, DebugServesForADebuggerUnderTheProviderAddress) {
   EXPECT_THAT(e.out, HasSubstr("TF_REATTACH_PROVIDERS='"));
   EXPECT_THAT(e.out, HasSubstr("registry.terraform.io/tivrak/tivrak"));
   EXPECT_EQ(e.status, 0) << e.err;
+}
+
+// Terraform kills a plug-in still running 2 s after it was told to stop. The schema's answer is
+// several megabytes, so its writes wait on the socket, which is what once held gRPC's teardown.
+TEST_F(E2ETest, LargeSchemaPluginEndsByItselfHoweverStopped) {
+  struct Case {
+    td::StopBy stop;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {td::StopBy::kShutdown, "controller shutdown"},
+      {td::StopBy::kDisconnect, "connection closed"},
+      {td::StopBy::kSigterm, "SIGTERM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const fs::path sockets = home_ / "s";
+    fs::create_directories(sockets);
+    td::Options o;
+    o.stop = c.stop;
+    auto d = Make(PLUGIN_BINARY, o);
+    d->Env("PLUGIN_UNIX_SOCKET_DIR", sockets.string());
+    auto run = d->LoadSchema();
+    ASSERT_TRUE(run.ok()) << run.Report();
+    ASSERT_GT(d->schema()->data_source_schemas.size(), 0u);
+
+    const std::vector<td::Exit> exits = d->Exits();
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_FALSE(exits[0].killed);
+    EXPECT_EQ(exits[0].status, 0);
+    EXPECT_EQ(exits[0].stop_answered, c.stop == td::StopBy::kShutdown);
+    EXPECT_TRUE(fs::is_empty(sockets)) << "the socket file is left behind";
+    const auto logs = d->Logs();
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& l) {
+      return l.find("plugin stopping") != std::string::npos && l.find(c.reason) != std::string::npos;
+    })) << ::testing::PrintToString(logs);
+  }
 }
 
 }  // namespace
