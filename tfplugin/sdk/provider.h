@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "tfplugin/sdk/resource_data.h"
@@ -73,17 +74,16 @@ class Provider final : public server::ProviderServer {
   server::ReadDataSourceResponse ReadDataSource(const Context& ctx, const server::ReadDataSourceRequest& req) override;
 
  private:
-  // A type as declared, and as served once its schema is built.
+  // A type as declared; it is served once its schema is built (`Ready`).
   struct Declared {
-    explicit Declared(Resource r) : declared(std::move(r)) {}
-    Resource declared;
+    explicit Declared(Resource r) : resource(std::make_shared<Resource>(std::move(r))) {}
+    std::shared_ptr<Resource> resource;
     std::once_flag once;
-    std::shared_ptr<const Resource> ready;
   };
   using Types = std::map<std::string, std::unique_ptr<Declared>>;
   // nullptr for a name the provider does not serve.
   static std::shared_ptr<const Resource> Find(const Types& types, const std::string& name);
-  static const std::shared_ptr<const Resource>& Ready(Declared& t);
+  static std::shared_ptr<const Resource> Ready(Declared& t);
   static server::ServerCapabilities Capabilities();
 
   std::shared_ptr<const Resource> provider_block_;
@@ -93,6 +93,15 @@ class Provider final : public server::ProviderServer {
 
   std::once_flag schema_once_;
   server::GetProviderSchemaResponse schema_;
+
+  // The state type of each resource and data source, made on first use and kept: a large
+  // schema's type costs more to make than the rest of a read.
+  struct StateTypeSlot {
+    mutable std::once_flag once;
+    mutable value::Type type;
+  };
+  const value::Type& StateType(const Resource& r) const;
+  std::unordered_map<const Resource*, StateTypeSlot> state_types_;
 
   mutable std::mutex mu_;
   std::shared_ptr<const Meta> meta_;

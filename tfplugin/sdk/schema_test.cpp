@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tfplugin/sdk/provider.h"
-#include "tfplugin/sdk/tree.h"
 #include "tfplugin/server/convert.h"
 
 namespace tivrak::tfplugin::sdk {
@@ -156,37 +155,6 @@ TEST(SchemaTest, SharedBlocksAreConvertedOnceAcrossTypes) {
   EXPECT_EQ(Wire(sa), Wire(CoreSchema(plain_a)));
   EXPECT_EQ(Wire(sb), Wire(CoreSchema(plain_b)));
   EXPECT_NE(Wire(sa), Wire(CoreSchema(plain_b)));
-}
-
-}  // namespace
-}  // namespace tivrak::tfplugin::sdk
-
-namespace tivrak::tfplugin::sdk {
-namespace {
-
-// A block's type is made once and kept; a block freed and another made at its address get
-// each their own.
-TEST(SchemaTest, BlockTypesFollowTheBlockObject) {
-  // Both blocks live in one buffer; their control blocks (which the cache may still refer to)
-  // live elsewhere.
-  alignas(Resource) static unsigned char buffer[sizeof(Resource)];
-  auto in_buffer = [](Resource r) {
-    return std::shared_ptr<const Resource>(new (buffer) Resource(std::move(r)), [](const Resource* p) { p->~Resource(); });
-  };
-  const Resource* first_address = nullptr;
-  {
-    auto a = in_buffer(Block({{"port", Int().Optional()}}));
-    first_address = a.get();
-    EXPECT_EQ(internal::BlockType(a), value::Type::Object({{"port", value::Type::Number()}}));
-    EXPECT_EQ(internal::TypeOf(ListOf(*a)), value::Type::List(value::Type::Object({{"port", value::Type::Number()}})));
-  }
-  auto b = in_buffer(Block({{"host", String().Optional()}}));
-  ASSERT_EQ(b.get(), first_address);
-  EXPECT_EQ(internal::BlockType(b), value::Type::Object({{"host", value::Type::String()}}));
-  Schema set;
-  set.type = Type::kSet;
-  set.elem_resource = b;
-  EXPECT_EQ(internal::TypeOf(set), value::Type::Set(value::Type::Object({{"host", value::Type::String()}})));
 }
 
 }  // namespace

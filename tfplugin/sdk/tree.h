@@ -4,7 +4,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,17 +21,14 @@ bool IsIndex(std::string_view part);
 
 value::Type TypeOf(const Schema& s);
 value::Type ObjectTypeOf(const SchemaMap& m);
-// The object type of a nested block, made once per block object: values are converted on every
-// call, and a large schema's blocks would otherwise be typed anew each time.
-value::Type BlockType(const std::shared_ptr<const Resource>& block);
 
 // Protocol value to tree. `defaults` fills null attributes that declare a Default (config).
 Val FromValue(const value::Value& v, const Schema& s, bool defaults);
 Val ObjectFromValue(const value::Value& obj, const SchemaMap& m, bool defaults);
-// Tree to protocol value; nil is null, Unknown is unknown. Block collections are never null.
-value::Value ToValue(const Val& v, const Schema& s);
-// `type` is the object type of `m` (ObjectTypeOf or BlockType).
-value::Value ObjectToValue(const Val& obj, const SchemaMap& m, const value::Type& type);
+// Tree to protocol value of type `t` (the schema's: TypeOf, ObjectTypeOf); nil is null, Unknown
+// is unknown. Block collections are never null.
+value::Value ToValue(const Val& v, const Schema& s, const value::Type& t);
+value::Value ObjectToValue(const Val& obj, const SchemaMap& m, const value::Type& t);
 
 // Fills every unset position with its type's zero value and every block element with all fields.
 Val Materialise(const Val& v, const Schema& s);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tfplugin/value/schema.h"
+#include "tfplugin/value/value.h"
 
 namespace tivrak::tfplugin::value::testutil {
 
@@ -14,6 +15,16 @@ inline Attribute OptionalAttr(std::string name, Type t) {
   a.type = std::move(t);
   a.optional = true;
   return a;
+}
+
+// An object of each kind of attribute that may be null or empty: l (list of objects of
+// `inner`), m (map), n (number), o (an `inner`) and s (set).
+inline Type NullOrEmptyKinds(const Type& inner) {
+  return Type::Object({{"l", Type::List(inner)},
+                       {"m", Type::Map(Type::String())},
+                       {"n", Type::Number()},
+                       {"o", inner},
+                       {"s", Type::Set(Type::Number())}});
 }
 
 // "83 a2 69" -> the three bytes; spaces are ignored.
