@@ -100,30 +100,31 @@ Value Value::Optional(Value held) {
 }
 
 Value Value::FromJSON(const json::Any& j) {
-  switch (j.type()) {
-    case json::Any::value_t::boolean:
-      return Bool(j.get<bool>());
-    case json::Any::value_t::number_integer:
-      return Int(j.get<int64_t>());
-    case json::Any::value_t::number_unsigned:
-      return Uint(j.get<uint64_t>());
-    case json::Any::value_t::number_float:
-      return Float(j.get<double>());
-    case json::Any::value_t::string:
-      return String(j.get<std::string>());
-    case json::Any::value_t::array: {
+  switch (j.kind()) {
+    case json::Any::Kind::kBool:
+      return Bool(j.AsBool());
+    case json::Any::Kind::kInt:
+      return Int(j.AsInt());
+    case json::Any::Kind::kUint:
+      return Uint(j.AsUint());
+    case json::Any::Kind::kFloat:
+      return Float(j.AsFloat());
+    case json::Any::Kind::kString:
+      return String(j.AsString());
+    case json::Any::Kind::kArray: {
       std::vector<Value> items;
-      for (const auto& e : j) items.push_back(FromJSON(e));
+      for (const json::Any& e : j.Elements()) items.push_back(FromJSON(e));
       return List(std::move(items));
     }
-    case json::Any::value_t::object: {
+    case json::Any::Kind::kObject: {
       std::map<std::string, Value> entries;
-      for (const auto& [k, e] : j.items()) entries.emplace(k, FromJSON(e));
+      for (const auto& [k, e] : j.Members()) entries.emplace(k, FromJSON(e));
       return Map(std::move(entries));
     }
-    default:
-      return Value();
+    case json::Any::Kind::kNull:
+      break;
   }
+  return Value();
 }
 
 Value Value::View(const void* obj, const json::Codec& codec) {
