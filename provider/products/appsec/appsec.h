@@ -32,17 +32,17 @@ subprovider::Subprovider NewSubprovider(SubproviderConfig config = {});
 
 // One family's part of the catalogue.
 struct Catalogue {
-  subprovider::SDKTypes sdk_resources;
-  subprovider::SDKTypes sdk_data_sources;
-  std::vector<tfplugin::framework::ResourceFactory> framework_resources;
-  std::vector<tfplugin::framework::DataSourceFactory> framework_data_sources;
+  subprovider::SDKTypes sdk_resources{};
+  subprovider::SDKTypes sdk_data_sources{};
+  std::vector<tfplugin::framework::ResourceFactory> framework_resources{};
+  std::vector<tfplugin::framework::DataSourceFactory> framework_data_sources{};
 };
 
 // The parts, joined in this order.
 Catalogue CoreTypes(const SubproviderConfig& config);  // configurations, versions, policies, targets
-Catalogue FirewallTypes();                              // rules, attack groups, evaluation, custom rules
-Catalogue SettingTypes();                               // advanced settings, rate, reputation, slow POST
-Catalogue ProtectionTypes();                            // malware, IP/geo, SIEM, URL, DDoS, API, client side
+Catalogue FirewallTypes();                             // rules, attack groups, evaluation, custom rules
+Catalogue SettingTypes();                              // advanced settings, rate, reputation, slow POST
+Catalogue ProtectionTypes();                           // malware, IP/geo, SIEM, URL, DDoS, API, client side
 
 // ---- the core types ----
 

@@ -17,7 +17,8 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(api::GetConfigurationResponse c,
                           s.Call("getConfiguration", s.client->GetConfiguration(s.ctx, {config_id})));
-  return SetAll(d, {{"config_id", sdk::Val::Int64(config_id)}, {"name", c.Name}, {"description", c.Description}});
+  return SetAll(
+      d, {{"config_id", sdk::Val::Int64(config_id)}, {"name", c.Name}, {"description", c.Description}});
 }
 
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -52,7 +53,7 @@ sdk::Resource ConfigurationRenameResource() {
                   sdk::String().Required().Description("Brief description of the security configuration")}},
       .create = schemamap::ThenRead(Create, read),
       .read = read,
-      .update = schemamap::ThenRead(Update, read),
+      .update = UpdateThenRead(Update, read),
       .delete_ = Forget(),
   });
 }

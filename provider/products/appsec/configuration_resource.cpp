@@ -28,7 +28,8 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(api::GetConfigurationResponse c,
                           s.Call("getConfiguration", s.client->GetConfiguration(s.ctx, {config_id})));
-  TIVRAK_RETURN_IF_ERROR(SetAll(d, {{"name", c.Name}, {"description", c.Description}, {"config_id", Val::Int64(c.ID)}}));
+  TIVRAK_RETURN_IF_ERROR(
+      SetAll(d, {{"name", c.Name}, {"description", c.Description}, {"config_id", Val::Int64(c.ID)}}));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(config_id));
   api::GetSelectedHostnamesRequest req;
   req.ConfigID = config_id;
@@ -54,12 +55,15 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
   int64_t config_id = 0;
   if (from_config > 0 && from_version > 0) {
-    api::CreateConfigurationCloneRequest req{name, description, contract, group_id, hosts, {from_config, from_version}};
-    TIVRAK_ASSIGN_OR_RETURN(auto made, s.Call("createConfigurationClone", s.client->CreateConfigurationClone(s.ctx, req)));
+    api::CreateConfigurationCloneRequest req{name,     description, contract,
+                                             group_id, hosts,       {from_config, from_version}};
+    TIVRAK_ASSIGN_OR_RETURN(
+        auto made, s.Call("createConfigurationClone", s.client->CreateConfigurationClone(s.ctx, req)));
     config_id = made.ConfigID;
   } else {
     api::CreateConfigurationRequest req{name, description, contract, group_id, hosts};
-    TIVRAK_ASSIGN_OR_RETURN(auto made, s.Call("createConfiguration", s.client->CreateConfiguration(s.ctx, req)));
+    TIVRAK_ASSIGN_OR_RETURN(auto made,
+                            s.Call("createConfiguration", s.client->CreateConfiguration(s.ctx, req)));
     config_id = made.ConfigID;
   }
   // The configuration exists from here on: with its ID in state a later failure taints it
@@ -88,7 +92,9 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   for (std::string& h : hosts) hreq.HostnameList.push_back(api::Hostname{std::move(h)});
   hreq.HostnameList.MarkSet();
   Result<api::UpdateSelectedHostnamesResponse> updated = s.client->UpdateSelectedHostnames(s.ctx, hreq);
-  if (!updated.ok()) return Errorf("{}: {}", common::tf::ErrValueSet(), Text{s.Calling("UpdateSelectedHostnames", updated.error())});
+  if (!updated.ok())
+    return Errorf("{}: {}", common::tf::ErrValueSet(),
+                  Text{s.Calling("UpdateSelectedHostnames", updated.error())});
   return Ok();
 }
 
@@ -115,12 +121,18 @@ sdk::Resource ConfigurationResource() {
       {"name", sdk::String().Required().Description("Name of the new configuration")},
       {"description", sdk::String().Required().Description("Brief description of the new configuration")},
       {"contract_id",
-       sdk::String().Required().DiffSuppress(SuppressFieldForContractID).Description(
-           "Unique identifier of the Tivrak contract associated with the new configuration")},
+       sdk::String()
+           .Required()
+           .DiffSuppress(SuppressFieldForContractID)
+           .Description("Unique identifier of the Tivrak contract associated with the new configuration")},
       {"group_id",
-       sdk::String().Required().DiffSuppress(SuppressFieldForPrefixedGroupID).Description(
-           "Unique identifier of the contract group associated with the new configuration")},
-      {"host_names", sdk::SetOf(sdk::String()).Required().Description("Hostnames to be protected by the new configuration")},
+       sdk::String()
+           .Required()
+           .DiffSuppress(SuppressFieldForPrefixedGroupID)
+           .Description("Unique identifier of the contract group associated with the new configuration")},
+      {"host_names", sdk::SetOf(sdk::String())
+                         .Required()
+                         .Description("Hostnames to be protected by the new configuration")},
       {"create_from_config_id",
        sdk::Int().Optional().Description(
            "Unique identifier of the existing configuration being cloned to create the new configuration")},
@@ -131,7 +143,7 @@ sdk::Resource ConfigurationResource() {
   };
   r.read = ReadOrRemove("Security Configuration", Read);
   r.create = schemamap::ThenRead(Create, r.read);
-  r.update = schemamap::ThenRead(Update, r.read);
+  r.update = UpdateThenRead(Update, r.read);
   r.delete_ = schemamap::Run(Delete);
   r.importer = sdk::PassthroughImporter();
   return r;

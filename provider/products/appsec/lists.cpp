@@ -25,7 +25,8 @@ struct Kind {
   std::string_view key;  // "<key>:<config>:<version>"
   std::mutex& (*lock)();
   std::function<Result<List>(const Context&, api::APPSEC&, int64_t config, int64_t version)> list;
-  std::function<Result<Item>(const Context&, api::APPSEC&, int64_t config, int64_t version, int64_t id)> single;
+  std::function<Result<Item>(const Context&, api::APPSEC&, int64_t config, int64_t version, int64_t id)>
+      single;
   // The matching element of the list as a result record, or nullopt; the text names the find.
   std::function<Result<std::optional<Item>>(const Context&, const List&, int64_t id)> find;
   const Error* not_found;
@@ -55,8 +56,8 @@ Result<Item> Filter(const Context& ctx, const Kind<List, Item>& kind, const List
 }
 
 template <typename List, typename Item>
-Result<Item> GetCached(const Context& ctx, const Kind<List, Item>& kind, const ListSource& src, int64_t config_id,
-                       int64_t version, int64_t id) {
+Result<Item> GetCached(const Context& ctx, const Kind<List, Item>& kind, const ListSource& src,
+                       int64_t config_id, int64_t version, int64_t id) {
   const auto log = FromContext(ctx);
   const std::string key = Key(kind.key, config_id, version);
   auto miss = [&](const Error& err) -> Error {
@@ -81,7 +82,8 @@ Result<Item> GetCached(const Context& ctx, const Kind<List, Item>& kind, const L
     log->Error(fmt::format(fmt::runtime(kind.list_failed), fresh.error().Message()));
     return fresh.error();
   }
-  if (Status stored = src.cache.Set(Bucket(), key, *fresh); !stored.ok() && !Is(stored.error(), cache::ErrDisabled)) {
+  if (Status stored = src.cache.Set(Bucket(), key, *fresh);
+      !stored.ok() && !Is(stored.error(), cache::ErrDisabled)) {
     log->Error(fmt::format("error caching into cache: {}", stored.error().Message()));
     return stored.error();
   }
@@ -125,19 +127,21 @@ const Kind<api::GetMatchTargetsResponse, api::GetMatchTargetResponse>& MatchTarg
   static const Kind<api::GetMatchTargetsResponse, api::GetMatchTargetResponse> kind{
       .key = "getMatchTargets",
       .lock = &LockOf<MatchTargetsTag>,
-      .list = [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version) {
-        return c.GetMatchTargets(ctx, {config, version, 0});
-      },
-      .single = [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version, int64_t id) {
-        return c.GetMatchTarget(ctx, {config, version, id});
-      },
+      .list =
+          [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version) {
+            return c.GetMatchTargets(ctx, {config, version, 0});
+          },
+      .single =
+          [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version, int64_t id) {
+            return c.GetMatchTarget(ctx, {config, version, id});
+          },
       .find = [](const Context& ctx, const api::GetMatchTargetsResponse& list,
                  int64_t id) -> Result<std::optional<api::GetMatchTargetResponse>> {
         auto target_id = [](const auto& t) { return t.TargetID; };
         // API targets are searched first: an ID that both lists hold names the API target.
-        TIVRAK_ASSIGN_OR_RETURN(auto api, (FindIn<api::GetMatchTargetResponse>(
-                                              ctx, list.MatchTargets.APITargets, id, target_id,
-                                              "Found API match target {} in cached list")));
+        TIVRAK_ASSIGN_OR_RETURN(
+            auto api, (FindIn<api::GetMatchTargetResponse>(ctx, list.MatchTargets.APITargets, id, target_id,
+                                                           "Found API match target {} in cached list")));
         if (api) return api;
         return FindIn<api::GetMatchTargetResponse>(ctx, list.MatchTargets.WebsiteTargets, id, target_id,
                                                    "Found website match target {} in cached list");
@@ -153,16 +157,20 @@ const Kind<api::GetRatePoliciesResponse, api::GetRatePolicyResponse>& RatePolici
   static const Kind<api::GetRatePoliciesResponse, api::GetRatePolicyResponse> kind{
       .key = "getRatePolicies",
       .lock = &LockOf<RatePoliciesTag>,
-      .list = [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version) {
-        return c.GetRatePolicies(ctx, {config, version, 0});
-      },
-      .single = [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version, int64_t id) {
-        return c.GetRatePolicy(ctx, {config, version, id});
-      },
-      .find = [](const Context& ctx, const api::GetRatePoliciesResponse& list, int64_t id) {
-        return FindIn<api::GetRatePolicyResponse>(ctx, list.RatePolicies, id, [](const auto& p) { return p.ID; },
-                                                  "Found rate policy {} in cached list");
-      },
+      .list =
+          [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version) {
+            return c.GetRatePolicies(ctx, {config, version, 0});
+          },
+      .single =
+          [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version, int64_t id) {
+            return c.GetRatePolicy(ctx, {config, version, id});
+          },
+      .find =
+          [](const Context& ctx, const api::GetRatePoliciesResponse& list, int64_t id) {
+            return FindIn<api::GetRatePolicyResponse>(
+                ctx, list.RatePolicies, id, [](const auto& p) { return p.ID; },
+                "Found rate policy {} in cached list");
+          },
       .not_found = &ErrRatePolicyNotFound,
       .absent = "rate policy with id: {} does not exist: {}",
       .list_failed = "calling 'GetRatePolicies': {}",
@@ -174,17 +182,20 @@ const Kind<api::GetReputationProfilesResponse, api::GetReputationProfileResponse
   static const Kind<api::GetReputationProfilesResponse, api::GetReputationProfileResponse> kind{
       .key = "getReputationProfiles",
       .lock = &LockOf<ReputationProfilesTag>,
-      .list = [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version) {
-        return c.GetReputationProfiles(ctx, {config, version, 0});
-      },
-      .single = [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version, int64_t id) {
-        return c.GetReputationProfile(ctx, {config, version, id});
-      },
-      .find = [](const Context& ctx, const api::GetReputationProfilesResponse& list, int64_t id) {
-        return FindIn<api::GetReputationProfileResponse>(ctx, list.ReputationProfiles, id,
-                                                         [](const auto& p) { return p.ID; },
-                                                         "Found reputation profile {} in cached list");
-      },
+      .list =
+          [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version) {
+            return c.GetReputationProfiles(ctx, {config, version, 0});
+          },
+      .single =
+          [](const Context& ctx, api::APPSEC& c, int64_t config, int64_t version, int64_t id) {
+            return c.GetReputationProfile(ctx, {config, version, id});
+          },
+      .find =
+          [](const Context& ctx, const api::GetReputationProfilesResponse& list, int64_t id) {
+            return FindIn<api::GetReputationProfileResponse>(
+                ctx, list.ReputationProfiles, id, [](const auto& p) { return p.ID; },
+                "Found reputation profile {} in cached list");
+          },
       .not_found = &ErrReputationProfileNotFound,
       .absent = "reputation profile with id: {} does not exist: {}",
       .list_failed = "calling 'GetReputationProfiles': {}",
@@ -194,8 +205,8 @@ const Kind<api::GetReputationProfilesResponse, api::GetReputationProfileResponse
 
 }  // namespace
 
-Result<api::GetMatchTargetResponse> GetMatchTarget(const Context& ctx, const ListSource& src, int64_t config_id,
-                                                   int64_t version, int64_t target_id) {
+Result<api::GetMatchTargetResponse> GetMatchTarget(const Context& ctx, const ListSource& src,
+                                                   int64_t config_id, int64_t version, int64_t target_id) {
   return GetCached(ctx, MatchTargets(), src, config_id, version, target_id);
 }
 Result<api::GetRatePolicyResponse> GetRatePolicy(const Context& ctx, const ListSource& src, int64_t config_id,
@@ -214,7 +225,8 @@ void InvalidateMatchTargetCache(const Context& ctx, int64_t config_id, int64_t v
 void InvalidateRatePolicyCache(const Context& ctx, int64_t config_id, int64_t version, cache::Cache& cache) {
   Invalidate(ctx, RatePolicies(), config_id, version, cache);
 }
-void InvalidateReputationProfileCache(const Context& ctx, int64_t config_id, int64_t version, cache::Cache& cache) {
+void InvalidateReputationProfileCache(const Context& ctx, int64_t config_id, int64_t version,
+                                      cache::Cache& cache) {
   Invalidate(ctx, ReputationProfiles(), config_id, version, cache);
 }
 

@@ -40,10 +40,8 @@ Result<apiclient::appsec::GetMatchTargetResponse> GetMatchTarget(const Context& 
 Result<apiclient::appsec::GetRatePolicyResponse> GetRatePolicy(const Context& ctx, const ListSource& src,
                                                                int64_t config_id, int64_t version,
                                                                int64_t rate_policy_id);
-Result<apiclient::appsec::GetReputationProfileResponse> GetReputationProfile(const Context& ctx,
-                                                                             const ListSource& src,
-                                                                             int64_t config_id, int64_t version,
-                                                                             int64_t profile_id);
+Result<apiclient::appsec::GetReputationProfileResponse> GetReputationProfile(
+    const Context& ctx, const ListSource& src, int64_t config_id, int64_t version, int64_t profile_id);
 
 // Called by the writers after every create, update and delete; never fails its caller.
 void InvalidateMatchTargetCache(const Context& ctx, int64_t config_id, int64_t version, cache::Cache& cache);

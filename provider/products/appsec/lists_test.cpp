@@ -36,13 +36,14 @@ class Lists : public ::testing::Test {
     ASSERT_TRUE(bytes.ok());
     cache_ = std::make_unique<cache::Cache>(std::move(*bytes));
     cache_->Enable(true);
-    client_.onGetMatchTargets = [this](const Context&, api::GetMatchTargetsRequest r)
-        -> Result<api::GetMatchTargetsResponse> {
+    client_.onGetMatchTargets =
+        [this](const Context&, api::GetMatchTargetsRequest r) -> Result<api::GetMatchTargetsResponse> {
       ++lists_;
       EXPECT_EQ(r.TargetID, 0) << "the whole list";
       return answer_;
     };
-    client_.onGetMatchTarget = [this](const Context&, api::GetMatchTargetRequest r) -> Result<api::GetMatchTargetResponse> {
+    client_.onGetMatchTarget = [this](const Context&,
+                                      api::GetMatchTargetRequest r) -> Result<api::GetMatchTargetResponse> {
       ++singles_;
       if (r.TargetID != 3) return Refused(404);
       api::GetMatchTargetResponse t;
@@ -93,7 +94,8 @@ TEST_F(Lists, AWritersInvalidationMakesTheNextReadFetchAgain) {
 }
 
 TEST_F(Lists, AFailedListCallIsReturnedAndNotStored) {
-  client_.onGetMatchTargets = [this](const Context&, api::GetMatchTargetsRequest) -> Result<api::GetMatchTargetsResponse> {
+  client_.onGetMatchTargets = [this](const Context&,
+                                     api::GetMatchTargetsRequest) -> Result<api::GetMatchTargetsResponse> {
     ++lists_;
     return Refused(503);
   };
@@ -116,7 +118,8 @@ TEST_F(Lists, WithTheCacheOffEachReadIsTheSingleCall) {
 
 TEST_F(Lists, RatePoliciesAndReputationProfilesArePickedTheSameWay) {
   int rate_lists = 0, profile_lists = 0;
-  client_.onGetRatePolicies = [&](const Context&, api::GetRatePoliciesRequest) -> Result<api::GetRatePoliciesResponse> {
+  client_.onGetRatePolicies = [&](const Context&,
+                                  api::GetRatePoliciesRequest) -> Result<api::GetRatePoliciesResponse> {
     ++rate_lists;
     api::GetRatePoliciesResponse r;
     api::GetRatePoliciesResponseRatePoliciesItem p;
@@ -125,8 +128,8 @@ TEST_F(Lists, RatePoliciesAndReputationProfilesArePickedTheSameWay) {
     r.RatePolicies.push_back(p);
     return r;
   };
-  client_.onGetReputationProfiles = [&](const Context&, api::GetReputationProfilesRequest)
-      -> Result<api::GetReputationProfilesResponse> {
+  client_.onGetReputationProfiles =
+      [&](const Context&, api::GetReputationProfilesRequest) -> Result<api::GetReputationProfilesResponse> {
     ++profile_lists;
     api::GetReputationProfilesResponse r;
     api::GetReputationProfilesResponseReputationProfile p;

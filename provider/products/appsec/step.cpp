@@ -32,7 +32,9 @@ Result<int64_t> Step::Modifiable(int64_t config_id, std::string_view label) cons
   return GetModifiableConfigVersion(ctx, config_id, label, *client, *cache);
 }
 
-Result<int64_t> Step::Latest(int64_t config_id) const { return GetLatestConfigVersion(ctx, config_id, *client, *cache); }
+Result<int64_t> Step::Latest(int64_t config_id) const {
+  return GetLatestConfigVersion(ctx, config_id, *client, *cache);
+}
 
 Error Step::Calling(std::string_view call, const Error& err) const {
   log->Error(fmt::format("calling '{}': {}", call, err.Message()));
@@ -49,7 +51,9 @@ Status SetAll(sdk::ResourceData& d, std::initializer_list<std::pair<std::string_
   return Ok();
 }
 
-Result<int64_t> RequiredInt(const sdk::ResourceData& d, std::string_view key) { return tf::GetIntValue(key, d); }
+Result<int64_t> RequiredInt(const sdk::ResourceData& d, std::string_view key) {
+  return tf::GetIntValue(key, d);
+}
 
 Result<std::string> RequiredString(const sdk::ResourceData& d, std::string_view key) {
   return tf::GetStringValue(key, d);
@@ -99,8 +103,8 @@ Result<ConfigPolicy> SplitConfigPolicyID(std::string_view id, std::string_view h
 }
 
 bool IsGone(const Error& err) {
-  if (const auto* rec = As<apiclient::appsec::Error>(err); rec != nullptr && rec->StatusCode == 404) return true;
-  return Is(err, ErrMatchTargetNotFound) || Is(err, ErrRatePolicyNotFound) || Is(err, ErrReputationProfileNotFound);
+  return Is(err, apiclient::appsec::StatusError(404)) || Is(err, ErrMatchTargetNotFound) ||
+         Is(err, ErrRatePolicyNotFound) || Is(err, ErrReputationProfileNotFound);
 }
 
 sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read) {
@@ -115,6 +119,10 @@ sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read) {
     d.SetId("");
     return warning;
   };
+}
+
+sdk::CrudFunc UpdateThenRead(schemamap::Step update, sdk::CrudFunc read) {
+  return schemamap::ThenRead(schemamap::KeepStateOnFailure(std::move(update)), std::move(read));
 }
 
 sdk::CrudFunc Forget() {

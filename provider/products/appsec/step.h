@@ -6,8 +6,8 @@
 //     Step s(ctx, meta, "resourceSecurityPolicyRead");
 //     TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, ParseConfigPolicyID(d.Id()));
 //     TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.config_id));
-//     TIVRAK_ASSIGN_OR_RETURN(auto p, s.Call("getSecurityPolicy", s.client->GetSecurityPolicy(s.ctx, {...})));
-//     return SetAll(d, {{"security_policy_name", p.PolicyName}, ...});
+//     TIVRAK_ASSIGN_OR_RETURN(auto p, s.Call("getSecurityPolicy", s.client->GetSecurityPolicy(s.ctx,
+//     {...}))); return SetAll(d, {{"security_policy_name", p.PolicyName}, ...});
 //   }
 //   r.read = ReadOrRemove("Security Policy", ReadPolicy);
 //   r.create = schemamap::ThenRead(CreatePolicy, r.read);
@@ -117,7 +117,7 @@ Result<int64_t> ParseID(std::string_view text);
 
 struct ConfigPolicy {
   int64_t config_id = 0;
-  std::string policy_id;  // empty: configuration-wide
+  std::string policy_id{};  // empty: configuration-wide
 };
 // "configID:policyID", or "configID" alone for a configuration-wide object ("configID:" too).
 Result<ConfigPolicy> ParseConfigPolicyID(std::string_view id, std::string_view hint = "configID:policyID");
@@ -133,6 +133,10 @@ bool IsGone(const Error& err);
 // failure is its error's diagnostic and the state stays.
 tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read);
 
+// An update that ends by reading back, and whose failure keeps the prior state (so the change
+// that did not happen is planned again).
+tfplugin::sdk::CrudFunc UpdateThenRead(schemamap::Step update, tfplugin::sdk::CrudFunc read);
+
 // A delete or a rename that only forgets the resource: nothing is sent.
 tfplugin::sdk::CrudFunc Forget();
 
@@ -140,8 +144,8 @@ tfplugin::sdk::CrudFunc Forget();
 // four steps, the plan check [VerifyIDUnchanged] (unless `plan_check` is false) and, when
 // `import` is true, the pass-through import.
 struct SettingDef {
-  tfplugin::sdk::SchemaMap schema;
-  tfplugin::sdk::CrudFunc create, read, update, delete_;
+  tfplugin::sdk::SchemaMap schema{};
+  tfplugin::sdk::CrudFunc create{}, read{}, update{}, delete_{};
   bool plan_check = true;
   bool import = true;
 };

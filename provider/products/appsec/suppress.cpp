@@ -67,7 +67,8 @@ std::optional<bool> PositiveMatch(const std::optional<json::Raw>& raw) {
 bool SameTexts(const json::List<std::string>& stored, const json::List<std::string>& configured) {
   if (stored.size() != configured.size()) return false;
   return std::all_of(stored.begin(), stored.end(), [&](const std::string& s) {
-    return std::any_of(configured.begin(), configured.end(), [&](const std::string& c) { return EqualFold(s, c); });
+    return std::any_of(configured.begin(), configured.end(),
+                       [&](const std::string& c) { return EqualFold(s, c); });
   });
 }
 
@@ -82,8 +83,9 @@ bool AtomicConditionsMatch(const api::CreateReputationProfileResponse& stored,
     for (const auto& c : configured.Condition.AtomicConditions) {
       if (c.ClassName != s.ClassName) continue;
       seen = true;
-      const bool ok = (c.CheckIps == s.CheckIps || c.CheckIps.empty()) && FlagMatches(s.NameCase, c.NameCase) &&
-                      FlagMatches(s.NameWildcard, c.NameWildcard) && FlagMatches(s.ValueCase, c.ValueCase) &&
+      const bool ok = (c.CheckIps == s.CheckIps || c.CheckIps.empty()) &&
+                      FlagMatches(s.NameCase, c.NameCase) && FlagMatches(s.NameWildcard, c.NameWildcard) &&
+                      FlagMatches(s.ValueCase, c.ValueCase) &&
                       FlagMatches(s.ValueWildcard, c.ValueWildcard) &&
                       (FlagMatches(s.PositiveMatch, c.PositiveMatch) || s.ClassName == "HostCondition") &&
                       SameTexts(s.Value, c.Value) && SameTexts(s.Host, c.Host);
@@ -108,8 +110,8 @@ void SortMatchTarget(api::CreateMatchTargetResponse& t) {
 
 }  // namespace
 
-bool SuppressEquivalentJSONDiffsGeneric(std::string_view, std::string_view old_value, std::string_view new_value,
-                                        const sdk::ResourceData&) {
+bool SuppressEquivalentJSONDiffsGeneric(std::string_view, std::string_view old_value,
+                                        std::string_view new_value, const sdk::ResourceData&) {
   return JSONBytesEqual(old_value, new_value);
 }
 
@@ -148,8 +150,8 @@ bool SuppressRatePolicyDiffs(std::string_view, std::string_view old_value, std::
   return JSONBytesEqual(*a, *b);
 }
 
-bool SuppressJSONDiffsIgnoringArrayOrder(std::string_view, std::string_view old_value, std::string_view new_value,
-                                         const sdk::ResourceData&) {
+bool SuppressJSONDiffsIgnoringArrayOrder(std::string_view, std::string_view old_value,
+                                         std::string_view new_value, const sdk::ResourceData&) {
   return common::jsonutil::EqualIgnoringArrayOrder(old_value, new_value);
 }
 
@@ -178,8 +180,8 @@ bool SuppressEquivalentReputationProfileDiffs(std::string_view, std::string_view
   return AtomicConditionsMatch(stored, configured);
 }
 
-bool SuppressEquivalentLoggingSettingsDiffs(std::string_view, std::string_view old_value, std::string_view new_value,
-                                            const sdk::ResourceData&) {
+bool SuppressEquivalentLoggingSettingsDiffs(std::string_view, std::string_view old_value,
+                                            std::string_view new_value, const sdk::ResourceData&) {
   return DecodedMatch<api::UpdateAdvancedSettingsLoggingResponse>(old_value, new_value, [](auto a, auto b) {
     if (a.Override != b.Override || a.AllowSampling != b.AllowSampling || a.Cookies.Type != b.Cookies.Type ||
         a.CustomHeaders.Type != b.CustomHeaders.Type || a.StandardHeaders.Type != b.StandardHeaders.Type) {
@@ -195,13 +197,15 @@ bool SuppressEquivalentLoggingSettingsDiffs(std::string_view, std::string_view o
 }
 
 bool SuppressEquivalentAttackPayloadLoggingSettingsDiffs(std::string_view, std::string_view old_value,
-                                                         std::string_view new_value, const sdk::ResourceData& d) {
+                                                         std::string_view new_value,
+                                                         const sdk::ResourceData& d) {
   return DecodedMatch<api::UpdateAdvancedSettingsAttackPayloadLoggingResponse>(
       old_value, new_value, [&d](const auto& a, const auto& b) {
         if (!a.Enabled && !b.Enabled) return true;
         // A policy-level setting that follows the configuration-wide one.
         if (!d.Get("security_policy_id").String().empty() && !a.Override && !b.Override) return true;
-        if (a.RequestBody.Type != b.RequestBody.Type || a.ResponseBody.Type != b.ResponseBody.Type) return false;
+        if (a.RequestBody.Type != b.RequestBody.Type || a.ResponseBody.Type != b.ResponseBody.Type)
+          return false;
         return a == b;
       });
 }
@@ -225,8 +229,8 @@ bool SuppressCustomDenyJSONDiffs(std::string_view, std::string_view old_value, s
     std::sort(out.begin(), out.end());
     return out;
   };
-  return x.Description == y.Description && x.Name == y.Name && x.Parameters.IsNull() == y.Parameters.IsNull() &&
-         params(x) == params(y);
+  return x.Description == y.Description && x.Name == y.Name &&
+         x.Parameters.IsNull() == y.Parameters.IsNull() && params(x) == params(y);
 }
 
 bool SuppressEquivalentJSONDiffsConditionException(std::string_view, std::string_view old_value,
@@ -242,8 +246,8 @@ bool SuppressEquivalentMalwarePolicyJSONDiffs(std::string_view, std::string_view
 bool CompareMatchTargetsJSON(std::string_view old_value, std::string_view new_value) {
   return DecodedMatch<api::CreateMatchTargetResponse>(old_value, new_value, [](auto a, auto b) {
     if (a.FilePaths.size() != b.FilePaths.size() || a.FileExtensions.size() != b.FileExtensions.size() ||
-        a.Hostnames.size() != b.Hostnames.size() || a.BypassNetworkLists.size() != b.BypassNetworkLists.size() ||
-        a.Apis.size() != b.Apis.size()) {
+        a.Hostnames.size() != b.Hostnames.size() ||
+        a.BypassNetworkLists.size() != b.BypassNetworkLists.size() || a.Apis.size() != b.Apis.size()) {
       return false;
     }
     SortMatchTarget(a);
@@ -252,8 +256,8 @@ bool CompareMatchTargetsJSON(std::string_view old_value, std::string_view new_va
   });
 }
 
-bool SuppressEquivalentMatchTargetDiffs(std::string_view, std::string_view old_value, std::string_view new_value,
-                                        const sdk::ResourceData&) {
+bool SuppressEquivalentMatchTargetDiffs(std::string_view, std::string_view old_value,
+                                        std::string_view new_value, const sdk::ResourceData&) {
   return CompareMatchTargetsJSON(old_value, new_value);
 }
 
@@ -263,18 +267,20 @@ bool SuppressDiffUkraineGeoControlAction(std::string_view, std::string_view, std
   // A value that cannot be read is a difference: hiding it could hide a real change.
   const auto log = [] { return provider::log::Get({"APPSEC", "diffSuppressRules"}); };
   if (old_v.kind() != sdk::Val::Kind::kString) {
-    log()->Errorf("cannot parse ukraine_geo_control_action state properly for old value {}", old_v.ToString());
+    log()->Errorf("cannot parse ukraine_geo_control_action state properly for old value {}",
+                  old_v.ToString());
     return false;
   }
   if (new_v.kind() != sdk::Val::Kind::kString) {
-    log()->Errorf("cannot parse ukraine_geo_control_action state properly for new value {}", new_v.ToString());
+    log()->Errorf("cannot parse ukraine_geo_control_action state properly for new value {}",
+                  new_v.ToString());
     return false;
   }
   return old_v.String() == new_v.String();
 }
 
-bool SuppressFieldsForAppSecActivation(std::string_view, std::string_view old_value, std::string_view new_value,
-                                       const sdk::ResourceData& d) {
+bool SuppressFieldsForAppSecActivation(std::string_view, std::string_view old_value,
+                                       std::string_view new_value, const sdk::ResourceData& d) {
   return old_value == new_value || !AnyChange(d);
 }
 

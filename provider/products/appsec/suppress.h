@@ -9,7 +9,7 @@
 
 namespace tivrak::provider::products::appsec {
 
-#define APPSEC_SUPPRESS(name) \
+#define APPSEC_SUPPRESS(name)                                                             \
   bool name(std::string_view key, std::string_view old_value, std::string_view new_value, \
             const tfplugin::sdk::ResourceData& d)
 

@@ -18,7 +18,8 @@ TEST(NormalizeJSON, SortedCompactAndNumbersAsWritten) {
   const std::vector<Case> cases = {
       {"{ \"b\" : 1,\n \"a\" : [true, null] }\n", R"({"a":[true,null],"b":1})"},
       {R"({"z":{"y":1.50,"x":1e3,"w":-0}})", R"({"z":{"w":-0,"x":1e3,"y":1.50}})"},
-      {R"(["<b> & \u003c", "\u00e9\n\t\u0001", "\u2028"])", "[\"<b> & <\",\"\xc3\xa9\\n\\t\\u0001\",\"\\u2028\"]"},
+      {R"(["<b> & \u003c", "\u00e9\n\t\u0001", "\u2028"])",
+       "[\"<b> & <\",\"\xc3\xa9\\n\\t\\u0001\",\"\\u2028\"]"},
       {R"({"a":1} {"b":2})", R"({"a":1})"},
       {R"({"a":1,"a":2})", R"({"a":2})"},
       {"\"bad \xff byte\"", "\"bad \xef\xbf\xbd byte\""},
@@ -71,7 +72,8 @@ TEST(Suppress, JSONDocuments) {
       R"({"name":"p","context":"WEBSCRP","threshold":5,"sharedIpHandling":"NON_SHARED","enabled":true,"description":"d",)"
       R"("condition":{"atomicConditions":[{"className":"AsNumberCondition","value":["AB"],"nameCase":true,"positiveMatch":false}]}})";
   const std::vector<Case> cases = {
-      {"generic: order and spacing", SuppressEquivalentJSONDiffsGeneric, R"({"a":1,"b":[1,2]})", "{ \"b\": [1, 2], \"a\": 1.0 }", true},
+      {"generic: order and spacing", SuppressEquivalentJSONDiffsGeneric, R"({"a":1,"b":[1,2]})",
+       "{ \"b\": [1, 2], \"a\": 1.0 }", true},
       {"generic: array order counts", SuppressEquivalentJSONDiffsGeneric, "[1,2]", "[2,1]", false},
       {"generic: a new resource", SuppressEquivalentJSONDiffsGeneric, "", "{}", false},
       {"generic: not JSON", SuppressEquivalentJSONDiffsGeneric, "{}", "{", false},
@@ -79,10 +81,12 @@ TEST(Suppress, JSONDocuments) {
       {"custom rule: arrays as multisets", SuppressJSONDiffsIgnoringArrayOrder, "[1,2]", "[2,1]", true},
       {"custom rule: repeats count", SuppressJSONDiffsIgnoringArrayOrder, "[1,1,2]", "[1,2,2]", false},
       {"custom rule: numbers as written", SuppressJSONDiffsIgnoringArrayOrder, "[1]", "[1.0]", false},
-      {"rate policy: platform defaults", SuppressRatePolicyDiffs, rate, R"({"name":"burst","averageThreshold":5})", true},
+      {"rate policy: platform defaults", SuppressRatePolicyDiffs, rate,
+       R"({"name":"burst","averageThreshold":5})", true},
       {"rate policy: another counter type", SuppressRatePolicyDiffs,
        R"({"name":"burst","counterType":"per_region"})", R"({"name":"burst"})", false},
-      {"rate policy: a changed threshold", SuppressRatePolicyDiffs, rate, R"({"name":"burst","averageThreshold":6})", false},
+      {"rate policy: a changed threshold", SuppressRatePolicyDiffs, rate,
+       R"({"name":"burst","averageThreshold":6})", false},
       {"rate policy: not JSON", SuppressRatePolicyDiffs, rate, "nope", false},
       {"reputation: a stored flag left out", SuppressEquivalentReputationProfileDiffs, profile,
        R"({"name":"p","context":"WEBSCRP","threshold":5,"sharedIpHandling":"NON_SHARED","enabled":true,"description":"d",)"
@@ -93,7 +97,8 @@ TEST(Suppress, JSONDocuments) {
        R"({"name":"p","condition":{"atomicConditions":[{"className":"A","valueCase":true}]}})", false},
       {"reputation: positive match of a host condition", SuppressEquivalentReputationProfileDiffs,
        R"({"name":"p","condition":{"atomicConditions":[{"className":"HostCondition","positiveMatch":false}]}})",
-       R"({"name":"p","condition":{"atomicConditions":[{"className":"HostCondition","positiveMatch":true}]}})", true},
+       R"({"name":"p","condition":{"atomicConditions":[{"className":"HostCondition","positiveMatch":true}]}})",
+       true},
       {"reputation: positive match elsewhere", SuppressEquivalentReputationProfileDiffs,
        R"({"name":"p","condition":{"atomicConditions":[{"className":"A","positiveMatch":false}]}})",
        R"({"name":"p","condition":{"atomicConditions":[{"className":"A","positiveMatch":true}]}})", false},
@@ -112,21 +117,23 @@ TEST(Suppress, JSONDocuments) {
       {"logging: empty and absent values", SuppressEquivalentLoggingSettingsDiffs,
        R"({"cookies":{"type":"all","values":[]}})", R"({"cookies":{"type":"all"}})", false},
       {"penalty box conditions", SuppressEquivalentPenaltyBoxConditionsDiffs,
-       R"({"conditionOperator":"AND","conditions":[]})", R"({ "conditions": [], "conditionOperator": "AND" })", true},
+       R"({"conditionOperator":"AND","conditions":[]})",
+       R"({ "conditions": [], "conditionOperator": "AND" })", true},
       {"penalty box conditions: operator", SuppressEquivalentPenaltyBoxConditionsDiffs,
        R"({"conditionOperator":"AND"})", R"({"conditionOperator":"OR"})", false},
       {"custom deny: parameters in any order", SuppressCustomDenyJSONDiffs,
        R"({"name":"d","parameters":[{"name":"a","value":"1"},{"name":"b","value":"2"}]})",
-       R"({"parameters":[{"name":"b","value":"2"},{"name":"a","value":"1"}],"name":"d","id":"deny_custom_1"})", true},
+       R"({"parameters":[{"name":"b","value":"2"},{"name":"a","value":"1"}],"name":"d","id":"deny_custom_1"})",
+       true},
       {"custom deny: a changed value", SuppressCustomDenyJSONDiffs,
-       R"({"name":"d","parameters":[{"name":"a","value":"1"}]})", R"({"name":"d","parameters":[{"name":"a","value":"2"}]})",
-       false},
+       R"({"name":"d","parameters":[{"name":"a","value":"1"}]})",
+       R"({"name":"d","parameters":[{"name":"a","value":"2"}]})", false},
       {"condition exception: unknown keys", SuppressEquivalentJSONDiffsConditionException,
        R"({"exception":{"headerCookieOrParamValues":["x"]}})",
        R"({"exception":{"headerCookieOrParamValues":["x"]},"note":1})", true},
       {"condition exception: a changed value", SuppressEquivalentJSONDiffsConditionException,
-       R"({"exception":{"headerCookieOrParamValues":["x"]}})", R"({"exception":{"headerCookieOrParamValues":["y"]}})",
-       false},
+       R"({"exception":{"headerCookieOrParamValues":["x"]}})",
+       R"({"exception":{"headerCookieOrParamValues":["y"]}})", false},
       {"malware policy", SuppressEquivalentMalwarePolicyJSONDiffs, R"({"name":"m","hostnames":["a","b"]})",
        R"({"hostnames":["a","b"],"name":"m"})", true},
       {"malware policy: list order", SuppressEquivalentMalwarePolicyJSONDiffs, R"({"hostnames":["a","b"]})",
@@ -140,10 +147,14 @@ TEST(Suppress, JSONDocuments) {
 }
 
 TEST(Suppress, AttackPayloadLoggingFollowsTheConfigurationWideSetting) {
-  const std::string off_json = R"({"enabled":false,"requestBody":{"type":"JSON"},"responseBody":{"type":"NONE"}})";
-  const std::string off_none = R"({"enabled":false,"requestBody":{"type":"NONE"},"responseBody":{"type":"NONE"}})";
-  const std::string on_json = R"({"enabled":true,"requestBody":{"type":"JSON"},"responseBody":{"type":"NONE"}})";
-  const std::string on_none = R"({"enabled":true,"requestBody":{"type":"NONE"},"responseBody":{"type":"NONE"}})";
+  const std::string off_json =
+      R"({"enabled":false,"requestBody":{"type":"JSON"},"responseBody":{"type":"NONE"}})";
+  const std::string off_none =
+      R"({"enabled":false,"requestBody":{"type":"NONE"},"responseBody":{"type":"NONE"}})";
+  const std::string on_json =
+      R"({"enabled":true,"requestBody":{"type":"JSON"},"responseBody":{"type":"NONE"}})";
+  const std::string on_none =
+      R"({"enabled":true,"requestBody":{"type":"NONE"},"responseBody":{"type":"NONE"}})";
   const sdk::ResourceData config_wide = Data("{}");
   const sdk::ResourceData policy = Data(R"({"security_policy_id":"p_1"})");
   EXPECT_TRUE(SuppressEquivalentAttackPayloadLoggingSettingsDiffs("k", off_json, off_none, config_wide));
@@ -191,8 +202,9 @@ class PlanSuppress : public ::testing::Test {
               {"version", sdk::Int().Required()},
               {"network", sdk::String().Optional()},
               {"note", sdk::String().Optional().DiffSuppress(SuppressFieldsForAppSecActivation)},
-              {"notification_emails",
-               sdk::SetOf(sdk::String()).Optional().DiffSuppress(SuppressActivationEmailFieldForAppSecActivation)},
+              {"notification_emails", sdk::SetOf(sdk::String())
+                                          .Optional()
+                                          .DiffSuppress(SuppressActivationEmailFieldForAppSecActivation)},
               {"contract_id", sdk::String().Optional().DiffSuppress(SuppressFieldForContractID)},
               {"group_id", sdk::String().Optional().DiffSuppress(SuppressFieldForPrefixedGroupID)},
           };
@@ -218,29 +230,39 @@ TEST_F(PlanSuppress, ANoteOrAddressesAloneChangeNothing) {
   EXPECT_NE(Planned(prior, R"({"config_id":7,"version":3,"network":"STAGING","note":"new"})", "note"),
             Planned(prior, R"({"config_id":7,"version":3,"network":"STAGING","note":"old"})", "note"))
       << "with a new version the note is planned too";
-  const std::string same = Planned(prior, R"({"config_id":7,"version":2,"network":"STAGING","notification_emails":["a@x.com"]})",
-                                   "notification_emails");
-  EXPECT_EQ(Planned(prior, R"({"config_id":7,"version":2,"network":"STAGING","notification_emails":["b@x.com"]})",
-                    "notification_emails"),
-            same);
-  EXPECT_NE(Planned(prior, R"({"config_id":7,"version":3,"network":"STAGING","notification_emails":["b@x.com"]})",
-                    "notification_emails"),
-            same);
+  const std::string same =
+      Planned(prior, R"({"config_id":7,"version":2,"network":"STAGING","notification_emails":["a@x.com"]})",
+              "notification_emails");
+  EXPECT_EQ(
+      Planned(prior, R"({"config_id":7,"version":2,"network":"STAGING","notification_emails":["b@x.com"]})",
+              "notification_emails"),
+      same);
+  EXPECT_NE(
+      Planned(prior, R"({"config_id":7,"version":3,"network":"STAGING","notification_emails":["b@x.com"]})",
+              "notification_emails"),
+      same);
 }
 
 TEST_F(PlanSuppress, AnImportedOrPrefixedContractAndGroup) {
   const std::string imported = R"({"id":"12345","config_id":7,"version":1})";
-  EXPECT_EQ(Planned(imported, R"({"config_id":7,"version":1,"contract_id":"C-1","group_id":"grp_5"})", "contract_id"),
-            "null") << "an empty stored contract of an existing configuration stays";
-  EXPECT_EQ(Planned(imported, R"({"config_id":7,"version":1,"contract_id":"C-1","group_id":"grp_5"})", "group_id"),
-            "null");
-  const std::string stored = R"({"id":"12345","config_id":7,"version":1,"contract_id":"C-1","group_id":"12345"})";
-  EXPECT_EQ(Planned(stored, R"({"config_id":7,"version":1,"contract_id":"C-1","group_id":"grp_12345"})", "group_id"),
+  EXPECT_EQ(Planned(imported, R"({"config_id":7,"version":1,"contract_id":"C-1","group_id":"grp_5"})",
+                    "contract_id"),
+            "null")
+      << "an empty stored contract of an existing configuration stays";
+  EXPECT_EQ(
+      Planned(imported, R"({"config_id":7,"version":1,"contract_id":"C-1","group_id":"grp_5"})", "group_id"),
+      "null");
+  const std::string stored =
+      R"({"id":"12345","config_id":7,"version":1,"contract_id":"C-1","group_id":"12345"})";
+  EXPECT_EQ(Planned(stored, R"({"config_id":7,"version":1,"contract_id":"C-1","group_id":"grp_12345"})",
+                    "group_id"),
             "\"12345\"");
-  EXPECT_EQ(Planned(stored, R"({"config_id":7,"version":1,"contract_id":"C-1","group_id":"12346"})", "group_id"),
-            "\"12346\"");
-  EXPECT_EQ(Planned(stored, R"({"config_id":7,"version":1,"contract_id":"C-2","group_id":"12345"})", "contract_id"),
-            "\"C-2\"");
+  EXPECT_EQ(
+      Planned(stored, R"({"config_id":7,"version":1,"contract_id":"C-1","group_id":"12346"})", "group_id"),
+      "\"12346\"");
+  EXPECT_EQ(
+      Planned(stored, R"({"config_id":7,"version":1,"contract_id":"C-2","group_id":"12345"})", "contract_id"),
+      "\"C-2\"");
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ using tpl::Value;
 
 // The JSON of a value through the generic form: keys sorted, numbers as written; `keep` (when
 // set) says which members of an object stay.
-Result<std::string> Rewritten(const Value& v, bool escape_html, const std::function<bool(std::string_view)>& keep) {
+Result<std::string> Rewritten(const Value& v, bool escape_html,
+                              const std::function<bool(std::string_view)>& keep) {
   TIVRAK_ASSIGN_OR_RETURN(std::string text, v.Marshal());
   TIVRAK_ASSIGN_OR_RETURN(JSONNode n, ParseJSON(text));
   if (n.kind == JSONNode::Kind::kObject && keep) {
@@ -70,7 +71,8 @@ Value HostnamesByPolicy(const Value& record) {
   }
   std::vector<Value> out;
   auto item = [](const std::string& id, Value hosts, Value evals) {
-    return Value::Record({{"ID", Value::String(id)}, {"ProtectedHosts", std::move(hosts)}, {"EvalHosts", std::move(evals)}});
+    return Value::Record(
+        {{"ID", Value::String(id)}, {"ProtectedHosts", std::move(hosts)}, {"EvalHosts", std::move(evals)}});
   };
   for (auto& [id, hosts] : protected_hosts) {
     auto it = evaluated.find(id);
@@ -160,14 +162,17 @@ tpl::Funcs Build() {
     }
     return Value::Markup(std::move(cells));  // three cells of one row
   });
-  f["collectFZQHostnameInfo"] = OneArg("collectFZQHostnameInfo", [](const Value& v) -> Result<Value> {
-    return HostnamesByPolicy(v);
-  });
+  f["collectFZQHostnameInfo"] =
+      OneArg("collectFZQHostnameInfo", [](const Value& v) -> Result<Value> { return HostnamesByPolicy(v); });
   f["collectQZBHostnameInfo"] = f["collectFZQHostnameInfo"];
-  f["hclquote"] = OneArg("hclquote", [](const Value& v) -> Result<Value> { return Value::String(HCLQuote(TextOf(v))); });
-  f["hcllabel"] = OneArg("hcllabel", [](const Value& v) -> Result<Value> { return Value::String(HCLLabel(TextOf(v))); });
-  f["hclstrings"] = OneArg("hclstrings", [](const Value& v) -> Result<Value> { return Value::String(HCLList(v, true)); });
-  f["hclnumbers"] = OneArg("hclnumbers", [](const Value& v) -> Result<Value> { return Value::String(HCLList(v, false)); });
+  f["hclquote"] =
+      OneArg("hclquote", [](const Value& v) -> Result<Value> { return Value::String(HCLQuote(TextOf(v))); });
+  f["hcllabel"] =
+      OneArg("hcllabel", [](const Value& v) -> Result<Value> { return Value::String(HCLLabel(TextOf(v))); });
+  f["hclstrings"] =
+      OneArg("hclstrings", [](const Value& v) -> Result<Value> { return Value::String(HCLList(v, true)); });
+  f["hclnumbers"] =
+      OneArg("hclnumbers", [](const Value& v) -> Result<Value> { return Value::String(HCLList(v, false)); });
   return f;
 }
 
@@ -177,11 +182,21 @@ std::string HCLQuote(std::string_view s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += fmt::format("\\u{:04x}", c);
@@ -204,11 +219,16 @@ Result<std::string> RenderTemplate(std::string_view key, const Value& data) {
 }
 
 Value ProtectionsOf(const Value& view) {
-  static constexpr std::array<std::string_view, 10> kSwitches = {
-      "ApplyAccountProtectionControls", "ApplyAPIConstraints",   "ApplyApplicationLayerControls",
-      "ApplyTruvamControls",            "ApplyMalwareControls",  "ApplyNetworkLayerControls",
-      "ApplyRateControls",              "ApplyReputationControls", "ApplySlowPostControls",
-      "ApplyURLProtectionControls"};
+  static constexpr std::array<std::string_view, 10> kSwitches = {"ApplyAccountProtectionControls",
+                                                                 "ApplyAPIConstraints",
+                                                                 "ApplyApplicationLayerControls",
+                                                                 "ApplyTruvamControls",
+                                                                 "ApplyMalwareControls",
+                                                                 "ApplyNetworkLayerControls",
+                                                                 "ApplyRateControls",
+                                                                 "ApplyReputationControls",
+                                                                 "ApplySlowPostControls",
+                                                                 "ApplyURLProtectionControls"};
   std::vector<std::pair<std::string, Value>> fields;
   for (std::string_view name : kSwitches) {
     std::optional<Value> f = view.Field(name);

@@ -21,7 +21,8 @@ constexpr Entry T(std::string_view key, std::string_view title, std::string_view
   return {key, key, title, text};
 }
 // A tabular template with a title of its own.
-constexpr Entry Named(std::string_view key, std::string_view name, std::string_view title, std::string_view text) {
+constexpr Entry Named(std::string_view key, std::string_view name, std::string_view title,
+                      std::string_view text) {
   return {key, name, title, text};
 }
 // A configuration-text template; `base` names what it writes.
@@ -29,6 +30,7 @@ constexpr Entry TF(std::string_view key, std::string_view base, std::string_view
   return {key, key, base, text, true};
 }
 
+// clang-format off
 // Rows of rule and attack-group exceptions: True when the record has that part.
 #define APPSEC_PRESENT(rec, part) "{{with ." rec "}}{{if ." part "}}True{{else}}False{{end}}{{else}}False{{end}}"
 
@@ -425,6 +427,7 @@ constexpr Entry kConfigurationText[] = {
 #undef APPSEC_JSON
 #undef APPSEC_AT
 #undef APPSEC_POLICY_ATTRS
+// clang-format on
 
 tpl::OutputTemplates Build() {
   tpl::OutputTemplates out;

@@ -58,7 +58,8 @@ TEST(Templates, HeadersAreWidenedForALongKey) {
             "+--------------------+\n");
   api::GetAdvancedSettingsRequestBodyResponse body;
   body.RequestBodyInspectionLimitInKB = "16";
-  EXPECT_NE(Render("advancedSettingsRequestBodyPolicyDS", tpl::Value::Of(body)).find("|  REQUEST BODY INSPECTION LIMIT OVERRIDE"),
+  EXPECT_NE(Render("advancedSettingsRequestBodyPolicyDS", tpl::Value::Of(body))
+                .find("|  REQUEST BODY INSPECTION LIMIT OVERRIDE"),
             std::string::npos)
       << "a header cell keeps its leading space";
 }
@@ -107,8 +108,8 @@ TEST(Templates, ACellKeepsItsSeparatorsAndRuleTitlesAreCut) {
   EXPECT_NE(table.find("| 1         | east, west|north |"), std::string::npos) << table;
 
   auto exported = From<api::GetExportConfigurationResponse>(
-      R"({"rulesets":[{"type":"active","rulesetVersionId":3,"rules":[{"id":9,"title":")" + std::string(95, 'a') +
-      R"(|b,cdefgh"}]}]})");
+      R"({"rulesets":[{"type":"active","rulesetVersionId":3,"rules":[{"id":9,"title":")" +
+      std::string(95, 'a') + R"(|b,cdefgh"}]}]})");
   const std::string rules = Render("rules", tpl::Value::Of(exported));
   EXPECT_NE(rules.find("| 9  | " + std::string(95, 'a') + " bcd | active | 3 "), std::string::npos) << rules;
 }
@@ -119,8 +120,12 @@ TEST(Templates, OptionalValuesAndExceptionColumns) {
       R"({"id":2,"name":"s","action":"alert"}])");
   const std::string table = Render("RapidRulesWithConditionExceptionDS", tpl::Value::Of(rapid));
   EXPECT_NE(table.find("| 1  | r    | deny   | false | "), std::string::npos) << table;
-  EXPECT_NE(table.find("| False            | True       | False               | False   |"), std::string::npos) << table;
-  EXPECT_NE(table.find("| False            | False      | False               |         |"), std::string::npos) << table;
+  EXPECT_NE(table.find("| False            | True       | False               | False   |"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("| False            | False      | False               |         |"),
+            std::string::npos)
+      << table;
 
   api::GetSiemSettingsResponse siem;
   EXPECT_NE(Render("siemsettingsDS", tpl::Value::Of(siem)).find("<nil>"), std::string::npos);
@@ -159,8 +164,10 @@ TEST(Templates, Functions) {
     ASSERT_TRUE(out.ok()) << out.error();
     EXPECT_EQ(*out, c.want);
   }
-  auto upgrade = From<api::GetRuleUpgradeResponse>(R"({"VTQToEvalUpdates":{"newRules":[{"id":1}]},"EvalToEvalUpdates":{}})");
-  EXPECT_NE(Render("RuleUpgradeDetails", tpl::Value::Of(upgrade)).find("| True             | False             | False              |"),
+  auto upgrade = From<api::GetRuleUpgradeResponse>(
+      R"({"VTQToEvalUpdates":{"newRules":[{"id":1}]},"EvalToEvalUpdates":{}})");
+  EXPECT_NE(Render("RuleUpgradeDetails", tpl::Value::Of(upgrade))
+                .find("| True             | False             | False              |"),
             std::string::npos);
 }
 
@@ -188,11 +195,13 @@ TEST(Templates, EveryTabularTemplateRunsOverItsRecord) {
   auto contracts = From<api::GetContractsGroupsResponse>(
       R"({"contract_groups":[{"contractId":"C-1","groupId":2,"displayName":"g"}]})");
   auto evalrules = From<api::GetEvalRulesResponse>(R"({"evalRuleActions":[{"id":1,"action":"alert"}]})");
-  const tpl::Value hosts = tpl::Value::List({tpl::Value::Record({{"PolicyID", tpl::Value::String("p")},
-                                                                 {"Hostname", tpl::Value::String("h")},
-                                                                 {"Status", tpl::Value::String("protected")}})});
-  const tpl::Value targets = tpl::Value::List({tpl::Value::Record(
-      {{"TargetID", tpl::Value::Int(1)}, {"PolicyID", tpl::Value::String("p")}, {"Type", tpl::Value::String("API")}})});
+  const tpl::Value hosts =
+      tpl::Value::List({tpl::Value::Record({{"PolicyID", tpl::Value::String("p")},
+                                            {"Hostname", tpl::Value::String("h")},
+                                            {"Status", tpl::Value::String("protected")}})});
+  const tpl::Value targets = tpl::Value::List({tpl::Value::Record({{"TargetID", tpl::Value::Int(1)},
+                                                                   {"PolicyID", tpl::Value::String("p")},
+                                                                   {"Type", tpl::Value::String("API")}})});
   const tpl::Value usage = tpl::Value::List({tpl::Value::Record({{"RuleID", tpl::Value::Int(1)},
                                                                  {"PolicyID", tpl::Value::String("p")},
                                                                  {"PolicyName", tpl::Value::String("n")}})});
@@ -210,48 +219,65 @@ TEST(Templates, EveryTabularTemplateRunsOverItsRecord) {
       {"advancedSettingsLoggingDS", tpl::Value::Of(logging)},
       {"advancedSettingsEvasivePathMatchDS", Own(api::GetAdvancedSettingsEvasivePathMatchResponse{})},
       {"advancedSettingsPIILearningDS", Own(api::AdvancedSettingsPIILearningResponse{})},
-      {"advancedSettingsPrefetchDS", Own(From<api::GetAdvancedSettingsPrefetchResponse>(R"({"extensions":["js"]})"))},
+      {"advancedSettingsPrefetchDS",
+       Own(From<api::GetAdvancedSettingsPrefetchResponse>(R"({"extensions":["js"]})"))},
       {"advancedSettingsPragmaHeaderDS", Own(api::GetAdvancedSettingsPragmaResponse{})},
       {"advancedSettingsRequestBodyDS", Own(api::GetAdvancedSettingsRequestBodyResponse{})},
       {"advancedSettingsUkwPenaltyBoxDS", tpl::Value::Of(ukw)},
       {"advancedSettingsRequestBodyPolicyDS", Own(api::GetAdvancedSettingsRequestBodyResponse{})},
-      {"advancedSettingsJA4FingerprintDS", Own(From<api::GetAdvancedSettingsJA4FingerprintResponse>(R"({"headerNames":["a","b"]})"))},
+      {"advancedSettingsJA4FingerprintDS",
+       Own(From<api::GetAdvancedSettingsJA4FingerprintResponse>(R"({"headerNames":["a","b"]})"))},
       {"apiHostnameCoverageMatchTargetsDS", tpl::Value::Of(coverage_targets)},
-      {"apiHostnameCoverageoverLappingDS", Own(From<api::GetApiHostnameCoverageOverlappingResponse>(R"({"overLappingList":[{"configId":1}]})"))},
+      {"apiHostnameCoverageoverLappingDS",
+       Own(From<api::GetApiHostnameCoverageOverlappingResponse>(R"({"overLappingList":[{"configId":1}]})"))},
       {"QZBSelectedHostsDS", hosts},
-      {"apiEndpointsDS", Own(From<api::GetApiEndpointsResponse>(R"({"apiEndpoints":[{"id":1,"name":"e"}]})"))},
+      {"apiEndpointsDS",
+       Own(From<api::GetApiEndpointsResponse>(R"({"apiEndpoints":[{"id":1,"name":"e"}]})"))},
       {"policyApiEndpointsDS", Own(api::GetApiEndpointsResponse{})},
       {"apiHostnameCoverageDS", tpl::Value::Of(coverage)},
-      {"apiRequestConstraintsDS", Own(From<api::GetApiRequestConstraintsResponse>(R"({"apiEndpoints":[{"id":1,"action":"deny"}]})"))},
+      {"apiRequestConstraintsDS",
+       Own(From<api::GetApiRequestConstraintsResponse>(R"({"apiEndpoints":[{"id":1,"action":"deny"}]})"))},
       {"configuration", Own(api::GetConfigurationsResponse{})},
-      {"configurationVersion", Own(From<api::GetConfigurationVersionsResponse>(R"({"versionList":[{"version":1}]})"))},
+      {"configurationVersion",
+       Own(From<api::GetConfigurationVersionsResponse>(R"({"versionList":[{"version":1}]})"))},
       {"contractsgroupsDS", tpl::Value::Of(contracts)},
       {"failoverHostnamesDS", Own(api::GetFailoverHostnamesResponse{})},
-      {"bypassNetworkListsDS", Own(From<api::GetFZQBypassNetworkListsResponse>(R"({"networkLists":[{"name":"n","id":"1"}]})"))},
+      {"bypassNetworkListsDS",
+       Own(From<api::GetFZQBypassNetworkListsResponse>(R"({"networkLists":[{"name":"n","id":"1"}]})"))},
       {"penaltyBoxDS", Own(api::GetPenaltyBoxResponse{})},
       {"penaltyBoxConditionsDS", Own(From<api::GetPenaltyBoxConditionsResponse>(R"({"conditions":[]})"))},
       {"evalPenaltyBoxDS", Own(api::GetPenaltyBoxResponse{})},
       {"evalPenaltyBoxConditionsDS", Own(From<api::GetPenaltyBoxConditionsResponse>(R"({"conditions":[]})"))},
       {"selectableHostsDS", Own(api::GetSelectableHostnamesResponse{})},
-      {"selectedHostsDS", Own(From<api::GetSelectedHostnamesResponse>(R"({"hostnameList":[{"hostname":"a"}]})"))},
+      {"selectedHostsDS",
+       Own(From<api::GetSelectedHostnamesResponse>(R"({"hostnameList":[{"hostname":"a"}]})"))},
       {"siemsettingsDS", Own(api::GetSiemSettingsResponse{})},
       {"siempoliciesDS", Own(From<api::GetSiemSettingsResponse>(R"({"firewallPolicyIds":["p"]})"))},
       {"siemDefinitionsDS", Own(From<api::GetSiemDefinitionsResponse>(R"({"siemDefinitions":[{"id":1}]})"))},
       {"matchTargetDS", targets},
       {"reputationAnalysisDS", Own(api::GetReputationAnalysisResponse{})},
-      {"reputationProfilesDS", Own(From<api::GetReputationProfilesResponse>(R"({"reputationProfiles":[{"id":1}]})"))},
-      {"reputationProfilesActions", Own(From<api::GetReputationProfileActionsResponse>(R"({"reputationProfiles":[{"id":1,"action":"deny"}]})"))},
-      {"customDenyDS", Own(From<api::GetCustomDenyListResponse>(R"({"customDenyList":[{"id":"d","name":"n"}]})"))},
+      {"reputationProfilesDS",
+       Own(From<api::GetReputationProfilesResponse>(R"({"reputationProfiles":[{"id":1}]})"))},
+      {"reputationProfilesActions", Own(From<api::GetReputationProfileActionsResponse>(
+                                        R"({"reputationProfiles":[{"id":1,"action":"deny"}]})"))},
+      {"customDenyDS",
+       Own(From<api::GetCustomDenyListResponse>(R"({"customDenyList":[{"id":"d","name":"n"}]})"))},
       {"customRuleActions", tpl::Value::Of(exported)},
-      {"customRuleAction", Own(From<api::GetCustomRuleActionsResponse>(R"([{"ruleId":1,"name":"n","action":"deny"}])"))},
+      {"customRuleAction",
+       Own(From<api::GetCustomRuleActionsResponse>(R"([{"ruleId":1,"name":"n","action":"deny"}])"))},
       {"AIRulesDS", Own(From<std::vector<api::PolicyAIRule>>(R"([{"ruleId":1}])"))},
-      {"RapidRulesWithConditionExceptionDS", Own(From<std::vector<api::RapidRuleDetails>>(R"([{"id":1,"attack_group_exception":{},"expire_in_days":3}])"))},
-      {"ratePolicyActions", Own(From<api::GetRatePolicyActionsResponse>(R"({"ratePolicyActions":[{"id":1}]})"))},
+      {"RapidRulesWithConditionExceptionDS",
+       Own(From<std::vector<api::RapidRuleDetails>>(
+           R"([{"id":1,"attack_group_exception":{},"expire_in_days":3}])"))},
+      {"ratePolicyActions",
+       Own(From<api::GetRatePolicyActionsResponse>(R"({"ratePolicyActions":[{"id":1}]})"))},
       {"RulesDS", tpl::Value::Of(rules)},
       {"RulesWithConditionExceptionDS", tpl::Value::Of(rules)},
-      {"RulesWithConditionExceptionDS", tpl::Value::Record({{"RuleActions", tpl::Value::Of(evalrules.Rules)}})},
+      {"RulesWithConditionExceptionDS",
+       tpl::Value::Record({{"RuleActions", tpl::Value::Of(evalrules.Rules)}})},
       {"UKWRulesWithConditionExceptionDS", tpl::Value::Of(rules)},
-      {"securityPoliciesDS", Own(From<api::GetSecurityPoliciesResponse>(R"({"policies":[{"policyId":"p"}]})"))},
+      {"securityPoliciesDS",
+       Own(From<api::GetSecurityPoliciesResponse>(R"({"policies":[{"policyId":"p"}]})"))},
       {"slowPostDS", tpl::Value::Of(slow)},
       {"slowPost", tpl::Value::Of(exported)},
       {"wafModesDS", Own(api::GetWAFModeResponse{})},
@@ -263,10 +289,12 @@ TEST(Templates, EveryTabularTemplateRunsOverItsRecord) {
       {"FZQSelectedHostsDS", hosts},
       {"threatIntelDS", Own(api::GetThreatIntelResponse{})},
       {"EvalDS", Own(api::GetEvalResponse{})},
-      {"malwareContentTypesDS", Own(From<api::GetMalwareContentTypesResponse>(R"({"malwareContentTypes":["a"]})"))},
+      {"malwareContentTypesDS",
+       Own(From<api::GetMalwareContentTypesResponse>(R"({"malwareContentTypes":["a"]})"))},
       {"malwarePolicies", Own(From<api::MalwarePoliciesResponse>(R"({"MalwarePolicies":[{"id":1}]})"))},
       {"malwarePolicy", Own(api::MalwarePolicyResponse{})},
-      {"malwarePolicyActions", Own(From<api::GetMalwarePolicyActionsResponse>(R"({"malwarePolicyActions":[{"id":1}]})"))},
+      {"malwarePolicyActions",
+       Own(From<api::GetMalwarePolicyActionsResponse>(R"({"malwarePolicyActions":[{"id":1}]})"))},
       {"IPGeoDS", Own(api::GetIPGeoResponse{})},
       {"attackGroups", tpl::Value::Of(exported)},
       {"customDenyList", tpl::Value::Of(exported)},

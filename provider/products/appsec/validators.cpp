@@ -31,7 +31,8 @@ bool IsPrefixed(std::string_view v, std::string_view prefix) {
 }
 
 template <size_t W, size_t P>
-sdk::Diagnostics Actions(const sdk::Val& v, const AttributePath& path, const std::array<std::string_view, W>& words,
+sdk::Diagnostics Actions(const sdk::Val& v, const AttributePath& path,
+                         const std::array<std::string_view, W>& words,
                          const std::array<std::string_view, P>& prefixes, std::string_view allowed) {
   Result<std::string> name = common::tf::GetSchemaFieldNameFromPath(path);
   if (!name.ok()) return One(name.error().Message());
@@ -65,7 +66,7 @@ sdk::Diagnostics ValidateActions(const sdk::Val& v, const AttributePath& path) {
 }
 
 sdk::Diagnostics ValidateWithTruvamActions(const sdk::Val& v, const AttributePath& path) {
-  static constexpr std::array<std::string_view, 7> kWords = {"alert", "delay", "deny", "monitor",
+  static constexpr std::array<std::string_view, 7> kWords = {"alert", "delay", "deny",  "monitor",
                                                              "none",  "slow",  "tarpit"};
   static constexpr std::array<std::string_view, 4> kPrefixes = {"deny_custom_", "cond_action_", "serve_alt_",
                                                                 "challenge_"};
@@ -96,8 +97,8 @@ Status VerifyIDUnchanged(const Context&, sdk::ResourceDiff& d, const sdk::Meta& 
   if (d.HasChange("config_id")) {
     auto [old_v, new_v] = d.GetChange("config_id");
     if (old_v.Int() > 0) {
-      Error err = Errorf("{} value {} specified in configuration differs from resource ID's value {}", "config_id",
-                         new_v.Int(), old_v.Int());
+      Error err = Errorf("{} value {} specified in configuration differs from resource ID's value {}",
+                         "config_id", new_v.Int(), old_v.Int());
       LogRefusal(meta, err);
       return err;
     }

@@ -12,7 +12,8 @@
 namespace tivrak::provider::products::appsec {
 
 // "alert", "deny", "none", or "deny_custom_" followed by a custom deny ID.
-tfplugin::sdk::Diagnostics ValidateActions(const tfplugin::sdk::Val& v, const tfplugin::value::AttributePath& path);
+tfplugin::sdk::Diagnostics ValidateActions(const tfplugin::sdk::Val& v,
+                                           const tfplugin::value::AttributePath& path);
 // The rate-control actions: "alert", "delay", "deny", "monitor", "none", "slow", "tarpit", or one
 // of "deny_custom_", "cond_action_", "serve_alt_", "challenge_" followed by an action ID.
 tfplugin::sdk::Diagnostics ValidateWithTruvamActions(const tfplugin::sdk::Val& v,

@@ -16,9 +16,11 @@ std::string Checked(const sdk::ValidateDiagFunc& f, const sdk::Val& v,
 }
 
 TEST(Validators, ActionWords) {
-  const std::string firewall = "\"rule_action\" may only contain alert, deny, deny_custom_{custom_deny_id}, none";
+  const std::string firewall =
+      "\"rule_action\" may only contain alert, deny, deny_custom_{custom_deny_id}, none";
   const std::string rate =
-      "\"rule_action\" may only contain alert, cond_action_{action_id}, delay, deny, deny_custom_{action_id}, "
+      "\"rule_action\" may only contain alert, cond_action_{action_id}, delay, deny, "
+      "deny_custom_{action_id}, "
       "monitor, none, serve_alt_{action_id}, slow, tarpit, challenge_{action_id}";
   struct Case {
     std::string value, firewall, rate;
@@ -44,7 +46,8 @@ TEST(Validators, ActionWords) {
     EXPECT_EQ(Checked(ValidateWithTruvamActions, c.value), c.rate);
   }
   EXPECT_EQ(Checked(ValidateActions, "deny", AttributePath()), "path cannot be empty");
-  EXPECT_EQ(Checked(ValidateActions, "deny", AttributePath().Attr("x").Index(0)), "value must be of the specified type");
+  EXPECT_EQ(Checked(ValidateActions, "deny", AttributePath().Attr("x").Index(0)),
+            "value must be of the specified type");
   EXPECT_EQ(Checked(ValidateWithTruvamActions, sdk::Val(3), AttributePath().Attr("ipv4_action")),
             "\"ipv4_action\" is not a string");
 }
@@ -91,7 +94,8 @@ TEST(Validators, ActionAndConditionException) {
   EXPECT_TRUE(ValidateActionAndConditionException("deny", "{}").ok());
   auto refused = ValidateActionAndConditionException("none", "{}");
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().Message(), "action cannot be 'none' if non-empty condition/exception is supplied");
+  EXPECT_EQ(refused.error().Message(),
+            "action cannot be 'none' if non-empty condition/exception is supplied");
 }
 
 // The plan checks on a small resource of the usual shape.
@@ -106,7 +110,8 @@ class PlanCheck : public ::testing::Test {
     r.customize_diff = PlanChecks(std::move(checks));
     return r;
   }
-  static std::string Planned(sdk::testutil::OneResource& t, const std::string& prior, const std::string& config) {
+  static std::string Planned(sdk::testutil::OneResource& t, const std::string& prior,
+                             const std::string& config) {
     auto resp = t.Plan(prior.empty() ? t.Null() : t.J(prior), t.J(config));
     return sdk::testutil::Summaries(resp.diagnostics);
   }
@@ -117,22 +122,28 @@ TEST_F(PlanCheck, AnExistingResourceKeepsItsConfigurationAndPolicy) {
   const std::string prior = R"({"id":"10:pol_1","config_id":10,"security_policy_id":"pol_1"})";
   EXPECT_EQ(Planned(t, prior, R"({"config_id":20,"security_policy_id":"pol_1"})"),
             "config_id value 20 specified in configuration differs from resource ID's value 10");
-  EXPECT_EQ(Planned(t, prior, R"({"config_id":10,"security_policy_id":"pol_2"})"),
-            "security_policy_id value pol_2 specified in configuration differs from resource ID's value pol_1");
+  EXPECT_EQ(
+      Planned(t, prior, R"({"config_id":10,"security_policy_id":"pol_2"})"),
+      "security_policy_id value pol_2 specified in configuration differs from resource ID's value pol_1");
   EXPECT_EQ(Planned(t, prior, R"({"config_id":10,"security_policy_id":"pol_1"})"), "");
   EXPECT_EQ(Planned(t, "", R"({"config_id":20,"security_policy_id":"pol_2"})"), "") << "a create passes";
   // Giving a policy to a setting that had none passes.
-  EXPECT_EQ(Planned(t, R"({"id":"10","config_id":10})", R"({"config_id":10,"security_policy_id":"pol_2"})"), "");
+  EXPECT_EQ(Planned(t, R"({"id":"10","config_id":10})", R"({"config_id":10,"security_policy_id":"pol_2"})"),
+            "");
 }
 
 TEST_F(PlanCheck, EveryCheckRunsAndTheirErrorsAreJoined) {
   sdk::testutil::OneResource t(Shape({VerifyIDUnchanged, ValidateRuleActionAndConditionException}));
   const std::string prior = R"({"id":"10:p:1","config_id":10,"security_policy_id":"p"})";
-  EXPECT_EQ(Planned(t, prior, R"({"config_id":20,"security_policy_id":"p","rule_action":"none","condition_exception":"{}"})"),
-            "config_id value 20 specified in configuration differs from resource ID's value 10\n"
-            "`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");
-  EXPECT_EQ(Planned(t, prior, R"({"config_id":10,"security_policy_id":"p","rule_action":"NONE","condition_exception":"{}"})"),
-            "");
+  EXPECT_EQ(
+      Planned(t, prior,
+              R"({"config_id":20,"security_policy_id":"p","rule_action":"none","condition_exception":"{}"})"),
+      "config_id value 20 specified in configuration differs from resource ID's value 10\n"
+      "`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");
+  EXPECT_EQ(
+      Planned(t, prior,
+              R"({"config_id":10,"security_policy_id":"p","rule_action":"NONE","condition_exception":"{}"})"),
+      "");
 }
 
 }  // namespace

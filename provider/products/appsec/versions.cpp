@@ -33,8 +33,8 @@ std::string LatestKey(int64_t config_id) { return fmt::format("latest:{}", confi
 bool IsMiss(const Error& err) { return Is(err, cache::ErrEntryNotFound) || Is(err, cache::ErrDisabled); }
 
 // A store that fails is only logged: the answer is still right, the next call asks again.
-void Store(const Context& ctx, cache::Cache& cache, const std::string& key, const api::GetConfigurationResponse& c,
-           std::string_view message, int64_t version) {
+void Store(const Context& ctx, cache::Cache& cache, const std::string& key,
+           const api::GetConfigurationResponse& c, std::string_view message, int64_t version) {
   Status st = cache.Set(Bucket(), key, c);
   if (!st.ok() && !Is(st.error(), cache::ErrDisabled)) {
     FromContext(ctx)->Error(message, {"error", st.error().Message(), "latestVersion", version});
@@ -76,9 +76,11 @@ const cache::BucketName& Bucket() {
   return bucket;
 }
 
-Result<std::optional<std::string>> NotModifiableReason(const Context& ctx, api::APPSEC& client, int64_t config_id,
-                                                       int64_t latest, int64_t staging, int64_t production) {
-  if (latest == staging || latest == production) return std::optional<std::string>("version is active in staging or production");
+Result<std::optional<std::string>> NotModifiableReason(const Context& ctx, api::APPSEC& client,
+                                                       int64_t config_id, int64_t latest, int64_t staging,
+                                                       int64_t production) {
+  if (latest == staging || latest == production)
+    return std::optional<std::string>("version is active in staging or production");
   Result<api::GetConfigurationVersionResponse> v = client.GetConfigurationVersion(ctx, {config_id, latest});
   if (!v.ok()) {
     FromContext(ctx)->Error("could not get configuration version for previous activity check",
@@ -126,9 +128,9 @@ Result<int64_t> GetModifiableConfigVersion(const Context& ctx, int64_t config_id
     return fresh.error();
   }
   c = std::move(*fresh);
-  TIVRAK_ASSIGN_OR_RETURN(std::optional<std::string> reason,
-                          NotModifiableReason(ctx, client, config_id, c.LatestVersion, c.StagingVersion,
-                                              c.ProductionVersion));
+  TIVRAK_ASSIGN_OR_RETURN(
+      std::optional<std::string> reason,
+      NotModifiableReason(ctx, client, config_id, c.LatestVersion, c.StagingVersion, c.ProductionVersion));
   if (!reason) {
     Store(ctx, cache, key, c, "unable to set latestVersion into cache", c.LatestVersion);
     log->Debug("caching and returning latest version",
@@ -137,7 +139,8 @@ Result<int64_t> GetModifiableConfigVersion(const Context& ctx, int64_t config_id
     return c.LatestVersion;
   }
 
-  log->Debug("cloning configuration version", {"resource", resource, "latestVersion", c.LatestVersion, "reason", *reason});
+  log->Debug("cloning configuration version",
+             {"resource", resource, "latestVersion", c.LatestVersion, "reason", *reason});
   Result<api::CreateConfigurationVersionCloneResponse> clone =
       client.CreateConfigurationVersionClone(ctx, {config_id, c.LatestVersion, false});
   if (!clone.ok()) {
@@ -147,8 +150,10 @@ Result<int64_t> GetModifiableConfigVersion(const Context& ctx, int64_t config_id
   const int64_t from = c.LatestVersion;
   c.LatestVersion = clone->Version;
   Store(ctx, cache, key, c, "unable to set latestVersion into cache", from);
-  Store(ctx, cache, LatestKey(config_id), c, "unable to update getLatestConfigVersion cache after clone", c.LatestVersion);
-  log->Debug("caching and returning new cloned version as modifiable version", {"resource", resource, "version", c.LatestVersion});
+  Store(ctx, cache, LatestKey(config_id), c, "unable to update getLatestConfigVersion cache after clone",
+        c.LatestVersion);
+  log->Debug("caching and returning new cloned version as modifiable version",
+             {"resource", resource, "version", c.LatestVersion});
   return c.LatestVersion;
 }
 
@@ -168,9 +173,10 @@ Result<ActiveVersions> GetActiveConfigVersions(const Context& ctx, int64_t confi
   bool hit = false;
   Result<api::GetConfigurationResponse> c = LatestRecord(ctx, config_id, client, cache, &hit);
   if (!c.ok()) return c.error();
-  FromContext(ctx)->Debug(hit ? "found config in cache, returning active versions" : "returning active versions",
-                          {"configID", config_id, "stagingVersion", c->StagingVersion, "productionVersion",
-                           c->ProductionVersion});
+  FromContext(ctx)->Debug(
+      hit ? "found config in cache, returning active versions" : "returning active versions",
+      {"configID", config_id, "stagingVersion", c->StagingVersion, "productionVersion",
+       c->ProductionVersion});
   return ActiveVersions{c->StagingVersion, c->ProductionVersion};
 }
 

@@ -29,8 +29,8 @@ Result<int64_t> GetModifiableConfigVersion(const Context& ctx, int64_t config_id
                                            apiclient::appsec::APPSEC& client, cache::Cache& cache);
 
 // The latest version, editable or not.
-Result<int64_t> GetLatestConfigVersion(const Context& ctx, int64_t config_id, apiclient::appsec::APPSEC& client,
-                                       cache::Cache& cache);
+Result<int64_t> GetLatestConfigVersion(const Context& ctx, int64_t config_id,
+                                       apiclient::appsec::APPSEC& client, cache::Cache& cache);
 
 // The versions live on the two networks, 0 where none is.
 struct ActiveVersions {

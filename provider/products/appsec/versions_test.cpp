@@ -27,8 +27,8 @@ class Versions : public ::testing::Test {
     ASSERT_TRUE(bytes.ok());
     cache_ = std::make_unique<cache::Cache>(std::move(*bytes));
     cache_->Enable(true);
-    client_.onGetConfiguration = [this](const Context&, api::GetConfigurationRequest r)
-        -> Result<api::GetConfigurationResponse> {
+    client_.onGetConfiguration =
+        [this](const Context&, api::GetConfigurationRequest r) -> Result<api::GetConfigurationResponse> {
       ++reads_;
       api::GetConfigurationResponse c;
       c.ID = r.ConfigID;
@@ -37,8 +37,9 @@ class Versions : public ::testing::Test {
       c.ProductionVersion = platform_.production;
       return c;
     };
-    client_.onGetConfigurationVersion = [this](const Context&, api::GetConfigurationVersionRequest r)
-        -> Result<api::GetConfigurationVersionResponse> {
+    client_.onGetConfigurationVersion =
+        [this](const Context&,
+               api::GetConfigurationVersionRequest r) -> Result<api::GetConfigurationVersionResponse> {
       ++version_reads_;
       api::GetConfigurationVersionResponse v;
       v.Version = r.Version;
@@ -46,7 +47,8 @@ class Versions : public ::testing::Test {
       v.Production.Status = platform_.production_status;
       return v;
     };
-    client_.onCreateConfigurationVersionClone = [this](const Context&, api::CreateConfigurationVersionCloneRequest r)
+    client_.onCreateConfigurationVersionClone = [this](const Context&,
+                                                       api::CreateConfigurationVersionCloneRequest r)
         -> Result<api::CreateConfigurationVersionCloneResponse> {
       ++clones_;
       EXPECT_EQ(r.CreateFromVersion, platform_.latest);
@@ -131,7 +133,8 @@ TEST_F(Versions, FailuresAreReturnedAndNothingIsStored) {
   EXPECT_NE(As<api::Error>(unread.error()), nullptr);
 
   platform_ = {5, 5, 3, "", ""};
-  client_.onCreateConfigurationVersionClone = [this](const Context&, api::CreateConfigurationVersionCloneRequest)
+  client_.onCreateConfigurationVersionClone = [this](const Context&,
+                                                     api::CreateConfigurationVersionCloneRequest)
       -> Result<api::CreateConfigurationVersionCloneResponse> {
     ++clones_;
     return Refused(409, "Busy");
@@ -142,7 +145,8 @@ TEST_F(Versions, FailuresAreReturnedAndNothingIsStored) {
   EXPECT_FALSE(Modifiable().ok());
   EXPECT_EQ(clones_, 2) << "the next call tries again";
 
-  client_.onGetConfiguration = [](const Context&, api::GetConfigurationRequest) -> Result<api::GetConfigurationResponse> {
+  client_.onGetConfiguration = [](const Context&,
+                                  api::GetConfigurationRequest) -> Result<api::GetConfigurationResponse> {
     return Refused(404);
   };
   EXPECT_FALSE(Latest().ok());
