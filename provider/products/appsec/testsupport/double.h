@@ -12,7 +12,7 @@
 // The client's own namespace, where the tables' record names resolve.
 namespace tivrak::apiclient::appsec::testing {
 
-class Double final : public APPSEC {
+class Double final : public ClientRecord {
  public:
 #define TIVRAK_OP TIVRAK_OP_DOUBLE
 #include "apiclient/appsec/config.def"
@@ -39,6 +39,13 @@ class Double final : public APPSEC {
                                                       bool acknowledge_warnings) override {
     if (!onCreateActivations) return tivrak::Error::New("unexpected call of CreateActivations");
     return onCreateActivations(ctx, std::move(req), acknowledge_warnings);
+  }
+  std::function<Result<GetMalwareProtectionsResponse>(const Context&, GetMalwareProtectionsRequest)>
+      onGetMalwareProtections;
+  Result<GetMalwareProtectionsResponse> GetMalwareProtections(const Context& ctx,
+                                                              GetMalwareProtectionsRequest req) override {
+    if (!onGetMalwareProtections) return tivrak::Error::New("unexpected call of GetMalwareProtections");
+    return onGetMalwareProtections(ctx, std::move(req));
   }
 };
 
