@@ -1,0 +1,1 @@
+#include "testing/producte2e/product_e2e.h"
