@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -510,6 +511,43 @@ TEST(EntryProcessTest, DebugServesForADebuggerUnderTheProviderAddress) {
   EXPECT_THAT(e.out, HasSubstr("TF_REATTACH_PROVIDERS='"));
   EXPECT_THAT(e.out, HasSubstr("registry.terraform.io/tivrak/tivrak"));
   EXPECT_EQ(e.status, 0) << e.err;
+}
+
+// Terraform kills a plug-in still running 2 s after it was told to stop. The schema's answer is
+// several megabytes, so its writes wait on the socket, which is what once held gRPC's teardown.
+TEST_F(E2ETest, LargeSchemaPluginEndsByItselfHoweverStopped) {
+  struct Case {
+    td::StopBy stop;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {td::StopBy::kShutdown, "controller shutdown"},
+      {td::StopBy::kDisconnect, "connection closed"},
+      {td::StopBy::kSigterm, "SIGTERM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const fs::path sockets = home_ / "s";
+    fs::create_directories(sockets);
+    td::Options o;
+    o.stop = c.stop;
+    auto d = Make(PLUGIN_BINARY, o);
+    d->Env("PLUGIN_UNIX_SOCKET_DIR", sockets.string());
+    auto run = d->LoadSchema();
+    ASSERT_TRUE(run.ok()) << run.Report();
+    ASSERT_GT(d->schema()->data_source_schemas.size(), 0u);
+
+    const std::vector<td::Exit> exits = d->Exits();
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_FALSE(exits[0].killed);
+    EXPECT_EQ(exits[0].status, 0);
+    EXPECT_EQ(exits[0].stop_answered, c.stop == td::StopBy::kShutdown);
+    EXPECT_TRUE(fs::is_empty(sockets)) << "the socket file is left behind";
+    const auto logs = d->Logs();
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& l) {
+      return l.find("plugin stopping") != std::string::npos && l.find(c.reason) != std::string::npos;
+    })) << ::testing::PrintToString(logs);
+  }
 }
 
 }  // namespace

@@ -166,6 +166,12 @@ bool RecordedRequest::HasHeader(std::string_view name) const {
   return std::any_of(headers.begin(), headers.end(), [&](const auto& kv) { return EqualFold(kv.first, name); });
 }
 
+std::map<std::string, std::string> RecordedRequest::QueryValues() const {
+  httplib::Params params;
+  httplib::detail::parse_query_text(raw_query, params);
+  return {params.begin(), params.end()};
+}
+
 std::string VerifySignature(const RecordedRequest& r, const Credentials& creds, std::string_view scheme,
                             std::string_view host) {
   std::string auth = r.Header("Authorization");

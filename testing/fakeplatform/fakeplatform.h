@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ struct RecordedRequest {
   std::string Header(std::string_view name) const;
   bool HasHeader(std::string_view name) const;
   std::string Target() const { return raw_query.empty() ? raw_path : raw_path + "?" + raw_query; }
+  // The query's values by key, decoded; a repeated key keeps its first value.
+  std::map<std::string, std::string> QueryValues() const;
 };
 
 struct Reply {

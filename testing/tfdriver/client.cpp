@@ -169,11 +169,11 @@ value::Diagnostics GrpcClient::GetResourceIdentitySchemas(const Context& ctx) {
   return server::FromProto(resp.diagnostics());
 }
 
-void GrpcClient::Shutdown() {
+bool GrpcClient::Shutdown() {
   grpc::ClientContext cc;
   cc.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(2));
   plugin::Empty req, resp;
-  (void)impl_->controller->Shutdown(&cc, req, &resp);
+  return impl_->controller->Shutdown(&cc, req, &resp).ok();
 }
 
 server::GetMetadataResponse GrpcClient::GetMetadata(const Context& ctx, const server::GetMetadataRequest&) {

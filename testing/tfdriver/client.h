@@ -31,8 +31,9 @@ class GrpcClient final : public tfplugin::server::ProviderServer {
 
   // Terraform asks for identity schemas right after the provider schema; UNIMPLEMENTED is fine.
   tfplugin::value::Diagnostics GetResourceIdentitySchemas(const Context& ctx);
-  // the plug-in controller: asks the plug-in to exit. Errors are ignored, as Terraform does.
-  void Shutdown();
+  // the plug-in controller: asks the plug-in to exit; whether it answered. Terraform goes on
+  // either way.
+  bool Shutdown();
 
   tfplugin::server::GetMetadataResponse GetMetadata(const Context& ctx,
                                                     const tfplugin::server::GetMetadataRequest& req) override;

@@ -231,6 +231,7 @@ struct Driver::Impl {
     bo.path = binary;
     bo.env = env;
     bo.tls = options.tls;
+    bo.stop = options.stop;
     bo.start_timeout = options.start_timeout;
     bo.call_timeout = options.call_timeout;
     bo.logs = logs;
@@ -1173,7 +1174,8 @@ bool ValidateWalk(Walk& w) {
   for (const auto& r : w.cfg.resources) {
     Proc* p = w.ProcFor(r.provider_alias);
     const ResourceBlock* rb = &r;
-    nodes.push_back(Node{r.Address(), {}, [&w, p, rb, scope] {
+    // As in Terraform's graph, a resource waits for its provider's node (and is skipped when that fails).
+    nodes.push_back(Node{r.Address(), {w.ProviderLabel(r.provider_alias)}, [&w, p, rb, scope] {
                            bool data = rb->mode == ResourceBlock::Mode::kData;
                            const value::Schema* sc = data ? w.DataSchema(rb->type) : w.ResourceSchema(rb->type);
                            if (!sc) {
@@ -1196,7 +1198,7 @@ bool ValidateWalk(Walk& w) {
   for (const auto& a : w.cfg.actions) {
     Proc* p = w.ProcFor(a.provider_alias);
     const ActionBlock* ab = &a;
-    nodes.push_back(Node{a.Address(), {}, [&w, p, ab, scope] {
+    nodes.push_back(Node{a.Address(), {w.ProviderLabel(a.provider_alias)}, [&w, p, ab, scope] {
                            const value::Schema* sc = w.ActionSchema(ab->type);
                            if (!sc) {
                              w.Error("Invalid action type", fmt::format("The provider {} does not support action type {}.", w.Addr(), QuoteJson(ab->type)), ab->Address());
@@ -2014,6 +2016,8 @@ std::string Driver::StateString(std::string_view address, std::string_view path)
 }
 
 std::vector<std::string> Driver::Logs() const { return impl_->logs->Lines(); }
+
+std::vector<Exit> Driver::Exits() const { return impl_->logs->Exits(); }
 
 std::vector<Call> Driver::Calls() const {
   std::lock_guard<std::mutex> lock(impl_->mu);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "testing/tfdriver/process.h"
 #include "testing/tfdriver/state.h"
 #include "tfplugin/server/provider.h"
 #include "tfplugin/value/path.h"
@@ -89,6 +90,8 @@ struct Options {
   int parallelism = 10;
   // AutoMTLS for launched binaries (Terraform's default; TF_DISABLE_PLUGIN_TLS turns it off).
   bool tls = true;
+  // How a launched plug-in is told to stop at the end of its walk.
+  StopBy stop = StopBy::kShutdown;
   // In-process providers: call the object directly instead of through the gRPC adapter.
   bool direct = false;
   Duration start_timeout = std::chrono::minutes(1);
@@ -147,6 +150,8 @@ class Driver {
   // The last schema the plug-in answered.
   const tfplugin::server::GetProviderSchemaResponse* schema() const;
   std::vector<std::string> Logs() const;
+  // How each launched plug-in ended, in the order they ended.
+  std::vector<Exit> Exits() const;
   std::vector<Call> Calls() const;
   void ClearCalls();
 

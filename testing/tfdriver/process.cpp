@@ -39,6 +39,16 @@ std::vector<std::string> LogSink::Lines() const {
   return lines_;
 }
 
+void LogSink::AddExit(Exit e) {
+  std::lock_guard<std::mutex> lock(mu_);
+  exits_.push_back(e);
+}
+
+std::vector<Exit> LogSink::Exits() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return exits_;
+}
+
 namespace {
 
 // The plug-in library prints the certificate in base64's standard alphabet without padding.
@@ -163,7 +173,10 @@ class BinaryInstance final : public Instance {
   void Close() override {
     if (closed_) return;
     closed_ = true;
-    if (client_) client_->Shutdown();
+    Exit e;
+    e.pid = pid_;
+    if (stop_ == StopBy::kSigterm) ::kill(pid_, SIGTERM);
+    if (client_ && stop_ == StopBy::kShutdown) e.stop_answered = client_->Shutdown();
     if (stdio_ctx_) stdio_ctx_->TryCancel();
     if (stdio_thread_.joinable()) stdio_thread_.join();
     client_.reset();
@@ -171,25 +184,26 @@ class BinaryInstance final : public Instance {
     // Terraform waits two seconds for the plug-in to exit, then kills it.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     int status = 0;
-    bool exited = false;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pid_t r = ::waitpid(pid_, &status, WNOHANG);
-      if (r == pid_ || (r < 0 && errno == ECHILD)) {
-        exited = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pid_t r = 0;
+    while (r == 0 && std::chrono::steady_clock::now() < deadline) {
+      r = ::waitpid(pid_, &status, WNOHANG);
+      if (r < 0 && errno == EINTR) r = 0;
+      if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!exited) {
-      if (logs_) logs_->Add(fmt::format("[driver] plug-in {} did not exit within 2s after Shutdown; killing it", pid_));
+    if (r == 0) {
+      if (logs_) logs_->Add(fmt::format("[driver] plug-in {} did not exit within 2s; killing it", pid_));
       ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
+      r = ::waitpid(pid_, &status, 0);
+      e.killed = true;
     }
+    if (r == pid_) e.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     stdout_.reset();
     stderr_.reset();
+    if (logs_) logs_->AddExit(e);
   }
 
   pid_t pid_ = -1;
+  StopBy stop_ = StopBy::kShutdown;
   std::shared_ptr<LogSink> logs_;
   std::unique_ptr<LineReader> stdout_;
   std::unique_ptr<LineReader> stderr_;
@@ -311,6 +325,7 @@ Result<std::unique_ptr<Instance>> StartBinary(const BinaryOptions& o) {
 
   auto inst = std::make_unique<BinaryInstance>();
   inst->pid_ = pid;
+  inst->stop_ = o.stop;
   inst->logs_ = o.logs;
   auto logs = o.logs;
   inst->stderr_ = std::make_unique<LineReader>(err_pipe[0], [logs](std::string line) {

@@ -15,15 +15,27 @@
 
 namespace tivrak::tfdriver {
 
-// Lines the plug-ins wrote to stderr, in arrival order, over every process of a driver.
+// How a launched plug-in ended once the driver told it to stop.
+struct Exit {
+  int pid = 0;
+  bool stop_answered = false;  // the controller's Shutdown got its answer
+  bool killed = false;         // still running 2 s later, where Terraform kills it
+  int status = -1;             // the exit status, or 128 + the signal that ended it
+};
+
+// What the plug-ins left behind over every process of a driver: the lines they wrote to stderr,
+// in arrival order, and how each process ended.
 class LogSink {
  public:
   void Add(std::string line);
   std::vector<std::string> Lines() const;
+  void AddExit(Exit e);
+  std::vector<Exit> Exits() const;
 
  private:
   mutable std::mutex mu_;
   std::vector<std::string> lines_;
+  std::vector<Exit> exits_;
 };
 
 class Instance {
@@ -39,12 +51,17 @@ class Instance {
 
 using Launcher = std::function<Result<std::unique_ptr<Instance>>()>;
 
+// How Close tells a launched plug-in to stop: Terraform's way, or as when Terraform vanishes
+// (its connection ends) or the system ends the plug-in.
+enum class StopBy { kShutdown, kDisconnect, kSigterm };
+
 struct BinaryOptions {
   std::string path;
   std::map<std::string, std::string> env;  // added to (and overriding) this process's environment
   bool tls = true;                         // AutoMTLS; off is TF_DISABLE_PLUGIN_TLS
   Duration start_timeout = std::chrono::minutes(1);
   Duration call_timeout = std::chrono::minutes(10);
+  StopBy stop = StopBy::kShutdown;
   std::shared_ptr<LogSink> logs;
 };
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <grp.h>
+#include <grpc/grpc.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
 #include <netinet/in.h>
@@ -490,6 +491,11 @@ Status Serve(ServeOptions options) {
 
   const std::string reason = latch.Wait();
   log->Debug("plugin stopping", {"reason", reason});
+
+  // gRPC stays initialised from here on: the teardown its last object runs joins a thread that a
+  // write which had to wait on the socket (a large schema's answer) leaves in a 10 s poll, far past
+  // Terraform's 2 s kill. The process ends once serving is done; nothing needs tearing down.
+  grpc_init();
 
   // Stop: end running calls' contexts, close the streams, then the server. A call that ignores
   // its context must not keep the process alive past Terraform's 2 s kill timeout.

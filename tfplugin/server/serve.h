@@ -41,6 +41,7 @@ struct ServeOptions {
 // cookie prints kNotAPluginMessage to stderr and ends the process with status 1.
 // Takes over SIGINT, SIGTERM, SIGUSR2 and SIGPIPE for the life of the call; call it from the main
 // thread before starting other threads.
+// gRPC stays initialised after it returns (its teardown can wait 10 s): end the process then.
 Status Serve(ServeOptions options);
 
 // The protocol version to announce: the highest we serve (6) that the client's

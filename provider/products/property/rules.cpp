@@ -7,6 +7,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
+#include "provider/products/property/errors.h"
 #include "provider/products/property/property.h"
 #include "tfplugin/sdk/provider.h"
 
@@ -17,8 +18,6 @@ namespace sdk = tfplugin::sdk;
 namespace tumvel = apiclient::tumvel;
 
 namespace {
-
-inline const Error ErrRulesNotFound = Error::New("property rules not found");
 
 // Each of `keys` that is configured needs all the others too.
 sdk::Diagnostics RequiredTogether(const tfplugin::value::Value& config, const std::vector<std::string>& keys) {

@@ -2,9 +2,38 @@
 
 namespace tivrak::provider::products::property {
 
+using namespace std::chrono_literals;
+
+SubproviderConfig DefaultSubproviderConfig() {
+  return {.cpCode = DefaultCPCodeResourceConfig(),
+          .domainValidation = {.searchInterval = 30s, .defaultPollTimeout = 30min},
+          .lateValidation = {.searchInterval = 30s},
+          .edgeHostName = DefaultSecureEdgeHostNameResourceConfig()};
+}
+
+subprovider::Subprovider NewSubprovider() { return NewSubproviderWithConfig(DefaultSubproviderConfig()); }
+
 // Types join these lists at their places as they are built; the order is the product's.
-subprovider::Subprovider NewSubprovider() {
-  return {.sdk_data_sources = {
+subprovider::Subprovider NewSubproviderWithConfig(const SubproviderConfig& config) {
+  return {.framework_resources = {BootstrapResource(), NewDomainsResource(),
+                                  NewDomainOwnershipLateValidationResource(config.lateValidation),
+                                  NewDomainOwnershipValidationResource(config.domainValidation)},
+          .framework_data_sources = {NewCPCodesDataSource(), NewDomainOwnershipDomainDataSource(),
+                                     NewDomainOwnershipDomainsDataSource(), NewDomainOwnershipSearchDomains(),
+                                     NewEdgeHostnameDataSource(), NewEdgeHostnamesDataSource()},
+          .sdk_resources = {{"tivrak_cp_code", ResourceCPCode(config.cpCode)},
+                            {"tivrak_edge_hostname", ResourceSecureEdgeHostName(config.edgeHostName)},
+                            {"tivrak_property", PropertyResource()}},
+          .sdk_data_sources = {
+              {"tivrak_contract", DataSourcePropertyContract()},
+              {"tivrak_contracts", DataSourceContracts()},
+              {"tivrak_cp_code", DataSourceCPCode()},
+              {"tivrak_group", DataSourcePropertyGroup()},
+              {"tivrak_groups", DataSourcePropertyMultipleGroups()},
+              {"tivrak_properties", DataSourceProperties()},
+              {"tivrak_properties_search", DataSourcePropertiesSearch()},
+              {"tivrak_property", DataSourceProperty()},
+              {"tivrak_property_products", DataSourcePropertyProducts()},
               {"tivrak_property_rule_formats", DataSourcePropertyRuleFormats()},
               {"tivrak_property_rules", DataSourcePropertyRules()},
               {"tivrak_property_rules_builder", DataSourcePropertyRulesBuilder()},

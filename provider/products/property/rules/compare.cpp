@@ -4,6 +4,7 @@
 
 #include "apiclient/tumvel/types.h"
 #include "provider/core/log/log.h"
+#include "provider/products/property/rules/decoded.h"
 
 namespace tivrak::provider::products::property::rules {
 
@@ -123,15 +124,12 @@ bool RulesEqual(const tumvel::Rules& a, const tumvel::Rules& b) {
 Result<bool> RulesJSONEqual(std::string_view old_json, std::string_view new_json) {
   if (old_json.empty() || new_json.empty()) return old_json.empty() && new_json.empty();
   if (old_json == new_json) return true;
-  tumvel::RulesUpdate old_rules, new_rules;
-  if (Status s = json::Unmarshal(old_json, old_rules); !s.ok()) {
-    return Errorf("'old' = {}, unmarshal: {}", old_json, s.error());
-  }
-  if (Status s = json::Unmarshal(new_json, new_rules); !s.ok()) {
-    return Errorf("'new' = {}, unmarshal: {}", new_json, s.error());
-  }
-  if (old_rules.Comments != new_rules.Comments) return false;
-  return RulesEqual(old_rules.Rules, new_rules.Rules);
+  auto old_rules = DecodeRules(old_json);
+  if (!old_rules.ok()) return Errorf("'old' = {}, unmarshal: {}", old_json, old_rules.error());
+  auto new_rules = DecodeRules(new_json);
+  if (!new_rules.ok()) return Errorf("'new' = {}, unmarshal: {}", new_json, new_rules.error());
+  if ((*old_rules)->Comments != (*new_rules)->Comments) return false;
+  return RulesEqual((*old_rules)->Rules, (*new_rules)->Rules);
 }
 
 bool DiffSuppressPropertyRules(std::string_view, std::string_view old_value, std::string_view new_value,

@@ -1,0 +1,138 @@
+// tivrak_cp_code (one CP code by name or ID) and tivrak_cp_codes (the CP codes of a contract and
+// group, filtered), both read from the property API's CP-code list.
+#include "apiclient/tumvel/tumvel.h"
+#include "provider/core/common/str/str.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/typed/typed.h"
+#include "provider/products/property/edgehostnames.h"
+#include "tfplugin/sdk/provider.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::property {
+
+namespace sdk = tfplugin::sdk;
+namespace framework = tfplugin::framework;
+namespace tumvel = apiclient::tumvel;
+using common::str::AddPrefix;
+
+namespace {
+
+// The CP code named `name`, else the one whose ID `name` gives (with or without "cpc_").
+Result<tumvel::CPCode> FindCPCode(const std::vector<tumvel::CPCode>& codes, const std::string& name) {
+  for (const tumvel::CPCode& c : codes) {
+    if (c.Name == name) return c;
+  }
+  if (!common::str::GetInt64ID(name, "cpc_").ok()) {
+    return Errorf("{}: no CP code is named {}", ErrLookingUpCPCodeByName, name);
+  }
+  const std::string id = AddPrefix(name, "cpc_");
+  for (const tumvel::CPCode& c : codes) {
+    if (c.ID == id) return c;
+  }
+  return Errorf("{}: no CP code is named {} or has that ID", ErrLookingUpCPCodeByID, name);
+}
+
+sdk::Diagnostics DataCPCodeRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+  auto op = meta::Must(m);
+  op->Log({"TUMVEL", "dataSourceCPCodeRead"})->Debug("Reading CP code");
+  auto got = op->Client()
+                 ->Get(tumvel::Client, true)
+                 ->GetCPCodes(ctx, {.ContractID = AddPrefix(d.Get("contract_id").String(), "ctr_"),
+                                    .GroupID = AddPrefix(d.Get("group_id").String(), "grp_")});
+  if (!got.ok()) return sdk::DiagFromErr(Errorf("{}: {}", ErrLookingUpCPCodeByName, Text{got.error()}));
+  Result<tumvel::CPCode> code = FindCPCode(got->CPCodes.Items, d.Get("name").String());
+  if (!code.ok()) return sdk::DiagFromErr(code.error());
+  for (Status s :
+       {d.Set("product_ids", sdk::Val(code->ProductIDs)), d.Set("created_date", code->CreatedDate)}) {
+    if (!s.ok()) return sdk::DiagFromErr(s.error());
+  }
+  d.SetId(code->ID);
+  return {};
+}
+
+struct CPCodeItemModel {
+  framework::String cp_code_id, name, created_date;
+  framework::List product_ids;
+  TIVRAK_MODEL(CPCodeItemModel, cp_code_id, name, created_date, product_ids)
+};
+
+struct CPCodesModel {
+  framework::String contract_id, group_id, filter_by_name, filter_by_product_id;
+  framework::Nested<std::vector<CPCodeItemModel>> cp_codes;
+  TIVRAK_MODEL(CPCodesModel, contract_id, group_id, filter_by_name, filter_by_product_id, cp_codes)
+};
+
+framework::Schema CPCodesSchema() {
+  auto computed = [](framework::Attribute a, const char* description) {
+    return std::move(a).Computed().Description(description);
+  };
+  return {
+      .description = "Lists the CP codes of a contract and group, optionally filtered by name or product.",
+      .attributes = {
+          framework::StringAttribute("contract_id").Required().Description("The contract of the CP codes."),
+          framework::StringAttribute("group_id").Required().Description("The group of the CP codes."),
+          framework::StringAttribute("filter_by_name")
+              .Optional()
+              .Description("Keeps the CP codes of this name."),
+          framework::StringAttribute("filter_by_product_id")
+              .Optional()
+              .Description("Keeps the CP codes of this product."),
+          computed(framework::ListNestedAttribute(
+                       "cp_codes",
+                       {computed(framework::StringAttribute("cp_code_id"), "The CP code's ID."),
+                        computed(framework::StringAttribute("name"), "The CP code's name."),
+                        computed(framework::StringAttribute("created_date"), "When the CP code was created."),
+                        computed(framework::ListAttribute("product_ids", tfplugin::value::Type::String()),
+                                 "The products of the CP code.")}),
+                   "The CP codes found."),
+      }};
+}
+
+Status CPCodesRead(typed::Op& op, CPCodesModel& m) {
+  auto got = op.Client(tumvel::Client, true)
+                 ->GetCPCodes(op.ctx, {.ContractID = AddPrefix(m.contract_id.ValueString(), "ctr_"),
+                                       .GroupID = AddPrefix(m.group_id.ValueString(), "grp_")});
+  if (!got.ok()) return op.AddAPIError("Failed to list CP codes", got.error());
+  const std::string name = m.filter_by_name.ValueString();
+  const std::string product =
+      m.filter_by_product_id.IsNull() ? "" : AddPrefix(m.filter_by_product_id.ValueString(), "prd_");
+  auto& codes = m.cp_codes.emplace();
+  for (const tumvel::CPCode& c : got->CPCodes.Items) {
+    if (!m.filter_by_name.IsNull() && c.Name != name) continue;
+    if (!product.empty() &&
+        std::find(c.ProductIDs.begin(), c.ProductIDs.end(), product) == c.ProductIDs.end()) {
+      continue;
+    }
+    CPCodeItemModel& item = codes.emplace_back();
+    item.cp_code_id = framework::String::Known(c.ID);
+    item.name = framework::String::Known(c.Name);
+    item.created_date = framework::String::Known(c.CreatedDate);
+    TIVRAK_RETURN_IF_ERROR(op.Append(framework::ListValueFrom(
+        tfplugin::value::Type::String(), std::vector<std::string>(c.ProductIDs), &item.product_ids)));
+  }
+  return Ok();
+}
+
+}  // namespace
+
+sdk::Resource DataSourceCPCode() {
+  sdk::Resource r;
+  r.schema = {
+      {"name",
+       sdk::String().Required().Description("The CP code's name, or its ID with or without \"cpc_\"")},
+      {"contract_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("ctr_"))},
+      {"group_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("grp_"))},
+      {"product_ids", sdk::ListOf(sdk::String()).Computed()},
+      {"created_date", sdk::String().Computed()},
+  };
+  r.read = DataCPCodeRead;
+  return r;
+}
+
+framework::DataSourceFactory NewCPCodesDataSource() {
+  return typed::NewDataSource<CPCodesModel>(
+      {.type_name = "tivrak_cp_codes", .name = "CP Codes", .schema = CPCodesSchema, .read = CPCodesRead});
+}
+
+}  // namespace tivrak::provider::products::property

@@ -1,0 +1,269 @@
+// tivrak_property_domainownership_validation and _late_validation: ask the platform to validate
+// domains (or the hostnames of properties, whose challenges come from the property API) and wait
+// until every one is validated. Neither leaves anything on the platform to delete; a domain that
+// is no longer validated takes the resource out of state, so the next apply validates again.
+#include "apiclient/domainownership/domainownership.h"
+#include "apiclient/tumvel/tumvel.h"
+#include "base/text.h"
+#include "provider/core/typed/typed.h"
+#include "provider/products/property/domainownership.h"
+#include "provider/products/property/edgehostnames.h"
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/timeouts.h"
+#include "tfplugin/framework/validators.h"
+
+namespace tivrak::provider::products::property {
+
+namespace framework = tfplugin::framework;
+namespace dom = domainownership;
+namespace api = apiclient::domainownership;
+namespace tumvel = apiclient::tumvel;
+using framework::String;
+using typed::Op;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+inline const Error ErrNotValidated = Error::New("domains no longer validated");
+
+// The unvalidated ones among `wanted` (missing ones included), as "name (SCOPE): status".
+Result<std::vector<std::string>> Unvalidated(const Context& ctx, api::DomainOwnership& client,
+                                             const std::vector<api::Domain>& wanted) {
+  TIVRAK_ASSIGN_OR_RETURN(api::SearchDomainsResponse got,
+                          client.SearchDomains(ctx, {.IncludeAll = false, .Body = {.Domains = wanted}}));
+  std::vector<std::string> out;
+  for (const api::Domain& w : wanted) {
+    std::string status = "not registered";
+    for (const api::SearchDomainItem& item : got.Domains) {
+      if (item.DomainName != w.DomainName || item.ValidationScope != std::string_view(w.ValidationScope))
+        continue;
+      status = dom::Validated(item) ? "" : item.DomainStatus;
+      break;
+    }
+    if (!status.empty()) out.push_back(w.DomainName + " (" + std::string(w.ValidationScope) + "): " + status);
+  }
+  return out;
+}
+
+// Searches every `interval` until all of `wanted` are validated, at most `timeout`.
+Status AwaitValidated(Op& op, const std::vector<api::Domain>& wanted, Duration interval, Duration timeout) {
+  auto client = op.Client(api::Client);
+  std::vector<std::string> left;
+  const Context wait = op.ctx.WithTimeout(timeout).ctx;
+  Status s = WaitUntil(wait, {.interval = interval}, [&](const Context& c) -> Result<bool> {
+    TIVRAK_ASSIGN_OR_RETURN(left, Unvalidated(c, *client, wanted));
+    return left.empty();
+  });
+  if (s.ok()) return Ok();
+  if (op.ctx.Done() || !wait.Done()) return s;
+  std::string detail = "Still not validated after " + FormatDuration(timeout) + ":";
+  for (const std::string& d : left) detail += "\n  " + d;
+  return op.AddError("Domain validation timed out", detail);
+}
+
+Status StillValidated(Op& op, const std::vector<api::Domain>& wanted) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> left,
+                          Unvalidated(op.ctx, *op.Client(api::Client), wanted));
+  return left.empty() ? Ok() : ErrNotValidated;
+}
+
+template <typename M>
+Status NothingToUpdate(Op&, M&, const M&) {
+  return Ok();  // every attribute but the timeouts replaces
+}
+
+template <typename M>
+Status NothingToDelete(Op&, const M&) {
+  return Ok();
+}
+
+framework::Attribute ID() {
+  return framework::StringAttribute("id")
+      .Computed()
+      .PlanModifiers({framework::UseStateForUnknown()})
+      .Description("The validated names, comma-separated.");
+}
+
+// ---- domains ----
+
+struct ValidatedDomainModel {
+  String domain_name, validation_scope, validation_method;
+  TIVRAK_MODEL(ValidatedDomainModel, domain_name, validation_scope, validation_method)
+};
+
+struct ValidationModel {
+  String id;
+  framework::Nested<std::vector<ValidatedDomainModel>> domains;
+  framework::Timeouts timeouts;
+  TIVRAK_MODEL(ValidationModel, id, domains, timeouts)
+};
+
+framework::Schema ValidationSchema() {
+  auto fields = dom::DomainKeyAttributes(true);
+  fields.push_back(framework::StringAttribute("validation_method")
+                       .Required()
+                       .Validators({framework::StringOneOf({"DNS_CNAME", "DNS_TXT", "HTTP"})})
+                       .Description("How ownership is proven: DNS_CNAME, DNS_TXT or HTTP."));
+  return {.description = "Validates the ownership of registered domains and waits until it is proven.",
+          .attributes = {ID(), framework::SetNestedAttribute("domains", std::move(fields))
+                                   .Required()
+                                   .Validators({framework::SetSizeAtLeast(1)})
+                                   .PlanModifiers({framework::RequiresReplace()})
+                                   .Description("The domains to validate.")},
+          .blocks = {framework::TimeoutsBlock({.create = true})}};
+}
+
+std::vector<api::Domain> Keys(const ValidationModel& m) {
+  std::vector<api::Domain> out;
+  for (const auto& d : m.domains.ValueOrEmpty()) {
+    out.push_back({d.domain_name.ValueString(), api::ValidationScope(d.validation_scope.ValueString())});
+  }
+  return out;
+}
+
+}  // namespace
+
+framework::ResourceFactory NewDomainOwnershipValidationResource(DomainOwnershipValidationResourceConfig cfg) {
+  return typed::NewResource<ValidationModel>(
+      {.type_name = "tivrak_property_domainownership_validation",
+       .name = "Domain Validation",
+       .identity = {"id"},
+       .gone = {ErrNotValidated},
+       .schema = ValidationSchema,
+       .create = [cfg](Op& op, ValidationModel& m) -> Status {
+         Duration timeout{};
+         TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(cfg.defaultPollTimeout, &timeout)));
+         api::ValidateDomainsRequest req;
+         for (const auto& d : *m.domains) {
+           req.Domains.push_back({d.domain_name.ValueString(),
+                                  api::ValidationMethod(d.validation_method.ValueString()),
+                                  api::ValidationScope(d.validation_scope.ValueString())});
+         }
+         if (auto sent = op.Client(api::Client)->ValidateDomains(op.ctx, std::move(req)); !sent.ok())
+           return sent.error();
+         const std::vector<api::Domain> keys = Keys(m);
+         TIVRAK_RETURN_IF_ERROR(AwaitValidated(op, keys, cfg.searchInterval, timeout));
+         m.id = String::Known(dom::JoinDomains(keys));
+         return Ok();
+       },
+       .read = [](Op& op, ValidationModel& m) { return StillValidated(op, Keys(m)); },
+       .update = NothingToUpdate<ValidationModel>,
+       .delete_ = NothingToDelete<ValidationModel>});
+}
+
+namespace {
+
+// ---- hostnames of properties ----
+
+struct CnameModel {
+  String hostname, target;
+  TIVRAK_MODEL(CnameModel, hostname, target)
+};
+
+struct TXTModel {
+  String hostname, challenge_token;
+  TIVRAK_MODEL(TXTModel, hostname, challenge_token)
+};
+
+struct HostnameChallengeModel {
+  String hostname, domain_validation_status;
+  framework::Nested<CnameModel> validation_cname;
+  framework::Nested<TXTModel> validation_txt;
+  TIVRAK_MODEL(HostnameChallengeModel, hostname, domain_validation_status, validation_cname, validation_txt)
+};
+
+struct LateValidationModel {
+  String id;
+  framework::Set hostnames;
+  framework::Nested<std::vector<HostnameChallengeModel>> challenges;
+  framework::Timeouts timeouts;
+  TIVRAK_MODEL(LateValidationModel, id, hostnames, challenges, timeouts)
+};
+
+framework::Schema LateValidationSchema() {
+  auto str = [](const char* name, const char* description) {
+    return framework::StringAttribute(name).Computed().Description(description);
+  };
+  return {.description = "Validates the ownership of property hostnames and waits until it is proven.",
+          .attributes = {ID(),
+                         framework::SetAttribute("hostnames", tfplugin::value::Type::String())
+                             .Required()
+                             .Validators({framework::SetSizeAtLeast(1)})
+                             .PlanModifiers({framework::RequiresReplace()})
+                             .Description("The hostnames to validate."),
+                         framework::ListNestedAttribute(
+                             "challenges",
+                             {str("hostname", "The hostname."),
+                              str("domain_validation_status",
+                                  "Its validation status when the challenge was issued."),
+                              framework::SingleNestedAttribute("validation_cname",
+                                                               {str("hostname", "The CNAME record's name."),
+                                                                str("target", "The CNAME record's target.")})
+                                  .Computed()
+                                  .Description("The CNAME record that proves ownership."),
+                              framework::SingleNestedAttribute(
+                                  "validation_txt", {str("hostname", "The TXT record's name."),
+                                                     str("challenge_token", "The TXT record's value.")})
+                                  .Computed()
+                                  .Description("The TXT record that proves ownership.")})
+                             .Computed()
+                             .PlanModifiers({framework::UseStateForUnknown()})
+                             .Description("The challenges the platform issued, one per hostname.")},
+          .blocks = {framework::TimeoutsBlock({.create = true})}};
+}
+
+std::vector<std::string> Hostnames(const LateValidationModel& m) {
+  std::vector<std::string> out;
+  for (const auto& v : m.hostnames.Elements()) out.push_back(v.AsString());
+  return out;
+}
+
+std::vector<api::Domain> HostKeys(const std::vector<std::string>& hostnames) {
+  std::vector<api::Domain> out;
+  for (const std::string& h : hostnames) out.push_back({h, api::kScopeHost});
+  return out;
+}
+
+}  // namespace
+
+framework::ResourceFactory NewDomainOwnershipLateValidationResource(
+    DomainOwnershipLateValidationResourceConfig cfg) {
+  return typed::NewResource<LateValidationModel>(
+      {.type_name = "tivrak_property_domainownership_late_validation",
+       .name = "Hostname Validation",
+       .identity = {"id"},
+       .gone = {ErrNotValidated},
+       .schema = LateValidationSchema,
+       .create = [cfg](Op& op, LateValidationModel& m) -> Status {
+         Duration timeout{};
+         TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(30min, &timeout)));
+         const std::vector<std::string> hostnames = Hostnames(m);
+         TIVRAK_ASSIGN_OR_RETURN(
+             tumvel::ValidateDomainsOwnershipResponse got,
+             op.Client(tumvel::Client, true)
+                 ->ValidateDomainsOwnership(op.ctx, {.RefreshToken = false, .Body = {hostnames}}));
+         auto& challenges = m.challenges.emplace();
+         for (const tumvel::HostnameValidationDetails& h : got.Hostnames) {
+           HostnameChallengeModel& c = challenges.emplace_back();
+           c.hostname = String::Known(h.Hostname);
+           c.domain_validation_status = String::Known(h.DomainValidationStatus);
+           if (h.ValidationCname)
+             c.validation_cname = CnameModel{String::Known(h.ValidationCname->Hostname),
+                                             String::Known(h.ValidationCname->Target)};
+           if (h.ValidationTXT)
+             c.validation_txt = TXTModel{String::Known(h.ValidationTXT->Hostname),
+                                         String::Known(h.ValidationTXT->ChallengeToken)};
+         }
+         TIVRAK_RETURN_IF_ERROR(AwaitValidated(op, HostKeys(hostnames), cfg.searchInterval, timeout));
+         std::string id;
+         for (const std::string& h : hostnames) id += (id.empty() ? "" : ",") + h;
+         m.id = String::Known(id);
+         return Ok();
+       },
+       .read = [](Op& op, LateValidationModel& m) { return StillValidated(op, HostKeys(Hostnames(m))); },
+       .update = NothingToUpdate<LateValidationModel>,
+       .delete_ = NothingToDelete<LateValidationModel>});
+}
+
+}  // namespace tivrak::provider::products::property

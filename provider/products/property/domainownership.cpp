@@ -1,0 +1,112 @@
+#include "provider/products/property/domainownership.h"
+
+#include "base/text.h"
+#include "provider/core/text/text.h"
+#include "tfplugin/framework/validators.h"
+
+namespace tivrak::provider::products::property::domainownership {
+
+namespace framework = tfplugin::framework;
+
+namespace {
+
+framework::Attribute Computed(framework::Attribute a, const char* description) {
+  return std::move(a).Computed().Description(description);
+}
+
+framework::Attribute Str(const char* name, const char* description) {
+  return Computed(framework::StringAttribute(name), description);
+}
+
+}  // namespace
+
+std::vector<framework::Attribute> DomainKeyAttributes(bool required) {
+  if (!required) {
+    return {Str("domain_name", "The domain's name."),
+            Str("validation_scope", "The scope of the validation.")};
+  }
+  return {framework::StringAttribute("domain_name")
+              .Required()
+              .Validators({framework::StringLengthBetween(1, 200)})
+              .Description("The domain's name."),
+          framework::StringAttribute("validation_scope")
+              .Required()
+              .Validators({framework::StringOneOf({"HOST", "DOMAIN", "WILDCARD"})})
+              .Description("The scope of the validation: HOST, DOMAIN or WILDCARD.")};
+}
+
+std::vector<framework::Attribute> ComputedDomainAttributes() {
+  return {
+      Str("account_id", "The account that registered the domain."),
+      Str("domain_status", "The domain's validation status."),
+      Str("validation_method", "The method by which the domain was validated."),
+      Str("validation_requested_by", "Who asked for the validation."),
+      Str("validation_requested_date", "When the validation was asked for (RFC 3339)."),
+      Str("validation_completed_date", "When the validation succeeded (RFC 3339)."),
+      Computed(
+          framework::SingleNestedAttribute(
+              "validation_challenge",
+              {Computed(framework::SingleNestedAttribute("cname_record", {Str("name", "The record's name."),
+                                                                          Str("target", "Its target.")}),
+                        "The CNAME record that proves ownership."),
+               Computed(framework::SingleNestedAttribute(
+                            "txt_record", {Str("name", "The record's name."), Str("value", "Its value.")}),
+                        "The TXT record that proves ownership."),
+               Computed(
+                   framework::SingleNestedAttribute(
+                       "http_file", {Str("path", "The file's path."), Str("content", "The file's content."),
+                                     Str("content_type", "The file's content type.")}),
+                   "The HTTP file that proves ownership."),
+               Computed(
+                   framework::SingleNestedAttribute(
+                       "http_redirect", {Str("from", "The redirect's source."), Str("to", "Its target.")}),
+                   "The HTTP redirect that proves ownership."),
+               Str("expiration_date", "When the challenge expires (RFC 3339).")}),
+          "The challenge that proves ownership of the domain."),
+  };
+}
+
+String DateText(const Time& t) { return t.IsZero() ? String::Null() : String::Known(FormatRFC3339(t)); }
+String DateText(const std::optional<Time>& t) { return t ? DateText(*t) : String::Null(); }
+
+Nested<ChallengeModel> ChallengeFrom(const api::ValidationChallenge& c) {
+  ChallengeModel m;
+  m.cname_record = CnameRecordModel{Text(c.CnameRecord.Name), Text(c.CnameRecord.Target)};
+  m.txt_record = TXTRecordModel{Text(c.TXTRecord.Name), Text(c.TXTRecord.Value)};
+  if (c.HTTPFile)
+    m.http_file =
+        HTTPFileModel{Text(c.HTTPFile->Path), Text(c.HTTPFile->Content), Text(c.HTTPFile->ContentType)};
+  if (c.HTTPRedirect)
+    m.http_redirect = HTTPRedirectModel{Text(c.HTTPRedirect->From), Text(c.HTTPRedirect->To)};
+  m.expiration_date = DateText(c.ExpirationDate);
+  return m;
+}
+
+std::string JoinDomains(const std::vector<api::Domain>& domains) {
+  std::string out;
+  for (const api::Domain& d : domains) {
+    out += (out.empty() ? "" : ",") + d.DomainName + ":" + std::string(d.ValidationScope);
+  }
+  return out;
+}
+
+Result<std::vector<api::Domain>> SplitDomains(std::string_view text) {
+  std::vector<api::Domain> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = text.find(',', start);
+    const std::string_view part =
+        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const size_t colon = part.rfind(':');
+    if (part.empty() || colon == std::string_view::npos || colon == 0 || colon + 1 == part.size()) {
+      return Errorf("expected \"name:SCOPE[,name:SCOPE...]\", got {}", Quote(text));
+    }
+    out.push_back({.DomainName = std::string(part.substr(0, colon)),
+                   .ValidationScope = api::ValidationScope(std::string(part.substr(colon + 1)))});
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+}  // namespace tivrak::provider::products::property::domainownership

@@ -1,0 +1,196 @@
+// tivrak_property_domainownership_domains: domains registered for ownership validation. `id`
+// names the registered domains ("name:SCOPE,..."), so a create that the platform accepted only in
+// part leaves exactly the accepted ones in state, and import takes the same text.
+#include <set>
+
+#include "apiclient/domainownership/domainownership.h"
+#include "provider/core/typed/typed.h"
+#include "provider/products/property/domainownership.h"
+#include "provider/products/property/edgehostnames.h"
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/validators.h"
+
+namespace tivrak::provider::products::property {
+
+namespace framework = tfplugin::framework;
+namespace dom = domainownership;
+namespace api = apiclient::domainownership;
+using dom::DomainModel;
+using framework::String;
+using typed::Op;
+
+namespace {
+
+inline const Error ErrNoDomainLeft = Error::New("none of the domains is registered any more");
+
+struct DomainsModel {
+  String id;
+  framework::Nested<std::vector<DomainModel>> domains;
+  TIVRAK_MODEL(DomainsModel, id, domains)
+};
+
+std::string KeyText(const tfplugin::value::Value& element) {
+  return element.GetAttr("domain_name").AsString() + "\n" + element.GetAttr("validation_scope").AsString();
+}
+
+// A set of nested objects is planned from the configuration alone, which would show every
+// computed field as unknown. While the set names the same domains the stored ones are planned;
+// any change leaves them unknown, since the platform answers for all of them again.
+framework::PlanModifierPtr KeepWhileSameDomains() {
+  return framework::MakePlanModifier<framework::Set>(
+      "Keeps the stored domains while the configuration names the same ones.",
+      [](const Context&, const framework::TypedPlanModifierRequest<framework::Set>& req,
+         framework::TypedPlanModifierResponse<framework::Set>* resp) {
+        if (req.state_value.IsNull() || !req.plan_value.IsKnown() || req.state_value.IsUnknown()) return;
+        std::set<std::string> planned, prior;
+        for (const auto& e : req.plan_value.Elements()) {
+          if (!e.GetAttr("domain_name").IsKnown() || !e.GetAttr("validation_scope").IsKnown()) return;
+          planned.insert(KeyText(e));
+        }
+        for (const auto& e : req.state_value.Elements()) prior.insert(KeyText(e));
+        if (planned == prior) resp->plan_value = req.state_value;
+      });
+}
+
+framework::Schema Schema() {
+  auto fields = dom::DomainKeyAttributes(true);
+  for (auto& a : dom::ComputedDomainAttributes()) fields.push_back(std::move(a));
+  return {.description = "Registers domains whose ownership is to be validated.",
+          .attributes = {framework::StringAttribute("id").Computed().Description(
+                             "The registered domains, as \"name:SCOPE,...\"."),
+                         framework::SetNestedAttribute("domains", std::move(fields))
+                             .Required()
+                             .Validators({framework::SetSizeAtLeast(1)})
+                             .PlanModifiers({KeepWhileSameDomains()})
+                             .Description("The domains to register.")}};
+}
+
+api::Domain Key(const DomainModel& d) {
+  return {d.domain_name.ValueString(), api::ValidationScope(d.validation_scope.ValueString())};
+}
+
+bool Same(const api::Domain& a, const api::Domain& b) {
+  return a.DomainName == b.DomainName && a.ValidationScope == b.ValidationScope;
+}
+
+std::vector<api::Domain> Keys(const DomainsModel& m) {
+  std::vector<api::Domain> out;
+  for (const DomainModel& d : m.domains.ValueOrEmpty()) out.push_back(Key(d));
+  return out;
+}
+
+// `a` without what `b` holds.
+std::vector<api::Domain> Minus(const std::vector<api::Domain>& a, const std::vector<api::Domain>& b) {
+  std::vector<api::Domain> out;
+  for (const api::Domain& d : a) {
+    if (std::none_of(b.begin(), b.end(), [&](const api::Domain& x) { return Same(d, x); })) out.push_back(d);
+  }
+  return out;
+}
+
+// Registers `domains`; each refused one is an error diagnostic. Returns the accepted ones.
+std::vector<DomainModel> Add(Op& op, api::DomainOwnership& client, const std::vector<api::Domain>& domains,
+                             Status* status) {
+  *status = Ok();
+  auto added = client.AddDomains(op.ctx, {.Domains = domains});
+  if (!added.ok()) {
+    *status = op.AddAPIError("Unable to add domains", added.error());
+    return {};
+  }
+  std::vector<DomainModel> accepted;
+  for (const api::AddDomainSuccess& s : added->Successes) accepted.push_back(dom::DomainFrom(s));
+  for (const api::AddDomainError& e : added->Errors) {
+    *status = op.AddError(e.Title, e.DomainName + " (" + e.ValidationScope + "): " + e.Detail);
+  }
+  return accepted;
+}
+
+// The registered domains among `wanted`, in that order, as the platform reports them.
+Status Refresh(Op& op, api::DomainOwnership& client, const std::vector<api::Domain>& wanted,
+               DomainsModel& m) {
+  TIVRAK_ASSIGN_OR_RETURN(api::SearchDomainsResponse got,
+                          client.SearchDomains(op.ctx, {.IncludeAll = false, .Body = {.Domains = wanted}}));
+  std::vector<DomainModel> found;
+  std::vector<api::Domain> keys;
+  for (const api::Domain& w : wanted) {
+    for (const api::SearchDomainItem& item : got.Domains) {
+      if (item.DomainName == w.DomainName && item.ValidationScope == std::string_view(w.ValidationScope)) {
+        found.push_back(dom::DomainFrom(item));
+        keys.push_back(w);
+        break;
+      }
+    }
+  }
+  if (found.empty()) return ErrNoDomainLeft;
+  m.domains = std::move(found);
+  m.id = String::Known(dom::JoinDomains(keys));
+  return Ok();
+}
+
+Status Create(Op& op, DomainsModel& m) {
+  auto client = op.Client(api::Client);
+  Status st;
+  std::vector<DomainModel> accepted = Add(op, *client, Keys(m), &st);
+  if (!accepted.empty()) {
+    std::vector<api::Domain> keys;
+    for (const DomainModel& d : accepted) keys.push_back(Key(d));
+    m.id = String::Known(dom::JoinDomains(keys));
+    m.domains = std::move(accepted);
+  }
+  return st;
+}
+
+Status Read(Op& op, DomainsModel& m) {
+  std::vector<api::Domain> wanted = Keys(m);
+  if (wanted.empty()) {
+    // After an import or a create accepted in part only the ID names the domains.
+    TIVRAK_ASSIGN_OR_RETURN(wanted, dom::SplitDomains(m.id.ValueString()));
+  }
+  return Refresh(op, *op.Client(api::Client), wanted, m);
+}
+
+Status Update(Op& op, DomainsModel& m, const DomainsModel& prior) {
+  auto client = op.Client(api::Client);
+  const std::vector<api::Domain> want = Keys(m), had = Keys(prior);
+  if (auto gone = Minus(had, want); !gone.empty()) {
+    TIVRAK_RETURN_IF_ERROR(client->DeleteDomains(op.ctx, {.Domains = gone}));
+  }
+  if (auto added = Minus(want, had); !added.empty()) {
+    Status st;
+    Add(op, *client, added, &st);
+    TIVRAK_RETURN_IF_ERROR(st);
+  }
+  return Refresh(op, *client, want, m);
+}
+
+Status Delete(Op& op, const DomainsModel& m) {
+  std::vector<api::Domain> domains = Keys(m);
+  if (domains.empty()) {
+    TIVRAK_ASSIGN_OR_RETURN(domains, dom::SplitDomains(m.id.ValueString()));
+  }
+  return op.Client(api::Client)->DeleteDomains(op.ctx, {.Domains = domains});
+}
+
+Status Import(Op& op, std::string_view id, DomainsModel& m) {
+  auto domains = dom::SplitDomains(id);
+  if (!domains.ok()) return op.AddError("Invalid import ID", domains.error().Message());
+  m.id = String::Known(dom::JoinDomains(*domains));
+  return Ok();
+}
+
+}  // namespace
+
+framework::ResourceFactory NewDomainsResource() {
+  return typed::NewResource<DomainsModel>({.type_name = "tivrak_property_domainownership_domains",
+                                           .name = "Domains",
+                                           .identity = {"id"},
+                                           .gone = {ErrNoDomainLeft},
+                                           .schema = Schema,
+                                           .create = Create,
+                                           .read = Read,
+                                           .update = Update,
+                                           .delete_ = Delete,
+                                           .import = Import});
+}
+
+}  // namespace tivrak::provider::products::property

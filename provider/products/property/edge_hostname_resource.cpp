@@ -1,0 +1,351 @@
+// tivrak_edge_hostname: created through the property API; its time to live, IP behaviour and
+// HTTPS service binding are changed, and it is deleted, through change requests of the
+// edge-hostname API, which the resource follows until they end and the change shows.
+#include <nlohmann/json.hpp>
+
+#include "apiclient/dorvu/dorvu.h"
+#include "apiclient/tumvel/tumvel.h"
+#include "provider/core/common/str/str.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/text/text.h"
+#include "provider/core/timeouts/timeouts.h"
+#include "provider/products/property/edgehostnames.h"
+#include "tfplugin/sdk/provider.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::property {
+
+namespace sdk = tfplugin::sdk;
+namespace tumvel = apiclient::tumvel;
+namespace dorvu = apiclient::dorvu;
+using common::str::AddPrefix;
+
+namespace {
+
+constexpr std::string_view kPending = "PENDING";
+
+std::shared_ptr<tumvel::TUMVEL> TUMVEL(const sdk::Meta& m) {
+  return meta::Must(m)->Client()->Get(tumvel::Client, true);
+}
+std::shared_ptr<dorvu::DORVU> DORVU(const sdk::Meta& m) {
+  return meta::Must(m)->Client()->Get(dorvu::Client);
+}
+
+std::string SecureNetworkOf(std::string_view suffix) {
+  if (suffix == tumvel::kSharedCertSuffix) return "SHARED_CERT";
+  if (suffix == tumvel::kEnhancedTLSSuffix) return "ENHANCED_TLS";
+  return "STANDARD_TLS";
+}
+
+// The failure of a change, in the words the resource uses for every change.
+Error ChangeFailed(const Error& cause) { return Errorf("{}: {}", Text{dorvu::ErrUpdateEdgeHostname}, cause); }
+
+// Waits until a change request has left PENDING.
+Status FollowChangeRequest(const Context& ctx, dorvu::DORVU& client, int64_t change_id, Duration interval) {
+  return WaitUntil(ctx, {.interval = interval}, [&](const Context& c) -> Result<bool> {
+    TIVRAK_ASSIGN_OR_RETURN(
+        dorvu::ChangeRequest cr,
+        client.GetChangeRequest(c, {.ChangeID = change_id, .IncludeDeliveryPolicy = std::nullopt}));
+    return cr.Status != kPending;
+  });
+}
+
+struct Desired {
+  std::optional<int64_t> ttl;
+  std::string ip_behavior;
+  std::string https_service_binding;
+};
+
+// Where the change API finds an edge hostname, and who hears of its changes.
+struct Address {
+  EdgeHostnameParts parts;
+  std::vector<std::string> emails;
+};
+
+Address AddressOf(const sdk::ResourceData& d) {
+  return {SplitEdgeHostname(d.Get("edge_hostname").String()),
+          common::tf::InterfaceSliceToStringSlice(d.Get("status_update_email").List())};
+}
+
+// Sends the changed fields as one patch and waits until the platform shows them.
+Status Patch(const Context& ctx, const sdk::ResourceData& d, const sdk::Meta& m,
+             const SecureEdgeHostNameResourceConfig& cfg,
+             std::vector<dorvu::UpdateEdgeHostnameRequestBody> items, const Desired& want) {
+  if (items.empty()) return Ok();
+  Address at = AddressOf(d);
+  auto client = DORVU(m);
+  auto changed = client->UpdateEdgeHostname(ctx, {.DNSZone = at.parts.suffix,
+                                                  .RecordName = at.parts.prefix,
+                                                  .StatusUpdateEmail = std::move(at.emails),
+                                                  .Comments = {},
+                                                  .Body = std::move(items)});
+  if (!changed.ok()) return ChangeFailed(changed.error());
+  if (Status s = FollowChangeRequest(ctx, *client, changed->ChangeID, cfg.edgeHostnamePollInterval);
+      !s.ok()) {
+    return ChangeFailed(s.error());
+  }
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, common::str::GetInt64ID(d.Id(), "ehn_"));
+  Status shown = WaitUntil(
+      ctx,
+      {.interval = cfg.edgeHostnamePollInterval,
+       .after = cfg.dorvuPropagationPollIntervalThreshold,
+       .after_interval = cfg.dorvuPropagationPollIntervalAfterThreshold},
+      [&](const Context& c) -> Result<bool> {
+        auto got = client->GetEdgeHostname(c, {.EdgeHostnameID = id, .IncludeDeliveryPolicy = std::nullopt});
+        if (!got.ok()) {
+          if (Is(got.error(), dorvu::ErrNotFound)) return false;  // not propagated yet
+          return got.error();
+        }
+        return (!want.ttl || got->TTL == *want.ttl) && got->IPVersionBehavior == want.ip_behavior &&
+               got->HTTPSServiceBinding.value_or("") == want.https_service_binding;
+      });
+  return shown.ok() ? Ok() : ChangeFailed(shown.error());
+}
+
+Desired DesiredOf(const sdk::ResourceData& d) {
+  Desired want{.ttl = std::nullopt,
+               .ip_behavior = d.Get("ip_behavior").String(),
+               .https_service_binding = d.Get("https_service_binding").String()};
+  if (int64_t ttl = d.Get("ttl").Int(); ttl != 0) want.ttl = ttl;
+  return want;
+}
+
+dorvu::UpdateEdgeHostnameRequestBody Replace(std::string path, std::string value) {
+  return {.Op = "replace", .Path = std::move(path), .Value = std::move(value)};
+}
+
+Result<json::List<tumvel::UseCase>> UseCases(const std::string& text) {
+  json::List<tumvel::UseCase> out;
+  if (text.empty()) return out;
+  const auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_array())
+    return Error::New("use_cases must be a JSON list of use cases");
+  for (const auto& u : parsed) {
+    if (!u.is_object()) return Error::New("use_cases must be a JSON list of use cases");
+    tumvel::UseCase& c = out.emplace_back();
+    for (auto [key, field] :
+         {std::pair{"option", &c.Option}, {"type", &c.Type}, {"useCase", &c.UseCaseName}}) {
+      if (!u.contains(key)) continue;
+      if (!u[key].is_string()) return Errorf("use_cases: {} must be a string", key);
+      *field = u[key].get<std::string>();
+    }
+  }
+  return out;
+}
+
+std::string UseCasesText(const json::List<tumvel::UseCase>& cases) {
+  if (cases.empty()) return "";
+  auto list = nlohmann::json::array();
+  for (const auto& u : cases)
+    list.push_back({{"option", u.Option}, {"type", u.Type}, {"useCase", u.UseCaseName}});
+  return list.dump();
+}
+
+Status Create(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, sdk::ResourceData& d,
+              const sdk::Meta& m) {
+  const std::string product = d.Get("product_id").String();
+  if (product.empty()) return Error::New("product_id is required to create an edge hostname");
+  const EdgeHostnameParts parts = SplitEdgeHostname(d.Get("edge_hostname").String());
+  TIVRAK_RETURN_IF_ERROR(ValidateDomainPrefix(d.Get("edge_hostname").String()));
+  TIVRAK_ASSIGN_OR_RETURN(json::List<tumvel::UseCase> use_cases, UseCases(d.Get("use_cases").String()));
+  const std::string network = SecureNetworkOf(parts.suffix);
+  const std::string contract = AddPrefix(d.Get("contract_id").String(), "ctr_");
+  const std::string group = AddPrefix(d.Get("group_id").String(), "grp_");
+  auto client = TUMVEL(m);
+  TIVRAK_ASSIGN_OR_RETURN(
+      tumvel::CreateEdgeHostnameResponse made,
+      client->CreateEdgeHostname(
+          ctx, {.ContractID = contract,
+                .GroupID = group,
+                .EdgeHostname = {.ProductID = AddPrefix(product, "prd_"),
+                                 .DomainPrefix = parts.prefix,
+                                 .DomainSuffix = parts.suffix,
+                                 .Secure = network != "STANDARD_TLS",
+                                 .SecureNetwork = network,
+                                 .SlotNumber = 0,
+                                 .IPVersionBehavior = d.Get("ip_behavior").String(),
+                                 .CertEnrollmentID = d.Get("certificate").Int(),
+                                 .UseCases = std::move(use_cases),
+                                 .HTTPSServiceBinding = d.Get("https_service_binding").String()}}));
+  // From here on the edge hostname exists: a later failure leaves it in state, tainted.
+  d.SetId(made.EdgeHostnameID);
+
+  Context listed = ctx.WithTimeout(cfg.edgeHostnameReadTimeout).ctx;
+  Status s =
+      WaitUntil(listed, {.interval = cfg.getEdgeHostnamePollInterval}, [&](const Context& c) -> Result<bool> {
+        auto got = client->GetEdgeHostname(
+            c,
+            {.EdgeHostnameID = made.EdgeHostnameID, .ContractID = contract, .GroupID = group, .Options = {}});
+        if (got.ok()) return true;
+        if (Is(got.error(), tumvel::ErrNotFound)) return false;
+        return got.error();
+      });
+  if (!s.ok()) {
+    if (listed.Done()) {
+      return Errorf("{}: {}", ErrGetEdgeHostnameContextTerminated, Text{s.error()});
+    }
+    return s;
+  }
+  if (int64_t ttl = d.Get("ttl").Int(); ttl != 0) {
+    return Patch(ctx, d, m, cfg, {Replace("/ttl", std::to_string(ttl))}, DesiredOf(d));
+  }
+  return Ok();
+}
+
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+  TIVRAK_ASSIGN_OR_RETURN(
+      tumvel::GetEdgeHostnamesResponse got,
+      TUMVEL(m)->GetEdgeHostname(ctx, {.EdgeHostnameID = d.Id(),
+                                       .ContractID = AddPrefix(d.Get("contract_id").String(), "ctr_"),
+                                       .GroupID = AddPrefix(d.Get("group_id").String(), "grp_"),
+                                       .Options = {}}));
+  const tumvel::EdgeHostnameGetItem& eh = got.EdgeHostname;
+  std::map<std::string, sdk::Val> attrs = {{"product_id", eh.ProductID},
+                                           {"ip_behavior", eh.IPVersionBehavior},
+                                           {"https_service_binding", eh.HTTPSServiceBinding.value_or("")}};
+  if (d.Get("edge_hostname").String().empty())
+    attrs["edge_hostname"] = eh.DomainPrefix + "." + eh.DomainSuffix;
+  // The stored text stays while it names the same use cases.
+  const std::string use_cases = UseCasesText(eh.UseCases);
+  if (!SuppressEdgeHostnameUseCases("use_cases", d.Get("use_cases").String(), use_cases, d)) {
+    attrs["use_cases"] = use_cases;
+  }
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, common::str::GetInt64ID(d.Id(), "ehn_"));
+  TIVRAK_ASSIGN_OR_RETURN(
+      dorvu::EdgeHostname record,
+      DORVU(m)->GetEdgeHostname(ctx, {.EdgeHostnameID = id, .IncludeDeliveryPolicy = std::nullopt}));
+  // Only a time to live the configuration names is followed (an import takes one the platform
+  // has set); without one the platform keeps what it has, as no change restores the default.
+  if (d.Get("ttl").Int() != 0) attrs["ttl"] = sdk::Val::Int64(record.TTL);
+  return common::tf::SetAttrs(d, attrs);
+}
+
+Status Update(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, sdk::ResourceData& d,
+              const sdk::Meta& m) {
+  std::vector<dorvu::UpdateEdgeHostnameRequestBody> items;
+  if (d.HasChange("ttl") && d.Get("ttl").Int() != 0)
+    items.push_back(Replace("/ttl", std::to_string(d.Get("ttl").Int())));
+  if (d.HasChange("ip_behavior"))
+    items.push_back(Replace("/ipVersionBehavior", d.Get("ip_behavior").String()));
+  if (d.HasChange("https_service_binding")) {
+    const auto [before, after] = d.GetChange("https_service_binding");
+    if (after.String().empty()) {
+      items.push_back({.Op = "remove", .Path = "/httpsServiceBinding", .Value = ""});
+    } else {
+      items.push_back({.Op = before.String().empty() ? "add" : "replace",
+                       .Path = "/httpsServiceBinding",
+                       .Value = after.String()});
+    }
+  }
+  return Patch(ctx, d, m, cfg, std::move(items), DesiredOf(d));
+}
+
+Status Delete(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, sdk::ResourceData& d,
+              const sdk::Meta& m) {
+  Address at = AddressOf(d);
+  auto client = DORVU(m);
+  auto deleted = client->DeleteEdgeHostname(ctx, {.DNSZone = at.parts.suffix,
+                                                  .RecordName = at.parts.prefix,
+                                                  .StatusUpdateEmail = std::move(at.emails),
+                                                  .Comments = {}});
+  if (!deleted.ok()) {
+    if (Is(deleted.error(), dorvu::ErrNotFound)) return Ok();  // already gone
+    return deleted.error();
+  }
+  return FollowChangeRequest(ctx, *client, deleted->ChangeID, cfg.edgeHostnamePollInterval);
+}
+
+// "ehn_N,ctr_X,grp_Y", each prefix optional.
+Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+  TIVRAK_ASSIGN_OR_RETURN(
+      std::vector<std::string> parts,
+      text::ImportIDSplitter("edgeHostnameID,contractID,groupID").AcceptLen(3).Split(d.Id()));
+  const std::string id = AddPrefix(parts[0], "ehn_");
+  TIVRAK_ASSIGN_OR_RETURN(int64_t number, common::str::GetInt64ID(id, "ehn_"));
+  auto record =
+      DORVU(m)->GetEdgeHostname(ctx, {.EdgeHostnameID = number, .IncludeDeliveryPolicy = std::nullopt});
+  if (!record.ok()) {
+    if (Is(record.error(), dorvu::ErrNotFound)) return Errorf("edge hostname {} not found", id);
+    return record.error();
+  }
+  std::map<std::string, sdk::Val> attrs = {{"edge_hostname", record->RecordName + "." + record->DNSZone},
+                                           {"contract_id", AddPrefix(parts[1], "ctr_")},
+                                           {"group_id", AddPrefix(parts[2], "grp_")}};
+  if (!record->UseDefaultTTL) attrs["ttl"] = sdk::Val::Int64(record->TTL);
+  TIVRAK_RETURN_IF_ERROR(common::tf::SetAttrs(d, attrs));
+  d.SetId(id);
+  return Ok();
+}
+
+sdk::Diagnostics CheckPrefix(const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+  if (v.IsUnknown() || v.String().empty()) return {};
+  Status s = ValidateDomainPrefix(v.String());
+  if (s.ok()) return {};
+  sdk::Diagnostics diags;
+  diags.AddError(s.error().Message(), "", path);
+  return diags;
+}
+
+using Step = std::function<Status(const SecureEdgeHostNameResourceConfig&, const Context&, sdk::ResourceData&,
+                                  const sdk::Meta&)>;
+schemamap::Step With(const SecureEdgeHostNameResourceConfig& cfg, Step step) {
+  return [cfg, step = std::move(step)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+    return step(cfg, ctx, d, m);
+  };
+}
+
+}  // namespace
+
+sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config) {
+  sdk::Resource r;
+  r.schema = {
+      {"product_id", sdk::String().Optional().Computed().StateFunc(common::tf::AddPrefix("prd_"))},
+      {"contract_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("ctr_"))},
+      {"group_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("grp_"))},
+      {"edge_hostname",
+       sdk::String()
+           .Required()
+           .ForceNew()
+           .DiffSuppress(DiffSuppressEdgeHostname)
+           .StateFunc(AppendDefaultSuffixToEdgeHostname)
+           .Validate(common::tf::AggregateValidations({common::tf::IsNotBlank, CheckPrefix}))},
+      {"ttl",
+       sdk::Int().Optional().Description(
+           "The time to live, or number of seconds to keep an edge hostname assigned to a map or target. If "
+           "not provided default value for product is used.")},
+      {"ip_behavior", sdk::String().Required()},
+      {"status_update_email",
+       sdk::ListOf(sdk::String())
+           .Optional()
+           .Description("Email address that should receive updates on the IP behavior update request.")},
+      {"certificate", sdk::Int().Optional().ForceNew()},
+      {"use_cases", sdk::String()
+                        .Optional()
+                        .ForceNew()
+                        .DiffSuppress(SuppressEdgeHostnameUseCases)
+                        .Description("A JSON encoded list of use cases")},
+      {"https_service_binding",
+       sdk::String()
+           .Optional()
+           .Validate(common::tf::ValidateStringInSlice({"H2", "H3", "H2_AND_H3"}))
+           .Description("Specifies the HTTPS service binding. Allowed values: H2, H3, H2_AND_H3.")},
+      {"timeouts",
+       sdk::ListOf(sdk::Block({{"default", sdk::String().Optional().Validate(
+                                               sdk::ValidateDiagFunc(timeouts::ValidateDurationFormat))}}))
+           .Optional()
+           .MaxItems(1)
+           .Description("Enables to set timeout for processing")},
+  };
+  r.read = schemamap::ReadOrRemove("Edge Hostname", {tumvel::ErrNotFound}, Read);
+  r.create = schemamap::ThenRead(With(config, Create), r.read);
+  r.update = schemamap::ThenRead(KeepPriorStateOnFailure(With(config, Update)), r.read);
+  r.delete_ = schemamap::Run(With(config, Delete));
+  r.importer = sdk::Importer{
+      [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Import(ctx, d, m); }};
+  return r;
+}
+
+}  // namespace tivrak::provider::products::property

@@ -1,0 +1,373 @@
+// tivrak_property: its schema, the upgrade of version-0 state, create and read. Update, delete
+// and import are in property_update.cpp, the plan customisation in property_diff.cpp.
+#include <nlohmann/json.hpp>
+
+#include "base/json.h"
+#include "provider/core/common/str/str.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/schemamap.h"
+#include "provider/products/property/internal.h"
+#include "provider/products/property/property.h"
+#include "provider/products/property/rules/compare.h"
+
+namespace tivrak::provider::products::property {
+
+namespace sdk = tfplugin::sdk;
+namespace tumvel = apiclient::tumvel;
+namespace tf = common::tf;
+using common::str::AddPrefix;
+using sdk::Val;
+
+namespace {
+
+sdk::ValidateDiagFunc NotEmpty(std::string message) {
+  return [message = std::move(message)](const Val& v, const tfplugin::value::AttributePath& path) {
+    sdk::Diagnostics out;
+    if (v.String().empty()) out.AddError(message, "", path);
+    return out;
+  };
+}
+
+sdk::Diagnostics ValidateRules(const Val& v, const tfplugin::value::AttributePath& path) {
+  sdk::Diagnostics out;
+  const std::string& text = v.String();
+  if (text.empty()) return out;
+  // A JSON object, or null as a decoder into a map takes it.
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  const bool object_or_null = first != std::string::npos && (text[first] == '{' || text[first] == 'n');
+  if (!object_or_null || !json::Valid(text).ok()) out.AddError("rules are not valid JSON", "", path);
+  return out;
+}
+
+sdk::Resource HostnameBlock() {
+  const auto required = [](const char* name) {
+    return sdk::String().Required().Validate(NotEmpty(fmt::format(
+        "'{}' cannot be empty when hostnames block is defined - See new hostnames schema", name)));
+  };
+  return sdk::Block({
+      {"cname_from", required("cname_from")},
+      {"cname_to", required("cname_to")},
+      {"cert_provisioning_type", required("cert_provisioning_type")},
+      {"cname_type", sdk::String().Optional().Computed()},
+      {"edge_hostname_id", sdk::String().Computed()},
+      {"cert_status", sdk::ListOf(CertStatusBlock()).Optional().Computed()},
+      {"ostrel_certificates",
+       sdk::ListOf(OSTRELCertificatesBlock())
+           .Optional()
+           .MaxItems(1)
+           .Deprecated("Use ostrel_cert_id instead.")
+           .Description("Certificate identifiers and links for the OSTREL-managed certificates.")},
+      {"ostrel_cert_status",
+       sdk::ListOf(OSTRELCertStatusBlock())
+           .Computed()
+           .Deprecated("Will be replaced by ostrel_cert_statuses.")
+           .Description(
+               "Deployment status for the RSA and ECDSA certificates created with Dwelmor (OSTREL).")},
+      {"ostrel_cert_id",
+       sdk::String().Optional().Description("The certificate lineage ID of the Dwelmor (OSTREL) certificate "
+                                            "to bind to the hostname. It cannot be "
+                                            "used together with `ostrel_certificates`.")},
+      {"ostrel_cert_link",
+       sdk::String().Computed().Description(
+           "The link to the Dwelmor (OSTREL) certificate lineage bound to the hostname.")},
+      {"ostrel_cert_statuses",
+       sdk::ListOf(OSTRELCertStatusesBlock())
+           .Computed()
+           .Description(
+               "The deployment statuses of the Dwelmor (OSTREL) certificate lineage bound to the hostname, "
+               "organized by key type and network.")},
+      {"mtls", sdk::ListOf(MTLSBlock())
+                   .Optional()
+                   .MaxItems(1)
+                   .Description("Optional mutual TLS settings for the OSTREL hostnames.")},
+      {"tls_configuration",
+       sdk::ListOf(TLSConfigurationBlock())
+           .Optional()
+           .MaxItems(1)
+           .Description("Optional TLS configuration settings applicable to the Dwelmor (OSTREL) hostnames.")},
+  });
+}
+
+sdk::Resource RuleMessageBlock() {
+  return sdk::Block({
+      {"type", sdk::String().Optional()},
+      {"title", sdk::String().Optional()},
+      {"detail", sdk::String().Optional()},
+      {"instance", sdk::String().Optional()},
+      {"behavior_name", sdk::String().Optional()},
+      {"error_location", sdk::String().Optional()},
+      {"status_code", sdk::Int().Optional()},
+  });
+}
+
+sdk::SchemaMap Schema() {
+  return {
+      {"name", sdk::String()
+                   .Required()
+                   .ForceNew()
+                   .Validate(ValidateNameWithBound(1))
+                   .Description("Name to give to the Property (must be unique)")},
+      {"group_id", sdk::String()
+                       .Required()
+                       .StateFunc(tf::AddPrefix(std::string(kGroupPrefix)))
+                       .Description("Group ID to be assigned to the Property")},
+      {"contract_id", sdk::String()
+                          .Required()
+                          .StateFunc(tf::AddPrefix(std::string(kContractPrefix)))
+                          .Description("Contract ID to be assigned to the Property")},
+      {"product_id", sdk::String()
+                         .Required()
+                         .StateFunc(tf::AddPrefix(std::string(kProductPrefix)))
+                         .Description("Product ID to be assigned to the Property")},
+      {"property_id", sdk::String().Optional().Description("Property ID")},
+      {"rule_format",
+       sdk::String()
+           .Optional()
+           .Computed()
+           .Validate(tf::ValidateRuleFormatAcceptLatest)
+           .Description("Specify the rule format version (defaults to latest version available when "
+                        "created)")},
+      {"rules", sdk::String()
+                    .Optional()
+                    .Computed()
+                    .Validate(ValidateRules)
+                    .DiffSuppress(rules::DiffSuppressPropertyRules)
+                    .StateFunc(PropertyRulesStateFunc)
+                    .Description("Property Rules as JSON")},
+      {"version_notes", sdk::String()
+                            .Optional()
+                            .Computed()
+                            .DiffSuppress(PropertyVersionNotesDiffSuppress)
+                            .Description("Property version notes")},
+      {"hostnames", sdk::SetOf(HostnameBlock()).Optional().Hash(HashHostname)},
+      {"use_hostname_bucket",
+       sdk::Bool().Optional().Description("Specifies whether hostname bucket is used with this property. It "
+                                          "allows you to add or remove property "
+                                          "hostnames without incrementing property versions.")},
+      {"latest_version", sdk::Int().Computed().Description("Property's current latest version number")},
+      {"staging_version",
+       sdk::Int().Computed().Description(
+           "Property's version currently activated in staging (zero when not active in staging)")},
+      {"production_version",
+       sdk::Int().Computed().Description(
+           "Property's version currently activated in production (zero when not active in production)")},
+      {"read_version", sdk::Int().Computed().Description("Required property's version to be read")},
+      {"rule_errors", sdk::ListOf(RuleMessageBlock()).Computed()},
+      {"rule_warnings", sdk::ListOf(RuleMessageBlock()).Computed().Description("Rule validation warnings")},
+      {"asset_id",
+       sdk::String().Computed().Description("ID of the property in the Identity and Access Management API.")},
+  };
+}
+
+// A rule error or warning of the answer as the state stores it; an empty record stands for a
+// null element of the answer's list and is left out.
+std::vector<Val> RuleMessages(const std::vector<tumvel::Error>& errors) {
+  static const tumvel::Error kAbsent;
+  std::vector<Val> out;
+  for (const tumvel::Error& e : errors) {
+    if (e == kAbsent) continue;
+    out.push_back(Val(std::map<std::string, Val>{{"type", e.Type},
+                                                 {"title", e.Title},
+                                                 {"detail", e.Detail},
+                                                 {"instance", e.Instance},
+                                                 {"behavior_name", e.BehaviorName},
+                                                 {"error_location", e.ErrorLocation},
+                                                 {"status_code", Val::Int64(e.StatusCode)}}));
+  }
+  return out;
+}
+
+// The rule errors as the log shows them: tab-indented, keys in alphabetical order.
+Result<std::string> RuleMessagesText(const std::vector<Val>& messages) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Val& m : messages) {
+    nlohmann::json e = nlohmann::json::object();
+    for (const auto& [k, v] : m.Map()) {
+      if (v.kind() == Val::Kind::kString) {
+        e[k] = v.String();
+      } else {
+        e[k] = v.Int();
+      }
+    }
+    list.push_back(std::move(e));
+  }
+  return json::Indent(list.dump(), "", "\t");
+}
+
+Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  auto m = meta::Must(meta);
+  const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "resourcePropertyCreate"}));
+  auto logger = apiclient::log::FromContext(c);
+
+  const std::string name = d.Get("name").String();
+  TIVRAK_ASSIGN_OR_RETURN(std::string group_id, tf::GetStringValue("group_id", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract_id, tf::GetStringValue("contract_id", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string product_id, tf::GetStringValue("product_id", d));
+  group_id = AddPrefix(group_id, kGroupPrefix);
+  contract_id = AddPrefix(contract_id, kContractPrefix);
+  product_id = AddPrefix(product_id, kProductPrefix);
+  Result<std::string> taken_over = tf::GetStringValue("property_id", d);
+  if (!taken_over.ok() && !Is(taken_over.error(), tf::ErrNotFound())) return taken_over.error();
+  const std::string rule_format = d.Get("rule_format").String();
+  const bool bucket = d.Get("use_hostname_bucket").Bool();
+  TIVRAK_RETURN_IF_ERROR(ValidateAtLeastOneCertIDProvidedOSTREL(d));
+
+  std::string property_id = taken_over.ok() ? *taken_over : "";
+  if (property_id.empty()) {
+    tumvel::CreatePropertyRequest req;
+    req.ContractID = contract_id;
+    req.GroupID = group_id;
+    req.Property.ProductID = product_id;
+    req.Property.PropertyName = name;
+    req.Property.RuleFormat = rule_format;
+    req.Property.UseHostnameBucket = bucket;
+    TIVRAK_ASSIGN_OR_RETURN(property_id, CreateProperty(c, *TUMVELClient(*m), req));
+  }
+  // From here on the property exists: a failure keeps it in state, and Terraform taints it.
+  d.SetId(property_id);
+  TIVRAK_RETURN_IF_ERROR(
+      tf::SetAttrs(d, {{"group_id", group_id}, {"contract_id", contract_id}, {"product_id", product_id}}));
+
+  tumvel::Property property;
+  property.PropertyID = property_id;
+  property.PropertyName = name;
+  property.ContractID = contract_id;
+  property.GroupID = group_id;
+  property.LatestVersion = 1;
+
+  Result<sdk::Set> hostnames = tf::GetSetValue("hostnames", d);
+  if (!hostnames.ok()) {
+    if (!bucket) logger->Warnf("hostnames not set in ResourceData: {}", hostnames.error().Message());
+  } else if (auto records = MapToHostnames(hostnames->List()); !records.empty()) {
+    TIVRAK_RETURN_IF_ERROR(UpdatePropertyHostnames(c, *TUMVELClient(*m), property, std::move(records)));
+  }
+
+  const std::string rules_json = d.Get("rules").String();
+  const std::string notes = d.Get("version_notes").String();
+  if (rules_json.empty() && notes.empty()) return Ok();
+  Result<tumvel::RulesUpdate> update = NewRulesUpdate(rules_json, notes);
+  Status written = update.ok()
+                       ? UpdatePropertyRules(c, *TUMVELClient(*m), property, std::move(*update), rule_format)
+                       : update.error();
+  if (!written.ok()) {
+    d.Partial(true);
+    return written;
+  }
+  return Ok();
+}
+
+}  // namespace
+
+Status ReadPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  auto m = meta::Must(meta);
+  auto logger = m->Log({"TUMVEL", "resourcePropertyRead"});
+  const Context c = WithOperationLog(ctx, logger);
+
+  const std::string property_id = d.Id();
+  const std::string contract_id = AddPrefix(d.Get("contract_id").String(), kContractPrefix);
+  const std::string group_id = AddPrefix(d.Get("group_id").String(), kGroupPrefix);
+  const int64_t read_version = d.Get("read_version").Int();
+
+  tumvel::Property property;
+  int64_t version = 0;
+  if (read_version == 0) {
+    TIVRAK_ASSIGN_OR_RETURN(property,
+                            FetchLatestProperty(c, *TUMVELClient(*m), property_id, group_id, contract_id));
+    version = property.LatestVersion;
+  } else {
+    TIVRAK_ASSIGN_OR_RETURN(VersionedProperty v, FetchProperty(c, *TUMVELClient(*m), property_id, group_id,
+                                                               contract_id, std::to_string(read_version)));
+    property = std::move(v.property);
+    version = v.version != 0 ? v.version : property.LatestVersion;
+  }
+
+  const bool bucket = property.PropertyType.value_or("") == kHostnameBucketType;
+  std::vector<tumvel::HostnameResponseItem> hostnames;
+  if (!bucket) {
+    auto got = FetchPropertyVersionHostnames(c, *TUMVELClient(*m), property, version);
+    if (!got.ok()) return Errorf("error reading property: {}", got.error());
+    hostnames = std::move(*got);
+  }
+  TIVRAK_ASSIGN_OR_RETURN(VersionRules tree,
+                          FetchPropertyVersionRules(c, *TUMVELClient(*m), property, version));
+
+  const auto set = [&d](const char* key, const Val& v) -> Status {
+    if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
+    return Ok();
+  };
+  // Cleared when there are none, so errors the platform no longer reports leave the state.
+  std::vector<Val> rule_errors = RuleMessages(tree.errors);
+  if (!rule_errors.empty()) {
+    Result<std::string> text = RuleMessagesText(rule_errors);
+    if (!text.ok()) return Errorf("error marshaling API error: {}", Text(text.error()));
+    logger->Errorf("property has rule errors {}", *text);
+  }
+  TIVRAK_RETURN_IF_ERROR(set("rule_errors", Val(std::move(rule_errors))));
+  TIVRAK_RETURN_IF_ERROR(set("rule_warnings", Val(RuleMessages(tree.warnings))));
+
+  TIVRAK_ASSIGN_OR_RETURN(
+      tumvel::GetPropertyVersionsResponse got_version,
+      FetchPropertyVersion(c, *TUMVELClient(*m), property_id, group_id, contract_id, version));
+  Result<std::string> rules_json = json::Marshal(tree.rules);
+  if (!rules_json.ok()) {
+    logger->Error("could not render rules as JSON", "error", rules_json.error());
+    return Errorf("received rules that could not be rendered to JSON: {}", Text(rules_json.error()));
+  }
+
+  std::map<std::string, Val> attrs{
+      {"asset_id", property.AssetID},
+      {"name", property.PropertyName},
+      {"group_id", property.GroupID},
+      {"contract_id", property.ContractID},
+      {"latest_version", Val::Int64(property.LatestVersion)},
+      {"staging_version", Val::Int64(property.StagingVersion.value_or(0))},
+      {"production_version", Val::Int64(property.ProductionVersion.value_or(0))},
+      {"hostnames", Val(FlattenHostnamesWithoutDOM(hostnames))},
+      {"use_hostname_bucket", bucket},
+      {"rules", std::move(*rules_json)},
+      {"rule_format", tree.rule_format},
+      {"read_version", Val::Int64(read_version)},
+      {"version_notes", got_version.Version.Note},
+  };
+  if (!got_version.Version.ProductID.empty()) attrs["product_id"] = got_version.Version.ProductID;
+  return tf::SetAttrs(d, attrs);
+}
+
+Result<nlohmann::json> UpgradePropV0(const Context&, nlohmann::json raw, const sdk::Meta&) {
+  for (const char* gone : {"account", "edge_hostnames", "rulessha", "version"}) raw.erase(gone);
+  for (const auto& [old_key, key, prefix] :
+       {std::tuple{"contract", "contract_id", kContractPrefix}, std::tuple{"group", "group_id", kGroupPrefix},
+        std::tuple{"product", "product_id", kProductPrefix}}) {
+    auto it = raw.find(old_key);
+    if (it == raw.end() || !it->is_string()) continue;
+    const std::string v = AddPrefix(it->get<std::string>(), prefix);
+    raw[key] = v;
+    raw[old_key] = v;
+  }
+  // Version 0 kept hostnames as a map of names to edge hostnames, which the set of hostname
+  // blocks cannot hold; the read after the upgrade fills them from the platform.
+  if (auto it = raw.find("hostnames"); it != raw.end() && !it->is_array()) raw.erase(it);
+  return raw;
+}
+
+sdk::Resource PropertyResource() {
+  sdk::Resource r;
+  r.schema = Schema();
+  r.schema_version = 1;
+  r.state_upgraders = {{.version = 0, .upgrade = UpgradePropV0}};
+  // A property gone at refresh leaves the state; one missing right after it was written is an error,
+  // so the state keeps it (tainted) rather than losing track of it.
+  r.read = schemamap::ReadOrRemove("Property", {tumvel::ErrNotFound}, ReadPropertyResource);
+  r.create = schemamap::ThenRead(Create, schemamap::Run(ReadPropertyResource));
+  r.update = UpdatePropertyResource;
+  r.delete_ = schemamap::Run(DeletePropertyResource);
+  r.importer = sdk::Importer{ImportPropertyResource};
+  r.customize_diff =
+      sdk::CustomizeDiffSequence({HostNamesCustomDiff, PropertyRulesCustomDiff, SetPropertyVersionsComputed,
+                                  EnsureHostnamesSingleDefinition, EnsureOSTRELCertificatesConsistency});
+  return r;
+}
+
+}  // namespace tivrak::provider::products::property

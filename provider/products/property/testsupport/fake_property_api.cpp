@@ -1,0 +1,540 @@
+#include "provider/products/property/testsupport/fake_property_api.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace tivrak::provider::products::property::testsupport {
+
+namespace fp = testing::fakeplatform;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kAccount = "act_1";
+const std::string kBase = "/tumvel/v1";
+
+std::string Prefixed(const std::string& id, const std::string& prefix) {
+  return id.empty() || id.rfind(prefix, 0) == 0 ? id : prefix + id;
+}
+
+fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
+  return fp::Reply(status,
+                   json{{"type", "https://problems.api.tivrak.com/tumvel/v0/" + std::to_string(status)},
+                        {"title", title},
+                        {"detail", detail},
+                        {"status", status}}
+                       .dump());
+}
+
+// The path segments after /tumvel/v1/properties/: ID, "versions", number, ...
+std::vector<std::string> Segments(const std::string& path) {
+  return Split(std::string_view(path).substr(kBase.size() + std::string_view("/properties/").size()), "/");
+}
+
+// A rule tree as the platform gives it back: null options dropped, empty lists left out, every
+// rule with its criteria match mode, variables in name order, members in its own key order.
+void PlatformForm(json& rule) {
+  if (!rule.is_object()) return;
+  for (const char* list : {"behaviors", "criteria"}) {
+    if (!rule.contains(list)) continue;
+    for (json& b : rule[list]) {
+      if (!b.contains("options") || !b["options"].is_object()) continue;
+      for (auto it = b["options"].begin(); it != b["options"].end();) {
+        it = it->is_null() ? b["options"].erase(it) : std::next(it);
+      }
+    }
+  }
+  if (rule.contains("variables") && rule["variables"].is_array()) {
+    std::sort(rule["variables"].begin(), rule["variables"].end(),
+              [](const json& a, const json& b) { return a.value("name", "") < b.value("name", ""); });
+  }
+  if (rule.contains("children")) {
+    for (json& c : rule["children"]) PlatformForm(c);
+  }
+  for (const char* list : {"behaviors", "criteria", "children", "variables"}) {
+    if (rule.contains(list) && rule[list].is_array() && rule[list].empty()) rule.erase(list);
+  }
+  if (!rule.contains("criteriaMustSatisfy")) rule["criteriaMustSatisfy"] = "all";
+  if (!rule.contains("options")) rule["options"] = json::object();
+}
+
+bool Inactive(const FakePropertyAPI::Version& v) {
+  return v.staging == "INACTIVE" && v.production == "INACTIVE";
+}
+
+int64_t GroupNumber(const std::string& group_id) {
+  return std::stoll(group_id.substr(group_id.find('_') + 1));
+}
+
+}  // namespace
+
+FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
+  // Every property-configuration request must ask for prefixed IDs.
+  const auto guarded = [](fp::Handler h) {
+    return [h = std::move(h)](const fp::RecordedRequest& r) {
+      if (r.Header("TUMVEL-Use-Prefixes") != "true") return Problem(400, "Bad Request", "prefixes expected");
+      return h(r);
+    };
+  };
+
+  platform.Handle("GET", kBase + "/contracts", guarded([this](const fp::RecordedRequest&) {
+                    std::lock_guard lock(mu_);
+                    return fp::Reply(
+                        200, json{{"accountId", kAccount},
+                                  {"contracts",
+                                   {{"items", json::array({{{"contractId", contract_},
+                                                            {"contractTypeName", "DIRECT_CUSTOMER"}}})}}}}
+                                 .dump());
+                  }));
+  platform.Handle(
+      "GET", kBase + "/groups", guarded([this](const fp::RecordedRequest&) {
+        std::lock_guard lock(mu_);
+        json items = json::array();
+        for (const auto& g : groups_) {
+          items.push_back({{"groupId", g}, {"groupName", "group " + g}, {"contractIds", {contract_}}});
+        }
+        return fp::Reply(200, json{{"accountId", kAccount}, {"groups", {{"items", items}}}}.dump());
+      }));
+  platform.Handle(
+      "GET", kBase + "/products", guarded([this](const fp::RecordedRequest& r) {
+        std::lock_guard lock(mu_);
+        const std::string contract = Prefixed(r.QueryValues()["contractId"], "ctr_");
+        if (contract != contract_) return Problem(403, "Forbidden", "no such contract");
+        json items = json::array();
+        for (const auto& p : products_) items.push_back({{"productId", p}, {"productName", p.substr(4)}});
+        return fp::Reply(
+            200, json{{"accountId", kAccount}, {"contractId", contract_}, {"products", {{"items", items}}}}
+                     .dump());
+      }));
+
+  platform.Handle(
+      "POST", kBase + "/properties", guarded([this](const fp::RecordedRequest& r) {
+        json body = json::parse(r.body, nullptr, false);
+        if (body.is_discarded() || !body.contains("propertyName") || !body.contains("productId")) {
+          return Problem(400, "Bad Request", "propertyName and productId are required");
+        }
+        std::lock_guard lock(mu_);
+        const std::string contract = Prefixed(r.QueryValues()["contractId"], "ctr_");
+        const std::string group = Prefixed(r.QueryValues()["groupId"], "grp_");
+        const std::string product = Prefixed(body["productId"].get<std::string>(), "prd_");
+        if (contract != contract_ || std::find(groups_.begin(), groups_.end(), group) == groups_.end() ||
+            std::find(products_.begin(), products_.end(), product) == products_.end()) {
+          return Problem(404, "Not Found", "contract, group or product not found");
+        }
+        std::string id =
+            NewProperty(body["propertyName"], contract, group, product, body.value("ruleFormat", "latest"),
+                        body.value("useHostnameBucket", false));
+        return fp::Reply(201, json{{"propertyLink", kBase + "/properties/" + id + "?contractId=" + contract +
+                                                        "&groupId=" + group}}
+                                  .dump());
+      }));
+  platform.Handle("GET", kBase + "/properties", guarded([this](const fp::RecordedRequest& r) {
+                    std::lock_guard lock(mu_);
+                    json items = json::array();
+                    for (auto& [id, p] : properties_) {
+                      const std::string group = VisibleGroup(p);
+                      if (p.contract_id == Prefixed(r.QueryValues()["contractId"], "ctr_") &&
+                          group == Prefixed(r.QueryValues()["groupId"], "grp_")) {
+                        items.push_back(PropertyJSON(p, group));
+                      }
+                    }
+                    return fp::Reply(200, json{{"properties", {{"items", items}}}}.dump());
+                  }));
+
+  // Everything under one property: the property, its versions, their hostnames and rules, and
+  // its activations.
+  const auto one = [this](const fp::RecordedRequest& r) -> fp::Reply {
+    const std::vector<std::string> seg = Segments(r.path);
+    std::lock_guard lock(mu_);
+    Property* p = Find(Prefixed(seg[0], "prp_"));
+    if (!p) return Problem(404, "Not Found", "no such property");
+    const std::string group = VisibleGroup(*p);
+    if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && Prefixed(g, "grp_") != group) {
+      return Problem(403, "Forbidden", "the property is not in group " + g);
+    }
+    if (const std::string c = r.QueryValues()["contractId"];
+        !c.empty() && Prefixed(c, "ctr_") != p->contract_id) {
+      return Problem(403, "Forbidden", "the property is not in contract " + c);
+    }
+    const json common = {{"accountId", kAccount}, {"contractId", p->contract_id}, {"groupId", group}};
+
+    if (seg.size() == 1) {
+      if (r.method == "GET") {
+        json out = common;
+        out["properties"] = {{"items", json::array({PropertyJSON(*p, group)})}};
+        return fp::Reply(200, out.dump());
+      }
+      if (r.method == "DELETE") {
+        for (const Version& v : p->versions) {
+          if (v.staging == "ACTIVE" || v.production == "ACTIVE") {
+            return Problem(400, "Bad Request", "a property with an active version cannot be removed");
+          }
+        }
+        properties_.erase(p->id);
+        return fp::Reply(200, R"({"message":"Deletion Successful."})");
+      }
+      return Problem(405, "Method Not Allowed", r.method);
+    }
+    if (seg[1] == "activations" && seg.size() == 2 && r.method == "GET") {
+      return fp::Reply(200, json{{"activations", {{"items", p->activations}}}}.dump());
+    }
+    if (seg[1] != "versions") return Problem(404, "Not Found", r.path);
+
+    json head = common;
+    head.update(json{{"propertyId", p->id}, {"propertyName", p->name}, {"assetId", p->asset_id}});
+    if (seg.size() == 2) {
+      if (r.method == "GET") {
+        json items = json::array();
+        for (auto it = p->versions.rbegin(); it != p->versions.rend(); ++it)
+          items.push_back(VersionJSON(*p, *it));
+        head["versions"] = {{"items", items}};
+        return fp::Reply(200, head.dump());
+      }
+      if (r.method == "POST") {
+        json body = json::parse(r.body, nullptr, false);
+        if (body.is_discarded() || !body.contains("createFromVersion") ||
+            !body["createFromVersion"].is_number()) {
+          return Problem(400, "Bad Request", "createFromVersion is required");
+        }
+        const int64_t from = body["createFromVersion"];
+        if (from < 1 || from > static_cast<int64_t>(p->versions.size())) {
+          return Problem(404, "Not Found", "no version " + std::to_string(from));
+        }
+        Version v = p->versions[from - 1];
+        v.number = static_cast<int64_t>(p->versions.size()) + 1;
+        v.staging = v.production = "INACTIVE";
+        v.note.clear();
+        v.hostname_writes = v.rule_writes = 0;
+        p->versions.push_back(v);
+        return fp::Reply(201, json{{"versionLink", kBase + "/properties/" + p->id + "/versions/" +
+                                                       std::to_string(v.number) +
+                                                       "?contractId=" + p->contract_id + "&groupId=" + group}}
+                                  .dump());
+      }
+      return Problem(405, "Method Not Allowed", r.method);
+    }
+    const int64_t n = std::atoll(seg[2].c_str());
+    if (n < 1 || n > static_cast<int64_t>(p->versions.size()))
+      return Problem(404, "Not Found", "no such version");
+    Version& v = p->versions[n - 1];
+    if (seg.size() == 3 && r.method == "GET") {
+      head["versions"] = {{"items", json::array({VersionJSON(*p, v)})}};
+      return fp::Reply(200, head.dump());
+    }
+    const std::string what = seg.size() == 4 ? seg[3] : "";
+    if (r.method == "PUT" && (what == "hostnames" || what == "rules") && !Inactive(v)) {
+      ++live_writes_;
+      return Problem(409, "Conflict", "version " + std::to_string(n) + " is active and cannot be changed");
+    }
+    if (what == "hostnames") {
+      if (r.method == "PUT") {
+        json body = json::parse(r.body, nullptr, false);
+        if (body.is_discarded() || !body.is_array())
+          return Problem(400, "Bad Request", "a list of hostnames expected");
+        json stored = json::array();
+        for (json h : body) {
+          if (!h.contains("cnameFrom") || !h.contains("cnameTo") || !h.contains("certProvisioningType")) {
+            return Problem(400, "Bad Request", "cnameFrom, cnameTo and certProvisioningType are required");
+          }
+          if (h["certProvisioningType"] == "DEFAULT" && !secure_by_default_) {
+            return fp::Reply(403, json{{"type",
+                                        "https://problems.api.tivrak.com/tumvel/v0/property-version-hostname/"
+                                        "default-cert-provisioning-unavailable"},
+                                       {"title", "Unable to provision default certificates"},
+                                       {"detail", "secure-by-default is not enabled for this account"},
+                                       {"status", 403}}
+                                      .dump());
+          }
+          h["cnameType"] = "EDGE_HOSTNAME";
+          h["edgeHostnameId"] =
+              "ehn_" + std::to_string(std::hash<std::string>{}(h["cnameTo"].get<std::string>()) % 100000);
+          if (h.contains("ostrelCertId"))
+            h["ostrelCertLink"] = "/ostrel/v1/certificates/" + h["ostrelCertId"].get<std::string>();
+          stored.push_back(h);
+        }
+        v.hostnames = stored;
+        ++v.hostname_writes;
+      }
+      json out = head;
+      out["propertyVersion"] = n;
+      out["etag"] = "etag-" + std::to_string(n);
+      json items = json::array();
+      const bool status = r.QueryValues()["includeCertStatus"] == "true";
+      for (json h : v.hostnames) {
+        if (status && h["certProvisioningType"] == "DEFAULT") {
+          h["certStatus"] = {{"validationCname",
+                              {{"hostname", "_acme-challenge." + h["cnameFrom"].get<std::string>()},
+                               {"target", "dcv.tivrak.example"}}},
+                             {"staging", json::array({{{"status", "PENDING"}}})},
+                             {"production", json::array({{{"status", "PENDING"}}})}};
+        }
+        items.push_back(h);
+      }
+      out["hostnames"] = {{"items", items}};
+      return fp::Reply(200, out.dump());
+    }
+    if (what == "rules") {
+      if (r.method == "PUT") {
+        json body = json::parse(r.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object() || !body.contains("rules") ||
+            !body["rules"].is_object() || !body["rules"].contains("name")) {
+          return Problem(400, "Bad Request", "a rule tree with a named top rule expected");
+        }
+        const std::string type = r.Header("Content-Type");
+        const std::string vnd = "application/vnd.tivrak.tumvelrules.";
+        if (type.rfind(vnd, 0) == 0) {
+          v.rule_format = type.substr(vnd.size(), type.find("+json") - vnd.size());
+        } else if (type.rfind("application/json", 0) != 0) {
+          return Problem(415, "Unsupported Media Type", type);
+        }
+        v.rules = body["rules"];
+        PlatformForm(v.rules);
+        v.comments = body.value("comments", "");
+        v.note = v.comments;
+        ++v.rule_writes;
+      }
+      return fp::Reply(200, RulesAnswer(*p, v).dump());
+    }
+    return Problem(404, "Not Found", r.path);
+  };
+  platform.Handle("", kBase + "/properties/[^/]+(/.*)?", guarded(one));
+
+  platform.Handle("POST", kBase + "/search/find-by-value", guarded([this](const fp::RecordedRequest& r) {
+                    json body = json::parse(r.body, nullptr, false);
+                    if (body.is_discarded() || !body.is_object() || body.size() != 1) {
+                      return Problem(400, "Bad Request", "one search member expected");
+                    }
+                    const std::string key = body.begin().key();
+                    const std::string value = body.begin().value();
+                    std::lock_guard lock(mu_);
+                    json items = json::array();
+                    for (auto& [id, p] : properties_) {
+                      for (auto it = p.versions.rbegin(); it != p.versions.rend(); ++it) {
+                        json item = {{"accountId", kAccount},
+                                     {"assetId", p.asset_id},
+                                     {"contractId", p.contract_id},
+                                     {"groupId", VisibleGroup(p)},
+                                     {"propertyId", p.id},
+                                     {"propertyName", p.name},
+                                     {"propertyVersion", it->number},
+                                     {"stagingStatus", it->staging},
+                                     {"productionStatus", it->production},
+                                     {"updatedByUser", "tester"},
+                                     {"updatedDate", "2026-01-02T03:04:05Z"}};
+                        if (key == "propertyName" && p.name == value) items.push_back(item);
+                        for (const json& h : it->hostnames) {
+                          if ((key == "hostname" && h["cnameFrom"] == value) ||
+                              (key == "edgeHostname" && h["cnameTo"] == value)) {
+                            item["hostname"] = h["cnameFrom"];
+                            item["edgeHostname"] = h["cnameTo"];
+                            items.push_back(item);
+                          }
+                        }
+                      }
+                    }
+                    return fp::Reply(200, json{{"versions", {{"items", items}}}}.dump());
+                  }));
+
+  platform.Handle(
+      "PUT", "/identity-management/v3/user-admin/properties/\\d+", [this](const fp::RecordedRequest& r) {
+        json body = json::parse(r.body, nullptr, false);
+        if (body.is_discarded() || !body.contains("destinationGroupId") || !body.contains("sourceGroupId")) {
+          return Problem(400, "Bad Request", "destinationGroupId and sourceGroupId are required");
+        }
+        const std::string asset = "aid_" + r.path.substr(r.path.rfind('/') + 1);
+        std::lock_guard lock(mu_);
+        for (auto& [id, p] : properties_) {
+          if (p.asset_id != asset) continue;
+          if (body["sourceGroupId"].get<int64_t>() != GroupNumber(p.group_id)) {
+            return Problem(400, "Bad Request", "the property is not in the source group");
+          }
+          const std::string dest = "grp_" + std::to_string(body["destinationGroupId"].get<int64_t>());
+          if (std::find(groups_.begin(), groups_.end(), dest) == groups_.end()) {
+            return Problem(400, "Bad Request", "no such destination group");
+          }
+          p.moved_from = p.group_id;
+          p.group_id = dest;
+          p.hide_move = move_delay_;
+          ++moves_;
+          return fp::Reply(204);
+        }
+        return Problem(404, "Not Found", "no such property");
+      });
+}
+
+std::string FakePropertyAPI::NewProperty(const std::string& name, const std::string& contract_id,
+                                         const std::string& group_id, const std::string& product_id,
+                                         const std::string& rule_format, bool bucket) {
+  Property p;
+  p.id = "prp_" + std::to_string(next_id_);
+  p.asset_id = "aid_" + std::to_string(next_id_ + 5000);
+  ++next_id_;
+  p.name = name;
+  p.contract_id = contract_id;
+  p.group_id = group_id;
+  p.bucket = bucket;
+  Version v;
+  v.number = 1;
+  v.product_id = product_id;
+  v.rule_format = rule_format;
+  v.rules = {{"name", "default"}, {"options", json::object()}, {"criteriaMustSatisfy", "all"}};
+  v.hostnames = json::array();
+  p.versions.push_back(v);
+  properties_[p.id] = p;
+  return p.id;
+}
+
+std::string FakePropertyAPI::AddProperty(const std::string& name, const std::string& group_id,
+                                         const std::string& product_id, bool bucket) {
+  std::lock_guard lock(mu_);
+  return NewProperty(name, contract_, group_id, product_id, "latest", bucket);
+}
+
+void FakePropertyAPI::Activate(const std::string& property_id, int64_t version, const std::string& network) {
+  std::lock_guard lock(mu_);
+  Property* p = Find(property_id);
+  if (!p) return;
+  for (Version& v : p->versions) {
+    std::string& status = network == "STAGING" ? v.staging : v.production;
+    if (v.number == version) {
+      status = "ACTIVE";
+    } else if (status == "ACTIVE") {
+      status = "DEACTIVATED";
+    }
+  }
+  p->activations.push_back({{"activationId", "atv_" + std::to_string(p->activations.size() + 1)},
+                            {"propertyVersion", version},
+                            {"network", network},
+                            {"activationType", "ACTIVATE"},
+                            {"status", "ACTIVE"}});
+}
+
+void FakePropertyAPI::RemoveProperty(const std::string& property_id) {
+  std::lock_guard lock(mu_);
+  properties_.erase(property_id);
+}
+
+bool FakePropertyAPI::HasProperty(const std::string& property_id) const {
+  std::lock_guard lock(mu_);
+  return Find(property_id) != nullptr;
+}
+
+std::optional<FakePropertyAPI::Version> FakePropertyAPI::GetVersion(const std::string& property_id,
+                                                                    int64_t version) const {
+  std::lock_guard lock(mu_);
+  const Property* p = Find(property_id);
+  if (!p || version < 1 || version > static_cast<int64_t>(p->versions.size())) return std::nullopt;
+  return p->versions[version - 1];
+}
+
+int64_t FakePropertyAPI::LatestVersion(const std::string& property_id) const {
+  std::lock_guard lock(mu_);
+  const Property* p = Find(property_id);
+  return p ? static_cast<int64_t>(p->versions.size()) : 0;
+}
+
+std::string FakePropertyAPI::GroupOf(const std::string& property_id) const {
+  std::lock_guard lock(mu_);
+  const Property* p = Find(property_id);
+  return p ? p->group_id : "";
+}
+
+std::string FakePropertyAPI::AssetOf(const std::string& property_id) const {
+  std::lock_guard lock(mu_);
+  const Property* p = Find(property_id);
+  return p ? p->asset_id : "";
+}
+
+std::string FakePropertyAPI::IDByName(const std::string& name) const {
+  std::lock_guard lock(mu_);
+  for (const auto& [id, p] : properties_) {
+    if (p.name == name) return id;
+  }
+  return "";
+}
+
+void FakePropertyAPI::SetRuleErrors(json errors) {
+  std::lock_guard lock(mu_);
+  rule_errors_ = std::move(errors);
+}
+
+void FakePropertyAPI::SetSecureByDefault(bool on) {
+  std::lock_guard lock(mu_);
+  secure_by_default_ = on;
+}
+
+void FakePropertyAPI::SetMoveDelay(int reads) {
+  std::lock_guard lock(mu_);
+  move_delay_ = reads;
+}
+
+int FakePropertyAPI::LiveWrites() const {
+  std::lock_guard lock(mu_);
+  return live_writes_;
+}
+
+int FakePropertyAPI::Moves() const {
+  std::lock_guard lock(mu_);
+  return moves_;
+}
+
+FakePropertyAPI::Property* FakePropertyAPI::Find(const std::string& id) {
+  auto it = properties_.find(id);
+  return it == properties_.end() ? nullptr : &it->second;
+}
+
+const FakePropertyAPI::Property* FakePropertyAPI::Find(const std::string& id) const {
+  auto it = properties_.find(id);
+  return it == properties_.end() ? nullptr : &it->second;
+}
+
+// A move becomes visible only after a few reads, as the platform's copies catch up.
+std::string FakePropertyAPI::VisibleGroup(Property& p) {
+  if (p.hide_move > 0) {
+    --p.hide_move;
+    return p.moved_from;
+  }
+  return p.group_id;
+}
+
+json FakePropertyAPI::PropertyJSON(const Property& p, const std::string& group) const {
+  json out = {{"accountId", kAccount},
+              {"assetId", p.asset_id},
+              {"contractId", p.contract_id},
+              {"groupId", group},
+              {"latestVersion", p.versions.size()},
+              {"note", p.versions.back().note},
+              {"propertyId", p.id},
+              {"propertyName", p.name}};
+  for (const Version& v : p.versions) {
+    if (v.staging == "ACTIVE") out["stagingVersion"] = v.number;
+    if (v.production == "ACTIVE") out["productionVersion"] = v.number;
+  }
+  if (p.bucket) out["propertyType"] = "HOSTNAME_BUCKET";
+  return out;
+}
+
+json FakePropertyAPI::VersionJSON(const Property&, const Version& v) const {
+  return {{"propertyVersion", v.number},
+          {"updatedByUser", "tester"},
+          {"updatedDate", "2026-01-02T03:04:05Z"},
+          {"productionStatus", v.production},
+          {"stagingStatus", v.staging},
+          {"etag", "etag-" + std::to_string(v.number)},
+          {"productId", v.product_id},
+          {"ruleFormat", v.rule_format},
+          {"note", v.note}};
+}
+
+json FakePropertyAPI::RulesAnswer(const Property& p, const Version& v) const {
+  json out = {{"accountId", kAccount},       {"contractId", p.contract_id},
+              {"groupId", p.group_id},       {"propertyId", p.id},
+              {"propertyVersion", v.number}, {"etag", "etag-" + std::to_string(v.number)},
+              {"ruleFormat", v.rule_format}, {"rules", v.rules}};
+  if (!v.comments.empty()) out["comments"] = v.comments;
+  if (!rule_errors_.empty()) out["errors"] = rule_errors_;
+  return out;
+}
+
+}  // namespace tivrak::provider::products::property::testsupport
