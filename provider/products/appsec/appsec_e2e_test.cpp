@@ -550,6 +550,10 @@ TEST_P(AppSecE2E, DataSourcesWithTheirFilters) {
                 {{"config_id", id},
                  {"security_policy_name", "${tivrak_appsec_security_policy.p.security_policy_name}"}})
           .Data("tivrak_appsec_selectable_hostnames", "s", {{"config_id", id}})
+          .Data("tivrak_appsec_selectable_hostnames", "staging",
+                {{"config_id", id}, {"active_in_staging", true}})
+          .Data("tivrak_appsec_selectable_hostnames", "by_contract",
+                {{"contractid", "C-1"}, {"groupid", 67890}})
           .Data("tivrak_appsec_contracts_groups", "g", {{"contractid", "C-1"}, {"groupid", 67890}})
           .str();
   auto d = NewDriver();
@@ -567,6 +571,10 @@ TEST_P(AppSecE2E, DataSourcesWithTheirFilters) {
             (std::vector<std::string>{"ABCD_1", "MAIN_100002"}));
   EXPECT_EQ(StateStrings(*d, "data.tivrak_appsec_selectable_hostnames.s", "hostnames"),
             (std::vector<std::string>{"a.example.com", "b.example.com", "spare.example.com"}));
+  EXPECT_EQ(StateStrings(*d, "data.tivrak_appsec_selectable_hostnames.staging", "hostnames"),
+            (std::vector<std::string>{"a.example.com", "b.example.com"}));
+  EXPECT_EQ(StateStrings(*d, "data.tivrak_appsec_selectable_hostnames.by_contract", "hostnames"),
+            (std::vector<std::string>{"free.example.com"}));
   EXPECT_EQ(StateNumber(*d, "data.tivrak_appsec_contracts_groups.g", "default_groupid"), "67890");
   const json one = json::parse(d->StateString("data.tivrak_appsec_match_targets.one", "json"));
   ASSERT_EQ(one["matchTargets"]["websiteTargets"].size(), 1u) << one.dump();
