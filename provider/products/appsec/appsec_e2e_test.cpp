@@ -458,10 +458,25 @@ TEST_P(AppSecE2E, ActivationPollsUntilLiveAndDeactivates) {
   EXPECT_GE(Sent(fp_, "GET", "/activations/"), 3u) << "followed to its end";
   ExpectEmptyPlan(*d, cfg);
 
-  auto destroyed = d->Destroy(cfg);
+  // New notes go to a clone of the live version; activating that clone is an update.
+  Config with_notes;
+  with_notes.Resource("tivrak_appsec_version_notes", "n", {{"config_id", id}, {"version_notes", "v2"}});
+  with_notes.Resource("tivrak_appsec_activations", "a", ActivationBody(id, 1));
+  ASSERT_TRUE(d->Apply(with_notes.str()).ok());
+  EXPECT_EQ(api_->LatestVersion(id), 2);
+  with_notes.Resource("tivrak_appsec_activations", "a", ActivationBody(id, 2));
+  auto moved = d->Apply(with_notes.str());
+  ASSERT_TRUE(moved.ok()) << moved.Report();
+  ASSERT_NE(moved.FindChange(kActivation), nullptr);
+  EXPECT_EQ(moved.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(api_->GetConfig(id)->staging_version, 2);
+  EXPECT_EQ(api_->GetConfig(id)->versions.at(1).staging, "Deactivated");
+  ExpectEmptyPlan(*d, with_notes.str());
+
+  auto destroyed = d->Destroy(with_notes.str());
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_EQ(api_->GetConfig(id)->staging_version, 0);
-  EXPECT_EQ(api_->GetConfig(id)->versions.at(1).staging, "Deactivated");
+  EXPECT_EQ(api_->GetConfig(id)->versions.at(2).staging, "Deactivated");
   ExpectSigned();
 }
 
