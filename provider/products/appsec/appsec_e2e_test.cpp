@@ -494,6 +494,25 @@ TEST_P(AppSecE2E, AFailedActivationIsAnError) {
   auto plan = d->Plan(cfg);
   ASSERT_NE(plan.FindChange(kActivation), nullptr);
   EXPECT_EQ(plan.FindChange(kActivation)->action, tfdriver::Action::kCreate);
+
+  // An update that fails keeps the version that is still live.
+  api_->SetActivationStatuses({"ACTIVATED"});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  Config live;
+  live.Resource("tivrak_appsec_activations", "a", ActivationBody(id, 1));
+  live.Resource("tivrak_appsec_version_notes", "n", {{"config_id", id}, {"version_notes", "v2"}});
+  ASSERT_TRUE(d->Apply(live.str()).ok());
+  ASSERT_EQ(api_->LatestVersion(id), 2);
+  api_->SetActivationStatuses({"PENDING", "FAILED"});
+  live.Resource("tivrak_appsec_activations", "a", ActivationBody(id, 2));
+  auto refused = d->Apply(live.str());
+  EXPECT_TRUE(refused.HasError("activation failed for version 2 on STAGING")) << refused.Report();
+  EXPECT_EQ(StateNumber(*d, kActivation, "version"), "1");
+  EXPECT_EQ(d->StateString(kActivation, "status"), "ACTIVATED");
+  EXPECT_EQ(api_->GetConfig(id)->staging_version, 1);
+  auto again = d->Plan(live.str());
+  ASSERT_NE(again.FindChange(kActivation), nullptr);
+  EXPECT_EQ(again.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
   ExpectSigned();
 }
 
