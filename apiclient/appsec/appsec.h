@@ -39,7 +39,8 @@ inline const tivrak::Error ErrGetExportConfiguration = tivrak::Error::New("get e
 
 // The API error record, decoded from any answer whose status the operation does not accept and
 // returned as it is. Its text is "Title: ...; Type: ...; Detail: ..."; StatusCode is the HTTP
-// status. It matches the very same record, or one with the same status and text.
+// status. It matches the very same record, one with the same status and text, or a StatusError
+// of its status.
 class Error final : public ErrorRecord {
  public:
   std::string Type;
@@ -54,6 +55,9 @@ class Error final : public ErrorRecord {
   std::string Message() const override;
   bool Is(const tivrak::Error& target) const override;
 };
+
+// A target for Is that matches any API error record with this HTTP status (a gone object's 404).
+tivrak::Error StatusError(int64_t http_status);
 
 // CreateActivations' failure after the platform accepted the activation: the follow-up read's error
 // (its text, matchable through it) with the accepted activation's ID, so that the caller tracks it

@@ -19,10 +19,13 @@ std::string Error::Message() const {
 }
 
 bool Error::Is(const tivrak::Error& target) const {
+  if (std::optional<int64_t> status = frame::TargetStatus(target)) return *status == StatusCode;
   const Error* other = As<Error>(target);
   if (other == nullptr) return false;
   return other == this || (other->StatusCode == StatusCode && other->Message() == Message());
 }
+
+tivrak::Error StatusError(int64_t http_status) { return frame::StatusTarget(http_status); }
 
 std::shared_ptr<ClientRecord> Client(std::shared_ptr<session::Session> session) {
   return std::make_shared<internal::Impl>(std::move(session));

@@ -459,6 +459,9 @@ TEST(ConfigTest, ActivationAcceptedButNotReadBack) {
   ASSERT_NE(api, nullptr);
   EXPECT_EQ(api->StatusCode, 404);
   EXPECT_EQ(got.error().Message(), "Title: Not here; Type: t; Detail: d");
+  EXPECT_TRUE(Is(got.error(), StatusError(404))) << "a status target matches whatever the text";
+  EXPECT_FALSE(Is(got.error(), StatusError(403)));
+  EXPECT_FALSE(Is(tivrak::Error::New("connection refused"), StatusError(404)));
 
   Platform refused;
   refused.AnswerAll(201, R"({"activationId":77})");

@@ -68,14 +68,18 @@ Result<std::string> RenderOutput(const OutputTemplates& templates, std::string_v
     return std::string();
   }
   TIVRAK_ASSIGN_OR_RETURN(Template parsed, Template::Parse(key, t.TemplateString, funcs));
+  auto failed = [&style](const Result<std::string>& run) -> Result<std::string> {
+    if (style.report_run_errors) return run.error();
+    return std::string();
+  };
   if (t.TemplateType != kTabular) {
-    Result<std::string> text = parsed.Execute(data);
-    return text.ok() ? "\n" + *text : std::string();
+    Result<std::string> text = parsed.Execute(data, {.escape = style.escape_text});
+    return text.ok() ? "\n" + *text : failed(text);
   }
   const Escaper escaper(style);
   Result<std::string> text = parsed.Execute(
       data, {.escape = [&escaper](std::string_view s, std::string& out) { escaper.Escape(s, out); }});
-  if (!text.ok()) return std::string();
+  if (!text.ok()) return failed(text);
 
   Table table{.title = style.title == TitleFrom::kKey ? std::string(key) : t.TemplateName,
               .header = Split(t.TableTitle, style.cell_separator),

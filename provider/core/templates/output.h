@@ -10,6 +10,7 @@
 // so a name holding one never splits a row or shifts a cell.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -39,6 +40,11 @@ struct OutputStyle {
   std::string row_separator = ",";
   std::string cell_separator = "|";
   TitleFrom title = TitleFrom::kTemplateName;
+  // A run that fails is its error rather than the empty text, for outputs that must not hide it.
+  bool report_run_errors = false;
+  // Writes the values a non-tabular template prints (as ExecOptions::escape), for a text whose
+  // own syntax a value must not change; empty writes them as they are.
+  std::function<void(std::string_view text, std::string& out)> escape_text{};
 };
 
 // The text of the template under `key` over `data`: a line break followed by the table and one

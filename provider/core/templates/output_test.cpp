@@ -97,5 +97,18 @@ TEST(RenderOutput, OtherTypesAreTheTextAndOnlyParseFailuresAreErrors) {
   EXPECT_NE(bad.error().Message().find("missing value for if"), std::string::npos) << bad.error().Message();
 }
 
+TEST(RenderOutput, AStyleCanReportFailedRunsAndEscapeTextValues) {
+  auto broken = RenderOutput(Registry(), "broken", Rows({}), CommonFuncs(), {.report_run_errors = true});
+  ASSERT_FALSE(broken.ok());
+  EXPECT_NE(broken.error().Message().find("Nope"), std::string::npos) << broken.error().Message();
+  // The escape reaches what the template prints, never the template's own text.
+  OutputStyle apostrophes{.escape_text = [](std::string_view s, std::string& out) {
+    for (char c : s) out += static_cast<char>(c == '"' ? '\'' : c);
+  }};
+  auto text = RenderOutput(Registry(), "raw.tf", Rows({{"x", ""}}), CommonFuncs(), apostrophes);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "\nname = 'x'") << "quote's result is a printed value";
+}
+
 }  // namespace
 }  // namespace tivrak::provider::templates

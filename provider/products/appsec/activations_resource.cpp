@@ -1,0 +1,148 @@
+// tivrak_appsec_activations: one version of a configuration live on one network. Create and
+// update activate (activation.h); refresh follows what is live there; destroy deactivates it.
+// A note or new addresses alone plan nothing: they go with the next activation.
+#include <fmt/format.h>
+
+#include "apiclient/appsec/appsec.h"
+#include "provider/core/common/gone/gone.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/products/appsec/activation.h"
+#include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/suppress.h"
+#include "provider/products/appsec/validators.h"
+#include "tfplugin/sdk/provider.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace {
+
+namespace api = apiclient::appsec;
+namespace sdk = tfplugin::sdk;
+using sdk::Val;
+
+Status Inputs(const sdk::ResourceData& d, bool deactivation, ActivationRun& run) {
+  TIVRAK_ASSIGN_OR_RETURN(run.config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(run.version, RequiredInt(d, "version"));
+  if (deactivation) {
+    TIVRAK_ASSIGN_OR_RETURN(run.network, RequiredString(d, "network"));
+  } else {
+    TIVRAK_ASSIGN_OR_RETURN(run.network, OptionalString(d, "network"));
+  }
+  TIVRAK_ASSIGN_OR_RETURN(run.note, OptionalString(d, "note"));
+  if (run.note.empty()) run.note = DefaultActivationNote(deactivation, run.step.ctx.Now());
+  TIVRAK_ASSIGN_OR_RETURN(run.emails, Strings(d, "notification_emails", true));
+  return Ok();
+}
+
+sdk::CrudFunc Activate(ActivationConfig timing, std::string name) {
+  return [timing, name = std::move(name)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    Step s(ctx, meta, name);
+    s.Enter();
+    const bool create = d.Id().empty();
+    ActivationRun run{s, d, timing};
+    if (Status st = Inputs(d, false, run); !st.ok()) return sdk::DiagFromErr(st.error());
+    sdk::Diagnostics out = ActivateVersion(run);
+    if (out.HasError()) {
+      // What did not go live leaves the resource as it was before the apply.
+      if (create) {
+        d.SetId("");
+      } else {
+        d.Partial(true);
+      }
+    }
+    return out;
+  };
+}
+
+sdk::CrudFunc Deactivate(ActivationConfig timing) {
+  return [timing](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    Step s(ctx, meta, "resourceActivationsRemove");
+    s.log->Debug("in resourceActivationsDelete");
+    ActivationRun run{s, d, timing};
+    if (Status st = Inputs(d, true, run); !st.ok()) return sdk::DiagFromErr(st.error());
+    return DeactivateVersion(run);
+  };
+}
+
+// What is live on the network now; nothing live there removes the resource.
+sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceActivationsRead");
+  s.Enter();
+  Result<int64_t> config_id = RequiredInt(d, "config_id");
+  if (!config_id.ok()) return sdk::DiagFromErr(config_id.error());
+  Result<std::string> network = RequiredString(d, "network");
+  if (!network.ok()) return sdk::DiagFromErr(network.error());
+  Result<std::optional<api::Activation>> live =
+      FindActivation(s.ctx, *s.client, *config_id, *network, {"ACTIVATED"});
+  if (!live.ok()) return sdk::DiagFromErr(s.Calling("findCurrentActiveVersion", live.error()));
+  if (!live->has_value()) {
+    auto [summary, detail] = common::gone::Warning("Activation", d.Id());
+    d.SetId("");
+    sdk::Diagnostics out;
+    out.AddWarning(std::move(summary), std::move(detail));
+    return out;
+  }
+  const api::Activation& a = **live;
+  Status st = SetAll(d, {{"config_id", Val::Int64(*config_id)},
+                         {"network", *network},
+                         {"version", Val::Int64(a.Version)},
+                         {"notification_emails", std::vector<std::string>(a.NotificationEmails)},
+                         {"status", a.Status}});
+  return st.ok() ? sdk::Diagnostics{} : sdk::DiagFromErr(st.error());
+}
+
+Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceActivationsImport");
+  s.log->Debug("in appsec_activation resource's resourceImporter");
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(d.Id(), 3, "configID:version:network"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(parts[0]));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, ParseID(parts[1]));
+  const std::string& network = parts[2];
+  if (network != "STAGING" && network != "PRODUCTION") {
+    return Errorf("bad network value {}; must be either STAGING or PRODUCTION", network);
+  }
+  TIVRAK_ASSIGN_OR_RETURN(api::GetActivationHistoryResponse history,
+                          s.client->GetActivationHistory(s.ctx, {config_id}));
+  for (const api::Activation& a : history.ActivationHistory) {
+    if (a.Version != version || a.Network != network) continue;
+    d.SetId(std::to_string(a.ActivationID));
+    return SetAll(d, {{"config_id", Val::Int64(config_id)},
+                      {"network", network},
+                      {"version", Val::Int64(version)},
+                      {"notification_emails", std::vector<std::string>(a.NotificationEmails)}});
+  }
+  return Errorf("no activation found for configId {}, version {}, network {}", config_id, version, network);
+}
+
+}  // namespace
+
+sdk::Resource ActivationsResource(ActivationConfig config) {
+  sdk::Resource r;
+  r.schema = {
+      {"config_id",
+       sdk::Int().Required().Description("Unique identifier of the security configuration to be activated")},
+      {"version", sdk::Int().Required().Description("Version of the security configuration to be activated")},
+      {"network", sdk::String().Optional().Default("STAGING").Description(
+                      "Network on which to activate the configuration version (STAGING or PRODUCTION)")},
+      {"note", sdk::String()
+                   .Optional()
+                   .DiffSuppress(SuppressFieldsForAppSecActivation)
+                   .Description("Note describing the activation. Will use timestamp if omitted.")},
+      {"notification_emails",
+       sdk::SetOf(sdk::String().Validate(ValidateNotificationEmail))
+           .Required()
+           .DiffSuppress(SuppressActivationEmailFieldForAppSecActivation)
+           .Description("List of email addresses to be notified with the results of the activation")},
+      {"status", sdk::String().Computed().Description("The results of the activation")},
+  };
+  r.create = Activate(config, "resourceActivationsCreate");
+  r.update = Activate(config, "resourceActivationsUpdate");
+  r.read = Read;
+  r.delete_ = Deactivate(config);
+  r.importer = sdk::Importer{Import};
+  r.customize_diff = VerifyIDUnchanged;
+  r.timeouts = sdk::ResourceTimeout{.default_ = config.appsec_resource_timeout};
+  return r;
+}
+
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,152 @@
+// tivrak_appsec_configuration: one security configuration, new or cloned from a version of
+// another. Update renames it and, when they changed, selects new hostnames in its editable
+// version; delete is refused while any version has been live.
+#include <fmt/format.h>
+
+#include "apiclient/appsec/appsec.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/step.h"
+#include "provider/products/appsec/suppress.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace {
+
+namespace api = apiclient::appsec;
+namespace sdk = tfplugin::sdk;
+using sdk::Val;
+
+Result<int64_t> GroupNumber(std::string_view group) {
+  if (group.starts_with("grp_")) group.remove_prefix(4);
+  return ParseID(group);
+}
+
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceConfigurationRead");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(api::GetConfigurationResponse c,
+                          s.Call("getConfiguration", s.client->GetConfiguration(s.ctx, {config_id})));
+  TIVRAK_RETURN_IF_ERROR(
+      SetAll(d, {{"name", c.Name}, {"description", c.Description}, {"config_id", Val::Int64(c.ID)}}));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(config_id));
+  api::GetSelectedHostnamesRequest req;
+  req.ConfigID = config_id;
+  req.Version = version;
+  TIVRAK_ASSIGN_OR_RETURN(api::GetSelectedHostnamesResponse hosts,
+                          s.Call("getSelectedHostname", s.client->GetSelectedHostnames(s.ctx, req)));
+  std::vector<std::string> names;
+  for (const api::Hostname& h : hosts.HostnameList) names.push_back(h.Hostname);
+  return Set(d, "host_names", names);
+}
+
+Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceConfigurationCreate");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(std::string name, RequiredString(d, "name"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string description, RequiredString(d, "description"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract, RequiredString(d, "contract_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string group, RequiredString(d, "group_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t group_id, GroupNumber(group));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> hosts, Strings(d, "host_names", true));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t from_config, OptionalInt(d, "create_from_config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t from_version, OptionalInt(d, "create_from_version"));
+
+  int64_t config_id = 0;
+  if (from_config > 0 && from_version > 0) {
+    api::CreateConfigurationCloneRequest req{name,     description, contract,
+                                             group_id, hosts,       {from_config, from_version}};
+    TIVRAK_ASSIGN_OR_RETURN(
+        auto made, s.Call("createConfigurationClone", s.client->CreateConfigurationClone(s.ctx, req)));
+    config_id = made.ConfigID;
+  } else {
+    api::CreateConfigurationRequest req{name, description, contract, group_id, hosts};
+    TIVRAK_ASSIGN_OR_RETURN(auto made,
+                            s.Call("createConfiguration", s.client->CreateConfiguration(s.ctx, req)));
+    config_id = made.ConfigID;
+  }
+  // The configuration exists from here on: with its ID in state a later failure taints it
+  // instead of leaving it unknown to Terraform.
+  d.SetId(std::to_string(config_id));
+  TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", Val::Int64(config_id)));
+  if (group_id >= 1) TIVRAK_RETURN_IF_ERROR(Set(d, "group_id", std::to_string(group_id)));
+  return Ok();
+}
+
+Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceConfigurationUpdate");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(std::string name, RequiredString(d, "name"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string description, RequiredString(d, "description"));
+  api::UpdateConfigurationRequest req{config_id, name, description};
+  TIVRAK_RETURN_IF_ERROR(s.Send("updateConfiguration", s.client->UpdateConfiguration(s.ctx, req)));
+  if (!d.HasChange("host_names")) return Ok();
+
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> hosts, Strings(d, "host_names", true));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, "configuration"));
+  api::UpdateSelectedHostnamesRequest hreq;
+  hreq.ConfigID = config_id;
+  hreq.Version = version;
+  for (std::string& h : hosts) hreq.HostnameList.push_back(api::Hostname{std::move(h)});
+  hreq.HostnameList.MarkSet();
+  Result<api::UpdateSelectedHostnamesResponse> updated = s.client->UpdateSelectedHostnames(s.ctx, hreq);
+  if (!updated.ok())
+    return Errorf("{}: {}", common::tf::ErrValueSet(),
+                  Text{s.Calling("UpdateSelectedHostnames", updated.error())});
+  return Ok();
+}
+
+Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceConfigurationDelete");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(api::GetConfigurationVersionsResponse versions,
+                          s.client->GetConfigurationVersions(s.ctx, {config_id, 0}));
+  for (const auto& v : versions.VersionList) {
+    if (v.Production.Status != "Inactive" || v.Staging.Status != "Inactive") {
+      return Errorf("cannot delete configuration '{}' as version {} has been active in staging or production",
+                    versions.ConfigName, v.Version);
+    }
+  }
+  return s.Send("removeConfiguration", s.client->RemoveConfiguration(s.ctx, {config_id}));
+}
+
+}  // namespace
+
+sdk::Resource ConfigurationResource() {
+  sdk::Resource r;
+  r.schema = {
+      {"name", sdk::String().Required().Description("Name of the new configuration")},
+      {"description", sdk::String().Required().Description("Brief description of the new configuration")},
+      {"contract_id",
+       sdk::String()
+           .Required()
+           .DiffSuppress(SuppressFieldForContractID)
+           .Description("Unique identifier of the Tivrak contract associated with the new configuration")},
+      {"group_id",
+       sdk::String()
+           .Required()
+           .DiffSuppress(SuppressFieldForPrefixedGroupID)
+           .Description("Unique identifier of the contract group associated with the new configuration")},
+      {"host_names", sdk::SetOf(sdk::String())
+                         .Required()
+                         .Description("Hostnames to be protected by the new configuration")},
+      {"create_from_config_id",
+       sdk::Int().Optional().Description(
+           "Unique identifier of the existing configuration being cloned to create the new configuration")},
+      {"create_from_version",
+       sdk::Int().Optional().Description(
+           "Version number of the existing configuration being cloned to create the new configuration")},
+      {"config_id", sdk::Int().Computed().Description("Unique identifier of the new security configuration")},
+  };
+  r.read = ReadOrRemove("Security Configuration", Read);
+  r.create = schemamap::ThenRead(Create, r.read);
+  r.update = UpdateThenRead(Update, r.read);
+  r.delete_ = schemamap::Run(Delete);
+  r.importer = sdk::PassthroughImporter();
+  return r;
+}
+
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,96 @@
+// tivrak_appsec_match_target_sequence: the order in which the match targets of one type are
+// evaluated, written as JSON to the editable version. Destroy leaves the order as it is.
+#include <fmt/format.h>
+
+#include "apiclient/appsec/appsec.h"
+#include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/step.h"
+#include "provider/products/appsec/suppress.h"
+#include "provider/products/appsec/validators.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace {
+
+namespace api = apiclient::appsec;
+namespace sdk = tfplugin::sdk;
+
+constexpr std::string_view kHint = "configID:matchTargetType";
+constexpr std::string_view kLabel = "matchTargetSequence";
+
+// The configured sequence, read before any version is chosen: bad input clones nothing.
+Result<api::UpdateMatchTargetSequenceRequest> Configured(const sdk::ResourceData& d) {
+  api::UpdateMatchTargetSequenceRequest req;
+  TIVRAK_RETURN_IF_ERROR(json::Unmarshal(d.Get("match_target_sequence").String(), req));
+  return req;
+}
+
+Status Send(const Step& s, api::UpdateMatchTargetSequenceRequest req, int64_t config_id) {
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, kLabel));
+  req.ConfigID = config_id;
+  req.ConfigVersion = version;
+  return s.Send("updateMatchTargetSequence", s.client->UpdateMatchTargetSequence(s.ctx, req));
+}
+
+Result<std::pair<int64_t, std::string>> ParseSequenceID(std::string_view id) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, kHint));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(parts[0]));
+  return std::pair{config_id, parts[1]};
+}
+
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceMatchTargetSequenceRead");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(auto id, ParseSequenceID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.first));
+  TIVRAK_ASSIGN_OR_RETURN(api::GetMatchTargetSequenceResponse seq,
+                          s.Call("getMatchTargetSequence",
+                                 s.client->GetMatchTargetSequence(s.ctx, {id.first, version, id.second})));
+  TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", sdk::Val::Int64(id.first)));
+  return SetNormalized(d, "match_target_sequence", seq);
+}
+
+Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceMatchTargetSequenceCreate");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(api::UpdateMatchTargetSequenceRequest req, Configured(d));
+  const std::string type = req.Type;
+  TIVRAK_RETURN_IF_ERROR(Send(s, std::move(req), config_id));
+  d.SetId(fmt::format("{}:{}", config_id, type));
+  return Ok();
+}
+
+Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceMatchTargetSequenceUpdate");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(auto id, ParseSequenceID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(api::UpdateMatchTargetSequenceRequest req, Configured(d));
+  if (req.Type != id.second)
+    return Errorf("match target type {} cannot be changed to {}", id.second, req.Type);
+  return Send(s, std::move(req), id.first);
+}
+
+}  // namespace
+
+sdk::Resource MatchTargetSequenceResource() {
+  sdk::CrudFunc read = ReadOrRemove("Match Target Sequence", Read);
+  return SettingResource({
+      .schema =
+          {{"config_id", ConfigIDArg()},
+           {"match_target_sequence",
+            sdk::String()
+                .Optional()
+                .Validate(JSONText())
+                .DiffSuppress(SuppressEquivalentJSONDiffsGeneric)
+                .Description(
+                    "JSON-formatted definition of the processing sequence for all defined match targets ")}},
+      .create = schemamap::ThenRead(Create, read),
+      .read = read,
+      .update = UpdateThenRead(Update, read),
+      .delete_ = Forget(),
+      .import = false,
+  });
+}
+
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,47 @@
+// The canonical text of JSON attributes: reads store it, and the diff suppressions compare the
+// configured text with it. Keys are sorted at every depth, there is no white space between
+// tokens, numbers stay exactly as written, and <, > and & are written as they are.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/json.h"
+#include "base/result.h"
+
+namespace tivrak::provider::products::appsec {
+
+// The canonical text of the first JSON value of `text`; what follows it is ignored. Empty or
+// malformed text is an error.
+Result<std::string> NormalizeJSON(std::string_view text);
+
+// A record's canonical text: its JSON encoding, normalised.
+template <typename T>
+Result<std::string> MarshalNormalize(const T& v) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, json::Marshal(v));
+  return NormalizeJSON(text);
+}
+
+// Both texts are JSON of the same meaning: key order and white space aside, numbers compared
+// as double-precision values, array order kept. Empty or malformed text is never equal.
+bool JSONBytesEqual(std::string_view a, std::string_view b);
+
+// A generic JSON value, as the comparisons and the template functions decode it.
+struct JSONNode {
+  enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
+  Kind kind = Kind::kNull;
+  bool b = false;
+  std::string text;  // a number's literal, or a string's value
+  std::vector<JSONNode> array;
+  std::vector<std::pair<std::string, JSONNode>> object;  // sorted by key, unique keys
+
+  // The member `key`, or nullptr.
+  const JSONNode* Find(std::string_view key) const;
+  // Compact JSON: keys in ascending byte order; with `escape_html` <, > and & as \u escapes.
+  std::string Write(bool escape_html = false) const;
+};
+
+// Decodes the first value of `text` (a later duplicate key replaces an earlier one).
+Result<JSONNode> ParseJSON(std::string_view text);
+
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,176 @@
+// tivrak_appsec_qzb_selected_hostnames: the hostnames one security policy protects and those it
+// only evaluates, written whole to the editable version; the data source of that name reads
+// them back (for a configuration of target product "RYJ", its selected hostnames and match
+// targets instead). Destroy leaves the platform as it is.
+#include <fmt/format.h>
+
+#include "apiclient/appsec/appsec.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/datasource.h"
+#include "provider/products/appsec/match_targets.h"
+#include "provider/products/appsec/validators.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace {
+
+namespace api = apiclient::appsec;
+namespace sdk = tfplugin::sdk;
+namespace tpl = provider::templates;
+using sdk::Val;
+
+// Both lists empty, or one host in both, is refused before anything is sent.
+Status VerifyHostNotInBothLists(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  // A list known only after apply is judged then.
+  if (!d.NewValueKnown("protected_hosts") || !d.NewValueKnown("evaluated_hosts")) return Ok();
+  const std::vector<Val> protected_hosts = d.Get("protected_hosts").List();
+  const std::vector<Val> evaluated = d.Get("evaluated_hosts").List();
+  if (protected_hosts.empty() && evaluated.empty()) {
+    return Error::New("protected_hostnames and evaluated_hostnames cannot both be empty");
+  }
+  for (const Val& h : protected_hosts) {
+    if (std::find(evaluated.begin(), evaluated.end(), h) != evaluated.end()) {
+      return Errorf("host {} cannot be in both protected_hosts and evaluated_hosts lists", h.String());
+    }
+  }
+  return Ok();
+}
+
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceQZBSelectedHostnamesRead");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, SplitConfigPolicyID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.config_id));
+  TIVRAK_ASSIGN_OR_RETURN(
+      api::GetFZQSelectedHostnamesResponse hosts,
+      s.Call("getFZQSelectedHostnames",
+             s.client->GetFZQSelectedHostnames(s.ctx, {id.config_id, version, id.policy_id})));
+  return SetAll(d, {{"config_id", Val::Int64(id.config_id)},
+                    {"security_policy_id", id.policy_id},
+                    {"protected_hosts", std::vector<std::string>(hosts.ProtectedHosts)},
+                    {"evaluated_hosts", std::vector<std::string>(hosts.EvaluatedHosts)}});
+}
+
+// Create and update both send the two lists whole.
+Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, std::string_view name) {
+  Step s(ctx, meta, name);
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string policy, RequiredString(d, "security_policy_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> protected_hosts, Strings(d, "protected_hosts", false));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> evaluated, Strings(d, "evaluated_hosts", false));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, "fzqSelectedHostnames"));
+  api::UpdateFZQSelectedHostnamesRequest req{config_id, version, policy, protected_hosts, evaluated};
+  // An empty list is sent as [], never as null.
+  req.ProtectedHosts.MarkSet();
+  req.EvaluatedHosts.MarkSet();
+  if (auto sent = s.client->UpdateFZQSelectedHostnames(s.ctx, req); !sent.ok()) {
+    return Errorf("{}: {}", common::tf::ErrValueSet(),
+                  Text{s.Calling("UpdateFZQSelectedHostnames", sent.error())});
+  }
+  TIVRAK_RETURN_IF_ERROR(SetAll(d, {{"config_id", Val::Int64(config_id)},
+                                    {"security_policy_id", policy},
+                                    {"protected_hosts", protected_hosts},
+                                    {"evaluated_hosts", evaluated}}));
+  d.SetId(fmt::format("{}:{}", config_id, policy));
+  return Ok();
+}
+
+Result<Output> ReadDataSource(Reading& r) {
+  const Step& s = r.step;
+  TIVRAK_ASSIGN_OR_RETURN(api::GetConfigurationResponse config,
+                          s.Call("getConfiguration", s.client->GetConfiguration(s.ctx, {r.config_id})));
+  Output out;
+  out.id = fmt::format("{}:{}", r.config_id, r.policy_id);
+  if (config.TargetProduct == "RYJ") {
+    api::GetSelectedHostnamesRequest req;
+    req.ConfigID = r.config_id;
+    req.Version = r.version;
+    TIVRAK_ASSIGN_OR_RETURN(auto selected,
+                            s.Call("getSelectedHostnames", s.client->GetSelectedHostnames(s.ctx, req)));
+    std::vector<std::string> names;
+    for (const api::Hostname& h : selected.HostnameList) names.push_back(h.Hostname);
+    TIVRAK_RETURN_IF_ERROR(Set(r.d, "selected_hosts", names));
+    TIVRAK_ASSIGN_OR_RETURN(auto targets, s.Call("getMatchTargets", s.client->GetMatchTargets(
+                                                                        s.ctx, {r.config_id, r.version, 0})));
+    TIVRAK_ASSIGN_OR_RETURN(std::string json, json::Marshal(targets));
+    TIVRAK_RETURN_IF_ERROR(Set(r.d, "match_targets", json));
+    out.template_key = "matchTargetDS";
+    out.data = MatchTargetRows(targets);
+    return out;
+  }
+  TIVRAK_ASSIGN_OR_RETURN(
+      auto hosts, s.Call("getFZQSelectedHostnames",
+                         s.client->GetFZQSelectedHostnames(s.ctx, {r.config_id, r.version, r.policy_id})));
+  TIVRAK_RETURN_IF_ERROR(SetAll(r.d, {{"protected_hosts", std::vector<std::string>(hosts.ProtectedHosts)},
+                                      {"evaluated_hosts", std::vector<std::string>(hosts.EvaluatedHosts)}}));
+  TIVRAK_ASSIGN_OR_RETURN(std::string json, json::Marshal(hosts));
+  out.json = std::move(json);
+  std::vector<tpl::Value> rows;
+  auto row = [&](const std::string& host, const char* status) {
+    rows.push_back(tpl::Value::Record({{"PolicyID", tpl::Value::String(r.policy_id)},
+                                       {"Hostname", tpl::Value::String(host)},
+                                       {"Status", tpl::Value::String(status)}}));
+  };
+  for (const std::string& h : hosts.ProtectedHosts) row(h, "protected");
+  for (const std::string& h : hosts.EvaluatedHosts) row(h, "evaluated");
+  out.template_key = "QZBSelectedHostsDS";
+  out.data = tpl::Value::List(std::move(rows));
+  return out;
+}
+
+sdk::Schema HostSet(std::string description) {
+  return sdk::SetOf(sdk::String()).Optional().Description(std::move(description));
+}
+
+}  // namespace
+
+sdk::Resource SelectedHostnamesResource() {
+  sdk::Resource r;
+  r.schema = {
+      {"config_id", ConfigIDArg()},
+      {"security_policy_id", PolicyIDArg(true)},
+      {"protected_hosts", HostSet("List of hostnames to be protected ")},
+      {"evaluated_hosts", HostSet("List of hostnames to be evaluated ")},
+  };
+  r.read = ReadOrRemove("Selected Hostnames", Read);
+  r.create = schemamap::ThenRead(
+      [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+        return Write(ctx, d, meta, "resourceQZBSelectedHostnamesCreate");
+      },
+      r.read);
+  r.update = UpdateThenRead(
+      [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+        return Write(ctx, d, meta, "resourceQZBSelectedHostnamesUpdate");
+      },
+      r.read);
+  r.delete_ = Forget();
+  r.importer = sdk::PassthroughImporter();
+  r.customize_diff = PlanChecks({VerifyIDUnchanged, VerifyHostNotInBothLists});
+  return r;
+}
+
+sdk::Resource SelectedHostnamesDataSource() {
+  auto computed = [](std::string description) {
+    return sdk::SetOf(sdk::String()).Computed().Description(std::move(description));
+  };
+  return DataSource({
+      .name = "dataSourceQZBSelectedHostnamesRead",
+      .schema =
+          {
+              {"config_id", ConfigIDArg()},
+              {"security_policy_id", PolicyIDArg(true)},
+              {"protected_hosts", computed("JSON List of protected hostnames")},
+              {"evaluated_hosts", computed("JSON List of evaluated hostnames")},
+              {"selected_hosts", computed("JSON List of selected hostnames (for non-FZQ accounts)")},
+              {"match_targets",
+               sdk::String().Computed().Description("Match target information (for non-FZQ accounts)")},
+              {"json", JSONAttr()},
+              {"output_text", OutputTextAttr()},
+          },
+      .read = ReadDataSource,
+  });
+}
+
+}  // namespace tivrak::provider::products::appsec

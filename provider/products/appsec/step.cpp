@@ -1,0 +1,153 @@
+#include "provider/products/appsec/step.h"
+
+#include <fmt/format.h>
+
+#include "apiclient/appsec/appsec.h"
+#include "apiclient/session/session.h"
+#include "base/text.h"
+#include "provider/core/common/gone/gone.h"
+#include "provider/core/common/id/id.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/meta/meta.h"
+#include "provider/products/appsec/validators.h"
+#include "provider/products/appsec/versions.h"
+#include "tfplugin/sdk/provider.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+
+Step::Step(const Context& c, const sdk::Meta& m, std::string_view name)
+    : meta(meta::Must(m)),
+      log(meta->Log({"APPSEC", std::string(name)})),
+      ctx(apiclient::session::ContextWithOptions(c, {apiclient::session::WithContextLog(log)})),
+      client(meta->Client()->Get(apiclient::appsec::Client)),
+      cache(meta->Cache()),
+      name_(name) {}
+
+void Step::Enter() const { log->Debug(fmt::format("in {}", name_)); }
+
+Result<int64_t> Step::Modifiable(int64_t config_id, std::string_view label) const {
+  return GetModifiableConfigVersion(ctx, config_id, label, *client, *cache);
+}
+
+Result<int64_t> Step::Latest(int64_t config_id) const {
+  return GetLatestConfigVersion(ctx, config_id, *client, *cache);
+}
+
+Error Step::Calling(std::string_view call, const Error& err) const {
+  log->Error(fmt::format("calling '{}': {}", call, err.Message()));
+  return err;
+}
+
+Status Set(sdk::ResourceData& d, std::string_view key, const sdk::Val& v) {
+  if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), Text{st.error()});
+  return Ok();
+}
+
+Status SetAll(sdk::ResourceData& d, std::initializer_list<std::pair<std::string_view, sdk::Val>> attrs) {
+  for (const auto& [key, v] : attrs) TIVRAK_RETURN_IF_ERROR(Set(d, key, v));
+  return Ok();
+}
+
+Result<int64_t> RequiredInt(const sdk::ResourceData& d, std::string_view key) {
+  return tf::GetIntValue(key, d);
+}
+
+Result<std::string> RequiredString(const sdk::ResourceData& d, std::string_view key) {
+  return tf::GetStringValue(key, d);
+}
+
+Result<int64_t> OptionalInt(const sdk::ResourceData& d, std::string_view key) {
+  Result<int64_t> v = tf::GetIntValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return int64_t{0};
+  return v;
+}
+
+Result<std::string> OptionalString(const sdk::ResourceData& d, std::string_view key) {
+  Result<std::string> v = tf::GetStringValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
+  return v;
+}
+
+Result<std::vector<std::string>> Strings(const sdk::ResourceData& d, std::string_view key, bool required) {
+  auto [v, found] = d.GetOk(key);
+  if (!found) {
+    if (required) return Errorf("{}: {}", tf::ErrNotFound(), key);
+    return std::vector<std::string>();
+  }
+  std::vector<std::string> out;
+  for (const sdk::Val& e : v.List()) out.push_back(e.String());
+  return out;
+}
+
+Result<std::vector<std::string>> SplitID(std::string_view id, int parts, std::string_view hint) {
+  return common::id::Split(id, parts, hint);
+}
+
+Result<int64_t> ParseID(std::string_view text) { return ParseInt(text, 10, 64); }
+
+Result<ConfigPolicy> ParseConfigPolicyID(std::string_view id, std::string_view hint) {
+  if (id.find(':') == std::string_view::npos) {
+    TIVRAK_ASSIGN_OR_RETURN(int64_t config, ParseID(id));
+    return ConfigPolicy{config, ""};
+  }
+  return SplitConfigPolicyID(id, hint);
+}
+
+Result<ConfigPolicy> SplitConfigPolicyID(std::string_view id, std::string_view hint) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, hint));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config, ParseID(parts[0]));
+  return ConfigPolicy{config, parts[1]};
+}
+
+bool IsGone(const Error& err) {
+  return Is(err, apiclient::appsec::StatusError(404)) || Is(err, ErrMatchTargetNotFound) ||
+         Is(err, ErrRatePolicyNotFound) || Is(err, ErrReputationProfileNotFound);
+}
+
+sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read) {
+  return [name = std::move(name), read = std::move(read)](const Context& ctx, sdk::ResourceData& d,
+                                                          const sdk::Meta& meta) {
+    Status st = read(ctx, d, meta);
+    if (st.ok()) return sdk::Diagnostics{};
+    if (!IsGone(st.error())) return sdk::DiagFromErr(st.error());
+    auto [summary, detail] = common::gone::Warning(name, d.Id());
+    sdk::Diagnostics warning;
+    warning.AddWarning(std::move(summary), std::move(detail));
+    d.SetId("");
+    return warning;
+  };
+}
+
+sdk::CrudFunc UpdateThenRead(schemamap::Step update, sdk::CrudFunc read) {
+  return schemamap::ThenRead(schemamap::KeepStateOnFailure(std::move(update)), std::move(read));
+}
+
+sdk::CrudFunc Forget() {
+  return [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
+}
+
+sdk::Resource SettingResource(SettingDef def) {
+  sdk::Resource r;
+  r.schema = std::move(def.schema);
+  r.create = std::move(def.create);
+  r.read = std::move(def.read);
+  r.update = std::move(def.update);
+  r.delete_ = std::move(def.delete_);
+  if (def.plan_check) r.customize_diff = PlanChecks({VerifyIDUnchanged});
+  if (def.import) r.importer = sdk::PassthroughImporter();
+  return r;
+}
+
+sdk::Schema ConfigIDArg() {
+  return sdk::Int().Required().Description("Unique identifier of the security configuration");
+}
+
+sdk::Schema PolicyIDArg(bool required) {
+  sdk::Schema s = sdk::String().Description("Unique identifier of the security policy");
+  return required ? std::move(s).Required() : std::move(s).Optional();
+}
+
+}  // namespace tivrak::provider::products::appsec

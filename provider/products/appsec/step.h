@@ -1,0 +1,171 @@
+// The shared steps of the security product's schema-map resources and data sources. Every step
+// starts with a Step (operation context, logger, security client, cache) and is written as a
+// function returning Status; the composers below turn it into the toolkit's operation:
+//
+//   Status ReadPolicy(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+//     Step s(ctx, meta, "resourceSecurityPolicyRead");
+//     TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, ParseConfigPolicyID(d.Id()));
+//     TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.config_id));
+//     TIVRAK_ASSIGN_OR_RETURN(auto p, s.Call("getSecurityPolicy", s.client->GetSecurityPolicy(s.ctx,
+//     {...}))); return SetAll(d, {{"security_policy_name", p.PolicyName}, ...});
+//   }
+//   r.read = ReadOrRemove("Security Policy", ReadPolicy);
+//   r.create = schemamap::ThenRead(CreatePolicy, r.read);
+//
+// Writes go to the editable version (Step::Modifiable), reads to the latest one (Step::Latest).
+// A read that finds its object gone (404, or a cached list without it) removes it from state
+// with a warning naming it, so the next plan creates it again.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "apiclient/log/log.h"
+#include "base/context.h"
+#include "base/result.h"
+#include "provider/core/schemamap/schemamap.h"
+#include "provider/products/appsec/lists.h"
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::apiclient::appsec {
+class APPSEC;
+}
+namespace tivrak::provider::meta {
+class Meta;
+}
+namespace tivrak::provider::cache {
+class Cache;
+}
+
+namespace tivrak::provider::products::appsec {
+
+// What every step starts with: the operation context, a logger carrying "APPSEC" and the step's
+// name, a request context whose client lines go to that logger, the security client and the
+// response cache.
+class Step {
+ public:
+  Step(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
+
+  std::shared_ptr<meta::Meta> meta;
+  std::shared_ptr<apiclient::log::Interface> log;
+  Context ctx;
+  std::shared_ptr<apiclient::appsec::APPSEC> client;
+  std::shared_ptr<cache::Cache> cache;
+
+  // "in <name>" at debug level, the line resource steps begin with.
+  void Enter() const;
+  // The editable version of a configuration (`label` names the caller in the log), cloned from
+  // the latest one when that is or was live.
+  Result<int64_t> Modifiable(int64_t config_id, std::string_view label) const;
+  Result<int64_t> Latest(int64_t config_id) const;
+  ListSource Lists() const { return {*client, *cache}; }
+
+  // A failed platform call: logged as "calling '<call>': <text>" at error level, then returned.
+  Error Calling(std::string_view call, const Error& err) const;
+  template <typename T>
+  Result<T> Call(std::string_view call, Result<T> r) const {
+    if (!r.ok()) return Calling(call, r.error());
+    return r;
+  }
+  // As Call, for a call whose answer is not read.
+  template <typename T>
+  Status Send(std::string_view call, const Result<T>& r) const {
+    if (!r.ok()) return Calling(call, r.error());
+    return Ok();
+  }
+
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// ---- attributes ----
+
+// A state write that fails reads "setting property value: <why>".
+Status Set(tfplugin::sdk::ResourceData& d, std::string_view key, const tfplugin::sdk::Val& v);
+// In order; the first failure stops.
+Status SetAll(tfplugin::sdk::ResourceData& d,
+              std::initializer_list<std::pair<std::string_view, tfplugin::sdk::Val>> attrs);
+// A JSON attribute: the record's canonical text (sorted keys, numbers as received).
+template <typename T>
+Status SetNormalized(tfplugin::sdk::ResourceData& d, std::string_view key, const T& record);
+
+// Required attributes: a missing, empty or 0 value is "value not found: <key>".
+Result<int64_t> RequiredInt(const tfplugin::sdk::ResourceData& d, std::string_view key);
+Result<std::string> RequiredString(const tfplugin::sdk::ResourceData& d, std::string_view key);
+// Optional ones: missing, empty or 0 reads as the zero value; only a wrong kind fails.
+Result<int64_t> OptionalInt(const tfplugin::sdk::ResourceData& d, std::string_view key);
+Result<std::string> OptionalString(const tfplugin::sdk::ResourceData& d, std::string_view key);
+// A set or list of texts; missing or empty fails with "value not found: <key>" when `required`.
+Result<std::vector<std::string>> Strings(const tfplugin::sdk::ResourceData& d, std::string_view key,
+                                         bool required);
+
+// ---- identifiers ----
+
+// Exactly `parts` pieces joined by ":", else "id '<id>' is incorrectly formatted: should be of
+// form '<hint>'".
+Result<std::vector<std::string>> SplitID(std::string_view id, int parts, std::string_view hint);
+// A decimal configuration ID (or any decimal 64-bit number of an ID).
+Result<int64_t> ParseID(std::string_view text);
+
+struct ConfigPolicy {
+  int64_t config_id = 0;
+  std::string policy_id{};  // empty: configuration-wide
+};
+// "configID:policyID", or "configID" alone for a configuration-wide object ("configID:" too).
+Result<ConfigPolicy> ParseConfigPolicyID(std::string_view id, std::string_view hint = "configID:policyID");
+// "configID:policyID" with both parts required, as policy-level resources write it.
+Result<ConfigPolicy> SplitConfigPolicyID(std::string_view id, std::string_view hint = "configID:policyID");
+
+// ---- composers ----
+
+// The object a failed read names no longer exists on the platform.
+bool IsGone(const Error& err);
+
+// A read that removes a gone object from state with the warning "<name> not found"; any other
+// failure is its error's diagnostic and the state stays.
+tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read);
+
+// An update that ends by reading back, and whose failure keeps the prior state (so the change
+// that did not happen is planned again).
+tfplugin::sdk::CrudFunc UpdateThenRead(schemamap::Step update, tfplugin::sdk::CrudFunc read);
+
+// A delete or a rename that only forgets the resource: nothing is sent.
+tfplugin::sdk::CrudFunc Forget();
+
+// The definition the catalogue builds for a setting whose steps live elsewhere: the schema, the
+// four steps, the plan check [VerifyIDUnchanged] (unless `plan_check` is false) and, when
+// `import` is true, the pass-through import.
+struct SettingDef {
+  tfplugin::sdk::SchemaMap schema{};
+  tfplugin::sdk::CrudFunc create{}, read{}, update{}, delete_{};
+  bool plan_check = true;
+  bool import = true;
+};
+tfplugin::sdk::Resource SettingResource(SettingDef def);
+
+// ---- shared schema entries ----
+
+// "config_id", required, "Unique identifier of the security configuration".
+tfplugin::sdk::Schema ConfigIDArg();
+// "security_policy_id", "Unique identifier of the security policy".
+tfplugin::sdk::Schema PolicyIDArg(bool required);
+
+}  // namespace tivrak::provider::products::appsec
+
+#include "provider/products/appsec/normalize.h"
+
+namespace tivrak::provider::products::appsec {
+template <typename T>
+Status SetNormalized(tfplugin::sdk::ResourceData& d, std::string_view key, const T& record) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, MarshalNormalize(record));
+  return Set(d, key, text);
+}
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,51 @@
+// Diff suppressions of the security resources: whether the stored value (old) and the configured
+// one (new) mean the same, so that no change is planned. Texts that cannot be read count as a
+// difference, so Terraform shows the planned change rather than hiding one.
+#pragma once
+
+#include <string_view>
+
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::appsec {
+
+#define APPSEC_SUPPRESS(name)                                                             \
+  bool name(std::string_view key, std::string_view old_value, std::string_view new_value, \
+            const tfplugin::sdk::ResourceData& d)
+
+// JSON of the same meaning: key order and white space aside, numbers as doubles, array order kept.
+APPSEC_SUPPRESS(SuppressEquivalentJSONDiffsGeneric);
+// Rate policies, with the platform's defaults (counter type, penalty box duration, IDs) filled in.
+APPSEC_SUPPRESS(SuppressRatePolicyDiffs);
+// JSON with numbers as written and every array compared as a multiset.
+APPSEC_SUPPRESS(SuppressJSONDiffsIgnoringArrayOrder);
+// Reputation profiles: identity fields equal and conditions equivalent (flags the platform sets
+// may be left out of the configuration; value lists compared without regard to case).
+APPSEC_SUPPRESS(SuppressEquivalentReputationProfileDiffs);
+// HTTP header logging, header value lists compared as sorted lists.
+APPSEC_SUPPRESS(SuppressEquivalentLoggingSettingsDiffs);
+// Attack payload logging: both off, a policy-level setting neither side overrides, or equal.
+APPSEC_SUPPRESS(SuppressEquivalentAttackPayloadLoggingSettingsDiffs);
+APPSEC_SUPPRESS(SuppressEquivalentPenaltyBoxConditionsDiffs);
+// Custom deny actions, parameters in any order.
+APPSEC_SUPPRESS(SuppressCustomDenyJSONDiffs);
+APPSEC_SUPPRESS(SuppressEquivalentJSONDiffsConditionException);
+APPSEC_SUPPRESS(SuppressEquivalentMalwarePolicyJSONDiffs);
+// Match targets: lists in any order, `sequence` and `targetId` ignored.
+APPSEC_SUPPRESS(SuppressEquivalentMatchTargetDiffs);
+// `ukraine_geo_control_action`, read from the resource data's change.
+APPSEC_SUPPRESS(SuppressDiffUkraineGeoControlAction);
+// The activation's `note` and `notification_emails` take effect only with a new activation.
+APPSEC_SUPPRESS(SuppressFieldsForAppSecActivation);
+APPSEC_SUPPRESS(SuppressActivationEmailFieldForAppSecActivation);
+// A configuration brought in by import has no contract or group in state; the group may also be
+// written with a prefix ("grp_12345" for 12345).
+APPSEC_SUPPRESS(SuppressFieldForContractID);
+APPSEC_SUPPRESS(SuppressFieldForPrefixedGroupID);
+
+#undef APPSEC_SUPPRESS
+
+// The match-target comparison behind SuppressEquivalentMatchTargetDiffs.
+bool CompareMatchTargetsJSON(std::string_view old_value, std::string_view new_value);
+
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,96 @@
+// A small stateful model of the security-configuration API on the fake platform, for end-to-end
+// tests: configurations with numbered versions, each holding its selected hostnames, notes,
+// security policies (with protections and policy hostnames), match targets and their order;
+// activations with a history, host moves and deactivations. A version that is or was live on a
+// network refuses every write, as the platform does, so a writer that does not clone first fails.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/fakeplatform/fakeplatform.h"
+
+namespace tivrak::provider::products::appsec::testsupport {
+
+class FakeAppSec {
+ public:
+  explicit FakeAppSec(testing::fakeplatform::FakePlatform& fp);
+
+  struct Policy {
+    std::string name;
+    nlohmann::json protections = nlohmann::json::object();
+    std::vector<std::string> protected_hosts, evaluated_hosts;
+  };
+  struct Version {
+    std::string staging = "Inactive", production = "Inactive";
+    std::string notes;
+    std::vector<std::string> hostnames;
+    std::map<std::string, Policy> policies;
+    std::map<int64_t, nlohmann::json> targets;        // by target ID, as stored
+    std::map<std::string, nlohmann::json> sequences;  // by type
+  };
+  struct Config {
+    std::string name, description, contract, target_product;
+    int64_t group = 0;
+    std::map<int64_t, Version> versions;
+    int64_t staging_version = 0, production_version = 0;
+    nlohmann::json history = nlohmann::json::array();  // newest first
+  };
+
+  // A configuration made outside Terraform, with one version; returns its ID.
+  int64_t AddConfig(const std::string& name, std::vector<std::string> hostnames = {});
+  // A policy made outside Terraform in a version of a configuration.
+  void AddPolicy(int64_t config_id, int64_t version, const std::string& policy_id, const std::string& name);
+  // Puts a version of a configuration live on a network at once, as another tool would.
+  void SetLive(int64_t config_id, int64_t version, const std::string& network);
+  // Takes what is live on a network off it, as another tool would.
+  void TakeOff(int64_t config_id, const std::string& network);
+  void RemoveConfig(int64_t id);
+
+  // The statuses later activation polls answer, in order; the last one stays. Empty: ACTIVATED at
+  // once. A status that ends the activation makes it live (or not) on the network.
+  void SetActivationStatuses(std::vector<std::string> statuses);
+  // The hosts the next host-move validations report, moving from `from_config`.
+  void SetHostsToMove(std::vector<std::string> hosts, int64_t from_config);
+  // The body of export answers; empty: one made from the model.
+  void SetExport(std::string body);
+  // The next `n` requests matching `method` and a path holding `part` are answered 503.
+  void Unavailable(std::string method, std::string part, int n);
+
+  std::optional<Config> GetConfig(int64_t id) const;
+  int64_t LatestVersion(int64_t id) const;
+  size_t ConfigCount() const;
+  size_t Clones() const;
+
+ private:
+  testing::fakeplatform::Reply Serve(const testing::fakeplatform::RecordedRequest& r);
+  Config* Find(int64_t id);
+  nlohmann::json ConfigJSON(int64_t id, const Config& c) const;
+  nlohmann::json TargetsJSON(const Version& v) const;
+  void Advance(nlohmann::json& activation);
+  void Deactivated(Config& c, const std::string& network);
+
+  mutable std::mutex mu_;
+  std::map<int64_t, Config> configs_;
+  std::map<int64_t, nlohmann::json> activations_;       // by activation ID
+  std::map<int64_t, std::deque<std::string>> pending_;  // activation ID -> statuses still to come
+  std::vector<std::string> statuses_;
+  std::vector<std::string> hosts_to_move_;
+  int64_t move_from_ = 0;
+  std::string export_;
+  struct Outage {
+    std::string method, part;
+    int left = 0;
+  };
+  std::vector<Outage> outages_;
+  int64_t next_config_ = 1000, next_target_ = 500, next_activation_ = 9000;
+  size_t clones_ = 0;
+};
+
+}  // namespace tivrak::provider::products::appsec::testsupport

@@ -1,0 +1,137 @@
+#include "provider/products/appsec/validators.h"
+
+#include <fmt/format.h>
+#include <re2/re2.h>
+
+#include <array>
+
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/meta/meta.h"
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/validation.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace {
+
+namespace sdk = tfplugin::sdk;
+using tfplugin::value::AttributePath;
+using tfplugin::value::PathStep;
+
+sdk::Diagnostics One(std::string summary) {
+  sdk::Diagnostics d;
+  d.AddError(std::move(summary));
+  return d;
+}
+
+// A prefix followed by a non-empty ID; text that merely contains the prefix is no action.
+bool IsPrefixed(std::string_view v, std::string_view prefix) {
+  return v.size() > prefix.size() && v.starts_with(prefix);
+}
+
+template <size_t W, size_t P>
+sdk::Diagnostics Actions(const sdk::Val& v, const AttributePath& path,
+                         const std::array<std::string_view, W>& words,
+                         const std::array<std::string_view, P>& prefixes, std::string_view allowed) {
+  Result<std::string> name = common::tf::GetSchemaFieldNameFromPath(path);
+  if (!name.ok()) return One(name.error().Message());
+  if (v.kind() != sdk::Val::Kind::kString) return One(fmt::format("{} is not a string", Quote(*name)));
+  const std::string& s = v.String();
+  for (std::string_view w : words) {
+    if (s == w) return {};
+  }
+  for (std::string_view p : prefixes) {
+    if (IsPrefixed(s, p)) return {};
+  }
+  return One(fmt::format("{} may only contain {}", Quote(*name), allowed));
+}
+
+// Local part, "@", domain, a dot and at least two letters.
+const re2::RE2& EmailPattern() {
+  static const re2::RE2 re(R"(^[a-zA-Z0-9._%+\-]+@[a-zA-Z0-9.\-]+\.[a-zA-Z]{2,}$)");
+  return re;
+}
+
+void LogRefusal(const sdk::Meta& meta, const Error& err) {
+  if (auto m = meta::FromProviderData(meta)) m->Log({"APPSEC", "VerifyIDUnchanged"})->Error(err.Message());
+}
+
+}  // namespace
+
+sdk::Diagnostics ValidateActions(const sdk::Val& v, const AttributePath& path) {
+  static constexpr std::array<std::string_view, 3> kWords = {"alert", "deny", "none"};
+  static constexpr std::array<std::string_view, 1> kPrefixes = {"deny_custom_"};
+  return Actions(v, path, kWords, kPrefixes, "alert, deny, deny_custom_{custom_deny_id}, none");
+}
+
+sdk::Diagnostics ValidateWithTruvamActions(const sdk::Val& v, const AttributePath& path) {
+  static constexpr std::array<std::string_view, 7> kWords = {"alert", "delay", "deny",  "monitor",
+                                                             "none",  "slow",  "tarpit"};
+  static constexpr std::array<std::string_view, 4> kPrefixes = {"deny_custom_", "cond_action_", "serve_alt_",
+                                                                "challenge_"};
+  return Actions(v, path, kWords, kPrefixes,
+                 "alert, cond_action_{action_id}, delay, deny, deny_custom_{action_id}, monitor, none, "
+                 "serve_alt_{action_id}, slow, tarpit, challenge_{action_id}");
+}
+
+sdk::Diagnostics ValidateEmptyElementsInList(const sdk::Val& v, const AttributePath& path) {
+  if (path.empty() || path.steps().front().kind != PathStep::Kind::kAttribute) {
+    return One(common::tf::ErrValueShouldBeType().Message());
+  }
+  if (v.kind() == sdk::Val::Kind::kString && !v.String().empty()) return {};
+  return One(fmt::format("empty or invalid string value for config parameter {}", path.steps().front().name));
+}
+
+sdk::Diagnostics ValidateNotificationEmail(const sdk::Val& v, const AttributePath&) {
+  if (v.kind() != sdk::Val::Kind::kString) return One("email must be a string for config parameter");
+  const std::string& s = v.String();
+  if (TrimSpace(s).empty()) return One("email must not be empty");
+  if (!re2::RE2::FullMatch(s, EmailPattern())) return One(fmt::format("invalid email format {}", s));
+  return {};
+}
+
+sdk::ValidateDiagFunc JSONText() { return sdk::ToDiagFunc(sdk::StringIsJSON()); }
+
+Status VerifyIDUnchanged(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+  if (d.HasChange("config_id")) {
+    auto [old_v, new_v] = d.GetChange("config_id");
+    if (old_v.Int() > 0) {
+      Error err = Errorf("{} value {} specified in configuration differs from resource ID's value {}",
+                         "config_id", new_v.Int(), old_v.Int());
+      LogRefusal(meta, err);
+      return err;
+    }
+  }
+  if (d.Id().empty()) return Ok();
+  if (d.GetOk("security_policy_id").second && d.HasChange("security_policy_id")) {
+    auto [old_v, new_v] = d.GetChange("security_policy_id");
+    if (!old_v.String().empty()) {
+      Error err = Errorf("{} value {} specified in configuration differs from resource ID's value {}",
+                         "security_policy_id", new_v.String(), old_v.String());
+      LogRefusal(meta, err);
+      return err;
+    }
+  }
+  return Ok();
+}
+
+Status ValidateRuleActionAndConditionException(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (d.Get("rule_action").String() == "none" && !d.Get("condition_exception").String().empty()) {
+    return Error::New("`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");
+  }
+  return Ok();
+}
+
+Status ValidateActionAndConditionException(std::string_view action, std::string_view condition_exception) {
+  if (action == "none" && !condition_exception.empty()) {
+    return Error::New("action cannot be 'none' if non-empty condition/exception is supplied");
+  }
+  return Ok();
+}
+
+sdk::CustomizeDiffFunc PlanChecks(std::vector<sdk::CustomizeDiffFunc> checks) {
+  return sdk::CustomizeDiffAll(std::move(checks));
+}
+
+}  // namespace tivrak::provider::products::appsec

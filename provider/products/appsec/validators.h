@@ -1,0 +1,42 @@
+// Checks of what users write, shared by the security resources: action words, list elements,
+// notification addresses, JSON texts, and the plan checks that keep a resource on the
+// configuration and policy its ID names.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::provider::products::appsec {
+
+// "alert", "deny", "none", or "deny_custom_" followed by a custom deny ID.
+tfplugin::sdk::Diagnostics ValidateActions(const tfplugin::sdk::Val& v,
+                                           const tfplugin::value::AttributePath& path);
+// The rate-control actions: "alert", "delay", "deny", "monitor", "none", "slow", "tarpit", or one
+// of "deny_custom_", "cond_action_", "serve_alt_", "challenge_" followed by an action ID.
+tfplugin::sdk::Diagnostics ValidateWithTruvamActions(const tfplugin::sdk::Val& v,
+                                                     const tfplugin::value::AttributePath& path);
+// An element of a list of texts that must not be empty.
+tfplugin::sdk::Diagnostics ValidateEmptyElementsInList(const tfplugin::sdk::Val& v,
+                                                       const tfplugin::value::AttributePath& path);
+// An element of `notification_emails`.
+tfplugin::sdk::Diagnostics ValidateNotificationEmail(const tfplugin::sdk::Val& v,
+                                                     const tfplugin::value::AttributePath& path);
+// Text that is empty or JSON ("%q contains an invalid JSON: %s" otherwise).
+tfplugin::sdk::ValidateDiagFunc JSONText();
+
+// Refuses a plan that moves an existing resource to another configuration (`config_id`) or, once
+// it has an ID, to another security policy (`security_policy_id`).
+Status VerifyIDUnchanged(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
+// "none" as `rule_action` with a non-empty `condition_exception`.
+Status ValidateRuleActionAndConditionException(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
+                                               const tfplugin::sdk::Meta& meta);
+// The same over an action and its condition-exception text, for create and update steps.
+Status ValidateActionAndConditionException(std::string_view action, std::string_view condition_exception);
+
+// The plan check of a security resource: every check in order, their errors one a line.
+tfplugin::sdk::CustomizeDiffFunc PlanChecks(std::vector<tfplugin::sdk::CustomizeDiffFunc> checks);
+
+}  // namespace tivrak::provider::products::appsec
