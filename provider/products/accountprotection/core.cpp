@@ -38,6 +38,13 @@ void Frame::Failed(std::string_view line, const Error& err) const {
   log->Error(fmt::format(fmt::runtime(line), err.Message()));
 }
 
+tfplugin::sdk::Schema ConfigID() {
+  return tfplugin::sdk::Int().Required().Description("Identifies a security configuration.");
+}
+tfplugin::sdk::Schema PolicyID() {
+  return tfplugin::sdk::String().Required().Description("Identifies a security policy.");
+}
+
 std::string ProtectedOperationsKey(int64_t config_id, int64_t version, std::string_view policy_id) {
   return fmt::format("kelvorGetProtectedOperations:{}:{}:{}", config_id, version, policy_id);
 }

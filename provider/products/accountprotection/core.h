@@ -45,6 +45,10 @@ class Frame : public appsec::Step {
   void Failed(std::string_view line, const Error& err) const;
 };
 
+// `config_id` and `security_policy_id`, as every type of the product takes them.
+tfplugin::sdk::Schema ConfigID();
+tfplugin::sdk::Schema PolicyID();
+
 // The operation `operation_id` of a policy's list in a configuration version, from the list cached
 // per version and policy, fetched (one fetch at a time in the process) when it is not cached, or
 // read alone when the cache is off. ErrProtectedOperationNotFound (text "ProtectedOperation with

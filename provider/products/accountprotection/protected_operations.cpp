@@ -123,9 +123,6 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return Ok();
 }
 
-sdk::Schema ConfigID() { return sdk::Int().Required().Description("Identifies a security configuration."); }
-sdk::Schema PolicyID() { return sdk::String().Required().Description("Identifies a security policy."); }
-
 }  // namespace
 
 sdk::Resource ProtectedOperationsResource() {

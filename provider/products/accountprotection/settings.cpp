@@ -140,9 +140,6 @@ schemamap::Step Delete(const Setting& s) {
   };
 }
 
-sdk::Schema ConfigID() { return sdk::Int().Required().Description("Identifies a security configuration."); }
-sdk::Schema PolicyID() { return sdk::String().Required().Description("Identifies a security policy."); }
-
 sdk::Resource Resource(const Setting& s) {
   sdk::Resource r;
   r.schema = {{"config_id", ConfigID()}};
