@@ -30,7 +30,9 @@ class AccountProtectionE2E : public tivrak::testing::producte2e::ProductE2E {
     api_ = std::make_unique<FakeAccountProtection>(*appsec_);
     config_ = appsec_->AddConfig("site");
     policy_ = "pol_1";
-    appsec_->Edit(config_, [this](appsec::testsupport::FakeAppSec::Config& c) { c.versions[1].policies[policy_].name = "P"; });
+    appsec_->Edit(config_, [this](appsec::testsupport::FakeAppSec::Config& c) {
+      c.versions[1].policies[policy_].name = "P";
+    });
   }
 
   // A configuration of `resources` (type -> name -> attributes) and `data` sources.
@@ -40,7 +42,9 @@ class AccountProtectionE2E : public tivrak::testing::producte2e::ProductE2E {
     return cfg.dump();
   }
   json Operation(const std::string& id, const std::string& document) const {
-    return {{"config_id", config_}, {"security_policy_id", policy_}, {"operation_id", id},
+    return {{"config_id", config_},
+            {"security_policy_id", policy_},
+            {"operation_id", id},
             {"protected_operation", document}};
   }
   std::string OperationConfig(const std::string& document, const std::string& id = "op1") const {
@@ -71,7 +75,8 @@ TEST_P(AccountProtectionE2E, ProtectedOperationLifecycle) {
   const std::string id = std::to_string(config_) + ":" + policy_ + ":op1";
   EXPECT_EQ(d->StateString(kOperation, "id"), id);
   // The platform's own members stay out of state.
-  EXPECT_EQ(d->StateString(kOperation, "protected_operation"), R"({"limit":3,"name":"login","paths":["/a","/b"]})");
+  EXPECT_EQ(d->StateString(kOperation, "protected_operation"),
+            R"({"limit":3,"name":"login","paths":["/a","/b"]})");
   ASSERT_TRUE(api_->Operation(config_, policy_, "op1").has_value());
   EXPECT_EQ((*api_->Operation(config_, policy_, "op1"))["name"], "login");
   bool posted = false;
@@ -79,14 +84,17 @@ TEST_P(AccountProtectionE2E, ProtectedOperationLifecycle) {
     if (r.method == "POST") {
       posted = true;
       EXPECT_EQ(r.path, Path() + "/transactional-endpoints/account-protection");
-      EXPECT_EQ(r.body, R"({"operations":[{"limit":3,"name":"login","operationId":"op1","paths":["/a","/b"]}]})");
+      EXPECT_EQ(r.body,
+                R"({"operations":[{"limit":3,"name":"login","operationId":"op1","paths":["/a","/b"]}]})");
     }
   }
   EXPECT_TRUE(posted);
   ExpectEmptyPlan(*d, cfg);
   // Reordered, reindented, or holding the members the platform adds: the same document.
-  ExpectEmptyPlan(*d, OperationConfig("{ \"paths\": [\"/a\", \"/b\"],\n  \"limit\": 3.0, \"name\": \"login\" }"));
-  ExpectEmptyPlan(*d, OperationConfig(R"({"name":"login","paths":["/a","/b"],"limit":3,"operationId":"op1"})"));
+  ExpectEmptyPlan(*d,
+                  OperationConfig("{ \"paths\": [\"/a\", \"/b\"],\n  \"limit\": 3.0, \"name\": \"login\" }"));
+  ExpectEmptyPlan(*d,
+                  OperationConfig(R"({"name":"login","paths":["/a","/b"],"limit":3,"operationId":"op1"})"));
   EXPECT_FALSE(d->Plan(OperationConfig(R"({"name":"login","paths":["/b","/a"],"limit":3})")).Empty())
       << "list order counts";
 
@@ -95,12 +103,14 @@ TEST_P(AccountProtectionE2E, ProtectedOperationLifecycle) {
   ASSERT_TRUE(updated.ok()) << updated.Report();
   EXPECT_EQ(updated.FindChange(kOperation)->action, tfdriver::Action::kUpdate);
   EXPECT_EQ((*api_->Operation(config_, policy_, "op1"))["name"], "signin");
-  EXPECT_EQ(d->StateString(kOperation, "protected_operation"), R"({"limit":3,"name":"signin","paths":["/a"]})");
+  EXPECT_EQ(d->StateString(kOperation, "protected_operation"),
+            R"({"limit":3,"name":"signin","paths":["/a"]})");
   ExpectEmptyPlan(*d, changed);
 
   // The IDs of an existing operation cannot change; nothing is replaced.
   auto moved = d->Plan(OperationConfig(R"({"name":"signin","paths":["/a"],"limit":3})", "op2"));
-  EXPECT_TRUE(moved.HasError("operation_id value op2 specified in configuration differs from resource ID's value op1"))
+  EXPECT_TRUE(moved.HasError(
+      "operation_id value op2 specified in configuration differs from resource ID's value op1"))
       << moved.Report();
   json other = Operation("op1", R"({"name":"signin","paths":["/a"],"limit":3})");
   other["config_id"] = config_ + 1;
@@ -115,8 +125,9 @@ TEST_P(AccountProtectionE2E, ProtectedOperationLifecycle) {
   ASSERT_TRUE(import.ok()) << import.Report();
   ExpectEmptyPlan(*imported, changed);
   auto short_id = NewDriver()->Import(changed, kOperation, std::to_string(config_) + ":" + policy_);
-  EXPECT_TRUE(short_id.HasError("id '" + std::to_string(config_) + ":" + policy_ +
-                                "' is incorrectly formatted: should be of form 'configID:securityPolicyID:operationID'"))
+  EXPECT_TRUE(short_id.HasError(
+      "id '" + std::to_string(config_) + ":" + policy_ +
+      "' is incorrectly formatted: should be of form 'configID:securityPolicyID:operationID'"))
       << short_id.Report();
 
   // A failing delete keeps the operation in state.
@@ -152,15 +163,17 @@ TEST_P(AccountProtectionE2E, VanishedOperationIsRemovedOnRefresh) {
 TEST_P(AccountProtectionE2E, TenOperationsInParallel) {
   json ops = json::object();
   for (int i = 0; i < 10; ++i) {
-    ops["op" + std::to_string(i)] = Operation("id" + std::to_string(i), R"({"name":"n)" + std::to_string(i) + R"("})");
+    ops["op" + std::to_string(i)] =
+        Operation("id" + std::to_string(i), R"({"name":"n)" + std::to_string(i) + R"("})");
   }
   const std::string cfg = Config({{"tivrak_kelvor_protected_operations", ops}});
   auto d = NewDriver();
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(d->StateString("tivrak_kelvor_protected_operations.op" + std::to_string(i), "protected_operation"),
-              R"({"name":"n)" + std::to_string(i) + R"("})");
+    EXPECT_EQ(
+        d->StateString("tivrak_kelvor_protected_operations.op" + std::to_string(i), "protected_operation"),
+        R"({"name":"n)" + std::to_string(i) + R"("})");
   }
   ExpectEmptyPlan(*d, cfg);
   auto destroyed = d->Destroy(cfg);
@@ -170,19 +183,22 @@ TEST_P(AccountProtectionE2E, TenOperationsInParallel) {
 
 TEST_P(AccountProtectionE2E, ProtectedOperationsDataSource) {
   auto d = NewDriver();
-  const json resources = {{"tivrak_kelvor_protected_operations",
-                           {{"a", Operation("a1", R"({"name":"a"})")}, {"b", Operation("b1", R"({"name":"b"})")}}}};
+  const json resources = {
+      {"tivrak_kelvor_protected_operations",
+       {{"a", Operation("a1", R"({"name":"a"})")}, {"b", Operation("b1", R"({"name":"b"})")}}}};
   ASSERT_TRUE(d->Apply(Config(resources)).ok());
   const json all{{"config_id", config_}, {"security_policy_id", policy_}};
   json one = all;
   one["operation_id"] = "b1";
-  const std::string cfg = Config(resources, {{"tivrak_kelvor_protected_operations", {{"all", all}, {"one", one}}}});
+  const std::string cfg =
+      Config(resources, {{"tivrak_kelvor_protected_operations", {{"all", all}, {"one", one}}}});
   auto read = d->Apply(cfg);
   ASSERT_TRUE(read.ok()) << read.Report();
   const std::string ds = "data.tivrak_kelvor_protected_operations.";
   EXPECT_EQ(d->StateString(ds + "all", "id"), std::to_string(config_) + ":" + policy_);
   const json listed = json::parse(d->StateString(ds + "all", "json"));
-  EXPECT_EQ(listed["metadata"], (json{{"configId", config_}, {"configVersion", 1}, {"securityPolicyId", policy_}}));
+  EXPECT_EQ(listed["metadata"],
+            (json{{"configId", config_}, {"configVersion", 1}, {"securityPolicyId", policy_}}));
   ASSERT_EQ(listed["operations"].size(), 2u);
   std::set<std::string> ids;
   for (const json& op : listed["operations"]) {
@@ -200,8 +216,10 @@ TEST_P(AccountProtectionE2E, ProtectedOperationsDataSource) {
 TEST_P(AccountProtectionE2E, GeneralSettingsLifecycle) {
   const std::string addr = "tivrak_kelvor_general_settings.s";
   auto settings = [this](const std::string& document) {
-    return Config({{"tivrak_kelvor_general_settings",
-                    {{"s", {{"config_id", config_}, {"security_policy_id", policy_}, {"general_settings", document}}}}}});
+    return Config(
+        {{"tivrak_kelvor_general_settings",
+          {{"s",
+            {{"config_id", config_}, {"security_policy_id", policy_}, {"general_settings", document}}}}}});
   };
   const std::string cfg = settings(R"({"enabled":true,"bypassNetworkLists":["1_A"]})");
   auto d = NewDriver();
@@ -234,12 +252,16 @@ TEST_P(AccountProtectionE2E, GeneralSettingsLifecycle) {
   // The data source shows the whole answer, metadata included.
   const std::string with_data =
       Config({{"tivrak_kelvor_general_settings",
-               {{"s", {{"config_id", config_}, {"security_policy_id", policy_},
-                       {"general_settings", R"({"enabled":false,"bypassNetworkLists":[]})"}}}}}},
-             {{"tivrak_kelvor_general_settings", {{"s", {{"config_id", config_}, {"security_policy_id", policy_}}}}}});
+               {{"s",
+                 {{"config_id", config_},
+                  {"security_policy_id", policy_},
+                  {"general_settings", R"({"enabled":false,"bypassNetworkLists":[]})"}}}}}},
+             {{"tivrak_kelvor_general_settings",
+               {{"s", {{"config_id", config_}, {"security_policy_id", policy_}}}}}});
   ASSERT_TRUE(d->Apply(with_data).ok());
   EXPECT_EQ(d->StateString("data.tivrak_kelvor_general_settings.s", "id"), id);
-  EXPECT_EQ(json::parse(d->StateString("data.tivrak_kelvor_general_settings.s", "json"))["metadata"]["securityPolicyId"],
+  EXPECT_EQ(json::parse(d->StateString("data.tivrak_kelvor_general_settings.s",
+                                       "json"))["metadata"]["securityPolicyId"],
             policy_);
 
   // The platform cannot remove them: a destroy only forgets them.
@@ -248,6 +270,15 @@ TEST_P(AccountProtectionE2E, GeneralSettingsLifecycle) {
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   for (size_t i = before; i < fp_.Requests().size(); ++i) EXPECT_EQ(fp_.Requests()[i].method, "GET");
   EXPECT_TRUE(api_->Document(config_, FakeAccountProtection::SettingsKey(policy_)).has_value());
+
+  // Written again over what the platform kept; gone with its policy, they leave the state.
+  ASSERT_TRUE(d->Apply(changed).ok());
+  appsec_->Edit(
+      config_, [this](appsec::testsupport::FakeAppSec::Config& c) { c.versions[1].policies.erase(policy_); });
+  auto refreshed = d->Refresh(changed);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(addr).has_value());
+  EXPECT_TRUE(Warned(refreshed, "General Settings not found")) << refreshed.Report();
   ExpectSigned();
 }
 
@@ -260,8 +291,9 @@ TEST_P(AccountProtectionE2E, ConfigurationSettings) {
   const std::vector<Row> rows = {
       {"tivrak_kelvor_user_allow_list", "user_allow_list", FakeAccountProtection::kAllowList,
        R"({"userAllowListId":"12_LIST"})", R"({"userAllowListId":"34_OTHER"})", true},
-      {"tivrak_kelvor_user_risk_response_strategy", "user_risk_response_strategy", FakeAccountProtection::kStrategy,
-       R"({"traffic":{"cautiousRisk":"alert","strongRisk":"deny"}})", R"({"traffic":{"cautiousRisk":"deny"}})", false},
+      {"tivrak_kelvor_user_risk_response_strategy", "user_risk_response_strategy",
+       FakeAccountProtection::kStrategy, R"({"traffic":{"cautiousRisk":"alert","strongRisk":"deny"}})",
+       R"({"traffic":{"cautiousRisk":"deny"}})", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);
@@ -302,7 +334,8 @@ TEST_P(AccountProtectionE2E, ConfigurationSettings) {
 TEST_P(AccountProtectionE2E, AllowListGoneOnThePlatformIsPlannedAgain) {
   const std::string addr = "tivrak_kelvor_user_allow_list.s";
   const std::string cfg =
-      Config({{"tivrak_kelvor_user_allow_list", {{"s", {{"config_id", config_}, {"user_allow_list", R"({"userAllowListId":"12_LIST"})"}}}}}});
+      Config({{"tivrak_kelvor_user_allow_list",
+               {{"s", {{"config_id", config_}, {"user_allow_list", R"({"userAllowListId":"12_LIST"})"}}}}}});
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(cfg).ok());
   // Removed outside Terraform, the platform answers null: the state no longer holds the list, so
@@ -318,7 +351,8 @@ TEST_P(AccountProtectionE2E, AllowListGoneOnThePlatformIsPlannedAgain) {
   ExpectEmptyPlan(*d, cfg);
 
   // Without the list there is nothing to write.
-  auto empty = NewDriver()->Apply(Config({{"tivrak_kelvor_user_allow_list", {{"t", {{"config_id", config_}}}}}}));
+  auto empty =
+      NewDriver()->Apply(Config({{"tivrak_kelvor_user_allow_list", {{"t", {{"config_id", config_}}}}}}));
   EXPECT_TRUE(empty.HasError("value not found: user_allow_list")) << empty.Report();
   ExpectSigned();
 }

@@ -50,11 +50,13 @@ std::string ProtectedOperationsKey(int64_t config_id, int64_t version, std::stri
 }
 
 Result<kelvor::Object> FilterProtectedOperation(const kelvor::ListProtectedOperationsResponse& list,
-                                                int64_t config_id, int64_t version, const std::string& policy_id,
-                                                const std::string& operation_id, apiclient::log::Interface& log) {
+                                                int64_t config_id, int64_t version,
+                                                const std::string& policy_id, const std::string& operation_id,
+                                                apiclient::log::Interface& log) {
   for (const kelvor::Object& op : list.Operations) {
     auto id = op.find("operationId");
-    if (id == op.end() || id->second.kind() != json::Any::Kind::kString || id->second.AsString() != operation_id) {
+    if (id == op.end() || id->second.kind() != json::Any::Kind::kString ||
+        id->second.AsString() != operation_id) {
       continue;
     }
     log.Debugf("Found kelvor protected operation for config {} version {} security policy {} operation {}",
@@ -102,14 +104,16 @@ Result<kelvor::Object> GetProtectedOperation(const Frame& f, int64_t config_id, 
     log->Errorf("calling 'ListProtectedOperations': {}", fetched.error().Message());
     return fetched.error();
   }
-  if (Status stored = f.cache->Set(Bucket(), key, *fetched); !stored.ok() && !Is(stored.error(), cache::ErrDisabled)) {
+  if (Status stored = f.cache->Set(Bucket(), key, *fetched);
+      !stored.ok() && !Is(stored.error(), cache::ErrDisabled)) {
     log->Errorf("error caching protectedOperations into cache: {}", stored.error().Message());
     return stored.error();
   }
   return FilterProtectedOperation(*fetched, config_id, version, policy_id, operation_id, *log);
 }
 
-void ForgetProtectedOperations(const Frame& f, int64_t config_id, int64_t version, const std::string& policy_id) {
+void ForgetProtectedOperations(const Frame& f, int64_t config_id, int64_t version,
+                               const std::string& policy_id) {
   // A miss is what a later read should see anyway; a disabled cache holds nothing.
   (void)f.cache->Delete(Bucket(), ProtectedOperationsKey(config_id, version, policy_id));
 }

@@ -3,12 +3,12 @@
 // look-up through the response cache, and the IDs.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "apiclient/kelvor/kelvor.h"
 #include "base/error.h"
@@ -58,15 +58,14 @@ Result<apiclient::kelvor::Object> GetProtectedOperation(const Frame& f, int64_t 
                                                         const std::string& operation_id);
 
 // The first object of `list` whose "operationId" is the text `operation_id`.
-Result<apiclient::kelvor::Object> FilterProtectedOperation(const apiclient::kelvor::ListProtectedOperationsResponse& list,
-                                                           int64_t config_id, int64_t version,
-                                                           const std::string& policy_id,
-                                                           const std::string& operation_id,
-                                                           apiclient::log::Interface& log);
+Result<apiclient::kelvor::Object> FilterProtectedOperation(
+    const apiclient::kelvor::ListProtectedOperationsResponse& list, int64_t config_id, int64_t version,
+    const std::string& policy_id, const std::string& operation_id, apiclient::log::Interface& log);
 
 // Forgets the cached list of a policy in a version after a write to it, so that later reads see
 // the write.
-void ForgetProtectedOperations(const Frame& f, int64_t config_id, int64_t version, const std::string& policy_id);
+void ForgetProtectedOperations(const Frame& f, int64_t config_id, int64_t version,
+                               const std::string& policy_id);
 
 // The cache key of a policy's list: "kelvorGetProtectedOperations:<config>:<version>:<policy>".
 std::string ProtectedOperationsKey(int64_t config_id, int64_t version, std::string_view policy_id);

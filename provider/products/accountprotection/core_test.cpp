@@ -38,8 +38,9 @@ class Lookup : public ::testing::Test {
     list_.Metadata = {7, 3, "pol"};
     list_.Operations = {Op(R"({"operationId":"a","name":"A"})"), Op(R"({"operationId":5,"name":"number"})"),
                         Op(R"({"operationId":"b","name":"B"})")};
-    double_->onListProtectedOperations = [this](const Context&, kelvor::ListProtectedOperationsRequest r)
-        -> Result<kelvor::ListProtectedOperationsResponse> {
+    double_->onListProtectedOperations =
+        [this](const Context&,
+               kelvor::ListProtectedOperationsRequest r) -> Result<kelvor::ListProtectedOperationsResponse> {
       ++lists_;
       EXPECT_EQ(r.ConfigID, 7);
       EXPECT_EQ(r.Version, 3);
@@ -107,8 +108,9 @@ TEST_F(Lookup, AFailedFetchIsReturnedAndNothingIsCached) {
 TEST_F(Lookup, WithTheCacheOffTheOperationIsReadAlone) {
   cache_->Enable(false);
   std::vector<std::string> asked;
-  double_->onGetProtectedOperationByID = [&](const Context&, kelvor::GetProtectedOperationByIDRequest r)
-      -> Result<kelvor::ListProtectedOperationsResponse> {
+  double_->onGetProtectedOperationByID =
+      [&](const Context&,
+          kelvor::GetProtectedOperationByIDRequest r) -> Result<kelvor::ListProtectedOperationsResponse> {
     asked.push_back(r.OperationID);
     kelvor::ListProtectedOperationsResponse one;
     one.Operations = {Op(R"({"operationId":"b","name":"B"})")};

@@ -66,8 +66,12 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, boo
                             {"protected_operation", text}});
 }
 
-Status ReadCached(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return Read(ctx, d, meta, true); }
-Status ReadDirect(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return Read(ctx, d, meta, false); }
+Status ReadCached(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  return Read(ctx, d, meta, true);
+}
+Status ReadDirect(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  return Read(ctx, d, meta, false);
+}
 
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Frame f(ctx, meta, "createResourceProtectedOperations");
@@ -83,8 +87,9 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   req.Version = version;
   req.SecurityPolicyID = policy_id;
   req.JsonPayload.text = "{\"operations\":[" + object + "]}";
-  TIVRAK_ASSIGN_OR_RETURN(kelvor::ListProtectedOperationsResponse made,
-                          f.Call("calling 'CreateProtectedOperations': {}", f.kelvor->CreateProtectedOperations(f.ctx, req)));
+  TIVRAK_ASSIGN_OR_RETURN(
+      kelvor::ListProtectedOperationsResponse made,
+      f.Call("calling 'CreateProtectedOperations': {}", f.kelvor->CreateProtectedOperations(f.ctx, req)));
   ForgetProtectedOperations(f, config_id, version, policy_id);
   // The platform names the operation in its answer; one that does not still created it, under the
   // ID that was sent, so the resource keeps that ID and is tainted rather than lost.

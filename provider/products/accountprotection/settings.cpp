@@ -44,14 +44,15 @@ struct Setting {
   std::string name{};       // in the steps' names: "createResource<name>", "readDataSource<name>"
   std::string display{};    // in the warning of a read that finds it gone
   std::string attribute{};  // the JSON attribute
-  bool policy = false;    // a security policy's setting, else the configuration's
+  bool policy = false;      // a security policy's setting, else the configuration's
   // An optional attribute may be absent on the platform too: an answer without an object then
   // clears it (and the data source writes no `json`). A required one stores the text null.
   bool required = true;
   std::string create_label{}, update_label{}, delete_label{};
   std::function<Result<Object>(AccountProtection&, const Context&, const Where&)> read{};
   std::function<Result<Object>(AccountProtection&, const Context&, const Where&, std::string)> write{};
-  std::function<Status(AccountProtection&, const Context&, const Where&)> remove{};  // none: kept on the platform
+  std::function<Status(AccountProtection&, const Context&, const Where&)>
+      remove{};  // none: kept on the platform
   // The error-level lines of failed calls, "{}" taking the error's text.
   std::string create_failed{}, read_failed{}, update_failed{}, delete_failed{}, data_source_failed{};
   // The info line of a delete that only forgets the resource.
@@ -66,7 +67,8 @@ Result<Where> ParseWhere(const Setting& s, const Frame& f, std::string_view id, 
   Result<std::vector<std::string>> parts = appsec::SplitID(id, 2, "configID:securityPolicyID");
   if (!parts.ok()) {
     if (log) {
-      f.log->Errorf("invalid ID format for resource {}: expected format 'configID:securityPolicyID'", Quote(id));
+      f.log->Errorf("invalid ID format for resource {}: expected format 'configID:securityPolicyID'",
+                    Quote(id));
     }
     return parts.error();
   }
@@ -95,7 +97,8 @@ schemamap::Step Read(const Setting& s) {
 }
 
 // Create and update send the attribute as written; they differ in where the IDs come from.
-Status Write(const Setting& s, const Frame& f, const sdk::ResourceData& d, const Where& w, const std::string& line) {
+Status Write(const Setting& s, const Frame& f, const sdk::ResourceData& d, const Where& w,
+             const std::string& line) {
   TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::RequiredString(d, s.attribute));
   TIVRAK_RETURN_IF_ERROR(f.Call(line, s.write(*f.kelvor, f.ctx, w, std::move(text))));
   return Ok();
@@ -193,18 +196,22 @@ const std::vector<Setting>& Rows() {
        .policy = true,
        .create_label = "kelvorGeneralSettings",
        .update_label = "kelvorGeneralSettings",
-       .read = [](AccountProtection& c, const Context& ctx,
-                  const Where& w) { return c.GetGeneralSettings(ctx, At<kelvor::GetGeneralSettingsRequest>(w)); },
+       .read =
+           [](AccountProtection& c, const Context& ctx, const Where& w) {
+             return c.GetGeneralSettings(ctx, At<kelvor::GetGeneralSettingsRequest>(w));
+           },
        .write =
            [](AccountProtection& c, const Context& ctx, const Where& w, std::string payload) {
-             return c.UpsertGeneralSettings(ctx, At<kelvor::UpsertGeneralSettingsRequest>(w, std::move(payload)));
+             return c.UpsertGeneralSettings(ctx,
+                                            At<kelvor::UpsertGeneralSettingsRequest>(w, std::move(payload)));
            },
        .create_failed = "calling UpsertGeneralSettingsRequest 'request': {}",
        .read_failed = "calling GetGeneralSettings 'request': {}",
        .update_failed = "calling UpsertGeneralSettings 'request': {}",
        .data_source_failed = "calling 'GetGeneralSettings': {}",
-       .forgotten = "KELVOR API does not support general-settings deletion - resource will only be removed from "
-                    "state"},
+       .forgotten =
+           "KELVOR API does not support general-settings deletion - resource will only be removed from "
+           "state"},
       {.type = "tivrak_kelvor_user_allow_list",
        .name = "UserAllowList",
        .display = "User Allow List",
@@ -213,14 +220,19 @@ const std::vector<Setting>& Rows() {
        .create_label = "kelvorUserAllowList",
        .update_label = "userAllowListId",
        .delete_label = "userAllowListId",
-       .read = [](AccountProtection& c, const Context& ctx,
-                  const Where& w) { return c.GetUserAllowListID(ctx, At<kelvor::GetUserAllowListIDRequest>(w)); },
+       .read =
+           [](AccountProtection& c, const Context& ctx, const Where& w) {
+             return c.GetUserAllowListID(ctx, At<kelvor::GetUserAllowListIDRequest>(w));
+           },
        .write =
            [](AccountProtection& c, const Context& ctx, const Where& w, std::string payload) {
-             return c.UpsertUserAllowListID(ctx, At<kelvor::UpsertUserAllowListIDRequest>(w, std::move(payload)));
+             return c.UpsertUserAllowListID(ctx,
+                                            At<kelvor::UpsertUserAllowListIDRequest>(w, std::move(payload)));
            },
-       .remove = [](AccountProtection& c, const Context& ctx,
-                    const Where& w) { return c.DeleteUserAllowListID(ctx, At<kelvor::DeleteUserAllowListIDRequest>(w)); },
+       .remove =
+           [](AccountProtection& c, const Context& ctx, const Where& w) {
+             return c.DeleteUserAllowListID(ctx, At<kelvor::DeleteUserAllowListIDRequest>(w));
+           },
        .create_failed = "calling 'UpsertUserAllowListID': {}",
        .read_failed = "calling 'GetUserAllowListID': {}",
        .update_failed = "calling 'UpsertUserAllowListID': {}",
@@ -245,8 +257,9 @@ const std::vector<Setting>& Rows() {
        .read_failed = "error calling GetUserRiskResponseStrategy: {}",
        .update_failed = "calling 'UpsertUserRiskResponseStrategy': {}",
        .data_source_failed = "calling 'GetUserRiskResponseStrategy': {}",
-       .forgotten = "KELVOR API does not support user risk response strategy deletion - resource will only be "
-                    "removed from state"},
+       .forgotten =
+           "KELVOR API does not support user risk response strategy deletion - resource will only be "
+           "removed from state"},
   };
   return rows;
 }

@@ -53,7 +53,8 @@ Result<std::string> ObjectPayload(std::string_view text, std::string_view id_key
   return json::Marshal(object);
 }
 
-Result<std::string> DocumentText(json::Map<json::Any> object, std::initializer_list<std::string_view> dropped) {
+Result<std::string> DocumentText(json::Map<json::Any> object,
+                                 std::initializer_list<std::string_view> dropped) {
   for (std::string_view key : dropped) {
     if (auto it = object.find(std::string(key)); it != object.end()) object.erase(it);
   }
@@ -65,8 +66,9 @@ sdk::CustomizeDiffFunc VerifyUnchanged(std::string product, std::string attribut
              const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) -> Status {
     if (d.Id().empty() || !d.HasChange(attribute) || !d.NewValueKnown(attribute)) return Ok();
     auto [old_v, new_v] = d.GetChange(attribute);
-    Error err = Error::New(fmt::format("{} value {} specified in configuration differs from resource ID's value {}",
-                                       attribute, ValueText(new_v), ValueText(old_v)));
+    Error err =
+        Error::New(fmt::format("{} value {} specified in configuration differs from resource ID's value {}",
+                               attribute, ValueText(new_v), ValueText(old_v)));
     if (auto m = meta::FromProviderData(meta)) m->Log({product, "verifyIDUnchanged"})->Error(err.Message());
     return err;
   };

@@ -32,7 +32,8 @@ Result<std::string> ObjectPayload(std::string_view text, std::string_view id_key
 
 // An object as the state holds it: keys sorted, compact, whole numbers exact, <, > and & escaped,
 // without the members `dropped`; an absent object is "null".
-Result<std::string> DocumentText(json::Map<json::Any> object, std::initializer_list<std::string_view> dropped = {});
+Result<std::string> DocumentText(json::Map<json::Any> object,
+                                 std::initializer_list<std::string_view> dropped = {});
 
 // The plan check that refuses to change `attribute` of an existing resource, logged at error
 // level under `product`: "<attribute> value <new> specified in configuration differs from

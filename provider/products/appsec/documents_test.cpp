@@ -59,7 +59,8 @@ TEST(Documents, EqualTextsIgnoringMembers) {
       {R"({"a":{"operationId":1}})", R"({"a":{}})", ids, false},
       {"{x", "{x", ids, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(JSONDocumentsEqual(c.a, c.b, c.ignored), c.equal) << c.a << " / " << c.b;
+  for (const Case& c : cases)
+    EXPECT_EQ(JSONDocumentsEqual(c.a, c.b, c.ignored), c.equal) << c.a << " / " << c.b;
 }
 
 TEST(Documents, AnExistingResourceKeepsItsIDAttributes) {
@@ -81,7 +82,8 @@ TEST(Documents, AnExistingResourceKeepsItsIDAttributes) {
             "security_policy_id value p2 specified in configuration differs from resource ID's value p1");
   EXPECT_EQ(planned(prior, R"({"config_id":12,"security_policy_id":"p1","document":"{\"a\":1}"})"), "");
   EXPECT_EQ(planned("", R"({"config_id":13,"security_policy_id":"p2","document":"{}"})"), "") << "a create";
-  EXPECT_TRUE(sdk::testutil::Summaries(t.Validate(t.J(R"({"config_id":12,"security_policy_id":"p1","document":"{x"})")))
+  EXPECT_TRUE(sdk::testutil::Summaries(
+                  t.Validate(t.J(R"({"config_id":12,"security_policy_id":"p1","document":"{x"})")))
                   .starts_with("\"document\" contains an invalid JSON: "));
 }
 

@@ -35,7 +35,9 @@ FakeAppSec::Version& Latest(FakeAppSec::Config& c) { return c.versions.rbegin()-
 
 }  // namespace
 
-json FakeAccountProtection::DefaultSettings() { return {{"enabled", false}, {"bypassNetworkLists", json::array()}}; }
+json FakeAccountProtection::DefaultSettings() {
+  return {{"enabled", false}, {"bypassNetworkLists", json::array()}};
+}
 json FakeAccountProtection::DefaultStrategy() { return {{"traffic", {{"cautiousRisk", "monitor"}}}}; }
 
 FakeAccountProtection::FakeAccountProtection(FakeAppSec& appsec) : appsec_(appsec) {
@@ -47,7 +49,8 @@ FakeAccountProtection::FakeAccountProtection(FakeAppSec& appsec) : appsec_(appse
     const std::vector<std::string> path = [&r] {
       std::vector<std::string> out;
       size_t from = 0;
-      for (size_t at; (at = r.path.find('/', from)) != std::string::npos; from = at + 1) out.push_back(r.path.substr(from, at - from));
+      for (size_t at; (at = r.path.find('/', from)) != std::string::npos; from = at + 1)
+        out.push_back(r.path.substr(from, at - from));
       out.push_back(r.path.substr(from));
       return out;
     }();
@@ -60,7 +63,8 @@ FakeAccountProtection::FakeAccountProtection(FakeAppSec& appsec) : appsec_(appse
       if (m == "GET") {
         auto it = v.documents.find(key);
         if (it != v.documents.end()) return OK(WithMetadata(it->second, Metadata(config, version)));
-        return allow_list ? fp::Reply(200, "null") : OK(WithMetadata(DefaultStrategy(), Metadata(config, version)));
+        return allow_list ? fp::Reply(200, "null")
+                          : OK(WithMetadata(DefaultStrategy(), Metadata(config, version)));
       }
       if (m == "PUT") {
         if (!body.is_object()) return Problem(400, "Bad Request", "the body must be a JSON object");
@@ -79,10 +83,11 @@ FakeAccountProtection::FakeAccountProtection(FakeAppSec& appsec) : appsec_(appse
     if (s.size() < 3 || s[0] != "security-policies") return std::nullopt;
     const std::string& policy = s[1];
     const bool settings = s.size() == 3 && s[2] == "account-protection-settings";
-    const bool operations = s.size() >= 4 && s.size() <= 5 && s[2] == "transactional-endpoints" &&
-                            s[3] == "account-protection";
+    const bool operations =
+        s.size() >= 4 && s.size() <= 5 && s[2] == "transactional-endpoints" && s[3] == "account-protection";
     if (!settings && !operations) return std::nullopt;
-    if (!v.policies.count(policy)) return Problem(404, "Not Found", "security policy " + policy + " does not exist");
+    if (!v.policies.count(policy))
+      return Problem(404, "Not Found", "security policy " + policy + " does not exist");
     const json meta = Metadata(config, version, policy);
 
     if (settings) {
@@ -112,9 +117,10 @@ FakeAccountProtection::FakeAccountProtection(FakeAppSec& appsec) : appsec_(appse
     auto stored = [&](json op, const std::string& id) {
       op["operationId"] = id;
       op["protectedOperationLink"] = {
-          {"href", fmt::format("/appsec/v1/configs/{}/versions/{}/security-policies/{}/transactional-endpoints/"
-                               "account-protection/{}",
-                               config, version, policy, id)}};
+          {"href",
+           fmt::format("/appsec/v1/configs/{}/versions/{}/security-policies/{}/transactional-endpoints/"
+                       "account-protection/{}",
+                       config, version, policy, id)}};
       return op;
     };
     if (s.size() == 4) {
@@ -176,7 +182,8 @@ std::optional<json> FakeAccountProtection::Document(int64_t config_id, const std
   return found;
 }
 
-void FakeAccountProtection::RemoveOperation(int64_t config_id, const std::string& policy, const std::string& id) {
+void FakeAccountProtection::RemoveOperation(int64_t config_id, const std::string& policy,
+                                            const std::string& id) {
   appsec_.Edit(config_id, [&](FakeAppSec::Config& c) {
     json& list = Latest(c).documents[OperationsKey(policy)];
     for (auto it = list.begin(); it != list.end(); ++it) {

@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "provider/products/appsec/testsupport/fake_appsec.h"
 
@@ -24,7 +23,8 @@ class FakeAccountProtection {
 
   // What the latest version holds: a policy's operation (as stored, with the platform's members),
   // its settings, the allow list and the strategy; nullopt when absent.
-  std::optional<nlohmann::json> Operation(int64_t config_id, const std::string& policy, const std::string& id) const;
+  std::optional<nlohmann::json> Operation(int64_t config_id, const std::string& policy,
+                                          const std::string& id) const;
   std::optional<nlohmann::json> Document(int64_t config_id, const std::string& key) const;
   // Removes an operation from the latest version, as another tool would.
   void RemoveOperation(int64_t config_id, const std::string& policy, const std::string& id);
