@@ -160,6 +160,19 @@ TEST_P(AccountProtectionE2E, VanishedOperationIsRemovedOnRefresh) {
   ExpectSigned();
 }
 
+TEST_P(AccountProtectionE2E, ACreateAnswerWithoutTheOperationKeepsItTainted) {
+  fp_.Expect("POST", Path() + "/transactional-endpoints/account-protection")
+      .Reply(201, R"({"metadata":{},"operations":[]})")
+      .Times(1);
+  auto d = NewDriver();
+  auto created = d->Apply(OperationConfig(R"({"name":"login"})"));
+  EXPECT_TRUE(created.HasError("the create answer names no protected operation")) << created.Report();
+  const tfdriver::ObjectState* kept = d->state().Find(kOperation);
+  ASSERT_NE(kept, nullptr) << "the platform may have made it: kept, to be replaced";
+  EXPECT_TRUE(kept->tainted);
+  EXPECT_EQ(d->StateString(kOperation, "id"), std::to_string(config_) + ":" + policy_ + ":op1");
+}
+
 TEST_P(AccountProtectionE2E, TenOperationsInParallel) {
   json ops = json::object();
   for (int i = 0; i < 10; ++i) {
