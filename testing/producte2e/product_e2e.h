@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "provider/core/registry/registry.h"
@@ -54,6 +55,21 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   provider::registry::SubproviderList subproviders_;
   productprovider::Options options_;
   std::string binary_;
+};
+
+// A configuration in Terraform's JSON syntax, built by type and name:
+//   Config().Resource("tivrak_x", "a", {{"name", "n"}}).Data("tivrak_y", "b", {}).str()
+struct Config {
+  nlohmann::json root = {{"provider", {{"tivrak", nlohmann::json::object()}}}};
+  Config& Resource(const std::string& type, const std::string& name, nlohmann::json body) {
+    root["resource"][type][name] = std::move(body);
+    return *this;
+  }
+  Config& Data(const std::string& type, const std::string& name, nlohmann::json body) {
+    root["data"][type][name] = std::move(body);
+    return *this;
+  }
+  std::string str() const { return root.dump(); }
 };
 
 }  // namespace tivrak::testing::producte2e

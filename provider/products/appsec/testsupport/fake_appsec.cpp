@@ -60,12 +60,15 @@ std::vector<std::string> Strings(const json& j) {
   return out;
 }
 
-bool Final(std::string_view s) { return s == "ACTIVATED" || s == "ABORTED" || s == "FAILED" || s == "DEACTIVATED"; }
+bool Final(std::string_view s) {
+  return s == "ACTIVATED" || s == "ABORTED" || s == "FAILED" || s == "DEACTIVATED";
+}
 
-const char* kSwitches[] = {"applyApiConstraints",       "applyAccountProtectionControls", "applyApplicationLayerControls",
-                           "applyTruvamControls",       "applyMalwareControls",           "applyNetworkLayerControls",
-                           "applyRateControls",         "applyReputationControls",        "applySlowPostControls",
-                           "applyUrlProtectionControls"};
+const char* kSwitches[] = {
+    "applyApiConstraints",       "applyAccountProtectionControls", "applyApplicationLayerControls",
+    "applyTruvamControls",       "applyMalwareControls",           "applyNetworkLayerControls",
+    "applyRateControls",         "applyReputationControls",        "applySlowPostControls",
+    "applyUrlProtectionControls"};
 
 }  // namespace
 
@@ -84,6 +87,12 @@ int64_t FakeAppSec::AddConfig(const std::string& name, std::vector<std::string> 
   return id;
 }
 
+void FakeAppSec::AddPolicy(int64_t config_id, int64_t version, const std::string& policy_id,
+                           const std::string& name) {
+  std::lock_guard lock(mu_);
+  configs_.at(config_id).versions.at(version).policies[policy_id].name = name;
+}
+
 void FakeAppSec::SetLive(int64_t config_id, int64_t version, const std::string& network) {
   std::lock_guard lock(mu_);
   Config& c = configs_.at(config_id);
@@ -95,6 +104,11 @@ void FakeAppSec::SetLive(int64_t config_id, int64_t version, const std::string& 
                                            {"status", "ACTIVATED"},
                                            {"Network", network},
                                            {"notificationEmails", json::array({"someone@example.com"})}});
+}
+
+void FakeAppSec::TakeOff(int64_t config_id, const std::string& network) {
+  std::lock_guard lock(mu_);
+  Deactivated(configs_.at(config_id), network);
 }
 
 void FakeAppSec::RemoveConfig(int64_t id) {
@@ -207,14 +221,18 @@ void FakeAppSec::Advance(json& a) {
       (network == "STAGING" ? c->versions[version].staging : c->versions[version].production) = "Active";
     }
   } else if (status == "DEACTIVATED") {
-    int64_t& live = network == "STAGING" ? c->staging_version : c->production_version;
-    if (c->versions.count(live)) {
-      (network == "STAGING" ? c->versions[live].staging : c->versions[live].production) = "Deactivated";
-    }
-    live = 0;
-    for (json& h : c->history) {
-      if (h["Network"] == network && h["status"] == "ACTIVATED") h["status"] = "DEACTIVATED";
-    }
+    Deactivated(*c, network);
+  }
+}
+
+void FakeAppSec::Deactivated(Config& c, const std::string& network) {
+  int64_t& live = network == "STAGING" ? c.staging_version : c.production_version;
+  if (c.versions.count(live)) {
+    (network == "STAGING" ? c.versions[live].staging : c.versions[live].production) = "Deactivated";
+  }
+  live = 0;
+  for (json& h : c.history) {
+    if (h["Network"] == network && h["status"] == "ACTIVATED") h["status"] = "DEACTIVATED";
   }
 }
 
@@ -265,8 +283,9 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   }
 
   if (s[0] == "contracts-groups" && m == "GET") {
-    return OK({{"contract_groups", json::array({{{"contractId", "C-1"}, {"groupId", 12345}, {"displayName", "Group A"}},
-                                                {{"contractId", "C-1"}, {"groupId", 67890}, {"displayName", "Group B"}}})}});
+    return OK({{"contract_groups",
+                json::array({{{"contractId", "C-1"}, {"groupId", 12345}, {"displayName", "Group A"}},
+                             {{"contractId", "C-1"}, {"groupId", 67890}, {"displayName", "Group B"}}})}});
   }
 
   if (s[0] == "export" && s.size() == 5 && m == "GET") {
@@ -276,14 +295,25 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     const Version& v = c->versions[num(4)];
     json policies = json::array();
     for (const auto& [id, p] : v.policies) policies.push_back({{"id", id}, {"name", p.name}});
-    json out{{"configId", num(2)}, {"configName", c->name}, {"version", num(4)}, {"securityPolicies", policies},
+    json out{{"configId", num(2)},
+             {"configName", c->name},
+             {"version", num(4)},
+             {"securityPolicies", policies},
              {"selectedHosts", v.hostnames}};
+    // The export names a target's ID "id".
     out["matchTargets"] = TargetsJSON(v)["matchTargets"];
+    for (auto& [kind, list] : out["matchTargets"].items()) {
+      for (json& t : list) {
+        t["id"] = t["targetId"];
+        t.erase("targetId");
+      }
+    }
     return OK(out);
   }
 
   if (s[0] == "contracts" && s.size() == 5 && s[4] == "selectable-hostnames" && m == "GET") {
-    return OK({{"availableSet", json::array({{{"hostname", "free.example.com"}, {"activeInStaging", false},
+    return OK({{"availableSet", json::array({{{"hostname", "free.example.com"},
+                                              {"activeInStaging", false},
                                               {"activeInProduction", false}}})}});
   }
   if (s[0] != "configs") return NotFound("path");
@@ -333,7 +363,8 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   if (s.size() == 3 && s[2] == "activations" && m == "GET") {
     return OK({{"configId", num(1)}, {"activationHistory", c->history}});
   }
-  if (s.size() == 3 && s[2] == "failover-hostnames" && m == "GET") return OK({{"hostnameList", json::array()}});
+  if (s.size() == 3 && s[2] == "failover-hostnames" && m == "GET")
+    return OK({{"hostnameList", json::array()}});
   if (s.size() == 3 && s[2] == "versions") {
     if (m == "GET") {
       json list = json::array();
@@ -360,14 +391,17 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
       return OK({{"configId", num(1)}, {"version", next}, {"basedOn", from}});
     }
   }
-  if (s.size() < 4 || s[2] != "versions" || !c->versions.count(num(3))) return NotFound("configuration version");
+  if (s.size() < 4 || s[2] != "versions" || !c->versions.count(num(3)))
+    return NotFound("configuration version");
   Version& v = c->versions[num(3)];
   const bool write = m != "GET";
   if (write && Locked(v) && s.size() > 4 && s[4] != "activations-with-host-move") {
     return Problem(400, "Version is locked", "an active or deactivated version cannot be changed");
   }
   if (s.size() == 4 && m == "GET") {
-    return OK({{"configId", num(1)}, {"version", num(3)}, {"staging", {{"status", v.staging}}},
+    return OK({{"configId", num(1)},
+               {"version", num(3)},
+               {"staging", {{"status", v.staging}}},
                {"production", {{"status", v.production}}}});
   }
   const std::vector<std::string> rest(s.begin() + 4, s.end());
@@ -386,8 +420,11 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   }
   if (area == "selectable-hostnames") {
     json set = json::array();
-    for (const auto& h : v.hostnames) set.push_back({{"hostname", h}, {"activeInStaging", true}, {"activeInProduction", false}});
-    set.push_back({{"hostname", "spare.example.com"}, {"configIdInProduction", 77}, {"configNameInProduction", "other"}});
+    for (const auto& h : v.hostnames)
+      set.push_back({{"hostname", h}, {"activeInStaging", true}, {"activeInProduction", false}});
+    set.push_back({{"hostname", "spare.example.com"},
+                   {"configIdInProduction", 77},
+                   {"configNameInProduction", "other"}});
     return OK({{"configId", num(1)}, {"configVersion", num(3)}, {"availableSet", set}});
   }
   if (area == "version-notes") {
@@ -397,7 +434,9 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   if (area == "network" && s.size() == 7) {
     json hosts = json::array();
     for (const auto& h : hosts_to_move_) {
-      hosts.push_back({{"host", h}, {"allowed", true}, {"fromConfig", {{"configId", move_from_}}},
+      hosts.push_back({{"host", h},
+                       {"allowed", true},
+                       {"fromConfig", {{"configId", move_from_}}},
                        {"toConfig", {{"configId", num(1)}}}});
     }
     return OK({{"hostsToMove", hosts}, {"network", s[5]}});
@@ -405,13 +444,19 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   if (area == "activations-with-host-move" && m == "POST") {
     const int64_t id = next_activation_++;
     json configs = json::array({{{"configId", num(1)}, {"configVersion", num(3)}}});
-    json a{{"activationId", id}, {"action", "ACTIVATE"}, {"status", "RECEIVED"}, {"network", body["network"]},
+    json a{{"activationId", id},
+           {"action", "ACTIVATE"},
+           {"status", "RECEIVED"},
+           {"network", body["network"]},
            {"activationConfigs", configs}};
     activations_[id] = a;
     std::vector<std::string> script = statuses_.empty() ? std::vector<std::string>{"ACTIVATED"} : statuses_;
     pending_[id] = std::deque<std::string>(script.begin(), script.end());
-    c->history.insert(c->history.begin(), json{{"activationId", id}, {"version", num(3)}, {"status", "RECEIVED"},
-                                               {"Network", body["network"]}, {"notificationEmails", body["notificationEmails"]}});
+    c->history.insert(c->history.begin(), json{{"activationId", id},
+                                               {"version", num(3)},
+                                               {"status", "RECEIVED"},
+                                               {"Network", body["network"]},
+                                               {"notificationEmails", body["notificationEmails"]}});
     hosts_to_move_.clear();
     return OK(a);
   }
@@ -446,7 +491,9 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     if (pol == v.policies.end()) return NotFound("security policy");
     Policy& p = pol->second;
     if (s.size() == 6) {
-      if (m == "GET") return OK({{"configId", num(1)}, {"version", num(3)}, {"policyId", pol->first}, {"policyName", p.name}});
+      if (m == "GET")
+        return OK(
+            {{"configId", num(1)}, {"version", num(3)}, {"policyId", pol->first}, {"policyName", p.name}});
       if (m == "PUT") {
         p.name = body.value("policyName", "");
         return OK({{"policyId", pol->first}, {"policyName", p.name}});
@@ -483,7 +530,8 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     if (s.size() == 5) {
       if (m == "GET") return OK(TargetsJSON(v));
       if (m == "POST") {
-        if (body.is_discarded() || !body.is_object()) return Problem(400, "Bad Request", "not a match target");
+        if (body.is_discarded() || !body.is_object())
+          return Problem(400, "Bad Request", "not a match target");
         const int64_t id = next_target_++;
         json t = body;
         t["targetId"] = id;
@@ -498,7 +546,8 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     if (s.size() == 6 && s[5] == "sequence") {
       const std::string type = Query(r.raw_query)["type"];
       if (m == "PUT") {
-        v.sequences[body.value("type", "")] = {{"type", body["type"]}, {"targetSequence", body["targetSequence"]}};
+        v.sequences[body.value("type", "")] = {{"type", body["type"]},
+                                               {"targetSequence", body["targetSequence"]}};
         return OK(v.sequences[body.value("type", "")]);
       }
       auto it = v.sequences.find(type);

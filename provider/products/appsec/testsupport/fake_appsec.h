@@ -10,11 +10,10 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "testing/fakeplatform/fakeplatform.h"
 
@@ -34,7 +33,7 @@ class FakeAppSec {
     std::string notes;
     std::vector<std::string> hostnames;
     std::map<std::string, Policy> policies;
-    std::map<int64_t, nlohmann::json> targets;      // by target ID, as stored
+    std::map<int64_t, nlohmann::json> targets;        // by target ID, as stored
     std::map<std::string, nlohmann::json> sequences;  // by type
     // What the models of other products keep in a version (see AddArea); cloned with it.
     std::map<std::string, nlohmann::json> documents;
@@ -49,8 +48,12 @@ class FakeAppSec {
 
   // A configuration made outside Terraform, with one version; returns its ID.
   int64_t AddConfig(const std::string& name, std::vector<std::string> hostnames = {});
+  // A policy made outside Terraform in a version of a configuration.
+  void AddPolicy(int64_t config_id, int64_t version, const std::string& policy_id, const std::string& name);
   // Puts a version of a configuration live on a network at once, as another tool would.
   void SetLive(int64_t config_id, int64_t version, const std::string& network);
+  // Takes what is live on a network off it, as another tool would.
+  void TakeOff(int64_t config_id, const std::string& network);
   void RemoveConfig(int64_t id);
 
   // The statuses later activation polls answer, in order; the last one stays. Empty: ACTIVATED at
@@ -85,10 +88,11 @@ class FakeAppSec {
   nlohmann::json ConfigJSON(int64_t id, const Config& c) const;
   nlohmann::json TargetsJSON(const Version& v) const;
   void Advance(nlohmann::json& activation);
+  void Deactivated(Config& c, const std::string& network);
 
   mutable std::mutex mu_;
   std::map<int64_t, Config> configs_;
-  std::map<int64_t, nlohmann::json> activations_;  // by activation ID
+  std::map<int64_t, nlohmann::json> activations_;       // by activation ID
   std::map<int64_t, std::deque<std::string>> pending_;  // activation ID -> statuses still to come
   std::vector<std::string> statuses_;
   std::vector<std::string> hosts_to_move_;
