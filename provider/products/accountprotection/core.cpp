@@ -1,5 +1,7 @@
 #include "provider/products/accountprotection/core.h"
 
+#include <fmt/format.h>
+
 #include <mutex>
 
 #include "apiclient/errs/problem.h"
@@ -17,6 +19,10 @@ std::mutex& ListLock() {
   return mu;
 }
 
+std::string ProtectedOperationsKey(int64_t config_id, int64_t version, std::string_view policy_id) {
+  return fmt::format("kelvorGetProtectedOperations:{}:{}:{}", config_id, version, policy_id);
+}
+
 }  // namespace
 
 const std::vector<Error>& Gone() {
@@ -29,9 +35,9 @@ const cache::BucketName& Bucket() {
   return bucket;
 }
 
-Frame::Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name, bool enter)
+Frame::Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name)
     : Step(ctx, meta, name, kProduct), kelvor(this->meta->Client()->Get(kelvor::Client)) {
-  if (enter) Enter();
+  Enter();
 }
 
 void Frame::Failed(std::string_view line, const Error& err) const {
@@ -45,9 +51,6 @@ tfplugin::sdk::Schema PolicyID() {
   return tfplugin::sdk::String().Required().Description("Identifies a security policy.");
 }
 
-std::string ProtectedOperationsKey(int64_t config_id, int64_t version, std::string_view policy_id) {
-  return fmt::format("kelvorGetProtectedOperations:{}:{}:{}", config_id, version, policy_id);
-}
 
 Result<kelvor::Object> FilterProtectedOperation(const kelvor::ListProtectedOperationsResponse& list,
                                                 int64_t config_id, int64_t version,

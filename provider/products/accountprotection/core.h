@@ -3,12 +3,11 @@
 // look-up through the response cache, and the IDs.
 #pragma once
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apiclient/kelvor/kelvor.h"
 #include "base/error.h"
@@ -31,8 +30,8 @@ const cache::BucketName& Bucket();
 
 class Frame : public appsec::Step {
  public:
-  // Logs "in <name>" at debug level unless `enter` is false.
-  Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name, bool enter = true);
+  // Logs "in <name>" at debug level.
+  Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
 
   std::shared_ptr<apiclient::kelvor::AccountProtection> kelvor;
 
@@ -50,7 +49,7 @@ tfplugin::sdk::Schema ConfigID();
 tfplugin::sdk::Schema PolicyID();
 
 // The operation `operation_id` of a policy's list in a configuration version, from the list cached
-// per version and policy, fetched (one fetch at a time in the process) when it is not cached, or
+// per version and policy (key "kelvorGetProtectedOperations:<config>:<version>:<policy>"), fetched (one fetch at a time in the process) when it is not cached, or
 // read alone when the cache is off. ErrProtectedOperationNotFound (text "ProtectedOperation with
 // id: <id> does not exist") when the list does not hold it.
 Result<apiclient::kelvor::Object> GetProtectedOperation(const Frame& f, int64_t config_id, int64_t version,
@@ -66,8 +65,5 @@ Result<apiclient::kelvor::Object> FilterProtectedOperation(
 // the write.
 void ForgetProtectedOperations(const Frame& f, int64_t config_id, int64_t version,
                                const std::string& policy_id);
-
-// The cache key of a policy's list: "kelvorGetProtectedOperations:<config>:<version>:<policy>".
-std::string ProtectedOperationsKey(int64_t config_id, int64_t version, std::string_view policy_id);
 
 }  // namespace tivrak::provider::products::accountprotection

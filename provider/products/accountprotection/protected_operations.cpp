@@ -1,5 +1,7 @@
 // tivrak_kelvor_protected_operations: one protected operation of a security policy, its settings
 // as a JSON text; the data source of that name reads one operation or the policy's whole list.
+#include <fmt/format.h>
+
 #include "apiclient/kelvor/kelvor.h"
 #include "provider/products/accountprotection/accountprotection.h"
 #include "provider/products/accountprotection/core.h"

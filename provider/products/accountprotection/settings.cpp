@@ -2,6 +2,8 @@
 // (tivrak_kelvor_general_settings), and the user allow list and user risk response strategy of a
 // security configuration. Every member reads, writes and reports the same way; a row holds what
 // differs.
+#include <fmt/format.h>
+
 #include <functional>
 #include <type_traits>
 

@@ -55,9 +55,7 @@ Result<std::string> ObjectPayload(std::string_view text, std::string_view id_key
 
 Result<std::string> DocumentText(json::Map<json::Any> object,
                                  std::initializer_list<std::string_view> dropped) {
-  for (std::string_view key : dropped) {
-    if (auto it = object.find(std::string(key)); it != object.end()) object.erase(it);
-  }
+  for (std::string_view key : dropped) object.erase(std::string(key));
   return json::Marshal(object);
 }
 

@@ -41,20 +41,11 @@ json FakeAccountProtection::DefaultSettings() {
 json FakeAccountProtection::DefaultStrategy() { return {{"traffic", {{"cautiousRisk", "monitor"}}}}; }
 
 FakeAccountProtection::FakeAccountProtection(FakeAppSec& appsec) : appsec_(appsec) {
-  appsec.AddArea([](FakeAppSec::Config&, FakeAppSec::Version& v, const std::vector<std::string>& s,
+  appsec.AddArea([](int64_t config, int64_t version, FakeAppSec::Version& v,
+                    const std::vector<std::string>& s,
                     const fp::RecordedRequest& r) -> std::optional<fp::Reply> {
     const std::string& m = r.method;
     const json body = r.body.empty() ? json() : json::parse(r.body, nullptr, false);
-    // The configuration and version IDs, from the path the model was reached by.
-    const std::vector<std::string> path = [&r] {
-      std::vector<std::string> out;
-      size_t from = 0;
-      for (size_t at; (at = r.path.find('/', from)) != std::string::npos; from = at + 1)
-        out.push_back(r.path.substr(from, at - from));
-      out.push_back(r.path.substr(from));
-      return out;
-    }();
-    const int64_t config = std::stoll(path[4]), version = std::stoll(path[6]);
 
     if (s.size() == 3 && s[0] == "advanced-settings" && s[1] == "account-protection" &&
         (s[2] == "user-allow-list-id" || s[2] == "user-risk-response-strategy")) {

@@ -406,7 +406,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   }
   const std::vector<std::string> rest(s.begin() + 4, s.end());
   for (const Area& serve : areas_) {
-    if (std::optional<fp::Reply> reply = serve(*c, v, rest, r)) return *reply;
+    if (std::optional<fp::Reply> reply = serve(num(1), num(3), v, rest, r)) return *reply;
   }
   const std::string& area = s[4];
   if (area == "selected-hostnames") {

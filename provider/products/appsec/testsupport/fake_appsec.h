@@ -67,11 +67,11 @@ class FakeAppSec {
   void Unavailable(std::string method, std::string part, int n);
 
   // A part of the API under a configuration version that another product's model serves: `serve`
-  // answers the requests whose path segments after ".../versions/{v}/" it accepts (it returns
-  // nullopt for the others), under this model's lock, after a write to a live version has been
-  // refused.
+  // answers the requests whose path segments after ".../versions/{v}/" (`rest`) it accepts, and
+  // nullopt for the others. It runs under this model's lock, after a write to a live version has
+  // been refused.
   using Area = std::function<std::optional<testing::fakeplatform::Reply>(
-      Config& config, Version& version, const std::vector<std::string>& rest,
+      int64_t config_id, int64_t version, Version& v, const std::vector<std::string>& rest,
       const testing::fakeplatform::RecordedRequest& r)>;
   void AddArea(Area serve);
   // Changes the model under its lock, as another tool would (a new policy, a removed document).
