@@ -9,6 +9,7 @@
 #include "main/products.h"
 
 #include "provider/core/registry/registry.h"
+#include "provider/products/accountprotection/accountprotection.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/dns/dns.h"
@@ -29,6 +30,7 @@ void Register(provider::subprovider::Subprovider s) {
 void RegisterProducts() {
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());
+  Register(provider::products::accountprotection::NewSubprovider());
   Register(provider::products::clientlists::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());

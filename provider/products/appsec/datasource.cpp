@@ -18,11 +18,12 @@ sdk::Resource DataSource(DataSourceDef def) {
   const bool latest = config && def.latest_version;
   sdk::Resource r;
   r.schema = std::move(def.schema);
-  r.read = [name = std::move(def.name), read = std::move(def.read), config, policy, text, latest](
+  r.read = [name = std::move(def.name), product = std::move(def.product), read = std::move(def.read), config,
+            policy, text, latest](
                const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
     sdk::Diagnostics diags;
     Status st = [&]() -> Status {
-      Step s(ctx, meta, name);
+      Step s(ctx, meta, name, product);
       Reading in{s, d};
       if (config) {
         TIVRAK_ASSIGN_OR_RETURN(in.config_id, RequiredInt(d, "config_id"));

@@ -70,8 +70,9 @@ Result<Output> Show(T record, std::string template_key, bool with_json = true) {
 }
 
 struct DataSourceDef {
-  // The read's name in the log ("dataSourcePenaltyBoxRead").
+  // The read's name in the log ("dataSourcePenaltyBoxRead"), and the product the log names.
   std::string name{};
+  std::string product = "APPSEC";
   tfplugin::sdk::SchemaMap schema{};
   // With `config_id` required the reader reads it and, unless `latest_version` is false, looks up
   // its latest version; with the argument `security_policy_id` it reads that too (empty when

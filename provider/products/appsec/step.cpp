@@ -18,9 +18,9 @@ namespace tivrak::provider::products::appsec {
 namespace sdk = tfplugin::sdk;
 namespace tf = common::tf;
 
-Step::Step(const Context& c, const sdk::Meta& m, std::string_view name)
+Step::Step(const Context& c, const sdk::Meta& m, std::string_view name, std::string_view product)
     : meta(meta::Must(m)),
-      log(meta->Log({"APPSEC", std::string(name)})),
+      log(meta->Log({std::string(product), std::string(name)})),
       ctx(apiclient::session::ContextWithOptions(c, {apiclient::session::WithContextLog(log)})),
       client(meta->Client()->Get(apiclient::appsec::Client)),
       cache(meta->Cache()),

@@ -45,12 +45,13 @@ class Cache;
 
 namespace tivrak::provider::products::appsec {
 
-// What every step starts with: the operation context, a logger carrying "APPSEC" and the step's
-// name, a request context whose client lines go to that logger, the security client and the
-// response cache.
+// What every step starts with: the operation context, a logger carrying the product ("APPSEC", or
+// that of a product built on this core) and the step's name, a request context whose client
+// lines go to that logger, the security client and the response cache.
 class Step {
  public:
-  Step(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
+  Step(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name,
+       std::string_view product = "APPSEC");
 
   std::shared_ptr<meta::Meta> meta;
   std::shared_ptr<apiclient::log::Interface> log;

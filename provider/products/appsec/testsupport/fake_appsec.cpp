@@ -137,6 +137,16 @@ void FakeAppSec::Unavailable(std::string method, std::string part, int n) {
   outages_.push_back({std::move(method), std::move(part), n});
 }
 
+void FakeAppSec::AddArea(Area serve) {
+  std::lock_guard lock(mu_);
+  areas_.push_back(std::move(serve));
+}
+
+void FakeAppSec::Edit(int64_t config_id, const std::function<void(Config&)>& edit) {
+  std::lock_guard lock(mu_);
+  edit(configs_.at(config_id));
+}
+
 std::optional<FakeAppSec::Config> FakeAppSec::GetConfig(int64_t id) const {
   std::lock_guard lock(mu_);
   auto it = configs_.find(id);
@@ -393,6 +403,10 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
                {"version", num(3)},
                {"staging", {{"status", v.staging}}},
                {"production", {{"status", v.production}}}});
+  }
+  const std::vector<std::string> rest(s.begin() + 4, s.end());
+  for (const Area& serve : areas_) {
+    if (std::optional<fp::Reply> reply = serve(num(1), num(3), v, rest, r)) return *reply;
   }
   const std::string& area = s[4];
   if (area == "selected-hostnames") {

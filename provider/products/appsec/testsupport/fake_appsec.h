@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,8 @@ class FakeAppSec {
     std::map<std::string, Policy> policies;
     std::map<int64_t, nlohmann::json> targets;        // by target ID, as stored
     std::map<std::string, nlohmann::json> sequences;  // by type
+    // What the models of other products keep in a version (see AddArea); cloned with it.
+    std::map<std::string, nlohmann::json> documents;
   };
   struct Config {
     std::string name, description, contract, target_product;
@@ -63,6 +66,17 @@ class FakeAppSec {
   // The next `n` requests matching `method` and a path holding `part` are answered 503.
   void Unavailable(std::string method, std::string part, int n);
 
+  // A part of the API under a configuration version that another product's model serves: `serve`
+  // answers the requests whose path segments after ".../versions/{v}/" (`rest`) it accepts, and
+  // nullopt for the others. It runs under this model's lock, after a write to a live version has
+  // been refused.
+  using Area = std::function<std::optional<testing::fakeplatform::Reply>(
+      int64_t config_id, int64_t version, Version& v, const std::vector<std::string>& rest,
+      const testing::fakeplatform::RecordedRequest& r)>;
+  void AddArea(Area serve);
+  // Changes the model under its lock, as another tool would (a new policy, a removed document).
+  void Edit(int64_t config_id, const std::function<void(Config&)>& edit);
+
   std::optional<Config> GetConfig(int64_t id) const;
   int64_t LatestVersion(int64_t id) const;
   size_t ConfigCount() const;
@@ -89,6 +103,7 @@ class FakeAppSec {
     int left = 0;
   };
   std::vector<Outage> outages_;
+  std::vector<Area> areas_;
   int64_t next_config_ = 1000, next_target_ = 500, next_activation_ = 9000;
   size_t clones_ = 0;
 };

@@ -1,0 +1,69 @@
+// What the account-protection types share: the step frame (the security core's Step under the
+// product name "accountprotection", with the account-protection client), the protected-operation
+// look-up through the response cache, and the IDs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apiclient/kelvor/kelvor.h"
+#include "base/error.h"
+#include "base/result.h"
+#include "provider/core/cache/cache.h"
+#include "provider/products/appsec/step.h"
+
+namespace tivrak::provider::products::accountprotection {
+
+inline constexpr std::string_view kProduct = "accountprotection";
+
+// The protected operation an ID names is not in its policy's list: it is gone.
+inline const Error ErrProtectedOperationNotFound = Error::New("protected operation not found");
+
+// The errors by which a read says its object is gone.
+const std::vector<Error>& Gone();
+
+// The bucket of the cached protected-operation lists.
+const cache::BucketName& Bucket();
+
+class Frame : public appsec::Step {
+ public:
+  // Logs "in <name>" at debug level.
+  Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
+
+  std::shared_ptr<apiclient::kelvor::AccountProtection> kelvor;
+
+  // A failed platform call, logged at error level with `line`, whose "{}" takes the error's text.
+  template <typename T>
+  Result<T> Call(std::string_view line, Result<T> r) const {
+    if (!r.ok()) Failed(line, r.error());
+    return r;
+  }
+  void Failed(std::string_view line, const Error& err) const;
+};
+
+// `config_id` and `security_policy_id`, as every type of the product takes them.
+tfplugin::sdk::Schema ConfigID();
+tfplugin::sdk::Schema PolicyID();
+
+// The operation `operation_id` of a policy's list in a configuration version, from the list cached
+// per version and policy (key "kelvorGetProtectedOperations:<config>:<version>:<policy>"), fetched (one fetch at a time in the process) when it is not cached, or
+// read alone when the cache is off. ErrProtectedOperationNotFound (text "ProtectedOperation with
+// id: <id> does not exist") when the list does not hold it.
+Result<apiclient::kelvor::Object> GetProtectedOperation(const Frame& f, int64_t config_id, int64_t version,
+                                                        const std::string& policy_id,
+                                                        const std::string& operation_id);
+
+// The first object of `list` whose "operationId" is the text `operation_id`.
+Result<apiclient::kelvor::Object> FilterProtectedOperation(
+    const apiclient::kelvor::ListProtectedOperationsResponse& list, int64_t config_id, int64_t version,
+    const std::string& policy_id, const std::string& operation_id, apiclient::log::Interface& log);
+
+// Forgets the cached list of a policy in a version after a write to it, so that later reads see
+// the write.
+void ForgetProtectedOperations(const Frame& f, int64_t config_id, int64_t version,
+                               const std::string& policy_id);
+
+}  // namespace tivrak::provider::products::accountprotection

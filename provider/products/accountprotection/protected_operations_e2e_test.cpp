@@ -1,0 +1,174 @@
+// tivrak_kelvor_protected_operations end to end: its whole life, a vanished or half-made operation,
+// ten at once, and the data source.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "provider/products/accountprotection/testsupport/e2e.h"
+
+namespace tivrak::provider::products::accountprotection {
+namespace {
+
+using nlohmann::json;
+using testsupport::AccountProtectionE2E;
+using testsupport::FakeAccountProtection;
+using testsupport::Warned;
+
+constexpr const char* kOperation = "tivrak_kelvor_protected_operations.op";
+
+TEST_P(AccountProtectionE2E, ProtectedOperationLifecycle) {
+  auto d = NewDriver();
+  const std::string cfg = OperationConfig(R"({"name":"login","paths":["/a","/b"],"limit":3})");
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = std::to_string(config_) + ":" + policy_ + ":op1";
+  EXPECT_EQ(d->StateString(kOperation, "id"), id);
+  // The platform's own members stay out of state.
+  EXPECT_EQ(d->StateString(kOperation, "protected_operation"),
+            R"({"limit":3,"name":"login","paths":["/a","/b"]})");
+  ASSERT_TRUE(api_->Operation(config_, policy_, "op1").has_value());
+  EXPECT_EQ((*api_->Operation(config_, policy_, "op1"))["name"], "login");
+  bool posted = false;
+  for (const auto& r : fp_.Requests()) {
+    if (r.method == "POST") {
+      posted = true;
+      EXPECT_EQ(r.path, Path() + "/transactional-endpoints/account-protection");
+      EXPECT_EQ(r.body,
+                R"({"operations":[{"limit":3,"name":"login","operationId":"op1","paths":["/a","/b"]}]})");
+    }
+  }
+  EXPECT_TRUE(posted);
+  // Reordered, reindented, or holding the members the platform adds: the same document (list
+  // order and the other comparisons are the core's documents_test).
+  ExpectEmptyPlan(*d,
+                  OperationConfig("{ \"paths\": [\"/a\", \"/b\"],\n  \"limit\": 3.0, \"name\": \"login\" }"));
+  ExpectEmptyPlan(*d,
+                  OperationConfig(R"({"name":"login","paths":["/a","/b"],"limit":3,"operationId":"op1"})"));
+
+  const std::string changed = OperationConfig(R"({"name":"signin","paths":["/a"],"limit":3})");
+  auto updated = d->Apply(changed);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(updated.FindChange(kOperation)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ((*api_->Operation(config_, policy_, "op1"))["name"], "signin");
+  EXPECT_EQ(d->StateString(kOperation, "protected_operation"),
+            R"({"limit":3,"name":"signin","paths":["/a"]})");
+  ExpectEmptyPlan(*d, changed);
+
+  // The IDs of an existing operation cannot change (each ID attribute: documents_test); nothing is
+  // replaced.
+  auto moved = d->Plan(OperationConfig(R"({"name":"signin","paths":["/a"],"limit":3})", "op2"));
+  EXPECT_TRUE(moved.HasError(
+      "operation_id value op2 specified in configuration differs from resource ID's value op1"))
+      << moved.Report();
+
+  auto imported = NewDriver();
+  auto import = imported->Import(changed, kOperation, id);
+  ASSERT_TRUE(import.ok()) << import.Report();
+  ExpectEmptyPlan(*imported, changed);
+  auto short_id = NewDriver()->Import(changed, kOperation, std::to_string(config_) + ":" + policy_);
+  EXPECT_TRUE(short_id.HasError(
+      "id '" + std::to_string(config_) + ":" + policy_ +
+      "' is incorrectly formatted: should be of form 'configID:securityPolicyID:operationID'"))
+      << short_id.Report();
+
+  // A failing delete keeps the operation in state.
+  appsec_->Unavailable("DELETE", "/account-protection/op1", 1);
+  auto refused = d->Destroy(changed);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_TRUE(d->StateValue(kOperation).has_value());
+  auto destroyed = d->Destroy(changed);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Operation(config_, policy_, "op1").has_value());
+  EXPECT_FALSE(d->StateValue(kOperation).has_value());
+  ExpectSigned();
+}
+
+TEST_P(AccountProtectionE2E, VanishedOperationIsRemovedOnRefresh) {
+  auto d = NewDriver();
+  const std::string cfg = OperationConfig(R"({"name":"login"})");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  ExpectEmptyPlan(*d, cfg);
+  api_->RemoveOperation(config_, policy_, "op1");
+  // Through the binary the refresh finds the policy's list without it; in process, where the
+  // product provider leaves the response cache off, the operation's own read answers 404.
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kOperation).has_value());
+  EXPECT_TRUE(Warned(refreshed, "Protected Operation not found")) << refreshed.Report();
+  auto again = d->Apply(cfg);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_TRUE(api_->Operation(config_, policy_, "op1").has_value());
+  ExpectSigned();
+}
+
+TEST_P(AccountProtectionE2E, ACreateAnswerWithoutTheOperationKeepsItTainted) {
+  fp_.Expect("POST", Path() + "/transactional-endpoints/account-protection")
+      .Reply(201, R"({"metadata":{},"operations":[]})")
+      .Times(1);
+  auto d = NewDriver();
+  auto created = d->Apply(OperationConfig(R"({"name":"login"})"));
+  EXPECT_TRUE(created.HasError("the create answer names no protected operation")) << created.Report();
+  const tfdriver::ObjectState* kept = d->state().Find(kOperation);
+  ASSERT_NE(kept, nullptr) << "the platform may have made it: kept, to be replaced";
+  EXPECT_TRUE(kept->tainted);
+  EXPECT_EQ(d->StateString(kOperation, "id"), std::to_string(config_) + ":" + policy_ + ":op1");
+}
+
+TEST_P(AccountProtectionE2E, TenOperationsInParallel) {
+  json ops = json::object();
+  for (int i = 0; i < 10; ++i) {
+    ops["op" + std::to_string(i)] =
+        Operation("id" + std::to_string(i), R"({"name":"n)" + std::to_string(i) + R"("})");
+  }
+  const std::string cfg = Config({{"tivrak_kelvor_protected_operations", ops}});
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(
+        d->StateString("tivrak_kelvor_protected_operations.op" + std::to_string(i), "protected_operation"),
+        R"({"name":"n)" + std::to_string(i) + R"("})");
+  }
+  ExpectEmptyPlan(*d, cfg);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  ExpectSigned();
+}
+
+TEST_P(AccountProtectionE2E, ProtectedOperationsDataSource) {
+  auto d = NewDriver();
+  const json resources = {
+      {"tivrak_kelvor_protected_operations",
+       {{"a", Operation("a1", R"({"name":"a"})")}, {"b", Operation("b1", R"({"name":"b"})")}}}};
+  ASSERT_TRUE(d->Apply(Config(resources)).ok());
+  const json all{{"config_id", config_}, {"security_policy_id", policy_}};
+  json one = all;
+  one["operation_id"] = "b1";
+  const std::string cfg =
+      Config(resources, {{"tivrak_kelvor_protected_operations", {{"all", all}, {"one", one}}}});
+  auto read = d->Apply(cfg);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  const std::string ds = "data.tivrak_kelvor_protected_operations.";
+  EXPECT_EQ(d->StateString(ds + "all", "id"), std::to_string(config_) + ":" + policy_);
+  const json listed = json::parse(d->StateString(ds + "all", "json"));
+  EXPECT_EQ(listed["metadata"],
+            (json{{"configId", config_}, {"configVersion", 1}, {"securityPolicyId", policy_}}));
+  ASSERT_EQ(listed["operations"].size(), 2u);
+  std::set<std::string> ids;
+  for (const json& op : listed["operations"]) {
+    ids.insert(op["operationId"].get<std::string>());
+    EXPECT_TRUE(op.contains("protectedOperationLink")) << "the whole answer";
+  }
+  EXPECT_EQ(ids, (std::set<std::string>{"a1", "b1"}));
+  const json single = json::parse(d->StateString(ds + "one", "json"));
+  ASSERT_EQ(single["operations"].size(), 1u);
+  EXPECT_EQ(single["operations"][0]["name"], "b");
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(AccountProtectionE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::accountprotection

@@ -1,0 +1,75 @@
+#include "provider/products/appsec/documents.h"
+
+#include <fmt/format.h>
+
+#include "provider/core/meta/meta.h"
+#include "provider/products/appsec/normalize.h"
+#include "provider/products/appsec/suppress.h"
+#include "provider/products/appsec/validators.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace sdk = tfplugin::sdk;
+
+namespace {
+
+// The text of `text` with the top-level members `ignored` left out; itself when it is no object.
+Result<std::string> Without(std::string_view text, const std::vector<std::string>& ignored) {
+  TIVRAK_ASSIGN_OR_RETURN(json::Any v, json::Any::Parse(text));
+  if (v.kind() != json::Any::Kind::kObject) return std::string(text);
+  json::Any::Object members = v.Members();
+  for (const std::string& key : ignored) members.erase(key);
+  return json::Marshal(json::Any(std::move(members)));
+}
+
+std::string ValueText(const sdk::Val& v) {
+  return v.kind() == sdk::Val::Kind::kString ? v.String() : std::to_string(v.Int());
+}
+
+}  // namespace
+
+bool JSONDocumentsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored) {
+  if (ignored.empty()) return JSONBytesEqual(a, b);
+  Result<std::string> left = Without(a, ignored), right = Without(b, ignored);
+  return left.ok() && right.ok() && JSONBytesEqual(*left, *right);
+}
+
+sdk::Schema JSONDocumentAttr(std::vector<std::string> ignored) {
+  sdk::Schema s = sdk::String().Validate(JSONText());
+  if (ignored.empty()) return std::move(s).DiffSuppress(SuppressEquivalentJSONDiffsGeneric);
+  return std::move(s).DiffSuppress(
+      [ignored = std::move(ignored)](std::string_view, std::string_view old_value, std::string_view new_value,
+                                     const sdk::ResourceData&) {
+        return JSONDocumentsEqual(old_value, new_value, ignored);
+      });
+}
+
+Result<std::string> ObjectPayload(std::string_view text, std::string_view id_key, std::string_view id_value) {
+  json::Map<json::Any> object;
+  TIVRAK_RETURN_IF_ERROR(json::Unmarshal(text, object));
+  if (object.IsNull()) return Error::New("json: cannot use null as a JSON object");
+  if (!id_key.empty()) object[std::string(id_key)] = json::Any(std::string(id_value));
+  return json::Marshal(object);
+}
+
+Result<std::string> DocumentText(json::Map<json::Any> object,
+                                 std::initializer_list<std::string_view> dropped) {
+  for (std::string_view key : dropped) object.erase(std::string(key));
+  return json::Marshal(object);
+}
+
+sdk::CustomizeDiffFunc VerifyUnchanged(std::string product, std::string attribute) {
+  return [product = std::move(product), attribute = std::move(attribute)](
+             const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) -> Status {
+    if (d.Id().empty() || !d.HasChange(attribute) || !d.NewValueKnown(attribute)) return Ok();
+    auto [old_v, new_v] = d.GetChange(attribute);
+    Error err =
+        Error::New(fmt::format("{} value {} specified in configuration differs from resource ID's value {}",
+                               attribute, ValueText(new_v), ValueText(old_v)));
+    if (auto m = meta::FromProviderData(meta)) m->Log({product, "verifyIDUnchanged"})->Error(err.Message());
+    return err;
+  };
+}
+
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,43 @@
+// Objects kept as one JSON text. The account-protection and bot-management products hold each
+// platform object of a configuration version as a JSON attribute beside the IDs that locate it;
+// these are the pieces their resources share: the attribute, the body built from it, the text
+// the state holds, and the plan check that keeps an existing resource on the object its ID names.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::provider::products::appsec {
+
+// A JSON text attribute (the caller makes it Required or Optional): text that does not parse is
+// refused, and text of the same meaning plans no change. The top-level members `ignored` do not
+// count in that comparison: a read leaves them out of state, so writing them would otherwise
+// show a change on every plan.
+tfplugin::sdk::Schema JSONDocumentAttr(std::vector<std::string> ignored = {});
+
+// Whether two JSON texts mean the same once the top-level members `ignored` are left out of both.
+bool JSONDocumentsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored);
+
+// The JSON object of `text` encoded as the state holds it (see DocumentText), with the member
+// `id_key` set to the text `id_value` when `id_key` is not empty. Null, a list or a scalar is
+// refused: there is no object to send.
+Result<std::string> ObjectPayload(std::string_view text, std::string_view id_key = {},
+                                  std::string_view id_value = {});
+
+// An object as the state holds it: keys sorted, compact, whole numbers exact, <, > and & escaped,
+// without the members `dropped`; an absent object is "null".
+Result<std::string> DocumentText(json::Map<json::Any> object,
+                                 std::initializer_list<std::string_view> dropped = {});
+
+// The plan check that refuses to change `attribute` of an existing resource, logged at error
+// level under `product`: "<attribute> value <new> specified in configuration differs from
+// resource ID's value <old>". A value not known yet is checked when it is.
+tfplugin::sdk::CustomizeDiffFunc VerifyUnchanged(std::string product, std::string attribute);
+
+}  // namespace tivrak::provider::products::appsec
