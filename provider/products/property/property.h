@@ -4,6 +4,7 @@
 #pragma once
 
 #include "provider/core/subprovider/subprovider.h"
+#include "provider/products/property/activations.h"
 #include "provider/products/property/edgehostnames.h"
 #include "tfplugin/framework/resource.h"
 #include "tfplugin/sdk/schema.h"
@@ -36,6 +37,7 @@ struct SubproviderConfig {
   DomainOwnershipValidationResourceConfig domainValidation;
   DomainOwnershipLateValidationResourceConfig lateValidation;
   SecureEdgeHostNameResourceConfig edgeHostName;
+  PropertyActivationResourceConfig propertyActivation;
 };
 
 SubproviderConfig DefaultSubproviderConfig();

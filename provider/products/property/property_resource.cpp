@@ -161,8 +161,8 @@ sdk::SchemaMap Schema() {
   };
 }
 
-// A rule error or warning of the answer as the state stores it; an empty record stands for a
-// null element of the answer's list and is left out.
+}  // namespace
+
 std::vector<Val> RuleMessages(const std::vector<tumvel::Error>& errors) {
   static const tumvel::Error kAbsent;
   std::vector<Val> out;
@@ -179,7 +179,6 @@ std::vector<Val> RuleMessages(const std::vector<tumvel::Error>& errors) {
   return out;
 }
 
-// The rule errors as the log shows them: tab-indented, keys in alphabetical order.
 Result<std::string> RuleMessagesText(const std::vector<Val>& messages) {
   nlohmann::json list = nlohmann::json::array();
   for (const Val& m : messages) {
@@ -195,6 +194,8 @@ Result<std::string> RuleMessagesText(const std::vector<Val>& messages) {
   }
   return json::Indent(list.dump(), "", "\t");
 }
+
+namespace {
 
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   auto m = meta::Must(meta);

@@ -8,7 +8,8 @@ SubproviderConfig DefaultSubproviderConfig() {
   return {.cpCode = DefaultCPCodeResourceConfig(),
           .domainValidation = {.searchInterval = 30s, .defaultPollTimeout = 30min},
           .lateValidation = {.searchInterval = 30s},
-          .edgeHostName = DefaultSecureEdgeHostNameResourceConfig()};
+          .edgeHostName = DefaultSecureEdgeHostNameResourceConfig(),
+          .propertyActivation = DefaultPropertyActivationResourceConfig()};
 }
 
 subprovider::Subprovider NewSubprovider() { return NewSubproviderWithConfig(DefaultSubproviderConfig()); }
@@ -23,7 +24,8 @@ subprovider::Subprovider NewSubproviderWithConfig(const SubproviderConfig& confi
                                      NewEdgeHostnameDataSource(), NewEdgeHostnamesDataSource()},
           .sdk_resources = {{"tivrak_cp_code", ResourceCPCode(config.cpCode)},
                             {"tivrak_edge_hostname", ResourceSecureEdgeHostName(config.edgeHostName)},
-                            {"tivrak_property", PropertyResource()}},
+                            {"tivrak_property", PropertyResource()},
+                            {"tivrak_property_activation", ResourcePropertyActivation(config.propertyActivation)}},
           .sdk_data_sources = {
               {"tivrak_contract", DataSourcePropertyContract()},
               {"tivrak_contracts", DataSourceContracts()},
@@ -33,6 +35,7 @@ subprovider::Subprovider NewSubproviderWithConfig(const SubproviderConfig& confi
               {"tivrak_properties", DataSourceProperties()},
               {"tivrak_properties_search", DataSourcePropertiesSearch()},
               {"tivrak_property", DataSourceProperty()},
+              {"tivrak_property_activation", DataSourcePropertyActivation()},
               {"tivrak_property_products", DataSourcePropertyProducts()},
               {"tivrak_property_rule_formats", DataSourcePropertyRuleFormats()},
               {"tivrak_property_rules", DataSourcePropertyRules()},

@@ -1,5 +1,7 @@
 #include "provider/products/property/testsupport/fake_property_api.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "base/text.h"
@@ -176,8 +178,28 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       }
       return Problem(405, "Method Not Allowed", r.method);
     }
-    if (seg[1] == "activations" && seg.size() == 2 && r.method == "GET") {
-      return fp::Reply(200, json{{"activations", {{"items", p->activations}}}}.dump());
+    if (seg[1] == "activations") {
+      if (seg.size() == 2 && r.method == "GET") {
+        json out = common;
+        out["activations"] = {{"items", ActivationList(*p)}};
+        return fp::Reply(200, out.dump());
+      }
+      if (seg.size() == 2 && r.method == "POST") {
+        json body = json::parse(r.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) return Problem(400, "Bad Request", "an activation expected");
+        return NewActivation(*p, body);
+      }
+      if (seg.size() == 3 && r.method == "GET") {
+        for (Activation& a : p->activations) {
+          if (a.record["activationId"] != seg[2]) continue;
+          if (!a.ended && a.reads_left-- == 0) End(*p, a);
+          json out = common;
+          out["activations"] = {{"items", json::array({a.record})}};
+          return fp::Reply(200, out.dump());
+        }
+        return Problem(404, "Not Found", "no such activation");
+      }
+      return Problem(405, "Method Not Allowed", r.method);
     }
     if (seg[1] != "versions") return Problem(404, "Not Found", r.path);
 
@@ -213,6 +235,18 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
                                   .dump());
       }
       return Problem(405, "Method Not Allowed", r.method);
+    }
+    if (seg.size() == 3 && seg[2] == "latest" && r.method == "GET") {
+      const std::string on = r.QueryValues()["activatedOn"];
+      const Version* latest = on.empty() ? &p->versions.back() : nullptr;
+      for (const Version& v : p->versions) {
+        if ((on == "STAGING" && v.staging == "ACTIVE") || (on == "PRODUCTION" && v.production == "ACTIVE")) {
+          latest = &v;
+        }
+      }
+      if (!latest) return Problem(404, "Not Found", "no version is active on " + on);
+      head["versions"] = {{"items", json::array({VersionJSON(*p, *latest)})}};
+      return fp::Reply(200, head.dump());
     }
     const int64_t n = std::atoll(seg[2].c_str());
     if (n < 1 || n > static_cast<int64_t>(p->versions.size()))
@@ -395,19 +429,166 @@ void FakePropertyAPI::Activate(const std::string& property_id, int64_t version, 
   std::lock_guard lock(mu_);
   Property* p = Find(property_id);
   if (!p) return;
-  for (Version& v : p->versions) {
+  const std::string now = Stamp();
+  Activation a;
+  a.record = {{"activationId", "atv_" + std::to_string(next_activation_++)},
+              {"propertyId", p->id},
+              {"propertyName", p->name},
+              {"propertyVersion", version},
+              {"network", network},
+              {"activationType", "ACTIVATE"},
+              {"status", "PENDING"},
+              {"submitDate", now},
+              {"updateDate", now},
+              {"note", ""},
+              {"notifyEmails", json::array({"someone@example.com"})}};
+  a.outcome = "ACTIVE";
+  p->activations.push_back(a);
+  End(*p, p->activations.back());
+}
+
+// "2026-01-02T00:00:01Z", one second later on every call, so that later requests sort later.
+std::string FakePropertyAPI::Stamp() {
+  const int64_t s = ++seconds_;
+  return fmt::format("2026-01-{:02}T{:02}:{:02}:{:02}Z", 2 + s / 86400, s / 3600 % 24, s / 60 % 60, s % 60);
+}
+
+json FakePropertyAPI::ActivationList(const Property& p) const {
+  json items = json::array();
+  // Newest first, as the platform lists them.
+  for (auto it = p.activations.rbegin(); it != p.activations.rend(); ++it) items.push_back(it->record);
+  return items;
+}
+
+fp::Reply FakePropertyAPI::NewActivation(Property& p, const json& body) {
+  const std::string type = body.value("activationType", "");
+  const std::string network = body.value("network", "");
+  if (type != "ACTIVATE" && type != "DEACTIVATE") return Problem(400, "Bad Request", "activationType must be set");
+  if (network != "STAGING" && network != "PRODUCTION") return Problem(400, "Bad Request", "network must be set");
+  if (!body.contains("notifyEmails") || !body["notifyEmails"].is_array() || body["notifyEmails"].empty()) {
+    return Problem(400, "Bad Request", "notifyEmails must name at least one address");
+  }
+  if (!body.contains("propertyVersion") || !body["propertyVersion"].is_number_integer()) {
+    return Problem(400, "Bad Request", "propertyVersion must be set");
+  }
+  for (const char* platform_field : {"activationId", "status", "submitDate", "updateDate", "propertyId"}) {
+    if (body.contains(platform_field)) return Problem(400, "Bad Request", std::string(platform_field) + " is read-only");
+  }
+  const int64_t n = body["propertyVersion"];
+  if (n < 1 || n > static_cast<int64_t>(p.versions.size())) return Problem(404, "Not Found", "no such version");
+  const Version& v = p.versions[n - 1];
+  const std::string& status = network == "STAGING" ? v.staging : v.production;
+  if (type == "DEACTIVATE" && status != "ACTIVE") {
+    return Problem(422, "Unprocessable Entity", "version " + std::to_string(n) + " is not active on " + network);
+  }
+  if (type == "ACTIVATE" && !rule_errors_.empty()) {
+    return Problem(400, "Bad Request", "the version has rule errors");
+  }
+  for (const Activation& a : p.activations) {
+    if (a.record["network"] == network && !a.ended) {
+      return Problem(409, "Conflict", "another activation is pending on " + network);
+    }
+  }
+  ++activation_requests_;
+  const std::string now = Stamp();
+  Activation a;
+  const std::string id = "atv_" + std::to_string(next_activation_++);
+  a.record = {{"activationId", id},
+              {"propertyId", p.id},
+              {"propertyName", p.name},
+              {"propertyVersion", n},
+              {"network", network},
+              {"activationType", type},
+              {"status", "PENDING"},
+              {"submitDate", now},
+              {"updateDate", now},
+              {"note", body.value("note", "")},
+              {"notifyEmails", body["notifyEmails"]},
+              {"acknowledgeAllWarnings", body.value("acknowledgeAllWarnings", false)}};
+  if (body.contains("complianceRecord")) a.record["complianceRecord"] = body["complianceRecord"];
+  a.reads_left = activation_reads_;
+  a.outcome = activation_outcome_;
+  p.activations.push_back(a);
+  if (a.reads_left == 0) End(p, p.activations.back());
+  if (lose_activation_answers_ > 0) {
+    --lose_activation_answers_;
+    return Problem(500, "Internal Server Error", "the answer was lost");
+  }
+  return fp::Reply(201, json{{"activationLink", kBase + "/properties/" + p.id + "/activations/" + id}}.dump());
+}
+
+void FakePropertyAPI::End(Property& p, Activation& a) {
+  a.ended = true;
+  a.record["status"] = a.outcome;
+  a.record["updateDate"] = Stamp();
+  if (a.outcome != "ACTIVE") return;
+  const std::string network = a.record["network"];
+  const int64_t n = a.record["propertyVersion"];
+  const bool activate = a.record["activationType"] == "ACTIVATE";
+  for (Version& v : p.versions) {
     std::string& status = network == "STAGING" ? v.staging : v.production;
-    if (v.number == version) {
-      status = "ACTIVE";
-    } else if (status == "ACTIVE") {
+    if (v.number == n) {
+      status = activate ? "ACTIVE" : "DEACTIVATED";
+    } else if (activate && status == "ACTIVE") {
       status = "DEACTIVATED";
     }
   }
-  p->activations.push_back({{"activationId", "atv_" + std::to_string(p->activations.size() + 1)},
-                            {"propertyVersion", version},
-                            {"network", network},
-                            {"activationType", "ACTIVATE"},
-                            {"status", "ACTIVE"}});
+}
+
+void FakePropertyAPI::EndPendingActivations() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, p] : properties_) {
+    for (Activation& a : p.activations) {
+      if (!a.ended) End(p, a);
+    }
+  }
+}
+
+void FakePropertyAPI::SetActivationReads(int reads) {
+  std::lock_guard lock(mu_);
+  activation_reads_ = reads;
+}
+
+void FakePropertyAPI::SetActivationOutcome(const std::string& status) {
+  std::lock_guard lock(mu_);
+  activation_outcome_ = status;
+}
+
+void FakePropertyAPI::LoseActivationAnswers(int n) {
+  std::lock_guard lock(mu_);
+  lose_activation_answers_ = n;
+}
+
+int FakePropertyAPI::ActivationRequests() const {
+  std::lock_guard lock(mu_);
+  return activation_requests_;
+}
+
+json FakePropertyAPI::Activations(const std::string& property_id) const {
+  std::lock_guard lock(mu_);
+  const Property* p = Find(property_id);
+  return p ? ActivationList(*p) : json::array();
+}
+
+int64_t FakePropertyAPI::ActiveVersion(const std::string& property_id, const std::string& network) const {
+  std::lock_guard lock(mu_);
+  const Property* p = Find(property_id);
+  if (!p) return 0;
+  for (const Version& v : p->versions) {
+    if ((network == "STAGING" ? v.staging : v.production) == "ACTIVE") return v.number;
+  }
+  return 0;
+}
+
+int64_t FakePropertyAPI::AddVersion(const std::string& property_id) {
+  std::lock_guard lock(mu_);
+  Property* p = Find(property_id);
+  if (!p) return 0;
+  Version v = p->versions.back();
+  v.number = static_cast<int64_t>(p->versions.size()) + 1;
+  v.staging = v.production = "INACTIVE";
+  p->versions.push_back(v);
+  return v.number;
 }
 
 void FakePropertyAPI::RemoveProperty(const std::string& property_id) {
