@@ -111,6 +111,43 @@ TEST_P(ActivationE2E, ActivateChangeVersionAndDeactivateOnDestroy) {
   ExpectSigned();
 }
 
+TEST_P(ActivationE2E, WarningsCannotBeAcknowledgedAnewOnAnActiveVersion) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config(Activation(property_, 1))).ok());
+  auto refused = d->Apply(Config(Activation(property_, 1, {{"auto_acknowledge_rule_warnings", true}})));
+  EXPECT_TRUE(refused.HasError("Cannot update 'auto_acknowledge_rule_warnings' field(s) while property version is "
+                               "ACTIVE. Deactivate the current version to update, or create a new property version "
+                               "activation."))
+      << refused.Report();
+  auto v = d->StateAttr(kAddr, "auto_acknowledge_rule_warnings");
+  ASSERT_TRUE(v);
+  EXPECT_FALSE(v->AsBool()) << "the refused change is not stored";
+  EXPECT_EQ(api_->ActivationRequests(), 1);
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, TenActivationsInParallel) {
+  Json resources = Json::object();
+  std::vector<std::string> ids;
+  for (int i = 0; i < 10; ++i) {
+    ids.push_back(api_->AddProperty("site-" + std::to_string(i)));
+    resources["a" + std::to_string(i)] = Activation(ids.back(), 1);
+  }
+  const std::string cfg =
+      Json{{"provider", {{"tivrak", Json::object()}}}, {"resource", {{"tivrak_property_activation", resources}}}}
+          .dump();
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  for (const std::string& id : ids) EXPECT_EQ(api_->ActiveVersion(id, "STAGING"), 1) << id;
+  EXPECT_EQ(api_->ActivationRequests(), 10);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  for (const std::string& id : ids) EXPECT_EQ(api_->ActiveVersion(id, "STAGING"), 0) << id;
+  EXPECT_EQ(api_->ActivationRequests(), 20);
+  ExpectSigned();
+}
+
 TEST_P(ActivationE2E, ProductionActivationCarriesTheComplianceRecord) {
   auto d = NewDriver();
   const std::string cfg = Config(Activation(
@@ -150,6 +187,33 @@ TEST_P(ActivationE2E, ImportByPropertyAndNetworkThenNoChange) {
     auto refused = d->Import(cfg, kAddr, bad);
     EXPECT_TRUE(refused.HasError("invalid property activation identifier: " + bad)) << refused.Report();
   }
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, StateOfSchemaVersionZeroKeepsItsTimeouts) {
+  api_->Activate(property_, 1, "STAGING");
+  auto d = NewDriver();
+  tfdriver::ObjectState old;
+  old.address = kAddr;
+  old.type = "tivrak_property_activation";
+  old.schema_version = 0;
+  old.attributes_json = Json{{"id", property_ + ":STAGING"},
+                             {"property_id", property_},
+                             {"version", 1},
+                             {"network", "STAGING"},
+                             {"contact", {"someone@example.com"}},
+                             {"auto_acknowledge_rule_warnings", false},
+                             {"status", "ACTIVE"},
+                             {"timeouts", {{"default", "2h"}}}}
+                            .dump();
+  d->state().Set(old);
+  const std::string cfg =
+      Config(Activation(property_, 1, {{"contact", {"someone@example.com"}}, {"timeouts", {{{"default", "2h"}}}}}));
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_EQ(d->state().Find(kAddr)->schema_version, 1);
+  EXPECT_EQ(d->StateString(kAddr, "timeouts[0].default"), "2h");
+  ExpectEmptyPlan(*d, cfg);
   ExpectSigned();
 }
 
@@ -300,6 +364,37 @@ TEST_P(ActivationE2E, DataSourceReportsTheActivationOfTheActiveVersion) {
 
   auto never = d->Plan(Config(Activation(property_, 1), {{"property_id", property_}, {"version", 2}}));
   EXPECT_TRUE(never.HasError("there is no active version on STAGING network")) << never.Report();
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, DataSourceSkipsLaterAttemptsOnTheActiveVersion) {
+  // Version 3 is active on STAGING; a later attempt on it failed and a deactivation of it was
+  // aborted. Without a version the data source reports the activation that made it active.
+  const auto record = [](const std::string& id, const std::string& type, const std::string& status,
+                         const std::string& date) {
+    return Json{{"activationId", id},  {"activationType", type}, {"propertyId", "prp_7"},
+                {"propertyVersion", 3}, {"network", "STAGING"},   {"status", status},
+                {"submitDate", date},   {"updateDate", date},     {"notifyEmails", {"a@example.com"}},
+                {"note", id}};
+  };
+  fp_.Expect("GET", "/tumvel/v1/properties/prp_7/versions/latest")
+      .WithQuery("activatedOn=STAGING")
+      .Reply(200, Json{{"propertyId", "prp_7"}, {"versions", {{"items", {{{"propertyVersion", 3}}}}}}}.dump());
+  fp_.Expect("GET", "/tumvel/v1/properties/prp_7/activations")
+      .Reply(200, Json{{"activations",
+                        {{"items",
+                          {record("atv_aborted", "DEACTIVATE", "ABORTED", "2026-01-05T00:00:00Z"),
+                           record("atv_failed", "ACTIVATE", "FAILED", "2026-01-04T00:00:00Z"),
+                           record("atv_made", "ACTIVATE", "ACTIVE", "2026-01-03T00:00:00Z"),
+                           record("atv_older", "ACTIVATE", "ACTIVE", "2026-01-01T00:00:00Z")}}}}}
+                       .dump());
+  auto d = NewDriver();
+  const Json out = {{"provider", {{"tivrak", Json::object()}}},
+                    {"data", {{"tivrak_property_activation", {{"d", {{"property_id", "prp_7"}}}}}}}};
+  auto read = d->Apply(out.dump());
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_EQ(d->StateString("data.tivrak_property_activation.d", "activation_id"), "atv_made");
+  EXPECT_EQ(d->StateString("data.tivrak_property_activation.d", "note"), "atv_made");
   ExpectSigned();
 }
 
