@@ -11,6 +11,7 @@
 #include "base/json.h"
 #include "provider/core/common/date/date.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/meta/meta.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/property/internal.h"
 
@@ -70,13 +71,6 @@ sdk::Diagnostics ErrorDiag(std::string summary) {
 
 const tumvel::Error* APIError(const Error& err) { return As<tumvel::Error>(err); }
 
-// The name of the error's own type: its record's, or the plain error's.
-std::string TypeName(const Error& err) {
-  const char* mangled = err.record() ? typeid(*err.record()).name() : typeid(Error).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? name.get() : mangled;
-}
 
 // The API's time stamps sort correctly as text.
 void SortByUpdateDateDescending(std::vector<tumvel::Activation>& items) {
@@ -91,6 +85,21 @@ bool IsCurrentOrInProgress(std::string_view status) {
 }
 
 }  // namespace
+
+ActivationOp BeginActivationOp(const Context& ctx, const sdk::Meta& meta, const char* name) {
+  auto m = meta::Must(meta);
+  auto logger = m->Log({"TUMVEL", name});
+  return {WithOperationLog(ctx, logger), logger, TUMVELClient(*m)};
+}
+
+sdk::Diagnostics ErrorDiagnostic(const Error& err) { return ErrorDiag(err.Message()); }
+
+std::string ErrorTypeName(const Error& err) {
+  const char* mangled = err.record() ? typeid(*err.record()).name() : typeid(Error).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? name.get() : mangled;
+}
 
 sdk::Diagnostics ActivationWaitEnded(const Context& ctx) {
   sdk::Diagnostics out;
@@ -261,7 +270,7 @@ sdk::Diagnostics PollPropertyActivation(const Context& ctx, tumvel::TUMVEL& clie
       continue;
     }
     const tumvel::Error* api = APIError(got.error());
-    if (!api) return ErrorDiag(fmt::format("error has unexpected type: {}", TypeName(got.error())));
+    if (!api) return ErrorDiag(fmt::format("error has unexpected type: {}", ErrorTypeName(got.error())));
     if (api->StatusCode < 500) return ErrorDiag(got.error().Message());
     if (++server_errors > 5) return ErrorDiag(fmt::format("reached max number of 5xx retries: {}", server_errors));
   }

@@ -31,14 +31,45 @@ struct PropertyActivationResourceConfig {
 
 PropertyActivationResourceConfig DefaultPropertyActivationResourceConfig();
 
+struct PropertyIncludeActivationResourceConfig {
+  Duration createActivationRetry{};
+  Duration activationPollInterval{};
+  Duration getActivationInterval{};
+};
+
+PropertyIncludeActivationResourceConfig DefaultPropertyIncludeActivationResourceConfig();
+
 // ---- the types ----
 
 // tivrak_property_activation
 tfplugin::sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config);
 // tivrak_property_activation (data source)
 tfplugin::sdk::Resource DataSourcePropertyActivation();
+// tivrak_property_include_activation
+tfplugin::sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourceConfig config);
 
 // ---- what the activation types share ----
+
+// What every activation operation starts from: its logger (also in the context, for the API
+// client) and the property-configuration client.
+struct ActivationOp {
+  Context ctx;
+  std::shared_ptr<apiclient::log::Interface> logger;
+  std::shared_ptr<apiclient::tumvel::TUMVEL> client;
+};
+ActivationOp BeginActivationOp(const Context& ctx, const tfplugin::sdk::Meta& meta, const char* name);
+// One error diagnostic with the error's text.
+tfplugin::sdk::Diagnostics ErrorDiagnostic(const Error& err);
+
+// An operation bound to its resource's copy of the timing record.
+template <typename Config>
+tfplugin::sdk::CrudFunc WithTiming(const Config& cfg,
+                                   tfplugin::sdk::Diagnostics (*step)(const Context&, tfplugin::sdk::ResourceData&,
+                                                                      const tfplugin::sdk::Meta&, const Config&)) {
+  return [cfg, step](const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta) {
+    return step(ctx, d, meta, cfg);
+  };
+}
 
 // `property_id` with its "prp_" prefix.
 Result<std::string> ResolveActivationPropertyID(const tfplugin::sdk::ResourceData& d);
@@ -68,6 +99,10 @@ inline constexpr Duration kMaxCreateActivationRetry = std::chrono::minutes(5);
 // activation status"), the host cancelled it ("Operation canceled while waiting for activation
 // status"), or "activation context terminated: <error>".
 tfplugin::sdk::Diagnostics ActivationWaitEnded(const Context& ctx);
+
+// The name of the error's own type (its record's, or the plain error's), for failures of a kind
+// the waits do not expect.
+std::string ErrorTypeName(const Error& err);
 
 // Send errors worth another attempt: a connection closed before the whole answer, and API
 // errors with status 409, 422 or 500 and above.
@@ -148,5 +183,52 @@ Status SetErrorsAndWarnings(tfplugin::sdk::ResourceData& d, const std::string& e
 tfplugin::sdk::Diagnostics CheckRuleTreeErrorsAndWarnings(const apiclient::tumvel::GetRuleTreeResponse& tree,
                                                           tfplugin::sdk::ResourceData& d,
                                                           const apiclient::log::Interface& logger);
+
+// ---- include activations ----
+
+inline const Error ErrNoLatestIncludeActivation = Error::New("no latest activation for given include");
+
+// Where an include is activated.
+struct IncludeActivationAttrs {
+  std::string contract_id, group_id, include_id, network;
+};
+
+// What one include-activation operation works with.
+struct IncludeActivationData {
+  std::string include_id, contract_id, group_id;
+  int64_t version = 0;
+  std::string network;
+  std::vector<std::string> notify_emails;
+  std::string note;
+  bool acknowledge = false;
+  std::vector<tfplugin::sdk::Val> compliance_record;
+
+  IncludeActivationAttrs Attrs() const { return {contract_id, group_id, include_id, network}; }
+};
+
+// The default time-out of include activations: whole minutes from `variable`, else `fallback`.
+Duration ReadTimeoutFromEnvOrDefault(const char* variable, Duration fallback);
+
+// The newest activation of the include (by update date) that passes `test`;
+// ErrNoLatestIncludeActivation when none does.
+Result<apiclient::tumvel::IncludeActivation> FindLatestIncludeActivation(
+    const Context& ctx, apiclient::tumvel::TUMVEL& client, const IncludeActivationAttrs& attrs,
+    const std::function<bool(const apiclient::tumvel::IncludeActivation&)>& test);
+// The full answer for the newest ACTIVE activation of the network.
+Result<apiclient::tumvel::GetIncludeActivationResponse> GetLatestActiveIncludeActivation(
+    const Context& ctx, apiclient::tumvel::TUMVEL& client, const IncludeActivationAttrs& attrs);
+// Whether the configured version holds the network with an activation of `type`.
+Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
+                                             const IncludeActivationData& data, std::string_view type);
+// Waits until the newest activation of the network has ended (ACTIVE, FAILED, ABORTED or
+// DEACTIVATED); nothing to wait for without one.
+tfplugin::sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
+                                                               const IncludeActivationData& data,
+                                                               const PropertyIncludeActivationResourceConfig& cfg);
+// Sends the include's activation (or deactivation) with retries and waits until the platform
+// lists it.
+tfplugin::sdk::Diagnostics SendIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
+                                                 const IncludeActivationData& data, std::string_view type,
+                                                 const PropertyIncludeActivationResourceConfig& cfg);
 
 }  // namespace tivrak::provider::products::property

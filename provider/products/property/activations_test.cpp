@@ -340,5 +340,131 @@ TEST_F(ActivationsTest, ErrorListsFlattenToTheirTextsOnePerLine) {
   EXPECT_EQ(FlattenErrorArray({a, b}), a.Message() + "\n" + b.Message());
 }
 
+// ---- include activations ----
+
+const std::string kIncludeActivations = "/tumvel/v1/includes/inc_5/activations";
+
+Json IncludeRecord(const std::string& id, const std::string& type, int64_t version, const std::string& status,
+                   const std::string& date) {
+  return {{"activationId", id}, {"activationType", type}, {"includeId", "inc_5"},  {"includeVersion", version},
+          {"network", "STAGING"}, {"status", status},     {"submitDate", date},     {"updateDate", date},
+          {"notifyEmails", {"a@example.com"}}};
+}
+
+std::string One(Json record) { return Json{{"activations", {{"items", {std::move(record)}}}}}.dump(); }
+
+class IncludeActivationsTest : public ActivationsTest {
+ protected:
+  IncludeActivationData Data() const {
+    IncludeActivationData d;
+    d.include_id = "inc_5";
+    d.contract_id = "ctr_1";
+    d.group_id = "grp_2";
+    d.version = 4;
+    d.network = "STAGING";
+    d.notify_emails = {"a@example.com"};
+    return d;
+  }
+  PropertyIncludeActivationResourceConfig icfg_ = DefaultPropertyIncludeActivationResourceConfig();
+};
+
+TEST_F(IncludeActivationsTest, PendingWorkIsPolledAtMostAMinuteApartAndServerErrorsAreAskedAgainAtOnce) {
+  platform_.fp.Expect("GET", kIncludeActivations)
+      .Reply(200, List({IncludeRecord("atv_1", "ACTIVATE", 3, "PENDING", "2026-01-02T00:00:00Z")}));
+  const std::string one = kIncludeActivations + "/atv_1";
+  platform_.fp.Expect("GET", one).Reply(200, One(IncludeRecord("atv_1", "ACTIVATE", 3, "PENDING", "d"))).Times(1);
+  platform_.fp.Expect("GET", one).Reply(503, Problem(503)).Times(5);
+  platform_.fp.Expect("GET", one).Reply(200, One(IncludeRecord("atv_1", "ACTIVATE", 3, "PENDING", "d"))).Times(1);
+  platform_.fp.Expect("GET", one).Reply(500, Problem(500)).Times(5);
+  platform_.fp.Expect("GET", one).Reply(200, One(IncludeRecord("atv_1", "ACTIVATE", 3, "FAILED", "d")));
+  icfg_.activationPollInterval = 2min;  // cut to a minute
+  sdk::Diagnostics d = WaitUntilNoPendingIncludeActivation(ctx_, *client_, Data(), icfg_);
+  EXPECT_TRUE(d.empty()) << d[0].summary << ": a failed request ends the wait without an error";
+  EXPECT_EQ(clock_->Slept(), 2min) << "server errors are asked again at once";
+  EXPECT_THAT(platform_.fp.Requests()[0].Target(), HasSubstr("contractId=ctr_1"));
+
+  platform_.fp.Reset();
+  platform_.fp.Expect("GET", kIncludeActivations)
+      .Reply(200, List({IncludeRecord("atv_1", "ACTIVATE", 3, "PENDING", "2026-01-02T00:00:00Z")}));
+  platform_.fp.Expect("GET", one).Reply(500, Problem(500)).Times(6);
+  sdk::Diagnostics failed = WaitUntilNoPendingIncludeActivation(ctx_, *client_, Data(), icfg_);
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].summary, "reached max number of 5xx retries: 6");
+
+  platform_.fp.Reset();
+  platform_.fp.Expect("GET", kIncludeActivations).Reply(200, List(Json::array()));
+  EXPECT_TRUE(WaitUntilNoPendingIncludeActivation(ctx_, *client_, Data(), icfg_).empty()) << "nothing to wait for";
+}
+
+TEST_F(IncludeActivationsTest, AShorterPollIntervalIsKept) {
+  icfg_.activationPollInterval = 30s;
+  platform_.fp.Expect("GET", kIncludeActivations)
+      .Reply(200, List({IncludeRecord("atv_1", "DEACTIVATE", 3, "PENDING", "2026-01-02T00:00:00Z")}));
+  const std::string one = kIncludeActivations + "/atv_1";
+  platform_.fp.Expect("GET", one).Reply(200, One(IncludeRecord("atv_1", "DEACTIVATE", 3, "ZONE_1", "d"))).Times(2);
+  platform_.fp.Expect("GET", one).Reply(200, One(IncludeRecord("atv_1", "DEACTIVATE", 3, "DEACTIVATED", "d")));
+  EXPECT_TRUE(WaitUntilNoPendingIncludeActivation(ctx_, *client_, Data(), icfg_).empty());
+  EXPECT_EQ(clock_->Slept(), 60s);
+}
+
+TEST_F(IncludeActivationsTest, ASentActivationIsReadUntilItIsListed) {
+  platform_.fp.Expect("POST", kIncludeActivations)
+      .Reply(201, R"({"activationLink":")" + kIncludeActivations + R"(/atv_8"})");
+  platform_.fp.Expect("GET", kIncludeActivations + "/atv_8").Reply(404, Problem(404)).Times(2);
+  platform_.fp.Expect("GET", kIncludeActivations + "/atv_8")
+      .Reply(200, One(IncludeRecord("atv_8", "ACTIVATE", 4, "PENDING", "d")));
+  sdk::Diagnostics d = SendIncludeActivation(ctx_, *client_, Data(), "ACTIVATE", icfg_);
+  EXPECT_TRUE(d.empty()) << d[0].summary;
+  EXPECT_EQ(clock_->Slept(), 10s);
+  const Json sent = Json::parse(platform_.fp.Requests()[0].body);
+  EXPECT_EQ(sent["activationType"], "ACTIVATE");
+  EXPECT_EQ(sent["includeVersion"], 4);
+
+  // The wait for the listing watches the context.
+  platform_.fp.Reset();
+  platform_.fp.Expect("POST", kIncludeActivations)
+      .Reply(201, R"({"activationLink":")" + kIncludeActivations + R"(/atv_9"})");
+  platform_.fp.Expect("GET", kIncludeActivations + "/atv_9").Reply(404, Problem(404));
+  auto timed = ctx_.WithTimeout(12s);
+  sdk::Diagnostics late = SendIncludeActivation(timed.ctx, *client_, Data(), "DEACTIVATE", icfg_);
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0].summary, "Timeout waiting for activation status");
+}
+
+TEST_F(IncludeActivationsTest, ARefusedRequestFailsAtOnceAndARetriedOneIsAdopted) {
+  platform_.fp.Expect("POST", kIncludeActivations).Reply(400, Problem(400)).Times(1);
+  sdk::Diagnostics refused = SendIncludeActivation(ctx_, *client_, Data(), "ACTIVATE", icfg_);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_THAT(refused[0].summary, StartsWith("create activation failed: "));
+  EXPECT_EQ(Count("GET", kIncludeActivations), 0u);
+
+  platform_.fp.Expect("POST", kIncludeActivations).Reply(422, Problem(422)).Times(1);
+  platform_.fp.Expect("GET", kIncludeActivations)
+      .Reply(200, List({IncludeRecord("atv_3", "ACTIVATE", 4, "PENDING", "2026-01-02T00:00:00Z")}));
+  platform_.fp.Expect("GET", kIncludeActivations + "/atv_3")
+      .Reply(200, One(IncludeRecord("atv_3", "ACTIVATE", 4, "PENDING", "d")));
+  sdk::Diagnostics adopted = SendIncludeActivation(ctx_, *client_, Data(), "ACTIVATE", icfg_);
+  EXPECT_TRUE(adopted.empty()) << adopted[0].summary;
+  EXPECT_EQ(Count("POST", kIncludeActivations), 2u) << "one refused, one answered 422 and adopted";
+}
+
+TEST(ReadTimeoutFromEnvOrDefaultTest, WholeMinutesOrTheFallback) {
+  struct Case {
+    const char* value;
+    Duration want;
+  };
+  for (const Case& c : {Case{nullptr, 30min}, Case{"", 30min}, Case{"45", 45min}, Case{"-5", -5min},
+                        Case{"0", 0min}, Case{"ten", 30min}}) {
+    if (c.value) {
+      setenv("TIVRAK_TEST_ACTIVATION_TIMEOUT", c.value, 1);
+    } else {
+      unsetenv("TIVRAK_TEST_ACTIVATION_TIMEOUT");
+    }
+    EXPECT_EQ(ReadTimeoutFromEnvOrDefault("TIVRAK_TEST_ACTIVATION_TIMEOUT", 30min), c.want)
+        << (c.value ? c.value : "unset");
+  }
+  unsetenv("TIVRAK_TEST_ACTIVATION_TIMEOUT");
+}
+
 }  // namespace
 }  // namespace tivrak::provider::products::property

@@ -37,6 +37,7 @@ struct SubproviderConfig {
   DomainOwnershipValidationResourceConfig domainValidation;
   DomainOwnershipLateValidationResourceConfig lateValidation;
   SecureEdgeHostNameResourceConfig edgeHostName;
+  PropertyIncludeActivationResourceConfig includeActivation;
   PropertyActivationResourceConfig propertyActivation;
 };
 

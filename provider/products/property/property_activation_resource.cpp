@@ -20,12 +20,6 @@ using sdk::Val;
 
 namespace {
 
-sdk::Diagnostics Diag(const Error& err) {
-  sdk::Diagnostics out;
-  out.AddError(err.Message());
-  return out;
-}
-
 Error SetFailed(const Error& cause) { return Errorf("{}: {}", tf::ErrValueSet(), Text(cause)); }
 
 Status Store(sdk::ResourceData& d, std::string_view key, const Val& v) {
@@ -109,19 +103,6 @@ sdk::SchemaMap Schema() {
   };
 }
 
-// What every operation starts from: its logger in the context, and the client.
-struct Op {
-  Context ctx;
-  std::shared_ptr<apiclient::log::Interface> logger;
-  std::shared_ptr<tumvel::TUMVEL> client;
-};
-
-Op Begin(const Context& ctx, const sdk::Meta& meta, const char* name) {
-  auto m = meta::Must(meta);
-  auto logger = m->Log({"TUMVEL", name});
-  return {WithOperationLog(ctx, logger), logger, TUMVELClient(*m)};
-}
-
 }  // namespace
 
 Result<std::string> ResolveActivationPropertyID(const sdk::ResourceData& d) {
@@ -171,7 +152,7 @@ struct Target {
   std::string note;
 };
 
-Result<Target> ResolveTarget(const Op& op, sdk::ResourceData& d) {
+Result<Target> ResolveTarget(const ActivationOp& op, sdk::ResourceData& d) {
   Target t;
   TIVRAK_ASSIGN_OR_RETURN(t.property_id, ResolveActivationPropertyID(d));
   TIVRAK_RETURN_IF_ERROR(Store(d, "property_id", t.property_id));
@@ -192,7 +173,7 @@ Result<Target> ResolveTarget(const Op& op, sdk::ResourceData& d) {
 }
 
 // Reads the version's rule tree with validation: rule errors stop here, before anything is sent.
-sdk::Diagnostics CheckRules(const Op& op, sdk::ResourceData& d, const Target& t) {
+sdk::Diagnostics CheckRules(const ActivationOp& op, sdk::ResourceData& d, const Target& t) {
   Result<tumvel::GetRuleTreeResponse> tree = op.client->GetRuleTree(op.ctx, {.PropertyID = t.property_id,
                                                                              .PropertyVersion = t.version,
                                                                              .ContractID = {},
@@ -201,7 +182,7 @@ sdk::Diagnostics CheckRules(const Op& op, sdk::ResourceData& d, const Target& t)
                                                                              .ValidateRules = true,
                                                                              .RuleFormat = {},
                                                                              .OriginalInput = std::nullopt});
-  sdk::Diagnostics diags = tree.ok() ? CheckRuleTreeErrorsAndWarnings(*tree, d, *op.logger) : Diag(tree.error());
+  sdk::Diagnostics diags = tree.ok() ? CheckRuleTreeErrorsAndWarnings(*tree, d, *op.logger) : ErrorDiagnostic(tree.error());
   if (diags.HasError()) d.Partial(true);
   return diags;
 }
@@ -215,7 +196,7 @@ Result<std::vector<std::string>> ConfiguredContacts(const sdk::ResourceData& d) 
 
 // Sends an activation or deactivation, reads it back and stores the history's texts; `out` is
 // the request as the platform shows it.
-sdk::Diagnostics Send(const Op& op, sdk::ResourceData& d, const Target& t, std::string_view type,
+sdk::Diagnostics Send(const ActivationOp& op, sdk::ResourceData& d, const Target& t, std::string_view type,
                       std::vector<std::string> contacts, const PropertyActivationResourceConfig& cfg,
                       tumvel::Activation* out, std::string* id) {
   tumvel::CreateActivationRequest req;
@@ -232,17 +213,17 @@ sdk::Diagnostics Send(const Op& op, sdk::ResourceData& d, const Target& t, std::
   }
   Result<tumvel::GetActivationResponse> got = op.client->GetActivation(
       op.ctx, {.PropertyID = t.property_id, .ContractID = {}, .GroupID = {}, .ActivationID = *id});
-  if (!got.ok()) return Diag(got.error());
+  if (!got.ok()) return ErrorDiagnostic(got.error());
   const tumvel::Response& r = got->GetActivationsResponse.Response;
   if (Status st = SetErrorsAndWarnings(d, FlattenErrorArray(r.Errors), FlattenErrorArray(r.Warnings)); !st.ok()) {
-    return Diag(st.error());
+    return ErrorDiagnostic(st.error());
   }
   if (got->Activation) *out = *got->Activation;
   return {};
 }
 
 // Polls to ACTIVE, waits for the certificate hostnames and stores the outcome.
-sdk::Diagnostics Finish(const Op& op, sdk::ResourceData& d, const Target& t, tumvel::Activation activation,
+sdk::Diagnostics Finish(const ActivationOp& op, sdk::ResourceData& d, const Target& t, tumvel::Activation activation,
                         const PropertyActivationResourceConfig& cfg) {
   sdk::Diagnostics diags = PollPropertyActivation(op.ctx, *op.client, activation, t.property_id, cfg);
   if (diags.HasError()) return diags;
@@ -258,7 +239,7 @@ sdk::Diagnostics Finish(const Op& op, sdk::ResourceData& d, const Target& t, tum
                                    {"activation_id", activation.ActivationID},
                                    {"version", Val::Int64(t.version)}});
       !st.ok()) {
-    diags.Append(Diag(st.error()));
+    diags.Append(ErrorDiagnostic(st.error()));
     return diags;
   }
   d.SetId(t.property_id + ":" + t.network);
@@ -267,25 +248,25 @@ sdk::Diagnostics Finish(const Op& op, sdk::ResourceData& d, const Target& t, tum
 
 sdk::Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                         const PropertyActivationResourceConfig& cfg) {
-  const Op op = Begin(ctx, meta, "resourcePropertyActivationCreate");
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyActivationCreate");
   op.logger->Debug("resourcePropertyActivationCreate call");
   if (auto left = retry::GetDeadlineOrNil(op.ctx)) {
     op.logger->Debugf("activation create with deadline in {}", retry::FormatDurationPtr(left));
   }
   Result<Target> t = ResolveTarget(op, d);
-  if (!t.ok()) return Diag(t.error());
+  if (!t.ok()) return ErrorDiagnostic(t.error());
   if (sdk::Diagnostics rules = CheckRules(op, d, *t); rules.HasError()) return rules;
 
   Result<std::optional<tumvel::Activation>> current =
       LookupActivation(op.ctx, *op.client, t->property_id, 0, t->network,
                        {std::string(kActivate), std::string(kDeactivate)});
-  if (!current.ok()) return Diag(current.error());
+  if (!current.ok()) return ErrorDiagnostic(current.error());
   tumvel::Activation activation;
   if (*current && (*current)->ActivationType.str() == kActivate && (*current)->PropertyVersion == t->version) {
     activation = **current;  // an earlier create that ended early: follow the same request
   } else {
     Result<sdk::Set> contacts = tf::GetSetValue("contact", d);
-    if (!contacts.ok()) return Diag(contacts.error());
+    if (!contacts.ok()) return ErrorDiagnostic(contacts.error());
     op.logger->Debug("creating activation");
     std::string id;
     if (sdk::Diagnostics sent = Send(op, d, *t, kActivate, tf::SetToStringSlice(*contacts), cfg, &activation, &id);
@@ -298,31 +279,31 @@ sdk::Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 
 sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                         const PropertyActivationResourceConfig& cfg) {
-  const Op op = Begin(ctx, meta, "resourcePropertyActivationUpdate");
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyActivationUpdate");
   op.logger->Debug("resourcePropertyActivationUpdate call");
   if (!d.HasChangesExcept({"timeouts", "compliance_record"})) {
     op.logger->Debug("Only timeouts and/or compliance_record were updated, update with no API calls");
     return {};
   }
   Result<Target> t = ResolveTarget(op, d);
-  if (!t.ok()) return Diag(t.error());
+  if (!t.ok()) return ErrorDiagnostic(t.error());
   if (sdk::Diagnostics rules = CheckRules(op, d, *t); rules.HasError()) return rules;
 
   Result<std::optional<tumvel::Activation>> current =
       LookupActivation(op.ctx, *op.client, t->property_id, t->version, t->network, {std::string(kActivate)});
-  if (!current.ok()) return Diag(current.error());
+  if (!current.ok()) return ErrorDiagnostic(current.error());
   Result<std::string> status = ResolveVersionStatus(op.ctx, *op.client, t->property_id, t->version, t->network);
-  if (!status.ok()) return Diag(status.error());
+  if (!status.ok()) return ErrorDiagnostic(status.error());
   if (*status == kStatusActive && d.HasChange("auto_acknowledge_rule_warnings")) {
     d.Partial(true);
-    return Diag(Error::New(
+    return ErrorDiagnostic(Error::New(
         "Cannot update 'auto_acknowledge_rule_warnings' field(s) while property version is ACTIVE. Deactivate "
         "the current version to update, or create a new property version activation."));
   }
   tumvel::Activation activation;
   if (!*current || *status == kStatusDeactivated) {
     Result<std::vector<std::string>> contacts = ConfiguredContacts(d);
-    if (!contacts.ok()) return Diag(contacts.error());
+    if (!contacts.ok()) return ErrorDiagnostic(contacts.error());
     std::string id;
     if (sdk::Diagnostics sent = Send(op, d, *t, kActivate, std::move(*contacts), cfg, &activation, &id);
         sent.HasError()) {
@@ -336,12 +317,12 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 
 sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                         const PropertyActivationResourceConfig& cfg) {
-  const Op op = Begin(ctx, meta, "resourcePropertyActivationDelete");
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyActivationDelete");
   op.logger->Debug("resourcePropertyActivationDelete call");
   Result<Target> t = ResolveTarget(op, d);
-  if (!t.ok()) return Diag(t.error());
+  if (!t.ok()) return ErrorDiagnostic(t.error());
   Result<std::string> status = ResolveVersionStatus(op.ctx, *op.client, t->property_id, t->version, t->network);
-  if (!status.ok()) return Diag(status.error());
+  if (!status.ok()) return ErrorDiagnostic(status.error());
   if (*status != kStatusActive) {
     d.SetId("");
     return {};
@@ -349,12 +330,12 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   Result<std::optional<tumvel::Activation>> current =
       LookupActivation(op.ctx, *op.client, t->property_id, t->version, t->network,
                        {std::string(kDeactivate), std::string(kActivate)});
-  if (!current.ok()) return Diag(current.error());
+  if (!current.ok()) return ErrorDiagnostic(current.error());
 
   tumvel::Activation activation;
   if (!*current || (*current)->ActivationType.str() == kActivate) {
     Result<std::vector<std::string>> contacts = ConfiguredContacts(d);
-    if (!contacts.ok()) return Diag(contacts.error());
+    if (!contacts.ok()) return ErrorDiagnostic(contacts.error());
     std::string id;
     if (sdk::Diagnostics sent = Send(op, d, *t, kDeactivate, std::move(*contacts), cfg, &activation, &id);
         sent.HasError()) {
@@ -362,7 +343,7 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
     }
     // From here on a failed delete leaves the deactivation's ID in state.
     d.SetId(id);
-    if (Status st = Store(d, "activation_id", id); !st.ok()) return Diag(st.error());
+    if (Status st = Store(d, "activation_id", id); !st.ok()) return ErrorDiagnostic(st.error());
   } else {
     activation = **current;
   }
@@ -374,32 +355,32 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
       d.SetId("");
       return {};
     }
-    if (s == kStatusAborted) return Diag(Error::New("deactivation request aborted"));
-    if (s == kStatusFailed) return Diag(Error::New("deactivation request failed in downstream system"));
+    if (s == kStatusAborted) return ErrorDiagnostic(Error::New("deactivation request aborted"));
+    if (s == kStatusFailed) return ErrorDiagnostic(Error::New("deactivation request failed in downstream system"));
     if (Status slept = op.ctx.Sleep(interval); !slept.ok()) {
-      return Diag(Errorf("activation context terminated: {}", slept.error()));
+      return ErrorDiagnostic(Errorf("activation context terminated: {}", slept.error()));
     }
     Result<tumvel::GetActivationResponse> got = op.client->GetActivation(op.ctx, {.PropertyID = t->property_id,
                                                                                  .ContractID = {},
                                                                                  .GroupID = {},
                                                                                  .ActivationID = activation.ActivationID});
-    if (!got.ok()) return Diag(got.error());
+    if (!got.ok()) return ErrorDiagnostic(got.error());
     const tumvel::Response& r = got->GetActivationsResponse.Response;
     if (Status st = SetErrorsAndWarnings(d, FlattenErrorArray(r.Errors), FlattenErrorArray(r.Warnings)); !st.ok()) {
-      return Diag(st.error());
+      return ErrorDiagnostic(st.error());
     }
     if (got->Activation) activation = *got->Activation;
   }
 }
 
 sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  const Op op = Begin(ctx, meta, "resourcePropertyActivationRead");
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyActivationRead");
   op.logger->Debug("resourcePropertyActivationRead call");
   Result<std::string> property_id = ResolveActivationPropertyID(d);
-  if (!property_id.ok()) return Diag(property_id.error());
-  if (Status st = Store(d, "property_id", *property_id); !st.ok()) return Diag(st.error());
+  if (!property_id.ok()) return ErrorDiagnostic(property_id.error());
+  if (Status st = Store(d, "property_id", *property_id); !st.ok()) return ErrorDiagnostic(st.error());
   Result<std::string> network = ResolveActivationNetwork(d);
-  if (!network.ok()) return Diag(network.error());
+  if (!network.ok()) return ErrorDiagnostic(network.error());
 
   // Nothing holds the network any more, or the property is gone: the next plan activates again.
   const auto gone = [&](std::string_view why) {
@@ -413,18 +394,18 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
       op.client->GetActivations(op.ctx, {.PropertyID = *property_id, .ContractID = {}, .GroupID = {}});
   if (!got.ok()) {
     if (Is(got.error(), tumvel::ErrNotFound)) return gone("the property does not exist");
-    return Diag(Errorf("failed to get activations for property: {}", got.error()));
+    return ErrorDiagnostic(Errorf("failed to get activations for property: {}", got.error()));
   }
   const tumvel::Response& r = got->Response;
   if (Status st = SetErrorsAndWarnings(d, FlattenErrorArray(r.Errors), FlattenErrorArray(r.Warnings)); !st.ok()) {
-    return Diag(st.error());
+    return ErrorDiagnostic(st.error());
   }
   Result<tumvel::Activation> active = FindLatestActive(got->Activations.Items, *network);
   if (!active.ok()) {
     if (Is(active.error(), ErrActivationNotFound)) {
       return gone(fmt::format("the property has no active activation on {}", *network));
     }
-    return Diag(Errorf("unexpected error searching for latest activation: {}", Text(active.error())));
+    return ErrorDiagnostic(Errorf("unexpected error searching for latest activation: {}", Text(active.error())));
   }
   if (Status st = tf::SetAttrs(d, {{"status", active->Status.str()},
                                    {"version", Val::Int64(active->PropertyVersion)},
@@ -434,14 +415,14 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
                                    {"contact", Val(std::vector<Val>(active->NotifyEmails.begin(),
                                                                     active->NotifyEmails.end()))}});
       !st.ok()) {
-    return Diag(st.error());
+    return ErrorDiagnostic(st.error());
   }
   d.SetId(active->PropertyID + ":" + *network);
   return {};
 }
 
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  const Op op = Begin(ctx, meta, "resourcePropertyActivationImport");
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyActivationImport");
   op.logger->Debug("Importing property activation");
   const std::string id = d.Id();
   const std::vector<std::string> parts = Split(id, ":");
@@ -454,15 +435,6 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return Ok();
 }
 
-// The same step with the resource's timing record.
-sdk::CrudFunc With(const PropertyActivationResourceConfig& cfg,
-                   sdk::Diagnostics (*step)(const Context&, sdk::ResourceData&, const sdk::Meta&,
-                                            const PropertyActivationResourceConfig&)) {
-  return [cfg, step](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-    return step(ctx, d, meta, cfg);
-  };
-}
-
 }  // namespace
 
 sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config) {
@@ -470,10 +442,10 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
   r.schema = Schema();
   r.schema_version = 1;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
-  r.create = With(config, Create);
+  r.create = WithTiming(config, Create);
   r.read = Read;
-  r.update = With(config, Update);
-  r.delete_ = With(config, Delete);
+  r.update = WithTiming(config, Update);
+  r.delete_ = WithTiming(config, Delete);
   r.importer = sdk::Importer{Import};
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::minutes(90)};
   return r;

@@ -9,6 +9,7 @@ SubproviderConfig DefaultSubproviderConfig() {
           .domainValidation = {.searchInterval = 30s, .defaultPollTimeout = 30min},
           .lateValidation = {.searchInterval = 30s},
           .edgeHostName = DefaultSecureEdgeHostNameResourceConfig(),
+          .includeActivation = DefaultPropertyIncludeActivationResourceConfig(),
           .propertyActivation = DefaultPropertyActivationResourceConfig()};
 }
 
@@ -25,7 +26,9 @@ subprovider::Subprovider NewSubproviderWithConfig(const SubproviderConfig& confi
           .sdk_resources = {{"tivrak_cp_code", ResourceCPCode(config.cpCode)},
                             {"tivrak_edge_hostname", ResourceSecureEdgeHostName(config.edgeHostName)},
                             {"tivrak_property", PropertyResource()},
-                            {"tivrak_property_activation", ResourcePropertyActivation(config.propertyActivation)}},
+                            {"tivrak_property_activation", ResourcePropertyActivation(config.propertyActivation)},
+                            {"tivrak_property_include_activation",
+                             ResourcePropertyIncludeActivation(config.includeActivation)}},
           .sdk_data_sources = {
               {"tivrak_contract", DataSourcePropertyContract()},
               {"tivrak_contracts", DataSourceContracts()},

@@ -192,7 +192,7 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       if (seg.size() == 3 && r.method == "GET") {
         for (Activation& a : p->activations) {
           if (a.record["activationId"] != seg[2]) continue;
-          if (!a.ended && a.reads_left-- == 0) End(*p, a);
+          if (!a.ended && a.reads_left-- == 0) End(p->versions, a);
           json out = common;
           out["activations"] = {{"items", json::array({a.record})}};
           return fp::Reply(200, out.dump());
@@ -334,6 +334,9 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
   };
   platform.Handle("", kBase + "/properties/[^/]+(/.*)?", guarded(one));
 
+  platform.Handle("", kBase + "/includes/[^/]+(/.*)?",
+                  guarded([this](const fp::RecordedRequest& r) { return ServeInclude(r); }));
+
   platform.Handle("POST", kBase + "/search/find-by-value", guarded([this](const fp::RecordedRequest& r) {
                     json body = json::parse(r.body, nullptr, false);
                     if (body.is_discarded() || !body.is_object() || body.size() != 1) {
@@ -444,7 +447,7 @@ void FakePropertyAPI::Activate(const std::string& property_id, int64_t version, 
               {"notifyEmails", json::array({"someone@example.com"})}};
   a.outcome = "ACTIVE";
   p->activations.push_back(a);
-  End(*p, p->activations.back());
+  End(p->versions, p->activations.back());
 }
 
 // "2026-01-02T00:00:01Z", one second later on every call, so that later requests sort later.
@@ -509,7 +512,7 @@ fp::Reply FakePropertyAPI::NewActivation(Property& p, const json& body) {
   a.reads_left = activation_reads_;
   a.outcome = activation_outcome_;
   p.activations.push_back(a);
-  if (a.reads_left == 0) End(p, p.activations.back());
+  if (a.reads_left == 0) End(p.versions, p.activations.back());
   if (lose_activation_answers_ > 0) {
     --lose_activation_answers_;
     return Problem(500, "Internal Server Error", "the answer was lost");
@@ -517,15 +520,15 @@ fp::Reply FakePropertyAPI::NewActivation(Property& p, const json& body) {
   return fp::Reply(201, json{{"activationLink", kBase + "/properties/" + p.id + "/activations/" + id}}.dump());
 }
 
-void FakePropertyAPI::End(Property& p, Activation& a) {
+void FakePropertyAPI::End(std::vector<Version>& versions, Activation& a, const char* version_key) {
   a.ended = true;
   a.record["status"] = a.outcome;
   a.record["updateDate"] = Stamp();
   if (a.outcome != "ACTIVE") return;
   const std::string network = a.record["network"];
-  const int64_t n = a.record["propertyVersion"];
+  const int64_t n = a.record[version_key];
   const bool activate = a.record["activationType"] == "ACTIVATE";
-  for (Version& v : p.versions) {
+  for (Version& v : versions) {
     std::string& status = network == "STAGING" ? v.staging : v.production;
     if (v.number == n) {
       status = activate ? "ACTIVE" : "DEACTIVATED";
@@ -539,7 +542,12 @@ void FakePropertyAPI::EndPendingActivations() {
   std::lock_guard lock(mu_);
   for (auto& [id, p] : properties_) {
     for (Activation& a : p.activations) {
-      if (!a.ended) End(p, a);
+      if (!a.ended) End(p.versions, a);
+    }
+  }
+  for (auto& [id, inc] : includes_) {
+    for (Activation& a : inc.activations) {
+      if (!a.ended) End(inc.versions, a, "includeVersion");
     }
   }
 }
@@ -716,6 +724,175 @@ json FakePropertyAPI::RulesAnswer(const Property& p, const Version& v) const {
   if (!v.comments.empty()) out["comments"] = v.comments;
   if (!rule_errors_.empty()) out["errors"] = rule_errors_;
   return out;
+}
+
+std::string FakePropertyAPI::AddInclude(const std::string& name, int versions) {
+  std::lock_guard lock(mu_);
+  Include inc;
+  inc.id = "inc_" + std::to_string(next_id_++);
+  inc.name = name;
+  for (int i = 1; i <= versions; ++i) {
+    Version v;
+    v.number = i;
+    v.product_id = inc.product_id;
+    inc.versions.push_back(v);
+  }
+  includes_[inc.id] = inc;
+  return inc.id;
+}
+
+void FakePropertyAPI::ActivateInclude(const std::string& include_id, int64_t version, const std::string& network,
+                                      const std::string& type) {
+  std::lock_guard lock(mu_);
+  auto it = includes_.find(include_id);
+  if (it == includes_.end()) return;
+  Include& inc = it->second;
+  const std::string now = Stamp();
+  Activation a;
+  a.record = {{"activationId", "atv_" + std::to_string(next_activation_++)},
+              {"includeId", inc.id},
+              {"includeName", inc.name},
+              {"includeType", inc.type},
+              {"includeVersion", version},
+              {"network", network},
+              {"activationType", type},
+              {"status", "PENDING"},
+              {"submitDate", now},
+              {"updateDate", now},
+              {"note", ""},
+              {"notifyEmails", json::array({"someone@example.com"})}};
+  a.outcome = "ACTIVE";
+  inc.activations.push_back(a);
+  End(inc.versions, inc.activations.back(), "includeVersion");
+}
+
+void FakePropertyAPI::SetIncludeListingReads(int reads) {
+  std::lock_guard lock(mu_);
+  include_listing_reads_ = reads;
+}
+
+json FakePropertyAPI::IncludeActivations(const std::string& include_id) const {
+  std::lock_guard lock(mu_);
+  json items = json::array();
+  auto it = includes_.find(include_id);
+  if (it == includes_.end()) return items;
+  for (auto a = it->second.activations.rbegin(); a != it->second.activations.rend(); ++a) items.push_back(a->record);
+  return items;
+}
+
+int64_t FakePropertyAPI::ActiveIncludeVersion(const std::string& include_id, const std::string& network) const {
+  std::lock_guard lock(mu_);
+  auto it = includes_.find(include_id);
+  if (it == includes_.end()) return 0;
+  for (const Version& v : it->second.versions) {
+    if ((network == "STAGING" ? v.staging : v.production) == "ACTIVE") return v.number;
+  }
+  return 0;
+}
+
+int FakePropertyAPI::IncludeActivationRequests() const {
+  std::lock_guard lock(mu_);
+  return include_activation_requests_;
+}
+
+fp::Reply FakePropertyAPI::ServeInclude(const fp::RecordedRequest& r) {
+  const std::vector<std::string> seg =
+      Split(std::string_view(r.path).substr(kBase.size() + std::string_view("/includes/").size()), "/");
+  std::lock_guard lock(mu_);
+  auto it = includes_.find(Prefixed(seg[0], "inc_"));
+  if (it == includes_.end()) return Problem(404, "Not Found", "no such include");
+  Include& inc = it->second;
+  if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && Prefixed(g, "grp_") != "grp_100") {
+    return Problem(403, "Forbidden", "the include is not in group " + g);
+  }
+  if (const std::string c = r.QueryValues()["contractId"]; !c.empty() && Prefixed(c, "ctr_") != contract_) {
+    return Problem(403, "Forbidden", "the include is not in contract " + c);
+  }
+  const json common = {{"accountId", kAccount}, {"contractId", contract_}, {"groupId", "grp_100"}};
+  if (seg.size() < 2 || seg[1] != "activations") return Problem(404, "Not Found", r.path);
+  if (seg.size() == 2 && r.method == "GET") {
+    if (r.QueryValues()["contractId"].empty() || r.QueryValues()["groupId"].empty()) {
+      return Problem(400, "Bad Request", "contractId and groupId are required");
+    }
+    json items = json::array();
+    for (auto a = inc.activations.rbegin(); a != inc.activations.rend(); ++a) items.push_back(a->record);
+    json out = common;
+    out["activations"] = {{"items", items}};
+    return fp::Reply(200, out.dump());
+  }
+  if (seg.size() == 2 && r.method == "POST") {
+    json body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return Problem(400, "Bad Request", "an activation expected");
+    return NewIncludeActivation(inc, body);
+  }
+  if (seg.size() == 3 && r.method == "GET") {
+    for (Activation& a : inc.activations) {
+      if (a.record["activationId"] != seg[2]) continue;
+      if (a.unlisted_reads > 0) {
+        --a.unlisted_reads;
+        return Problem(404, "Not Found", "the activation is not listed yet");
+      }
+      if (!a.ended && a.reads_left-- == 0) End(inc.versions, a, "includeVersion");
+      json out = common;
+      out["activations"] = {{"items", json::array({a.record})}};
+      out["validations"] = {{"validationSummary", {{"completePercent", 100.0}, {"hasValidationError", false},
+                                                   {"hasValidationWarning", false}, {"hasSystemError", false},
+                                                   {"hasClientError", false}, {"messageState", "COMPLETE"},
+                                                   {"errorMessage", ""}}},
+                            {"validationProgressItemList", {{"errorItems", json::array()}}},
+                            {"network", a.record["network"]}};
+      return fp::Reply(200, out.dump());
+    }
+    return Problem(404, "Not Found", "no such activation");
+  }
+  return Problem(405, "Method Not Allowed", r.method);
+}
+
+fp::Reply FakePropertyAPI::NewIncludeActivation(Include& inc, const json& body) {
+  const std::string type = body.value("activationType", "");
+  const std::string network = body.value("network", "");
+  if (type != "ACTIVATE" && type != "DEACTIVATE") return Problem(400, "Bad Request", "activationType must be set");
+  if (network != "STAGING" && network != "PRODUCTION") return Problem(400, "Bad Request", "network must be set");
+  if (!body.contains("notifyEmails") || !body["notifyEmails"].is_array() || body["notifyEmails"].empty()) {
+    return Problem(400, "Bad Request", "notifyEmails must name at least one address");
+  }
+  if (!body.contains("includeVersion") || !body["includeVersion"].is_number_integer()) {
+    return Problem(400, "Bad Request", "includeVersion must be set");
+  }
+  const int64_t n = body["includeVersion"];
+  if (n < 1 || n > static_cast<int64_t>(inc.versions.size())) return Problem(404, "Not Found", "no such version");
+  for (const Activation& a : inc.activations) {
+    if (a.record["network"] == network && !a.ended) {
+      return Problem(409, "Conflict", "another activation is pending on " + network);
+    }
+  }
+  ++include_activation_requests_;
+  const std::string now = Stamp();
+  const std::string id = "atv_" + std::to_string(next_activation_++);
+  Activation a;
+  a.record = {{"activationId", id},
+              {"includeId", inc.id},
+              {"includeName", inc.name},
+              {"includeType", inc.type},
+              {"includeVersion", n},
+              {"network", network},
+              {"activationType", type},
+              {"status", "PENDING"},
+              {"submitDate", now},
+              {"updateDate", now},
+              {"note", body.value("note", "")},
+              {"notifyEmails", body["notifyEmails"]}};
+  if (body.contains("complianceRecord")) a.record["complianceRecord"] = body["complianceRecord"];
+  a.reads_left = activation_reads_;
+  a.unlisted_reads = include_listing_reads_;
+  a.outcome = activation_outcome_;
+  inc.activations.push_back(a);
+  if (a.reads_left == 0) End(inc.versions, inc.activations.back(), "includeVersion");
+  if (lose_activation_answers_ > 0) {
+    --lose_activation_answers_;
+    return Problem(500, "Internal Server Error", "the answer was lost");
+  }
+  return fp::Reply(201, json{{"activationLink", kBase + "/includes/" + inc.id + "/activations/" + id}}.dump());
 }
 
 }  // namespace tivrak::provider::products::property::testsupport

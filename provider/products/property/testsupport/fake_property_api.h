@@ -73,12 +73,31 @@ class FakePropertyAPI {
   // The version active on STAGING or PRODUCTION, 0 for none.
   int64_t ActiveVersion(const std::string& property_id, const std::string& network) const;
 
+  // ---- includes (contract ctr_1-ABC, group grp_100) and their activations ----
+  // An include made outside Terraform with `versions` versions; returns its ID.
+  std::string AddInclude(const std::string& name, int versions = 1);
+  // An activation (or deactivation) of `version` on `network` that has ended, made outside Terraform.
+  void ActivateInclude(const std::string& include_id, int64_t version, const std::string& network,
+                       const std::string& type = "ACTIVATE");
+  // Reads of a new include activation that answer 404 before the platform lists it.
+  void SetIncludeListingReads(int reads);
+  nlohmann::json IncludeActivations(const std::string& include_id) const;
+  int64_t ActiveIncludeVersion(const std::string& include_id, const std::string& network) const;
+  // Include activation and deactivation requests carried out.
+  int IncludeActivationRequests() const;
+
  private:
   struct Activation {
     nlohmann::json record;  // as listed
     int reads_left = 0;  // reads that answer PENDING before it ends
+    int unlisted_reads = 0;  // reads that answer 404 before it is listed
     bool ended = false;
     std::string outcome;
+  };
+  struct Include {
+    std::string id, name, type = "MICROSERVICES", product_id = "prd_Fresca";
+    std::vector<Version> versions;
+    std::vector<Activation> activations;
   };
   struct Property {
     std::string id, name, contract_id, group_id, asset_id;
@@ -97,8 +116,11 @@ class FakePropertyAPI {
   nlohmann::json RulesAnswer(const Property& p, const Version& v) const;
   nlohmann::json ActivationList(const Property& p) const;
   testing::fakeplatform::Reply NewActivation(Property& p, const nlohmann::json& body);
-  // The activation's status becomes its outcome; an ACTIVE one takes effect on its network.
-  void End(Property& p, Activation& a);
+  // The activation's status becomes its outcome; an ACTIVE one takes effect on its network, on
+  // the version its record names under `version_key`.
+  void End(std::vector<Version>& versions, Activation& a, const char* version_key = "propertyVersion");
+  testing::fakeplatform::Reply ServeInclude(const testing::fakeplatform::RecordedRequest& r);
+  testing::fakeplatform::Reply NewIncludeActivation(Include& inc, const nlohmann::json& body);
   std::string Stamp();
   std::string NewProperty(const std::string& name, const std::string& contract_id,
                           const std::string& group_id, const std::string& product_id,
@@ -121,6 +143,9 @@ class FakePropertyAPI {
   int activation_requests_ = 0;
   int64_t seconds_ = 0;  // the model's clock of activation time stamps
   int64_t next_activation_ = 1;
+  std::map<std::string, Include> includes_;
+  int include_listing_reads_ = 0;
+  int include_activation_requests_ = 0;
 };
 
 }  // namespace tivrak::provider::products::property::testsupport
