@@ -47,6 +47,10 @@ tfplugin::sdk::Resource ResourcePropertyActivation(PropertyActivationResourceCon
 tfplugin::sdk::Resource DataSourcePropertyActivation();
 // tivrak_property_include_activation
 tfplugin::sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourceConfig config);
+// tivrak_property_include_activation (data source)
+tfplugin::sdk::Resource DataSourcePropertyIncludeActivation();
+// tivrak_property_include_parents
+tfplugin::sdk::Resource DataSourcePropertyIncludeParents();
 
 // ---- what the activation types share ----
 

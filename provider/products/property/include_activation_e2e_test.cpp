@@ -186,6 +186,76 @@ TEST_P(IncludeActivationE2E, ATimeOutOrAStopEndsThePollAtOnce) {
   ExpectSigned();
 }
 
+std::string DataConfig(const std::string& type, Json attrs) {
+  return Json{{"provider", {{"tivrak", Json::object()}}}, {"data", {{type, {{"d", std::move(attrs)}}}}}}.dump();
+}
+
+TEST_P(IncludeActivationE2E, DataSourceReportsTheDecidingActivationOfANetwork) {
+  const char* ds = "data.tivrak_property_include_activation.d";
+  const auto read = [&](const std::string& network) {
+    auto d = NewDriver();
+    auto r = d->Apply(DataConfig("tivrak_property_include_activation", {{"contract_id", "ctr_1-ABC"},
+                                                                         {"group_id", "grp_100"},
+                                                                         {"include_id", include_},
+                                                                         {"network", network}}));
+    EXPECT_TRUE(r.ok()) << r.Report();
+    return std::pair{d->StateString(ds, "version"), d->StateString(ds, "id")};
+  };
+  EXPECT_EQ(read("STAGING"), (std::pair<std::string, std::string>{"", include_ + ":STAGING"})) << "never activated";
+  api_->ActivateInclude(include_, 1, "STAGING");
+  api_->ActivateInclude(include_, 2, "PRODUCTION");
+  EXPECT_EQ(read("STAGING").first, "1") << "the other network never counts";
+  api_->ActivateInclude(include_, 1, "STAGING", "DEACTIVATE");
+  EXPECT_EQ(read("STAGING").first, "") << "a deactivation decides";
+  EXPECT_EQ(read("PRODUCTION").first, "2");
+  ExpectSigned();
+}
+
+TEST_P(IncludeActivationE2E, DataSourceListsTheParentsAndWhichLiveVersionsUseTheInclude) {
+  // a: version 1 (staging) references the include, version 2 (production) no longer does.
+  const std::string a = api_->AddProperty("a");
+  api_->AddVersion(a);
+  api_->ReferenceInclude(a, 1, include_);
+  api_->Activate(a, 1, "STAGING");
+  api_->Activate(a, 2, "PRODUCTION");
+  // b: one version live on both networks; c: live on production only.
+  const std::string b = api_->AddProperty("b");
+  api_->ReferenceInclude(b, 1, include_);
+  api_->Activate(b, 1, "STAGING");
+  api_->Activate(b, 1, "PRODUCTION");
+  const std::string c = api_->AddProperty("c");
+  api_->ReferenceInclude(c, 1, include_);
+  api_->Activate(c, 1, "PRODUCTION");
+  api_->AddProperty("unrelated");
+
+  auto d = NewDriver();
+  auto r = d->Apply(DataConfig("tivrak_property_include_parents",
+                               {{"contract_id", "ctr_1-ABC"}, {"group_id", "grp_100"}, {"include_id", include_}}));
+  ASSERT_TRUE(r.ok()) << r.Report();
+  auto parents = d->StateAttr("data.tivrak_property_include_parents.d", "parents");
+  ASSERT_TRUE(parents);
+  ASSERT_EQ(parents->Length(), 3u);
+  std::map<std::string, std::tuple<std::string, std::string, bool, bool>> got;
+  for (const auto& p : parents->Elements()) {
+    got[p.GetAttr("id").AsString()] = {p.GetAttr("staging_version").AsString(),
+                                       p.GetAttr("production_version").AsString(),
+                                       p.GetAttr("is_include_used_in_staging_version").AsBool(),
+                                       p.GetAttr("is_include_used_in_production_version").AsBool()};
+  }
+  EXPECT_EQ(got[a], std::make_tuple(std::string("1"), std::string("2"), true, false));
+  EXPECT_EQ(got[b], std::make_tuple(std::string("1"), std::string("1"), true, true));
+  EXPECT_EQ(got[c], std::make_tuple(std::string(""), std::string("1"), false, true));
+  size_t lookups_a = 0, lookups_b = 0;
+  for (const auto& req : fp_.Requests()) {
+    if (req.path.find("/includes") == std::string::npos || req.path.rfind("/tumvel/v1/properties/", 0) != 0) continue;
+    lookups_a += req.path.find(a + "/") != std::string::npos;
+    lookups_b += req.path.find(b + "/") != std::string::npos;
+  }
+  EXPECT_EQ(lookups_a, 2u) << "one look-up for each of the two live versions";
+  EXPECT_EQ(lookups_b, 0u);
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(IncludeActivationE2E);
 
 }  // namespace

@@ -257,6 +257,17 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       return fp::Reply(200, head.dump());
     }
     const std::string what = seg.size() == 4 ? seg[3] : "";
+    if (what == "includes" && r.method == "GET") {
+      if (r.QueryValues()["contractId"].empty() || r.QueryValues()["groupId"].empty()) {
+        return Problem(400, "Bad Request", "contractId and groupId are required");
+      }
+      json items = json::array();
+      for (const std::string& inc : v.includes) {
+        auto found = includes_.find(inc);
+        if (found != includes_.end()) items.push_back({{"includeId", inc}, {"includeName", found->second.name}});
+      }
+      return fp::Reply(200, json{{"includes", {{"items", items}}}}.dump());
+    }
     if (r.method == "PUT" && (what == "hostnames" || what == "rules") && !Inactive(v)) {
       ++live_writes_;
       return Problem(409, "Conflict", "version " + std::to_string(n) + " is active and cannot be changed");
@@ -790,6 +801,15 @@ int64_t FakePropertyAPI::ActiveIncludeVersion(const std::string& include_id, con
   return 0;
 }
 
+void FakePropertyAPI::ReferenceInclude(const std::string& property_id, int64_t version,
+                                       const std::string& include_id) {
+  std::lock_guard lock(mu_);
+  Property* p = Find(property_id);
+  if (p && version >= 1 && version <= static_cast<int64_t>(p->versions.size())) {
+    p->versions[version - 1].includes.push_back(include_id);
+  }
+}
+
 int FakePropertyAPI::IncludeActivationRequests() const {
   std::lock_guard lock(mu_);
   return include_activation_requests_;
@@ -809,6 +829,23 @@ fp::Reply FakePropertyAPI::ServeInclude(const fp::RecordedRequest& r) {
     return Problem(403, "Forbidden", "the include is not in contract " + c);
   }
   const json common = {{"accountId", kAccount}, {"contractId", contract_}, {"groupId", "grp_100"}};
+  if (seg.size() == 2 && seg[1] == "parents" && r.method == "GET") {
+    json items = json::array();
+    for (const auto& [id, p] : properties_) {
+      const bool uses = std::any_of(p.versions.begin(), p.versions.end(), [&](const Version& v) {
+        return std::find(v.includes.begin(), v.includes.end(), inc.id) != v.includes.end();
+      });
+      if (!uses) continue;
+      json item = {{"accountId", kAccount}, {"assetId", p.asset_id}, {"contractId", p.contract_id},
+                   {"groupId", p.group_id}, {"propertyId", p.id},    {"propertyName", p.name}};
+      for (const Version& v : p.versions) {
+        if (v.staging == "ACTIVE") item["stagingVersion"] = v.number;
+        if (v.production == "ACTIVE") item["productionVersion"] = v.number;
+      }
+      items.push_back(item);
+    }
+    return fp::Reply(200, json{{"properties", {{"items", items}}}}.dump());
+  }
   if (seg.size() < 2 || seg[1] != "activations") return Problem(404, "Not Found", r.path);
   if (seg.size() == 2 && r.method == "GET") {
     if (r.QueryValues()["contractId"].empty() || r.QueryValues()["groupId"].empty()) {

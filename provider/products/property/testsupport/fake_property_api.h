@@ -29,6 +29,7 @@ class FakePropertyAPI {
     std::string comments;      // the tree's comments
     nlohmann::json hostnames;  // the list as stored
     int hostname_writes = 0, rule_writes = 0;
+    std::vector<std::string> includes;  // the includes its rule tree references
   };
 
   // A property made outside Terraform; returns its ID.
@@ -83,6 +84,8 @@ class FakePropertyAPI {
   void SetIncludeListingReads(int reads);
   nlohmann::json IncludeActivations(const std::string& include_id) const;
   int64_t ActiveIncludeVersion(const std::string& include_id, const std::string& network) const;
+  // The rule tree of a property's version references the include.
+  void ReferenceInclude(const std::string& property_id, int64_t version, const std::string& include_id);
   // Include activation and deactivation requests carried out.
   int IncludeActivationRequests() const;
 
