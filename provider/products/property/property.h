@@ -21,6 +21,8 @@ tfplugin::sdk::Resource DataSourceProperties();
 tfplugin::sdk::Resource DataSourcePropertiesSearch();
 // tivrak_property (data source)
 tfplugin::sdk::Resource DataSourceProperty();
+// tivrak_property_hostnames
+tfplugin::sdk::Resource DataSourcePropertyHostnames();
 
 // tivrak_property_rule_formats
 tfplugin::sdk::Resource DataSourcePropertyRuleFormats();

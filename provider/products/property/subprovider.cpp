@@ -39,6 +39,7 @@ subprovider::Subprovider NewSubproviderWithConfig(const SubproviderConfig& confi
               {"tivrak_properties_search", DataSourcePropertiesSearch()},
               {"tivrak_property", DataSourceProperty()},
               {"tivrak_property_activation", DataSourcePropertyActivation()},
+              {"tivrak_property_hostnames", DataSourcePropertyHostnames()},
               {"tivrak_property_include_activation", DataSourcePropertyIncludeActivation()},
               {"tivrak_property_include_parents", DataSourcePropertyIncludeParents()},
               {"tivrak_property_products", DataSourcePropertyProducts()},

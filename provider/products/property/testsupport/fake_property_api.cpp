@@ -201,6 +201,23 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       }
       return Problem(405, "Method Not Allowed", r.method);
     }
+    if (seg[1] == "hostnames" && seg.size() == 2 && r.method == "GET") {
+      const int64_t offset = std::atoll(r.QueryValues()["offset"].c_str());
+      const int64_t limit = std::atoll(r.QueryValues()["limit"].c_str());
+      if (offset < 0 || limit < 1 || limit > 999) return Problem(400, "Bad Request", "offset and limit expected");
+      json items = json::array();
+      for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(p->bucket_hostnames.size()); ++i) {
+        json h = p->bucket_hostnames[i];
+        if (r.QueryValues()["includeCertStatus"] != "true") h.erase("certStatus");
+        items.push_back(h);
+      }
+      json out = common;
+      out["propertyId"] = p->id;
+      out["hostnames"] = {{"items", items},
+                          {"currentItemCount", items.size()},
+                          {"totalItems", p->bucket_hostnames.size()}};
+      return fp::Reply(200, out.dump());
+    }
     if (seg[1] != "versions") return Problem(404, "Not Found", r.path);
 
     json head = common;
@@ -608,6 +625,19 @@ int64_t FakePropertyAPI::AddVersion(const std::string& property_id) {
   v.staging = v.production = "INACTIVE";
   p->versions.push_back(v);
   return v.number;
+}
+
+void FakePropertyAPI::SetHostnames(const std::string& property_id, int64_t version, json hostnames) {
+  std::lock_guard lock(mu_);
+  Property* p = Find(property_id);
+  if (p && version >= 1 && version <= static_cast<int64_t>(p->versions.size())) {
+    p->versions[version - 1].hostnames = std::move(hostnames);
+  }
+}
+
+void FakePropertyAPI::SetBucketHostnames(const std::string& property_id, json items) {
+  std::lock_guard lock(mu_);
+  if (Property* p = Find(property_id)) p->bucket_hostnames = std::move(items);
 }
 
 void FakePropertyAPI::RemoveProperty(const std::string& property_id) {

@@ -74,6 +74,11 @@ class FakePropertyAPI {
   // The version active on STAGING or PRODUCTION, 0 for none.
   int64_t ActiveVersion(const std::string& property_id, const std::string& network) const;
 
+  // The hostnames of a version, as the platform stores them.
+  void SetHostnames(const std::string& property_id, int64_t version, nlohmann::json hostnames);
+  // The hostnames active in a hostname-bucket property's bucket, as the platform lists them.
+  void SetBucketHostnames(const std::string& property_id, nlohmann::json items);
+
   // ---- includes (contract ctr_1-ABC, group grp_100) and their activations ----
   // An include made outside Terraform with `versions` versions; returns its ID.
   std::string AddInclude(const std::string& name, int versions = 1);
@@ -107,6 +112,7 @@ class FakePropertyAPI {
     bool bucket = false;
     std::vector<Version> versions;
     std::vector<Activation> activations;
+    nlohmann::json bucket_hostnames = nlohmann::json::array();
     std::string moved_from;  // shown instead of group_id while hide_move > 0
     int hide_move = 0;
   };
