@@ -13,6 +13,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/retry/poll.h"
+#include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/internal.h"
 
 namespace tivrak::provider::products::property {
@@ -93,6 +94,34 @@ ActivationOp BeginActivationOp(const Context& ctx, const sdk::Meta& meta, const 
 }
 
 sdk::Diagnostics ErrorDiagnostic(const Error& err) { return ErrorDiag(err.Message()); }
+
+sdk::Schema TimeoutsBlock(std::string description) {
+  return sdk::ListOf(sdk::Block({{"default", sdk::String().Optional().Validate(
+                                                 sdk::ValidateDiagFunc(timeouts::ValidateDurationFormat))}}))
+      .Optional()
+      .MaxItems(1)
+      .Description(std::move(description));
+}
+
+sdk::Resource ActivationResource(sdk::SchemaMap schema, ActivationSteps steps, Duration default_timeout) {
+  sdk::Resource r;
+  r.schema = std::move(schema);
+  r.schema_version = 1;
+  r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
+  r.create = std::move(steps.create);
+  r.read = std::move(steps.read);
+  r.update = std::move(steps.update);
+  r.delete_ = std::move(steps.delete_);
+  r.importer = sdk::Importer{std::move(steps.import)};
+  r.timeouts = sdk::ResourceTimeout{.default_ = default_timeout};
+  return r;
+}
+
+bool OnlyTimeoutsOrComplianceRecordChanged(const sdk::ResourceData& d, const apiclient::log::Interface& logger) {
+  if (d.HasChangesExcept({"timeouts", "compliance_record"})) return false;
+  logger.Debug("Only timeouts and/or compliance_record were updated, update with no API calls");
+  return true;
+}
 
 std::string ErrorTypeName(const Error& err) {
   const char* mangled = err.record() ? typeid(*err.record()).name() : typeid(Error).name();

@@ -65,6 +65,21 @@ ActivationOp BeginActivationOp(const Context& ctx, const tfplugin::sdk::Meta& me
 // One error diagnostic with the error's text.
 tfplugin::sdk::Diagnostics ErrorDiagnostic(const Error& err);
 
+// The optional `timeouts` block of one `default` duration.
+tfplugin::sdk::Schema TimeoutsBlock(std::string description);
+
+struct ActivationSteps {
+  tfplugin::sdk::CrudFunc create, read, update, delete_;
+  tfplugin::sdk::ImportFunc import;
+};
+// What the activation resources share: schema version 1 (version 0 kept its timeouts as the
+// toolkit's block), the steps and the default time-out of every operation.
+tfplugin::sdk::Resource ActivationResource(tfplugin::sdk::SchemaMap schema, ActivationSteps steps,
+                                           Duration default_timeout);
+// True, with a debug line, when an update changes nothing the platform holds.
+bool OnlyTimeoutsOrComplianceRecordChanged(const tfplugin::sdk::ResourceData& d,
+                                           const apiclient::log::Interface& logger);
+
 // An operation bound to its resource's copy of the timing record.
 template <typename Config>
 tfplugin::sdk::CrudFunc WithTiming(const Config& cfg,

@@ -10,7 +10,6 @@
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/log/log.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/timeouts/timeouts.h"
 #include "tfplugin/sdk/validation.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
@@ -75,12 +74,7 @@ sdk::SchemaMap Schema() {
                                 .Optional()
                                 .MaxItems(1)
                                 .Description("Provides an audit record when activating on a production network")},
-      {"timeouts",
-       sdk::ListOf(sdk::Block({{"default", sdk::String().Optional().Validate(
-                                               sdk::ValidateDiagFunc(timeouts::ValidateDurationFormat))}}))
-           .Optional()
-           .MaxItems(1)
-           .Description("Enables to set timeout for processing")},
+      {"timeouts", TimeoutsBlock("Enables to set timeout for processing")},
   };
 }
 
@@ -206,10 +200,7 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
                         const PropertyIncludeActivationResourceConfig& cfg) {
   const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationUpdate");
   op.logger->Debug("Updating property include activation");
-  if (!d.HasChangesExcept({"timeouts", "compliance_record"})) {
-    op.logger->Debug("Only timeouts and/or compliance_record were updated, update with no API calls");
-    return {};
-  }
+  if (OnlyTimeoutsOrComplianceRecordChanged(d, *op.logger)) return {};
   if (d.HasChange("auto_acknowledge_rule_warnings") && !d.HasChange("version")) {
     d.Partial(true);
     return ErrorDiagnostic(Error::New("'auto_acknowledge_rule_warnings' attribute cannot be updated after resource creation "
@@ -258,18 +249,13 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourceConfig config) {
-  sdk::Resource r;
-  r.schema = Schema();
-  r.schema_version = 1;
-  r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
-  r.create = WithTiming(config, Create);
-  r.read = Read;
-  r.update = WithTiming(config, Update);
-  r.delete_ = WithTiming(config, Delete);
-  r.importer = sdk::Importer{Import};
-  r.timeouts = sdk::ResourceTimeout{.default_ = ReadTimeoutFromEnvOrDefault("TIVRAK_ACTIVATION_TIMEOUT",
-                                                                            std::chrono::minutes(30))};
-  return r;
+  return ActivationResource(Schema(),
+                            {.create = WithTiming(config, Create),
+                             .read = Read,
+                             .update = WithTiming(config, Update),
+                             .delete_ = WithTiming(config, Delete),
+                             .import = Import},
+                            ReadTimeoutFromEnvOrDefault("TIVRAK_ACTIVATION_TIMEOUT", std::chrono::minutes(30)));
 }
 
 }  // namespace tivrak::provider::products::property

@@ -199,21 +199,8 @@ sdk::Diagnostics SendIncludeActivation(const Context& ctx, tumvel::TUMVEL& clien
 
   ActivationSend spec;
   spec.failure_prefix = "create activation failed";
-  spec.send = [&](const Context& c) -> Result<std::string> {
-    if (activate) {
-      logger->Debug("sending include activation request");
-      tumvel::ActivateIncludeRequest req;
-      req.IncludeID = data.include_id;
-      req.Version = data.version;
-      req.Network = tumvel::ActivationNetwork(data.network);
-      req.Note = data.note;
-      req.NotifyEmails = data.notify_emails;
-      req.AcknowledgeAllWarnings = data.acknowledge;
-      req.ComplianceRecord = record;
-      TIVRAK_ASSIGN_OR_RETURN(tumvel::ActivationIncludeResponse made, client.ActivateInclude(c, std::move(req)));
-      return made.ActivationID;
-    }
-    tumvel::DeactivateIncludeRequest req;
+  // Activation and deactivation requests carry the same fields.
+  const auto fill = [&](auto& req) {
     req.IncludeID = data.include_id;
     req.Version = data.version;
     req.Network = tumvel::ActivationNetwork(data.network);
@@ -221,7 +208,17 @@ sdk::Diagnostics SendIncludeActivation(const Context& ctx, tumvel::TUMVEL& clien
     req.NotifyEmails = data.notify_emails;
     req.AcknowledgeAllWarnings = data.acknowledge;
     req.ComplianceRecord = record;
-    TIVRAK_ASSIGN_OR_RETURN(tumvel::DeactivationIncludeResponse made, client.DeactivateInclude(c, std::move(req)));
+    return std::move(req);
+  };
+  spec.send = [&](const Context& c) -> Result<std::string> {
+    if (activate) {
+      logger->Debug("sending include activation request");
+      tumvel::ActivateIncludeRequest req;
+      TIVRAK_ASSIGN_OR_RETURN(tumvel::ActivationIncludeResponse made, client.ActivateInclude(c, fill(req)));
+      return made.ActivationID;
+    }
+    tumvel::DeactivateIncludeRequest req;
+    TIVRAK_ASSIGN_OR_RETURN(tumvel::DeactivationIncludeResponse made, client.DeactivateInclude(c, fill(req)));
     return made.ActivationID;
   };
   spec.find_sent = [&](const Context& c) { return FindPendingOrActiveIncludeActivation(c, client, data, type); };

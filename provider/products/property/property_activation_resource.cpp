@@ -6,7 +6,6 @@
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/retry/poll.h"
-#include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
 
@@ -44,18 +43,6 @@ bool SameNetwork(std::string_view, std::string_view old_value, std::string_view 
   return a.ok() && b.ok() && *a == *b;
 }
 
-sdk::Resource RuleErrorBlock() {
-  return sdk::Block({
-      {"type", sdk::String().Optional()},
-      {"title", sdk::String().Optional()},
-      {"detail", sdk::String().Optional()},
-      {"instance", sdk::String().Optional()},
-      {"behavior_name", sdk::String().Optional()},
-      {"error_location", sdk::String().Optional()},
-      {"status_code", sdk::Int().Optional()},
-  });
-}
-
 sdk::SchemaMap Schema() {
   return {
       {"property_id", sdk::String()
@@ -68,7 +55,7 @@ sdk::SchemaMap Schema() {
       {"errors", sdk::String().Computed().Description("Errors returned during activation.")},
       {"warnings", sdk::String().Computed().Description("Warnings returned during activation.")},
       {"rule_errors",
-       sdk::ListOf(RuleErrorBlock()).Computed().Description("Any errors returned by the API about rules.")},
+       sdk::ListOf(RuleMessageBlock()).Computed().Description("Any errors returned by the API about rules.")},
       {"auto_acknowledge_rule_warnings",
        sdk::Bool().Optional().Default(false).Description(
            "Automatically acknowledge all rule warnings for activation to continue. Default is false")},
@@ -94,12 +81,7 @@ sdk::SchemaMap Schema() {
                                 .Optional()
                                 .MaxItems(1)
                                 .Description("Provides an audit record when activating on a production network.")},
-      {"timeouts",
-       sdk::ListOf(sdk::Block({{"default", sdk::String().Optional().Validate(
-                                               sdk::ValidateDiagFunc(timeouts::ValidateDurationFormat))}}))
-           .Optional()
-           .MaxItems(1)
-           .Description("Enables to set timeout for processing.")},
+      {"timeouts", TimeoutsBlock("Enables to set timeout for processing.")},
   };
 }
 
@@ -281,10 +263,7 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
                         const PropertyActivationResourceConfig& cfg) {
   const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyActivationUpdate");
   op.logger->Debug("resourcePropertyActivationUpdate call");
-  if (!d.HasChangesExcept({"timeouts", "compliance_record"})) {
-    op.logger->Debug("Only timeouts and/or compliance_record were updated, update with no API calls");
-    return {};
-  }
+  if (OnlyTimeoutsOrComplianceRecordChanged(d, *op.logger)) return {};
   Result<Target> t = ResolveTarget(op, d);
   if (!t.ok()) return ErrorDiagnostic(t.error());
   if (sdk::Diagnostics rules = CheckRules(op, d, *t); rules.HasError()) return rules;
@@ -438,17 +417,13 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config) {
-  sdk::Resource r;
-  r.schema = Schema();
-  r.schema_version = 1;
-  r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
-  r.create = WithTiming(config, Create);
-  r.read = Read;
-  r.update = WithTiming(config, Update);
-  r.delete_ = WithTiming(config, Delete);
-  r.importer = sdk::Importer{Import};
-  r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::minutes(90)};
-  return r;
+  return ActivationResource(Schema(),
+                            {.create = WithTiming(config, Create),
+                             .read = Read,
+                             .update = WithTiming(config, Update),
+                             .delete_ = WithTiming(config, Delete),
+                             .import = Import},
+                            std::chrono::minutes(90));
 }
 
 }  // namespace tivrak::provider::products::property

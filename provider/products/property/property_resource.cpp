@@ -90,17 +90,6 @@ sdk::Resource HostnameBlock() {
   });
 }
 
-sdk::Resource RuleMessageBlock() {
-  return sdk::Block({
-      {"type", sdk::String().Optional()},
-      {"title", sdk::String().Optional()},
-      {"detail", sdk::String().Optional()},
-      {"instance", sdk::String().Optional()},
-      {"behavior_name", sdk::String().Optional()},
-      {"error_location", sdk::String().Optional()},
-      {"status_code", sdk::Int().Optional()},
-  });
-}
 
 sdk::SchemaMap Schema() {
   return {
@@ -162,6 +151,18 @@ sdk::SchemaMap Schema() {
 }
 
 }  // namespace
+
+sdk::Resource RuleMessageBlock() {
+  return sdk::Block({
+      {"type", sdk::String().Optional()},
+      {"title", sdk::String().Optional()},
+      {"detail", sdk::String().Optional()},
+      {"instance", sdk::String().Optional()},
+      {"behavior_name", sdk::String().Optional()},
+      {"error_location", sdk::String().Optional()},
+      {"status_code", sdk::Int().Optional()},
+  });
+}
 
 std::vector<Val> RuleMessages(const std::vector<tumvel::Error>& errors) {
   static const tumvel::Error kAbsent;

@@ -29,6 +29,21 @@ fp::Reply Problem(int status, const std::string& title, const std::string& detai
                        .dump());
 }
 
+// The refusal of an activation request without its type, network, addresses or version.
+std::optional<fp::Reply> RefusedActivation(const json& body, const char* version_key) {
+  const std::string type = body.value("activationType", "");
+  const std::string network = body.value("network", "");
+  if (type != "ACTIVATE" && type != "DEACTIVATE") return Problem(400, "Bad Request", "activationType must be set");
+  if (network != "STAGING" && network != "PRODUCTION") return Problem(400, "Bad Request", "network must be set");
+  if (!body.contains("notifyEmails") || !body["notifyEmails"].is_array() || body["notifyEmails"].empty()) {
+    return Problem(400, "Bad Request", "notifyEmails must name at least one address");
+  }
+  if (!body.contains(version_key) || !body[version_key].is_number_integer()) {
+    return Problem(400, "Bad Request", std::string(version_key) + " must be set");
+  }
+  return std::nullopt;
+}
+
 // The path segments after /tumvel/v1/properties/: ID, "versions", number, ...
 std::vector<std::string> Segments(const std::string& path) {
   return Split(std::string_view(path).substr(kBase.size() + std::string_view("/properties/").size()), "/");
@@ -492,16 +507,9 @@ json FakePropertyAPI::ActivationList(const Property& p) const {
 }
 
 fp::Reply FakePropertyAPI::NewActivation(Property& p, const json& body) {
-  const std::string type = body.value("activationType", "");
-  const std::string network = body.value("network", "");
-  if (type != "ACTIVATE" && type != "DEACTIVATE") return Problem(400, "Bad Request", "activationType must be set");
-  if (network != "STAGING" && network != "PRODUCTION") return Problem(400, "Bad Request", "network must be set");
-  if (!body.contains("notifyEmails") || !body["notifyEmails"].is_array() || body["notifyEmails"].empty()) {
-    return Problem(400, "Bad Request", "notifyEmails must name at least one address");
-  }
-  if (!body.contains("propertyVersion") || !body["propertyVersion"].is_number_integer()) {
-    return Problem(400, "Bad Request", "propertyVersion must be set");
-  }
+  if (auto refused = RefusedActivation(body, "propertyVersion")) return *refused;
+  const std::string type = body["activationType"];
+  const std::string network = body["network"];
   for (const char* platform_field : {"activationId", "status", "submitDate", "updateDate", "propertyId"}) {
     if (body.contains(platform_field)) return Problem(400, "Bad Request", std::string(platform_field) + " is read-only");
   }
@@ -916,16 +924,9 @@ fp::Reply FakePropertyAPI::ServeInclude(const fp::RecordedRequest& r) {
 }
 
 fp::Reply FakePropertyAPI::NewIncludeActivation(Include& inc, const json& body) {
-  const std::string type = body.value("activationType", "");
-  const std::string network = body.value("network", "");
-  if (type != "ACTIVATE" && type != "DEACTIVATE") return Problem(400, "Bad Request", "activationType must be set");
-  if (network != "STAGING" && network != "PRODUCTION") return Problem(400, "Bad Request", "network must be set");
-  if (!body.contains("notifyEmails") || !body["notifyEmails"].is_array() || body["notifyEmails"].empty()) {
-    return Problem(400, "Bad Request", "notifyEmails must name at least one address");
-  }
-  if (!body.contains("includeVersion") || !body["includeVersion"].is_number_integer()) {
-    return Problem(400, "Bad Request", "includeVersion must be set");
-  }
+  if (auto refused = RefusedActivation(body, "includeVersion")) return *refused;
+  const std::string type = body["activationType"];
+  const std::string network = body["network"];
   const int64_t n = body["includeVersion"];
   if (n < 1 || n > static_cast<int64_t>(inc.versions.size())) return Problem(404, "Not Found", "no such version");
   for (const Activation& a : inc.activations) {
