@@ -176,6 +176,8 @@ sdk::Diagnostics SendActivation(const Context& ctx, const ActivationSend& spec, 
       *id = std::move(*sent);
       return {};
     }
+    // A request cut short by the end of the context says so, whatever error it gives.
+    if (ctx.Done()) return ActivationWaitEnded(ctx);
     logger->Debug("%s: retrying: %w", spec.failure_prefix, sent.error());
     ++failures;
     if (!spec.retryable(sent.error(), failures)) {
@@ -298,6 +300,7 @@ sdk::Diagnostics PollPropertyActivation(const Context& ctx, tumvel::TUMVEL& clie
       server_errors = 0;
       continue;
     }
+    if (ctx.Done()) return ActivationWaitEnded(ctx);
     const tumvel::Error* api = APIError(got.error());
     if (!api) return ErrorDiag(fmt::format("error has unexpected type: {}", ErrorTypeName(got.error())));
     if (api->StatusCode < 500) return ErrorDiag(got.error().Message());

@@ -214,6 +214,22 @@ TEST_F(ActivationsTest, PollingEndsWithTheContext) {
   EXPECT_EQ(Count("GET", kActivations + "/atv_1"), 1u);
 }
 
+TEST_F(ActivationsTest, AStopDuringAStatusReadGivesTheCancellationDiagnostic) {
+  // The host stops while the read is on the wire: whatever the read then fails with, the stop is
+  // what the diagnostic says.
+  auto stopped = ctx_.WithCancel();
+  platform_.fp.Handle("GET", kActivations + "/atv_1", [&](const testing::fakeplatform::RecordedRequest&) {
+    stopped.cancel();
+    return testing::fakeplatform::Reply(400, Problem(400));
+  });
+  tumvel::Activation a;
+  a.ActivationID = "atv_1";
+  a.Status = tumvel::ActivationStatus("PENDING");
+  sdk::Diagnostics d = PollPropertyActivation(stopped.ctx, *client_, a, "prp_1", cfg_);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].summary, "Operation canceled while waiting for activation status");
+}
+
 // ---- history searches ----
 
 TEST_F(ActivationsTest, LookupTakesTheNewestCurrentRequestBySubmitDate) {
@@ -446,6 +462,21 @@ TEST_F(IncludeActivationsTest, ARefusedRequestFailsAtOnceAndARetriedOneIsAdopted
   sdk::Diagnostics adopted = SendIncludeActivation(ctx_, *client_, Data(), "ACTIVATE", icfg_);
   EXPECT_TRUE(adopted.empty()) << adopted[0].summary;
   EXPECT_EQ(Count("POST", kIncludeActivations), 2u) << "one refused, one answered 422 and adopted";
+}
+
+TEST_F(IncludeActivationsTest, AStopDuringAStatusReadNamesTheLastStatus) {
+  platform_.fp.Expect("GET", kIncludeActivations)
+      .Reply(200, List({IncludeRecord("atv_1", "ACTIVATE", 3, "PENDING", "2026-01-02T00:00:00Z")}));
+  auto stopped = ctx_.WithCancel();
+  int reads = 0;
+  platform_.fp.Handle("GET", kIncludeActivations + "/atv_1", [&](const testing::fakeplatform::RecordedRequest&) {
+    if (++reads == 2) stopped.cancel();
+    return testing::fakeplatform::Reply(reads == 1 ? 200 : 400, reads == 1 ? One(IncludeRecord("atv_1", "ACTIVATE", 3, "ZONE_1", "d"))
+                                                                           : Problem(400));
+  });
+  sdk::Diagnostics d = WaitUntilNoPendingIncludeActivation(stopped.ctx, *client_, Data(), icfg_);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].summary, "operation canceled while waiting for activation status, current status: ZONE_1");
 }
 
 TEST(ReadTimeoutFromEnvOrDefaultTest, WholeMinutesOrTheFallback) {

@@ -79,6 +79,7 @@ sdk::Diagnostics WaitForCondition(const Context& ctx, tumvel::TUMVEL& client, co
     Result<tumvel::GetIncludeActivationResponse> got =
         client.GetIncludeActivation(ctx, {.IncludeID = include_id, .ActivationID = activation_id});
     if (!got.ok()) {
+      if (ctx.Done()) return ErrorDiag(TerminateProcess(ctx, last_status).Message());
       const tumvel::Error* api = As<tumvel::Error>(got.error());
       if (!api) return ErrorDiag("error has unexpected type: " + ErrorTypeName(got.error()));
       if (api->StatusCode < 500) return ErrorDiag(got.error().Message());
@@ -127,6 +128,7 @@ sdk::Diagnostics WaitForActivationCreation(const Context& ctx, tumvel::TUMVEL& c
     Result<tumvel::GetIncludeActivationResponse> got =
         client.GetIncludeActivation(ctx, {.IncludeID = include_id, .ActivationID = activation_id});
     if (got.ok()) return {};
+    if (ctx.Done()) return ActivationWaitEnded(ctx);
     if (Is(got.error(), tumvel::ErrMissingComplianceRecord)) {
       return ErrorDiag(fmt::format("for 'PRODUCTION' network, 'compliance_record' must be specified: {}",
                                    got.error().Message()));

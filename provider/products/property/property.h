@@ -23,6 +23,8 @@ tfplugin::sdk::Resource DataSourcePropertiesSearch();
 tfplugin::sdk::Resource DataSourceProperty();
 // tivrak_property_hostnames
 tfplugin::sdk::Resource DataSourcePropertyHostnames();
+// tivrak_property_hostnames_diff
+tfplugin::framework::DataSourceFactory NewHostnamesDiffDataSource();
 
 // tivrak_property_rule_formats
 tfplugin::sdk::Resource DataSourcePropertyRuleFormats();

@@ -343,7 +343,10 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
                                                                                  .ContractID = {},
                                                                                  .GroupID = {},
                                                                                  .ActivationID = activation.ActivationID});
-    if (!got.ok()) return ErrorDiagnostic(got.error());
+    if (!got.ok()) {
+      if (op.ctx.Done()) return ErrorDiagnostic(Errorf("activation context terminated: {}", *op.ctx.Err()));
+      return ErrorDiagnostic(got.error());
+    }
     const tumvel::Response& r = got->GetActivationsResponse.Response;
     if (Status st = SetErrorsAndWarnings(d, FlattenErrorArray(r.Errors), FlattenErrorArray(r.Warnings)); !st.ok()) {
       return ErrorDiagnostic(st.error());

@@ -1,6 +1,6 @@
-// tivrak_property_hostnames under the test driver, in process and through the plug-in binary,
-// against the model of the property API: the hostnames of a version, and the active hostnames of
-// a hostname-bucket property read page by page.
+// tivrak_property_hostnames and tivrak_property_hostnames_diff under the test driver, in process
+// and through the plug-in binary, against the model of the property API: the hostnames of a
+// version, and the active hostnames of a hostname-bucket property read page by page.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -105,6 +105,39 @@ TEST_P(HostnamesE2E, ABucketIsReadInPagesOfFiftyAndMayKeepOnlyPendingDefaultCert
   ASSERT_TRUE(bucket);
   ASSERT_EQ(bucket->Length(), 3u);
   EXPECT_EQ(d->StateString(kData, "hostname_bucket[1].cname_from"), "h1040.example.com");
+  ExpectSigned();
+}
+
+TEST_P(HostnamesE2E, TheDiffIsReadInPagesOf999AndNamesTheContractAndGroup) {
+  const std::string id = api_->AddProperty("bucket", "grp_100", "prd_Fresca", true);
+  Json items = Json::array();
+  for (int i = 0; i < 1000; ++i) items.push_back(BucketHostname(i, false));
+  items[999]["productionEdgeHostnameId"] = "ehn_77";
+  api_->SetBucketHostnames(id, items);
+  auto d = NewDriver();
+  const std::string cfg =
+      Json{{"provider", {{"tivrak", Json::object()}}},
+           {"data", {{"tivrak_property_hostnames_diff", {{"d", {{"property_id", id}}}}}}}}
+          .dump();
+  auto read = d->Apply(cfg);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  const char* ds = "data.tivrak_property_hostnames_diff.d";
+  EXPECT_EQ(d->StateString(ds, "contract_id"), "ctr_1-ABC");
+  EXPECT_EQ(d->StateString(ds, "group_id"), "grp_100");
+  EXPECT_EQ(d->StateString(ds, "account_id"), "act_1");
+  auto hostnames = d->StateAttr(ds, "hostnames");
+  ASSERT_TRUE(hostnames);
+  EXPECT_EQ(hostnames->Length(), 1000u);
+  EXPECT_EQ(d->StateString(ds, "hostnames[999].production_edge_hostname_id"), "ehn_77");
+  EXPECT_EQ(d->StateString(ds, "hostnames[0].staging_cert_provisioning_type"), "HARLO_MANAGED");
+  EXPECT_EQ(d->StateString(ds, "hostnames[0].production_edge_hostname_id"), "") << "absent: the empty text";
+  std::vector<std::string> offsets;
+  for (const auto& r : fp_.Requests()) {
+    if (r.path != "/tumvel/v1/properties/" + id + "/hostnames/diff") continue;
+    const std::string offset = r.QueryValues()["offset"];
+    offsets.push_back(offset.empty() ? "0" : offset);
+  }
+  EXPECT_EQ(offsets, (std::vector<std::string>{"0", "999"}));
   ExpectSigned();
 }
 

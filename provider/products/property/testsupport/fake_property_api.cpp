@@ -216,6 +216,31 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       }
       return Problem(405, "Method Not Allowed", r.method);
     }
+    if (seg[1] == "hostnames" && seg.size() == 3 && seg[2] == "diff" && r.method == "GET") {
+      const int64_t offset = std::atoll(r.QueryValues()["offset"].c_str());
+      const int64_t limit = std::atoll(r.QueryValues()["limit"].c_str());
+      if (offset < 0 || limit < 1 || limit > 999) return Problem(400, "Bad Request", "offset and limit expected");
+      json items = json::array();
+      const auto text = [](const json& h, const char* key) { return h.value(key, std::string()); };
+      for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(p->bucket_hostnames.size()); ++i) {
+        const json& h = p->bucket_hostnames[i];
+        items.push_back({{"cnameFrom", text(h, "cnameFrom")},
+                         {"stagingCnameType", text(h, "cnameType")},
+                         {"productionCnameType", text(h, "cnameType")},
+                         {"stagingEdgeHostnameId", text(h, "stagingEdgeHostnameId")},
+                         {"productionEdgeHostnameId", text(h, "productionEdgeHostnameId")},
+                         {"stagingCertProvisioningType", text(h, "stagingCertType")},
+                         {"productionCertProvisioningType", text(h, "productionCertType")},
+                         {"stagingCnameTo", text(h, "stagingCnameTo")},
+                         {"productionCnameTo", text(h, "productionCnameTo")}});
+      }
+      json out = common;
+      out["propertyId"] = p->id;
+      out["hostnames"] = {{"items", items},
+                          {"currentItemCount", items.size()},
+                          {"totalItems", p->bucket_hostnames.size()}};
+      return fp::Reply(200, out.dump());
+    }
     if (seg[1] == "hostnames" && seg.size() == 2 && r.method == "GET") {
       const int64_t offset = std::atoll(r.QueryValues()["offset"].c_str());
       const int64_t limit = std::atoll(r.QueryValues()["limit"].c_str());
