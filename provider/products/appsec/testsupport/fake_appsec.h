@@ -18,6 +18,9 @@
 
 namespace tivrak::provider::products::appsec::testsupport {
 
+// An answer of the API's problem-details form.
+testing::fakeplatform::Reply Problem(int status, const std::string& title, const std::string& detail = "");
+
 class FakeAppSec {
  public:
   explicit FakeAppSec(testing::fakeplatform::FakePlatform& fp);
@@ -34,6 +37,7 @@ class FakeAppSec {
     std::map<std::string, Policy> policies;
     std::map<int64_t, nlohmann::json> targets;        // by target ID, as stored
     std::map<std::string, nlohmann::json> sequences;  // by type
+    std::map<std::string, nlohmann::json> settings;   // advanced settings as written, by Setting's key
   };
   struct Config {
     std::string name, description, contract, target_product;
@@ -63,6 +67,13 @@ class FakeAppSec {
   // The next `n` requests matching `method` and a path holding `part` are answered 503.
   void Unavailable(std::string method, std::string part, int n);
 
+  // The key of an advanced setting ("logging", "logging/attack-payload", ...) of the configuration
+  // (empty policy) or of a policy in Version::settings.
+  static std::string Setting(const std::string& policy_id, const std::string& kind);
+  // Changes a setting of the latest version outside Terraform ("slow-post" for a policy's slow
+  // POST settings).
+  void ChangeSetting(int64_t config_id, const std::string& key, nlohmann::json value);
+
   std::optional<Config> GetConfig(int64_t id) const;
   int64_t LatestVersion(int64_t id) const;
   size_t ConfigCount() const;
@@ -74,6 +85,9 @@ class FakeAppSec {
   nlohmann::json ConfigJSON(int64_t id, const Config& c) const;
   nlohmann::json TargetsJSON(const Version& v) const;
   void Advance(nlohmann::json& activation);
+  // The advanced settings below a version (fake_settings.cpp); none when the path is not one.
+  std::optional<testing::fakeplatform::Reply> ServeSetting(Version& v, const std::vector<std::string>& s,
+                                                           const std::string& method, const nlohmann::json& body);
   void Deactivated(Config& c, const std::string& network);
 
   mutable std::mutex mu_;
