@@ -1,16 +1,17 @@
 // The advanced settings and the rate, reputation and slow-POST controls.
 // Each type adds one entry to its list, at the place its kind and name give it.
 #include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/settings/settings.h"
 
 namespace tivrak::provider::products::appsec {
 
 Catalogue SettingTypes() {
-  return {
-      .sdk_resources = {},
-      .sdk_data_sources = {},
-      .framework_resources = {},
-      .framework_data_sources = {},
-  };
+  Catalogue c;
+  for (settings::Entries part : {settings::AdvancedSettings(), settings::SlowPost(), settings::ProtectionSwitches()}) {
+    for (auto& e : part.resources) c.sdk_resources.push_back(std::move(e));
+    for (auto& e : part.data_sources) c.sdk_data_sources.push_back(std::move(e));
+  }
+  return c;
 }
 
 }  // namespace tivrak::provider::products::appsec

@@ -116,6 +116,13 @@ Status VerifyIDUnchanged(const Context&, sdk::ResourceDiff& d, const sdk::Meta& 
   return Ok();
 }
 
+Status ReplaceOnPolicyScopeChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (d.Id().empty() || !d.HasChange("security_policy_id")) return Ok();
+  auto [old_v, new_v] = d.GetChange("security_policy_id");
+  if (old_v.String().empty() == new_v.String().empty()) return Ok();
+  return d.ForceNew("security_policy_id");
+}
+
 Status ValidateRuleActionAndConditionException(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   if (d.Get("rule_action").String() == "none" && !d.Get("condition_exception").String().empty()) {
     return Error::New("`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");

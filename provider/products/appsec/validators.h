@@ -30,6 +30,9 @@ tfplugin::sdk::ValidateDiagFunc JSONText();
 // Refuses a plan that moves an existing resource to another configuration (`config_id`) or, once
 // it has an ID, to another security policy (`security_policy_id`).
 Status VerifyIDUnchanged(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
+// Plans the replacement of an existing setting whose `security_policy_id` goes from none to a
+// policy or back: its target changes, so the old one is reset and the new one written.
+Status ReplaceOnPolicyScopeChange(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
 // "none" as `rule_action` with a non-empty `condition_exception`.
 Status ValidateRuleActionAndConditionException(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                                                const tfplugin::sdk::Meta& meta);

@@ -10,17 +10,18 @@ namespace tivrak::provider::products::appsec::testsupport {
 namespace fp = testing::fakeplatform;
 using nlohmann::json;
 
-namespace {
-
-constexpr std::string_view kBase = "/appsec/v1/";
-
-fp::Reply Problem(int status, const std::string& title, const std::string& detail = "") {
+fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
   return fp::Reply(status, json{{"type", "https://problems.example/" + std::to_string(status)},
                                 {"title", title},
                                 {"detail", detail},
                                 {"status", status}}
                                .dump());
 }
+
+namespace {
+
+constexpr std::string_view kBase = "/appsec/v1/";
+
 fp::Reply NotFound(const std::string& what) { return Problem(404, "Not Found", what + " does not exist"); }
 fp::Reply OK(const json& body, int status = 200) { return fp::Reply(status, body.dump()); }
 
@@ -409,6 +410,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     if (std::optional<fp::Reply> reply = serve(num(1), num(3), v, rest, r)) return *reply;
   }
   const std::string& area = s[4];
+  if (std::optional<fp::Reply> setting = ServeSetting(v, s, m, body)) return *setting;
   if (area == "selected-hostnames") {
     if (write) {
       v.hostnames.clear();
@@ -505,7 +507,10 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     }
     if (s.size() == 7 && s[6] == "protections") {
       if (m == "PUT") {
-        for (const char* k : kSwitches) p.protections[k] = body.value(k, false);
+        // A write changes the switches it names and leaves the others.
+        for (const char* k : kSwitches) {
+          if (body.contains(k)) p.protections[k] = body.value(k, false);
+        }
       }
       json out = json::object();
       for (const char* k : kSwitches) out[k] = p.protections.value(k, false);

@@ -19,6 +19,9 @@
 
 namespace tivrak::provider::products::appsec::testsupport {
 
+// An answer of the API's problem-details form.
+testing::fakeplatform::Reply Problem(int status, const std::string& title, const std::string& detail = "");
+
 class FakeAppSec {
  public:
   explicit FakeAppSec(testing::fakeplatform::FakePlatform& fp);
@@ -37,6 +40,7 @@ class FakeAppSec {
     std::map<std::string, nlohmann::json> sequences;  // by type
     // What the models of other products keep in a version (see AddArea); cloned with it.
     std::map<std::string, nlohmann::json> documents;
+    std::map<std::string, nlohmann::json> settings;   // advanced settings as written, by Setting's key
   };
   struct Config {
     std::string name, description, contract, target_product;
@@ -76,6 +80,12 @@ class FakeAppSec {
   void AddArea(Area serve);
   // Changes the model under its lock, as another tool would (a new policy, a removed document).
   void Edit(int64_t config_id, const std::function<void(Config&)>& edit);
+  // The key of an advanced setting ("logging", "logging/attack-payload", ...) of the configuration
+  // (empty policy) or of a policy in Version::settings.
+  static std::string Setting(const std::string& policy_id, const std::string& kind);
+  // Changes a setting of the latest version outside Terraform ("slow-post" for a policy's slow
+  // POST settings).
+  void ChangeSetting(int64_t config_id, const std::string& key, nlohmann::json value);
 
   std::optional<Config> GetConfig(int64_t id) const;
   int64_t LatestVersion(int64_t id) const;
@@ -88,6 +98,9 @@ class FakeAppSec {
   nlohmann::json ConfigJSON(int64_t id, const Config& c) const;
   nlohmann::json TargetsJSON(const Version& v) const;
   void Advance(nlohmann::json& activation);
+  // The advanced settings below a version (fake_settings.cpp); none when the path is not one.
+  std::optional<testing::fakeplatform::Reply> ServeSetting(Version& v, const std::vector<std::string>& s,
+                                                           const std::string& method, const nlohmann::json& body);
   void Deactivated(Config& c, const std::string& network);
 
   mutable std::mutex mu_;

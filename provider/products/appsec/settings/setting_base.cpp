@@ -1,0 +1,93 @@
+#include "provider/products/appsec/settings/setting_base.h"
+
+namespace tivrak::provider::products::appsec::settings {
+
+namespace sdk = tfplugin::sdk;
+
+std::function<std::string(const Where&)> Template(std::string key) {
+  return [key = std::move(key)](const Where&) { return key; };
+}
+
+namespace internal {
+
+bool PolicyScope(Style s) { return s != Style::kConfiguration; }
+
+std::string SettingID(Style s, const Where& w) {
+  if (s == Style::kConfiguration || (s == Style::kByID && w.policy_id.empty())) {
+    return std::to_string(w.config_id);
+  }
+  return fmt::format("{}:{}", w.config_id, w.policy_id);
+}
+
+Result<Where> FromAttributes(const sdk::ResourceData& d, Style s) {
+  Where w;
+  TIVRAK_ASSIGN_OR_RETURN(w.config_id, RequiredInt(d, "config_id"));
+  if (s == Style::kPolicy) {
+    TIVRAK_ASSIGN_OR_RETURN(w.policy_id, RequiredString(d, "security_policy_id"));
+  } else if (PolicyScope(s)) {
+    TIVRAK_ASSIGN_OR_RETURN(w.policy_id, OptionalString(d, "security_policy_id"));
+  }
+  return w;
+}
+
+Result<Where> FromID(const sdk::ResourceData& d, Style s) {
+  switch (s) {
+    case Style::kByAttributes:
+      return FromAttributes(d, s);
+    case Style::kConfiguration: {
+      TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+      return Where{config_id};
+    }
+    case Style::kPolicy: {
+      TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, SplitConfigPolicyID(d.Id(), "configID:securityPolicyID"));
+      return Where{id.config_id, 0, id.policy_id};
+    }
+    case Style::kByID:
+      break;
+  }
+  TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, ParseConfigPolicyID(d.Id()));
+  return Where{id.config_id, 0, id.policy_id};
+}
+
+// The ID names the attributes; the read that follows the import fills the rest.
+Status ImportAttributes(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
+  TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, ParseConfigPolicyID(d.Id()));
+  TIVRAK_RETURN_IF_ERROR(
+      SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)}, {"security_policy_id", id.policy_id}}));
+  d.SetId(fmt::format("{}:{}", id.config_id, id.policy_id));
+  return Ok();
+}
+
+// A setting keeps its configuration and policy; one whose policy is optional and that gains or
+// loses it changes its target, so it is replaced (the old target reset, the new one written).
+sdk::CustomizeDiffFunc PlanCheck(Style s) {
+  if (s == Style::kByID || s == Style::kByAttributes) return PlanChecks({VerifyIDUnchanged, ReplaceOnPolicyScopeChange});
+  return PlanChecks({VerifyIDUnchanged});
+}
+
+sdk::SchemaMap Schema(Style s, sdk::SchemaMap attrs) {
+  attrs["config_id"] = ConfigIDArg();
+  if (PolicyScope(s)) attrs["security_policy_id"] = PolicyIDArg(s == Style::kPolicy);
+  return attrs;
+}
+
+sdk::SchemaMap DataSourceSchema(Style s, std::string json_description, std::string text_description) {
+  sdk::SchemaMap schema = {{"config_id", ConfigIDArg()},
+                           {"json", JSONAttr(std::move(json_description))},
+                           {"output_text", OutputTextAttr(std::move(text_description))}};
+  if (PolicyScope(s)) schema["security_policy_id"] = PolicyIDArg(s == Style::kPolicy);
+  return schema;
+}
+
+}  // namespace internal
+
+Entries Catalogued(std::vector<Built> members) {
+  Entries e;
+  for (Built& m : members) {
+    if (m.data_source) e.data_sources.emplace_back(m.type, std::move(*m.data_source));
+    e.resources.emplace_back(std::move(m.type), std::move(m.resource));
+  }
+  return e;
+}
+
+}  // namespace tivrak::provider::products::appsec::settings

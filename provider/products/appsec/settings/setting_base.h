@@ -1,0 +1,181 @@
+// The one implementation behind the settings of a configuration or of a policy (the advanced
+// settings, slow POST, the protection switches): a member is a row giving its attributes and how
+// its value is read from them, sent, reset and stored; the steps here do the rest. The platform
+// setting always exists, so create and update write it and delete writes it back to its default
+// in the editable version.
+//
+//   Built PenaltyBox() {
+//     return Build(Member<api::GetPenaltyBoxResponse>{
+//         .type = "tivrak_appsec_penalty_box", .name = "PenaltyBox", .title = "Penalty Box",
+//         .label = "penaltyBoxSetting", .style = Style::kPolicy, .calls = {...},
+//         .attrs = {{"action", sdk::String().Required()}},
+//         .input = [](const sdk::ResourceData& d, const Where&) -> Result<Send> {...},
+//         .reset = ..., .get = ..., .store = ..., .template_key = Template("penaltyBoxDS")});
+//   }
+#pragma once
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "provider/core/subprovider/subprovider.h"
+#include "provider/products/appsec/datasource.h"
+#include "provider/products/appsec/step.h"
+#include "provider/products/appsec/validators.h"
+#include "tfplugin/sdk/provider.h"
+
+namespace tivrak::provider::products::appsec::settings {
+
+// Where a setting lives: the configuration, the version, and the policy (empty: the whole
+// configuration).
+struct Where {
+  int64_t config_id = 0;
+  int64_t version = 0;
+  std::string policy_id{};
+};
+
+enum class Style {
+  kConfiguration,  // no policy; the ID is the configuration ID
+  kByID,           // ID "config" or "config:policy"; read, update and delete follow the ID
+  kByAttributes,   // ID "config:policy" (a trailing ":" without a policy); every step reads the attributes
+  kPolicy,         // a policy's own: the policy is required and the ID always "config:policy"
+};
+
+// The platform's names of a member's calls, as its failures are logged.
+struct Calls {
+  std::string create, update, remove, read;
+};
+
+// A member's write, made from its attributes before any version is looked up (a write refused
+// for its input clones nothing), and sent once the editable version is known.
+using Send = std::function<Status(const Step&, const Where&, std::string_view call)>;
+
+template <typename R>
+struct Member {
+  std::string type;   // the resource's and the data source's type name
+  std::string name;   // "AdvancedSettingsLogging": resourceAdvancedSettingsLoggingCreate, ...
+  std::string title;  // the gone object's name in the warning
+  std::string label;  // names the writer in the version look-up's log
+  Style style = Style::kByID;
+  Calls calls;
+  tfplugin::sdk::SchemaMap attrs{};  // the setting's own
+  std::function<Result<Send>(const tfplugin::sdk::ResourceData&, const Where&)> input;
+  std::function<Status(const Step&, const Where&, std::string_view call)> reset;
+  std::function<Result<R>(const Step&, const Where&)> get;
+  std::function<Status(tfplugin::sdk::ResourceData&, const R&, const Where&)> store;
+  // The data source's template, when the member has a data source.
+  std::function<std::string(const Where&)> template_key{};
+  bool data_source_id_with_policy = false;
+  std::string json_description = "JSON representation", text_description = "Text representation";
+};
+
+struct Built {
+  std::string type;
+  tfplugin::sdk::Resource resource;
+  std::optional<tfplugin::sdk::Resource> data_source;
+};
+
+// A data source whose template does not depend on the policy.
+std::function<std::string(const Where&)> Template(std::string key);
+
+namespace internal {
+bool PolicyScope(Style s);
+std::string SettingID(Style s, const Where& w);
+Result<Where> FromAttributes(const tfplugin::sdk::ResourceData& d, Style s);
+Result<Where> FromID(const tfplugin::sdk::ResourceData& d, Style s);
+Status ImportAttributes(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta);
+tfplugin::sdk::CustomizeDiffFunc PlanCheck(Style s);
+tfplugin::sdk::SchemaMap Schema(Style s, tfplugin::sdk::SchemaMap attrs);
+tfplugin::sdk::SchemaMap DataSourceSchema(Style s, std::string json_description, std::string text_description);
+
+template <typename R>
+Status Write(const Member<R>& m, const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta,
+             bool create) {
+  Step s(ctx, meta, fmt::format("resource{}{}", m.name, create ? "Create" : "Update"));
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(Where w, create ? FromAttributes(d, m.style) : FromID(d, m.style));
+  TIVRAK_ASSIGN_OR_RETURN(Send send, m.input(d, w));
+  TIVRAK_ASSIGN_OR_RETURN(w.version, s.Modifiable(w.config_id, m.label));
+  TIVRAK_RETURN_IF_ERROR(send(s, w, create ? m.calls.create : m.calls.update));
+  if (create || m.style == Style::kByAttributes) d.SetId(SettingID(m.style, w));
+  return Ok();
+}
+
+template <typename R>
+Status Read(const Member<R>& m, const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta) {
+  Step s(ctx, meta, fmt::format("resource{}Read", m.name));
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(Where w, FromID(d, m.style));
+  TIVRAK_ASSIGN_OR_RETURN(w.version, s.Latest(w.config_id));
+  TIVRAK_ASSIGN_OR_RETURN(R record, s.Call(m.calls.read, m.get(s, w)));
+  TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", tfplugin::sdk::Val::Int64(w.config_id)));
+  if (PolicyScope(m.style)) TIVRAK_RETURN_IF_ERROR(Set(d, "security_policy_id", w.policy_id));
+  return m.store(d, record, w);
+}
+
+template <typename R>
+Status Reset(const Member<R>& m, const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta) {
+  Step s(ctx, meta, fmt::format("resource{}Delete", m.name));
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(Where w, FromID(d, m.style));
+  TIVRAK_ASSIGN_OR_RETURN(w.version, s.Modifiable(w.config_id, m.label));
+  return m.reset(s, w, m.calls.remove);
+}
+}  // namespace internal
+
+template <typename R>
+Built Build(Member<R> member) {
+  namespace sdk = tfplugin::sdk;
+  auto m = std::make_shared<const Member<R>>(std::move(member));
+  sdk::CrudFunc read = ReadOrRemove(m->title, [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
+    return internal::Read(*m, c, d, meta);
+  });
+  sdk::Resource r = SettingResource({
+      .schema = internal::Schema(m->style, m->attrs),
+      .create = schemamap::ThenRead(
+          [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
+            return internal::Write(*m, c, d, meta, true);
+          },
+          read),
+      .read = read,
+      .update = UpdateThenRead(
+          [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
+            return internal::Write(*m, c, d, meta, false);
+          },
+          read),
+      .delete_ = schemamap::Run([m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
+        return internal::Reset(*m, c, d, meta);
+      }),
+      .plan_check = false,
+  });
+  r.customize_diff = internal::PlanCheck(m->style);
+  if (m->style == Style::kByAttributes) r.importer = sdk::Importer{internal::ImportAttributes};
+  if (!m->template_key) return {m->type, std::move(r), std::nullopt};
+
+  sdk::Resource ds = DataSource({
+      .name = fmt::format("dataSource{}Read", m->name),
+      .schema = internal::DataSourceSchema(m->style, m->json_description, m->text_description),
+      .read = [m](Reading& in) -> Result<Output> {
+        const Where w{in.config_id, in.version, in.policy_id};
+        TIVRAK_ASSIGN_OR_RETURN(R record, in.step.Call(m->calls.read, m->get(in.step, w)));
+        TIVRAK_ASSIGN_OR_RETURN(Output out, Show(std::move(record), m->template_key(w)));
+        if (m->data_source_id_with_policy) out.id = fmt::format("{}:{}", w.config_id, w.policy_id);
+        return out;
+      },
+  });
+  return {m->type, std::move(r), std::move(ds)};
+}
+
+// The catalogue's entries of `members`, in their order.
+struct Entries {
+  subprovider::SDKTypes resources, data_sources;
+};
+Entries Catalogued(std::vector<Built> members);
+
+}  // namespace tivrak::provider::products::appsec::settings
