@@ -22,7 +22,8 @@ Catalogue ProtectionTypes() {
                            {"tivrak_appsec_siem_definitions", SiemDefinitionsDataSource()},
                            {"tivrak_appsec_siem_settings", SiemSettingsDataSource()}},
       .framework_resources = {},
-      .framework_data_sources = {},
+      .framework_data_sources = {BehavioralDDoSProfileDataSource(), BehavioralDDoSProfilesDataSource(),
+                                 BehavioralDDoSActionDataSource(), BehavioralDDoSActionsDataSource()},
   };
 }
 

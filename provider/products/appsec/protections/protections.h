@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "tfplugin/framework/resource.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -20,6 +21,11 @@ tfplugin::sdk::Resource HostnameCoverageOverlappingDataSource();
 
 tfplugin::sdk::Resource ApiRequestConstraintsResource();
 tfplugin::sdk::Resource ApiRequestConstraintsDataSource();
+
+tfplugin::framework::DataSourceFactory BehavioralDDoSProfileDataSource();
+tfplugin::framework::DataSourceFactory BehavioralDDoSProfilesDataSource();
+tfplugin::framework::DataSourceFactory BehavioralDDoSActionDataSource();
+tfplugin::framework::DataSourceFactory BehavioralDDoSActionsDataSource();
 
 tfplugin::sdk::Resource IPGeoDataSource();
 tfplugin::sdk::Resource BypassNetworkListsDataSource();

@@ -201,6 +201,110 @@ TEST_P(ProtectionsE2E, FirewallMalwareAndSiemDataSources) {
   ExpectSigned();
 }
 
+bool IsNull(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
+  auto v = d.StateAttr(addr, path);
+  return v.has_value() && v->IsNull();
+}
+
+TEST_P(ProtectionsE2E, BehavioralDDoSProfilesAndActions) {
+  const int64_t id = api_->AddConfig("site");
+  api_->AddPolicy(id, 1, "P1", "One");
+  api_->SetDocument(id, 1, "behavioral-ddos", json::parse(R"({"behavioralDdosProfiles": [
+    {"profileId": 1, "name": "", "description": "", "sensitivity": "MODERATE", "hostnames": [], "createdBy": "",
+     "configId": 777,
+     "bypassCondition": {"atomicConditions": [
+       {"className": "RequestHeaderCondition", "name": [], "index": 0},
+       {"className": "NetworkListCondition", "checkIps": "xff", "value": ["1_NL"], "positiveMatch": true,
+        "index": 1, "nameWildcard": true}]},
+     "exceptions": [{"hosts": [], "paths": ["/x"]}],
+     "sensitivityOverrides": [{"host": "a.example.com", "path": "/p", "sensitivity": "STRICT"}],
+     "suspend": {"fromDate": "2026-01-01", "toDate": "2026-02-01"}},
+    {"profileId": 2, "name": "second", "description": "d", "sensitivity": "STRICT",
+     "hostnames": ["a.example.com", "b.example.com"], "used": true, "bypassCondition": {"atomicConditions": []}}]})"));
+  api_->SetDocument(id, 1, "security-policies/P1/behavioral-ddos", json::parse(R"({"behavioralDdosActions": [
+    {"profileId": 2, "action": "deny", "name": "stale", "sensitivity": "LOW", "hostnameCount": 9},
+    {"profileId": 99, "action": "alert"}]})"));
+  const std::string cfg =
+      Config()
+          .Data("tivrak_appsec_behavioral_ddos_profile", "one", {{"config_id", id}, {"behavioral_ddos_profile_id", 1}})
+          .Data("tivrak_appsec_behavioral_ddos_profile", "two", {{"config_id", id}, {"behavioral_ddos_profile_id", 2}})
+          .Data("tivrak_appsec_behavioral_ddos_profiles", "all", {{"config_id", id}})
+          .Data("tivrak_appsec_behavioral_ddos_action", "a",
+                {{"config_id", id}, {"security_policy_id", "P1"}, {"behavioral_ddos_profile_id", 2}})
+          .Data("tivrak_appsec_behavioral_ddos_actions", "all", {{"config_id", id}, {"security_policy_id", "P1"}})
+          .str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+
+  // Empty texts stay, an empty description and empty lists are null; absent flags are null.
+  const std::string one = "data.tivrak_appsec_behavioral_ddos_profile.one";
+  EXPECT_EQ(d->StateString(one, "name"), "");
+  EXPECT_FALSE(IsNull(*d, one, "name"));
+  EXPECT_FALSE(IsNull(*d, one, "created_by"));
+  EXPECT_TRUE(IsNull(*d, one, "description"));
+  EXPECT_TRUE(IsNull(*d, one, "hostnames"));
+  EXPECT_EQ(d->StateAttr(one, "used")->DebugString(), "false");
+  EXPECT_EQ(d->StateAttr(one, "config_id")->DebugString(), std::to_string(id)) << "the caller's, not the record's";
+  EXPECT_EQ(d->StateString(one, "bypass_conditions[0].type"), "RequestHeaderCondition");
+  EXPECT_TRUE(Elements(*d, one, "bypass_conditions[0].names").empty());
+  EXPECT_FALSE(IsNull(*d, one, "bypass_conditions[0].names")) << "an empty array is an empty list";
+  EXPECT_TRUE(IsNull(*d, one, "bypass_conditions[0].values"));
+  EXPECT_TRUE(IsNull(*d, one, "bypass_conditions[0].check_ips"));
+  EXPECT_TRUE(IsNull(*d, one, "bypass_conditions[0].name_wildcard"));
+  EXPECT_EQ(d->StateAttr(one, "bypass_conditions[0].positive_match")->DebugString(), "false");
+  EXPECT_EQ(d->StateString(one, "bypass_conditions[1].check_ips"), "xff");
+  EXPECT_EQ(Elements(*d, one, "bypass_conditions[1].values"), std::vector<std::string>{"\"1_NL\""});
+  EXPECT_EQ(d->StateAttr(one, "bypass_conditions[1].index")->DebugString(), "1");
+  EXPECT_TRUE(IsNull(*d, one, "exceptions[0].hosts"));
+  EXPECT_EQ(Elements(*d, one, "exceptions[0].paths"), std::vector<std::string>{"\"/x\""});
+  EXPECT_EQ(d->StateString(one, "sensitivity_overrides[0].sensitivity"), "STRICT");
+  EXPECT_TRUE(IsNull(*d, one, "suspend.hostnames"));
+  EXPECT_EQ(d->StateString(one, "suspend.to_date"), "2026-02-01");
+
+  const std::string two = "data.tivrak_appsec_behavioral_ddos_profile.two";
+  EXPECT_TRUE(IsNull(*d, two, "bypass_conditions")) << "no atomic condition";
+  EXPECT_TRUE(IsNull(*d, two, "exceptions"));
+  EXPECT_TRUE(IsNull(*d, two, "suspend"));
+  EXPECT_EQ(d->StateString(two, "description"), "d");
+  EXPECT_EQ(d->StateAttr(two, "used")->DebugString(), "true");
+  const std::string all = "data.tivrak_appsec_behavioral_ddos_profiles.all";
+  EXPECT_EQ(Elements(*d, all, "behavioral_ddos_profiles").size(), 2u);
+  EXPECT_EQ(d->StateString(all, "behavioral_ddos_profiles[1].name"), "second");
+
+  // Name, sensitivity and host count come from the profile; a profile the list lacks is empty.
+  const std::string a = "data.tivrak_appsec_behavioral_ddos_action.a";
+  EXPECT_EQ(d->StateString(a, "action"), "deny");
+  EXPECT_EQ(d->StateString(a, "profile_name"), "second");
+  EXPECT_EQ(d->StateString(a, "sensitivity"), "STRICT");
+  EXPECT_EQ(d->StateAttr(a, "hostname_count")->DebugString(), "2");
+  const std::string actions = "data.tivrak_appsec_behavioral_ddos_actions.all";
+  ASSERT_EQ(Elements(*d, actions, "behavioral_ddos_actions").size(), 2u);
+  EXPECT_EQ(d->StateString(actions, "behavioral_ddos_actions[0].profile_name"), "second");
+  EXPECT_EQ(d->StateAttr(actions, "behavioral_ddos_actions[0].hostname_count")->DebugString(), "2");
+  EXPECT_EQ(d->StateString(actions, "behavioral_ddos_actions[1].action"), "alert");
+  EXPECT_EQ(d->StateString(actions, "behavioral_ddos_actions[1].profile_name"), "");
+  EXPECT_EQ(d->StateAttr(actions, "behavioral_ddos_actions[1].hostname_count")->DebugString(), "0");
+  ExpectEmptyPlan(*d, cfg);
+
+  // No action for the profile in the policy; a bypass condition that is not a condition document.
+  auto none = NewDriver()->Apply(
+      Config()
+          .Data("tivrak_appsec_behavioral_ddos_action", "a",
+                {{"config_id", id}, {"security_policy_id", "P1"}, {"behavioral_ddos_profile_id", 1}})
+          .str());
+  EXPECT_TRUE(none.HasError("calling 'GetBehavioralDDoSAction'")) << none.Report();
+  const int64_t bad = api_->AddConfig("bad");
+  api_->SetDocument(bad, 1, "behavioral-ddos",
+                    json::parse(R"({"behavioralDdosProfiles": [{"profileId": 3, "bypassCondition": "garbage"}]})"));
+  auto invalid = NewDriver()->Apply(
+      Config().Data("tivrak_appsec_behavioral_ddos_profile", "p", {{"config_id", bad}, {"behavioral_ddos_profile_id", 3}}).str());
+  EXPECT_TRUE(invalid.HasError("reading behavioral DDoS profile")) << invalid.Report();
+  auto listed = NewDriver()->Apply(Config().Data("tivrak_appsec_behavioral_ddos_profiles", "p", {{"config_id", bad}}).str());
+  EXPECT_TRUE(listed.HasError("listing behavioral DDoS profiles")) << listed.Report();
+  ExpectSigned();
+}
+
 constexpr const char* kEndpoint = "tivrak_appsec_api_request_constraints.endpoint";
 constexpr const char* kWhole = "tivrak_appsec_api_request_constraints.whole";
 

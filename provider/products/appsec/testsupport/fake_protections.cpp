@@ -1,5 +1,6 @@
 // The further protections of the security model: API endpoints with the constraint actions of
-// each policy, and hostname coverage worked out from the configurations' latest versions.
+// each policy, hostname coverage worked out from the configurations' latest versions, and the
+// areas kept whole as documents (a read answers what was stored, a write replaces it).
 #include <algorithm>
 
 #include "provider/products/appsec/testsupport/fake_appsec.h"
@@ -151,12 +152,19 @@ std::optional<fp::Reply> FakeAppSec::ServeFurther(const std::vector<std::string>
     }
     return OK(docs[path]);
   }
-  // One malware policy of the version's list.
-  if (area == "malware-policies" && s.size() == 6 && m == "GET" && docs.contains("malware-policies")) {
-    for (const json& p : docs["malware-policies"].value("malwarePolicies", json::array())) {
-      if (std::to_string(p.value("id", int64_t{0})) == s[5]) return OK(p);
+  // One object of a list kept whole: a malware policy, a behavioral DDoS profile.
+  struct Pick {
+    const char* area;
+    const char* list;
+    const char* id;
+  };
+  for (const Pick& pick : {Pick{"malware-policies", "malwarePolicies", "id"},
+                           Pick{"behavioral-ddos", "behavioralDdosProfiles", "profileId"}}) {
+    if (area != pick.area || s.size() != 6 || m != "GET" || !docs.contains(pick.area)) continue;
+    for (const json& o : docs[pick.area].value(pick.list, json::array())) {
+      if (std::to_string(o.value(pick.id, int64_t{0})) == s[5]) return OK(o);
     }
-    return NotFound("malware policy " + s[5]);
+    return NotFound(std::string(pick.area) + " " + s[5]);
   }
   if (area == "api-endpoints" && s.size() == 5 && m == "GET") {
     json list = json::array();
