@@ -50,8 +50,10 @@ Result<Output> ReadCoverage(Reading& r) {
 
 // The match-target and overlap reads: one hostname of a configuration's latest version.
 template <typename Response, typename Call>
-std::function<Result<Output>(Reading&)> ByHostname(std::string call_name, std::string template_key, Call call) {
-  return [call_name = std::move(call_name), template_key = std::move(template_key), call](Reading& r) -> Result<Output> {
+std::function<Result<Output>(Reading&)> ByHostname(std::string call_name, std::string template_key,
+                                                   Call call) {
+  return [call_name = std::move(call_name), template_key = std::move(template_key),
+          call](Reading& r) -> Result<Output> {
     const Step& s = r.step;
     TIVRAK_ASSIGN_OR_RETURN(std::string hostname, RequiredString(r.d, "hostname"));
     TIVRAK_ASSIGN_OR_RETURN(Response answer,

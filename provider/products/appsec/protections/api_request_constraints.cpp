@@ -36,9 +36,10 @@ Result<ConstraintID> ParseConstraintID(std::string_view id) {
   }
   parts.emplace_back(id.substr(start));
   if (parts.size() < 2) {
-    return Errorf("id '{}' is incorrectly formatted: should be of form 'configID:securityPolicyID' or "
-                  "'configID:securityPolicyID:apiEndpointID'",
-                  id);
+    return Errorf(
+        "id '{}' is incorrectly formatted: should be of form 'configID:securityPolicyID' or "
+        "'configID:securityPolicyID:apiEndpointID'",
+        id);
   }
   ConstraintID out;
   TIVRAK_ASSIGN_OR_RETURN(out.config_id, ParseID(parts[0]));
@@ -54,10 +55,10 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(ConstraintID id, ParseConstraintID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.config_id));
-  TIVRAK_ASSIGN_OR_RETURN(api::GetApiRequestConstraintsResponse constraints,
-                          s.Call("getAPIRequestConstraints",
-                                 s.client->GetApiRequestConstraints(
-                                     s.ctx, {id.config_id, version, id.policy_id, id.endpoint})));
+  TIVRAK_ASSIGN_OR_RETURN(
+      api::GetApiRequestConstraintsResponse constraints,
+      s.Call("getAPIRequestConstraints",
+             s.client->GetApiRequestConstraints(s.ctx, {id.config_id, version, id.policy_id, id.endpoint})));
   // The answer lists the policy's endpoints with their actions; a policy-wide action holds while
   // every endpoint carries it, and a change made elsewhere shows as an empty action.
   std::optional<std::string> action;
@@ -84,9 +85,9 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t endpoint, OptionalInt(d, "api_endpoint_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string action, RequiredString(d, "action"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, kLabel));
-  TIVRAK_RETURN_IF_ERROR(s.Send("createAPIRequestConstraints",
-                                s.client->UpdateApiRequestConstraints(
-                                    s.ctx, {config_id, version, policy_id, endpoint, action})));
+  TIVRAK_RETURN_IF_ERROR(s.Send(
+      "createAPIRequestConstraints",
+      s.client->UpdateApiRequestConstraints(s.ctx, {config_id, version, policy_id, endpoint, action})));
   d.SetId(endpoint != 0 ? fmt::format("{}:{}:{}", config_id, policy_id, endpoint)
                         : fmt::format("{}:{}", config_id, policy_id));
   return Ok();
@@ -99,7 +100,8 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(std::string action, OptionalString(d, "action"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(id.config_id, kLabel));
   return s.Send("updateAPIRequestConstraints",
-                s.client->UpdateApiRequestConstraints(s.ctx, {id.config_id, version, id.policy_id, id.endpoint, action}));
+                s.client->UpdateApiRequestConstraints(
+                    s.ctx, {id.config_id, version, id.policy_id, id.endpoint, action}));
 }
 
 Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -109,7 +111,8 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(id.config_id, kLabel));
   if (id.endpoint != 0) {
     return s.Send("removeApiRequestConstraints",
-                  s.client->RemoveApiRequestConstraints(s.ctx, {id.config_id, version, id.policy_id, id.endpoint, "none"}));
+                  s.client->RemoveApiRequestConstraints(
+                      s.ctx, {id.config_id, version, id.policy_id, id.endpoint, "none"}));
   }
   api::UpdateAPIConstraintsProtectionRequest off;
   off.ConfigID = id.config_id;
@@ -129,8 +132,11 @@ sdk::Resource ApiRequestConstraintsResource() {
                  {"api_endpoint_id",
                   sdk::Int().Optional().ForceNew().Description(
                       "Unique identifier of the API endpoint to which the constraint will be assigned")},
-                 {"action", sdk::String().Required().Validate(ValidateActions).Description(
-                                "Action to be taken when the API request constraint is triggered")}},
+                 {"action",
+                  sdk::String()
+                      .Required()
+                      .Validate(ValidateActions)
+                      .Description("Action to be taken when the API request constraint is triggered")}},
       .create = schemamap::ThenRead(Create, read),
       .read = read,
       .update = UpdateThenRead(Update, read),
@@ -150,10 +156,10 @@ sdk::Resource ApiRequestConstraintsDataSource() {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(r.d, "security_policy_id"));
         TIVRAK_ASSIGN_OR_RETURN(int64_t api_id, OptionalInt(r.d, "api_id"));
-        TIVRAK_ASSIGN_OR_RETURN(api::GetApiRequestConstraintsResponse constraints,
-                                s.Call("getApiRequestConstraints",
-                                       s.client->GetApiRequestConstraints(
-                                           s.ctx, {r.config_id, r.version, policy_id, api_id})));
+        TIVRAK_ASSIGN_OR_RETURN(
+            api::GetApiRequestConstraintsResponse constraints,
+            s.Call("getApiRequestConstraints",
+                   s.client->GetApiRequestConstraints(s.ctx, {r.config_id, r.version, policy_id, api_id})));
         return Show(std::move(constraints), "apiRequestConstraintsDS");
       },
   });

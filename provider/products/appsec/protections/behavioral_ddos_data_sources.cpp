@@ -25,7 +25,8 @@ using typed::Op;
 
 // A list of texts; null when empty and `null_when_empty`, or when the JSON never held one.
 framework::List Texts(const json::List<std::string>& texts, bool null_when_empty) {
-  if (texts.IsNull() || (null_when_empty && texts.empty())) return framework::List::Null(value::Type::String());
+  if (texts.IsNull() || (null_when_empty && texts.empty()))
+    return framework::List::Null(value::Type::String());
   std::vector<value::Value> out;
   for (const auto& t : texts) out.push_back(value::Value::String(t));
   return framework::List::Known(value::Type::String(), std::move(out));
@@ -64,15 +65,16 @@ struct DDoSActionModel {
   Int64 behavioral_ddos_profile_id;
   String action, profile_name, sensitivity;
   Int64 hostname_count;
-  TIVRAK_MODEL(DDoSActionModel, config_id, security_policy_id, behavioral_ddos_profile_id, action, profile_name,
-               sensitivity, hostname_count)
+  TIVRAK_MODEL(DDoSActionModel, config_id, security_policy_id, behavioral_ddos_profile_id, action,
+               profile_name, sensitivity, hostname_count)
 };
 
 struct DDoSActionEntryModel {
   Int64 behavioral_ddos_profile_id;
   String action, profile_name, sensitivity;
   Int64 hostname_count;
-  TIVRAK_MODEL(DDoSActionEntryModel, behavioral_ddos_profile_id, action, profile_name, sensitivity, hostname_count)
+  TIVRAK_MODEL(DDoSActionEntryModel, behavioral_ddos_profile_id, action, profile_name, sensitivity,
+               hostname_count)
 };
 
 struct DDoSActionsModel {
@@ -83,12 +85,14 @@ struct DDoSActionsModel {
 };
 
 Attribute ConfigID() {
-  return framework::Int64Attribute("config_id").Required().Description(
-      "Unique identifier of the security configuration.");
+  return framework::Int64Attribute("config_id")
+      .Required()
+      .Description("Unique identifier of the security configuration.");
 }
 Attribute PolicyID() {
-  return framework::StringAttribute("security_policy_id").Required().Description(
-      "Unique identifier of the security policy.");
+  return framework::StringAttribute("security_policy_id")
+      .Required()
+      .Description("Unique identifier of the security policy.");
 }
 
 }  // namespace
@@ -115,7 +119,8 @@ std::vector<Attribute> DDoSProfileAttributes(bool identified) {
            Flag("value_wildcard", "Whether to use wildcard matching for values."),
            Text("check_ips", "Which IP to check for NetworkListCondition (e.g., connecting, xff)."),
            Flag("positive_match", "Whether this is a positive match (true) or negative match (false)."),
-           framework::Int64Attribute("index").Computed().Description("Position of this condition in the list.")})
+           framework::Int64Attribute("index").Computed().Description(
+               "Position of this condition in the list.")})
           .Computed()
           .Description("List of bypass conditions for the profile."),
       framework::ListNestedAttribute("exceptions", {Texts("hosts", "List of hostnames to exclude."),
@@ -128,10 +133,10 @@ std::vector<Attribute> DDoSProfileAttributes(bool identified) {
                                       Text("sensitivity", "Sensitivity level override.")})
           .Computed()
           .Description("List of per-host sensitivity overrides."),
-      framework::SingleNestedAttribute("suspend",
-                                       {Texts("hostnames", "Hostnames to suspend."),
-                                        Text("from_date", "Start of the suspension window (ISO-8601 string)."),
-                                        Text("to_date", "End of the suspension window (ISO-8601 string).")})
+      framework::SingleNestedAttribute(
+          "suspend", {Texts("hostnames", "Hostnames to suspend."),
+                      Text("from_date", "Start of the suspension window (ISO-8601 string)."),
+                      Text("to_date", "End of the suspension window (ISO-8601 string).")})
           .Computed()
           .Description("Scheduled suspension window."),
       Flag("used", "Whether the profile is in use."),
@@ -153,7 +158,8 @@ Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const api::Behavi
   if (!p.BypassCondition.text.empty() && p.BypassCondition.text != "null") {
     api::BDEBypassConditionResp bypass;
     Status decoded = json::Unmarshal(p.BypassCondition.text, bypass);
-    if (!decoded.ok()) return Errorf("bypass condition of behavioral DDoS profile {}: {}", p.ProfileID, decoded.error());
+    if (!decoded.ok())
+      return Errorf("bypass condition of behavioral DDoS profile {}: {}", p.ProfileID, decoded.error());
     if (!bypass.AtomicConditions.empty()) {
       auto& conditions = m.bypass_conditions.emplace();
       for (const auto& c : bypass.AtomicConditions) {
@@ -195,15 +201,17 @@ framework::DataSourceFactory BehavioralDDoSProfileDataSource() {
   return typed::NewDataSource<DDoSProfileModel>({
       .type_name = "tivrak_appsec_behavioral_ddos_profile",
       .name = "Behavioral DDoS Profile",
-      .schema = [] {
-        return framework::Schema{.description = "Behavioral DDoS Profile data source.",
-                                 .attributes = DDoSProfileAttributes(true)};
-      },
+      .schema =
+          [] {
+            return framework::Schema{.description = "Behavioral DDoS Profile data source.",
+                                     .attributes = DDoSProfileAttributes(true)};
+          },
       .read = [](Op& op, DDoSProfileModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
         TIVRAK_ASSIGN_OR_RETURN(int64_t version, Latest(op, *client, config_id));
-        auto got = client->GetBehavioralDDoSProfile(op.ctx, {config_id, version, m.behavioral_ddos_profile_id.ValueInt64()});
+        auto got = client->GetBehavioralDDoSProfile(
+            op.ctx, {config_id, version, m.behavioral_ddos_profile_id.ValueInt64()});
         if (!got.ok()) return op.AddAPIError("reading behavioral DDoS profile", got.error());
         auto built = DDoSProfileFromAPI(config_id, *got);
         if (!built.ok()) return op.AddAPIError("reading behavioral DDoS profile", built.error());
@@ -217,13 +225,16 @@ framework::DataSourceFactory BehavioralDDoSProfilesDataSource() {
   return typed::NewDataSource<DDoSProfilesModel>({
       .type_name = "tivrak_appsec_behavioral_ddos_profiles",
       .name = "Behavioral DDoS Profiles",
-      .schema = [] {
-        return framework::Schema{
-            .description = "Behavioral DDoS profiles data source.",
-            .attributes = {ConfigID(), framework::ListNestedAttribute("behavioral_ddos_profiles", DDoSProfileAttributes(false))
-                                           .Computed()
-                                           .Description("List of Behavioral DDoS profiles with full details.")}};
-      },
+      .schema =
+          [] {
+            return framework::Schema{
+                .description = "Behavioral DDoS profiles data source.",
+                .attributes = {
+                    ConfigID(),
+                    framework::ListNestedAttribute("behavioral_ddos_profiles", DDoSProfileAttributes(false))
+                        .Computed()
+                        .Description("List of Behavioral DDoS profiles with full details.")}};
+          },
       .read = [](Op& op, DDoSProfilesModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
@@ -246,28 +257,32 @@ framework::DataSourceFactory BehavioralDDoSActionDataSource() {
   return typed::NewDataSource<DDoSActionModel>({
       .type_name = "tivrak_appsec_behavioral_ddos_action",
       .name = "Behavioral DDoS Action",
-      .schema = [] {
-        return framework::Schema{
-            .description = "Behavioral DDoS action data source.",
-            .attributes = {
-                ConfigID(), PolicyID(),
-                framework::Int64Attribute("behavioral_ddos_profile_id")
-                    .Required()
-                    .Description(
-                        "Unique identifier of the Behavioral DDoS profile for which to return action information."),
-                Text("action", "Action applied when the Behavioral DDoS profile is triggered."),
-                Text("profile_name", "Name of the Behavioral DDoS profile."),
-                Text("sensitivity", "Sensitivity level of the Behavioral DDoS profile (CONSERVATIVE, MODERATE, STRICT)."),
-                framework::Int64Attribute("hostname_count")
-                    .Computed()
-                    .Description("Number of hostnames the Behavioral DDoS profile applies to.")}};
-      },
+      .schema =
+          [] {
+            return framework::Schema{
+                .description = "Behavioral DDoS action data source.",
+                .attributes = {
+                    ConfigID(), PolicyID(),
+                    framework::Int64Attribute("behavioral_ddos_profile_id")
+                        .Required()
+                        .Description("Unique identifier of the Behavioral DDoS profile for which to return "
+                                     "action information."),
+                    Text("action", "Action applied when the Behavioral DDoS profile is triggered."),
+                    Text("profile_name", "Name of the Behavioral DDoS profile."),
+                    Text(
+                        "sensitivity",
+                        "Sensitivity level of the Behavioral DDoS profile (CONSERVATIVE, MODERATE, STRICT)."),
+                    framework::Int64Attribute("hostname_count")
+                        .Computed()
+                        .Description("Number of hostnames the Behavioral DDoS profile applies to.")}};
+          },
       .read = [](Op& op, DDoSActionModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
         const int64_t profile_id = m.behavioral_ddos_profile_id.ValueInt64();
         TIVRAK_ASSIGN_OR_RETURN(int64_t version, Latest(op, *client, config_id));
-        auto action = client->GetBehavioralDDoSAction(op.ctx, {config_id, version, m.security_policy_id.ValueString(), profile_id});
+        auto action = client->GetBehavioralDDoSAction(
+            op.ctx, {config_id, version, m.security_policy_id.ValueString(), profile_id});
         if (!action.ok()) return op.AddAPIError("calling 'GetBehavioralDDoSAction'", action.error());
         m.action = String::Known(action->Action);
         // Name, sensitivity and hosts are the profile's, not what the action record repeats.
@@ -285,30 +300,32 @@ framework::DataSourceFactory BehavioralDDoSActionsDataSource() {
   return typed::NewDataSource<DDoSActionsModel>({
       .type_name = "tivrak_appsec_behavioral_ddos_actions",
       .name = "Behavioral DDoS Actions",
-      .schema = [] {
-        return framework::Schema{
-            .description = "Behavioral DDoS actions data source.",
-            .attributes = {
-                ConfigID(), PolicyID(),
-                framework::ListNestedAttribute(
-                    "behavioral_ddos_actions",
-                    {framework::Int64Attribute("behavioral_ddos_profile_id")
-                         .Computed()
-                         .Description("Unique identifier of the Behavioral DDoS profile."),
-                     Text("action", "Action applied when the Behavioral DDoS profile is triggered."),
-                     Text("profile_name", "Name of the Behavioral DDoS profile."),
-                     Text("sensitivity", "Sensitivity level of the Behavioral DDoS profile."),
-                     framework::Int64Attribute("hostname_count")
-                         .Computed()
-                         .Description("Number of hostnames protected by the Behavioral DDoS profile.")})
-                    .Computed()
-                    .Description("List of Behavioral DDoS profile actions for the security policy.")}};
-      },
+      .schema =
+          [] {
+            return framework::Schema{
+                .description = "Behavioral DDoS actions data source.",
+                .attributes = {
+                    ConfigID(), PolicyID(),
+                    framework::ListNestedAttribute(
+                        "behavioral_ddos_actions",
+                        {framework::Int64Attribute("behavioral_ddos_profile_id")
+                             .Computed()
+                             .Description("Unique identifier of the Behavioral DDoS profile."),
+                         Text("action", "Action applied when the Behavioral DDoS profile is triggered."),
+                         Text("profile_name", "Name of the Behavioral DDoS profile."),
+                         Text("sensitivity", "Sensitivity level of the Behavioral DDoS profile."),
+                         framework::Int64Attribute("hostname_count")
+                             .Computed()
+                             .Description("Number of hostnames protected by the Behavioral DDoS profile.")})
+                        .Computed()
+                        .Description("List of Behavioral DDoS profile actions for the security policy.")}};
+          },
       .read = [](Op& op, DDoSActionsModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
         TIVRAK_ASSIGN_OR_RETURN(int64_t version, Latest(op, *client, config_id));
-        auto actions = client->ListBehavioralDDoSActions(op.ctx, {config_id, version, m.security_policy_id.ValueString()});
+        auto actions = client->ListBehavioralDDoSActions(
+            op.ctx, {config_id, version, m.security_policy_id.ValueString()});
         if (!actions.ok()) return op.AddAPIError("listing behavioral DDoS actions", actions.error());
         auto profiles = client->ListBehavioralDDoSProfiles(op.ctx, {config_id, version});
         if (!profiles.ok()) return op.AddAPIError("listing behavioral DDoS profiles", profiles.error());
@@ -318,8 +335,8 @@ framework::DataSourceFactory BehavioralDDoSActionsDataSource() {
         for (const auto& a : actions->BehavioralDdosActions) {
           auto it = by_id.find(a.ProfileID);
           const api::BehavioralDDoSProfileDetails* p = it == by_id.end() ? nullptr : it->second;
-          entries.push_back({Int64::Known(a.ProfileID), String::Known(a.Action), String::Known(p ? p->Name : ""),
-                             String::Known(p ? p->Sensitivity : ""),
+          entries.push_back({Int64::Known(a.ProfileID), String::Known(a.Action),
+                             String::Known(p ? p->Name : ""), String::Known(p ? p->Sensitivity : ""),
                              Int64::Known(p ? static_cast<int64_t>(p->Hostnames.size()) : 0)});
         }
         m.behavioral_ddos_actions = std::move(entries);

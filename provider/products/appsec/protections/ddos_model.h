@@ -24,8 +24,8 @@ struct DDoSBypassConditionModel {
   tfplugin::framework::String check_ips;
   tfplugin::framework::Bool positive_match;
   tfplugin::framework::Int64 index;
-  TIVRAK_MODEL(DDoSBypassConditionModel, type, names, name_wildcard, values, value_case_sensitive, value_wildcard,
-               check_ips, positive_match, index)
+  TIVRAK_MODEL(DDoSBypassConditionModel, type, names, name_wildcard, values, value_case_sensitive,
+               value_wildcard, check_ips, positive_match, index)
 };
 
 struct DDoSExceptionModel {
@@ -54,9 +54,9 @@ struct DDoSProfileModel {
   tfplugin::framework::Nested<DDoSSuspendModel> suspend;
   tfplugin::framework::Bool used;
   tfplugin::framework::String create_date, created_by, update_date, updated_by;
-  TIVRAK_MODEL(DDoSProfileModel, config_id, behavioral_ddos_profile_id, name, description, sensitivity, hostnames,
-               bypass_conditions, exceptions, sensitivity_overrides, suspend, used, create_date, created_by,
-               update_date, updated_by)
+  TIVRAK_MODEL(DDoSProfileModel, config_id, behavioral_ddos_profile_id, name, description, sensitivity,
+               hostnames, bypass_conditions, exceptions, sensitivity_overrides, suspend, used, create_date,
+               created_by, update_date, updated_by)
 };
 
 // The profile's attributes, all computed but `config_id` and `behavioral_ddos_profile_id`,
@@ -65,6 +65,7 @@ std::vector<tfplugin::framework::Attribute> DDoSProfileAttributes(bool identifie
 
 // The model of one profile of `config_id`. Empty texts stay empty, but an empty description is
 // null, and so is every empty list; a bypass condition that is not JSON is an error.
-Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const apiclient::appsec::BehavioralDDoSProfileDetails& p);
+Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id,
+                                            const apiclient::appsec::BehavioralDDoSProfileDetails& p);
 
 }  // namespace tivrak::provider::products::appsec

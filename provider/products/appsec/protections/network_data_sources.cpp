@@ -40,10 +40,11 @@ Status SetIPGeoAttributes(sdk::ResourceData& d, const api::GetIPGeoResponse& fir
   if (firewall.Block == "blockAllTrafficExceptAllowedIPs") {
     TIVRAK_RETURN_IF_ERROR(SetAll(d, {{"mode", "allow"}, {"block_action", firewall.BlockAllAction}}));
   } else if (firewall.Block == "blockSpecificIPGeo") {
-    TIVRAK_RETURN_IF_ERROR(SetAll(d, {{"mode", "block"},
-                                      {"asn_controls", Controls(Blocked(firewall.ASNControls), "asn_network_lists")},
-                                      {"geo_controls", Controls(Blocked(firewall.GeoControls), "geo_network_lists")},
-                                      {"ip_controls", Controls(Blocked(firewall.IPControls), "ip_network_lists")}}));
+    TIVRAK_RETURN_IF_ERROR(
+        SetAll(d, {{"mode", "block"},
+                   {"asn_controls", Controls(Blocked(firewall.ASNControls), "asn_network_lists")},
+                   {"geo_controls", Controls(Blocked(firewall.GeoControls), "geo_network_lists")},
+                   {"ip_controls", Controls(Blocked(firewall.IPControls), "ip_network_lists")}}));
     if (firewall.UkraineGeoControls && !firewall.UkraineGeoControls->Action.empty()) {
       TIVRAK_RETURN_IF_ERROR(Set(d, "ukraine_geo_control_action", firewall.UkraineGeoControls->Action));
     }
@@ -62,27 +63,33 @@ sdk::Resource IPGeoDataSource() {
           {{"config_id", ConfigIDArg()},
            {"security_policy_id", PolicyIDArg(true)},
            {"mode", sdk::String().Computed().Description("IPGeo mode")},
-           {"asn_controls", ControlBlock("asn_network_lists", "List of IDs of ASN network list to be blocked.",
-                                         "Action set for ASN Controls")},
-           {"geo_controls", ControlBlock("geo_network_lists", "List of IDs of geographic network list to be blocked.",
-                                         "Action set for GEO Controls.")},
+           {"asn_controls",
+            ControlBlock("asn_network_lists", "List of IDs of ASN network list to be blocked.",
+                         "Action set for ASN Controls")},
+           {"geo_controls",
+            ControlBlock("geo_network_lists", "List of IDs of geographic network list to be blocked.",
+                         "Action set for GEO Controls.")},
            {"ip_controls", ControlBlock("ip_network_lists", "List of IDs of IP network list to be blocked.",
                                         "Action set for IP Controls.")},
            {"exception_ip_network_lists",
             sdk::SetOf(sdk::String())
                 .Computed()
-                .Description("List of unique identifiers of network lists allowed through the firewall regardless "
-                             "of mode, asn_network_lists, geo_network_lists and ip_network_lists values")},
-           {"ukraine_geo_control_action", sdk::String().Computed().Description("Action set for Ukraine geo control")},
-           {"block_action", sdk::String().Computed().Description(
-                                "Specifies the action set for BLOCK Mode blocking all the traffic except from lists "
-                                "identified in exception_ip_network_lists")},
+                .Description(
+                    "List of unique identifiers of network lists allowed through the firewall regardless "
+                    "of mode, asn_network_lists, geo_network_lists and ip_network_lists values")},
+           {"ukraine_geo_control_action",
+            sdk::String().Computed().Description("Action set for Ukraine geo control")},
+           {"block_action",
+            sdk::String().Computed().Description(
+                "Specifies the action set for BLOCK Mode blocking all the traffic except from lists "
+                "identified in exception_ip_network_lists")},
            {"output_text", OutputTextAttr()}},
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(r.d, "security_policy_id"));
-        TIVRAK_ASSIGN_OR_RETURN(api::GetIPGeoResponse firewall,
-                                s.Call("getIPGeo", s.client->GetIPGeo(s.ctx, {r.config_id, r.version, policy_id})));
+        TIVRAK_ASSIGN_OR_RETURN(
+            api::GetIPGeoResponse firewall,
+            s.Call("getIPGeo", s.client->GetIPGeo(s.ctx, {r.config_id, r.version, policy_id})));
         TIVRAK_RETURN_IF_ERROR(SetIPGeoAttributes(r.d, firewall));
         return Show(std::move(firewall), "IPGeoDS", /*with_json=*/false);
       },
@@ -97,8 +104,9 @@ sdk::Resource BypassNetworkListsDataSource() {
                  {"bypass_network_list",
                   sdk::ListOf(sdk::String())
                       .Computed()
-                      .Description("Names and unique identifiers of network lists used in the bypass network lists "
-                                   "settings")},
+                      .Description(
+                          "Names and unique identifiers of network lists used in the bypass network lists "
+                          "settings")},
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},
       .read = [](Reading& r) -> Result<Output> {

@@ -37,7 +37,9 @@ std::vector<std::string> Elements(tfdriver::Driver& d, const std::string& addr, 
   return out;
 }
 
-json StateJSON(tfdriver::Driver& d, const std::string& addr) { return json::parse(d.StateString(addr, "json")); }
+json StateJSON(tfdriver::Driver& d, const std::string& addr) {
+  return json::parse(d.StateString(addr, "json"));
+}
 
 bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
   for (const auto& w : r.Warnings()) {
@@ -61,7 +63,8 @@ TEST_P(ProtectionsE2E, EndpointsAndHostnameCoverage) {
           .Data("tivrak_appsec_hostname_coverage", "c", json::object())
           .Data("tivrak_appsec_hostname_coverage_match_targets", "t",
                 {{"config_id", id}, {"hostname", "a.example.com"}})
-          .Data("tivrak_appsec_hostname_coverage_overlapping", "o", {{"config_id", id}, {"hostname", "a.example.com"}})
+          .Data("tivrak_appsec_hostname_coverage_overlapping", "o",
+                {{"config_id", id}, {"hostname", "a.example.com"}})
           .str();
   auto d = NewDriver();
   auto applied = d->Apply(cfg);
@@ -74,8 +77,10 @@ TEST_P(ProtectionsE2E, EndpointsAndHostnameCoverage) {
   EXPECT_EQ(StateJSON(*d, all)["apiEndpoints"][1]["basePath"], "/Pets");
   EXPECT_NE(d->StateString(all, "output_text").find("| 11 | Pets          |"), std::string::npos)
       << d->StateString(all, "output_text");
-  EXPECT_EQ(Elements(*d, "data.tivrak_appsec_api_endpoints.policy", "id_list"), std::vector<std::string>{"10"});
-  EXPECT_EQ(Elements(*d, "data.tivrak_appsec_api_endpoints.named", "id_list"), std::vector<std::string>{"11"});
+  EXPECT_EQ(Elements(*d, "data.tivrak_appsec_api_endpoints.policy", "id_list"),
+            std::vector<std::string>{"10"});
+  EXPECT_EQ(Elements(*d, "data.tivrak_appsec_api_endpoints.named", "id_list"),
+            std::vector<std::string>{"11"});
   EXPECT_EQ(d->StateString("data.tivrak_appsec_api_endpoints.named", "id"), "11");
   const std::string none = "data.tivrak_appsec_api_endpoints.none";
   EXPECT_TRUE(Elements(*d, none, "id_list").empty());
@@ -101,7 +106,8 @@ TEST_P(ProtectionsE2E, EndpointsAndHostnameCoverage) {
 
 TEST_P(ProtectionsE2E, CoverageByHostnameNeedsAHostname) {
   const int64_t id = api_->AddConfig("site", {"a.example.com"});
-  for (const char* type : {"tivrak_appsec_hostname_coverage_match_targets", "tivrak_appsec_hostname_coverage_overlapping"}) {
+  for (const char* type :
+       {"tivrak_appsec_hostname_coverage_match_targets", "tivrak_appsec_hostname_coverage_overlapping"}) {
     auto failed = NewDriver()->Apply(Config().Data(type, "x", {{"config_id", id}, {"hostname", ""}}).str());
     EXPECT_TRUE(failed.HasError("value not found: hostname")) << type << failed.Report();
   }
@@ -128,8 +134,9 @@ TEST_P(ProtectionsE2E, FirewallMalwareAndSiemDataSources) {
   api_->SetDocument(id, 1, "malware-policies", json::parse(R"({"malwarePolicies": [
     {"id": 7, "name": "uploads", "hostnames": ["a.example.com"], "paths": ["/up"]},
     {"id": 8, "name": "forms", "hostnames": ["b.example.com"], "paths": ["/f"], "logFilename": true}]})"));
-  api_->SetDocument(id, 1, "security-policies/P1/malware-policies",
-                    json::parse(R"({"malwarePolicyActions": [{"id": 7, "action": "alert", "unscannedAction": "deny"},
+  api_->SetDocument(
+      id, 1, "security-policies/P1/malware-policies",
+      json::parse(R"({"malwarePolicyActions": [{"id": 7, "action": "alert", "unscannedAction": "deny"},
                                                              {"id": 8, "action": "deny", "unscannedAction": "none"}]})"));
   api_->SetDocument(id, 1, "siem", json::parse(R"({"enableForAllPolicies": false, "enableSiem": true,
     "enabledTruvamSiemEvents": true, "siemDefinitionId": 1, "firewallPolicyIds": ["P1"]})"));
@@ -171,12 +178,14 @@ TEST_P(ProtectionsE2E, FirewallMalwareAndSiemDataSources) {
   EXPECT_EQ(d->StateString(allow, "mode"), "allow");
   EXPECT_EQ(d->StateString(allow, "block_action"), "deny");
   EXPECT_TRUE(Elements(*d, allow, "geo_controls").empty());
-  EXPECT_EQ(Elements(*d, allow, "exception_ip_network_lists"), (std::vector<std::string>{"\"A_1\"", "\"A_2\""}));
+  EXPECT_EQ(Elements(*d, allow, "exception_ip_network_lists"),
+            (std::vector<std::string>{"\"A_1\"", "\"A_2\""}));
 
   EXPECT_EQ(Elements(*d, "data.tivrak_appsec_bypass_network_lists.some", "bypass_network_list"),
             std::vector<std::string>{"\"123_PARTNERS\""});
   EXPECT_TRUE(Elements(*d, "data.tivrak_appsec_bypass_network_lists.none", "bypass_network_list").empty());
-  EXPECT_EQ(StateJSON(*d, "data.tivrak_appsec_bypass_network_lists.none"), json::parse(R"({"networkLists": null})"));
+  EXPECT_EQ(StateJSON(*d, "data.tivrak_appsec_bypass_network_lists.none"),
+            json::parse(R"({"networkLists": null})"));
 
   EXPECT_EQ(StateJSON(*d, "data.tivrak_appsec_malware_content_types.t")["malwareContentTypes"],
             json({"application/pdf"}));
@@ -189,10 +198,12 @@ TEST_P(ProtectionsE2E, FirewallMalwareAndSiemDataSources) {
   EXPECT_NE(d->StateString("data.tivrak_appsec_malware_policy_actions.all", "output_text").find("alert"),
             std::string::npos);
   EXPECT_EQ(d->StateString("data.tivrak_appsec_malware_policy_actions.unlisted", "output_text").find("alert"),
-            std::string::npos) << "an empty list of actions";
+            std::string::npos)
+      << "an empty list of actions";
 
   EXPECT_EQ(d->StateString("data.tivrak_appsec_siem_definitions.named", "id"), "2");
-  EXPECT_EQ(StateJSON(*d, "data.tivrak_appsec_siem_definitions.none"), json::parse(R"({"siemDefinitions": null})"));
+  EXPECT_EQ(StateJSON(*d, "data.tivrak_appsec_siem_definitions.none"),
+            json::parse(R"({"siemDefinitions": null})"));
   const std::string siem = "data.tivrak_appsec_siem_settings.s";
   EXPECT_TRUE(StateJSON(*d, siem)["includeJA4FingerprintToSiem"].is_null());
   const std::string text = d->StateString(siem, "output_text");
@@ -226,12 +237,15 @@ TEST_P(ProtectionsE2E, BehavioralDDoSProfilesAndActions) {
     {"profileId": 99, "action": "alert"}]})"));
   const std::string cfg =
       Config()
-          .Data("tivrak_appsec_behavioral_ddos_profile", "one", {{"config_id", id}, {"behavioral_ddos_profile_id", 1}})
-          .Data("tivrak_appsec_behavioral_ddos_profile", "two", {{"config_id", id}, {"behavioral_ddos_profile_id", 2}})
+          .Data("tivrak_appsec_behavioral_ddos_profile", "one",
+                {{"config_id", id}, {"behavioral_ddos_profile_id", 1}})
+          .Data("tivrak_appsec_behavioral_ddos_profile", "two",
+                {{"config_id", id}, {"behavioral_ddos_profile_id", 2}})
           .Data("tivrak_appsec_behavioral_ddos_profiles", "all", {{"config_id", id}})
           .Data("tivrak_appsec_behavioral_ddos_action", "a",
                 {{"config_id", id}, {"security_policy_id", "P1"}, {"behavioral_ddos_profile_id", 2}})
-          .Data("tivrak_appsec_behavioral_ddos_actions", "all", {{"config_id", id}, {"security_policy_id", "P1"}})
+          .Data("tivrak_appsec_behavioral_ddos_actions", "all",
+                {{"config_id", id}, {"security_policy_id", "P1"}})
           .str();
   auto d = NewDriver();
   auto applied = d->Apply(cfg);
@@ -245,7 +259,8 @@ TEST_P(ProtectionsE2E, BehavioralDDoSProfilesAndActions) {
   EXPECT_TRUE(IsNull(*d, one, "description"));
   EXPECT_TRUE(IsNull(*d, one, "hostnames"));
   EXPECT_EQ(d->StateAttr(one, "used")->DebugString(), "false");
-  EXPECT_EQ(d->StateAttr(one, "config_id")->DebugString(), std::to_string(id)) << "the caller's, not the record's";
+  EXPECT_EQ(d->StateAttr(one, "config_id")->DebugString(), std::to_string(id))
+      << "the caller's, not the record's";
   EXPECT_EQ(d->StateString(one, "bypass_conditions[0].type"), "RequestHeaderCondition");
   EXPECT_TRUE(Elements(*d, one, "bypass_conditions[0].names").empty());
   EXPECT_FALSE(IsNull(*d, one, "bypass_conditions[0].names")) << "an empty array is an empty list";
@@ -295,12 +310,16 @@ TEST_P(ProtectionsE2E, BehavioralDDoSProfilesAndActions) {
           .str());
   EXPECT_TRUE(none.HasError("calling 'GetBehavioralDDoSAction'")) << none.Report();
   const int64_t bad = api_->AddConfig("bad");
-  api_->SetDocument(bad, 1, "behavioral-ddos",
-                    json::parse(R"({"behavioralDdosProfiles": [{"profileId": 3, "bypassCondition": "garbage"}]})"));
-  auto invalid = NewDriver()->Apply(
-      Config().Data("tivrak_appsec_behavioral_ddos_profile", "p", {{"config_id", bad}, {"behavioral_ddos_profile_id", 3}}).str());
+  api_->SetDocument(
+      bad, 1, "behavioral-ddos",
+      json::parse(R"({"behavioralDdosProfiles": [{"profileId": 3, "bypassCondition": "garbage"}]})"));
+  auto invalid = NewDriver()->Apply(Config()
+                                        .Data("tivrak_appsec_behavioral_ddos_profile", "p",
+                                              {{"config_id", bad}, {"behavioral_ddos_profile_id", 3}})
+                                        .str());
   EXPECT_TRUE(invalid.HasError("reading behavioral DDoS profile")) << invalid.Report();
-  auto listed = NewDriver()->Apply(Config().Data("tivrak_appsec_behavioral_ddos_profiles", "p", {{"config_id", bad}}).str());
+  auto listed = NewDriver()->Apply(
+      Config().Data("tivrak_appsec_behavioral_ddos_profiles", "p", {{"config_id", bad}}).str());
   EXPECT_TRUE(listed.HasError("listing behavioral DDoS profiles")) << listed.Report();
   ExpectSigned();
 }
@@ -323,7 +342,8 @@ class ConstraintsE2E : public ProtectionsE2E {
   }
   std::string Cfg(json endpoint, json whole) const {
     Config c;
-    if (!endpoint.is_null()) c.Resource("tivrak_appsec_api_request_constraints", "endpoint", std::move(endpoint));
+    if (!endpoint.is_null())
+      c.Resource("tivrak_appsec_api_request_constraints", "endpoint", std::move(endpoint));
     if (!whole.is_null()) c.Resource("tivrak_appsec_api_request_constraints", "whole", std::move(whole));
     return c.str();
   }
@@ -383,7 +403,8 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
 
   // Another policy is refused at plan.
   auto refused = d->Plan(Cfg(Endpoint(11, "alert"), Whole("deny_custom_77", "P1")));
-  EXPECT_TRUE(refused.HasError("security_policy_id value P1 specified in configuration differs from resource ID's value P2"))
+  EXPECT_TRUE(refused.HasError(
+      "security_policy_id value P1 specified in configuration differs from resource ID's value P2"))
       << refused.Report();
 
   // Destroy: the endpoint's action becomes "none", the policy's protection is turned off and its
@@ -395,7 +416,8 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
   const json protections = api_->GetConfig(id_)->versions.at(1).policies.at("P2").protections;
   ASSERT_TRUE(protections.contains("applyApiConstraints")) << protections;
   EXPECT_EQ(protections["applyApiConstraints"], false);
-  EXPECT_EQ(api_->GetConfig(id_)->versions.at(1).policies.at("P1").protections.count("applyApiConstraints"), 0u)
+  EXPECT_EQ(api_->GetConfig(id_)->versions.at(1).policies.at("P1").protections.count("applyApiConstraints"),
+            0u)
       << "the endpoint's destroy leaves the switch alone";
   ExpectSigned();
 }
@@ -431,21 +453,22 @@ TEST_P(ConstraintsE2E, ImportInBothFormsAndAnEndpointThatVanished) {
 TEST_P(ConstraintsE2E, ActionsAreCheckedAndListed) {
   for (const char* action : {"Deny", "deny_custom_", "block"}) {
     auto refused = NewDriver()->Plan(Cfg(Endpoint(10, action), nullptr));
-    EXPECT_TRUE(refused.HasError("\"action\" may only contain alert, deny, deny_custom_{custom_deny_id}, none"))
+    EXPECT_TRUE(
+        refused.HasError("\"action\" may only contain alert, deny, deny_custom_{custom_deny_id}, none"))
         << action << refused.Report();
   }
   auto created = NewDriver()->Plan(Cfg(Endpoint(10, "deny_custom_12"), nullptr));
   EXPECT_TRUE(created.ok()) << created.Report();
 
   api_->SetConstraintAction(id_, 1, "P1", 10, "deny");
-  const std::string cfg =
-      Config()
-          .Data("tivrak_appsec_api_request_constraints", "all", {{"config_id", id_}, {"security_policy_id", "P1"}})
-          .Data("tivrak_appsec_api_request_constraints", "one",
-                {{"config_id", id_}, {"security_policy_id", "P1"}, {"api_id", 10}})
-          .Data("tivrak_appsec_api_request_constraints", "missing",
-                {{"config_id", id_}, {"security_policy_id", "P1"}, {"api_id", 99}})
-          .str();
+  const std::string cfg = Config()
+                              .Data("tivrak_appsec_api_request_constraints", "all",
+                                    {{"config_id", id_}, {"security_policy_id", "P1"}})
+                              .Data("tivrak_appsec_api_request_constraints", "one",
+                                    {{"config_id", id_}, {"security_policy_id", "P1"}, {"api_id", 10}})
+                              .Data("tivrak_appsec_api_request_constraints", "missing",
+                                    {{"config_id", id_}, {"security_policy_id", "P1"}, {"api_id", 99}})
+                              .str();
   auto d = NewDriver();
   auto read = d->Apply(cfg);
   ASSERT_TRUE(read.ok()) << read.Report();
@@ -465,7 +488,10 @@ TEST_P(ConstraintsE2E, TenAtOnce) {
     api_->AddPolicy(id_, 1, policy, policy);
     api_->AddApiEndpoint(id_, 1, 100 + i, "e" + std::to_string(i), {policy});
     c.Resource("tivrak_appsec_api_request_constraints", "r" + std::to_string(i),
-               {{"config_id", id_}, {"security_policy_id", policy}, {"api_endpoint_id", 100 + i}, {"action", "deny"}});
+               {{"config_id", id_},
+                {"security_policy_id", policy},
+                {"api_endpoint_id", 100 + i},
+                {"action", "deny"}});
   }
   auto d = NewDriver();
   auto applied = d->Apply(c.str());

@@ -276,7 +276,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
                                               {"activeInStaging", false},
                                               {"activeInProduction", false}}})}});
   }
-  if (auto reply = ServeAccount(s, r.raw_query)) return *reply;
+  if (auto reply = ServeAccount(s)) return *reply;
   if (s[0] != "configs") return NotFound("path");
 
   // ---- configurations ----

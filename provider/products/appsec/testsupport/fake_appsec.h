@@ -94,8 +94,7 @@ class FakeAppSec {
   void Deactivated(Config& c, const std::string& network);
   // The account's hostname coverage and SIEM definitions, and the areas of a version the further protections use;
   // nothing when the path is none of theirs.
-  std::optional<testing::fakeplatform::Reply> ServeAccount(const std::vector<std::string>& s,
-                                                            const std::string& raw_query);
+  std::optional<testing::fakeplatform::Reply> ServeAccount(const std::vector<std::string>& s);
   std::optional<testing::fakeplatform::Reply> ServeFurther(const std::vector<std::string>& s,
                                                            const std::string& method, const std::string& raw_query,
                                                            const nlohmann::json& body, int64_t config_id, Version& v);

@@ -23,7 +23,9 @@ bool Lists(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-bool Covers(const json& target, const std::string& host) { return Lists(target.value("hostnames", json()), host); }
+bool Covers(const json& target, const std::string& host) {
+  return Lists(target.value("hostnames", json()), host);
+}
 
 // An endpoint as the platform answers it.
 json Endpoint(const json& e) {
@@ -51,7 +53,8 @@ void FakeAppSec::AddApiEndpoint(int64_t config_id, int64_t version, int64_t id, 
 void FakeAppSec::SetConstraintAction(int64_t config_id, int64_t version, const std::string& policy_id,
                                      int64_t endpoint, const std::string& action) {
   std::lock_guard lock(mu_);
-  configs_.at(config_id).versions.at(version).further["constraints"][policy_id][std::to_string(endpoint)] = action;
+  configs_.at(config_id).versions.at(version).further["constraints"][policy_id][std::to_string(endpoint)] =
+      action;
 }
 
 void FakeAppSec::RemoveApiEndpoint(int64_t config_id, int64_t version, int64_t id) {
@@ -77,7 +80,7 @@ std::optional<json> FakeAppSec::Document(int64_t config_id, int64_t version, con
   return docs[path];
 }
 
-std::optional<fp::Reply> FakeAppSec::ServeAccount(const std::vector<std::string>& s, const std::string&) {
+std::optional<fp::Reply> FakeAppSec::ServeAccount(const std::vector<std::string>& s) {
   if (s.size() == 1 && s[0] == "siem-definitions") {
     return OK({{"siemDefinitions", json::array({{{"id", 1}, {"name", "SIEM Version 01"}},
                                                 {{"id", 2}, {"name", "SIEM Version 02"}}})}});
@@ -130,7 +133,8 @@ std::optional<fp::Reply> FakeAppSec::ServeFurther(const std::vector<std::string>
     if (s[5] == "overlapping") {
       json list = json::array();
       for (const auto& [id, c] : configs_) {
-        if (id == config_id || c.versions.empty() || !Lists(c.versions.rbegin()->second.hostnames, host)) continue;
+        if (id == config_id || c.versions.empty() || !Lists(c.versions.rbegin()->second.hostnames, host))
+          continue;
         list.push_back({{"configId", id},
                         {"configName", c.name},
                         {"configVersion", c.versions.rbegin()->first},

@@ -15,12 +15,14 @@ namespace tivrak::provider::products::appsec::testsupport::replies {
 inline constexpr std::string_view kBase = "/appsec/v1/";
 
 // A problem-details answer, as the platform refuses a request.
-inline testing::fakeplatform::Reply Problem(int status, const std::string& title, const std::string& detail = "") {
-  return testing::fakeplatform::Reply(status, nlohmann::json{{"type", "https://problems.example/" + std::to_string(status)},
-                                                             {"title", title},
-                                                             {"detail", detail},
-                                                             {"status", status}}
-                                                  .dump());
+inline testing::fakeplatform::Reply Problem(int status, const std::string& title,
+                                            const std::string& detail = "") {
+  return testing::fakeplatform::Reply(
+      status, nlohmann::json{{"type", "https://problems.example/" + std::to_string(status)},
+                             {"title", title},
+                             {"detail", detail},
+                             {"status", status}}
+                  .dump());
 }
 inline testing::fakeplatform::Reply NotFound(const std::string& what) {
   return Problem(404, "Not Found", what + " does not exist");
