@@ -392,6 +392,27 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
   ExpectEmptyPlan(*d, cfg);
   EXPECT_EQ(Actions("P2")["13"], "deny_custom_77");
 
+  // Destroy: the endpoint's action becomes "none", the policy's protection is turned off and its
+  // actions stay.
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(Actions("P1")["10"], "none");
+  EXPECT_EQ(Actions("P2")["12"], "deny_custom_77");
+  const json protections = api_->GetConfig(id_)->versions.at(1).policies.at("P2").protections;
+  ASSERT_TRUE(protections.contains("applyApiConstraints")) << protections;
+  EXPECT_EQ(protections["applyApiConstraints"], false);
+  EXPECT_EQ(api_->GetConfig(id_)->versions.at(1).policies.at("P1").protections.count("applyApiConstraints"),
+            0u)
+      << "the endpoint's destroy leaves the switch alone";
+  ExpectSigned();
+}
+
+TEST_P(ConstraintsE2E, AnotherEndpointReplacesAndAnotherPolicyIsRefused) {
+  auto d = NewDriver();
+  std::string cfg = Cfg(Endpoint(10, "alert"), Whole("deny_custom_77"));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string c = std::to_string(id_);
+
   // Another endpoint is another object.
   cfg = Cfg(Endpoint(11, "alert"), Whole("deny_custom_77"));
   auto moved = d->Apply(cfg);
@@ -406,19 +427,6 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
   EXPECT_TRUE(refused.HasError(
       "security_policy_id value P1 specified in configuration differs from resource ID's value P2"))
       << refused.Report();
-
-  // Destroy: the endpoint's action becomes "none", the policy's protection is turned off and its
-  // actions stay.
-  auto destroyed = d->Destroy(cfg);
-  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
-  EXPECT_EQ(Actions("P1")["11"], "none");
-  EXPECT_EQ(Actions("P2")["12"], "deny_custom_77");
-  const json protections = api_->GetConfig(id_)->versions.at(1).policies.at("P2").protections;
-  ASSERT_TRUE(protections.contains("applyApiConstraints")) << protections;
-  EXPECT_EQ(protections["applyApiConstraints"], false);
-  EXPECT_EQ(api_->GetConfig(id_)->versions.at(1).policies.at("P1").protections.count("applyApiConstraints"),
-            0u)
-      << "the endpoint's destroy leaves the switch alone";
   ExpectSigned();
 }
 
