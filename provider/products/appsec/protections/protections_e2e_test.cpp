@@ -410,7 +410,8 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
 TEST_P(ConstraintsE2E, AnotherEndpointReplacesAndAnotherPolicyIsRefused) {
   auto d = NewDriver();
   std::string cfg = Cfg(Endpoint(10, "alert"), Whole("deny_custom_77"));
-  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
   const std::string c = std::to_string(id_);
 
   // Another endpoint is another object.
