@@ -2,15 +2,30 @@
 // endpoints and constraints, client-side protection and script behavior rules. Each type adds one entry to
 // its list, at the place its kind and name give it.
 #include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/protections/protections.h"
 
 namespace tivrak::provider::products::appsec {
 
 Catalogue ProtectionTypes() {
   return {
-      .sdk_resources = {},
-      .sdk_data_sources = {},
+      .sdk_resources = {{"tivrak_appsec_api_request_constraints", ApiRequestConstraintsResource()}},
+      .sdk_data_sources = {{"tivrak_appsec_api_endpoints", ApiEndpointsDataSource()},
+                           {"tivrak_appsec_hostname_coverage", HostnameCoverageDataSource()},
+                           {"tivrak_appsec_hostname_coverage_match_targets",
+                            HostnameCoverageMatchTargetsDataSource()},
+                           {"tivrak_appsec_hostname_coverage_overlapping",
+                            HostnameCoverageOverlappingDataSource()},
+                           {"tivrak_appsec_api_request_constraints", ApiRequestConstraintsDataSource()},
+                           {"tivrak_appsec_ip_geo", IPGeoDataSource()},
+                           {"tivrak_appsec_bypass_network_lists", BypassNetworkListsDataSource()},
+                           {"tivrak_appsec_malware_content_types", MalwareContentTypesDataSource()},
+                           {"tivrak_appsec_malware_policies", MalwarePoliciesDataSource()},
+                           {"tivrak_appsec_malware_policy_actions", MalwarePolicyActionsDataSource()},
+                           {"tivrak_appsec_siem_definitions", SiemDefinitionsDataSource()},
+                           {"tivrak_appsec_siem_settings", SiemSettingsDataSource()}},
       .framework_resources = {},
-      .framework_data_sources = {},
+      .framework_data_sources = {BehavioralDDoSProfileDataSource(), BehavioralDDoSProfilesDataSource(),
+                                 BehavioralDDoSActionDataSource(), BehavioralDDoSActionsDataSource()},
   };
 }
 

@@ -104,7 +104,7 @@ Result<ConfigPolicy> SplitConfigPolicyID(std::string_view id, std::string_view h
 
 bool IsGone(const Error& err) {
   return Is(err, apiclient::appsec::StatusError(404)) || Is(err, ErrMatchTargetNotFound) ||
-         Is(err, ErrRatePolicyNotFound) || Is(err, ErrReputationProfileNotFound);
+         Is(err, ErrRatePolicyNotFound) || Is(err, ErrReputationProfileNotFound) || Is(err, ErrObjectGone);
 }
 
 sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read) {

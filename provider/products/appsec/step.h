@@ -129,6 +129,8 @@ Result<ConfigPolicy> SplitConfigPolicyID(std::string_view id, std::string_view h
 
 // The object a failed read names no longer exists on the platform.
 bool IsGone(const Error& err);
+// What a read returns when the answer no longer holds its object (an entry missing from a list).
+inline const Error ErrObjectGone = Error::New("object not found");
 
 // A read that removes a gone object from state with the warning "<name> not found"; any other
 // failure is its error's diagnostic and the state stays.

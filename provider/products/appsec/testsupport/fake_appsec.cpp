@@ -3,53 +3,22 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <sstream>
+
+#include "provider/products/appsec/testsupport/fake_replies.h"
 
 namespace tivrak::provider::products::appsec::testsupport {
 
 namespace fp = testing::fakeplatform;
 using nlohmann::json;
 
-fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "https://problems.example/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail},
-                                {"status", status}}
-                               .dump());
-}
+using replies::kBase;
+using replies::NotFound;
+using replies::OK;
+using replies::Problem;
+using replies::Query;
+using replies::Segments;
 
 namespace {
-
-constexpr std::string_view kBase = "/appsec/v1/";
-
-fp::Reply NotFound(const std::string& what) { return Problem(404, "Not Found", what + " does not exist"); }
-fp::Reply OK(const json& body, int status = 200) { return fp::Reply(status, body.dump()); }
-
-std::vector<std::string> Segments(std::string_view path) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : path) {
-    if (c == '/') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out.push_back(cur);
-  return out;
-}
-
-std::map<std::string, std::string> Query(const std::string& raw) {
-  std::map<std::string, std::string> out;
-  std::stringstream ss(raw);
-  std::string pair;
-  while (std::getline(ss, pair, '&')) {
-    const size_t eq = pair.find('=');
-    if (eq != std::string::npos) out[pair.substr(0, eq)] = pair.substr(eq + 1);
-  }
-  return out;
-}
 
 bool Locked(const FakeAppSec::Version& v) { return v.staging != "Inactive" || v.production != "Inactive"; }
 
@@ -317,6 +286,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
                                               {"activeInStaging", false},
                                               {"activeInProduction", false}}})}});
   }
+  if (auto reply = ServeAccount(s)) return *reply;
   if (s[0] != "configs") return NotFound("path");
 
   // ---- configurations ----
@@ -409,6 +379,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   for (const Area& serve : areas_) {
     if (std::optional<fp::Reply> reply = serve(num(1), num(3), v, rest, r)) return *reply;
   }
+  if (auto reply = ServeFurther(s, m, r.raw_query, body, num(1), v)) return *reply;
   const std::string& area = s[4];
   if (std::optional<fp::Reply> setting = ServeSetting(v, s, m, body)) return *setting;
   if (area == "selected-hostnames") {

@@ -19,9 +19,6 @@
 
 namespace tivrak::provider::products::appsec::testsupport {
 
-// An answer of the API's problem-details form.
-testing::fakeplatform::Reply Problem(int status, const std::string& title, const std::string& detail = "");
-
 class FakeAppSec {
  public:
   explicit FakeAppSec(testing::fakeplatform::FakePlatform& fp);
@@ -41,6 +38,10 @@ class FakeAppSec {
     // What the models of other products keep in a version (see AddArea); cloned with it.
     std::map<std::string, nlohmann::json> documents;
     std::map<std::string, nlohmann::json> settings;   // advanced settings as written, by Setting's key
+    // The further protections (fake_protections.cpp): "apiEndpoints", each with the "policies"
+    // that list it; "constraints", policy ID -> endpoint ID -> action; "documents", the answers
+    // of the areas kept whole, by their path below the version.
+    nlohmann::json further = nlohmann::json::object();
   };
   struct Config {
     std::string name, description, contract, target_product;
@@ -59,6 +60,19 @@ class FakeAppSec {
   // Takes what is live on a network off it, as another tool would.
   void TakeOff(int64_t config_id, const std::string& network);
   void RemoveConfig(int64_t id);
+
+  // An API endpoint of a version, listed by the given policies.
+  void AddApiEndpoint(int64_t config_id, int64_t version, int64_t id, const std::string& name,
+                      std::vector<std::string> policies);
+  // Sets an endpoint's constraint action in a policy, as another tool would.
+  void SetConstraintAction(int64_t config_id, int64_t version, const std::string& policy_id, int64_t endpoint,
+                           const std::string& action);
+  // Takes an endpoint out of a version.
+  void RemoveApiEndpoint(int64_t config_id, int64_t version, int64_t id);
+  // The document a version answers at `path` below it ("siem",
+  // "security-policies/P1/ip-geo-firewall", "malware-policies", ...); a write replaces it.
+  void SetDocument(int64_t config_id, int64_t version, const std::string& path, nlohmann::json doc);
+  std::optional<nlohmann::json> Document(int64_t config_id, int64_t version, const std::string& path) const;
 
   // The statuses later activation polls answer, in order; the last one stays. Empty: ACTIVATED at
   // once. A status that ends the activation makes it live (or not) on the network.
@@ -102,6 +116,12 @@ class FakeAppSec {
   std::optional<testing::fakeplatform::Reply> ServeSetting(Version& v, const std::vector<std::string>& s,
                                                            const std::string& method, const nlohmann::json& body);
   void Deactivated(Config& c, const std::string& network);
+  // The account's hostname coverage and SIEM definitions, and the areas of a version the further protections use;
+  // nothing when the path is none of theirs.
+  std::optional<testing::fakeplatform::Reply> ServeAccount(const std::vector<std::string>& s);
+  std::optional<testing::fakeplatform::Reply> ServeFurther(const std::vector<std::string>& s,
+                                                           const std::string& method, const std::string& raw_query,
+                                                           const nlohmann::json& body, int64_t config_id, Version& v);
 
   mutable std::mutex mu_;
   std::map<int64_t, Config> configs_;

@@ -4,11 +4,13 @@
 #include <set>
 
 #include "provider/products/appsec/testsupport/fake_appsec.h"
+#include "provider/products/appsec/testsupport/fake_replies.h"
 
 namespace tivrak::provider::products::appsec::testsupport {
 
 namespace fp = testing::fakeplatform;
 using nlohmann::json;
+using replies::Problem;
 
 namespace {
 

@@ -1,0 +1,168 @@
+// tivrak_appsec_api_request_constraints: what a security policy does with a request that breaks
+// an API endpoint's constraints, for one endpoint ("configID:policyID:endpointID") or for the
+// policy as a whole ("configID:policyID"). Destroy sets the endpoint's action to "none", or turns
+// the policy's API constraints protection off. The data source of that name lists the actions.
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "apiclient/appsec/appsec.h"
+#include "provider/products/appsec/datasource.h"
+#include "provider/products/appsec/protections/protections.h"
+#include "provider/products/appsec/validators.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace {
+
+namespace api = apiclient::appsec;
+namespace sdk = tfplugin::sdk;
+
+constexpr std::string_view kLabel = "apirequestconstraints";
+
+struct ConstraintID {
+  int64_t config_id = 0;
+  std::string policy_id;
+  int64_t endpoint = 0;  // 0: the whole policy
+};
+
+// Cut at every ":"; parts past the third are not read.
+Result<ConstraintID> ParseConstraintID(std::string_view id) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t colon; (colon = id.find(':', start)) != std::string_view::npos; start = colon + 1) {
+    parts.emplace_back(id.substr(start, colon - start));
+  }
+  parts.emplace_back(id.substr(start));
+  if (parts.size() < 2) {
+    return Errorf(
+        "id '{}' is incorrectly formatted: should be of form 'configID:securityPolicyID' or "
+        "'configID:securityPolicyID:apiEndpointID'",
+        id);
+  }
+  ConstraintID out;
+  TIVRAK_ASSIGN_OR_RETURN(out.config_id, ParseID(parts[0]));
+  out.policy_id = parts[1];
+  if (parts.size() > 2) {
+    TIVRAK_ASSIGN_OR_RETURN(out.endpoint, ParseID(parts[2]));
+  }
+  return out;
+}
+
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceAPIRequestConstraintsRead");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(ConstraintID id, ParseConstraintID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.config_id));
+  TIVRAK_ASSIGN_OR_RETURN(
+      api::GetApiRequestConstraintsResponse constraints,
+      s.Call("getAPIRequestConstraints",
+             s.client->GetApiRequestConstraints(s.ctx, {id.config_id, version, id.policy_id, id.endpoint})));
+  // The answer lists the policy's endpoints with their actions; a policy-wide action holds while
+  // every endpoint carries it, and a change made elsewhere shows as an empty action.
+  std::optional<std::string> action;
+  for (const auto& e : constraints.APIEndpoints) {
+    if (id.endpoint != 0 && e.ID != id.endpoint) continue;
+    action = !action || *action == e.Action ? e.Action : "";
+  }
+  if (id.endpoint != 0 && !action) {
+    return Errorf("API endpoint {} of policy {}: {}", id.endpoint, id.policy_id, ErrObjectGone);
+  }
+  TIVRAK_RETURN_IF_ERROR(SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)},
+                                    {"security_policy_id", id.policy_id},
+                                    {"api_endpoint_id", sdk::Val::Int64(id.endpoint)}}));
+  // A policy without endpoints has nothing to read back.
+  if (action) TIVRAK_RETURN_IF_ERROR(Set(d, "action", *action));
+  return Ok();
+}
+
+Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceAPIRequestConstraintsCreate");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t endpoint, OptionalInt(d, "api_endpoint_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string action, RequiredString(d, "action"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, kLabel));
+  TIVRAK_RETURN_IF_ERROR(s.Send(
+      "createAPIRequestConstraints",
+      s.client->UpdateApiRequestConstraints(s.ctx, {config_id, version, policy_id, endpoint, action})));
+  d.SetId(endpoint != 0 ? fmt::format("{}:{}:{}", config_id, policy_id, endpoint)
+                        : fmt::format("{}:{}", config_id, policy_id));
+  return Ok();
+}
+
+Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceAPIRequestConstraintsUpdate");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(ConstraintID id, ParseConstraintID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(std::string action, OptionalString(d, "action"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(id.config_id, kLabel));
+  return s.Send("updateAPIRequestConstraints",
+                s.client->UpdateApiRequestConstraints(
+                    s.ctx, {id.config_id, version, id.policy_id, id.endpoint, action}));
+}
+
+Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceAPIRequestConstraintsDelete");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(ConstraintID id, ParseConstraintID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(id.config_id, kLabel));
+  if (id.endpoint != 0) {
+    return s.Send("removeApiRequestConstraints",
+                  s.client->RemoveApiRequestConstraints(
+                      s.ctx, {id.config_id, version, id.policy_id, id.endpoint, "none"}));
+  }
+  api::UpdateAPIConstraintsProtectionRequest off;
+  off.ConfigID = id.config_id;
+  off.Version = version;
+  off.PolicyID = id.policy_id;
+  return s.Send("UpdateAPIConstraintsProtection", s.client->UpdateAPIConstraintsProtection(s.ctx, off));
+}
+
+}  // namespace
+
+sdk::Resource ApiRequestConstraintsResource() {
+  sdk::CrudFunc read = ReadOrRemove("API Request Constraints", Read);
+  return SettingResource({
+      .schema = {{"config_id", ConfigIDArg()},
+                 {"security_policy_id", PolicyIDArg(true)},
+                 // Another endpoint is another object: the update writes to the one in the ID.
+                 {"api_endpoint_id",
+                  sdk::Int().Optional().ForceNew().Description(
+                      "Unique identifier of the API endpoint to which the constraint will be assigned")},
+                 {"action",
+                  sdk::String()
+                      .Required()
+                      .Validate(ValidateActions)
+                      .Description("Action to be taken when the API request constraint is triggered")}},
+      .create = schemamap::ThenRead(Create, read),
+      .read = read,
+      .update = UpdateThenRead(Update, read),
+      .delete_ = schemamap::Run(Delete),
+  });
+}
+
+sdk::Resource ApiRequestConstraintsDataSource() {
+  return DataSource({
+      .name = "dataSourceAPIRequestConstraintsRead",
+      .schema = {{"config_id", ConfigIDArg()},
+                 {"security_policy_id", PolicyIDArg(true)},
+                 {"api_id", sdk::Int().Optional().Description("Unique identifier of the API endpoint")},
+                 {"json", JSONAttr()},
+                 {"output_text", OutputTextAttr()}},
+      .read = [](Reading& r) -> Result<Output> {
+        const Step& s = r.step;
+        TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(r.d, "security_policy_id"));
+        TIVRAK_ASSIGN_OR_RETURN(int64_t api_id, OptionalInt(r.d, "api_id"));
+        TIVRAK_ASSIGN_OR_RETURN(
+            api::GetApiRequestConstraintsResponse constraints,
+            s.Call("getApiRequestConstraints",
+                   s.client->GetApiRequestConstraints(s.ctx, {r.config_id, r.version, policy_id, api_id})));
+        return Show(std::move(constraints), "apiRequestConstraintsDS");
+      },
+  });
+}
+
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,43 @@
+// The further protections of a security policy: API endpoints and their request constraints,
+// hostname coverage, the IP/geo firewall and bypass network lists, malware and SIEM. The
+// catalogue (catalogue_protections.cpp) lists these constructors.
+#pragma once
+
+#include "base/result.h"
+#include "tfplugin/framework/resource.h"
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::apiclient::appsec {
+struct IPGeoFirewall;
+}
+
+namespace tivrak::provider::products::appsec {
+
+tfplugin::sdk::Resource ApiEndpointsDataSource();
+tfplugin::sdk::Resource HostnameCoverageDataSource();
+tfplugin::sdk::Resource HostnameCoverageMatchTargetsDataSource();
+tfplugin::sdk::Resource HostnameCoverageOverlappingDataSource();
+
+tfplugin::sdk::Resource ApiRequestConstraintsResource();
+tfplugin::sdk::Resource ApiRequestConstraintsDataSource();
+
+tfplugin::framework::DataSourceFactory BehavioralDDoSProfileDataSource();
+tfplugin::framework::DataSourceFactory BehavioralDDoSProfilesDataSource();
+tfplugin::framework::DataSourceFactory BehavioralDDoSActionDataSource();
+tfplugin::framework::DataSourceFactory BehavioralDDoSActionsDataSource();
+
+tfplugin::sdk::Resource IPGeoDataSource();
+tfplugin::sdk::Resource BypassNetworkListsDataSource();
+// The IP/geo firewall as the attributes of tivrak_appsec_ip_geo: `mode` "allow" with
+// `block_action`, or "block" with the three control blocks and the Ukraine action; the
+// exception lists in either mode.
+Status SetIPGeoAttributes(tfplugin::sdk::ResourceData& d, const apiclient::appsec::IPGeoFirewall& firewall);
+
+tfplugin::sdk::Resource MalwareContentTypesDataSource();
+tfplugin::sdk::Resource MalwarePoliciesDataSource();
+tfplugin::sdk::Resource MalwarePolicyActionsDataSource();
+tfplugin::sdk::Resource SiemDefinitionsDataSource();
+tfplugin::sdk::Resource SiemSettingsDataSource();
+
+}  // namespace tivrak::provider::products::appsec

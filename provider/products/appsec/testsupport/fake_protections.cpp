@@ -1,0 +1,222 @@
+// The further protections of the security model: API endpoints with the constraint actions of
+// each policy, hostname coverage worked out from the configurations' latest versions, and the
+// areas kept whole as documents (a read answers what was stored, a write replaces it).
+#include <algorithm>
+
+#include "provider/products/appsec/testsupport/fake_appsec.h"
+#include "provider/products/appsec/testsupport/fake_replies.h"
+
+namespace tivrak::provider::products::appsec::testsupport {
+
+namespace fp = testing::fakeplatform;
+using nlohmann::json;
+using replies::NotFound;
+using replies::OK;
+using replies::Problem;
+
+namespace {
+
+bool Lists(const json& list, const std::string& s) {
+  return list.is_array() && std::find(list.begin(), list.end(), s) != list.end();
+}
+bool Lists(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+bool Covers(const json& target, const std::string& host) {
+  return Lists(target.value("hostnames", json()), host);
+}
+
+// An endpoint as the platform answers it.
+json Endpoint(const json& e) {
+  json out = e;
+  out.erase("policies");
+  return out;
+}
+
+}  // namespace
+
+void FakeAppSec::AddApiEndpoint(int64_t config_id, int64_t version, int64_t id, const std::string& name,
+                                std::vector<std::string> policies) {
+  std::lock_guard lock(mu_);
+  json& list = configs_.at(config_id).versions.at(version).further["apiEndpoints"];
+  list.push_back({{"id", id},
+                  {"name", name},
+                  {"basePath", "/" + name},
+                  {"apiEndPointHosts", {"api.example.com"}},
+                  {"stagingVersion", {{"status", "ACTIVE"}, {"versionNumber", 1}}},
+                  {"productionVersion", {{"status", "INACTIVE"}, {"versionNumber", 1}}},
+                  {"requestConstraintsEnabled", true},
+                  {"policies", policies}});
+}
+
+void FakeAppSec::SetConstraintAction(int64_t config_id, int64_t version, const std::string& policy_id,
+                                     int64_t endpoint, const std::string& action) {
+  std::lock_guard lock(mu_);
+  configs_.at(config_id).versions.at(version).further["constraints"][policy_id][std::to_string(endpoint)] =
+      action;
+}
+
+void FakeAppSec::RemoveApiEndpoint(int64_t config_id, int64_t version, int64_t id) {
+  std::lock_guard lock(mu_);
+  json& list = configs_.at(config_id).versions.at(version).further["apiEndpoints"];
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if ((*it)["id"] == id) {
+      list.erase(it);
+      return;
+    }
+  }
+}
+
+void FakeAppSec::SetDocument(int64_t config_id, int64_t version, const std::string& path, json doc) {
+  std::lock_guard lock(mu_);
+  configs_.at(config_id).versions.at(version).further["documents"][path] = std::move(doc);
+}
+
+std::optional<json> FakeAppSec::Document(int64_t config_id, int64_t version, const std::string& path) const {
+  std::lock_guard lock(mu_);
+  const json& docs = configs_.at(config_id).versions.at(version).further.value("documents", json::object());
+  if (!docs.contains(path)) return std::nullopt;
+  return docs[path];
+}
+
+std::optional<fp::Reply> FakeAppSec::ServeAccount(const std::vector<std::string>& s) {
+  if (s.size() == 1 && s[0] == "siem-definitions") {
+    return OK({{"siemDefinitions", json::array({{{"id", 1}, {"name", "SIEM Version 01"}},
+                                                {{"id", 2}, {"name", "SIEM Version 02"}}})}});
+  }
+  if (s.size() != 1 || s[0] != "hostname-coverage") return std::nullopt;
+  json entries = json::array();
+  for (const auto& [id, c] : configs_) {
+    if (c.versions.empty()) continue;
+    const auto& [number, v] = *c.versions.rbegin();
+    for (const std::string& host : v.hostnames) {
+      json policies = json::array();
+      bool targeted = false;
+      for (const auto& [tid, t] : v.targets) {
+        if (!Covers(t, host)) continue;
+        targeted = true;
+        auto p = v.policies.find(t["securityPolicy"].value("policyId", ""));
+        if (p != v.policies.end()) policies.push_back(p->second.name);
+      }
+      entries.push_back({{"configuration", {{"id", id}, {"name", c.name}, {"version", number}}},
+                         {"status", "covered"},
+                         {"hasMatchTarget", targeted},
+                         {"hostname", host},
+                         {"policyNames", policies}});
+    }
+  }
+  // A host of the account that no configuration covers.
+  entries.push_back({{"status", "not_covered"},
+                     {"hasMatchTarget", false},
+                     {"hostname", "uncovered.example.com"},
+                     {"policyNames", json::array()}});
+  return OK({{"hostnameCoverage", entries}});
+}
+
+std::optional<fp::Reply> FakeAppSec::ServeFurther(const std::vector<std::string>& s, const std::string& m,
+                                                  const std::string& raw_query, const json& body,
+                                                  int64_t config_id, Version& v) {
+  const std::string& area = s[4];
+  json& endpoints = v.further["apiEndpoints"];
+  if (!endpoints.is_array()) endpoints = json::array();
+
+  if (area == "hostname-coverage" && s.size() == 6 && m == "GET") {
+    const std::string host = replies::Query(raw_query)["hostname"];
+    if (s[5] == "match-targets") {
+      json website = json::array();
+      for (const auto& [id, t] : v.targets) {
+        if (Covers(t, host)) website.push_back(t);
+      }
+      return OK({{"matchTargets", {{"websiteTargets", website}, {"apiTargets", json::array()}}}});
+    }
+    if (s[5] == "overlapping") {
+      json list = json::array();
+      for (const auto& [id, c] : configs_) {
+        if (id == config_id || c.versions.empty() || !Lists(c.versions.rbegin()->second.hostnames, host))
+          continue;
+        list.push_back({{"configId", id},
+                        {"configName", c.name},
+                        {"configVersion", c.versions.rbegin()->first},
+                        {"contractId", c.contract},
+                        {"contractName", "Contract " + c.contract},
+                        {"versionTags", {"LATEST"}}});
+      }
+      return OK({{"overLappingList", list}});
+    }
+  }
+  // The areas kept whole: a read answers what was stored, a write replaces it.
+  std::string path;
+  for (size_t i = 4; i < s.size(); ++i) path += (i > 4 ? "/" : "") + s[i];
+  json& docs = v.further["documents"];
+  if (docs.contains(path) && (m == "GET" || m == "PUT")) {
+    if (m == "PUT") {
+      if (!body.is_object()) return Problem(400, "Bad Request", "not a document");
+      docs[path] = body;
+    }
+    return OK(docs[path]);
+  }
+  // One object of a list kept whole: a malware policy, a behavioral DDoS profile.
+  struct Pick {
+    const char* area;
+    const char* list;
+    const char* id;
+  };
+  for (const Pick& pick : {Pick{"malware-policies", "malwarePolicies", "id"},
+                           Pick{"behavioral-ddos", "behavioralDdosProfiles", "profileId"}}) {
+    if (area != pick.area || s.size() != 6 || m != "GET" || !docs.contains(pick.area)) continue;
+    for (const json& o : docs[pick.area].value(pick.list, json::array())) {
+      if (std::to_string(o.value(pick.id, int64_t{0})) == s[5]) return OK(o);
+    }
+    return NotFound(std::string(pick.area) + " " + s[5]);
+  }
+  if (area == "api-endpoints" && s.size() == 5 && m == "GET") {
+    json list = json::array();
+    for (const json& e : endpoints) list.push_back(Endpoint(e));
+    return OK({{"apiEndpoints", list}});
+  }
+  if (area != "security-policies" || s.size() < 7) return std::nullopt;
+  const std::string& policy = s[5];
+  if (!v.policies.count(policy)) return std::nullopt;  // the policy's own branch answers 404
+  if (s[6] == "api-endpoints" && s.size() == 7 && m == "GET") {
+    json list = json::array();
+    for (const json& e : endpoints) {
+      if (Lists(e["policies"], policy)) list.push_back(Endpoint(e));
+    }
+    return OK({{"apiEndpoints", list}});
+  }
+  if (s[6] != "api-request-constraints") return std::nullopt;
+  json& actions = v.further["constraints"][policy];
+  auto action_of = [&actions](const json& e) {
+    return actions.value(std::to_string(e["id"].get<int64_t>()), std::string("none"));
+  };
+  if (m == "GET" && s.size() == 7) {
+    json list = json::array();
+    for (const json& e : endpoints) {
+      if (Lists(e["policies"], policy)) list.push_back({{"id", e["id"]}, {"action", action_of(e)}});
+    }
+    json out = json::object();
+    if (!list.empty()) out["apiEndpoints"] = list;
+    return OK(out);
+  }
+  if (m != "PUT" || !body.is_object() || !body["action"].is_string() || s.size() > 8) {
+    return Problem(400, "Bad Request", "not an API request constraint");
+  }
+  const std::string action = body["action"];
+  if (s.size() == 8) {
+    for (const json& e : endpoints) {
+      if (std::to_string(e["id"].get<int64_t>()) == s[7] && Lists(e["policies"], policy)) {
+        actions[s[7]] = action;
+        return OK({{"action", action}});
+      }
+    }
+    return NotFound("API endpoint " + s[7]);
+  }
+  // The whole policy: every endpoint it lists takes the action.
+  for (const json& e : endpoints) {
+    if (Lists(e["policies"], policy)) actions[std::to_string(e["id"].get<int64_t>())] = action;
+  }
+  return OK({{"action", action}});
+}
+
+}  // namespace tivrak::provider::products::appsec::testsupport
