@@ -9,7 +9,8 @@ PLUGIN_DIR = $(HOME)/.terraform.d/plugins/registry.terraform.io/tivrak/tivrak/$(
 # The one test build: Debug with AddressSanitizer and UndefinedBehaviorSanitizer and warnings as
 # errors. Line tables are all a sanitizer report needs to name file and line; full debug info would
 # cost a tenth of the build (-DCMAKE_CXX_FLAGS_DEBUG=-g on a tree of your own brings it back).
-TEST_FLAGS = -DCMAKE_BUILD_TYPE=Debug -DTIVRAK_WERROR=ON -DTIVRAK_SANITIZE=ON \
+# Its libraries are shared: some fifty test programs linking them statically took 11 GB of disk.
+TEST_FLAGS = -DCMAKE_BUILD_TYPE=Debug -DTIVRAK_WERROR=ON -DTIVRAK_SANITIZE=ON -DTIVRAK_SHARED=ON \
 	-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 # CPU (user, sys) and wall seconds of each step, read by scripts/build-report.sh.
 TIMED = /usr/bin/time -a -o $(abspath $(TEST_DIR))/times.txt -f

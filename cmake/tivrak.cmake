@@ -128,11 +128,17 @@ function(tivrak_apply_pch)
   endforeach()
 endfunction()
 
-# tivrak_library(NAME <target> [SOURCES ...] [DEPS ...]): a static library whose public include root
-# is the repository root, so headers are included as "base/error.h".
+# tivrak_library(NAME <target> [SOURCES ...] [DEPS ...]): a library whose public include root is the
+# repository root, so headers are included as "base/error.h". Static, except in the test build
+# (TIVRAK_SHARED), where each of some fifty test programs would otherwise carry its own copy of the
+# sanitized libraries: shared, the tree is a fraction of the disk and the links are short.
 function(tivrak_library)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
-  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  if(TIVRAK_SHARED)
+    add_library(${ARG_NAME} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
   tivrak_use_pch(${ARG_NAME} lib)

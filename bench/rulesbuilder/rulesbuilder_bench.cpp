@@ -7,7 +7,9 @@
 // of its children); "RulesEqual" compares the decoded tree with a copy of itself, every member
 // walked; "RulesJSONEqual" compares two texts of the tree that differ in layout, so it decodes both.
 // "config_walk" only visits every attribute of the rules' criterion and behavior elements, the
-// part of Build that the configuration's shape fixes.
+// part of Build that the configuration's shape fixes. "data_source_read" is what the toolkit adds
+// for one rule: validating and reading the data source, its configuration as Terraform sends it
+// (unwritten blocks as empty lists), up to the state it answers.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,15 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "base/context.h"
 #include "base/json.h"
+#include "provider/products/property/property.h"
 #include "provider/products/property/ruleformats/builder.h"
 #include "provider/products/property/rules/compare.h"
+#include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/schema.h"
 #include "tfplugin/value/codec.h"
 
 namespace {
 
-namespace rf = tivrak::provider::products::property::ruleformats;
+namespace property = tivrak::provider::products::property;
+namespace rf = property::ruleformats;
 namespace rules = tivrak::provider::products::property::rules;
 namespace sdk = tivrak::tfplugin::sdk;
 namespace value = tivrak::tfplugin::value;
@@ -46,6 +52,26 @@ std::string Rule(int i) {
                             "custom_certificates":[{"subject_cn":"c)" + n + R"(","can_be_ca":false,
                                                     "subject_rdns":[{"c":"US","o":"Org","name":"n"}]}]}]},
                 {"ad_scaler_circuit_breaker":[{"return_error_response_code_based":"502"}]}]})";
+}
+
+// `v` with its unwritten blocks (null lists of objects) empty, as Terraform writes them.
+value::Value EmptyBlocks(const value::Value& v) {
+  const value::Type& t = v.type();
+  if (v.IsNull()) {
+    const bool blocks = t.kind() == value::TypeKind::kList && t.Element().kind() == value::TypeKind::kObject;
+    return blocks ? value::Value::List(t.Element(), {}) : v;
+  }
+  if (t.kind() == value::TypeKind::kObject) {
+    std::map<std::string, value::Value> attrs;
+    for (const auto& [name, a] : v.MapElements()) attrs.emplace(name, EmptyBlocks(a));
+    return value::Value::Object(t, std::move(attrs));
+  }
+  if (t.kind() == value::TypeKind::kList) {
+    std::vector<value::Value> elements;
+    for (const value::Value& e : v.Elements()) elements.push_back(EmptyBlocks(e));
+    return value::Value::List(t.Element(), std::move(elements));
+  }
+  return v;
 }
 
 double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -126,6 +152,39 @@ int main() {
   const double compare = Median(7, [&] { equal = rules::RulesEqual(decoded.Rules, copy.Rules); });
   bool json_equal = false;
   const double compare_json = Median(5, [&] { json_equal = rules::RulesJSONEqual(compact, text).value_or(false); });
+  // The data source's own configuration type holds every format's block.
+  const std::string kDataSource = "tivrak_property_rules_builder";
+  sdk::Provider::Definition def;
+  def.data_sources.emplace(kDataSource, property::DataSourcePropertyRulesBuilder());
+  sdk::Provider provider(std::move(def));
+  const sdk::Resource& ds = *provider.DataSourceType(kDataSource);
+  auto ds_config = value::DecodeJSON(std::string(R"({")") + kFormat + R"(":[)" + Rule(1) + "]}",
+                                     value::ImpliedType(sdk::CoreSchema(ds, true).block));
+  if (!ds_config.ok()) {
+    std::fprintf(stderr, "%s\n", ds_config.error().Message().c_str());
+    return 1;
+  }
+  const value::Value config = EmptyBlocks(*ds_config);
+  const tivrak::Context ctx = tivrak::Context::Background();
+  bool read_ok = true;
+  constexpr int kReads = 20;
+  auto reads = [&] {
+    for (int i = 0; i < kReads; ++i) {
+      const sdk::Diagnostics valid =
+          provider.ValidateDataResourceConfig(ctx, {kDataSource, config}).diagnostics;
+      read_ok = read_ok && !valid.HasError();
+      tivrak::tfplugin::server::ReadDataSourceRequest req;
+      req.type_name = kDataSource;
+      req.config = config;
+      read_ok = read_ok && !provider.ReadDataSource(ctx, req).diagnostics.HasError();
+    }
+  };
+  const double read = Median(7, reads) / kReads;
+  if (!read_ok) {
+    std::fprintf(stderr, "the data source read failed\n");
+    return 1;
+  }
+
   if (!equal || !json_equal || members != 2 || given != 5 * kRules * 6) {
     std::fprintf(stderr, "the tree does not equal itself\n");
     return 1;
@@ -144,5 +203,6 @@ int main() {
   std::printf("rules_equal_vs_parse %.2f ratio\n", compare / parse);
   std::printf("rules_json_equal %.2f ms\n", compare_json);
   std::printf("rules_json_equal_vs_parse %.2f ratio\n", compare_json / parse);
+  std::printf("data_source_read %.3f ms\n", read);
   return 0;
 }

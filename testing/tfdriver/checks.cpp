@@ -540,7 +540,7 @@ class PlanChecker {
             continue;
           }
           const auto& pm = plannedV.MapElements();
-          static const std::map<std::string, Value> empty;
+          const value::Entries empty;
           const auto& cm = configV.IsNull() ? empty : configV.MapElements();
           bool is_object = plannedV.type().kind() == TypeKind::kObject;
           if (!is_object && pm.size() != cm.size()) {

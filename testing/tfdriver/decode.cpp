@@ -632,7 +632,7 @@ Value WithValueAt(const Value& root, const AttributePath& path, const Value& v) 
       return root.WithAttr(step.name, WithValueAt(root.GetAttr(step.name), rest, v));
     case value::PathStep::Kind::kStringKey: {
       if (t.kind() != TypeKind::kMap) return root;
-      auto elems = root.MapElements();
+      std::map<std::string, Value> elems = root.MapElements();
       auto it = elems.find(step.name);
       if (it == elems.end()) return root;
       it->second = WithValueAt(it->second, rest, v);

@@ -86,10 +86,6 @@ const std::vector<value::Value>& NoElements() {
   static const std::vector<value::Value> none;
   return none;
 }
-const std::map<std::string, value::Value>& NoEntries() {
-  static const std::map<std::string, value::Value> none;
-  return none;
-}
 }  // namespace
 
 Result<List> List::FromTerraform(const value::Value& v) {
@@ -111,15 +107,13 @@ Result<Map> Map::FromTerraform(const value::Value& v) {
   return Map(v);
 }
 value::Type Map::ElementType() const { return v_.type().kind() == value::TypeKind::kMap ? v_.type().Element() : value::Type(); }
-const std::map<std::string, value::Value>& Map::Elements() const& { return IsKnown() ? v_.MapElements() : NoEntries(); }
+value::Entries Map::Elements() const& { return IsKnown() ? v_.MapElements() : value::Entries(); }
 
 Result<Object> Object::FromTerraform(const value::Value& v) {
   if (v.type().kind() != value::TypeKind::kObject) return WrongType("object", v);
   return Object(v);
 }
-const std::map<std::string, value::Value>& Object::Attributes() const& {
-  return IsKnown() ? v_.MapElements() : NoEntries();
-}
+value::Entries Object::Attributes() const& { return IsKnown() ? v_.MapElements() : value::Entries(); }
 
 // ---- custom types ----
 

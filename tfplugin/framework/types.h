@@ -189,7 +189,7 @@ class Map : public Collection {
   }
   static Result<Map> FromTerraform(const value::Value& v);
   value::Type ElementType() const;
-  const std::map<std::string, value::Value>& Elements() const&;
+  value::Entries Elements() const&;  // valid while this map lives
   std::map<std::string, value::Value> Elements() && { return Elements(); }
   size_t Length() const { return IsKnown() ? v_.Length() : 0; }
 
@@ -208,7 +208,7 @@ class Object : public Collection {
   }
   static Result<Object> FromTerraform(const value::Value& v);
   const value::Type& Type() const { return v_.type(); }
-  const std::map<std::string, value::Value>& Attributes() const&;
+  value::Entries Attributes() const&;  // valid while this object lives
   std::map<std::string, value::Value> Attributes() && { return Attributes(); }
   // Null (unknown) attribute of a null (unknown) object.
   value::Value Attribute(std::string_view name) const { return v_.GetAttr(name); }

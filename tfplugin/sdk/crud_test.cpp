@@ -554,5 +554,46 @@ TEST(CrudTest, DataSourceReadsMustSetAnId) {
   EXPECT_TRUE(p->ReadDataSource(ctx, req).diagnostics.HasError());
 }
 
+TEST(CrudTest, TypesSharingABlockEachAnswerTheirOwnState) {
+  // One nested block used by several attributes of several types, as the rule-format tables are.
+  const Schema block = ListOf(Block({{"n", Int().Optional()}, {"s", String().Optional()}})).Optional();
+  Resource a;
+  a.schema = {{"x", block}, {"y", block}};
+  a.read = [](const Context&, ResourceData& d, const Meta&) {
+    d.SetId("a");
+    return NoDiags();
+  };
+  Resource b;
+  b.schema = {{"x", block}, {"z", String().Computed()}};
+  b.read = [](const Context&, ResourceData& d, const Meta&) {
+    d.SetId("b");
+    EXPECT_TRUE(d.Set("z", Val(d.Get("x.0.s").String() + "!")).ok());
+    return NoDiags();
+  };
+  auto p = std::make_shared<Provider>(Provider::Definition{.data_sources = {{"a", a}, {"b", b}}});
+  struct Case {
+    const char* type;
+    const Resource& res;
+    const char* config;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"a", a, R"({"x":[{"n":1}],"y":[]})", R"({"id":"a","x":[{"n":1,"s":null}],"y":[]})"},
+      {"b", b, R"({"x":[{"s":"t"},{"n":2}]})",
+       R"({"id":"b","x":[{"n":null,"s":"t"},{"n":2,"s":null}],"z":"t!"})"},
+      {"a", a, R"({"x":[],"y":[{"s":"u"}]})", R"({"id":"a","x":[],"y":[{"n":null,"s":"u"}]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    server::ReadDataSourceRequest req;
+    req.type_name = c.type;
+    req.config = testutil::J(c.res, c.config);
+    auto resp = p->ReadDataSource(Context::Background(), req);
+    ASSERT_FALSE(resp.diagnostics.HasError()) << testutil::Summaries(resp.diagnostics);
+    EXPECT_EQ(resp.state, testutil::J(c.res, c.state));
+    EXPECT_EQ(resp.state.type(), testutil::TypeOf(c.res));
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::tfplugin::sdk

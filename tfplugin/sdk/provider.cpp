@@ -40,8 +40,7 @@ value::Type TimeoutsType(const Resource& r) {
 }
 
 value::Type ObjectType(const Resource& r) {
-  std::map<std::string, value::Type> attrs;
-  for (const auto& [name, s] : r.schema) attrs.emplace(name, internal::TypeOf(s));
+  std::map<std::string, value::Type> attrs = internal::ObjectTypeOf(r.schema).Attributes();
   if (!r.schema.count("id")) attrs.emplace("id", value::Type::String());
   if (DeclaresTimeoutsBlock(r)) attrs.emplace("timeouts", TimeoutsType(r));
   return value::Type::Object(std::move(attrs));
@@ -114,12 +113,15 @@ Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m) {
   return Val(std::move(out));
 }
 
-value::Value StateValue(const Resource& r, const Val& tree, const value::Value& id, const value::Value& timeouts) {
+// `t` is the resource's ObjectType.
+value::Value StateValue(const Resource& r, const value::Type& t, const Val& tree, const value::Value& id,
+                        const value::Value& timeouts) {
   std::map<std::string, value::Value> attrs;
-  for (const auto& [name, s] : r.schema) attrs.emplace(name, internal::ToValue(tree[name], s));
+  for (const auto& [name, s] : r.schema)
+    attrs.emplace(name, internal::ToValue(tree[name], s, *t.AttributeType(name)));
   if (!r.schema.count("id")) attrs["id"] = id;
   if (DeclaresTimeoutsBlock(r)) attrs["timeouts"] = timeouts;
-  return value::Value::Object(ObjectType(r), std::move(attrs));
+  return value::Value::Object(t, std::move(attrs));
 }
 
 value::Value IdValue(const std::string& id) {
@@ -161,6 +163,15 @@ Provider::Provider(Definition def) : configure_(std::move(def.configure)) {
   provider_block_ = std::move(block);
   for (auto& [name, r] : def.resources) resources_.emplace(name, std::make_shared<const Resource>(std::move(r)));
   for (auto& [name, r] : def.data_sources) data_sources_.emplace(name, std::make_shared<const Resource>(std::move(r)));
+  for (const auto* types : {&resources_, &data_sources_}) {
+    for (const auto& [name, r] : *types) state_types_.try_emplace(r.get());
+  }
+}
+
+const value::Type& Provider::StateType(const Resource& r) const {
+  const StateTypeSlot& slot = state_types_.at(&r);
+  std::call_once(slot.once, [&] { slot.type = ObjectType(r); });
+  return slot.type;
 }
 
 std::string Provider::TerraformVersion() const {
@@ -265,7 +276,7 @@ server::UpgradeResourceStateResponse Provider::UpgradeResourceState(const Contex
       resp.diagnostics.AddError("Unsupported state format",
                                 "This provider cannot upgrade state written by Terraform versions before 0.12.");
     } else {
-      resp.upgraded_state = value::Value::Null(ObjectType(r));
+      resp.upgraded_state = value::Value::Null(StateType(r));
     }
     return resp;
   }
@@ -287,13 +298,14 @@ server::UpgradeResourceStateResponse Provider::UpgradeResourceState(const Contex
     }
     raw = std::move(*next);
   }
-  Result<value::Value> decoded = value::DecodeStateJSON(raw.dump(), ObjectType(r), /*drop_unknown_attributes=*/true);
+  Result<value::Value> decoded =
+      value::DecodeStateJSON(raw.dump(), StateType(r), /*drop_unknown_attributes=*/true);
   if (!decoded.ok()) {
     resp.diagnostics.AddError(decoded.error().Message());
     return resp;
   }
   Val tree = internal::ObjectFromValue(*decoded, r.schema, false);
-  resp.upgraded_state = StateValue(r, tree, IdValue(IdOf(*decoded)), TimeoutsOf(r, *decoded));
+  resp.upgraded_state = StateValue(r, StateType(r), tree, IdValue(IdOf(*decoded)), TimeoutsOf(r, *decoded));
   return resp;
 }
 
@@ -318,13 +330,14 @@ server::ReadResourceResponse Provider::ReadResource(const Context& ctx, const se
   resp.diagnostics = RunWithTimeout(ctx, d.Timeout("read"), [&](const Context& c) { return res->read(c, d, m); });
   if (resp.diagnostics.HasError()) return resp;
   if (d.Id().empty()) {
-    resp.new_state = value::Value::Null(ObjectType(*res));
+    resp.new_state = value::Value::Null(StateType(*res));
     return resp;
   }
   const Val& old = Engine::Of(d).old;
   Val tree = Engine::SuppressOnRefresh(d, old, Engine::ResultTree(d));
   tree = NormaliseLike(tree, old, res->schema);
-  resp.new_state = StateValue(*res, tree, IdValue(d.Id()), TimeoutsOf(*res, req.current_state));
+  resp.new_state =
+      StateValue(*res, StateType(*res), tree, IdValue(d.Id()), TimeoutsOf(*res, req.current_state));
   return resp;
 }
 
@@ -341,7 +354,7 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   const auto& res = it->second;
   if (req.config.IsNull()) {
     // Destroy: plan customisation does not run.
-    resp.planned_state = value::Value::Null(ObjectType(*res));
+    resp.planned_state = value::Value::Null(StateType(*res));
     return resp;
   }
   const bool create = req.prior_state.IsNull();
@@ -352,19 +365,19 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
       Engine::Plan(ctx, res, old, old_id, cfg, req.config, meta(), ResolveTimeouts(req.config));
   resp.diagnostics = std::move(plan.diagnostics);
   if (resp.diagnostics.HasError()) {
-    resp.planned_state = create ? value::Value::Null(ObjectType(*res)) : req.prior_state;
+    resp.planned_state = create ? value::Value::Null(StateType(*res)) : req.prior_state;
     return resp;
   }
   value::Value timeouts = TimeoutsOf(*res, req.config);
   if (!create && plan.requires_new.empty() && internal::ChangedKeys(res->schema, old, plan.planned).empty()) {
     // Nothing the toolkit considers a change: answer the prior state itself so that no
     // null-versus-empty difference shows as an update.
-    resp.planned_state = StateValue(*res, old, IdValue(old_id), timeouts);
+    resp.planned_state = StateValue(*res, StateType(*res), old, IdValue(old_id), timeouts);
     return resp;
   }
   const bool fresh = create || !plan.requires_new.empty();
   value::Value id = fresh ? value::Value::Unknown(value::Type::String()) : IdValue(old_id);
-  resp.planned_state = StateValue(*res, plan.planned, id, timeouts);
+  resp.planned_state = StateValue(*res, StateType(*res), plan.planned, id, timeouts);
   for (const std::string& k : plan.requires_new) {
     value::AttributePath p = internal::KeyToPath(res->schema, k);
     if (std::find(resp.requires_replace.begin(), resp.requires_replace.end(), p) == resp.requires_replace.end()) {
@@ -399,7 +412,7 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
       resp.diagnostics =
           RunWithTimeout(ctx, d.Timeout("delete"), [&](const Context& c) { return res->delete_(c, d, m); });
     }
-    resp.new_state = resp.diagnostics.HasError() ? req.prior_state : value::Value::Null(ObjectType(*res));
+    resp.new_state = resp.diagnostics.HasError() ? req.prior_state : value::Value::Null(StateType(*res));
     return resp;
   }
 
@@ -428,11 +441,11 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
   }
   if (d.Id().empty()) {
     // No ID: nothing was created (or the object vanished during update).
-    resp.new_state = value::Value::Null(ObjectType(*res));
+    resp.new_state = value::Value::Null(StateType(*res));
     return resp;
   }
   Val tree = NormaliseLike(Engine::ResultTree(d), layers.next, res->schema);
-  resp.new_state = StateValue(*res, tree, IdValue(d.Id()), timeouts);
+  resp.new_state = StateValue(*res, StateType(*res), tree, IdValue(d.Id()), timeouts);
   return resp;
 }
 
@@ -463,7 +476,8 @@ server::ImportResourceStateResponse Provider::ImportResourceState(const Context&
   }
   server::ImportedResource out;
   out.type_name = req.type_name;
-  out.state = StateValue(*res, Engine::ResultTree(d), IdValue(d.Id()), TimeoutsOf(*res, value::Value()));
+  out.state = StateValue(*res, StateType(*res), Engine::ResultTree(d), IdValue(d.Id()),
+                         TimeoutsOf(*res, value::Value()));
   resp.imported_resources.push_back(std::move(out));
   return resp;
 }
@@ -492,7 +506,8 @@ server::ReadDataSourceResponse Provider::ReadDataSource(const Context& ctx, cons
     resp.diagnostics.AddError("data source " + req.type_name + " did not set an ID");
     return resp;
   }
-  resp.state = StateValue(*res, Engine::ResultTree(d), IdValue(d.Id()), TimeoutsOf(*res, req.config));
+  resp.state =
+      StateValue(*res, StateType(*res), Engine::ResultTree(d), IdValue(d.Id()), TimeoutsOf(*res, req.config));
   return resp;
 }
 

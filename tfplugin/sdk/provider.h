@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "tfplugin/sdk/resource_data.h"
@@ -77,6 +78,15 @@ class Provider final : public server::ProviderServer {
 
   std::once_flag schema_once_;
   server::GetProviderSchemaResponse schema_;
+
+  // The state type of each resource and data source, made on first use and kept: a large
+  // schema's type costs more to make than the rest of a read.
+  struct StateTypeSlot {
+    mutable std::once_flag once;
+    mutable value::Type type;
+  };
+  const value::Type& StateType(const Resource& r) const;
+  std::unordered_map<const Resource*, StateTypeSlot> state_types_;
 
   mutable std::mutex mu_;
   std::shared_ptr<const Meta> meta_;

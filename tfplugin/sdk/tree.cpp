@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace tivrak::tfplugin::sdk::internal {
 
@@ -60,7 +61,23 @@ bool IsIndex(std::string_view part) {
   return true;
 }
 
-value::Type TypeOf(const Schema& s) {
+namespace {
+
+// Nested blocks are shared by many attributes (the rule-format tables hold one block per
+// behavior, used by every format): each block's type is made once per conversion, and the values
+// built of it then share its nodes, which compare by pointer.
+using BlockTypes = std::unordered_map<const Resource*, value::Type>;
+
+value::Type ObjectTypeOf(const SchemaMap& m, BlockTypes& done);
+
+value::Type BlockTypeOf(const Resource& r, BlockTypes& done) {
+  if (auto it = done.find(&r); it != done.end()) return it->second;
+  value::Type t = ObjectTypeOf(r.schema, done);
+  done.emplace(&r, t);
+  return t;
+}
+
+value::Type TypeOf(const Schema& s, BlockTypes& done) {
   switch (s.type) {
     case Type::kString:
       return value::Type::String();
@@ -70,21 +87,35 @@ value::Type TypeOf(const Schema& s) {
     case Type::kBool:
       return value::Type::Bool();
     case Type::kList:
-      return value::Type::List(s.IsBlock() ? ObjectTypeOf(s.elem_resource->schema) : TypeOf(ElemSchema(s)));
+      return value::Type::List(s.IsBlock() ? BlockTypeOf(*s.elem_resource, done)
+                                           : TypeOf(ElemSchema(s), done));
     case Type::kSet:
-      return value::Type::Set(s.IsBlock() ? ObjectTypeOf(s.elem_resource->schema) : TypeOf(ElemSchema(s)));
+      return value::Type::Set(s.IsBlock() ? BlockTypeOf(*s.elem_resource, done)
+                                          : TypeOf(ElemSchema(s), done));
     case Type::kMap:
-      return value::Type::Map(TypeOf(ElemSchema(s)));
+      return value::Type::Map(TypeOf(ElemSchema(s), done));
     case Type::kInvalid:
       break;
   }
   return value::Type::Dynamic();
 }
 
-value::Type ObjectTypeOf(const SchemaMap& m) {
+value::Type ObjectTypeOf(const SchemaMap& m, BlockTypes& done) {
   std::map<std::string, value::Type> attrs;
-  for (const auto& [name, s] : m) attrs.emplace(name, TypeOf(s));
+  for (const auto& [name, s] : m) attrs.emplace_hint(attrs.end(), name, TypeOf(s, done));
   return value::Type::Object(std::move(attrs));
+}
+
+}  // namespace
+
+value::Type TypeOf(const Schema& s) {
+  BlockTypes done;
+  return TypeOf(s, done);
+}
+
+value::Type ObjectTypeOf(const SchemaMap& m) {
+  BlockTypes done;
+  return ObjectTypeOf(m, done);
 }
 
 Val FromValue(const value::Value& v, const Schema& s, bool defaults) {
@@ -142,12 +173,22 @@ Val ObjectFromValue(const value::Value& obj, const SchemaMap& m, bool defaults) 
   if (!obj.IsKnown()) return Val::Unknown();
   if (obj.IsNull()) return Val();
   std::map<std::string, Val> out;
-  for (const auto& [name, s] : m) out.emplace(name, FromValue(obj.GetAttr(name), s, defaults));
+  if (obj.type().kind() != value::TypeKind::kObject) {
+    for (const auto& [name, s] : m) out.emplace(name, FromValue(obj.GetAttr(name), s, defaults));
+    return Val(std::move(out));
+  }
+  // Both are in name order: walk them side by side (an attribute the type lacks reads as null).
+  const value::Entries attrs = obj.MapElements();
+  auto it = attrs.begin();
+  for (const auto& [name, s] : m) {
+    while (it != attrs.end() && it->first < name) ++it;
+    const bool has = it != attrs.end() && it->first == name;
+    out.emplace_hint(out.end(), name, FromValue(has ? it->second : value::Value(), s, defaults));
+  }
   return Val(std::move(out));
 }
 
-value::Value ToValue(const Val& v, const Schema& s) {
-  value::Type t = TypeOf(s);
+value::Value ToValue(const Val& v, const Schema& s, const value::Type& t) {
   if (v.IsUnknown()) return value::Value::Unknown(t);
   if (v.IsNil()) {
     if (IsCoreBlock(s)) {
@@ -173,14 +214,15 @@ value::Value ToValue(const Val& v, const Schema& s) {
     case Type::kSet: {
       std::vector<value::Value> elems;
       for (const Val& e : v.List()) {
-        elems.push_back(s.IsBlock() ? ObjectToValue(e, s.elem_resource->schema) : ToValue(e, ElemSchema(s)));
+        elems.push_back(s.IsBlock() ? ObjectToValue(e, s.elem_resource->schema, t.Element())
+                                    : ToValue(e, ElemSchema(s), t.Element()));
       }
       if (s.type == Type::kList) return value::Value::List(t.Element(), std::move(elems));
       return value::Value::Set(t.Element(), std::move(elems));
     }
     case Type::kMap: {
       std::map<std::string, value::Value> m;
-      for (const auto& [k, e] : v.Map()) m.emplace(k, ToValue(e, ElemSchema(s)));
+      for (const auto& [k, e] : v.Map()) m.emplace(k, ToValue(e, ElemSchema(s), t.Element()));
       return value::Value::Map(t.Element(), std::move(m));
     }
     case Type::kInvalid:
@@ -189,11 +231,11 @@ value::Value ToValue(const Val& v, const Schema& s) {
   return value::Value::Null(t);
 }
 
-value::Value ObjectToValue(const Val& obj, const SchemaMap& m) {
-  value::Type t = ObjectTypeOf(m);
+value::Value ObjectToValue(const Val& obj, const SchemaMap& m, const value::Type& t) {
   if (obj.IsUnknown()) return value::Value::Unknown(t);
   std::map<std::string, value::Value> attrs;
-  for (const auto& [name, s] : m) attrs.emplace(name, ToValue(obj[name], s));
+  for (const auto& [name, s] : m)
+    attrs.emplace_hint(attrs.end(), name, ToValue(obj[name], s, *t.AttributeType(name)));
   return value::Value::Object(t, std::move(attrs));
 }
 

@@ -78,18 +78,23 @@ class JsonDecoder {
       }
       case TypeKind::kObject: {
         if (n.kind != K::kObject) return Fail("object is required");
-        const auto& atys = type.Attributes();
-        std::map<std::string, Value> attrs;
-        for (const auto& [k, item] : n.members) {
-          auto it = atys.find(k);
-          if (it == atys.end()) return Fail("unsupported attribute " + internal::Quote(k));
-          path_.push_back(internal::PathFrame{PathStep::Kind::kAttribute, k, 0});
-          TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(item, it->second, depth + 1));
-          path_.pop_back();
-          attrs.insert_or_assign(k, std::move(e));
-        }
+        const size_t count = internal::AttributeNames(type).size();
         // Attributes left out are null.
-        return Value::Object(type, std::move(attrs));
+        std::vector<Value> attrs;
+        attrs.reserve(count);
+        for (size_t i = 0; i < count; ++i) attrs.push_back(internal::AttributeNull(type, i));
+        for (const auto& [k, item] : n.members) {
+          const size_t i = internal::AttributeIndex(type, k);
+          if (i == internal::kNoAttribute) return Fail("unsupported attribute " + internal::Quote(k));
+          if (const Value* shared = Shared(item, type, i, depth + 1)) {
+            attrs[i] = *shared;
+            continue;
+          }
+          path_.push_back(internal::PathFrame{PathStep::Kind::kAttribute, k, 0});
+          TIVRAK_ASSIGN_OR_RETURN(attrs[i], Decode(item, internal::AttributeTypeAt(type, i), depth + 1));
+          path_.pop_back();
+        }
+        return internal::ObjectOfType(type.WithoutOptionalAttributes(), std::move(attrs));
       }
     }
     return Fail("unsupported type");
@@ -98,6 +103,24 @@ class JsonDecoder {
   Error Fail(std::string message) const { return internal::DecodeFailure(path_, std::move(message)); }
 
  private:
+  // The object type's shared value for attribute `i` when `n` is its null or empty collection,
+  // which most attributes of a large configuration are; nullptr otherwise.
+  static const Value* Shared(const JsonNode& n, const Type& object, size_t i, int depth) {
+    if (depth > internal::kMaxDepth) return nullptr;  // Decode reports it
+    if (n.kind == K::kNull) return &internal::AttributeNull(object, i);
+    const Type& t = internal::AttributeTypeAt(object, i);
+    if (internal::HasOptional(t)) return nullptr;
+    switch (t.kind()) {
+      case TypeKind::kList:
+      case TypeKind::kSet:
+        return n.kind == K::kArray && n.items.empty() ? &internal::AttributeEmpty(object, i) : nullptr;
+      case TypeKind::kMap:
+        return n.kind == K::kObject && n.members.empty() ? &internal::AttributeEmpty(object, i) : nullptr;
+      default:
+        return nullptr;
+    }
+  }
+
   Result<Value> DecodeDynamic(const JsonNode& n, int depth) {
     if (n.kind != K::kObject) return Fail("dynamically-typed value must be an object with \"value\" and \"type\"");
     for (const auto& [k, item] : n.members) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "tfplugin/value/codec.h"
+#include "tfplugin/value/test_util.h"
 
 namespace tivrak::tfplugin::value {
 namespace {
@@ -29,6 +30,34 @@ TEST(JsonCodecTest, NumbersKeepFullPrecision) {
   for (const auto& [n, want] : out) EXPECT_EQ(*EncodeJSON(Value::NumberValue(n), Type::Number()), want);
   auto inf = EncodeJSON(Value::Float(std::numeric_limits<double>::infinity()), Type::Number());
   EXPECT_FALSE(inf.ok());
+}
+
+TEST(JsonCodecTest, NullEmptyAndRepeatedAttributes) {
+  const Type inner = Type::Object({{"a", Type::String()}});
+  const Type t = testutil::NullOrEmptyKinds(inner);
+  const Value empty_l = Value::List(inner, {});
+  struct Case {
+    const char* name;
+    const char* json;
+    Value want;
+  };
+  const Case cases[] = {
+      {"written empty", R"({"l":[],"m":{},"s":[],"n":null,"o":null})",
+       Value::Object(
+           t,
+           {{"l", empty_l}, {"m", Value::Map(Type::String(), {})}, {"s", Value::Set(Type::Number(), {})}})},
+      {"left out", "{}", Value::Null(t).WithAttr("n", Value::Null(Type::Number()))},
+      {"a later member wins, a null or empty one too",
+       R"({"n":1,"l":[{"a":"x"}],"o":{"a":"y"},"n":null,"l":[],"o":null})",
+       Value::Object(t, {{"l", empty_l}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto v = DecodeJSON(c.json, t);
+    ASSERT_TRUE(v.ok()) << v.error();
+    EXPECT_EQ(*v, c.want);
+    for (const auto& [attr, at] : t.Attributes()) EXPECT_EQ(v->GetAttr(attr).type(), at) << attr;
+  }
 }
 
 TEST(JsonCodecTest, ObjectsSortedMissingAttributesNull) {

@@ -107,36 +107,63 @@ class Reader {
         return internal::MapOf(type, std::move(elems));
       }
       case TypeKind::kObject: {
-        const auto& atys = type.Attributes();
+        const std::vector<std::string>& names = internal::AttributeNames(type);
         TIVRAK_ASSIGN_OR_RETURN(size_t n, ReadMapLen("an object is required"));
-        if (n != atys.size()) {
-          return Fail(fmt::format("an object with {} attributes is required ({} given)", atys.size(), n));
+        if (n != names.size()) {
+          return Fail(fmt::format("an object with {} attributes is required ({} given)", names.size(), n));
         }
-        std::map<std::string, Value> attrs;
+        std::vector<Value> attrs(n);
         // Terraform writes attributes in name order: the next one is tried before a search, and
-        // while the order holds each goes in at the end of the map without a search either.
-        auto next = atys.begin();
-        bool in_order = true;
+        // only once the order breaks are the attributes seen kept, to refuse one given twice.
+        std::vector<bool> seen;
+        size_t next = 0;
         for (size_t i = 0; i < n; ++i) {
           TIVRAK_ASSIGN_OR_RETURN(std::string_view k, ReadStr("object attribute names must be strings"));
-          auto it = next != atys.end() && next->first == k ? next : atys.find(std::string(k));
-          if (it == atys.end()) return Fail("unsupported attribute " + internal::Quote(k));
-          in_order = in_order && it == next;
-          next = std::next(it);
-          path_.push_back(internal::PathFrame{PathStep::Kind::kAttribute, it->first, 0});
-          TIVRAK_ASSIGN_OR_RETURN(Value e, Decode(it->second, depth + 1));
-          path_.pop_back();
-          if (in_order) {
-            attrs.emplace_hint(attrs.end(), it->first, std::move(e));
-          } else if (!attrs.try_emplace(it->first, std::move(e)).second) {
-            return Fail("duplicate attribute " + internal::Quote(k));
+          const size_t at = next < n && names[next] == k ? next : internal::AttributeIndex(type, k);
+          if (at == internal::kNoAttribute) return Fail("unsupported attribute " + internal::Quote(k));
+          if (at != i && seen.empty()) {
+            seen.assign(n, false);
+            std::fill(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(i), true);
           }
+          if (!seen.empty()) {
+            if (seen[at]) return Fail("duplicate attribute " + internal::Quote(k));
+            seen[at] = true;
+          }
+          next = at + 1;
+          if (const Value* shared = Shared(type, at, depth + 1)) {
+            attrs[at] = *shared;
+            continue;
+          }
+          path_.push_back(internal::PathFrame{PathStep::Kind::kAttribute, names[at], 0});
+          TIVRAK_ASSIGN_OR_RETURN(attrs[at], Decode(internal::AttributeTypeAt(type, at), depth + 1));
+          path_.pop_back();
         }
         // n attributes, all of the type's and none twice: exactly the type's names.
         return internal::ObjectOfType(type, std::move(attrs), &types_->objects);
       }
     }
     return Fail("unsupported type");
+  }
+
+  // The object type's shared value for attribute `i` when the input holds its null or empty
+  // collection next (and consumes it), which most attributes of a large configuration are;
+  // nullptr otherwise, and where Decode would fail.
+  const Value* Shared(const Type& object, size_t i, int depth) {
+    if (depth > internal::kMaxDepth || pos_ >= in_.size()) return nullptr;
+    const uint8_t c = static_cast<uint8_t>(in_[pos_]);
+    const Value* v = nullptr;
+    if (c == 0xc0) {
+      v = &internal::AttributeNull(object, i);
+    } else if (c == 0x90 || c == 0x80) {
+      const Type& t = internal::AttributeTypeAt(object, i);
+      const TypeKind k = t.kind();
+      if (!internal::HasOptional(t) &&
+          (c == 0x90 ? k == TypeKind::kList || k == TypeKind::kSet : k == TypeKind::kMap)) {
+        v = &internal::AttributeEmpty(object, i);
+      }
+    }
+    if (v) ++pos_;
+    return v;
   }
 
   // Skips one value of any kind (unknown refinement keys).

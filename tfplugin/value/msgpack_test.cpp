@@ -154,6 +154,55 @@ TEST(MsgpackTest, ObjectKeysInAnyOrder) {
   EXPECT_EQ(*v, Value::Object(kIdObj, {{"id", Value::String("abc")}, {"size", Value::Int(3)}}));
 }
 
+// Nulls and empty collections of attributes, most of a large configuration, decode as the values
+// they stand for, of the attribute's own type, in any attribute order.
+TEST(MsgpackTest, NullAndEmptyAttributes) {
+  const Type inner = Type::Object({{"a", Type::String()}});
+  const Type t = testutil::NullOrEmptyKinds(inner);
+  const Value want = Value::Object(t, {{"l", Value::List(inner, {})},
+                                       {"m", Value::Map(Type::String(), {})},
+                                       {"s", Value::Set(Type::Number(), {})}});
+  const std::pair<const char*, std::string> cases[] = {
+      {"name order", Hex("85 a1 6c 90 a1 6d 80 a1 6e c0 a1 6f c0 a1 73 90")},
+      {"other order", Hex("85 a1 6e c0 a1 73 90 a1 6d 80 a1 6f c0 a1 6c 90")},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    auto v = DecodeMsgpack(bytes, t);
+    ASSERT_TRUE(v.ok()) << v.error();
+    EXPECT_EQ(*v, want);
+    for (const auto& [attr, at] : t.Attributes()) EXPECT_EQ(v->GetAttr(attr).type(), at) << attr;
+    EXPECT_EQ(ToHex(EncodeMsgpack(*v, t)), "85 a1 6c 90 a1 6d 80 a1 6e c0 a1 6f c0 a1 73 90");
+  }
+  // An empty collection is not taken for a null, nor one kind for another.
+  auto wrong = DecodeMsgpack(Hex("85 a1 6c 80 a1 6d 80 a1 6e c0 a1 6f c0 a1 73 90"), t);
+  ASSERT_FALSE(wrong.ok());
+  EXPECT_EQ(wrong.error().Message(), "l: a list is required");
+  auto none = DecodeMsgpack(Hex("85 a1 6c c0 a1 6d c0 a1 6e 90 a1 6f c0 a1 73 c0"), t);
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().Message(), "n: a number is required");
+}
+
+TEST(MsgpackTest, NullAttributesAtTheNestingLimit) {
+  // Each object holds the next in "x"; the innermost "x" is null, decoded at depth `levels`.
+  for (int levels : {256, 257}) {
+    SCOPED_TRACE(levels);
+    Type t = Type::Object({{"x", Type::String()}});
+    std::string bytes = Hex("81 a1 78 c0");
+    for (int i = 1; i < levels; ++i) {
+      t = Type::Object({{"x", t}});
+      bytes = Hex("81 a1 78") + bytes;
+    }
+    auto v = DecodeMsgpack(bytes, t);
+    if (levels == 256) {
+      EXPECT_TRUE(v.ok()) << v.error();
+    } else {
+      ASSERT_FALSE(v.ok());
+      EXPECT_NE(v.error().Message().find("nested too deeply"), std::string::npos) << v.error();
+    }
+  }
+}
+
 TEST(MsgpackTest, DecoderErrors) {
   struct Case {
     const char* bytes;

@@ -4,7 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "tfplugin/value/value.h"
+
 namespace tivrak::tfplugin::value::testutil {
+
+// An object of each kind of attribute that may be null or empty: l (list of objects of
+// `inner`), m (map), n (number), o (an `inner`) and s (set).
+inline Type NullOrEmptyKinds(const Type& inner) {
+  return Type::Object({{"l", Type::List(inner)},
+                       {"m", Type::Map(Type::String())},
+                       {"n", Type::Number()},
+                       {"o", inner},
+                       {"s", Type::Set(Type::Number())}});
+}
 
 // "83 a2 69" -> the three bytes; spaces are ignored.
 inline std::string Hex(std::string_view text) {

@@ -1,5 +1,8 @@
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "tfplugin/value/codec_internal.h"
 #include "tfplugin/value/json_internal.h"
 #include "tfplugin/value/value.h"
@@ -18,6 +21,16 @@ struct Type::Node {
   std::vector<Type> tuple;
   bool has_optional = false;  // anywhere inside
   bool has_dynamic = false;   // anywhere inside
+  // Objects: the attribute names and types in name order, so that an object value holds its
+  // attributes as a vector in the same order and finds one by a search without allocating.
+  std::vector<std::string> names;
+  std::vector<const Type*> attribute_types;
+  // The null and the empty collection of each attribute's type, made on first use and shared by
+  // every object of this type: most attributes of a large configuration are one of them. An
+  // object type may own them (their types are its attributes'); a type could not own its own.
+  mutable std::once_flag defaults_once;
+  mutable std::vector<Value> nulls;
+  mutable std::vector<Value> empties;
 };
 
 namespace {
@@ -79,6 +92,12 @@ Type Type::Object(std::map<std::string, Type> attributes, std::set<std::string> 
   }
   n->has_optional |= !n->optional.empty();
   n->attributes = std::move(attributes);
+  n->names.reserve(n->attributes.size());
+  n->attribute_types.reserve(n->attributes.size());
+  for (const auto& [name, t] : n->attributes) {
+    n->names.push_back(name);
+    n->attribute_types.push_back(&t);
+  }
   return Type(std::move(n));
 }
 
@@ -123,10 +142,59 @@ const std::vector<Type>& Type::TupleElements() const {
 }
 
 const Type* Type::AttributeType(std::string_view name) const {
-  if (kind() != TypeKind::kObject) return nullptr;
-  auto it = node_->attributes.find(std::string(name));
-  return it == node_->attributes.end() ? nullptr : &it->second;
+  size_t i = internal::AttributeIndex(*this, name);
+  return i == internal::kNoAttribute ? nullptr : node_->attribute_types[i];
 }
+
+const std::vector<std::string>& internal::AttributeNames(const Type& object) {
+  static const std::vector<std::string> none;
+  const Type::Node* n = TypeAccess::node(object);
+  return n ? n->names : none;
+}
+
+size_t internal::AttributeIndex(const Type& object, std::string_view name) {
+  const std::vector<std::string>& names = AttributeNames(object);
+  auto it = std::lower_bound(names.begin(), names.end(), name, [](const std::string& a, std::string_view b) {
+    return std::string_view(a) < b;
+  });
+  return it != names.end() && *it == name ? static_cast<size_t>(it - names.begin()) : kNoAttribute;
+}
+
+const Type& internal::AttributeTypeAt(const Type& object, size_t i) {
+  return *TypeAccess::node(object)->attribute_types[i];
+}
+
+namespace {
+
+const Type::Node& Defaults(const Type& object) {
+  const Type::Node& n = *TypeAccess::node(object);
+  std::call_once(n.defaults_once, [&n] {
+    n.nulls.reserve(n.names.size());
+    n.empties.reserve(n.names.size());
+    for (const Type* t : n.attribute_types) {
+      const Type plain = t->WithoutOptionalAttributes();
+      n.nulls.push_back(Value::Null(plain));
+      switch (plain.kind()) {
+        case TypeKind::kList:
+        case TypeKind::kSet:
+          n.empties.push_back(internal::CollectionOf(plain, {}));
+          break;
+        case TypeKind::kMap:
+          n.empties.push_back(internal::MapOf(plain, {}));
+          break;
+        default:
+          n.empties.emplace_back();
+          break;
+      }
+    }
+  });
+  return n;
+}
+
+}  // namespace
+
+const Value& internal::AttributeNull(const Type& object, size_t i) { return Defaults(object).nulls[i]; }
+const Value& internal::AttributeEmpty(const Type& object, size_t i) { return Defaults(object).empties[i]; }
 
 Type Type::WithoutOptionalAttributes() const {
   if (!node_ || !node_->has_optional) return *this;

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <numeric>
 #include <ostream>
+#include <stdexcept>
 #include <variant>
 
 #include "tfplugin/value/json_internal.h"
@@ -15,7 +16,15 @@ namespace tivrak::tfplugin::value {
 namespace {
 enum class State : uint8_t { kNull, kUnknown, kKnown };
 using ElemVec = std::vector<Value>;
-using AttrMap = std::map<std::string, Value>;
+// An object's attribute values in its type's name order; the names are the type's.
+struct Attrs {
+  ElemVec values;
+};
+// A map's keys in order, and their values.
+struct MapEntries {
+  std::vector<std::string> keys;
+  ElemVec values;
+};
 }  // namespace
 
 // A null node_ is the null of dynamic type, the default value. Nodes are the bulk of a decoded
@@ -24,7 +33,7 @@ struct Value::Node {
   Type type;
   State state = State::kNull;
   bool wholly_known = false;
-  std::variant<std::monostate, std::string, Number, bool, ElemVec, AttrMap> data;
+  std::variant<std::monostate, std::string, Number, bool, ElemVec, Attrs, MapEntries> data;
   // Sets: element indexes in CompareValues order; null when that is the given order.
   std::unique_ptr<uint32_t[]> order;
 };
@@ -232,64 +241,80 @@ Value internal::MapOf(const Type& map_type, std::map<std::string, Value> element
     }
     for (auto& [k, v] : elements) Conform(v, et);
   }
-  bool wholly = std::all_of(elements.begin(), elements.end(), [](const auto& e) { return e.second.IsWhollyKnown(); });
+  MapEntries entries;
+  entries.keys.reserve(elements.size());
+  entries.values.reserve(elements.size());
+  for (auto& [k, v] : elements) {
+    entries.keys.push_back(k);
+    entries.values.push_back(std::move(v));
+  }
+  bool wholly = AllWhollyKnown(entries.values);
   Type mt = agree ? map_type : Type::Map(std::move(et));
-  return MakeKnown(std::move(mt), std::move(elements), wholly);
+  return MakeKnown(std::move(mt), std::move(entries), wholly);
 }
 
 Value Value::Object(const Type& type, std::map<std::string, Value> attributes) {
   if (type.kind() != TypeKind::kObject) return ObjectOf(std::move(attributes));
   Type declared = type.WithoutOptionalAttributes();
-  const auto& atys = declared.Attributes();
-  bool same_keys = attributes.size() == atys.size() &&
-                   std::equal(atys.begin(), atys.end(), attributes.begin(),
-                              [](const auto& a, const auto& b) { return a.first == b.first; });
-  // The common case (decoders, complete objects): keep the caller's map.
-  if (same_keys) return internal::ObjectOfType(declared, std::move(attributes));
-  AttrMap attrs;
-  for (const auto& [name, at] : atys) {
-    auto it = attributes.find(name);
-    attrs.emplace_hint(attrs.end(), name, it == attributes.end() ? Null(at) : std::move(it->second));
+  const std::vector<std::string>& names = internal::AttributeNames(declared);
+  ElemVec values;
+  values.reserve(names.size());
+  // Both are in name order: walk them side by side.
+  auto it = attributes.begin();
+  for (size_t i = 0; i < names.size(); ++i) {
+    while (it != attributes.end() && it->first < names[i]) ++it;
+    if (it != attributes.end() && it->first == names[i]) {
+      values.push_back(std::move(it->second));
+      ++it;
+    } else {
+      values.push_back(internal::AttributeNull(declared, i));
+    }
   }
-  return internal::ObjectOfType(declared, std::move(attrs));
+  return internal::ObjectOfType(declared, std::move(values));
 }
 
-Value internal::ObjectOfType(const Type& object_type, std::map<std::string, Value> attrs, ObjectTypeCache* cache) {
+Value internal::ObjectOfType(const Type& object_type, std::vector<Value> attrs, ObjectTypeCache* cache) {
   bool wholly = true;
   bool concrete_differs = false;
   auto at = object_type.Attributes().begin();
-  for (auto& [name, v] : attrs) {
+  for (Value& v : attrs) {
     Conform(v, at->second);
     wholly = wholly && v.IsWhollyKnown();
     if (!SameType(v.type(), at->second)) concrete_differs = true;
     ++at;
   }
-  if (!concrete_differs) return MakeKnown(object_type, std::move(attrs), wholly);
+  if (!concrete_differs) return MakeKnown(object_type, Attrs{std::move(attrs)}, wholly);
   // Values carry concrete types: a dynamic attribute takes the type of its value.
   if (cache) {
     auto it = cache->last.find(TypeAccess::node(object_type));
-    if (it != cache->last.end() &&
-        std::equal(attrs.begin(), attrs.end(), it->second.Attributes().begin(), [](const auto& a, const auto& t) {
-          return TypeAccess::node(a.second.type()) == TypeAccess::node(t.second);
-        })) {
-      return MakeKnown(it->second, std::move(attrs), wholly);
+    if (it != cache->last.end() && std::equal(attrs.begin(), attrs.end(), it->second.Attributes().begin(),
+                                              [](const Value& a, const auto& t) {
+                                                return TypeAccess::node(a.type()) ==
+                                                       TypeAccess::node(t.second);
+                                              })) {
+      return MakeKnown(it->second, Attrs{std::move(attrs)}, wholly);
     }
   }
   std::map<std::string, Type> types;
-  for (const auto& [name, v] : attrs) types.emplace_hint(types.end(), name, v.type());
+  size_t i = 0;
+  for (const auto& [name, t] : object_type.Attributes())
+    types.emplace_hint(types.end(), name, attrs[i++].type());
   Type concrete = Type::Object(std::move(types));
   if (cache) cache->last.insert_or_assign(TypeAccess::node(object_type), concrete);
-  return MakeKnown(std::move(concrete), std::move(attrs), wholly);
+  return MakeKnown(std::move(concrete), Attrs{std::move(attrs)}, wholly);
 }
 
 Value Value::ObjectOf(std::map<std::string, Value> attributes) {
   std::map<std::string, Type> types;
+  ElemVec values;
+  values.reserve(attributes.size());
   bool wholly = true;
-  for (const auto& [name, v] : attributes) {
+  for (auto& [name, v] : attributes) {
     types.emplace_hint(types.end(), name, v.type());
     wholly = wholly && v.IsWhollyKnown();
+    values.push_back(std::move(v));
   }
-  return MakeKnown(Type::Object(std::move(types)), std::move(attributes), wholly);
+  return MakeKnown(Type::Object(std::move(types)), Attrs{std::move(values)}, wholly);
 }
 
 Value Value::Tuple(std::vector<Value> elements) {
@@ -332,31 +357,40 @@ const std::vector<Value>& Value::Elements() const {
   return p ? *p : Empty<ElemVec>();
 }
 
-const std::map<std::string, Value>& Value::MapElements() const {
-  const auto* p = node_ ? std::get_if<AttrMap>(&node_->data) : nullptr;
-  assert(p && "MapElements on a value that is not a known map or object");
-  return p ? *p : Empty<AttrMap>();
+Entries Value::MapElements() const {
+  if (node_) {
+    if (const auto* a = std::get_if<Attrs>(&node_->data)) {
+      return Entries(internal::AttributeNames(node_->type).data(), a->values.data(), a->values.size());
+    }
+    if (const auto* m = std::get_if<MapEntries>(&node_->data)) {
+      return Entries(m->keys.data(), m->values.data(), m->values.size());
+    }
+  }
+  assert(false && "MapElements on a value that is not a known map or object");
+  return Entries();
 }
 
 size_t Value::Length() const {
   if (!node_) return 0;
   if (const auto* e = std::get_if<ElemVec>(&node_->data)) return e->size();
-  if (const auto* a = std::get_if<AttrMap>(&node_->data)) return a->size();
+  if (const auto* a = std::get_if<Attrs>(&node_->data)) return a->values.size();
+  if (const auto* m = std::get_if<MapEntries>(&node_->data)) return m->values.size();
   return 0;
 }
 
 Value Value::GetAttr(std::string_view name) const {
-  const Type* at = type().AttributeType(name);
-  if (!at) return Value();
+  const Type& t = type();
+  const size_t i = internal::AttributeIndex(t, name);
+  if (i == internal::kNoAttribute) return Value();
   switch (StateOf(*this)) {
-    case State::kNull: return Null(*at);
-    case State::kUnknown: return Unknown(*at);
+    case State::kNull:
+      return internal::AttributeNull(t, i);
+    case State::kUnknown:
+      return Unknown(*t.AttributeType(name));
     case State::kKnown: break;
   }
-  const auto* a = std::get_if<AttrMap>(&node_->data);
-  if (!a) return Value();
-  auto it = a->find(std::string(name));
-  return it == a->end() ? Null(*at) : it->second;
+  const auto* a = std::get_if<Attrs>(&node_->data);
+  return a ? a->values[i] : Value();
 }
 
 Value Value::Index(size_t i) const {
@@ -370,30 +404,34 @@ Value Value::Index(size_t i) const {
 
 std::optional<Value> Value::MapElement(std::string_view key) const {
   if (!node_ || node_->state != State::kKnown || node_->type.kind() != TypeKind::kMap) return std::nullopt;
-  const auto* a = std::get_if<AttrMap>(&node_->data);
-  if (!a) return std::nullopt;
-  auto it = a->find(std::string(key));
-  if (it == a->end()) return std::nullopt;
+  Entries entries = MapElements();
+  auto it = entries.find(key);
+  if (it == entries.end()) return std::nullopt;
   return it->second;
 }
 
 Value Value::WithAttr(std::string_view name, Value v) const {
   const Type& t = type();
-  if (!t.AttributeType(name)) return *this;
-  AttrMap attrs;
+  const size_t i = internal::AttributeIndex(t, name);
+  if (i == internal::kNoAttribute) return *this;
+  Type declared = t.WithoutOptionalAttributes();
+  ElemVec values;
   switch (StateOf(*this)) {
     case State::kKnown:
-      attrs = MapElements();
+      values = std::get<Attrs>(node_->data).values;
       break;
     case State::kUnknown:
       // The other attributes stay as unknown as the object was.
-      for (const auto& [n, at] : t.Attributes()) attrs.emplace(n, Unknown(at));
+      for (const auto& [n, at] : declared.Attributes()) values.push_back(Unknown(at));
       break;
     case State::kNull:
+      for (size_t k = 0; k < internal::AttributeNames(declared).size(); ++k) {
+        values.push_back(internal::AttributeNull(declared, k));
+      }
       break;
   }
-  attrs.insert_or_assign(std::string(name), std::move(v));
-  return Object(t, std::move(attrs));
+  values[i] = std::move(v);
+  return internal::ObjectOfType(declared, std::move(values));
 }
 
 namespace {
@@ -439,15 +477,23 @@ int CompareContent(const Value::Node& a, const Value::Node& b) {
     }
     return Sign(int(e->size() > f.size()) - int(e->size() < f.size()));
   }
-  if (const auto* m = std::get_if<AttrMap>(&a.data)) {
-    const AttrMap& o = std::get<AttrMap>(b.data);
-    auto i = m->begin();
-    auto j = o.begin();
-    for (; i != m->end() && j != o.end(); ++i, ++j) {
-      if (int c = Sign(i->first.compare(j->first))) return c;
-      if (int c = internal::CompareValues(i->second, j->second)) return c;
+  // Objects compare here only when their types are equal, so their names are the same.
+  if (const auto* o = std::get_if<Attrs>(&a.data)) {
+    const ElemVec& x = o->values;
+    const ElemVec& y = std::get<Attrs>(b.data).values;
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+      if (int c = internal::CompareValues(x[i], y[i])) return c;
     }
-    return Sign(int(i != m->end()) - int(j != o.end()));
+    return Sign(int(x.size() > y.size()) - int(x.size() < y.size()));
+  }
+  if (const auto* m = std::get_if<MapEntries>(&a.data)) {
+    const MapEntries& o = std::get<MapEntries>(b.data);
+    size_t n = std::min(m->keys.size(), o.keys.size());
+    for (size_t i = 0; i < n; ++i) {
+      if (int c = Sign(m->keys[i].compare(o.keys[i]))) return c;
+      if (int c = internal::CompareValues(m->values[i], o.values[i])) return c;
+    }
+    return Sign(int(m->keys.size() > o.keys.size()) - int(m->keys.size() < o.keys.size()));
   }
   return 0;
 }
@@ -467,11 +513,21 @@ bool EqualContent(const Value::Node& a, const Value::Node& b) {
     }
     return true;
   }
-  if (const auto* m = std::get_if<AttrMap>(&a.data)) {
-    const AttrMap& o = std::get<AttrMap>(b.data);
-    if (m->size() != o.size()) return false;
-    for (auto i = m->begin(), j = o.begin(); i != m->end(); ++i, ++j) {
-      if (i->first != j->first || !Equal(i->second, j->second)) return false;
+  // Objects compare here only when their types are the same, so their names are too.
+  if (const auto* o = std::get_if<Attrs>(&a.data)) {
+    const ElemVec& x = o->values;
+    const ElemVec& y = std::get<Attrs>(b.data).values;
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+      if (!Equal(x[i], y[i])) return false;
+    }
+    return true;
+  }
+  if (const auto* m = std::get_if<MapEntries>(&a.data)) {
+    const MapEntries& o = std::get<MapEntries>(b.data);
+    if (m->keys != o.keys) return false;
+    for (size_t i = 0; i < m->values.size(); ++i) {
+      if (!Equal(m->values[i], o.values[i])) return false;
     }
     return true;
   }
@@ -510,15 +566,16 @@ void AppendDebug(std::string& out, const Value& v) {
       AppendDebug(out, (*e)[i]);
     }
     out += ']';
-  } else if (const auto* m = std::get_if<AttrMap>(&n.data)) {
-    if (m->empty()) {
+  } else if (std::holds_alternative<Attrs>(n.data) || std::holds_alternative<MapEntries>(n.data)) {
+    const Entries m = v.MapElements();
+    if (m.empty()) {
       out += "{}";
       return;
     }
     bool is_map = n.type.kind() == TypeKind::kMap;
     out += "{ ";
     bool first = true;
-    for (const auto& [k, ev] : *m) {
+    for (const auto& [k, ev] : m) {
       if (!first) out += ", ";
       first = false;
       if (is_map) {
@@ -540,6 +597,26 @@ bool Value::operator==(const Value& other) const { return Equal(*this, other); }
 std::string Value::DebugString() const {
   std::string out;
   AppendDebug(out, *this);
+  return out;
+}
+
+Entries::iterator Entries::find(std::string_view key) const {
+  const std::string* k =
+      std::lower_bound(keys_, keys_ + size_, key,
+                       [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+  if (k == keys_ + size_ || *k != key) return end();
+  return iterator(k, values_ + (k - keys_));
+}
+
+const Value& Entries::at(std::string_view key) const {
+  auto it = find(key);
+  if (it == end()) throw std::out_of_range("no entry " + std::string(key));
+  return it->second;
+}
+
+Entries::operator std::map<std::string, Value>() const {
+  std::map<std::string, Value> out;
+  for (const auto& [k, v] : *this) out.emplace_hint(out.end(), k, v);
   return out;
 }
 

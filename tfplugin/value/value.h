@@ -2,14 +2,17 @@
 // Values are immutable and cheap to copy (shared nodes); safe to share between threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -20,6 +23,7 @@ namespace tivrak::tfplugin::value {
 struct TypeAccess;
 struct NumberAccess;
 struct ValueAccess;
+class Entries;
 
 enum class TypeKind { kString, kNumber, kBool, kList, kSet, kMap, kObject, kTuple, kDynamic };
 
@@ -135,8 +139,8 @@ class Value {
   const std::string& AsString() const;
   const Number& AsNumber() const;
   bool AsBool() const;
-  const std::vector<Value>& Elements() const;             // list, set, tuple
-  const std::map<std::string, Value>& MapElements() const;  // map, object (attributes)
+  const std::vector<Value>& Elements() const;  // list, set, tuple
+  Entries MapElements() const;                 // map, object (attributes)
   size_t Length() const;  // elements of a collection or tuple, attributes of an object
   // Attribute of an object value. On a null (unknown) object: a null (unknown) of the
   // attribute's type. Value() when the type has no such attribute.
@@ -163,6 +167,70 @@ class Value {
   friend struct ValueAccess;
   explicit Value(std::shared_ptr<const Node> n) : node_(std::move(n)) {}
   std::shared_ptr<const Node> node_;
+};
+
+// The elements of a map or the attributes of an object in name order, as (name, value) pairs: a
+// read-only view into the value, valid while the value lives (as a reference into it would be).
+// Objects hold their attributes beside their type's names rather than in a map of their own.
+class Entries {
+ public:
+  using key_type = std::string;
+  using mapped_type = Value;
+  using value_type = std::pair<const std::string&, const Value&>;
+
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Entries::value_type;
+    using difference_type = std::ptrdiff_t;
+    using reference = value_type;
+    struct pointer {
+      value_type entry;
+      const value_type* operator->() const { return &entry; }
+    };
+
+    iterator() = default;
+    iterator(const std::string* key, const Value* value) : key_(key), value_(value) {}
+    value_type operator*() const { return {*key_, *value_}; }
+    pointer operator->() const { return {**this}; }
+    iterator& operator++() {
+      ++key_;
+      ++value_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator t = *this;
+      ++*this;
+      return t;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.key_ == b.key_; }
+
+   private:
+    const std::string* key_ = nullptr;
+    const Value* value_ = nullptr;
+  };
+  using const_iterator = iterator;
+
+  Entries() = default;
+  Entries(const std::string* keys, const Value* values, size_t size)
+      : keys_(keys), values_(values), size_(size) {}
+
+  iterator begin() const { return {keys_, values_}; }
+  iterator end() const { return {keys_ + size_, values_ + size_}; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  iterator find(std::string_view key) const;
+  size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+  bool contains(std::string_view key) const { return count(key) != 0; }
+  // Throws std::out_of_range when absent, as std::map::at does.
+  const Value& at(std::string_view key) const;
+  // A copy to edit.
+  operator std::map<std::string, Value>() const;  // NOLINT(google-explicit-constructor)
+
+ private:
+  const std::string* keys_ = nullptr;
+  const Value* values_ = nullptr;
+  size_t size_ = 0;
 };
 
 // For test output: a value prints as DebugString(), a type as its JSON.

@@ -28,9 +28,19 @@ Value MapOf(const Type& map_type, std::map<std::string, Value> elements);
 struct ObjectTypeCache {
   std::unordered_map<const Type::Node*, Type> last;
 };
-// Value::Object for attributes named exactly as `object_type`'s (which has no optional markers).
-Value ObjectOfType(const Type& object_type, std::map<std::string, Value> attributes,
-                   ObjectTypeCache* cache = nullptr);
+// Value::Object for the values of `object_type`'s attributes in name order (a type without
+// optional markers).
+Value ObjectOfType(const Type& object_type, std::vector<Value> attributes, ObjectTypeCache* cache = nullptr);
+
+// An object type's attributes by position in name order.
+constexpr size_t kNoAttribute = static_cast<size_t>(-1);
+const std::vector<std::string>& AttributeNames(const Type& object);
+size_t AttributeIndex(const Type& object, std::string_view name);  // kNoAttribute when absent
+const Type& AttributeTypeAt(const Type& object, size_t i);
+// The null, and the empty collection (Value() for other types), of attribute `i`'s type, shared
+// by all objects of the type.
+const Value& AttributeNull(const Type& object, size_t i);
+const Value& AttributeEmpty(const Type& object, size_t i);
 
 // Whether values of `a` and `b` can be elements of one collection (dynamic matches anything).
 bool Unifies(const Type& a, const Type& b);

@@ -1,9 +1,11 @@
+#include "tfplugin/value/value.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <stdexcept>
 #include <thread>
-
-#include "tfplugin/value/value.h"
 
 namespace tivrak::tfplugin::value {
 namespace {
@@ -116,6 +118,54 @@ TEST(ValueTest, WithAttrReplacesOneAttribute) {
   EXPECT_EQ(Value::Null(kObj).WithAttr("id", Value::String("y")).GetAttr("size"), Value::Null(Type::Number()));
 }
 
+TEST(ValueTest, MapElementsViewsEntriesInNameOrder) {
+  struct Case {
+    const char* name;
+    Value v;
+    std::map<std::string, Value> want;
+  };
+  const Case cases[] = {
+      {"object",
+       Value::Object(kObj, {{"size", Value::Int(2)}, {"id", Value::String("x")}}),
+       {{"id", Value::String("x")}, {"size", Value::Int(2)}}},
+      {"object of nulls",
+       Value::Object(kObj, {}),
+       {{"id", Value::Null(Type::String())}, {"size", Value::Null(Type::Number())}}},
+      {"map",
+       Value::Map(Type::Number(), {{"b", Value::Int(2)}, {"a", Value::Int(1)}, {"c", Value::Int(3)}}),
+       {{"a", Value::Int(1)}, {"b", Value::Int(2)}, {"c", Value::Int(3)}}},
+      {"empty map", Value::Map(Type::Number(), {}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Entries e = c.v.MapElements();
+    ASSERT_EQ(e.size(), c.want.size());
+    EXPECT_EQ(e.empty(), c.want.empty());
+    std::vector<std::string> names;
+    for (const auto& [k, v] : e) {
+      names.push_back(k);
+      EXPECT_EQ(v, c.want.at(k)) << k;
+    }
+    std::vector<std::string> want_names;
+    for (const auto& [k, v] : c.want) {
+      want_names.push_back(k);
+      ASSERT_NE(e.find(k), e.end()) << k;
+      EXPECT_EQ(e.find(k)->first, k);
+      EXPECT_EQ(e.find(k)->second, v);
+      EXPECT_EQ(e.at(k), v);
+      EXPECT_TRUE(e.contains(k));
+    }
+    EXPECT_EQ(names, want_names);
+    for (const char* absent : {"", "0", "aa", "zz"}) {
+      EXPECT_EQ(e.find(absent), e.end()) << absent;
+      EXPECT_EQ(e.count(absent), 0u) << absent;
+      EXPECT_THROW((void)e.at(absent), std::out_of_range) << absent;
+    }
+    const std::map<std::string, Value> copy = e;
+    EXPECT_EQ(copy, c.want);
+  }
+}
+
 TEST(ValueTest, DebugStrings) {
   const std::pair<Value, const char*> cases[] = {
       {Value::String("a\"b\n"), R"("a\"b\n")"},
@@ -143,6 +193,25 @@ TEST(ValueTest, SharedValuesAreSafeAcrossThreads) {
       for (int k = 0; k < 200; ++k) {
         Value copy = shared;
         if (copy != Value::Set(kObj, elems) || copy.Length() != 100) ++mismatches;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(ValueTest, AttributeNullsOfANewTypeAreSafeToMakeAcrossThreads) {
+  // A type no object was built of yet: the threads race to make its attributes' shared nulls.
+  const Type inner = Type::Object({{"n", Type::Number()}});
+  const Type t = Type::Object({{"l", Type::List(inner)}, {"o", inner}, {"s", Type::String()}});
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches{0};
+  for (int k = 0; k < 4; ++k) {
+    threads.emplace_back([&] {
+      const Value v = Value::Object(t, {{"s", Value::String("x")}});
+      if (v.GetAttr("l") != Value::Null(Type::List(inner)) || v.GetAttr("o") != Value::Null(inner) ||
+          Value::Null(t).GetAttr("o") != Value::Null(inner)) {
+        ++mismatches;
       }
     });
   }

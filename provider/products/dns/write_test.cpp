@@ -120,8 +120,12 @@ TEST_F(WriteRecordTest, DeletingWhatIsGoneSucceeds) {
 
 TEST_F(WriteRecordTest, AWaitEndsWithTheContext) {
   platform_.fp.Expect("POST", kPath).Reply(409, kConflict);
-  auto [ctx, cancel] = ctx_.WithTimeout(std::chrono::milliseconds(50));
-  Status st = Run(Make(WriteOp::kCreate), ctx);
+  // The deadline also bounds the real request, so it is far above what one takes on a busy
+  // machine; the retry's wait (virtual) is longer still.
+  auto [ctx, cancel] = ctx_.WithTimeout(std::chrono::seconds(20));
+  Write w = Make(WriteOp::kCreate);
+  w.conflict_retry_interval = std::chrono::seconds(60);
+  Status st = Run(std::move(w), ctx);
   cancel();
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(

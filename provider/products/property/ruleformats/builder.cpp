@@ -74,11 +74,6 @@ std::string MappingText(const Any& v) {
   }
 }
 
-std::string LastSegment(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  return dot == std::string::npos ? path : path.substr(dot + 1);
-}
-
 const std::string& MappedName(const std::string& name, const RuleFormat& f) {
   auto it = f.name_mappings.find(name);
   return it == f.name_mappings.end() ? name : it->second;
@@ -136,48 +131,67 @@ Any::Object MapKeysToCamelCase(const Any::Object& options, const RuleFormat& f) 
   Any::Object out;
   for (const auto& [k, v] : options) {
     if (v.IsNull()) continue;
-    Any renamed = v;
+    Any renamed;
     if (v.kind() == Any::Kind::kObject) {
       renamed = MapKeysToCamelCase(v.Members(), f);
     } else if (v.kind() == Any::Kind::kArray) {
       Any::Array list;
+      list.reserve(v.Elements().size());
       for (const Any& e : v.Elements()) {
         list.push_back(e.kind() == Any::Kind::kObject ? Any(MapKeysToCamelCase(e.Members(), f)) : e);
       }
       renamed = std::move(list);
+    } else {
+      renamed = v;
     }
     out.insert_or_assign(MappedName(LowerCamel(k), f), std::move(renamed));
   }
   return out;
 }
 
-Any::Object RemapOptionValues(const std::string& path, Any::Object options, const RuleFormat& f) {
+namespace {
+
+// RemapOptionValues reading its options in place: each value is copied once, into the result.
+// `key` is scratch space for the names looked up, so that they are not allocated one by one.
+Any::Object Remap(const std::string& path, const Any::Object& options, const RuleFormat& f,
+                  std::string& key) {
   Any::Object out;
-  const std::string parent = LastSegment(path) + ".";
-  for (auto& [k, v] : options) {
-    auto renamed = f.name_mappings.find(parent + k);
+  const std::string_view parent = std::string_view(path).substr(path.rfind('.') + 1);
+  for (const auto& [k, v] : options) {
+    key.assign(parent).append(".").append(k);
+    auto renamed = f.name_mappings.find(key);
     const std::string& name = renamed == f.name_mappings.end() ? k : renamed->second;
     const std::string p = path + "." + name;
-    Any written = std::move(v);
-    if (f.should_flatten.count(p) && written.kind() == Any::Kind::kArray) {
-      if (written.Elements().empty()) continue;
-      Any single = written.Elements().front();
-      written = std::move(single);
+    const Any* written = &v;
+    if (written->kind() == Any::Kind::kArray && f.should_flatten.count(p)) {
+      if (written->Elements().empty()) continue;
+      written = &written->Elements().front();
     }
-    if (written.kind() == Any::Kind::kObject) {
-      written = RemapOptionValues(p, written.Members(), f);
-    } else if (written.kind() == Any::Kind::kArray) {
+    Any remapped;
+    if (written->kind() == Any::Kind::kObject) {
+      remapped = Remap(p, written->Members(), f, key);
+    } else if (written->kind() == Any::Kind::kArray) {
       Any::Array list;
-      for (const Any& e : written.Elements()) {
-        list.push_back(e.kind() == Any::Kind::kObject ? Any(RemapOptionValues(p, e.Members(), f)) : e);
+      list.reserve(written->Elements().size());
+      for (const Any& e : written->Elements()) {
+        list.push_back(e.kind() == Any::Kind::kObject ? Any(Remap(p, e.Members(), f, key)) : e);
       }
-      written = std::move(list);
-    } else if (auto t = f.type_mappings.find(p + "." + MappingText(written)); t != f.type_mappings.end()) {
-      written = t->second;
+      remapped = std::move(list);
+    } else {
+      key.assign(p).append(".").append(MappingText(*written));
+      auto t = f.type_mappings.find(key);
+      remapped = t == f.type_mappings.end() ? *written : t->second;
     }
-    out.insert_or_assign(name, std::move(written));
+    out.insert_or_assign(name, std::move(remapped));
   }
   return out;
+}
+
+}  // namespace
+
+Any::Object RemapOptionValues(const std::string& path, const Any::Object& options, const RuleFormat& f) {
+  std::string key;
+  return Remap(path, options, f, key);
 }
 
 std::vector<tumvel::RuleBehavior> BuildRuleBehaviors(std::vector<RuleItem> items, const RuleFormat& f) {

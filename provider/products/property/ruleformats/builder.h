@@ -42,7 +42,8 @@ json::Any::Object MapKeysToCamelCase(const json::Any::Object& options, const Rul
 // Walks options under the dotted rule-tree path `path`: names the format maps by their parent
 // renamed, flattened options written as their single block (nothing for none), and values the
 // format writes otherwise replaced; nested blocks walked the same way.
-json::Any::Object RemapOptionValues(const std::string& path, json::Any::Object options, const RuleFormat& f);
+json::Any::Object RemapOptionValues(const std::string& path, const json::Any::Object& options,
+                                    const RuleFormat& f);
 // Rule-tree behaviors (or criteria) in the order written, with locked, uuid and template_uuid
 // lifted out of the options.
 std::vector<apiclient::tumvel::RuleBehavior> BuildRuleBehaviors(std::vector<RuleItem> items, const RuleFormat& f);
