@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "provider/products/appsec/testsupport/fake_replies.h"
+
 namespace tivrak::provider::products::appsec::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -13,16 +15,6 @@ using nlohmann::json;
 namespace {
 
 constexpr std::string_view kBase = "/appsec/v1/";
-
-fp::Reply Problem(int status, const std::string& title, const std::string& detail = "") {
-  return fp::Reply(status, json{{"type", "https://problems.example/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail},
-                                {"status", status}}
-                               .dump());
-}
-fp::Reply NotFound(const std::string& what) { return Problem(404, "Not Found", what + " does not exist"); }
-fp::Reply OK(const json& body, int status = 200) { return fp::Reply(status, body.dump()); }
 
 std::vector<std::string> Segments(std::string_view path) {
   std::vector<std::string> out;
@@ -476,6 +468,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     auto pol = v.policies.find(s.size() > 5 ? s[5] : "");
     if (pol == v.policies.end()) return NotFound("security policy");
     Policy& p = pol->second;
+    if (auto reply = ServeFirewall(m, s, body, p)) return *reply;
     if (s.size() == 6) {
       if (m == "GET")
         return OK(
@@ -491,7 +484,10 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     }
     if (s.size() == 7 && s[6] == "protections") {
       if (m == "PUT") {
-        for (const char* k : kSwitches) p.protections[k] = body.value(k, false);
+        // A write changes the switches it names; the policy resource names them all.
+        for (const char* k : kSwitches) {
+          if (body.contains(k)) p.protections[k] = body.value(k, false);
+        }
       }
       json out = json::object();
       for (const char* k : kSwitches) out[k] = p.protections.value(k, false);
