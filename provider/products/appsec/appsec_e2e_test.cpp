@@ -1,6 +1,7 @@
 // The security-configuration types under the test driver, against the fake platform's model of
 // configurations, versions, policies, match targets and activations. Every flow runs on an
-// in-process provider (with short activation waits) and through the plug-in binary; each apply is
+// in-process provider (with short activation waits) and through the plug-in binary, except those
+// that poll an activation, which the binary would follow at its one-minute unit; each apply is
 // followed by a plan that must be empty.
 #include <gtest/gtest.h>
 
