@@ -3,15 +3,25 @@
 // intelligence and tuning recommendations. Each type adds one entry to its list, at the place its kind and
 // name give it.
 #include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/waf/waf.h"
 
 namespace tivrak::provider::products::appsec {
 
 Catalogue FirewallTypes() {
   return {
-      .sdk_resources = {},
-      .sdk_data_sources = {},
-      .framework_resources = {},
-      .framework_data_sources = {},
+      .sdk_resources = {{"tivrak_appsec_rule", RuleResource()},
+                        {"tivrak_appsec_attack_group", AttackGroupResource()},
+                        {"tivrak_appsec_waf_mode", WAFModeResource()},
+                        {"tivrak_appsec_waf_protection", WAFProtectionResource()},
+                        {"tivrak_appsec_eval_rule", EvalRuleResource()},
+                        {"tivrak_appsec_eval_group", EvalGroupResource()}},
+      .sdk_data_sources = {{"tivrak_appsec_rules", RulesDataSource()},
+                           {"tivrak_appsec_attack_groups", AttackGroupsDataSource()},
+                           {"tivrak_appsec_waf_mode", WAFModeDataSource()},
+                           {"tivrak_appsec_eval_rules", EvalRulesDataSource()},
+                           {"tivrak_appsec_eval_groups", EvalGroupsDataSource()}},
+      .framework_resources = {WAFRulesetResource()},
+      .framework_data_sources = {WAFRulesetDataSource()},
   };
 }
 

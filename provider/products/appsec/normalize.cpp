@@ -418,6 +418,32 @@ std::string JSONNode::Write(bool escape_html) const {
 
 Result<JSONNode> ParseJSON(std::string_view text) { return Parser(text).Document(); }
 
+Status CheckKnownMembers(const JSONNode& node, const json::Codec& codec) {
+  if (codec.record != nullptr) {
+    if (node.kind != JSONNode::Kind::kObject) return Ok();  // the decoder reports the kind
+    const json::RecordType& record = *codec.record();
+    for (const auto& [key, member] : node.object) {
+      const json::RecordType::Field* field = record.Find(key);
+      if (field == nullptr) return Errorf("json: unknown field \"{}\"", key);
+      TIVRAK_RETURN_IF_ERROR(CheckKnownMembers(member, *field->codec));
+    }
+    return Ok();
+  }
+  if (codec.inner == nullptr) return Ok();
+  const std::string_view name = codec.name;
+  if (name.starts_with("[]")) {
+    if (node.kind != JSONNode::Kind::kArray) return Ok();
+    for (const JSONNode& e : node.array) TIVRAK_RETURN_IF_ERROR(CheckKnownMembers(e, *codec.inner));
+    return Ok();
+  }
+  if (name.starts_with("map[")) {
+    if (node.kind != JSONNode::Kind::kObject) return Ok();
+    for (const auto& [key, member] : node.object) TIVRAK_RETURN_IF_ERROR(CheckKnownMembers(member, *codec.inner));
+    return Ok();
+  }
+  return CheckKnownMembers(node, *codec.inner);  // an optional value
+}
+
 Result<std::string> NormalizeJSON(std::string_view text) {
   TIVRAK_ASSIGN_OR_RETURN(JSONNode n, ParseJSON(text));
   return n.Write();

@@ -44,4 +44,17 @@ struct JSONNode {
 // Decodes the first value of `text` (a later duplicate key replaces an earlier one).
 Result<JSONNode> ParseJSON(std::string_view text);
 
+// The first member of `node`, at any depth, that the record of `codec` does not know (names
+// matched as the decoder matches them): "json: unknown field \"<name>\"".
+Status CheckKnownMembers(const JSONNode& node, const json::Codec& codec);
+
+// Decodes the first JSON value of `text` into `out`, refusing members the record does not know
+// and values of the wrong kind; null leaves a member empty.
+template <typename T>
+Status UnmarshalStrict(std::string_view text, T& out) {
+  TIVRAK_ASSIGN_OR_RETURN(JSONNode node, ParseJSON(text));
+  TIVRAK_RETURN_IF_ERROR(CheckKnownMembers(node, json::CodecFor<T>()));
+  return json::Unmarshal(node.Write(), out);
+}
+
 }  // namespace tivrak::provider::products::appsec

@@ -6,6 +6,8 @@
 
 #include "provider/products/appsec/testsupport/fake_replies.h"
 
+#include "provider/products/appsec/testsupport/fake_replies.h"
+
 namespace tivrak::provider::products::appsec::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -463,6 +465,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     auto pol = v.policies.find(s.size() > 5 ? s[5] : "");
     if (pol == v.policies.end()) return NotFound("security policy");
     Policy& p = pol->second;
+    if (auto reply = ServeFirewall(m, s, body, p)) return *reply;
     if (s.size() == 6) {
       if (m == "GET")
         return OK(

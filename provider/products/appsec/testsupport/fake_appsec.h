@@ -27,6 +27,9 @@ class FakeAppSec {
     std::string name;
     nlohmann::json protections = nlohmann::json::object();
     std::vector<std::string> protected_hosts, evaluated_hosts;
+    // The firewall (fake_firewall.cpp): "rules", "groups", "evalRules", "evalGroups" (by rule ID
+    // or group name: action and condition exception) and "mode"; filled on first use.
+    nlohmann::json firewall;
   };
   struct Version {
     std::string staging = "Inactive", production = "Inactive";
@@ -60,6 +63,9 @@ class FakeAppSec {
   // Takes what is live on a network off it, as another tool would.
   void TakeOff(int64_t config_id, const std::string& network);
   void RemoveConfig(int64_t id);
+  // Changes a policy's firewall as another tool would (the policy's "firewall" member).
+  void EditFirewall(int64_t config_id, int64_t version, const std::string& policy_id,
+                    const std::function<void(nlohmann::json&)>& edit);
 
   // An API endpoint of a version, listed by the given policies.
   void AddApiEndpoint(int64_t config_id, int64_t version, int64_t id, const std::string& name,
@@ -108,6 +114,10 @@ class FakeAppSec {
 
  private:
   testing::fakeplatform::Reply Serve(const testing::fakeplatform::RecordedRequest& r);
+  // The firewall paths below a policy; none for any other path.
+  std::optional<testing::fakeplatform::Reply> ServeFirewall(const std::string& method,
+                                                            const std::vector<std::string>& s,
+                                                            const nlohmann::json& body, Policy& p);
   Config* Find(int64_t id);
   nlohmann::json ConfigJSON(int64_t id, const Config& c) const;
   nlohmann::json TargetsJSON(const Version& v) const;
