@@ -1,134 +1,186 @@
-// The rule-format tables inside a provider schema, printed as "name value unit" lines.
+// The whole provider's schema, rule-format tables included, printed as "name value unit" lines.
 //
-// The data source is the rules builder itself: one optional list of at most one element per
-// format key, holding a rule's attributes with its "criterion" and "behavior" lists. It is served
-// by the schema-map provider through the in-process protocol server, so the first schema call
-// converts and encodes it as the plug-in does. Figures: the first build of the
-// tables, the first schema call, both against one serialisation of the finished answer, the
-// answer's size against the 64 MiB Terraform accepts, and the memory the tables and the answer
-// hold.
-#include <grpcpp/grpcpp.h>
-#include <malloc.h>
+// The providers are built as the plug-in builds them before its handshake (the product list, both
+// providers, the multiplexer) and served through the in-process protocol server, so the first
+// schema call builds the tables and converts, types and encodes the answer as the plug-in does.
+// The answer is received as bytes (bench/server/schema_call.h). A first call happens once per
+// process, so each sample is a fresh process and the figures are medians over the samples: what
+// the providers cost before the handshake, the tables' own first build (a process of its own),
+// the first and later schema calls against one serialisation of the finished answer, the
+// answer's size against the 64 MiB Terraform accepts, a rules-builder read, and resident memory.
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "provider/products/property/property.h"
+#include "bench/server/schema_call.h"
+#include "main/products.h"
+#include "provider/core/registry/registry.h"
+#include "provider/core/tivrak/provider.h"
 #include "provider/products/property/ruleformats/schema.h"
+#include "tfplugin/mux/mux.h"
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
-#include "tfplugin/sdk/provider.h"
 #include "tfplugin/server/inprocess.h"
 
 namespace {
 
 namespace rf = tivrak::provider::products::property::ruleformats;
-namespace sdk = tivrak::tfplugin::sdk;
 using Steady = std::chrono::steady_clock;
+
+constexpr int kSamples = 11;
 
 double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-long RssKiB() {
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+double RssMB() {
   std::ifstream f("/proc/self/status");
   std::string key;
   while (f >> key) {
     if (key == "VmRSS:") {
       long kib;
       f >> kib;
-      return kib;
+      return kib / 1024.0;
     }
     f.ignore(1 << 20, '\n');
   }
   return -1;
 }
 
-// Bytes the allocator hands out and has not had back.
-double LiveMB() {
-  struct mallinfo2 mi = mallinfo2();
-  return static_cast<double>(mi.uordblks + mi.hblkhd) / (1024 * 1024);
+enum Figure {
+  kTables,
+  kProviders,
+  kFirst,
+  kLater,
+  kSerialise,
+  kRatio,
+  kSize,
+  kRead,
+  kRssStart,
+  kRssProviders,
+  kRssSchema,
+  kFigures
+};
+using Figures = std::array<double, kFigures>;
+
+// Runs `sample` in a fresh process and returns what it filled in; all -1 when it failed.
+Figures InChild(const std::function<bool(Figures&)>& sample) {
+  Figures out;
+  out.fill(-1);
+  int fds[2];
+  if (::pipe(fds) != 0) return out;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    Figures f;
+    f.fill(-1);
+    if (!sample(f)) f.fill(-1);
+    (void)!::write(fds[1], f.data(), sizeof f);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  if (::read(fds[0], out.data(), sizeof out) != sizeof out) out.fill(-1);
+  ::close(fds[0]);
+  int status;
+  ::waitpid(pid, &status, 0);
+  return out;
+}
+
+bool Tables(Figures& f) {
+  const auto t0 = Steady::now();
+  if (rf::FormatSchemas().empty()) return false;
+  f[kTables] = Ms(Steady::now() - t0);
+  return true;
+}
+
+bool Provider(Figures& f) {
+  namespace core = tivrak::provider::core;
+  f[kRssStart] = RssMB();
+  const auto t0 = Steady::now();
+  tivrak::entry::RegisterProducts();
+  const auto subs = tivrak::provider::registry::Subproviders();
+  auto sdk = core::NewProtoV6SDKProvider(subs);
+  if (!sdk.ok()) return false;
+  auto joined = tivrak::tfplugin::mux::New(tivrak::Context::Background(), {*sdk, core::NewFrameworkServer(subs)});
+  if (!joined.ok()) return false;
+  f[kProviders] = Ms(Steady::now() - t0);
+  f[kRssProviders] = RssMB();
+
+  auto srv = tivrak::tfplugin::server::InProcessServer::Start(*joined);
+  if (!srv.ok()) return false;
+  std::vector<double> calls;
+  for (int i = 0; i < 6; ++i) calls.push_back(tivrak::bench::SchemaCall((*srv)->channel(), nullptr));
+  // What the plug-in holds: the answers received here are let go.
+  f[kRssSchema] = RssMB();
+  std::string answer;
+  if (*std::min_element(calls.begin(), calls.end()) < 0 || tivrak::bench::SchemaCall((*srv)->channel(), &answer) < 0) {
+    return false;
+  }
+  f[kFirst] = calls.front();
+  f[kLater] = Median(std::vector<double>(calls.begin() + 1, calls.end()));
+  f[kSerialise] = tivrak::bench::SerialiseOnce(answer);
+  f[kRatio] = f[kFirst] / f[kSerialise];
+  f[kSize] = static_cast<double>(answer.size());
+
+  // A rules-builder read: its configuration and state are converted across every format's blocks.
+  auto stub = tfplugin6::Provider::NewStub((*srv)->channel());
+  tfplugin6::ReadDataSource::Request read;
+  read.set_type_name("tivrak_property_rules_builder");
+  read.mutable_config()->set_json("{\"" + rf::FormatSchemas().back().tables->key + "\":[{\"name\":\"default\"}]}");
+  std::vector<double> reads;
+  for (int i = 0; i < 9; ++i) {
+    grpc::ClientContext ctx;
+    tfplugin6::ReadDataSource::Response resp;
+    const auto r0 = Steady::now();
+    if (!stub->ReadDataSource(&ctx, read, &resp).ok() || resp.diagnostics_size() > 0) return false;
+    reads.push_back(Ms(Steady::now() - r0));
+  }
+  f[kRead] = Median(reads);
+  return true;
 }
 
 }  // namespace
 
 int main() {
-  const long rss_start = RssKiB();
-  const double live_start = LiveMB();
-
-  const auto t0 = Steady::now();
-  const auto& formats = rf::FormatSchemas();
-  const auto t1 = Steady::now();
-  auto provider = std::make_shared<sdk::Provider>(
-      sdk::Provider::Definition{.data_sources = {{"tivrak_property_rules_builder",
-                                                  tivrak::provider::products::property::DataSourcePropertyRulesBuilder()}}});
-  const auto t2 = Steady::now();
-  const long rss_tables = RssKiB();
-  const double live_tables = LiveMB();
-
-  auto srv = tivrak::tfplugin::server::InProcessServer::Start(provider);
-  if (!srv.ok()) {
-    std::fprintf(stderr, "%s\n", srv.error().Message().c_str());
-    return 1;
-  }
-  auto stub = tfplugin6::Provider::NewStub((*srv)->channel());
-  std::vector<double> calls;
-  tfplugin6::GetProviderSchema::Response answer;
-  for (int i = 0; i < 5; ++i) {
-    grpc::ClientContext ctx;
-    tfplugin6::GetProviderSchema::Response resp;
-    const auto s = Steady::now();
-    if (!stub->GetProviderSchema(&ctx, {}, &resp).ok()) {
-      std::fprintf(stderr, "schema call failed\n");
+  std::vector<Figures> samples;
+  for (int i = 0; i < kSamples; ++i) {
+    Figures f = InChild(Provider);
+    f[kTables] = InChild(Tables)[kTables];
+    if (f[kFirst] < 0 || f[kTables] < 0) {
+      std::fprintf(stderr, "sample %d failed\n", i);
       return 1;
     }
-    calls.push_back(Ms(Steady::now() - s));
-    if (i == 0) answer = std::move(resp);
+    samples.push_back(f);
   }
-  const long rss_schema = RssKiB();
-
-  // One serialisation of the finished answer, the same deterministic encoding the server uses;
-  // the median of a few, since a single one is short.
-  std::vector<double> encodes;
-  size_t size = 0;
-  for (int i = 0; i < 7; ++i) {
-    std::string bytes;
-    const auto s = Steady::now();
-    {
-      google::protobuf::io::StringOutputStream stream(&bytes);
-      google::protobuf::io::CodedOutputStream coded(&stream);
-      coded.SetSerializationDeterministic(true);
-      answer.SerializeToCodedStream(&coded);
-    }
-    encodes.push_back(Ms(Steady::now() - s));
-    size = bytes.size();
-  }
-  std::sort(encodes.begin(), encodes.end());
-  const double encode = encodes[encodes.size() / 2];
-  std::vector<double> later(calls.begin() + 1, calls.end());
-  std::sort(later.begin(), later.end());
-
-  const double tables_ms = Ms(t1 - t0);
-  const double provider_ms = Ms(t2 - t1);
-  std::printf("formats %zu formats\n", formats.size());
-  std::printf("tables_first_build %.2f ms\n", tables_ms);
-  std::printf("provider_definition %.2f ms\n", provider_ms);
-  std::printf("schema_first_call %.2f ms\n", calls.front());
-  std::printf("schema_later_call_median %.2f ms\n", later[later.size() / 2]);
-  std::printf("answer_serialise_once %.2f ms\n", encode);
-  std::printf("first_schema_call_vs_serialise %.2f ratio\n", calls.front() / encode);
-  std::printf("tables_and_first_schema_call_vs_serialise %.2f ratio\n",
-              (tables_ms + provider_ms + calls.front()) / encode);
-  std::printf("answer_size %zu bytes\n", size);
-  std::printf("answer_size_vs_64MiB %.4f ratio\n", static_cast<double>(size) / (64.0 * 1024 * 1024));
-  // What the plug-in side keeps: the client's decoded copy of the answer is let go first.
-  answer = tfplugin6::GetProviderSchema::Response();
-  const double live_schema = LiveMB();
-  std::printf("rss_start %.1f MB\n", rss_start / 1024.0);
-  std::printf("rss_after_tables %.1f MB\n", rss_tables / 1024.0);
-  std::printf("rss_after_schema_call %.1f MB\n", rss_schema / 1024.0);
-  std::printf("heap_held_by_tables %.1f MB\n", live_tables - live_start);
-  std::printf("heap_held_after_schema_call %.1f MB\n", live_schema - live_start);
+  auto median = [&](Figure fig) {
+    std::vector<double> v;
+    for (const Figures& f : samples) v.push_back(f[fig]);
+    return Median(v);
+  };
+  std::printf("formats %zu formats\n", rf::FormatSchemas().size());
+  std::printf("samples %d processes\n", kSamples);
+  std::printf("providers_before_handshake %.2f ms\n", median(kProviders));
+  std::printf("tables_first_build %.2f ms\n", median(kTables));
+  std::printf("schema_first_call %.2f ms\n", median(kFirst));
+  std::printf("schema_later_call_median %.2f ms\n", median(kLater));
+  std::printf("answer_serialise_once %.2f ms\n", median(kSerialise));
+  std::printf("first_schema_call_vs_serialise %.2f ratio\n", median(kRatio));
+  std::printf("answer_size %.0f bytes\n", median(kSize));
+  std::printf("answer_size_vs_64MiB %.4f ratio\n", median(kSize) / (64.0 * 1024 * 1024));
+  std::printf("rules_builder_read_median %.2f ms\n", median(kRead));
+  std::printf("rss_start %.1f MB\n", median(kRssStart));
+  std::printf("rss_after_providers %.1f MB\n", median(kRssProviders));
+  std::printf("rss_after_schema_call %.1f MB\n", median(kRssSchema));
+  std::printf("rss_growth_schema_call %.1f MB\n", median(kRssSchema) - median(kRssProviders));
   return 0;
 }

@@ -5,10 +5,11 @@
 // Without an argument it measures the plug-in. Process start is measured to the handshake line
 // with AutoMTLS on (as Terraform starts plug-ins), beside a floor measured in the same run: a
 // bare program that loads the plug-in's shared libraries (preloaded, in the plug-in's order) and
-// prints a line. The schema call goes over the announced socket; memory is the plug-in's resident
-// set after that call. The in-process figures use a synthetic schema of the size a full provider
-// has.
+// prints a line; and beside the plug-in built without the rule-format tables. The schema calls go
+// over the announced socket, received as bytes; memory is the plug-in's resident set after them.
+// The in-process figures use a synthetic schema of the size a full provider has.
 #include <elf.h>
+#include <fcntl.h>
 #include <grpcpp/grpcpp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "base/crypto.h"
+#include "bench/server/schema_call.h"
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
 #include "tfplugin/server/automtls.h"
 #include "tfplugin/server/inprocess.h"
@@ -61,6 +63,11 @@ Started StartWith(const std::string& binary, const std::vector<std::string>& env
   if (s.pid == 0) {
     ::dup2(fds[1], 1);
     ::close(fds[0]);
+    // The plug-in's log lines are not figures.
+    if (int null = ::open("/dev/null", O_WRONLY); null >= 0) {
+      ::dup2(null, 2);
+      ::close(null);
+    }
     std::vector<char*> env;
     for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
@@ -196,82 +203,125 @@ int main(int argc, char** argv) {
   // load on the shared machine.
   std::string preload = "LD_PRELOAD=";
   for (const std::string& lib : NeededLibraries(binary)) preload += lib + ":";
-  std::vector<double> starts, floors;
+  std::vector<double> starts, floors, without;
   for (int i = 0; i < 30; ++i) {
     Started f = StartWith(FLOOR_BINARY, {preload});
     Started s = Start(binary, client->cert_pem);
-    if (s.line.empty() || f.line.empty()) {
-      std::fprintf(stderr, "no first line from %s\n", s.line.empty() ? binary.c_str() : FLOOR_BINARY);
-      return 1;
+    Started w = Start(WITHOUT_TABLES_BINARY, client->cert_pem);
+    for (const Started* one : {&f, &s, &w}) {
+      if (one->line.empty()) {
+        std::fprintf(stderr, "no first line from %s\n",
+                     one == &f ? FLOOR_BINARY : one == &s ? binary.c_str() : WITHOUT_TABLES_BINARY);
+        return 1;
+      }
     }
     starts.push_back(s.ms);
     floors.push_back(f.ms);
+    without.push_back(w.ms);
     Stop(s);
     Stop(f);
+    Stop(w);
   }
   std::printf("handshake_median %.2f ms\n", Median(starts));
   std::printf("handshake_max %.2f ms\n", *std::max_element(starts.begin(), starts.end()));
   std::printf("handshake_floor_median %.2f ms\n", Median(floors));
   std::printf("handshake_floor_ratio %.2f x\n", Median(starts) / Median(floors));
+  // Only meaningful for the plug-in this benchmark was built with, whose tables the other lacks.
+  if (argc <= 1) {
+    std::printf("handshake_without_tables_median %.2f ms\n", Median(without));
+    std::printf("handshake_tables_ratio %.2f x\n", Median(starts) / Median(without));
+  }
 
-  // Schema call over the real socket, then resident memory.
-  Started s = Start(binary, client->cert_pem);
-  std::vector<std::string> f;
-  for (size_t pos = 0;;) {
-    size_t i = s.line.find('|', pos);
-    f.push_back(s.line.substr(pos, i == std::string::npos ? i : i - pos));
-    if (i == std::string::npos) break;
-    pos = i + 1;
-  }
-  if (f.size() < 6) {
-    std::fprintf(stderr, "bad handshake %s\n", s.line.c_str());
-    return 1;
-  }
-  std::printf("rss_idle %.1f MB\n", RssKiB(s.pid) / 1024.0);
-  grpc::SslCredentialsOptions ssl;
-  ssl.pem_root_certs = DerToPem(Base64Decode(f[5], Base64Form::kRawStd).value_or(""));
-  ssl.pem_private_key = client->key_pem;
-  ssl.pem_cert_chain = client->cert_pem;
-  grpc::ChannelArguments args;
-  args.SetSslTargetNameOverride("localhost");
-  args.SetMaxReceiveMessageSize(64 << 20);
-  auto stub = tfplugin6::Provider::NewStub(grpc::CreateCustomChannel(
-      f[2] == "unix" ? "unix:" + f[3] : f[3], grpc::SslCredentials(ssl), args));
-  std::vector<double> calls;
-  size_t size = 0;
-  for (int i = 0; i < 50; ++i) {
-    grpc::ClientContext ctx;
-    tfplugin6::GetProviderSchema::Response resp;
-    const auto t0 = Steady::now();
-    if (!stub->GetProviderSchema(&ctx, {}, &resp).ok()) {
-      std::fprintf(stderr, "schema call failed\n");
-      Stop(s);
-      return 1;
+  // Schema calls over the real socket, then resident memory. A first call happens once per
+  // process: the figures are medians over a few starts.
+  struct Sample {
+    double first = -1, later = -1, rss_idle = -1, rss_first = -1, rss_all = -1;
+  };
+  std::string answer;
+  auto sample = [&](bool keep_answer) -> Sample {
+    Sample out;
+    Started s = Start(binary, client->cert_pem);
+    std::vector<std::string> f;
+    for (size_t pos = 0;;) {
+      size_t i = s.line.find('|', pos);
+      f.push_back(s.line.substr(pos, i == std::string::npos ? i : i - pos));
+      if (i == std::string::npos) break;
+      pos = i + 1;
     }
-    calls.push_back(Ms(Steady::now() - t0));
-    size = resp.ByteSizeLong();
+    if (f.size() < 6) {
+      std::fprintf(stderr, "bad handshake %s\n", s.line.c_str());
+      Stop(s);
+      return out;
+    }
+    const double rss_idle = RssKiB(s.pid) / 1024.0;
+    grpc::SslCredentialsOptions ssl;
+    ssl.pem_root_certs = DerToPem(Base64Decode(f[5], Base64Form::kRawStd).value_or(""));
+    ssl.pem_private_key = client->key_pem;
+    ssl.pem_cert_chain = client->cert_pem;
+    grpc::ChannelArguments args;
+    args.SetSslTargetNameOverride("localhost");
+    args.SetMaxReceiveMessageSize(64 << 20);
+    auto channel = grpc::CreateCustomChannel(f[2] == "unix" ? "unix:" + f[3] : f[3], grpc::SslCredentials(ssl), args);
+    // Connected first, so the calls time the schema and not the TLS handshake.
+    if (!channel->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(5))) {
+      std::fprintf(stderr, "no connection to the plug-in\n");
+      Stop(s);
+      return out;
+    }
+    std::vector<double> calls;
+    for (int i = 0; i < 20; ++i) {
+      const double ms = bench::SchemaCall(channel, i == 0 && keep_answer ? &answer : nullptr);
+      if (ms < 0) {
+        std::fprintf(stderr, "schema call failed\n");
+        Stop(s);
+        return out;
+      }
+      calls.push_back(ms);
+      // Terraform asks once per provider instance; more calls leave buffers in the allocator's
+      // caches of more gRPC threads.
+      if (i == 0) out.rss_first = RssKiB(s.pid) / 1024.0;
+    }
+    out.rss_all = RssKiB(s.pid) / 1024.0;
+    out.rss_idle = rss_idle;
+    out.first = calls.front();
+    out.later = Median(std::vector<double>(calls.begin() + 1, calls.end()));
+    channel.reset();
+    Stop(s);
+    return out;
+  };
+  std::vector<Sample> samples;
+  for (int i = 0; i < 5; ++i) {
+    samples.push_back(sample(i == 0));
+    if (samples.back().first < 0) return 1;
   }
-  std::printf("plugin_schema_first %.3f ms\n", calls.front());
-  std::printf("plugin_schema_median %.3f ms\n", Median(calls));
-  std::printf("plugin_schema_size %zu bytes\n", size);
-  std::printf("rss_after_schema %.1f MB\n", RssKiB(s.pid) / 1024.0);
-  Stop(s);
+  auto median = [&](double Sample::*field) {
+    std::vector<double> v;
+    for (const Sample& x : samples) v.push_back(x.*field);
+    return Median(v);
+  };
+  const double serialise = bench::SerialiseOnce(answer);
+  std::printf("rss_idle %.1f MB\n", median(&Sample::rss_idle));
+  std::printf("plugin_schema_first %.3f ms\n", median(&Sample::first));
+  std::printf("plugin_schema_later_median %.3f ms\n", median(&Sample::later));
+  std::printf("plugin_answer_serialise_once %.3f ms\n", serialise);
+  std::printf("plugin_schema_first_vs_serialise %.2f ratio\n", median(&Sample::first) / serialise);
+  std::printf("plugin_schema_size %zu bytes\n", answer.size());
+  std::printf("plugin_schema_size_vs_64MiB %.4f ratio\n", static_cast<double>(answer.size()) / (64.0 * 1024 * 1024));
+  std::printf("rss_after_schema %.1f MB\n", median(&Sample::rss_first));
+  std::printf("rss_after_20_schema_calls %.1f MB\n", median(&Sample::rss_all));
 
   // The adapter alone with a large synthetic schema: first call builds, later ones reuse.
   auto srv = server::InProcessServer::Start(std::make_shared<BigProvider>());
   if (!srv.ok()) return 1;
-  auto big = tfplugin6::Provider::NewStub((*srv)->channel());
-  calls.clear();
+  std::vector<double> calls;
   for (int i = 0; i < 20; ++i) {
-    grpc::ClientContext ctx;
-    tfplugin6::GetProviderSchema::Response resp;
-    const auto t0 = Steady::now();
-    if (!big->GetProviderSchema(&ctx, {}, &resp).ok()) return 1;
-    calls.push_back(Ms(Steady::now() - t0));
-    size = resp.ByteSizeLong();
+    const double ms = bench::SchemaCall((*srv)->channel(), i == 0 ? &answer : nullptr);
+    if (ms < 0) return 1;
+    calls.push_back(ms);
   }
   std::printf("large_schema_first %.3f ms\n", calls.front());
-  std::printf("large_schema_median %.3f ms\n", Median(std::vector<double>(calls.begin() + 1, calls.end())));
-  std::printf("large_schema_size %zu bytes\n", size);
+  std::printf("large_schema_later_median %.3f ms\n", Median(std::vector<double>(calls.begin() + 1, calls.end())));
+  std::printf("large_schema_first_vs_serialise %.2f ratio\n", calls.front() / bench::SerialiseOnce(answer));
+  std::printf("large_schema_size %zu bytes\n", answer.size());
   return 0;
 }

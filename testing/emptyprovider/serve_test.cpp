@@ -311,10 +311,16 @@ TEST_F(ServeTest, RefusesClientsWithoutTheAnnouncedCertificate) {
   grpc::health::v1::HealthCheckResponse health;
   EXPECT_FALSE(Health(Connect(h, /*with_client_cert=*/false), &health).ok());
 
+  const tfplugin::server::Certificate announced = client_;
   auto other = tfplugin::server::GenerateCertificate();
   ASSERT_TRUE(other.ok());
   client_ = *other;  // a certificate the plug-in was not told about
   EXPECT_FALSE(Health(Connect(h), &health).ok());
+
+  // The refusals leave the server's TLS setup as it was: new connections with the announced
+  // certificate are served.
+  client_ = announced;
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(Health(Connect(h), &health).ok()) << "connection " << i;
 
   p.Signal(SIGTERM);
   EXPECT_EQ(p.Wait(), 0);

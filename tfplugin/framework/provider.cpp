@@ -73,35 +73,29 @@ void RunValidators(const Context& ctx, T& instance, const Config& config, Diagno
 struct Provider::Catalog {
   std::string type_name;
   std::string version;
-  std::shared_ptr<const ResolvedSchema> provider_schema;
   std::map<std::string, Entry<ResourceFactory>> resources;
   std::map<std::string, Entry<DataSourceFactory>> data_sources;
   std::map<std::string, Entry<ActionFactory>> actions;
-  Diagnostics diagnostics;  // problems in the definition itself
+  Diagnostics diagnostics;  // problems in the names, fixed once they are known
+  // Filled at the first call that needs a schema; the answer's diagnostics add the schemas' problems.
+  std::shared_ptr<const ResolvedSchema> provider_schema;
   server::GetProviderSchemaResponse schema_response;
 };
 
 Provider::Provider(std::shared_ptr<ProviderDefinition> definition) : definition_(std::move(definition)) {}
 Provider::~Provider() = default;
 
-const Provider::Catalog& Provider::catalog(const Context& ctx) {
-  std::call_once(catalog_once_, [&] {
+Provider::Catalog& Provider::names(const Context& ctx) {
+  std::call_once(names_once_, [&] {
     auto c = std::make_unique<Catalog>();
     ProviderMetadataResponse meta;
     definition_->Metadata(ctx, &meta);
     c->type_name = meta.type_name;
     c->version = meta.version;
-    SchemaResponse ps;
-    definition_->Schema(ctx, &ps);
-    c->diagnostics.Append(ps.diagnostics);
-    c->diagnostics.Append(ps.schema.Check("provider"));
-    c->provider_schema = ResolvedSchema::Resolve(std::move(ps.schema));
-
-    auto collect = [&](auto& factories, auto& into, const char* kind) {
+    auto collect = [&](auto factories, auto& into, const char* kind) {
       for (auto& factory : factories) {
-        auto instance = factory();
         MetadataResponse m;
-        instance->Metadata(ctx, MetadataRequest{c->type_name}, &m);
+        factory()->Metadata(ctx, MetadataRequest{c->type_name}, &m);
         if (m.type_name.empty()) {
           c->diagnostics.AddError(std::string("Missing ") + kind + " Type Name",
                                   std::string("A ") + kind + " of this provider has no type name. This is a bug in the provider.");
@@ -113,32 +107,55 @@ const Provider::Catalog& Provider::catalog(const Context& ctx) {
                                       "\" is defined more than once. This is a bug in the provider.");
           continue;
         }
-        SchemaResponse s;
-        instance->Schema(ctx, &s);
-        c->diagnostics.Append(s.diagnostics);
-        c->diagnostics.Append(s.schema.Check(m.type_name));
-        into.emplace(m.type_name, typename std::decay_t<decltype(into)>::mapped_type{
-                                      factory, ResolvedSchema::Resolve(std::move(s.schema))});
+        into.emplace(m.type_name, typename std::decay_t<decltype(into)>::mapped_type{std::move(factory), nullptr});
       }
     };
-    std::vector<ResourceFactory> rf = definition_->Resources(ctx);
-    std::vector<DataSourceFactory> df = definition_->DataSources(ctx);
-    std::vector<ActionFactory> af = definition_->Actions(ctx);
-    collect(rf, c->resources, "Resource");
-    collect(df, c->data_sources, "Data Source");
-    collect(af, c->actions, "Action");
-
-    server::GetProviderSchemaResponse& r = c->schema_response;
-    r.provider = c->provider_schema->schema.ToProtocol();
-    for (const auto& [n, e] : c->resources) r.resource_schemas.emplace(n, e.schema->schema.ToProtocol());
-    for (const auto& [n, e] : c->data_sources) r.data_source_schemas.emplace(n, e.schema->schema.ToProtocol());
-    for (const auto& [n, e] : c->actions) r.action_schemas.emplace(n, e.schema->schema.ToProtocol());
-    r.server_capabilities.plan_destroy = true;
-    r.server_capabilities.get_provider_schema_optional = true;
-    r.diagnostics = c->diagnostics;
+    collect(definition_->Resources(ctx), c->resources, "Resource");
+    collect(definition_->DataSources(ctx), c->data_sources, "Data Source");
+    collect(definition_->Actions(ctx), c->actions, "Action");
     catalog_ = std::move(c);
   });
   return *catalog_;
+}
+
+const Provider::Catalog& Provider::catalog(const Context& ctx) {
+  Catalog& c = names(ctx);
+  std::call_once(schemas_once_, [&] {
+    Diagnostics diags = c.diagnostics;
+    SchemaResponse ps;
+    definition_->Schema(ctx, &ps);
+    diags.Append(ps.diagnostics);
+    diags.Append(ps.schema.Check("provider"));
+    c.provider_schema = ResolvedSchema::Resolve(std::move(ps.schema));
+    auto resolve = [&](auto& entries) {
+      for (auto& [name, e] : entries) {
+        SchemaResponse s;
+        e.factory()->Schema(ctx, &s);
+        diags.Append(s.diagnostics);
+        diags.Append(s.schema.Check(name));
+        e.schema = ResolvedSchema::Resolve(std::move(s.schema));
+      }
+    };
+    resolve(c.resources);
+    resolve(c.data_sources);
+    resolve(c.actions);
+
+    server::GetProviderSchemaResponse& r = c.schema_response;
+    r.provider = c.provider_schema->schema.ToProtocol();
+    for (const auto& [n, e] : c.resources) r.resource_schemas.emplace(n, e.schema->schema.ToProtocol());
+    for (const auto& [n, e] : c.data_sources) r.data_source_schemas.emplace(n, e.schema->schema.ToProtocol());
+    for (const auto& [n, e] : c.actions) r.action_schemas.emplace(n, e.schema->schema.ToProtocol());
+    r.server_capabilities = Capabilities();
+    r.diagnostics = std::move(diags);
+  });
+  return c;
+}
+
+server::ServerCapabilities Provider::Capabilities() {
+  server::ServerCapabilities caps;
+  caps.plan_destroy = true;
+  caps.get_provider_schema_optional = true;
+  return caps;
 }
 
 Provider::ProviderData Provider::data() const {
@@ -172,9 +189,10 @@ auto Instantiate(const Context& ctx, const E& entry, const std::any& data, Diagn
 }  // namespace
 
 server::GetMetadataResponse Provider::GetMetadata(const Context& ctx, const server::GetMetadataRequest&) {
-  const Catalog& c = catalog(ctx);
+  // Names only: the schemas wait for the first call that needs one.
+  const Catalog& c = names(ctx);
   server::GetMetadataResponse r;
-  r.server_capabilities = c.schema_response.server_capabilities;
+  r.server_capabilities = Capabilities();
   r.diagnostics = c.diagnostics;
   for (const auto& [n, e] : c.resources) r.resources.push_back(n);
   for (const auto& [n, e] : c.data_sources) r.data_sources.push_back(n);

@@ -50,8 +50,11 @@ class Provider : public server::ProviderServer {
 
  private:
   struct Catalog;
-  // Type names, schemas and factories, gathered once from the definition.
+  // Type names and factories, gathered once from the definition; no schema is built.
+  Catalog& names(const Context& ctx);
+  // The same with every schema, resolved once at the first call that needs one.
   const Catalog& catalog(const Context& ctx);
+  static server::ServerCapabilities Capabilities();
 
   struct ProviderData {
     std::any resource_data, data_source_data, action_data;
@@ -59,7 +62,7 @@ class Provider : public server::ProviderServer {
   ProviderData data() const;
 
   std::shared_ptr<ProviderDefinition> definition_;
-  std::once_flag catalog_once_;
+  std::once_flag names_once_, schemas_once_;
   std::unique_ptr<Catalog> catalog_;
   mutable std::shared_mutex data_mu_;
   ProviderData data_;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "tfplugin/framework/plan.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/test_util.h"
@@ -383,7 +385,45 @@ TEST(SchemaTest, DuplicateTypeNamesAndBadSchemasAreReported) {
   def->resources = {a, a};
   Provider p(def);
   auto resp = p.GetProviderSchema(Ctx(), {});
-  EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Invalid Schema", "Duplicate Resource Type Defined"));
+  EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Duplicate Resource Type Defined", "Invalid Schema"));
+}
+
+// Metadata names the types without asking any for its schema; the first call that needs schemas
+// asks each type once.
+TEST(SchemaTest, SchemasWaitForTheFirstCallThatNeedsThem) {
+  struct Counted : FuncResource {
+    std::atomic<int>* calls = nullptr;
+    void Schema(const Context& ctx, SchemaResponse* resp) override {
+      calls->fetch_add(1);
+      FuncResource::Schema(ctx, resp);
+    }
+  };
+  struct Def : FuncProvider {
+    std::atomic<int> calls{0};
+    std::vector<ResourceFactory> Resources(const Context&) override {
+      std::vector<ResourceFactory> out;
+      for (const char* name : {"test_a", "test_b"}) {
+        out.push_back([this, name] {
+          auto r = std::make_unique<Counted>();
+          r->type_name = name;
+          r->schema = framework::Schema{.attributes = {StringAttribute("x").Optional()}};
+          r->calls = &calls;
+          return r;
+        });
+      }
+      return out;
+    }
+  };
+  auto def = std::make_shared<Def>();
+  Provider p(def);
+  auto meta = p.GetMetadata(Ctx(), {});
+  EXPECT_THAT(meta.resources, ElementsAre("test_a", "test_b"));
+  EXPECT_TRUE(meta.server_capabilities.plan_destroy);
+  EXPECT_EQ(def->calls.load(), 0);
+  (void)p.ValidateResourceConfig(Ctx(), {"test_b", Value::Null(value::Type::Dynamic()), {}});
+  EXPECT_EQ(def->calls.load(), 2);
+  EXPECT_EQ(p.GetProviderSchema(Ctx(), {}).resource_schemas.size(), 2u);
+  EXPECT_EQ(def->calls.load(), 2);
 }
 
 TEST(SchemaTest, ProtocolSchemaAndCapabilities) {

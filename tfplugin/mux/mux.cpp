@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include <fmt/format.h>
@@ -23,25 +24,20 @@ class Mux final : public ProviderServer {
     server::ServerCapabilities caps;
   };
 
-  Mux(std::vector<Entry> entries, server::GetProviderSchemaResponse schema, std::map<std::string, size_t> resources,
+  Mux(std::vector<Entry> entries, server::GetMetadataResponse metadata, std::map<std::string, size_t> resources,
       std::map<std::string, size_t> data_sources, std::map<std::string, size_t> actions)
       : entries_(std::move(entries)),
-        schema_(std::move(schema)),
+        metadata_(std::move(metadata)),
         resources_(std::move(resources)),
         data_sources_(std::move(data_sources)),
         actions_(std::move(actions)) {}
 
   server::GetMetadataResponse GetMetadata(const Context&, const server::GetMetadataRequest&) override {
-    server::GetMetadataResponse r;
-    r.server_capabilities = schema_.server_capabilities;
-    r.diagnostics = schema_.diagnostics;
-    for (const auto& [name, i] : resources_) r.resources.push_back(name);
-    for (const auto& [name, i] : data_sources_) r.data_sources.push_back(name);
-    for (const auto& [name, i] : actions_) r.actions.push_back(name);
-    return r;
+    return metadata_;
   }
 
-  server::GetProviderSchemaResponse GetProviderSchema(const Context&, const server::GetProviderSchemaRequest&) override {
+  server::GetProviderSchemaResponse GetProviderSchema(const Context& ctx, const server::GetProviderSchemaRequest&) override {
+    std::call_once(schema_once_, [&] { schema_ = MergedSchema(ctx); });
     return schema_;
   }
 
@@ -154,14 +150,41 @@ class Mux final : public ProviderServer {
     return r;
   }
 
+  // The servers' schemas joined, built at the first call that asks: nothing of any type's schema
+  // is built before then.
+  server::GetProviderSchemaResponse MergedSchema(const Context& ctx) const {
+    server::GetProviderSchemaResponse merged;
+    merged.server_capabilities = metadata_.server_capabilities;
+    merged.diagnostics = metadata_.diagnostics;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      server::GetProviderSchemaResponse one = entries_[i].server->GetProviderSchema(ctx, {});
+      if (i == 0) {
+        merged.provider = one.provider;
+        merged.provider_meta = one.provider_meta;
+      } else if (value::ImpliedType(one.provider.block) != value::ImpliedType(merged.provider.block)) {
+        merged.diagnostics.AddError(
+            fmt::format("mux: the provider block of server {} differs from the first server's", i),
+            "Every server joined into this provider must declare a provider block of the same type. This is a bug "
+            "in the provider.");
+      }
+      merged.resource_schemas.merge(one.resource_schemas);
+      merged.data_source_schemas.merge(one.data_source_schemas);
+      merged.action_schemas.merge(one.action_schemas);
+      AppendUnique(merged.diagnostics, one.diagnostics);
+    }
+    return merged;
+  }
+
   std::vector<Entry> entries_;
-  server::GetProviderSchemaResponse schema_;
+  server::GetMetadataResponse metadata_;
   std::map<std::string, size_t> resources_, data_sources_, actions_;
+  std::once_flag schema_once_;
+  server::GetProviderSchemaResponse schema_;
 };
 
-Status AddRoutes(std::map<std::string, size_t>& routes, const std::map<std::string, value::Schema>& schemas, size_t index,
+Status AddRoutes(std::map<std::string, size_t>& routes, const std::vector<std::string>& names, size_t index,
                  const char* kind) {
-  for (const auto& [name, s] : schemas) {
+  for (const auto& name : names) {
     auto [it, inserted] = routes.emplace(name, index);
     if (!inserted) {
       return Error::New(fmt::format("{} type {} is implemented by more than one server ({} and {})", kind, name,
@@ -183,35 +206,31 @@ void AppendUnique(server::Diagnostics& into, const server::Diagnostics& from) {
 Result<std::shared_ptr<server::ProviderServer>> New(const Context& ctx, std::vector<ServerFactory> factories) {
   if (factories.empty()) return Error::New("mux: no servers to join");
   std::vector<Mux::Entry> entries;
-  server::GetProviderSchemaResponse merged;
+  server::GetMetadataResponse merged;
   std::map<std::string, size_t> resources, data_sources, actions;
   for (size_t i = 0; i < factories.size(); ++i) {
     std::shared_ptr<ProviderServer> s = factories[i] ? factories[i]() : nullptr;
     if (!s) return Error::New(fmt::format("mux: server {} is missing", i));
-    server::GetProviderSchemaResponse one = s->GetProviderSchema(ctx, {});
+    // Type names route the calls; the schemas wait for the first call that needs them.
+    server::GetMetadataResponse one = s->GetMetadata(ctx, {});
     if (i == 0) {
-      merged.provider = one.provider;
-      merged.provider_meta = one.provider_meta;
       merged.server_capabilities = one.server_capabilities;
     } else {
-      if (value::ImpliedType(one.provider.block) != value::ImpliedType(merged.provider.block)) {
-        return Error::New(fmt::format("mux: the provider block of server {} differs from the first server's", i));
-      }
       server::ServerCapabilities& c = merged.server_capabilities;
       c.plan_destroy = c.plan_destroy || one.server_capabilities.plan_destroy;
       c.get_provider_schema_optional = c.get_provider_schema_optional && one.server_capabilities.get_provider_schema_optional;
       c.move_resource_state = c.move_resource_state || one.server_capabilities.move_resource_state;
       c.generate_resource_config = c.generate_resource_config || one.server_capabilities.generate_resource_config;
     }
-    TIVRAK_RETURN_IF_ERROR(AddRoutes(resources, one.resource_schemas, i, "resource"));
-    TIVRAK_RETURN_IF_ERROR(AddRoutes(data_sources, one.data_source_schemas, i, "data source"));
-    TIVRAK_RETURN_IF_ERROR(AddRoutes(actions, one.action_schemas, i, "action"));
-    merged.resource_schemas.merge(one.resource_schemas);
-    merged.data_source_schemas.merge(one.data_source_schemas);
-    merged.action_schemas.merge(one.action_schemas);
+    TIVRAK_RETURN_IF_ERROR(AddRoutes(resources, one.resources, i, "resource"));
+    TIVRAK_RETURN_IF_ERROR(AddRoutes(data_sources, one.data_sources, i, "data source"));
+    TIVRAK_RETURN_IF_ERROR(AddRoutes(actions, one.actions, i, "action"));
     AppendUnique(merged.diagnostics, one.diagnostics);
     entries.push_back(Mux::Entry{std::move(s), one.server_capabilities});
   }
+  for (const auto& [name, i] : resources) merged.resources.push_back(name);
+  for (const auto& [name, i] : data_sources) merged.data_sources.push_back(name);
+  for (const auto& [name, i] : actions) merged.actions.push_back(name);
   return std::shared_ptr<ProviderServer>(std::make_shared<Mux>(std::move(entries), std::move(merged), std::move(resources),
                                                                std::move(data_sources), std::move(actions)));
 }

@@ -2,10 +2,11 @@
 // type go to the server that declares it, provider-level calls go to every server in order, and
 // schemas, metadata and capabilities are merged.
 //
-// The provider block is published from the first server; the others must declare a block of the
-// same value type (their own checks still run in ValidateProviderConfig). ConfigureProvider runs
-// the servers in order and stops at the first that reports an error. Identical diagnostics from
-// several servers are reported once.
+// Types are routed by the names the servers' metadata gives; their schemas are joined at the first
+// schema call. The provider block is published from the first server; the others must declare a
+// block of the same value type (their own checks still run in ValidateProviderConfig), or the
+// joined schema carries an error. ConfigureProvider runs the servers in order and stops at the
+// first that reports an error. Identical diagnostics from several servers are reported once.
 #pragma once
 
 #include <functional>
@@ -20,8 +21,8 @@ namespace tivrak::tfplugin::mux {
 
 using ServerFactory = std::function<std::shared_ptr<server::ProviderServer>()>;
 
-// Builds each server once and learns its types. Fails when two servers declare one type name
-// or when a provider block's value type differs from the first server's.
+// Builds each server once and learns its type names (no schema is built). Fails when two servers
+// declare one type name.
 Result<std::shared_ptr<server::ProviderServer>> New(const Context& ctx, std::vector<ServerFactory> factories);
 
 // The union of diagnostics without repeats, in first-seen order.

@@ -43,6 +43,15 @@ class FakeServer final : public server::ProviderServer {
     return calls_;
   }
 
+  server::GetMetadataResponse GetMetadata(const Context&, const server::GetMetadataRequest&) override {
+    Record("GetMetadata");
+    server::GetMetadataResponse r;
+    r.server_capabilities = schema_.server_capabilities;
+    for (const auto& [n, s] : schema_.resource_schemas) r.resources.push_back(n);
+    for (const auto& [n, s] : schema_.data_source_schemas) r.data_sources.push_back(n);
+    for (const auto& [n, s] : schema_.action_schemas) r.actions.push_back(n);
+    return r;
+  }
   server::GetProviderSchemaResponse GetProviderSchema(const Context&, const server::GetProviderSchemaRequest&) override {
     Record("GetProviderSchema");
     return schema_;
@@ -175,6 +184,20 @@ TEST(MuxTest, SchemasAndMetadataAreMergedAsOneProvider) {
   EXPECT_EQ(meta.server_capabilities, schema.server_capabilities);
 }
 
+// Routing needs only the type names: the servers' schemas are asked for once, at the first schema
+// call, and not before.
+TEST(MuxTest, SchemasWaitForTheFirstSchemaCall) {
+  Joined j = Join();
+  j.mux->ValidateResourceConfig(Context::Background(), Named<server::ValidateResourceConfigRequest>("tivrak_old"));
+  EXPECT_THAT(j.sdk->Calls(), ElementsAre("GetMetadata", "ValidateResourceConfig tivrak_old"));
+  EXPECT_THAT(j.typed->Calls(), ElementsAre("GetMetadata"));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(j.mux->GetProviderSchema(Context::Background(), {}).resource_schemas.size(), 2u);
+  }
+  EXPECT_THAT(j.sdk->Calls(), ElementsAre("GetMetadata", "ValidateResourceConfig tivrak_old", "GetProviderSchema"));
+  EXPECT_THAT(j.typed->Calls(), ElementsAre("GetMetadata", "GetProviderSchema"));
+}
+
 TEST(MuxTest, CallsGoToTheServerThatOwnsTheType) {
   Joined j = Join();
   Context ctx = Context::Background();
@@ -290,11 +313,15 @@ TEST(MuxTest, RefusesDuplicateTypesAndDifferentProviderBlocks) {
   ASSERT_FALSE(dup.ok());
   EXPECT_THAT(dup.error().Message(), HasSubstr("tivrak_x"));
 
+  // A provider block of another type shows when the schemas are joined.
   auto c = std::make_shared<FakeServer>("c", std::vector<std::string>{"tivrak_y"});
   c->schema_.provider = SchemaWith("region", value::Type::Number());
   auto differ = New(Context::Background(), {[a] { return a; }, [c] { return c; }});
-  ASSERT_FALSE(differ.ok());
-  EXPECT_THAT(differ.error().Message(), HasSubstr("provider block"));
+  ASSERT_TRUE(differ.ok());
+  auto schema = (*differ)->GetProviderSchema(Context::Background(), {});
+  ASSERT_TRUE(schema.diagnostics.HasError());
+  EXPECT_THAT(schema.diagnostics[0].summary, HasSubstr("provider block of server 1"));
+  EXPECT_EQ(schema.provider.block.attributes[0].type, value::Type::String()) << "the first server's block";
 
   EXPECT_FALSE(New(Context::Background(), {}).ok());
 }

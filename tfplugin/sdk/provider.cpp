@@ -161,11 +161,26 @@ Provider::Provider(Definition def) : configure_(std::move(def.configure)) {
   auto block = std::make_shared<Resource>();
   block->schema = std::move(def.schema);
   provider_block_ = std::move(block);
-  for (auto& [name, r] : def.resources) resources_.emplace(name, std::make_shared<const Resource>(std::move(r)));
-  for (auto& [name, r] : def.data_sources) data_sources_.emplace(name, std::make_shared<const Resource>(std::move(r)));
+  for (auto& [name, r] : def.resources) resources_.emplace(name, std::make_unique<Declared>(std::move(r)));
+  for (auto& [name, r] : def.data_sources) data_sources_.emplace(name, std::make_unique<Declared>(std::move(r)));
   for (const auto* types : {&resources_, &data_sources_}) {
-    for (const auto& [name, r] : *types) state_types_.try_emplace(r.get());
+    for (const auto& [name, t] : *types) state_types_.try_emplace(t->resource.get());
   }
+}
+
+std::shared_ptr<const Resource> Provider::Ready(Declared& t) {
+  std::call_once(t.once, [&r = *t.resource] {
+    if (r.schema_func) {
+      r.schema = r.schema_func();
+      r.schema_func = nullptr;
+    }
+  });
+  return t.resource;
+}
+
+std::shared_ptr<const Resource> Provider::Find(const Types& types, const std::string& name) {
+  auto it = types.find(name);
+  return it == types.end() ? nullptr : Ready(*it->second);
 }
 
 const value::Type& Provider::StateType(const Resource& r) const {
@@ -184,22 +199,32 @@ Meta Provider::meta() const {
   return meta_ ? *meta_ : Meta();
 }
 
-const Resource* Provider::ResourceType(const std::string& name) const {
-  auto it = resources_.find(name);
-  return it == resources_.end() ? nullptr : it->second.get();
+const Resource* Provider::ResourceType(const std::string& name) const { return Find(resources_, name).get(); }
+const Resource* Provider::DataSourceType(const std::string& name) const { return Find(data_sources_, name).get(); }
+
+// Terraform may reuse one schema answer for the other instances of the provider in a command.
+server::ServerCapabilities Provider::Capabilities() {
+  server::ServerCapabilities caps;
+  caps.get_provider_schema_optional = true;
+  return caps;
 }
-const Resource* Provider::DataSourceType(const std::string& name) const {
-  auto it = data_sources_.find(name);
-  return it == data_sources_.end() ? nullptr : it->second.get();
+
+server::GetMetadataResponse Provider::GetMetadata(const Context&, const server::GetMetadataRequest&) {
+  server::GetMetadataResponse r;
+  r.server_capabilities = Capabilities();
+  for (const auto& [name, t] : resources_) r.resources.push_back(name);
+  for (const auto& [name, t] : data_sources_) r.data_sources.push_back(name);
+  return r;
 }
 
 server::GetProviderSchemaResponse Provider::GetProviderSchema(const Context&, const server::GetProviderSchemaRequest&) {
-  // Large schemas are converted once and the answer reused.
+  // Converted once and the answer reused; blocks the types share are converted once among them.
   std::call_once(schema_once_, [this] {
-    schema_.provider = CoreSchema(provider_block_->schema);
-    for (const auto& [name, r] : resources_) schema_.resource_schemas.emplace(name, CoreSchema(*r));
-    for (const auto& [name, r] : data_sources_) schema_.data_source_schemas.emplace(name, CoreSchema(*r, true));
-    schema_.server_capabilities.get_provider_schema_optional = true;
+    CoreSchemas convert;
+    schema_.provider = convert.OfProviderBlock(provider_block_->schema);
+    for (const auto& [name, t] : resources_) schema_.resource_schemas.emplace(name, convert.Of(*Ready(*t)));
+    for (const auto& [name, t] : data_sources_) schema_.data_source_schemas.emplace(name, convert.Of(*Ready(*t)));
+    schema_.server_capabilities = Capabilities();
   });
   return schema_;
 }
@@ -236,12 +261,12 @@ server::ConfigureProviderResponse Provider::ConfigureProvider(const Context& ctx
 server::ValidateResourceConfigResponse Provider::ValidateResourceConfig(const Context& ctx,
                                                                         const server::ValidateResourceConfigRequest& req) {
   server::ValidateResourceConfigResponse resp;
-  auto it = resources_.find(req.type_name);
-  if (it == resources_.end()) {
+  const std::shared_ptr<const Resource> res = Find(resources_, req.type_name);
+  if (!res) {
     resp.diagnostics.AddError("unknown resource type " + req.type_name);
     return resp;
   }
-  const Resource& r = *it->second;
+  const Resource& r = *res;
   resp.diagnostics = ValidateConfig(r.schema, req.config);
   resp.diagnostics.Append(TimeoutDiagnostics(r, req.config));
   for (const auto& f : r.validate_raw_resource_config_funcs) {
@@ -253,24 +278,24 @@ server::ValidateResourceConfigResponse Provider::ValidateResourceConfig(const Co
 server::ValidateDataResourceConfigResponse Provider::ValidateDataResourceConfig(
     const Context&, const server::ValidateDataResourceConfigRequest& req) {
   server::ValidateDataResourceConfigResponse resp;
-  auto it = data_sources_.find(req.type_name);
-  if (it == data_sources_.end()) {
+  const std::shared_ptr<const Resource> res = Find(data_sources_, req.type_name);
+  if (!res) {
     resp.diagnostics.AddError("unknown data source type " + req.type_name);
     return resp;
   }
-  resp.diagnostics = ValidateConfig(it->second->schema, req.config);
+  resp.diagnostics = ValidateConfig(res->schema, req.config);
   return resp;
 }
 
 server::UpgradeResourceStateResponse Provider::UpgradeResourceState(const Context& ctx,
                                                                     const server::UpgradeResourceStateRequest& req) {
   server::UpgradeResourceStateResponse resp;
-  auto it = resources_.find(req.type_name);
-  if (it == resources_.end()) {
+  const std::shared_ptr<const Resource> res = Find(resources_, req.type_name);
+  if (!res) {
     resp.diagnostics.AddError("unknown resource type " + req.type_name);
     return resp;
   }
-  const Resource& r = *it->second;
+  const Resource& r = *res;
   if (req.raw_state.json.empty()) {
     if (!req.raw_state.flatmap.empty()) {
       resp.diagnostics.AddError("Unsupported state format",
@@ -313,12 +338,11 @@ server::ReadResourceResponse Provider::ReadResource(const Context& ctx, const se
   server::ReadResourceResponse resp;
   resp.private_ = req.private_;
   resp.new_state = req.current_state;
-  auto it = resources_.find(req.type_name);
-  if (it == resources_.end()) {
+  const std::shared_ptr<const Resource> res = Find(resources_, req.type_name);
+  if (!res) {
     resp.diagnostics.AddError("unknown resource type " + req.type_name);
     return resp;
   }
-  const auto& res = it->second;
   if (req.current_state.IsNull() || !res->read) return resp;
   auto l = NewLayers(res);
   l->old = internal::ObjectFromValue(req.current_state, res->schema, false);
@@ -346,12 +370,11 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   server::PlanResourceChangeResponse resp;
   resp.legacy_type_system = true;
   resp.planned_private = req.prior_private;
-  auto it = resources_.find(req.type_name);
-  if (it == resources_.end()) {
+  const std::shared_ptr<const Resource> res = Find(resources_, req.type_name);
+  if (!res) {
     resp.diagnostics.AddError("unknown resource type " + req.type_name);
     return resp;
   }
-  const auto& res = it->second;
   if (req.config.IsNull()) {
     // Destroy: plan customisation does not run.
     resp.planned_state = value::Value::Null(StateType(*res));
@@ -392,13 +415,12 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
   server::ApplyResourceChangeResponse resp;
   resp.legacy_type_system = true;
   resp.private_ = req.planned_private;
-  auto it = resources_.find(req.type_name);
-  if (it == resources_.end()) {
+  const std::shared_ptr<const Resource> res = Find(resources_, req.type_name);
+  if (!res) {
     resp.diagnostics.AddError("unknown resource type " + req.type_name);
     resp.new_state = req.prior_state;
     return resp;
   }
-  const auto& res = it->second;
   const Meta m = meta();
   auto l = NewLayers(res);
 
@@ -452,12 +474,11 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
 server::ImportResourceStateResponse Provider::ImportResourceState(const Context& ctx,
                                                                   const server::ImportResourceStateRequest& req) {
   server::ImportResourceStateResponse resp;
-  auto it = resources_.find(req.type_name);
-  if (it == resources_.end()) {
+  const std::shared_ptr<const Resource> res = Find(resources_, req.type_name);
+  if (!res) {
     resp.diagnostics.AddError("unknown resource type " + req.type_name);
     return resp;
   }
-  const auto& res = it->second;
   if (!res->importer) {
     resp.diagnostics.AddError("resource " + req.type_name + " doesn't support import");
     return resp;
@@ -484,12 +505,11 @@ server::ImportResourceStateResponse Provider::ImportResourceState(const Context&
 
 server::ReadDataSourceResponse Provider::ReadDataSource(const Context& ctx, const server::ReadDataSourceRequest& req) {
   server::ReadDataSourceResponse resp;
-  auto it = data_sources_.find(req.type_name);
-  if (it == data_sources_.end()) {
+  const std::shared_ptr<const Resource> res = Find(data_sources_, req.type_name);
+  if (!res) {
     resp.diagnostics.AddError("unknown data source type " + req.type_name);
     return resp;
   }
-  const auto& res = it->second;
   auto l = NewLayers(res);
   l->cfg = internal::ObjectFromValue(req.config, res->schema, true);
   l->next = l->cfg;

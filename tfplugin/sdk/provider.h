@@ -41,6 +41,7 @@ class Provider final : public server::ProviderServer {
     ConfigureFunc configure{};
   };
 
+  // Takes the types as declared; a type's `schema_func` runs at the first call that needs it.
   explicit Provider(Definition def);
 
   // The Terraform version from the last ConfigureProvider call (for the user agent).
@@ -49,6 +50,8 @@ class Provider final : public server::ProviderServer {
   const Resource* ResourceType(const std::string& name) const;
   const Resource* DataSourceType(const std::string& name) const;
 
+  // Type names only: builds no schema.
+  server::GetMetadataResponse GetMetadata(const Context& ctx, const server::GetMetadataRequest& req) override;
   server::GetProviderSchemaResponse GetProviderSchema(const Context& ctx,
                                                       const server::GetProviderSchemaRequest& req) override;
   server::ValidateProviderConfigResponse ValidateProviderConfig(const Context& ctx,
@@ -71,9 +74,21 @@ class Provider final : public server::ProviderServer {
   server::ReadDataSourceResponse ReadDataSource(const Context& ctx, const server::ReadDataSourceRequest& req) override;
 
  private:
+  // A type as declared; it is served once its schema is built (`Ready`).
+  struct Declared {
+    explicit Declared(Resource r) : resource(std::make_shared<Resource>(std::move(r))) {}
+    std::shared_ptr<Resource> resource;
+    std::once_flag once;
+  };
+  using Types = std::map<std::string, std::unique_ptr<Declared>>;
+  // nullptr for a name the provider does not serve.
+  static std::shared_ptr<const Resource> Find(const Types& types, const std::string& name);
+  static std::shared_ptr<const Resource> Ready(Declared& t);
+  static server::ServerCapabilities Capabilities();
+
   std::shared_ptr<const Resource> provider_block_;
-  std::map<std::string, std::shared_ptr<const Resource>> resources_;
-  std::map<std::string, std::shared_ptr<const Resource>> data_sources_;
+  Types resources_;
+  Types data_sources_;
   ConfigureFunc configure_;
 
   std::once_flag schema_once_;

@@ -178,23 +178,15 @@ CustomizeDiffFunc CustomizeDiffSequence(std::vector<CustomizeDiffFunc> steps) {
   };
 }
 
-namespace {
-
-// Nested blocks already converted, by definition and description: a block that many schemas
-// share (the rule-format tables) is converted once and its result shared.
-using Converted = std::map<std::pair<const Resource*, std::string>, std::shared_ptr<const value::Block>>;
-
-void ConvertMap(const SchemaMap& m, value::Block& out, Converted& done);
-
-void ConvertOne(const std::string& name, const Schema& s, value::Block& out, Converted& done) {
+void CoreSchemas::ConvertOne(const std::string& name, const Schema& s, value::Block& out) {
   const bool computed_only = s.computed && !s.optional && !s.required;
   if (s.IsBlock() && s.config_mode != ConfigMode::kAttr && !computed_only) {
-    std::shared_ptr<const value::Block>& block = done[{s.elem_resource.get(), s.description}];
+    auto& block = blocks_[{s.elem_resource.get(), s.description}];
     if (!block) {
-      auto b = std::make_shared<value::Block>();
-      ConvertMap(s.elem_resource->schema, *b, done);
-      b->description = s.description;
-      block = std::move(b);
+      auto fresh = std::make_shared<value::Block>();
+      Convert(s.elem_resource->schema, *fresh);
+      fresh->description = s.description;
+      block = std::move(fresh);
     }
     value::NestedBlock nb;
     nb.type_name = name;
@@ -226,17 +218,14 @@ void ConvertOne(const std::string& name, const Schema& s, value::Block& out, Con
   out.attributes.push_back(std::move(a));
 }
 
-void ConvertMap(const SchemaMap& m, value::Block& out, Converted& done) {
-  for (const auto& [name, s] : m) ConvertOne(name, s, out, done);
+void CoreSchemas::Convert(const SchemaMap& m, value::Block& out) {
+  for (const auto& [name, s] : m) ConvertOne(name, s, out);
 }
 
-}  // namespace
-
-value::Schema CoreSchema(const Resource& r, bool /*is_data_source*/) {
+value::Schema CoreSchemas::Of(const Resource& r) {
   value::Schema out;
   out.version = r.schema_version;
-  Converted done;
-  ConvertMap(r.schema, out.block, done);
+  Convert(r.schema, out.block);
   out.block.description = r.description;
   out.block.deprecated = !r.deprecation_message.empty();
   if (!r.schema.count("id")) {
@@ -271,12 +260,15 @@ value::Schema CoreSchema(const Resource& r, bool /*is_data_source*/) {
   return out;
 }
 
-value::Schema CoreSchema(const SchemaMap& provider_block) {
+value::Schema CoreSchemas::OfProviderBlock(const SchemaMap& m) {
   value::Schema out;
-  Converted done;
-  ConvertMap(provider_block, out.block, done);
+  Convert(m, out.block);
   return out;
 }
+
+value::Schema CoreSchema(const Resource& r, bool /*is_data_source*/) { return CoreSchemas().Of(r); }
+
+value::Schema CoreSchema(const SchemaMap& provider_block) { return CoreSchemas().OfProviderBlock(provider_block); }
 
 Result<Duration> ParseDuration(std::string_view text) {
   const std::string orig(text);

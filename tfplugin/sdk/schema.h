@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -179,6 +180,10 @@ inline constexpr Duration kDefaultTimeout = std::chrono::minutes(20);
 
 struct Resource {
   SchemaMap schema{};
+  // Builds `schema` at the first call that needs it, in place of declaring it up front: a large
+  // schema then costs nothing before the handshake. For the types a provider serves; nested
+  // blocks declare `schema`.
+  std::function<SchemaMap()> schema_func{};
   int schema_version = 0;
   std::vector<StateUpgrader> state_upgraders{};
   CrudFunc create{};
@@ -202,6 +207,22 @@ CustomizeDiffFunc CustomizeDiffSequence(std::vector<CustomizeDiffFunc> steps);
 // the provider block.
 value::Schema CoreSchema(const Resource& r, bool is_data_source = false);
 value::Schema CoreSchema(const SchemaMap& provider_block);
+
+// Protocol schemas of many types at once. A block object that several attributes share (one
+// Resource behind many ListOf or SetOf, at any depth and in any type) is converted once and its
+// protocol block shared, so later steps can type and encode it once too. Blocks are known by
+// address: convert only while the resources live.
+class CoreSchemas {
+ public:
+  value::Schema Of(const Resource& r);
+  value::Schema OfProviderBlock(const SchemaMap& m);
+
+ private:
+  void Convert(const SchemaMap& m, value::Block& out);
+  void ConvertOne(const std::string& name, const Schema& s, value::Block& out);
+  // A nested block takes its description from the attribute, so that is part of the key.
+  std::map<std::pair<const Resource*, std::string>, std::shared_ptr<const value::Block>> blocks_;
+};
 
 // Go's duration syntax ("1h30m", "90s", "0"). Errors read as Go's parser writes them.
 Result<Duration> ParseDuration(std::string_view text);

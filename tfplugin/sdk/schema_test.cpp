@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tfplugin/sdk/provider.h"
+#include "tfplugin/server/convert.h"
 
 namespace tivrak::tfplugin::sdk {
 namespace {
@@ -107,6 +108,53 @@ TEST(SchemaTest, SettersMoveTemporariesAndCopyNamedSchemas) {
   EXPECT_TRUE(moved.required);
   EXPECT_EQ(moved.elem_resource.get(), block);
   EXPECT_EQ(named.elem_resource, nullptr) << "moved, not copied";  // NOLINT: checking the moved-from side
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::sdk
+
+namespace tivrak::tfplugin::sdk {
+namespace {
+
+std::string Wire(const value::Schema& s) {
+  tfplugin6::Schema p;
+  server::ToProto(s, &p);
+  return p.SerializeAsString();
+}
+
+// Every call declares a fresh block object: the conversion cannot share what is not shared.
+Schema Rules(const char* description) {
+  Resource inner = Block({{"port", Int().Optional()}, {"tags", SetOf(String()).Optional()}});
+  return ListOf(Block({{"name", String().Required()}, {"origin", SetOf(inner).Optional().MaxItems(2)}}))
+      .Optional()
+      .Description(description);
+}
+
+// A block object shared by attributes of one type and of another is converted once; an attribute
+// that gives it another description gets its own protocol block. The protocol schemas are those
+// of the same declarations without sharing.
+TEST(SchemaTest, SharedBlocksAreConvertedOnceAcrossTypes) {
+  Schema shared = Rules("A rule");
+  Resource a, b, plain_a, plain_b;
+  a.schema = {{"first", shared}, {"second", shared}, {"other", shared.Description("Another rule")}};
+  b.schema = {{"only", shared}};
+  plain_a.schema = {{"first", Rules("A rule")}, {"second", Rules("A rule")}, {"other", Rules("Another rule")}};
+  plain_b.schema = {{"only", Rules("A rule")}};
+
+  CoreSchemas convert;
+  value::Schema sa = convert.Of(a);
+  value::Schema sb = convert.Of(b);
+  const value::Block* first = Nested(sa.block, "first")->block.get();
+  EXPECT_EQ(Nested(sa.block, "second")->block.get(), first);
+  EXPECT_EQ(Nested(sb.block, "only")->block.get(), first);
+  EXPECT_NE(Nested(sa.block, "other")->block.get(), first);
+  EXPECT_EQ(Nested(sa.block, "other")->block->description, "Another rule");
+  // The nested block inside the shared one is shared with it.
+  EXPECT_EQ(Nested(*first, "origin")->block, Nested(*Nested(sa.block, "other")->block, "origin")->block);
+
+  EXPECT_EQ(Wire(sa), Wire(CoreSchema(plain_a)));
+  EXPECT_EQ(Wire(sb), Wire(CoreSchema(plain_b)));
+  EXPECT_NE(Wire(sa), Wire(CoreSchema(plain_b)));
 }
 
 }  // namespace

@@ -151,8 +151,9 @@ Result<Certificate> GenerateCertificate() {
   if (X509_sign(cert.get(), key.get(), EVP_sha512()) <= 0) return Error::New("signing the AutoMTLS certificate failed");
 
   Certificate out;
+  out.key = std::shared_ptr<EVP_PKEY>(key.release(), EVP_PKEY_free);
   Bio cert_bio(BIO_new(BIO_s_mem()));
-  auto key_pem = PrivateKeyPem(key.get(), point);
+  auto key_pem = PrivateKeyPem(out.key.get(), point);
   if (!cert_bio || !key_pem || PEM_write_bio_X509(cert_bio.get(), cert.get()) != 1) {
     return Error::New("encoding the AutoMTLS certificate failed");
   }

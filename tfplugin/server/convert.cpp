@@ -1,11 +1,12 @@
 #include "tfplugin/server/convert.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
 #include "base/error.h"
 #include "tfplugin/value/codec.h"
 
 namespace tivrak::tfplugin::server {
-
-namespace {
 
 tfplugin6::Schema::NestedBlock::NestingMode BlockNesting(value::NestingMode m) {
   using P = tfplugin6::Schema::NestedBlock;
@@ -30,6 +31,12 @@ tfplugin6::Schema::Object::NestingMode ObjectNesting(value::NestingMode m) {
   }
 }
 
+tfplugin6::StringKind Kind(value::StringKind k) {
+  return k == value::StringKind::kMarkdown ? tfplugin6::MARKDOWN : tfplugin6::PLAIN;
+}
+
+namespace {
+
 value::NestingMode FromBlockNesting(int m) {
   using P = tfplugin6::Schema::NestedBlock;
   switch (m) {
@@ -53,9 +60,6 @@ value::NestingMode FromObjectNesting(int m) {
   }
 }
 
-tfplugin6::StringKind Kind(value::StringKind k) {
-  return k == value::StringKind::kMarkdown ? tfplugin6::MARKDOWN : tfplugin6::PLAIN;
-}
 value::StringKind FromKind(int k) {
   return k == tfplugin6::MARKDOWN ? value::StringKind::kMarkdown : value::StringKind::kPlain;
 }
@@ -155,6 +159,27 @@ Result<value::Block> BlockFromProto(const tfplugin6::Schema::Block& in) {
 void ToProto(const value::Schema& in, tfplugin6::Schema* out) {
   out->set_version(in.version);
   BlockToProto(in.block, out->mutable_block());
+}
+
+void ToProto(const GetProviderSchemaResponse& in, tfplugin6::GetProviderSchema::Response* out) {
+  ToProto(in.provider, out->mutable_provider());
+  for (const auto& [n, s] : in.resource_schemas) ToProto(s, &(*out->mutable_resource_schemas())[n]);
+  for (const auto& [n, s] : in.data_source_schemas) ToProto(s, &(*out->mutable_data_source_schemas())[n]);
+  for (const auto& [n, s] : in.action_schemas) ToProto(s, (*out->mutable_action_schemas())[n].mutable_schema());
+  if (in.provider_meta) ToProto(*in.provider_meta, out->mutable_provider_meta());
+  ToProto(in.server_capabilities, out->mutable_server_capabilities());
+  ToProto(in.diagnostics, out->mutable_diagnostics());
+}
+
+std::string DeterministicBytes(const google::protobuf::Message& m) {
+  std::string bytes;
+  {
+    google::protobuf::io::StringOutputStream stream(&bytes);
+    google::protobuf::io::CodedOutputStream coded(&stream);
+    coded.SetSerializationDeterministic(true);
+    m.SerializeToCodedStream(&coded);
+  }
+  return bytes;
 }
 
 void ToProto(const value::AttributePath& in, tfplugin6::AttributePath* out) {

@@ -7,7 +7,16 @@
 
 namespace tivrak::tfplugin::server {
 
+// The protocol's numbers of our nesting modes and description kinds.
+tfplugin6::Schema::NestedBlock::NestingMode BlockNesting(value::NestingMode m);
+tfplugin6::Schema::Object::NestingMode ObjectNesting(value::NestingMode m);
+tfplugin6::StringKind Kind(value::StringKind k);
+
 void ToProto(const value::Schema& in, tfplugin6::Schema* out);
+// The whole answer as a message; the server writes the same bytes without it (schema_wire.h).
+void ToProto(const GetProviderSchemaResponse& in, tfplugin6::GetProviderSchema::Response* out);
+// A message's bytes with map entries in key order, the same at every run.
+std::string DeterministicBytes(const google::protobuf::Message& m);
 void ToProto(const value::Diagnostic& in, tfplugin6::Diagnostic* out);
 void ToProto(const Diagnostics& in, google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>* out);
 void ToProto(const value::AttributePath& in, tfplugin6::AttributePath* out);

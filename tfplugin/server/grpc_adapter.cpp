@@ -1,8 +1,6 @@
 #include "tfplugin/server/grpc_adapter.h"
 
 #include <grpcpp/grpcpp.h>
-#include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <grpcpp/support/byte_buffer.h>
 
 #include <atomic>
@@ -15,6 +13,7 @@
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
 #include "tfplugin/server/convert.h"
 #include "tfplugin/server/provider.h"
+#include "tfplugin/server/schema_wire.h"
 #include "tfplugin/value/codec.h"
 
 namespace tivrak::tfplugin::server {
@@ -456,30 +455,25 @@ class Adapter final
       Guard(diags, [&] { s = provider_->GetProviderSchema(root_, {}); });
       s.diagnostics.insert(s.diagnostics.begin(), diags.begin(), diags.end());
 
-      schemas_.provider = value::ImpliedType(s.provider.block);
-      if (s.provider_meta) schemas_.provider_meta = value::ImpliedType(s.provider_meta->block);
-      for (const auto& [n, sc] : s.resource_schemas) schemas_.resources.emplace(n, value::ImpliedType(sc.block));
-      for (const auto& [n, sc] : s.data_source_schemas) schemas_.data_sources.emplace(n, value::ImpliedType(sc.block));
-      for (const auto& [n, sc] : s.action_schemas) schemas_.actions.emplace(n, value::ImpliedType(sc.block));
+      // Blocks the schemas share are typed and encoded once.
+      value::ImpliedTypes types;
+      schemas_.provider = types.Of(s.provider.block);
+      if (s.provider_meta) schemas_.provider_meta = types.Of(s.provider_meta->block);
+      for (const auto& [n, sc] : s.resource_schemas) schemas_.resources.emplace(n, types.Of(sc.block));
+      for (const auto& [n, sc] : s.data_source_schemas) schemas_.data_sources.emplace(n, types.Of(sc.block));
+      for (const auto& [n, sc] : s.action_schemas) schemas_.actions.emplace(n, types.Of(sc.block));
 
-      tfplugin6::GetProviderSchema::Response p;
-      ToProto(s.provider, p.mutable_provider());
-      for (const auto& [n, sc] : s.resource_schemas) ToProto(sc, &(*p.mutable_resource_schemas())[n]);
-      for (const auto& [n, sc] : s.data_source_schemas) ToProto(sc, &(*p.mutable_data_source_schemas())[n]);
-      for (const auto& [n, sc] : s.action_schemas) ToProto(sc, (*p.mutable_action_schemas())[n].mutable_schema());
-      if (s.provider_meta) ToProto(*s.provider_meta, p.mutable_provider_meta());
-      ToProto(s.server_capabilities, p.mutable_server_capabilities());
-      ToProto(s.diagnostics, p.mutable_diagnostics());
-
-      std::string bytes;
-      google::protobuf::io::StringOutputStream stream(&bytes);
-      {
-        google::protobuf::io::CodedOutputStream coded(&stream);
-        coded.SetSerializationDeterministic(true);  // same bytes every start
-        p.SerializeToCodedStream(&coded);
+      // The pieces go out as slices of their own, so a block that many types repeat is one
+      // buffer referred to many times.
+      WireBytes wire = EncodeSchemaAnswer(s);
+      std::vector<grpc::Slice> slices;
+      slices.reserve(wire.pieces.size());
+      for (auto& piece : wire.pieces) {
+        auto* keep = new std::shared_ptr<const std::string>(std::move(piece));
+        slices.emplace_back(const_cast<char*>((*keep)->data()), (*keep)->size(),
+                            [](void* p) { delete static_cast<std::shared_ptr<const std::string>*>(p); }, keep);
       }
-      grpc::Slice slice(std::move(bytes));
-      schemas_.encoded = grpc::ByteBuffer(&slice, 1);
+      schemas_.encoded = grpc::ByteBuffer(slices.data(), slices.size());
       schemas_ready_.store(true, std::memory_order_release);
     });
     return schemas_;

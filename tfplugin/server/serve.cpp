@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <grp.h>
 #include <grpc/grpc.h>
+#include <grpc/grpc_security.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
 #include <netinet/in.h>
@@ -296,6 +297,80 @@ void ApplySocketGroup(const std::string& path, const hostlog::Logger& log) {
   }
 }
 
+// The AutoMTLS certificate as gRPC's TLS setup asks for it. The certificate is made on a helper
+// thread while gRPC starts; the TLS setup, the one step of its start that needs it, waits for it.
+// Credentials made here hand it over once each (one per listening port), so later handshakes keep
+// the TLS context built then.
+class LateCertificate {
+ public:
+  explicit LateCertificate(std::string client_cert) : client_cert_(std::move(client_cert)) {}
+
+  void Set(const Result<Certificate>& cert) {
+    // The key goes to gRPC as a reference to the key object, which it need not decode; as PEM
+    // where no reference can be made.
+    std::string key = cert.ok() ? KeyReference(*cert).value_or(cert->key_pem) : "";
+    std::lock_guard<std::mutex> lock(mu_);
+    cert_ = cert;
+    key_ = std::move(key);
+    cv_.notify_all();
+  }
+
+  bool Failed() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return cert_ && !cert_->ok();
+  }
+
+  const Result<Certificate>& Wait() {
+    std::unique_lock<std::mutex> lock(mu_);
+    cv_.wait(lock, [&] { return cert_.has_value(); });
+    return *cert_;
+  }
+
+  // gRPC calls back into the credentials for as long as the server runs, so they live here.
+  std::shared_ptr<grpc::ServerCredentials> NewCredentials() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return made_.emplace_back(std::make_shared<Credentials>(this));
+  }
+
+ private:
+  class Credentials final : public grpc::ServerCredentials {
+   public:
+    explicit Credentials(LateCertificate* late) : late_(late) {
+      c_ = grpc_ssl_server_credentials_create_with_options(grpc_ssl_server_credentials_create_options_using_config_fetcher(
+          GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY, &Fetch, this));
+    }
+    ~Credentials() override { grpc_server_credentials_release(c_); }
+    void SetAuthMetadataProcessor(const std::shared_ptr<grpc::AuthMetadataProcessor>&) override {}
+
+   private:
+    int AddPortToServer(const std::string& addr, grpc_server* server) override {
+      return grpc_server_add_http2_port(server, addr.c_str(), c_);
+    }
+    // Called when the port is added and before every handshake.
+    static grpc_ssl_certificate_config_reload_status Fetch(void* self, grpc_ssl_server_certificate_config** config) {
+      auto* c = static_cast<Credentials*>(self);
+      const Result<Certificate>& cert = c->late_->Wait();  // set once, with the key text
+      if (!cert.ok()) return GRPC_SSL_CERTIFICATE_CONFIG_RELOAD_FAIL;
+      std::lock_guard<std::mutex> lock(c->late_->mu_);
+      if (c->handed_) return GRPC_SSL_CERTIFICATE_CONFIG_RELOAD_UNCHANGED;
+      c->handed_ = true;
+      grpc_ssl_pem_key_cert_pair pair{c->late_->key_.c_str(), cert->cert_pem.c_str()};
+      *config = grpc_ssl_server_certificate_config_create(c->late_->client_cert_.c_str(), &pair, 1);
+      return GRPC_SSL_CERTIFICATE_CONFIG_RELOAD_NEW;
+    }
+    LateCertificate* late_;
+    grpc_server_credentials* c_ = nullptr;
+    bool handed_ = false;  // under late_->mu_
+  };
+
+  const std::string client_cert_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::optional<Result<Certificate>> cert_;
+  std::string key_;
+  std::vector<std::shared_ptr<Credentials>> made_;
+};
+
 }  // namespace
 
 int NegotiateProtocolVersion(std::string_view client_versions) {
@@ -388,26 +463,22 @@ Status Serve(ServeOptions options) {
     pthread_sigmask(SIG_SETMASK, &old_sigs, nullptr);
   };
 
-  // gRPC's start (its first object runs grpc_init, which starts its threads) goes on a helper
-  // thread while this one makes the AutoMTLS certificate, the longest step before the handshake.
-  std::shared_ptr<grpc::ServerCredentials> creds;
-  std::thread grpc_start([&creds] { creds = grpc::InsecureServerCredentials(); });
+  // The AutoMTLS certificate, the longest step before the handshake, is made on a helper thread
+  // from here on while this one starts gRPC (its init, its threads, the server); only gRPC's TLS
+  // setup waits for it.
   const std::string client_cert = Env("PLUGIN_CLIENT_CERT");
-  std::optional<Result<Certificate>> cert;
-  if (!options.debug && !client_cert.empty()) cert = GenerateCertificate();
-  grpc_start.join();
-  std::string cert_field;
-  if (cert) {
-    if (!cert->ok()) {
-      finish_signals();
-      return Errorf("AutoMTLS: {}", cert->error());
+  std::unique_ptr<LateCertificate> late;
+  if (!options.debug && !client_cert.empty()) late = std::make_unique<LateCertificate>(client_cert);
+  std::thread make_cert;
+  if (late) make_cert = std::thread([&late] { late->Set(GenerateCertificate()); });
+  // Joined when serving ends: a thread's end returns its stack to the system, which stops every
+  // core this process runs on, and the handshake need not wait for that.
+  struct Joiner {
+    std::thread& t;
+    ~Joiner() {
+      if (t.joinable()) t.join();
     }
-    grpc::SslServerCredentialsOptions ssl(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
-    ssl.pem_root_certs = client_cert;
-    ssl.pem_key_cert_pairs.push_back({(*cert)->key_pem, (*cert)->cert_pem});
-    creds = grpc::SslServerCredentials(ssl);
-    cert_field = Base64Encode((*cert)->cert_der, Base64Form::kRawStd);
-  }
+  } joiner{make_cert};
 
   // Listener: a Unix socket, TCP when none can be made.
   Listener listener;
@@ -426,42 +497,55 @@ Status Serve(ServeOptions options) {
   ControllerService controller(latch);
   StdioService stdio(latch, /*stop_when_closed=*/!options.debug);
 
-  grpc::EnableDefaultHealthCheckService(true);
   std::unique_ptr<grpc::Server> server;
-  // A free TCP port can be taken by another plug-in between the probe and gRPC's bind (Terraform
-  // starts several at once): go on with the next one.
-  for (int from = 0;;) {
-    int port = 0;
-    if (listener.network == "tcp") {
-      auto p = TcpPort(from);
-      if (!p.ok()) {
-        finish_signals();
-        return p.error();
+  Status started = Ok();
+  [&] {
+    // Kept for the rest of the process: gRPC's shutdown, run when its last object goes, waits for
+    // its executor's poller, which after a large answer sleeps for up to ten seconds, and
+    // Terraform kills a plug-in that has not exited two seconds after Shutdown.
+    grpc_init();
+    grpc::EnableDefaultHealthCheckService(true);
+    // A free TCP port can be taken by another plug-in between the probe and gRPC's bind
+    // (Terraform starts several at once): go on with the next one.
+    for (int from = 0;;) {
+      int port = 0;
+      if (listener.network == "tcp") {
+        auto p = TcpPort(from);
+        if (!p.ok()) {
+          started = p.error();
+          return;
+        }
+        port = *p;
+        listener.address = fmt::format("127.0.0.1:{}", port);
+        listener.grpc_uri = listener.address;
       }
-      port = *p;
-      listener.address = fmt::format("127.0.0.1:{}", port);
-      listener.grpc_uri = listener.address;
+      grpc::ServerBuilder builder;
+      builder.AddListeningPort(listener.grpc_uri, late ? late->NewCredentials() : grpc::InsecureServerCredentials(),
+                               listener.selected_port);
+      builder.RegisterService(provider->service());
+      builder.RegisterService(&controller);
+      builder.RegisterService(&stdio);
+      builder.SetMaxReceiveMessageSize(kMaxMessageSize);
+      builder.SetMaxSendMessageSize(kMaxMessageSize);
+      builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
+      server = builder.BuildAndStart();
+      if (server || listener.network != "tcp" || port == 0 || (late && late->Failed())) return;
+      from = port + 1;
     }
-    grpc::ServerBuilder builder;
-    builder.AddListeningPort(listener.grpc_uri, creds, listener.selected_port);
-    builder.RegisterService(provider->service());
-    builder.RegisterService(&controller);
-    builder.RegisterService(&stdio);
-    builder.SetMaxReceiveMessageSize(kMaxMessageSize);
-    builder.SetMaxSendMessageSize(kMaxMessageSize);
-    builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
-    server = builder.BuildAndStart();
-    if (server || listener.network != "tcp" || port == 0) break;
-    from = port + 1;
-  }
+  }();
+  const Result<Certificate>* cert = late ? &late->Wait() : nullptr;
   auto remove_socket = [&] {
     if (listener.network == "unix") ::unlink(listener.address.c_str());
   };
-  if (!server) {
+  auto fail = [&](Error err) {
     remove_socket();
     finish_signals();
-    return Errorf("starting the plugin server on {} {} failed", listener.network, listener.address);
-  }
+    return err;
+  };
+  if (cert && !cert->ok()) return fail(Errorf("AutoMTLS: {}", cert->error()));
+  if (!started.ok()) return fail(started.error());
+  if (!server) return fail(Errorf("starting the plugin server on {} {} failed", listener.network, listener.address));
+  const std::string cert_field = cert ? Base64Encode((*cert)->cert_der, Base64Form::kRawStd) : "";
   if (listener.selected_port) listener.address = fmt::format("127.0.0.1:{}", tcp_selected);
   if (listener.network == "unix") ApplySocketGroup(listener.address, *log);
   server->GetHealthCheckService()->SetServingStatus("plugin", true);
@@ -491,11 +575,6 @@ Status Serve(ServeOptions options) {
 
   const std::string reason = latch.Wait();
   log->Debug("plugin stopping", {"reason", reason});
-
-  // gRPC stays initialised from here on: the teardown its last object runs joins a thread that a
-  // write which had to wait on the socket (a large schema's answer) leaves in a 10 s poll, far past
-  // Terraform's 2 s kill. The process ends once serving is done; nothing needs tearing down.
-  grpc_init();
 
   // Stop: end running calls' contexts, close the streams, then the server. A call that ignores
   // its context must not keep the process alive past Terraform's 2 s kill timeout.

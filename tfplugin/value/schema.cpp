@@ -25,23 +25,41 @@ Type ImpliedType(const Attribute& attribute) {
   }
 }
 
-Type ImpliedType(const Block& block) {
+Type ImpliedType(const Block& block) { return ImpliedTypes().Of(block); }
+
+Type ImpliedTypes::Of(const Block& block) { return BlockType(block).object; }
+
+ImpliedTypes::Typed ImpliedTypes::BlockType(const Block& block) {
+  Typed out;
   std::map<std::string, Type> attrs;
-  for (const Attribute& a : block.attributes) attrs.emplace(a.name, ImpliedType(a));
+  for (const Attribute& a : block.attributes) {
+    Type t = ImpliedType(a);
+    out.dynamic = out.dynamic || internal::HasDynamic(t);
+    attrs.emplace(a.name, std::move(t));
+  }
   for (const NestedBlock& nb : block.block_types) {
-    Type obj = nb.block ? ImpliedType(*nb.block) : Type::Object({});
+    Typed inner;
+    if (nb.block) {
+      auto it = nested_.find(nb.block.get());
+      if (it == nested_.end()) it = nested_.emplace(nb.block.get(), BlockType(*nb.block)).first;
+      inner = it->second;
+    } else {
+      inner.object = Type::Object({});
+    }
+    out.dynamic = out.dynamic || inner.dynamic;
     Type t;
     switch (nb.nesting) {
       // A list or map of blocks holding a dynamic attribute cannot be a collection: its blocks
       // may differ in type, so the value is a tuple or an object and the type is dynamic.
-      case NestingMode::kList: t = internal::HasDynamic(obj) ? Type::Dynamic() : Type::List(obj); break;
-      case NestingMode::kMap: t = internal::HasDynamic(obj) ? Type::Dynamic() : Type::Map(obj); break;
-      case NestingMode::kSet: t = Type::Set(obj); break;
-      default: t = obj; break;
+      case NestingMode::kList: t = inner.dynamic ? Type::Dynamic() : Type::List(inner.object); break;
+      case NestingMode::kMap: t = inner.dynamic ? Type::Dynamic() : Type::Map(inner.object); break;
+      case NestingMode::kSet: t = Type::Set(inner.object); break;
+      default: t = inner.object; break;
     }
     attrs.emplace(nb.type_name, std::move(t));
   }
-  return Type::Object(std::move(attrs));
+  out.object = Type::Object(std::move(attrs));
+  return out;
 }
 
 }  // namespace tivrak::tfplugin::value

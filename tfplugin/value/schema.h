@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,5 +67,21 @@ struct Schema {
 // The object type that values of a block (or nested attribute object) have on the wire.
 Type ImpliedType(const Block& block);
 Type ImpliedType(const Attribute& attribute);
+
+// Implied types of many schemas at once: a nested block object that several attributes or
+// schemas share is typed once and its type shared. Keyed by address, so use one only while the
+// blocks it has seen live.
+class ImpliedTypes {
+ public:
+  Type Of(const Block& block);
+
+ private:
+  struct Typed {
+    Type object;
+    bool dynamic = false;  // a dynamic type anywhere inside
+  };
+  Typed BlockType(const Block& block);
+  std::unordered_map<const Block*, Typed> nested_;
+};
 
 }  // namespace tivrak::tfplugin::value

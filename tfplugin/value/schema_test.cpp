@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "tfplugin/value/schema.h"
+#include "tfplugin/value/test_util.h"
 
 namespace tivrak::tfplugin::value {
 namespace {
 
-Attribute Attr(std::string name, Type t) {
-  Attribute a;
-  a.name = std::move(name);
-  a.type = std::move(t);
-  a.optional = true;
-  return a;
-}
+using testutil::OptionalAttr;
 
 std::shared_ptr<const Block> BlockOf(std::vector<Attribute> attrs) {
   auto b = std::make_shared<Block>();
@@ -20,11 +15,11 @@ std::shared_ptr<const Block> BlockOf(std::vector<Attribute> attrs) {
 }
 
 TEST(SchemaTest, ImpliedTypeOfBlocksByNesting) {
-  auto inner = BlockOf({Attr("port", Type::Number())});
-  auto dyn = BlockOf({Attr("any", Type::Dynamic())});
+  auto inner = BlockOf({OptionalAttr("port", Type::Number())});
+  auto dyn = BlockOf({OptionalAttr("any", Type::Dynamic())});
   Block b;
-  b.attributes = {Attr("id", Type::String()),
-                  Attr("opts", Type::Object({{"a", Type::String()}, {"b", Type::Number()}}, {"b"}))};
+  b.attributes = {OptionalAttr("id", Type::String()),
+                  OptionalAttr("opts", Type::Object({{"a", Type::String()}, {"b", Type::Number()}}, {"b"}))};
   b.block_types = {
       {"single", inner, NestingMode::kSingle, 0, 1}, {"group", inner, NestingMode::kGroup, 0, 0},
       {"list", inner, NestingMode::kList, 0, 0},     {"set", inner, NestingMode::kSet, 0, 0},
@@ -49,7 +44,7 @@ TEST(SchemaTest, ImpliedTypeOfBlocksByNesting) {
 }
 
 TEST(SchemaTest, DynamicDeepInsideMakesListBlockDynamic) {
-  auto leaf = BlockOf({Attr("v", Type::Map(Type::Dynamic()))});
+  auto leaf = BlockOf({OptionalAttr("v", Type::Map(Type::Dynamic()))});
   auto mid = std::make_shared<Block>();
   mid->block_types = {{"leaf", leaf, NestingMode::kSingle, 0, 0}};
   Block b;
@@ -57,10 +52,35 @@ TEST(SchemaTest, DynamicDeepInsideMakesListBlockDynamic) {
   EXPECT_EQ(ImpliedType(b), Type::Object({{"outer", Type::Dynamic()}}));
 }
 
+// One ImpliedTypes over schemas that share nested blocks gives each the type it has alone, the
+// dynamic marker of a shared block included wherever it is met again.
+TEST(SchemaTest, SharedBlocksTypeAsTheyDoAlone) {
+  auto leaf = BlockOf({OptionalAttr("v", Type::Dynamic())});
+  auto plain = BlockOf({OptionalAttr("port", Type::Number())});
+  auto mid = std::make_shared<Block>();
+  mid->block_types = {{"leaf", leaf, NestingMode::kSingle, 0, 0}, {"plain", plain, NestingMode::kList, 0, 0}};
+  Block a, b, c;
+  a.block_types = {{"m", mid, NestingMode::kSet, 0, 0}, {"p", plain, NestingMode::kMap, 0, 0}};
+  b.block_types = {{"m", mid, NestingMode::kList, 0, 0}, {"l", leaf, NestingMode::kSet, 0, 0}};
+  c.attributes = {OptionalAttr("id", Type::String())};
+  c.block_types = {{"p", plain, NestingMode::kSingle, 0, 0}, {"m", mid, NestingMode::kMap, 0, 0}};
+  Type leaf_t = Type::Object({{"v", Type::Dynamic()}});
+  Type plain_t = Type::Object({{"port", Type::Number()}});
+  Type mid_t = Type::Object({{"leaf", leaf_t}, {"plain", Type::List(plain_t)}});
+  Type a_t = Type::Object({{"m", Type::Set(mid_t)}, {"p", Type::Map(plain_t)}});
+  Type b_t = Type::Object({{"m", Type::Dynamic()}, {"l", Type::Set(leaf_t)}});
+  Type c_t = Type::Object({{"id", Type::String()}, {"p", plain_t}, {"m", Type::Dynamic()}});
+  ImpliedTypes shared;
+  EXPECT_EQ(shared.Of(a), a_t);
+  EXPECT_EQ(shared.Of(b), b_t);
+  EXPECT_EQ(shared.Of(c), c_t);
+  EXPECT_EQ(shared.Of(a), a_t);
+}
+
 TEST(SchemaTest, ImpliedTypeOfNestedAttributes) {
   auto nested = [](NestingMode m) {
     auto o = std::make_shared<NestedObject>();
-    o->attributes = {Attr("x", Type::String()), Attr("any", Type::Dynamic())};
+    o->attributes = {OptionalAttr("x", Type::String()), OptionalAttr("any", Type::Dynamic())};
     o->nesting = m;
     Attribute a;
     a.name = "n";

@@ -1,12 +1,21 @@
-// Helpers for this folder's tests.
+// Helpers for the tests of values and schemas (this folder's and the server's).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
 
 namespace tivrak::tfplugin::value::testutil {
+
+inline Attribute OptionalAttr(std::string name, Type t) {
+  Attribute a;
+  a.name = std::move(name);
+  a.type = std::move(t);
+  a.optional = true;
+  return a;
+}
 
 // An object of each kind of attribute that may be null or empty: l (list of objects of
 // `inner`), m (map), n (number), o (an `inner`) and s (set).

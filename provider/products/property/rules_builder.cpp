@@ -41,9 +41,13 @@ sdk::Diagnostics DataSourcePropertyRulesBuilderRead(const Context&, sdk::Resourc
 
 sdk::Resource DataSourcePropertyRulesBuilder() {
   sdk::Resource r;
-  r.schema = rf::Schemas();
-  r.schema.emplace("json", sdk::String().Computed().Description("The rule tree as JSON, with its rule format"));
-  r.schema.emplace("rule_format", sdk::String().Computed().Description("The rule format of the rule tree"));
+  // The 23 formats' tables are built at the first call that needs the schema, not at start.
+  r.schema_func = [] {
+    sdk::SchemaMap m = rf::Schemas();
+    m.emplace("json", sdk::String().Computed().Description("The rule tree as JSON, with its rule format"));
+    m.emplace("rule_format", sdk::String().Computed().Description("The rule format of the rule tree"));
+    return m;
+  };
   r.read = DataSourcePropertyRulesBuilderRead;
   return r;
 }

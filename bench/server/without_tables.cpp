@@ -1,0 +1,10 @@
+// The property product left empty, for the plug-in built without the rule-format tables (and the
+// rest of that product): the start-up benchmark sets it beside the plug-in to show what the tables
+// cost before the handshake, at most.
+#include "provider/products/property/property.h"
+
+namespace tivrak::provider::products::property {
+
+subprovider::Subprovider NewSubprovider() { return {}; }
+
+}  // namespace tivrak::provider::products::property

@@ -1,0 +1,48 @@
+// The whole provider's schema answer as the plug-in serves it: the bytes the generated message
+// gives for the same schemas, whose shared blocks the server encodes once and refers to.
+#include <gtest/gtest.h>
+
+#include "bench/server/schema_call.h"
+#include "main/products.h"
+#include "provider/core/registry/registry.h"
+#include "provider/core/tivrak/provider.h"
+#include "tfplugin/mux/mux.h"
+#include "tfplugin/server/convert.h"
+#include "tfplugin/server/inprocess.h"
+
+namespace tivrak::entry {
+namespace {
+
+namespace server = tfplugin::server;
+
+std::string ViaMessage(const server::GetProviderSchemaResponse& s) {
+  tfplugin6::GetProviderSchema::Response p;
+  server::ToProto(s, &p);
+  return server::DeterministicBytes(p);
+}
+
+std::string Served(const std::shared_ptr<grpc::Channel>& channel) {
+  std::string bytes;
+  EXPECT_GE(bench::SchemaCall(channel, &bytes), 0);
+  return bytes;
+}
+
+TEST(SchemaAnswerTest, ServedBytesAreThoseOfTheGeneratedMessage) {
+  RegisterProducts();
+  const auto subs = provider::registry::Subproviders();
+  auto sdk = provider::core::NewProtoV6SDKProvider(subs);
+  ASSERT_TRUE(sdk.ok());
+  auto joined = tfplugin::mux::New(Context::Background(), {*sdk, provider::core::NewFrameworkServer(subs)});
+  ASSERT_TRUE(joined.ok());
+  auto srv = server::InProcessServer::Start(*joined);
+  ASSERT_TRUE(srv.ok());
+
+  const std::string served = Served((*srv)->channel());
+  const server::GetProviderSchemaResponse schema = (*joined)->GetProviderSchema(Context::Background(), {});
+  ASSERT_FALSE(schema.data_source_schemas.empty());
+  EXPECT_TRUE(served == ViaMessage(schema)) << "served " << served.size() << " bytes";
+  EXPECT_EQ(Served((*srv)->channel()), served);
+}
+
+}  // namespace
+}  // namespace tivrak::entry
