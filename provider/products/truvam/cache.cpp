@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "provider/core/meta/meta.h"
-#include "provider/products/truvam/truvam.h"
 
 namespace tivrak::provider::products::truvam {
 

@@ -1,6 +1,7 @@
-// The settings documents: four of a configuration version (bot analytics cookie and settings,
-// challenge injection rules, client-side security) and two of a security policy (bot category
-// exceptions, bot management settings). The platform can neither create nor remove them: create
+// The settings documents: six of a configuration version (bot analytics cookie and settings,
+// challenge injection rules, client-side security, custom code, transactional endpoint
+// protection) and three of a security policy (bot category exceptions, bot management settings,
+// JavaScript injection). The platform can neither create nor remove them: create
 // and update replace the document, delete only forgets the resource.
 #include <vector>
 
@@ -117,6 +118,44 @@ const std::vector<Setting>& Rows() {
            .forgotten = "Truvam API does not support bot management settings deletion - resource will only "
                         "be removed from state"},
           &api::Truvam::GetBotManagementSetting, &api::Truvam::UpdateBotManagementSetting),
+      Row({.type = "tivrak_truvam_custom_code",
+           .name = "CustomCode",
+           .display = "Custom Code",
+           .attribute = "custom_code",
+           .label = "customCode",
+           .create_failed = "calling 'request': {}",
+           .read_failed = "calling 'request': {}",
+           .update_failed = "calling 'UpdateCustomCode': {}",
+           .data_source_failed = "calling 'GetCustomCode': {}",
+           .forgotten = "Truvam API does not support custom code deletion - resource will only be removed from "
+                        "state"},
+          &api::Truvam::GetCustomCode, &api::Truvam::UpdateCustomCode),
+      Row({.type = "tivrak_truvam_transactional_endpoint_protection",
+           .name = "TransactionalEndpointProtection",
+           .delete_name = "resourceTransactionEndpointProtectionDelete",
+           .display = "Transactional Endpoint Protection",
+           .attribute = "transactional_endpoint_protection",
+           .label = "transactionalEndpointProtection",
+           .create_failed = "calling 'UpdateTransactionalEndpointProtection': {}",
+           .read_failed = "calling 'GetTransactionalEndpointProtection': {}",
+           .update_failed = "calling 'UpdateTransactionalEndpointProtection': {}",
+           .data_source_failed = "calling 'GetTransactionalEndpointProtection': {}",
+           .forgotten = "Truvam API does not support transactional endpoint protection deletion - resource "
+                        "will only be removed from state"},
+          &api::Truvam::GetTransactionalEndpointProtection, &api::Truvam::UpdateTransactionalEndpointProtection),
+      Row({.type = "tivrak_truvam_javascript_injection",
+           .name = "JavascriptInjection",
+           .display = "Javascript Injection",
+           .attribute = "javascript_injection",
+           .policy = true,
+           .label = "javascriptInjection",
+           .create_failed = "calling 'UpdateJavascriptInjection': {}",
+           .read_failed = "calling 'GetJavascriptInjection': {}",
+           .update_failed = "calling 'UpdateJavascriptInjection': {}",
+           .data_source_failed = "calling 'GetJavascriptInjection': {}",
+           .forgotten = "Truvam API does not support javascript injection deletion - resource will only be "
+                        "removed from state"},
+          &api::Truvam::GetJavascriptInjection, &api::Truvam::UpdateJavascriptInjection),
   };
   return rows;
 }

@@ -57,6 +57,11 @@ TEST_P(TruvamE2E, SettingsDocuments) {
       {"tivrak_truvam_bot_category_exception", "bot_category_exception",
        "transactional-endpoints/bot-protection-exceptions", true},
       {"tivrak_truvam_bot_management_settings", "bot_management_settings", "bot-management-settings", true},
+      {"tivrak_truvam_custom_code", "custom_code", "advanced-settings/transactional-endpoint-protection/custom-code",
+       false},
+      {"tivrak_truvam_transactional_endpoint_protection", "transactional_endpoint_protection",
+       "advanced-settings/transactional-endpoint-protection", false},
+      {"tivrak_truvam_javascript_injection", "javascript_injection", "javascript-injection", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);
@@ -153,6 +158,31 @@ TEST_P(TruvamE2E, PolicyDocumentGoneWithItsPolicyLeavesTheState) {
   bool warned = false;
   for (const auto& w : refreshed.Warnings()) warned = warned || w.summary == "Bot Management Settings not found";
   EXPECT_TRUE(warned) << refreshed.Report();
+  ExpectSigned();
+}
+
+// Ten policies' documents written in one apply, side by side, each to its own policy.
+TEST_P(TruvamE2E, TenDocumentsInParallel) {
+  appsec_->Edit(config_, [](appsec::testsupport::FakeAppSec::Config& c) {
+    for (int i = 0; i < 10; ++i) c.versions[1].policies["p" + std::to_string(i)].name = "P";
+  });
+  json many = json::object();
+  for (int i = 0; i < 10; ++i) {
+    many["s" + std::to_string(i)] = {{"config_id", config_},
+                                     {"security_policy_id", "p" + std::to_string(i)},
+                                     {"javascript_injection", json{{"injectJavaScript", "AROUND_PROTECTED_OPERATIONS"},
+                                                                   {"n", i}}.dump()}};
+  }
+  const std::string cfg = Config({{"tivrak_truvam_javascript_injection", many}});
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  for (int i = 0; i < 10; ++i) {
+    auto doc = api_->Document(config_, FakeTruvam::PolicyKey("p" + std::to_string(i), "javascript-injection"));
+    ASSERT_TRUE(doc.has_value()) << i;
+    EXPECT_EQ((*doc)["n"], i);
+  }
+  ExpectEmptyPlan(*d, cfg);
   ExpectSigned();
 }
 

@@ -22,12 +22,14 @@ fp::Reply Problem(int status, const std::string& title, const std::string& detai
 const std::set<std::string>& ConfigDocuments() {
   static const std::set<std::string> paths = {
       "advanced-settings/bot-analytics-cookie", "advanced-settings/bot-analytics-settings",
-      "response-actions/challenge-injection-rules", "advanced-settings/client-side-security"};
+      "response-actions/challenge-injection-rules", "advanced-settings/client-side-security",
+      "advanced-settings/transactional-endpoint-protection/custom-code",
+      "advanced-settings/transactional-endpoint-protection"};
   return paths;
 }
 const std::set<std::string>& PolicyDocuments() {
   static const std::set<std::string> paths = {"transactional-endpoints/bot-protection-exceptions",
-                                              "bot-management-settings"};
+                                              "bot-management-settings", "javascript-injection"};
   return paths;
 }
 
