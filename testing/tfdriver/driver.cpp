@@ -210,6 +210,36 @@ void RunGraph(std::vector<Node>& nodes, int parallelism) {
 // ---- the driver ----
 
 struct Driver::Impl {
+  // A launched plug-in that Interrupt can reach while its walk runs.
+  class Tracked final : public Instance {
+   public:
+    Tracked(Impl& impl, std::unique_ptr<Instance> inst) : impl_(impl), inst_(std::move(inst)) {
+      std::lock_guard<std::mutex> lock(impl_.live_mu);
+      impl_.live.insert(inst_.get());
+    }
+    ~Tracked() override { Forget(); }
+    server::ProviderServer& provider() override { return inst_->provider(); }
+    void UseSchema(const server::GetProviderSchemaResponse& s) override { inst_->UseSchema(s); }
+    Diagnostics GetResourceIdentitySchemas(const Context& ctx) override {
+      return inst_->GetResourceIdentitySchemas(ctx);
+    }
+    void Close() override {
+      Forget();
+      inst_->Close();
+    }
+
+   private:
+    void Forget() {
+      std::lock_guard<std::mutex> lock(impl_.live_mu);
+      impl_.live.erase(inst_.get());
+    }
+    Impl& impl_;
+    std::unique_ptr<Instance> inst_;
+  };
+
+  std::mutex live_mu;
+  std::set<Instance*> live;
+
   Options options;
   std::string binary;
   Factory factory;
@@ -221,6 +251,11 @@ struct Driver::Impl {
   std::shared_ptr<const server::GetProviderSchemaResponse> schema;
 
   Result<std::unique_ptr<Instance>> Launch() {
+    TIVRAK_ASSIGN_OR_RETURN(std::unique_ptr<Instance> inst, LaunchUntracked());
+    return std::unique_ptr<Instance>(std::make_unique<Tracked>(*this, std::move(inst)));
+  }
+
+  Result<std::unique_ptr<Instance>> LaunchUntracked() {
     if (factory) {
       auto obj = factory();
       if (!obj) return Error::New("the provider factory returned no object");
@@ -1842,6 +1877,11 @@ Driver::Driver(Factory factory, Options options) : impl_(std::make_unique<Impl>(
 }
 
 Driver::~Driver() = default;
+
+void Driver::Interrupt() {
+  std::lock_guard<std::mutex> lock(impl_->live_mu);
+  for (Instance* inst : impl_->live) inst->provider().StopProvider(Context::Background(), {});
+}
 
 Driver& Driver::Env(std::string name, std::string value) {
   impl_->env[std::move(name)] = std::move(value);

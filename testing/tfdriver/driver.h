@@ -137,6 +137,9 @@ class Driver {
   RunResult Invoke(std::string_view config, std::string_view action_address);
   // Schema load only: handshake and GetProviderSchema, with Terraform's schema checks.
   RunResult LoadSchema();
+  // Terraform's answer to Ctrl-C: StopProvider to every plug-in of the command that runs now
+  // (call it from another thread); the command goes on and reports what the plug-ins answer.
+  void Interrupt();
 
   State& state() { return state_; }
   const State& state() const { return state_; }

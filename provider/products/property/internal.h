@@ -49,6 +49,13 @@ tfplugin::sdk::Resource ComplianceRecordBlock();
 // The stored form of a `rules` text: one JSON string (or null) loses the white space around it;
 // anything else, a rule tree above all, is stored as written.
 std::string PropertyRulesStateFunc(const tfplugin::sdk::Val& v);
+// The block of a stored rule error or warning.
+tfplugin::sdk::Resource RuleMessageBlock();
+// A rule error or warning of an answer as the state stores it; an empty record stands for a
+// null element of the answer's list and is left out.
+std::vector<tfplugin::sdk::Val> RuleMessages(const std::vector<apiclient::tumvel::Error>& errors);
+// Rule messages as the log shows them: tab-indented, keys in alphabetical order.
+Result<std::string> RuleMessagesText(const std::vector<tfplugin::sdk::Val>& messages);
 // Names of `lower` to 85 bytes made only of letters, digits, dots, underscores and hyphens.
 tfplugin::sdk::ValidateDiagFunc ValidateNameWithBound(int lower);
 

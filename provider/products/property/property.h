@@ -4,6 +4,7 @@
 #pragma once
 
 #include "provider/core/subprovider/subprovider.h"
+#include "provider/products/property/activations.h"
 #include "provider/products/property/edgehostnames.h"
 #include "tfplugin/framework/resource.h"
 #include "tfplugin/sdk/schema.h"
@@ -20,6 +21,10 @@ tfplugin::sdk::Resource DataSourceProperties();
 tfplugin::sdk::Resource DataSourcePropertiesSearch();
 // tivrak_property (data source)
 tfplugin::sdk::Resource DataSourceProperty();
+// tivrak_property_hostnames
+tfplugin::sdk::Resource DataSourcePropertyHostnames();
+// tivrak_property_hostnames_diff
+tfplugin::framework::DataSourceFactory NewHostnamesDiffDataSource();
 
 // tivrak_property_rule_formats
 tfplugin::sdk::Resource DataSourcePropertyRuleFormats();
@@ -36,6 +41,8 @@ struct SubproviderConfig {
   DomainOwnershipValidationResourceConfig domainValidation;
   DomainOwnershipLateValidationResourceConfig lateValidation;
   SecureEdgeHostNameResourceConfig edgeHostName;
+  PropertyIncludeActivationResourceConfig includeActivation;
+  PropertyActivationResourceConfig propertyActivation;
 };
 
 SubproviderConfig DefaultSubproviderConfig();

@@ -90,17 +90,6 @@ sdk::Resource HostnameBlock() {
   });
 }
 
-sdk::Resource RuleMessageBlock() {
-  return sdk::Block({
-      {"type", sdk::String().Optional()},
-      {"title", sdk::String().Optional()},
-      {"detail", sdk::String().Optional()},
-      {"instance", sdk::String().Optional()},
-      {"behavior_name", sdk::String().Optional()},
-      {"error_location", sdk::String().Optional()},
-      {"status_code", sdk::Int().Optional()},
-  });
-}
 
 sdk::SchemaMap Schema() {
   return {
@@ -161,8 +150,20 @@ sdk::SchemaMap Schema() {
   };
 }
 
-// A rule error or warning of the answer as the state stores it; an empty record stands for a
-// null element of the answer's list and is left out.
+}  // namespace
+
+sdk::Resource RuleMessageBlock() {
+  return sdk::Block({
+      {"type", sdk::String().Optional()},
+      {"title", sdk::String().Optional()},
+      {"detail", sdk::String().Optional()},
+      {"instance", sdk::String().Optional()},
+      {"behavior_name", sdk::String().Optional()},
+      {"error_location", sdk::String().Optional()},
+      {"status_code", sdk::Int().Optional()},
+  });
+}
+
 std::vector<Val> RuleMessages(const std::vector<tumvel::Error>& errors) {
   static const tumvel::Error kAbsent;
   std::vector<Val> out;
@@ -179,7 +180,6 @@ std::vector<Val> RuleMessages(const std::vector<tumvel::Error>& errors) {
   return out;
 }
 
-// The rule errors as the log shows them: tab-indented, keys in alphabetical order.
 Result<std::string> RuleMessagesText(const std::vector<Val>& messages) {
   nlohmann::json list = nlohmann::json::array();
   for (const Val& m : messages) {
@@ -195,6 +195,8 @@ Result<std::string> RuleMessagesText(const std::vector<Val>& messages) {
   }
   return json::Indent(list.dump(), "", "\t");
 }
+
+namespace {
 
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   auto m = meta::Must(meta);

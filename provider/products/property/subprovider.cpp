@@ -8,7 +8,9 @@ SubproviderConfig DefaultSubproviderConfig() {
   return {.cpCode = DefaultCPCodeResourceConfig(),
           .domainValidation = {.searchInterval = 30s, .defaultPollTimeout = 30min},
           .lateValidation = {.searchInterval = 30s},
-          .edgeHostName = DefaultSecureEdgeHostNameResourceConfig()};
+          .edgeHostName = DefaultSecureEdgeHostNameResourceConfig(),
+          .includeActivation = DefaultPropertyIncludeActivationResourceConfig(),
+          .propertyActivation = DefaultPropertyActivationResourceConfig()};
 }
 
 subprovider::Subprovider NewSubprovider() { return NewSubproviderWithConfig(DefaultSubproviderConfig()); }
@@ -20,10 +22,14 @@ subprovider::Subprovider NewSubproviderWithConfig(const SubproviderConfig& confi
                                   NewDomainOwnershipValidationResource(config.domainValidation)},
           .framework_data_sources = {NewCPCodesDataSource(), NewDomainOwnershipDomainDataSource(),
                                      NewDomainOwnershipDomainsDataSource(), NewDomainOwnershipSearchDomains(),
-                                     NewEdgeHostnameDataSource(), NewEdgeHostnamesDataSource()},
+                                     NewEdgeHostnameDataSource(), NewEdgeHostnamesDataSource(),
+                                     NewHostnamesDiffDataSource()},
           .sdk_resources = {{"tivrak_cp_code", ResourceCPCode(config.cpCode)},
                             {"tivrak_edge_hostname", ResourceSecureEdgeHostName(config.edgeHostName)},
-                            {"tivrak_property", PropertyResource()}},
+                            {"tivrak_property", PropertyResource()},
+                            {"tivrak_property_activation", ResourcePropertyActivation(config.propertyActivation)},
+                            {"tivrak_property_include_activation",
+                             ResourcePropertyIncludeActivation(config.includeActivation)}},
           .sdk_data_sources = {
               {"tivrak_contract", DataSourcePropertyContract()},
               {"tivrak_contracts", DataSourceContracts()},
@@ -33,6 +39,10 @@ subprovider::Subprovider NewSubproviderWithConfig(const SubproviderConfig& confi
               {"tivrak_properties", DataSourceProperties()},
               {"tivrak_properties_search", DataSourcePropertiesSearch()},
               {"tivrak_property", DataSourceProperty()},
+              {"tivrak_property_activation", DataSourcePropertyActivation()},
+              {"tivrak_property_hostnames", DataSourcePropertyHostnames()},
+              {"tivrak_property_include_activation", DataSourcePropertyIncludeActivation()},
+              {"tivrak_property_include_parents", DataSourcePropertyIncludeParents()},
               {"tivrak_property_products", DataSourcePropertyProducts()},
               {"tivrak_property_rule_formats", DataSourcePropertyRuleFormats()},
               {"tivrak_property_rules", DataSourcePropertyRules()},

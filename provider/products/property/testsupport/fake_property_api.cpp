@@ -1,5 +1,7 @@
 #include "provider/products/property/testsupport/fake_property_api.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "base/text.h"
@@ -25,6 +27,21 @@ fp::Reply Problem(int status, const std::string& title, const std::string& detai
                         {"detail", detail},
                         {"status", status}}
                        .dump());
+}
+
+// The refusal of an activation request without its type, network, addresses or version.
+std::optional<fp::Reply> RefusedActivation(const json& body, const char* version_key) {
+  const std::string type = body.value("activationType", "");
+  const std::string network = body.value("network", "");
+  if (type != "ACTIVATE" && type != "DEACTIVATE") return Problem(400, "Bad Request", "activationType must be set");
+  if (network != "STAGING" && network != "PRODUCTION") return Problem(400, "Bad Request", "network must be set");
+  if (!body.contains("notifyEmails") || !body["notifyEmails"].is_array() || body["notifyEmails"].empty()) {
+    return Problem(400, "Bad Request", "notifyEmails must name at least one address");
+  }
+  if (!body.contains(version_key) || !body[version_key].is_number_integer()) {
+    return Problem(400, "Bad Request", std::string(version_key) + " must be set");
+  }
+  return std::nullopt;
 }
 
 // The path segments after /tumvel/v1/properties/: ID, "versions", number, ...
@@ -176,8 +193,70 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       }
       return Problem(405, "Method Not Allowed", r.method);
     }
-    if (seg[1] == "activations" && seg.size() == 2 && r.method == "GET") {
-      return fp::Reply(200, json{{"activations", {{"items", p->activations}}}}.dump());
+    if (seg[1] == "activations") {
+      if (seg.size() == 2 && r.method == "GET") {
+        json out = common;
+        out["activations"] = {{"items", ActivationList(*p)}};
+        return fp::Reply(200, out.dump());
+      }
+      if (seg.size() == 2 && r.method == "POST") {
+        json body = json::parse(r.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) return Problem(400, "Bad Request", "an activation expected");
+        return NewActivation(*p, body);
+      }
+      if (seg.size() == 3 && r.method == "GET") {
+        for (Activation& a : p->activations) {
+          if (a.record["activationId"] != seg[2]) continue;
+          if (!a.ended && a.reads_left-- == 0) End(p->versions, a);
+          json out = common;
+          out["activations"] = {{"items", json::array({a.record})}};
+          return fp::Reply(200, out.dump());
+        }
+        return Problem(404, "Not Found", "no such activation");
+      }
+      return Problem(405, "Method Not Allowed", r.method);
+    }
+    if (seg[1] == "hostnames" && seg.size() == 3 && seg[2] == "diff" && r.method == "GET") {
+      const int64_t offset = std::atoll(r.QueryValues()["offset"].c_str());
+      const int64_t limit = std::atoll(r.QueryValues()["limit"].c_str());
+      if (offset < 0 || limit < 1 || limit > 999) return Problem(400, "Bad Request", "offset and limit expected");
+      json items = json::array();
+      const auto text = [](const json& h, const char* key) { return h.value(key, std::string()); };
+      for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(p->bucket_hostnames.size()); ++i) {
+        const json& h = p->bucket_hostnames[i];
+        items.push_back({{"cnameFrom", text(h, "cnameFrom")},
+                         {"stagingCnameType", text(h, "cnameType")},
+                         {"productionCnameType", text(h, "cnameType")},
+                         {"stagingEdgeHostnameId", text(h, "stagingEdgeHostnameId")},
+                         {"productionEdgeHostnameId", text(h, "productionEdgeHostnameId")},
+                         {"stagingCertProvisioningType", text(h, "stagingCertType")},
+                         {"productionCertProvisioningType", text(h, "productionCertType")},
+                         {"stagingCnameTo", text(h, "stagingCnameTo")},
+                         {"productionCnameTo", text(h, "productionCnameTo")}});
+      }
+      json out = common;
+      out["propertyId"] = p->id;
+      out["hostnames"] = {{"items", items},
+                          {"currentItemCount", items.size()},
+                          {"totalItems", p->bucket_hostnames.size()}};
+      return fp::Reply(200, out.dump());
+    }
+    if (seg[1] == "hostnames" && seg.size() == 2 && r.method == "GET") {
+      const int64_t offset = std::atoll(r.QueryValues()["offset"].c_str());
+      const int64_t limit = std::atoll(r.QueryValues()["limit"].c_str());
+      if (offset < 0 || limit < 1 || limit > 999) return Problem(400, "Bad Request", "offset and limit expected");
+      json items = json::array();
+      for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(p->bucket_hostnames.size()); ++i) {
+        json h = p->bucket_hostnames[i];
+        if (r.QueryValues()["includeCertStatus"] != "true") h.erase("certStatus");
+        items.push_back(h);
+      }
+      json out = common;
+      out["propertyId"] = p->id;
+      out["hostnames"] = {{"items", items},
+                          {"currentItemCount", items.size()},
+                          {"totalItems", p->bucket_hostnames.size()}};
+      return fp::Reply(200, out.dump());
     }
     if (seg[1] != "versions") return Problem(404, "Not Found", r.path);
 
@@ -214,6 +293,18 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       }
       return Problem(405, "Method Not Allowed", r.method);
     }
+    if (seg.size() == 3 && seg[2] == "latest" && r.method == "GET") {
+      const std::string on = r.QueryValues()["activatedOn"];
+      const Version* latest = on.empty() ? &p->versions.back() : nullptr;
+      for (const Version& v : p->versions) {
+        if ((on == "STAGING" && v.staging == "ACTIVE") || (on == "PRODUCTION" && v.production == "ACTIVE")) {
+          latest = &v;
+        }
+      }
+      if (!latest) return Problem(404, "Not Found", "no version is active on " + on);
+      head["versions"] = {{"items", json::array({VersionJSON(*p, *latest)})}};
+      return fp::Reply(200, head.dump());
+    }
     const int64_t n = std::atoll(seg[2].c_str());
     if (n < 1 || n > static_cast<int64_t>(p->versions.size()))
       return Problem(404, "Not Found", "no such version");
@@ -223,6 +314,17 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       return fp::Reply(200, head.dump());
     }
     const std::string what = seg.size() == 4 ? seg[3] : "";
+    if (what == "includes" && r.method == "GET") {
+      if (r.QueryValues()["contractId"].empty() || r.QueryValues()["groupId"].empty()) {
+        return Problem(400, "Bad Request", "contractId and groupId are required");
+      }
+      json items = json::array();
+      for (const std::string& inc : v.includes) {
+        auto found = includes_.find(inc);
+        if (found != includes_.end()) items.push_back({{"includeId", inc}, {"includeName", found->second.name}});
+      }
+      return fp::Reply(200, json{{"includes", {{"items", items}}}}.dump());
+    }
     if (r.method == "PUT" && (what == "hostnames" || what == "rules") && !Inactive(v)) {
       ++live_writes_;
       return Problem(409, "Conflict", "version " + std::to_string(n) + " is active and cannot be changed");
@@ -299,6 +401,9 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
     return Problem(404, "Not Found", r.path);
   };
   platform.Handle("", kBase + "/properties/[^/]+(/.*)?", guarded(one));
+
+  platform.Handle("", kBase + "/includes/[^/]+(/.*)?",
+                  guarded([this](const fp::RecordedRequest& r) { return ServeInclude(r); }));
 
   platform.Handle("POST", kBase + "/search/find-by-value", guarded([this](const fp::RecordedRequest& r) {
                     json body = json::parse(r.body, nullptr, false);
@@ -395,19 +500,177 @@ void FakePropertyAPI::Activate(const std::string& property_id, int64_t version, 
   std::lock_guard lock(mu_);
   Property* p = Find(property_id);
   if (!p) return;
-  for (Version& v : p->versions) {
+  const std::string now = Stamp();
+  Activation a;
+  a.record = {{"activationId", "atv_" + std::to_string(next_activation_++)},
+              {"propertyId", p->id},
+              {"propertyName", p->name},
+              {"propertyVersion", version},
+              {"network", network},
+              {"activationType", "ACTIVATE"},
+              {"status", "PENDING"},
+              {"submitDate", now},
+              {"updateDate", now},
+              {"note", ""},
+              {"notifyEmails", json::array({"someone@example.com"})}};
+  a.outcome = "ACTIVE";
+  p->activations.push_back(a);
+  End(p->versions, p->activations.back());
+}
+
+// "2026-01-02T00:00:01Z", one second later on every call, so that later requests sort later.
+std::string FakePropertyAPI::Stamp() {
+  const int64_t s = ++seconds_;
+  return fmt::format("2026-01-{:02}T{:02}:{:02}:{:02}Z", 2 + s / 86400, s / 3600 % 24, s / 60 % 60, s % 60);
+}
+
+json FakePropertyAPI::ActivationList(const Property& p) const {
+  json items = json::array();
+  // Newest first, as the platform lists them.
+  for (auto it = p.activations.rbegin(); it != p.activations.rend(); ++it) items.push_back(it->record);
+  return items;
+}
+
+fp::Reply FakePropertyAPI::NewActivation(Property& p, const json& body) {
+  if (auto refused = RefusedActivation(body, "propertyVersion")) return *refused;
+  const std::string type = body["activationType"];
+  const std::string network = body["network"];
+  for (const char* platform_field : {"activationId", "status", "submitDate", "updateDate", "propertyId"}) {
+    if (body.contains(platform_field)) return Problem(400, "Bad Request", std::string(platform_field) + " is read-only");
+  }
+  const int64_t n = body["propertyVersion"];
+  if (n < 1 || n > static_cast<int64_t>(p.versions.size())) return Problem(404, "Not Found", "no such version");
+  const Version& v = p.versions[n - 1];
+  const std::string& status = network == "STAGING" ? v.staging : v.production;
+  if (type == "DEACTIVATE" && status != "ACTIVE") {
+    return Problem(422, "Unprocessable Entity", "version " + std::to_string(n) + " is not active on " + network);
+  }
+  if (type == "ACTIVATE" && !rule_errors_.empty()) {
+    return Problem(400, "Bad Request", "the version has rule errors");
+  }
+  for (const Activation& a : p.activations) {
+    if (a.record["network"] == network && !a.ended) {
+      return Problem(409, "Conflict", "another activation is pending on " + network);
+    }
+  }
+  ++activation_requests_;
+  const std::string now = Stamp();
+  Activation a;
+  const std::string id = "atv_" + std::to_string(next_activation_++);
+  a.record = {{"activationId", id},
+              {"propertyId", p.id},
+              {"propertyName", p.name},
+              {"propertyVersion", n},
+              {"network", network},
+              {"activationType", type},
+              {"status", "PENDING"},
+              {"submitDate", now},
+              {"updateDate", now},
+              {"note", body.value("note", "")},
+              {"notifyEmails", body["notifyEmails"]},
+              {"acknowledgeAllWarnings", body.value("acknowledgeAllWarnings", false)}};
+  if (body.contains("complianceRecord")) a.record["complianceRecord"] = body["complianceRecord"];
+  a.reads_left = activation_reads_;
+  a.outcome = activation_outcome_;
+  p.activations.push_back(a);
+  if (a.reads_left == 0) End(p.versions, p.activations.back());
+  if (lose_activation_answers_ > 0) {
+    --lose_activation_answers_;
+    return Problem(500, "Internal Server Error", "the answer was lost");
+  }
+  return fp::Reply(201, json{{"activationLink", kBase + "/properties/" + p.id + "/activations/" + id}}.dump());
+}
+
+void FakePropertyAPI::End(std::vector<Version>& versions, Activation& a, const char* version_key) {
+  a.ended = true;
+  a.record["status"] = a.outcome;
+  a.record["updateDate"] = Stamp();
+  if (a.outcome != "ACTIVE") return;
+  const std::string network = a.record["network"];
+  const int64_t n = a.record[version_key];
+  const bool activate = a.record["activationType"] == "ACTIVATE";
+  for (Version& v : versions) {
     std::string& status = network == "STAGING" ? v.staging : v.production;
-    if (v.number == version) {
-      status = "ACTIVE";
-    } else if (status == "ACTIVE") {
+    if (v.number == n) {
+      status = activate ? "ACTIVE" : "DEACTIVATED";
+    } else if (activate && status == "ACTIVE") {
       status = "DEACTIVATED";
     }
   }
-  p->activations.push_back({{"activationId", "atv_" + std::to_string(p->activations.size() + 1)},
-                            {"propertyVersion", version},
-                            {"network", network},
-                            {"activationType", "ACTIVATE"},
-                            {"status", "ACTIVE"}});
+}
+
+void FakePropertyAPI::EndPendingActivations() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, p] : properties_) {
+    for (Activation& a : p.activations) {
+      if (!a.ended) End(p.versions, a);
+    }
+  }
+  for (auto& [id, inc] : includes_) {
+    for (Activation& a : inc.activations) {
+      if (!a.ended) End(inc.versions, a, "includeVersion");
+    }
+  }
+}
+
+void FakePropertyAPI::SetActivationReads(int reads) {
+  std::lock_guard lock(mu_);
+  activation_reads_ = reads;
+}
+
+void FakePropertyAPI::SetActivationOutcome(const std::string& status) {
+  std::lock_guard lock(mu_);
+  activation_outcome_ = status;
+}
+
+void FakePropertyAPI::LoseActivationAnswers(int n) {
+  std::lock_guard lock(mu_);
+  lose_activation_answers_ = n;
+}
+
+int FakePropertyAPI::ActivationRequests() const {
+  std::lock_guard lock(mu_);
+  return activation_requests_;
+}
+
+json FakePropertyAPI::Activations(const std::string& property_id) const {
+  std::lock_guard lock(mu_);
+  const Property* p = Find(property_id);
+  return p ? ActivationList(*p) : json::array();
+}
+
+int64_t FakePropertyAPI::ActiveVersion(const std::string& property_id, const std::string& network) const {
+  std::lock_guard lock(mu_);
+  const Property* p = Find(property_id);
+  if (!p) return 0;
+  for (const Version& v : p->versions) {
+    if ((network == "STAGING" ? v.staging : v.production) == "ACTIVE") return v.number;
+  }
+  return 0;
+}
+
+int64_t FakePropertyAPI::AddVersion(const std::string& property_id) {
+  std::lock_guard lock(mu_);
+  Property* p = Find(property_id);
+  if (!p) return 0;
+  Version v = p->versions.back();
+  v.number = static_cast<int64_t>(p->versions.size()) + 1;
+  v.staging = v.production = "INACTIVE";
+  p->versions.push_back(v);
+  return v.number;
+}
+
+void FakePropertyAPI::SetHostnames(const std::string& property_id, int64_t version, json hostnames) {
+  std::lock_guard lock(mu_);
+  Property* p = Find(property_id);
+  if (p && version >= 1 && version <= static_cast<int64_t>(p->versions.size())) {
+    p->versions[version - 1].hostnames = std::move(hostnames);
+  }
+}
+
+void FakePropertyAPI::SetBucketHostnames(const std::string& property_id, json items) {
+  std::lock_guard lock(mu_);
+  if (Property* p = Find(property_id)) p->bucket_hostnames = std::move(items);
 }
 
 void FakePropertyAPI::RemoveProperty(const std::string& property_id) {
@@ -535,6 +798,194 @@ json FakePropertyAPI::RulesAnswer(const Property& p, const Version& v) const {
   if (!v.comments.empty()) out["comments"] = v.comments;
   if (!rule_errors_.empty()) out["errors"] = rule_errors_;
   return out;
+}
+
+std::string FakePropertyAPI::AddInclude(const std::string& name, int versions) {
+  std::lock_guard lock(mu_);
+  Include inc;
+  inc.id = "inc_" + std::to_string(next_id_++);
+  inc.name = name;
+  for (int i = 1; i <= versions; ++i) {
+    Version v;
+    v.number = i;
+    v.product_id = inc.product_id;
+    inc.versions.push_back(v);
+  }
+  includes_[inc.id] = inc;
+  return inc.id;
+}
+
+void FakePropertyAPI::ActivateInclude(const std::string& include_id, int64_t version, const std::string& network,
+                                      const std::string& type) {
+  std::lock_guard lock(mu_);
+  auto it = includes_.find(include_id);
+  if (it == includes_.end()) return;
+  Include& inc = it->second;
+  const std::string now = Stamp();
+  Activation a;
+  a.record = {{"activationId", "atv_" + std::to_string(next_activation_++)},
+              {"includeId", inc.id},
+              {"includeName", inc.name},
+              {"includeType", inc.type},
+              {"includeVersion", version},
+              {"network", network},
+              {"activationType", type},
+              {"status", "PENDING"},
+              {"submitDate", now},
+              {"updateDate", now},
+              {"note", ""},
+              {"notifyEmails", json::array({"someone@example.com"})}};
+  a.outcome = "ACTIVE";
+  inc.activations.push_back(a);
+  End(inc.versions, inc.activations.back(), "includeVersion");
+}
+
+void FakePropertyAPI::SetIncludeListingReads(int reads) {
+  std::lock_guard lock(mu_);
+  include_listing_reads_ = reads;
+}
+
+json FakePropertyAPI::IncludeActivations(const std::string& include_id) const {
+  std::lock_guard lock(mu_);
+  json items = json::array();
+  auto it = includes_.find(include_id);
+  if (it == includes_.end()) return items;
+  for (auto a = it->second.activations.rbegin(); a != it->second.activations.rend(); ++a) items.push_back(a->record);
+  return items;
+}
+
+int64_t FakePropertyAPI::ActiveIncludeVersion(const std::string& include_id, const std::string& network) const {
+  std::lock_guard lock(mu_);
+  auto it = includes_.find(include_id);
+  if (it == includes_.end()) return 0;
+  for (const Version& v : it->second.versions) {
+    if ((network == "STAGING" ? v.staging : v.production) == "ACTIVE") return v.number;
+  }
+  return 0;
+}
+
+void FakePropertyAPI::ReferenceInclude(const std::string& property_id, int64_t version,
+                                       const std::string& include_id) {
+  std::lock_guard lock(mu_);
+  Property* p = Find(property_id);
+  if (p && version >= 1 && version <= static_cast<int64_t>(p->versions.size())) {
+    p->versions[version - 1].includes.push_back(include_id);
+  }
+}
+
+int FakePropertyAPI::IncludeActivationRequests() const {
+  std::lock_guard lock(mu_);
+  return include_activation_requests_;
+}
+
+fp::Reply FakePropertyAPI::ServeInclude(const fp::RecordedRequest& r) {
+  const std::vector<std::string> seg =
+      Split(std::string_view(r.path).substr(kBase.size() + std::string_view("/includes/").size()), "/");
+  std::lock_guard lock(mu_);
+  auto it = includes_.find(Prefixed(seg[0], "inc_"));
+  if (it == includes_.end()) return Problem(404, "Not Found", "no such include");
+  Include& inc = it->second;
+  if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && Prefixed(g, "grp_") != "grp_100") {
+    return Problem(403, "Forbidden", "the include is not in group " + g);
+  }
+  if (const std::string c = r.QueryValues()["contractId"]; !c.empty() && Prefixed(c, "ctr_") != contract_) {
+    return Problem(403, "Forbidden", "the include is not in contract " + c);
+  }
+  const json common = {{"accountId", kAccount}, {"contractId", contract_}, {"groupId", "grp_100"}};
+  if (seg.size() == 2 && seg[1] == "parents" && r.method == "GET") {
+    json items = json::array();
+    for (const auto& [id, p] : properties_) {
+      const bool uses = std::any_of(p.versions.begin(), p.versions.end(), [&](const Version& v) {
+        return std::find(v.includes.begin(), v.includes.end(), inc.id) != v.includes.end();
+      });
+      if (!uses) continue;
+      json item = {{"accountId", kAccount}, {"assetId", p.asset_id}, {"contractId", p.contract_id},
+                   {"groupId", p.group_id}, {"propertyId", p.id},    {"propertyName", p.name}};
+      for (const Version& v : p.versions) {
+        if (v.staging == "ACTIVE") item["stagingVersion"] = v.number;
+        if (v.production == "ACTIVE") item["productionVersion"] = v.number;
+      }
+      items.push_back(item);
+    }
+    return fp::Reply(200, json{{"properties", {{"items", items}}}}.dump());
+  }
+  if (seg.size() < 2 || seg[1] != "activations") return Problem(404, "Not Found", r.path);
+  if (seg.size() == 2 && r.method == "GET") {
+    if (r.QueryValues()["contractId"].empty() || r.QueryValues()["groupId"].empty()) {
+      return Problem(400, "Bad Request", "contractId and groupId are required");
+    }
+    json items = json::array();
+    for (auto a = inc.activations.rbegin(); a != inc.activations.rend(); ++a) items.push_back(a->record);
+    json out = common;
+    out["activations"] = {{"items", items}};
+    return fp::Reply(200, out.dump());
+  }
+  if (seg.size() == 2 && r.method == "POST") {
+    json body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return Problem(400, "Bad Request", "an activation expected");
+    return NewIncludeActivation(inc, body);
+  }
+  if (seg.size() == 3 && r.method == "GET") {
+    for (Activation& a : inc.activations) {
+      if (a.record["activationId"] != seg[2]) continue;
+      if (a.unlisted_reads > 0) {
+        --a.unlisted_reads;
+        return Problem(404, "Not Found", "the activation is not listed yet");
+      }
+      if (!a.ended && a.reads_left-- == 0) End(inc.versions, a, "includeVersion");
+      json out = common;
+      out["activations"] = {{"items", json::array({a.record})}};
+      out["validations"] = {{"validationSummary", {{"completePercent", 100.0}, {"hasValidationError", false},
+                                                   {"hasValidationWarning", false}, {"hasSystemError", false},
+                                                   {"hasClientError", false}, {"messageState", "COMPLETE"},
+                                                   {"errorMessage", ""}}},
+                            {"validationProgressItemList", {{"errorItems", json::array()}}},
+                            {"network", a.record["network"]}};
+      return fp::Reply(200, out.dump());
+    }
+    return Problem(404, "Not Found", "no such activation");
+  }
+  return Problem(405, "Method Not Allowed", r.method);
+}
+
+fp::Reply FakePropertyAPI::NewIncludeActivation(Include& inc, const json& body) {
+  if (auto refused = RefusedActivation(body, "includeVersion")) return *refused;
+  const std::string type = body["activationType"];
+  const std::string network = body["network"];
+  const int64_t n = body["includeVersion"];
+  if (n < 1 || n > static_cast<int64_t>(inc.versions.size())) return Problem(404, "Not Found", "no such version");
+  for (const Activation& a : inc.activations) {
+    if (a.record["network"] == network && !a.ended) {
+      return Problem(409, "Conflict", "another activation is pending on " + network);
+    }
+  }
+  ++include_activation_requests_;
+  const std::string now = Stamp();
+  const std::string id = "atv_" + std::to_string(next_activation_++);
+  Activation a;
+  a.record = {{"activationId", id},
+              {"includeId", inc.id},
+              {"includeName", inc.name},
+              {"includeType", inc.type},
+              {"includeVersion", n},
+              {"network", network},
+              {"activationType", type},
+              {"status", "PENDING"},
+              {"submitDate", now},
+              {"updateDate", now},
+              {"note", body.value("note", "")},
+              {"notifyEmails", body["notifyEmails"]}};
+  if (body.contains("complianceRecord")) a.record["complianceRecord"] = body["complianceRecord"];
+  a.reads_left = activation_reads_;
+  a.unlisted_reads = include_listing_reads_;
+  a.outcome = activation_outcome_;
+  inc.activations.push_back(a);
+  if (a.reads_left == 0) End(inc.versions, inc.activations.back(), "includeVersion");
+  if (lose_activation_answers_ > 0) {
+    --lose_activation_answers_;
+    return Problem(500, "Internal Server Error", "the answer was lost");
+  }
+  return fp::Reply(201, json{{"activationLink", kBase + "/includes/" + inc.id + "/activations/" + id}}.dump());
 }
 
 }  // namespace tivrak::provider::products::property::testsupport

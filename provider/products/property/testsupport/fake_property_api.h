@@ -1,7 +1,7 @@
 // A stateful model of the property-configuration API (properties, versions, hostnames, rule
-// trees, search, activations as a list) and of the identity API's property move, on the fake
-// platform. It answers as the platform does: prefixed IDs, rule trees in its own form, and a
-// refusal for any write to a version that is or was active.
+// trees, search, activations) and of the identity API's property move, on the fake platform. It
+// answers as the platform does: prefixed IDs, rule trees in its own form, a refusal for any write
+// to a version that is or was active, and activations that take effect when they end.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,7 @@ class FakePropertyAPI {
     std::string comments;      // the tree's comments
     nlohmann::json hostnames;  // the list as stored
     int hostname_writes = 0, rule_writes = 0;
+    std::vector<std::string> includes;  // the includes its rule tree references
   };
 
   // A property made outside Terraform; returns its ID.
@@ -37,6 +38,8 @@ class FakePropertyAPI {
   // Marks `version` active on STAGING or PRODUCTION (the one active before is deactivated) and
   // lists an activation.
   void Activate(const std::string& property_id, int64_t version, const std::string& network);
+  // A new version made from the latest one outside Terraform; returns its number.
+  int64_t AddVersion(const std::string& property_id);
   void RemoveProperty(const std::string& property_id);
   bool HasProperty(const std::string& property_id) const;
   std::optional<Version> GetVersion(const std::string& property_id, int64_t version) const;
@@ -54,12 +57,62 @@ class FakePropertyAPI {
   int LiveWrites() const;
   int Moves() const;
 
+  // ---- activations ----
+  // Reads of a new activation that answer PENDING before it ends (0: it ends as it is made).
+  void SetActivationReads(int reads);
+  // The status a new activation ends in: ACTIVE (it takes effect), FAILED or ABORTED.
+  void SetActivationOutcome(const std::string& status);
+  // The next `n` activation requests are carried out, but their answer is a 500, as when an
+  // answer is lost on the way.
+  void LoseActivationAnswers(int n);
+  // Every activation not ended yet ends now.
+  void EndPendingActivations();
+  // Activation and deactivation requests carried out, of every property.
+  int ActivationRequests() const;
+  // The activation records of a property, as listed.
+  nlohmann::json Activations(const std::string& property_id) const;
+  // The version active on STAGING or PRODUCTION, 0 for none.
+  int64_t ActiveVersion(const std::string& property_id, const std::string& network) const;
+
+  // The hostnames of a version, as the platform stores them.
+  void SetHostnames(const std::string& property_id, int64_t version, nlohmann::json hostnames);
+  // The hostnames active in a hostname-bucket property's bucket, as the platform lists them.
+  void SetBucketHostnames(const std::string& property_id, nlohmann::json items);
+
+  // ---- includes (contract ctr_1-ABC, group grp_100) and their activations ----
+  // An include made outside Terraform with `versions` versions; returns its ID.
+  std::string AddInclude(const std::string& name, int versions = 1);
+  // An activation (or deactivation) of `version` on `network` that has ended, made outside Terraform.
+  void ActivateInclude(const std::string& include_id, int64_t version, const std::string& network,
+                       const std::string& type = "ACTIVATE");
+  // Reads of a new include activation that answer 404 before the platform lists it.
+  void SetIncludeListingReads(int reads);
+  nlohmann::json IncludeActivations(const std::string& include_id) const;
+  int64_t ActiveIncludeVersion(const std::string& include_id, const std::string& network) const;
+  // The rule tree of a property's version references the include.
+  void ReferenceInclude(const std::string& property_id, int64_t version, const std::string& include_id);
+  // Include activation and deactivation requests carried out.
+  int IncludeActivationRequests() const;
+
  private:
+  struct Activation {
+    nlohmann::json record;  // as listed
+    int reads_left = 0;  // reads that answer PENDING before it ends
+    int unlisted_reads = 0;  // reads that answer 404 before it is listed
+    bool ended = false;
+    std::string outcome;
+  };
+  struct Include {
+    std::string id, name, type = "MICROSERVICES", product_id = "prd_Fresca";
+    std::vector<Version> versions;
+    std::vector<Activation> activations;
+  };
   struct Property {
     std::string id, name, contract_id, group_id, asset_id;
     bool bucket = false;
     std::vector<Version> versions;
-    nlohmann::json activations = nlohmann::json::array();
+    std::vector<Activation> activations;
+    nlohmann::json bucket_hostnames = nlohmann::json::array();
     std::string moved_from;  // shown instead of group_id while hide_move > 0
     int hide_move = 0;
   };
@@ -70,6 +123,14 @@ class FakePropertyAPI {
   nlohmann::json PropertyJSON(const Property& p, const std::string& group) const;
   nlohmann::json VersionJSON(const Property& p, const Version& v) const;
   nlohmann::json RulesAnswer(const Property& p, const Version& v) const;
+  nlohmann::json ActivationList(const Property& p) const;
+  testing::fakeplatform::Reply NewActivation(Property& p, const nlohmann::json& body);
+  // The activation's status becomes its outcome; an ACTIVE one takes effect on its network, on
+  // the version its record names under `version_key`.
+  void End(std::vector<Version>& versions, Activation& a, const char* version_key = "propertyVersion");
+  testing::fakeplatform::Reply ServeInclude(const testing::fakeplatform::RecordedRequest& r);
+  testing::fakeplatform::Reply NewIncludeActivation(Include& inc, const nlohmann::json& body);
+  std::string Stamp();
   std::string NewProperty(const std::string& name, const std::string& contract_id,
                           const std::string& group_id, const std::string& product_id,
                           const std::string& rule_format, bool bucket);
@@ -85,6 +146,15 @@ class FakePropertyAPI {
   int live_writes_ = 0;
   int moves_ = 0;
   int64_t next_id_ = 1000;
+  int activation_reads_ = 0;
+  std::string activation_outcome_ = "ACTIVE";
+  int lose_activation_answers_ = 0;
+  int activation_requests_ = 0;
+  int64_t seconds_ = 0;  // the model's clock of activation time stamps
+  int64_t next_activation_ = 1;
+  std::map<std::string, Include> includes_;
+  int include_listing_reads_ = 0;
+  int include_activation_requests_ = 0;
 };
 
 }  // namespace tivrak::provider::products::property::testsupport

@@ -1,0 +1,261 @@
+// tivrak_property_include_activation under the test driver, in process and through the plug-in
+// binary, against the model of the include API. Every apply is followed by a plan that must be
+// empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "provider/products/property/property.h"
+#include "provider/products/property/testsupport/fake_property_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::property {
+namespace {
+
+using Json = nlohmann::json;
+using testsupport::FakePropertyAPI;
+using namespace std::chrono_literals;
+
+constexpr const char* kAddr = "tivrak_property_include_activation.a";
+
+class IncludeActivationE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  IncludeActivationE2E() : ProductE2E({NewSubprovider()}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakePropertyAPI>(fp_);
+    include_ = api_->AddInclude("shared-rules", 2);
+  }
+  size_t Count(const std::string& method, const std::string& path) const {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == method && r.path == path;
+    return n;
+  }
+  std::string ActivationsPath() const { return "/tumvel/v1/includes/" + include_ + "/activations"; }
+  std::string ID(const std::string& network = "STAGING") const {
+    return "ctr_1-ABC:grp_100:" + include_ + ":" + network;
+  }
+
+  std::unique_ptr<FakePropertyAPI> api_;
+  std::string include_;
+};
+
+std::string Config(Json attrs) {
+  return Json{{"provider", {{"tivrak", Json::object()}}},
+              {"resource", {{"tivrak_property_include_activation", {{"a", std::move(attrs)}}}}}}
+      .dump();
+}
+
+Json Activation(const std::string& include_id, int64_t version, Json extra = Json::object()) {
+  Json a = {{"include_id", include_id},     {"contract_id", "1-ABC"}, {"group_id", "100"},
+            {"version", version},           {"network", "STAGING"},   {"notify_emails", {"ops@example.com"}}};
+  a.update(extra);
+  return a;
+}
+
+TEST_P(IncludeActivationE2E, ActivateChangeVersionAndDeactivateOnDestroy) {
+  auto d = NewDriver();
+  const std::string bare = include_.substr(4);
+  const std::string cfg = Config(Activation(bare, 1, {{"note", "first"}}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(d->StateString(kAddr, "id"), ID());
+  EXPECT_EQ(d->StateString(kAddr, "include_id"), include_);
+  EXPECT_EQ(api_->ActiveIncludeVersion(include_, "STAGING"), 1);
+  EXPECT_EQ(api_->IncludeActivationRequests(), 1);
+  EXPECT_EQ(api_->IncludeActivations(include_)[0]["note"], "first");
+  EXPECT_EQ(Json::parse(d->StateString(kAddr, "validations"))["validationSummary"]["messageState"], "COMPLETE");
+  ExpectEmptyPlan(*d, cfg);
+  // A new note or address list alone does not activate again.
+  ExpectEmptyPlan(*d, Config(Activation(bare, 1, {{"note", "other"}, {"notify_emails", {"dev@example.com"}}})));
+
+  const std::string two = Config(Activation(bare, 2, {{"note", "second"}, {"notify_emails", {"dev@example.com"}}}));
+  auto changed = d->Apply(two);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  EXPECT_EQ(changed.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(api_->ActiveIncludeVersion(include_, "STAGING"), 2);
+  EXPECT_EQ(api_->IncludeActivationRequests(), 2);
+  EXPECT_EQ(api_->IncludeActivations(include_)[0]["notifyEmails"], Json::array({"dev@example.com"}));
+  ExpectEmptyPlan(*d, two);
+
+  auto destroyed = d->Destroy(two);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->IncludeActivations(include_)[0]["activationType"], "DEACTIVATE");
+  EXPECT_EQ(api_->ActiveIncludeVersion(include_, "STAGING"), 0);
+  EXPECT_EQ(api_->IncludeActivationRequests(), 3);
+  EXPECT_FALSE(d->StateValue(kAddr));
+  ExpectSigned();
+}
+
+TEST_P(IncludeActivationE2E, AnActiveVersionIsAdoptedAndImportedWithoutARequest) {
+  api_->ActivateInclude(include_, 2, "PRODUCTION");
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(include_, 2, {{"network", "PRODUCTION"},
+                                                          {"notify_emails", {"someone@example.com"}}}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(d->StateString(kAddr, "id"), ID("PRODUCTION"));
+  EXPECT_EQ(api_->IncludeActivationRequests(), 0);
+  ExpectEmptyPlan(*d, cfg);
+
+  d->state() = {};
+  auto imported = d->Import(cfg, kAddr, ID("PRODUCTION"));
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(d->StateString(kAddr, "id"), ID("PRODUCTION"));
+  ExpectEmptyPlan(*d, cfg);
+  for (const std::string& bad : std::vector<std::string>{"ctr_1-ABC:grp_100:" + include_, ID() + ":x"}) {
+    d->state() = {};
+    auto refused = d->Import(cfg, kAddr, bad);
+    EXPECT_TRUE(refused.HasError("invalid include activation identifier: " + bad)) << refused.Report();
+  }
+  EXPECT_EQ(api_->IncludeActivationRequests(), 0);
+  ExpectSigned();
+}
+
+TEST_P(IncludeActivationE2E, RefusedChangesAndRefreshAfterChangesOutsideTerraform) {
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(include_, 1));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto refused = d->Apply(Config(Activation(include_, 1, {{"auto_acknowledge_rule_warnings", true}})));
+  EXPECT_TRUE(refused.HasError("'auto_acknowledge_rule_warnings' attribute cannot be updated after resource "
+                               "creation without 'version' attribute modification"))
+      << refused.Report();
+  auto lower = d->Plan(Config(Activation(include_, 1, {{"network", "staging"}})));
+  EXPECT_TRUE(lower.HasError("expected network to be one of")) << lower.Report();
+  EXPECT_EQ(api_->IncludeActivationRequests(), 1);
+
+  // Another version activated outside Terraform: the state follows it.
+  api_->ActivateInclude(include_, 2, "STAGING");
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  auto v = d->StateAttr(kAddr, "version");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->AsNumber().ToInt64().value_or(-1), 2);
+
+  // Deactivated outside Terraform: the resource leaves the state, and the next plan activates.
+  api_->ActivateInclude(include_, 2, "STAGING", "DEACTIVATE");
+  auto gone = d->Refresh(cfg);
+  ASSERT_TRUE(gone.ok()) << gone.Report();
+  EXPECT_FALSE(d->StateValue(kAddr));
+  auto planned = d->Plan(cfg);
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  EXPECT_EQ(planned.FindChange(kAddr)->action, tfdriver::Action::kCreate);
+  ExpectSigned();
+}
+
+TEST_P(IncludeActivationE2E, ALostAnswerIsFoundInTheHistoryAndNotSentAgain) {
+  api_->LoseActivationAnswers(1);
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(include_, 1));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(api_->IncludeActivationRequests(), 1);
+  EXPECT_EQ(Count("POST", ActivationsPath()), 1u);
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TEST_P(IncludeActivationE2E, ATimeOutOrAStopEndsThePollAtOnce) {
+  api_->SetActivationReads(1000);
+  auto d = NewDriver();
+  auto timed_out = d->Apply(Config(Activation(include_, 1, {{"timeouts", {{{"default", "2s"}}}}})));
+  ASSERT_EQ(timed_out.Errors().size(), 1u) << timed_out.Report();
+  EXPECT_EQ(timed_out.Errors()[0].summary, "timeout waiting for activation status: current status: PENDING");
+  EXPECT_FALSE(d->StateValue(kAddr));
+
+  // The next apply waits for the request still pending; a stop ends that wait.
+  const std::string cfg = Config(Activation(include_, 1));
+  const size_t reads = Count("GET", ActivationsPath() + "/atv_1");
+  auto applied = std::async(std::launch::async, [&] { return d->Apply(cfg); });
+  for (int i = 0; i < 600 && Count("GET", ActivationsPath() + "/atv_1") == reads; ++i) {
+    std::this_thread::sleep_for(50ms);
+  }
+  d->Interrupt();
+  // Ended by the stop: the poll's next read is a minute away.
+  ASSERT_EQ(applied.wait_for(30s), std::future_status::ready);
+  auto r = applied.get();
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_EQ(r.Errors()[0].summary, "operation canceled while waiting for activation status, current status: PENDING");
+  EXPECT_EQ(api_->IncludeActivationRequests(), 1) << "the pending request is never sent twice";
+  ExpectSigned();
+}
+
+std::string DataConfig(const std::string& type, Json attrs) {
+  return Json{{"provider", {{"tivrak", Json::object()}}}, {"data", {{type, {{"d", std::move(attrs)}}}}}}.dump();
+}
+
+TEST_P(IncludeActivationE2E, DataSourceReportsTheDecidingActivationOfANetwork) {
+  const char* ds = "data.tivrak_property_include_activation.d";
+  const auto read = [&](const std::string& network) {
+    auto d = NewDriver();
+    auto r = d->Apply(DataConfig("tivrak_property_include_activation", {{"contract_id", "ctr_1-ABC"},
+                                                                         {"group_id", "grp_100"},
+                                                                         {"include_id", include_},
+                                                                         {"network", network}}));
+    EXPECT_TRUE(r.ok()) << r.Report();
+    return std::pair{d->StateString(ds, "version"), d->StateString(ds, "id")};
+  };
+  EXPECT_EQ(read("STAGING"), (std::pair<std::string, std::string>{"", include_ + ":STAGING"})) << "never activated";
+  api_->ActivateInclude(include_, 1, "STAGING");
+  api_->ActivateInclude(include_, 2, "PRODUCTION");
+  EXPECT_EQ(read("STAGING").first, "1") << "the other network never counts";
+  api_->ActivateInclude(include_, 1, "STAGING", "DEACTIVATE");
+  EXPECT_EQ(read("STAGING").first, "") << "a deactivation decides";
+  EXPECT_EQ(read("PRODUCTION").first, "2");
+  ExpectSigned();
+}
+
+TEST_P(IncludeActivationE2E, DataSourceListsTheParentsAndWhichLiveVersionsUseTheInclude) {
+  // a: version 1 (staging) references the include, version 2 (production) no longer does.
+  const std::string a = api_->AddProperty("a");
+  api_->AddVersion(a);
+  api_->ReferenceInclude(a, 1, include_);
+  api_->Activate(a, 1, "STAGING");
+  api_->Activate(a, 2, "PRODUCTION");
+  // b: one version live on both networks; c: live on production only.
+  const std::string b = api_->AddProperty("b");
+  api_->ReferenceInclude(b, 1, include_);
+  api_->Activate(b, 1, "STAGING");
+  api_->Activate(b, 1, "PRODUCTION");
+  const std::string c = api_->AddProperty("c");
+  api_->ReferenceInclude(c, 1, include_);
+  api_->Activate(c, 1, "PRODUCTION");
+  api_->AddProperty("unrelated");
+
+  auto d = NewDriver();
+  auto r = d->Apply(DataConfig("tivrak_property_include_parents",
+                               {{"contract_id", "ctr_1-ABC"}, {"group_id", "grp_100"}, {"include_id", include_}}));
+  ASSERT_TRUE(r.ok()) << r.Report();
+  auto parents = d->StateAttr("data.tivrak_property_include_parents.d", "parents");
+  ASSERT_TRUE(parents);
+  ASSERT_EQ(parents->Length(), 3u);
+  std::map<std::string, std::tuple<std::string, std::string, bool, bool>> got;
+  for (const auto& p : parents->Elements()) {
+    got[p.GetAttr("id").AsString()] = {p.GetAttr("staging_version").AsString(),
+                                       p.GetAttr("production_version").AsString(),
+                                       p.GetAttr("is_include_used_in_staging_version").AsBool(),
+                                       p.GetAttr("is_include_used_in_production_version").AsBool()};
+  }
+  EXPECT_EQ(got[a], std::make_tuple(std::string("1"), std::string("2"), true, false));
+  EXPECT_EQ(got[b], std::make_tuple(std::string("1"), std::string("1"), true, true));
+  EXPECT_EQ(got[c], std::make_tuple(std::string(""), std::string("1"), false, true));
+  size_t lookups_a = 0, lookups_b = 0;
+  for (const auto& req : fp_.Requests()) {
+    if (req.path.find("/includes") == std::string::npos || req.path.rfind("/tumvel/v1/properties/", 0) != 0) continue;
+    lookups_a += req.path.find(a + "/") != std::string::npos;
+    lookups_b += req.path.find(b + "/") != std::string::npos;
+  }
+  EXPECT_EQ(lookups_a, 2u) << "one look-up for each of the two live versions";
+  EXPECT_EQ(lookups_b, 0u);
+  ExpectSigned();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(IncludeActivationE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::property

@@ -1,0 +1,261 @@
+// tivrak_property_include_activation: one version of an include activated on one network; a
+// change of version activates the new one and a destroy deactivates the include there.
+#include <algorithm>
+#include <cctype>
+
+#include "base/json.h"
+#include "provider/core/common/id/id.h"
+#include "provider/core/common/str/str.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
+#include "provider/core/log/log.h"
+#include "provider/core/meta/meta.h"
+#include "tfplugin/sdk/validation.h"
+#include "provider/products/property/activations.h"
+#include "provider/products/property/internal.h"
+
+namespace tivrak::provider::products::property {
+
+namespace sdk = tfplugin::sdk;
+namespace tumvel = apiclient::tumvel;
+namespace tf = common::tf;
+using common::str::AddPrefix;
+using sdk::Val;
+
+namespace {
+
+constexpr std::string_view kIncludePrefix = "inc_";
+
+bool SuppressDiffIfNoIncludeReactivation(std::string_view, std::string_view old_value, std::string_view new_value,
+                                         const sdk::ResourceData& d) {
+  if (d.Id().empty()) return false;
+  if (d.HasChange("version")) return old_value == new_value;
+  return true;
+}
+
+sdk::SchemaMap Schema() {
+  return {
+      {"include_id", sdk::String()
+                         .Required()
+                         .ForceNew()
+                         .StateFunc(tf::AddPrefix(std::string(kIncludePrefix)))
+                         .Description("The unique identifier of the include")},
+      {"contract_id", sdk::String()
+                          .Required()
+                          .ForceNew()
+                          .StateFunc(tf::AddPrefix(std::string(kContractPrefix)))
+                          .Description("The contract under which the include is activated")},
+      {"group_id", sdk::String()
+                       .Required()
+                       .ForceNew()
+                       .StateFunc(tf::AddPrefix(std::string(kGroupPrefix)))
+                       .Description("The group under which the include is activated")},
+      {"version", sdk::Int().Required().Description("The unique identifier of the include")},
+      {"network", sdk::String()
+                      .Required()
+                      .ForceNew()
+                      .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"STAGING", "PRODUCTION"}, false)))
+                      .Description("The network for which the activation will be performed")},
+      {"notify_emails", sdk::SetOf(sdk::String())
+                            .Required()
+                            .MinItems(1)
+                            .DiffSuppress(SuppressDiffIfNoIncludeReactivation)
+                            .Description("The list of email addresses to notify about an activation status")},
+      {"note", sdk::String()
+                   .Optional()
+                   .Default("")
+                   .DiffSuppress(SuppressDiffIfNoIncludeReactivation)
+                   .Description("The note to assign to a log message of the activation request")},
+      {"auto_acknowledge_rule_warnings",
+       sdk::Bool().Optional().Default(false).Description(
+           "Automatically acknowledge all rule warnings for activation and continue")},
+      {"validations", sdk::String().Computed().Description("The validation information in JSON format")},
+      {"compliance_record", sdk::ListOf(ComplianceRecordBlock())
+                                .Optional()
+                                .MaxItems(1)
+                                .Description("Provides an audit record when activating on a production network")},
+      {"timeouts", TimeoutsBlock("Enables to set timeout for processing")},
+  };
+}
+
+Result<IncludeActivationData> Populate(const sdk::ResourceData& d) {
+  IncludeActivationData data;
+  TIVRAK_ASSIGN_OR_RETURN(std::string include, tf::GetStringValue("include_id", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract, tf::GetStringValue("contract_id", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string group, tf::GetStringValue("group_id", d));
+  data.include_id = AddPrefix(include, kIncludePrefix);
+  data.contract_id = AddPrefix(contract, kContractPrefix);
+  data.group_id = AddPrefix(group, kGroupPrefix);
+  TIVRAK_ASSIGN_OR_RETURN(data.network, tf::GetStringValue("network", d));
+  if (Result<int64_t> v = tf::GetIntValue("version", d); v.ok()) {
+    data.version = *v;
+  } else if (!Is(v.error(), tf::ErrNotFound())) {
+    return v.error();
+  }
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<Val> emails, tf::GetRawSetValue("notify_emails", d, tf::NewRawConfig(d)));
+  data.notify_emails = tf::InterfaceSliceToStringSlice(emails);
+  if (Result<std::string> note = tf::GetStringValue("note", d); note.ok()) {
+    data.note = *note;
+  } else if (!Is(note.error(), tf::ErrNotFound())) {
+    return note.error();
+  }
+  data.acknowledge = d.Get("auto_acknowledge_rule_warnings").Bool();
+  if (Result<std::vector<Val>> record = tf::GetListValue("compliance_record", d); record.ok()) {
+    data.compliance_record = std::move(*record);
+  } else if (!Is(record.error(), tf::ErrNotFound())) {
+    return record.error();
+  }
+  return data;
+}
+
+Result<IncludeActivationAttrs> ParseID(const std::string& id) {
+  const std::vector<std::string> parts = Split(id, ":");
+  if (parts.size() != 4) return Errorf("invalid include activation identifier: {}", id);
+  return IncludeActivationAttrs{parts[0], parts[1], parts[2], parts[3]};
+}
+
+std::string IDOf(const IncludeActivationData& data) {
+  return fmt::format("{}:{}:{}:{}", data.contract_id, data.group_id, data.include_id, data.network);
+}
+
+sdk::Diagnostics Upsert(const ActivationOp& op, sdk::ResourceData& d, const PropertyIncludeActivationResourceConfig& cfg) {
+  auto logger = log::Get({"resourcePropertyIncludeActivationUpsert"});
+  Result<IncludeActivationData> data = Populate(d);
+  if (!data.ok()) return ErrorDiagnostic(data.error());
+  logger->Debug("waiting for pending activations");
+  if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg); !w.empty()) return w;
+  logger->Debug("checking if include version is already active");
+  Result<bool> active = IsLatestActiveIncludeActivation(op.ctx, *op.client, *data, kActivate);
+  if (!active.ok()) return ErrorDiagnostic(active.error());
+  if (*active) {
+    logger->Debug("include version already active");
+    d.SetId(IDOf(*data));
+    return {};
+  }
+  logger->Debug("creating new activation");
+  if (sdk::Diagnostics sent = SendIncludeActivation(op.ctx, *op.client, *data, kActivate, cfg); !sent.empty()) {
+    return sent;
+  }
+  logger->Debug("waiting for pending activations");
+  if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg); !w.empty()) return w;
+  d.SetId(IDOf(*data));
+  return {};
+}
+
+sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationRead");
+  op.logger->Debug("Reading property include activation");
+  Result<IncludeActivationAttrs> attrs = ParseID(d.Id());
+  if (!attrs.ok()) return ErrorDiagnostic(attrs.error());
+  // No active record on the network, or no include any more: the next plan activates again.
+  const auto gone = [&](std::string_view why) {
+    const std::string id = d.Id();
+    d.SetId("");
+    sdk::Diagnostics out;
+    out.AddWarning("Property Include Activation not found", fmt::format("{} is removed from state: {}", id, why));
+    return out;
+  };
+  Result<tumvel::GetIncludeActivationResponse> got = GetLatestActiveIncludeActivation(op.ctx, *op.client, *attrs);
+  if (!got.ok()) {
+    if (Is(got.error(), ErrNoLatestIncludeActivation)) return gone(got.error().Message());
+    if (Is(got.error(), tumvel::ErrNotFound)) return gone("the include does not exist");
+    return ErrorDiagnostic(got.error());
+  }
+  const tumvel::IncludeActivation& a = got->Activation;
+  if (a.ActivationType.str() == kDeactivate) {
+    op.logger->Info("include is deactivated, needs recreation");
+    d.SetId("");
+    return {};
+  }
+  std::string validations;
+  if (got->Validations) {
+    Result<std::string> text = json::Marshal(*got->Validations);
+    if (!text.ok()) return ErrorDiagnostic(text.error());
+    validations = std::move(*text);
+  }
+  const bool blank_note = std::all_of(a.Note.begin(), a.Note.end(), [](unsigned char c) { return std::isspace(c); });
+  if (Status st = tf::SetAttrs(d, {{"include_id", a.IncludeID},
+                                   {"contract_id", got->ContractID},
+                                   {"group_id", got->GroupID},
+                                   {"version", Val::Int64(a.IncludeVersion)},
+                                   {"network", a.Network.str()},
+                                   {"notify_emails", Val(std::vector<Val>(a.NotifyEmails.begin(), a.NotifyEmails.end()))},
+                                   {"note", blank_note ? std::string() : a.Note},
+                                   {"validations", validations}});
+      !st.ok()) {
+    return ErrorDiagnostic(st.error());
+  }
+  return {};
+}
+
+sdk::Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                        const PropertyIncludeActivationResourceConfig& cfg) {
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationCreate");
+  op.logger->Debug("Create property include activation");
+  if (sdk::Diagnostics up = Upsert(op, d, cfg); !up.empty()) return up;
+  return Read(ctx, d, meta);
+}
+
+sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                        const PropertyIncludeActivationResourceConfig& cfg) {
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationUpdate");
+  op.logger->Debug("Updating property include activation");
+  if (OnlyTimeoutsOrComplianceRecordChanged(d, *op.logger)) return {};
+  if (d.HasChange("auto_acknowledge_rule_warnings") && !d.HasChange("version")) {
+    d.Partial(true);
+    return ErrorDiagnostic(Error::New("'auto_acknowledge_rule_warnings' attribute cannot be updated after resource creation "
+                           "without 'version' attribute modification"));
+  }
+  if (sdk::Diagnostics up = Upsert(op, d, cfg); !up.empty()) return up;
+  return Read(ctx, d, meta);
+}
+
+sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                        const PropertyIncludeActivationResourceConfig& cfg) {
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationDelete");
+  op.logger->Debug("Deactivating property include");
+  Result<IncludeActivationData> data = Populate(d);
+  if (!data.ok()) return ErrorDiagnostic(data.error());
+  Result<std::vector<std::string>> parts = common::id::Split(d.Id(), 4, "contractID:groupID:includeID:network");
+  if (!parts.ok()) return ErrorDiagnostic(parts.error());
+  data->include_id = (*parts)[2];
+  op.logger->Debug("waiting for pending (de)activations");
+  if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg); !w.empty()) return w;
+  Result<bool> deactivated = IsLatestActiveIncludeActivation(op.ctx, *op.client, *data, kDeactivate);
+  if (!deactivated.ok()) return ErrorDiagnostic(deactivated.error());
+  if (*deactivated) {
+    op.logger->Debug("include version already deactivated");
+    return {};
+  }
+  op.logger->Debug("creating new deactivation");
+  if (sdk::Diagnostics sent = SendIncludeActivation(op.ctx, *op.client, *data, kDeactivate, cfg); !sent.empty()) {
+    return sent;
+  }
+  op.logger->Debug("waiting for pending deactivation");
+  return WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg);
+}
+
+Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationImport");
+  op.logger->Debug("Importing property include activation");
+  TIVRAK_ASSIGN_OR_RETURN(IncludeActivationAttrs attrs, ParseID(d.Id()));
+  return tf::SetAttrs(d, {{"contract_id", attrs.contract_id},
+                          {"group_id", attrs.group_id},
+                          {"include_id", attrs.include_id},
+                          {"network", attrs.network},
+                          {"auto_acknowledge_rule_warnings", false}});
+}
+
+}  // namespace
+
+sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourceConfig config) {
+  return ActivationResource(Schema(),
+                            {.create = WithTiming(config, Create),
+                             .read = Read,
+                             .update = WithTiming(config, Update),
+                             .delete_ = WithTiming(config, Delete),
+                             .import = Import},
+                            ReadTimeoutFromEnvOrDefault("TIVRAK_ACTIVATION_TIMEOUT", std::chrono::minutes(30)));
+}
+
+}  // namespace tivrak::provider::products::property

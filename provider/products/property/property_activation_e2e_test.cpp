@@ -1,0 +1,403 @@
+// tivrak_property_activation and its data source under the test driver, in process and through
+// the plug-in binary, against the model of the property API. The model's activations end as they
+// are made unless a test says otherwise, so no flow waits for a poll it does not need. Every
+// apply is followed by a plan that must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "provider/products/property/property.h"
+#include "provider/products/property/testsupport/fake_property_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::property {
+namespace {
+
+using Json = nlohmann::json;
+using testsupport::FakePropertyAPI;
+using tivrak::testing::producte2e::Mode;
+using namespace std::chrono_literals;
+
+constexpr const char* kAddr = "tivrak_property_activation.a";
+
+class ActivationE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  ActivationE2E() : ProductE2E({NewSubprovider()}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakePropertyAPI>(fp_);
+    property_ = api_->AddProperty("site");
+  }
+  int64_t StateInt(tfdriver::Driver& d, const char* attr) {
+    auto v = d.StateAttr(kAddr, attr);
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(-1) : -1;
+  }
+  size_t Count(const std::string& method, const std::string& path) const {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == method && r.path == path;
+    return n;
+  }
+  std::string ActivationsPath() const { return "/tumvel/v1/properties/" + property_ + "/activations"; }
+
+  std::unique_ptr<FakePropertyAPI> api_;
+  std::string property_;
+};
+
+std::string Config(Json attrs, Json data = nullptr) {
+  Json out = {{"provider", {{"tivrak", Json::object()}}},
+              {"resource", {{"tivrak_property_activation", {{"a", std::move(attrs)}}}}}};
+  if (!data.is_null()) out["data"] = {{"tivrak_property_activation", {{"d", std::move(data)}}}};
+  return out.dump();
+}
+
+Json Activation(const std::string& property_id, int64_t version, Json extra = Json::object()) {
+  Json a = {{"property_id", property_id}, {"version", version}, {"contact", {"ops@example.com"}}};
+  a.update(extra);
+  return a;
+}
+
+TEST_P(ActivationE2E, ActivateChangeVersionAndDeactivateOnDestroy) {
+  auto d = NewDriver();
+  // The ID without its prefix is stored and sent with it.
+  const std::string bare = property_.substr(4);
+  const std::string cfg = Config(Activation(bare, 1, {{"note", "first"}}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(d->StateString(kAddr, "id"), property_ + ":STAGING");
+  EXPECT_EQ(d->StateString(kAddr, "property_id"), property_);
+  EXPECT_EQ(d->StateString(kAddr, "status"), "ACTIVE");
+  EXPECT_EQ(api_->ActiveVersion(property_, "STAGING"), 1);
+  EXPECT_EQ(api_->ActivationRequests(), 1);
+  const Json sent = api_->Activations(property_)[0];
+  EXPECT_EQ(sent["note"], "first");
+  EXPECT_EQ(sent["notifyEmails"], Json::array({"ops@example.com"}));
+  EXPECT_EQ(d->StateString(kAddr, "activation_id"), sent["activationId"]);
+  ExpectEmptyPlan(*d, cfg);
+
+  // A new note or contact alone is not worth an activation: it goes with the next one.
+  ExpectEmptyPlan(*d, Config(Activation(bare, 1, {{"note", "second"}, {"contact", {"dev@example.com"}}})));
+  // The network's short form names the same network.
+  ExpectEmptyPlan(*d, Config(Activation(bare, 1, {{"note", "first"}, {"network", "stage"}})));
+
+  // A new version is activated with the note and contacts now written.
+  api_->AddVersion(property_);
+  const std::string two = Config(Activation(bare, 2, {{"note", "second"}, {"contact", {"dev@example.com"}}}));
+  auto changed = d->Apply(two);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  EXPECT_EQ(changed.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(api_->ActiveVersion(property_, "STAGING"), 2);
+  EXPECT_EQ(api_->ActivationRequests(), 2);
+  EXPECT_EQ(api_->Activations(property_)[0]["note"], "second");
+  EXPECT_EQ(api_->Activations(property_)[0]["notifyEmails"], Json::array({"dev@example.com"}));
+  EXPECT_EQ(StateInt(*d, "version"), 2);
+  ExpectEmptyPlan(*d, two);
+
+  // A re-apply of the same configuration sends nothing.
+  auto again = d->Apply(two);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_EQ(api_->ActivationRequests(), 2);
+
+  auto destroyed = d->Destroy(two);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->ActiveVersion(property_, "STAGING"), 0);
+  EXPECT_EQ(api_->Activations(property_)[0]["activationType"], "DEACTIVATE");
+  EXPECT_EQ(api_->ActivationRequests(), 3);
+  EXPECT_FALSE(d->StateValue(kAddr));
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, WarningsCannotBeAcknowledgedAnewOnAnActiveVersion) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config(Activation(property_, 1))).ok());
+  auto refused = d->Apply(Config(Activation(property_, 1, {{"auto_acknowledge_rule_warnings", true}})));
+  EXPECT_TRUE(refused.HasError("Cannot update 'auto_acknowledge_rule_warnings' field(s) while property version is "
+                               "ACTIVE. Deactivate the current version to update, or create a new property version "
+                               "activation."))
+      << refused.Report();
+  auto v = d->StateAttr(kAddr, "auto_acknowledge_rule_warnings");
+  ASSERT_TRUE(v);
+  EXPECT_FALSE(v->AsBool()) << "the refused change is not stored";
+  EXPECT_EQ(api_->ActivationRequests(), 1);
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, TenActivationsInParallel) {
+  Json resources = Json::object();
+  std::vector<std::string> ids;
+  for (int i = 0; i < 10; ++i) {
+    ids.push_back(api_->AddProperty("site-" + std::to_string(i)));
+    resources["a" + std::to_string(i)] = Activation(ids.back(), 1);
+  }
+  const std::string cfg =
+      Json{{"provider", {{"tivrak", Json::object()}}}, {"resource", {{"tivrak_property_activation", resources}}}}
+          .dump();
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  for (const std::string& id : ids) EXPECT_EQ(api_->ActiveVersion(id, "STAGING"), 1) << id;
+  EXPECT_EQ(api_->ActivationRequests(), 10);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  for (const std::string& id : ids) EXPECT_EQ(api_->ActiveVersion(id, "STAGING"), 0) << id;
+  EXPECT_EQ(api_->ActivationRequests(), 20);
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, ProductionActivationCarriesTheComplianceRecord) {
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(
+      property_, 1,
+      {{"network", "PRODUCTION"},
+       {"compliance_record", {{{"noncompliance_reason_other", {{{"ticket_id", "T-1"},
+                                                               {"other_noncompliance_reason", "hotfix"}}}}}}}}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(api_->ActiveVersion(property_, "PRODUCTION"), 1);
+  EXPECT_EQ(api_->ActiveVersion(property_, "STAGING"), 0);
+  EXPECT_EQ(api_->Activations(property_)[0]["complianceRecord"],
+            (Json{{"noncomplianceReason", "OTHER"}, {"otherNoncomplianceReason", "hotfix"}, {"ticketId", "T-1"}}));
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, ImportByPropertyAndNetworkThenNoChange) {
+  api_->Activate(property_, 1, "STAGING");
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(property_, 1, {{"contact", {"someone@example.com"}}}));
+  for (const std::string& id : std::vector<std::string>{property_.substr(4) + ":staging", property_ + ":STAGING"}) {
+    d->state() = {};
+    auto imported = d->Import(cfg, kAddr, id);
+    ASSERT_TRUE(imported.ok()) << id << ": " << imported.Report();
+    EXPECT_EQ(d->StateString(kAddr, "id"), property_ + ":STAGING") << id;
+    EXPECT_EQ(StateInt(*d, "version"), 1);
+    auto rule_errors = d->StateAttr(kAddr, "rule_errors");
+    ASSERT_TRUE(rule_errors);
+    EXPECT_TRUE(rule_errors->IsKnown() && !rule_errors->IsNull() && rule_errors->Length() == 0);
+    ExpectEmptyPlan(*d, cfg);
+  }
+  EXPECT_EQ(api_->ActivationRequests(), 0);
+
+  for (const std::string& bad : std::vector<std::string>{property_, property_ + ":STAGING:x"}) {
+    d->state() = {};
+    auto refused = d->Import(cfg, kAddr, bad);
+    EXPECT_TRUE(refused.HasError("invalid property activation identifier: " + bad)) << refused.Report();
+  }
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, StateOfSchemaVersionZeroKeepsItsTimeouts) {
+  api_->Activate(property_, 1, "STAGING");
+  auto d = NewDriver();
+  tfdriver::ObjectState old;
+  old.address = kAddr;
+  old.type = "tivrak_property_activation";
+  old.schema_version = 0;
+  old.attributes_json = Json{{"id", property_ + ":STAGING"},
+                             {"property_id", property_},
+                             {"version", 1},
+                             {"network", "STAGING"},
+                             {"contact", {"someone@example.com"}},
+                             {"auto_acknowledge_rule_warnings", false},
+                             {"status", "ACTIVE"},
+                             {"timeouts", {{"default", "2h"}}}}
+                            .dump();
+  d->state().Set(old);
+  const std::string cfg =
+      Config(Activation(property_, 1, {{"contact", {"someone@example.com"}}, {"timeouts", {{{"default", "2h"}}}}}));
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_EQ(d->state().Find(kAddr)->schema_version, 1);
+  EXPECT_EQ(d->StateString(kAddr, "timeouts[0].default"), "2h");
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, RefreshRemovesADeactivatedOrVanishedActivation) {
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(property_, 1));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+
+  // Active only on the other network now: the STAGING resource leaves the state with a warning.
+  api_->AddVersion(property_);
+  api_->Activate(property_, 2, "PRODUCTION");
+  ASSERT_EQ(api_->ActiveVersion(property_, "STAGING"), 1);
+  auto kept = d->Refresh(cfg);
+  ASSERT_TRUE(kept.ok()) << kept.Report();
+  EXPECT_TRUE(d->StateValue(kAddr)) << "the PRODUCTION activation does not concern it";
+
+  api_->RemoveProperty(property_);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr));
+  ASSERT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
+  EXPECT_EQ(refreshed.Warnings()[0].summary, "Property Activation not found");
+  EXPECT_THAT(refreshed.Warnings()[0].detail, ::testing::HasSubstr(property_ + ":STAGING"));
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, RuleErrorsStopTheActivationBeforeAnythingIsSent) {
+  api_->SetRuleErrors(Json::array({{{"type", "https://problems.example/rules/missing"},
+                                    {"title", "Missing behavior"},
+                                    {"detail", "The origin behavior is required"},
+                                    {"errorLocation", "#/rules/behaviors"}}}));
+  auto d = NewDriver();
+  auto failed = d->Apply(Config(Activation(property_, 1)));
+  ASSERT_FALSE(failed.ok());
+  ASSERT_EQ(failed.Errors().size(), 1u) << failed.Report();
+  const std::string summary = failed.Errors()[0].summary;
+  EXPECT_THAT(summary, ::testing::StartsWith("activation cannot continue due to rule errors: [\n\t{\n"));
+  EXPECT_THAT(summary, ::testing::HasSubstr("\t\t\"detail\": \"The origin behavior is required\",\n"));
+  EXPECT_THAT(summary, ::testing::HasSubstr("\t\t\"status_code\": 0,\n"));
+  EXPECT_EQ(api_->ActivationRequests(), 0);
+  EXPECT_EQ(Count("POST", ActivationsPath()), 0u);
+  EXPECT_FALSE(d->StateValue(kAddr));
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, ALostAnswerIsFoundInTheHistoryAndNotSentAgain) {
+  // The platform carries out the request but the answer is a 500: the history shows the request,
+  // which is followed instead of a second one.
+  api_->LoseActivationAnswers(1);
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(property_, 1));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(api_->ActivationRequests(), 1);
+  EXPECT_EQ(Count("POST", ActivationsPath()), 1u);
+  EXPECT_EQ(api_->ActiveVersion(property_, "STAGING"), 1);
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, AFailedActivationIsAnErrorAndLeavesNothingInState) {
+  api_->SetActivationOutcome("FAILED");
+  auto d = NewDriver();
+  auto failed = d->Apply(Config(Activation(property_, 1)));
+  EXPECT_TRUE(failed.HasError("activation request failed in downstream system")) << failed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr));
+  EXPECT_EQ(api_->ActiveVersion(property_, "STAGING"), 0);
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, A429ToTheStatusReadIsRetried) {
+  if (GetParam() == Mode::kInProcess) GTEST_SKIP() << "retries are the binary's";
+  auto d = NewDriver();
+  d->Env("TIVRAK_RETRY_DISABLED", "false").Env("TIVRAK_RETRY_WAIT_MIN", "0").Env("TIVRAK_RETRY_WAIT_MAX", "1");
+  fp_.Expect("GET", ActivationsPath() + "/atv_1").Reply(429, R"({"title":"Too Many Requests"})").Times(1);
+  const std::string cfg = Config(Activation(property_, 1));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Count("GET", ActivationsPath() + "/atv_1"), 2u);
+  EXPECT_EQ(d->StateString(kAddr, "status"), "ACTIVE");
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, ATimeOutWhilePollingEndsTheApplyAndTheNextApplyResumes) {
+  api_->SetActivationReads(1000);
+  auto d = NewDriver();
+  const auto started = std::chrono::steady_clock::now();
+  auto timed_out = d->Apply(Config(Activation(property_, 1, {{"timeouts", {{{"default", "2s"}}}}})));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "the poll's minute was not waited out";
+  ASSERT_FALSE(timed_out.ok());
+  ASSERT_EQ(timed_out.Errors().size(), 1u) << timed_out.Report();
+  EXPECT_EQ(timed_out.Errors()[0].summary, "Timeout waiting for activation status");
+  EXPECT_THAT(timed_out.Errors()[0].detail, ::testing::HasSubstr("You may retry the operation"));
+  EXPECT_EQ(api_->ActivationRequests(), 1);
+
+  // The request ends on the platform meanwhile; the next apply follows it instead of sending
+  // another one.
+  EXPECT_FALSE(d->StateValue(kAddr));
+  api_->EndPendingActivations();
+  const std::string cfg = Config(Activation(property_, 1));
+  auto resumed = d->Apply(cfg);
+  ASSERT_TRUE(resumed.ok()) << resumed.Report();
+  EXPECT_EQ(api_->ActivationRequests(), 1);
+  EXPECT_EQ(Count("POST", ActivationsPath()), 1u);
+  EXPECT_EQ(d->StateString(kAddr, "status"), "ACTIVE");
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, StopProviderEndsALongPollAtOnce) {
+  api_->SetActivationReads(1000);
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(property_, 1));
+  auto applied = std::async(std::launch::async, [&] { return d->Apply(cfg); });
+  // Wait until the activation is sent and the resource is waiting for its next poll.
+  for (int i = 0; i < 600 && Count("GET", ActivationsPath() + "/atv_1") == 0; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(Count("GET", ActivationsPath() + "/atv_1"), 1u);
+  d->Interrupt();
+  // Ended by the stop: the poll's next read is a minute away.
+  ASSERT_EQ(applied.wait_for(30s), std::future_status::ready);
+  auto r = applied.get();
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_EQ(r.Errors()[0].summary, "Operation canceled while waiting for activation status");
+  EXPECT_EQ(api_->ActivationRequests(), 1);
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, DataSourceReportsTheActivationOfTheActiveVersion) {
+  api_->Activate(property_, 1, "STAGING");
+  api_->AddVersion(property_);
+  api_->Activate(property_, 2, "PRODUCTION");
+  auto d = NewDriver();
+  const std::string cfg =
+      Config(Activation(property_, 1, {{"contact", {"someone@example.com"}}}),
+             {{"property_id", property_.substr(4)}, {"network", "P"}});
+  auto read = d->Apply(cfg);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_EQ(api_->ActivationRequests(), 0) << "version 1 is already active on STAGING";
+  const char* ds = "data.tivrak_property_activation.d";
+  EXPECT_EQ(d->StateString(ds, "id"), property_ + ":PRODUCTION");
+  EXPECT_EQ(d->StateString(ds, "status"), "ACTIVE");
+  EXPECT_EQ(d->StateString(ds, "property_id"), property_);
+  auto version = d->StateAttr(ds, "version");
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->AsNumber().ToInt64().value_or(-1), 2);
+
+  auto never = d->Plan(Config(Activation(property_, 1), {{"property_id", property_}, {"version", 2}}));
+  EXPECT_TRUE(never.HasError("there is no active version on STAGING network")) << never.Report();
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, DataSourceSkipsLaterAttemptsOnTheActiveVersion) {
+  // Version 3 is active on STAGING; a later attempt on it failed and a deactivation of it was
+  // aborted. Without a version the data source reports the activation that made it active.
+  const auto record = [](const std::string& id, const std::string& type, const std::string& status,
+                         const std::string& date) {
+    return Json{{"activationId", id},  {"activationType", type}, {"propertyId", "prp_7"},
+                {"propertyVersion", 3}, {"network", "STAGING"},   {"status", status},
+                {"submitDate", date},   {"updateDate", date},     {"notifyEmails", {"a@example.com"}},
+                {"note", id}};
+  };
+  fp_.Expect("GET", "/tumvel/v1/properties/prp_7/versions/latest")
+      .WithQuery("activatedOn=STAGING")
+      .Reply(200, Json{{"propertyId", "prp_7"}, {"versions", {{"items", {{{"propertyVersion", 3}}}}}}}.dump());
+  fp_.Expect("GET", "/tumvel/v1/properties/prp_7/activations")
+      .Reply(200, Json{{"activations",
+                        {{"items",
+                          {record("atv_aborted", "DEACTIVATE", "ABORTED", "2026-01-05T00:00:00Z"),
+                           record("atv_failed", "ACTIVATE", "FAILED", "2026-01-04T00:00:00Z"),
+                           record("atv_made", "ACTIVATE", "ACTIVE", "2026-01-03T00:00:00Z"),
+                           record("atv_older", "ACTIVATE", "ACTIVE", "2026-01-01T00:00:00Z")}}}}}
+                       .dump());
+  auto d = NewDriver();
+  const Json out = {{"provider", {{"tivrak", Json::object()}}},
+                    {"data", {{"tivrak_property_activation", {{"d", {{"property_id", "prp_7"}}}}}}}};
+  auto read = d->Apply(out.dump());
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_EQ(d->StateString("data.tivrak_property_activation.d", "activation_id"), "atv_made");
+  EXPECT_EQ(d->StateString("data.tivrak_property_activation.d", "note"), "atv_made");
+  ExpectSigned();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(ActivationE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::property
