@@ -16,6 +16,7 @@
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/property/property.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
+#include "provider/products/truvam/truvam.h"
 
 namespace tivrak::entry {
 
@@ -31,6 +32,7 @@ void RegisterProducts() {
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());
   Register(provider::products::accountprotection::NewSubprovider());
+  Register(provider::products::truvam::NewSubprovider());
   Register(provider::products::clientlists::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());

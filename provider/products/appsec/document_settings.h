@@ -1,0 +1,208 @@
+// A family of settings documents of products built on this core: one JSON text that a
+// configuration version (or one security policy of it) always holds, read and replaced whole and
+// never removed. Each member is a row; Resource and DataSource build its types on the shared
+// steps, over the product's client `C` (taken through the client factory with `make`).
+//
+// Every member imports by its ID ("configID" or "configID:securityPolicyID") and stores it
+// normalised ("042" becomes "42"); the top-level members where the platform says where a
+// document lives (`platform_members`) stay out of state and out of the comparison, and members it
+// fills in by itself stay out of state after a write, so a configuration without them plans nothing.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/json.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/schemamap.h"
+#include "provider/products/appsec/datasource.h"
+#include "provider/products/appsec/documents.h"
+#include "provider/products/appsec/step.h"
+#include "provider/products/appsec/validators.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::appsec {
+
+// Where a document lives: a configuration version and, for policy documents, the policy.
+struct DocumentPlace {
+  int64_t config_id = 0, version = 0;
+  std::string policy_id{};
+};
+
+// A request record of a place: ConfigID, Version, the policy where the record has one, and the
+// payload where it has one (under either spelling).
+template <typename R>
+R RequestAt(const DocumentPlace& p, std::string payload = {}) {
+  R r;
+  r.ConfigID = p.config_id;
+  r.Version = p.version;
+  if constexpr (requires { r.SecurityPolicyID; }) r.SecurityPolicyID = p.policy_id;
+  if constexpr (requires { r.JsonPayload; }) r.JsonPayload.text = std::move(payload);
+  if constexpr (requires { r.JSONPayload; }) r.JSONPayload.text = std::move(payload);
+  return r;
+}
+
+template <typename C>
+struct DocumentSetting {
+  using Object = json::Map<json::Any>;
+  std::string type{};       // the type name
+  std::string product{};    // the logger's product
+  std::string name{};       // the steps' names: "resource<name>Create", "dataSource<name>Read"
+  std::string delete_name{};  // the delete step's name, when not "resource<name>Delete"
+  std::string display{};    // the warning of a read that finds it gone
+  std::string attribute{};  // the JSON attribute
+  bool policy = false;      // a security policy's document, else the configuration's
+  std::string label{};      // names the writer in the version look-up's log
+  std::vector<std::string> platform_members{};
+  std::function<Result<Object>(C&, const Context&, const DocumentPlace&)> read{};
+  std::function<Result<Object>(C&, const Context&, const DocumentPlace&, std::string)> write{};
+  // Error-level lines of failed calls, "{}" taking the error's text.
+  std::string create_failed{}, read_failed{}, update_failed{}, data_source_failed{};
+  // The info line of a delete, which only forgets the resource.
+  std::string forgotten{};
+};
+
+namespace document_settings {
+
+inline Result<DocumentPlace> ParsePlace(bool policy, std::string_view id) {
+  if (!policy) {
+    TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(id));
+    return DocumentPlace{config_id, 0, ""};
+  }
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, "configID:securityPolicyID"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(parts[0]));
+  return DocumentPlace{config_id, 0, parts[1]};
+}
+
+inline std::string IDOf(bool policy, const DocumentPlace& p) {
+  return policy ? fmt::format("{}:{}", p.config_id, p.policy_id) : std::to_string(p.config_id);
+}
+
+template <typename C>
+struct Frame : Step {
+  Frame(const Context& ctx, const tfplugin::sdk::Meta& m, std::string_view name, std::string_view product,
+        auto make)
+      : Step(ctx, m, name, product), api(this->meta->Client()->Get(make)) {
+    Enter();
+  }
+  template <typename T>
+  Result<T> Call(std::string_view line, Result<T> r) const {
+    if (!r.ok()) log->Error(fmt::format(fmt::runtime(std::string(line)), r.error().Message()));
+    return r;
+  }
+  std::shared_ptr<C> api;
+};
+
+}  // namespace document_settings
+
+// The resource of a member; `s` must outlive it (rows are kept in a static table).
+template <typename C, typename Make>
+tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Make make,
+                                                std::vector<Error> gone) {
+  namespace sdk = tfplugin::sdk;
+  using document_settings::Frame;
+  using document_settings::IDOf;
+  using document_settings::ParsePlace;
+  auto read = [&s, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+    Frame<C> f(ctx, meta, "resource" + s.name + "Read", s.product, make);
+    TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, ParsePlace(s.policy, d.Id()));
+    TIVRAK_ASSIGN_OR_RETURN(p.version, f.Latest(p.config_id));
+    TIVRAK_ASSIGN_OR_RETURN(auto got, f.Call(s.read_failed, s.read(*f.api, f.ctx, p)));
+    auto object = std::move(got);
+    for (const std::string& m : s.platform_members) object.erase(m);
+    // Members the platform fills in by itself would plan a change on every run: the state keeps
+    // the members of the document it had (the configuration's after a write). An import, with
+    // nothing before it, keeps the whole answer.
+    TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, s.attribute));
+    json::Map<json::Any> before;
+    if (!prior.empty() && json::Unmarshal(prior, before).ok() && !before.IsNull()) {
+      std::erase_if(object, [&before](const auto& member) { return !before.contains(member.first); });
+    }
+    TIVRAK_ASSIGN_OR_RETURN(std::string text, DocumentText(std::move(object)));
+    TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", sdk::Val::Int64(p.config_id)));
+    if (s.policy) TIVRAK_RETURN_IF_ERROR(Set(d, "security_policy_id", p.policy_id));
+    TIVRAK_RETURN_IF_ERROR(Set(d, s.attribute, text));
+    d.SetId(IDOf(s.policy, p));
+    return Ok();
+  };
+  auto write = [&s](const Frame<C>& f, const sdk::ResourceData& d, const DocumentPlace& p,
+                    const std::string& line) -> Status {
+    TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, s.attribute));
+    TIVRAK_RETURN_IF_ERROR(f.Call(line, s.write(*f.api, f.ctx, p, std::move(text))));
+    return Ok();
+  };
+  auto create = [&s, make, write](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+    Frame<C> f(ctx, meta, "resource" + s.name + "Create", s.product, make);
+    DocumentPlace p;
+    TIVRAK_ASSIGN_OR_RETURN(p.config_id, RequiredInt(d, "config_id"));
+    TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, s.label));
+    if (s.policy) {
+      TIVRAK_ASSIGN_OR_RETURN(p.policy_id, RequiredString(d, "security_policy_id"));
+    }
+    TIVRAK_RETURN_IF_ERROR(write(f, d, p, s.create_failed));
+    d.SetId(IDOf(s.policy, p));
+    return Ok();
+  };
+  auto update = [&s, make, write](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+    Frame<C> f(ctx, meta, "resource" + s.name + "Update", s.product, make);
+    TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, ParsePlace(s.policy, d.Id()));
+    TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, s.label));
+    return write(f, d, p, s.update_failed);
+  };
+  auto forget = [&s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+    Step f(ctx, meta, s.delete_name.empty() ? "resource" + s.name + "Delete" : s.delete_name, s.product);
+    f.Enter();
+    f.log->Info(s.forgotten);
+    d.SetId("");
+    return Ok();
+  };
+
+  sdk::Resource r;
+  r.schema = {{"config_id", ConfigIDArg()}};
+  if (s.policy) r.schema.emplace("security_policy_id", PolicyIDArg(true));
+  r.schema.emplace(s.attribute, JSONDocumentAttr(s.platform_members).Required());
+  sdk::CrudFunc then_read = schemamap::Run(read);
+  r.read = schemamap::ReadOrRemove(s.display, std::move(gone), read);
+  r.create = schemamap::ThenRead(create, then_read);
+  r.update = UpdateThenRead(update, then_read);
+  r.delete_ = schemamap::Run(forget);
+  r.importer = sdk::PassthroughImporter();
+  std::vector<sdk::CustomizeDiffFunc> checks = {VerifyUnchanged(s.product, "config_id")};
+  if (s.policy) checks.push_back(VerifyUnchanged(s.product, "security_policy_id"));
+  r.customize_diff = PlanChecks(std::move(checks));
+  return r;
+}
+
+// The data source of a member: `config_id` (and `security_policy_id`) in, the whole answer as
+// `json` out, the ID as the resource's.
+template <typename C, typename Make>
+tfplugin::sdk::Resource DocumentSettingDataSource(const DocumentSetting<C>& s, Make make) {
+  namespace sdk = tfplugin::sdk;
+  sdk::SchemaMap schema = {{"config_id", ConfigIDArg()}, {"json", sdk::String().Computed()}};
+  if (s.policy) schema.emplace("security_policy_id", PolicyIDArg(true));
+  return DataSource({
+      .name = "dataSource" + s.name + "Read",
+      .product = s.product,
+      .schema = std::move(schema),
+      .read = [&s, make](Reading& r) -> Result<Output> {
+        r.step.Enter();
+        auto client = r.step.meta->Client()->Get(make);
+        const DocumentPlace p{r.config_id, r.version, r.policy_id};
+        auto got = s.read(*client, r.step.ctx, p);
+        if (!got.ok()) {
+          r.step.log->Error(fmt::format(fmt::runtime(s.data_source_failed), got.error().Message()));
+          return got.error();
+        }
+        Output out{.id = document_settings::IDOf(s.policy, p)};
+        TIVRAK_ASSIGN_OR_RETURN(out.json, DocumentText(std::move(*got)));
+        return out;
+      },
+  });
+}
+
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,175 @@
+// The settings documents: six of a configuration version (bot analytics cookie and settings,
+// challenge injection rules, client-side security, custom code, transactional endpoint
+// protection) and three of a security policy (bot category exceptions, bot management settings,
+// JavaScript injection). The platform can neither create nor remove them: create
+// and update replace the document, delete only forgets the resource.
+#include <vector>
+
+#include "apiclient/errs/problem.h"
+#include "apiclient/truvam/truvam.h"
+#include "provider/products/appsec/document_settings.h"
+#include "provider/products/truvam/truvam.h"
+
+namespace tivrak::provider::products::truvam {
+
+namespace {
+
+namespace api = apiclient::truvam;
+using appsec::DocumentPlace;
+using appsec::RequestAt;
+using Setting = appsec::DocumentSetting<api::Truvam>;
+
+// A row's read and write through the client's get and update operations of its document; each
+// takes its own request record (the member pointer's parameter), filled from the place.
+template <typename G, typename U, typename A, typename B>
+void Calls(Setting& s, A (api::Truvam::*get)(const Context&, G), B (api::Truvam::*put)(const Context&, U)) {
+  s.read = [get](api::Truvam& c, const Context& ctx, const DocumentPlace& p) -> Result<api::Object> {
+    return (c.*get)(ctx, RequestAt<G>(p));
+  };
+  s.write = [put](api::Truvam& c, const Context& ctx, const DocumentPlace& p,
+                  std::string payload) -> Result<api::Object> {
+    return (c.*put)(ctx, RequestAt<U>(p, std::move(payload)));
+  };
+}
+
+Setting Row(Setting s, auto get, auto put) {
+  s.product = std::string(kProduct);
+  // Where a document lives, which the platform adds to every answer.
+  s.platform_members = {"metadata"};
+  Calls(s, get, put);
+  return s;
+}
+
+// The rows outlive every call: the steps keep references to them.
+const std::vector<Setting>& Rows() {
+  static const std::vector<Setting> rows = {
+      Row({.type = "tivrak_truvam_bot_analytics_cookie",
+           .name = "BotAnalyticsCookie",
+           .delete_name = "resourceBotAnalyticsDelete",
+           .display = "Bot Analytics Cookie",
+           .attribute = "bot_analytics_cookie",
+           .label = "botAnalyticsCookie",
+           .create_failed = "calling 'request': {}",
+           .read_failed = "calling 'request': {}",
+           .update_failed = "calling 'request': {}",
+           .data_source_failed = "calling 'GetBotAnalyticsCookie': {}",
+           .forgotten = "Truvam API does not support bot analytics cookie settings deletion - resource will "
+                        "only be removed from state"},
+          &api::Truvam::GetBotAnalyticsCookie, &api::Truvam::UpdateBotAnalyticsCookie),
+      Row({.type = "tivrak_truvam_bot_analytics_settings",
+           .name = "BotAnalyticsSettings",
+           .display = "Bot Analytics Settings",
+           .attribute = "bot_analytics_settings",
+           .label = "botAnalyticsSettings",
+           .create_failed = "calling 'UpdateBotAnalyticsSettings': {}",
+           .read_failed = "calling 'GetBotAnalyticsSettings': {}",
+           .update_failed = "calling 'UpdateBotAnalyticsSettings': {}",
+           .data_source_failed = "calling 'GetBotAnalyticsSettings': {}",
+           .forgotten = "Truvam API does not support bot analytics settings deletion - resource will only be "
+                        "removed from state"},
+          &api::Truvam::GetBotAnalyticsSettings, &api::Truvam::UpdateBotAnalyticsSettings),
+      Row({.type = "tivrak_truvam_challenge_injection_rules",
+           .name = "ChallengeInjectionRules",
+           .display = "Challenge Injection Rules",
+           .attribute = "challenge_injection_rules",
+           .label = "challengeInjectionRules",
+           .create_failed = "calling 'request': {}",
+           .read_failed = "calling 'request': {}",
+           .update_failed = "calling 'UpdateChallengeInjectionRules': {}",
+           .data_source_failed = "calling 'GetChallengeInjectionRules': {}",
+           .forgotten = "Truvam API does not support challenge injection rules deletion - resource will only "
+                        "be removed from state"},
+          &api::Truvam::GetChallengeInjectionRules, &api::Truvam::UpdateChallengeInjectionRules),
+      Row({.type = "tivrak_truvam_client_side_security",
+           .name = "ClientSideSecurity",
+           .display = "Client Side Security",
+           .attribute = "client_side_security",
+           .label = "clientSideSecurity",
+           .create_failed = "calling 'request': {}",
+           .read_failed = "calling 'request': {}",
+           .update_failed = "calling 'UpdateClientSideSecurity': {}",
+           .data_source_failed = "calling 'GetClientSideSecurity': {}",
+           .forgotten = "Truvam API does not support client side security settings deletion - resource will "
+                        "only be removed from state"},
+          &api::Truvam::GetClientSideSecurity, &api::Truvam::UpdateClientSideSecurity),
+      Row({.type = "tivrak_truvam_bot_category_exception",
+           .name = "BotCategoryException",
+           .display = "Bot Category Exception",
+           .attribute = "bot_category_exception",
+           .policy = true,
+           .label = "botCategoryException",
+           .create_failed = "calling 'request': {}",
+           .read_failed = "calling 'request': {}",
+           .update_failed = "calling 'request': {}",
+           .data_source_failed = "calling 'GetBotCategoryException': {}",
+           .forgotten = "Truvam API does not support bot category exception deletion - resource will only be "
+                        "removed from state"},
+          &api::Truvam::GetBotCategoryException, &api::Truvam::UpdateBotCategoryException),
+      Row({.type = "tivrak_truvam_bot_management_settings",
+           .name = "BotManagementSettings",
+           .display = "Bot Management Settings",
+           .attribute = "bot_management_settings",
+           .policy = true,
+           .label = "botManagementSettings",
+           .create_failed = "calling 'request': {}",
+           .read_failed = "calling 'request': {}",
+           .update_failed = "calling 'request': {}",
+           .data_source_failed = "calling 'GetBotManagementSetting': {}",
+           .forgotten = "Truvam API does not support bot management settings deletion - resource will only "
+                        "be removed from state"},
+          &api::Truvam::GetBotManagementSetting, &api::Truvam::UpdateBotManagementSetting),
+      Row({.type = "tivrak_truvam_custom_code",
+           .name = "CustomCode",
+           .display = "Custom Code",
+           .attribute = "custom_code",
+           .label = "customCode",
+           .create_failed = "calling 'request': {}",
+           .read_failed = "calling 'request': {}",
+           .update_failed = "calling 'UpdateCustomCode': {}",
+           .data_source_failed = "calling 'GetCustomCode': {}",
+           .forgotten = "Truvam API does not support custom code deletion - resource will only be removed from "
+                        "state"},
+          &api::Truvam::GetCustomCode, &api::Truvam::UpdateCustomCode),
+      Row({.type = "tivrak_truvam_transactional_endpoint_protection",
+           .name = "TransactionalEndpointProtection",
+           .delete_name = "resourceTransactionEndpointProtectionDelete",
+           .display = "Transactional Endpoint Protection",
+           .attribute = "transactional_endpoint_protection",
+           .label = "transactionalEndpointProtection",
+           .create_failed = "calling 'UpdateTransactionalEndpointProtection': {}",
+           .read_failed = "calling 'GetTransactionalEndpointProtection': {}",
+           .update_failed = "calling 'UpdateTransactionalEndpointProtection': {}",
+           .data_source_failed = "calling 'GetTransactionalEndpointProtection': {}",
+           .forgotten = "Truvam API does not support transactional endpoint protection deletion - resource "
+                        "will only be removed from state"},
+          &api::Truvam::GetTransactionalEndpointProtection, &api::Truvam::UpdateTransactionalEndpointProtection),
+      Row({.type = "tivrak_truvam_javascript_injection",
+           .name = "JavascriptInjection",
+           .display = "Javascript Injection",
+           .attribute = "javascript_injection",
+           .policy = true,
+           .label = "javascriptInjection",
+           .create_failed = "calling 'UpdateJavascriptInjection': {}",
+           .read_failed = "calling 'GetJavascriptInjection': {}",
+           .update_failed = "calling 'UpdateJavascriptInjection': {}",
+           .data_source_failed = "calling 'GetJavascriptInjection': {}",
+           .forgotten = "Truvam API does not support javascript injection deletion - resource will only be "
+                        "removed from state"},
+          &api::Truvam::GetJavascriptInjection, &api::Truvam::UpdateJavascriptInjection),
+  };
+  return rows;
+}
+
+}  // namespace
+
+Types Settings() {
+  Types types;
+  const std::vector<Error> gone = {apiclient::errs::StatusTarget(404)};
+  for (const Setting& s : Rows()) {
+    types.resources.emplace_back(s.type, appsec::DocumentSettingResource(s, api::Client, gone));
+    types.data_sources.emplace_back(s.type, appsec::DocumentSettingDataSource(s, api::Client));
+  }
+  return types;
+}
+
+}  // namespace tivrak::provider::products::truvam

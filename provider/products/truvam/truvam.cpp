@@ -1,0 +1,15 @@
+#include "provider/products/truvam/truvam.h"
+
+namespace tivrak::provider::products::truvam {
+
+subprovider::Subprovider NewSubprovider() {
+  subprovider::Subprovider s;
+  for (Types (*family)() : {Settings}) {
+    Types types = family();
+    for (auto& r : types.resources) s.sdk_resources.push_back(std::move(r));
+    for (auto& r : types.data_sources) s.sdk_data_sources.push_back(std::move(r));
+  }
+  return s;
+}
+
+}  // namespace tivrak::provider::products::truvam
