@@ -152,19 +152,10 @@ class Impl final : public ClientRecord, public frame::SessionClient {
   Result<R> Constraints(const Context& ctx, const frame::Op& op, const UpdateApiRequestConstraintsRequest& req) const;
 
   // The client-side protection operations decode their answers' errors first in a shape of their own.
-  class ClientSide final : public frame::Client {
+  class ClientSide final : public frame::Delegating {
    public:
-    explicit ClientSide(const Impl& impl) : impl_(impl) {}
-    std::shared_ptr<log::Interface> Log(const Context& ctx) const override { return impl_.Log(ctx); }
-    Result<http::Response> Exec(http::Request& req, frame::Target out) const override { return impl_.Exec(req, out); }
-    const tivrak::Error& StructValidation() const override { return ErrStructValidation; }
-    tivrak::Error Failed(const frame::Op& op, frame::Failure failure, const tivrak::Error& cause) const override {
-      return impl_.Failed(op, failure, cause);
-    }
+    using Delegating::Delegating;
     tivrak::Error DecodeError(const http::Response& answer) const override;
-
-   private:
-    const Impl& impl_;
   };
   const ClientSide client_side_{*this};
 };

@@ -611,6 +611,14 @@ TEST(ProtectionsTest, ClientSideRefusalsReadTheirDetails) {
       Client(empty.session)->ListClientSideProtectionRules(Ctx(), {5, 3, "p"});
   ASSERT_TRUE(none.ok()) << none.error();
   EXPECT_TRUE(none->empty());
+  // A refusal quoting the credential is read with it redacted, as every other operation's is.
+  Platform echo;
+  echo.AnswerAll(401, R"({"title":"Bad signature","details":"token )" + echo.fp.credentials().client_token + R"("})");
+  Result<ListClientSideProtectionRulesResponse> denied =
+      Client(echo.session)->ListClientSideProtectionRules(Ctx(), {5, 3, "p"});
+  ASSERT_FALSE(denied.ok());
+  ASSERT_NE(denied.error().Record<Error>(), nullptr) << denied.error();
+  EXPECT_EQ(denied.error().Record<Error>()->Detail, "token [REDACTED]");
 }
 
 TEST(ProtectionsTest, PayloadsThatAreNotJSONAreNotSent) {

@@ -85,6 +85,11 @@ void RedactErrorBody(http::Response& answer, const std::vector<std::string>& sec
 
 }  // namespace
 
+Error Client::DecodeRedacted(http::Response answer) const {
+  RedactErrorBody(answer, Secrets());
+  return DecodeError(answer);
+}
+
 Error Client::Failed(const Op& op, Failure failure, const Error& cause) const {
   switch (failure) {
     case Failure::kInvalid:
@@ -119,8 +124,7 @@ Status RunErased(const Context& ctx, const Client& client, const Op& op, Call ca
     }
   } closer{*answer};
   if (!op.Accepts(answer->status_code)) {
-    RedactErrorBody(*answer, client.Secrets());
-    return UnexpectedStatus(op.style, op.sentinel, client.DecodeError(*answer));
+    return UnexpectedStatus(op.style, op.sentinel, client.DecodeRedacted(*answer));
   }
   if (post) return post(*answer);
   return Ok();

@@ -239,6 +239,30 @@ class Client {
   virtual Error Failed(const Op& op, Failure failure, const Error& cause) const;
   // The credentials an error answer may echo; DecodeError reads its body with them redacted.
   virtual std::vector<std::string> Secrets() const { return {}; }
+  // DecodeError over the answer with those credentials redacted from its body: the one way an
+  // error answer is decoded, so that no diagnostic quotes a credential the platform echoed.
+  Error DecodeRedacted(http::Response answer) const;
+};
+
+// Another client in all but what it overrides (its error decoding, say): logger, requests, wording
+// and the credentials to redact are the base's.
+class Delegating : public Client {
+ public:
+  explicit Delegating(const Client& base) : base_(base) {}
+  std::shared_ptr<log::Interface> Log(const Context& ctx) const override { return base_.Log(ctx); }
+  Result<http::Response> Exec(http::Request& req, Target out) const override { return base_.Exec(req, out); }
+  Error DecodeError(const http::Response& answer) const override { return base_.DecodeError(answer); }
+  const Error& StructValidation() const override { return base_.StructValidation(); }
+  Error Failed(const Op& op, Failure failure, const Error& cause) const override {
+    return base_.Failed(op, failure, cause);
+  }
+  std::vector<std::string> Secrets() const override { return base_.Secrets(); }
+
+ protected:
+  const Client& base() const { return base_; }
+
+ private:
+  const Client& base_;
 };
 
 // The first two steps, for an operation that does more between its validation and its request

@@ -300,13 +300,48 @@ std::string Clip(std::string_view text, size_t limit) {
   return fmt::format("{} ... [{} bytes left out]", text.substr(0, cut), text.size() - cut);
 }
 
+namespace {
+
+// A secret as a JSON string holds it (a body echoing a credential escapes it): the minimal escape,
+// and that escape with every '/' written "\/" as some encoders do.
+void AddJsonForms(std::string_view secret, std::vector<std::string>& forms) {
+  std::string minimal;
+  for (char c : secret) {
+    switch (c) {
+      case '"': minimal += "\\\""; break;
+      case '\\': minimal += "\\\\"; break;
+      case '\n': minimal += "\\n"; break;
+      case '\r': minimal += "\\r"; break;
+      case '\t': minimal += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          minimal += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        } else {
+          minimal += c;
+        }
+    }
+  }
+  std::string slashed;
+  for (char c : minimal) slashed += c == '/' ? std::string_view("\\/") : std::string_view(&c, 1);
+  for (std::string* f : {&minimal, &slashed}) {
+    if (*f != secret && std::find(forms.begin(), forms.end(), *f) == forms.end()) forms.push_back(std::move(*f));
+  }
+}
+
+}  // namespace
+
 std::string Redact(std::string_view text, const std::vector<std::string>& secrets) {
   std::string out(text);
+  std::vector<std::string> forms;
+  for (const std::string& s : secrets) {
+    if (s.empty()) continue;
+    forms.push_back(s);
+    AddJsonForms(s, forms);
+  }
   // Longest first, so that a secret holding another is replaced whole.
-  std::vector<std::string_view> order(secrets.begin(), secrets.end());
+  std::vector<std::string_view> order(forms.begin(), forms.end());
   std::stable_sort(order.begin(), order.end(), [](auto a, auto b) { return a.size() > b.size(); });
   for (std::string_view s : order) {
-    if (s.empty()) continue;
     for (size_t at = out.find(s); at != std::string::npos; at = out.find(s, at + kRedacted.size())) {
       out.replace(at, s.size(), kRedacted);
     }

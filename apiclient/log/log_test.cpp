@@ -115,6 +115,17 @@ TEST_F(LogTest, RedactionReachesMessagesValuesErrorsAndFields) {
   EXPECT_EQ(WithRedaction(plain, {""}), plain);
 }
 
+// A body echoing a credential holds it as a JSON string does.
+TEST(RedactTest, FindsASecretWrittenAsAJsonString) {
+  const std::vector<std::string> secrets = {"ab/c\"d\\e"};
+  for (std::string_view echoed : {R"(ab/c"d\e)", R"(ab/c\"d\\e)", R"(ab\/c\"d\\e)"}) {
+    SCOPED_TRACE(echoed);
+    EXPECT_EQ(Redact(fmt::format(R"({{"detail":"bad {} here"}})", echoed), secrets),
+              R"({"detail":"bad [REDACTED] here"})");
+  }
+  EXPECT_EQ(Redact("tab\tend and tab\\tend", {"tab\tend"}), "[REDACTED] and [REDACTED]");
+}
+
 TEST(ClipTest, CutsAtACharacterBoundaryAndSaysHowMuchWasLeftOut) {
   EXPECT_EQ(Clip("short", 5), "short");
   EXPECT_EQ(Clip("abcdefgh", 5), "abcde ... [3 bytes left out]");

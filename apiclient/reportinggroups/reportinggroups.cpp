@@ -122,7 +122,7 @@ std::unique_ptr<ReportingGroups> Client(std::shared_ptr<session::Session> sessio
 }
 
 tivrak::Error DecodeError(std::shared_ptr<session::Session> session, const http::Response& answer) {
-  return Impl(std::move(session)).DecodeError(answer);
+  return Impl(std::move(session)).DecodeRedacted(answer);
 }
 
 }  // namespace tivrak::apiclient::reportinggroups

@@ -255,6 +255,21 @@ class FailingReader final : public http::Reader {
   Result<size_t> Read(char*, size_t) override { return tivrak::Error::New("connection reset"); }
 };
 
+// The decoder reads a body that quotes the session's credential redacted, as the operations do.
+TEST(ReportingGroupsTest, DecodedErrorBodyHoldsNoCredential) {
+  Platform p;
+  const std::string token = p.fp.credentials().access_token;
+  http::Response answer;
+  answer.status_code = 401;
+  answer.status = "401 Unauthorized";
+  answer.body = http::MakeBody(R"({"code":"401","title":"bad signature for )" + token + R"("})");
+  tivrak::Error e = DecodeError(p.session, answer);
+  const Error* rec = As<Error>(e);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->Title, "bad signature for [REDACTED]");
+  EXPECT_EQ(e.Message().find(token), std::string::npos);
+}
+
 TEST(ReportingGroupsTest, UnreadableErrorBodyKeepsNoStatus) {
   Platform p;
   http::Response answer;

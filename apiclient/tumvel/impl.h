@@ -82,19 +82,15 @@ class Impl final : public TUMVEL, public ClientRecord {
 
 // The client as the frame sees it, but one status is answered with a fixed error of the
 // operation's own in place of the decoded error record.
-class StatusAs final : public frame::Client {
+class StatusAs final : public frame::Delegating {
  public:
   using Make = std::function<tivrak::Error(const http::Response&)>;
-  StatusAs(const frame::Client& base, int status, Make make) : base_(base), status_(status), make_(std::move(make)) {}
-  std::shared_ptr<log::Interface> Log(const Context& ctx) const override { return base_.Log(ctx); }
-  Result<http::Response> Exec(http::Request& req, frame::Target out) const override { return base_.Exec(req, out); }
+  StatusAs(const frame::Client& base, int status, Make make) : Delegating(base), status_(status), make_(std::move(make)) {}
   tivrak::Error DecodeError(const http::Response& answer) const override {
-    return answer.status_code == status_ ? make_(answer) : base_.DecodeError(answer);
+    return answer.status_code == status_ ? make_(answer) : base().DecodeError(answer);
   }
-  const tivrak::Error& StructValidation() const override { return base_.StructValidation(); }
 
  private:
-  const frame::Client& base_;
   int status_;
   Make make_;
 };

@@ -752,8 +752,11 @@ TEST(TumvelOperationsTest, UnexpectedStatusIsTheApiErrorRecord) {
     SCOPED_TRACE(row.name);
     Platform p;
     const int status = row.status == 200 ? 409 : 200;  // 200 is as wrong as any for a creation
+    // The body quotes a credential, as a signature complaint does: it is never read in the clear.
+    const std::string token = p.fp.credentials().client_token;
     p.fp.Handle("", ".*", [&](const RecordedRequest&) {
-      return Reply(status, R"({"type":"https://problems.example/conflict","title":"Conflict","detail":"busy","statusCode":500})");
+      return Reply(status, R"({"type":"https://problems.example/conflict","title":"Conflict","detail":"busy )" +
+                               token + R"(","statusCode":500})");
     });
     auto client = Client(p.session, true);
     Status st = row.call(*client);
@@ -762,6 +765,7 @@ TEST(TumvelOperationsTest, UnexpectedStatusIsTheApiErrorRecord) {
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec->StatusCode, status) << "the HTTP status wins over the body's";
     EXPECT_EQ(rec->Title, "Conflict");
+    EXPECT_EQ(rec->Detail, "busy [REDACTED]");
     std::string prefix = row.sentinel->Message() + ": ";
     if (row.name == "GetEdgeHostname") prefix = "";  // the record itself
     if (row.name == "MapPropertyNameToID") prefix += "fetching properties: ";
