@@ -23,4 +23,11 @@ sdk::StateUpgradeFunc MigrateToExplicit() {
   };
 }
 
+sdk::Schema Block(std::string description) {
+  return sdk::ListOf(sdk::Block({{"default", sdk::String().Optional().Validate(sdk::ValidateDiagFunc(ValidateDurationFormat))}}))
+      .Optional()
+      .MaxItems(1)
+      .Description(std::move(description));
+}
+
 }  // namespace tivrak::provider::timeouts

@@ -3,6 +3,8 @@
 // one block).
 #pragma once
 
+#include <string>
+
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::provider::timeouts {
@@ -15,5 +17,9 @@ tfplugin::sdk::Diagnostics ValidateDurationFormat(const tfplugin::sdk::Val& v,
 // The upgrade step: a non-null "timeouts" of the raw state becomes a one-element list holding
 // it; anything else passes unchanged. Never fails.
 tfplugin::sdk::StateUpgradeFunc MigrateToExplicit();
+
+// The optional "timeouts" attribute: a list of at most one block with an optional `default`
+// duration, checked as above.
+tfplugin::sdk::Schema Block(std::string description);
 
 }  // namespace tivrak::provider::timeouts

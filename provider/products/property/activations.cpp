@@ -95,14 +95,6 @@ ActivationOp BeginActivationOp(const Context& ctx, const sdk::Meta& meta, const 
 
 sdk::Diagnostics ErrorDiagnostic(const Error& err) { return ErrorDiag(err.Message()); }
 
-sdk::Schema TimeoutsBlock(std::string description) {
-  return sdk::ListOf(sdk::Block({{"default", sdk::String().Optional().Validate(
-                                                 sdk::ValidateDiagFunc(timeouts::ValidateDurationFormat))}}))
-      .Optional()
-      .MaxItems(1)
-      .Description(std::move(description));
-}
-
 sdk::Resource ActivationResource(sdk::SchemaMap schema, ActivationSteps steps, Duration default_timeout) {
   sdk::Resource r;
   r.schema = std::move(schema);

@@ -65,8 +65,6 @@ ActivationOp BeginActivationOp(const Context& ctx, const tfplugin::sdk::Meta& me
 // One error diagnostic with the error's text.
 tfplugin::sdk::Diagnostics ErrorDiagnostic(const Error& err);
 
-// The optional `timeouts` block of one `default` duration.
-tfplugin::sdk::Schema TimeoutsBlock(std::string description);
 
 struct ActivationSteps {
   tfplugin::sdk::CrudFunc create, read, update, delete_;

@@ -332,12 +332,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
            .Optional()
            .Validate(common::tf::ValidateStringInSlice({"H2", "H3", "H2_AND_H3"}))
            .Description("Specifies the HTTPS service binding. Allowed values: H2, H3, H2_AND_H3.")},
-      {"timeouts",
-       sdk::ListOf(sdk::Block({{"default", sdk::String().Optional().Validate(
-                                               sdk::ValidateDiagFunc(timeouts::ValidateDurationFormat))}}))
-           .Optional()
-           .MaxItems(1)
-           .Description("Enables to set timeout for processing")},
+      {"timeouts", timeouts::Block("Enables to set timeout for processing")},
   };
   r.read = schemamap::ReadOrRemove("Edge Hostname", {tumvel::ErrNotFound}, Read);
   r.create = schemamap::ThenRead(With(config, Create), r.read);

@@ -10,9 +10,10 @@
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/log/log.h"
 #include "provider/core/meta/meta.h"
-#include "tfplugin/sdk/validation.h"
+#include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::property {
 
@@ -74,7 +75,7 @@ sdk::SchemaMap Schema() {
                                 .Optional()
                                 .MaxItems(1)
                                 .Description("Provides an audit record when activating on a production network")},
-      {"timeouts", TimeoutsBlock("Enables to set timeout for processing")},
+      {"timeouts", timeouts::Block("Enables to set timeout for processing")},
   };
 }
 

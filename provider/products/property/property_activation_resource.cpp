@@ -6,6 +6,7 @@
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/retry/poll.h"
+#include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
 
@@ -81,7 +82,7 @@ sdk::SchemaMap Schema() {
                                 .Optional()
                                 .MaxItems(1)
                                 .Description("Provides an audit record when activating on a production network.")},
-      {"timeouts", TimeoutsBlock("Enables to set timeout for processing.")},
+      {"timeouts", timeouts::Block("Enables to set timeout for processing.")},
   };
 }
 
