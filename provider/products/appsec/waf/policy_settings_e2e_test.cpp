@@ -231,6 +231,23 @@ TEST_P(PolicySettingsE2E, APenaltyBoxWhosePolicyIsGoneLeavesStateWithAWarning) {
   EXPECT_FALSE(d->StateValue("tivrak_appsec_penalty_box.b").has_value());
 }
 
+TEST_P(PolicySettingsE2E, AFailingDestroyKeepsThePenaltyBoxInState) {
+  const std::string cfg = Config()
+                              .Resource("tivrak_appsec_eval_penalty_box", "b",
+                                        Attrs({{"penalty_box_protection", true}, {"penalty_box_action", "deny"}}))
+                              .str();
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->Unavailable("PUT", "/eval-penalty-box", 1);
+  auto failed = d->Destroy(cfg);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_TRUE(d->StateValue("tivrak_appsec_eval_penalty_box.b").has_value());
+  EXPECT_EQ(Firewall()["evalPenaltyBox"]["action"], "deny");
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(Firewall()["evalPenaltyBox"]["action"], "none");
+}
+
 // ---- penalty box conditions ----
 
 const json kConditions = json::parse(R"({"conditionOperator": "OR", "conditions": [
