@@ -71,6 +71,12 @@ Result<std::string> OptionalString(const sdk::ResourceData& d, std::string_view 
   return v;
 }
 
+Result<bool> OptionalBool(const sdk::ResourceData& d, std::string_view key) {
+  Result<bool> v = tf::GetBoolValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return false;
+  return v;
+}
+
 Result<std::vector<std::string>> Strings(const sdk::ResourceData& d, std::string_view key, bool required) {
   auto [v, found] = d.GetOk(key);
   if (!found) {

@@ -104,6 +104,8 @@ Result<std::string> RequiredString(const tfplugin::sdk::ResourceData& d, std::st
 // Optional ones: missing, empty or 0 reads as the zero value; only a wrong kind fails.
 Result<int64_t> OptionalInt(const tfplugin::sdk::ResourceData& d, std::string_view key);
 Result<std::string> OptionalString(const tfplugin::sdk::ResourceData& d, std::string_view key);
+// A switch: unset reads as false.
+Result<bool> OptionalBool(const tfplugin::sdk::ResourceData& d, std::string_view key);
 // A set or list of texts; missing or empty fails with "value not found: <key>" when `required`.
 Result<std::vector<std::string>> Strings(const tfplugin::sdk::ResourceData& d, std::string_view key,
                                          bool required);

@@ -66,13 +66,19 @@ struct Member {
   Calls calls;
   tfplugin::sdk::SchemaMap attrs{};  // the setting's own
   std::function<Result<Send>(const tfplugin::sdk::ResourceData&, const Where&)> input;
-  std::function<Status(const Step&, const Where&, std::string_view call)> reset;
+  // Destroy's write; none: destroy only forgets the setting.
+  std::function<Status(const Step&, const Where&, std::string_view call)> reset{};
   std::function<Result<R>(const Step&, const Where&)> get;
   std::function<Status(tfplugin::sdk::ResourceData&, const R&, const Where&)> store;
   // The data source's template, when the member has a data source.
   std::function<std::string(const Where&)> template_key{};
   bool data_source_id_with_policy = false;
   std::string json_description = "JSON representation", text_description = "Text representation";
+  // The data source's own outputs beside `output_text` (and `json` unless `data_json` is false),
+  // written by `data_store`.
+  bool data_json = true;
+  tfplugin::sdk::SchemaMap data_attrs{};
+  std::function<Status(tfplugin::sdk::ResourceData&, const R&)> data_store{};
 };
 
 struct Built {
@@ -136,6 +142,12 @@ Built Build(Member<R> member) {
   sdk::CrudFunc read = ReadOrRemove(m->title, [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
     return internal::Read(*m, c, d, meta);
   });
+  sdk::CrudFunc destroy = Forget();
+  if (m->reset) {
+    destroy = schemamap::Run([m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
+      return internal::Reset(*m, c, d, meta);
+    });
+  }
   sdk::Resource r = SettingResource({
       .schema = internal::Schema(m->style, m->attrs),
       .create = schemamap::ThenRead(
@@ -149,22 +161,24 @@ Built Build(Member<R> member) {
             return internal::Write(*m, c, d, meta, false);
           },
           read),
-      .delete_ = schemamap::Run([m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
-        return internal::Reset(*m, c, d, meta);
-      }),
+      .delete_ = destroy,
       .plan_check = false,
   });
   r.customize_diff = internal::PlanCheck(m->style);
   if (m->style == Style::kByAttributes) r.importer = sdk::Importer{internal::ImportAttributes};
   if (!m->template_key) return {m->type, std::move(r), std::nullopt};
 
+  sdk::SchemaMap ds_schema = internal::DataSourceSchema(m->style, m->json_description, m->text_description);
+  if (!m->data_json) ds_schema.erase("json");
+  for (const auto& [key, attr] : m->data_attrs) ds_schema[key] = attr;
   sdk::Resource ds = DataSource({
       .name = fmt::format("dataSource{}Read", m->name),
-      .schema = internal::DataSourceSchema(m->style, m->json_description, m->text_description),
+      .schema = std::move(ds_schema),
       .read = [m](Reading& in) -> Result<Output> {
         const Where w{in.config_id, in.version, in.policy_id};
         TIVRAK_ASSIGN_OR_RETURN(R record, in.step.Call(m->calls.read, m->get(in.step, w)));
-        TIVRAK_ASSIGN_OR_RETURN(Output out, Show(std::move(record), m->template_key(w)));
+        if (m->data_store) TIVRAK_RETURN_IF_ERROR(m->data_store(in.d, record));
+        TIVRAK_ASSIGN_OR_RETURN(Output out, Show(std::move(record), m->template_key(w), m->data_json));
         if (m->data_source_id_with_policy) out.id = fmt::format("{}:{}", w.config_id, w.policy_id);
         return out;
       },

@@ -118,6 +118,10 @@ class FakeAppSec {
   std::optional<testing::fakeplatform::Reply> ServeFirewall(const std::string& method,
                                                             const std::vector<std::string>& s,
                                                             const nlohmann::json& body, Policy& p);
+  // The policy's other firewall settings (fake_firewall_policy.cpp), kept in its firewall record.
+  std::optional<testing::fakeplatform::Reply> ServeFirewallPolicy(const std::string& method,
+                                                                  const std::vector<std::string>& s,
+                                                                  const nlohmann::json& body, nlohmann::json& firewall);
   Config* Find(int64_t id);
   nlohmann::json ConfigJSON(int64_t id, const Config& c) const;
   nlohmann::json TargetsJSON(const Version& v) const;

@@ -49,6 +49,7 @@ std::optional<fp::Reply> FakeAppSec::ServeFirewall(const std::string& m, const s
                                                    const json& body, Policy& p) {
   if (s.size() < 7) return std::nullopt;
   if (p.firewall.is_null()) p.firewall = InitialFirewall();
+  if (auto reply = ServeFirewallPolicy(m, s, body, p.firewall)) return reply;
   const std::string& area = s[6];
   if (area == "mode") {
     json& mode = p.firewall["mode"];

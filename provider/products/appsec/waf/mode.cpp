@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "apiclient/appsec/appsec.h"
-#include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/templates.h"
@@ -86,19 +85,12 @@ Status SendProtection(const Step& s, int64_t config_id, std::string policy_id, b
   return s.Send("UpdateWAFProtection", s.client->UpdateWAFProtection(s.ctx, std::move(req)));
 }
 
-// A false `enabled` is a value, not a missing one.
-Result<bool> Enabled(const sdk::ResourceData& d) {
-  Result<bool> v = common::tf::GetBoolValue("enabled", d);
-  if (!v.ok() && Is(v.error(), common::tf::ErrNotFound())) return false;
-  return v;
-}
-
 Status CreateProtection(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceWAFProtectionCreate");
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
-  TIVRAK_ASSIGN_OR_RETURN(bool enabled, Enabled(d));
+  TIVRAK_ASSIGN_OR_RETURN(bool enabled, OptionalBool(d, "enabled"));
   TIVRAK_RETURN_IF_ERROR(SendProtection(s, config_id, policy_id, enabled));
   d.SetId(PolicyID(config_id, policy_id));
   return Ok();
@@ -126,7 +118,7 @@ Status UpdateProtection(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   Step s(ctx, meta, "resourceWAFProtectionUpdate");
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, SplitConfigPolicyID(d.Id(), kPolicyHint));
-  TIVRAK_ASSIGN_OR_RETURN(bool enabled, Enabled(d));
+  TIVRAK_ASSIGN_OR_RETURN(bool enabled, OptionalBool(d, "enabled"));
   return SendProtection(s, id.config_id, id.policy_id, enabled);
 }
 

@@ -1,0 +1,85 @@
+// tivrak_appsec_eval: the evaluation operation last sent for a policy (START, STOP, RESTART,
+// UPDATE, COMPLETE), with the evaluation's status read back; destroy stops the evaluation. The
+// data source of that name shows the status as a table.
+#include <string>
+
+#include "apiclient/appsec/appsec.h"
+#include "provider/products/appsec/waf/policy_settings.h"
+#include "provider/products/appsec/waf/waf.h"
+#include "tfplugin/sdk/validation.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace {
+
+namespace api = apiclient::appsec;
+namespace sdk = tfplugin::sdk;
+using settings::Send;
+using settings::Where;
+
+Status SendEval(const Step& s, const Where& at, std::string_view call, std::string operation, bool remove) {
+  api::UpdateEvalRequest req;
+  req.ConfigID = at.config_id;
+  req.Version = at.version;
+  req.PolicyID = at.policy_id;
+  req.Eval = std::move(operation);
+  return remove ? s.Send(call, s.client->RemoveEval(s.ctx, std::move(req)))
+                : s.Send(call, s.client->UpdateEval(s.ctx, std::move(req)));
+}
+
+}  // namespace
+
+settings::Built Evaluation() {
+  return settings::Build(settings::Member<api::GetEvalResponse>{
+      .type = "tivrak_appsec_eval",
+      .name = "Eval",
+      .title = "Eval",
+      .label = "ruleevaluation",
+      .style = settings::Style::kPolicy,
+      .calls = {"createEval", "updateEval", "removeEval", "getEval"},
+      .attrs = {{"eval_operation",
+                 sdk::String()
+                     .Required()
+                     .Validate(sdk::ToDiagFunc(
+                         sdk::StringInSlice({"START", "STOP", "RESTART", "UPDATE", "COMPLETE"}, false)))
+                     .Description("Evaluation mode operation (START, STOP, RESTART, UPDATE or COMPLETE)")},
+                // Stored as configured; the evaluation request carries the operation alone.
+                {"eval_mode",
+                 sdk::String()
+                     .Optional()
+                     .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"UKW_MANUAL", "UKW_AUTO"}, false)))
+                     .Description("Evaluation mode (UKW_AUTO or UKW_MANUAL)")},
+                {"current_ruleset",
+                 sdk::String().Computed().Description(
+                     "Versioning information for the Nemba Rule Set currently in use in production")},
+                {"evaluating_ruleset", sdk::String().Computed().Description(
+                                           "Versioning information for the Nemba Rule Set being evaluated")},
+                {"eval_status",
+                 sdk::String().Computed().Description("Whether an evaluation is currently in progress")},
+                {"expiration_date",
+                 sdk::String().Computed().Description("Date when the evaluation period ends")}},
+      .input = [](const sdk::ResourceData& d, const Where&) -> Result<Send> {
+        TIVRAK_ASSIGN_OR_RETURN(std::string operation, RequiredString(d, "eval_operation"));
+        return Send([operation](const Step& s, const Where& at, std::string_view call) {
+          return SendEval(s, at, call, operation, false);
+        });
+      },
+      .reset = [](const Step& s, const Where& at,
+                  std::string_view call) { return SendEval(s, at, call, "STOP", true); },
+      .get =
+          [](const Step& s, const Where& at) {
+            return s.client->GetEval(s.ctx, ModeRequest(at.config_id, at.version, at.policy_id));
+          },
+      .store =
+          [](sdk::ResourceData& d, const api::GetEvalResponse& r, const Where&) {
+            return SetAll(d, {{"current_ruleset", r.Current},
+                              {"eval_status", r.Eval},
+                              {"evaluating_ruleset", r.Evaluating},
+                              {"expiration_date", r.Expires}});
+          },
+      .template_key = settings::Template("EvalDS"),
+      .data_json = false,
+  });
+}
+
+}  // namespace tivrak::provider::products::appsec
