@@ -11,6 +11,8 @@ Catalogue SettingTypes() {
     for (auto& e : part.resources) c.sdk_resources.push_back(std::move(e));
     for (auto& e : part.data_sources) c.sdk_data_sources.push_back(std::move(e));
   }
+  c.framework_resources.push_back(settings::URLEvasionDefenseResource());
+  c.framework_data_sources.push_back(settings::URLEvasionDefenseDataSource());
   return c;
 }
 

@@ -3,11 +3,15 @@
 #pragma once
 
 #include "provider/products/appsec/settings/setting_base.h"
+#include "tfplugin/framework/resource.h"
 
 namespace tivrak::provider::products::appsec::settings {
 
 // The advanced settings, resource and data source each (advanced_settings.cpp).
 Entries AdvancedSettings();
+// tivrak_appsec_advanced_settings_url_evasion_defense, typed (url_evasion_defense.cpp).
+tfplugin::framework::ResourceFactory URLEvasionDefenseResource();
+tfplugin::framework::DataSourceFactory URLEvasionDefenseDataSource();
 // tivrak_appsec_slow_post, resource and data source (slow_post.cpp).
 Entries SlowPost();
 // The switches of one protection of a policy (protection_switches.cpp).
