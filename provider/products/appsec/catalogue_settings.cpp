@@ -7,7 +7,10 @@ namespace tivrak::provider::products::appsec {
 
 Catalogue SettingTypes() {
   Catalogue c;
-  for (settings::Entries part : {settings::AdvancedSettings(), settings::SlowPost(), settings::ProtectionSwitches()}) {
+  for (settings::Entries part : {settings::AdvancedSettings(), settings::SlowPost(), settings::RatePolicies(),
+                               settings::RatePolicyActions(), settings::ReputationProfiles(),
+                               settings::ReputationProfileActions(), settings::ReputationAnalysis(),
+                               settings::ProtectionSwitches()}) {
     for (auto& e : part.resources) c.sdk_resources.push_back(std::move(e));
     for (auto& e : part.data_sources) c.sdk_data_sources.push_back(std::move(e));
   }

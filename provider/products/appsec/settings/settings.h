@@ -14,6 +14,14 @@ tfplugin::framework::ResourceFactory URLEvasionDefenseResource();
 tfplugin::framework::DataSourceFactory URLEvasionDefenseDataSource();
 // tivrak_appsec_slow_post, resource and data source (slow_post.cpp).
 Entries SlowPost();
+// The objects of a version with their own IDs, resource and data source each (version_objects.cpp).
+Entries RatePolicies();
+Entries ReputationProfiles();
+// What a policy does when such an object fires, resource and data source each (policy_actions.cpp).
+Entries RatePolicyActions();
+Entries ReputationProfileActions();
+// tivrak_appsec_reputation_profile_analysis, resource and data source (reputation_analysis.cpp).
+Entries ReputationAnalysis();
 // The switches of one protection of a policy (protection_switches.cpp).
 Entries ProtectionSwitches();
 

@@ -61,9 +61,15 @@ const json kRules = json::array({
      {"condition_operator", "AND"},
      {"conditions",
       {{{"type", "hostMatch"}, {"hosts", {"b.example.com", "a.example.com"}}, {"positive_match", true}},
-       {{"type", "requestHeaderMatch"}, {"header", "X-Trace"}, {"value", "on*"}, {"value_case_sensitive", true},
+       {{"type", "requestHeaderMatch"},
+        {"header", "X-Trace"},
+        {"value", "on*"},
+        {"value_case_sensitive", true},
         {"value_wildcard", true}},
-       {{"type", "uriQueryMatch"}, {"name", "q"}, {"value", "v"}, {"name_case_sensitive", true},
+       {{"type", "uriQueryMatch"},
+        {"name", "q"},
+        {"value", "v"},
+        {"name_case_sensitive", true},
         {"value_case_sensitive", true}},
        {{"type", "ipMatch"}, {"ips", {"10.0.0.1"}}, {"use_headers", true}}}}},
     {{"rule_id", 1002}, {"action", "alert"}},
@@ -72,7 +78,8 @@ const json kRules = json::array({
 TEST_P(URLEvasionDefenseE2E, Lifecycle) {
   const int64_t id = api_->AddConfig("site");
   auto d = NewDriver();
-  std::string cfg = Cfg(id, {{"status", "enabled"}, {"bypass_lists", {"cl_2", "cl_1"}}, {"rules", kRules}}, true);
+  std::string cfg =
+      Cfg(id, {{"status", "enabled"}, {"bypass_lists", {"cl_2", "cl_1"}}, {"rules", kRules}}, true);
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   ExpectEmptyPlan(*d, cfg);
@@ -83,13 +90,25 @@ TEST_P(URLEvasionDefenseE2E, Lifecycle) {
   json& conds = stored["rules"]["1001"]["conditions"];
   ASSERT_EQ(conds.size(), 4u);
   std::sort(conds[0]["hosts"].begin(), conds[0]["hosts"].end());  // a set: any order
-  EXPECT_EQ(conds[0], json({{"type", "hostMatch"}, {"hosts", {"a.example.com", "b.example.com"}}, {"positiveMatch", true}}));
+  EXPECT_EQ(
+      conds[0],
+      json({{"type", "hostMatch"}, {"hosts", {"a.example.com", "b.example.com"}}, {"positiveMatch", true}}));
   // The two value flags go to the fields of the condition's type; positiveMatch is always sent.
-  EXPECT_EQ(conds[1], json({{"type", "requestHeaderMatch"}, {"header", "X-Trace"}, {"value", "on*"},
-                            {"valueCase", true}, {"valueWildcard", true}, {"positiveMatch", false}}));
-  EXPECT_EQ(conds[2], json({{"type", "uriQueryMatch"}, {"name", "q"}, {"value", "v"}, {"nameCase", true},
-                            {"caseSensitive", true}, {"positiveMatch", false}}));
-  EXPECT_EQ(conds[3], json({{"type", "ipMatch"}, {"ips", {"10.0.0.1"}}, {"useHeaders", true}, {"positiveMatch", false}}));
+  EXPECT_EQ(conds[1], json({{"type", "requestHeaderMatch"},
+                            {"header", "X-Trace"},
+                            {"value", "on*"},
+                            {"valueCase", true},
+                            {"valueWildcard", true},
+                            {"positiveMatch", false}}));
+  EXPECT_EQ(conds[2], json({{"type", "uriQueryMatch"},
+                            {"name", "q"},
+                            {"value", "v"},
+                            {"nameCase", true},
+                            {"caseSensitive", true},
+                            {"positiveMatch", false}}));
+  EXPECT_EQ(
+      conds[3],
+      json({{"type", "ipMatch"}, {"ips", {"10.0.0.1"}}, {"useHeaders", true}, {"positiveMatch", false}}));
   EXPECT_EQ(stored["rules"]["1002"], json({{"action", "alert"}}));
   ASSERT_FALSE(Writes().empty());
   for (const auto& w : Writes()) EXPECT_EQ(w.raw_query, "disableLegacyEvasivePathMatch=false");
@@ -145,7 +164,8 @@ TEST_P(URLEvasionDefenseE2E, Lifecycle) {
 TEST_P(URLEvasionDefenseE2E, ARuleThePlatformLacksIsRefused) {
   const int64_t id = api_->AddConfig("site");
   auto d = NewDriver();
-  const std::string cfg = Cfg(id, {{"status", "enabled"}, {"rules", {{{"rule_id", 42}, {"action", "deny"}}}}});
+  const std::string cfg =
+      Cfg(id, {{"status", "enabled"}, {"rules", {{{"rule_id", 42}, {"action", "deny"}}}}});
   auto plan = d->Plan(cfg);
   ASSERT_TRUE(plan.ok()) << plan.Report();
   auto applied = d->Apply(cfg);
@@ -174,7 +194,8 @@ TEST_P(URLEvasionDefenseE2E, AVanishedConfigurationIsRemovedAtRefresh) {
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
   bool warned = false;
-  for (const auto& w : refreshed.Warnings()) warned |= w.summary.find("URL Evasion Defense not found") != std::string::npos;
+  for (const auto& w : refreshed.Warnings())
+    warned |= w.summary.find("URL Evasion Defense not found") != std::string::npos;
   EXPECT_TRUE(warned) << refreshed.Report();
 }
 
@@ -193,14 +214,17 @@ TEST_P(URLEvasionDefenseE2E, InvalidConfigurationsAreRefusedAtPlan) {
       {"a field of another type",
        {{"rules", rule({{"type", "ipMatch"}, {"ips", {"10.0.0.1"}}, {"hosts", {"a.example.com"}}})}},
        {"Invalid Condition",
-        "Invalid condition at index 0: Hosts: field not supported for type 'ipMatch'; allowed fields: [Ips UseHeaders "
+        "Invalid condition at index 0: Hosts: field not supported for type 'ipMatch'; allowed fields: [Ips "
+        "UseHeaders "
         "Type PositiveMatch]."}},
       {"an unknown type",
        {{"rules", rule({{"type", "fooMatch"}})}},
        {"Invalid condition at index 0: Type: value 'fooMatch' is invalid. Must be one of: 'clientListMatch', "
         "'extensionMatch', 'filenameMatch', 'hostMatch', 'ipMatch', 'pathMatch', 'requestHeaderMatch', "
         "'requestMethodMatch', 'uriQueryMatch'."}},
-      {"an empty type", {{"rules", rule({{"type", ""}})}}, {"Invalid condition at index 0: Type: cannot be blank."}},
+      {"an empty type",
+       {{"rules", rule({{"type", ""}})}},
+       {"Invalid condition at index 0: Type: cannot be blank."}},
       {"use_headers on a host condition",
        {{"rules", rule({{"type", "hostMatch"}, {"use_headers", true}})}},
        {"UseHeaders: field not supported for type 'hostMatch'"}},
@@ -211,11 +235,14 @@ TEST_P(URLEvasionDefenseE2E, InvalidConfigurationsAreRefusedAtPlan) {
       {"a wildcard on a path condition",
        {{"rules", rule({{"type", "pathMatch"}, {"value_wildcard", true}})}},
        {"ValueWildcard: field not supported for type 'pathMatch'"}},
-      {"a flag set to false", {{"rules", rule({{"type", "hostMatch"}, {"positive_match", false}})}}, {"Value must be \"true\""}},
+      {"a flag set to false",
+       {{"rules", rule({{"type", "hostMatch"}, {"positive_match", false}})}},
+       {"Value must be \"true\""}},
       {"an empty bypass list", {{"bypass_lists", json::array()}}, {"must contain at least 1 elements"}},
       {"no rules", {{"rules", json::array()}}, {"must contain at least 1 elements"}},
       {"an empty action", {{"rules", {{{"rule_id", 1001}, {"action", ""}}}}}, {"cannot be empty"}},
-      {"another operator", {{"rules", {{{"rule_id", 1001}, {"action", "deny"}, {"condition_operator", "XOR"}}}}},
+      {"another operator",
+       {{"rules", {{{"rule_id", 1001}, {"action", "deny"}, {"condition_operator", "XOR"}}}}},
        {"value must be one of"}},
       {"another status", {{"status", "on"}}, {"value must be one of"}},
   };
@@ -230,10 +257,13 @@ TEST_P(URLEvasionDefenseE2E, InvalidConfigurationsAreRefusedAtPlan) {
   }
   // Every failing condition is reported, each at its index; a host condition without hosts passes.
   auto two = d->Plan(Cfg(id, {{"status", "enabled"},
-                              {"rules", {{{"rule_id", 1001}, {"action", "deny"},
-                                          {"conditions", {{{"type", "hostMatch"}},
-                                                          {{"type", "barMatch"}},
-                                                          {{"type", "pathMatch"}, {"ips", {"1.2.3.4"}}}}}}}}}));
+                              {"rules",
+                               {{{"rule_id", 1001},
+                                 {"action", "deny"},
+                                 {"conditions",
+                                  {{{"type", "hostMatch"}},
+                                   {{"type", "barMatch"}},
+                                   {{"type", "pathMatch"}, {"ips", {"1.2.3.4"}}}}}}}}}));
   EXPECT_FALSE(two.HasError("index 0")) << two.Report();
   EXPECT_TRUE(two.HasError("Invalid condition at index 1")) << two.Report();
   EXPECT_TRUE(two.HasError("Invalid condition at index 2")) << two.Report();

@@ -23,9 +23,15 @@ fp::Reply Bad(const std::string& detail) { return Problem(400, "Invalid Input Er
 // The mitigation rules every configuration has.
 const json& EvasionRules() {
   static const json rules = json::array({
-      {{"ruleId", 1001}, {"name", "Double encoding"}, {"description", "A path encoded twice"}, {"defaultAction", "alert"}},
+      {{"ruleId", 1001},
+       {"name", "Double encoding"},
+       {"description", "A path encoded twice"},
+       {"defaultAction", "alert"}},
       {{"ruleId", 1002}, {"name", "Path traversal"}, {"description", ""}, {"defaultAction", "deny"}},
-      {{"ruleId", 1003}, {"name", "Overlong UTF-8"}, {"description", "Overlong encodings"}, {"defaultAction", "alert"}},
+      {{"ruleId", 1003},
+       {"name", "Overlong UTF-8"},
+       {"description", "Overlong encodings"},
+       {"defaultAction", "alert"}},
   });
   return rules;
 }
@@ -33,12 +39,16 @@ const json& EvasionRules() {
 std::optional<fp::Reply> EvasionDefense(json& stored, const std::string& method, const std::string& raw_query,
                                         const json& body) {
   if (stored.is_null()) {
-    stored = {{"status", "disabled"}, {"lockVersion", 1}, {"bypassLists", json::array()}, {"rules", json::object()}};
+    stored = {{"status", "disabled"},
+              {"lockVersion", 1},
+              {"bypassLists", json::array()},
+              {"rules", json::object()}};
   }
   if (method == "PUT") {
     const std::string legacy = replies::Query(raw_query)["disableLegacyEvasivePathMatch"];
     if (legacy != "true" && legacy != "false") return Bad("disableLegacyEvasivePathMatch is required");
-    if (!body.is_object() || !body.contains("status") || (body["status"] != "enabled" && body["status"] != "disabled")) {
+    if (!body.is_object() || !body.contains("status") ||
+        (body["status"] != "enabled" && body["status"] != "disabled")) {
       return Bad("status must be enabled or disabled");
     }
     if (body.value("lockVersion", int64_t{-1}) != stored["lockVersion"].get<int64_t>()) {
@@ -64,8 +74,10 @@ std::optional<fp::Reply> EvasionDefense(json& stored, const std::string& method,
   } else if (method != "GET") {
     return Problem(405, "Method Not Allowed");
   }
-  json answer = {{"status", stored["status"]}, {"lockVersion", stored["lockVersion"]},
-                 {"bypassLists", stored["bypassLists"]}, {"rules", json::array()}};
+  json answer = {{"status", stored["status"]},
+                 {"lockVersion", stored["lockVersion"]},
+                 {"bypassLists", stored["bypassLists"]},
+                 {"rules", json::array()}};
   for (json r : EvasionRules()) {
     const std::string id = std::to_string(r["ruleId"].get<int64_t>());
     if (stored["rules"].contains(id)) r.update(stored["rules"][id]);
@@ -76,7 +88,8 @@ std::optional<fp::Reply> EvasionDefense(json& stored, const std::string& method,
 
 // What the platform adds to a rate policy it keeps; what the writer sends as its own is not kept.
 json RatePolicy(json doc, int64_t id, int64_t config_id, int64_t version, const json& before) {
-  for (const char* platform : {"id", "configId", "configVersion", "used", "createDate", "updateDate"}) doc.erase(platform);
+  for (const char* platform : {"id", "configId", "configVersion", "used", "createDate", "updateDate"})
+    doc.erase(platform);
   if (!doc.contains("counterType")) doc["counterType"] = "per_edge";
   if (!doc.contains("penaltyBoxDuration")) doc["penaltyBoxDuration"] = "TEN_MINUTES";
   doc["id"] = id;
@@ -129,8 +142,8 @@ void FakeAppSec::EditRates(int64_t config_id, const std::function<void(json&)>& 
 }
 
 std::optional<fp::Reply> FakeAppSec::ServeRates(const std::vector<std::string>& s, const std::string& m,
-                                                const std::string& raw_query, const json& body, int64_t config_id,
-                                                int64_t version, Version& v) {
+                                                const std::string& raw_query, const json& body,
+                                                int64_t config_id, int64_t version, Version& v) {
   const std::vector<std::string> rest(s.begin() + 4, s.end());
   if (rest == std::vector<std::string>{"advanced-settings", "url-evasion-defense"}) {
     return EvasionDefense(v.rates["urlEvasionDefense"], m, raw_query, body);
@@ -140,7 +153,9 @@ std::optional<fp::Reply> FakeAppSec::ServeRates(const std::vector<std::string>& 
     const bool rate = rest[0] == "rate-policies";
     const char* kind = rate ? "ratePolicies" : "reputationProfiles";
     json& all = Objects(v, kind);
-    auto problem = [&](const json& doc) { return rate ? RatePolicyProblem(doc) : ReputationProfileProblem(doc); };
+    auto problem = [&](const json& doc) {
+      return rate ? RatePolicyProblem(doc) : ReputationProfileProblem(doc);
+    };
     auto keep = [&](const json& doc, int64_t id, const json& before) {
       return rate ? RatePolicy(doc, id, config_id, version, before) : ReputationProfile(doc, id);
     };
@@ -168,16 +183,19 @@ std::optional<fp::Reply> FakeAppSec::ServeRates(const std::vector<std::string>& 
     doc = keep(body, std::stoll(rest[1]), doc);
     return OK(doc);
   }
-  // configs/C/versions/V/security-policies/P/{rate-policies,reputation-profiles}[/ID], .../reputation-analysis
+  // configs/C/versions/V/security-policies/P/{rate-policies,reputation-profiles}[/ID],
+  // .../reputation-analysis
   if (rest.size() < 3 || rest[0] != "security-policies") return std::nullopt;
   const std::string& policy = rest[1];
   const std::string& area = rest[2];
-  if (area != "rate-policies" && area != "reputation-profiles" && area != "reputation-analysis") return std::nullopt;
+  if (area != "rate-policies" && area != "reputation-profiles" && area != "reputation-analysis")
+    return std::nullopt;
   if (!v.policies.count(policy)) return NotFound("security policy");
   json& of_policy = v.rates["policies"][policy];
   if (area == "reputation-analysis" && rest.size() == 3) {
     json& analysis = of_policy["analysis"];
-    if (analysis.is_null()) analysis = {{"forwardToHTTPHeader", false}, {"forwardSharedIPToHTTPHeaderAndSIEM", false}};
+    if (analysis.is_null())
+      analysis = {{"forwardToHTTPHeader", false}, {"forwardSharedIPToHTTPHeaderAndSIEM", false}};
     if (m == "PUT") {
       for (const char* key : {"forwardToHTTPHeader", "forwardSharedIPToHTTPHeaderAndSIEM"}) {
         if (!body.contains(key) || !body[key].is_boolean()) return Bad(std::string(key) + " is required");
