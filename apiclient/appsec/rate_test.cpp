@@ -36,7 +36,8 @@ const std::string kChangedPolicy =
 const std::string kProfile =
     R"({"condition":{"atomicConditions":[{"checkIps":"connecting","className":"AsNumberCondition","index":1,)"
     R"("positiveMatch":true,"value":["64496"],"name":"x","nameWildcard":false,"host":["a.example.com"]}],)"
-    R"("positiveMatch":true},"context":"WEBSCRP","id":9,"name":"rp","sharedIpHandling":"NON_SHARED","threshold":5})";
+    R"("positiveMatch":true},"context":"WEBSCRP","description":"d","enabled":true,"id":9,"name":"rp",)"
+    R"("sharedIpHandling":"NON_SHARED","threshold":5})";
 const std::string kChangedProfile =
     R"({"id":9,"name":"rp","context":"WEBSCRP","description":"d","threshold":5,"sharedIpHandling":"NON_SHARED",)"
     R"("condition":{"atomicConditions":[{"className":"AsNumberCondition","value":["64496"]}]},"enabled":true})";

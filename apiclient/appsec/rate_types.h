@@ -310,11 +310,13 @@ struct ReputationProfileCondition {
 };
 using GetReputationProfileResponseCondition = ReputationProfileCondition;
 
-// ContextReadable and Enabled are never filled by the reads.
+// ContextReadable is never filled by the reads; the description and the switch are read and
+// written when set, so a profile's state can hold them.
 struct GetReputationProfilesResponseReputationProfile {
   std::optional<ReputationProfileCondition> Condition;
   std::string Context;
   std::string ContextReadable;
+  std::string Description;
   bool Enabled = false;
   int64_t ID = 0;
   std::string Name;
@@ -332,6 +334,7 @@ struct GetReputationProfileResponse {
   std::optional<GetReputationProfileResponseCondition> Condition;
   std::string Context;
   std::string ContextReadable;
+  std::string Description;
   bool Enabled = false;
   int64_t ID = 0;
   std::string Name;

@@ -7,10 +7,15 @@ namespace tivrak::provider::products::appsec {
 
 Catalogue SettingTypes() {
   Catalogue c;
-  for (settings::Entries part : {settings::AdvancedSettings(), settings::SlowPost(), settings::ProtectionSwitches()}) {
+  for (settings::Entries part : {settings::AdvancedSettings(), settings::SlowPost(), settings::RatePolicies(),
+                               settings::RatePolicyActions(), settings::ReputationProfiles(),
+                               settings::ReputationProfileActions(), settings::ReputationAnalysis(),
+                               settings::ProtectionSwitches()}) {
     for (auto& e : part.resources) c.sdk_resources.push_back(std::move(e));
     for (auto& e : part.data_sources) c.sdk_data_sources.push_back(std::move(e));
   }
+  c.framework_resources.push_back(settings::URLEvasionDefenseResource());
+  c.framework_data_sources.push_back(settings::URLEvasionDefenseDataSource());
   return c;
 }
 

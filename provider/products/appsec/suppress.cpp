@@ -127,9 +127,12 @@ bool SuppressRatePolicyDiffs(std::string_view, std::string_view old_value, std::
     Note(kWhere, fmt::format("unable to unmarshal new rate policy: {}", st.error().Message()));
     return false;
   }
-  if (configured.ID == 0) configured.ID = stored.ID;
-  if (configured.ConfigID == 0) configured.ConfigID = stored.ConfigID;
-  if (configured.ConfigVersion == 0) configured.ConfigVersion = stored.ConfigVersion;
+  // Members the platform sets itself, whatever the configuration writes: it assigns the IDs, and
+  // the stored document never holds `used`.
+  configured.ID = stored.ID;
+  configured.ConfigID = stored.ConfigID;
+  configured.ConfigVersion = stored.ConfigVersion;
+  configured.Used = stored.Used;
   // What the platform fills in when the configuration leaves them out.
   if (configured.CounterType.empty() && configured.CounterType != stored.CounterType) {
     configured.CounterType = "per_edge";

@@ -15,7 +15,8 @@ namespace tivrak::provider::products::appsec {
 
 // JSON of the same meaning: key order and white space aside, numbers as doubles, array order kept.
 APPSEC_SUPPRESS(SuppressEquivalentJSONDiffsGeneric);
-// Rate policies, with the platform's defaults (counter type, penalty box duration, IDs) filled in.
+// Rate policies, with the platform's defaults (counter type, penalty box duration) filled in and
+// the members it sets itself (the IDs, `used`) left out.
 APPSEC_SUPPRESS(SuppressRatePolicyDiffs);
 // JSON with numbers as written and every array compared as a multiset.
 APPSEC_SUPPRESS(SuppressJSONDiffsIgnoringArrayOrder);

@@ -88,6 +88,8 @@ TEST(Suppress, JSONDocuments) {
       {"rate policy: a changed threshold", SuppressRatePolicyDiffs, rate,
        R"({"name":"burst","averageThreshold":6})", false},
       {"rate policy: not JSON", SuppressRatePolicyDiffs, rate, "nope", false},
+      {"rate policy: members the platform sets", SuppressRatePolicyDiffs, rate,
+       R"({"id":99,"configId":1,"configVersion":9,"used":true,"name":"burst","averageThreshold":5})", true},
       {"reputation: a stored flag left out", SuppressEquivalentReputationProfileDiffs, profile,
        R"({"name":"p","context":"WEBSCRP","threshold":5,"sharedIpHandling":"NON_SHARED","enabled":true,"description":"d",)"
        R"("condition":{"atomicConditions":[{"className":"AsNumberCondition","value":["ab"]}]}})",

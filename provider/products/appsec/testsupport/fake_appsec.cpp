@@ -382,6 +382,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     if (std::optional<fp::Reply> reply = serve(num(1), num(3), v, rest, r)) return *reply;
   }
   if (auto reply = ServeFurther(s, m, r.raw_query, body, num(1), v)) return *reply;
+  if (auto reply = ServeRates(s, m, r.raw_query, body, num(1), num(3), v)) return *reply;
   const std::string& area = s[4];
   if (std::optional<fp::Reply> setting = ServeSetting(v, s, m, body)) return *setting;
   if (area == "selected-hostnames") {

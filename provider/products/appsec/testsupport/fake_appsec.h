@@ -45,6 +45,9 @@ class FakeAppSec {
     // that list it; "constraints", policy ID -> endpoint ID -> action; "documents", the answers
     // of the areas kept whole, by their path below the version.
     nlohmann::json further = nlohmann::json::object();
+    // URL evasion defense, rate policies, reputation profiles and the policies' actions and
+    // reputation analysis (fake_rates.cpp).
+    nlohmann::json rates = nlohmann::json::object();
   };
   struct Config {
     std::string name, description, contract, target_product;
@@ -107,6 +110,9 @@ class FakeAppSec {
   // POST settings).
   void ChangeSetting(int64_t config_id, const std::string& key, nlohmann::json value);
 
+  // Changes the latest version's Version::rates as another tool would.
+  void EditRates(int64_t config_id, const std::function<void(nlohmann::json&)>& edit);
+
   std::optional<Config> GetConfig(int64_t id) const;
   int64_t LatestVersion(int64_t id) const;
   size_t ConfigCount() const;
@@ -130,6 +136,10 @@ class FakeAppSec {
   std::optional<testing::fakeplatform::Reply> ServeSetting(Version& v, const std::vector<std::string>& s,
                                                            const std::string& method, const nlohmann::json& body);
   void Deactivated(Config& c, const std::string& network);
+  // URL evasion defense, rate policies and reputation controls of a version; none for other paths.
+  std::optional<testing::fakeplatform::Reply> ServeRates(const std::vector<std::string>& s, const std::string& method,
+                                                         const std::string& raw_query, const nlohmann::json& body,
+                                                         int64_t config_id, int64_t version, Version& v);
   // The account's hostname coverage and SIEM definitions, and the areas of a version the further protections use;
   // nothing when the path is none of theirs.
   std::optional<testing::fakeplatform::Reply> ServeAccount(const std::vector<std::string>& s);
@@ -152,6 +162,7 @@ class FakeAppSec {
   std::vector<Outage> outages_;
   std::vector<Area> areas_;
   int64_t next_config_ = 1000, next_target_ = 500, next_activation_ = 9000;
+  int64_t next_object_ = 700;  // rate policies and reputation profiles
   size_t clones_ = 0;
 };
 

@@ -111,7 +111,6 @@ std::optional<fp::Reply> FakeAppSec::ServeSetting(Version& v, const std::vector<
   for (const Kind& k : Kinds()) {
     if (name == k.name) kind = &k;
   }
-  if (name == "url-evasion-defense") return std::nullopt;
   if (kind == nullptr || (!policy.empty() && !kind->policy_scope)) return Problem(404, "Not Found", "no such setting");
   if (!policy.empty() && !v.policies.count(policy)) return Problem(404, "Not Found", "security policy does not exist");
 

@@ -1,7 +1,7 @@
 // The action family: the action and condition exception of one rule or attack group of a policy,
 // in force (tivrak_appsec_rule, _attack_group) or under evaluation (_eval_rule, _eval_group), and
-// the data sources that list them. Each member is a row of names, texts and its two calls; the
-// steps are shared.
+// the data sources that list them. Each member is a row of names, texts and its two calls on the
+// action family's shared steps (child_actions.h).
 #include <fmt/format.h>
 
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
+#include "provider/products/appsec/child_actions.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/normalize.h"
 #include "provider/products/appsec/step.h"
@@ -25,25 +26,60 @@ namespace {
 namespace api = apiclient::appsec;
 namespace sdk = tfplugin::sdk;
 
-// The child a member acts on: a rule by number or an attack group by name.
-struct Target {
-  int64_t config_id = 0;
-  int64_t version = 0;
-  std::string policy_id{};
-  int64_t rule_id = 0;
-  std::string group{};
-};
+// What the platform holds for the child: its action and its condition exception, the canonical
+// text (empty when it has none).
+template <typename R>
+Result<ChildValues> HeldOf(const R& r) {
+  std::string exception;
+  if (r.ConditionException) {
+    TIVRAK_ASSIGN_OR_RETURN(exception, MarshalNormalize(*r.ConditionException));
+  }
+  return ChildValues{r.Action, std::move(exception)};
+}
 
-// What the platform holds for the child.
-struct Held {
-  std::string action;
-  std::optional<std::string> condition_exception;  // canonical text; none when it has none
-};
+// The calls of a rule member (UpdateRule/GetRule or their evaluation twins).
+template <auto Update, auto Get>
+void RuleCalls(ChildAction& m, std::string get_call) {
+  m.put = [](const Step& s, std::string_view call, const ChildTarget& t, const ChildValues& v) {
+    api::UpdateRuleRequest req;
+    req.ConfigID = t.config_id;
+    req.Version = t.version;
+    req.PolicyID = t.policy_id;
+    req.RuleID = t.number;
+    req.Action = v[0];
+    req.JsonPayloadRaw.text = v[1];
+    return s.Send(call, (s.client.get()->*Update)(s.ctx, std::move(req)));
+  };
+  m.get = [call = std::move(get_call)](const Step& s, const ChildTarget& t) -> Result<ChildValues> {
+    TIVRAK_ASSIGN_OR_RETURN(auto r, s.Call(call, (s.client.get()->*Get)(
+                                                     s.ctx, {t.config_id, t.version, t.policy_id, t.number})));
+    return HeldOf(r);
+  };
+}
 
+template <auto Update, auto Get>
+void GroupCalls(ChildAction& m, std::string get_call) {
+  m.put = [](const Step& s, std::string_view call, const ChildTarget& t, const ChildValues& v) {
+    api::UpdateAttackGroupRequest req;
+    req.ConfigID = t.config_id;
+    req.Version = t.version;
+    req.PolicyID = t.policy_id;
+    req.Group = t.name;
+    req.Action = v[0];
+    req.JsonPayloadRaw.text = v[1];
+    return s.Send(call, (s.client.get()->*Update)(s.ctx, std::move(req)));
+  };
+  m.get = [call = std::move(get_call)](const Step& s, const ChildTarget& t) -> Result<ChildValues> {
+    TIVRAK_ASSIGN_OR_RETURN(auto r, s.Call(call, (s.client.get()->*Get)(
+                                                     s.ctx, {t.config_id, t.version, t.policy_id, t.name})));
+    return HeldOf(r);
+  };
+}
+
+// The texts and calls of one firewall member; the action and the condition exception are its two
+// values, "none" cannot carry a condition exception, and destroy sends "none" alone.
 struct Member {
-  std::string name;   // the steps' names: resource<name>Create ...
-  std::string gone;   // the warning's "<gone> not found"
-  std::string label;  // the version look-up's label
+  std::string name, gone, label;
   bool by_group = false;
   std::string action_attr;
   bool action_computed = false;
@@ -51,175 +87,35 @@ struct Member {
   sdk::DiffSuppressFunc suppress;
   std::string child_text, action_text, exception_text;
   std::string put_call, get_call, remove_call;
-  std::function<Status(const Step&, std::string_view call, const Target&, std::string action, std::string ce)>
-      put{};
-  std::function<Result<Held>(const Step&, const Target&)> get{};
 };
 
-std::string_view ChildAttr(const Member& m) { return m.by_group ? "attack_group" : "rule_id"; }
-
-template <typename R>
-Result<Held> HeldOf(const R& r) {
-  Held h{r.Action, std::nullopt};
-  if (r.ConditionException) {
-    TIVRAK_ASSIGN_OR_RETURN(std::string text, MarshalNormalize(*r.ConditionException));
-    h.condition_exception = std::move(text);
-  }
-  return h;
-}
-
-// The calls of a rule member (UpdateRule/GetRule or their evaluation twins).
-template <auto Update, auto Get>
-void RuleCalls(Member& m) {
-  m.put = [](const Step& s, std::string_view call, const Target& t, std::string action, std::string ce) {
-    api::UpdateRuleRequest req;
-    req.ConfigID = t.config_id;
-    req.Version = t.version;
-    req.PolicyID = t.policy_id;
-    req.RuleID = t.rule_id;
-    req.Action = std::move(action);
-    req.JsonPayloadRaw.text = std::move(ce);
-    return s.Send(call, (s.client.get()->*Update)(s.ctx, std::move(req)));
-  };
-  m.get = [call = m.get_call](const Step& s, const Target& t) -> Result<Held> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, s.Call(call, (s.client.get()->*Get)(
-                                                     s.ctx, {t.config_id, t.version, t.policy_id, t.rule_id})));
-    return HeldOf(r);
-  };
-}
-
-template <auto Update, auto Get>
-void GroupCalls(Member& m) {
-  m.put = [](const Step& s, std::string_view call, const Target& t, std::string action, std::string ce) {
-    api::UpdateAttackGroupRequest req;
-    req.ConfigID = t.config_id;
-    req.Version = t.version;
-    req.PolicyID = t.policy_id;
-    req.Group = t.group;
-    req.Action = std::move(action);
-    req.JsonPayloadRaw.text = std::move(ce);
-    return s.Send(call, (s.client.get()->*Update)(s.ctx, std::move(req)));
-  };
-  m.get = [call = m.get_call](const Step& s, const Target& t) -> Result<Held> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, s.Call(call, (s.client.get()->*Get)(
-                                                     s.ctx, {t.config_id, t.version, t.policy_id, t.group})));
-    return HeldOf(r);
-  };
-}
-
-std::string IDOf(const Member& m, const Target& t) {
-  return m.by_group ? fmt::format("{}:{}:{}", t.config_id, t.policy_id, t.group)
-                    : fmt::format("{}:{}:{}", t.config_id, t.policy_id, t.rule_id);
-}
-
-Result<Target> ParseTarget(const Member& m, std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(
-      std::vector<std::string> parts,
-      SplitID(id, 3, m.by_group ? "configID:securityPolicyID:group" : "configID:securityPolicyID:ruleID"));
-  Target t;
-  TIVRAK_ASSIGN_OR_RETURN(t.config_id, ParseID(parts[0]));
-  t.policy_id = parts[1];
-  if (m.by_group) {
-    t.group = parts[2];
-  } else {
-    TIVRAK_ASSIGN_OR_RETURN(t.rule_id, ParseID(parts[2]));
-  }
-  return t;
-}
-
-struct Wanted {
-  std::string action, condition_exception;
-};
-
-// The configured pair, checked: "none" cannot carry a condition exception.
-Result<Wanted> ReadWanted(const Member& m, const sdk::ResourceData& d) {
-  Wanted w;
-  TIVRAK_ASSIGN_OR_RETURN(w.action, RequiredString(d, m.action_attr));
-  TIVRAK_ASSIGN_OR_RETURN(w.condition_exception, OptionalString(d, "condition_exception"));
-  TIVRAK_RETURN_IF_ERROR(ValidateActionAndConditionException(w.action, w.condition_exception));
-  return w;
-}
-
-// Every input is read and checked before the editable version is looked up: a refused write
-// clones no version.
-Status Create(const Member& m, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, fmt::format("resource{}Create", m.name));
-  s.Enter();
-  Target t;
-  TIVRAK_ASSIGN_OR_RETURN(t.config_id, RequiredInt(d, "config_id"));
-  TIVRAK_ASSIGN_OR_RETURN(t.policy_id, RequiredString(d, "security_policy_id"));
-  if (m.by_group) {
-    TIVRAK_ASSIGN_OR_RETURN(t.group, RequiredString(d, "attack_group"));
-  } else {
-    TIVRAK_ASSIGN_OR_RETURN(t.rule_id, RequiredInt(d, "rule_id"));
-  }
-  TIVRAK_ASSIGN_OR_RETURN(Wanted w, ReadWanted(m, d));
-  TIVRAK_ASSIGN_OR_RETURN(t.version, s.Modifiable(t.config_id, m.label));
-  TIVRAK_RETURN_IF_ERROR(m.put(s, m.put_call, t, std::move(w.action), std::move(w.condition_exception)));
-  d.SetId(IDOf(m, t));
-  return Ok();
-}
-
-Status Read(const Member& m, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, fmt::format("resource{}Read", m.name));
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(Target t, ParseTarget(m, d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(t.version, s.Latest(t.config_id));
-  TIVRAK_ASSIGN_OR_RETURN(Held h, m.get(s, t));
-  TIVRAK_RETURN_IF_ERROR(SetAll(d, {{"config_id", sdk::Val::Int64(t.config_id)},
-                                    {"security_policy_id", t.policy_id},
-                                    {ChildAttr(m), m.by_group ? sdk::Val(t.group) : sdk::Val::Int64(t.rule_id)},
-                                    {m.action_attr, h.action}}));
-  // A condition exception removed on the platform shows as drift, not as the stored text.
-  return Set(d, "condition_exception", h.condition_exception.value_or(""));
-}
-
-// The child always comes from the ID: changing it in the configuration replaces the resource.
-Status Update(const Member& m, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, fmt::format("resource{}Update", m.name));
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(Target t, ParseTarget(m, d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(Wanted w, ReadWanted(m, d));
-  TIVRAK_ASSIGN_OR_RETURN(t.version, s.Modifiable(t.config_id, m.label));
-  return m.put(s, m.put_call, t, std::move(w.action), std::move(w.condition_exception));
-}
-
-// Destroy leaves the child on the platform with the action "none" and no condition exception.
-Status Delete(const Member& m, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, fmt::format("resource{}Delete", m.name));
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(Target t, ParseTarget(m, d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(t.version, s.Modifiable(t.config_id, m.label));
-  return m.put(s, m.remove_call, t, "none", "");
-}
-
-sdk::Resource MemberResource(Member row) {
-  auto m = std::make_shared<const Member>(std::move(row));
-  auto step = [m](auto f) {
-    return [m, f](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return f(*m, ctx, d, meta); };
-  };
-  sdk::Schema child = m->by_group ? sdk::String() : sdk::Int();
-  sdk::Schema action = sdk::String().Validate(ValidateActions).Description(m->action_text);
-  action = m->action_computed ? std::move(action).Optional().Computed() : std::move(action).Required();
-  sdk::CrudFunc read = ReadOrRemove(m->gone, step(Read));
-  sdk::Resource r = SettingResource({
-      .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
-                 {std::string(ChildAttr(*m)), std::move(child).Required().ForceNew().Description(m->child_text)},
-                 {m->action_attr, std::move(action)},
+ChildAction FirewallAction(const Member& m) {
+  sdk::Schema action = sdk::String().Validate(ValidateActions).Description(m.action_text);
+  action = m.action_computed ? std::move(action).Optional().Computed() : std::move(action).Required();
+  ChildAction a{
+      .name = m.name,
+      .title = m.gone,
+      .label = m.label,
+      .child_attr = m.by_group ? "attack_group" : "rule_id",
+      .child_text = m.child_text,
+      .by_name = m.by_group,
+      .hint = m.by_group ? "configID:securityPolicyID:group" : "configID:securityPolicyID:ruleID",
+      .values = {{m.action_attr, std::move(action)},
                  {"condition_exception", sdk::String()
                                              .Optional()
                                              .Default("")
                                              .Validate(JSONText())
-                                             .DiffSuppress(m->suppress)
-                                             .Description(m->exception_text)}},
-      .create = schemamap::ThenRead(step(Create), read),
-      .read = read,
-      .update = UpdateThenRead(step(Update), read),
-      .delete_ = schemamap::Run(step(Delete)),
-  });
-  if (m->rule_plan_check) r.customize_diff = PlanChecks({VerifyIDUnchanged, ValidateRuleActionAndConditionException});
-  return r;
+                                             .DiffSuppress(m.suppress)
+                                             .Description(m.exception_text),
+                  false}},
+      .reset = {"none", ""},
+      .check = [](const ChildValues& v) { return ValidateActionAndConditionException(v[0], v[1]); },
+      .create_call = m.put_call,
+      .update_call = m.put_call,
+      .remove_call = m.remove_call,
+  };
+  if (m.rule_plan_check) a.plan_check = PlanChecks({VerifyIDUnchanged, ValidateRuleActionAndConditionException});
+  return a;
 }
 
 // ---- data sources ----
@@ -269,7 +165,7 @@ sdk::Resource ListingDataSource(Listing l) {
 }  // namespace
 
 sdk::Resource RuleResource() {
-  Member m{.name = "Rule",
+  const Member m{.name = "Rule",
            .gone = "Rule",
            .label = "rule",
            .action_attr = "rule_action",
@@ -282,12 +178,13 @@ sdk::Resource RuleResource() {
            .put_call = "UpdateRule",
            .get_call = "GetRule",
            .remove_call = "UpdateRule"};
-  RuleCalls<&api::APPSEC::UpdateRule, &api::APPSEC::GetRule>(m);
-  return MemberResource(std::move(m));
+  ChildAction a = FirewallAction(m);
+  RuleCalls<&api::APPSEC::UpdateRule, &api::APPSEC::GetRule>(a, m.get_call);
+  return ChildActionResource(std::move(a));
 }
 
 sdk::Resource EvalRuleResource() {
-  Member m{.name = "EvalRule",
+  const Member m{.name = "EvalRule",
            .gone = "Evaluation Rule",
            .label = "evalRule",
            .action_attr = "rule_action",
@@ -298,12 +195,13 @@ sdk::Resource EvalRuleResource() {
            .put_call = "UpdateEvalRule",
            .get_call = "GetEvalRule",
            .remove_call = "UpdateEvalRule"};
-  RuleCalls<&api::APPSEC::UpdateEvalRule, &api::APPSEC::GetEvalRule>(m);
-  return MemberResource(std::move(m));
+  ChildAction a = FirewallAction(m);
+  RuleCalls<&api::APPSEC::UpdateEvalRule, &api::APPSEC::GetEvalRule>(a, m.get_call);
+  return ChildActionResource(std::move(a));
 }
 
 sdk::Resource AttackGroupResource() {
-  Member m{.name = "AttackGroup",
+  const Member m{.name = "AttackGroup",
            .gone = "Attack Group",
            .label = "attackGroup",
            .by_group = true,
@@ -315,12 +213,13 @@ sdk::Resource AttackGroupResource() {
            .put_call = "updateAttackGroup",
            .get_call = "getAttackGroup",
            .remove_call = "RemoveAttackGroup"};
-  GroupCalls<&api::APPSEC::UpdateAttackGroup, &api::APPSEC::GetAttackGroup>(m);
-  return MemberResource(std::move(m));
+  ChildAction a = FirewallAction(m);
+  GroupCalls<&api::APPSEC::UpdateAttackGroup, &api::APPSEC::GetAttackGroup>(a, m.get_call);
+  return ChildActionResource(std::move(a));
 }
 
 sdk::Resource EvalGroupResource() {
-  Member m{.name = "EvalGroup",
+  const Member m{.name = "EvalGroup",
            .gone = "Evaluation Attack Group",
            .label = "evalGroup",
            .by_group = true,
@@ -332,8 +231,9 @@ sdk::Resource EvalGroupResource() {
            .put_call = "updateEvalGroup",
            .get_call = "getEvalGroup",
            .remove_call = "RemoveEvalGroup"};
-  GroupCalls<&api::APPSEC::UpdateEvalGroup, &api::APPSEC::GetEvalGroup>(m);
-  return MemberResource(std::move(m));
+  ChildAction a = FirewallAction(m);
+  GroupCalls<&api::APPSEC::UpdateEvalGroup, &api::APPSEC::GetEvalGroup>(a, m.get_call);
+  return ChildActionResource(std::move(a));
 }
 
 // The rules, in the table of the policy's firewall mode: the adaptive modes add the advanced

@@ -1,0 +1,66 @@
+// The action family: what a security policy does about one object of its configuration or of
+// the policy (a rule, an attack group, a rate policy, a reputation profile). The platform lists
+// an action for every such object, so there is nothing to create or remove: create and update set
+// the member's values, destroy sets them back to its reset values. A member is a row (names,
+// texts, its value attributes, its two calls); the steps are shared. The object comes from the
+// resource's ID, so a new one in the configuration replaces the resource.
+//
+//   sdk::Resource RatePolicyAction() {
+//     return ChildActionResource({.name = "RatePolicyAction", .title = "Rate Policy Action",
+//         .label = "ratePolicyAction", .child_attr = "rate_policy_id", .child_text = "...",
+//         .hint = "configID:securityPolicyID:ratePolicyID",
+//         .values = {{"ipv4_action", sdk::String().Required()...}, ...}, .reset = {"none", "none"},
+//         .put = ..., .get = ...});
+//   }
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "provider/products/appsec/step.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::provider::products::appsec {
+
+// The object of a policy an action belongs to: a number, or a name (`by_name`).
+struct ChildTarget {
+  int64_t config_id = 0, version = 0;
+  std::string policy_id{};
+  int64_t number = 0;
+  std::string name{};
+};
+
+// The member's values, in the order of its value attributes.
+using ChildValues = std::vector<std::string>;
+
+struct ChildValueAttr {
+  std::string attr;
+  tfplugin::sdk::Schema schema;
+  bool required = true;  // an empty or missing value is "value not found: <attr>"
+};
+
+struct ChildAction {
+  std::string name;   // the steps' names: resource<name>Create ...
+  std::string title;  // the warning's "<title> not found"
+  std::string label;  // the version look-up's label
+  std::string child_attr, child_text;
+  bool by_name = false;  // the object is named by a text, not a number
+  std::string hint;      // the ID's form
+  std::vector<ChildValueAttr> values;
+  ChildValues reset;
+  // Checks the configured values together before anything is looked up; none: no check.
+  std::function<Status(const ChildValues&)> check{};
+  std::string create_call, update_call, remove_call;
+  std::function<Status(const Step&, std::string_view call, const ChildTarget&, const ChildValues&)> put{};
+  // The object's values; ErrObjectGone (or a 404) when the policy no longer lists the object.
+  std::function<Result<ChildValues>(const Step&, const ChildTarget&)> get{};
+  // The plan check; VerifyIDUnchanged when none.
+  tfplugin::sdk::CustomizeDiffFunc plan_check{};
+};
+
+tfplugin::sdk::Resource ChildActionResource(ChildAction member);
+
+}  // namespace tivrak::provider::products::appsec

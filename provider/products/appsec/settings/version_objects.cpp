@@ -1,0 +1,283 @@
+// The objects a configuration version holds as the user's JSON document, with IDs the platform
+// assigns: rate policies and reputation profiles. Each kind is a row (names, texts, its calls);
+// the steps are shared. The document goes to the platform as written and is stored as the
+// canonical text of what the platform returns; the kind's suppressor decides what counts as a
+// change. Reads pick the object from the version's cached list; writers clear that list.
+#include <fmt/format.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "apiclient/appsec/appsec.h"
+#include "provider/products/appsec/datasource.h"
+#include "provider/products/appsec/lists.h"
+#include "provider/products/appsec/settings/settings.h"
+#include "provider/products/appsec/suppress.h"
+#include "provider/products/appsec/validators.h"
+
+namespace tivrak::provider::products::appsec::settings {
+
+namespace {
+
+namespace api = apiclient::appsec;
+namespace sdk = tfplugin::sdk;
+
+struct At {
+  int64_t config_id = 0, version = 0, id = 0;
+};
+
+struct Kind {
+  std::string type;     // the resource's type name
+  std::string name;     // resource<name>Create, ...
+  std::string title;    // the gone object's name in the warning
+  std::string label;    // the version look-up's label
+  std::string attr;     // the document attribute
+  std::string id_attr;  // the computed ID attribute
+  std::string hint;     // the ID's form
+  std::string attr_text, id_text;
+  sdk::DiffSuppressFunc suppress;
+  std::string create_call, read_call;  // the others name their calls themselves
+  std::function<Result<int64_t>(const Step&, const At&, std::string doc)> create;
+  std::function<Status(const Step&, const At&, std::string doc)> update;
+  std::function<Status(const Step&, const At&)> remove;
+  // The object's canonical text, from the version's cached list.
+  std::function<Result<std::string>(const Step&, const At&)> get;
+  std::function<void(const Step&, const At&)> invalidate;
+  // The data source: its type name, read name, filter attribute and texts.
+  std::string ds_type, ds_name, ds_filter_text;
+  std::function<Result<Output>(const Step&, const At&)> list;
+};
+
+Result<At> ParseObjectID(const Kind& k, std::string_view id) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, k.hint));
+  At at;
+  TIVRAK_ASSIGN_OR_RETURN(at.config_id, ParseID(parts[0]));
+  TIVRAK_ASSIGN_OR_RETURN(at.id, ParseID(parts[1]));
+  return at;
+}
+
+// The list the reads pick from is cleared on every way out once the version is known, so a
+// failed write leaves no stale list behind either.
+struct Cleared {
+  const Kind& k;
+  const Step& s;
+  At at;
+  ~Cleared() { k.invalidate(s, at); }
+};
+
+Status Create(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, fmt::format("resource{}Create", k.name));
+  s.Enter();
+  At at;
+  TIVRAK_ASSIGN_OR_RETURN(at.config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string doc, RequiredString(d, k.attr));
+  TIVRAK_ASSIGN_OR_RETURN(at.version, s.Modifiable(at.config_id, k.label));
+  Cleared cleared{k, s, at};
+  TIVRAK_ASSIGN_OR_RETURN(at.id, s.Call(k.create_call, k.create(s, at, std::move(doc))));
+  // The platform made it: in state before anything else can fail, so it is never orphaned.
+  d.SetId(fmt::format("{}:{}", at.config_id, at.id));
+  return Ok();
+}
+
+Status Read(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, fmt::format("resource{}Read", k.name));
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(At at, ParseObjectID(k, d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(at.version, s.Latest(at.config_id));
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, s.Call(k.read_call, k.get(s, at)));
+  return SetAll(
+      d, {{"config_id", sdk::Val::Int64(at.config_id)}, {k.id_attr, sdk::Val::Int64(at.id)}, {k.attr, text}});
+}
+
+Status Update(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, fmt::format("resource{}Update", k.name));
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(At at, ParseObjectID(k, d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(std::string doc, RequiredString(d, k.attr));
+  TIVRAK_ASSIGN_OR_RETURN(at.version, s.Modifiable(at.config_id, k.label));
+  // Cleared before the write and after it, so the read that follows sees the new object.
+  k.invalidate(s, at);
+  Cleared cleared{k, s, at};
+  return k.update(s, at, std::move(doc));
+}
+
+Status Delete(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, fmt::format("resource{}Delete", k.name));
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(At at, ParseObjectID(k, d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(at.version, s.Modifiable(at.config_id, k.label));
+  Cleared cleared{k, s, at};
+  return k.remove(s, at);
+}
+
+std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
+  auto k = std::make_shared<const Kind>(std::move(row));
+  auto step = [k](auto f) {
+    return [k, f](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+      return f(*k, ctx, d, meta);
+    };
+  };
+  sdk::CrudFunc read = ReadOrRemove(k->title, step(Read));
+  return {k->type, SettingResource({
+                       .schema = {{"config_id", ConfigIDArg()},
+                                  {k->attr, sdk::String()
+                                                .Required()
+                                                .Validate(JSONText())
+                                                .DiffSuppress(k->suppress)
+                                                .Description(k->attr_text)},
+                                  {k->id_attr, sdk::Int().Computed().Description(k->id_text)}},
+                       .create = schemamap::ThenRead(step(Create), read),
+                       .read = read,
+                       .update = UpdateThenRead(step(Update), read),
+                       .delete_ = schemamap::Run(step(Delete)),
+                   })};
+}
+
+std::pair<std::string, sdk::Resource> ObjectsDataSource(const Kind& row) {
+  auto list = row.list;
+  return {row.ds_type, DataSource({
+                           .name = row.ds_name,
+                           .schema = {{"config_id", ConfigIDArg()},
+                                      {row.id_attr, sdk::Int().Optional().Description(row.ds_filter_text)},
+                                      {"json", JSONAttr()},
+                                      {"output_text", OutputTextAttr()}},
+                           .read = [list, id_attr = row.id_attr](Reading& r) -> Result<Output> {
+                             TIVRAK_ASSIGN_OR_RETURN(int64_t id, OptionalInt(r.d, id_attr));
+                             return list(r.step, {r.config_id, r.version, id});
+                           },
+                       })};
+}
+
+// ---- the kinds ----
+
+Kind RatePolicyKind() {
+  return {
+      .type = "tivrak_appsec_rate_policy",
+      .name = "RatePolicy",
+      .title = "Rate Policy",
+      .label = "ratePolicy",
+      .attr = "rate_policy",
+      .id_attr = "rate_policy_id",
+      .hint = "configID:ratePolicyID",
+      .attr_text = "JSON-formatted definition of the rate policy",
+      .id_text = "Unique identifier of the rate policy",
+      .suppress = SuppressRatePolicyDiffs,
+      .create_call = "createRatePolicy",
+      .read_call = "getRatePolicy",
+      .create = [](const Step& s, const At& at, std::string doc) -> Result<int64_t> {
+        api::CreateRatePolicyRequest req;
+        req.ConfigID = at.config_id;
+        req.ConfigVersion = at.version;
+        req.JsonPayloadRaw.text = std::move(doc);
+        TIVRAK_ASSIGN_OR_RETURN(auto made, s.client->CreateRatePolicy(s.ctx, std::move(req)));
+        return made.ID;
+      },
+      .update = [](const Step& s, const At& at, std::string doc) -> Status {
+        api::UpdateRatePolicyRequest req;
+        req.RatePolicyID = at.id;
+        req.ConfigID = at.config_id;
+        req.ConfigVersion = at.version;
+        req.JsonPayloadRaw.text = std::move(doc);
+        return s.Send("updateRatePolicy", s.client->UpdateRatePolicy(s.ctx, std::move(req)));
+      },
+      .remove = [](const Step& s, const At& at) -> Status {
+        return s.Send("removeRatePolicy",
+                      s.client->RemoveRatePolicy(s.ctx, {at.config_id, at.version, at.id}));
+      },
+      .get = [](const Step& s, const At& at) -> Result<std::string> {
+        Result<api::GetRatePolicyResponse> got =
+            GetRatePolicy(s.ctx, s.Lists(), at.config_id, at.version, at.id);
+        // A policy the cached list lacks is asked for directly; the answer says whether it is gone.
+        if (!got.ok() && Is(got.error(), ErrRatePolicyNotFound)) {
+          got = s.client->GetRatePolicy(s.ctx, {at.config_id, at.version, at.id});
+        }
+        if (!got.ok()) return got.error();
+        return MarshalNormalize(*got);
+      },
+      .invalidate =
+          [](const Step& s, const At& at) {
+            InvalidateRatePolicyCache(s.ctx, at.config_id, at.version, *s.cache);
+          },
+      .ds_type = "tivrak_appsec_rate_policies",
+      .ds_name = "dataSourceRatePoliciesRead",
+      .ds_filter_text = "Unique identifier of a specific rate policy for which to retrieve information",
+      .list = [](const Step& s, const At& at) -> Result<Output> {
+        TIVRAK_ASSIGN_OR_RETURN(
+            auto all,
+            s.Call("getRatePolicies", s.client->GetRatePolicies(s.ctx, {at.config_id, at.version, at.id})));
+        return Show(std::move(all), "ratePolicies");
+      },
+  };
+}
+
+Kind ReputationProfileKind() {
+  return {
+      .type = "tivrak_appsec_reputation_profile",
+      .name = "ReputationProfile",
+      .title = "Reputation Profile",
+      .label = "reputationProfile",
+      .attr = "reputation_profile",
+      .id_attr = "reputation_profile_id",
+      .hint = "configID:reputationProfileID",
+      .attr_text = "JSON-formatted definition of the reputation profile",
+      .id_text = "Unique identifier of the reputation profile",
+      .suppress = SuppressEquivalentReputationProfileDiffs,
+      .create_call = "CreateReputationProfile",
+      .read_call = "getReputationProfile",
+      .create = [](const Step& s, const At& at, std::string doc) -> Result<int64_t> {
+        api::CreateReputationProfileRequest req;
+        req.ConfigID = at.config_id;
+        req.ConfigVersion = at.version;
+        req.JsonPayloadRaw.text = std::move(doc);
+        TIVRAK_ASSIGN_OR_RETURN(auto made, s.client->CreateReputationProfile(s.ctx, std::move(req)));
+        return made.ID;
+      },
+      .update = [](const Step& s, const At& at, std::string doc) -> Status {
+        api::UpdateReputationProfileRequest req;
+        req.ConfigID = at.config_id;
+        req.ConfigVersion = at.version;
+        req.ReputationProfileID = at.id;
+        req.JsonPayloadRaw.text = std::move(doc);
+        return s.Send("updateReputationProfile", s.client->UpdateReputationProfile(s.ctx, std::move(req)));
+      },
+      .remove = [](const Step& s, const At& at) -> Status {
+        return s.Send("removeReputationProfile",
+                      s.client->RemoveReputationProfile(s.ctx, {at.config_id, at.version, at.id}));
+      },
+      // A profile the fresh list lacks is gone.
+      .get = [](const Step& s, const At& at) -> Result<std::string> {
+        TIVRAK_ASSIGN_OR_RETURN(auto got,
+                                GetReputationProfile(s.ctx, s.Lists(), at.config_id, at.version, at.id));
+        return MarshalNormalize(got);
+      },
+      .invalidate =
+          [](const Step& s, const At& at) {
+            InvalidateReputationProfileCache(s.ctx, at.config_id, at.version, *s.cache);
+          },
+      .ds_type = "tivrak_appsec_reputation_profiles",
+      .ds_name = "dataSourceReputationProfilesRead",
+      .ds_filter_text =
+          "Unique identifier of a specific reputation profile for which to retrieve information",
+      .list = [](const Step& s, const At& at) -> Result<Output> {
+        TIVRAK_ASSIGN_OR_RETURN(
+            auto all, s.Call("getReputationProfiles",
+                             s.client->GetReputationProfiles(s.ctx, {at.config_id, at.version, at.id})));
+        return Show(std::move(all), "reputationProfilesDS");
+      },
+  };
+}
+
+Entries Of(const Kind& k) {
+  Entries e;
+  e.data_sources.push_back(ObjectsDataSource(k));
+  e.resources.push_back(ObjectResource(k));
+  return e;
+}
+
+}  // namespace
+
+Entries RatePolicies() { return Of(RatePolicyKind()); }
+Entries ReputationProfiles() { return Of(ReputationProfileKind()); }
+
+}  // namespace tivrak::provider::products::appsec::settings
