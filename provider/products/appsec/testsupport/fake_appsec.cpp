@@ -364,6 +364,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
       return OK({{"configId", num(1)}, {"version", next}, {"basedOn", from}});
     }
   }
+  if (auto reply = ServeCustomRules(s, m, body, *c)) return *reply;
   if (s.size() < 4 || s[2] != "versions" || !c->versions.count(num(3)))
     return NotFound("configuration version");
   Version& v = c->versions[num(3)];
@@ -382,6 +383,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     if (std::optional<fp::Reply> reply = serve(num(1), num(3), v, rest, r)) return *reply;
   }
   if (auto reply = ServeFurther(s, m, r.raw_query, body, num(1), v)) return *reply;
+  if (auto reply = ServeCustom(s, m, body, *c, v)) return *reply;
   const std::string& area = s[4];
   if (std::optional<fp::Reply> setting = ServeSetting(v, s, m, body)) return *setting;
   if (area == "selected-hostnames") {

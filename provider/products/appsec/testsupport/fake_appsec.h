@@ -52,6 +52,8 @@ class FakeAppSec {
     std::map<int64_t, Version> versions;
     int64_t staging_version = 0, production_version = 0;
     nlohmann::json history = nlohmann::json::array();  // newest first
+    // The configuration's custom rules, by rule ID as written (fake_custom.cpp).
+    nlohmann::json custom_rules = nlohmann::json::object();
   };
 
   // A configuration made outside Terraform, with one version; returns its ID.
@@ -132,6 +134,14 @@ class FakeAppSec {
   std::optional<testing::fakeplatform::Reply> ServeFurther(const std::vector<std::string>& s,
                                                            const std::string& method, const std::string& raw_query,
                                                            const nlohmann::json& body, int64_t config_id, Version& v);
+
+  // Custom rules below a configuration; custom rule actions, usage and custom deny actions below a
+  // version (fake_custom.cpp). None when the path is none of theirs.
+  std::optional<testing::fakeplatform::Reply> ServeCustomRules(const std::vector<std::string>& s,
+                                                               const std::string& method, const nlohmann::json& body,
+                                                               Config& c);
+  std::optional<testing::fakeplatform::Reply> ServeCustom(const std::vector<std::string>& s, const std::string& method,
+                                                          const nlohmann::json& body, const Config& c, Version& v);
 
   mutable std::mutex mu_;
   std::map<int64_t, Config> configs_;
