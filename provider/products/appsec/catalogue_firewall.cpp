@@ -4,6 +4,7 @@
 // name give it.
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/waf/custom.h"
+#include "provider/products/appsec/waf/rapid_rules.h"
 #include "provider/products/appsec/waf/waf.h"
 
 namespace tivrak::provider::products::appsec {
@@ -27,8 +28,8 @@ Catalogue FirewallTypes() {
                            {"tivrak_appsec_custom_rules", CustomRulesDataSource()},
                            {"tivrak_appsec_custom_rule_actions", CustomRuleActionsDataSource()},
                            {"tivrak_appsec_custom_deny", CustomDenyDataSource()}},
-      .framework_resources = {WAFRulesetResource()},
-      .framework_data_sources = {WAFRulesetDataSource(), CustomRulesUsageDataSource()},
+      .framework_resources = {WAFRulesetResource(), RapidRulesResource()},
+      .framework_data_sources = {WAFRulesetDataSource(), CustomRulesUsageDataSource(), RapidRulesDataSource()},
   };
 }
 

@@ -384,6 +384,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   }
   if (auto reply = ServeFurther(s, m, r.raw_query, body, num(1), v)) return *reply;
   if (auto reply = ServeCustom(s, m, body, *c, v)) return *reply;
+  if (auto reply = ServeRapidRules(s, m, r.raw_query, body, v)) return *reply;
   const std::string& area = s[4];
   if (std::optional<fp::Reply> setting = ServeSetting(v, s, m, body)) return *setting;
   if (area == "selected-hostnames") {

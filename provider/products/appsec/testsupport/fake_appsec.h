@@ -30,6 +30,8 @@ class FakeAppSec {
     // The firewall (fake_firewall.cpp): "rules", "groups", "evalRules", "evalGroups" (by rule ID
     // or group name: action and condition exception) and "mode"; filled on first use.
     nlohmann::json firewall;
+    // "customRuleActions" by rule ID (fake_custom.cpp) and "rapid" (fake_rapid.cpp).
+    nlohmann::json custom = nlohmann::json::object();
   };
   struct Version {
     std::string staging = "Inactive", production = "Inactive";
@@ -142,6 +144,10 @@ class FakeAppSec {
                                                                Config& c);
   std::optional<testing::fakeplatform::Reply> ServeCustom(const std::vector<std::string>& s, const std::string& method,
                                                           const nlohmann::json& body, const Config& c, Version& v);
+  // The rapid rules of a version's policies (fake_rapid.cpp); none when the path is not theirs.
+  std::optional<testing::fakeplatform::Reply> ServeRapidRules(const std::vector<std::string>& s,
+                                                              const std::string& method, const std::string& raw_query,
+                                                              const nlohmann::json& body, Version& v);
 
   mutable std::mutex mu_;
   std::map<int64_t, Config> configs_;

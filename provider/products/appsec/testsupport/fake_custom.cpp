@@ -97,9 +97,9 @@ std::optional<fp::Reply> FakeAppSec::ServeCustom(const std::vector<std::string>&
     for (const auto& id : body.value("ruleIds", json::array())) {
       json policies = json::array();
       for (const auto& [pid, p] : v.policies) {
-        const json& actions = p.firewall.is_object() ? p.firewall.value("customRuleActions", json::object()) : json();
+        const json actions = p.custom.value("customRuleActions", json::object());
         const std::string key = id.dump();
-        if (actions.is_object() && actions.contains(key) && actions[key] != "none")
+        if (actions.contains(key) && actions[key] != "none")
           policies.push_back({{"policyId", pid}, {"policyName", p.name}});
       }
       if (!policies.empty()) rules.push_back({{"ruleId", id}, {"policies", policies}});
@@ -111,9 +111,7 @@ std::optional<fp::Reply> FakeAppSec::ServeCustom(const std::vector<std::string>&
   if (s.size() >= 7 && s[4] == "security-policies" && s[6] == "custom-rules") {
     auto pol = v.policies.find(s[5]);
     if (pol == v.policies.end()) return NotFound("security policy");
-    json& firewall = pol->second.firewall;
-    if (!firewall.is_object()) firewall = json::object();
-    json& actions = firewall["customRuleActions"];
+    json& actions = pol->second.custom["customRuleActions"];
     if (!actions.is_object()) actions = json::object();
     if (s.size() == 7 && m == "GET") {
       json list = json::array();

@@ -57,7 +57,7 @@ class CustomE2E : public producte2e::ProductE2E {
   // A policy's custom rule actions, and the custom deny actions, in the latest version.
   json Actions(const std::string& policy) const {
     auto c = api_->GetConfig(config_id_);
-    return c->versions.rbegin()->second.policies.at(policy).firewall.value("customRuleActions", json::object());
+    return c->versions.rbegin()->second.policies.at(policy).custom.value("customRuleActions", json::object());
   }
   json Denies() const {
     auto c = api_->GetConfig(config_id_);
@@ -174,7 +174,7 @@ TEST_P(CustomE2E, CustomRuleDataSources) {
   AddRule(60001, "first");
   AddRule(60002, "second");
   api_->Edit(config_id_, [](FakeAppSec::Config& c) {
-    for (const char* p : {kPolicyID, kOtherPolicyID}) c.versions[1].policies[p].firewall["customRuleActions"]["60002"] = "deny";
+    for (const char* p : {kPolicyID, kOtherPolicyID}) c.versions[1].policies[p].custom["customRuleActions"]["60002"] = "deny";
   });
   const std::string cfg =
       Config()
@@ -258,7 +258,7 @@ TEST_P(CustomE2E, CustomRuleActionLifecycle) {
 
   // An action removed on the platform reads back empty, so the next plan sets it again.
   api_->Edit(config_id_, [](FakeAppSec::Config& c) {
-    c.versions.rbegin()->second.policies[kPolicyID].firewall["customRuleActions"].erase("60001");
+    c.versions.rbegin()->second.policies[kPolicyID].custom["customRuleActions"].erase("60001");
   });
   auto plan = d->Plan(updated);
   ASSERT_TRUE(plan.ok()) << plan.Report();
@@ -304,7 +304,7 @@ TEST_P(CustomE2E, CustomRuleActionsDataSource) {
   AddRule(60001, "first");
   AddRule(60002, "second");
   api_->Edit(config_id_, [](FakeAppSec::Config& c) {
-    auto& actions = c.versions[1].policies[kPolicyID].firewall["customRuleActions"];
+    auto& actions = c.versions[1].policies[kPolicyID].custom["customRuleActions"];
     actions["60001"] = "deny";
     actions["60002"] = "alert";
   });
