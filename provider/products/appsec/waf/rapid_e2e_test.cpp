@@ -164,6 +164,25 @@ TEST_P(RapidE2E, RapidRulesLifecycle) {
   ExpectSigned();
 }
 
+// A create that stops part-way is kept, tainted, with what reached the platform; the next apply
+// replaces it and completes the change.
+TEST_P(RapidE2E, ACreateThatStopsPartWayIsKept) {
+  auto d = NewDriver();
+  const std::string cfg = Cfg(kTwoRules);
+  api_->Unavailable("PUT", "/rapid-rules/3000101/", 1);
+  auto failed = d->Apply(cfg);
+  EXPECT_TRUE(failed.HasError("Update rapid rule action lock failure")) << failed.Report();
+  ASSERT_NE(d->state().Find(kAddr), nullptr) << "rapid rules switched on are never orphaned";
+  EXPECT_TRUE(d->state().Find(kAddr)->tainted);
+  EXPECT_EQ(d->StateString(kAddr, "default_action"), "deny");
+  EXPECT_EQ(d->StateString(kAddr, "rule_definitions"), R"([{"id":3000100,"action":"deny","lock":true}])");
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Rapid()["rules"]["3000101"]["action"], "alert");
+  EXPECT_EQ(Rapid()["enabled"], true);
+  ExpectEmptyPlan(*d, cfg);
+}
+
 // Without rule definitions nothing but the status and the default action is touched; a policy
 // gone on the platform leaves state with a warning.
 TEST_P(RapidE2E, WithoutDefinitionsAndGone) {
