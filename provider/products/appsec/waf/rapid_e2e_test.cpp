@@ -183,6 +183,22 @@ TEST_P(RapidE2E, ACreateThatStopsPartWayIsKept) {
   ExpectEmptyPlan(*d, cfg);
 }
 
+// The read shows the listed rules as the platform holds them: an exception with conditions only
+// is none, and a rule the platform no longer lists drops out.
+TEST_P(RapidE2E, ReadShowsTheListedRulesAsHeld) {
+  auto d = NewDriver();
+  const std::string cfg = Cfg(R"([{"id": 3000102, "action": "deny", "lock": false},
+                                  {"id": 3000101, "action": "deny", "lock": true}])");
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_TRUE(Rapid()["rules"]["3000101"].contains("conditionException")) << "conditions only, on the platform";
+  ExpectEmptyPlan(*d, cfg);
+  EditRapid([](json& r) { r["rules"].erase("3000102"); });
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_EQ(d->StateString(kAddr, "rule_definitions"), R"([{"id":3000101,"action":"deny","lock":true}])");
+}
+
 // Without rule definitions nothing but the status and the default action is touched; a policy
 // gone on the platform leaves state with a warning.
 TEST_P(RapidE2E, WithoutDefinitionsAndGone) {
