@@ -5,7 +5,6 @@
 // apply completes it. The data source of that name lists the policy's rapid rules.
 #include <fmt/format.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,8 @@
 #include "provider/core/validators/validators.h"
 #include "provider/products/appsec/templates.h"
 #include "provider/products/appsec/versions.h"
-#include "provider/products/appsec/waf/typed_steps.h"
 #include "provider/products/appsec/waf/rapid_rules.h"
+#include "provider/products/appsec/waf/typed_steps.h"
 #include "tfplugin/framework/planmodifiers.h"
 
 namespace tivrak::provider::products::appsec {
