@@ -92,12 +92,18 @@ class Op {
   // (a computed identity attribute set by the function says so by itself).
   void MarkCreated() { created_ = true; }
   bool created() const { return created_; }
+  // Says the model, as the function leaves it, is what the platform holds even when the step
+  // fails part-way: a failed create or update then stores it (the create's object is tainted),
+  // so the change that did not happen is planned again and nothing that did is hidden.
+  void KeepModel() { keep_model_ = true; }
+  bool keeps_model() const { return keep_model_; }
 
  private:
   tfplugin::framework::Diagnostics* diags_;
   std::shared_ptr<clients::Client> client_;
   std::shared_ptr<cache::Cache> cache_;
   bool created_ = false;
+  bool keep_model_ = false;
 };
 
 // What ModifyPlan sees. Whatever the function leaves in `*plan` is planned.
@@ -233,7 +239,7 @@ class TypedResource final : public Described<meta::Resource> {
     auto op = core_->Start(ctx, Step::kCreate, tfplugin::value::Value(), client, cache, &resp->diagnostics,
                            &resp->private_state);
     if (!op) return;
-    if (core_->Finish(*op, Step::kCreate, def_->create(*op, m))) {
+    if (core_->Finish(*op, Step::kCreate, def_->create(*op, m)) || op->keeps_model()) {
       resp->diagnostics.Append(resp->state.Set(m));
     } else {
       core_->KeepIdentity(*op, req.plan.Raw(), Encode(m, req.plan), resp->state);
@@ -262,7 +268,7 @@ class TypedResource final : public Described<meta::Resource> {
     auto op = core_->Start(ctx, Step::kUpdate, req.state.Raw(), client, cache, &resp->diagnostics,
                            &resp->private_state);
     if (!op) return;
-    if (core_->Finish(*op, Step::kUpdate, def_->update(*op, m, prior)))
+    if (core_->Finish(*op, Step::kUpdate, def_->update(*op, m, prior)) || op->keeps_model())
       resp->diagnostics.Append(resp->state.Set(m));
   }
 

@@ -146,6 +146,13 @@ Status FromAPI(Op& op, const Thing& t, ThingModel& m) {
   return Ok();
 }
 
+// A name beginning with "half" stands for a step that fails after the platform took the change.
+Status HalfWay(Op& op, const ThingModel& m) {
+  if (!m.name.ValueString().starts_with("half")) return Ok();
+  op.KeepModel();
+  return op.AddError("Stopped half-way");
+}
+
 framework::ResourceFactory ThingResource() {
   return NewResource<ThingModel>({
       .type_name = "tivrak_thing",
@@ -156,7 +163,8 @@ framework::ResourceFactory ThingResource() {
       .create = [](Op& op, ThingModel& m) -> Status {
         TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Create(op.ctx, m.name.ValueString()));
         m.id = Int64::Known(t.id);
-        return FromAPI(op, t, m);
+        TIVRAK_RETURN_IF_ERROR(FromAPI(op, t, m));
+        return HalfWay(op, m);
       },
       .read = [](Op& op, ThingModel& m) -> Status {
         TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Get(op.ctx, m.id.ValueInt64()));
@@ -165,7 +173,8 @@ framework::ResourceFactory ThingResource() {
       .update = [](Op& op, ThingModel& m, const ThingModel& prior) -> Status {
         TIVRAK_ASSIGN_OR_RETURN(
             Thing t, op.Client(NewThings)->Update(op.ctx, prior.id.ValueInt64(), m.name.ValueString()));
-        return FromAPI(op, t, m);
+        TIVRAK_RETURN_IF_ERROR(FromAPI(op, t, m));
+        return HalfWay(op, m);
       },
       .delete_ = [](Op& op,
                     const ThingModel& m) { return op.Client(NewThings)->Delete(op.ctx, m.id.ValueInt64()); },
@@ -317,6 +326,24 @@ TEST_F(TypedBaseTest, FailedUpdateAndDeleteKeepThePriorState) {
   auto destroy = d->Destroy(Config("abc"));
   EXPECT_TRUE(destroy.HasError("Unable to delete Thing")) << destroy.Report();
   EXPECT_TRUE(d->StateValue(kAddr).has_value());
+}
+
+// A step that keeps its model stores what reached the platform although it failed.
+TEST_F(TypedBaseTest, AFailedStepThatKeepsItsModelStoresIt) {
+  auto d = NewDriver();
+  auto created = d->Apply(Config("half"));
+  EXPECT_TRUE(created.HasError("Stopped half-way")) << created.Report();
+  ASSERT_NE(d->state().Find(kAddr), nullptr);
+  EXPECT_TRUE(d->state().Find(kAddr)->tainted);
+  EXPECT_EQ(d->StateString(kAddr, "name"), "half");
+  EXPECT_EQ(d->StateAttr(kAddr, "detail.size")->AsNumber().ToInt64(), 4);
+
+  auto again = NewDriver();
+  ASSERT_TRUE(again->Apply(Config("abc")).ok());
+  auto updated = again->Apply(Config("halfway"));
+  EXPECT_TRUE(updated.HasError("Stopped half-way")) << updated.Report();
+  EXPECT_EQ(again->StateString(kAddr, "name"), "halfway") << "not the prior state";
+  EXPECT_EQ(again->StateAttr(kAddr, "detail.size")->AsNumber().ToInt64(), 7);
 }
 
 TEST_F(TypedBaseTest, ImportAndPlanChecksRunTheirFunctions) {

@@ -4,6 +4,8 @@
 // name give it.
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/waf/policy_settings.h"
+#include "provider/products/appsec/waf/custom.h"
+#include "provider/products/appsec/waf/rapid_rules.h"
 #include "provider/products/appsec/waf/waf.h"
 
 namespace tivrak::provider::products::appsec {
@@ -25,6 +27,9 @@ Catalogue FirewallTypes() {
                         {conditions.type, conditions.resource},
                         {eval_conditions.type, eval_conditions.resource},
                         {"tivrak_appsec_rule_upgrade", RuleUpgradeResource()},
+                        {"tivrak_appsec_custom_rule", CustomRuleResource()},
+                        {"tivrak_appsec_custom_rule_action", CustomRuleActionResource()},
+                        {"tivrak_appsec_custom_deny", CustomDenyResource()},
                         {threat_intel.type, threat_intel.resource}},
       .sdk_data_sources = {{"tivrak_appsec_rules", RulesDataSource()},
                            {"tivrak_appsec_attack_groups", AttackGroupsDataSource()},
@@ -37,10 +42,14 @@ Catalogue FirewallTypes() {
                            {conditions.type, *conditions.data_source},
                            {eval_conditions.type, *eval_conditions.data_source},
                            {"tivrak_appsec_rule_upgrade_details", RuleUpgradeDetailsDataSource()},
+                           {"tivrak_appsec_custom_rules", CustomRulesDataSource()},
+                           {"tivrak_appsec_custom_rule_actions", CustomRuleActionsDataSource()},
+                           {"tivrak_appsec_custom_deny", CustomDenyDataSource()},
                            {threat_intel.type, *threat_intel.data_source},
                            {"tivrak_appsec_tuning_recommendations", TuningRecommendationsDataSource()}},
-      .framework_resources = {WAFRulesetResource(), WAFAIRulesResource()},
-      .framework_data_sources = {WAFRulesetDataSource(), WAFAIRulesDataSource()},
+      .framework_resources = {WAFRulesetResource(), RapidRulesResource(), WAFAIRulesResource()},
+      .framework_data_sources = {WAFRulesetDataSource(), CustomRulesUsageDataSource(), RapidRulesDataSource(),
+                                 WAFAIRulesDataSource()},
   };
 }
 

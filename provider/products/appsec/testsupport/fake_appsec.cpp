@@ -364,6 +364,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
       return OK({{"configId", num(1)}, {"version", next}, {"basedOn", from}});
     }
   }
+  if (auto reply = ServeCustomRules(s, m, body, *c)) return *reply;
   if (s.size() < 4 || s[2] != "versions" || !c->versions.count(num(3)))
     return NotFound("configuration version");
   Version& v = c->versions[num(3)];
@@ -383,6 +384,8 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   }
   if (auto reply = ServeFurther(s, m, r.raw_query, body, num(1), v)) return *reply;
   if (auto reply = ServeRates(s, m, r.raw_query, body, num(1), num(3), v)) return *reply;
+  if (auto reply = ServeCustom(s, m, body, *c, v)) return *reply;
+  if (auto reply = ServeRapidRules(s, m, r.raw_query, body, v)) return *reply;
   const std::string& area = s[4];
   if (std::optional<fp::Reply> setting = ServeSetting(v, s, m, body)) return *setting;
   if (area == "selected-hostnames") {

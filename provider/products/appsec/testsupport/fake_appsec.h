@@ -30,6 +30,8 @@ class FakeAppSec {
     // The firewall (fake_firewall.cpp): "rules", "groups", "evalRules", "evalGroups" (by rule ID
     // or group name: action and condition exception) and "mode"; filled on first use.
     nlohmann::json firewall;
+    // "customRuleActions" by rule ID (fake_custom.cpp) and "rapid" (fake_rapid.cpp).
+    nlohmann::json custom = nlohmann::json::object();
   };
   struct Version {
     std::string staging = "Inactive", production = "Inactive";
@@ -55,6 +57,8 @@ class FakeAppSec {
     std::map<int64_t, Version> versions;
     int64_t staging_version = 0, production_version = 0;
     nlohmann::json history = nlohmann::json::array();  // newest first
+    // The configuration's custom rules, by rule ID as written (fake_custom.cpp).
+    nlohmann::json custom_rules = nlohmann::json::object();
   };
 
   // A configuration made outside Terraform, with one version; returns its ID.
@@ -146,6 +150,18 @@ class FakeAppSec {
   std::optional<testing::fakeplatform::Reply> ServeFurther(const std::vector<std::string>& s,
                                                            const std::string& method, const std::string& raw_query,
                                                            const nlohmann::json& body, int64_t config_id, Version& v);
+
+  // Custom rules below a configuration; custom rule actions, usage and custom deny actions below a
+  // version (fake_custom.cpp). None when the path is none of theirs.
+  std::optional<testing::fakeplatform::Reply> ServeCustomRules(const std::vector<std::string>& s,
+                                                               const std::string& method, const nlohmann::json& body,
+                                                               Config& c);
+  std::optional<testing::fakeplatform::Reply> ServeCustom(const std::vector<std::string>& s, const std::string& method,
+                                                          const nlohmann::json& body, const Config& c, Version& v);
+  // The rapid rules of a version's policies (fake_rapid.cpp); none when the path is not theirs.
+  std::optional<testing::fakeplatform::Reply> ServeRapidRules(const std::vector<std::string>& s,
+                                                              const std::string& method, const std::string& raw_query,
+                                                              const nlohmann::json& body, Version& v);
 
   mutable std::mutex mu_;
   std::map<int64_t, Config> configs_;

@@ -22,6 +22,7 @@
 #include "provider/products/appsec/normalize.h"
 #include "provider/products/appsec/versions.h"
 #include "provider/products/appsec/waf/condition_exception.h"
+#include "provider/products/appsec/waf/typed_steps.h"
 #include "provider/products/appsec/waf/waf.h"
 
 namespace tivrak::provider::products::appsec {
@@ -199,17 +200,6 @@ framework::Diagnostics CheckEntries(const std::vector<typename K::Entry>& entrie
     }
   }
   return diags;
-}
-
-// Summaries and details of the errors, one a line.
-std::string ExtractErrors(const framework::Diagnostics& diags) {
-  std::vector<std::string> lines;
-  for (const auto& d : diags) {
-    if (d.severity != tfplugin::value::Severity::kError) continue;
-    lines.push_back(d.summary);
-    if (!d.detail.empty()) lines.push_back(d.detail);
-  }
-  return Join(lines, "\n");
 }
 
 // One attribute error for the first set that has problems.
@@ -423,14 +413,9 @@ Status Create(Op& op, RulesetModel& m) {
 }
 
 Status Read(Op& op, RulesetModel& m) {
-  auto client = op.Client(api::Client);
-  Result<int64_t> version = GetLatestConfigVersion(op.ctx, m.config_id.ValueInt64(), *client, *op.Cache());
-  if (!version.ok()) {
-    if (Is(version.error(), api::StatusError(404))) return version.error();
-    return op.AddAPIError("invalid config version: ", version.error());
-  }
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, LatestForRead(op, m.config_id.ValueInt64()));
   Result<api::CompositeRulesetResponse> answer =
-      ReadRuleset(op, {m.config_id.ValueInt64(), *version, m.security_policy_id.ValueString()}, "");
+      ReadRuleset(op, {m.config_id.ValueInt64(), version, m.security_policy_id.ValueString()}, "");
   if (!answer.ok()) {
     if (Is(answer.error(), api::StatusError(404))) return answer.error();  // the base removes it
     return op.AddAPIError("Unable to read WAF ruleset", answer.error());
@@ -464,18 +449,10 @@ Status Delete(Op& op, const RulesetModel& state) {
 }
 
 Status Import(Op& op, std::string_view id, RulesetModel& m) {
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() != 2)
-    return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'", id));
-  Result<int64_t> config_id = ParseInt(parts[0], 10, 64);
-  if (!config_id.ok()) return op.AddError(fmt::format("invalid configuration id '{}'", parts[0]));
-  if (parts[1].empty()) return op.AddError(fmt::format("invalid security policy id '{}'", parts[1]));
-  auto client = op.Client(api::Client);
-  Result<int64_t> version = GetLatestConfigVersion(op.ctx, *config_id, *client, *op.Cache());
-  if (!version.ok()) return op.AddAPIError("invalid config version: ", version.error());
-  TIVRAK_ASSIGN_OR_RETURN(auto answer, ReadRuleset(op, {*config_id, *version, parts[1]}, "Unable to read WAF ruleset"));
-  m.config_id = Int64::Known(*config_id);
-  m.security_policy_id = String::Known(parts[1]);
+  TIVRAK_ASSIGN_OR_RETURN(PolicyAt at, ImportedPolicy(op, id));
+  TIVRAK_ASSIGN_OR_RETURN(auto answer, ReadRuleset(op, {at.config_id, at.version, at.policy_id}, "Unable to read WAF ruleset"));
+  m.config_id = Int64::Known(at.config_id);
+  m.security_policy_id = String::Known(at.policy_id);
   TIVRAK_RETURN_IF_ERROR(Adopt<Rules>(op, m, answer));
   return Adopt<Groups>(op, m, answer);
 }

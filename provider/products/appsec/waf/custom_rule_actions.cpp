@@ -1,0 +1,122 @@
+// tivrak_appsec_custom_rule_action: the action of one custom rule in one security policy,
+// written to the editable version and read from the latest one; destroy sets it back to "none".
+// The data source lists a policy's custom rule actions.
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "apiclient/appsec/appsec.h"
+#include "provider/products/appsec/datasource.h"
+#include "provider/products/appsec/step.h"
+#include "provider/products/appsec/validators.h"
+#include "provider/products/appsec/waf/custom.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace {
+
+namespace api = apiclient::appsec;
+namespace sdk = tfplugin::sdk;
+
+constexpr const char* kLabel = "customRuleAction";
+
+Result<api::UpdateCustomRuleActionRequest> ParseActionID(std::string_view id) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts,
+                          SplitID(id, 3, "configID:securityPolicyID:customRuleID"));
+  api::UpdateCustomRuleActionRequest r;
+  TIVRAK_ASSIGN_OR_RETURN(r.ConfigID, ParseID(parts[0]));
+  r.PolicyID = parts[1];
+  TIVRAK_ASSIGN_OR_RETURN(r.RuleID, ParseID(parts[2]));
+  return r;
+}
+
+// Every input is read before the editable version is looked up: a refused write clones nothing.
+Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceCustomRuleActionCreate");
+  s.Enter();
+  api::UpdateCustomRuleActionRequest req;
+  TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(req.PolicyID, RequiredString(d, "security_policy_id"));
+  TIVRAK_ASSIGN_OR_RETURN(req.RuleID, RequiredInt(d, "custom_rule_id"));
+  TIVRAK_ASSIGN_OR_RETURN(req.Action, OptionalString(d, "custom_rule_action"));
+  TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(req.ConfigID, kLabel));
+  TIVRAK_RETURN_IF_ERROR(s.Send("createCustomRuleAction", s.client->UpdateCustomRuleAction(s.ctx, req)));
+  d.SetId(fmt::format("{}:{}:{}", req.ConfigID, req.PolicyID, req.RuleID));
+  return Ok();
+}
+
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceCustomRuleActionRead");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(auto id, ParseActionID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.ConfigID));
+  // A rule without an action in the policy reads as the empty action, so the plan sets it again.
+  TIVRAK_ASSIGN_OR_RETURN(auto held, s.Call("getCustomRuleAction", s.client->GetCustomRuleAction(
+                                                                        s.ctx, {id.ConfigID, version, id.PolicyID, id.RuleID})));
+  return SetAll(d, {{"config_id", sdk::Val::Int64(id.ConfigID)},
+                    {"security_policy_id", id.PolicyID},
+                    {"custom_rule_id", sdk::Val::Int64(id.RuleID)},
+                    {"custom_rule_action", held.Action}});
+}
+
+// Policy and rule always come from the ID; a new custom_rule_id replaces the resource.
+Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceCustomRuleActionUpdate");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(auto req, ParseActionID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(req.Action, OptionalString(d, "custom_rule_action"));
+  TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(req.ConfigID, kLabel));
+  return s.Send("updateCustomRuleAction", s.client->UpdateCustomRuleAction(s.ctx, req));
+}
+
+// Destroy leaves the rule in the policy with the action "none".
+Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceCustomRuleActionDelete");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(auto req, ParseActionID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(req.ConfigID, kLabel));
+  req.Action = "none";
+  return s.Send("removeCustomRuleAction", s.client->UpdateCustomRuleAction(s.ctx, req));
+}
+
+}  // namespace
+
+sdk::Resource CustomRuleActionResource() {
+  sdk::CrudFunc read = ReadOrRemove("Custom Rule Action", Read);
+  return SettingResource({
+      .schema = {{"config_id", ConfigIDArg()},
+                 {"security_policy_id", PolicyIDArg(true)},
+                 {"custom_rule_id",
+                  sdk::Int().Required().ForceNew().Description(
+                      "Unique identifier of the custom rule whose action is being modified")},
+                 {"custom_rule_action", sdk::String()
+                                            .Required()
+                                            .Validate(ValidateActions)
+                                            .Description("Action to be taken when the custom rule is invoked")}},
+      .create = schemamap::ThenRead(Create, read),
+      .read = read,
+      .update = UpdateThenRead(Update, read),
+      .delete_ = schemamap::Run(Delete),
+  });
+}
+
+sdk::Resource CustomRuleActionsDataSource() {
+  return DataSource({
+      .name = "dataSourceCustomRuleActionsRead",
+      .schema = {{"config_id", ConfigIDArg()},
+                 {"security_policy_id", PolicyIDArg(true)},
+                 {"custom_rule_id",
+                  sdk::Int().Optional().Description("Unique identifier of the custom rule for which to return information")},
+                 {"output_text", OutputTextAttr()}},
+      .read = [](Reading& r) -> Result<Output> {
+        TIVRAK_ASSIGN_OR_RETURN(int64_t rule_id, OptionalInt(r.d, "custom_rule_id"));
+        TIVRAK_ASSIGN_OR_RETURN(auto actions, r.step.Call("getCustomRuleActions",
+                                                          r.step.client->GetCustomRuleActions(
+                                                              r.step.ctx, {r.config_id, r.version, r.policy_id, rule_id})));
+        return Show(std::move(actions), "customRuleAction", /*with_json=*/false);
+      },
+  });
+}
+
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,48 @@
+#include "provider/products/appsec/waf/typed_steps.h"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+#include "apiclient/appsec/appsec.h"
+#include "base/text.h"
+#include "provider/products/appsec/versions.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace api = apiclient::appsec;
+
+std::string ExtractErrors(const tfplugin::framework::Diagnostics& diags) {
+  std::vector<std::string> lines;
+  for (const auto& d : diags) {
+    if (d.severity != tfplugin::value::Severity::kError) continue;
+    lines.push_back(d.summary);
+    if (!d.detail.empty()) lines.push_back(d.detail);
+  }
+  return Join(lines, "\n");
+}
+
+Result<PolicyAt> ImportedPolicy(typed::Op& op, std::string_view id) {
+  const std::vector<std::string> parts = Split(id, ":");
+  if (parts.size() != 2)
+    return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'", id));
+  Result<int64_t> config_id = ParseInt(parts[0], 10, 64);
+  if (!config_id.ok()) return op.AddError(fmt::format("invalid configuration id '{}'", parts[0]));
+  if (parts[1].empty()) return op.AddError(fmt::format("invalid security policy id '{}'", parts[1]));
+  auto client = op.Client(api::Client);
+  Result<int64_t> version = GetLatestConfigVersion(op.ctx, *config_id, *client, *op.Cache());
+  if (!version.ok()) return op.AddAPIError("invalid config version: ", version.error());
+  return PolicyAt{*config_id, *version, parts[1]};
+}
+
+Result<int64_t> LatestForRead(typed::Op& op, int64_t config_id) {
+  auto client = op.Client(api::Client);
+  Result<int64_t> version = GetLatestConfigVersion(op.ctx, config_id, *client, *op.Cache());
+  if (!version.ok()) {
+    if (Is(version.error(), api::StatusError(404))) return version.error();
+    return op.AddAPIError("invalid config version: ", version.error());
+  }
+  return version;
+}
+
+}  // namespace tivrak::provider::products::appsec
