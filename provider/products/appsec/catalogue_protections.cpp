@@ -25,7 +25,9 @@ Catalogue ProtectionTypes() {
                            {"tivrak_appsec_siem_settings", SiemSettingsDataSource()}},
       .framework_resources = {},
       .framework_data_sources = {BehavioralDDoSProfileDataSource(), BehavioralDDoSProfilesDataSource(),
-                                 BehavioralDDoSActionDataSource(), BehavioralDDoSActionsDataSource()},
+                                 BehavioralDDoSActionDataSource(), BehavioralDDoSActionsDataSource(),
+                                 URLProtectionPolicyDataSource(), URLProtectionPoliciesDataSource(),
+                                 URLProtectionPolicyActionsDataSource(), URLProtectionPoliciesActionsDataSource()},
   };
 }
 

@@ -1,5 +1,6 @@
 // The further protections of a security policy: API endpoints and their request constraints,
-// hostname coverage, the IP/geo firewall and bypass network lists, malware and SIEM. The
+// hostname coverage, behavioral DDoS, URL protection, the IP/geo firewall and bypass network
+// lists, malware and SIEM. The
 // catalogue (catalogue_protections.cpp) lists these constructors.
 #pragma once
 
@@ -26,6 +27,11 @@ tfplugin::framework::DataSourceFactory BehavioralDDoSProfileDataSource();
 tfplugin::framework::DataSourceFactory BehavioralDDoSProfilesDataSource();
 tfplugin::framework::DataSourceFactory BehavioralDDoSActionDataSource();
 tfplugin::framework::DataSourceFactory BehavioralDDoSActionsDataSource();
+
+tfplugin::framework::DataSourceFactory URLProtectionPolicyDataSource();
+tfplugin::framework::DataSourceFactory URLProtectionPoliciesDataSource();
+tfplugin::framework::DataSourceFactory URLProtectionPolicyActionsDataSource();
+tfplugin::framework::DataSourceFactory URLProtectionPoliciesActionsDataSource();
 
 tfplugin::sdk::Resource IPGeoDataSource();
 tfplugin::sdk::Resource BypassNetworkListsDataSource();
