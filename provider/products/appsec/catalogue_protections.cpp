@@ -23,7 +23,7 @@ Catalogue ProtectionTypes() {
                            {"tivrak_appsec_malware_policy_actions", MalwarePolicyActionsDataSource()},
                            {"tivrak_appsec_siem_definitions", SiemDefinitionsDataSource()},
                            {"tivrak_appsec_siem_settings", SiemSettingsDataSource()}},
-      .framework_resources = {},
+      .framework_resources = {URLProtectionPolicyResource(), URLProtectionActionResource()},
       .framework_data_sources = {BehavioralDDoSProfileDataSource(), BehavioralDDoSProfilesDataSource(),
                                  BehavioralDDoSActionDataSource(), BehavioralDDoSActionsDataSource(),
                                  URLProtectionPolicyDataSource(), URLProtectionPoliciesDataSource(),

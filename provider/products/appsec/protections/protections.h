@@ -28,6 +28,8 @@ tfplugin::framework::DataSourceFactory BehavioralDDoSProfilesDataSource();
 tfplugin::framework::DataSourceFactory BehavioralDDoSActionDataSource();
 tfplugin::framework::DataSourceFactory BehavioralDDoSActionsDataSource();
 
+tfplugin::framework::ResourceFactory URLProtectionPolicyResource();
+tfplugin::framework::ResourceFactory URLProtectionActionResource();
 tfplugin::framework::DataSourceFactory URLProtectionPolicyDataSource();
 tfplugin::framework::DataSourceFactory URLProtectionPoliciesDataSource();
 tfplugin::framework::DataSourceFactory URLProtectionPolicyActionsDataSource();
