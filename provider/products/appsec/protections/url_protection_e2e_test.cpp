@@ -9,7 +9,7 @@
 
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "provider/products/appsec/testsupport/fake_url_protection.h"
+#include "provider/products/appsec/testsupport/fake_policy_objects.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::appsec {
@@ -17,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 using testsupport::FakeAppSec;
-using testsupport::FakeURLProtection;
+using testsupport::FakePolicyObjects;
 namespace producte2e = tivrak::testing::producte2e;
 using producte2e::Config;
 
@@ -28,12 +28,12 @@ class URLProtectionE2E : public producte2e::ProductE2E {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
     api_ = std::make_unique<FakeAppSec>(fp_);
-    url_ = std::make_unique<FakeURLProtection>(*api_);
+    url_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::URLProtection());
     id_ = api_->AddConfig("site");
     api_->AddPolicy(id_, 1, "P1", "One");
   }
   std::unique_ptr<FakeAppSec> api_;
-  std::unique_ptr<FakeURLProtection> url_;
+  std::unique_ptr<FakePolicyObjects> url_;
   int64_t id_ = 0;
 };
 
@@ -273,7 +273,7 @@ TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
   EXPECT_EQ(updated.FindChange(kPolicy)->action, tfdriver::Action::kUpdate);
   ExpectEmptyPlan(*d, cfg);
   EXPECT_EQ(Shown(*d, kPolicy, "url_protection_policy_id"), pid);
-  const json stored = url_->Policy(id_, 1, policy_id);
+  const json stored = url_->Object(id_, 1, policy_id);
   EXPECT_EQ(stored["name"], "checkout-2");
   EXPECT_EQ(stored["rateThreshold"], 200);
   EXPECT_EQ(stored["protectionType"], "SINGLE");
@@ -294,8 +294,8 @@ TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
   EXPECT_EQ(drift.FindChange(kPolicy)->action, tfdriver::Action::kUpdate);
   ASSERT_TRUE(d->Apply(cfg).ok());
   ExpectEmptyPlan(*d, cfg);
-  EXPECT_EQ(url_->Policy(id_, 1, policy_id)["hostnamePaths"][0]["paths"], json({"/cart"}));
-  EXPECT_EQ(url_->Policy(id_, 1, policy_id)["intelligentLoadShedding"], false);
+  EXPECT_EQ(url_->Object(id_, 1, policy_id)["hostnamePaths"][0]["paths"], json({"/cart"}));
+  EXPECT_EQ(url_->Object(id_, 1, policy_id)["intelligentLoadShedding"], false);
 
   // Another configuration is refused at plan.
   json moved = policy;
@@ -313,7 +313,7 @@ TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
 
   auto destroyed = d->Destroy(cfg);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
-  EXPECT_TRUE(url_->Policy(id_, 1, policy_id).is_null());
+  EXPECT_TRUE(url_->Object(id_, 1, policy_id).is_null());
   ExpectSigned();
 }
 
@@ -360,10 +360,10 @@ TEST_P(URLProtectionE2E, AFailedReadBackKeepsTheNewPolicyAndTenAtOnce) {
   EXPECT_TRUE(failed.HasError("Error reading URL Protection Policy after creation")) << failed.Report();
   ASSERT_TRUE(d->StateValue(kPolicy).has_value()) << "kept, to be replaced, not orphaned";
   const std::string pid = Shown(*d, kPolicy, "url_protection_policy_id");
-  EXPECT_FALSE(url_->Policy(id_, 1, std::stoll(pid)).is_null());
+  EXPECT_FALSE(url_->Object(id_, 1, std::stoll(pid)).is_null());
   auto again = d->Apply(one);
   ASSERT_TRUE(again.ok()) << again.Report();
-  EXPECT_TRUE(url_->Policy(id_, 1, std::stoll(pid)).is_null()) << "the tainted one replaced";
+  EXPECT_TRUE(url_->Object(id_, 1, std::stoll(pid)).is_null()) << "the tainted one replaced";
   ASSERT_TRUE(d->Destroy(one).ok());
 
   Config ten;
