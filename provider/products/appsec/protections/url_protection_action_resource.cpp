@@ -96,7 +96,9 @@ api::GetURLProtectionPolicyActionsRequest Identify(const ActionModel& m, int64_t
   return {m.config_id.ValueInt64(), version, m.security_policy_id.ValueString(), m.url_protection_policy_id.ValueInt64()};
 }
 
-Status Put(Op& op, const ActionModel& m, std::string max_rate, std::string shedding, const std::string& failed) {
+// Writes the pair to the editable version and answers that version.
+Result<int64_t> Put(Op& op, const ActionModel& m, std::string max_rate, std::string shedding,
+                    const std::string& failed) {
   auto client = op.Client(api::Client);
   Result<int64_t> version =
       GetModifiableConfigVersion(op.ctx, m.config_id.ValueInt64(), kLabel, *client, *op.Cache());
@@ -110,22 +112,18 @@ Status Put(Op& op, const ActionModel& m, std::string max_rate, std::string shedd
   req.Body = {std::move(max_rate), std::move(shedding)};
   auto sent = client->UpdateURLProtectionPolicyActions(op.ctx, req);
   if (!sent.ok()) return op.AddAPIError(failed, sent.error());
-  return Ok();
+  return version;
 }
 
 // Create and update: the configured pair ("none" for a load-shedding action not configured),
 // then what the editable version holds.
 Status Write(Op& op, ActionModel& m, const char* verb) {
   const bool shedding_set = m.load_shedding_action.IsKnown() && !m.load_shedding_action.ValueString().empty();
-  TIVRAK_RETURN_IF_ERROR(Put(op, m, m.max_rate_threshold_action.ValueString(),
-                             shedding_set ? m.load_shedding_action.ValueString() : "none",
-                             fmt::format("Failed to {} URL protection action", verb)));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, Put(op, m, m.max_rate_threshold_action.ValueString(),
+                                                shedding_set ? m.load_shedding_action.ValueString() : "none",
+                                                fmt::format("Failed to {} URL protection action", verb)));
   op.MarkCreated();
-  auto client = op.Client(api::Client);
-  Result<int64_t> version =
-      GetModifiableConfigVersion(op.ctx, m.config_id.ValueInt64(), kLabel, *client, *op.Cache());
-  if (!version.ok()) return op.AddAPIError("Unable to read latest config version from API", version.error());
-  auto got = client->GetURLProtectionPolicyActions(op.ctx, Identify(m, *version));
+  auto got = op.Client(api::Client)->GetURLProtectionPolicyActions(op.ctx, Identify(m, version));
   if (!got.ok()) {
     return op.AddAPIError(fmt::format("Failed to read URL protection action after {}",
                                       std::string_view(verb) == "create" ? "creation" : "update"),
@@ -188,8 +186,10 @@ framework::ResourceFactory URLProtectionActionResource() {
       .read = Read,
       .update = [](Op& op, ActionModel& m, const ActionModel&) { return Write(op, m, "update"); },
       .delete_ =
-          [](Op& op, const ActionModel& m) {
-            return Put(op, m, "none", "none", "Failed to delete URL protection action");
+          [](Op& op, const ActionModel& m) -> Status {
+            Result<int64_t> put = Put(op, m, "none", "none", "Failed to delete URL protection action");
+            if (!put.ok()) return put.error();
+            return Ok();
           },
       .import = Import,
       .modify_plan = CheckLoadShedding,

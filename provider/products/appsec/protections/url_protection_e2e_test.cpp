@@ -562,6 +562,13 @@ TEST_P(URLProtectionActionE2E, ChecksImportsAndAGonePolicy) {
     }
   }
 
+  // Written, then not read back: kept in state (tainted), not lost.
+  api_->Unavailable("GET", "security-policies/P1/url-protections", 1);
+  auto t = NewDriver();
+  auto unread = t->Apply(Config().Resource("tivrak_appsec_url_protection_action", "a", Action(plain_, "deny")).str());
+  EXPECT_TRUE(unread.HasError("Failed to read URL protection action after creation")) << unread.Report();
+  EXPECT_TRUE(t->StateValue(kActionA).has_value());
+
   const std::string cfg = Cfg(Action(shedding_, "deny", "alert"), Action(plain_, "alert"));
   for (const auto& [id, error] : std::vector<std::pair<std::string, std::string>>{
            {"1:P1", "ID '1:P1' incorrectly formatted"},

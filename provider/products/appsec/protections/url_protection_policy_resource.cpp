@@ -2,7 +2,6 @@
 // the editable version and read from the latest one, with the checks of its configuration that
 // the schema cannot state (the threshold's floor, hostnames or API definitions, the load-shedding
 // window and lists, header names of header conditions).
-#include <cmath>
 #include <string>
 #include <vector>
 

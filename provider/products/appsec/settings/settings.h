@@ -12,5 +12,8 @@ Entries AdvancedSettings();
 Entries SlowPost();
 // The switches of one protection of a policy (protection_switches.cpp).
 Entries ProtectionSwitches();
+// The IP/geo and malware protection switches, members of the same family that the further
+// protections list.
+Entries FurtherProtectionSwitches();
 
 }  // namespace tivrak::provider::products::appsec::settings

@@ -108,6 +108,29 @@ FakePolicyObjects::Kind FakePolicyObjects::BehavioralDDoS() {
           }};
 }
 
+FakePolicyObjects::Kind FakePolicyObjects::Malware() {
+  return {.area = "malware-policies",
+          .list_key = "malwarePolicies",
+          .id_key = "id",
+          .actions_key = "malwarePolicyActions",
+          .bulk_actions = true,
+          .create_status = 200,
+          .refusal =
+              [](const json& body) -> std::string {
+                if (!body.is_object() || body.value("name", "").empty()) return "name is required";
+                if (!Listed(body, "hostnames") || !Listed(body, "paths")) return "hostnames and paths are required";
+                return "";
+              },
+          .entry = [](const json& policy, const json& stored) {
+            json entry = {{"id", policy["id"]}, {"action", "none"}, {"unscannedAction", "none"}};
+            if (stored.is_object()) {
+              entry["action"] = stored.value("action", "none");
+              entry["unscannedAction"] = stored.value("unscannedAction", "none");
+            }
+            return entry;
+          }};
+}
+
 FakePolicyObjects::FakePolicyObjects(FakeAppSec& api, Kind kind)
     : api_(api), shared_(std::make_shared<Shared>()) {
   shared_->kind = std::move(kind);
@@ -140,7 +163,8 @@ FakePolicyObjects::FakePolicyObjects(FakeAppSec& api, Kind kind)
         objects[std::to_string(id)] = stored;
         return OK(stored, k.create_status);
       }
-      if (rest.size() != 2) return std::nullopt;
+      // Only numbers name objects ("malware-policies/content-types" is another area).
+      if (rest.size() != 2 || rest[1].find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
       if (!objects.contains(rest[1])) return NotFound(k.area + " " + rest[1]);
       json& o = objects[rest[1]];
       if (m == "GET") return OK(o);
@@ -162,6 +186,18 @@ FakePolicyObjects::FakePolicyObjects(FakeAppSec& api, Kind kind)
     json& actions = area["actions"][rest[1]];
     if (!actions.is_object()) actions = json::object();
     if (rest.size() == 3 && m == "GET") {
+      json list = json::array();
+      for (const auto& [id, o] : objects.items()) list.push_back(k.entry(o, actions.value(id, json())));
+      return OK({{k.actions_key, list}});
+    }
+    if (rest.size() == 3 && m == "PUT" && k.bulk_actions) {
+      if (!body.is_object() || !body.value(k.actions_key, json()).is_array())
+        return Problem(400, "Bad Request", k.actions_key + " is required");
+      for (const json& e : body[k.actions_key]) {
+        const std::string id = std::to_string(e.value(k.id_key, int64_t{0}));
+        if (!objects.contains(id)) return NotFound(k.area + " " + id);
+        actions[id] = WithoutNulls(e);
+      }
       json list = json::array();
       for (const auto& [id, o] : objects.items()) list.push_back(k.entry(o, actions.value(id, json())));
       return OK({{k.actions_key, list}});

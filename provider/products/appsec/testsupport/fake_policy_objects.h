@@ -1,5 +1,6 @@
 // Objects a configuration version holds in a list of its own, with the action each security
-// policy takes for each of them (URL protection policies, behavioral DDoS profiles), as an area of
+// policy takes for each of them (URL protection policies, behavioral DDoS profiles, malware
+// policies), as an area of
 // the security model: kept in each version (so cloned with it), refused in a live version, and
 // checked as the platform checks them. Every security policy has an entry for every object of its
 // version; one never written answers "none".
@@ -25,6 +26,7 @@ class FakePolicyObjects {
     std::string area;                // path segment below the version and below a policy
     std::string list_key, id_key;    // the list answer's member, an object's ID member
     std::string actions_key;         // a policy's list of actions
+    bool bulk_actions = false;       // a PUT of that list writes the actions of each entry
     int create_status = 201;
     // Why the platform refuses a body; empty when it takes it.
     std::function<std::string(const nlohmann::json& body)> refusal;
@@ -33,6 +35,7 @@ class FakePolicyObjects {
   };
   static Kind URLProtection();
   static Kind BehavioralDDoS();
+  static Kind Malware();
 
   FakePolicyObjects(FakeAppSec& api, Kind kind);
 
