@@ -243,7 +243,11 @@ bool SuppressEquivalentJSONDiffsConditionException(std::string_view, std::string
 
 bool SuppressEquivalentMalwarePolicyJSONDiffs(std::string_view, std::string_view old_value,
                                               std::string_view new_value, const sdk::ResourceData&) {
-  return DecodedEqual<api::MalwarePolicyBody>(old_value, new_value);
+  // The stored document has no ID (it is the resource's): a configured one does not count.
+  return DecodedMatch<api::MalwarePolicyBody>(old_value, new_value, [](auto a, auto b) {
+    a.MalwarePolicyID = b.MalwarePolicyID = 0;
+    return a == b;
+  });
 }
 
 bool CompareMatchTargetsJSON(std::string_view old_value, std::string_view new_value) {

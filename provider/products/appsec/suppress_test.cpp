@@ -140,6 +140,10 @@ TEST(Suppress, JSONDocuments) {
        R"({"hostnames":["a","b"],"name":"m"})", true},
       {"malware policy: list order", SuppressEquivalentMalwarePolicyJSONDiffs, R"({"hostnames":["a","b"]})",
        R"({"hostnames":["b","a"]})", false},
+      {"malware policy: a configured ID", SuppressEquivalentMalwarePolicyJSONDiffs, R"({"name":"m"})",
+       R"({"id":34,"name":"m","used":true})", true},
+      {"malware policy: empty and absent lists", SuppressEquivalentMalwarePolicyJSONDiffs, R"({"name":"m"})",
+       R"({"name":"m","paths":[]})", false},
   };
   const sdk::ResourceData d = Data("{}");
   for (const Case& c : cases) {

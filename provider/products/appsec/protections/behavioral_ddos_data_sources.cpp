@@ -9,7 +9,7 @@
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/ddos_model.h"
 #include "provider/products/appsec/protections/protections.h"
-#include "provider/products/appsec/versions.h"
+#include "provider/products/appsec/protections/typed_values.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -22,36 +22,6 @@ using framework::Attribute;
 using framework::Int64;
 using framework::String;
 using typed::Op;
-
-// A list of texts; null when empty and `null_when_empty`, or when the JSON never held one.
-framework::List Texts(const json::List<std::string>& texts, bool null_when_empty) {
-  if (texts.IsNull() || (null_when_empty && texts.empty()))
-    return framework::List::Null(value::Type::String());
-  std::vector<value::Value> out;
-  for (const auto& t : texts) out.push_back(value::Value::String(t));
-  return framework::List::Known(value::Type::String(), std::move(out));
-}
-
-framework::Bool OptionalBool(const std::optional<bool>& b) {
-  return b ? framework::Bool::Known(*b) : framework::Bool::Null();
-}
-
-Attribute Text(const char* name, const char* description) {
-  return framework::StringAttribute(name).Computed().Description(description);
-}
-Attribute Texts(const char* name, const char* description) {
-  return framework::ListAttribute(name, value::Type::String()).Computed().Description(description);
-}
-Attribute Flag(const char* name, const char* description) {
-  return framework::BoolAttribute(name).Computed().Description(description);
-}
-
-// The configuration's latest version; its failure is reported under the step that needs it.
-Result<int64_t> Latest(Op& op, api::APPSEC& client, int64_t config_id) {
-  Result<int64_t> version = GetLatestConfigVersion(op.ctx, config_id, client, *op.Cache());
-  if (!version.ok()) return op.AddAPIError("getting latest config version", version.error());
-  return version;
-}
 
 struct DDoSProfilesModel {
   Int64 config_id;
@@ -105,45 +75,45 @@ std::vector<Attribute> DDoSProfileAttributes(bool identified) {
   return {
       id("config_id", "Unique identifier of the security configuration."),
       id("behavioral_ddos_profile_id", "Unique identifier of the Behavioral DDoS profile."),
-      Text("name", "Name of the Behavioral DDoS profile."),
-      Text("description", "Description of the Behavioral DDoS profile."),
-      Text("sensitivity", "Sensitivity level of the Behavioral DDoS profile."),
-      Texts("hostnames", "List of hostnames the profile applies to."),
+      ComputedString("name", "Name of the Behavioral DDoS profile."),
+      ComputedString("description", "Description of the Behavioral DDoS profile."),
+      ComputedString("sensitivity", "Sensitivity level of the Behavioral DDoS profile."),
+      ComputedStrings("hostnames", "List of hostnames the profile applies to."),
       framework::ListNestedAttribute(
           "bypass_conditions",
-          {Text("type", "Type of condition (e.g., RequestHeaderCondition, NetworkListCondition)."),
-           Texts("names", "List of names to match."),
-           Flag("name_wildcard", "Whether to use wildcard matching for names."),
-           Texts("values", "List of values to match."),
-           Flag("value_case_sensitive", "Whether value matching is case sensitive."),
-           Flag("value_wildcard", "Whether to use wildcard matching for values."),
-           Text("check_ips", "Which IP to check for NetworkListCondition (e.g., connecting, xff)."),
-           Flag("positive_match", "Whether this is a positive match (true) or negative match (false)."),
+          {ComputedString("type", "Type of condition (e.g., RequestHeaderCondition, NetworkListCondition)."),
+           ComputedStrings("names", "List of names to match."),
+           ComputedBool("name_wildcard", "Whether to use wildcard matching for names."),
+           ComputedStrings("values", "List of values to match."),
+           ComputedBool("value_case_sensitive", "Whether value matching is case sensitive."),
+           ComputedBool("value_wildcard", "Whether to use wildcard matching for values."),
+           ComputedString("check_ips", "Which IP to check for NetworkListCondition (e.g., connecting, xff)."),
+           ComputedBool("positive_match", "Whether this is a positive match (true) or negative match (false)."),
            framework::Int64Attribute("index").Computed().Description(
                "Position of this condition in the list.")})
           .Computed()
           .Description("List of bypass conditions for the profile."),
-      framework::ListNestedAttribute("exceptions", {Texts("hosts", "List of hostnames to exclude."),
-                                                    Texts("paths", "List of paths to exclude.")})
+      framework::ListNestedAttribute("exceptions", {ComputedStrings("hosts", "List of hostnames to exclude."),
+                                                    ComputedStrings("paths", "List of paths to exclude.")})
           .Computed()
           .Description("List of host/path exceptions."),
       framework::ListNestedAttribute("sensitivity_overrides",
-                                     {Text("host", "Hostname for the sensitivity override."),
-                                      Text("path", "Path for the sensitivity override."),
-                                      Text("sensitivity", "Sensitivity level override.")})
+                                     {ComputedString("host", "Hostname for the sensitivity override."),
+                                      ComputedString("path", "Path for the sensitivity override."),
+                                      ComputedString("sensitivity", "Sensitivity level override.")})
           .Computed()
           .Description("List of per-host sensitivity overrides."),
       framework::SingleNestedAttribute(
-          "suspend", {Texts("hostnames", "Hostnames to suspend."),
-                      Text("from_date", "Start of the suspension window (ISO-8601 string)."),
-                      Text("to_date", "End of the suspension window (ISO-8601 string).")})
+          "suspend", {ComputedStrings("hostnames", "Hostnames to suspend."),
+                      ComputedString("from_date", "Start of the suspension window (ISO-8601 string)."),
+                      ComputedString("to_date", "End of the suspension window (ISO-8601 string).")})
           .Computed()
           .Description("Scheduled suspension window."),
-      Flag("used", "Whether the profile is in use."),
-      Text("create_date", "Timestamp when the profile was created."),
-      Text("created_by", "User who created the profile."),
-      Text("update_date", "Timestamp when the profile was last updated."),
-      Text("updated_by", "User who last updated the profile."),
+      ComputedBool("used", "Whether the profile is in use."),
+      ComputedString("create_date", "Timestamp when the profile was created."),
+      ComputedString("created_by", "User who created the profile."),
+      ComputedString("update_date", "Timestamp when the profile was last updated."),
+      ComputedString("updated_by", "User who last updated the profile."),
   };
 }
 
@@ -154,7 +124,7 @@ Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const api::Behavi
   m.name = String::Known(p.Name);
   m.description = p.Description.empty() ? String::Null() : String::Known(p.Description);
   m.sensitivity = String::Known(p.Sensitivity);
-  m.hostnames = Texts(p.Hostnames, true);
+  m.hostnames = TextList(p.Hostnames, true);
   if (!p.BypassCondition.text.empty() && p.BypassCondition.text != "null") {
     api::BDEBypassConditionResp bypass;
     Status decoded = json::Unmarshal(p.BypassCondition.text, bypass);
@@ -164,9 +134,9 @@ Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const api::Behavi
       auto& conditions = m.bypass_conditions.emplace();
       for (const auto& c : bypass.AtomicConditions) {
         conditions.push_back({.type = String::Known(c.Type),
-                              .names = Texts(c.Names, false),
+                              .names = TextList(c.Names, false),
                               .name_wildcard = OptionalBool(c.NameWildcard),
-                              .values = Texts(c.Values, false),
+                              .values = TextList(c.Values, false),
                               .value_case_sensitive = OptionalBool(c.ValueCase),
                               .value_wildcard = OptionalBool(c.ValueWildcard),
                               .check_ips = String::FromPointer(c.CheckIPs),
@@ -177,7 +147,7 @@ Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const api::Behavi
   }
   if (!p.Exceptions.empty()) {
     auto& exceptions = m.exceptions.emplace();
-    for (const auto& e : p.Exceptions) exceptions.push_back({Texts(e.Hosts, true), Texts(e.Paths, true)});
+    for (const auto& e : p.Exceptions) exceptions.push_back({TextList(e.Hosts, true), TextList(e.Paths, true)});
   }
   if (!p.SensitivityOverrides.empty()) {
     auto& overrides = m.sensitivity_overrides.emplace();
@@ -186,7 +156,7 @@ Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const api::Behavi
     }
   }
   if (p.Suspend) {
-    m.suspend = DDoSSuspendModel{Texts(p.Suspend->Hostnames, true), String::Known(p.Suspend->FromDate),
+    m.suspend = DDoSSuspendModel{TextList(p.Suspend->Hostnames, true), String::Known(p.Suspend->FromDate),
                                  String::Known(p.Suspend->ToDate)};
   }
   m.used = framework::Bool::Known(p.Used.value_or(false));
@@ -209,7 +179,7 @@ framework::DataSourceFactory BehavioralDDoSProfileDataSource() {
       .read = [](Op& op, DDoSProfileModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
-        TIVRAK_ASSIGN_OR_RETURN(int64_t version, Latest(op, *client, config_id));
+        TIVRAK_ASSIGN_OR_RETURN(int64_t version, LatestVersion(op, *client, config_id, "getting latest config version"));
         auto got = client->GetBehavioralDDoSProfile(
             op.ctx, {config_id, version, m.behavioral_ddos_profile_id.ValueInt64()});
         if (!got.ok()) return op.AddAPIError("reading behavioral DDoS profile", got.error());
@@ -238,7 +208,7 @@ framework::DataSourceFactory BehavioralDDoSProfilesDataSource() {
       .read = [](Op& op, DDoSProfilesModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
-        TIVRAK_ASSIGN_OR_RETURN(int64_t version, Latest(op, *client, config_id));
+        TIVRAK_ASSIGN_OR_RETURN(int64_t version, LatestVersion(op, *client, config_id, "getting latest config version"));
         auto got = client->ListBehavioralDDoSProfiles(op.ctx, {config_id, version});
         if (!got.ok()) return op.AddAPIError("listing behavioral DDoS profiles", got.error());
         std::vector<DDoSProfileModel> profiles;
@@ -267,9 +237,9 @@ framework::DataSourceFactory BehavioralDDoSActionDataSource() {
                         .Required()
                         .Description("Unique identifier of the Behavioral DDoS profile for which to return "
                                      "action information."),
-                    Text("action", "Action applied when the Behavioral DDoS profile is triggered."),
-                    Text("profile_name", "Name of the Behavioral DDoS profile."),
-                    Text(
+                    ComputedString("action", "Action applied when the Behavioral DDoS profile is triggered."),
+                    ComputedString("profile_name", "Name of the Behavioral DDoS profile."),
+                    ComputedString(
                         "sensitivity",
                         "Sensitivity level of the Behavioral DDoS profile (CONSERVATIVE, MODERATE, STRICT)."),
                     framework::Int64Attribute("hostname_count")
@@ -280,7 +250,7 @@ framework::DataSourceFactory BehavioralDDoSActionDataSource() {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
         const int64_t profile_id = m.behavioral_ddos_profile_id.ValueInt64();
-        TIVRAK_ASSIGN_OR_RETURN(int64_t version, Latest(op, *client, config_id));
+        TIVRAK_ASSIGN_OR_RETURN(int64_t version, LatestVersion(op, *client, config_id, "getting latest config version"));
         auto action = client->GetBehavioralDDoSAction(
             op.ctx, {config_id, version, m.security_policy_id.ValueString(), profile_id});
         if (!action.ok()) return op.AddAPIError("calling 'GetBehavioralDDoSAction'", action.error());
@@ -311,9 +281,9 @@ framework::DataSourceFactory BehavioralDDoSActionsDataSource() {
                         {framework::Int64Attribute("behavioral_ddos_profile_id")
                              .Computed()
                              .Description("Unique identifier of the Behavioral DDoS profile."),
-                         Text("action", "Action applied when the Behavioral DDoS profile is triggered."),
-                         Text("profile_name", "Name of the Behavioral DDoS profile."),
-                         Text("sensitivity", "Sensitivity level of the Behavioral DDoS profile."),
+                         ComputedString("action", "Action applied when the Behavioral DDoS profile is triggered."),
+                         ComputedString("profile_name", "Name of the Behavioral DDoS profile."),
+                         ComputedString("sensitivity", "Sensitivity level of the Behavioral DDoS profile."),
                          framework::Int64Attribute("hostname_count")
                              .Computed()
                              .Description("Number of hostnames protected by the Behavioral DDoS profile.")})
@@ -323,7 +293,7 @@ framework::DataSourceFactory BehavioralDDoSActionsDataSource() {
       .read = [](Op& op, DDoSActionsModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
-        TIVRAK_ASSIGN_OR_RETURN(int64_t version, Latest(op, *client, config_id));
+        TIVRAK_ASSIGN_OR_RETURN(int64_t version, LatestVersion(op, *client, config_id, "getting latest config version"));
         auto actions = client->ListBehavioralDDoSActions(
             op.ctx, {config_id, version, m.security_policy_id.ValueString()});
         if (!actions.ok()) return op.AddAPIError("listing behavioral DDoS actions", actions.error());

@@ -45,9 +45,9 @@ Status SetIPGeoAttributes(sdk::ResourceData& d, const api::GetIPGeoResponse& fir
                    {"asn_controls", Controls(Blocked(firewall.ASNControls), "asn_network_lists")},
                    {"geo_controls", Controls(Blocked(firewall.GeoControls), "geo_network_lists")},
                    {"ip_controls", Controls(Blocked(firewall.IPControls), "ip_network_lists")}}));
-    if (firewall.UkraineGeoControls && !firewall.UkraineGeoControls->Action.empty()) {
-      TIVRAK_RETURN_IF_ERROR(Set(d, "ukraine_geo_control_action", firewall.UkraineGeoControls->Action));
-    }
+    // An action the platform no longer holds is cleared, not kept from before.
+    TIVRAK_RETURN_IF_ERROR(Set(d, "ukraine_geo_control_action",
+                               firewall.UkraineGeoControls ? firewall.UkraineGeoControls->Action : ""));
   }
   std::vector<std::string> exceptions;
   if (firewall.IPControls && firewall.IPControls->AllowedIPNetworkLists) {

@@ -143,4 +143,45 @@ Entries ProtectionSwitches() {
   });
 }
 
+Entries FurtherProtectionSwitches() {
+  return Catalogued({
+      Switch<api::IPGeoProtectionRequest>({
+          .type = "tivrak_appsec_ip_geo_protection",
+          .name = "IPGeoProtection",
+          .title = "IPGeo Protection",
+          .label = "ipgeoProtection",
+          .description = "Whether to enable IP/Geo protection",
+          .get_call = "GetIPGeoProtection",
+          .create_call = "UpdateIPGeoProtection",
+          .update_call = "UpdateIPGeoProtection",
+          .request_flag = &api::IPGeoProtectionRequest::ApplyNetworkLayerControls,
+          .flag = &api::ProtectionSwitches::ApplyNetworkLayerControls,
+          .update = [](const Step& s, const api::IPGeoProtectionRequest& r) {
+            return s.client->UpdateIPGeoProtection(s.ctx, r);
+          },
+          .get = [](const Step& s, const api::IPGeoProtectionRequest& r) {
+            return s.client->GetIPGeoProtection(s.ctx, r);
+          },
+      }),
+      Switch<api::MalwareProtectionRequest>({
+          .type = "tivrak_appsec_malware_protection",
+          .name = "MalwareProtection",
+          .title = "Malware Protection",
+          .label = "malwareProtection",
+          .description = "Whether to enable malware protection",
+          .get_call = "GetMalwareProtection",
+          .create_call = "UpdateMalwareProtection",
+          .update_call = "UpdateMalwareProtection",
+          .request_flag = &api::MalwareProtectionRequest::ApplyMalwareControls,
+          .flag = &api::ProtectionSwitches::ApplyMalwareControls,
+          .update = [](const Step& s, const api::MalwareProtectionRequest& r) {
+            return s.client->UpdateMalwareProtection(s.ctx, r);
+          },
+          .get = [](const Step& s, const api::MalwareProtectionRequest& r) {
+            return s.client->GetMalwareProtection(s.ctx, r);
+          },
+      }),
+  });
+}
+
 }  // namespace tivrak::provider::products::appsec::settings

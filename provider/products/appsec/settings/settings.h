@@ -24,5 +24,8 @@ Entries ReputationProfileActions();
 Entries ReputationAnalysis();
 // The switches of one protection of a policy (protection_switches.cpp).
 Entries ProtectionSwitches();
+// The IP/geo and malware protection switches, members of the same family that the further
+// protections list.
+Entries FurtherProtectionSwitches();
 
 }  // namespace tivrak::provider::products::appsec::settings

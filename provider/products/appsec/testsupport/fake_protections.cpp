@@ -149,6 +149,101 @@ std::optional<fp::Reply> FakeAppSec::ServeFurther(const std::vector<std::string>
   std::string path;
   for (size_t i = 4; i < s.size(); ++i) path += (i > 4 ? "/" : "") + s[i];
   json& docs = v.further["documents"];
+  // The SIEM settings: replaced by each write, the members it leaves out at the platform's
+  // defaults.
+  if (area == "siem" && s.size() == 5 && (m == "GET" || m == "PUT")) {
+    const json defaults = {{"enableForAllPolicies", false}, {"enableSiem", false}, {"enabledTruvamSiemEvents", false},
+                           {"siemDefinitionId", 0}, {"firewallPolicyIds", json::array()}};
+    json& siem = docs[path];
+    if (!siem.is_object()) siem = defaults;
+    if (m == "PUT") {
+      if (!body.is_object() || !body.value("enableSiem", json()).is_boolean())
+        return Problem(400, "Bad Request", "enableSiem is required");
+      siem = defaults;
+      siem.update(body);
+    }
+    return OK(siem);
+  }
+  // Nothing of a policy that is gone (its own branch answers 404).
+  if (area == "security-policies" && s.size() > 5 && !v.policies.count(s[5])) return std::nullopt;
+  // A policy's firewall and bypass lists: the platform's defaults until written; the bypass write
+  // names the lists by ID, the read answers them with their names.
+  if (area == "security-policies" && s.size() == 7) {
+    if (s[6] == "ip-geo-firewall" && m == "PUT") {
+      const std::string block = body.is_object() ? body.value("block", "") : "";
+      if (block != "blockSpecificIPGeo" && block != "blockAllTrafficExceptAllowedIPs")
+        return Problem(400, "Bad Request", "block must be blockSpecificIPGeo or blockAllTrafficExceptAllowedIPs");
+      docs[path] = body;
+      return OK(body);
+    }
+    if (s[6] == "ip-geo-firewall" && m == "GET" && !docs.contains(path)) return OK({{"block", "blockSpecificIPGeo"}});
+    if (s[6] == "bypass-network-lists" && m == "PUT") {
+      if (!body.is_object() || !body.value("networkLists", json()).is_array() || body.value("policyId", "") != s[5])
+        return Problem(400, "Bad Request", "policyId and networkLists are required");
+      json lists = json::array();
+      for (const json& id : body["networkLists"]) lists.push_back({{"id", id}, {"name", "List " + id.get<std::string>()}});
+      docs[path] = {{"networkLists", lists}};
+      return OK({{"networkLists", body["networkLists"]}});
+    }
+    if (s[6] == "bypass-network-lists" && m == "GET" && !docs.contains(path)) return OK({{"networkLists", json::array()}});
+    // The script injection settings: replaced whole, the configuration's ID added.
+    if (s[6] == "client-side-protection" && (m == "GET" || m == "PUT")) {
+      json& held = docs[path];
+      if (m == "PUT") {
+        if (!body.is_object() || !body.value("edgeInjection", json()).is_object() ||
+            !body.value("edgeTestParameters", json()).is_object() || !body.value("injectionCriteria", json()).is_object())
+          return Problem(400, "Bad Request", "edgeInjection, edgeTestParameters and injectionCriteria are required");
+        held = body;
+      } else if (!held.is_object()) {
+        held = {{"edgeInjection", {{"loadScriptAsync", false}}},
+                {"edgeTestParameters",
+                 {{"disableInjectionKey", ""}, {"disableInjectionValue", ""}, {"forceInjectionKey", ""},
+                  {"forceInjectionValue", ""}}},
+                {"injectionCriteria", {{"injectionPercent", 100}}}};
+      }
+      held["edgeInjection"]["clientSideProtectionConfigId"] = 7;
+      return OK(held);
+    }
+  }
+  // A policy's script behavior rules: numbered by the platform, answered as an array.
+  if (area == "security-policies" && s.size() >= 7 && s[6] == "client-side-protection-rules") {
+    const std::string list_path = "security-policies/" + s[5] + "/client-side-protection-rules";
+    json& rules = docs[list_path];
+    if (!rules.is_array()) rules = json::array();
+    if (s.size() == 7 && m == "GET") return OK(rules);
+    auto refused = [&]() -> std::optional<fp::Reply> {
+      if (!body.is_object() || body.value("ruleName", "").empty() || body.value("action", "").empty() ||
+          body.value("activityType", "").empty())
+        return Problem(400, "Bad Request", "ruleName, activityType and action are required");
+      return std::nullopt;
+    };
+    if (s.size() == 7 && m == "POST") {
+      if (auto r = refused()) return *r;
+      int64_t next = 100;
+      for (const json& r : rules) next = std::max(next, r.value("ruleId", int64_t{0}) + 1);
+      json rule = body;
+      rule["ruleId"] = next;
+      rules.push_back(rule);
+      return OK(rule, 201);
+    }
+    if (s.size() != 8) return std::nullopt;
+    for (auto it = rules.begin(); it != rules.end(); ++it) {
+      if (std::to_string(it->value("ruleId", int64_t{0})) != s[7]) continue;
+      if (m == "DELETE") {
+        rules.erase(it);
+        return fp::Reply(204, "");
+      }
+      if (m == "PUT") {
+        if (auto r = refused()) return *r;
+        json rule = body;
+        rule["ruleId"] = (*it)["ruleId"];
+        *it = rule;
+        return OK(rule);
+      }
+      return std::nullopt;
+    }
+    return NotFound("script behavior rule " + s[7]);
+  }
   if (docs.contains(path) && (m == "GET" || m == "PUT")) {
     if (m == "PUT") {
       if (!body.is_object()) return Problem(400, "Bad Request", "not a document");

@@ -1,0 +1,227 @@
+// Client-side protection under the test driver, against the security model: the script injection
+// settings of a policy (resource and data source) and its script behavior rules (resource and data
+// sources).
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/testsupport/fake_appsec.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::appsec {
+namespace {
+
+using nlohmann::json;
+using testsupport::FakeAppSec;
+namespace producte2e = tivrak::testing::producte2e;
+using producte2e::Config;
+
+constexpr const char* kInjection = "tivrak_appsec_clientside_protection_configuration.c";
+constexpr const char* kRule = "tivrak_appsec_script_behavior_rule.r";
+
+class ClientsideE2E : public producte2e::ProductE2E {
+ protected:
+  ClientsideE2E() : ProductE2E({NewSubprovider()}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeAppSec>(fp_);
+    id_ = api_->AddConfig("site");
+    api_->AddPolicy(id_, 1, "P1", "One");
+    api_->AddPolicy(id_, 1, "P2", "Two");
+  }
+  json Doc(const std::string& path, int64_t version = 1) const {
+    return api_->Document(id_, version, path).value_or(json());
+  }
+  std::unique_ptr<FakeAppSec> api_;
+  int64_t id_ = 0;
+};
+
+bool IsNull(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
+  auto v = d.StateAttr(addr, path);
+  return v.has_value() && v->IsNull();
+}
+
+bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
+  for (const auto& w : r.Warnings()) {
+    if (w.summary == summary) return true;
+  }
+  return false;
+}
+
+TEST_P(ClientsideE2E, InjectionSettings) {
+  json injection = json::parse(R"({
+    "security_policy_id": "P1",
+    "edge_injection": {"load_script_async": true},
+    "edge_test_parameters": {"disable_injection_key": "noinject", "disable_injection_value": "1",
+                             "force_injection_key": "", "force_injection_value": ""},
+    "injection_criteria": {"injection_path_includes": "/shop/*", "injection_path_excludes": "",
+                           "injection_percent": 50, "script_tag_attributes": []}})");
+  injection["config_id"] = id_;
+  auto d = NewDriver();
+  std::string cfg = Config().Resource("tivrak_appsec_clientside_protection_configuration", "c", injection).str();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);  // "" and [] the platform answers as none stay as written
+  const std::string path = "security-policies/P1/client-side-protection";
+  json held = Doc(path);
+  EXPECT_EQ(held["injectionCriteria"]["injectionPathExcludes"], "") << "an empty text is sent";
+  EXPECT_FALSE(held["injectionCriteria"].contains("scriptTagAttributes")) << "an empty list is not";
+
+  // Changed elsewhere: read back and written again.
+  api_->SetDocument(id_, 1, path, json::parse(R"({"edgeInjection": {"loadScriptAsync": false},
+    "edgeTestParameters": {"disableInjectionKey": "noinject", "disableInjectionValue": "1",
+                           "forceInjectionKey": "", "forceInjectionValue": ""},
+    "injectionCriteria": {"injectionPercent": 50, "injectionPathIncludes": "/shop/*"}})"));
+  auto drift = d->Plan(cfg);
+  ASSERT_NE(drift.FindChange(kInjection), nullptr) << drift.Report();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(Doc(path)["edgeInjection"]["loadScriptAsync"], true);
+
+  // The data source: empty texts and lists the platform leaves out are null, test parameters
+  // stay empty texts.
+  const std::string ds = "data.tivrak_appsec_clientside_protection_configuration.d";
+  const std::string read_cfg = Config()
+                                   .Data("tivrak_appsec_clientside_protection_configuration", "d",
+                                         {{"config_id", id_}, {"security_policy_id", "P2"}})
+                                   .str();
+  auto r = NewDriver();
+  auto read = r->Apply(read_cfg);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_TRUE(IsNull(*r, ds, "injection_criteria.injection_path_includes"));
+  EXPECT_TRUE(IsNull(*r, ds, "injection_criteria.script_tag_attributes"));
+  EXPECT_EQ(r->StateAttr(ds, "edge_test_parameters.force_injection_key")->DebugString(), "\"\"");
+  EXPECT_EQ(r->StateAttr(ds, "injection_criteria.injection_percent")->DebugString(), "100");
+
+  // Import forms; another policy is another object; destroy forgets it.
+  for (const auto& [bad, error] : std::vector<std::pair<std::string, std::string>>{
+           {std::to_string(id_), "expected format is 'CONFIG_ID:POLICY_ID'"},
+           {std::to_string(id_) + ":", "expected format is 'CONFIG_ID:POLICY_ID'"},
+           {"x:P1", "CONFIG_ID must be an integer"}}) {
+    auto refused = NewDriver()->Import(cfg, kInjection, bad);
+    EXPECT_TRUE(refused.HasError(error)) << bad << refused.Report();
+  }
+  auto imported = NewDriver();
+  ASSERT_TRUE(imported->Import(cfg, kInjection, std::to_string(id_) + ":P1").ok());
+  EXPECT_EQ(imported->StateString(kInjection, "injection_criteria.injection_path_includes"), "/shop/*");
+  injection["security_policy_id"] = "P2";
+  cfg = Config().Resource("tivrak_appsec_clientside_protection_configuration", "c", injection).str();
+  auto moved = d->Apply(cfg);
+  ASSERT_TRUE(moved.ok()) << moved.Report();
+  EXPECT_EQ(moved.FindChange(kInjection)->action, tfdriver::Action::kDeleteThenCreate);
+  EXPECT_EQ(Doc("security-policies/P2/client-side-protection")["edgeInjection"]["loadScriptAsync"], true);
+  auto bad_percent = injection;
+  bad_percent["injection_criteria"]["injection_percent"] = 101;
+  EXPECT_FALSE(NewDriver()->Plan(Config().Resource("tivrak_appsec_clientside_protection_configuration", "c", bad_percent).str()).ok());
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_EQ(Doc("security-policies/P2/client-side-protection")["edgeInjection"]["loadScriptAsync"], true)
+      << "destroy changes nothing on the platform";
+  ExpectSigned();
+}
+
+json Rule(int64_t config_id, const std::string& name) {
+  json r = json::parse(R"({"security_policy_id": "P1", "activity_type": "DATA_ACCESS", "action": "ALERT",
+    "page_condition": "MATCHES", "page_values": ["/checkout"], "script_condition": "NOT_MATCHES",
+    "script_values": ["cdn.example.com"], "activity_values_condition": "ANY", "activity_values": []})");
+  r["config_id"] = config_id;
+  r["rule_name"] = name;
+  return r;
+}
+
+TEST_P(ClientsideE2E, ScriptBehaviorRules) {
+  json rule = Rule(id_, "checkout");
+  rule["rule_description"] = "";
+  auto d = NewDriver();
+  std::string cfg = Config().Resource("tivrak_appsec_script_behavior_rule", "r", rule).str();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const std::string rid = d->StateAttr(kRule, "rule_id")->DebugString();
+  const std::string path = "security-policies/P1/client-side-protection-rules";
+  ASSERT_EQ(Doc(path).size(), 1u);
+  EXPECT_FALSE(Doc(path)[0].contains("description")) << "an empty description is not sent";
+  EXPECT_FALSE(Doc(path)[0]["conditions"]["script"].contains("scriptType"));
+
+  rule["rule_name"] = "checkout-2";
+  rule["script_type"] = "INLINE";
+  rule.erase("rule_description");
+  cfg = Config().Resource("tivrak_appsec_script_behavior_rule", "r", rule).str();
+  auto updated = d->Apply(cfg);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(updated.FindChange(kRule)->action, tfdriver::Action::kUpdate);
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(Doc(path)[0]["ruleName"], "checkout-2");
+  EXPECT_EQ(d->StateAttr(kRule, "rule_id")->DebugString(), rid);
+
+  // The data sources: one rule, all of them (a rule without an ID listed with 0), a missing one.
+  api_->Edit(id_, [](FakeAppSec::Config& c) {
+    c.versions.at(1).further["documents"]["security-policies/P1/client-side-protection-rules"].push_back(
+        json::parse(R"({"ruleName": "", "activityType": "", "action": "",
+                        "conditions": {"page": {"condition": ""}, "script": {"condition": ""},
+                                       "activityTypeValues": {"condition": ""}}})"));
+  });
+  const std::string ds = Config()
+                             .Data("tivrak_appsec_script_behavior_rule", "one",
+                                   {{"config_id", id_}, {"security_policy_id", "P1"}, {"rule_id", std::stoll(rid)}})
+                             .Data("tivrak_appsec_script_behavior_rules", "all", {{"config_id", id_}, {"security_policy_id", "P1"}})
+                             .Data("tivrak_appsec_script_behavior_rules", "none", {{"config_id", id_}, {"security_policy_id", "P2"}})
+                             .str();
+  auto r = NewDriver();
+  auto read = r->Apply(ds);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_EQ(r->StateString("data.tivrak_appsec_script_behavior_rule.one", "script_type"), "INLINE");
+  EXPECT_TRUE(IsNull(*r, "data.tivrak_appsec_script_behavior_rule.one", "rule_description"));
+  EXPECT_FALSE(IsNull(*r, "data.tivrak_appsec_script_behavior_rule.one", "activity_values")) << "[] is an empty list";
+  const std::string all = "data.tivrak_appsec_script_behavior_rules.all";
+  EXPECT_EQ(r->StateAttr(all, "rules[1].rule_id")->DebugString(), "0");
+  EXPECT_TRUE(IsNull(*r, all, "rules[1].page_values")) << "absent: null";
+  EXPECT_EQ(r->StateAttr(all, "rules[1].rule_name")->DebugString(), "\"\"");
+  auto none = r->StateAttr("data.tivrak_appsec_script_behavior_rules.none", "rules");
+  ASSERT_TRUE(none.has_value());
+  EXPECT_FALSE(none->IsNull());
+  EXPECT_TRUE(none->Elements().empty());
+  auto missing = NewDriver()->Apply(Config()
+                                        .Data("tivrak_appsec_script_behavior_rule", "x",
+                                              {{"config_id", id_}, {"security_policy_id", "P1"}, {"rule_id", 7}})
+                                        .str());
+  EXPECT_TRUE(missing.HasError("rule 7 not found in policy \"P1\"")) << missing.Report();
+
+  // Imports: decimal numbers only.
+  const std::string c = std::to_string(id_);
+  for (const auto& [bad, error] : std::vector<std::pair<std::string, std::string>>{
+           {c + ":P1", "expected format is 'CONFIG_ID:POLICY_ID:RULE_ID'"},
+           {c + ":P1:" + rid + ":x", "expected format is 'CONFIG_ID:POLICY_ID:RULE_ID'"},
+           {"x:P1:" + rid, "config_id must be an integer, got \"x\""},
+           {c + ":P1:0x19", "rule_id must be an integer, got \"0x19\""},
+           {c + ":P1:" + rid + "abc", "rule_id must be an integer"}}) {
+    auto refused = NewDriver()->Import(cfg, kRule, bad);
+    EXPECT_TRUE(refused.HasError(error)) << bad << refused.Report();
+  }
+  auto imported = NewDriver();
+  ASSERT_TRUE(imported->Import(cfg, kRule, c + ":P1:" + rid).ok());
+  ExpectEmptyPlan(*imported, cfg);
+
+  // Another policy replaces the rule; a rule deleted elsewhere leaves the state.
+  rule["security_policy_id"] = "P2";
+  cfg = Config().Resource("tivrak_appsec_script_behavior_rule", "r", rule).str();
+  auto moved = d->Apply(cfg);
+  ASSERT_TRUE(moved.ok()) << moved.Report();
+  EXPECT_EQ(moved.FindChange(kRule)->action, tfdriver::Action::kDeleteThenCreate);
+  EXPECT_EQ(Doc(path).size(), 1u) << "only the rule without an ID stays in P1";
+  api_->Edit(id_, [](FakeAppSec::Config& c) {
+    c.versions.at(1).further["documents"]["security-policies/P2/client-side-protection-rules"] = json::array();
+  });
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Script Behavior Rule not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kRule).has_value());
+  ExpectSigned();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(ClientsideE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::appsec

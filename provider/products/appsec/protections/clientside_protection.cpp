@@ -1,0 +1,238 @@
+// tivrak_appsec_clientside_protection_configuration, resource and data source: how the platform
+// injects its client-side protection script into the pages of one security policy. The platform
+// offers a read and a full replacement only: create and update write the whole configuration,
+// destroy forgets it.
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "apiclient/appsec/appsec.h"
+#include "base/text.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/typed/typed.h"
+#include "provider/products/appsec/protections/protections.h"
+#include "provider/products/appsec/protections/typed_values.h"
+#include "provider/products/appsec/versions.h"
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/validators.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace {
+
+namespace api = apiclient::appsec;
+namespace framework = tfplugin::framework;
+namespace value = tfplugin::value;
+using framework::Attribute;
+using framework::Bool;
+using framework::Int64;
+using framework::String;
+using typed::Op;
+
+struct EdgeInjectionModel {
+  Bool load_script_async;
+  TIVRAK_MODEL(EdgeInjectionModel, load_script_async)
+};
+
+struct EdgeTestParametersModel {
+  String disable_injection_key, disable_injection_value, force_injection_key, force_injection_value;
+  TIVRAK_MODEL(EdgeTestParametersModel, disable_injection_key, disable_injection_value, force_injection_key,
+               force_injection_value)
+};
+
+struct InjectionCriteriaModel {
+  String injection_path_includes, injection_path_excludes;
+  Int64 injection_percent;
+  String injection_policy;
+  framework::List script_tag_attributes;
+  TIVRAK_MODEL(InjectionCriteriaModel, injection_path_includes, injection_path_excludes, injection_percent,
+               injection_policy, script_tag_attributes)
+};
+
+struct ClientsideModel {
+  Int64 config_id;
+  String security_policy_id;
+  framework::Nested<EdgeInjectionModel> edge_injection;
+  framework::Nested<EdgeTestParametersModel> edge_test_parameters;
+  framework::Nested<InjectionCriteriaModel> injection_criteria;
+  TIVRAK_MODEL(ClientsideModel, config_id, security_policy_id, edge_injection, edge_test_parameters,
+               injection_criteria)
+};
+
+String NonEmpty(const std::optional<std::string>& text) {
+  return text && !text->empty() ? String::Known(*text) : String::Null();
+}
+
+// What the platform holds. Where the model already has a value of the same meaning (an empty text
+// or list the platform answers as none), it is kept, so a written "" or [] plans no change.
+void Fill(ClientsideModel& m, const api::ClientsideProtectionConfigurationResponse& got) {
+  const InjectionCriteriaModel before = m.injection_criteria.IsKnown() ? *m.injection_criteria : InjectionCriteriaModel{};
+  m.edge_injection = EdgeInjectionModel{Bool::Known(got.EdgeInjection.LoadScriptAsync)};
+  const auto& t = got.EdgeTestParameters;
+  m.edge_test_parameters =
+      EdgeTestParametersModel{String::Known(t.DisableInjectionKey), String::Known(t.DisableInjectionValue),
+                              String::Known(t.ForceInjectionKey), String::Known(t.ForceInjectionValue)};
+  const auto& c = got.InjectionCriteria;
+  InjectionCriteriaModel criteria{NonEmpty(c.InjectionPathIncludes), NonEmpty(c.InjectionPathExcludes),
+                                  Int64::Known(c.InjectionPercent), NonEmpty(c.InjectionPolicy),
+                                  TextList(c.ScriptTagAttributes, true)};
+  auto keep_empty = [](String& now, const String& was) {
+    if (now.IsNull() && was.IsKnown() && was.ValueString().empty()) now = was;
+  };
+  keep_empty(criteria.injection_path_includes, before.injection_path_includes);
+  keep_empty(criteria.injection_path_excludes, before.injection_path_excludes);
+  keep_empty(criteria.injection_policy, before.injection_policy);
+  if (criteria.script_tag_attributes.IsNull() && before.script_tag_attributes.IsKnown() &&
+      before.script_tag_attributes.Length() == 0) {
+    criteria.script_tag_attributes = before.script_tag_attributes;
+  }
+  m.injection_criteria = std::move(criteria);
+}
+
+// For the resource (`resource`), a policy or configuration gone (404) is the read's error as it
+// is, so the base removes the object.
+Status ReadInto(Op& op, ClientsideModel& m, bool resource) {
+  auto client = op.Client(api::Client);
+  const int64_t config_id = m.config_id.ValueInt64();
+  Result<int64_t> version = GetLatestConfigVersion(op.ctx, config_id, *client, *op.Cache());
+  if (!version.ok()) {
+    if (resource && Is(version.error(), api::StatusError(404))) return version.error();
+    return op.AddAPIError("could not get latest config version", version.error());
+  }
+  auto got = client->GetClientsideProtectionConfiguration(op.ctx, {config_id, *version, m.security_policy_id.ValueString()});
+  if (!got.ok()) {
+    if (resource && Is(got.error(), api::StatusError(404))) return got.error();
+    return op.AddAPIError("calling 'GetClientsideProtectionConfiguration'", got.error());
+  }
+  Fill(m, *got);
+  return Ok();
+}
+
+Status Upsert(Op& op, ClientsideModel& m) {
+  auto client = op.Client(api::Client);
+  const int64_t config_id = m.config_id.ValueInt64();
+  Result<int64_t> version =
+      GetModifiableConfigVersion(op.ctx, config_id, "clientsideProtectionConfiguration", *client, *op.Cache());
+  if (!version.ok()) return op.AddAPIError("could not get modifiable config version", version.error());
+  api::UpdateClientsideProtectionConfigurationRequest req;
+  req.ConfigID = config_id;
+  req.Version = *version;
+  req.SecurityPolicyID = m.security_policy_id.ValueString();
+  req.Body.EdgeInjection.LoadScriptAsync = m.edge_injection->load_script_async.ValueBool();
+  const EdgeTestParametersModel& t = *m.edge_test_parameters;
+  req.Body.EdgeTestParameters = {t.disable_injection_key.ValueString(), t.disable_injection_value.ValueString(),
+                                 t.force_injection_key.ValueString(), t.force_injection_value.ValueString()};
+  const InjectionCriteriaModel& c = *m.injection_criteria;
+  auto& criteria = req.Body.InjectionCriteria;
+  criteria.InjectionPathIncludes = c.injection_path_includes.ValueStringPointer();
+  criteria.InjectionPathExcludes = c.injection_path_excludes.ValueStringPointer();
+  criteria.InjectionPercent = c.injection_percent.ValueInt64();
+  criteria.InjectionPolicy = c.injection_policy.ValueStringPointer();
+  if (c.script_tag_attributes.Length() > 0) criteria.ScriptTagAttributes = TextsOf(c.script_tag_attributes);
+  auto sent = client->UpdateClientsideProtectionConfiguration(op.ctx, req);
+  if (!sent.ok()) return op.AddAPIError("update clientside protection configuration request failed", sent.error());
+  op.MarkCreated();
+  return ReadInto(op, m, true);
+}
+
+Status Import(Op& op, std::string_view id, ClientsideModel& m) {
+  const size_t colon = id.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == id.size())
+    return op.AddError(fmt::format("invalid import ID {}: expected format is 'CONFIG_ID:POLICY_ID'", Quote(id)));
+  Result<int64_t> config_id = ParseInt(id.substr(0, colon), 10, 64);
+  if (!config_id.ok())
+    return op.AddError(fmt::format("invalid import ID {}: CONFIG_ID must be an integer", Quote(id)));
+  m.config_id = Int64::Known(*config_id);
+  m.security_policy_id = String::Known(std::string(id.substr(colon + 1)));
+  return Ok();
+}
+
+// The attributes, required (the resource) or computed (the data source).
+std::vector<Attribute> Attributes(bool resource) {
+  auto mode = [resource](Attribute a, bool optional = false) {
+    if (!resource) return std::move(a).Computed();
+    return optional ? std::move(a).Optional() : std::move(a).Required();
+  };
+  auto text = [&](const char* name, const char* description, bool optional = false) {
+    return mode(framework::StringAttribute(name).Description(description), optional);
+  };
+  Attribute percent = framework::Int64Attribute("injection_percent")
+                          .Description("Percentage of requests that receive script injection (0-100).");
+  if (resource) percent = std::move(percent).Validators({framework::Int64Between(0, 100)});
+  Attribute config_id = framework::Int64Attribute("config_id")
+                            .Required()
+                            .Description("Unique identifier of the security configuration.");
+  Attribute policy_id = framework::StringAttribute("security_policy_id")
+                            .Required()
+                            .Description("Unique identifier of the security policy.");
+  if (resource) {
+    config_id = std::move(config_id)
+                    .Validators({framework::Int64AtLeast(1)})
+                    .PlanModifiers({planmodifiers::PreventInt64Update()});
+    policy_id = std::move(policy_id)
+                    .Validators({framework::StringLengthAtLeast(1)})
+                    .PlanModifiers({framework::RequiresReplace()});
+  }
+  return {
+      std::move(config_id),
+      std::move(policy_id),
+      mode(framework::SingleNestedAttribute(
+               "edge_injection", {mode(framework::BoolAttribute("load_script_async")
+                                           .Description("Whether to load the protection script asynchronously."))})
+               .Description("Edge injection settings.")),
+      mode(framework::SingleNestedAttribute(
+               "edge_test_parameters",
+               {text("disable_injection_key", "Query string key used to disable script injection."),
+                text("disable_injection_value", "Query string value used to disable script injection."),
+                text("force_injection_key", "Query string key used to force script injection."),
+                text("force_injection_value", "Query string value used to force script injection.")})
+               .Description("Edge test parameters.")),
+      mode(framework::SingleNestedAttribute(
+               "injection_criteria",
+               {text("injection_path_includes", "Paths where script injection is enabled.", true),
+                text("injection_path_excludes", "Paths where script injection is disabled.", true),
+                mode(std::move(percent)),
+                text("injection_policy", "Controls where in the page the script is injected.", true),
+                mode(framework::ListAttribute("script_tag_attributes", value::Type::String())
+                         .Description("Custom HTML attributes to add to the injected script tag."),
+                     true)})
+               .Description("Injection criteria.")),
+  };
+}
+
+}  // namespace
+
+framework::ResourceFactory ClientsideProtectionConfigurationResource() {
+  return typed::NewResource<ClientsideModel>({
+      .type_name = "tivrak_appsec_clientside_protection_configuration",
+      .name = "Clientside Protection Configuration",
+      .identity = {"config_id", "security_policy_id"},
+      .gone = {api::StatusError(404)},
+      .schema =
+          [] {
+            return framework::Schema{.description = "Client-side protection configuration resource.",
+                                     .attributes = Attributes(true)};
+          },
+      .create = Upsert,
+      .read = [](Op& op, ClientsideModel& m) { return ReadInto(op, m, true); },
+      .update = [](Op& op, ClientsideModel& m, const ClientsideModel&) { return Upsert(op, m); },
+      .delete_ = [](Op&, const ClientsideModel&) { return Ok(); },  // the platform keeps the last written
+      .import = Import,
+  });
+}
+
+framework::DataSourceFactory ClientsideProtectionConfigurationDataSource() {
+  return typed::NewDataSource<ClientsideModel>({
+      .type_name = "tivrak_appsec_clientside_protection_configuration",
+      .name = "Clientside Protection Configuration",
+      .schema =
+          [] {
+            return framework::Schema{.description = "Client-side protection configuration data source.",
+                                     .attributes = Attributes(false)};
+          },
+      .read = [](Op& op, ClientsideModel& m) { return ReadInto(op, m, false); },
+  });
+}
+
+}  // namespace tivrak::provider::products::appsec

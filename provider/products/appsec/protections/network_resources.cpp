@@ -1,0 +1,250 @@
+// The network-level firewall of a security policy as resources: tivrak_appsec_ip_geo (the IP/geo
+// firewall; destroy turns the policy's network-layer protection off and leaves the lists) and
+// tivrak_appsec_bypass_network_lists (the lists whose clients bypass the protections; destroy
+// empties them).
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "apiclient/appsec/appsec.h"
+#include "provider/products/appsec/protections/protections.h"
+#include "provider/products/appsec/step.h"
+#include "provider/products/appsec/validators.h"
+#include "tfplugin/sdk/validation.h"
+
+namespace tivrak::provider::products::appsec {
+
+namespace {
+
+namespace api = apiclient::appsec;
+namespace sdk = tfplugin::sdk;
+
+constexpr std::string_view kIPGeoLabel = "ipgeo";
+constexpr std::string_view kBypassLabel = "bypassnetworklists";
+
+// ---- IP/geo ----
+
+// One control block as configured: its action ("deny" when none is given) and its lists.
+struct Controls {
+  std::string action;
+  std::vector<std::string> lists;
+};
+
+Controls ReadControls(const sdk::ResourceData& d, const char* block, const char* lists) {
+  const sdk::Val blocks = d.Get(block);
+  if (blocks.Len() == 0 || blocks[0].IsNil()) return {};
+  Controls out{blocks[0]["action"].String(), {}};
+  if (out.action.empty()) out.action = "deny";
+  for (const sdk::Val& v : blocks[0][lists].List()) out.lists.push_back(v.String());
+  return out;
+}
+
+std::optional<api::IPGeoNetworkLists> Group(const std::vector<std::string>& lists, const std::string& action) {
+  if (lists.empty()) return std::nullopt;
+  return api::IPGeoNetworkLists{lists, action};
+}
+
+// The firewall to write, from the configured mode; what the mode does not use is not sent.
+Result<api::UpdateIPGeoRequest> IPGeoRequest(const sdk::ResourceData& d) {
+  api::UpdateIPGeoRequest req;
+  TIVRAK_ASSIGN_OR_RETURN(std::string mode, OptionalString(d, "mode"));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> exceptions, Strings(d, "exception_ip_network_lists", false));
+  if (mode == "allow") {
+    req.Block = "blockAllTrafficExceptAllowedIPs";
+    TIVRAK_ASSIGN_OR_RETURN(req.BlockAllAction, OptionalString(d, "block_action"));
+    if (req.BlockAllAction.empty()) req.BlockAllAction = "deny";
+    if (!exceptions.empty()) req.IPControls = api::IPGeoIPControls{Group(exceptions, ""), std::nullopt};
+    return req;
+  }
+  req.Block = "blockSpecificIPGeo";
+  const Controls asn = ReadControls(d, "asn_controls", "asn_network_lists");
+  const Controls geo = ReadControls(d, "geo_controls", "geo_network_lists");
+  const Controls ip = ReadControls(d, "ip_controls", "ip_network_lists");
+  if (auto g = Group(geo.lists, geo.action)) req.GeoControls = api::IPGeoGeoControls{g};
+  if (auto g = Group(asn.lists, asn.action)) req.ASNControls = api::IPGeoASNControls{g};
+  if (!ip.lists.empty() || !exceptions.empty())
+    req.IPControls = api::IPGeoIPControls{Group(exceptions, ""), Group(ip.lists, ip.action)};
+  TIVRAK_ASSIGN_OR_RETURN(std::string ukraine, OptionalString(d, "ukraine_geo_control_action"));
+  if (!ukraine.empty()) req.UkraineGeoControls = api::UkraineGeoControl{ukraine};
+  return req;
+}
+
+Status IPGeoRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceIPGeoRead");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, SplitConfigPolicyID(d.Id(), "configID:securityPolicyID"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.config_id));
+  TIVRAK_ASSIGN_OR_RETURN(api::GetIPGeoResponse firewall,
+                          s.Call("getIPGeo", s.client->GetIPGeo(s.ctx, {id.config_id, version, id.policy_id})));
+  TIVRAK_RETURN_IF_ERROR(
+      SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)}, {"security_policy_id", id.policy_id}}));
+  return SetIPGeoAttributes(d, firewall);
+}
+
+Status IPGeoWrite(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bool create) {
+  Step s(ctx, meta, create ? "resourceIPGeoCreate" : "resourceIPGeoUpdate");
+  s.Enter();
+  ConfigPolicy id;
+  if (create) {
+    TIVRAK_ASSIGN_OR_RETURN(id.config_id, RequiredInt(d, "config_id"));
+    TIVRAK_ASSIGN_OR_RETURN(id.policy_id, RequiredString(d, "security_policy_id"));
+  } else {
+    TIVRAK_ASSIGN_OR_RETURN(id, SplitConfigPolicyID(d.Id(), "configID:securityPolicyID"));
+  }
+  TIVRAK_ASSIGN_OR_RETURN(api::UpdateIPGeoRequest req, IPGeoRequest(d));
+  TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(id.config_id, kIPGeoLabel));
+  req.ConfigID = id.config_id;
+  req.PolicyID = id.policy_id;
+  TIVRAK_RETURN_IF_ERROR(s.Send(create ? "createIPGeo" : "updateIPGeo", s.client->UpdateIPGeo(s.ctx, req)));
+  if (create) d.SetId(fmt::format("{}:{}", id.config_id, id.policy_id));
+  return Ok();
+}
+
+Status IPGeoDelete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceIPGeoDelete");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, SplitConfigPolicyID(d.Id(), "configID:securityPolicyID"));
+  api::UpdateIPGeoProtectionRequest off;
+  off.ConfigID = id.config_id;
+  TIVRAK_ASSIGN_OR_RETURN(off.Version, s.Modifiable(id.config_id, kIPGeoLabel));
+  off.PolicyID = id.policy_id;
+  off.ApplyNetworkLayerControls = false;
+  return s.Send("UpdateIPGeoProtection", s.client->UpdateIPGeoProtection(s.ctx, off));
+}
+
+// A block of network lists and its action; an action left out plans no change against the
+// platform's.
+sdk::Schema ControlBlock(const char* lists, const char* lists_description, const char* action_description) {
+  return sdk::ListOf(sdk::Block(
+                         {{lists, sdk::SetOf(sdk::String().Validate(ValidateEmptyElementsInList))
+                                      .Optional()
+                                      .Description(lists_description)},
+                          {"action", sdk::String()
+                                         .Optional()
+                                         .DiffSuppress([](std::string_view, std::string_view, std::string_view now,
+                                                          const sdk::ResourceData&) { return now.empty(); })
+                                         .Description(action_description)}}))
+      .Optional()
+      .MaxItems(1);
+}
+
+// ---- bypass network lists ----
+
+struct BypassTarget {
+  int64_t config_id = 0;
+  std::string policy_id;
+};
+
+Result<BypassTarget> BypassFromID(const sdk::ResourceData& d) {
+  BypassTarget t;
+  TIVRAK_ASSIGN_OR_RETURN(t.config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(t.policy_id, RequiredString(d, "security_policy_id"));
+  return t;
+}
+
+Status BypassRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceBypassNetworkListsRead");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(BypassTarget t, BypassFromID(d));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(t.config_id));
+  TIVRAK_ASSIGN_OR_RETURN(
+      api::GetFZQBypassNetworkListsResponse lists,
+      s.Call("GetFZQBypassNetworkLists", s.client->GetFZQBypassNetworkLists(s.ctx, {t.config_id, version, t.policy_id})));
+  std::vector<std::string> ids;
+  for (const auto& l : lists.NetworkLists) ids.push_back(l.ID);
+  return SetAll(d, {{"config_id", sdk::Val::Int64(t.config_id)}, {"bypass_network_list", ids}});
+}
+
+Status BypassWrite(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bool create) {
+  Step s(ctx, meta, create ? "resourceBypassNetworkListsCreate" : "resourceBypassNetworkListsUpdate");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> lists, Strings(d, "bypass_network_list", true));
+  api::UpdateFZQBypassNetworkListsRequest req;
+  req.ConfigID = config_id;
+  TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(config_id, kBypassLabel));
+  req.PolicyID = policy_id;
+  req.NetworkLists = std::move(lists);
+  TIVRAK_RETURN_IF_ERROR(s.Send("UpdateFZQBypassNetworkLists", s.client->UpdateFZQBypassNetworkLists(s.ctx, req)));
+  if (create) d.SetId(std::to_string(config_id));
+  return Ok();
+}
+
+Status BypassDelete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Step s(ctx, meta, "resourceBypassNetworkListsDelete");
+  s.Enter();
+  TIVRAK_ASSIGN_OR_RETURN(BypassTarget t, BypassFromID(d));
+  api::RemoveFZQBypassNetworkListsRequest req;
+  req.ConfigID = t.config_id;
+  TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(t.config_id, kBypassLabel));
+  req.PolicyID = t.policy_id;
+  req.NetworkLists = json::List<std::string>::Empty();
+  return s.Send("RemoveFZQBypassNetworkLists", s.client->RemoveFZQBypassNetworkLists(s.ctx, req));
+}
+
+}  // namespace
+
+sdk::Resource IPGeoResource() {
+  sdk::CrudFunc read = ReadOrRemove("IPGeo", IPGeoRead);
+  return SettingResource({
+      .schema =
+          {{"config_id", ConfigIDArg()},
+           {"security_policy_id", PolicyIDArg(true)},
+           {"mode", sdk::String()
+                        .Required()
+                        .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"allow", "block"}, false)))
+                        .Description("Protection mode (allow or block)")},
+           {"geo_controls", ControlBlock("geo_network_lists", "List of IDs of geographic network list to be blocked",
+                                         "Action to be taken when the geographic controls are triggered")},
+           {"ip_controls", ControlBlock("ip_network_lists", "List of IDs of IP network list to be blocked",
+                                        "Action to be taken when the IP controls are triggered")},
+           {"asn_controls", ControlBlock("asn_network_lists", "List of IDs of ASN network list to be blocked",
+                                         "Action to be taken when the ASN controls are triggered")},
+           {"exception_ip_network_lists",
+            sdk::SetOf(sdk::String().Validate(ValidateEmptyElementsInList))
+                .Optional()
+                .Description("List of IDs of network lists allowed through the firewall regardless of the mode")},
+           {"ukraine_geo_control_action",
+            sdk::String().Optional().Computed().Description("Action set for the Ukraine geo control (block mode)")},
+           // Computed: left out, it is the "deny" sent for it, not a change at every plan.
+           {"block_action",
+            sdk::String().Optional().Computed().Description(
+                "Action for the traffic no exception list lets through (allow mode; deny when empty)")}},
+      .create = schemamap::ThenRead(
+          [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return IPGeoWrite(ctx, d, meta, true); },
+          read),
+      .read = read,
+      .update = UpdateThenRead(
+          [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return IPGeoWrite(ctx, d, meta, false); },
+          read),
+      .delete_ = schemamap::Run(IPGeoDelete),
+  });
+}
+
+sdk::Resource BypassNetworkListsResource() {
+  sdk::CrudFunc read = ReadOrRemove("Bypass Network Lists", BypassRead);
+  return SettingResource({
+      .schema = {{"config_id", ConfigIDArg()},
+                 {"security_policy_id", PolicyIDArg(true)},
+                 {"bypass_network_list", sdk::SetOf(sdk::String())
+                                             .Required()
+                                             .Description("List of network list IDs that compose the bypass list")}},
+      .create = schemamap::ThenRead(
+          [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+            return BypassWrite(ctx, d, meta, true);
+          },
+          read),
+      .read = read,
+      .update = UpdateThenRead(
+          [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+            return BypassWrite(ctx, d, meta, false);
+          },
+          read),
+      .delete_ = schemamap::Run(BypassDelete),
+      .import = false,
+  });
+}
+
+}  // namespace tivrak::provider::products::appsec

@@ -1,0 +1,32 @@
+// What the typed resources that act on one child of a security policy share (the actions a
+// policy takes for a URL protection policy or a behavioral DDoS profile): the three identifying
+// attributes, none of which may change, and the import ID "configID:policyID:childID".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "provider/core/typed/typed.h"
+#include "tfplugin/framework/schema.h"
+
+namespace tivrak::provider::products::appsec {
+
+// `config_id`, `security_policy_id` (not empty) and the child's attribute, all required.
+std::vector<tfplugin::framework::Attribute> PolicyChildAttributes(const char* child_attr,
+                                                                  const char* child_description);
+
+struct PolicyChildID {
+  int64_t config_id = 0;
+  std::string policy_id;
+  int64_t child_id = 0;
+};
+
+// The import ID's three parts, checked in order; `malformed` is the whole message for an ID of
+// another number of parts, `child` names the third part in "invalid <child> id '<part>'".
+Result<PolicyChildID> ParsePolicyChildID(typed::Op& op, std::string_view id, const std::string& malformed,
+                                         std::string_view child);
+
+}  // namespace tivrak::provider::products::appsec

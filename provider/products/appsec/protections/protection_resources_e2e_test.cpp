@@ -1,0 +1,414 @@
+// The SIEM settings, the IP/geo firewall, bypass network lists, malware policies with their
+// actions and the IP/geo and malware protection switches under the test driver, against the
+// security model.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/testsupport/fake_appsec.h"
+#include "provider/products/appsec/testsupport/fake_policy_objects.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::appsec {
+namespace {
+
+using nlohmann::json;
+using testsupport::FakeAppSec;
+using testsupport::FakePolicyObjects;
+namespace producte2e = tivrak::testing::producte2e;
+using producte2e::Config;
+
+constexpr const char* kIPGeo = "tivrak_appsec_ip_geo.f";
+constexpr const char* kBypass = "tivrak_appsec_bypass_network_lists.b";
+
+class PolicyFirewallE2E : public producte2e::ProductE2E {
+ protected:
+  PolicyFirewallE2E() : ProductE2E({NewSubprovider()}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeAppSec>(fp_);
+    id_ = api_->AddConfig("site");
+    api_->AddPolicy(id_, 1, "P1", "One");
+  }
+  json Doc(const std::string& path) const { return api_->Document(id_, 1, path).value_or(json()); }
+  json Protections() const { return api_->GetConfig(id_)->versions.at(1).policies.at("P1").protections; }
+  std::unique_ptr<FakeAppSec> api_;
+  int64_t id_ = 0;
+};
+
+bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
+  for (const auto& w : r.Warnings()) {
+    if (w.summary == summary) return true;
+  }
+  return false;
+}
+
+// The exceptions object as an attribute: every protection written, null where none is given.
+json Exceptions(const json& given) {
+  json out = given;
+  for (const char* p : {"ip_geo", "bot_management", "rate", "url_protection", "slow_post", "custom_rules", "waf",
+                        "api_request_constraints", "client_rep", "malware_protection", "kelvor_protection"}) {
+    if (!out.contains(p)) out[p] = nullptr;
+  }
+  return out;
+}
+
+TEST_P(PolicyFirewallE2E, SiemSettings) {
+  const std::string addr = "tivrak_appsec_siem_settings.s";
+  json siem = {{"config_id", id_},
+               {"enable_siem", true},
+               {"enable_for_all_policies", false},
+               {"security_policy_ids", {"P1"}},
+               {"siem_id", 2},
+               {"exceptions", json::array({Exceptions({{"ip_geo", {"alert", "deny"}}, {"waf", {"*"}}})})}};
+  auto d = NewDriver();
+  std::string cfg = Config().Resource("tivrak_appsec_siem_settings", "s", siem).str();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  json held = Doc("siem");
+  EXPECT_EQ(held["siemDefinitionId"], 2);
+  for (json& e : held["exceptions"]) std::sort(e["actionTypes"].begin(), e["actionTypes"].end());  // sets
+  EXPECT_EQ(held["exceptions"], json::parse(R"([{"protection": "ipgeo", "actionTypes": ["alert", "deny"]},
+                                                {"protection": "waf", "actionTypes": ["*"]}])"));
+  EXPECT_FALSE(held.contains("includeJA4FingerprintToSiem")) << "not written, not sent";
+  EXPECT_EQ(d->StateString(addr, "id"), std::to_string(id_));
+
+  // Written false is sent false.
+  siem["include_ja4_fingerprint_to_siem"] = false;
+  siem["enable_truvam_siem"] = true;
+  siem.erase("exceptions");
+  cfg = Config().Resource("tivrak_appsec_siem_settings", "s", siem).str();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  ExpectEmptyPlan(*d, cfg);
+  held = Doc("siem");
+  EXPECT_EQ(held["includeJA4FingerprintToSiem"], false);
+  EXPECT_EQ(held["enabledTruvamSiemEvents"], true);
+
+  auto imported = NewDriver();
+  ASSERT_TRUE(imported->Import(cfg, addr, std::to_string(id_)).ok());
+  ExpectEmptyPlan(*imported, cfg);
+
+  for (const auto& [name, bad, error] : std::vector<std::tuple<std::string, json, std::string>>{
+           {"no SIEM definition", {{"siem_id", 0}}, "value not found: siem_id"},
+           {"an unknown action type", {{"exceptions", json::array({Exceptions({{"rate", {"block"}}})})}},
+            "value 'block' is invalid"}}) {
+    json wrong = siem;
+    wrong.merge_patch(bad);
+    auto refused = NewDriver()->Apply(Config().Resource("tivrak_appsec_siem_settings", "x", wrong).str());
+    EXPECT_TRUE(refused.HasError(error)) << name << refused.Report();
+  }
+
+  // Exceptions dropped are sent as none; destroy switches SIEM off.
+  EXPECT_FALSE(held.contains("exceptions"));
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_EQ(Doc("siem")["enableSiem"], false);
+  ExpectSigned();
+}
+
+TEST_P(PolicyFirewallE2E, IPGeoThroughBothModes) {
+  json block = {{"config_id", id_},
+                {"security_policy_id", "P1"},
+                {"mode", "block"},
+                {"geo_controls", {{{"geo_network_lists", {"GEO_1"}}}}},
+                {"ip_controls", {{{"ip_network_lists", {"IP_1"}}, {"action", "alert"}}}},
+                {"exception_ip_network_lists", {"OK_1"}},
+                {"ukraine_geo_control_action", "alert"}};
+  auto d = NewDriver();
+  std::string cfg = Config().Resource("tivrak_appsec_ip_geo", "f", block).str();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);  // the geo block's action left out, though "deny" was sent and read back
+  const std::string path = "security-policies/P1/ip-geo-firewall";
+  EXPECT_EQ(Doc(path), json::parse(R"({"block": "blockSpecificIPGeo",
+    "geoControls": {"blockedIPNetworkLists": {"networkList": ["GEO_1"], "action": "deny"}},
+    "ipControls": {"allowedIPNetworkLists": {"networkList": ["OK_1"]},
+                   "blockedIPNetworkLists": {"networkList": ["IP_1"], "action": "alert"}},
+    "ukraineGeoControl": {"action": "alert"}})"))
+      << "the geo block's action is deny when left out";
+  EXPECT_EQ(d->StateString(kIPGeo, "id"), std::to_string(id_) + ":P1");
+
+  // An action the platform no longer holds shows as drift and is written again.
+  api_->SetDocument(id_, 1, path, json::parse(R"({"block": "blockSpecificIPGeo",
+    "geoControls": {"blockedIPNetworkLists": {"networkList": ["GEO_1"], "action": "deny"}},
+    "ipControls": {"allowedIPNetworkLists": {"networkList": ["OK_1"]},
+                   "blockedIPNetworkLists": {"networkList": ["IP_1"], "action": "alert"}}})"));
+  auto drift = d->Plan(cfg);
+  ASSERT_NE(drift.FindChange(kIPGeo), nullptr) << drift.Report();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(Doc(path)["ukraineGeoControl"]["action"], "alert");
+  ExpectEmptyPlan(*d, cfg);
+
+  auto imported = NewDriver();
+  ASSERT_TRUE(imported->Import(cfg, kIPGeo, std::to_string(id_) + ":P1").ok());
+  ExpectEmptyPlan(*imported, cfg);
+
+  // Allow mode sends the exceptions and the action for the rest ("deny" when left out) alone.
+  const json allow = {{"config_id", id_}, {"security_policy_id", "P1"}, {"mode", "allow"},
+                      {"exception_ip_network_lists", {"OK_1", "OK_2"}}};
+  cfg = Config().Resource("tivrak_appsec_ip_geo", "f", allow).str();
+  auto updated = d->Apply(cfg);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(Doc(path), json::parse(R"({"block": "blockAllTrafficExceptAllowedIPs", "blockAllAction": "deny",
+    "ipControls": {"allowedIPNetworkLists": {"networkList": ["OK_1", "OK_2"]}}})"));
+  EXPECT_EQ(d->StateString(kIPGeo, "block_action"), "deny");
+  ExpectEmptyPlan(*d, cfg);
+
+  json moved = allow;
+  moved["security_policy_id"] = "P2";
+  auto refused = d->Plan(Config().Resource("tivrak_appsec_ip_geo", "f", moved).str());
+  EXPECT_TRUE(refused.HasError("security_policy_id value P2 specified in configuration differs from resource ID's value P1"))
+      << refused.Report();
+
+  // Destroy switches the network layer off and leaves the lists.
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_EQ(Protections().value("applyNetworkLayerControls", true), false);
+  EXPECT_EQ(Doc(path)["block"], "blockAllTrafficExceptAllowedIPs");
+  ExpectSigned();
+}
+
+TEST_P(PolicyFirewallE2E, IPGeoChecksAndAPolicyGone) {
+  auto refused = NewDriver()->Plan(
+      Config().Resource("tivrak_appsec_ip_geo", "f", {{"config_id", id_}, {"security_policy_id", "P1"}, {"mode", "Block"}}).str());
+  EXPECT_FALSE(refused.ok()) << "the mode's case counts";
+  auto empty = NewDriver()->Plan(Config()
+                                     .Resource("tivrak_appsec_ip_geo", "f",
+                                               {{"config_id", id_},
+                                                {"security_policy_id", "P1"},
+                                                {"mode", "allow"},
+                                                {"exception_ip_network_lists", {""}}})
+                                     .str());
+  EXPECT_TRUE(empty.HasError("empty or invalid string value for config parameter exception_ip_network_lists"))
+      << empty.Report();
+  auto bare = NewDriver()->Import(
+      Config().Resource("tivrak_appsec_ip_geo", "f", {{"config_id", id_}, {"security_policy_id", "P1"}, {"mode", "block"}}).str(),
+      kIPGeo, std::to_string(id_));
+  EXPECT_TRUE(bare.HasError("should be of form 'configID:securityPolicyID'")) << bare.Report();
+
+  const std::string cfg =
+      Config().Resource("tivrak_appsec_ip_geo", "f", {{"config_id", id_}, {"security_policy_id", "P1"}, {"mode", "block"}}).str();
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(Doc("security-policies/P1/ip-geo-firewall"), json({{"block", "blockSpecificIPGeo"}}));
+  api_->Edit(id_, [](FakeAppSec::Config& c) { c.versions.at(1).policies.erase("P1"); });
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "IPGeo not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kIPGeo).has_value());
+}
+
+TEST_P(PolicyFirewallE2E, BypassNetworkLists) {
+  auto lists = [&](json ids) {
+    return Config()
+        .Resource("tivrak_appsec_bypass_network_lists", "b",
+                  {{"config_id", id_}, {"security_policy_id", "P1"}, {"bypass_network_list", std::move(ids)}})
+        .str();
+  };
+  auto d = NewDriver();
+  std::string cfg = lists({"1_A", "2_B"});
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(d->StateString(kBypass, "id"), std::to_string(id_)) << "the configuration's ID alone";
+  const std::string path = "security-policies/P1/bypass-network-lists";
+  EXPECT_EQ(Doc(path)["networkLists"].size(), 2u);
+
+  cfg = lists({"2_B"});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(Doc(path), json::parse(R"({"networkLists": [{"id": "2_B", "name": "List 2_B"}]})"));
+
+  auto empty = NewDriver()->Apply(lists(json::array()));
+  EXPECT_TRUE(empty.HasError("bypass_network_list")) << empty.Report();
+  EXPECT_FALSE(NewDriver()->Import(cfg, kBypass, std::to_string(id_)).ok()) << "the type has no import";
+
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_EQ(Doc(path), json({{"networkLists", json::array()}}));
+  ExpectSigned();
+}
+
+TEST_P(PolicyFirewallE2E, IPGeoAndMalwareSwitches) {
+  struct Member {
+    const char* type;
+    const char* flag;
+  };
+  for (const Member& m : {Member{"tivrak_appsec_ip_geo_protection", "applyNetworkLayerControls"},
+                          Member{"tivrak_appsec_malware_protection", "applyMalwareControls"}}) {
+    const std::string addr = std::string(m.type) + ".s";
+    auto cfg = [&](bool on) {
+      return Config().Resource(m.type, "s", {{"config_id", id_}, {"security_policy_id", "P1"}, {"enabled", on}}).str();
+    };
+    auto d = NewDriver();
+    auto created = d->Apply(cfg(false));
+    ASSERT_TRUE(created.ok()) << m.type << created.Report();
+    ExpectEmptyPlan(*d, cfg(false));
+    EXPECT_EQ(Protections()[m.flag], false) << m.type;
+    ASSERT_TRUE(d->Apply(cfg(true)).ok());
+    EXPECT_EQ(Protections()[m.flag], true) << m.type;
+    EXPECT_NE(d->StateString(addr, "output_text").find("true"), std::string::npos)
+        << m.type << " shows every switch: " << d->StateString(addr, "output_text");
+
+    // Turned off elsewhere, then imported.
+    api_->Edit(id_, [&](FakeAppSec::Config& c) { c.versions.at(1).policies.at("P1").protections[m.flag] = false; });
+    auto drift = d->Plan(cfg(true));
+    ASSERT_NE(drift.FindChange(addr), nullptr) << m.type << drift.Report();
+    ASSERT_TRUE(d->Apply(cfg(true)).ok());
+    auto imported = NewDriver();
+    ASSERT_TRUE(imported->Import(cfg(true), addr, std::to_string(id_) + ":P1").ok()) << m.type;
+    ExpectEmptyPlan(*imported, cfg(true));
+
+    ASSERT_TRUE(d->Destroy(cfg(true)).ok());
+    EXPECT_EQ(Protections()[m.flag], false) << m.type;
+  }
+  ExpectSigned();
+}
+
+constexpr const char* kMalware = "tivrak_appsec_malware_policy.m";
+constexpr const char* kMalwareAction = "tivrak_appsec_malware_policy_action.a";
+constexpr const char* kMalwareActions = "tivrak_appsec_malware_policy_actions.all";
+
+class MalwareE2E : public PolicyFirewallE2E {
+ protected:
+  void SetUp() override {
+    PolicyFirewallE2E::SetUp();
+    if (IsSkipped()) return;
+    malware_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::Malware());
+  }
+  std::unique_ptr<FakePolicyObjects> malware_;
+};
+
+TEST_P(MalwareE2E, PolicyAsADocument) {
+  auto policy = [&](const std::string& text) {
+    return Config().Resource("tivrak_appsec_malware_policy", "m", {{"config_id", id_}, {"malware_policy", text}}).str();
+  };
+  auto d = NewDriver();
+  std::string cfg = policy(R"({"name": "uploads", "hostnames": ["a.example.com"], "paths": ["/up"], "id": 0,
+                               "operationId": "x"})");
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);  // members outside the policy and its ID do not count
+  const std::string mid = d->StateAttr(kMalware, "malware_policy_id")->DebugString();
+  EXPECT_EQ(d->StateString(kMalware, "id"), std::to_string(id_) + ":" + mid);
+  EXPECT_EQ(json::parse(d->StateString(kMalware, "malware_policy")),
+            json::parse(R"({"name": "uploads", "hostnames": ["a.example.com"], "paths": ["/up"]})"))
+      << "stored without the ID";
+  // The same document in another layout plans nothing; another order of a list is a change.
+  ExpectEmptyPlan(*d, policy(R"({"paths":["/up"],"hostnames":["a.example.com"],"name":"uploads"})"));
+  cfg = policy(R"({"name": "uploads", "hostnames": ["b.example.com", "a.example.com"], "paths": ["/up"],
+                   "logFilename": true})");
+  auto updated = d->Apply(cfg);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(updated.FindChange(kMalware)->action, tfdriver::Action::kUpdate);
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(malware_->Object(id_, 1, std::stoll(mid))["logFilename"], true);
+
+  auto imported = NewDriver();
+  ASSERT_TRUE(imported->Import(cfg, kMalware, std::to_string(id_) + ":" + mid).ok());
+  ExpectEmptyPlan(*imported, cfg);
+  EXPECT_FALSE(NewDriver()->Import(cfg, kMalware, std::to_string(id_)).ok()) << "an ID without the policy part";
+  auto invalid = NewDriver()->Plan(policy("{not json"));
+  EXPECT_TRUE(invalid.HasError("\"malware_policy\" contains an invalid JSON")) << invalid.Report();
+
+  malware_->Remove(id_, 1, std::stoll(mid));
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Malware Policy not found")) << refreshed.Report();
+  ASSERT_TRUE(d->Apply(cfg).ok()) << "made again";
+  const std::string again = d->StateAttr(kMalware, "malware_policy_id")->DebugString();
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_TRUE(malware_->Object(id_, 1, std::stoll(again)).is_null());
+  ExpectSigned();
+}
+
+TEST_P(MalwareE2E, ActionsOneByOneAndTogether) {
+  const json record = {{"name", "p"}, {"hostnames", {"a.example.com"}}, {"paths", {"/"}}};
+  const int64_t m1 = malware_->Add(id_, 1, record), m2 = malware_->Add(id_, 1, record),
+                m3 = malware_->Add(id_, 1, record), m4 = malware_->Add(id_, 1, record);
+  auto one = [&](int64_t malware, const std::string& action) {
+    return json{{"config_id", id_}, {"security_policy_id", "P1"}, {"malware_policy_id", malware},
+                {"action", action}, {"unscanned_action", "none"}};
+  };
+  auto bulk = [&](const std::string& action) {
+    const json doc = {{"malwarePolicyActions",
+                       {{{"id", m2}, {"action", action}, {"unscannedAction", "alert"}},
+                        {{"id", m3}, {"action", "alert"}, {"unscannedAction", "deny"}}}}};
+    return json{{"config_id", id_}, {"security_policy_id", "P1"}, {"malware_policy_actions", doc.dump(2)}};
+  };
+  auto cfg = [&](const json& a, const json& all) {
+    return Config()
+        .Resource("tivrak_appsec_malware_policy_action", "a", a)
+        .Resource("tivrak_appsec_malware_policy_actions", "all", all)
+        .str();
+  };
+  // Imported, the document holds every malware policy of the security policy.
+  const json every = {{"malwarePolicyActions",
+                       {{{"action", "none"}, {"id", m1}, {"unscannedAction", "none"}},
+                        {{"action", "none"}, {"id", m2}, {"unscannedAction", "none"}},
+                        {{"action", "none"}, {"id", m3}, {"unscannedAction", "none"}},
+                        {{"action", "none"}, {"id", m4}, {"unscannedAction", "none"}}}}};
+  const std::string all = Config()
+                              .Resource("tivrak_appsec_malware_policy_actions", "all",
+                                        {{"config_id", id_}, {"security_policy_id", "P1"}, {"malware_policy_actions", every.dump()}})
+                              .str();
+  auto imported_all = NewDriver();
+  ASSERT_TRUE(imported_all->Import(all, kMalwareActions, std::to_string(id_) + ":P1").ok());
+  ExpectEmptyPlan(*imported_all, all);
+
+  auto d = NewDriver();
+  std::string c = cfg(one(m1, "deny_custom_9"), bulk("deny"));
+  auto created = d->Apply(c);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, c);
+  EXPECT_EQ(malware_->Actions(id_, 1, "P1", m1).value("action", ""), "deny_custom_9");
+  EXPECT_EQ(malware_->Actions(id_, 1, "P1", m2).value("unscannedAction", ""), "alert");
+  EXPECT_EQ(d->StateString(kMalwareAction, "id"), std::to_string(id_) + ":P1:" + std::to_string(m1));
+
+  c = cfg(one(m1, "alert"), bulk("none"));
+  ASSERT_TRUE(d->Apply(c).ok());
+  ExpectEmptyPlan(*d, c);
+  EXPECT_EQ(malware_->Actions(id_, 1, "P1", m1).value("action", ""), "alert");
+
+  // Another malware policy is another object.
+  c = cfg(one(m4, "alert"), bulk("none"));
+  auto moved = d->Apply(c);
+  ASSERT_TRUE(moved.ok()) << moved.Report();
+  EXPECT_EQ(moved.FindChange(kMalwareAction)->action, tfdriver::Action::kDeleteThenCreate);
+  EXPECT_EQ(malware_->Actions(id_, 1, "P1", m1).value("action", ""), "none") << "the old one reset";
+  ExpectEmptyPlan(*d, c);
+
+  for (const char* bad : {"alert ", "DENY", "block"}) {
+    auto refused = NewDriver()->Plan(cfg(one(m1, bad), bulk("none")));
+    EXPECT_TRUE(refused.HasError("\"action\" may only contain alert, deny, deny_custom_{custom_deny_id}, none"))
+        << bad << refused.Report();
+  }
+  auto imported = NewDriver();
+  const std::string single = Config().Resource("tivrak_appsec_malware_policy_action", "a", one(m4, "alert")).str();
+  ASSERT_TRUE(imported->Import(single, kMalwareAction, std::to_string(id_) + ":P1:" + std::to_string(m4)).ok());
+  ExpectEmptyPlan(*imported, single);
+
+  // Actions changed elsewhere: those the document names show as drift.
+  malware_->SetActions(id_, 1, "P1", m2, {{"action", "deny"}, {"unscannedAction", "deny"}});
+  auto drift = d->Plan(c);
+  ASSERT_NE(drift.FindChange(kMalwareActions), nullptr) << drift.Report();
+  ASSERT_TRUE(d->Apply(c).ok());
+
+  // Destroy resets both: the single one's malware policy, and those the document names.
+  ASSERT_TRUE(d->Destroy(c).ok());
+  for (int64_t m : {m2, m3, m4}) {
+    EXPECT_EQ(malware_->Actions(id_, 1, "P1", m).value("action", ""), "none") << m;
+    EXPECT_EQ(malware_->Actions(id_, 1, "P1", m).value("unscannedAction", ""), "none") << m;
+  }
+  ExpectSigned();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(PolicyFirewallE2E);
+TIVRAK_PRODUCT_E2E_MODES(MalwareE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::appsec
