@@ -32,6 +32,19 @@ Result<api::Object> GetContentProtectionRule(const appsec::Step& f, const api::G
 Result<api::Object> GetContentProtectionJavaScriptInjectionRule(
     const appsec::Step& f, const api::GetContentProtectionJavaScriptInjectionRuleRequest& r);
 
+// The account's catalogues (bot categories, predefined bots, detections), kept under a fixed key and
+// narrowed to the first entry named `name`: the whole catalogue when `name` is empty, an absent list
+// when no entry has it. With the cache off, the platform's filter answers (every entry of that name).
+Result<api::GetTivrakBotCategoryListResponse> GetTivrakBotCategoryList(const appsec::Step& f,
+                                                                       const std::string& name);
+Result<api::GetTivrakDefinedBotListResponse> GetTivrakDefinedBotList(const appsec::Step& f, const std::string& name);
+Result<api::GetBotDetectionListResponse> GetBotDetectionList(const appsec::Step& f, const std::string& name);
+
+// Whether a read's error says that a policy's action for a predefined bot category (or for a bot
+// detection) is gone: the platform's own answer, or a cached list without it.
+bool CategoryActionNotFound(std::string_view text);
+bool DetectionActionNotFound(std::string_view text);
+
 // The list of one look-up ("getBotDetectionAction" ...) in a version and policy, forgotten after
 // a write to it.
 void Forget(const appsec::Step& f, std::string_view lookup, int64_t config_id, int64_t version,
