@@ -18,5 +18,7 @@ struct Types {
   subprovider::SDKTypes resources, data_sources;
 };
 Types Settings();
+// The lists, orders and catalogues read by data sources (data_sources.cpp).
+Types DataSources();
 
 }  // namespace tivrak::provider::products::truvam
