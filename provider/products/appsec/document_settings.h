@@ -113,17 +113,8 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
     TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, ParsePlace(s.policy, d.Id()));
     TIVRAK_ASSIGN_OR_RETURN(p.version, f.Latest(p.config_id));
     TIVRAK_ASSIGN_OR_RETURN(auto got, f.Call(s.read_failed, s.read(*f.api, f.ctx, p)));
-    auto object = std::move(got);
-    for (const std::string& m : s.platform_members) object.erase(m);
-    // Members the platform fills in by itself would plan a change on every run: the state keeps
-    // the members of the document it had (the configuration's after a write). An import, with
-    // nothing before it, keeps the whole answer.
     TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, s.attribute));
-    json::Map<json::Any> before;
-    if (!prior.empty() && json::Unmarshal(prior, before).ok() && !before.IsNull()) {
-      std::erase_if(object, [&before](const auto& member) { return !before.contains(member.first); });
-    }
-    TIVRAK_ASSIGN_OR_RETURN(std::string text, DocumentText(std::move(object)));
+    TIVRAK_ASSIGN_OR_RETURN(std::string text, StoredDocument(std::move(got), prior, s.platform_members));
     TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", sdk::Val::Int64(p.config_id)));
     if (s.policy) TIVRAK_RETURN_IF_ERROR(Set(d, "security_policy_id", p.policy_id));
     TIVRAK_RETURN_IF_ERROR(Set(d, s.attribute, text));

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "provider/core/meta/meta.h"
+#include "provider/products/appsec/documents.h"
 
 namespace tivrak::provider::products::truvam {
 
@@ -33,18 +34,18 @@ struct Row {
   const char* missing;   // ID
 };
 
-// The first entry whose `id_key` is the text `id`.
+// The first entry whose `id_key` names `id` (a text, or a whole number of that decimal text).
 Result<api::Object> Filter(const Row& row, const json::List<api::Object>& entries, const api::PolicyVersion& at,
                            const std::string& id, apiclient::log::Interface& log) {
   for (const api::Object& entry : entries) {
     auto it = entry.find(row.id_key);
-    if (it == entry.end() || it->second.kind() != json::Any::Kind::kString || it->second.AsString() != id) {
-      continue;
-    }
+    if (it == entry.end()) continue;
+    Result<std::string> named = appsec::IDText(it->second);
+    if (!named.ok() || *named != id) continue;
     log.Debug(fmt::format(fmt::runtime(row.found), at.ConfigID, at.Version, at.SecurityPolicyID, id));
     return entry;
   }
-  return Error::New(fmt::format(fmt::runtime(row.missing), id));
+  return Error::Wrapping(fmt::format(fmt::runtime(row.missing), id), {ErrNotInList});
 }
 
 // Messages of a look-up's fetch; "{}" takes the error's text.

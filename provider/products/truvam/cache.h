@@ -19,9 +19,13 @@ namespace tivrak::provider::products::truvam {
 
 const cache::BucketName& Bucket();
 
-// The object whose ID the request names, from its policy's list in the request's version; not in
-// the list: "<Kind> with id: <id> does not exist". With the cache off, the object is read alone.
 namespace api = apiclient::truvam;
+
+// What a look-up returns, as "<Kind> with id: <id> does not exist", when the list lacks the object.
+inline const Error ErrNotInList = Error::New("object not in its list");
+
+// The object whose ID the request names, from its policy's list in the request's version; not in
+// the list: ErrNotInList. With the cache off, the object is read alone.
 Result<api::Object> GetBotDetectionAction(const appsec::Step& f, const api::GetBotDetectionActionRequest& r);
 Result<api::Object> GetCustomBotCategoryAction(const appsec::Step& f,
                                                const api::GetCustomBotCategoryActionRequest& r);

@@ -13,6 +13,7 @@
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/document_settings.h"
 #include "provider/products/truvam/cache.h"
+#include "provider/products/truvam/orders.h"
 #include "provider/products/truvam/truvam.h"
 #include "tfplugin/sdk/resource_data.h"
 
@@ -60,20 +61,6 @@ Call<std::string> List(Result<Resp> (api::Truvam::*op)(const Context&, Req), std
     r.*filter = id;
     TIVRAK_ASSIGN_OR_RETURN(Resp got, (c.*op)(ctx, std::move(r)));
     return json::Marshal(got);
-  };
-}
-
-// An order's read: the IDs under the answer's member `ids`; a request that names a category
-// takes the row's input as `CategoryID`.
-template <typename Req, typename Resp>
-Call<std::vector<std::string>> Sequence(Result<Resp> (api::Truvam::*op)(const Context&, Req),
-                                        json::List<std::string> Resp::*ids) {
-  return [op, ids](api::Truvam& c, const Context& ctx, const DocumentPlace& p,
-                   const std::string& category) -> Result<std::vector<std::string>> {
-    Req r = RequestAt<Req>(p);
-    if constexpr (requires { r.CategoryID; }) r.CategoryID = category;
-    TIVRAK_ASSIGN_OR_RETURN(Resp got, (c.*op)(ctx, std::move(r)));
-    return std::vector<std::string>(got.*ids);
   };
 }
 
@@ -245,13 +232,13 @@ const std::vector<OrderRow>& Orders() {
        .debug = true,
        .failed = "calling 'GetCustomBotCategorySequence': {}",
        .output = "category_ids",
-       .call = Sequence(&api::Truvam::GetCustomBotCategorySequence, &api::CustomBotCategorySequenceResponse::Sequence)},
+       .call = ReadOrder(&api::Truvam::GetCustomBotCategorySequence, &api::CustomBotCategorySequenceResponse::Sequence)},
       {.type = "tivrak_truvam_custom_client_sequence",
        .name = "dataSourceCustomClientSequenceRead",
        .debug = true,
        .failed = "calling 'GetCustomClientSequence': {}",
        .output = "custom_client_ids",
-       .call = Sequence(&api::Truvam::GetCustomClientSequence, &api::CustomClientSequenceResponse::Sequence)},
+       .call = ReadOrder(&api::Truvam::GetCustomClientSequence, &api::CustomClientSequenceResponse::Sequence)},
       {.type = "tivrak_truvam_custom_bot_category_item_sequence",
        .name = "dataSourceCustomBotCategoryItemSequenceRead",
        .input = "category_id",
@@ -259,7 +246,7 @@ const std::vector<OrderRow>& Orders() {
        .failed = "calling 'GetCustomBotCategoryItemSequence': {}",
        .output = "bot_ids",
        .input_description = "Unique identifier of the bot category",
-       .call = Sequence(&api::Truvam::GetCustomBotCategoryItemSequence,
+       .call = ReadOrder(&api::Truvam::GetCustomBotCategoryItemSequence,
                         &api::GetCustomBotCategoryItemSequenceResponse::Sequence)},
       {.type = "tivrak_truvam_content_protection_rule_sequence",
        .name = "dataSourceContentProtectionRuleSequenceRead",
@@ -267,7 +254,7 @@ const std::vector<OrderRow>& Orders() {
        .debug = true,
        .failed = "calling 'GeContentProtectionRuleSequence': {}",
        .output = "content_protection_rule_ids",
-       .call = Sequence(&api::Truvam::GetContentProtectionRuleSequence,
+       .call = ReadOrder(&api::Truvam::GetContentProtectionRuleSequence,
                         &api::GetContentProtectionRuleSequenceResponse::ContentProtectionRuleSequence)},
   };
   return rows;

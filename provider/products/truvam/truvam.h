@@ -18,6 +18,8 @@ struct Types {
   subprovider::SDKTypes resources, data_sources;
 };
 Types Settings();
+// The objects kept as one JSON text beside their IDs (objects.cpp).
+Types Objects();
 // The lists, orders and catalogues read by data sources (data_sources.cpp).
 Types DataSources();
 
