@@ -225,7 +225,7 @@ const std::vector<ListRow>& Lists() {
   return rows;
 }
 
-const std::vector<OrderRow>& Orders() {
+const std::vector<OrderRow>& OrderRows() {
   static const std::vector<OrderRow> rows = {
       {.type = "tivrak_truvam_custom_bot_category_sequence",
        .name = "dataSourceCustomBotCategorySequenceRead",
@@ -361,7 +361,7 @@ sdk::Resource CoverageReportDataSource() {
 Types DataSources() {
   Types types;
   for (const ListRow& row : Lists()) types.data_sources.emplace_back(row.type, RowDataSource(row));
-  for (const OrderRow& row : Orders()) types.data_sources.emplace_back(row.type, RowDataSource(row));
+  for (const OrderRow& row : OrderRows()) types.data_sources.emplace_back(row.type, RowDataSource(row));
   for (const AccountRow& row : Account()) types.data_sources.emplace_back(row.type, AccountDataSource(row));
   types.data_sources.emplace_back("tivrak_truvam_bot_endpoint_coverage_report", CoverageReportDataSource());
   return types;
