@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "apiclient/errs/problem.h"
 #include "base/json.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
@@ -95,8 +96,26 @@ struct Frame : Step {
     if (!r.ok()) log->Error(fmt::format(fmt::runtime(std::string(line)), r.error().Message()));
     return r;
   }
+  // A removal whose object is gone already (404) did what it was for; another failure is logged
+  // with `line` and returned.
+  Status Removed(std::string_view line, const Status& removed) const {
+    if (removed.ok() || Is(removed.error(), apiclient::errs::StatusTarget(404))) return Ok();
+    log->Error(fmt::format(fmt::runtime(std::string(line)), removed.error().Message()));
+    return removed.error();
+  }
   std::shared_ptr<C> api;
 };
+
+// The delete of what the platform cannot remove: sends nothing, logs `line` at info level and
+// forgets the resource.
+inline Status Forget(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta,
+                     std::string_view name, std::string_view product, std::string_view line) {
+  Step f(ctx, meta, name, product);
+  f.Enter();
+  f.log->Info(std::string(line));
+  d.SetId("");
+  return Ok();
+}
 
 }  // namespace document_settings
 
@@ -146,11 +165,9 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
     return write(f, d, p, s.update_failed);
   };
   auto forget = [&s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    Step f(ctx, meta, s.delete_name.empty() ? "resource" + s.name + "Delete" : s.delete_name, s.product);
-    f.Enter();
-    f.log->Info(s.forgotten);
-    d.SetId("");
-    return Ok();
+    return document_settings::Forget(ctx, d, meta,
+                                     s.delete_name.empty() ? "resource" + s.name + "Delete" : s.delete_name,
+                                     s.product, s.forgotten);
   };
 
   sdk::Resource r;

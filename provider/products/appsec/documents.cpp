@@ -81,7 +81,7 @@ Result<std::string> IDText(const json::Any& id) {
     case json::Any::Kind::kFloat: {
       // Whole numbers within a double's exact range, written as digits.
       const double v = id.AsFloat();
-      if (v == static_cast<double>(static_cast<int64_t>(v)) && v > -9007199254740992.0 && v < 9007199254740992.0) {
+      if (v > -9007199254740992.0 && v < 9007199254740992.0 && v == static_cast<double>(static_cast<int64_t>(v))) {
         return std::to_string(static_cast<int64_t>(v));
       }
       break;

@@ -7,10 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "provider/core/common/hash/hash.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "provider/products/truvam/testsupport/fake_truvam.h"
-#include "provider/products/truvam/truvam.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/truvam/testsupport/e2e.h"
 
 namespace tivrak::provider::products::truvam {
 namespace {
@@ -18,34 +15,7 @@ namespace {
 using nlohmann::json;
 using testsupport::FakeTruvam;
 
-class TruvamDataE2E : public tivrak::testing::producte2e::ProductE2E {
- protected:
-  TruvamDataE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    appsec_ = std::make_unique<appsec::testsupport::FakeAppSec>(fp_);
-    api_ = std::make_unique<FakeTruvam>(*appsec_);
-    config_ = appsec_->AddConfig("site");
-    appsec_->Edit(config_, [](appsec::testsupport::FakeAppSec::Config& c) {
-      c.versions[1].policies["pol_1"].name = "P";
-    });
-  }
-  static std::string Config(json data) {
-    return json{{"provider", {{"tivrak", json::object()}}}, {"data", std::move(data)}}.dump();
-  }
-  std::vector<std::string> Strings(tfdriver::Driver& d, const std::string& addr, const std::string& attr) {
-    std::vector<std::string> out;
-    auto v = d.StateAttr(addr, attr);
-    if (!v || v->IsNullOrUnknown()) return out;
-    for (const auto& e : v->Elements()) out.push_back(e.AsString());
-    return out;
-  }
-
-  std::unique_ptr<appsec::testsupport::FakeAppSec> appsec_;
-  std::unique_ptr<FakeTruvam> api_;
-  int64_t config_ = 0;
-};
+using TruvamDataE2E = testsupport::TruvamE2E;
 
 struct ListRow {
   std::string type, filter, list_key, id_key;
@@ -117,7 +87,7 @@ TEST_P(TruvamDataE2E, FilteredListsOfAConfigurationAndAPolicy) {
                                            {"one", {{"config_id", config_}, {"action_id", "first-actionId"}}}};
 
   auto d = NewDriver();
-  auto read = d->Apply(Config(data));
+  auto read = d->Apply(Config({}, data));
   ASSERT_TRUE(read.ok()) << read.Report();
   for (const ListRow& row : rows) {
     SCOPED_TRACE(row.type);
@@ -172,7 +142,7 @@ TEST_P(TruvamDataE2E, OrdersInThePlatformsOrder) {
   json item = c, policy = c;
   item["category_id"] = "c1";
   policy["security_policy_id"] = "pol_1";
-  const std::string cfg = Config({{"tivrak_truvam_custom_bot_category_sequence", {{"s", c}}},
+  const std::string cfg = Config({}, {{"tivrak_truvam_custom_bot_category_sequence", {{"s", c}}},
                                   {"tivrak_truvam_custom_client_sequence", {{"s", c}}},
                                   {"tivrak_truvam_custom_bot_category_item_sequence", {{"s", item}}},
                                   {"tivrak_truvam_content_protection_rule_sequence", {{"s", policy}}}});
@@ -193,13 +163,13 @@ TEST_P(TruvamDataE2E, OrdersInThePlatformsOrder) {
 
   // An order of a category the version lacks fails with the platform's error.
   item["category_id"] = "missing";
-  auto failed = NewDriver()->Apply(Config({{"tivrak_truvam_custom_bot_category_item_sequence", {{"s", item}}}}));
+  auto failed = NewDriver()->Apply(Config({}, {{"tivrak_truvam_custom_bot_category_item_sequence", {{"s", item}}}}));
   EXPECT_TRUE(failed.HasError("custom bot category missing does not exist")) << failed.Report();
   ExpectSigned();
 }
 
 TEST_P(TruvamDataE2E, TheAccountsCataloguesAndReports) {
-  const std::string cfg = Config({
+  const std::string cfg = Config({}, {
       {"tivrak_truvam_tivrak_bot_category", {{"all", json::object()}, {"one", {{"category_name", "Web Scrapers"}}}}},
       {"tivrak_truvam_tivrak_defined_bot", {{"none", {{"bot_name", "crawler one"}}}}},
       {"tivrak_truvam_bot_detection", {{"one", {{"detection_name", "Headless Browser"}}}}},

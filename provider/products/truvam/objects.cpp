@@ -204,20 +204,11 @@ Status Update(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk
 }
 
 Status Delete(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  if (k.by_update) return appsec::document_settings::Forget(ctx, d, meta, k.delete_name, kProduct, k.forgotten);
   Frame f(ctx, meta, k.delete_name, kProduct, api::Client);
-  if (k.by_update) {
-    f.log->Info(k.forgotten);
-    d.SetId("");
-    return Ok();
-  }
   TIVRAK_ASSIGN_OR_RETURN(Place p, ParsePlace(k, d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, k.label));
-  Status removed = k.remove(*f.api, f.ctx, p);
-  // Gone already: what the delete was for.
-  if (!removed.ok() && !Is(removed.error(), apiclient::errs::StatusTarget(404))) {
-    f.log->Error(fmt::format(fmt::runtime(k.delete_failed), removed.error().Message()));
-    return removed.error();
-  }
+  TIVRAK_RETURN_IF_ERROR(f.Removed(k.delete_failed, k.remove(*f.api, f.ctx, p)));
   ForgetList(k, f, p);
   d.SetId("");
   return Ok();

@@ -8,10 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "provider/products/truvam/testsupport/fake_truvam.h"
-#include "provider/products/truvam/truvam.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/truvam/testsupport/e2e.h"
 
 namespace tivrak::provider::products::truvam {
 namespace {
@@ -61,24 +58,14 @@ const std::vector<ObjectRow>& Rows() {
   return rows;
 }
 
-class TruvamObjectsE2E : public tivrak::testing::producte2e::ProductE2E {
+class TruvamObjectsE2E : public testsupport::TruvamE2E {
  protected:
-  TruvamObjectsE2E() : ProductE2E({NewSubprovider()}) {}
   void SetUp() override {
-    ProductE2E::SetUp();
+    TruvamE2E::SetUp();
     if (IsSkipped()) return;
-    appsec_ = std::make_unique<appsec::testsupport::FakeAppSec>(fp_);
-    api_ = std::make_unique<FakeTruvam>(*appsec_);
-    config_ = appsec_->AddConfig("site");
-    appsec_->Edit(config_, [](appsec::testsupport::FakeAppSec::Config& c) {
-      c.versions[1].policies["pol_1"].name = "P";
-    });
     // The custom bot category whose action a row writes.
     api_->Put(config_, FakeTruvam::ConfigKey("custom-bot-categories"),
               json::array({{{"categoryId", "cbc-1"}, {"categoryName", "Mine"}}}));
-  }
-  static std::string Config(json resources) {
-    return json{{"provider", {{"tivrak", json::object()}}}, {"resource", std::move(resources)}}.dump();
   }
   std::string Key(const ObjectRow& row) const {
     return row.policy ? FakeTruvam::PolicyKey("pol_1", row.path) : FakeTruvam::ConfigKey(row.path);
@@ -115,10 +102,6 @@ class TruvamObjectsE2E : public tivrak::testing::producte2e::ProductE2E {
   }
 
   void Lifecycle(const ObjectRow& row);
-
-  std::unique_ptr<appsec::testsupport::FakeAppSec> appsec_;
-  std::unique_ptr<FakeTruvam> api_;
-  int64_t config_ = 0;
 };
 
 void TruvamObjectsE2E::Lifecycle(const ObjectRow& row) {
@@ -201,9 +184,7 @@ void TruvamObjectsE2E::Lifecycle(const ObjectRow& row) {
   auto refreshed = kept->Refresh(cfg(second, config_));
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_FALSE(kept->StateValue(addr).has_value());
-  bool warned = false;
-  for (const auto& w : refreshed.Warnings()) warned = warned || w.summary == row.display + " not found";
-  EXPECT_TRUE(warned) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, row.display + " not found")) << refreshed.Report();
 }
 
 // A few members a test, so that their runs through the plug-in binary go side by side.
@@ -237,6 +218,7 @@ TEST_P(TruvamObjectsE2E, AnAnswerNamingNoObjectFailsTheCreate) {
   ExpectSigned();
 }
 
+// A delete the platform refuses keeps the rule in state; one whose rule is gone already succeeds.
 TEST_P(TruvamObjectsE2E, DeletingARuleAlreadyGoneSucceeds) {
   const ObjectRow& row = Rows()[6];
   const std::string cfg = Config({{row.type,
@@ -246,7 +228,16 @@ TEST_P(TruvamObjectsE2E, DeletingARuleAlreadyGoneSucceeds) {
                                       {row.attribute, R"({"name":"r"})"}}}}}});
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(cfg).ok());
-  Vanish(row, d->StateString(row.type + ".o", row.id_attribute));
+  const std::string id = d->StateString(row.type + ".o", row.id_attribute);
+  fp_.Expect("DELETE", "/appsec/v1/configs/" + std::to_string(config_) +
+                           "/versions/1/security-policies/pol_1/content-protection-rules/" + id)
+      .Reply(409, R"({"title":"Conflict","detail":"the rule is in use","status":409})")
+      .Times(1);
+  auto refused = d->Apply(Config(json::object()));
+  EXPECT_TRUE(refused.HasError("Title: Conflict; Type: ; Detail: the rule is in use")) << refused.Report();
+  EXPECT_TRUE(d->StateValue(row.type + ".o").has_value()) << "kept while the platform has it";
+
+  Vanish(row, id);
   tfdriver::PlanOptions no_refresh;
   no_refresh.refresh = false;
   auto removed = d->Apply(Config(json::object()), no_refresh);

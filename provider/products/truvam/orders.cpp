@@ -94,13 +94,6 @@ Status Write(const Order& o, const Context& ctx, sdk::ResourceData& d, const sdk
   return Ok();
 }
 
-Status Forget(const Order& o, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  appsec::Step f(ctx, meta, o.delete_name, kProduct);
-  f.log->Info(o.forgotten);
-  d.SetId("");
-  return Ok();
-}
-
 sdk::Resource OrderResource(const Order& o) {
   sdk::Resource r;
   r.schema = {{"config_id", appsec::ConfigIDArg()}, {o.list, sdk::ListOf(sdk::String()).Required()}};
@@ -115,8 +108,9 @@ sdk::Resource OrderResource(const Order& o) {
   r.read = schemamap::ReadOrRemove(o.display, {apiclient::errs::StatusTarget(404)}, read);
   r.create = schemamap::ThenRead(write(true), then_read);
   r.update = appsec::UpdateThenRead(write(false), then_read);
-  r.delete_ = schemamap::Run(
-      [&o](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return Forget(o, ctx, d, meta); });
+  r.delete_ = schemamap::Run([&o](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    return appsec::document_settings::Forget(ctx, d, meta, o.delete_name, kProduct, o.forgotten);
+  });
   r.importer = sdk::PassthroughImporter();
   std::vector<sdk::CustomizeDiffFunc> checks = {appsec::VerifyUnchanged(std::string(kProduct), "config_id")};
   if (!o.scope.empty()) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), o.scope));

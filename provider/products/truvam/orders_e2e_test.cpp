@@ -7,10 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "provider/products/truvam/testsupport/fake_truvam.h"
-#include "provider/products/truvam/truvam.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/truvam/testsupport/e2e.h"
 
 namespace tivrak::provider::products::truvam {
 namespace {
@@ -22,35 +19,14 @@ struct OrderRow {
   std::string type, scope, scope_id, list, key, display;
 };
 
-class TruvamOrdersE2E : public tivrak::testing::producte2e::ProductE2E {
+class TruvamOrdersE2E : public testsupport::TruvamE2E {
  protected:
-  TruvamOrdersE2E() : ProductE2E({NewSubprovider()}) {}
   void SetUp() override {
-    ProductE2E::SetUp();
+    TruvamE2E::SetUp();
     if (IsSkipped()) return;
-    appsec_ = std::make_unique<appsec::testsupport::FakeAppSec>(fp_);
-    api_ = std::make_unique<FakeTruvam>(*appsec_);
-    config_ = appsec_->AddConfig("site");
-    appsec_->Edit(config_, [](appsec::testsupport::FakeAppSec::Config& c) {
-      c.versions[1].policies["pol_1"].name = "P";
-    });
     api_->Put(config_, FakeTruvam::ConfigKey("custom-bot-categories"),
               json::array({{{"categoryId", "cbc-1"}}, {{"categoryId", "cbc-2"}}}));
   }
-  static std::string Config(json resources) {
-    return json{{"provider", {{"tivrak", json::object()}}}, {"resource", std::move(resources)}}.dump();
-  }
-  static std::vector<std::string> Strings(tfdriver::Driver& d, const std::string& addr, const std::string& attr) {
-    std::vector<std::string> out;
-    auto v = d.StateAttr(addr, attr);
-    if (!v || v->IsNullOrUnknown()) return out;
-    for (const auto& e : v->Elements()) out.push_back(e.AsString());
-    return out;
-  }
-
-  std::unique_ptr<appsec::testsupport::FakeAppSec> appsec_;
-  std::unique_ptr<FakeTruvam> api_;
-  int64_t config_ = 0;
 };
 
 TEST_P(TruvamOrdersE2E, OrdersAreWrittenWholeAndOnlyForgotten) {
@@ -131,9 +107,7 @@ TEST_P(TruvamOrdersE2E, OrdersAreWrittenWholeAndOnlyForgotten) {
     auto refreshed = imported->Refresh(cfg({"a", "b"}, config_));
     ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
     EXPECT_FALSE(imported->StateValue(addr).has_value());
-    bool warned = false;
-    for (const auto& w : refreshed.Warnings()) warned = warned || w.summary == row.display + " not found";
-    EXPECT_TRUE(warned) << refreshed.Report();
+    EXPECT_TRUE(Warned(refreshed, row.display + " not found")) << refreshed.Report();
   }
   ExpectSigned();
 }
@@ -182,9 +156,7 @@ TEST_P(TruvamOrdersE2E, ABotMovedIntoACustomCategory) {
   auto refreshed = imported->Refresh(cfg("bot-1", "cbc-2", config_));
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_FALSE(imported->StateValue(addr).has_value());
-  bool warned = false;
-  for (const auto& w : refreshed.Warnings()) warned = warned || w.summary == "Recategorized Tivrak Defined Bot not found";
-  EXPECT_TRUE(warned) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Recategorized Tivrak Defined Bot not found")) << refreshed.Report();
   ExpectSigned();
 }
 

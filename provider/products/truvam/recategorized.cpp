@@ -91,12 +91,8 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Frame f(ctx, meta, "resourceRecategorizedTivrakDefinedBotDeleteAction", kProduct, api::Client);
   TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
-  Status removed = f.api->RemoveRecategorizedTivrakDefinedBot(f.ctx, At(id, version));
-  // Gone already: what the delete was for.
-  if (!removed.ok() && !Is(removed.error(), apiclient::errs::StatusTarget(404))) {
-    f.log->Error(fmt::format("calling 'RemoveRecategorizedTivrakDefinedBot': {}", removed.error().Message()));
-    return removed.error();
-  }
+  TIVRAK_RETURN_IF_ERROR(f.Removed("calling 'RemoveRecategorizedTivrakDefinedBot': {}",
+                                   f.api->RemoveRecategorizedTivrakDefinedBot(f.ctx, At(id, version))));
   d.SetId("");
   return Ok();
 }
