@@ -46,7 +46,7 @@ struct Row {
   bool debug = false;    // logs "in <name>"
   std::string failed{};  // the error line of a failed call, "{}" the error's text
   std::string output{};  // an order's list attribute; `json` for a list
-  std::string input_description{};
+  std::string input_description{}, output_description{};
   Call<T> call{};
 };
 using ListRow = Row<std::string>;
@@ -75,8 +75,9 @@ sdk::Resource RowDataSource(const Row<T>& row) {
     if (!row.input_description.empty()) input = std::move(input).Description(row.input_description);
     schema.emplace(row.input, std::move(input));
   }
-  schema.emplace(order ? row.output : "json",
-                 order ? sdk::ListOf(sdk::String()).Computed() : sdk::String().Computed());
+  sdk::Schema output = order ? sdk::ListOf(sdk::String()).Computed() : sdk::String().Computed();
+  if (!row.output_description.empty()) output = std::move(output).Description(row.output_description);
+  schema.emplace(order ? row.output : "json", std::move(output));
   return appsec::DataSource({
       .name = row.name,
       .product = std::string(kProduct),
@@ -199,6 +200,7 @@ const std::vector<ListRow>& Lists() {
        .debug = true,
        .failed = "calling 'GetContentProtectionRuleList': {}",
        .input_description = "Unique identifier of a content protection rule",
+       .output_description = "JSON representation",
        .call = List(&api::Truvam::GetContentProtectionRuleList,
                     &api::GetContentProtectionRuleListRequest::ContentProtectionRuleID)},
       {.type = "tivrak_truvam_content_protection_javascript_injection_rule",
@@ -209,6 +211,7 @@ const std::vector<ListRow>& Lists() {
        .debug = true,
        .failed = "calling 'GetContentProtectionJavaScriptInjectionRuleList': {}",
        .input_description = "Unique identifier of a content protection JavaScript injection rule",
+       .output_description = "JSON representation",
        .call = List(&api::Truvam::GetContentProtectionJavaScriptInjectionRuleList,
                     &api::GetContentProtectionJavaScriptInjectionRuleListRequest::
                         ContentProtectionJavaScriptInjectionRuleID)},
@@ -246,6 +249,7 @@ const std::vector<OrderRow>& OrderRows() {
        .failed = "calling 'GetCustomBotCategoryItemSequence': {}",
        .output = "bot_ids",
        .input_description = "Unique identifier of the bot category",
+       .output_description = "Unique identifiers of bots in this category, sorted in preferred order",
        .call = ReadOrder(&api::Truvam::GetCustomBotCategoryItemSequence,
                         &api::GetCustomBotCategoryItemSequenceResponse::Sequence)},
       {.type = "tivrak_truvam_content_protection_rule_sequence",
@@ -254,6 +258,7 @@ const std::vector<OrderRow>& OrderRows() {
        .debug = true,
        .failed = "calling 'GeContentProtectionRuleSequence': {}",
        .output = "content_protection_rule_ids",
+       .output_description = "Unique identifiers of content protection rules, listed in the order of their evaluation",
        .call = ReadOrder(&api::Truvam::GetContentProtectionRuleSequence,
                         &api::GetContentProtectionRuleSequenceResponse::ContentProtectionRuleSequence)},
   };

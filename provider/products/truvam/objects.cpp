@@ -54,6 +54,7 @@ struct Kind {
   std::string hint{};          // the ID's form
   std::string label{};         // names the writer in the version look-up's log
   std::vector<std::string> dropped{};  // the platform's members left out of state, besides the ID
+  std::string id_description{}, attribute_description{};
   // The steps' names in the log.
   std::string create_name{}, read_name{}, update_name{}, delete_name{};
   // Error-level lines of failed calls, "{}" the error's text.
@@ -218,11 +219,15 @@ sdk::Resource ObjectResource(const Kind& k) {
   sdk::Resource r;
   r.schema = {{"config_id", appsec::ConfigIDArg()}};
   if (k.policy) r.schema.emplace("security_policy_id", appsec::PolicyIDArg(true));
-  r.schema.emplace(k.id_attribute, k.named ? sdk::String().Required() : sdk::String().Computed());
+  sdk::Schema id = k.named ? sdk::String().Required() : sdk::String().Computed();
+  if (!k.id_description.empty()) id = std::move(id).Description(k.id_description);
+  r.schema.emplace(k.id_attribute, std::move(id));
   // The members a read leaves out do not count when comparing texts either.
   std::vector<std::string> ignored = k.dropped;
   ignored.push_back(k.id_key);
-  r.schema.emplace(k.attribute, appsec::JSONDocumentAttr(std::move(ignored)).Required());
+  sdk::Schema text = appsec::JSONDocumentAttr(std::move(ignored)).Required();
+  if (!k.attribute_description.empty()) text = std::move(text).Description(k.attribute_description);
+  r.schema.emplace(k.attribute, std::move(text));
   auto read = [&k](bool cached) -> schemamap::Step {
     return [&k, cached](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
       return Read(k, ctx, d, meta, cached);
@@ -398,6 +403,8 @@ const std::vector<Kind>& Kinds() {
             .policy = true,
             .hint = "configID:securityPolicyID:contentProtectionRuleID",
             .label = "ContentProtectionRule",
+            .id_description = "Unique identifier of a content protection rule",
+            .attribute_description = "The content protection rule",
             .create_name = "resourceContentProtectionRuleCreateAction",
             .read_name = "resourceContentProtectionRuleRead",
             .update_name = "resourceContentProtectionRuleUpdateAction",
@@ -416,6 +423,8 @@ const std::vector<Kind>& Kinds() {
             .policy = true,
             .hint = "configID:securityPolicyID:contentProtectionJavaScriptInjectionRuleID",
             .label = "ContentProtectionJavaScriptInjectionRule",
+            .id_description = "Unique identifier of a content protection JavaScript injection rule",
+            .attribute_description = "The content protection JavaScript injection rule",
             .create_name = "resourceContentProtectionJavaScriptInjectionRuleCreateAction",
             .read_name = "resourceContentProtectionJavaScriptInjectionRuleRead",
             .update_name = "resourceContentProtectionJavaScriptInjectionRuleUpdateAction",

@@ -28,6 +28,7 @@ struct Order {
   std::string create_name{}, update_name{}, read_name{}, delete_name{};
   std::string write_failed{}, read_failed{};  // "{}" the error's text
   std::string forgotten{};
+  std::string scope_description{}, list_description{};
   std::function<Status(api::Truvam&, const Context&, const DocumentPlace&, const std::string& scope,
                        std::vector<std::string>)>
       write{};
@@ -96,8 +97,14 @@ Status Write(const Order& o, const Context& ctx, sdk::ResourceData& d, const sdk
 
 sdk::Resource OrderResource(const Order& o) {
   sdk::Resource r;
-  r.schema = {{"config_id", appsec::ConfigIDArg()}, {o.list, sdk::ListOf(sdk::String()).Required()}};
-  if (!o.scope.empty()) r.schema.emplace(o.scope, sdk::String().Required());
+  sdk::Schema list = sdk::ListOf(sdk::String()).Required();
+  if (!o.list_description.empty()) list = std::move(list).Description(o.list_description);
+  r.schema = {{"config_id", appsec::ConfigIDArg()}, {o.list, std::move(list)}};
+  if (o.scope == "security_policy_id") {
+    r.schema.emplace(o.scope, appsec::PolicyIDArg(true));
+  } else if (!o.scope.empty()) {
+    r.schema.emplace(o.scope, sdk::String().Required().Description(o.scope_description));
+  }
   auto read = [&o](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return Read(o, ctx, d, meta); };
   auto write = [&o](bool create) -> schemamap::Step {
     return [&o, create](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -138,6 +145,7 @@ const std::vector<Order>& Rows() {
        .write_failed = "calling 'UpdateContentProtectionRuleSequence': {}",
        .read_failed = "calling 'GetContentProtectionRuleSequence': {}",
        .forgotten = Forgotten("content protection rule sequence"),
+       .list_description = "Unique identifiers of content protection rules, listed in the order of their evaluation",
        .write = [](api::Truvam& c, const Context& ctx, const DocumentPlace& p, const std::string&,
                    std::vector<std::string> ids) -> Status {
          auto r = appsec::RequestAt<api::UpdateContentProtectionRuleSequenceRequest>(p);
@@ -159,6 +167,8 @@ const std::vector<Order>& Rows() {
        .write_failed = "calling 'UpsertCustomBotCategoryItemSequence': {}",
        .read_failed = "calling 'GetCustomBotCategoryItemSequence': {}",
        .forgotten = Forgotten("custom bot category item sequence"),
+       .scope_description = "Unique identifier of the bot category",
+       .list_description = "Unique identifiers of bots in this category, sorted in preferred order",
        .write = [](api::Truvam& c, const Context& ctx, const DocumentPlace& p, const std::string& category,
                    std::vector<std::string> ids) -> Status {
          auto r = appsec::RequestAt<api::UpdateCustomBotCategoryItemSequenceRequest>(p);
