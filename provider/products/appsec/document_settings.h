@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "apiclient/errs/problem.h"
 #include "base/json.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
@@ -95,8 +96,26 @@ struct Frame : Step {
     if (!r.ok()) log->Error(fmt::format(fmt::runtime(std::string(line)), r.error().Message()));
     return r;
   }
+  // A removal whose object is gone already (404) did what it was for; another failure is logged
+  // with `line` and returned.
+  Status Removed(std::string_view line, const Status& removed) const {
+    if (removed.ok() || Is(removed.error(), apiclient::errs::StatusTarget(404))) return Ok();
+    log->Error(fmt::format(fmt::runtime(std::string(line)), removed.error().Message()));
+    return removed.error();
+  }
   std::shared_ptr<C> api;
 };
+
+// The delete of what the platform cannot remove: sends nothing, logs `line` at info level and
+// forgets the resource.
+inline Status Forget(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta,
+                     std::string_view name, std::string_view product, std::string_view line) {
+  Step f(ctx, meta, name, product);
+  f.Enter();
+  f.log->Info(std::string(line));
+  d.SetId("");
+  return Ok();
+}
 
 }  // namespace document_settings
 
@@ -113,17 +132,8 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
     TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, ParsePlace(s.policy, d.Id()));
     TIVRAK_ASSIGN_OR_RETURN(p.version, f.Latest(p.config_id));
     TIVRAK_ASSIGN_OR_RETURN(auto got, f.Call(s.read_failed, s.read(*f.api, f.ctx, p)));
-    auto object = std::move(got);
-    for (const std::string& m : s.platform_members) object.erase(m);
-    // Members the platform fills in by itself would plan a change on every run: the state keeps
-    // the members of the document it had (the configuration's after a write). An import, with
-    // nothing before it, keeps the whole answer.
     TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, s.attribute));
-    json::Map<json::Any> before;
-    if (!prior.empty() && json::Unmarshal(prior, before).ok() && !before.IsNull()) {
-      std::erase_if(object, [&before](const auto& member) { return !before.contains(member.first); });
-    }
-    TIVRAK_ASSIGN_OR_RETURN(std::string text, DocumentText(std::move(object)));
+    TIVRAK_ASSIGN_OR_RETURN(std::string text, StoredDocument(std::move(got), prior, s.platform_members));
     TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", sdk::Val::Int64(p.config_id)));
     if (s.policy) TIVRAK_RETURN_IF_ERROR(Set(d, "security_policy_id", p.policy_id));
     TIVRAK_RETURN_IF_ERROR(Set(d, s.attribute, text));
@@ -155,11 +165,9 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
     return write(f, d, p, s.update_failed);
   };
   auto forget = [&s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    Step f(ctx, meta, s.delete_name.empty() ? "resource" + s.name + "Delete" : s.delete_name, s.product);
-    f.Enter();
-    f.log->Info(s.forgotten);
-    d.SetId("");
-    return Ok();
+    return document_settings::Forget(ctx, d, meta,
+                                     s.delete_name.empty() ? "resource" + s.name + "Delete" : s.delete_name,
+                                     s.product, s.forgotten);
   };
 
   sdk::Resource r;

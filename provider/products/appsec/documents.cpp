@@ -59,6 +59,40 @@ Result<std::string> DocumentText(json::Map<json::Any> object,
   return json::Marshal(object);
 }
 
+Result<std::string> StoredDocument(json::Map<json::Any> answer, std::string_view prior,
+                                   const std::vector<std::string>& dropped) {
+  for (const std::string& key : dropped) answer.erase(key);
+  json::Map<json::Any> before;
+  if (!prior.empty() && json::Unmarshal(prior, before).ok() && !before.IsNull()) {
+    std::erase_if(answer, [&before](const auto& member) { return !before.contains(member.first); });
+  }
+  return json::Marshal(answer);
+}
+
+Result<std::string> IDText(const json::Any& id) {
+  switch (id.kind()) {
+    case json::Any::Kind::kString:
+      if (!id.AsString().empty()) return id.AsString();
+      break;
+    case json::Any::Kind::kInt:
+      return std::to_string(id.AsInt());
+    case json::Any::Kind::kUint:
+      return std::to_string(id.AsUint());
+    case json::Any::Kind::kFloat: {
+      // Whole numbers within a double's exact range, written as digits.
+      const double v = id.AsFloat();
+      if (v > -9007199254740992.0 && v < 9007199254740992.0 && v == static_cast<double>(static_cast<int64_t>(v))) {
+        return std::to_string(static_cast<int64_t>(v));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, json::Marshal(id));
+  return Error::New(fmt::format("{} is no object ID", text));
+}
+
 sdk::CustomizeDiffFunc VerifyUnchanged(std::string product, std::string attribute) {
   return [product = std::move(product), attribute = std::move(attribute)](
              const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) -> Status {

@@ -35,6 +35,17 @@ Result<std::string> ObjectPayload(std::string_view text, std::string_view id_key
 Result<std::string> DocumentText(json::Map<json::Any> object,
                                  std::initializer_list<std::string_view> dropped = {});
 
+// What a read stores of an answer (as DocumentText, without the members `dropped`). When the state
+// held a document before (`prior`: the configuration's after a write), only its top-level members
+// are kept: members the platform fills in by itself would otherwise plan a change on every run. An
+// import, with nothing before it, keeps the whole answer.
+Result<std::string> StoredDocument(json::Map<json::Any> answer, std::string_view prior,
+                                   const std::vector<std::string>& dropped = {});
+
+// An object's ID as the platform gives it: a text as it is, a whole number in exact decimal
+// (never as 1.234567e+06). Anything else names no object and is refused.
+Result<std::string> IDText(const json::Any& id);
+
 // The plan check that refuses to change `attribute` of an existing resource, logged at error
 // level under `product`: "<attribute> value <new> specified in configuration differs from
 // resource ID's value <old>". A value not known yet is checked when it is.

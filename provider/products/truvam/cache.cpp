@@ -5,8 +5,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <regex>
 
 #include "provider/core/meta/meta.h"
+#include "provider/products/appsec/documents.h"
 
 namespace tivrak::provider::products::truvam {
 
@@ -31,18 +34,58 @@ struct Row {
   const char* missing;   // ID
 };
 
-// The first entry whose `id_key` is the text `id`.
+// The first entry whose `id_key` names `id` (a text, or a whole number of that decimal text).
 Result<api::Object> Filter(const Row& row, const json::List<api::Object>& entries, const api::PolicyVersion& at,
                            const std::string& id, apiclient::log::Interface& log) {
   for (const api::Object& entry : entries) {
     auto it = entry.find(row.id_key);
-    if (it == entry.end() || it->second.kind() != json::Any::Kind::kString || it->second.AsString() != id) {
-      continue;
-    }
+    if (it == entry.end()) continue;
+    Result<std::string> named = appsec::IDText(it->second);
+    if (!named.ok() || *named != id) continue;
     log.Debug(fmt::format(fmt::runtime(row.found), at.ConfigID, at.Version, at.SecurityPolicyID, id));
     return entry;
   }
-  return Error::New(fmt::format(fmt::runtime(row.missing), id));
+  return Error::Wrapping(fmt::format(fmt::runtime(row.missing), id), {ErrNotInList});
+}
+
+// Messages of a look-up's fetch; "{}" takes the error's text.
+struct Fetching {
+  const char* calling;
+  const char* store_failed;
+};
+
+// The list kept under `key`: from the cache, else fetched with `fetch` (one caller at a time per
+// key) and kept; nullopt with the cache off.
+template <typename List, typename Fetch>
+Result<std::optional<List>> CachedList(const appsec::Step& f, apiclient::log::Interface& log, const std::string& key,
+                                       const Fetching& msg, Fetch fetch) {
+  List list;
+  Status cached = f.cache->Get(Bucket(), key, list);
+  if (cached.ok()) return std::optional<List>(std::move(list));
+  if (Is(cached.error(), cache::ErrDisabled)) return std::optional<List>();
+
+  std::shared_ptr<std::mutex> mu = KeyLock(key);
+  std::lock_guard lock(*mu);
+  struct Unlocking {
+    apiclient::log::Interface& log;
+    ~Unlocking() { log.Debug("Unlocking mutex"); }
+  } unlocking{log};
+  cached = f.cache->Get(Bucket(), key, list);
+  if (cached.ok()) return std::optional<List>(std::move(list));
+  if (!Is(cached.error(), cache::ErrEntryNotFound) && !Is(cached.error(), cache::ErrDisabled)) {
+    log.Error(fmt::format("error reading from cache: {}", cached.error().Message()));
+    return cached.error();
+  }
+  Result<List> fetched = fetch();
+  if (!fetched.ok()) {
+    log.Error(fmt::format(fmt::runtime(msg.calling), fetched.error().Message()));
+    return fetched.error();
+  }
+  // The list answers this read whether or not it could be kept.
+  if (Status stored = f.cache->Set(Bucket(), key, *fetched); !stored.ok() && !Is(stored.error(), cache::ErrDisabled)) {
+    log.Error(fmt::format(fmt::runtime(msg.store_failed), stored.error().Message()));
+  }
+  return std::optional<List>(std::move(*fetched));
 }
 
 template <typename ListRequest, typename ListResponse, typename Request, typename One, typename All>
@@ -51,37 +94,43 @@ Result<api::Object> LookUp(const appsec::Step& f, const Row& row, const Request&
   std::shared_ptr<apiclient::log::Interface> log = f.meta->Log({"Truvam", row.name});
   std::shared_ptr<api::Truvam> client = f.meta->Client()->Get(api::Client);
   const std::string key = ListKey(row.name, req.ConfigID, req.Version, req.SecurityPolicyID);
-  ListResponse list;
-  Status cached = f.cache->Get(Bucket(), key, list);
-  if (cached.ok()) return Filter(row, list.*entries, req, id, *log);
-  if (Is(cached.error(), cache::ErrDisabled)) return ((*client).*one)(f.ctx, req);
+  TIVRAK_ASSIGN_OR_RETURN(std::optional<ListResponse> list,
+                          CachedList<ListResponse>(f, *log, key, {row.calling, row.store_failed}, [&] {
+                            ListRequest whole;
+                            whole.ConfigID = req.ConfigID;
+                            whole.Version = req.Version;
+                            whole.SecurityPolicyID = req.SecurityPolicyID;
+                            return ((*client).*all)(f.ctx, whole);
+                          }));
+  if (!list) return ((*client).*one)(f.ctx, req);
+  return Filter(row, (*list).*entries, req, id, *log);
+}
 
-  std::shared_ptr<std::mutex> mu = KeyLock(key);
-  std::lock_guard lock(*mu);
-  struct Unlocking {
-    apiclient::log::Interface& log;
-    ~Unlocking() { log.Debug("Unlocking mutex"); }
-  } unlocking{*log};
-  cached = f.cache->Get(Bucket(), key, list);
-  if (cached.ok()) return Filter(row, list.*entries, req, id, *log);
-  if (!Is(cached.error(), cache::ErrEntryNotFound) && !Is(cached.error(), cache::ErrDisabled)) {
-    log->Error(fmt::format("error reading from cache: {}", cached.error().Message()));
-    return cached.error();
+// A catalogue of the account under its fixed key, narrowed to the first entry named `name` (the
+// whole catalogue when `name` is empty; no entry of that name leaves the list absent).
+template <typename ListRequest, typename ListResponse, typename All>
+Result<ListResponse> Catalogue(const appsec::Step& f, const char* key, const Fetching& msg, const std::string& name,
+                               std::string ListRequest::*name_field, json::List<api::Object> ListResponse::*entries,
+                               const char* name_key, All all) {
+  std::shared_ptr<apiclient::log::Interface> log = f.meta->Log({"Truvam", key});
+  std::shared_ptr<api::Truvam> client = f.meta->Client()->Get(api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(std::optional<ListResponse> list,
+                          CachedList<ListResponse>(f, *log, key, msg, [&] { return ((*client).*all)(f.ctx, {}); }));
+  if (!list) {
+    ListRequest req;
+    req.*name_field = name;
+    return ((*client).*all)(f.ctx, req);
   }
-  ListRequest whole;
-  whole.ConfigID = req.ConfigID;
-  whole.Version = req.Version;
-  whole.SecurityPolicyID = req.SecurityPolicyID;
-  Result<ListResponse> fetched = ((*client).*all)(f.ctx, whole);
-  if (!fetched.ok()) {
-    log->Error(fmt::format(fmt::runtime(row.calling), fetched.error().Message()));
-    return fetched.error();
+  if (name.empty()) return std::move(*list);
+  ListResponse one;
+  for (api::Object& entry : (*list).*entries) {
+    auto it = entry.find(name_key);
+    if (it != entry.end() && it->second.kind() == json::Any::Kind::kString && it->second.AsString() == name) {
+      (one.*entries).push_back(std::move(entry));
+      break;
+    }
   }
-  // The list answers this read whether or not it could be kept.
-  if (Status stored = f.cache->Set(Bucket(), key, *fetched); !stored.ok() && !Is(stored.error(), cache::ErrDisabled)) {
-    log->Error(fmt::format(fmt::runtime(row.store_failed), stored.error().Message()));
-  }
-  return Filter(row, (*fetched).*entries, req, id, *log);
+  return one;
 }
 
 }  // namespace
@@ -95,6 +144,18 @@ void Forget(const appsec::Step& f, std::string_view lookup, int64_t config_id, i
             std::string_view policy_id) {
   // A miss is what a later read should see anyway; a disabled cache holds nothing.
   (void)f.cache->Delete(Bucket(), ListKey(lookup, config_id, version, policy_id));
+}
+
+bool CategoryActionNotFound(std::string_view text) {
+  static const std::regex pattern(
+      R"((Tivrak Bot Category with id \[[-\w]+\] does not exist|TivrakBotCategoryAction with id: [-\w]+ does not exist))");
+  return std::regex_search(text.begin(), text.end(), pattern);
+}
+
+bool DetectionActionNotFound(std::string_view text) {
+  static const std::regex pattern(
+      R"((Bot detection with id \[[-\w]+\] does not exist|BotDetectionAction with id: [-\w]+ does not exist))");
+  return std::regex_search(text.begin(), text.end(), pattern);
 }
 
 std::string ListKey(std::string_view lookup, int64_t config_id, int64_t version, std::string_view policy_id) {
@@ -141,5 +202,28 @@ TRUVAM_LOOKUP(ContentProtectionJavaScriptInjectionRule, ContentProtectionJavaScr
               "contentProtectionJavaScriptInjectionRuleId {}",
               "ContentProtectionJavaScriptInjectionRule with id: {} does not exist")
 #undef TRUVAM_LOOKUP
+
+Result<api::GetTivrakBotCategoryListResponse> GetTivrakBotCategoryList(const appsec::Step& f,
+                                                                       const std::string& name) {
+  return Catalogue(f, "getTivrakBotCategory",
+                   {"calling 'GetTivrakBotCategoryList': {}", "error caching tivrakBotCategoryList into cache: {}"},
+                   name, &api::GetTivrakBotCategoryListRequest::CategoryName,
+                   &api::GetTivrakBotCategoryListResponse::Categories, "categoryName",
+                   &api::Truvam::GetTivrakBotCategoryList);
+}
+
+Result<api::GetTivrakDefinedBotListResponse> GetTivrakDefinedBotList(const appsec::Step& f, const std::string& name) {
+  return Catalogue(f, "getTivrakDefinedBot",
+                   {"calling 'GetTivrakDefinedBotList': {}", "error caching tivrakDefinedBotList into cache: {}"},
+                   name, &api::GetTivrakDefinedBotListRequest::BotName, &api::GetTivrakDefinedBotListResponse::Bots,
+                   "botName", &api::Truvam::GetTivrakDefinedBotList);
+}
+
+Result<api::GetBotDetectionListResponse> GetBotDetectionList(const appsec::Step& f, const std::string& name) {
+  return Catalogue(f, "getBotDetection",
+                   {"calling 'GetBotDetectionList': {}", "error caching botDetectionList into cache: {}"}, name,
+                   &api::GetBotDetectionListRequest::DetectionName, &api::GetBotDetectionListResponse::Detections,
+                   "detectionName", &api::Truvam::GetBotDetectionList);
+}
 
 }  // namespace tivrak::provider::products::truvam

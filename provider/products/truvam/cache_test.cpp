@@ -116,5 +116,77 @@ TEST_F(Lookup, WithTheCacheOffTheObjectIsReadAlone) {
   EXPECT_EQ(lists_, 0);
 }
 
+class Catalogue : public Lookup {
+ protected:
+  void SetUp() override {
+    Lookup::SetUp();
+    categories_.Categories = {Entry(R"({"categoryId":"c1","categoryName":"Web Crawlers"})"),
+                              Entry(R"({"categoryId":"c2","categoryName":"Scrapers"})"),
+                              Entry(R"({"categoryId":"c3","categoryName":"Scrapers"})")};
+    double_->onGetTivrakBotCategoryList = [this](const Context&, api::GetTivrakBotCategoryListRequest r)
+        -> Result<api::GetTivrakBotCategoryListResponse> {
+      names_.push_back(r.CategoryName);
+      if (r.CategoryName.empty()) return categories_;
+      api::GetTivrakBotCategoryListResponse named;
+      for (const auto& c : categories_.Categories) {
+        if (c.at("categoryName").AsString() == r.CategoryName) named.Categories.push_back(c);
+      }
+      return named;
+    };
+  }
+  std::string Look(const std::string& name) {
+    appsec::Step f(Context::Background(), meta_, "catalogue", kProduct);
+    auto got = GetTivrakBotCategoryList(f, name);
+    if (!got.ok()) return "error: " + got.error().Message();
+    return *json::Marshal(*got);
+  }
+  api::GetTivrakBotCategoryListResponse categories_;
+  std::vector<std::string> names_;
+};
+
+TEST_F(Catalogue, OneFetchOfTheWholeCatalogueAnswersEveryName) {
+  EXPECT_EQ(Look(""), *json::Marshal(categories_));
+  EXPECT_EQ(Look("Scrapers"), R"({"categories":[{"categoryId":"c2","categoryName":"Scrapers"}]})")
+      << "the first entry of the name only";
+  EXPECT_EQ(Look("scrapers"), R"({"categories":null})") << "names match exactly; none is an absent list";
+  EXPECT_EQ(names_, (std::vector<std::string>{""}));
+  api::GetTivrakBotCategoryListResponse kept;
+  EXPECT_TRUE(cache_->Get(Bucket(), "getTivrakBotCategory", kept).ok());
+}
+
+TEST_F(Catalogue, WithTheCacheOffThePlatformFilters) {
+  cache_->Enable(false);
+  EXPECT_EQ(Look("Scrapers"),
+            R"({"categories":[{"categoryId":"c2","categoryName":"Scrapers"},{"categoryId":"c3","categoryName":"Scrapers"}]})");
+  EXPECT_EQ(names_, (std::vector<std::string>{"Scrapers"}));
+}
+
+TEST_F(Catalogue, AFailedFetchIsReturned) {
+  double_->onGetTivrakBotCategoryList = [](const Context&, api::GetTivrakBotCategoryListRequest)
+      -> Result<api::GetTivrakBotCategoryListResponse> { return Error::New("Title: Bad Gateway; Type: ; Detail: "); };
+  EXPECT_EQ(Look(""), "error: Title: Bad Gateway; Type: ; Detail: ");
+}
+
+TEST(NotFoundPatterns, MatchBothSentencesInsideLongerTexts) {
+  struct Case {
+    std::string text;
+    bool category, detection;
+  };
+  const std::vector<Case> cases = {
+      {"Title: Not Found; Type: x; Detail: Tivrak Bot Category with id [3ab-c_9] does not exist", true, false},
+      {"TivrakBotCategoryAction with id: 3ab-c_9 does not exist", true, false},
+      {"read failed: Bot detection with id [d-1] does not exist.", false, true},
+      {"BotDetectionAction with id: d_1 does not exist", false, true},
+      {"Tivrak Bot Category with id [] does not exist", false, false},
+      {"TivrakBotCategoryAction with id: a.b does not exist", false, false},
+      {"BotDetectionAction with id: d.1 does not exist", false, false},
+      {"CustomBotCategoryAction with id: c1 does not exist", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CategoryActionNotFound(c.text), c.category) << c.text;
+    EXPECT_EQ(DetectionActionNotFound(c.text), c.detection) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::provider::products::truvam

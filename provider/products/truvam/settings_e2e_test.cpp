@@ -6,10 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "provider/products/truvam/testsupport/fake_truvam.h"
-#include "provider/products/truvam/truvam.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/truvam/testsupport/e2e.h"
 
 namespace tivrak::provider::products::truvam {
 namespace {
@@ -42,35 +39,14 @@ const std::vector<SettingRow>& Rows() {
   return rows;
 }
 
-class TruvamE2E : public tivrak::testing::producte2e::ProductE2E {
+class TruvamSettingsE2E : public testsupport::TruvamE2E {
  protected:
-  TruvamE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    appsec_ = std::make_unique<appsec::testsupport::FakeAppSec>(fp_);
-    api_ = std::make_unique<FakeTruvam>(*appsec_);
-    config_ = appsec_->AddConfig("site");
-    appsec_->Edit(config_, [](appsec::testsupport::FakeAppSec::Config& c) {
-      c.versions[1].policies["pol_1"].name = "P";
-    });
-  }
-  std::string Config(nlohmann::json resources, nlohmann::json data = nlohmann::json::object()) const {
-    json cfg{{"provider", {{"tivrak", json::object()}}}, {"resource", std::move(resources)}};
-    if (!data.empty()) cfg["data"] = std::move(data);
-    return cfg.dump();
-  }
-
   // A member's life: create, the empty plans, update, the data source, import, a refused move
   // and a destroy that only forgets.
   void Lifecycle(const SettingRow& row);
-
-  std::unique_ptr<appsec::testsupport::FakeAppSec> appsec_;
-  std::unique_ptr<FakeTruvam> api_;
-  int64_t config_ = 0;
 };
 
-void TruvamE2E::Lifecycle(const SettingRow& row) {
+void TruvamSettingsE2E::Lifecycle(const SettingRow& row) {
   SCOPED_TRACE(row.type);
   const std::string addr = row.type + ".s";
   const std::string key =
@@ -147,20 +123,20 @@ void TruvamE2E::Lifecycle(const SettingRow& row) {
 }
 
 // Three members a test, so that their runs through the plug-in binary go side by side.
-TEST_P(TruvamE2E, SettingsDocumentsOfAConfiguration) {
+TEST_P(TruvamSettingsE2E, SettingsDocumentsOfAConfiguration) {
   for (size_t i : {0, 1, 2}) Lifecycle(Rows()[i]);
   ExpectSigned();
 }
-TEST_P(TruvamE2E, MoreSettingsDocumentsOfAConfiguration) {
+TEST_P(TruvamSettingsE2E, MoreSettingsDocumentsOfAConfiguration) {
   for (size_t i : {3, 6, 7}) Lifecycle(Rows()[i]);
   ExpectSigned();
 }
-TEST_P(TruvamE2E, SettingsDocumentsOfAPolicy) {
+TEST_P(TruvamSettingsE2E, SettingsDocumentsOfAPolicy) {
   for (size_t i : {4, 5, 8}) Lifecycle(Rows()[i]);
   ExpectSigned();
 }
 
-TEST_P(TruvamE2E, PolicyDocumentGoneWithItsPolicyLeavesTheState) {
+TEST_P(TruvamSettingsE2E, PolicyDocumentGoneWithItsPolicyLeavesTheState) {
   const std::string addr = "tivrak_truvam_bot_management_settings.s";
   const std::string cfg = Config({{"tivrak_truvam_bot_management_settings",
                                    {{"s",
@@ -174,14 +150,12 @@ TEST_P(TruvamE2E, PolicyDocumentGoneWithItsPolicyLeavesTheState) {
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_FALSE(d->StateValue(addr).has_value());
-  bool warned = false;
-  for (const auto& w : refreshed.Warnings()) warned = warned || w.summary == "Bot Management Settings not found";
-  EXPECT_TRUE(warned) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Bot Management Settings not found")) << refreshed.Report();
   ExpectSigned();
 }
 
 // Ten policies' documents written in one apply, side by side, each to its own policy.
-TEST_P(TruvamE2E, TenDocumentsInParallel) {
+TEST_P(TruvamSettingsE2E, TenDocumentsInParallel) {
   appsec_->Edit(config_, [](appsec::testsupport::FakeAppSec::Config& c) {
     for (int i = 0; i < 10; ++i) c.versions[1].policies["p" + std::to_string(i)].name = "P";
   });
@@ -205,7 +179,7 @@ TEST_P(TruvamE2E, TenDocumentsInParallel) {
   ExpectSigned();
 }
 
-TIVRAK_PRODUCT_E2E_MODES(TruvamE2E);
+TIVRAK_PRODUCT_E2E_MODES(TruvamSettingsE2E);
 
 }  // namespace
 }  // namespace tivrak::provider::products::truvam

@@ -4,7 +4,7 @@ namespace tivrak::provider::products::truvam {
 
 subprovider::Subprovider NewSubprovider() {
   subprovider::Subprovider s;
-  for (Types (*family)() : {Settings}) {
+  for (Types (*family)() : {Settings, Objects, Orders, Recategorized, DataSources}) {
     Types types = family();
     for (auto& r : types.resources) s.sdk_resources.push_back(std::move(r));
     for (auto& r : types.data_sources) s.sdk_data_sources.push_back(std::move(r));

@@ -18,5 +18,13 @@ struct Types {
   subprovider::SDKTypes resources, data_sources;
 };
 Types Settings();
+// The objects kept as one JSON text beside their IDs (objects.cpp).
+Types Objects();
+// The orders as resources (orders.cpp).
+Types Orders();
+// Predefined bots moved into custom bot categories (recategorized.cpp).
+Types Recategorized();
+// The lists, orders and catalogues read by data sources (data_sources.cpp).
+Types DataSources();
 
 }  // namespace tivrak::provider::products::truvam

@@ -114,6 +114,11 @@ void FakeAppSec::AddArea(Area serve) {
   areas_.push_back(std::move(serve));
 }
 
+void FakeAppSec::AddAccountArea(AccountArea serve) {
+  std::lock_guard lock(mu_);
+  account_areas_.push_back(std::move(serve));
+}
+
 void FakeAppSec::Edit(int64_t config_id, const std::function<void(Config&)>& edit) {
   std::lock_guard lock(mu_);
   edit(configs_.at(config_id));
@@ -289,6 +294,9 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
                                               {"activeInProduction", false}}})}});
   }
   if (auto reply = ServeAccount(s)) return *reply;
+  for (const AccountArea& serve : account_areas_) {
+    if (std::optional<fp::Reply> reply = serve(s, r)) return *reply;
+  }
   if (s[0] != "configs") return NotFound("path");
 
   // ---- configurations ----

@@ -105,6 +105,11 @@ class FakeAppSec {
       int64_t config_id, int64_t version, Version& v, const std::vector<std::string>& rest,
       const testing::fakeplatform::RecordedRequest& r)>;
   void AddArea(Area serve);
+  // A part of the API outside the configurations (the account's catalogues): `serve` answers the
+  // requests whose path segments after "/appsec/v1/" it accepts, under this model's lock.
+  using AccountArea = std::function<std::optional<testing::fakeplatform::Reply>(
+      const std::vector<std::string>& segments, const testing::fakeplatform::RecordedRequest& r)>;
+  void AddAccountArea(AccountArea serve);
   // Changes the model under its lock, as another tool would (a new policy, a removed document).
   void Edit(int64_t config_id, const std::function<void(Config&)>& edit);
   // The key of an advanced setting ("logging", "logging/attack-payload", ...) of the configuration
@@ -177,6 +182,7 @@ class FakeAppSec {
   };
   std::vector<Outage> outages_;
   std::vector<Area> areas_;
+  std::vector<AccountArea> account_areas_;
   int64_t next_config_ = 1000, next_target_ = 500, next_activation_ = 9000;
   int64_t next_object_ = 700;  // rate policies and reputation profiles
   size_t clones_ = 0;

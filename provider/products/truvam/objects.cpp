@@ -1,0 +1,538 @@
+// The bot-management objects kept as one JSON text beside the IDs that locate them, one row each:
+//   - a policy's actions on a predefined bot category, a bot detection or a custom bot category,
+//     which the platform holds for every one of them: create and update replace the action,
+//     delete only forgets it;
+//   - objects of a configuration the platform names when they are created (challenge and
+//     conditional actions, custom bot categories, custom clients and defined bots, custom deny and
+//     serve-alternate actions) or of a policy (content protection rules and their JavaScript
+//     injection rules);
+//   - a policy's transactional endpoints, named by their operation.
+// The object's own ID member never stays in the text the state holds: writes put it in, reads take
+// it out. A refresh of a kind that the response cache serves takes the object from the cached list
+// of its policy, the read after a write the object alone, and every write forgets that list. An
+// object gone from the platform leaves the state with a warning; a delete of one already gone
+// succeeds.
+#include <fmt/format.h>
+
+#include <functional>
+#include <vector>
+
+#include "apiclient/errs/problem.h"
+#include "apiclient/truvam/truvam.h"
+#include "provider/products/appsec/document_settings.h"
+#include "provider/products/truvam/cache.h"
+#include "provider/products/truvam/truvam.h"
+
+namespace tivrak::provider::products::truvam {
+
+namespace {
+
+namespace api = apiclient::truvam;
+namespace sdk = tfplugin::sdk;
+using appsec::DocumentPlace;
+using Frame = appsec::document_settings::Frame<api::Truvam>;
+
+// Where an object lives and its ID.
+struct Place {
+  int64_t config_id = 0, version = 0;
+  std::string policy_id{}, id{};
+  DocumentPlace scope() const { return {config_id, version, policy_id}; }
+};
+
+// What a read returns when its object is gone from the platform.
+const Error ErrGone = Error::New("bot-management object gone");
+
+struct Kind {
+  std::string type{};
+  std::string display{};       // the warning of a read that finds it gone: "<display> not found"
+  std::string attribute{};     // the JSON text
+  std::string id_attribute{};  // the object's ID
+  std::string id_key{};        // the ID's member in the JSON
+  bool policy = false;         // of a security policy, else of the configuration
+  bool named = false;          // the configuration names the object, else the platform does
+  bool by_update = false;      // the platform holds it already: create replaces it, delete forgets it
+  std::string hint{};          // the ID's form
+  std::string label{};         // names the writer in the version look-up's log
+  std::vector<std::string> dropped{};  // the platform's members left out of state, besides the ID
+  std::string id_description{}, attribute_description{};
+  // The steps' names in the log.
+  std::string create_name{}, read_name{}, update_name{}, delete_name{};
+  // Error-level lines of failed calls, "{}" the error's text.
+  std::string create_failed{}, read_failed{}, update_failed{}, delete_failed{};
+  // The info line of a delete that only forgets the object.
+  std::string forgotten{};
+  // The look-up serving refreshes from its policy's cached list (cache.h); none: read alone.
+  std::string lookup{};
+  std::function<Result<api::Object>(const appsec::Step&, const Place&)> cached{};
+  // The platform's own texts of an object it does not have, and the info line ("{}" the ID) of a
+  // read that finds it so.
+  bool (*gone_text)(std::string_view) = nullptr;
+  std::string gone_info{};
+
+  std::function<Result<api::Object>(api::Truvam&, const Context&, const Place&, std::string)> create{};
+  std::function<Result<api::Object>(api::Truvam&, const Context&, const Place&)> get{};
+  std::function<Result<api::Object>(api::Truvam&, const Context&, const Place&, std::string)> update{};
+  std::function<Status(api::Truvam&, const Context&, const Place&)> remove{};
+};
+
+// A request record of a place; the ID goes to `id` where the record has it (an object's
+// records derive from the one that names it).
+template <typename R, typename B>
+R At(const Place& p, std::string B::*id, std::string payload = {}) {
+  R r = appsec::RequestAt<R>(p.scope(), std::move(payload));
+  if constexpr (std::is_base_of_v<B, R>) r.*id = p.id;
+  return r;
+}
+
+template <typename B, typename G, typename U, typename A, typename C>
+void Replace(Kind& k, std::string B::*id, A (api::Truvam::*get)(const Context&, G),
+             C (api::Truvam::*update)(const Context&, U)) {
+  k.get = [get, id](api::Truvam& c, const Context& ctx, const Place& p) { return (c.*get)(ctx, At<G>(p, id)); };
+  k.update = [update, id](api::Truvam& c, const Context& ctx, const Place& p,
+                          std::string payload) -> Result<api::Object> {
+    return (c.*update)(ctx, At<U>(p, id, std::move(payload)));
+  };
+}
+
+template <typename B, typename G, typename N, typename U, typename X, typename A, typename C, typename D>
+void Calls(Kind& k, std::string B::*id, A (api::Truvam::*get)(const Context&, G),
+           C (api::Truvam::*create)(const Context&, N), D (api::Truvam::*update)(const Context&, U),
+           Status (api::Truvam::*remove)(const Context&, X)) {
+  Replace(k, id, get, update);
+  k.create = [create, id](api::Truvam& c, const Context& ctx, const Place& p, std::string payload) {
+    return (c.*create)(ctx, At<N>(p, id, std::move(payload)));
+  };
+  k.remove = [remove, id](api::Truvam& c, const Context& ctx, const Place& p) {
+    return (c.*remove)(ctx, At<X>(p, id));
+  };
+}
+
+template <typename B, typename G>
+void Cached(Kind& k, std::string B::*id, Result<api::Object> (*lookup)(const appsec::Step&, const G&)) {
+  k.cached = [lookup, id](const appsec::Step& f, const Place& p) { return lookup(f, At<G>(p, id)); };
+}
+
+Result<Place> ParsePlace(const Kind& k, std::string_view id) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, appsec::SplitID(id, k.policy ? 3 : 2, k.hint));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, appsec::ParseID(parts[0]));
+  return Place{config_id, 0, k.policy ? parts[1] : "", parts.back()};
+}
+
+std::string IDOf(const Kind& k, const Place& p) {
+  return k.policy ? fmt::format("{}:{}:{}", p.config_id, p.policy_id, p.id) : fmt::format("{}:{}", p.config_id, p.id);
+}
+
+bool IsGone(const Kind& k, const Error& err) {
+  return Is(err, apiclient::errs::StatusTarget(404)) || Is(err, ErrNotInList) ||
+         (k.gone_text != nullptr && k.gone_text(err.Message()));
+}
+
+void ForgetList(const Kind& k, const appsec::Step& f, const Place& p) {
+  if (!k.lookup.empty()) Forget(f, k.lookup, p.config_id, p.version, p.policy_id);
+}
+
+// The read: a refresh (`cached`) takes the object from its policy's cached list, the read after a
+// write reads it alone, so that it sees what was written.
+Status Read(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bool cached) {
+  Frame f(ctx, meta, k.read_name, kProduct, api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(Place p, ParsePlace(k, d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(p.version, f.Latest(p.config_id));
+  Result<api::Object> got = cached && k.cached ? k.cached(f, p) : f.Call(k.read_failed, k.get(*f.api, f.ctx, p));
+  if (!got.ok()) {
+    if (!IsGone(k, got.error())) return got.error();
+    if (!k.gone_info.empty()) f.log->Info(fmt::format(fmt::runtime(k.gone_info), p.id));
+    return Error::Wrapping(got.error().Message(), {ErrGone});
+  }
+  std::vector<std::string> dropped = k.dropped;
+  dropped.push_back(k.id_key);
+  TIVRAK_ASSIGN_OR_RETURN(std::string prior, appsec::OptionalString(d, k.attribute));
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::StoredDocument(std::move(*got), prior, dropped));
+  TIVRAK_RETURN_IF_ERROR(appsec::Set(d, "config_id", sdk::Val::Int64(p.config_id)));
+  if (k.policy) TIVRAK_RETURN_IF_ERROR(appsec::Set(d, "security_policy_id", p.policy_id));
+  TIVRAK_RETURN_IF_ERROR(appsec::Set(d, k.id_attribute, p.id));
+  TIVRAK_RETURN_IF_ERROR(appsec::Set(d, k.attribute, text));
+  d.SetId(IDOf(k, p));
+  return Ok();
+}
+
+Status Create(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Frame f(ctx, meta, k.create_name, kProduct, api::Client);
+  Place p;
+  TIVRAK_ASSIGN_OR_RETURN(p.config_id, appsec::RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, k.label));
+  if (k.policy) {
+    TIVRAK_ASSIGN_OR_RETURN(p.policy_id, appsec::RequiredString(d, "security_policy_id"));
+  }
+  if (k.named) {
+    TIVRAK_ASSIGN_OR_RETURN(p.id, appsec::RequiredString(d, k.id_attribute));
+  }
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::RequiredString(d, k.attribute));
+  if (k.by_update) {
+    TIVRAK_ASSIGN_OR_RETURN(std::string payload, appsec::ObjectPayload(text, k.id_key, p.id));
+    TIVRAK_RETURN_IF_ERROR(f.Call(k.create_failed, k.update(*f.api, f.ctx, p, std::move(payload))));
+    ForgetList(k, f, p);
+    d.SetId(IDOf(k, p));
+    return Ok();
+  }
+  // A named object travels with its name; the others as written, and the platform names them.
+  std::string payload = text;
+  if (k.named) {
+    TIVRAK_ASSIGN_OR_RETURN(payload, appsec::ObjectPayload(text, k.id_key, p.id));
+  }
+  TIVRAK_ASSIGN_OR_RETURN(api::Object made, f.Call(k.create_failed, k.create(*f.api, f.ctx, p, std::move(payload))));
+  ForgetList(k, f, p);
+  auto named = made.find(k.id_key);
+  if (named != made.end()) {
+    Result<std::string> id = appsec::IDText(named->second);
+    if (id.ok()) p.id = std::move(*id);
+  }
+  if (p.id.empty()) {
+    return Error::New(fmt::format("the platform's answer to {} names no {}", k.create_name, k.id_key));
+  }
+  d.SetId(IDOf(k, p));
+  return Ok();
+}
+
+Status Update(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Frame f(ctx, meta, k.update_name, kProduct, api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(Place p, ParsePlace(k, d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, k.label));
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::RequiredString(d, k.attribute));
+  TIVRAK_ASSIGN_OR_RETURN(std::string payload, appsec::ObjectPayload(text, k.id_key, p.id));
+  TIVRAK_RETURN_IF_ERROR(f.Call(k.update_failed, k.update(*f.api, f.ctx, p, std::move(payload))));
+  ForgetList(k, f, p);
+  return Ok();
+}
+
+Status Delete(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  if (k.by_update) return appsec::document_settings::Forget(ctx, d, meta, k.delete_name, kProduct, k.forgotten);
+  Frame f(ctx, meta, k.delete_name, kProduct, api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(Place p, ParsePlace(k, d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, k.label));
+  TIVRAK_RETURN_IF_ERROR(f.Removed(k.delete_failed, k.remove(*f.api, f.ctx, p)));
+  ForgetList(k, f, p);
+  d.SetId("");
+  return Ok();
+}
+
+sdk::Resource ObjectResource(const Kind& k) {
+  sdk::Resource r;
+  r.schema = {{"config_id", appsec::ConfigIDArg()}};
+  if (k.policy) r.schema.emplace("security_policy_id", appsec::PolicyIDArg(true));
+  sdk::Schema id = k.named ? sdk::String().Required() : sdk::String().Computed();
+  if (!k.id_description.empty()) id = std::move(id).Description(k.id_description);
+  r.schema.emplace(k.id_attribute, std::move(id));
+  // The members a read leaves out do not count when comparing texts either.
+  std::vector<std::string> ignored = k.dropped;
+  ignored.push_back(k.id_key);
+  sdk::Schema text = appsec::JSONDocumentAttr(std::move(ignored)).Required();
+  if (!k.attribute_description.empty()) text = std::move(text).Description(k.attribute_description);
+  r.schema.emplace(k.attribute, std::move(text));
+  auto read = [&k](bool cached) -> schemamap::Step {
+    return [&k, cached](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+      return Read(k, ctx, d, meta, cached);
+    };
+  };
+  sdk::CrudFunc then_read = schemamap::Run(read(false));
+  r.read = schemamap::ReadOrRemove(k.display, {ErrGone}, read(true));
+  auto step = [&k](Status (*op)(const Kind&, const Context&, sdk::ResourceData&, const sdk::Meta&)) -> schemamap::Step {
+    return [&k, op](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return op(k, ctx, d, meta); };
+  };
+  r.create = schemamap::ThenRead(step(Create), then_read);
+  r.update = appsec::UpdateThenRead(step(Update), then_read);
+  r.delete_ = schemamap::Run(step(Delete));
+  r.importer = sdk::PassthroughImporter();
+  std::vector<sdk::CustomizeDiffFunc> checks = {appsec::VerifyUnchanged(std::string(kProduct), "config_id")};
+  if (k.policy) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), "security_policy_id"));
+  if (k.named) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), k.id_attribute));
+  r.customize_diff = appsec::PlanChecks(std::move(checks));
+  return r;
+}
+
+// A row with its client calls.
+Kind With(Kind k, const std::function<void(Kind&)>& calls) {
+  calls(k);
+  return k;
+}
+
+// The policy's actions, which the platform holds for every category or detection.
+#define TRUVAM_ACTION_CALLS(kind_, id_)                                                         \
+  [](Kind& k) {                                                                                 \
+    Replace(k, &api::Get##kind_##Request::id_, &api::Truvam::Get##kind_, &api::Truvam::Update##kind_); \
+    Cached(k, &api::Get##kind_##Request::id_, &Get##kind_);                                     \
+  }
+// The kinds with their five operations; a policy's kinds also have a cached look-up.
+#define TRUVAM_KIND_CALLS(kind_, id_)                                                                    \
+  [](Kind& k) {                                                                                          \
+    Calls(k, &api::Get##kind_##Request::id_, &api::Truvam::Get##kind_, &api::Truvam::Create##kind_,     \
+          &api::Truvam::Update##kind_, &api::Truvam::Remove##kind_);                                     \
+  }
+#define TRUVAM_CACHED_KIND_CALLS(kind_, id_)   \
+  [](Kind& k) {                                \
+    TRUVAM_KIND_CALLS(kind_, id_)(k);          \
+    Cached(k, &api::Get##kind_##Request::id_, &Get##kind_); \
+  }
+
+std::string Forgotten(std::string_view what) {
+  return fmt::format("Truvam API does not support {} deletion - resource will only be removed from state", what);
+}
+
+// The rows outlive every call: the steps keep references to them.
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      With({.type = "tivrak_truvam_tivrak_bot_category_action",
+            .display = "Tivrak Bot Category Action",
+            .attribute = "tivrak_bot_category_action",
+            .id_attribute = "category_id",
+            .id_key = "categoryId",
+            .policy = true,
+            .named = true,
+            .by_update = true,
+            .hint = "configID:securityPolicyID:categoryID",
+            .label = "tivrakBotCategoryAction",
+            .create_name = "resourceTivrakBotCategoryActionCreate",
+            .read_name = "resourceTivrakBotCategoryActionRead",
+            .update_name = "resourceTivrakBotCategoryActionUpdate",
+            .delete_name = "resourceTivrakBotCategoryActionDelete",
+            .create_failed = "calling 'UpdateTivrakBotCategoryAction': {}",
+            .read_failed = "calling 'GetTivrakBotCategoryAction': {}",
+            .update_failed = "calling 'UpdateTivrakBotCategoryAction': {}",
+            .forgotten = Forgotten("tivrak bot category action"),
+            .lookup = "getTivrakBotCategoryAction",
+            .gone_text = CategoryActionNotFound,
+            .gone_info = "TivrakBotCategoryAction with id: {} does not exist, It may have been deleted outside of "
+                         "Terraform - resource will only be removed from state"},
+           TRUVAM_ACTION_CALLS(TivrakBotCategoryAction, CategoryID)),
+      With({.type = "tivrak_truvam_bot_detection_action",
+            .display = "Bot Detection Action",
+            .attribute = "bot_detection_action",
+            .id_attribute = "detection_id",
+            .id_key = "detectionId",
+            .policy = true,
+            .named = true,
+            .by_update = true,
+            .hint = "configID:securityPolicyID:botDetectionID",
+            .label = "botDetectionAction",
+            .create_name = "resourceBotDetectionActionCreate",
+            .read_name = "resourceBotDetectionActionRead",
+            .update_name = "resourceBotDetectionActionUpdate",
+            .delete_name = "resourceBotDetectionActionDelete",
+            .create_failed = "calling 'request': {}",
+            .read_failed = "calling 'GetBotDetectionAction': {}",
+            .update_failed = "calling 'request': {}",
+            .forgotten = Forgotten("bot detection category action"),
+            .lookup = "getBotDetectionAction",
+            .gone_text = DetectionActionNotFound,
+            .gone_info = "BotDetectionAction with id: {} does not exist, It may have been deleted outside of "
+                         "Terraform - resource will only be removed from state"},
+           TRUVAM_ACTION_CALLS(BotDetectionAction, DetectionID)),
+      With({.type = "tivrak_truvam_custom_bot_category_action",
+            .display = "Custom Bot Category Action",
+            .attribute = "custom_bot_category_action",
+            .id_attribute = "category_id",
+            .id_key = "categoryId",
+            .policy = true,
+            .named = true,
+            .by_update = true,
+            .hint = "configID:securityPolicyID:categoryID",
+            .label = "customBotCategoryAction",
+            .create_name = "resourceCustomBotCategoryActionCreate",
+            .read_name = "resourceCustomBotCategoryActionRead",
+            .update_name = "resourceCustomBotCategoryActionUpdate",
+            .delete_name = "resourceCustomBotCategoryActionDelete",
+            .create_failed = "calling 'request': {}",
+            .read_failed = "calling 'GetCustomBotCategoryAction': {}",
+            .update_failed = "calling 'request': {}",
+            .forgotten = Forgotten("custom bot category action"),
+            .lookup = "getCustomBotCategoryAction"},
+           TRUVAM_ACTION_CALLS(CustomBotCategoryAction, CategoryID)),
+      With({.type = "tivrak_truvam_challenge_action",
+            .display = "Challenge Action",
+            .attribute = "challenge_action",
+            .id_attribute = "action_id",
+            .id_key = "actionId",
+            .hint = "configID:actionID",
+            .label = "ChallengeAction",
+            .create_name = "resourceChallengeActionCreateAction",
+            .read_name = "resourceChallengeActionRead",
+            .update_name = "resourceChallengeActionUpdate",
+            .delete_name = "resourceChallengeActionDelete",
+            .create_failed = "calling 'request': {}",
+            .read_failed = "calling 'request': {}",
+            .update_failed = "calling 'request': {}",
+            .delete_failed = "calling 'removeChallengeAction': {}"},
+           TRUVAM_KIND_CALLS(ChallengeAction, ActionID)),
+      With({.type = "tivrak_truvam_conditional_action",
+            .display = "Conditional Action",
+            .attribute = "conditional_action",
+            .id_attribute = "action_id",
+            .id_key = "actionId",
+            .hint = "configID:actionID",
+            .label = "ConditionalAction",
+            .create_name = "resourceConditionalActionCreateAction",
+            .read_name = "resourceConditionalActionRead",
+            .update_name = "resourceConditionalActionUpdate",
+            .delete_name = "resourceConditionalActionDelete",
+            .create_failed = "calling 'request': {}",
+            .read_failed = "calling 'request': {}",
+            .update_failed = "calling 'request': {}",
+            .delete_failed = "calling 'removeConditionalAction': {}"},
+           TRUVAM_KIND_CALLS(ConditionalAction, ActionID)),
+      With({.type = "tivrak_truvam_custom_bot_category",
+            .display = "Custom Bot Category",
+            .attribute = "custom_bot_category",
+            .id_attribute = "category_id",
+            .id_key = "categoryId",
+            .hint = "configID:categoryID",
+            .label = "CustomBotCategory",
+            .dropped = {"metadata", "ruleId"},
+            .create_name = "resourceCustomBotCategoryCreateAction",
+            .read_name = "resourceCustomBotCategoryRead",
+            .update_name = "resourceCustomBotCategoryUpdate",
+            .delete_name = "resourceCustomBotCategoryDelete",
+            .create_failed = "calling 'request': {}",
+            .read_failed = "calling 'request': {}",
+            .update_failed = "calling 'request': {}",
+            .delete_failed = "calling 'removeCustomBotCategory': {}"},
+           TRUVAM_KIND_CALLS(CustomBotCategory, CategoryID)),
+      With({.type = "tivrak_truvam_content_protection_rule",
+            .display = "Content Protection Rule",
+            .attribute = "content_protection_rule",
+            .id_attribute = "content_protection_rule_id",
+            .id_key = "contentProtectionRuleId",
+            .policy = true,
+            .hint = "configID:securityPolicyID:contentProtectionRuleID",
+            .label = "ContentProtectionRule",
+            .id_description = "Unique identifier of a content protection rule",
+            .attribute_description = "The content protection rule",
+            .create_name = "resourceContentProtectionRuleCreateAction",
+            .read_name = "resourceContentProtectionRuleRead",
+            .update_name = "resourceContentProtectionRuleUpdateAction",
+            .delete_name = "resourceContentProtectionRuleDeleteAction",
+            .create_failed = "calling 'CreateContentProtectionRule': {}",
+            .read_failed = "calling 'GetContentProtectionRule': {}",
+            .update_failed = "calling 'UpdateContentProtectionRule': {}",
+            .delete_failed = "calling 'RemoveContentProtectionRule': {}",
+            .lookup = "getContentProtectionRule"},
+           TRUVAM_CACHED_KIND_CALLS(ContentProtectionRule, ContentProtectionRuleID)),
+      With({.type = "tivrak_truvam_content_protection_javascript_injection_rule",
+            .display = "Content Protection JavaScript Injection Rule",
+            .attribute = "content_protection_javascript_injection_rule",
+            .id_attribute = "content_protection_javascript_injection_rule_id",
+            .id_key = "contentProtectionJavaScriptInjectionRuleId",
+            .policy = true,
+            .hint = "configID:securityPolicyID:contentProtectionJavaScriptInjectionRuleID",
+            .label = "ContentProtectionJavaScriptInjectionRule",
+            .id_description = "Unique identifier of a content protection JavaScript injection rule",
+            .attribute_description = "The content protection JavaScript injection rule",
+            .create_name = "resourceContentProtectionJavaScriptInjectionRuleCreateAction",
+            .read_name = "resourceContentProtectionJavaScriptInjectionRuleRead",
+            .update_name = "resourceContentProtectionJavaScriptInjectionRuleUpdateAction",
+            .delete_name = "resourceContentProtectionJavaScriptInjectionRuleDeleteAction",
+            .create_failed = "calling 'CreateContentProtectionJavaScriptInjectionRule': {}",
+            .read_failed = "calling 'GetContentProtectionJavaScriptInjectionRule': {}",
+            .update_failed = "calling 'UpdateContentProtectionJavaScriptInjectionRule': {}",
+            .delete_failed = "calling 'RemoveContentProtectionJavaScriptInjectionRule': {}",
+            .lookup = "getContentProtectionJavaScriptInjectionRule"},
+           TRUVAM_CACHED_KIND_CALLS(ContentProtectionJavaScriptInjectionRule,
+                                    ContentProtectionJavaScriptInjectionRuleID)),
+      With({.type = "tivrak_truvam_custom_client",
+            .display = "Custom Client",
+            .attribute = "custom_client",
+            .id_attribute = "custom_client_id",
+            .id_key = "customClientId",
+            .hint = "configID:customClientID",
+            .label = "CustomClient",
+            .create_name = "resourceCustomClientCreateAction",
+            .read_name = "resourceCustomClientReadAction",
+            .update_name = "resourceCustomClientUpdateAction",
+            .delete_name = "resourceCustomClientDeleteAction",
+            .create_failed = "calling 'CreateCustomClient': {}",
+            .read_failed = "calling 'GetCustomClient': {}",
+            .update_failed = "calling 'UpdateCustomClient': {}",
+            .delete_failed = "calling 'RemoveCustomClient': {}"},
+           TRUVAM_KIND_CALLS(CustomClient, CustomClientID)),
+      With({.type = "tivrak_truvam_custom_defined_bot",
+            .display = "Custom Defined Bot",
+            .attribute = "custom_defined_bot",
+            .id_attribute = "bot_id",
+            .id_key = "botId",
+            .hint = "configID:botID",
+            .label = "CustomDefinedBot",
+            .create_name = "resourceCustomDefinedBotCreate",
+            .read_name = "resourceCustomDefinedBotRead",
+            .update_name = "resourceCustomDefinedBotUpdate",
+            .delete_name = "resourceCustomDefinedBotDelete",
+            .create_failed = "calling 'CreateCustomDefinedBot': {}",
+            .read_failed = "calling 'GetCustomDefinedBot': {}",
+            .update_failed = "calling 'UpdateCustomDefinedBot': {}",
+            .delete_failed = "calling 'RemoveCustomDefinedBot': {}"},
+           TRUVAM_KIND_CALLS(CustomDefinedBot, BotID)),
+      With({.type = "tivrak_truvam_custom_deny_action",
+            .display = "Custom Deny Action",
+            .attribute = "custom_deny_action",
+            .id_attribute = "action_id",
+            .id_key = "actionId",
+            .hint = "configID:actionID",
+            .label = "CustomDenyAction",
+            .create_name = "resourceCustomDenyActionCreateAction",
+            .read_name = "resourceCustomDenyActionRead",
+            .update_name = "resourceCustomDenyActionUpdate",
+            .delete_name = "resourceCustomDenyActionDelete",
+            .create_failed = "calling 'request': {}",
+            .read_failed = "calling 'request': {}",
+            .update_failed = "calling 'request': {}",
+            .delete_failed = "calling 'removeCustomDenyAction': {}"},
+           TRUVAM_KIND_CALLS(CustomDenyAction, ActionID)),
+      With({.type = "tivrak_truvam_serve_alternate_action",
+            .display = "Serve Alternate Action",
+            .attribute = "serve_alternate_action",
+            .id_attribute = "action_id",
+            .id_key = "actionId",
+            .hint = "configID:actionID",
+            .label = "ServeAlternateAction",
+            .create_name = "resourceServeAlternateActionCreateAction",
+            .read_name = "resourceServeAlternateActionRead",
+            .update_name = "resourceServeAlternateActionUpdate",
+            .delete_name = "resourceServeAlternateActionDelete",
+            .create_failed = "calling 'request': {}",
+            .read_failed = "calling 'request': {}",
+            .update_failed = "calling 'request': {}",
+            .delete_failed = "calling 'removeServeAlternateAction': {}"},
+           TRUVAM_KIND_CALLS(ServeAlternateAction, ActionID)),
+      With({.type = "tivrak_truvam_transactional_endpoint",
+            .display = "Transactional Endpoint",
+            .attribute = "transactional_endpoint",
+            .id_attribute = "operation_id",
+            .id_key = "operationId",
+            .policy = true,
+            .named = true,
+            .hint = "configID:securityPolicyID:operationID",
+            .label = "TransactionalEndpoint",
+            .create_name = "resourceTransactionalEndpointCreateAction",
+            .read_name = "resourceTransactionalEndpointReadAction",
+            .update_name = "resourceTransactionalEndpointUpdateAction",
+            .delete_name = "resourceTransactionalEndpointDeleteAction",
+            .create_failed = "calling 'CreateTransactionalEndpoint': {}",
+            .read_failed = "calling 'GetTransactionalEndpoint': {}",
+            .update_failed = "calling 'UpdateTransactionalEndpoint': {}",
+            .delete_failed = "calling 'RemoveTransactionalEndpoint': {}",
+            .lookup = "getTransactionalEndpoint"},
+           TRUVAM_CACHED_KIND_CALLS(TransactionalEndpoint, OperationID)),
+  };
+  return kinds;
+}
+
+#undef TRUVAM_ACTION_CALLS
+#undef TRUVAM_KIND_CALLS
+#undef TRUVAM_CACHED_KIND_CALLS
+
+}  // namespace
+
+Types Objects() {
+  Types types;
+  for (const Kind& k : Kinds()) types.resources.emplace_back(k.type, ObjectResource(k));
+  return types;
+}
+
+}  // namespace tivrak::provider::products::truvam

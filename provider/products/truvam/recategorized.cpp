@@ -1,0 +1,120 @@
+// tivrak_truvam_recategorized_tivrak_defined_bot: a predefined bot moved into a custom bot category
+// of a configuration version. It is an object of its own: created, read, moved to another category
+// and removed. A recategorization gone from the platform leaves the state with a warning; a delete
+// of one already gone succeeds.
+#include <fmt/format.h>
+
+#include "apiclient/errs/problem.h"
+#include "apiclient/truvam/truvam.h"
+#include "provider/products/appsec/document_settings.h"
+#include "provider/products/truvam/truvam.h"
+
+namespace tivrak::provider::products::truvam {
+
+namespace {
+
+namespace api = apiclient::truvam;
+namespace sdk = tfplugin::sdk;
+using Frame = appsec::document_settings::Frame<api::Truvam>;
+
+constexpr std::string_view kLabel = "RecategorizedTivrakDefinedBot";
+
+struct BotID {
+  int64_t config_id = 0;
+  std::string bot_id;
+};
+
+Result<BotID> ParseBotID(std::string_view id) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, appsec::SplitID(id, 2, "configID:botID"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, appsec::ParseID(parts[0]));
+  return BotID{config_id, parts[1]};
+}
+
+// The record that writes the bot's category, in a configuration version.
+api::CreateRecategorizedTivrakDefinedBotRequest Move(const BotID& id, int64_t version, std::string category) {
+  api::CreateRecategorizedTivrakDefinedBotRequest r;
+  r.ConfigID = id.config_id;
+  r.Version = version;
+  r.BotID = id.bot_id;
+  r.CategoryID = std::move(category);
+  return r;
+}
+
+api::GetRecategorizedTivrakDefinedBotRequest At(const BotID& id, int64_t version) {
+  api::GetRecategorizedTivrakDefinedBotRequest r;
+  r.ConfigID = id.config_id;
+  r.Version = version;
+  r.BotID = id.bot_id;
+  return r;
+}
+
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Frame f(ctx, meta, "resourceRecategorizedTivrakDefinedBotReadAction", kProduct, api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Latest(id.config_id));
+  TIVRAK_ASSIGN_OR_RETURN(api::RecategorizedTivrakDefinedBotResponse bot,
+                          f.Call("calling 'GetRecategorizedTivrakDefinedBot': {}",
+                                 f.api->GetRecategorizedTivrakDefinedBot(f.ctx, At(id, version))));
+  TIVRAK_RETURN_IF_ERROR(appsec::SetAll(
+      d, {{"config_id", sdk::Val::Int64(id.config_id)}, {"bot_id", id.bot_id}, {"category_id", bot.CategoryID}}));
+  d.SetId(fmt::format("{}:{}", id.config_id, id.bot_id));
+  return Ok();
+}
+
+Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Frame f(ctx, meta, "resourceRecategorizedTivrakDefinedBotCreateAction", kProduct, api::Client);
+  BotID id;
+  TIVRAK_ASSIGN_OR_RETURN(id.config_id, appsec::RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
+  TIVRAK_ASSIGN_OR_RETURN(id.bot_id, appsec::RequiredString(d, "bot_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(d, "category_id"));
+  TIVRAK_ASSIGN_OR_RETURN(api::RecategorizedTivrakDefinedBotResponse made,
+                          f.Call("calling 'CreateRecategorizedTivrakDefinedBot': {}",
+                                 f.api->CreateRecategorizedTivrakDefinedBot(f.ctx, Move(id, version, category))));
+  // The bot the platform answers with; one it does not name is the bot that was sent.
+  if (!made.BotID.empty()) id.bot_id = made.BotID;
+  d.SetId(fmt::format("{}:{}", id.config_id, id.bot_id));
+  return Ok();
+}
+
+Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Frame f(ctx, meta, "resourceRecategorizedTivrakDefinedBotUpdateAction", kProduct, api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
+  TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(d, "category_id"));
+  TIVRAK_RETURN_IF_ERROR(f.Call("calling 'UpdateRecategorizedTivrakDefinedBot': {}",
+                                f.api->UpdateRecategorizedTivrakDefinedBot(f.ctx, Move(id, version, category))));
+  return Ok();
+}
+
+Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Frame f(ctx, meta, "resourceRecategorizedTivrakDefinedBotDeleteAction", kProduct, api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
+  TIVRAK_RETURN_IF_ERROR(f.Removed("calling 'RemoveRecategorizedTivrakDefinedBot': {}",
+                                   f.api->RemoveRecategorizedTivrakDefinedBot(f.ctx, At(id, version))));
+  d.SetId("");
+  return Ok();
+}
+
+}  // namespace
+
+Types Recategorized() {
+  sdk::Resource r;
+  r.schema = {{"config_id", appsec::ConfigIDArg()},
+              {"bot_id", sdk::String().Required()},
+              {"category_id", sdk::String().Required()}};
+  sdk::CrudFunc then_read = schemamap::Run(Read);
+  r.read = schemamap::ReadOrRemove("Recategorized Tivrak Defined Bot", {apiclient::errs::StatusTarget(404)}, Read);
+  r.create = schemamap::ThenRead(Create, then_read);
+  r.update = appsec::UpdateThenRead(Update, then_read);
+  r.delete_ = schemamap::Run(Delete);
+  r.importer = sdk::PassthroughImporter();
+  r.customize_diff = appsec::PlanChecks({appsec::VerifyUnchanged(std::string(kProduct), "config_id"),
+                                         appsec::VerifyUnchanged(std::string(kProduct), "bot_id")});
+  Types types;
+  types.resources.emplace_back("tivrak_truvam_recategorized_tivrak_defined_bot", std::move(r));
+  return types;
+}
+
+}  // namespace tivrak::provider::products::truvam
