@@ -23,6 +23,14 @@ tfplugin::sdk::Resource DataSourcePropertiesSearch();
 tfplugin::sdk::Resource DataSourceProperty();
 // tivrak_property_hostnames
 tfplugin::sdk::Resource DataSourcePropertyHostnames();
+// tivrak_property_include: an include and the rule tree of its editable version
+tfplugin::sdk::Resource ResourcePropertyInclude();
+// tivrak_property_include (data source)
+tfplugin::framework::DataSourceFactory NewIncludeDataSource();
+// tivrak_property_include_rules
+tfplugin::sdk::Resource DataSourcePropertyIncludeRules();
+// tivrak_property_includes
+tfplugin::sdk::Resource DataSourcePropertyIncludes();
 // tivrak_property_hostnames_diff
 tfplugin::framework::DataSourceFactory NewHostnamesDiffDataSource();
 

@@ -325,6 +325,16 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       }
       return fp::Reply(200, json{{"includes", {{"items", items}}}}.dump());
     }
+    if (what == "external-resources" && r.method == "GET") {
+      json available = json::object();
+      for (const auto& [id, inc] : includes_) {
+        if (inc.group_id != p->group_id) continue;
+        available[id] = {{"id", id}, {"name", inc.name}, {"includeType", inc.type},
+                         {"fileName", inc.name + ".xml"}, {"productName", inc.product_id},
+                         {"ruleFormat", inc.versions.back().rule_format}};
+      }
+      return fp::Reply(200, json{{"externalResources", {{"include", available}}}}.dump());
+    }
     if (r.method == "PUT" && (what == "hostnames" || what == "rules") && !Inactive(v)) {
       ++live_writes_;
       return Problem(409, "Conflict", "version " + std::to_string(n) + " is active and cannot be changed");
@@ -402,6 +412,7 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
   };
   platform.Handle("", kBase + "/properties/[^/]+(/.*)?", guarded(one));
 
+  platform.Handle("", kBase + "/includes", guarded([this](const fp::RecordedRequest& r) { return NewInclude(r); }));
   platform.Handle("", kBase + "/includes/[^/]+(/.*)?",
                   guarded([this](const fp::RecordedRequest& r) { return ServeInclude(r); }));
 
@@ -802,13 +813,26 @@ json FakePropertyAPI::RulesAnswer(const Property& p, const Version& v) const {
 
 std::string FakePropertyAPI::AddInclude(const std::string& name, int versions) {
   std::lock_guard lock(mu_);
+  return AddIncludeLocked(name, "MICROSERVICES", "grp_100", "prd_Fresca", "latest", versions);
+}
+
+std::string FakePropertyAPI::AddIncludeLocked(const std::string& name, const std::string& type,
+                                              const std::string& group_id, const std::string& product_id,
+                                              const std::string& rule_format, int versions) {
   Include inc;
-  inc.id = "inc_" + std::to_string(next_id_++);
+  inc.id = "inc_" + std::to_string(next_id_);
+  inc.asset_id = "aid_" + std::to_string(next_id_ + 5000);
+  ++next_id_;
   inc.name = name;
+  inc.type = type;
+  inc.group_id = group_id;
+  inc.product_id = product_id;
   for (int i = 1; i <= versions; ++i) {
     Version v;
     v.number = i;
     v.product_id = inc.product_id;
+    v.rule_format = rule_format;
+    v.rules = {{"name", "default"}, {"options", json::object()}, {"criteriaMustSatisfy", "all"}};
     inc.versions.push_back(v);
   }
   includes_[inc.id] = inc;
@@ -885,13 +909,14 @@ fp::Reply FakePropertyAPI::ServeInclude(const fp::RecordedRequest& r) {
   auto it = includes_.find(Prefixed(seg[0], "inc_"));
   if (it == includes_.end()) return Problem(404, "Not Found", "no such include");
   Include& inc = it->second;
-  if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && Prefixed(g, "grp_") != "grp_100") {
+  if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && Prefixed(g, "grp_") != inc.group_id) {
     return Problem(403, "Forbidden", "the include is not in group " + g);
   }
   if (const std::string c = r.QueryValues()["contractId"]; !c.empty() && Prefixed(c, "ctr_") != contract_) {
     return Problem(403, "Forbidden", "the include is not in contract " + c);
   }
-  const json common = {{"accountId", kAccount}, {"contractId", contract_}, {"groupId", "grp_100"}};
+  const json common = {{"accountId", kAccount}, {"contractId", contract_}, {"groupId", inc.group_id}};
+  if (seg.size() == 1 || seg[1] == "versions") return ServeIncludeVersions(inc, seg, r);
   if (seg.size() == 2 && seg[1] == "parents" && r.method == "GET") {
     json items = json::array();
     for (const auto& [id, p] : properties_) {
@@ -986,6 +1011,174 @@ fp::Reply FakePropertyAPI::NewIncludeActivation(Include& inc, const json& body) 
     return Problem(500, "Internal Server Error", "the answer was lost");
   }
   return fp::Reply(201, json{{"activationLink", kBase + "/includes/" + inc.id + "/activations/" + id}}.dump());
+}
+
+bool FakePropertyAPI::HasInclude(const std::string& include_id) const {
+  std::lock_guard lock(mu_);
+  return includes_.count(include_id) > 0;
+}
+
+void FakePropertyAPI::RemoveInclude(const std::string& include_id) {
+  std::lock_guard lock(mu_);
+  includes_.erase(include_id);
+}
+
+std::optional<FakePropertyAPI::Version> FakePropertyAPI::GetIncludeVersion(const std::string& include_id,
+                                                                           int64_t version) const {
+  std::lock_guard lock(mu_);
+  auto it = includes_.find(include_id);
+  if (it == includes_.end() || version < 1 || version > static_cast<int64_t>(it->second.versions.size())) {
+    return std::nullopt;
+  }
+  return it->second.versions[version - 1];
+}
+
+int64_t FakePropertyAPI::IncludeLatestVersion(const std::string& include_id) const {
+  std::lock_guard lock(mu_);
+  auto it = includes_.find(include_id);
+  return it == includes_.end() ? 0 : static_cast<int64_t>(it->second.versions.size());
+}
+
+json FakePropertyAPI::IncludeJSON(const Include& inc) const {
+  json out = {{"accountId", kAccount},   {"contractId", contract_},  {"groupId", inc.group_id},
+              {"assetId", inc.asset_id}, {"includeId", inc.id},      {"includeName", inc.name},
+              {"includeType", inc.type}, {"latestVersion", inc.versions.size()}};
+  for (const Version& v : inc.versions) {
+    if (v.staging == "ACTIVE") out["stagingVersion"] = v.number;
+    if (v.production == "ACTIVE") out["productionVersion"] = v.number;
+  }
+  return out;
+}
+
+fp::Reply FakePropertyAPI::NewInclude(const fp::RecordedRequest& r) {
+  std::lock_guard lock(mu_);
+  const std::string contract = r.QueryValues()["contractId"];
+  const std::string group = r.QueryValues()["groupId"];
+  if (contract.empty()) return Problem(400, "Bad Request", "contractId is required");
+  if (Prefixed(contract, "ctr_") != contract_) return Problem(403, "Forbidden", "no such contract");
+  if (!group.empty() && std::find(groups_.begin(), groups_.end(), Prefixed(group, "grp_")) == groups_.end()) {
+    return Problem(403, "Forbidden", "no such group");
+  }
+  if (r.method == "GET") {
+    json items = json::array();
+    for (const auto& [id, inc] : includes_) {
+      if (group.empty() || inc.group_id == Prefixed(group, "grp_")) items.push_back(IncludeJSON(inc));
+    }
+    return fp::Reply(200, json{{"includes", {{"items", items}}}}.dump());
+  }
+  if (r.method != "POST") return Problem(405, "Method Not Allowed", r.method);
+  if (group.empty()) return Problem(400, "Bad Request", "groupId is required");
+  json body = json::parse(r.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object()) return Problem(400, "Bad Request", "an include expected");
+  const std::string name = body.value("includeName", "");
+  const std::string type = body.value("includeType", "");
+  const std::string product = Prefixed(body.value("productId", ""), "prd_");
+  if (name.empty()) return Problem(400, "Bad Request", "includeName is required");
+  if (type != "MICROSERVICES" && type != "COMMON_SETTINGS") return Problem(400, "Bad Request", "bad includeType");
+  if (std::find(products_.begin(), products_.end(), product) == products_.end()) {
+    return Problem(404, "Not Found", "no such product");
+  }
+  for (const auto& [id, inc] : includes_) {
+    if (inc.name == name) return Problem(409, "Conflict", "an include of this name exists");
+  }
+  const std::string id =
+      AddIncludeLocked(name, type, Prefixed(group, "grp_"), product, body.value("ruleFormat", "latest"), 1);
+  return fp::Reply(201, json{{"includeLink", kBase + "/includes/" + id + "?contractId=" + contract_ +
+                                                 "&groupId=" + Prefixed(group, "grp_")}}
+                            .dump());
+}
+
+fp::Reply FakePropertyAPI::ServeIncludeVersions(Include& inc, const std::vector<std::string>& seg,
+                                                const fp::RecordedRequest& r) {
+  const auto where_given = [&] {
+    return !r.QueryValues()["contractId"].empty() && !r.QueryValues()["groupId"].empty();
+  };
+  if (seg.size() == 1) {
+    if (r.method == "GET") {
+      if (!where_given()) return Problem(400, "Bad Request", "contractId and groupId are required");
+      return fp::Reply(200, json{{"includes", {{"items", json::array({IncludeJSON(inc)})}}}}.dump());
+    }
+    if (r.method == "DELETE") {
+      for (const Version& v : inc.versions) {
+        if (v.staging == "ACTIVE" || v.production == "ACTIVE") {
+          return Problem(400, "Bad Request", "an include with an active version cannot be removed");
+        }
+      }
+      includes_.erase(inc.id);
+      return fp::Reply(200, R"({"message":"Deletion Successful."})");
+    }
+    return Problem(405, "Method Not Allowed", r.method);
+  }
+  const json head = {{"accountId", kAccount},   {"contractId", contract_},  {"groupId", inc.group_id},
+                     {"assetId", inc.asset_id}, {"includeId", inc.id},      {"includeName", inc.name},
+                     {"includeType", inc.type}};
+  const auto version_json = [&](const Version& v) {
+    return json{{"includeVersion", v.number},      {"productionStatus", v.production},
+                {"stagingStatus", v.staging},      {"productId", v.product_id},
+                {"ruleFormat", v.rule_format},     {"etag", "etag-" + std::to_string(v.number)},
+                {"updatedByUser", "tester"},       {"updatedDate", "2026-01-02T03:04:05Z"},
+                {"note", v.note}};
+  };
+  if (seg.size() == 2) {
+    if (r.method != "POST") return Problem(405, "Method Not Allowed", r.method);
+    json body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.contains("createFromVersion") || !body["createFromVersion"].is_number()) {
+      return Problem(400, "Bad Request", "createFromVersion is required");
+    }
+    const int64_t from = body["createFromVersion"];
+    if (from < 1 || from > static_cast<int64_t>(inc.versions.size())) {
+      return Problem(404, "Not Found", "no version " + std::to_string(from));
+    }
+    Version v = inc.versions[from - 1];
+    v.number = static_cast<int64_t>(inc.versions.size()) + 1;
+    v.staging = v.production = "INACTIVE";
+    v.rule_writes = 0;
+    inc.versions.push_back(v);
+    return fp::Reply(201, json{{"versionLink", kBase + "/includes/" + inc.id + "/versions/" +
+                                                   std::to_string(v.number) + "?contractId=" + contract_ +
+                                                   "&groupId=" + inc.group_id}}
+                              .dump());
+  }
+  if (!where_given()) return Problem(400, "Bad Request", "contractId and groupId are required");
+  const int64_t n = std::atoll(seg[2].c_str());
+  if (n < 1 || n > static_cast<int64_t>(inc.versions.size())) return Problem(404, "Not Found", "no such version");
+  Version& v = inc.versions[n - 1];
+  if (seg.size() == 3 && r.method == "GET") {
+    json out = head;
+    out["versions"] = {{"items", json::array({version_json(v)})}};
+    return fp::Reply(200, out.dump());
+  }
+  if (seg.size() != 4 || seg[3] != "rules") return Problem(404, "Not Found", r.path);
+  if (r.method == "PUT") {
+    if (!Inactive(v)) {
+      ++live_writes_;
+      return Problem(409, "Conflict", "version " + std::to_string(n) + " is active and cannot be changed");
+    }
+    json body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object() || !body.contains("rules") || !body["rules"].is_object() ||
+        !body["rules"].contains("name")) {
+      return Problem(400, "Bad Request", "a rule tree with a named top rule expected");
+    }
+    const std::string type = r.Header("Content-Type");
+    const std::string vnd = "application/vnd.tivrak.tumvelrules.";
+    if (type.rfind(vnd, 0) != 0) return Problem(415, "Unsupported Media Type", type);
+    v.rule_format = type.substr(vnd.size(), type.find("+json") - vnd.size());
+    v.rules = body["rules"];
+    PlatformForm(v.rules);
+    v.comments = body.value("comments", "");
+    ++v.rule_writes;
+  } else if (r.method != "GET") {
+    return Problem(405, "Method Not Allowed", r.method);
+  }
+  json out = head;
+  out.update(json{{"includeVersion", n},
+                  {"etag", "etag-" + std::to_string(n)},
+                  {"ruleFormat", v.rule_format},
+                  {"rules", v.rules}});
+  if (!v.comments.empty()) out["comments"] = v.comments;
+  // The platform validates unless asked not to.
+  if (!rule_errors_.empty() && r.QueryValues()["validateRules"] != "false") out["errors"] = rule_errors_;
+  return fp::Reply(200, out.dump());
 }
 
 }  // namespace tivrak::provider::products::property::testsupport

@@ -93,6 +93,10 @@ class FakePropertyAPI {
   void ReferenceInclude(const std::string& property_id, int64_t version, const std::string& include_id);
   // Include activation and deactivation requests carried out.
   int IncludeActivationRequests() const;
+  bool HasInclude(const std::string& include_id) const;
+  void RemoveInclude(const std::string& include_id);
+  std::optional<Version> GetIncludeVersion(const std::string& include_id, int64_t version) const;
+  int64_t IncludeLatestVersion(const std::string& include_id) const;
 
  private:
   struct Activation {
@@ -103,7 +107,7 @@ class FakePropertyAPI {
     std::string outcome;
   };
   struct Include {
-    std::string id, name, type = "MICROSERVICES", product_id = "prd_Fresca";
+    std::string id, name, type = "MICROSERVICES", product_id = "prd_Fresca", group_id = "grp_100", asset_id;
     std::vector<Version> versions;
     std::vector<Activation> activations;
   };
@@ -129,6 +133,13 @@ class FakePropertyAPI {
   // the version its record names under `version_key`.
   void End(std::vector<Version>& versions, Activation& a, const char* version_key = "propertyVersion");
   testing::fakeplatform::Reply ServeInclude(const testing::fakeplatform::RecordedRequest& r);
+  // The include itself, its versions and their rule trees.
+  testing::fakeplatform::Reply ServeIncludeVersions(Include& inc, const std::vector<std::string>& seg,
+                                                    const testing::fakeplatform::RecordedRequest& r);
+  testing::fakeplatform::Reply NewInclude(const testing::fakeplatform::RecordedRequest& r);
+  nlohmann::json IncludeJSON(const Include& inc) const;
+  std::string AddIncludeLocked(const std::string& name, const std::string& type, const std::string& group_id,
+                               const std::string& product_id, const std::string& rule_format, int versions);
   testing::fakeplatform::Reply NewIncludeActivation(Include& inc, const nlohmann::json& body);
   std::string Stamp();
   std::string NewProperty(const std::string& name, const std::string& contract_id,
