@@ -6,6 +6,7 @@
 #include "provider/core/subprovider/subprovider.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/edgehostnames.h"
+#include "provider/products/property/hostname_bucket.h"
 #include "tfplugin/framework/resource.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -49,6 +50,7 @@ struct SubproviderConfig {
   DomainOwnershipValidationResourceConfig domainValidation;
   DomainOwnershipLateValidationResourceConfig lateValidation;
   SecureEdgeHostNameResourceConfig edgeHostName;
+  HostnameBucketResourceConfig hostnameBucket;
   PropertyIncludeActivationResourceConfig includeActivation;
   PropertyActivationResourceConfig propertyActivation;
 };

@@ -9,6 +9,7 @@ SubproviderConfig DefaultSubproviderConfig() {
           .domainValidation = {.searchInterval = 30s, .defaultPollTimeout = 30min},
           .lateValidation = {.searchInterval = 30s},
           .edgeHostName = DefaultSecureEdgeHostNameResourceConfig(),
+          .hostnameBucket = {.getHostnameBucketActivationInterval = 30s, .forceTimeoutDuration = Duration::zero()},
           .includeActivation = DefaultPropertyIncludeActivationResourceConfig(),
           .propertyActivation = DefaultPropertyActivationResourceConfig()};
 }
@@ -19,7 +20,8 @@ subprovider::Subprovider NewSubprovider() { return NewSubproviderWithConfig(Defa
 subprovider::Subprovider NewSubproviderWithConfig(const SubproviderConfig& config) {
   return {.framework_resources = {BootstrapResource(), NewDomainsResource(),
                                   NewDomainOwnershipLateValidationResource(config.lateValidation),
-                                  NewDomainOwnershipValidationResource(config.domainValidation)},
+                                  NewDomainOwnershipValidationResource(config.domainValidation),
+                                  NewHostnameBucketResource(config.hostnameBucket)},
           .framework_data_sources = {NewCPCodesDataSource(), NewDomainOwnershipDomainDataSource(),
                                      NewDomainOwnershipDomainsDataSource(), NewDomainOwnershipSearchDomains(),
                                      NewEdgeHostnameDataSource(), NewEdgeHostnamesDataSource(),

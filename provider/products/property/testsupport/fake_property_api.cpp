@@ -245,18 +245,26 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       const int64_t offset = std::atoll(r.QueryValues()["offset"].c_str());
       const int64_t limit = std::atoll(r.QueryValues()["limit"].c_str());
       if (offset < 0 || limit < 1 || limit > 999) return Problem(400, "Bad Request", "offset and limit expected");
+      // Only the hostnames set up on the network asked for.
+      const std::string network = r.QueryValues()["network"];
+      const std::string edge_key = network == "PRODUCTION" ? "productionEdgeHostnameId" : "stagingEdgeHostnameId";
+      json on = json::array();
+      for (const json& h : p->bucket_hostnames) {
+        if (network.empty() || !h.value(edge_key, "").empty()) on.push_back(h);
+      }
       json items = json::array();
-      for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(p->bucket_hostnames.size()); ++i) {
-        json h = p->bucket_hostnames[i];
+      for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(on.size()); ++i) {
+        json h = on[i];
         if (r.QueryValues()["includeCertStatus"] != "true") h.erase("certStatus");
         items.push_back(h);
       }
       json out = common;
       out["propertyId"] = p->id;
-      out["hostnames"] = {{"items", items},
-                          {"currentItemCount", items.size()},
-                          {"totalItems", p->bucket_hostnames.size()}};
+      out["hostnames"] = {{"items", items}, {"currentItemCount", items.size()}, {"totalItems", on.size()}};
       return fp::Reply(200, out.dump());
+    }
+    if ((seg[1] == "hostnames" && seg.size() == 2) || seg[1] == "hostname-activations") {
+      return ServeBucket(*p, seg, r, common);
     }
     if (seg[1] != "versions") return Problem(404, "Not Found", r.path);
 
@@ -412,6 +420,37 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
   };
   platform.Handle("", kBase + "/properties/[^/]+(/.*)?", guarded(one));
 
+  // The active hostnames of every bucket of the account, and the history of one hostname.
+  platform.Handle("GET", kBase + "/hostnames", guarded([this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    return AccountHostnames(r);
+  }));
+  platform.Handle("GET", kBase + "/hostnames/[^/]+/audit-history", guarded([this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    const std::string path = r.path.substr((kBase + "/hostnames/").size());
+    const std::string name = path.substr(0, path.find('/'));
+    json items = json::array();
+    for (const auto& [id, p] : properties_) {
+      for (const Activation& a : p.hostname_activations) {
+        if (!a.ended || a.outcome != "ACTIVE") continue;
+        for (const json& change : a.record["hostnames"]) {
+          if (change["cnameFrom"] != name) continue;
+          items.push_back({{"action", change["action"]},
+                           {"certProvisioningType", change.value("certProvisioningType", "")},
+                           {"cnameTo", change.value("cnameTo", "")},
+                           {"contractId", p.contract_id},
+                           {"edgeHostnameId", change.value("edgeHostnameId", "")},
+                           {"groupId", p.group_id},
+                           {"network", a.record["network"]},
+                           {"propertyId", p.id},
+                           {"timestamp", a.record["updateDate"]},
+                           {"user", "tester"}});
+        }
+      }
+    }
+    if (items.empty()) return Problem(404, "Not Found", "no history of " + name);
+    return fp::Reply(200, json{{"hostname", name}, {"history", {{"items", items}}}}.dump());
+  }));
   platform.Handle("", kBase + "/includes", guarded([this](const fp::RecordedRequest& r) { return NewInclude(r); }));
   platform.Handle("", kBase + "/includes/[^/]+(/.*)?",
                   guarded([this](const fp::RecordedRequest& r) { return ServeInclude(r); }));
@@ -1179,6 +1218,227 @@ fp::Reply FakePropertyAPI::ServeIncludeVersions(Include& inc, const std::vector<
   // The platform validates unless asked not to.
   if (!rule_errors_.empty() && r.QueryValues()["validateRules"] != "false") out["errors"] = rule_errors_;
   return fp::Reply(200, out.dump());
+}
+
+void FakePropertyAPI::SetHostnameActivationReads(int reads) {
+  std::lock_guard lock(mu_);
+  hostname_activation_reads_ = reads;
+}
+
+json FakePropertyAPI::BucketHostnames(const std::string& property_id) const {
+  std::lock_guard lock(mu_);
+  const Property* p = Find(property_id);
+  return p ? p->bucket_hostnames : json::array();
+}
+
+int FakePropertyAPI::BucketPatches() const {
+  std::lock_guard lock(mu_);
+  return bucket_patches_;
+}
+
+size_t FakePropertyAPI::LargestPatch() const {
+  std::lock_guard lock(mu_);
+  return largest_patch_;
+}
+
+void FakePropertyAPI::EndHostnameActivation(Property& p, Activation& a) {
+  a.ended = true;
+  a.record["status"] = a.outcome;
+  a.record["updateDate"] = Stamp();
+  if (a.outcome != "ACTIVE") return;
+  const std::string n = a.record["network"] == "STAGING" ? "staging" : "production";
+  json& bucket = p.bucket_hostnames;
+  const auto find = [&](const std::string& name) {
+    return std::find_if(bucket.begin(), bucket.end(), [&](const json& h) { return h["cnameFrom"] == name; });
+  };
+  for (const json& change : a.record["hostnames"]) {
+    const std::string name = change["cnameFrom"];
+    auto it = find(name);
+    if (change["action"] == "REMOVE") {
+      if (it == bucket.end()) continue;
+      for (const char* key : {"CertType", "EdgeHostnameId", "CnameTo"}) it->erase(n + key);
+      if (it->value("stagingEdgeHostnameId", "").empty() && it->value("productionEdgeHostnameId", "").empty()) {
+        bucket.erase(it);
+      }
+      continue;
+    }
+    if (it == bucket.end()) {
+      bucket.push_back({{"cnameFrom", name}, {"cnameType", "EDGE_HOSTNAME"}});
+      it = find(name);
+    }
+    (*it)[n + "CertType"] = change["certProvisioningType"];
+    (*it)[n + "EdgeHostnameId"] = change["edgeHostnameId"];
+    (*it)[n + "CnameTo"] = change["cnameTo"];
+    (*it)["certStatus"] = {{"staging", json::array({{{"status", "DEPLOYED"}}})},
+                           {"production", json::array({{{"status", "DEPLOYED"}}})}};
+    if (change["certProvisioningType"] == "DEFAULT") (*it)["certStatus"][n] = json::array({{{"status", "PENDING"}}});
+  }
+  std::sort(bucket.begin(), bucket.end(),
+            [](const json& x, const json& y) { return x["cnameFrom"].get<std::string>() < y["cnameFrom"].get<std::string>(); });
+}
+
+fp::Reply FakePropertyAPI::ServeBucket(Property& p, const std::vector<std::string>& seg, const fp::RecordedRequest& r,
+                                       const json& common) {
+  if (!p.bucket) return Problem(400, "Bad Request", "the property does not use a hostname bucket");
+  if (seg[1] == "hostnames") {
+    if (r.method != "PATCH") return Problem(405, "Method Not Allowed", r.method);
+    json body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return Problem(400, "Bad Request", "a patch expected");
+    const std::string network = body.value("network", "");
+    if (network != "STAGING" && network != "PRODUCTION") return Problem(400, "Bad Request", "network must be set");
+    const json add = body.value("add", json::array());
+    const json remove = body.value("remove", json::array());
+    if (add.empty() && remove.empty()) return Problem(400, "Bad Request", "nothing to add or remove");
+    if (add.size() + remove.size() > 1000) return Problem(400, "Bad Request", "at most 1000 changes per patch");
+    for (const Activation& a : p.hostname_activations) {
+      if (!a.ended && a.record["network"] == network) {
+        return Problem(409, "Conflict", "another hostname activation is pending on " + network);
+      }
+    }
+    const std::string edge_key = network == "STAGING" ? "stagingEdgeHostnameId" : "productionEdgeHostnameId";
+    json changes = json::array();
+    for (const json& name : remove) {
+      auto it = std::find_if(p.bucket_hostnames.begin(), p.bucket_hostnames.end(),
+                             [&](const json& h) { return h["cnameFrom"] == name && !h.value(edge_key, "").empty(); });
+      if (it == p.bucket_hostnames.end()) {
+        return Problem(400, "Bad Request", "hostname " + name.dump() + " is not in the bucket on " + network);
+      }
+      changes.push_back({{"cnameFrom", name}, {"action", "REMOVE"}});
+    }
+    for (const json& h : add) {
+      const std::string edge = h.value("edgeHostnameId", "");
+      const std::string type = h.value("certProvisioningType", "");
+      if (edge.rfind("ehn_", 0) != 0 || h.value("cnameFrom", "").empty() || h.value("cnameType", "") != "EDGE_HOSTNAME" ||
+          (type != "DEFAULT" && type != "HARLO_MANAGED")) {
+        return Problem(400, "Bad Request", "an addition needs cnameFrom, cnameType, edgeHostnameId and its type");
+      }
+      changes.push_back({{"cnameFrom", h["cnameFrom"]},
+                         {"action", "ADD"},
+                         {"certProvisioningType", type},
+                         {"edgeHostnameId", edge},
+                         {"cnameTo", edge.substr(4) + ".edge.tivrak.net"}});
+    }
+    ++bucket_patches_;
+    largest_patch_ = std::max(largest_patch_, changes.size());
+    const std::string now = Stamp();
+    const std::string id = "hac_" + std::to_string(next_activation_++);
+    Activation a;
+    a.record = {{"hostnameActivationId", id},
+                {"propertyId", p.id},
+                {"propertyName", p.name},
+                {"network", network},
+                {"activationType", "ACTIVATE"},
+                {"status", "PENDING"},
+                {"submitDate", now},
+                {"updateDate", now},
+                {"note", body.value("note", "")},
+                {"notifyEmails", body.value("notifyEmails", json::array())},
+                {"hostnames", changes}};
+    a.reads_left = hostname_activation_reads_;
+    a.outcome = "ACTIVE";
+    p.hostname_activations.push_back(a);
+    return fp::Reply(201, json{{"activationLink", kBase + "/properties/" + p.id + "/hostname-activations/" + id},
+                               {"activationId", id},
+                               {"hostnames", changes}}
+                              .dump());
+  }
+  const auto listed = [](json record) {
+    record.erase("hostnames");
+    return record;
+  };
+  if (seg.size() == 2 && r.method == "GET") {
+    const int64_t offset = std::atoll(r.QueryValues()["offset"].c_str());
+    const int64_t limit = std::atoll(r.QueryValues()["limit"].c_str());
+    if (offset < 0 || limit < 1 || limit > 999) return Problem(400, "Bad Request", "offset and limit expected");
+    json items = json::array();
+    const int64_t total = static_cast<int64_t>(p.hostname_activations.size());
+    // Newest first.
+    for (int64_t i = offset; i < offset + limit && i < total; ++i) {
+      items.push_back(listed(p.hostname_activations[total - 1 - i].record));
+    }
+    json out = common;
+    out["hostnameActivations"] = {{"items", items}, {"currentItemCount", items.size()}, {"totalItems", total}};
+    return fp::Reply(200, out.dump());
+  }
+  if (seg.size() != 3) return Problem(404, "Not Found", r.path);
+  for (Activation& a : p.hostname_activations) {
+    if (a.record["hostnameActivationId"] != seg[2]) continue;
+    if (r.method == "GET") {
+      if (!a.ended && a.reads_left-- == 0) EndHostnameActivation(p, a);
+      json record = a.record;
+      if (r.QueryValues()["includeHostnames"] != "true") record.erase("hostnames");
+      json out = common;
+      out["hostnameActivation"] = record;
+      return fp::Reply(200, out.dump());
+    }
+    if (r.method == "DELETE") {
+      if (a.ended) return Problem(422, "Activation Unprocessable", "the activation is not pending");
+      a.outcome = "ABORTED";
+      EndHostnameActivation(p, a);
+      json out = common;
+      out["hostnameActivation"] = listed(a.record);
+      return fp::Reply(200, out.dump());
+    }
+    return Problem(405, "Method Not Allowed", r.method);
+  }
+  return Problem(404, "Not Found", "no such hostname activation");
+}
+
+fp::Reply FakePropertyAPI::AccountHostnames(const fp::RecordedRequest& r) const {
+  auto q = r.QueryValues();
+  const std::string sort = q["sort"].empty() ? "hostname:a" : q["sort"];
+  if (sort != "hostname:a" && sort != "hostname:d") return Problem(400, "Bad Request", "bad sort");
+  const std::string network = q["network"];
+  if (!network.empty() && network != "STAGING" && network != "PRODUCTION") {
+    return Problem(400, "Bad Request", "bad network");
+  }
+  // "*" matches any run of characters.
+  const auto matches = [](const std::string& pattern, const std::string& text) {
+    if (pattern.empty()) return true;
+    const std::vector<std::string> parts = Split(pattern, "*");
+    size_t at = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const size_t found = text.find(parts[i], at);
+      if (found == std::string::npos || (i == 0 && found != 0)) return false;
+      at = found + parts[i].size();
+    }
+    return parts.back().empty() || at == text.size();
+  };
+  json items = json::array();
+  for (const auto& [id, p] : properties_) {
+    if (!q["contractId"].empty() && q["contractId"] != p.contract_id) continue;
+    if (!q["groupId"].empty() && q["groupId"] != p.group_id) continue;
+    for (const json& h : p.bucket_hostnames) {
+      if (!matches(q["hostname"], h["cnameFrom"])) continue;
+      json item = {{"cnameFrom", h["cnameFrom"]},   {"contractId", p.contract_id},
+                   {"groupId", p.group_id},         {"latestVersion", p.versions.size()},
+                   {"propertyId", p.id},            {"propertyName", p.name},
+                   {"propertyType", p.bucket ? "HOSTNAME_BUCKET" : "TRADITIONAL"}};
+      bool on_network = network.empty(), cname_to = q["cnameTo"].empty();
+      for (const std::string n : {"staging", "production"}) {
+        const std::string edge = h.value(n + "EdgeHostnameId", "");
+        if (edge.empty()) continue;
+        on_network = on_network || (n == "staging" ? "STAGING" : "PRODUCTION") == network;
+        cname_to = cname_to || matches(q["cnameTo"], h.value(n + "CnameTo", ""));
+        item[n + "CertType"] = h.value(n + "CertType", "");
+        item[n + "CnameTo"] = h.value(n + "CnameTo", "");
+        item[n + "CnameType"] = h.value("cnameType", "EDGE_HOSTNAME");
+        item[n + "EdgeHostnameId"] = edge;
+        item[n + "ProductId"] = p.versions.back().product_id;
+      }
+      if (on_network && cname_to) items.push_back(item);
+    }
+  }
+  std::sort(items.begin(), items.end(), [&](const json& a, const json& b) {
+    return sort == "hostname:a" ? a["cnameFrom"] < b["cnameFrom"] : a["cnameFrom"] > b["cnameFrom"];
+  });
+  return fp::Reply(200, json{{"accountId", kAccount},
+                             {"availableSort", {"hostname:a", "hostname:d"}},
+                             {"currentSort", sort},
+                             {"defaultSort", "hostname:a"},
+                             {"hostnames", {{"items", items}, {"currentItemCount", items.size()},
+                                            {"totalItems", items.size()}}}}
+                            .dump());
 }
 
 }  // namespace tivrak::provider::products::property::testsupport
