@@ -46,12 +46,14 @@ Op MakeOp(const std::string& name, const Hostname& h, Action action) {
 
 // Additions in hostname order, then removals in hostname order.
 void SortOps(std::vector<Op>& ops) {
-  std::stable_sort(ops.begin(), ops.end(), [](const Op& a, const Op& b) { return a.cname_from < b.cname_from; });
+  std::stable_sort(ops.begin(), ops.end(),
+                   [](const Op& a, const Op& b) { return a.cname_from < b.cname_from; });
   std::stable_sort(ops.begin(), ops.end(),
                    [](const Op& a, const Op& b) { return a.action != b.action && a.action == Action::kAdd; });
 }
 
-std::vector<tumvel::PatchPropertyHostnameBucketRequest> PatchRequests(const Context& ctx, const Target& target,
+std::vector<tumvel::PatchPropertyHostnameBucketRequest> PatchRequests(const Context& ctx,
+                                                                      const Target& target,
                                                                       std::vector<Op> ops) {
   auto logger = apiclient::log::FromContext(ctx);
   logger->Debugf("in 'buildPatchRequests' method with {} remaining operations", ops.size());
@@ -94,22 +96,25 @@ Error WaitEnded(const Context& ctx, const Wait& w) {
                 w.activation_id);
 }
 
-Result<tumvel::GetPropertyHostnameActivationResponse> Get(const Context& ctx, tumvel::TUMVEL& client, const Wait& w,
-                                                          const std::string& activation_id) {
+Result<tumvel::GetPropertyHostnameActivationResponse> Get(const Context& ctx, tumvel::TUMVEL& client,
+                                                          const Wait& w, const std::string& activation_id) {
   tumvel::GetPropertyHostnameActivationRequest req;
   req.PropertyID = w.property_id;
   req.HostnameActivationID = activation_id;
   req.ContractID = w.contract_id;
   req.GroupID = w.group_id;
-  Result<tumvel::GetPropertyHostnameActivationResponse> got = client.GetPropertyHostnameActivation(ctx, std::move(req));
+  Result<tumvel::GetPropertyHostnameActivationResponse> got =
+      client.GetPropertyHostnameActivation(ctx, std::move(req));
   // A call the end of the context cut short reports that end, not a transport error.
   if (!got.ok() && ctx.Done()) return WaitEnded(ctx, w);
   return got;
 }
 
 // The status of a poll, or the error that ends the wait.
-Result<std::string> Poll(const Context& ctx, tumvel::TUMVEL& client, const Wait& w, const std::string& activation_id) {
-  TIVRAK_ASSIGN_OR_RETURN(tumvel::GetPropertyHostnameActivationResponse got, Get(ctx, client, w, activation_id));
+Result<std::string> Poll(const Context& ctx, tumvel::TUMVEL& client, const Wait& w,
+                         const std::string& activation_id) {
+  TIVRAK_ASSIGN_OR_RETURN(tumvel::GetPropertyHostnameActivationResponse got,
+                          Get(ctx, client, w, activation_id));
   const std::string& status = got.HostnameActivation.Status;
   if (status == "FAILED") return Errorf("hostname activation {} failed", activation_id);
   return status;
@@ -134,8 +139,10 @@ tfplugin::value::Type HostnameType() {
                                         {"cname_to", tfplugin::value::Type::String()}});
 }
 
-std::vector<tumvel::PatchPropertyHostnameBucketRequest> BuildRequests(const Context& ctx, const Target& target,
-                                                                      const Hostnames& plan, const Hostnames& state) {
+std::vector<tumvel::PatchPropertyHostnameBucketRequest> BuildRequests(const Context& ctx,
+                                                                      const Target& target,
+                                                                      const Hostnames& plan,
+                                                                      const Hostnames& state) {
   auto logger = apiclient::log::FromContext(ctx);
   std::vector<Op> first, main;
   for (const auto& [name, planned] : plan) {
@@ -161,7 +168,8 @@ std::vector<tumvel::PatchPropertyHostnameBucketRequest> BuildRequests(const Cont
 
 framework::PlanModifierPtr HostnamesPlanModifier() {
   return framework::MakePlanModifier<framework::Map>(
-      "The hostnamesPlanModifier populates the `cname_to` attribute from the state value, in order to limit the diff "
+      "The hostnamesPlanModifier populates the `cname_to` attribute from the state value, in order to limit "
+      "the diff "
       "for that field.",
       [](const Context&, const framework::TypedPlanModifierRequest<framework::Map>& req,
          framework::TypedPlanModifierResponse<framework::Map>* resp) {
@@ -179,6 +187,28 @@ framework::PlanModifierPtr HostnamesPlanModifier() {
         resp->diagnostics.Append(d);
         if (!d.HasError()) resp->plan_value = out;
       });
+}
+
+Result<tumvel::ListPropertyHostnameActivationsResponse> ListHostnameActivations(
+    const Context& ctx, tumvel::TUMVEL& client, const std::string& property_id,
+    const std::string& contract_id, const std::string& group_id) {
+  constexpr int64_t kPage = 999;
+  tumvel::ListPropertyHostnameActivationsResponse out;
+  for (int64_t offset = 0;; offset += kPage) {
+    tumvel::ListPropertyHostnameActivationsRequest req;
+    req.PropertyID = property_id;
+    req.Offset = offset;
+    req.Limit = kPage;
+    req.ContractID = contract_id;
+    req.GroupID = group_id;
+    TIVRAK_ASSIGN_OR_RETURN(tumvel::ListPropertyHostnameActivationsResponse page,
+                            client.ListPropertyHostnameActivations(ctx, std::move(req)));
+    out.AccountID = page.AccountID;
+    out.ContractID = page.ContractID;
+    out.GroupID = page.GroupID;
+    for (auto& a : page.HostnameActivations.Items) out.HostnameActivations.Items.push_back(std::move(a));
+    if (page.HostnameActivations.TotalItems <= offset + kPage) return out;
+  }
 }
 
 Status WaitForActivation(const Context& ctx, tumvel::TUMVEL& client, const Wait& w) {
@@ -201,7 +231,8 @@ Status WaitForActivation(const Context& ctx, tumvel::TUMVEL& client, const Wait&
     if (!cancelled.ok()) {
       if (ctx.Done()) return WaitEnded(ctx, w);
       // Too far along to cancel: it may still end well, so it gets another time-out.
-      if (Is(cancelled.error(), tumvel::ErrActivationTooFar) || Is(cancelled.error(), tumvel::ErrActivationAlreadyActive)) {
+      if (Is(cancelled.error(), tumvel::ErrActivationTooFar) ||
+          Is(cancelled.error(), tumvel::ErrActivationAlreadyActive)) {
         continue;
       }
       return cancelled.error();
@@ -212,7 +243,8 @@ Status WaitForActivation(const Context& ctx, tumvel::TUMVEL& client, const Wait&
       if (after == "ABORTED") return Error::New("timeout has been reached; activation has been cancelled");
       if (ctx.Now() >= deadline) {
         return Errorf(
-            "sent cancel request for the activation: {}, but reached the timeout for waiting until the change is "
+            "sent cancel request for the activation: {}, but reached the timeout for waiting until the "
+            "change is "
             "active. Please remove local state and import the resource",
             cancelled_id);
       }
@@ -227,9 +259,10 @@ Status WaitForDeletion(const Context& ctx, tumvel::TUMVEL& client, const Wait& w
     TIVRAK_ASSIGN_OR_RETURN(std::string status, Poll(ctx, client, w, w.activation_id));
     if (status == "ACTIVE") return Ok();
     if (ctx.Now() >= deadline) {
-      return Errorf("timeout has been reached while waiting for hostname activation {} to remove hostnames, "
-                    "current status: {}",
-                    w.activation_id, status);
+      return Errorf(
+          "timeout has been reached while waiting for hostname activation {} to remove hostnames, "
+          "current status: {}",
+          w.activation_id, status);
     }
     TIVRAK_RETURN_IF_ERROR(Pause(ctx, w));
   }

@@ -62,6 +62,12 @@ std::vector<apiclient::tumvel::PatchPropertyHostnameBucketRequest> BuildRequests
 // show one.
 tfplugin::framework::PlanModifierPtr HostnamesPlanModifier();
 
+// Every hostname activation of a property, newest first, in pages of 999; the IDs are the last
+// page's.
+Result<apiclient::tumvel::ListPropertyHostnameActivationsResponse> ListHostnameActivations(
+    const Context& ctx, apiclient::tumvel::TUMVEL& client, const std::string& property_id,
+    const std::string& contract_id, const std::string& group_id);
+
 // What a wait polls and how long it may take.
 struct Wait {
   std::string property_id, contract_id, group_id, activation_id;

@@ -59,7 +59,8 @@ std::string Name(int i) { return "h" + std::to_string(10000 + i) + ".example.com
 
 Json Many(int n, const std::string& type = "HARLO_MANAGED") {
   Json out = Json::object();
-  for (int i = 0; i < n; ++i) out[Name(i)] = {{"cert_provisioning_type", type}, {"edge_hostname_id", std::to_string(i + 1)}};
+  for (int i = 0; i < n; ++i)
+    out[Name(i)] = {{"cert_provisioning_type", type}, {"edge_hostname_id", std::to_string(i + 1)}};
   return out;
 }
 
@@ -114,7 +115,8 @@ TEST_P(HostnameBucketE2E, TwoThousandFiveHundredHostnamesCreatedChangedAndDestro
   ASSERT_TRUE(planned.ok()) << planned.Report();
   auto after = planned.FindChange(kAddr)->after;
   EXPECT_EQ(after.GetAttr("hostname_count").AsNumber().ToInt64().value_or(-1), 2500);
-  EXPECT_EQ(after.GetAttr("hostnames").MapElements().at(Name(0)).GetAttr("cname_to").AsString(), "1.edge.tivrak.net")
+  EXPECT_EQ(after.GetAttr("hostnames").MapElements().at(Name(0)).GetAttr("cname_to").AsString(),
+            "1.edge.tivrak.net")
       << "an unchanged entry keeps its target";
   EXPECT_FALSE(after.GetAttr("hostnames").MapElements().at(Name(1)).GetAttr("cname_to").IsKnown());
   auto updated = d->Apply(cfg2);
@@ -158,9 +160,9 @@ TEST_P(HostnameBucketE2E, ImportRefusedChangesAndHostnamesChangedOutsideTerrafor
   EXPECT_EQ(d->StateString(kAddr, "group_id"), "grp_100");
   EXPECT_EQ(Entry(*d, Name(1), "edge_hostname_id"), "ehn_2");
   ExpectEmptyPlan(*d, cfg);
-  for (const auto& [id, detail] :
-       std::vector<std::pair<std::string, std::string>>{
-           {property_ + ":STAGING:ctr_1-ABC", "importID must be of format 'property_id:network[:contract_id:group_id]'"},
+  for (const auto& [id, detail] : std::vector<std::pair<std::string, std::string>>{
+           {property_ + ":STAGING:ctr_1-ABC",
+            "importID must be of format 'property_id:network[:contract_id:group_id]'"},
            {property_ + ":staging", "network must have correct value of 'STAGING' or 'PRODUCTION'"}}) {
     auto fresh = NewDriver();
     auto refused = fresh->Import(cfg, kAddr, id);
@@ -172,8 +174,10 @@ TEST_P(HostnameBucketE2E, ImportRefusedChangesAndHostnamesChangedOutsideTerrafor
   auto other_network = d->Plan(Config(two, {{"network", "PRODUCTION"}}));
   EXPECT_TRUE(other_network.HasError("Update not Supported")) << other_network.Report();
   auto contract_alone = d->Plan(Config(two, {{"contract_id", "ctr_1-ABC"}}));
-  EXPECT_FALSE(contract_alone.ok()) << contract_alone.Report();
-  auto bad_edge = d->Plan(Config({{"x.example.com", {{"cert_provisioning_type", "DEFAULT"}, {"edge_hostname_id", "x1"}}}}));
+  EXPECT_TRUE(contract_alone.HasError("Attribute group_id must be specified when contract_id is specified"))
+      << contract_alone.Report();
+  auto bad_edge = d->Plan(
+      Config({{"x.example.com", {{"cert_provisioning_type", "DEFAULT"}, {"edge_hostname_id", "x1"}}}}));
   EXPECT_TRUE(bad_edge.HasError("must start with 'ehn_' prefix followed by digits, or be digits only"))
       << bad_edge.Report();
 
@@ -203,17 +207,115 @@ TEST_P(HostnameBucketE2E, AStopEndsTheActivationWaitAtOnce) {
   auto d = NewDriver();
   const std::string cfg = Config(Many(3));
   auto applied = std::async(std::launch::async, [&] { return d->Apply(cfg); });
-  for (int i = 0; i < 600 && Count("GET", "/hostname-activations/") == 0; ++i) std::this_thread::sleep_for(50ms);
+  for (int i = 0; i < 600 && Count("GET", "/hostname-activations/") == 0; ++i)
+    std::this_thread::sleep_for(50ms);
   d->Interrupt();
   // Ended by the stop: the next poll is 30 seconds away.
   ASSERT_EQ(applied.wait_for(25s), std::future_status::ready);
   auto r = applied.get();
   ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
   EXPECT_EQ(r.Errors()[0].summary, "Create Property Hostname Bucket error");
-  EXPECT_THAT(r.Errors()[0].detail, ::testing::HasSubstr("operation canceled while waiting for hostname activation"));
+  EXPECT_THAT(r.Errors()[0].detail,
+              ::testing::HasSubstr("operation canceled while waiting for hostname activation"));
   EXPECT_EQ(api_->BucketPatches(), 1);
   // The patch went out: the bucket is kept (tainted), never lost.
   EXPECT_TRUE(d->StateValue(kAddr));
+  ExpectSigned();
+}
+
+std::string DataConfig(const std::string& type, Json attrs) {
+  return Json{{"provider", {{"tivrak", Json::object()}}}, {"data", {{type, {{"d", std::move(attrs)}}}}}}
+      .dump();
+}
+
+TEST_P(HostnameBucketE2E, DataSourcesOfHostnameActivationsTheirHistoryAndTheAccountsHostnames) {
+  auto d = NewDriver();
+  Json hostnames = Many(2);
+  hostnames["www.example.com"] = {{"cert_provisioning_type", "DEFAULT"}, {"edge_hostname_id", "50"}};
+  ASSERT_TRUE(d->Apply(Config(hostnames)).ok());
+  // The production bucket of the same property, from another state.
+  auto production = NewDriver();
+  ASSERT_TRUE(production->Apply(Config(hostnames, {{"network", "PRODUCTION"}})).ok());
+  auto read = [&](const std::string& type, Json attrs) {
+    auto fresh = NewDriver();
+    auto r = fresh->Apply(DataConfig(type, attrs));
+    EXPECT_TRUE(r.ok()) << type << "\n" << r.Report();
+    auto v = fresh->StateValue("data." + type + ".d");
+    return v ? *v : tfplugin::value::Value();
+  };
+
+  auto all = read("tivrak_property_hostname_activations", {{"property_id", property_}});
+  ASSERT_EQ(all.GetAttr("hostname_activations").Length(), 2u);
+  EXPECT_EQ(all.GetAttr("account_id").AsString(), "act_1");
+  EXPECT_EQ(all.GetAttr("contract_id").AsString(), "ctr_1-ABC");
+  EXPECT_EQ(all.GetAttr("property_name").AsString(), "bucket-site");
+  auto staged =
+      read("tivrak_property_hostname_activations", {{"property_id", property_}, {"network", "staging"}});
+  ASSERT_EQ(staged.GetAttr("hostname_activations").Length(), 1u) << "the network in any case";
+  const auto first = staged.GetAttr("hostname_activations").Index(0);
+  EXPECT_EQ(first.GetAttr("network").AsString(), "STAGING");
+  EXPECT_EQ(first.GetAttr("status").AsString(), "ACTIVE");
+  EXPECT_EQ(first.GetAttr("notify_emails").Index(0).AsString(), "no-reply@tivrak.com");
+  EXPECT_FALSE(first.GetAttr("submit_date").AsString().empty());
+  const std::string activation = first.GetAttr("hostname_activation_id").AsString();
+
+  auto bare = read("tivrak_property_hostname_activation",
+                   {{"property_id", property_}, {"hostname_activation_id", activation}});
+  EXPECT_EQ(bare.GetAttr("status").AsString(), "ACTIVE");
+  EXPECT_EQ(bare.GetAttr("group_id").AsString(), "grp_100");
+  EXPECT_EQ(bare.GetAttr("hostnames").Length(), 0u) << "hostnames only when asked for";
+  auto with =
+      read("tivrak_property_hostname_activation",
+           {{"property_id", property_}, {"hostname_activation_id", activation}, {"include_hostnames", true}});
+  ASSERT_EQ(with.GetAttr("hostnames").Length(), 3u);
+  EXPECT_EQ(with.GetAttr("hostnames").Index(0).GetAttr("action").AsString(), "ADD");
+  EXPECT_EQ(with.GetAttr("hostnames").Index(0).GetAttr("edge_hostname_id").AsString(), "ehn_1");
+
+  auto history = read("tivrak_property_hostname_audit_history", {{"hostname", "www.example.com"}});
+  ASSERT_EQ(history.GetAttr("history").Length(), 2u);
+  EXPECT_EQ(history.GetAttr("history").Index(1).GetAttr("network").AsString(), "PRODUCTION");
+  EXPECT_EQ(history.GetAttr("history").Index(0).GetAttr("cert_provisioning_type").AsString(), "DEFAULT");
+
+  auto account = read("tivrak_property_account_hostnames", {{"sort", "hostname:d"}, {"hostname", "www.*"}});
+  ASSERT_EQ(account.GetAttr("hostnames").Length(), 1u);
+  const auto www = account.GetAttr("hostnames").Index(0);
+  EXPECT_EQ(www.GetAttr("cname_from").AsString(), "www.example.com");
+  EXPECT_EQ(www.GetAttr("staging_cert_type").AsString(), "DEFAULT");
+  EXPECT_EQ(account.GetAttr("current_sort").AsString(), "hostname:d");
+  EXPECT_EQ(account.GetAttr("available_sort").Length(), 2u);
+  EXPECT_TRUE(account.GetAttr("network").IsNull()) << "an unset filter stays null";
+  auto everything = read("tivrak_property_account_hostnames", Json::object());
+  EXPECT_EQ(everything.GetAttr("hostnames").Length(), 3u);
+  size_t unfiltered = 0;
+  for (const auto& r : fp_.Requests()) {
+    unfiltered += r.method == "GET" && r.path == "/tumvel/v1/hostnames" && r.raw_query.empty();
+  }
+  EXPECT_EQ(unfiltered, 1u) << "no query without filters";
+
+  // Only on staging: the production values are null.
+  ASSERT_TRUE(production->Destroy(Config(hostnames, {{"network", "PRODUCTION"}})).ok());
+  auto staging_only = read("tivrak_property_account_hostnames", {{"network", "STAGING"}});
+  ASSERT_EQ(staging_only.GetAttr("hostnames").Length(), 3u);
+  EXPECT_TRUE(staging_only.GetAttr("hostnames").Index(0).GetAttr("production_cname_to").IsNull());
+  EXPECT_EQ(staging_only.GetAttr("hostnames").Index(0).GetAttr("staging_cname_to").AsString(),
+            "1.edge.tivrak.net");
+
+  for (const auto& [type, attrs, error] : std::vector<std::tuple<std::string, Json, std::string>>{
+           {"tivrak_property_account_hostnames", {{"sort", "name"}}, "sort"},
+           {"tivrak_property_hostname_audit_history", {{"hostname", std::string(254, 'a')}}, "hostname"},
+           {"tivrak_property_hostname_activations",
+            {{"property_id", property_}, {"network", "test"}},
+            "network"},
+           {"tivrak_property_hostname_activation",
+            {{"property_id", property_}, {"hostname_activation_id", "hac_0"}},
+            "fetching hostname activation failed"},
+           {"tivrak_property_hostname_audit_history",
+            {{"hostname", "unknown.example.com"}},
+            "Read Hostname Audit History failed"}}) {
+    auto fresh = NewDriver();
+    auto r = fresh->Apply(DataConfig(type, attrs));
+    EXPECT_TRUE(r.HasError(error)) << type << " " << attrs.dump() << "\n" << r.Report();
+  }
   ExpectSigned();
 }
 

@@ -35,8 +35,8 @@ struct BucketModel {
   String activation_id, id;
   framework::Map hostnames;
   Int64 timeout_for_activation, hostname_count, pending_default_certs;
-  TIVRAK_MODEL(BucketModel, property_id, contract_id, group_id, network, note, notify_emails, activation_id, id,
-               hostnames, timeout_for_activation, hostname_count, pending_default_certs)
+  TIVRAK_MODEL(BucketModel, property_id, contract_id, group_id, network, note, notify_emails, activation_id,
+               id, hostnames, timeout_for_activation, hostname_count, pending_default_certs)
 
   bool IsGroupIDDefined() const { return !group_id.IsNull() && !group_id.IsUnknown(); }
 };
@@ -52,7 +52,8 @@ framework::ValidatorPtr IDPattern(std::string_view prefix) {
 }
 
 framework::Schema Schema() {
-  const auto id_with = [](const char* name, std::string_view prefix, const char* other, const char* description) {
+  const auto id_with = [](const char* name, std::string_view prefix, const char* other,
+                          const char* description) {
     return framework::StringAttribute(name)
         .OptionalComputed()
         .Validators({framework::AlsoRequires({framework::PathExpression::MatchRoot(other)})})
@@ -60,79 +61,82 @@ framework::Schema Schema() {
                         planmodifiers::PreventStringUpdateIfKnown(name)})
         .Description(description);
   };
-  return {.attributes = {
-              framework::StringAttribute("property_id")
-                  .Required()
-                  .Validators({IDPattern(kPropertyPrefix)})
-                  .PlanModifiers({SameUpToPrefix(kPropertyPrefix), planmodifiers::PreventStringUpdate()})
-                  .Description("The unique identifier for the property."),
-              id_with("contract_id", kContractPrefix, "group_id",
-                      "The unique identifier for the contract. Provide it if resolving the property without "
-                      "'contract_id' and 'group_id' is not possible"),
-              id_with("group_id", kGroupPrefix, "contract_id",
-                      "The unique identifier for the group. Provide it if resolving the property without "
-                      "'contract_id' and 'group_id' is not possible"),
-              framework::StringAttribute("network")
-                  .Required()
-                  .Validators({framework::StringOneOf({"STAGING", "PRODUCTION"})})
-                  .PlanModifiers({planmodifiers::PreventStringUpdate()})
-                  .Description("The network to activate on, either `STAGING` or `PRODUCTION`."),
-              framework::StringAttribute("note")
-                  .OptionalComputed()
-                  .Default(framework::StaticString("   "))
-                  .Description("Assigns a log message to the request."),
-              framework::ListAttribute("notify_emails", value::Type::String())
-                  .OptionalComputed()
-                  .Default(framework::StaticValue(
-                      value::Value::List(value::Type::String(), {value::Value::String(kNoReply)})))
-                  .Description("Email addresses to notify when the activation status changes."),
-              framework::StringAttribute("activation_id")
-                  .Computed()
-                  .Description("The ID of the latest hostname bucket activation."),
-              framework::Int64Attribute("timeout_for_activation")
-                  .OptionalComputed()
-                  .Default(framework::StaticInt64(kDefaultTimeoutMinutes))
-                  .Description(fmt::format("The timeout value in minutes after which a single hostname activation "
-                                           "will be canceled. Defaults to {} minutes.",
-                                           kDefaultTimeoutMinutes)),
-              framework::StringAttribute("id")
-                  .Computed()
-                  .PlanModifiers({framework::UseStateForUnknown()})
-                  .Description("The resource ID in the <property_id:network> format."),
-              framework::Int64Attribute("hostname_count")
-                  .OptionalComputed()
-                  .Description("The computed number of hostnames after applying desired modifications. Used only "
-                               "to informduring the plan phase about the number of hostnames that will be active "
-                               "after making the changes."),
-              framework::MapNestedAttribute(
-                  "hostnames",
-                  {framework::StringAttribute("cert_provisioning_type")
-                       .Required()
-                       .Validators({framework::StringOneOf({"DEFAULT", "HARLO_MANAGED"})})
-                       .Description("Indicates the type of the certificate used in the property hostname. Either "
-                                    "`HARLO_MANAGED` for certificates you create with the Harlo (HARLO) API, or "
-                                    "`DEFAULT` for Domain Validation (DV) certificates deployed automatically."),
-                   framework::StringAttribute("edge_hostname_id")
-                       .Required()
-                       .Validators({IDPattern("ehn_")})
-                       .PlanModifiers({SameUpToPrefix("ehn_")})
-                       .Description("Identifies the edge hostname you mapped your traffic to on the production "
-                                    "network."),
-                   framework::StringAttribute("cname_to")
-                       .Computed()
-                       .Description("The edge hostname you point the property hostname to so that you can start "
-                                    "serving traffic through Tivrak servers. This member corresponds to the edge "
-                                    "hostname object's `edgeHostnameDomain` member.")})
-                  .Required()
-                  .Validators({framework::MapSizeBetween(1, 99999)})
-                  .PlanModifiers({bucket::HostnamesPlanModifier()})
-                  .Description("The hostnames mapping. The key represents 'cname_from' and the value contains "
-                               "hostnames details, consisting of certificate provisioning type and edge hostname."),
-              framework::Int64Attribute("pending_default_certs")
-                  .Computed()
-                  .Description("The number of hostnames with a `DEFAULT` certificate type that are still in the "
-                               "`PENDING` state."),
-          }};
+  return {
+      .attributes = {
+          framework::StringAttribute("property_id")
+              .Required()
+              .Validators({IDPattern(kPropertyPrefix)})
+              .PlanModifiers({SameUpToPrefix(kPropertyPrefix), planmodifiers::PreventStringUpdate()})
+              .Description("The unique identifier for the property."),
+          id_with("contract_id", kContractPrefix, "group_id",
+                  "The unique identifier for the contract. Provide it if resolving the property without "
+                  "'contract_id' and 'group_id' is not possible"),
+          id_with("group_id", kGroupPrefix, "contract_id",
+                  "The unique identifier for the group. Provide it if resolving the property without "
+                  "'contract_id' and 'group_id' is not possible"),
+          framework::StringAttribute("network")
+              .Required()
+              .Validators({framework::StringOneOf({"STAGING", "PRODUCTION"})})
+              .PlanModifiers({planmodifiers::PreventStringUpdate()})
+              .Description("The network to activate on, either `STAGING` or `PRODUCTION`."),
+          framework::StringAttribute("note")
+              .OptionalComputed()
+              .Default(framework::StaticString("   "))
+              .Description("Assigns a log message to the request."),
+          framework::ListAttribute("notify_emails", value::Type::String())
+              .OptionalComputed()
+              .Default(framework::StaticValue(
+                  value::Value::List(value::Type::String(), {value::Value::String(kNoReply)})))
+              .Description("Email addresses to notify when the activation status changes."),
+          framework::StringAttribute("activation_id")
+              .Computed()
+              .Description("The ID of the latest hostname bucket activation."),
+          framework::Int64Attribute("timeout_for_activation")
+              .OptionalComputed()
+              .Default(framework::StaticInt64(kDefaultTimeoutMinutes))
+              .Description(
+                  fmt::format("The timeout value in minutes after which a single hostname activation "
+                              "will be canceled. Defaults to {} minutes.",
+                              kDefaultTimeoutMinutes)),
+          framework::StringAttribute("id")
+              .Computed()
+              .PlanModifiers({framework::UseStateForUnknown()})
+              .Description("The resource ID in the <property_id:network> format."),
+          framework::Int64Attribute("hostname_count")
+              .OptionalComputed()
+              .Description("The computed number of hostnames after applying desired modifications. Used only "
+                           "to informduring the plan phase about the number of hostnames that will be active "
+                           "after making the changes."),
+          framework::MapNestedAttribute(
+              "hostnames",
+              {framework::StringAttribute("cert_provisioning_type")
+                   .Required()
+                   .Validators({framework::StringOneOf({"DEFAULT", "HARLO_MANAGED"})})
+                   .Description("Indicates the type of the certificate used in the property hostname. Either "
+                                "`HARLO_MANAGED` for certificates you create with the Harlo (HARLO) API, or "
+                                "`DEFAULT` for Domain Validation (DV) certificates deployed automatically."),
+               framework::StringAttribute("edge_hostname_id")
+                   .Required()
+                   .Validators({IDPattern("ehn_")})
+                   .PlanModifiers({SameUpToPrefix("ehn_")})
+                   .Description("Identifies the edge hostname you mapped your traffic to on the production "
+                                "network."),
+               framework::StringAttribute("cname_to")
+                   .Computed()
+                   .Description("The edge hostname you point the property hostname to so that you can start "
+                                "serving traffic through Tivrak servers. This member corresponds to the edge "
+                                "hostname object's `edgeHostnameDomain` member.")})
+              .Required()
+              .Validators({framework::MapSizeBetween(1, 99999)})
+              .PlanModifiers({bucket::HostnamesPlanModifier()})
+              .Description(
+                  "The hostnames mapping. The key represents 'cname_from' and the value contains "
+                  "hostnames details, consisting of certificate provisioning type and edge hostname."),
+          framework::Int64Attribute("pending_default_certs")
+              .Computed()
+              .Description("The number of hostnames with a `DEFAULT` certificate type that are still in the "
+                           "`PENDING` state."),
+      }};
 }
 
 Status ToHostnames(Op& op, const framework::Map& m, Hostnames* out) {
@@ -147,7 +151,7 @@ Status ToMap(Op& op, const Hostnames& in, framework::Map* out) {
 
 Result<bucket::Target> TargetOf(Op& op, const BucketModel& m) {
   bucket::Target t{m.property_id.ValueString(), m.contract_id.ValueString(), m.group_id.ValueString(),
-                   m.network.ValueString(), m.note.ValueString(), {}};
+                   m.network.ValueString(),     m.note.ValueString(),        {}};
   if (!m.notify_emails.IsNull() && !m.notify_emails.IsUnknown()) {
     TIVRAK_RETURN_IF_ERROR(op.Append(framework::ElementsAs(m.notify_emails, &t.emails)));
   }
@@ -158,16 +162,21 @@ bucket::Wait WaitOf(const BucketModel& m, const HostnameBucketResourceConfig& cf
   const Duration timeout = cfg.forceTimeoutDuration != Duration::zero()
                                ? cfg.forceTimeoutDuration
                                : std::chrono::minutes(m.timeout_for_activation.ValueInt64());
-  return {m.property_id.ValueString(), m.contract_id.ValueString(), m.group_id.ValueString(),
-          m.activation_id.ValueString(), timeout, cfg.getHostnameBucketActivationInterval};
+  return {m.property_id.ValueString(),
+          m.contract_id.ValueString(),
+          m.group_id.ValueString(),
+          m.activation_id.ValueString(),
+          timeout,
+          cfg.getHostnameBucketActivationInterval};
 }
 
 using WaitFunc = Status (*)(const Context&, tumvel::TUMVEL&, const bucket::Wait&);
 
 // Sends the patches in order, each followed by its wait; the first failure ends the sequence and
 // the patches sent before it stay applied.
-Status SendRequests(Op& op, tumvel::TUMVEL& client, std::vector<tumvel::PatchPropertyHostnameBucketRequest> requests,
-                    BucketModel& m, const HostnameBucketResourceConfig& cfg, WaitFunc wait) {
+Status SendRequests(Op& op, tumvel::TUMVEL& client,
+                    std::vector<tumvel::PatchPropertyHostnameBucketRequest> requests, BucketModel& m,
+                    const HostnameBucketResourceConfig& cfg, WaitFunc wait) {
   auto logger = apiclient::log::FromContext(op.ctx);
   for (size_t i = 0; i < requests.size(); ++i) {
     logger->Debug("sending patch requests",
@@ -189,8 +198,8 @@ Status SendRequests(Op& op, tumvel::TUMVEL& client, std::vector<tumvel::PatchPro
 }
 
 Result<std::vector<tumvel::ListActivePropertyHostnamesResponse>> ListHostnames(const Context& ctx,
-                                                                             tumvel::TUMVEL& client,
-                                                                             const BucketModel& m) {
+                                                                               tumvel::TUMVEL& client,
+                                                                               const BucketModel& m) {
   std::vector<tumvel::ListActivePropertyHostnamesResponse> pages;
   for (int64_t offset = 0;; offset += kPage) {
     tumvel::ListActivePropertyHostnamesRequest req;
@@ -210,7 +219,8 @@ Result<std::vector<tumvel::ListActivePropertyHostnamesResponse>> ListHostnames(c
   }
 }
 
-std::vector<tumvel::HostnameItem> Items(const std::vector<tumvel::ListActivePropertyHostnamesResponse>& pages) {
+std::vector<tumvel::HostnameItem> Items(
+    const std::vector<tumvel::ListActivePropertyHostnamesResponse>& pages) {
   std::vector<tumvel::HostnameItem> out;
   for (const auto& p : pages) out.insert(out.end(), p.Hostnames.Items.begin(), p.Hostnames.Items.end());
   return out;
@@ -250,10 +260,11 @@ int64_t CountPendingDefaultCerts(const std::vector<tumvel::HostnameItem>& items)
 void WarnPending(Op& op, int64_t n) {
   if (n <= 0) return;
   const bool one = n == 1;
-  op.AddWarning(fmt::format("there {} {} default {} that {} not active", one ? "is" : "are", n,
-                            one ? "certificate" : "certificates", one ? "is" : "are"),
-                "use 'tivrak_property_hostnames' data source with the 'filter_pending_default_certs' set to true to "
-                "get more details");
+  op.AddWarning(
+      fmt::format("there {} {} default {} that {} not active", one ? "is" : "are", n,
+                  one ? "certificate" : "certificates", one ? "is" : "are"),
+      "use 'tivrak_property_hostnames' data source with the 'filter_pending_default_certs' set to true to "
+      "get more details");
 }
 
 String PrefixedOrNull(const std::string& v, std::string_view prefix) {
@@ -287,22 +298,14 @@ Status Finish(Op& op, tumvel::TUMVEL& client, BucketModel& m, const Hostnames& p
 
 Result<tumvel::HostnameActivationListItem> FindCurrentActivation(const Context& ctx, tumvel::TUMVEL& client,
                                                                  const BucketModel& m) {
-  for (int64_t offset = 0;; offset += kPage) {
-    tumvel::ListPropertyHostnameActivationsRequest req;
-    req.PropertyID = m.property_id.ValueString();
-    req.Offset = offset;
-    req.Limit = kPage;
-    req.ContractID = m.contract_id.ValueString();
-    req.GroupID = m.group_id.ValueString();
-    TIVRAK_ASSIGN_OR_RETURN(tumvel::ListPropertyHostnameActivationsResponse page,
-                            client.ListPropertyHostnameActivations(ctx, std::move(req)));
-    for (const tumvel::HostnameActivationListItem& a : page.HostnameActivations.Items) {
-      if (a.Status == "ACTIVE" && a.Network.str() == m.network.ValueString()) return a;
-    }
-    if (page.HostnameActivations.TotalItems <= offset + kPage) {
-      return Error::New("there is no active hostname activation for given property");
-    }
+  TIVRAK_ASSIGN_OR_RETURN(
+      tumvel::ListPropertyHostnameActivationsResponse all,
+      bucket::ListHostnameActivations(ctx, client, m.property_id.ValueString(), m.contract_id.ValueString(),
+                                      m.group_id.ValueString()));
+  for (const tumvel::HostnameActivationListItem& a : all.HostnameActivations.Items) {
+    if (a.Status == "ACTIVE" && a.Network.str() == m.network.ValueString()) return a;
   }
+  return Error::New("there is no active hostname activation for given property");
 }
 
 class BucketOps {
@@ -335,9 +338,11 @@ class BucketOps {
     m.activation_id = String::Known(current->HostnameActivationID);
     m.note = String::Known(current->Note);
     TIVRAK_RETURN_IF_ERROR(op.Append(framework::ListValueFrom(
-        value::Type::String(), std::vector<std::string>(current->NotifyEmails.begin(), current->NotifyEmails.end()),
+        value::Type::String(),
+        std::vector<std::string>(current->NotifyEmails.begin(), current->NotifyEmails.end()),
         &m.notify_emails)));
-    Result<std::vector<tumvel::ListActivePropertyHostnamesResponse>> pages = ListHostnames(op.ctx, *client, m);
+    Result<std::vector<tumvel::ListActivePropertyHostnamesResponse>> pages =
+        ListHostnames(op.ctx, *client, m);
     if (!pages.ok()) {
       if (Is(pages.error(), tumvel::ErrNotFound)) return pages.error();
       return op.AddError(kSummary, pages.error().Message());
@@ -370,8 +375,8 @@ class BucketOps {
     if (plan.activation_id.IsUnknown()) plan.activation_id = prior.activation_id;
     auto client = op.Client(tumvel::Client, true);
     constexpr const char* kSummary = "Update Property Hostname Bucket error";
-    Status sent = SendRequests(op, *client, bucket::BuildRequests(op.ctx, target, planned, stored), plan, cfg_,
-                               bucket::WaitForActivation);
+    Status sent = SendRequests(op, *client, bucket::BuildRequests(op.ctx, target, planned, stored), plan,
+                               cfg_, bucket::WaitForActivation);
     if (!sent.ok()) return op.AddError(kSummary, sent.error().Message());
     return Finish(op, *client, plan, planned, kSummary, "Update Property Hostname Bucket Resource error");
   }
@@ -382,9 +387,11 @@ class BucketOps {
     TIVRAK_RETURN_IF_ERROR(ToHostnames(op, state.hostnames, &stored));
     TIVRAK_ASSIGN_OR_RETURN(bucket::Target target, TargetOf(op, state));
     BucketModel m = state;
-    Status sent = SendRequests(op, *op.Client(tumvel::Client, true), bucket::BuildRequests(op.ctx, target, {}, stored),
-                               m, cfg_, bucket::WaitForDeletion);
-    if (!sent.ok()) return op.AddError("Delete Property Hostname Bucket Resource error", sent.error().Message());
+    Status sent =
+        SendRequests(op, *op.Client(tumvel::Client, true), bucket::BuildRequests(op.ctx, target, {}, stored),
+                     m, cfg_, bucket::WaitForDeletion);
+    if (!sent.ok())
+      return op.AddError("Delete Property Hostname Bucket Resource error", sent.error().Message());
     return Ok();
   }
 
@@ -458,7 +465,8 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
        .schema = Schema,
        .create = [ops](Op& op, BucketModel& m) { return ops->Create(op, m); },
        .read = [ops](Op& op, BucketModel& m) { return ops->Read(op, m); },
-       .update = [ops](Op& op, BucketModel& plan, const BucketModel& prior) { return ops->Update(op, plan, prior); },
+       .update = [ops](Op& op, BucketModel& plan,
+                       const BucketModel& prior) { return ops->Update(op, plan, prior); },
        .delete_ = [ops](Op& op, const BucketModel& m) { return ops->Delete(op, m); },
        .import = Import,
        .modify_plan = ModifyPlan});

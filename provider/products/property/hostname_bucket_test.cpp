@@ -1,27 +1,28 @@
 // The hostname bucket's patches from plan and state, and its activation waits against scripted
 // answers on a fake clock.
+#include "provider/products/property/hostname_bucket.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "base/clock.h"
-#include "provider/products/property/hostname_bucket.h"
 #include "testing/apitest/apitest.h"
 
 namespace tivrak::provider::products::property::bucket {
 namespace {
 
 namespace tumvel = apiclient::tumvel;
-using framework_String = tfplugin::framework::String;
+using tfplugin::framework::String;
 using Json = nlohmann::json;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
 Hostname H(const std::string& type, const std::string& edge, const std::string& cname_to = "") {
-  return {framework_String::Known(type), framework_String::Known(edge),
-          cname_to.empty() ? framework_String::Unknown() : framework_String::Known(cname_to)};
+  return {String::Known(type), String::Known(edge),
+          cname_to.empty() ? String::Unknown() : String::Known(cname_to)};
 }
 
 std::string Name(int i) {
@@ -118,8 +119,9 @@ TEST(HostnameBucketRequestsTest, PlanModifierKeepsTheStoredTargetOfUnchangedEntr
     modifier->Modify(Context::Background(), req, &resp);
     EXPECT_FALSE(resp.diagnostics.HasError());
     Hostnames out;
-    EXPECT_FALSE(tfplugin::framework::ElementsAs(*tfplugin::framework::Map::FromTerraform(resp.plan_value), &out)
-                     .HasError());
+    EXPECT_FALSE(
+        tfplugin::framework::ElementsAs(*tfplugin::framework::Map::FromTerraform(resp.plan_value), &out)
+            .HasError());
     return out;
   };
   Hostnames got = run(map(state), map(plan));
@@ -134,7 +136,8 @@ TEST(HostnameBucketRequestsTest, PlanModifierKeepsTheStoredTargetOfUnchangedEntr
 const std::string kActivation = "/tumvel/v1/properties/prp_1/hostname-activations/act_1";
 
 std::string StatusBody(const std::string& id, const std::string& status) {
-  return Json{{"hostnameActivation", {{"hostnameActivationId", id}, {"status", status}, {"network", "STAGING"}}}}
+  return Json{
+      {"hostnameActivation", {{"hostnameActivationId", id}, {"status", status}, {"network", "STAGING"}}}}
       .dump();
 }
 
@@ -165,7 +168,8 @@ TEST_F(HostnameBucketWaitTest, AtTheDeadlineTheActivationIsCancelled) {
     return testing::fakeplatform::Reply(200, StatusBody("act_1", "PENDING"));
   });
   platform_.fp.Expect("DELETE", kActivation)
-      .Reply(200, Json{{"hostnameActivation", {{"hostnameActivationId", "act_2"}, {"status", "PENDING"}}}}.dump());
+      .Reply(200,
+             Json{{"hostnameActivation", {{"hostnameActivationId", "act_2"}, {"status", "PENDING"}}}}.dump());
   platform_.fp.Expect("GET", "/tumvel/v1/properties/prp_1/hostname-activations/act_2")
       .Reply(200, StatusBody("act_2", "ABORTED"));
   tivrak::Status st = WaitForActivation(ctx_, *client_, wait_);
@@ -201,7 +205,8 @@ TEST_F(HostnameBucketWaitTest, TheDeletionWaitHasADeadline) {
   });
   tivrak::Status st = WaitForDeletion(ctx_, *client_, wait_);
   ASSERT_FALSE(st.ok());
-  EXPECT_THAT(st.error().Message(), HasSubstr("timeout has been reached while waiting for hostname activation act_1"));
+  EXPECT_THAT(st.error().Message(),
+              HasSubstr("timeout has been reached while waiting for hostname activation act_1"));
   EXPECT_EQ(clock_->Slept(), 10min);
   EXPECT_EQ(Count("DELETE", kActivation), 0u) << "a removal is not cancelled";
 }

@@ -27,7 +27,8 @@ class IncludeE2E : public tivrak::testing::producte2e::ProductE2E {
   }
   size_t Count(const std::string& method, const std::string& path_part) const {
     size_t n = 0;
-    for (const auto& r : fp_.Requests()) n += r.method == method && r.path.find(path_part) != std::string::npos;
+    for (const auto& r : fp_.Requests())
+      n += r.method == method && r.path.find(path_part) != std::string::npos;
     return n;
   }
   std::unique_ptr<FakePropertyAPI> api_;
@@ -35,7 +36,8 @@ class IncludeE2E : public tivrak::testing::producte2e::ProductE2E {
 
 Json Rules(const std::string& behavior, Json extra = Json::object()) {
   Json rules = {{"name", "default"},
-                {"behaviors", Json::array({{{"name", behavior}, {"options", {{"enabled", true}, {"gone", nullptr}}}}})}};
+                {"behaviors",
+                 Json::array({{{"name", behavior}, {"options", {{"enabled", true}, {"gone", nullptr}}}}})}};
   rules.update(extra);
   return {{"rules", rules}};
 }
@@ -44,7 +46,8 @@ std::string Config(Json attrs) {
   Json i = {{"contract_id", "1-ABC"}, {"group_id", "100"},       {"product_id", "Fresca"},
             {"name", "shared-rules"}, {"type", "MICROSERVICES"}, {"rule_format", "v2026-01-02"}};
   i.update(attrs);
-  return Json{{"provider", {{"tivrak", Json::object()}}}, {"resource", {{"tivrak_property_include", {{"i", i}}}}}}
+  return Json{{"provider", {{"tivrak", Json::object()}}},
+              {"resource", {{"tivrak_property_include", {{"i", i}}}}}}
       .dump();
 }
 
@@ -101,7 +104,8 @@ TEST_P(IncludeE2E, CreateEditInPlaceThenInANewVersionOnceActiveAndDestroy) {
   auto new_version = d->Apply(second);
   ASSERT_TRUE(new_version.ok()) << new_version.Report();
   EXPECT_EQ(api_->IncludeLatestVersion(id), 2);
-  EXPECT_EQ(api_->GetIncludeVersion(id, 1)->rules["behaviors"][0]["name"], "gzip") << "the live version is kept";
+  EXPECT_EQ(api_->GetIncludeVersion(id, 1)->rules["behaviors"][0]["name"], "gzip")
+      << "the live version is kept";
   EXPECT_EQ(api_->GetIncludeVersion(id, 2)->rules["behaviors"][0]["name"], "brotli");
   EXPECT_EQ(Int(*d, kAddr, "latest_version"), 2);
   EXPECT_EQ(api_->LiveWrites(), 0);
@@ -163,12 +167,13 @@ TEST_P(IncludeE2E, RefusedConfigurations) {
   };
   const std::vector<Case> cases = {
       {{{"name", "ab"}}, "a name must be longer than 2 characters and shorter than 86 characters"},
-      {{{"name", std::string(86, 'a')}}, "a name must be longer than 2 characters and shorter than 86 characters"},
+      {{{"name", std::string(86, 'a')}},
+       "a name must be longer than 2 characters and shorter than 86 characters"},
       {{{"name", "two words"}}, "a name must only contain letters, numbers, and these characters: . _ -"},
-      {{{"rule_format", "latest"}}, "latest"},
+      {{{"rule_format", "latest"}}, "\"rule_format\" 'latest' is not valid"},
       {{{"rule_format", ""}}, "provided value cannot be blank"},
-      {{{"type", "microservices"}}, "type"},
-      {{{"rules", "{not json"}}, "rules"},
+      {{{"type", "microservices"}}, "expected type to be one of"},
+      {{{"rules", "{not json"}}, "\"rules\" contains an invalid JSON"},
   };
   for (const Case& c : cases) {
     auto r = d->Plan(Config(c.attrs));
@@ -181,7 +186,8 @@ TEST_P(IncludeE2E, RefusedConfigurations) {
   Json without_product = Json::parse(Config(Json::object()));
   without_product["resource"]["tivrak_property_include"]["i"].erase("product_id");
   auto no_product = d->Apply(without_product.dump());
-  EXPECT_TRUE(no_product.HasError("The argument \"product_id\" is required during create, but no definition was found"))
+  EXPECT_TRUE(no_product.HasError(
+      "The argument \"product_id\" is required during create, but no definition was found"))
       << no_product.Report();
   EXPECT_EQ(Count("POST", "/tumvel/v1/includes"), 0u) << "refused before any call";
   EXPECT_FALSE(d->StateValue(kAddr));
@@ -204,9 +210,10 @@ TEST_P(IncludeE2E, ImportAndAnIncludeGoneOutsideTerraform) {
 
   d->state() = {};
   auto short_id = d->Import(cfg, kAddr, "ctr_1-ABC:" + id);
-  EXPECT_TRUE(short_id.HasError("property include import: invalid import id 'ctr_1-ABC:" + id +
-                                "'- colon separated list of contract ID, group ID and property include ID has to be "
-                                "supplied"))
+  EXPECT_TRUE(
+      short_id.HasError("property include import: invalid import id 'ctr_1-ABC:" + id +
+                        "'- colon separated list of contract ID, group ID and property include ID has to be "
+                        "supplied"))
       << short_id.Report();
 
   ASSERT_TRUE(d->Import(cfg, kAddr, "ctr_1-ABC:grp_100:" + id).ok());
@@ -234,7 +241,8 @@ TEST_P(IncludeE2E, TenIncludesInParallel) {
                                        {"rules", Rules("b" + std::to_string(i)).dump()}};
   }
   const std::string cfg =
-      Json{{"provider", {{"tivrak", Json::object()}}}, {"resource", {{"tivrak_property_include", blocks}}}}.dump();
+      Json{{"provider", {{"tivrak", Json::object()}}}, {"resource", {{"tivrak_property_include", blocks}}}}
+          .dump();
   auto d = NewDriver();
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
@@ -250,7 +258,8 @@ TEST_P(IncludeE2E, TenIncludesInParallel) {
 }
 
 std::string DataConfig(const std::string& type, Json attrs) {
-  return Json{{"provider", {{"tivrak", Json::object()}}}, {"data", {{type, {{"d", std::move(attrs)}}}}}}.dump();
+  return Json{{"provider", {{"tivrak", Json::object()}}}, {"data", {{type, {{"d", std::move(attrs)}}}}}}
+      .dump();
 }
 
 TEST_P(IncludeE2E, DataSourcesOfOneIncludeAndItsRules) {
@@ -282,9 +291,9 @@ TEST_P(IncludeE2E, DataSourcesOfOneIncludeAndItsRules) {
   EXPECT_EQ(d->StateString(rds, "rule_errors"), "");
   EXPECT_EQ(d->StateString(rds, "rule_format"), "latest");
 
-  auto missing = d->Apply(DataConfig("tivrak_property_include", {{"contract_id", "ctr_1-ABC"},
-                                                                  {"group_id", "grp_100"},
-                                                                  {"include_id", "inc_404"}}));
+  auto missing = d->Apply(
+      DataConfig("tivrak_property_include",
+                 {{"contract_id", "ctr_1-ABC"}, {"group_id", "grp_100"}, {"include_id", "inc_404"}}));
   EXPECT_TRUE(missing.HasError("fetching property include failed")) << missing.Report();
   ExpectSigned();
 }
@@ -300,7 +309,8 @@ TEST_P(IncludeE2E, IncludesListedFilteredByTypeAndByParentProperty) {
   const auto ids = [&]() {
     std::vector<std::string> out;
     auto list = d->StateAttr(ds, "includes");
-    for (size_t i = 0; list && i < list->Length(); ++i) out.push_back(list->Index(i).GetAttr("id").AsString());
+    for (size_t i = 0; list && i < list->Length(); ++i)
+      out.push_back(list->Index(i).GetAttr("id").AsString());
     return out;
   };
   struct Case {
@@ -311,7 +321,9 @@ TEST_P(IncludeE2E, IncludesListedFilteredByTypeAndByParentProperty) {
   const std::vector<Case> cases = {
       {Json::object(), {a, b, c}, "ctr_1-ABC:grp_100"},
       {{{"type", "COMMON_SETTINGS"}}, {c}, "ctr_1-ABC:grp_100:COMMON_SETTINGS"},
-      {{{"parent_property", {{{"id", property}, {"version", 1}}}}}, {a, b, c}, "ctr_1-ABC:grp_100:" + property + ":1"},
+      {{{"parent_property", {{{"id", property}, {"version", 1}}}}},
+       {a, b, c},
+       "ctr_1-ABC:grp_100:" + property + ":1"},
       {{{"type", "MICROSERVICES"}, {"parent_property", {{{"id", property}, {"version", 1}}}}},
        {a, b},
        "ctr_1-ABC:grp_100:MICROSERVICES:" + property + ":1"},
@@ -328,8 +340,9 @@ TEST_P(IncludeE2E, IncludesListedFilteredByTypeAndByParentProperty) {
   }
   const size_t gets = Count("GET", "/tumvel/v1/includes/" + a);
   EXPECT_GE(gets, 2u) << "one look-up per available include";
-  auto refused = d->Plan(DataConfig("tivrak_property_includes",
-                                    {{"contract_id", "ctr_1-ABC"}, {"group_id", "grp_100"}, {"type", "OTHER"}}));
+  auto refused =
+      d->Plan(DataConfig("tivrak_property_includes",
+                         {{"contract_id", "ctr_1-ABC"}, {"group_id", "grp_100"}, {"type", "OTHER"}}));
   EXPECT_TRUE(refused.HasError("expected type to be one of ['MICROSERVICES', 'COMMON_SETTINGS'], got OTHER"))
       << refused.Report();
   ExpectSigned();

@@ -66,7 +66,8 @@ Status UpdateRules(const Context& ctx, tumvel::TUMVEL& client, const sdk::Resour
   if (Status st = json::Unmarshal(text, rules); !st.ok()) {
     return Errorf("unmarshalling rules failed: {}", Text(st.error()));
   }
-  const Context c = WithOperationLog(ctx, apiclient::log::FromContext(ctx), tumvel::RuleFormatMediaType(rule_format));
+  const Context c =
+      WithOperationLog(ctx, apiclient::log::FromContext(ctx), tumvel::RuleFormatMediaType(rule_format));
   tumvel::UpdateIncludeRuleTreeRequest req;
   req.ContractID = w.contract_id;
   req.GroupID = w.group_id;
@@ -93,23 +94,25 @@ Status ReadStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta)
   auto logger = apiclient::log::FromContext(op.ctx);
   TIVRAK_ASSIGN_OR_RETURN(Where w, ReadWhere(d));
   const auto failed = [](const Error& err) { return Errorf("{} read: {}", kWhat, err); };
-  Result<tumvel::GetIncludeResponse> got =
-      op.client->GetInclude(op.ctx, {.ContractID = w.contract_id, .GroupID = w.group_id, .IncludeID = d.Id()});
+  Result<tumvel::GetIncludeResponse> got = op.client->GetInclude(
+      op.ctx, {.ContractID = w.contract_id, .GroupID = w.group_id, .IncludeID = d.Id()});
   if (!got.ok()) return failed(got.error());
   const tumvel::Include& inc = got->Include;
-  Result<tumvel::GetIncludeRuleTreeResponse> tree =
-      op.client->GetIncludeRuleTree(op.ctx, RuleTreeRequest(w.contract_id, w.group_id, d.Id(), inc.LatestVersion));
+  Result<tumvel::GetIncludeRuleTreeResponse> tree = op.client->GetIncludeRuleTree(
+      op.ctx, RuleTreeRequest(w.contract_id, w.group_id, d.Id(), inc.LatestVersion));
   if (!tree.ok()) return failed(tree.error());
-  Result<tumvel::GetIncludeVersionResponse> version = op.client->GetIncludeVersion(
-      op.ctx, {.IncludeID = d.Id(), .Version = inc.LatestVersion, .ContractID = w.contract_id, .GroupID = w.group_id});
+  Result<tumvel::GetIncludeVersionResponse> version =
+      op.client->GetIncludeVersion(op.ctx, {.IncludeID = d.Id(),
+                                            .Version = inc.LatestVersion,
+                                            .ContractID = w.contract_id,
+                                            .GroupID = w.group_id});
   if (!version.ok()) return failed(version.error());
 
   const std::string& product = version->IncludeVersion.ProductID;
   const std::string product_id = product.empty() ? product : common::str::AddPrefix(product, kProductPrefix);
   logger->Debugf("Fetched product id: {} from version: {}, will be saved in state as: {}", product,
                  inc.LatestVersion, product_id);
-  Result<std::string> rules =
-      json::MarshalIndent(tumvel::RulesUpdate{tree->Comments, tree->Rules}, "", "  ");
+  Result<std::string> rules = json::MarshalIndent(tumvel::RulesUpdate{tree->Comments, tree->Rules}, "", "  ");
   if (!rules.ok()) return failed(rules.error());
   Result<std::string> errors = MessagesJSON(*logger, tree->Response.Errors, "Include has rule errors");
   if (!errors.ok()) return failed(errors.error());
@@ -169,18 +172,19 @@ Status UpdateStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
   TIVRAK_ASSIGN_OR_RETURN(Where w, ReadWhere(d));
   // The number the last read recorded, also while the plan shows it as unknown.
   const int64_t latest = d.GetChange("latest_version").first.Int();
-  TIVRAK_ASSIGN_OR_RETURN(tumvel::GetIncludeVersionResponse version,
-                          op.client->GetIncludeVersion(op.ctx, {.IncludeID = d.Id(),
-                                                                .Version = latest,
-                                                                .ContractID = w.contract_id,
-                                                                .GroupID = w.group_id}));
+  TIVRAK_ASSIGN_OR_RETURN(
+      tumvel::GetIncludeVersionResponse version,
+      op.client->GetIncludeVersion(
+          op.ctx,
+          {.IncludeID = d.Id(), .Version = latest, .ContractID = w.contract_id, .GroupID = w.group_id}));
   int64_t edit = latest;
   if (version.IncludeVersion.StagingStatus.str() != "INACTIVE" ||
       version.IncludeVersion.ProductionStatus.str() != "INACTIVE") {
     tumvel::CreateIncludeVersionRequest req;
     req.IncludeID = d.Id();
     req.IncludeVersionRequest.CreateFromVersion = latest;
-    Result<tumvel::CreateIncludeVersionResponse> made = op.client->CreateIncludeVersion(op.ctx, std::move(req));
+    Result<tumvel::CreateIncludeVersionResponse> made =
+        op.client->CreateIncludeVersion(op.ctx, std::move(req));
     if (!made.ok()) return Errorf("{} update: {}", kWhat, Text(made.error()));
     edit = made->Version;
   }
@@ -202,8 +206,8 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
     out.AddError(fmt::format("{} delete: {}", kWhat, err.Message()));
     return out;
   };
-  Result<tumvel::GetIncludeResponse> got =
-      op.client->GetInclude(op.ctx, {.ContractID = w->contract_id, .GroupID = w->group_id, .IncludeID = d.Id()});
+  Result<tumvel::GetIncludeResponse> got = op.client->GetInclude(
+      op.ctx, {.ContractID = w->contract_id, .GroupID = w->group_id, .IncludeID = d.Id()});
   if (!got.ok()) return failed(got.error());
   sdk::Diagnostics reasons;
   for (const auto& [network, version] : {std::pair{"STAGING", got->Include.StagingVersion},
@@ -215,8 +219,8 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
     out.Append(reasons);
     return out;
   }
-  Result<tumvel::DeleteIncludeResponse> gone =
-      op.client->DeleteInclude(op.ctx, {.ContractID = w->contract_id, .GroupID = w->group_id, .IncludeID = d.Id()});
+  Result<tumvel::DeleteIncludeResponse> gone = op.client->DeleteInclude(
+      op.ctx, {.ContractID = w->contract_id, .GroupID = w->group_id, .IncludeID = d.Id()});
   if (!gone.ok()) return failed(gone.error());
   return out;
 }
@@ -225,9 +229,10 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Begin(ctx, meta, "resourcePropertyIncludeImport", "Importing property include");
   const std::vector<std::string> parts = Split(d.Id(), ":");
   if (parts.size() != 3) {
-    return Errorf("{} import: invalid import id '{}'- colon separated list of contract ID, group ID and property "
-                  "include ID has to be supplied",
-                  kWhat, d.Id());
+    return Errorf(
+        "{} import: invalid import id '{}'- colon separated list of contract ID, group ID and property "
+        "include ID has to be supplied",
+        kWhat, d.Id());
   }
   if (Status st = tf::SetAttrs(d, {{"contract_id", parts[0]}, {"group_id", parts[1]}}); !st.ok()) {
     return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
@@ -242,7 +247,8 @@ bool SuppressDefaultRules(std::string_view, std::string_view old_value, std::str
   if (!new_value.empty() || old_value.empty()) return false;
   tumvel::Rules rule;
   if (Status st = json::Unmarshal(old_value, rule); !st.ok()) {
-    log::Get({"TUMVEL", "suppressDefaultRules"})->Errorf("Unable to unmarshal 'old' JSON rules: {}", st.error().Message());
+    log::Get({"TUMVEL", "suppressDefaultRules"})
+        ->Errorf("Unable to unmarshal 'old' JSON rules: {}", st.error().Message());
     return false;
   }
   return json::Marshal(rule).value_or("") == json::Marshal(tumvel::Rules{}).value_or("");
@@ -285,25 +291,28 @@ sdk::SchemaMap Schema() {
                           .Required()
                           .Validate(tf::AggregateValidations({tf::IsNotBlank, tf::ValidateRuleFormat}))
                           .Description("Indicates the versioned set of features and criteria")},
-      {"type", sdk::String()
-                   .Required()
-                   .ForceNew()
-                   .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"MICROSERVICES", "COMMON_SETTINGS"}, false)))
-                   .Description("Specifies the type of the include, either 'MICROSERVICES' or 'COMMON_SETTINGS'")},
-      {"rules", sdk::String()
-                    .Optional()
-                    .Computed()
-                    .Validate(sdk::ToDiagFunc(sdk::StringIsJSON()))
-                    .DiffSuppress(tf::DiffSuppressAny({SuppressDefaultRules, rules::DiffSuppressPropertyRules}))
-                    .StateFunc(PropertyRulesStateFunc)
-                    .Description("Property Rules as JSON")},
+      {"type",
+       sdk::String()
+           .Required()
+           .ForceNew()
+           .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"MICROSERVICES", "COMMON_SETTINGS"}, false)))
+           .Description("Specifies the type of the include, either 'MICROSERVICES' or 'COMMON_SETTINGS'")},
+      {"rules",
+       sdk::String()
+           .Optional()
+           .Computed()
+           .Validate(sdk::ToDiagFunc(sdk::StringIsJSON()))
+           .DiffSuppress(tf::DiffSuppressAny({SuppressDefaultRules, rules::DiffSuppressPropertyRules}))
+           .StateFunc(PropertyRulesStateFunc)
+           .Description("Property Rules as JSON")},
       {"rule_errors", sdk::String().Computed().Description("Rule validation errors")},
       {"rule_warnings", sdk::String().Computed().Description("Rule validation warnings")},
-      {"latest_version", sdk::Int().Computed().Description("Specifies the most recent version of the include")},
-      {"staging_version",
-       sdk::String().Computed().Description("The most recent version to be activated to the staging network")},
-      {"production_version",
-       sdk::String().Computed().Description("The most recent version to be activated to the production network")},
+      {"latest_version",
+       sdk::Int().Computed().Description("Specifies the most recent version of the include")},
+      {"staging_version", sdk::String().Computed().Description(
+                              "The most recent version to be activated to the staging network")},
+      {"production_version", sdk::String().Computed().Description(
+                                 "The most recent version to be activated to the production network")},
       {"asset_id",
        sdk::String().Computed().Description("ID of the include in the Identity and Access Management API.")},
   };
@@ -320,7 +329,8 @@ sdk::Resource ResourcePropertyInclude() {
   r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(UpdateStep), schemamap::Run(ReadStep));
   r.delete_ = Delete;
   r.importer = sdk::Importer{Import};
-  r.customize_diff = sdk::CustomizeDiffAll({PropertyRulesCustomDiff, SetIncludeVersionsComputedOnRulesChange});
+  r.customize_diff =
+      sdk::CustomizeDiffAll({PropertyRulesCustomDiff, SetIncludeVersionsComputedOnRulesChange});
   return r;
 }
 

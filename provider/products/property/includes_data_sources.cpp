@@ -39,31 +39,36 @@ framework::Schema IncludeSchema() {
   const auto version = [](const char* name, const char* description) {
     return framework::Int64Attribute(name).Computed().MarkdownDescription(description);
   };
-  return {.description = "Property Include data source",
-          .attributes = {
-              framework::StringAttribute("contract_id")
-                  .Required()
-                  .MarkdownDescription("Identifies the contract under which the include was created"),
-              framework::StringAttribute("group_id")
-                  .Required()
-                  .MarkdownDescription("Identifies the group under which the include was created"),
-              framework::StringAttribute("include_id").Required().MarkdownDescription("Unique identifier of the include"),
-              computed("name", "A descriptive name for the include"),
-              computed("type", "Specifies the type of the include, either 'MICROSERVICES' or 'COMMON_SETTINGS'"),
-              version("latest_version", "Specifies the most recent version of the include"),
-              version("staging_version", "The most recent version which was activated to the test network"),
-              version("production_version", "The most recent version which was activated to the production network"),
-              computed("id", "Identifier of the data source"),
-              computed("asset_id", "ID of the include in the Identity and Access Management API."),
-          }};
+  return {
+      .description = "Property Include data source",
+      .attributes = {
+          framework::StringAttribute("contract_id")
+              .Required()
+              .MarkdownDescription("Identifies the contract under which the include was created"),
+          framework::StringAttribute("group_id")
+              .Required()
+              .MarkdownDescription("Identifies the group under which the include was created"),
+          framework::StringAttribute("include_id")
+              .Required()
+              .MarkdownDescription("Unique identifier of the include"),
+          computed("name", "A descriptive name for the include"),
+          computed("type", "Specifies the type of the include, either 'MICROSERVICES' or 'COMMON_SETTINGS'"),
+          version("latest_version", "Specifies the most recent version of the include"),
+          version("staging_version", "The most recent version which was activated to the test network"),
+          version("production_version",
+                  "The most recent version which was activated to the production network"),
+          computed("id", "Identifier of the data source"),
+          computed("asset_id", "ID of the include in the Identity and Access Management API."),
+      }};
 }
 
 Status ReadInclude(typed::Op& op, IncludeModel& m) {
   apiclient::log::FromContext(op.ctx)->Debug("PropertyIncludeDataSource Read");
-  Result<tumvel::GetIncludeResponse> got = op.Client(tumvel::Client, true)
-                                               ->GetInclude(op.ctx, {.ContractID = m.contract_id.ValueString(),
-                                                                     .GroupID = m.group_id.ValueString(),
-                                                                     .IncludeID = m.include_id.ValueString()});
+  Result<tumvel::GetIncludeResponse> got =
+      op.Client(tumvel::Client, true)
+          ->GetInclude(op.ctx, {.ContractID = m.contract_id.ValueString(),
+                                .GroupID = m.group_id.ValueString(),
+                                .IncludeID = m.include_id.ValueString()});
   if (!got.ok()) return op.AddError("fetching property include failed", got.error().Message());
   const tumvel::Include& inc = got->Include;
   const auto version = [](const std::optional<int64_t>& v) {
@@ -88,10 +93,11 @@ Status ReadIncludeRules(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   TIVRAK_ASSIGN_OR_RETURN(std::string contract_id, tf::GetStringValue("contract_id", d));
   TIVRAK_ASSIGN_OR_RETURN(std::string include_id, tf::GetStringValue("include_id", d));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, tf::GetIntValue("version", d));
-  TIVRAK_ASSIGN_OR_RETURN(tumvel::GetIncludeRuleTreeResponse tree,
-                          TUMVELClient(*m)->GetIncludeRuleTree(
-                              c, RuleTreeRequest(contract_id, group_id, include_id, version)));
-  TIVRAK_ASSIGN_OR_RETURN(std::string rules, json::MarshalIndent(tumvel::RulesUpdate{tree.Comments, tree.Rules}, "", " "));
+  TIVRAK_ASSIGN_OR_RETURN(
+      tumvel::GetIncludeRuleTreeResponse tree,
+      TUMVELClient(*m)->GetIncludeRuleTree(c, RuleTreeRequest(contract_id, group_id, include_id, version)));
+  TIVRAK_ASSIGN_OR_RETURN(std::string rules,
+                          json::MarshalIndent(tumvel::RulesUpdate{tree.Comments, tree.Rules}, "", " "));
   const auto messages = [](const json::List<tumvel::Error>& list) -> Result<std::string> {
     if (list.empty()) return std::string();
     return json::MarshalIndent(list, "", "  ");
@@ -144,7 +150,8 @@ Result<PropertyIncludesAttrs> GetPropertyIncludesAttrs(const sdk::ResourceData& 
   }
   if (parent.ok() && !parent->empty()) {
     const Val& p = (*parent)[0];
-    if (p.kind() != Val::Kind::kMap) return Errorf("expected map[string]interface{{}}, got: {}", p.TypeName());
+    if (p.kind() != Val::Kind::kMap)
+      return Errorf("expected map[string]interface{{}}, got: {}", p.TypeName());
     const Val& id = p["id"];
     if (id.kind() != Val::Kind::kString) return Errorf("expected string, got: {}", id.TypeName());
     const Val& version = p["version"];
@@ -178,9 +185,10 @@ Result<std::vector<tumvel::Include>> SendListIncludesRequest(const Context& ctx,
                                            .GroupID = a.group_id});
     if (!available.ok()) return Errorf("could not list available includes: {}", Text(available.error()));
     for (const tumvel::ExternalIncludeData& e : available->AvailableIncludes) {
-      Result<tumvel::GetIncludeResponse> got =
-          client.GetInclude(ctx, {.ContractID = a.contract_id, .GroupID = a.group_id, .IncludeID = e.IncludeID});
-      if (!got.ok()) return Errorf("could not get an include with ID: {}, {}", e.IncludeID, Text(got.error()));
+      Result<tumvel::GetIncludeResponse> got = client.GetInclude(
+          ctx, {.ContractID = a.contract_id, .GroupID = a.group_id, .IncludeID = e.IncludeID});
+      if (!got.ok())
+        return Errorf("could not get an include with ID: {}, {}", e.IncludeID, Text(got.error()));
       if (!got->Includes.Items.empty()) out.push_back(got->Includes.Items.front());
     }
   }
@@ -217,22 +225,28 @@ Status ReadIncludes(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m
   return Ok();
 }
 
-const char* kTypeDescription = "Specifies the type of the include, either `MICROSERVICES` or `COMMON_SETTINGS`";
+const char* kTypeDescription =
+    "Specifies the type of the include, either `MICROSERVICES` or `COMMON_SETTINGS`";
 
 }  // namespace
 
 framework::DataSourceFactory NewIncludeDataSource() {
-  return typed::NewDataSource<IncludeModel>(
-      {.type_name = "tivrak_property_include", .name = "Property Include", .schema = IncludeSchema, .read = ReadInclude});
+  return typed::NewDataSource<IncludeModel>({.type_name = "tivrak_property_include",
+                                             .name = "Property Include",
+                                             .schema = IncludeSchema,
+                                             .read = ReadInclude});
 }
 
 sdk::Resource DataSourcePropertyIncludeRules() {
   sdk::Resource r;
   r.schema = {
-      {"contract_id", sdk::String().Required().Description("Identifies the contract under which the include was created")},
-      {"group_id", sdk::String().Required().Description("Identifies the group under which the include was created")},
+      {"contract_id",
+       sdk::String().Required().Description("Identifies the contract under which the include was created")},
+      {"group_id",
+       sdk::String().Required().Description("Identifies the group under which the include was created")},
       {"include_id", sdk::String().Required().Description("The unique identifier of the property include")},
-      {"version", sdk::Int().Required().Description("The version of the include that a rule tree represents")},
+      {"version",
+       sdk::Int().Required().Description("The version of the include that a rule tree represents")},
       {"name", sdk::String().Computed().Description("A descriptive name for the include")},
       {"rules", sdk::String().Computed().Description("Property Rules as JSON")},
       {"rule_errors", sdk::String().Computed().Description("Rules validation errors")},
@@ -249,13 +263,15 @@ sdk::Resource DataSourcePropertyIncludeRules() {
 sdk::Resource DataSourcePropertyIncludes() {
   sdk::Resource r;
   r.schema = {
-      {"contract_id", sdk::String().Required().Description("Identifies the contract under which the data were requested")},
-      {"group_id", sdk::String().Required().Description("Identifies the group under which the data were requested")},
+      {"contract_id",
+       sdk::String().Required().Description("Identifies the contract under which the data were requested")},
+      {"group_id",
+       sdk::String().Required().Description("Identifies the group under which the data were requested")},
       {"parent_property",
        sdk::ListOf(sdk::Block({
                        {"id", sdk::String().Required().Description("The property's unique identifier")},
-                       {"version",
-                        sdk::Int().Required().Description("The property's version for which the data is requested")},
+                       {"version", sdk::Int().Required().Description(
+                                       "The property's version for which the data is requested")},
                    }))
            .Optional()
            .MaxItems(1)},
@@ -264,18 +280,19 @@ sdk::Resource DataSourcePropertyIncludes() {
                    .Validate(tf::ValidateStringInSlice({"MICROSERVICES", "COMMON_SETTINGS"}))
                    .Description(std::string(kTypeDescription) + ". Use this field for filtering")},
       {"includes",
-       sdk::ListOf(sdk::Block({
-                       {"latest_version",
-                        sdk::Int().Computed().Description("Specifies the most recent version of the include")},
-                       {"staging_version", sdk::String().Computed().Description(
-                                               "The most recent version to be activated to the staging network")},
-                       {"production_version",
-                        sdk::String().Computed().Description(
-                            "The most recent version to be activated to the production network")},
-                       {"id", sdk::String().Computed().Description("The include's unique identifier")},
-                       {"name", sdk::String().Computed().Description("A descriptive name for the include")},
-                       {"type", sdk::String().Computed().Description(kTypeDescription)},
-                   }))
+       sdk::ListOf(
+           sdk::Block({
+               {"latest_version",
+                sdk::Int().Computed().Description("Specifies the most recent version of the include")},
+               {"staging_version", sdk::String().Computed().Description(
+                                       "The most recent version to be activated to the staging network")},
+               {"production_version",
+                sdk::String().Computed().Description(
+                    "The most recent version to be activated to the production network")},
+               {"id", sdk::String().Computed().Description("The include's unique identifier")},
+               {"name", sdk::String().Computed().Description("A descriptive name for the include")},
+               {"type", sdk::String().Computed().Description(kTypeDescription)},
+           }))
            .Computed()
            .Description("The list of includes")},
   };

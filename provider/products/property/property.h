@@ -34,6 +34,14 @@ tfplugin::sdk::Resource DataSourcePropertyIncludeRules();
 tfplugin::sdk::Resource DataSourcePropertyIncludes();
 // tivrak_property_hostnames_diff
 tfplugin::framework::DataSourceFactory NewHostnamesDiffDataSource();
+// tivrak_property_hostname_activation
+tfplugin::framework::DataSourceFactory NewHostnameActivationDataSource();
+// tivrak_property_hostname_activations
+tfplugin::framework::DataSourceFactory NewHostnameActivationsDataSource();
+// tivrak_property_hostname_audit_history
+tfplugin::framework::DataSourceFactory NewHostnameAuditHistoryDataSource();
+// tivrak_property_account_hostnames
+tfplugin::framework::DataSourceFactory NewAccountHostnamesDataSource();
 
 // tivrak_property_rule_formats
 tfplugin::sdk::Resource DataSourcePropertyRuleFormats();
