@@ -117,6 +117,20 @@ Context WithOperationLog(const Context& ctx, std::shared_ptr<apiclient::log::Int
                          std::string_view content_type = {});
 std::shared_ptr<apiclient::tumvel::TUMVEL> TUMVELClient(const meta::Meta& m);
 
+// ---- includes ----
+
+// The rule tree of an include version as stored, validated, in no particular rule format.
+inline apiclient::tumvel::GetIncludeRuleTreeRequest RuleTreeRequest(std::string contract_id, std::string group_id,
+                                                                    std::string include_id, int64_t version) {
+  apiclient::tumvel::GetIncludeRuleTreeRequest req;
+  req.ContractID = std::move(contract_id);
+  req.GroupID = std::move(group_id);
+  req.IncludeID = std::move(include_id);
+  req.IncludeVersion = version;
+  req.ValidateRules = true;
+  return req;
+}
+
 // ---- look-ups and network names ----
 
 Result<apiclient::tumvel::Group> GetGroup(const Context& ctx, apiclient::tumvel::TUMVEL& client,

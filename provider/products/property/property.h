@@ -6,6 +6,7 @@
 #include "provider/core/subprovider/subprovider.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/edgehostnames.h"
+#include "provider/products/property/hostname_bucket.h"
 #include "tfplugin/framework/resource.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -23,8 +24,24 @@ tfplugin::sdk::Resource DataSourcePropertiesSearch();
 tfplugin::sdk::Resource DataSourceProperty();
 // tivrak_property_hostnames
 tfplugin::sdk::Resource DataSourcePropertyHostnames();
+// tivrak_property_include: an include and the rule tree of its editable version
+tfplugin::sdk::Resource ResourcePropertyInclude();
+// tivrak_property_include (data source)
+tfplugin::framework::DataSourceFactory NewIncludeDataSource();
+// tivrak_property_include_rules
+tfplugin::sdk::Resource DataSourcePropertyIncludeRules();
+// tivrak_property_includes
+tfplugin::sdk::Resource DataSourcePropertyIncludes();
 // tivrak_property_hostnames_diff
 tfplugin::framework::DataSourceFactory NewHostnamesDiffDataSource();
+// tivrak_property_hostname_activation
+tfplugin::framework::DataSourceFactory NewHostnameActivationDataSource();
+// tivrak_property_hostname_activations
+tfplugin::framework::DataSourceFactory NewHostnameActivationsDataSource();
+// tivrak_property_hostname_audit_history
+tfplugin::framework::DataSourceFactory NewHostnameAuditHistoryDataSource();
+// tivrak_property_account_hostnames
+tfplugin::framework::DataSourceFactory NewAccountHostnamesDataSource();
 
 // tivrak_property_rule_formats
 tfplugin::sdk::Resource DataSourcePropertyRuleFormats();
@@ -41,6 +58,7 @@ struct SubproviderConfig {
   DomainOwnershipValidationResourceConfig domainValidation;
   DomainOwnershipLateValidationResourceConfig lateValidation;
   SecureEdgeHostNameResourceConfig edgeHostName;
+  HostnameBucketResourceConfig hostnameBucket;
   PropertyIncludeActivationResourceConfig includeActivation;
   PropertyActivationResourceConfig propertyActivation;
 };

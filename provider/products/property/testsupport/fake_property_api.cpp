@@ -245,18 +245,26 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       const int64_t offset = std::atoll(r.QueryValues()["offset"].c_str());
       const int64_t limit = std::atoll(r.QueryValues()["limit"].c_str());
       if (offset < 0 || limit < 1 || limit > 999) return Problem(400, "Bad Request", "offset and limit expected");
+      // Only the hostnames set up on the network asked for.
+      const std::string network = r.QueryValues()["network"];
+      const std::string edge_key = network == "PRODUCTION" ? "productionEdgeHostnameId" : "stagingEdgeHostnameId";
+      json on = json::array();
+      for (const json& h : p->bucket_hostnames) {
+        if (network.empty() || !h.value(edge_key, "").empty()) on.push_back(h);
+      }
       json items = json::array();
-      for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(p->bucket_hostnames.size()); ++i) {
-        json h = p->bucket_hostnames[i];
+      for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(on.size()); ++i) {
+        json h = on[i];
         if (r.QueryValues()["includeCertStatus"] != "true") h.erase("certStatus");
         items.push_back(h);
       }
       json out = common;
       out["propertyId"] = p->id;
-      out["hostnames"] = {{"items", items},
-                          {"currentItemCount", items.size()},
-                          {"totalItems", p->bucket_hostnames.size()}};
+      out["hostnames"] = {{"items", items}, {"currentItemCount", items.size()}, {"totalItems", on.size()}};
       return fp::Reply(200, out.dump());
+    }
+    if ((seg[1] == "hostnames" && seg.size() == 2) || seg[1] == "hostname-activations") {
+      return ServeBucket(*p, seg, r, common);
     }
     if (seg[1] != "versions") return Problem(404, "Not Found", r.path);
 
@@ -324,6 +332,16 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
         if (found != includes_.end()) items.push_back({{"includeId", inc}, {"includeName", found->second.name}});
       }
       return fp::Reply(200, json{{"includes", {{"items", items}}}}.dump());
+    }
+    if (what == "external-resources" && r.method == "GET") {
+      json available = json::object();
+      for (const auto& [id, inc] : includes_) {
+        if (inc.group_id != p->group_id) continue;
+        available[id] = {{"id", id}, {"name", inc.name}, {"includeType", inc.type},
+                         {"fileName", inc.name + ".xml"}, {"productName", inc.product_id},
+                         {"ruleFormat", inc.versions.back().rule_format}};
+      }
+      return fp::Reply(200, json{{"externalResources", {{"include", available}}}}.dump());
     }
     if (r.method == "PUT" && (what == "hostnames" || what == "rules") && !Inactive(v)) {
       ++live_writes_;
@@ -402,6 +420,38 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
   };
   platform.Handle("", kBase + "/properties/[^/]+(/.*)?", guarded(one));
 
+  // The active hostnames of every bucket of the account, and the history of one hostname.
+  platform.Handle("GET", kBase + "/hostnames", guarded([this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    return AccountHostnames(r);
+  }));
+  platform.Handle("GET", kBase + "/hostnames/[^/]+/audit-history", guarded([this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    const std::string path = r.path.substr((kBase + "/hostnames/").size());
+    const std::string name = path.substr(0, path.find('/'));
+    json items = json::array();
+    for (const auto& [id, p] : properties_) {
+      for (const Activation& a : p.hostname_activations) {
+        if (!a.ended || a.outcome != "ACTIVE") continue;
+        for (const json& change : a.record["hostnames"]) {
+          if (change["cnameFrom"] != name) continue;
+          items.push_back({{"action", change["action"]},
+                           {"certProvisioningType", change.value("certProvisioningType", "")},
+                           {"cnameTo", change.value("cnameTo", "")},
+                           {"contractId", p.contract_id},
+                           {"edgeHostnameId", change.value("edgeHostnameId", "")},
+                           {"groupId", p.group_id},
+                           {"network", a.record["network"]},
+                           {"propertyId", p.id},
+                           {"timestamp", a.record["updateDate"]},
+                           {"user", "tester"}});
+        }
+      }
+    }
+    if (items.empty()) return Problem(404, "Not Found", "no history of " + name);
+    return fp::Reply(200, json{{"hostname", name}, {"history", {{"items", items}}}}.dump());
+  }));
+  platform.Handle("", kBase + "/includes", guarded([this](const fp::RecordedRequest& r) { return NewInclude(r); }));
   platform.Handle("", kBase + "/includes/[^/]+(/.*)?",
                   guarded([this](const fp::RecordedRequest& r) { return ServeInclude(r); }));
 
@@ -802,13 +852,26 @@ json FakePropertyAPI::RulesAnswer(const Property& p, const Version& v) const {
 
 std::string FakePropertyAPI::AddInclude(const std::string& name, int versions) {
   std::lock_guard lock(mu_);
+  return AddIncludeLocked(name, "MICROSERVICES", "grp_100", "prd_Fresca", "latest", versions);
+}
+
+std::string FakePropertyAPI::AddIncludeLocked(const std::string& name, const std::string& type,
+                                              const std::string& group_id, const std::string& product_id,
+                                              const std::string& rule_format, int versions) {
   Include inc;
-  inc.id = "inc_" + std::to_string(next_id_++);
+  inc.id = "inc_" + std::to_string(next_id_);
+  inc.asset_id = "aid_" + std::to_string(next_id_ + 5000);
+  ++next_id_;
   inc.name = name;
+  inc.type = type;
+  inc.group_id = group_id;
+  inc.product_id = product_id;
   for (int i = 1; i <= versions; ++i) {
     Version v;
     v.number = i;
     v.product_id = inc.product_id;
+    v.rule_format = rule_format;
+    v.rules = {{"name", "default"}, {"options", json::object()}, {"criteriaMustSatisfy", "all"}};
     inc.versions.push_back(v);
   }
   includes_[inc.id] = inc;
@@ -885,13 +948,14 @@ fp::Reply FakePropertyAPI::ServeInclude(const fp::RecordedRequest& r) {
   auto it = includes_.find(Prefixed(seg[0], "inc_"));
   if (it == includes_.end()) return Problem(404, "Not Found", "no such include");
   Include& inc = it->second;
-  if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && Prefixed(g, "grp_") != "grp_100") {
+  if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && Prefixed(g, "grp_") != inc.group_id) {
     return Problem(403, "Forbidden", "the include is not in group " + g);
   }
   if (const std::string c = r.QueryValues()["contractId"]; !c.empty() && Prefixed(c, "ctr_") != contract_) {
     return Problem(403, "Forbidden", "the include is not in contract " + c);
   }
-  const json common = {{"accountId", kAccount}, {"contractId", contract_}, {"groupId", "grp_100"}};
+  const json common = {{"accountId", kAccount}, {"contractId", contract_}, {"groupId", inc.group_id}};
+  if (seg.size() == 1 || seg[1] == "versions") return ServeIncludeVersions(inc, seg, r);
   if (seg.size() == 2 && seg[1] == "parents" && r.method == "GET") {
     json items = json::array();
     for (const auto& [id, p] : properties_) {
@@ -986,6 +1050,395 @@ fp::Reply FakePropertyAPI::NewIncludeActivation(Include& inc, const json& body) 
     return Problem(500, "Internal Server Error", "the answer was lost");
   }
   return fp::Reply(201, json{{"activationLink", kBase + "/includes/" + inc.id + "/activations/" + id}}.dump());
+}
+
+bool FakePropertyAPI::HasInclude(const std::string& include_id) const {
+  std::lock_guard lock(mu_);
+  return includes_.count(include_id) > 0;
+}
+
+void FakePropertyAPI::RemoveInclude(const std::string& include_id) {
+  std::lock_guard lock(mu_);
+  includes_.erase(include_id);
+}
+
+std::optional<FakePropertyAPI::Version> FakePropertyAPI::GetIncludeVersion(const std::string& include_id,
+                                                                           int64_t version) const {
+  std::lock_guard lock(mu_);
+  auto it = includes_.find(include_id);
+  if (it == includes_.end() || version < 1 || version > static_cast<int64_t>(it->second.versions.size())) {
+    return std::nullopt;
+  }
+  return it->second.versions[version - 1];
+}
+
+int64_t FakePropertyAPI::IncludeLatestVersion(const std::string& include_id) const {
+  std::lock_guard lock(mu_);
+  auto it = includes_.find(include_id);
+  return it == includes_.end() ? 0 : static_cast<int64_t>(it->second.versions.size());
+}
+
+json FakePropertyAPI::IncludeJSON(const Include& inc) const {
+  json out = {{"accountId", kAccount},   {"contractId", contract_},  {"groupId", inc.group_id},
+              {"assetId", inc.asset_id}, {"includeId", inc.id},      {"includeName", inc.name},
+              {"includeType", inc.type}, {"latestVersion", inc.versions.size()}};
+  for (const Version& v : inc.versions) {
+    if (v.staging == "ACTIVE") out["stagingVersion"] = v.number;
+    if (v.production == "ACTIVE") out["productionVersion"] = v.number;
+  }
+  return out;
+}
+
+fp::Reply FakePropertyAPI::NewInclude(const fp::RecordedRequest& r) {
+  std::lock_guard lock(mu_);
+  const std::string contract = r.QueryValues()["contractId"];
+  const std::string group = r.QueryValues()["groupId"];
+  if (contract.empty()) return Problem(400, "Bad Request", "contractId is required");
+  if (Prefixed(contract, "ctr_") != contract_) return Problem(403, "Forbidden", "no such contract");
+  if (!group.empty() && std::find(groups_.begin(), groups_.end(), Prefixed(group, "grp_")) == groups_.end()) {
+    return Problem(403, "Forbidden", "no such group");
+  }
+  if (r.method == "GET") {
+    json items = json::array();
+    for (const auto& [id, inc] : includes_) {
+      if (group.empty() || inc.group_id == Prefixed(group, "grp_")) items.push_back(IncludeJSON(inc));
+    }
+    return fp::Reply(200, json{{"includes", {{"items", items}}}}.dump());
+  }
+  if (r.method != "POST") return Problem(405, "Method Not Allowed", r.method);
+  if (group.empty()) return Problem(400, "Bad Request", "groupId is required");
+  json body = json::parse(r.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object()) return Problem(400, "Bad Request", "an include expected");
+  const std::string name = body.value("includeName", "");
+  const std::string type = body.value("includeType", "");
+  const std::string product = Prefixed(body.value("productId", ""), "prd_");
+  if (name.empty()) return Problem(400, "Bad Request", "includeName is required");
+  if (type != "MICROSERVICES" && type != "COMMON_SETTINGS") return Problem(400, "Bad Request", "bad includeType");
+  if (std::find(products_.begin(), products_.end(), product) == products_.end()) {
+    return Problem(404, "Not Found", "no such product");
+  }
+  for (const auto& [id, inc] : includes_) {
+    if (inc.name == name) return Problem(409, "Conflict", "an include of this name exists");
+  }
+  const std::string id =
+      AddIncludeLocked(name, type, Prefixed(group, "grp_"), product, body.value("ruleFormat", "latest"), 1);
+  return fp::Reply(201, json{{"includeLink", kBase + "/includes/" + id + "?contractId=" + contract_ +
+                                                 "&groupId=" + Prefixed(group, "grp_")}}
+                            .dump());
+}
+
+fp::Reply FakePropertyAPI::ServeIncludeVersions(Include& inc, const std::vector<std::string>& seg,
+                                                const fp::RecordedRequest& r) {
+  const auto where_given = [&] {
+    return !r.QueryValues()["contractId"].empty() && !r.QueryValues()["groupId"].empty();
+  };
+  if (seg.size() == 1) {
+    if (r.method == "GET") {
+      if (!where_given()) return Problem(400, "Bad Request", "contractId and groupId are required");
+      return fp::Reply(200, json{{"includes", {{"items", json::array({IncludeJSON(inc)})}}}}.dump());
+    }
+    if (r.method == "DELETE") {
+      for (const Version& v : inc.versions) {
+        if (v.staging == "ACTIVE" || v.production == "ACTIVE") {
+          return Problem(400, "Bad Request", "an include with an active version cannot be removed");
+        }
+      }
+      includes_.erase(inc.id);
+      return fp::Reply(200, R"({"message":"Deletion Successful."})");
+    }
+    return Problem(405, "Method Not Allowed", r.method);
+  }
+  const json head = {{"accountId", kAccount},   {"contractId", contract_},  {"groupId", inc.group_id},
+                     {"assetId", inc.asset_id}, {"includeId", inc.id},      {"includeName", inc.name},
+                     {"includeType", inc.type}};
+  const auto version_json = [&](const Version& v) {
+    return json{{"includeVersion", v.number},      {"productionStatus", v.production},
+                {"stagingStatus", v.staging},      {"productId", v.product_id},
+                {"ruleFormat", v.rule_format},     {"etag", "etag-" + std::to_string(v.number)},
+                {"updatedByUser", "tester"},       {"updatedDate", "2026-01-02T03:04:05Z"},
+                {"note", v.note}};
+  };
+  if (seg.size() == 2) {
+    if (r.method != "POST") return Problem(405, "Method Not Allowed", r.method);
+    json body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.contains("createFromVersion") || !body["createFromVersion"].is_number()) {
+      return Problem(400, "Bad Request", "createFromVersion is required");
+    }
+    const int64_t from = body["createFromVersion"];
+    if (from < 1 || from > static_cast<int64_t>(inc.versions.size())) {
+      return Problem(404, "Not Found", "no version " + std::to_string(from));
+    }
+    Version v = inc.versions[from - 1];
+    v.number = static_cast<int64_t>(inc.versions.size()) + 1;
+    v.staging = v.production = "INACTIVE";
+    v.rule_writes = 0;
+    inc.versions.push_back(v);
+    return fp::Reply(201, json{{"versionLink", kBase + "/includes/" + inc.id + "/versions/" +
+                                                   std::to_string(v.number) + "?contractId=" + contract_ +
+                                                   "&groupId=" + inc.group_id}}
+                              .dump());
+  }
+  if (!where_given()) return Problem(400, "Bad Request", "contractId and groupId are required");
+  const int64_t n = std::atoll(seg[2].c_str());
+  if (n < 1 || n > static_cast<int64_t>(inc.versions.size())) return Problem(404, "Not Found", "no such version");
+  Version& v = inc.versions[n - 1];
+  if (seg.size() == 3 && r.method == "GET") {
+    json out = head;
+    out["versions"] = {{"items", json::array({version_json(v)})}};
+    return fp::Reply(200, out.dump());
+  }
+  if (seg.size() != 4 || seg[3] != "rules") return Problem(404, "Not Found", r.path);
+  if (r.method == "PUT") {
+    if (!Inactive(v)) {
+      ++live_writes_;
+      return Problem(409, "Conflict", "version " + std::to_string(n) + " is active and cannot be changed");
+    }
+    json body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object() || !body.contains("rules") || !body["rules"].is_object() ||
+        !body["rules"].contains("name")) {
+      return Problem(400, "Bad Request", "a rule tree with a named top rule expected");
+    }
+    const std::string type = r.Header("Content-Type");
+    const std::string vnd = "application/vnd.tivrak.tumvelrules.";
+    if (type.rfind(vnd, 0) != 0) return Problem(415, "Unsupported Media Type", type);
+    v.rule_format = type.substr(vnd.size(), type.find("+json") - vnd.size());
+    v.rules = body["rules"];
+    PlatformForm(v.rules);
+    v.comments = body.value("comments", "");
+    ++v.rule_writes;
+  } else if (r.method != "GET") {
+    return Problem(405, "Method Not Allowed", r.method);
+  }
+  json out = head;
+  out.update(json{{"includeVersion", n},
+                  {"etag", "etag-" + std::to_string(n)},
+                  {"ruleFormat", v.rule_format},
+                  {"rules", v.rules}});
+  if (!v.comments.empty()) out["comments"] = v.comments;
+  // The platform validates unless asked not to.
+  if (!rule_errors_.empty() && r.QueryValues()["validateRules"] != "false") out["errors"] = rule_errors_;
+  return fp::Reply(200, out.dump());
+}
+
+void FakePropertyAPI::SetHostnameActivationReads(int reads) {
+  std::lock_guard lock(mu_);
+  hostname_activation_reads_ = reads;
+}
+
+json FakePropertyAPI::BucketHostnames(const std::string& property_id) const {
+  std::lock_guard lock(mu_);
+  const Property* p = Find(property_id);
+  return p ? p->bucket_hostnames : json::array();
+}
+
+int FakePropertyAPI::BucketPatches() const {
+  std::lock_guard lock(mu_);
+  return bucket_patches_;
+}
+
+size_t FakePropertyAPI::LargestPatch() const {
+  std::lock_guard lock(mu_);
+  return largest_patch_;
+}
+
+void FakePropertyAPI::EndHostnameActivation(Property& p, Activation& a) {
+  a.ended = true;
+  a.record["status"] = a.outcome;
+  a.record["updateDate"] = Stamp();
+  if (a.outcome != "ACTIVE") return;
+  const std::string n = a.record["network"] == "STAGING" ? "staging" : "production";
+  json& bucket = p.bucket_hostnames;
+  const auto find = [&](const std::string& name) {
+    return std::find_if(bucket.begin(), bucket.end(), [&](const json& h) { return h["cnameFrom"] == name; });
+  };
+  for (const json& change : a.record["hostnames"]) {
+    const std::string name = change["cnameFrom"];
+    auto it = find(name);
+    if (change["action"] == "REMOVE") {
+      if (it == bucket.end()) continue;
+      for (const char* key : {"CertType", "EdgeHostnameId", "CnameTo"}) it->erase(n + key);
+      if (it->value("stagingEdgeHostnameId", "").empty() && it->value("productionEdgeHostnameId", "").empty()) {
+        bucket.erase(it);
+      }
+      continue;
+    }
+    if (it == bucket.end()) {
+      bucket.push_back({{"cnameFrom", name}, {"cnameType", "EDGE_HOSTNAME"}});
+      it = find(name);
+    }
+    (*it)[n + "CertType"] = change["certProvisioningType"];
+    (*it)[n + "EdgeHostnameId"] = change["edgeHostnameId"];
+    (*it)[n + "CnameTo"] = change["cnameTo"];
+    (*it)["certStatus"] = {{"staging", json::array({{{"status", "DEPLOYED"}}})},
+                           {"production", json::array({{{"status", "DEPLOYED"}}})}};
+    if (change["certProvisioningType"] == "DEFAULT") (*it)["certStatus"][n] = json::array({{{"status", "PENDING"}}});
+  }
+  std::sort(bucket.begin(), bucket.end(),
+            [](const json& x, const json& y) { return x["cnameFrom"].get<std::string>() < y["cnameFrom"].get<std::string>(); });
+}
+
+fp::Reply FakePropertyAPI::ServeBucket(Property& p, const std::vector<std::string>& seg, const fp::RecordedRequest& r,
+                                       const json& common) {
+  if (!p.bucket) return Problem(400, "Bad Request", "the property does not use a hostname bucket");
+  if (seg[1] == "hostnames") {
+    if (r.method != "PATCH") return Problem(405, "Method Not Allowed", r.method);
+    json body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return Problem(400, "Bad Request", "a patch expected");
+    const std::string network = body.value("network", "");
+    if (network != "STAGING" && network != "PRODUCTION") return Problem(400, "Bad Request", "network must be set");
+    const json add = body.value("add", json::array());
+    const json remove = body.value("remove", json::array());
+    if (add.empty() && remove.empty()) return Problem(400, "Bad Request", "nothing to add or remove");
+    if (add.size() + remove.size() > 1000) return Problem(400, "Bad Request", "at most 1000 changes per patch");
+    for (const Activation& a : p.hostname_activations) {
+      if (!a.ended && a.record["network"] == network) {
+        return Problem(409, "Conflict", "another hostname activation is pending on " + network);
+      }
+    }
+    const std::string edge_key = network == "STAGING" ? "stagingEdgeHostnameId" : "productionEdgeHostnameId";
+    json changes = json::array();
+    for (const json& name : remove) {
+      auto it = std::find_if(p.bucket_hostnames.begin(), p.bucket_hostnames.end(),
+                             [&](const json& h) { return h["cnameFrom"] == name && !h.value(edge_key, "").empty(); });
+      if (it == p.bucket_hostnames.end()) {
+        return Problem(400, "Bad Request", "hostname " + name.dump() + " is not in the bucket on " + network);
+      }
+      changes.push_back({{"cnameFrom", name}, {"action", "REMOVE"}});
+    }
+    for (const json& h : add) {
+      const std::string edge = h.value("edgeHostnameId", "");
+      const std::string type = h.value("certProvisioningType", "");
+      if (edge.rfind("ehn_", 0) != 0 || h.value("cnameFrom", "").empty() || h.value("cnameType", "") != "EDGE_HOSTNAME" ||
+          (type != "DEFAULT" && type != "HARLO_MANAGED")) {
+        return Problem(400, "Bad Request", "an addition needs cnameFrom, cnameType, edgeHostnameId and its type");
+      }
+      changes.push_back({{"cnameFrom", h["cnameFrom"]},
+                         {"action", "ADD"},
+                         {"certProvisioningType", type},
+                         {"edgeHostnameId", edge},
+                         {"cnameTo", edge.substr(4) + ".edge.tivrak.net"}});
+    }
+    ++bucket_patches_;
+    largest_patch_ = std::max(largest_patch_, changes.size());
+    const std::string now = Stamp();
+    const std::string id = "hac_" + std::to_string(next_activation_++);
+    Activation a;
+    a.record = {{"hostnameActivationId", id},
+                {"propertyId", p.id},
+                {"propertyName", p.name},
+                {"network", network},
+                {"activationType", "ACTIVATE"},
+                {"status", "PENDING"},
+                {"submitDate", now},
+                {"updateDate", now},
+                {"note", body.value("note", "")},
+                {"notifyEmails", body.value("notifyEmails", json::array())},
+                {"hostnames", changes}};
+    a.reads_left = hostname_activation_reads_;
+    a.outcome = "ACTIVE";
+    p.hostname_activations.push_back(a);
+    return fp::Reply(201, json{{"activationLink", kBase + "/properties/" + p.id + "/hostname-activations/" + id},
+                               {"activationId", id},
+                               {"hostnames", changes}}
+                              .dump());
+  }
+  const auto listed = [](json record) {
+    record.erase("hostnames");
+    return record;
+  };
+  if (seg.size() == 2 && r.method == "GET") {
+    const int64_t offset = std::atoll(r.QueryValues()["offset"].c_str());
+    const int64_t limit = std::atoll(r.QueryValues()["limit"].c_str());
+    if (offset < 0 || limit < 1 || limit > 999) return Problem(400, "Bad Request", "offset and limit expected");
+    json items = json::array();
+    const int64_t total = static_cast<int64_t>(p.hostname_activations.size());
+    // Newest first.
+    for (int64_t i = offset; i < offset + limit && i < total; ++i) {
+      items.push_back(listed(p.hostname_activations[total - 1 - i].record));
+    }
+    json out = common;
+    out["hostnameActivations"] = {{"items", items}, {"currentItemCount", items.size()}, {"totalItems", total}};
+    return fp::Reply(200, out.dump());
+  }
+  if (seg.size() != 3) return Problem(404, "Not Found", r.path);
+  for (Activation& a : p.hostname_activations) {
+    if (a.record["hostnameActivationId"] != seg[2]) continue;
+    if (r.method == "GET") {
+      if (!a.ended && a.reads_left-- == 0) EndHostnameActivation(p, a);
+      json record = a.record;
+      if (r.QueryValues()["includeHostnames"] != "true") record.erase("hostnames");
+      json out = common;
+      out["hostnameActivation"] = record;
+      return fp::Reply(200, out.dump());
+    }
+    if (r.method == "DELETE") {
+      if (a.ended) return Problem(422, "Activation Unprocessable", "the activation is not pending");
+      a.outcome = "ABORTED";
+      EndHostnameActivation(p, a);
+      json out = common;
+      out["hostnameActivation"] = listed(a.record);
+      return fp::Reply(200, out.dump());
+    }
+    return Problem(405, "Method Not Allowed", r.method);
+  }
+  return Problem(404, "Not Found", "no such hostname activation");
+}
+
+fp::Reply FakePropertyAPI::AccountHostnames(const fp::RecordedRequest& r) const {
+  auto q = r.QueryValues();
+  const std::string sort = q["sort"].empty() ? "hostname:a" : q["sort"];
+  if (sort != "hostname:a" && sort != "hostname:d") return Problem(400, "Bad Request", "bad sort");
+  const std::string network = q["network"];
+  if (!network.empty() && network != "STAGING" && network != "PRODUCTION") {
+    return Problem(400, "Bad Request", "bad network");
+  }
+  // "*" matches any run of characters.
+  const auto matches = [](const std::string& pattern, const std::string& text) {
+    if (pattern.empty()) return true;
+    const std::vector<std::string> parts = Split(pattern, "*");
+    size_t at = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const size_t found = text.find(parts[i], at);
+      if (found == std::string::npos || (i == 0 && found != 0)) return false;
+      at = found + parts[i].size();
+    }
+    return parts.back().empty() || at == text.size();
+  };
+  json items = json::array();
+  for (const auto& [id, p] : properties_) {
+    if (!q["contractId"].empty() && q["contractId"] != p.contract_id) continue;
+    if (!q["groupId"].empty() && q["groupId"] != p.group_id) continue;
+    for (const json& h : p.bucket_hostnames) {
+      if (!matches(q["hostname"], h["cnameFrom"])) continue;
+      json item = {{"cnameFrom", h["cnameFrom"]},   {"contractId", p.contract_id},
+                   {"groupId", p.group_id},         {"latestVersion", p.versions.size()},
+                   {"propertyId", p.id},            {"propertyName", p.name},
+                   {"propertyType", p.bucket ? "HOSTNAME_BUCKET" : "TRADITIONAL"}};
+      bool on_network = network.empty(), cname_to = q["cnameTo"].empty();
+      for (const std::string n : {"staging", "production"}) {
+        const std::string edge = h.value(n + "EdgeHostnameId", "");
+        if (edge.empty()) continue;
+        on_network = on_network || (n == "staging" ? "STAGING" : "PRODUCTION") == network;
+        cname_to = cname_to || matches(q["cnameTo"], h.value(n + "CnameTo", ""));
+        item[n + "CertType"] = h.value(n + "CertType", "");
+        item[n + "CnameTo"] = h.value(n + "CnameTo", "");
+        item[n + "CnameType"] = h.value("cnameType", "EDGE_HOSTNAME");
+        item[n + "EdgeHostnameId"] = edge;
+        item[n + "ProductId"] = p.versions.back().product_id;
+      }
+      if (on_network && cname_to) items.push_back(item);
+    }
+  }
+  std::sort(items.begin(), items.end(), [&](const json& a, const json& b) {
+    return sort == "hostname:a" ? a["cnameFrom"] < b["cnameFrom"] : a["cnameFrom"] > b["cnameFrom"];
+  });
+  return fp::Reply(200, json{{"accountId", kAccount},
+                             {"availableSort", {"hostname:a", "hostname:d"}},
+                             {"currentSort", sort},
+                             {"defaultSort", "hostname:a"},
+                             {"hostnames", {{"items", items}, {"currentItemCount", items.size()},
+                                            {"totalItems", items.size()}}}}
+                            .dump());
 }
 
 }  // namespace tivrak::provider::products::property::testsupport

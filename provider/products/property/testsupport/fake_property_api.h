@@ -79,6 +79,15 @@ class FakePropertyAPI {
   // The hostnames active in a hostname-bucket property's bucket, as the platform lists them.
   void SetBucketHostnames(const std::string& property_id, nlohmann::json items);
 
+  // ---- hostname buckets ----
+  // Reads of a new hostname activation that answer PENDING before it ends and its changes apply.
+  void SetHostnameActivationReads(int reads);
+  // The bucket's items as listed (every network).
+  nlohmann::json BucketHostnames(const std::string& property_id) const;
+  // Patches carried out, and the most operations one of them held.
+  int BucketPatches() const;
+  size_t LargestPatch() const;
+
   // ---- includes (contract ctr_1-ABC, group grp_100) and their activations ----
   // An include made outside Terraform with `versions` versions; returns its ID.
   std::string AddInclude(const std::string& name, int versions = 1);
@@ -93,6 +102,10 @@ class FakePropertyAPI {
   void ReferenceInclude(const std::string& property_id, int64_t version, const std::string& include_id);
   // Include activation and deactivation requests carried out.
   int IncludeActivationRequests() const;
+  bool HasInclude(const std::string& include_id) const;
+  void RemoveInclude(const std::string& include_id);
+  std::optional<Version> GetIncludeVersion(const std::string& include_id, int64_t version) const;
+  int64_t IncludeLatestVersion(const std::string& include_id) const;
 
  private:
   struct Activation {
@@ -103,7 +116,7 @@ class FakePropertyAPI {
     std::string outcome;
   };
   struct Include {
-    std::string id, name, type = "MICROSERVICES", product_id = "prd_Fresca";
+    std::string id, name, type = "MICROSERVICES", product_id = "prd_Fresca", group_id = "grp_100", asset_id;
     std::vector<Version> versions;
     std::vector<Activation> activations;
   };
@@ -113,6 +126,7 @@ class FakePropertyAPI {
     std::vector<Version> versions;
     std::vector<Activation> activations;
     nlohmann::json bucket_hostnames = nlohmann::json::array();
+    std::vector<Activation> hostname_activations;  // the record holds the patch under "hostnames"
     std::string moved_from;  // shown instead of group_id while hide_move > 0
     int hide_move = 0;
   };
@@ -124,11 +138,23 @@ class FakePropertyAPI {
   nlohmann::json VersionJSON(const Property& p, const Version& v) const;
   nlohmann::json RulesAnswer(const Property& p, const Version& v) const;
   nlohmann::json ActivationList(const Property& p) const;
+  testing::fakeplatform::Reply ServeBucket(Property& p, const std::vector<std::string>& seg,
+                                           const testing::fakeplatform::RecordedRequest& r, const nlohmann::json& common);
+  testing::fakeplatform::Reply AccountHostnames(const testing::fakeplatform::RecordedRequest& r) const;
+  // An ended hostname activation's additions and removals take effect on its network.
+  void EndHostnameActivation(Property& p, Activation& a);
   testing::fakeplatform::Reply NewActivation(Property& p, const nlohmann::json& body);
   // The activation's status becomes its outcome; an ACTIVE one takes effect on its network, on
   // the version its record names under `version_key`.
   void End(std::vector<Version>& versions, Activation& a, const char* version_key = "propertyVersion");
   testing::fakeplatform::Reply ServeInclude(const testing::fakeplatform::RecordedRequest& r);
+  // The include itself, its versions and their rule trees.
+  testing::fakeplatform::Reply ServeIncludeVersions(Include& inc, const std::vector<std::string>& seg,
+                                                    const testing::fakeplatform::RecordedRequest& r);
+  testing::fakeplatform::Reply NewInclude(const testing::fakeplatform::RecordedRequest& r);
+  nlohmann::json IncludeJSON(const Include& inc) const;
+  std::string AddIncludeLocked(const std::string& name, const std::string& type, const std::string& group_id,
+                               const std::string& product_id, const std::string& rule_format, int versions);
   testing::fakeplatform::Reply NewIncludeActivation(Include& inc, const nlohmann::json& body);
   std::string Stamp();
   std::string NewProperty(const std::string& name, const std::string& contract_id,
@@ -155,6 +181,9 @@ class FakePropertyAPI {
   std::map<std::string, Include> includes_;
   int include_listing_reads_ = 0;
   int include_activation_requests_ = 0;
+  int hostname_activation_reads_ = 0;
+  int bucket_patches_ = 0;
+  size_t largest_patch_ = 0;
 };
 
 }  // namespace tivrak::provider::products::property::testsupport

@@ -1,0 +1,325 @@
+// tivrak_property_hostname_bucket under the test driver, in process and through the plug-in
+// binary, against the model of the hostname-bucket API. Every apply is followed by a plan that
+// must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "provider/products/property/property.h"
+#include "provider/products/property/testsupport/fake_property_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::property {
+namespace {
+
+using Json = nlohmann::json;
+using testsupport::FakePropertyAPI;
+using namespace std::chrono_literals;
+
+constexpr const char* kAddr = "tivrak_property_hostname_bucket.b";
+
+class HostnameBucketE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  HostnameBucketE2E() : ProductE2E({NewSubprovider()}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakePropertyAPI>(fp_);
+    property_ = api_->AddProperty("bucket-site", "grp_100", "prd_Fresca", true);
+  }
+  size_t Count(const std::string& method, const std::string& part) const {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == method && r.path.find(part) != std::string::npos;
+    return n;
+  }
+  // The names on STAGING, as the platform lists them.
+  std::vector<std::string> Staged() const {
+    std::vector<std::string> out;
+    for (const Json& h : api_->BucketHostnames(property_)) {
+      if (!h.value("stagingEdgeHostnameId", "").empty()) out.push_back(h["cnameFrom"]);
+    }
+    return out;
+  }
+  std::string Config(const Json& hostnames, Json attrs = Json::object()) const {
+    Json b = {{"property_id", property_.substr(4)}, {"network", "STAGING"}, {"hostnames", hostnames}};
+    b.update(attrs);
+    return Json{{"provider", {{"tivrak", Json::object()}}},
+                {"resource", {{"tivrak_property_hostname_bucket", {{"b", b}}}}}}
+        .dump();
+  }
+  std::unique_ptr<FakePropertyAPI> api_;
+  std::string property_;
+};
+
+std::string Name(int i) { return "h" + std::to_string(10000 + i) + ".example.com"; }
+
+Json Many(int n, const std::string& type = "HARLO_MANAGED") {
+  Json out = Json::object();
+  for (int i = 0; i < n; ++i)
+    out[Name(i)] = {{"cert_provisioning_type", type}, {"edge_hostname_id", std::to_string(i + 1)}};
+  return out;
+}
+
+// An attribute of one entry of the stored hostnames map, "" when absent.
+std::string Entry(tfdriver::Driver& d, const std::string& name, const char* attr) {
+  auto map = d.StateAttr(kAddr, "hostnames");
+  if (!map || !map->IsKnown() || map->IsNull()) return "";
+  auto it = map->MapElements().find(name);
+  return it == map->MapElements().end() ? "" : it->second.GetAttr(attr).AsString();
+}
+
+int64_t Int(tfdriver::Driver& d, const char* path) {
+  auto v = d.StateAttr(kAddr, path);
+  return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(-1) : -1;
+}
+
+TEST_P(HostnameBucketE2E, TwoThousandFiveHundredHostnamesCreatedChangedAndDestroyed) {
+  auto d = NewDriver();
+  const Json hostnames = Many(2500);
+  const std::string cfg = Config(hostnames);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(api_->BucketPatches(), 3) << "1,000, 1,000 and 500";
+  EXPECT_EQ(api_->LargestPatch(), 1000u);
+  EXPECT_EQ(Staged().size(), 2500u);
+  EXPECT_EQ(d->StateString(kAddr, "id"), property_.substr(4) + ":STAGING");
+  EXPECT_EQ(d->StateString(kAddr, "contract_id"), "ctr_1-ABC") << "from the first page of hostnames";
+  EXPECT_EQ(d->StateString(kAddr, "group_id"), "grp_100");
+  EXPECT_EQ(Entry(*d, Name(7), "cname_to"), "8.edge.tivrak.net");
+  EXPECT_EQ(Int(*d, "hostname_count"), 2500);
+  EXPECT_EQ(Int(*d, "pending_default_certs"), 0);
+  EXPECT_EQ(d->StateString(kAddr, "activation_id"), "hac_3");
+  ExpectEmptyPlan(*d, cfg);
+
+  // The note, the addresses or the time-out alone change nothing; an edge hostname written with
+  // its prefix is the same one.
+  Json prefixed = hostnames;
+  prefixed[Name(0)]["edge_hostname_id"] = "ehn_1";
+  ExpectEmptyPlan(*d, Config(prefixed, {{"note", "other"},
+                                        {"notify_emails", {"dev@example.com"}},
+                                        {"timeout_for_activation", 30},
+                                        {"property_id", property_}}));
+  EXPECT_EQ(api_->BucketPatches(), 3);
+
+  // One changed, one added, one dropped: the changed one is removed in a patch before the rest.
+  Json changed = hostnames;
+  changed[Name(1)]["edge_hostname_id"] = "9999";
+  changed.erase(Name(2));
+  changed["new.example.com"] = {{"cert_provisioning_type", "DEFAULT"}, {"edge_hostname_id", "ehn_77"}};
+  const std::string cfg2 = Config(changed, {{"note", "second"}});
+  auto planned = d->Plan(cfg2);
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  auto after = planned.FindChange(kAddr)->after;
+  EXPECT_EQ(after.GetAttr("hostname_count").AsNumber().ToInt64().value_or(-1), 2500);
+  EXPECT_EQ(after.GetAttr("hostnames").MapElements().at(Name(0)).GetAttr("cname_to").AsString(),
+            "1.edge.tivrak.net")
+      << "an unchanged entry keeps its target";
+  EXPECT_FALSE(after.GetAttr("hostnames").MapElements().at(Name(1)).GetAttr("cname_to").IsKnown());
+  auto updated = d->Apply(cfg2);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(api_->BucketPatches(), 5);
+  ASSERT_EQ(updated.Warnings().size(), 1u) << updated.Report();
+  EXPECT_EQ(updated.Warnings()[0].summary, "there is 1 default certificate that is not active");
+  std::vector<Json> patches;
+  for (const auto& r : fp_.Requests()) {
+    if (r.method == "PATCH") patches.push_back(Json::parse(r.body));
+  }
+  ASSERT_EQ(patches.size(), 5u);
+  EXPECT_EQ(patches[3]["remove"], Json::array({Name(1)}));
+  EXPECT_FALSE(patches[3].contains("add"));
+  EXPECT_EQ(patches[4]["add"].size(), 2u);
+  EXPECT_EQ(patches[4]["remove"], Json::array({Name(2)}));
+  EXPECT_EQ(patches[4]["note"], "second") << "the settings go with every patch";
+  EXPECT_EQ(Entry(*d, Name(1), "cname_to"), "9999.edge.tivrak.net");
+  EXPECT_EQ(Int(*d, "pending_default_certs"), 1);
+  EXPECT_EQ(Staged().size(), 2500u);
+  ExpectEmptyPlan(*d, cfg2);
+
+  auto destroyed = d->Destroy(cfg2);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->BucketPatches(), 8) << "three more patches remove everything";
+  EXPECT_TRUE(Staged().empty());
+  EXPECT_FALSE(d->StateValue(kAddr));
+  ExpectSigned();
+}
+
+TEST_P(HostnameBucketE2E, ImportRefusedChangesAndHostnamesChangedOutsideTerraform) {
+  auto d = NewDriver();
+  const Json two = Many(2);
+  const std::string cfg = Config(two);
+  ASSERT_TRUE(d->Apply(cfg).ok());
+
+  d->state() = {};
+  auto imported = d->Import(cfg, kAddr, property_.substr(4) + ":STAGING");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(d->StateString(kAddr, "contract_id"), "ctr_1-ABC");
+  EXPECT_EQ(d->StateString(kAddr, "group_id"), "grp_100");
+  EXPECT_EQ(Entry(*d, Name(1), "edge_hostname_id"), "ehn_2");
+  ExpectEmptyPlan(*d, cfg);
+  for (const auto& [id, detail] : std::vector<std::pair<std::string, std::string>>{
+           {property_ + ":STAGING:ctr_1-ABC",
+            "importID must be of format 'property_id:network[:contract_id:group_id]'"},
+           {property_ + ":staging", "network must have correct value of 'STAGING' or 'PRODUCTION'"}}) {
+    auto fresh = NewDriver();
+    auto refused = fresh->Import(cfg, kAddr, id);
+    EXPECT_TRUE(refused.HasError(detail)) << id << "\n" << refused.Report();
+  }
+
+  auto other_property = d->Plan(Config(two, {{"property_id", "123"}}));
+  EXPECT_TRUE(other_property.HasError("Update not Supported")) << other_property.Report();
+  auto other_network = d->Plan(Config(two, {{"network", "PRODUCTION"}}));
+  EXPECT_TRUE(other_network.HasError("Update not Supported")) << other_network.Report();
+  auto contract_alone = d->Plan(Config(two, {{"contract_id", "ctr_1-ABC"}}));
+  EXPECT_TRUE(contract_alone.HasError("Attribute group_id must be specified when contract_id is specified"))
+      << contract_alone.Report();
+  auto bad_edge = d->Plan(
+      Config({{"x.example.com", {{"cert_provisioning_type", "DEFAULT"}, {"edge_hostname_id", "x1"}}}}));
+  EXPECT_TRUE(bad_edge.HasError("must start with 'ehn_' prefix followed by digits, or be digits only"))
+      << bad_edge.Report();
+
+  // A hostname the platform lists that the state did not know joins it; one it lost leaves it.
+  Json outside = api_->BucketHostnames(property_);
+  outside[0]["cnameFrom"] = "outside.example.com";
+  api_->SetBucketHostnames(property_, outside);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  auto map = d->StateAttr(kAddr, "hostnames");
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->MapElements().count("outside.example.com"), 1u);
+  EXPECT_EQ(map->MapElements().count(Name(0)), 0u);
+
+  // Nothing left on the network: the bucket leaves the state and the next plan makes it again.
+  api_->SetBucketHostnames(property_, Json::array());
+  auto gone = d->Refresh(cfg);
+  ASSERT_TRUE(gone.ok()) << gone.Report();
+  EXPECT_FALSE(d->StateValue(kAddr));
+  ASSERT_EQ(gone.Warnings().size(), 1u) << gone.Report();
+  EXPECT_EQ(gone.Warnings()[0].summary, "Property Hostname Bucket not found");
+  ExpectSigned();
+}
+
+TEST_P(HostnameBucketE2E, AStopEndsTheActivationWaitAtOnce) {
+  api_->SetHostnameActivationReads(1000);
+  auto d = NewDriver();
+  const std::string cfg = Config(Many(3));
+  auto applied = std::async(std::launch::async, [&] { return d->Apply(cfg); });
+  for (int i = 0; i < 600 && Count("GET", "/hostname-activations/") == 0; ++i)
+    std::this_thread::sleep_for(50ms);
+  d->Interrupt();
+  // Ended by the stop: the next poll is 30 seconds away.
+  ASSERT_EQ(applied.wait_for(25s), std::future_status::ready);
+  auto r = applied.get();
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_EQ(r.Errors()[0].summary, "Create Property Hostname Bucket error");
+  EXPECT_THAT(r.Errors()[0].detail,
+              ::testing::HasSubstr("operation canceled while waiting for hostname activation"));
+  EXPECT_EQ(api_->BucketPatches(), 1);
+  // The patch went out: the bucket is kept (tainted), never lost.
+  EXPECT_TRUE(d->StateValue(kAddr));
+  ExpectSigned();
+}
+
+std::string DataConfig(const std::string& type, Json attrs) {
+  return Json{{"provider", {{"tivrak", Json::object()}}}, {"data", {{type, {{"d", std::move(attrs)}}}}}}
+      .dump();
+}
+
+TEST_P(HostnameBucketE2E, DataSourcesOfHostnameActivationsTheirHistoryAndTheAccountsHostnames) {
+  auto d = NewDriver();
+  Json hostnames = Many(2);
+  hostnames["www.example.com"] = {{"cert_provisioning_type", "DEFAULT"}, {"edge_hostname_id", "50"}};
+  ASSERT_TRUE(d->Apply(Config(hostnames)).ok());
+  // The production bucket of the same property, from another state.
+  auto production = NewDriver();
+  ASSERT_TRUE(production->Apply(Config(hostnames, {{"network", "PRODUCTION"}})).ok());
+  auto read = [&](const std::string& type, Json attrs) {
+    auto fresh = NewDriver();
+    auto r = fresh->Apply(DataConfig(type, attrs));
+    EXPECT_TRUE(r.ok()) << type << "\n" << r.Report();
+    auto v = fresh->StateValue("data." + type + ".d");
+    return v ? *v : tfplugin::value::Value();
+  };
+
+  auto all = read("tivrak_property_hostname_activations", {{"property_id", property_}});
+  ASSERT_EQ(all.GetAttr("hostname_activations").Length(), 2u);
+  EXPECT_EQ(all.GetAttr("account_id").AsString(), "act_1");
+  EXPECT_EQ(all.GetAttr("contract_id").AsString(), "ctr_1-ABC");
+  EXPECT_EQ(all.GetAttr("property_name").AsString(), "bucket-site");
+  auto staged =
+      read("tivrak_property_hostname_activations", {{"property_id", property_}, {"network", "staging"}});
+  ASSERT_EQ(staged.GetAttr("hostname_activations").Length(), 1u) << "the network in any case";
+  const auto first = staged.GetAttr("hostname_activations").Index(0);
+  EXPECT_EQ(first.GetAttr("network").AsString(), "STAGING");
+  EXPECT_EQ(first.GetAttr("status").AsString(), "ACTIVE");
+  EXPECT_EQ(first.GetAttr("notify_emails").Index(0).AsString(), "no-reply@tivrak.com");
+  EXPECT_FALSE(first.GetAttr("submit_date").AsString().empty());
+  const std::string activation = first.GetAttr("hostname_activation_id").AsString();
+
+  auto bare = read("tivrak_property_hostname_activation",
+                   {{"property_id", property_}, {"hostname_activation_id", activation}});
+  EXPECT_EQ(bare.GetAttr("status").AsString(), "ACTIVE");
+  EXPECT_EQ(bare.GetAttr("group_id").AsString(), "grp_100");
+  EXPECT_EQ(bare.GetAttr("hostnames").Length(), 0u) << "hostnames only when asked for";
+  auto with =
+      read("tivrak_property_hostname_activation",
+           {{"property_id", property_}, {"hostname_activation_id", activation}, {"include_hostnames", true}});
+  ASSERT_EQ(with.GetAttr("hostnames").Length(), 3u);
+  EXPECT_EQ(with.GetAttr("hostnames").Index(0).GetAttr("action").AsString(), "ADD");
+  EXPECT_EQ(with.GetAttr("hostnames").Index(0).GetAttr("edge_hostname_id").AsString(), "ehn_1");
+
+  auto history = read("tivrak_property_hostname_audit_history", {{"hostname", "www.example.com"}});
+  ASSERT_EQ(history.GetAttr("history").Length(), 2u);
+  EXPECT_EQ(history.GetAttr("history").Index(1).GetAttr("network").AsString(), "PRODUCTION");
+  EXPECT_EQ(history.GetAttr("history").Index(0).GetAttr("cert_provisioning_type").AsString(), "DEFAULT");
+
+  auto account = read("tivrak_property_account_hostnames", {{"sort", "hostname:d"}, {"hostname", "www.*"}});
+  ASSERT_EQ(account.GetAttr("hostnames").Length(), 1u);
+  const auto www = account.GetAttr("hostnames").Index(0);
+  EXPECT_EQ(www.GetAttr("cname_from").AsString(), "www.example.com");
+  EXPECT_EQ(www.GetAttr("staging_cert_type").AsString(), "DEFAULT");
+  EXPECT_EQ(account.GetAttr("current_sort").AsString(), "hostname:d");
+  EXPECT_EQ(account.GetAttr("available_sort").Length(), 2u);
+  EXPECT_TRUE(account.GetAttr("network").IsNull()) << "an unset filter stays null";
+  auto everything = read("tivrak_property_account_hostnames", Json::object());
+  EXPECT_EQ(everything.GetAttr("hostnames").Length(), 3u);
+  size_t unfiltered = 0;
+  for (const auto& r : fp_.Requests()) {
+    unfiltered += r.method == "GET" && r.path == "/tumvel/v1/hostnames" && r.raw_query.empty();
+  }
+  EXPECT_EQ(unfiltered, 1u) << "no query without filters";
+
+  // Only on staging: the production values are null.
+  ASSERT_TRUE(production->Destroy(Config(hostnames, {{"network", "PRODUCTION"}})).ok());
+  auto staging_only = read("tivrak_property_account_hostnames", {{"network", "STAGING"}});
+  ASSERT_EQ(staging_only.GetAttr("hostnames").Length(), 3u);
+  EXPECT_TRUE(staging_only.GetAttr("hostnames").Index(0).GetAttr("production_cname_to").IsNull());
+  EXPECT_EQ(staging_only.GetAttr("hostnames").Index(0).GetAttr("staging_cname_to").AsString(),
+            "1.edge.tivrak.net");
+
+  for (const auto& [type, attrs, error] : std::vector<std::tuple<std::string, Json, std::string>>{
+           {"tivrak_property_account_hostnames", {{"sort", "name"}}, "sort"},
+           {"tivrak_property_hostname_audit_history", {{"hostname", std::string(254, 'a')}}, "hostname"},
+           {"tivrak_property_hostname_activations",
+            {{"property_id", property_}, {"network", "test"}},
+            "network"},
+           {"tivrak_property_hostname_activation",
+            {{"property_id", property_}, {"hostname_activation_id", "hac_0"}},
+            "fetching hostname activation failed"},
+           {"tivrak_property_hostname_audit_history",
+            {{"hostname", "unknown.example.com"}},
+            "Read Hostname Audit History failed"}}) {
+    auto fresh = NewDriver();
+    auto r = fresh->Apply(DataConfig(type, attrs));
+    EXPECT_TRUE(r.HasError(error)) << type << " " << attrs.dump() << "\n" << r.Report();
+  }
+  ExpectSigned();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(HostnameBucketE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::property

@@ -1,0 +1,337 @@
+// tivrak_property_include: an include (a reusable rule tree) with the rule tree of its editable
+// version. A version active on a network is never edited: an update first makes a new one.
+#include <fmt/format.h>
+
+#include "base/json.h"
+#include "base/text.h"
+#include "provider/core/common/str/str.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
+#include "provider/core/log/log.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/schemamap.h"
+#include "provider/products/property/internal.h"
+#include "provider/products/property/property.h"
+#include "provider/products/property/rules/compare.h"
+#include "tfplugin/sdk/validation.h"
+
+namespace tivrak::provider::products::property {
+
+namespace sdk = tfplugin::sdk;
+namespace tumvel = apiclient::tumvel;
+namespace tf = common::tf;
+using sdk::Val;
+
+namespace {
+
+constexpr std::string_view kWhat = "property include";
+
+// The operation's logger, also carried by the context for the API client's lines.
+struct IncludeOp {
+  Context ctx;
+  std::shared_ptr<tumvel::TUMVEL> client;
+};
+
+IncludeOp Begin(const Context& ctx, const sdk::Meta& meta, std::string_view name, std::string_view line) {
+  auto m = meta::Must(meta);
+  IncludeOp op{WithOperationLog(ctx, m->Log({"TUMVEL", std::string(name)})), TUMVELClient(*m)};
+  apiclient::log::FromContext(op.ctx)->Debug(line);
+  return op;
+}
+
+Result<std::string> StringOrEmpty(std::string_view key, const sdk::ResourceData& d) {
+  Result<std::string> v = tf::GetStringValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
+  return v;
+}
+
+struct Where {
+  std::string contract_id, group_id;
+};
+
+Result<Where> ReadWhere(const sdk::ResourceData& d) {
+  Where w;
+  TIVRAK_ASSIGN_OR_RETURN(w.contract_id, tf::GetStringValue("contract_id", d));
+  TIVRAK_ASSIGN_OR_RETURN(w.group_id, tf::GetStringValue("group_id", d));
+  return w;
+}
+
+// Writes the configured rule tree into `version`; without one the version keeps its tree.
+Status UpdateRules(const Context& ctx, tumvel::TUMVEL& client, const sdk::ResourceData& d, int64_t version) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, StringOrEmpty("rules", d));
+  if (text.empty()) return Ok();
+  TIVRAK_ASSIGN_OR_RETURN(Where w, ReadWhere(d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string rule_format, tf::GetStringValue("rule_format", d));
+  tumvel::RulesUpdate rules;
+  if (Status st = json::Unmarshal(text, rules); !st.ok()) {
+    return Errorf("unmarshalling rules failed: {}", Text(st.error()));
+  }
+  const Context c =
+      WithOperationLog(ctx, apiclient::log::FromContext(ctx), tumvel::RuleFormatMediaType(rule_format));
+  tumvel::UpdateIncludeRuleTreeRequest req;
+  req.ContractID = w.contract_id;
+  req.GroupID = w.group_id;
+  req.IncludeID = d.Id();
+  req.IncludeVersion = version;
+  req.Rules = std::move(rules);
+  req.ValidateRules = false;
+  // The answer's rule errors and warnings are left to the read.
+  TIVRAK_RETURN_IF_ERROR(client.UpdateIncludeRuleTree(c, std::move(req)));
+  return Ok();
+}
+
+// Rule errors or warnings as indented JSON, empty when there are none.
+Result<std::string> MessagesJSON(apiclient::log::Interface& logger, const json::List<tumvel::Error>& messages,
+                                 std::string_view line) {
+  if (messages.empty()) return std::string();
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, json::MarshalIndent(messages, "", "  "));
+  logger.Errorf("{}: {}", line, text);
+  return text;
+}
+
+Status ReadStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  const IncludeOp op = Begin(ctx, meta, "resourcePropertyIncludeRead", "Reading property include");
+  auto logger = apiclient::log::FromContext(op.ctx);
+  TIVRAK_ASSIGN_OR_RETURN(Where w, ReadWhere(d));
+  const auto failed = [](const Error& err) { return Errorf("{} read: {}", kWhat, err); };
+  Result<tumvel::GetIncludeResponse> got = op.client->GetInclude(
+      op.ctx, {.ContractID = w.contract_id, .GroupID = w.group_id, .IncludeID = d.Id()});
+  if (!got.ok()) return failed(got.error());
+  const tumvel::Include& inc = got->Include;
+  Result<tumvel::GetIncludeRuleTreeResponse> tree = op.client->GetIncludeRuleTree(
+      op.ctx, RuleTreeRequest(w.contract_id, w.group_id, d.Id(), inc.LatestVersion));
+  if (!tree.ok()) return failed(tree.error());
+  Result<tumvel::GetIncludeVersionResponse> version =
+      op.client->GetIncludeVersion(op.ctx, {.IncludeID = d.Id(),
+                                            .Version = inc.LatestVersion,
+                                            .ContractID = w.contract_id,
+                                            .GroupID = w.group_id});
+  if (!version.ok()) return failed(version.error());
+
+  const std::string& product = version->IncludeVersion.ProductID;
+  const std::string product_id = product.empty() ? product : common::str::AddPrefix(product, kProductPrefix);
+  logger->Debugf("Fetched product id: {} from version: {}, will be saved in state as: {}", product,
+                 inc.LatestVersion, product_id);
+  Result<std::string> rules = json::MarshalIndent(tumvel::RulesUpdate{tree->Comments, tree->Rules}, "", "  ");
+  if (!rules.ok()) return failed(rules.error());
+  Result<std::string> errors = MessagesJSON(*logger, tree->Response.Errors, "Include has rule errors");
+  if (!errors.ok()) return failed(errors.error());
+  Result<std::string> warnings = MessagesJSON(*logger, tree->Response.Warnings, "Include has rule warnings");
+  if (!warnings.ok()) return failed(warnings.error());
+  const auto text = [](const std::optional<int64_t>& v) { return v ? std::to_string(*v) : std::string(); };
+  if (Status st = tf::SetAttrs(d, {{"asset_id", inc.AssetID},
+                                   {"rules", *rules},
+                                   {"name", inc.IncludeName},
+                                   {"type", inc.IncludeType.str()},
+                                   {"rule_format", tree->RuleFormat},
+                                   {"latest_version", Val::Int64(inc.LatestVersion)},
+                                   {"staging_version", text(inc.StagingVersion)},
+                                   {"production_version", text(inc.ProductionVersion)},
+                                   {"product_id", product_id},
+                                   {"rule_errors", *errors},
+                                   {"rule_warnings", *warnings}});
+      !st.ok()) {
+    return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
+  }
+  return Ok();
+}
+
+Status CreateStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  const IncludeOp op = Begin(ctx, meta, "resourcePropertyIncludeCreate", "Creating property include");
+  std::map<std::string, std::string> v;
+  for (const char* key : {"contract_id", "group_id", "product_id", "name", "rule_format", "type"}) {
+    Result<std::string> got = tf::GetStringValue(key, d);
+    if (!got.ok()) {
+      if (std::string_view(key) == "product_id" && Is(got.error(), tf::ErrNotFound())) {
+        return Error::New(
+            "The argument \"product_id\" is required during create, but no definition was found");
+      }
+      return got.error();
+    }
+    v[key] = std::move(*got);
+  }
+  tumvel::CreateIncludeRequest req;
+  req.ContractID = v["contract_id"];
+  req.GroupID = v["group_id"];
+  req.IncludeName = v["name"];
+  req.IncludeType = tumvel::IncludeType(v["type"]);
+  req.ProductID = v["product_id"];
+  req.RuleFormat = v["rule_format"];
+  Result<tumvel::CreateIncludeResponse> made = op.client->CreateInclude(op.ctx, std::move(req));
+  if (!made.ok()) return Errorf("{} create: {}", kWhat, Text(made.error()));
+  // Set from here on: a failure below keeps the include in state.
+  d.SetId(made->IncludeID);
+  if (Status st = UpdateRules(op.ctx, *op.client, d, 1); !st.ok()) {
+    return Errorf("{} update: {}", kWhat, Text(st.error()));
+  }
+  return Ok();
+}
+
+Status UpdateStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  const IncludeOp op = Begin(ctx, meta, "resourcePropertyIncludeUpdate", "Updating property include");
+  TIVRAK_ASSIGN_OR_RETURN(Where w, ReadWhere(d));
+  // The number the last read recorded, also while the plan shows it as unknown.
+  const int64_t latest = d.GetChange("latest_version").first.Int();
+  TIVRAK_ASSIGN_OR_RETURN(
+      tumvel::GetIncludeVersionResponse version,
+      op.client->GetIncludeVersion(
+          op.ctx,
+          {.IncludeID = d.Id(), .Version = latest, .ContractID = w.contract_id, .GroupID = w.group_id}));
+  int64_t edit = latest;
+  if (version.IncludeVersion.StagingStatus.str() != "INACTIVE" ||
+      version.IncludeVersion.ProductionStatus.str() != "INACTIVE") {
+    tumvel::CreateIncludeVersionRequest req;
+    req.IncludeID = d.Id();
+    req.IncludeVersionRequest.CreateFromVersion = latest;
+    Result<tumvel::CreateIncludeVersionResponse> made =
+        op.client->CreateIncludeVersion(op.ctx, std::move(req));
+    if (!made.ok()) return Errorf("{} update: {}", kWhat, Text(made.error()));
+    edit = made->Version;
+  }
+  if (Status st = UpdateRules(op.ctx, *op.client, d, edit); !st.ok()) {
+    return Errorf("{} update: {}", kWhat, Text(st.error()));
+  }
+  return Ok();
+}
+
+sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  const IncludeOp op = Begin(ctx, meta, "resourcePropertyIncludeDelete", "Deleting property include");
+  sdk::Diagnostics out;
+  Result<Where> w = ReadWhere(d);
+  if (!w.ok()) {
+    out.AddError(w.error().Message());
+    return out;
+  }
+  const auto failed = [&](const Error& err) {
+    out.AddError(fmt::format("{} delete: {}", kWhat, err.Message()));
+    return out;
+  };
+  Result<tumvel::GetIncludeResponse> got = op.client->GetInclude(
+      op.ctx, {.ContractID = w->contract_id, .GroupID = w->group_id, .IncludeID = d.Id()});
+  if (!got.ok()) return failed(got.error());
+  sdk::Diagnostics reasons;
+  for (const auto& [network, version] : {std::pair{"STAGING", got->Include.StagingVersion},
+                                         std::pair{"PRODUCTION", got->Include.ProductionVersion}}) {
+    if (version) reasons.AddError(fmt::format("version '{}' is active on '{}' network", *version, network));
+  }
+  if (!reasons.empty()) {
+    out.AddError(fmt::format("Include '{}' could not be deleted due to the following reason(s):", d.Id()));
+    out.Append(reasons);
+    return out;
+  }
+  Result<tumvel::DeleteIncludeResponse> gone = op.client->DeleteInclude(
+      op.ctx, {.ContractID = w->contract_id, .GroupID = w->group_id, .IncludeID = d.Id()});
+  if (!gone.ok()) return failed(gone.error());
+  return out;
+}
+
+Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Begin(ctx, meta, "resourcePropertyIncludeImport", "Importing property include");
+  const std::vector<std::string> parts = Split(d.Id(), ":");
+  if (parts.size() != 3) {
+    return Errorf(
+        "{} import: invalid import id '{}'- colon separated list of contract ID, group ID and property "
+        "include ID has to be supplied",
+        kWhat, d.Id());
+  }
+  if (Status st = tf::SetAttrs(d, {{"contract_id", parts[0]}, {"group_id", parts[1]}}); !st.ok()) {
+    return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
+  }
+  d.SetId(parts[2]);
+  return Ok();
+}
+
+// An empty planned tree against a stored one that holds no rule of its own keeps the stored one.
+bool SuppressDefaultRules(std::string_view, std::string_view old_value, std::string_view new_value,
+                          const sdk::ResourceData&) {
+  if (!new_value.empty() || old_value.empty()) return false;
+  tumvel::Rules rule;
+  if (Status st = json::Unmarshal(old_value, rule); !st.ok()) {
+    log::Get({"TUMVEL", "suppressDefaultRules"})
+        ->Errorf("Unable to unmarshal 'old' JSON rules: {}", st.error().Message());
+    return false;
+  }
+  return json::Marshal(rule).value_or("") == json::Marshal(tumvel::Rules{}).value_or("");
+}
+
+Status SetIncludeVersionsComputedOnRulesChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  const bool format_changed = d.HasChange("rule_format");
+  auto [old_v, new_v] = d.GetChange("rules");
+  TIVRAK_ASSIGN_OR_RETURN(bool same, rules::RulesJSONEqual(old_v.String(), new_v.String()));
+  if (!format_changed && same) return Ok();
+  if (Status st = d.SetNewComputed("latest_version"); !st.ok()) {
+    return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
+  }
+  return Ok();
+}
+
+sdk::SchemaMap Schema() {
+  return {
+      {"contract_id", sdk::String()
+                          .Required()
+                          .ForceNew()
+                          .StateFunc(tf::AddPrefix(std::string(kContractPrefix)))
+                          .Description("Identifies the contract to which the include is assigned")},
+      {"group_id", sdk::String()
+                       .Required()
+                       .ForceNew()
+                       .StateFunc(tf::AddPrefix(std::string(kGroupPrefix)))
+                       .Description("Identifies the group to which the include is assigned")},
+      {"product_id", sdk::String()
+                         .Optional()
+                         .ForceNew()
+                         .StateFunc(tf::AddPrefix(std::string(kProductPrefix)))
+                         .Description("The product assigned to the include")},
+      {"name", sdk::String()
+                   .Required()
+                   .ForceNew()
+                   .Validate(ValidateNameWithBound(3))
+                   .Description("A descriptive name for the include")},
+      {"rule_format", sdk::String()
+                          .Required()
+                          .Validate(tf::AggregateValidations({tf::IsNotBlank, tf::ValidateRuleFormat}))
+                          .Description("Indicates the versioned set of features and criteria")},
+      {"type",
+       sdk::String()
+           .Required()
+           .ForceNew()
+           .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"MICROSERVICES", "COMMON_SETTINGS"}, false)))
+           .Description("Specifies the type of the include, either 'MICROSERVICES' or 'COMMON_SETTINGS'")},
+      {"rules",
+       sdk::String()
+           .Optional()
+           .Computed()
+           .Validate(sdk::ToDiagFunc(sdk::StringIsJSON()))
+           .DiffSuppress(tf::DiffSuppressAny({SuppressDefaultRules, rules::DiffSuppressPropertyRules}))
+           .StateFunc(PropertyRulesStateFunc)
+           .Description("Property Rules as JSON")},
+      {"rule_errors", sdk::String().Computed().Description("Rule validation errors")},
+      {"rule_warnings", sdk::String().Computed().Description("Rule validation warnings")},
+      {"latest_version",
+       sdk::Int().Computed().Description("Specifies the most recent version of the include")},
+      {"staging_version", sdk::String().Computed().Description(
+                              "The most recent version to be activated to the staging network")},
+      {"production_version", sdk::String().Computed().Description(
+                                 "The most recent version to be activated to the production network")},
+      {"asset_id",
+       sdk::String().Computed().Description("ID of the include in the Identity and Access Management API.")},
+  };
+}
+
+}  // namespace
+
+sdk::Resource ResourcePropertyInclude() {
+  sdk::Resource r;
+  r.schema = Schema();
+  // An include deleted outside Terraform leaves the state, so the next plan makes it again.
+  r.read = schemamap::ReadOrRemove("Property Include", {tumvel::ErrNotFound}, ReadStep);
+  r.create = schemamap::ThenRead(CreateStep, schemamap::Run(ReadStep));
+  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(UpdateStep), schemamap::Run(ReadStep));
+  r.delete_ = Delete;
+  r.importer = sdk::Importer{Import};
+  r.customize_diff =
+      sdk::CustomizeDiffAll({PropertyRulesCustomDiff, SetIncludeVersionsComputedOnRulesChange});
+  return r;
+}
+
+}  // namespace tivrak::provider::products::property
