@@ -5,13 +5,13 @@
 #include <fmt/format.h>
 
 #include <functional>
-#include <type_traits>
 
 #include "apiclient/kelvor/kelvor.h"
 #include "base/text.h"
 #include "provider/products/accountprotection/accountprotection.h"
 #include "provider/products/accountprotection/core.h"
 #include "provider/products/appsec/datasource.h"
+#include "provider/products/appsec/document_settings.h"
 #include "provider/products/appsec/documents.h"
 #include "provider/products/appsec/validators.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -25,21 +25,7 @@ namespace sdk = tfplugin::sdk;
 using kelvor::AccountProtection;
 using kelvor::Object;
 
-// Where a setting lives: a configuration version and, for policy settings, the policy.
-struct Where {
-  int64_t config_id = 0, version = 0;
-  std::string policy_id;
-};
-
-template <typename R>
-R At(const Where& w, std::string payload = {}) {
-  R r;
-  r.ConfigID = w.config_id;
-  r.Version = w.version;
-  if constexpr (std::is_base_of_v<kelvor::PolicyRequest, R>) r.SecurityPolicyID = w.policy_id;
-  if constexpr (requires { r.JsonPayload; }) r.JsonPayload.text = std::move(payload);
-  return r;
-}
+using appsec::DocumentPlace;
 
 struct Setting {
   std::string type{};       // the type name
@@ -51,9 +37,9 @@ struct Setting {
   // clears it (and the data source writes no `json`). A required one stores the text null.
   bool required = true;
   std::string create_label{}, update_label{}, delete_label{};
-  std::function<Result<Object>(AccountProtection&, const Context&, const Where&)> read{};
-  std::function<Result<Object>(AccountProtection&, const Context&, const Where&, std::string)> write{};
-  std::function<Status(AccountProtection&, const Context&, const Where&)>
+  std::function<Result<Object>(AccountProtection&, const Context&, const DocumentPlace&)> read{};
+  std::function<Result<Object>(AccountProtection&, const Context&, const DocumentPlace&, std::string)> write{};
+  std::function<Status(AccountProtection&, const Context&, const DocumentPlace&)>
       remove{};  // none: kept on the platform
   // The error-level lines of failed calls, "{}" taking the error's text.
   std::string create_failed{}, read_failed{}, update_failed{}, delete_failed{}, data_source_failed{};
@@ -61,31 +47,18 @@ struct Setting {
   std::string forgotten{};
 };
 
-Result<Where> ParseWhere(const Setting& s, const Frame& f, std::string_view id, bool log) {
-  if (!s.policy) {
-    TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, appsec::ParseID(id));
-    return Where{config_id, 0, ""};
+// A read logs a policy setting's malformed ID before failing on it.
+Result<DocumentPlace> PlaceOf(const Setting& s, const Frame& f, std::string_view id, bool log) {
+  if (log && s.policy && !appsec::SplitID(id, 2, "configID:securityPolicyID").ok()) {
+    f.log->Errorf("invalid ID format for resource {}: expected format 'configID:securityPolicyID'", Quote(id));
   }
-  Result<std::vector<std::string>> parts = appsec::SplitID(id, 2, "configID:securityPolicyID");
-  if (!parts.ok()) {
-    if (log) {
-      f.log->Errorf("invalid ID format for resource {}: expected format 'configID:securityPolicyID'",
-                    Quote(id));
-    }
-    return parts.error();
-  }
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, appsec::ParseID((*parts)[0]));
-  return Where{config_id, 0, (*parts)[1]};
-}
-
-std::string IDOf(const Setting& s, const Where& w) {
-  return s.policy ? fmt::format("{}:{}", w.config_id, w.policy_id) : std::to_string(w.config_id);
+  return appsec::document_settings::ParsePlace(s.policy, id);
 }
 
 schemamap::Step Read(const Setting& s) {
   return [&s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
     Frame f(ctx, meta, "readResource" + s.name);
-    TIVRAK_ASSIGN_OR_RETURN(Where w, ParseWhere(s, f, d.Id(), true));
+    TIVRAK_ASSIGN_OR_RETURN(DocumentPlace w, PlaceOf(s, f, d.Id(), true));
     TIVRAK_ASSIGN_OR_RETURN(w.version, f.Latest(w.config_id));
     TIVRAK_ASSIGN_OR_RETURN(Object got, f.Call(s.read_failed, s.read(*f.kelvor, f.ctx, w)));
     std::string text;
@@ -99,7 +72,7 @@ schemamap::Step Read(const Setting& s) {
 }
 
 // Create and update send the attribute as written; they differ in where the IDs come from.
-Status Write(const Setting& s, const Frame& f, const sdk::ResourceData& d, const Where& w,
+Status Write(const Setting& s, const Frame& f, const sdk::ResourceData& d, const DocumentPlace& w,
              const std::string& line) {
   TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::RequiredString(d, s.attribute));
   TIVRAK_RETURN_IF_ERROR(f.Call(line, s.write(*f.kelvor, f.ctx, w, std::move(text))));
@@ -109,14 +82,14 @@ Status Write(const Setting& s, const Frame& f, const sdk::ResourceData& d, const
 schemamap::Step Create(const Setting& s) {
   return [&s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
     Frame f(ctx, meta, "createResource" + s.name);
-    Where w;
+    DocumentPlace w;
     TIVRAK_ASSIGN_OR_RETURN(w.config_id, appsec::RequiredInt(d, "config_id"));
     TIVRAK_ASSIGN_OR_RETURN(w.version, f.Modifiable(w.config_id, s.create_label));
     if (s.policy) {
       TIVRAK_ASSIGN_OR_RETURN(w.policy_id, appsec::RequiredString(d, "security_policy_id"));
     }
     TIVRAK_RETURN_IF_ERROR(Write(s, f, d, w, s.create_failed));
-    d.SetId(IDOf(s, w));
+    d.SetId(appsec::document_settings::IDOf(s.policy, w));
     return Ok();
   };
 }
@@ -124,7 +97,7 @@ schemamap::Step Create(const Setting& s) {
 schemamap::Step Update(const Setting& s) {
   return [&s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
     Frame f(ctx, meta, "updateResource" + s.name);
-    TIVRAK_ASSIGN_OR_RETURN(Where w, ParseWhere(s, f, d.Id(), false));
+    TIVRAK_ASSIGN_OR_RETURN(DocumentPlace w, PlaceOf(s, f, d.Id(), false));
     TIVRAK_ASSIGN_OR_RETURN(w.version, f.Modifiable(w.config_id, s.update_label));
     return Write(s, f, d, w, s.update_failed);
   };
@@ -134,7 +107,7 @@ schemamap::Step Delete(const Setting& s) {
   return [&s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
     Frame f(ctx, meta, "deleteResource" + s.name);
     if (s.remove) {
-      TIVRAK_ASSIGN_OR_RETURN(Where w, ParseWhere(s, f, d.Id(), false));
+      TIVRAK_ASSIGN_OR_RETURN(DocumentPlace w, PlaceOf(s, f, d.Id(), false));
       TIVRAK_ASSIGN_OR_RETURN(w.version, f.Modifiable(w.config_id, s.delete_label));
       TIVRAK_RETURN_IF_ERROR(f.Call(s.delete_failed, s.remove(*f.kelvor, f.ctx, w)));
     } else {
@@ -173,13 +146,13 @@ sdk::Resource DataSource(const Setting& s) {
       .read = [&s](appsec::Reading& r) -> Result<appsec::Output> {
         r.step.Enter();
         auto client = r.step.meta->Client()->Get(kelvor::Client);
-        const Where w{r.config_id, r.version, r.policy_id};
+        const DocumentPlace w{r.config_id, r.version, r.policy_id};
         Result<Object> got = s.read(*client, r.step.ctx, w);
         if (!got.ok()) {
           r.step.log->Error(fmt::format(fmt::runtime(s.data_source_failed), got.error().Message()));
           return got.error();
         }
-        appsec::Output out{.id = IDOf(s, w)};
+        appsec::Output out{.id = appsec::document_settings::IDOf(s.policy, w)};
         if (!got->IsNull() || s.required) {
           TIVRAK_ASSIGN_OR_RETURN(out.json, appsec::DocumentText(std::move(*got)));
         }
@@ -199,13 +172,13 @@ const std::vector<Setting>& Rows() {
        .create_label = "kelvorGeneralSettings",
        .update_label = "kelvorGeneralSettings",
        .read =
-           [](AccountProtection& c, const Context& ctx, const Where& w) {
-             return c.GetGeneralSettings(ctx, At<kelvor::GetGeneralSettingsRequest>(w));
+           [](AccountProtection& c, const Context& ctx, const DocumentPlace& w) {
+             return c.GetGeneralSettings(ctx, appsec::RequestAt<kelvor::GetGeneralSettingsRequest>(w));
            },
        .write =
-           [](AccountProtection& c, const Context& ctx, const Where& w, std::string payload) {
+           [](AccountProtection& c, const Context& ctx, const DocumentPlace& w, std::string payload) {
              return c.UpsertGeneralSettings(ctx,
-                                            At<kelvor::UpsertGeneralSettingsRequest>(w, std::move(payload)));
+                                            appsec::RequestAt<kelvor::UpsertGeneralSettingsRequest>(w, std::move(payload)));
            },
        .create_failed = "calling UpsertGeneralSettingsRequest 'request': {}",
        .read_failed = "calling GetGeneralSettings 'request': {}",
@@ -223,17 +196,17 @@ const std::vector<Setting>& Rows() {
        .update_label = "userAllowListId",
        .delete_label = "userAllowListId",
        .read =
-           [](AccountProtection& c, const Context& ctx, const Where& w) {
-             return c.GetUserAllowListID(ctx, At<kelvor::GetUserAllowListIDRequest>(w));
+           [](AccountProtection& c, const Context& ctx, const DocumentPlace& w) {
+             return c.GetUserAllowListID(ctx, appsec::RequestAt<kelvor::GetUserAllowListIDRequest>(w));
            },
        .write =
-           [](AccountProtection& c, const Context& ctx, const Where& w, std::string payload) {
+           [](AccountProtection& c, const Context& ctx, const DocumentPlace& w, std::string payload) {
              return c.UpsertUserAllowListID(ctx,
-                                            At<kelvor::UpsertUserAllowListIDRequest>(w, std::move(payload)));
+                                            appsec::RequestAt<kelvor::UpsertUserAllowListIDRequest>(w, std::move(payload)));
            },
        .remove =
-           [](AccountProtection& c, const Context& ctx, const Where& w) {
-             return c.DeleteUserAllowListID(ctx, At<kelvor::DeleteUserAllowListIDRequest>(w));
+           [](AccountProtection& c, const Context& ctx, const DocumentPlace& w) {
+             return c.DeleteUserAllowListID(ctx, appsec::RequestAt<kelvor::DeleteUserAllowListIDRequest>(w));
            },
        .create_failed = "calling 'UpsertUserAllowListID': {}",
        .read_failed = "calling 'GetUserAllowListID': {}",
@@ -247,13 +220,13 @@ const std::vector<Setting>& Rows() {
        .create_label = "userRiskResponseStrategy",
        .update_label = "userRiskResponseStrategy",
        .read =
-           [](AccountProtection& c, const Context& ctx, const Where& w) {
-             return c.GetUserRiskResponseStrategy(ctx, At<kelvor::GetUserRiskResponseStrategyRequest>(w));
+           [](AccountProtection& c, const Context& ctx, const DocumentPlace& w) {
+             return c.GetUserRiskResponseStrategy(ctx, appsec::RequestAt<kelvor::GetUserRiskResponseStrategyRequest>(w));
            },
        .write =
-           [](AccountProtection& c, const Context& ctx, const Where& w, std::string payload) {
+           [](AccountProtection& c, const Context& ctx, const DocumentPlace& w, std::string payload) {
              return c.UpsertUserRiskResponseStrategy(
-                 ctx, At<kelvor::UpsertUserRiskResponseStrategyRequest>(w, std::move(payload)));
+                 ctx, appsec::RequestAt<kelvor::UpsertUserRiskResponseStrategyRequest>(w, std::move(payload)));
            },
        .create_failed = "calling 'UpsertUserRiskResponseStrategy': {}",
        .read_failed = "error calling GetUserRiskResponseStrategy: {}",
