@@ -138,6 +138,18 @@ sdk::CrudFunc Forget() {
 sdk::Resource SettingResource(SettingDef def) {
   sdk::Resource r;
   r.schema = std::move(def.schema);
+  if (def.write) {
+    def.create = schemamap::ThenRead(
+        [write = def.write](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+          return write(ctx, d, m, true);
+        },
+        def.read);
+    def.update = UpdateThenRead(
+        [write = def.write](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+          return write(ctx, d, m, false);
+        },
+        def.read);
+  }
   r.create = std::move(def.create);
   r.read = std::move(def.read);
   r.update = std::move(def.update);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -147,10 +148,16 @@ tfplugin::sdk::CrudFunc Forget();
 
 // The definition the catalogue builds for a setting whose steps live elsewhere: the schema, the
 // four steps, the plan check [VerifyIDUnchanged] (unless `plan_check` is false) and, when
-// `import` is true, the pass-through import.
+// `import` is true, the pass-through import. A setting whose create and update are one write
+// (told which it is) gives `write` in their place: create then reads back, update reads back and
+// keeps the prior state on failure.
 struct SettingDef {
+  using Write = std::function<Status(const Context&, tfplugin::sdk::ResourceData&, const tfplugin::sdk::Meta&,
+                                     bool create)>;
   tfplugin::sdk::SchemaMap schema{};
-  tfplugin::sdk::CrudFunc create{}, read{}, update{}, delete_{};
+  tfplugin::sdk::CrudFunc create{}, read{}, update{};
+  Write write{};
+  tfplugin::sdk::CrudFunc delete_{};
   bool plan_check = true;
   bool import = true;
 };

@@ -212,13 +212,8 @@ sdk::Resource IPGeoResource() {
            {"block_action",
             sdk::String().Optional().Computed().Description(
                 "Action for the traffic no exception list lets through (allow mode; deny when empty)")}},
-      .create = schemamap::ThenRead(
-          [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return IPGeoWrite(ctx, d, meta, true); },
-          read),
       .read = read,
-      .update = UpdateThenRead(
-          [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return IPGeoWrite(ctx, d, meta, false); },
-          read),
+      .write = IPGeoWrite,
       .delete_ = schemamap::Run(IPGeoDelete),
   });
 }
@@ -231,17 +226,8 @@ sdk::Resource BypassNetworkListsResource() {
                  {"bypass_network_list", sdk::SetOf(sdk::String())
                                              .Required()
                                              .Description("List of network list IDs that compose the bypass list")}},
-      .create = schemamap::ThenRead(
-          [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-            return BypassWrite(ctx, d, meta, true);
-          },
-          read),
       .read = read,
-      .update = UpdateThenRead(
-          [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-            return BypassWrite(ctx, d, meta, false);
-          },
-          read),
+      .write = BypassWrite,
       .delete_ = schemamap::Run(BypassDelete),
       .import = false,
   });

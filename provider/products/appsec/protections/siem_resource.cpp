@@ -155,13 +155,8 @@ sdk::Resource SiemSettingsResource() {
                                     .MaxItems(1)
                                     .AttrMode()
                                     .Description("Protections and action types excluded from SIEM events")}},
-      .create = schemamap::ThenRead(
-          [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return Write(ctx, d, meta, true); },
-          read),
       .read = read,
-      .update = UpdateThenRead(
-          [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return Write(ctx, d, meta, false); },
-          read),
+      .write = Write,
       .delete_ = schemamap::Run(Delete),
   });
 }
