@@ -326,6 +326,29 @@ TEST_P(MalwareE2E, PolicyAsADocument) {
   ExpectSigned();
 }
 
+// Ten policies in one apply, the version live: one clone serves them all and each keeps its own ID.
+TEST_P(MalwareE2E, TenAtOnceShareTheEditableVersion) {
+  api_->SetLive(id_, 1, "PRODUCTION");
+  Config c;
+  for (int i = 0; i < 10; ++i) {
+    const json record = {{"name", "p" + std::to_string(i)}, {"hostnames", {"a.example.com"}}, {"paths", {"/"}}};
+    c.Resource("tivrak_appsec_malware_policy", "m" + std::to_string(i),
+               {{"config_id", id_}, {"malware_policy", record.dump()}});
+  }
+  const std::string cfg = c.str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->Clones(), 1u) << "one clone for ten writers";
+  std::vector<std::string> ids;
+  for (int i = 0; i < 10; ++i) ids.push_back(d->StateString("tivrak_appsec_malware_policy.m" + std::to_string(i), "id"));
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "each policy its own object";
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  ExpectSigned();
+}
+
 TEST_P(MalwareE2E, ActionsOneByOneAndTogether) {
   const json record = {{"name", "p"}, {"hostnames", {"a.example.com"}}, {"paths", {"/"}}};
   const int64_t m1 = malware_->Add(id_, 1, record), m2 = malware_->Add(id_, 1, record),
