@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,33 @@ TEST_P(DDoSE2E, ProfileThroughItsLifecycle) {
 
   ASSERT_TRUE(d->Destroy(cfg).ok());
   EXPECT_TRUE(ddos_->Object(id_, 1, pid).is_null());
+  ExpectSigned();
+}
+
+// Ten profiles in one apply, the version live: one clone serves them all and each keeps its own ID.
+TEST_P(DDoSE2E, TenAtOnceShareTheEditableVersion) {
+  api_->SetLive(id_, 1, "PRODUCTION");
+  Config c;
+  for (int i = 0; i < 10; ++i) {
+    json profile = Profile();
+    profile["name"] = "shop-" + std::to_string(i);
+    c.Resource("tivrak_appsec_behavioral_ddos_profile", "p" + std::to_string(i), profile);
+  }
+  const std::string cfg = c.str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->Clones(), 1u) << "one clone for ten writers";
+  std::vector<int64_t> ids;
+  for (int i = 0; i < 10; ++i) {
+    const std::string addr = "tivrak_appsec_behavioral_ddos_profile.p" + std::to_string(i);
+    ids.push_back(d->StateAttr(addr, "behavioral_ddos_profile_id")->AsNumber().ToInt64().value_or(0));
+    EXPECT_EQ(ddos_->Object(id_, 2, ids.back())["name"], "shop-" + std::to_string(i)) << "written to the clone";
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "each profile its own object";
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
   ExpectSigned();
 }
 
