@@ -14,6 +14,7 @@ using json::kOmitEmpty;
 
 // ---- records ----
 
+// clang-format off
 TIVRAK_JSON_DESCRIBE(CreatePolicySet,
     .Field("name", &CreatePolicySet::Name)
     .Field("region", &CreatePolicySet::Region)
@@ -77,6 +78,8 @@ TIVRAK_JSON_DESCRIBE(Error,
     .Field("requestTime", &Error::RequestTime, kOmitEmpty)
     .Field("authzRealm", &Error::AuthzRealm, kOmitEmpty))
 
+// clang-format on
+
 // ---- validation ----
 
 Status PolicyNetwork::Validate() const {
@@ -84,9 +87,10 @@ Status PolicyNetwork::Validate() const {
 }
 
 Status Network::Validate() const {
-  return v::Apply(*this, v::In({"staging", "production"})
-                             .Error("network has to be 'staging', 'production' or empty for both networks at the "
-                                    "same time"));
+  return v::Apply(*this,
+                  v::In({"staging", "production"})
+                      .Error("network has to be 'staging', 'production' or empty for both networks at the "
+                             "same time"));
 }
 
 Status Region::Validate() const {
@@ -96,8 +100,9 @@ Status Region::Validate() const {
 }
 
 Status MediaType::Validate() const {
-  return v::Apply(*this,
-                  v::OneOf({"IMAGE", "VIDEO"}).Error("value '{{.value}}' is invalid. Must be one of: 'IMAGE', 'VIDEO'"));
+  return v::Apply(
+      *this,
+      v::OneOf({"IMAGE", "VIDEO"}).Error("value '{{.value}}' is invalid. Must be one of: 'IMAGE', 'VIDEO'"));
 }
 
 namespace {
@@ -181,7 +186,9 @@ Status DeletePolicySetRequest::Validate() const {
 
 std::string Error::Message() const { return frame::ApiErrorText(*this); }
 
-bool Error::Is(const tivrak::Error& target) const { return errs::SameStatusAndText(*this, &Error::Status, target); }
+bool Error::Is(const tivrak::Error& target) const {
+  return errs::SameStatusAndText(*this, &Error::Status, target);
+}
 
 tivrak::Error StatusError(int64_t status) { return errs::StatusTarget(status); }
 
@@ -219,7 +226,8 @@ Result<PolicyOutput> Impl::GetPolicy(const Context& ctx, GetPolicyRequest req) {
                .Path("/network/{}/policies/{}", req.Network, req.PolicyID)
                .Header("Contract", req.ContractID)
                .Header("Policy-Set", req.PolicySetID);
-  TIVRAK_ASSIGN_OR_RETURN(auto object, frame::Run<json::Map<json::Any>>(ctx, *this, kGetPolicy, std::move(c)));
+  TIVRAK_ASSIGN_OR_RETURN(auto object,
+                          frame::Run<json::Map<json::Any>>(ctx, *this, kGetPolicy, std::move(c)));
   // A policy that is neither image nor video is the model's own failure, without this operation's.
   return UnmarshallPolicyOutput(json::Any(json::Any::Object(object.begin(), object.end())));
 }

@@ -56,8 +56,10 @@ PolicyRequest Policy(PolicyNetwork network = kPolicyNetworkProduction) {
 std::vector<Case> Cases() {
   return {
       {"ListPolicies",
-       [](Imaging& c) { return Encoded(c.ListPolicies(Bg(), {kPolicyNetworkStaging, kContract, kSet})); }, "GET",
-       "/imaging/v2/network/staging/policies", "", "", 200,
+       [](Imaging& c) {
+         return Encoded(c.ListPolicies(Bg(), {kPolicyNetworkStaging, kContract, kSet}));
+       },
+       "GET", "/imaging/v2/network/staging/policies", "", "", 200,
        R"({"itemKind":"POLICY","items":[)" + kImagePolicy + "," + kVideoPolicy + R"(],"totalItems":2})", "",
        &ErrListPolicies},
       {"GetPolicy", [](Imaging& c) { return Encoded(c.GetPolicy(Bg(), Policy())); }, "GET",
@@ -71,18 +73,27 @@ std::vector<Case> Cases() {
        "PUT", "/imaging/v2/network/staging/policies/spring%2Fhero", "", kInputJSON, 200, kPolicyResponse, "",
        &ErrUpsertPolicy, 202},
       {"DeletePolicy", [](Imaging& c) { return Encoded(c.DeletePolicy(Bg(), Policy())); }, "DELETE",
-       "/imaging/v2/network/production/policies/spring%2Fhero", "", "", 200, kPolicyResponse, "", &ErrDeletePolicy},
-      {"GetPolicyHistory", [](Imaging& c) { return Encoded(c.GetPolicyHistory(Bg(), Policy(kPolicyNetworkStaging))); },
-       "GET", "/imaging/v2/network/staging/policies/history/spring%2Fhero", "", "", 200,
+       "/imaging/v2/network/production/policies/spring%2Fhero", "", "", 200, kPolicyResponse, "",
+       &ErrDeletePolicy},
+      {"GetPolicyHistory",
+       [](Imaging& c) { return Encoded(c.GetPolicyHistory(Bg(), Policy(kPolicyNetworkStaging))); }, "GET",
+       "/imaging/v2/network/staging/policies/history/spring%2Fhero", "", "", 200,
        R"({"itemKind":"POLICY_HISTORY","totalItems":1,"items":[{"id":"spring/hero","dateCreated":"2026-03-14",)"
        R"("policy":"{\"version\":2}","action":"UPSERT","user":"jdoe","version":2}]})",
        "", &ErrGetPolicyHistory},
-      {"RollbackPolicy", [](Imaging& c) { return Encoded(c.RollbackPolicy(Bg(), Policy(kPolicyNetworkStaging))); },
-       "PUT", "/imaging/v2/network/staging/policies/rollback/spring%2Fhero", "", "", 200, kPolicyResponse, "",
+      {"RollbackPolicy",
+       [](Imaging& c) { return Encoded(c.RollbackPolicy(Bg(), Policy(kPolicyNetworkStaging))); }, "PUT",
+       "/imaging/v2/network/staging/policies/rollback/spring%2Fhero", "", "", 200, kPolicyResponse, "",
        &ErrRollbackPolicy},
-      {"ListPolicySets", [](Imaging& c) { return Encoded(c.ListPolicySets(Bg(), {kContract, kNetworkBoth})); }, "GET",
-       "/imaging/v2/policysets", "", "", 200, "[" + kSetJSON + "]", "", &ErrListPolicySets},
-      {"GetPolicySet", [](Imaging& c) { return Encoded(c.GetPolicySet(Bg(), {kSet, kContract, kNetworkStaging})); },
+      {"ListPolicySets",
+       [](Imaging& c) {
+         return Encoded(c.ListPolicySets(Bg(), {kContract, kNetworkBoth}));
+       },
+       "GET", "/imaging/v2/policysets", "", "", 200, "[" + kSetJSON + "]", "", &ErrListPolicySets},
+      {"GetPolicySet",
+       [](Imaging& c) {
+         return Encoded(c.GetPolicySet(Bg(), {kSet, kContract, kNetworkStaging}));
+       },
        "GET", "/imaging/v2/network/staging/policysets/ps_2", "", "", 200, kSetJSON, "", &ErrGetPolicySet},
       {"CreatePolicySet",
        [](Imaging& c) {
@@ -90,8 +101,8 @@ std::vector<Case> Cases() {
          return Encoded(c.CreatePolicySet(Bg(), r));
        },
        "POST", "/imaging/v2/policysets", "",
-       R"({"name":"Spring","region":"EMEA","type":"IMAGE","defaultPolicy":)" + kInputJSON + "}", 201, kSetJSON, "",
-       &ErrCreatePolicySet},
+       R"({"name":"Spring","region":"EMEA","type":"IMAGE","defaultPolicy":)" + kInputJSON + "}", 201,
+       kSetJSON, "", &ErrCreatePolicySet},
       {"UpdatePolicySet",
        [](Imaging& c) {
          UpdatePolicySetRequest r{{"Spring 2026", Region("US")}, kSet, kContract};
@@ -99,8 +110,11 @@ std::vector<Case> Cases() {
        },
        "PUT", "/imaging/v2/policysets/ps_2", "", R"({"name":"Spring 2026","region":"US"})", 200, kSetJSON, "",
        &ErrUpdatePolicySet},
-      {"DeletePolicySet", [](Imaging& c) { return Encoded(c.DeletePolicySet(Bg(), {kSet, kContract})); }, "DELETE",
-       "/imaging/v2/policysets/ps_2", "", "", 204, "", "", &ErrDeletePolicySet},
+      {"DeletePolicySet",
+       [](Imaging& c) {
+         return Encoded(c.DeletePolicySet(Bg(), {kSet, kContract}));
+       },
+       "DELETE", "/imaging/v2/policysets/ps_2", "", "", 204, "", "", &ErrDeletePolicySet},
   };
 }
 
@@ -148,7 +162,8 @@ TEST(ImagingTest, ErrorRecords) {
   Platform p;
   p.fp.Expect("GET", "/imaging/v2/network/staging/policies/a").Reply(404, R"({"status":400,"title":"Bad"})");
   p.fp.Expect("GET", "/imaging/v2/network/staging/policies/b")
-      .Reply(tivrak::testing::fakeplatform::Reply(502, "<html><body>Bad &amp; gone</body></html>", {}, "text/html"));
+      .Reply(tivrak::testing::fakeplatform::Reply(502, "<html><body>Bad &amp; gone</body></html>", {},
+                                                  "text/html"));
   p.fp.Expect("GET", "/imaging/v2/network/staging/policies/c").Reply(404, kProblem);
   auto client = Client(p.session);
   auto get = [&](std::string id) {
@@ -162,17 +177,19 @@ TEST(ImagingTest, ErrorRecords) {
   tivrak::Error page = get("b");
   const Error* html = As<Error>(page);
   ASSERT_NE(html, nullptr);
-  EXPECT_EQ(html->Title, "Failed to unmarshal error body. Pexmora API failed. Check details for more information.");
+  EXPECT_EQ(html->Title,
+            "Failed to unmarshal error body. Pexmora API failed. Check details for more information.");
   EXPECT_EQ(html->Detail, "<html><body>Bad & gone</body></html>");
   EXPECT_EQ(html->Status, 502);
 
   tivrak::Error gone = get("c");
-  EXPECT_EQ(gone.Message(),
-            "get policy: API error: \n{\n\t\"type\": \"https://problems.example.net/imaging/not-found\",\n\t"
-            "\"title\": \"Not Found\",\n\t\"detail\": \"Policy spring/hero does not exist.\",\n\t"
-            "\"instance\": \"/imaging/v2/network/production/policies/x\",\n\t\"status\": 404,\n\t"
-            "\"problemId\": \"a1b2\",\n\t\"requestId\": \"r-9\",\n\t\"extensionFields\": {\n\t\t\"a\": \"1\",\n\t\t"
-            "\"b\": \"2\"\n\t}\n}");
+  EXPECT_EQ(
+      gone.Message(),
+      "get policy: API error: \n{\n\t\"type\": \"https://problems.example.net/imaging/not-found\",\n\t"
+      "\"title\": \"Not Found\",\n\t\"detail\": \"Policy spring/hero does not exist.\",\n\t"
+      "\"instance\": \"/imaging/v2/network/production/policies/x\",\n\t\"status\": 404,\n\t"
+      "\"problemId\": \"a1b2\",\n\t\"requestId\": \"r-9\",\n\t\"extensionFields\": {\n\t\t\"a\": \"1\",\n\t\t"
+      "\"b\": \"2\"\n\t}\n}");
   Error rec = *As<Error>(gone);
   Error other_detail = rec;
   other_detail.Detail = "another";
@@ -188,48 +205,73 @@ TEST(ImagingTest, InvalidRequestsAreNotSent) {
       {"every field of a list empty", [](Imaging& c) { return Drop(c.ListPolicies(Bg(), {})); },
        "list policies: struct validation:\nContractID: cannot be blank\nNetwork: cannot be blank\n"
        "PolicySetID: cannot be blank"},
-      {"a network in capitals", [](Imaging& c) { return Drop(c.GetPolicy(Bg(), Policy(PolicyNetwork("Staging")))); },
+      {"a network in capitals",
+       [](Imaging& c) { return Drop(c.GetPolicy(Bg(), Policy(PolicyNetwork("Staging")))); },
        "get policy: struct validation:\nNetwork: network has to be 'staging', 'production'"},
       {"no policy ID to read",
-       [](Imaging& c) { return Drop(c.GetPolicy(Bg(), {"", kPolicyNetworkStaging, kContract, kSet})); },
+       [](Imaging& c) {
+         return Drop(c.GetPolicy(Bg(), {"", kPolicyNetworkStaging, kContract, kSet}));
+       },
        "get policy: struct validation:\nPolicyID: cannot be blank"},
       {"no policy ID to delete",
-       [](Imaging& c) { return Drop(c.DeletePolicy(Bg(), {"", kPolicyNetworkStaging, kContract, kSet})); },
+       [](Imaging& c) {
+         return Drop(c.DeletePolicy(Bg(), {"", kPolicyNetworkStaging, kContract, kSet}));
+       },
        "delete policy: struct validation:\nPolicyID: cannot be blank"},
       {"no policy ID for the history",
-       [](Imaging& c) { return Drop(c.GetPolicyHistory(Bg(), {"", kPolicyNetworkStaging, kContract, ""})); },
+       [](Imaging& c) {
+         return Drop(c.GetPolicyHistory(Bg(), {"", kPolicyNetworkStaging, kContract, ""}));
+       },
        "get policy history: struct validation:\nPolicyID: cannot be blank\nPolicySetID: cannot be blank"},
       {"no policy ID to roll back",
-       [](Imaging& c) { return Drop(c.RollbackPolicy(Bg(), {"", PolicyNetwork(""), kContract, kSet})); },
+       [](Imaging& c) {
+         return Drop(c.RollbackPolicy(Bg(), {"", PolicyNetwork(""), kContract, kSet}));
+       },
        "rollback policy: struct validation:\nNetwork: cannot be blank\nPolicyID: cannot be blank"},
-      {"an upsert without a policy", [](Imaging& c) { return Drop(c.UpsertPolicy(Bg(), {Policy(), PolicyInput()})); },
+      {"an upsert without a policy",
+       [](Imaging& c) {
+         return Drop(c.UpsertPolicy(Bg(), {Policy(), PolicyInput()}));
+       },
        "upsert policy: struct validation:\nPolicy: cannot be blank"},
       {"an upsert of a policy that breaks its rules",
-       [slow](Imaging& c) { return Drop(c.UpsertPolicy(Bg(), {Policy(), slow})); },
+       [slow](Imaging& c) {
+         return Drop(c.UpsertPolicy(Bg(), {Policy(), slow}));
+       },
        "upsert policy: struct validation:\nPolicy: {\n\tRolloutDuration: must be no less than 3600\n}"},
       {"an unknown network for the sets",
-       [](Imaging& c) { return Drop(c.ListPolicySets(Bg(), {kContract, Network("both")})); },
-       "list policy sets: struct validation:\nNetwork: network has to be 'staging', 'production' or empty for both "
+       [](Imaging& c) {
+         return Drop(c.ListPolicySets(Bg(), {kContract, Network("both")}));
+       },
+       "list policy sets: struct validation:\nNetwork: network has to be 'staging', 'production' or empty "
+       "for both "
        "networks at the same time"},
       {"no set to read", [](Imaging& c) { return Drop(c.GetPolicySet(Bg(), {})); },
        "get policy set: struct validation:\nContractID: cannot be blank\nPolicySetID: cannot be blank"},
       {"a region and a type in other letter case",
        [](Imaging& c) {
-         return Drop(c.CreatePolicySet(Bg(), {{"Spring", Region("emea"), MediaType("Image"), {}}, kContract}));
+         return Drop(
+             c.CreatePolicySet(Bg(), {{"Spring", Region("emea"), MediaType("Image"), {}}, kContract}));
        },
-       "create policy set: struct validation:\nRegion: value 'emea' is invalid. Must be one of: 'US', 'EMEA', 'ASIA', "
+       "create policy set: struct validation:\nRegion: value 'emea' is invalid. Must be one of: 'US', "
+       "'EMEA', 'ASIA', "
        "'AUSTRALIA', 'JAPAN', 'CHINA'\nType: value 'Image' is invalid. Must be one of: 'IMAGE', 'VIDEO'"},
       {"a default policy that breaks its rules",
        [slow](Imaging& c) {
          return Drop(c.CreatePolicySet(Bg(), {{"", Region("US"), kMediaTypeVideo, slow}, kContract}));
        },
-       "create policy set: struct validation:\nDefaultPolicy: {\n\tRolloutDuration: must be no less than 3600\n}\n"
+       "create policy set: struct validation:\nDefaultPolicy: {\n\tRolloutDuration: must be no less than "
+       "3600\n}\n"
        "Name: cannot be blank"},
       // The set's ID is the last segment of the path: without one the update would address the list.
-      {"an update without a set", [](Imaging& c) { return Drop(c.UpdatePolicySet(Bg(), {{"n", Region("US")}, "", kContract})); },
+      {"an update without a set",
+       [](Imaging& c) {
+         return Drop(c.UpdatePolicySet(Bg(), {{"n", Region("US")}, "", kContract}));
+       },
        "update policy set: struct validation:\nPolicySetID: cannot be blank"},
       {"an update without a region",
-       [](Imaging& c) { return Drop(c.UpdatePolicySet(Bg(), {{"", Region("")}, kSet, ""})); },
+       [](Imaging& c) {
+         return Drop(c.UpdatePolicySet(Bg(), {{"", Region("")}, kSet, ""}));
+       },
        "update policy set: struct validation:\nContractID: cannot be blank\nName: cannot be blank\n"
        "Region: cannot be blank"},
       {"no set to delete", [](Imaging& c) { return Drop(c.DeletePolicySet(Bg(), {})); },
@@ -250,12 +292,14 @@ TEST(ImagingTest, PathsAndBodiesFollowTheRequest) {
   Result<PolicySets> sets = client->ListPolicySets(Bg(), {kContract, kNetworkProduction});
   ASSERT_TRUE(sets.ok()) << sets.error();
   EXPECT_TRUE(sets->empty());
-  EXPECT_TRUE(client->GetPolicySet(Bg(), {"ps 2", kContract, kNetworkBoth}).ok()) << "no network: the set itself";
+  EXPECT_TRUE(client->GetPolicySet(Bg(), {"ps 2", kContract, kNetworkBoth}).ok())
+      << "no network: the set itself";
   // Without a default policy the create sends none.
-  EXPECT_TRUE(client->CreatePolicySet(Bg(), {{"Video", Region("JAPAN"), kMediaTypeVideo, {}}, kContract}).ok());
+  EXPECT_TRUE(
+      client->CreatePolicySet(Bg(), {{"Video", Region("JAPAN"), kMediaTypeVideo, {}}, kContract}).ok());
   // 201 is a success of an upsert too, and a segment of dots stays one segment.
-  Result<PolicyResponse> made =
-      client->UpsertPolicy(Bg(), {{"..", kPolicyNetworkStaging, kContract, kSet}, Record::Of("PolicyInputVideo")});
+  Result<PolicyResponse> made = client->UpsertPolicy(
+      Bg(), {{"..", kPolicyNetworkStaging, kContract, kSet}, Record::Of("PolicyInputVideo")});
   ASSERT_TRUE(made.ok()) << made.error();
   EXPECT_EQ(made->OperationPerformed, "UPDATED");
   EXPECT_EQ(p.fp.LastRequest().raw_path, "/imaging/v2/network/staging/policies/%2E%2E");
@@ -264,24 +308,28 @@ TEST(ImagingTest, PathsAndBodiesFollowTheRequest) {
 
 TEST(ImagingTest, PolicyAnswersThatAreNeitherImageNorVideo) {
   Platform p;
-  p.fp.Expect("GET", "/imaging/v2/network/staging/policies/spring/hero").Reply(200, R"({"id":"spring/hero"})");
-  p.fp.Expect("GET", "/imaging/v2/network/staging/policies").Reply(200, R"({"items":[)" + kVideoPolicy + R"(,{}]})");
+  p.fp.Expect("GET", "/imaging/v2/network/staging/policies/spring/hero")
+      .Reply(200, R"({"id":"spring/hero"})");
+  p.fp.Expect("GET", "/imaging/v2/network/staging/policies")
+      .Reply(200, R"({"items":[)" + kVideoPolicy + R"(,{}]})");
   p.fp.Expect("GET", "/imaging/v2/network/production/policies/spring/hero").Reply(200, kVideoPolicy);
   auto client = Client(p.session);
 
   // A single policy's failure is the model's own, without the operation's sentinel.
   Result<PolicyOutput> one = client->GetPolicy(Bg(), Policy(kPolicyNetworkStaging));
   ASSERT_FALSE(one.ok());
-  EXPECT_EQ(one.error().Message(), "unmarshalling policy output list: policyOutput should contain 'video' field");
+  EXPECT_EQ(one.error().Message(),
+            "unmarshalling policy output list: policyOutput should contain 'video' field");
   EXPECT_TRUE(Is(one.error(), ErrUnmarshallingPolicyOutputList));
   EXPECT_FALSE(Is(one.error(), ErrGetPolicy));
 
   // In a list it fails the decoding of the answer.
   Result<ListPoliciesResponse> list = client->ListPolicies(Bg(), {kPolicyNetworkStaging, kContract, kSet});
   ASSERT_FALSE(list.ok());
-  EXPECT_EQ(list.error().Message(),
-            "list policies: request failed: unmarshaling output: unmarshalling policy output list: policyOutput "
-            "should contain 'video' field");
+  EXPECT_EQ(
+      list.error().Message(),
+      "list policies: request failed: unmarshaling output: unmarshalling policy output list: policyOutput "
+      "should contain 'video' field");
   EXPECT_TRUE(Is(list.error(), ErrListPolicies));
 
   Result<PolicyOutput> video = client->GetPolicy(Bg(), Policy());

@@ -141,10 +141,11 @@ std::string NumberWord(const Any& j) {
   return "number " + text;
 }
 
-Error Mismatch(const std::string& what, const RecordKind* owner, std::string_view key, std::string_view type) {
+Error Mismatch(const std::string& what, const RecordKind* owner, std::string_view key,
+               std::string_view type) {
   if (owner) {
-    return Error::New(
-        fmt::format("json: cannot unmarshal {} into record field {}.{} of type {}", what, owner->name, key, type));
+    return Error::New(fmt::format("json: cannot unmarshal {} into record field {}.{} of type {}", what,
+                                  owner->name, key, type));
   }
   return Error::New(fmt::format("json: cannot unmarshal {} into value of type {}", what, type));
 }
@@ -235,7 +236,8 @@ Result<Holder> DecodeHolder(const HolderKind& h, const Any& j, const Ctx& c) {
 Result<Value::List> DecodeTransformations(const ListKind& list, const Any& j) {
   Value::List out;
   if (j.IsNull()) return out;
-  if (j.kind() != Any::Kind::kArray) return Wrap(list.sentinel, Mismatch(KindWord(j), nullptr, "", "[]object"));
+  if (j.kind() != Any::Kind::kArray)
+    return Wrap(list.sentinel, Mismatch(KindWord(j), nullptr, "", "[]object"));
   for (const Any& e : j.Elements()) {
     if (!e.IsNull() && e.kind() != Any::Kind::kObject) {
       return Wrap(list.sentinel, Mismatch(KindWord(e), nullptr, "", "object"));
@@ -249,7 +251,8 @@ Result<Value::List> DecodeTransformations(const ListKind& list, const Any& j) {
       return Wrap(list.sentinel, "'transformation' field on transformation entry should be a string");
     }
     const RecordKind* k = list.family->Find(name->AsString());
-    if (k == nullptr) return Wrap(list.sentinel, fmt::format("unsupported transformation type: {}", name->AsString()));
+    if (k == nullptr)
+      return Wrap(list.sentinel, fmt::format("unsupported transformation type: {}", name->AsString()));
     Result<Record> r = DecodeRecord(*k, e, inner);
     if (!r.ok()) return Wrap(list.sentinel, r.error());
     out.emplace_back(std::move(*r));
@@ -302,7 +305,9 @@ Result<const RecordKind*> Pick(const FieldSpec& f, const Any& m) {
 
 Result<Value> DecodeField(const FieldSpec& f, const Any& j, const RecordKind& owner, const Ctx& c,
                           const RecordKind* prepared) {
-  auto mismatch = [&](const Any& what, std::string type) { return Mismatch(KindWord(what), &owner, f.key, type); };
+  auto mismatch = [&](const Any& what, std::string type) {
+    return Mismatch(KindWord(what), &owner, f.key, type);
+  };
   auto elements = [&]() -> Result<const Any::Array*> {
     if (j.kind() != Any::Kind::kArray) return mismatch(j, TypeName(f));
     return &j.Elements();
@@ -408,7 +413,8 @@ Result<Record> DecodeFields(const RecordKind& k, const Any& j, const Ctx& c,
       r.values()[i] = Value();
       continue;
     }
-    TIVRAK_ASSIGN_OR_RETURN(r.values()[i], DecodeField(*f, member, k, c, prepared ? (*prepared)[i] : nullptr));
+    TIVRAK_ASSIGN_OR_RETURN(r.values()[i],
+                            DecodeField(*f, member, k, c, prepared ? (*prepared)[i] : nullptr));
   }
   return r;
 }
@@ -626,7 +632,8 @@ Status Each(const FieldSpec& f, const Value::List& elements) {
 }
 
 Status CheckField(const FieldSpec& f, const Value& x, const Record& owner) {
-  bool required = f.required && (f.unless_field.empty() || owner.Get(f.unless_field).Text() != f.unless_value);
+  bool required =
+      f.required && (f.unless_field.empty() || owner.Get(f.unless_field).Text() != f.unless_value);
   if (required) TIVRAK_RETURN_IF_ERROR(v::ApplyRules(View(x), {v::Required()}));
   const Holder* h = x.AsHolder();
   const Value::List* list = x.AsList();
@@ -701,7 +708,8 @@ Result<PolicyOutput> UnmarshallPolicyOutput(const Any& object) {
   static const RecordKind& kImage = Kind("PolicyOutputImage");
   static const RecordKind& kVideo = Kind("PolicyOutputVideo");
   const Any* video = object.Find("video");
-  if (video == nullptr) return Wrap(ErrUnmarshallingPolicyOutputList, "policyOutput should contain 'video' field");
+  if (video == nullptr)
+    return Wrap(ErrUnmarshallingPolicyOutputList, "policyOutput should contain 'video' field");
   if (video->kind() != Any::Kind::kBool) {
     return Wrap(ErrUnmarshallingPolicyOutputList, "'video' field on policyOutput entry should be a boolean");
   }
@@ -729,7 +737,8 @@ Status PolicyOutputs::UnmarshalJSON(std::string_view text) {
   Result<Any> parsed = Any::Parse(text);
   if (!parsed.ok()) return Wrap(sentinel, parsed.error());
   if (parsed->IsNull()) return Ok();
-  if (parsed->kind() != Any::Kind::kArray) return Wrap(sentinel, Mismatch(KindWord(*parsed), nullptr, "", "[]object"));
+  if (parsed->kind() != Any::Kind::kArray)
+    return Wrap(sentinel, Mismatch(KindWord(*parsed), nullptr, "", "[]object"));
   for (const Any& e : parsed->Elements()) {
     if (!e.IsNull() && e.kind() != Any::Kind::kObject) {
       return Wrap(sentinel, Mismatch(KindWord(e), nullptr, "", "object"));

@@ -100,10 +100,9 @@ class Value {
   using List = std::vector<Value>;
 
   Value() = default;
-  Value(std::string text) : v_(std::move(text)) {}  // NOLINT: implicit by design, as the other values
+  Value(std::string text) : v_(std::move(text)) {}    // NOLINT: implicit by design, as the other values
   Value(const char* text) : v_(std::string(text)) {}  // NOLINT
-  template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+  template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
   Value(T n) : v_(static_cast<int64_t>(n)) {}  // NOLINT
   Value(double n) : v_(n) {}                   // NOLINT
   Value(bool b) : v_(b) {}                     // NOLINT
@@ -197,12 +196,13 @@ struct FieldSpec {
   bool by_reference = false;       // kRecords
 
   // Rules, in the order they run; the first failure is the field's.
-  bool required = false;           // "cannot be blank"
-  std::string unless_field;        // ... except when this field of the record holds `unless_value`
+  bool required = false;     // "cannot be blank"
+  std::string unless_field;  // ... except when this field of the record holds `unless_value`
   std::string unless_value;
-  std::vector<std::string> allowed;  // "must be a valid value" (for lists: each element); flags as "true"/"false"
-  std::optional<int64_t> min, max;   // bounds of whole numbers; for holders, of their literal number
-  bool visit = true;                 // nested records (elements) validate themselves
+  // "must be a valid value" (for lists: of each element); flags as "true" or "false".
+  std::vector<std::string> allowed;
+  std::optional<int64_t> min, max;  // bounds of whole numbers; for holders, of their literal number
+  bool visit = true;                // nested records (elements) validate themselves
 
   // For family fields: the failure when the member is not an object.
   std::string not_object;
@@ -212,7 +212,7 @@ struct RecordKind {
   std::string name;  // "CompositePost"
   std::string tag;   // the discriminator's one valid value ("Composite"), "" without one
   std::vector<FieldSpec> fields;
-  Error sentinel;    // "unmarshalling <name>": the cause of failures of the kind's own decoding
+  Error sentinel;  // "unmarshalling <name>": the cause of failures of the kind's own decoding
   // Whether the kind picks the kinds of its family fields itself (any kind with such a field).
   bool own_decoding = false;
 
@@ -224,11 +224,11 @@ struct RecordKind {
 };
 
 struct HolderKind {
-  std::string name;        // "GravityVariableInline"
+  std::string name;  // "GravityVariableInline"
   LiteralType literal = LiteralType::kText;
-  std::string value_type;  // the literal's type as messages name it: "Gravity", "int64", ...
+  std::string value_type;            // the literal's type as messages name it: "Gravity", "int64", ...
   std::vector<std::string> allowed;  // the enumeration's values, exact case; empty: any
-  Error sentinel;          // "unmarshalling <name>"
+  Error sentinel;                    // "unmarshalling <name>"
 
   // The holder read from one JSON value (null gives an empty one), and its JSON.
   Result<Holder> Decode(std::string_view text) const;
@@ -259,7 +259,7 @@ struct Family {
 struct ListKind {
   std::string name;  // "Transformations"
   const Family* family = nullptr;
-  Error sentinel;    // "unmarshalling transformation list"
+  Error sentinel;  // "unmarshalling transformation list"
 };
 
 struct Tables {

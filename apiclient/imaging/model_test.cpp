@@ -55,8 +55,8 @@ std::vector<KindCase> KindCases() {
       {"BackgroundColor", R"({"color":"#00000080","transformation":"BackgroundColor"})",
        R"({"transformation":"BackgroundColor"})", "Color: cannot be blank",
        R"({"color":null,"transformation":"BackgroundColor"})"},
-      {"Blur", R"({"sigma":{"var":"blurAmount"},"transformation":"Blur"})", R"({"sigma":2,"transformation":"Blur "})",
-       "Transformation: must be a valid value"},
+      {"Blur", R"({"sigma":{"var":"blurAmount"},"transformation":"Blur"})",
+       R"({"sigma":2,"transformation":"Blur "})", "Transformation: must be a valid value"},
       {"ChromaKey",
        R"({"hue":180,"hueFeather":0.1,"hueTolerance":0.1,"lightnessFeather":0.1,"lightnessTolerance":0.75,)"
        R"("saturationFeather":0.1,"saturationTolerance":0.75,"transformation":"ChromaKey"})",
@@ -125,12 +125,13 @@ std::vector<KindCase> KindCases() {
        R"({"allowedTransformations":["Resize","SmartCrop"],"transformation":"PexmoraQuery"})",
        "1: must be a valid value\nQuery: cannot be blank",
        R"({"allowedTransformations":["Resize","SmartCrop"],"query":null,"transformation":"PexmoraQuery"})"},
-      {"MaxColors", R"({"colors":{"var":"palette"},"transformation":"MaxColors"})", R"({"transformation":"MaxColors"})",
-       "Colors: cannot be blank", R"({"colors":null,"transformation":"MaxColors"})"},
+      {"MaxColors", R"({"colors":{"var":"palette"},"transformation":"MaxColors"})",
+       R"({"transformation":"MaxColors"})", "Colors: cannot be blank",
+       R"({"colors":null,"transformation":"MaxColors"})"},
       {"Mirror", R"({"horizontal":true,"transformation":"Mirror","vertical":false})",
        R"({"horizontal":true,"transformation":"Flip"})", "Transformation: must be a valid value"},
-      {"MonoHue", R"({"hue":{"var":"tint"},"transformation":"MonoHue"})", "{}", "Transformation: cannot be blank",
-       R"({"transformation":""})"},
+      {"MonoHue", R"({"hue":{"var":"tint"},"transformation":"MonoHue"})", "{}",
+       "Transformation: cannot be blank", R"({"transformation":""})"},
       {"Opacity", R"({"opacity":0.65,"transformation":"Opacity"})", R"({"transformation":"Opacity"})",
        "Opacity: cannot be blank"},
       {"RegionOfInterestCrop",
@@ -139,26 +140,28 @@ std::vector<KindCase> KindCases() {
        R"({"height":300,"regionOfInterest":{"center":{"x":5},"radius":10},"transformation":"RegionOfInterestCrop",)"
        R"("width":300})",
        "RegionOfInterest: {\n\tCenter: {\n\t\tY: cannot be blank\n\t}\n}"},
-      {"RelativeCrop", R"({"east":10,"north":{"var":"top"},"south":10,"transformation":"RelativeCrop","west":-5})",
+      {"RelativeCrop",
+       R"({"east":10,"north":{"var":"top"},"south":10,"transformation":"RelativeCrop","west":-5})",
        R"({"east":10})", "Transformation: cannot be blank"},
       {"RemoveColor", R"({"color":"#ffffff","feather":0.05,"tolerance":0.1,"transformation":"RemoveColor"})",
        R"({"feather":0.05,"transformation":"RemoveColor"})", "Color: cannot be blank"},
-      {"Resize", R"({"aspect":"fit","height":{"var":"height"},"transformation":"Resize","type":"downsize","width":1024})",
+      {"Resize",
+       R"({"aspect":"fit","height":{"var":"height"},"transformation":"Resize","type":"downsize","width":1024})",
        R"({"aspect":"stretch","transformation":"Resize","type":"shrink"})",
        "Aspect: {\n\tValue: must be a valid value\n}\nType: {\n\tValue: must be a valid value\n}"},
       {"Rotate", R"({"degrees":-90,"transformation":"Rotate"})", R"({"transformation":"Rotate"})",
        "Degrees: cannot be blank"},
-      {"Scale", R"({"height":0.5,"transformation":"Scale","width":0.5})", R"({"transformation":"Scale","width":2})",
-       "Height: cannot be blank"},
+      {"Scale", R"({"height":0.5,"transformation":"Scale","width":0.5})",
+       R"({"transformation":"Scale","width":2})", "Height: cannot be blank"},
       {"Shear", R"({"transformation":"Shear","xShear":0.1,"yShear":{"var":"shearY"}})", R"({"xShear":0.1})",
        "Transformation: cannot be blank"},
       {"SmartCrop",
        R"({"debug":false,"height":400,"sloppy":true,"style":"crop","transformation":"SmartCrop","width":400})",
        R"({"style":"Crop","transformation":"SmartCrop"})", "Style: {\n\tValue: must be a valid value\n}"},
-      {"Trim", R"({"fuzz":0.08,"padding":5,"transformation":"Trim"})", R"({"fuzz":1.5,"transformation":"Trim"})",
-       "Fuzz: must be no greater than 1"},
-      {"UnsharpMask", R"({"gain":2,"sigma":1.2,"threshold":0.05,"transformation":"UnsharpMask"})", R"({"gain":2})",
-       "Transformation: cannot be blank"},
+      {"Trim", R"({"fuzz":0.08,"padding":5,"transformation":"Trim"})",
+       R"({"fuzz":1.5,"transformation":"Trim"})", "Fuzz: must be no greater than 1"},
+      {"UnsharpMask", R"({"gain":2,"sigma":1.2,"threshold":0.05,"transformation":"UnsharpMask"})",
+       R"({"gain":2})", "Transformation: cannot be blank"},
 
       // Post twins: the main-list record's discriminator, post-breakpoint kinds inside.
       {"CompositePost",
@@ -187,8 +190,8 @@ std::vector<KindCase> KindCases() {
        R"({"color":"#336699","height":50,"transformation":{"degrees":45,"transformation":"Rotate"},"type":"Box",)"
        R"("width":50})",
        R"({"type":"box","width":50})", "Type: must be a valid value"},
-      {"CircleImageType", R"({"color":"#ffcc00","diameter":64,"type":"Circle","width":64})", R"({"diameter":64})",
-       "Type: cannot be blank", R"({"diameter":64,"type":""})"},
+      {"CircleImageType", R"({"color":"#ffcc00","diameter":64,"type":"Circle","width":64})",
+       R"({"diameter":64})", "Type: cannot be blank", R"({"diameter":64,"type":""})"},
       {"TextImageType",
        R"({"fill":"#ffffff","size":32,"stroke":"#000000","strokeSize":2,"text":"50% off",)"
        R"("transformation":{"transformation":"Grayscale"},"type":"Text","typeface":"Helvetica"})",
@@ -214,14 +217,16 @@ std::vector<KindCase> KindCases() {
 
       // Shapes.
       {"CircleShapeType", R"({"center":{"x":100,"y":120},"radius":50})", R"({"center":{"x":100}})",
-       "Center: {\n\tY: cannot be blank\n}\nRadius: cannot be blank", R"({"center":{"x":100,"y":null},"radius":null})"},
+       "Center: {\n\tY: cannot be blank\n}\nRadius: cannot be blank",
+       R"({"center":{"x":100,"y":null},"radius":null})"},
       {"PointShapeType", R"({"x":{"var":"px"},"y":0.5})", R"({"x":1})", "Y: cannot be blank"},
       {"PolygonShapeType", R"({"points":[{"x":0,"y":0},{"x":100,"y":0},{"x":50,"y":80}]})",
        R"({"points":[{"x":0,"y":0},{"x":1}]})", "Points[1]: {\n\tY: cannot be blank\n}"},
       {"RectangleShapeType", R"({"anchor":{"x":0,"y":0},"height":200,"width":300})", R"({"height":200})",
        "Anchor: cannot be blank\nWidth: cannot be blank", R"({"anchor":null,"height":200,"width":null})"},
       {"UnionShapeType", R"({"shapes":[{"center":{"x":50,"y":50},"radius":25},{"shapes":[{"x":1,"y":2}]}]})",
-       R"({"shapes":[{"center":{"x":1,"y":1},"radius":null}]})", "Shapes[0]: {\n\tRadius: cannot be blank\n}"},
+       R"({"shapes":[{"center":{"x":1,"y":1},"radius":null}]})",
+       "Shapes[0]: {\n\tRadius: cannot be blank\n}"},
   };
 }
 
@@ -261,7 +266,8 @@ TEST(ModelTest, TheCasesCoverEveryMemberOfEveryFamily) {
 TEST(ModelTest, FamiliesPickTheirMembersByTheirKeys) {
   const Family& post = *FindFamily("TransformationTypePost");
   EXPECT_EQ(post.Find("Composite")->name, "CompositePost");
-  EXPECT_EQ(post.Find("Blur"), FindFamily("TransformationType")->Find("Blur")) << "shared kinds are one record";
+  EXPECT_EQ(post.Find("Blur"), FindFamily("TransformationType")->Find("Blur"))
+      << "shared kinds are one record";
   EXPECT_EQ(post.Find("Resize"), nullptr);
   EXPECT_EQ(FindFamily("ImageTypePost")->Find("url")->name, "URLImageTypePost");
   EXPECT_EQ(FindFamily("ShapeType")->Find("anchor")->name, "RectangleShapeType");
@@ -280,14 +286,15 @@ struct HolderCase {
   std::string literal;  // "" for the holder that only names a variable
   std::string outside;  // a literal its validation refuses; "" where any passes
   std::string unreadable;
-  std::string reader;   // the reader's text after the holder's sentinel
+  std::string reader;  // the reader's text after the holder's sentinel
 };
 
 std::vector<HolderCase> HolderCases() {
   return {
       {"AppendGravityPriorityVariableInline", R"("horizontal")", R"("diagonal")", "true",
        "json: cannot unmarshal bool into value of type AppendGravityPriority"},
-      {"BooleanVariableInline", "true", "", R"("true")", "json: cannot unmarshal string into value of type bool"},
+      {"BooleanVariableInline", "true", "", R"("true")",
+       "json: cannot unmarshal string into value of type bool"},
       {"CompositePlacementVariableInline", R"("Stencil")", R"("over")", "1",
        "json: cannot unmarshal number into value of type CompositePlacement"},
       {"CompositePostPlacementVariableInline", R"("Mask")", R"("Overlay")", "[]",
@@ -315,15 +322,18 @@ std::vector<HolderCase> HolderCases() {
        "json: cannot unmarshal number into value of type IfDimensionDimension"},
       {"IfDimensionPostDimensionVariableInline", R"("width")", R"("Width")", "[]",
        "json: cannot unmarshal array into value of type IfDimensionPostDimension"},
-      {"IntegerVariableInline", "-42", "", "5.5", "json: cannot unmarshal number 5.5 into value of type int64"},
-      {"NumberVariableInline", "0.25", "", R"("0.25")", "json: cannot unmarshal string into value of type float64"},
+      {"IntegerVariableInline", "-42", "", "5.5",
+       "json: cannot unmarshal number 5.5 into value of type int64"},
+      {"NumberVariableInline", "0.25", "", R"("0.25")",
+       "json: cannot unmarshal string into value of type float64"},
       {"OutputImagePerceptualQualityVariableInline", R"("mediumHigh")", R"("HIGH")", "5",
        "json: cannot unmarshal number into value of type OutputImagePerceptualQuality"},
       {"OutputVideoPerceptualQualityVariableInline", R"("low")", R"("lowest")", "true",
        "json: cannot unmarshal bool into value of type OutputVideoPerceptualQuality"},
       {"OutputVideoVideoAdaptiveQualityVariableInline", R"("medium")", R"("auto")", "1",
        "json: cannot unmarshal number into value of type OutputVideoVideoAdaptiveQuality"},
-      {"QueryVariableInline", "", "", R"("q")", "json: cannot unmarshal string into value of type InlineVariable"},
+      {"QueryVariableInline", "", "", R"("q")",
+       "json: cannot unmarshal string into value of type InlineVariable"},
       {"RegionOfInterestCropStyleVariableInline", R"("zoom")", R"("Zoom")", "0",
        "json: cannot unmarshal number into value of type RegionOfInterestCropStyle"},
       {"ResizeAspectVariableInline", R"("ignore")", R"("stretch")", "1",
@@ -332,7 +342,8 @@ std::vector<HolderCase> HolderCases() {
        "json: cannot unmarshal object into value of type ResizeType"},
       {"SmartCropStyleVariableInline", R"("crop")", R"("cut")", "2",
        "json: cannot unmarshal number into value of type SmartCropStyle"},
-      {"StringVariableInline", R"("#ff00ff")", "", "7", "json: cannot unmarshal number into value of type string"},
+      {"StringVariableInline", R"("#ff00ff")", "", "7",
+       "json: cannot unmarshal number into value of type string"},
   };
 }
 
@@ -376,8 +387,9 @@ TEST(ModelTest, HolderForms) {
   for (const char* text : {"5.0", "1e2", R"("5")", "9223372036854775808"}) {
     EXPECT_FALSE(integer.Decode(text).ok()) << text << ": a holder read alone takes whole numbers only";
   }
-  EXPECT_EQ(integer.Decode("5.0").error().Message(),
-            "unmarshalling IntegerVariableInline: json: cannot unmarshal number 5.0 into value of type int64");
+  EXPECT_EQ(
+      integer.Decode("5.0").error().Message(),
+      "unmarshalling IntegerVariableInline: json: cannot unmarshal number 5.0 into value of type int64");
   EXPECT_EQ(Problems(query.Validate(query.Decode("{}").value_or(Holder{}))), "Name: cannot be blank");
   EXPECT_EQ(integer.Encode(Holder{}).error().Message(),
             "json: error calling MarshalJSON for type IntegerVariableInline: unexpected end of JSON input");
@@ -408,9 +420,10 @@ TEST(ModelTest, NestedKindsAreChosenWhereTheyStand) {
   // The same text in the post-breakpoint list: every level is a post kind, and FitAndFill is none.
   Result<Value::List> in_post = DecodeList(post, nested);
   ASSERT_FALSE(in_post.ok());
-  EXPECT_EQ(in_post.error().Message(),
-            "unmarshalling post breakpoint transformation list: unmarshalling IfOrientationPost: unmarshalling "
-            "CompositePost: unmarshalling BoxImageTypePost: invalid transformation type: FitAndFill");
+  EXPECT_EQ(
+      in_post.error().Message(),
+      "unmarshalling post breakpoint transformation list: unmarshalling IfOrientationPost: unmarshalling "
+      "CompositePost: unmarshalling BoxImageTypePost: invalid transformation type: FitAndFill");
   const std::string post_nested =
       R"([{"lessThan":{"image":{"text":"x","transformation":{"transformation":"Compound","transformations":)"
       R"([{"transformation":"Grayscale"}]},"type":"Text"},"transformation":"Composite"},)"
@@ -440,12 +453,15 @@ TEST(ModelTest, DiscriminatorsThatChooseNothingAreRefused) {
       {"a main-list kind in the post list", "PostBreakpointTransformations",
        R"([{"transformation":"Resize","width":10}])",
        "unmarshalling post breakpoint transformation list: unsupported transformation type: Resize"},
-      {"a main-list kind in a post branch", "PostBreakpointTransformations",
+      {"a main-list kind in a post branch",
+       "PostBreakpointTransformations",
        R"([{"default":{"transformation":"Resize"},"transformation":"IfDimension","value":1}])",
-       "unmarshalling post breakpoint transformation list: unmarshalling IfDimensionPost: invalid transformation "
+       "unmarshalling post breakpoint transformation list: unmarshalling IfDimensionPost: invalid "
+       "transformation "
        "type: Resize",
        {"unmarshalling IfDimensionPost"}},
-      {"the path of sentinels", "PostBreakpointTransformations",
+      {"the path of sentinels",
+       "PostBreakpointTransformations",
        R"([{"image":{"transformation":{"transformation":"Resize"},"type":"Box"},"transformation":"Composite"}])",
        "unmarshalling post breakpoint transformation list: unmarshalling CompositePost: unmarshalling "
        "BoxImageTypePost: invalid transformation type: Resize",
@@ -455,7 +471,8 @@ TEST(ModelTest, DiscriminatorsThatChooseNothingAreRefused) {
       {"a null element", "Transformations", "[null]",
        "unmarshalling transformation list: transformation should contain 'transformation' field"},
       {"a discriminator that is no text", "Transformations", R"([{"transformation":null}])",
-       "unmarshalling transformation list: 'transformation' field on transformation entry should be a string"},
+       "unmarshalling transformation list: 'transformation' field on transformation entry should be a "
+       "string"},
       {"an element that is no object", "Transformations", R"([{"transformation":"Blur"},1])",
        "unmarshalling transformation list: json: cannot unmarshal number into value of type object"},
       {"an object for the list", "Transformations", R"({"transformation":"Blur"})",
@@ -471,35 +488,45 @@ TEST(ModelTest, DiscriminatorsThatChooseNothingAreRefused) {
        R"([{"height":1,"regionOfInterest":null,"transformation":"RegionOfInterestCrop","width":1}])",
        "unmarshalling transformation list: unmarshalling RegionOfInterestCrop: 'regionOfInterest' field on "
        "RegionOfInterestCrop should be a map"},
-      {"an image without type or url", "Transformations", R"([{"image":{"color":"#fff"},"transformation":"Append"}])",
+      {"an image without type or url", "Transformations",
+       R"([{"image":{"color":"#fff"},"transformation":"Append"}])",
        "unmarshalling transformation list: unmarshalling Append: missing image type"},
-      {"an image type that is no text", "Transformations", R"([{"image":{"type":5},"transformation":"Composite"}])",
-       "unmarshalling transformation list: unmarshalling Composite: 'type' field on image should be a string"},
+      {"an image type that is no text", "Transformations",
+       R"([{"image":{"type":5},"transformation":"Composite"}])",
+       "unmarshalling transformation list: unmarshalling Composite: 'type' field on image should be a "
+       "string"},
       {"an empty image type", "Transformations", R"([{"image":{"type":""},"transformation":"Composite"}])",
        "unmarshalling transformation list: unmarshalling Composite: invalid image type: "},
-      {"an unknown image type", "Transformations", R"([{"image":{"type":"Square"},"transformation":"Append"}])",
+      {"an unknown image type", "Transformations",
+       R"([{"image":{"type":"Square"},"transformation":"Append"}])",
        "unmarshalling transformation list: unmarshalling Append: invalid image type: Square"},
       {"a null image", "Transformations", R"([{"image":null,"transformation":"Append"}])",
        "unmarshalling transformation list: unmarshalling Append: 'image' field on Append should be a map"},
       {"a branch that is no object", "Transformations",
        R"([{"landscape":"Blur","transformation":"IfOrientation"}])",
-       "unmarshalling transformation list: unmarshalling IfOrientation: 'landscape' field on IfOrientation should be a "
+       "unmarshalling transformation list: unmarshalling IfOrientation: 'landscape' field on IfOrientation "
+       "should be a "
        "map"},
       {"the first bad branch only", "Transformations",
        R"([{"default":null,"lessThan":7,"transformation":"IfDimension","value":1}])",
-       "unmarshalling transformation list: unmarshalling IfDimension: 'default' field on IfDimension should be a map"},
+       "unmarshalling transformation list: unmarshalling IfDimension: 'default' field on IfDimension should "
+       "be a map"},
       {"a family key in another case chooses nothing", "Transformations",
        R"([{"Image":{"type":"Box"},"transformation":"Composite"}])",
-       "unmarshalling transformation list: unmarshalling Composite: json: cannot unmarshal object into record field "
+       "unmarshalling transformation list: unmarshalling Composite: json: cannot unmarshal object into "
+       "record field "
        "Composite.image of type ImageType"},
-      {"a holder's failure in a plain kind", "Transformations",
+      {"a holder's failure in a plain kind",
+       "Transformations",
        R"([{"height":"tall","transformation":"Crop","width":1}])",
-       "unmarshalling transformation list: unmarshalling IntegerVariableInline: json: cannot unmarshal string into "
+       "unmarshalling transformation list: unmarshalling IntegerVariableInline: json: cannot unmarshal "
+       "string into "
        "value of type int64",
        {"unmarshalling IntegerVariableInline"}},
       {"an integer with a fraction in a list", "Transformations",
        R"([{"height":100.5,"transformation":"Crop","width":1}])",
-       "unmarshalling transformation list: unmarshalling IntegerVariableInline: json: cannot unmarshal number 100.5 "
+       "unmarshalling transformation list: unmarshalling IntegerVariableInline: json: cannot unmarshal "
+       "number 100.5 "
        "into value of type int64"},
   };
   for (const Refused& c : cases) {
@@ -510,8 +537,9 @@ TEST(ModelTest, DiscriminatorsThatChooseNothingAreRefused) {
     EXPECT_EQ(got.error().Message(), c.text);
     EXPECT_TRUE(Is(got.error(), list.sentinel));
     for (const std::string& inner : c.not_causes) {
-      const Error& sentinel = inner.starts_with("unmarshalling Integer") ? FindHolder("IntegerVariableInline")->sentinel
-                                                                        : FindRecord(inner.substr(14))->sentinel;
+      const Error& sentinel = inner.starts_with("unmarshalling Integer")
+                                  ? FindHolder("IntegerVariableInline")->sentinel
+                                  : FindRecord(inner.substr(14))->sentinel;
       EXPECT_FALSE(Is(got.error(), sentinel)) << inner << " survives as text only";
     }
   }
@@ -536,7 +564,8 @@ TEST(ModelTest, ImageAndShapeKindsFollowTheirKeys) {
                  R"(,"transformation":"RegionOfInterestCrop","width":1}])")
         .Get("RegionOfInterest");
   };
-  EXPECT_EQ(roi(R"({"points":[],"radius":3})").AsRecord()->MarshalJSON().value_or("?"), R"({"center":null,"radius":3})");
+  EXPECT_EQ(roi(R"({"points":[],"radius":3})").AsRecord()->MarshalJSON().value_or("?"),
+            R"({"center":null,"radius":3})");
   EXPECT_EQ(roi(R"({"x":null})").AsRecord()->MarshalJSON().value_or("?"), R"({"x":null,"y":null})");
   Value shapes = roi(R"({"shapes":[{"anchor":{"x":0,"y":0},"height":1,"width":1},{"shapes":[{"center":null,)"
                      R"("radius":1}]},null]})")
@@ -544,7 +573,8 @@ TEST(ModelTest, ImageAndShapeKindsFollowTheirKeys) {
                      ->Get("Shapes");
   ASSERT_EQ(shapes.AsList()->size(), 3u);
   EXPECT_EQ(shapes.AsList()->at(0).AsRecord()->name(), "RectangleShapeType");
-  EXPECT_EQ(shapes.AsList()->at(1).AsRecord()->Get("Shapes").AsList()->at(0).AsRecord()->name(), "CircleShapeType");
+  EXPECT_EQ(shapes.AsList()->at(1).AsRecord()->Get("Shapes").AsList()->at(0).AsRecord()->name(),
+            "CircleShapeType");
   EXPECT_TRUE(shapes.AsList()->at(2).absent()) << "a null shape stays null";
   EXPECT_EQ(ShapeTypeFromKeys(*json::Any::Parse(R"({"anchor":null})")).name(), "RectangleShapeType");
   EXPECT_TRUE(ShapeTypeFromKeys(*json::Any::Parse(R"({"y":1})")).empty());
@@ -553,10 +583,10 @@ TEST(ModelTest, ImageAndShapeKindsFollowTheirKeys) {
 // Lists are read as the platform's model reads them after a round through floating point: a
 // whole number with a fraction or an exponent is that number; integers keep every digit.
 TEST(ModelTest, WholeNumbersInListsAreReadAsTheyMean) {
-  Result<Value::List> l = DecodeList(
-      *FindList("Transformations"),
-      R"([{"height":100.0,"transformation":"Crop","width":1e2,"xPosition":9007199254740993},)"
-      R"({"seed":9223372036854775807,"transformation":"Goop"}])");
+  Result<Value::List> l =
+      DecodeList(*FindList("Transformations"),
+                 R"([{"height":100.0,"transformation":"Crop","width":1e2,"xPosition":9007199254740993},)"
+                 R"({"seed":9223372036854775807,"transformation":"Goop"}])");
   ASSERT_TRUE(l.ok()) << l.error();
   EXPECT_EQ(EncodeList(*l).value_or("?"),
             R"([{"height":100,"transformation":"Crop","width":100,"xPosition":9007199254740993},)"
@@ -570,7 +600,8 @@ TEST(ModelTest, WholeNumbersInListsAreReadAsTheyMean) {
 TEST(ModelTest, ABuiltRecordIsWrittenAsItsFieldsSay) {
   Record crop = Record::Of("Crop");
   crop.Set("Transformation", "Crop").Set("Width", Holder::Of(int64_t{200})).Set("Height", Holder::Var("h"));
-  EXPECT_EQ(crop.MarshalJSON().value_or("?"), R"({"height":{"var":"h"},"transformation":"Crop","width":200})");
+  EXPECT_EQ(crop.MarshalJSON().value_or("?"),
+            R"({"height":{"var":"h"},"transformation":"Crop","width":200})");
   // The encoder neither fills nor checks a discriminator; validation does.
   Record fit = Record::Of("FitAndFill");
   fit.Set("Transformation", "FitAndFill").Set("Width", Holder::Of(1)).Set("Height", Holder::Of(1));
@@ -606,15 +637,18 @@ TEST(ModelTest, PolicyRules) {
       {"PolicyInputImage", R"({"rolloutDuration":3599,"serveStaleDuration":-1})",
        "RolloutDuration: must be no less than 3600\nServeStaleDuration: must be no less than 0"},
       {"PolicyInputImage", R"({"rolloutDuration":604801,"serveStaleDuration":2592001})",
-       "RolloutDuration: must be no greater than 604800\nServeStaleDuration: must be no greater than 2592000"},
+       "RolloutDuration: must be no greater than 604800\nServeStaleDuration: must be no greater than "
+       "2592000"},
       {"PolicyInputImage", R"({"output":{"adaptiveQuality":0,"perceptualQualityFloor":100}})", ""},
       {"PolicyInputImage", R"({"output":{"adaptiveQuality":101,"perceptualQualityFloor":-5}})",
-       "Output: {\n\tAdaptiveQuality: must be no greater than 100\n\tPerceptualQualityFloor: must be no less than 1\n}"},
+       "Output: {\n\tAdaptiveQuality: must be no greater than 100\n\tPerceptualQualityFloor: must be no less "
+       "than 1\n}"},
       {"PolicyInputImage", R"({"output":{"allowedFormats":["png","JPEG"],"forcedFormats":["avif"]}})",
        "Output: {\n\t1: must be a valid value\n}"},
       {"PolicyInputImage", R"({"output":{"perceptualQuality":"HIGH"}})",
        "Output: {\n\tPerceptualQuality: {\n\t\tValue: must be a valid value\n\t}\n}"},
-      {"PolicyInputImage", R"({"output":{"perceptualQuality":{"var":"anything"},"quality":{"var":"q"}}})", ""},
+      {"PolicyInputImage", R"({"output":{"perceptualQuality":{"var":"anything"},"quality":{"var":"q"}}})",
+       ""},
       {"PolicyInputImage",
        R"({"variables":[{"defaultValue":"","name":"caption","type":"string"},)"
        R"({"defaultValue":"","name":"width","type":"number"},{"defaultValue":"x","name":"n","type":""},)"
@@ -673,7 +707,8 @@ TEST(ModelTest, APolicyAnswerIsAnImageOrAVideoByItsFlag) {
   ASSERT_TRUE(image.ok()) << image.error();
   EXPECT_EQ(image->name(), "PolicyOutputImage");
   EXPECT_EQ(image->Get("ID").Text(), "p1");
-  Result<PolicyOutput> video = answer(R"({"id":"p1","transformations":[{"transformation":"Blur"}],"video":true})");
+  Result<PolicyOutput> video =
+      answer(R"({"id":"p1","transformations":[{"transformation":"Blur"}],"video":true})");
   ASSERT_TRUE(video.ok()) << video.error();
   EXPECT_EQ(video->name(), "PolicyOutputVideo") << "a video answer's transformations are a member it lacks";
   for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
@@ -681,7 +716,8 @@ TEST(ModelTest, APolicyAnswerIsAnImageOrAVideoByItsFlag) {
            {R"({"video":"true"})", "'video' field on policyOutput entry should be a boolean"},
            {R"({"video":null})", "'video' field on policyOutput entry should be a boolean"},
            {R"({"output":{"perceptualQuality":5},"video":false})",
-            "unmarshalling OutputImagePerceptualQualityVariableInline: json: cannot unmarshal number into value of "
+            "unmarshalling OutputImagePerceptualQualityVariableInline: json: cannot unmarshal number into "
+            "value of "
             "type OutputImagePerceptualQuality"},
        }) {
     Result<PolicyOutput> got = answer(text);
