@@ -261,6 +261,7 @@ TEST(ModelTest, TheCasesCoverEveryMemberOfEveryFamily) {
   EXPECT_EQ(members, 64u);
   EXPECT_EQ(covered.size(), 50u);
   EXPECT_EQ(Model().holders.size(), 26u);
+  EXPECT_EQ(Model().records.size(), 62u) << "and the ten policy records and the two reference records";
 }
 
 TEST(ModelTest, FamiliesPickTheirMembersByTheirKeys) {
