@@ -1244,7 +1244,8 @@ Codec MakeOwnJsonCodec(const OwnJsonOps* ops) {
       },
       [](const Codec& self, void* v, Decoder& d) {
         std::string_view text = d.Skip();
-        if (Status st = static_cast<const OwnJsonOps*>(self.aux)->unmarshal(v, text); !st.ok()) d.Fail(st.error());
+        Status st = static_cast<const OwnJsonOps*>(self.aux)->unmarshal(v, text);
+        if (!st.ok()) d.Fail(st.error());
       },
       [](const Codec& self, const void* v) { return static_cast<const OwnJsonOps*>(self.aux)->empty(v); },
       [](const Codec& self, const void* a, const void* b) {

@@ -232,27 +232,33 @@ Result<Holder> DecodeHolder(const HolderKind& h, const Any& j, const Ctx& c) {
   return Holder::Of(std::get<Literal>(std::move(lit)));
 }
 
+// The elements of an array of objects (or nulls), checked all before any is read.
+Result<const Any::Array*> ObjectsOrNulls(const Any& j, const Error& sentinel) {
+  if (j.kind() != Any::Kind::kArray) return Wrap(sentinel, Mismatch(KindWord(j), nullptr, "", "[]object"));
+  for (const Any& e : j.Elements()) {
+    if (!e.IsNull() && e.kind() != Any::Kind::kObject) {
+      return Wrap(sentinel, Mismatch(KindWord(e), nullptr, "", "object"));
+    }
+  }
+  return &j.Elements();
+}
+
 // A transformation list: every element an object naming its kind in "transformation".
 Result<Value::List> DecodeTransformations(const ListKind& list, const Any& j) {
   Value::List out;
   if (j.IsNull()) return out;
-  if (j.kind() != Any::Kind::kArray)
-    return Wrap(list.sentinel, Mismatch(KindWord(j), nullptr, "", "[]object"));
-  for (const Any& e : j.Elements()) {
-    if (!e.IsNull() && e.kind() != Any::Kind::kObject) {
-      return Wrap(list.sentinel, Mismatch(KindWord(e), nullptr, "", "object"));
-    }
-  }
+  TIVRAK_ASSIGN_OR_RETURN(const Any::Array* elements, ObjectsOrNulls(j, list.sentinel));
   const Ctx inner{.lenient = true};
-  for (const Any& e : j.Elements()) {
+  for (const Any& e : *elements) {
     const Any* name = e.Find("transformation");
     if (name == nullptr) return Wrap(list.sentinel, "transformation should contain 'transformation' field");
     if (name->kind() != Any::Kind::kString) {
       return Wrap(list.sentinel, "'transformation' field on transformation entry should be a string");
     }
     const RecordKind* k = list.family->Find(name->AsString());
-    if (k == nullptr)
+    if (k == nullptr) {
       return Wrap(list.sentinel, fmt::format("unsupported transformation type: {}", name->AsString()));
+    }
     Result<Record> r = DecodeRecord(*k, e, inner);
     if (!r.ok()) return Wrap(list.sentinel, r.error());
     out.emplace_back(std::move(*r));
@@ -708,8 +714,9 @@ Result<PolicyOutput> UnmarshallPolicyOutput(const Any& object) {
   static const RecordKind& kImage = Kind("PolicyOutputImage");
   static const RecordKind& kVideo = Kind("PolicyOutputVideo");
   const Any* video = object.Find("video");
-  if (video == nullptr)
+  if (video == nullptr) {
     return Wrap(ErrUnmarshallingPolicyOutputList, "policyOutput should contain 'video' field");
+  }
   if (video->kind() != Any::Kind::kBool) {
     return Wrap(ErrUnmarshallingPolicyOutputList, "'video' field on policyOutput entry should be a boolean");
   }
@@ -737,14 +744,8 @@ Status PolicyOutputs::UnmarshalJSON(std::string_view text) {
   Result<Any> parsed = Any::Parse(text);
   if (!parsed.ok()) return Wrap(sentinel, parsed.error());
   if (parsed->IsNull()) return Ok();
-  if (parsed->kind() != Any::Kind::kArray)
-    return Wrap(sentinel, Mismatch(KindWord(*parsed), nullptr, "", "[]object"));
-  for (const Any& e : parsed->Elements()) {
-    if (!e.IsNull() && e.kind() != Any::Kind::kObject) {
-      return Wrap(sentinel, Mismatch(KindWord(e), nullptr, "", "object"));
-    }
-  }
-  for (const Any& e : parsed->Elements()) {
+  TIVRAK_ASSIGN_OR_RETURN(const Any::Array* elements, ObjectsOrNulls(*parsed, sentinel));
+  for (const Any& e : *elements) {
     TIVRAK_ASSIGN_OR_RETURN(PolicyOutput p, UnmarshallPolicyOutput(e));
     push_back(std::move(p));
   }
