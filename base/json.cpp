@@ -1225,6 +1225,37 @@ Codec MakeMapCodec(const Codec& inner, const MapOps* ops) {
   return c;
 }
 
+Codec MakeOwnJsonCodec(const OwnJsonOps* ops) {
+  Codec c{
+      "value",
+      [](const Codec& self, const void* v, Writer& w) {
+        Result<std::string> text = static_cast<const OwnJsonOps*>(self.aux)->marshal(v);
+        if (!text.ok()) {
+          w.Fail(text.error());
+          w.out += "null";
+          return;
+        }
+        if (auto err = Checker(*text).Run()) {
+          w.Fail(Errorf("json: error calling MarshalJSON: {}", Text(*err)));
+          w.out += "null";
+          return;
+        }
+        AppendCompact(w.out, *text);
+      },
+      [](const Codec& self, void* v, Decoder& d) {
+        std::string_view text = d.Skip();
+        Status st = static_cast<const OwnJsonOps*>(self.aux)->unmarshal(v, text);
+        if (!st.ok()) d.Fail(st.error());
+      },
+      [](const Codec& self, const void* v) { return static_cast<const OwnJsonOps*>(self.aux)->empty(v); },
+      [](const Codec& self, const void* a, const void* b) {
+        return static_cast<const OwnJsonOps*>(self.aux)->equal(a, b);
+      },
+  };
+  c.aux = ops;
+  return c;
+}
+
 Codec MakeRecordCodec(const RecordType* (*type)()) {
   Codec c{
       "record",

@@ -196,6 +196,17 @@ struct Codec {
 template <typename T>
 const Codec& CodecFor();
 
+// A type that writes and reads its own JSON text, for values whose shape is decided at run time
+// (a document interpreted from tables): `Result<std::string> MarshalJSON() const` gives one JSON
+// value and `Status UnmarshalJSON(std::string_view text)` reads one, null included (by convention
+// a null changes nothing). Their failures pass through as they are. omit-when-empty asks the
+// value's `empty()` where it has one; otherwise such a value is never left out.
+template <typename T>
+concept OwnJson = requires(const T& c, T& m, std::string_view text) {
+  { c.MarshalJSON() } -> std::same_as<Result<std::string>>;
+  { m.UnmarshalJSON(text) } -> std::same_as<Status>;
+};
+
 enum FieldFlags : unsigned { kNone = 0, kOmitEmpty = 1 };
 
 // The fields of one record, in declaration order. Built once per record by Describe<R>.
@@ -415,6 +426,13 @@ Codec MakeOptionalCodec(const Codec& inner, const OptionalOps* ops);
 Codec MakeListCodec(const Codec& inner, const ListOps* ops);
 Codec MakeMapCodec(const Codec& inner, const MapOps* ops);
 Codec MakeRecordCodec(const RecordType* (*type)());
+struct OwnJsonOps {
+  Result<std::string> (*marshal)(const void*);
+  Status (*unmarshal)(void*, std::string_view);
+  bool (*empty)(const void*);
+  bool (*equal)(const void*, const void*);
+};
+Codec MakeOwnJsonCodec(const OwnJsonOps* ops);
 Codec MakeNamedStringCodec(const NamedString* (*cbase)(const void*), NamedString* (*base)(void*));
 
 template <typename T>
@@ -527,6 +545,21 @@ const Codec& CodecFor() {
     static const Codec c = detail::MakeNamedStringCodec(
         [](const void* v) -> const NamedString* { return static_cast<const T*>(v); },
         [](void* v) -> NamedString* { return static_cast<T*>(v); });
+    return c;
+  } else if constexpr (OwnJson<T>) {
+    static const detail::OwnJsonOps ops{
+        [](const void* v) { return static_cast<const T*>(v)->MarshalJSON(); },
+        [](void* v, std::string_view text) { return static_cast<T*>(v)->UnmarshalJSON(text); },
+        [](const void* v) {
+          if constexpr (requires(const T& t) { { t.empty() } -> std::convertible_to<bool>; }) {
+            return static_cast<bool>(static_cast<const T*>(v)->empty());
+          } else {
+            return false;
+          }
+        },
+        [](const void* a, const void* b) { return *static_cast<const T*>(a) == *static_cast<const T*>(b); },
+    };
+    static const Codec c = detail::MakeOwnJsonCodec(&ops);
     return c;
   } else if constexpr (detail::IsRecord<T>) {
     static const Codec c = detail::MakeRecordCodec([]() -> const RecordType* { return &T::JsonType(); });

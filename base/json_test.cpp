@@ -519,5 +519,47 @@ TEST(JsonTest, PlainValuesAndHelpers) {
   EXPECT_FALSE(Valid("{").ok());
 }
 
+// A value that writes and reads its own text: here, a number kept as the text it was given.
+struct Exact {
+  std::string text;
+  Result<std::string> MarshalJSON() const {
+    if (text == "bad") return Error::New("cannot write bad");
+    return text.empty() ? std::string("null") : text;
+  }
+  Status UnmarshalJSON(std::string_view t) {
+    if (t == "null") return Ok();
+    if (t.front() == '"') return Error::New("not a number");
+    text = std::string(t);
+    return Ok();
+  }
+  bool empty() const { return text.empty(); }
+  bool operator==(const Exact&) const = default;
+};
+
+struct Holding {
+  Exact amount;
+  Exact spare;
+  std::string name;
+  TIVRAK_JSON_RECORD(Holding);
+};
+TIVRAK_JSON_DESCRIBE(Holding,
+    .Field("amount", &Holding::amount)
+    .Field("spare", &Holding::spare, kOmitEmpty)
+    .Field("name", &Holding::name))
+
+TEST(JsonTest, ValuesWithTheirOwnJSON) {
+  Holding h;
+  ASSERT_TRUE(Unmarshal(R"({"amount": 12345678901234567890.50, "spare": null, "name": "n"})", h).ok());
+  EXPECT_EQ(h.amount.text, "12345678901234567890.50") << "the value's own reader gets the text as it came";
+  EXPECT_EQ(MustMarshal(h), R"({"amount":12345678901234567890.50,"name":"n"})") << "empty() drops it";
+  Status st = Unmarshal(R"({"amount":"1","name":"m"})", h);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Message(), "not a number") << "its failure as it is";
+  h.amount.text = "bad";
+  EXPECT_EQ(Marshal(h).error().Message(), "cannot write bad");
+  h.amount.text = "{";
+  EXPECT_FALSE(Marshal(h).ok()) << "what it writes must be JSON";
+}
+
 }  // namespace
 }  // namespace tivrak::json

@@ -11,14 +11,6 @@ namespace {
 
 using json::kOmitEmpty;
 
-template <typename R>
-bool SameStatusAndText(const R& self, const tivrak::Error& target) {
-  if (std::optional<int64_t> status = TargetStatus(target)) return *status == self.StatusCode;
-  const R* other = As<R>(target);
-  return other != nullptr &&
-         (other == &self || (other->StatusCode == self.StatusCode && other->Message() == self.Message()));
-}
-
 struct StatusOnly final : ErrorRecord {
   explicit StatusOnly(int64_t status) : status(status) {}
   int64_t status;
@@ -64,7 +56,9 @@ std::string Problem::Message() const {
   return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);
 }
 
-bool Problem::Is(const tivrak::Error& target) const { return SameStatusAndText(*this, target); }
+bool Problem::Is(const tivrak::Error& target) const {
+  return SameStatusAndText(*this, &Problem::StatusCode, target);
+}
 
 std::string NestedProblem::Message() const {
   std::string detail = Detail;
@@ -76,6 +70,8 @@ std::string NestedProblem::Message() const {
   return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, detail);
 }
 
-bool NestedProblem::Is(const tivrak::Error& target) const { return SameStatusAndText(*this, target); }
+bool NestedProblem::Is(const tivrak::Error& target) const {
+  return SameStatusAndText(*this, &NestedProblem::StatusCode, target);
+}
 
 }  // namespace tivrak::apiclient::errs

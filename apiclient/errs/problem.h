@@ -18,6 +18,16 @@ tivrak::Error StatusTarget(int64_t http_status);
 // The status a StatusTarget names; nullopt for any other error.
 std::optional<int64_t> TargetStatus(const tivrak::Error& target);
 
+// The usual Is of an API error record: a StatusTarget by the status alone, else the first record
+// of the same type in the target, when it is this one or has the same status and text.
+template <typename R, typename S>
+bool SameStatusAndText(const R& self, S R::*status, const tivrak::Error& target) {
+  if (std::optional<int64_t> s = TargetStatus(target)) return *s == static_cast<int64_t>(self.*status);
+  const R* other = As<R>(target);
+  return other != nullptr &&
+         (other == &self || (other->*status == self.*status && other->Message() == self.Message()));
+}
+
 // Type, title, detail, instance, behavior name and error location; StatusCode is the HTTP status
 // and is not in the body. Its text is "Title: %s; Type: %s; Detail: %s"; it matches an equal
 // record (same status and text).

@@ -309,12 +309,17 @@ Result<std::string> ReadErrorBody(const http::Response& answer);
 // The logger for the context of the answer's request (a background context without one).
 std::shared_ptr<log::Interface> AnswerLog(const Client& client, const http::Response& answer);
 
+// Where a decoded problem record's status comes from: the HTTP status whatever the body says, or
+// the body's own "status" where it carries one.
+enum class ProblemStatus { kAnswer, kBodyFirst };
+
 // The usual decoding of a problem-details body into Rec: read (on failure: logged, title "Failed
 // to read error body", the read error as detail), decode (on failure: logged, the fallback title
-// naming `api`, the unescaped body as detail), then the HTTP status into `status`, whatever the
-// body said.
+// naming `api`, the unescaped body as detail), then the HTTP status into `status` (with kBodyFirst
+// only where a decoded body left it 0).
 template <typename Rec, typename S>
-Rec DecodeProblem(const Client& client, const http::Response& answer, std::string_view api, S Rec::*status);
+Rec DecodeProblem(const Client& client, const http::Response& answer, std::string_view api, S Rec::*status,
+                  ProblemStatus from = ProblemStatus::kAnswer);
 
 // A target for Is that an API error record matches by its HTTP status alone (errs/problem.h).
 using errs::StatusTarget;
@@ -329,7 +334,8 @@ std::string ApiErrorText(const Rec& r) {
 }
 
 template <typename Rec, typename S>
-Rec DecodeProblem(const Client& client, const http::Response& answer, std::string_view api, S Rec::*status) {
+Rec DecodeProblem(const Client& client, const http::Response& answer, std::string_view api, S Rec::*status,
+                  ProblemStatus from) {
   Rec rec{};
   Result<std::string> body = ReadErrorBody(answer);
   if (!body.ok()) {
@@ -339,12 +345,16 @@ Rec DecodeProblem(const Client& client, const http::Response& answer, std::strin
     rec.Detail = body.error().Message();
     return rec;
   }
+  bool decoded = true;
   if (Status st = json::Unmarshal(*body, rec); !st.ok()) {
     AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", log::Clip(st.error().Message()));
     rec.Title = fmt::format("Failed to unmarshal error body. {} API failed. Check details for more information.", api);
     rec.Detail = errs::UnescapeContent(*body);
+    decoded = false;
   }
-  rec.*status = static_cast<S>(answer.status_code);
+  if (!decoded || from == ProblemStatus::kAnswer || rec.*status == S{}) {
+    rec.*status = static_cast<S>(answer.status_code);
+  }
   return rec;
 }
 
