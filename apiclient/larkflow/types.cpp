@@ -1,7 +1,5 @@
 #include "apiclient/larkflow/types.h"
 
-#include <cctype>
-
 #include "base/text.h"
 #include "base/validate.h"
 
@@ -167,11 +165,7 @@ Status LogType::Validate() const {
   return v::Apply(*this, v::OneOf({"CDN", "APPSEC", "ONDREL", "MORVIKS", "BRISEL", "SARN"}));
 }
 
-std::string LogType::ToPathValue() const {
-  std::string out = value;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string LogType::ToPathValue() const { return ToLowerASCII(value); }
 
 Status PropertyID::Validate() const { return v::Errors{{"PropertyID", v::Validate(ID, v::Required())}}.Filter(); }
 Status PropertyName::Validate() const { return v::Errors{{"PropertyName", v::Validate(Name, v::Required())}}.Filter(); }
