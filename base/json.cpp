@@ -1163,7 +1163,9 @@ Codec MakeOwnCodec(const OwnOps* ops) {
         auto* o = static_cast<const OwnOps*>(self.aux);
         return o->is_null != nullptr && o->is_null(v);
       },
-      [](const Codec& self, const void* a, const void* b) { return static_cast<const OwnOps*>(self.aux)->equal(a, b); },
+      [](const Codec& self, const void* a, const void* b) {
+        return static_cast<const OwnOps*>(self.aux)->equal(a, b);
+      },
   };
   c.aux = ops;
   return c;

@@ -73,6 +73,23 @@ class StreamErrors final : public frame::Delegating {
   bool (*gone_)(const tivrak::Error&);
 };
 
+// Whether an error carries a record of type Rec that says the stream does not exist.
+template <typename Rec>
+bool Gone(const tivrak::Error& api) {
+  const Rec* rec = As<Rec>(api);
+  return rec != nullptr && rec->IsStreamNotFound();
+}
+
+// frame::Run with the Errors of the operation's table line: for a stream operation the package's
+// record Rec comes inside a StreamOperationError that matches `not_found` when Rec says so.
+template <typename R, typename Rec>
+frame::Answer<R> Run(const Context& ctx, const frame::Client& client, Errors errors, const tivrak::Error& not_found,
+                     const frame::Op& op, frame::Call call, typename frame::detail::PostOf<R>::type post = nullptr) {
+  const StreamErrors stream(client, not_found, &Gone<Rec>);
+  const frame::Client& decoding = errors == Errors::kStream ? static_cast<const frame::Client&>(stream) : client;
+  return frame::Run<R>(ctx, decoding, op, std::move(call), std::move(post));
+}
+
 // A package's API error record from an answer with an unexpected status. A body that cannot be
 // read gives the title "Failed to read error body" with the failure as detail (and the failure in
 // `unread`); one that is not the record gives a record otherwise empty with the title
@@ -80,8 +97,8 @@ class StreamErrors final : public frame::Delegating {
 // body, its HTML references decoded, as detail. Both are logged. The status is the answer's,
 // whatever the body says.
 template <typename Rec, typename S>
-Rec DecodeRecord(const frame::Client& client, const http::Response& answer, std::string_view api, S Rec::*status,
-                 std::optional<tivrak::Error>* unread = nullptr) {
+Rec DecodeRecord(const frame::Client& client, const http::Response& answer, std::string_view api,
+                 S Rec::*status, std::optional<tivrak::Error>* unread = nullptr) {
   Rec rec{};
   Result<std::string> body = frame::ReadErrorBody(answer);
   if (!body.ok()) {
@@ -90,9 +107,11 @@ Rec DecodeRecord(const frame::Client& client, const http::Response& answer, std:
     rec.Detail = body.error().Message();
     if (unread != nullptr) *unread = body.error();
   } else if (Status st = json::Unmarshal(*body, rec); !st.ok()) {
-    frame::AnswerLog(client, answer)->Errorf("could not unmarshal API error: {}", log::Clip(st.error().Message()));
+    frame::AnswerLog(client, answer)
+        ->Errorf("could not unmarshal API error: {}", log::Clip(st.error().Message()));
     rec = Rec{};  // a body of another shape may have filled some fields
-    rec.Title = fmt::format("Failed to unmarshal error body. {} API failed. Check details for more information.", api);
+    rec.Title =
+        fmt::format("Failed to unmarshal error body. {} API failed. Check details for more information.", api);
     rec.Detail = errs::UnescapeContent(*body);
   }
   rec.*status = static_cast<S>(answer.status_code);

@@ -96,11 +96,6 @@ constexpr frame::ErrorStyle kStream = [] {
   return s;
 }();
 
-bool Gone(const tivrak::Error& api) {
-  const Error* rec = As<Error>(api);
-  return rec != nullptr && rec->IsStreamNotFound();
-}
-
 // The body of a create or update: the configuration, except that a SARN stream's property names
 // take the place of the property IDs under "properties".
 Result<std::string> ConfigurationBody(const StreamConfiguration& c) {
@@ -155,21 +150,19 @@ class Impl final : public LF, public frame::SessionClient {
   template <typename R, typename Req>
   frame::Answer<R> Send(const Context& ctx, common::Errors errors, const frame::Op& op, const Req& req,
                         frame::Call call) const {
-    const common::StreamErrors stream(*this, ErrStreamNotFound, Gone);
-    const frame::Client& client = errors == common::Errors::kStream ? static_cast<const frame::Client&>(stream) : *this;
+    typename frame::detail::PostOf<R>::type stamp = nullptr;
     if constexpr (std::is_same_v<R, DetailedStreamVersion>) {
-      return frame::Run<R>(ctx, client, op, std::move(call), [&req](R& r, const http::Response&) {
+      stamp = [&req](R& r, const http::Response&) {
         r.LogType = req.LogType;
         return Ok();
-      });
+      };
     } else if constexpr (std::is_same_v<R, std::vector<StreamDetails>>) {
-      return frame::Run<R>(ctx, client, op, std::move(call), [&req](R& r, const http::Response&) {
+      stamp = [&req](R& r, const http::Response&) {
         for (StreamDetails& s : r) s.LogType = req.LogType;
         return Ok();
-      });
-    } else {
-      return frame::Run<R>(ctx, client, op, std::move(call));
+      };
     }
+    return common::Run<R, Error>(ctx, *this, errors, ErrStreamNotFound, op, std::move(call), std::move(stamp));
   }
 };
 

@@ -18,7 +18,8 @@
 
 #include "apiclient/frame/table.h"
 
-#define LARKFLOW_OP_SENTINEL(name_, result_, request_, text_, ...) TIVRAK_OP_SENTINEL(name_, result_, request_, text_)
+#define LARKFLOW_OP_SENTINEL(name_, result_, request_, text_, ...) \
+  TIVRAK_OP_SENTINEL(name_, result_, request_, text_)
 #define LARKFLOW_OP_METHOD(name_, result_, request_, ...) TIVRAK_OP_METHOD(name_, result_, request_)
 #define LARKFLOW_OP_OVERRIDE(name_, result_, request_, text_, row_, ...) \
   TIVRAK_OP_OVERRIDE(name_, result_, request_, text_, row_)
@@ -38,8 +39,9 @@
 // record (`v` names tivrak::validation); Unchecked members have none.
 #define LARKFLOW_CHECK_Unchecked(member_)
 #define LARKFLOW_CHECK_Required(member_) TIVRAK_VALIDATE(member_, v::Required()),
-#define LARKFLOW_CHECK_HeaderName(member_) \
-  TIVRAK_VALIDATE(member_, v::When(!CustomHeaderValue.empty(), {v::Required()}), ::tivrak::apiclient::larkflow::common::HeaderName()),
+#define LARKFLOW_CHECK_HeaderName(member_)                                       \
+  TIVRAK_VALIDATE(member_, v::When(!CustomHeaderValue.empty(), {v::Required()}), \
+                  ::tivrak::apiclient::larkflow::common::HeaderName()),
 #define LARKFLOW_CHECK_HeaderValue(member_) \
   TIVRAK_VALIDATE(member_, v::When(!CustomHeaderName.empty(), {v::Required()})),
 #define LARKFLOW_CHECK_IfBasic(member_) \

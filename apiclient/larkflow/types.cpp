@@ -66,7 +66,9 @@ TIVRAK_JSON_DESCRIBE(Property,
     .Field("propertyId", &Property::PropertyID)
     .Field("propertyName", &Property::PropertyName)
     .Field("integrationType", &Property::IntegrationType))
-TIVRAK_JSON_DESCRIBE(AppSecConfig, .Field("appSecId", &AppSecConfig::AppSecID).Field("appSecName", &AppSecConfig::AppSecName))
+TIVRAK_JSON_DESCRIBE(AppSecConfig,
+    .Field("appSecId", &AppSecConfig::AppSecID)
+    .Field("appSecName", &AppSecConfig::AppSecName))
 TIVRAK_JSON_DESCRIBE(OndrelServiceDetail,
     .Field("ssid", &OndrelServiceDetail::SSID)
     .Field("name", &OndrelServiceDetail::Name)
@@ -167,15 +169,20 @@ Status LogType::Validate() const {
 
 std::string LogType::ToPathValue() const { return ToLowerASCII(value); }
 
-Status PropertyID::Validate() const { return v::Errors{{"PropertyID", v::Validate(ID, v::Required())}}.Filter(); }
-Status PropertyName::Validate() const { return v::Errors{{"PropertyName", v::Validate(Name, v::Required())}}.Filter(); }
+Status PropertyID::Validate() const {
+  return v::Errors{{"PropertyID", v::Validate(ID, v::Required())}}.Filter();
+}
+Status PropertyName::Validate() const {
+  return v::Errors{{"PropertyName", v::Validate(Name, v::Required())}}.Filter();
+}
 Status ZoneName::Validate() const { return v::Errors{{"ZoneName", v::Validate(Name, v::Required())}}.Filter(); }
 
 namespace {
 
 // A present latency flag may only be true, only on a CDN stream, and not together with its
 // partner (the conflict is reported on the first flag alone).
-v::Rule LatencyProfile(const std::optional<bool>& flag, const LogType& lt, const std::optional<bool>* partner = nullptr) {
+v::Rule LatencyProfile(const std::optional<bool>& flag, const LogType& lt,
+                       const std::optional<bool>* partner = nullptr) {
   return v::By([&flag, &lt, partner]() -> Status {
     if (!flag) return Ok();
     if (!*flag) return Error::New("must be true when set; omit it instead");
@@ -232,7 +239,8 @@ v::Errors ConfigurationChecks(const StreamConfiguration& c, const LogType& lt, W
       {"StreamConfiguration.Zones", lt.value == "BRISEL" ? v::Validate(c.Zones, v::Required())
                                                          : v::Apply(c.Zones, v::Empty())},
       {"StreamConfiguration.AppSecConfigs",
-       v::Validate(c.AppSecConfigs, v::When(lt.value == "APPSEC", {v::Required()}), v::When(scoped_by_name, {v::Empty()}))},
+       v::Validate(c.AppSecConfigs, v::When(lt.value == "APPSEC", {v::Required()}),
+                   v::When(scoped_by_name, {v::Empty()}))},
       {"StreamConfiguration.OndrelServiceIDs",
        v::Validate(c.OndrelServiceIDs, v::When(lt.value == "ONDREL", {v::Required()}),
                    v::When(scoped_by_name, {v::Empty()}))},
@@ -279,12 +287,14 @@ Status GetPropertiesRequest::Validate() const {
 }
 
 Status GetAppSecConfigsRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(GroupID, v::Required()), TIVRAK_VALIDATE(ContractID, v::Required())});
+  return v::ParseValidationErrors(
+      {TIVRAK_VALIDATE(GroupID, v::Required()), TIVRAK_VALIDATE(ContractID, v::Required())});
 }
 
 Status GetDatasetFieldsRequest::Validate() const {
   return v::ParseValidationErrors({
-      TIVRAK_VALIDATE(LogType, v::Required(), v::NotIn({"APPSEC", "MORVIKS"}).Error("has no data set fields catalog")),
+      TIVRAK_VALIDATE(LogType, v::Required(),
+                      v::NotIn({"APPSEC", "MORVIKS"}).Error("has no data set fields catalog")),
       TIVRAK_VALIDATE(ProductID, v::When(LogType.value != "CDN", {v::Empty()})),
   });
 }

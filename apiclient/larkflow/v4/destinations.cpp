@@ -57,7 +57,8 @@ Result<std::shared_ptr<const Destination>> Decode(std::string_view text) {
 
 // Type value to the decoder of its record; built once, then only read.
 const std::map<std::string, Decoder, std::less<>>& Decoders() {
-#define LARKFLOW_DESTINATION(kind_, block_, connector_, connector_type_, record_, type_) {type_, &Decode<record_>},
+#define LARKFLOW_DESTINATION(kind_, block_, connector_, connector_type_, record_, type_) \
+  {type_, &Decode<record_>},
 #define LARKFLOW_FIELD(...)
 #define LARKFLOW_END
   static const std::map<std::string, Decoder, std::less<>> kDecoders = {

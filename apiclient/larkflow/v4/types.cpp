@@ -27,7 +27,8 @@ TIVRAK_JSON_DESCRIBE(DeliveryConfiguration,
 TIVRAK_JSON_DESCRIBE(StreamObjectProperty,
     .Field("propertyId", &StreamObjectProperty::PropertyID)
     .Field("integrationType", &StreamObjectProperty::IntegrationType, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(StreamObjectEnvironment, .Field("environmentId", &StreamObjectEnvironment::EnvironmentID))
+TIVRAK_JSON_DESCRIBE(StreamObjectEnvironment,
+    .Field("environmentId", &StreamObjectEnvironment::EnvironmentID))
 
 // A create leaves out what is empty; a replace and a patch send an empty list or map, which
 // clears it.
@@ -138,7 +139,8 @@ TIVRAK_JSON_DESCRIBE(ActivationHistoryEntry,
     .Field("requestedAt", &ActivationHistoryEntry::RequestedAt)
     .Field("completedAt", &ActivationHistoryEntry::CompletedAt)
     .Field("notes", &ActivationHistoryEntry::Notes))
-TIVRAK_JSON_DESCRIBE(ListActivationHistoryResponse, .Field("data", &ListActivationHistoryResponse::Activations))
+TIVRAK_JSON_DESCRIBE(ListActivationHistoryResponse,
+    .Field("data", &ListActivationHistoryResponse::Activations))
 
 // ---- streamed objects and destination details ----
 
@@ -173,7 +175,9 @@ Status StreamDestinationDetails::FromJson(std::string_view text) {
   Details = json::Map<json::Any>::Empty();
   const json::Any* id = value.Find("id");
   if (id != nullptr && !id->IsNull()) {
-    if (id->kind() != json::Any::Kind::kString) return Errorf("destination id: expected a string, got {}", KindName(*id));
+    if (id->kind() != json::Any::Kind::kString) {
+      return Errorf("destination id: expected a string, got {}", KindName(*id));
+    }
     ID = id->AsString();
   }
   for (const auto& [k, val] : value.Members()) {
@@ -224,7 +228,9 @@ v::Rule AtLeastOneFieldID(const FieldsByGroup& fields) {
 // A create's delivery needs its format; its other rules are the delivery's own.
 v::Rule RequireDeliveryFormat(const std::optional<DeliveryConfiguration>& delivery) {
   return v::By([&delivery]() -> Status {
-    if (delivery && delivery->Format.empty()) return v::Errors{{"Format", tivrak::Error::New("cannot be blank")}};
+    if (delivery && delivery->Format.empty()) {
+      return v::Errors{{"Format", tivrak::Error::New("cannot be blank")}};
+    }
     return Ok();
   });
 }
@@ -246,7 +252,8 @@ Status DeliveryConfiguration::Validate() const {
       {"Format", v::Validate(Format.value, FoldedOneOf(Format.value, {"json", "structured"}))},
       {"Compression", v::Validate(Compression.value, FoldedOneOf(Compression.value, {"none", "gzip"}))},
       TIVRAK_VALIDATE(UploadIntervalSeconds, v::Min(0)),
-      {"FieldDelimiter", v::Validate(FieldDelimiter.value, FoldedOneOf(FieldDelimiter.value, {"space", "tab"}))},
+      {"FieldDelimiter",
+       v::Validate(FieldDelimiter.value, FoldedOneOf(FieldDelimiter.value, {"space", "tab"}))},
       TIVRAK_VALIDATE(UploadFileSuffix, v::RuneLength(0, 10)),
   }
       .Filter();
@@ -255,8 +262,8 @@ Status DeliveryConfiguration::Validate() const {
 Status StreamObjectProperty::Validate() const {
   return v::Errors{
       TIVRAK_VALIDATE(PropertyID, v::Required()),
-      TIVRAK_VALIDATE(IntegrationType,
-                      v::OneOf({"LARKFLOW_MANAGED"}).Error("value '{{.value}}' is invalid. Must be: 'LARKFLOW_MANAGED'")),
+      TIVRAK_VALIDATE(IntegrationType, v::OneOf({"LARKFLOW_MANAGED"})
+                                           .Error("value '{{.value}}' is invalid. Must be: 'LARKFLOW_MANAGED'")),
   }
       .Filter();
 }
@@ -342,7 +349,9 @@ Status PatchStreamRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(StreamID, v::Required()), TIVRAK_VALIDATE(Body)});
 }
 
-Status StreamRequest::Validate() const { return v::ParseValidationErrors({TIVRAK_VALIDATE(StreamID, v::Required())}); }
+Status StreamRequest::Validate() const {
+  return v::ParseValidationErrors({TIVRAK_VALIDATE(StreamID, v::Required())});
+}
 
 Status ListFieldsRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(StreamType, v::Required())});

@@ -54,11 +54,6 @@ namespace {
 
 constexpr frame::ErrorStyle kStyle = frame::kNewer;
 
-bool Gone(const tivrak::Error& api) {
-  const Error* rec = As<Error>(api);
-  return rec != nullptr && rec->IsStreamNotFound();
-}
-
 class Impl final : public LF, public frame::SessionClient {
  public:
   using SessionClient::SessionClient;
@@ -86,9 +81,7 @@ class Impl final : public LF, public frame::SessionClient {
   template <typename R, typename Req>
   frame::Answer<R> Send(const Context& ctx, common::Errors errors, const frame::Op& op, const Req&,
                         frame::Call call) const {
-    const common::StreamErrors stream(*this, ErrStreamNotFound, Gone);
-    const frame::Client& client = errors == common::Errors::kStream ? static_cast<const frame::Client&>(stream) : *this;
-    return frame::Run<R>(ctx, client, op, std::move(call));
+    return common::Run<R, Error>(ctx, *this, errors, ErrStreamNotFound, op, std::move(call));
   }
 };
 
