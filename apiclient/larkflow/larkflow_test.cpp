@@ -5,6 +5,8 @@
 #include <functional>
 #include <set>
 
+#include "apiclient/http/client.h"
+#include "apiclient/session/session.h"
 #include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::larkflow {
@@ -181,6 +183,25 @@ TEST(LarkflowTest, AnsweredStreamsCarryTheRequestsLogType) {
   ASSERT_TRUE(none.ok()) << none.error();
   EXPECT_TRUE(none->empty());
   EXPECT_EQ(p.fp.LastRequest().raw_query, "") << "no version: no query";
+}
+
+inline const tivrak::Error kRefused = tivrak::Error::New("connection refused");
+
+class RefusingTransport final : public http::RoundTripper {
+ public:
+  Result<http::Response> RoundTrip(http::Request&) override { return kRefused; }
+};
+
+TEST(LarkflowTest, AFailedExchangeKeepsItsCause) {
+  Platform p({session::WithClient(std::make_shared<http::Client>(std::make_shared<RefusingTransport>()))});
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Result<std::string> got = c.call(*Client(p.session));
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message().rfind(c.sentinel->Message() + ": request failed: ", 0), 0u) << got.error();
+    EXPECT_TRUE(Is(got.error(), kRefused));
+    EXPECT_TRUE(Is(got.error(), *c.sentinel));
+  }
 }
 
 // ---- destinations ----

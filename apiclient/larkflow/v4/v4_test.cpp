@@ -6,6 +6,8 @@
 #include <set>
 #include <typeinfo>
 
+#include "apiclient/http/client.h"
+#include "apiclient/session/session.h"
 #include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::larkflow::v4 {
@@ -157,6 +159,25 @@ TEST(LarkflowV4Test, AnyOtherStatusIsAnErrorRecordBehindTheSentinel) {
         EXPECT_EQ(err.Message(), c.sentinel->Message() + ": " + rec->Message());
         EXPECT_EQ(Is(err, ErrStreamNotFound), r.status == 404 && kStreamOperations.count(c.name) > 0);
       });
+}
+
+inline const tivrak::Error kRefused = tivrak::Error::New("connection refused");
+
+class RefusingTransport final : public http::RoundTripper {
+ public:
+  Result<http::Response> RoundTrip(http::Request&) override { return kRefused; }
+};
+
+TEST(LarkflowV4Test, AFailedExchangeKeepsItsCause) {
+  Platform p({session::WithClient(std::make_shared<http::Client>(std::make_shared<RefusingTransport>()))});
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Result<std::string> got = c.call(*Client(p.session));
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message().rfind(c.sentinel->Message() + ": request failed: ", 0), 0u) << got.error();
+    EXPECT_TRUE(Is(got.error(), kRefused));
+    EXPECT_TRUE(Is(got.error(), *c.sentinel));
+  }
 }
 
 TEST(LarkflowV4Test, PagesFollowTheCursor) {
