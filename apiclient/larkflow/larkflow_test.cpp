@@ -36,7 +36,7 @@ const std::string kStreams =
 
 std::shared_ptr<S3Connector> S3() {
   auto s3 = std::make_shared<S3Connector>();
-  s3->AccessKey = "AKIA";
+  s3->AccessKey = "key-id";
   s3->Bucket = "my-bucket";
   s3->DisplayName = "s3 logs";
   s3->Path = "logs/";
@@ -45,7 +45,7 @@ std::shared_ptr<S3Connector> S3() {
   return s3;
 }
 #define S3_SENT                                                                                  \
-  R"({"destinationType":"S3","accessKey":"AKIA","bucket":"my-bucket","displayName":"s3 logs",)" \
+  R"({"destinationType":"S3","accessKey":"key-id","bucket":"my-bucket","displayName":"s3 logs",)" \
   R"("path":"logs/","region":"us-east-1","secretAccessKey":"s3cr3t"})"
 #define DELIVERY_SENT \
   R"({"fieldDelimiter":"SPACE","format":"STRUCTURED","frequency":{"intervalInSeconds":30}})"
@@ -170,6 +170,7 @@ TEST(LarkflowTest, AnsweredStreamsCarryTheRequestsLogType) {
   auto client = Client(p.session);
   auto got = client->GetStream(Bg(), {7, std::nullopt, "APPSEC"});
   ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(p.fp.LastRequest().raw_query, "") << "no version: no query";
   EXPECT_EQ(got->LogType.value, "APPSEC");
   EXPECT_EQ(got->Destination.DisplayName, "s3 logs");
   EXPECT_EQ(got->EnableFasterLatency, std::optional<bool>(true));
@@ -181,8 +182,7 @@ TEST(LarkflowTest, AnsweredStreamsCarryTheRequestsLogType) {
   EXPECT_EQ((*list)[1].LogType.value, "MORVIKS");
   auto none = client->GetActivationHistory(Bg(), {7, "CDN"});
   ASSERT_TRUE(none.ok()) << none.error();
-  EXPECT_TRUE(none->empty());
-  EXPECT_EQ(p.fp.LastRequest().raw_query, "") << "no version: no query";
+  EXPECT_TRUE(none->empty()) << "the history is returned as answered";
 }
 
 inline const tivrak::Error kRefused = tivrak::Error::New("connection refused");
@@ -267,14 +267,14 @@ TEST(LarkflowConnectorTest, EachKindIsTypedAndWrittenInItsOrder) {
       {"Elasticsearch", From<ElasticsearchConnector>, R"({"indexName":"logs","userName":"u"})",
        R"({"destinationType":"ELASTICSEARCH","displayName":"","endpoint":"","indexName":"logs","userName":"u",)"
        R"("password":""})"},
-      {"S3Compatible", From<S3CompatibleConnector>, R"({"endpoint":"https://minio"})",
+      {"S3Compatible", From<S3CompatibleConnector>, R"({"endpoint":"https://store.example"})",
        R"({"destinationType":"S3_COMPATIBLE","accessKey":"","bucket":"","displayName":"","region":"",)"
-       R"("secretAccessKey":"","endpoint":"https://minio"})"},
+       R"("secretAccessKey":"","endpoint":"https://store.example"})"},
       {"Sorvane", From<SorvaneConnector>, R"({"authenticationType":"BASIC","contentType":"application/json"})",
        R"({"destinationType":"SORVANE","authenticationType":"BASIC","compressLogs":false,"displayName":"",)"
        R"("password":"","endpoint":"","userName":"","contentType":"application/json"})"},
-      {"Dynatrace", From<DynatraceConnector>, R"({"authToken":"dt0c01","customHeaderName":"X-B"})",
-       R"({"destinationType":"DYNATRACE","displayName":"","endpoint":"","authToken":"dt0c01",)"
+      {"Dynatrace", From<DynatraceConnector>, R"({"authToken":"ingest-token","customHeaderName":"X-B"})",
+       R"({"destinationType":"DYNATRACE","displayName":"","endpoint":"","authToken":"ingest-token",)"
        R"("customHeaderName":"X-B"})"},
   };
   for (const Written& w : rows) {

@@ -36,14 +36,14 @@ const std::string kStream =
 std::shared_ptr<const Destination> S3() {
   auto s3 = std::make_shared<S3Destination>();
   s3->DisplayName = "s3 logs";
-  s3->AccessKey = "AKIA";
+  s3->AccessKey = "key-id";
   s3->Bucket = "my-bucket";
   s3->Region = "us-east-1";
   s3->SecretAccessKey = "s3cr3t";
   return s3;
 }
 #define S3_SENT                                                                                    \
-  R"({"accessKey":"AKIA","bucket":"my-bucket","destinationType":"S3","displayName":"s3 logs",)" \
+  R"({"accessKey":"key-id","bucket":"my-bucket","destinationType":"S3","displayName":"s3 logs",)" \
   R"("region":"us-east-1","secretAccessKey":"s3cr3t"})"
 
 // A create body that passes every check.
@@ -254,8 +254,8 @@ TEST(LarkflowV4DestinationTest, EachKindIsWrittenWithItsTypeAndReadBackByIt) {
       {"Oracle", From<OracleCloudStorageDestination>, R"({"namespace":"ns"})",
        R"({"accessKey":"","bucket":"","destinationType":"ORACLE_CLOUD_STORAGE","displayName":"","namespace":"ns",)"
        R"("path":"","region":"","secretAccessKey":""})"},
-      {"S3Compatible", From<S3CompatibleDestination>, R"({"endpoint":"https://minio"})",
-       R"({"accessKey":"","bucket":"","destinationType":"S3_COMPATIBLE","displayName":"","endpoint":"https://minio",)"
+      {"S3Compatible", From<S3CompatibleDestination>, R"({"endpoint":"https://store.example"})",
+       R"({"accessKey":"","bucket":"","destinationType":"S3_COMPATIBLE","displayName":"","endpoint":"https://store.example",)"
        R"("region":"","secretAccessKey":""})"},
       {"Datadog", From<DatadogDestination>, R"({"compressLogs":true,"tags":"env:prod"})",
        R"({"authToken":"","compressLogs":true,"destinationType":"DATADOG","displayName":"","endpoint":"",)"
@@ -273,8 +273,8 @@ TEST(LarkflowV4DestinationTest, EachKindIsWrittenWithItsTypeAndReadBackByIt) {
       {"Elasticsearch", From<ElasticsearchDestination>, R"({"clientKey":"ck"})",
        R"({"clientKey":"ck","destinationType":"ELASTICSEARCH","displayName":"","endpoint":"","indexName":"",)"
        R"("password":"","userName":""})"},
-      {"Dynatrace", From<DynatraceDestination>, R"({"authToken":"dt0c01"})",
-       R"({"authToken":"dt0c01","destinationType":"DYNATRACE","displayName":"","endpoint":""})"},
+      {"Dynatrace", From<DynatraceDestination>, R"({"authToken":"ingest-token"})",
+       R"({"authToken":"ingest-token","destinationType":"DYNATRACE","displayName":"","endpoint":""})"},
       {"Sorvane", From<SorvaneDestination>, "{}",
        R"({"compressLogs":false,"destinationType":"SORVANE","displayName":"","endpoint":"","password":"",)"
        R"("userName":""})"},
