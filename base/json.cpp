@@ -1125,6 +1125,52 @@ Codec MakeOptionalCodec(const Codec& inner, const OptionalOps* ops) {
   return c;
 }
 
+Codec MakePointerCodec(const Codec& inner, const OptionalOps* ops) {
+  Codec c = MakeOptionalCodec(inner, ops);
+  c.decode = [](const Codec& self, void* v, Decoder& d) {
+    auto* o = static_cast<const OptionalOps*>(self.aux);
+    if (d.Null()) return o->reset(v);
+    void* fresh = o->emplace(v);
+    if (fresh == nullptr) return d.Mismatch(*self.inner);
+    self.inner->decode(*self.inner, fresh, d);
+  };
+  return c;
+}
+
+Codec MakeOwnCodec(const OwnOps* ops) {
+  Codec c{
+      "value",
+      [](const Codec& self, const void* v, Writer& w) {
+        Result<std::string> text = static_cast<const OwnOps*>(self.aux)->to_json(v);
+        if (!text.ok()) {
+          w.Fail(text.error());
+          w.out += "null";
+          return;
+        }
+        if (auto err = Checker(*text).Run()) {
+          w.Fail(Errorf("json: a value wrote invalid JSON: {}", Text(*err)));
+          w.out += "null";
+          return;
+        }
+        AppendCompact(w.out, *text);
+      },
+      [](const Codec& self, void* v, Decoder& d) {
+        auto* o = static_cast<const OwnOps*>(self.aux);
+        if (o->from_json == nullptr) return d.Mismatch(self);
+        if (Status st = o->from_json(v, d.Skip()); !st.ok()) d.Fail(st.error());
+      },
+      [](const Codec& self, const void* v) {
+        auto* o = static_cast<const OwnOps*>(self.aux);
+        return o->is_null != nullptr && o->is_null(v);
+      },
+      [](const Codec& self, const void* a, const void* b) {
+        return static_cast<const OwnOps*>(self.aux)->equal(a, b);
+      },
+  };
+  c.aux = ops;
+  return c;
+}
+
 Codec MakeListCodec(const Codec& inner, const ListOps* ops) {
   Codec c{
       "[]",
@@ -1225,36 +1271,6 @@ Codec MakeMapCodec(const Codec& inner, const MapOps* ops) {
   return c;
 }
 
-Codec MakeOwnJsonCodec(const OwnJsonOps* ops) {
-  Codec c{
-      "value",
-      [](const Codec& self, const void* v, Writer& w) {
-        Result<std::string> text = static_cast<const OwnJsonOps*>(self.aux)->marshal(v);
-        if (!text.ok()) {
-          w.Fail(text.error());
-          w.out += "null";
-          return;
-        }
-        if (auto err = Checker(*text).Run()) {
-          w.Fail(Errorf("json: error calling MarshalJSON: {}", Text(*err)));
-          w.out += "null";
-          return;
-        }
-        AppendCompact(w.out, *text);
-      },
-      [](const Codec& self, void* v, Decoder& d) {
-        std::string_view text = d.Skip();
-        Status st = static_cast<const OwnJsonOps*>(self.aux)->unmarshal(v, text);
-        if (!st.ok()) d.Fail(st.error());
-      },
-      [](const Codec& self, const void* v) { return static_cast<const OwnJsonOps*>(self.aux)->empty(v); },
-      [](const Codec& self, const void* a, const void* b) {
-        return static_cast<const OwnJsonOps*>(self.aux)->equal(a, b);
-      },
-  };
-  c.aux = ops;
-  return c;
-}
 
 Codec MakeRecordCodec(const RecordType* (*type)()) {
   Codec c{
@@ -1266,11 +1282,17 @@ Codec MakeRecordCodec(const RecordType* (*type)()) {
         for (const RecordType::Field& f : t.fields()) {
           const void* fv = f.Get(v);
           if ((f.flags & kOmitEmpty) && f.codec->empty(*f.codec, fv)) continue;
+          const size_t start = w.out.size();
           if (!first) w.out += ',';
-          first = false;
           WriteString(w.out, f.key);
           w.out += ':';
+          const size_t value = w.out.size();
           f.codec->encode(*f.codec, fv, w);
+          if ((f.flags & kOmitNull) && std::string_view(w.out).substr(value) == "null") {
+            w.out.resize(start);
+            continue;
+          }
+          first = false;
         }
         w.out += '}';
       },

@@ -19,10 +19,11 @@
 //       .Field("tags", &Group::tags))
 //
 // Field kinds: std::string, bool, every integer width, double, float, Time, json::Raw,
-// json::Any (a free-form value), NamedString types (enumerations), other records, and
-// std::optional<T>, List<T>, std::vector<T>, Map<T>, std::map<K, T> (K text or NamedString) of
-// those. The generic machinery lives in json.cpp; a declaration only instantiates small
-// accessors in the file that describes the record.
+// json::Any (a free-form value), NamedString types (enumerations), other records, types with a
+// JSON form of their own (OwnForm), and std::optional<T>, std::shared_ptr<T>, List<T>,
+// std::vector<T>, Map<T>, std::map<K, T> (K text or NamedString) of those. The generic machinery
+// lives in json.cpp; a declaration only instantiates small accessors in the file that describes
+// the record.
 #pragma once
 
 #include <compare>
@@ -196,18 +197,21 @@ struct Codec {
 template <typename T>
 const Codec& CodecFor();
 
-// A type that writes and reads its own JSON text, for values whose shape is decided at run time
-// (a document interpreted from tables): `Result<std::string> MarshalJSON() const` gives one JSON
-// value and `Status UnmarshalJSON(std::string_view text)` reads one, null included (by convention
-// a null changes nothing). Their failures pass through as they are. omit-when-empty asks the
-// value's `empty()` where it has one; otherwise such a value is never left out.
-template <typename T>
-concept OwnJson = requires(const T& c, T& m, std::string_view text) {
-  { c.MarshalJSON() } -> std::same_as<Result<std::string>>;
-  { m.UnmarshalJSON(text) } -> std::same_as<Status>;
-};
+// kOmitEmpty leaves a field out when it is empty (see IsEmpty); kOmitNull only when it would be
+// written as null (a list or map never set, an absent optional or pointer), so a set but empty
+// list is still written as [].
+enum FieldFlags : unsigned { kNone = 0, kOmitEmpty = 1, kOmitNull = 2 };
 
-enum FieldFlags : unsigned { kNone = 0, kOmitEmpty = 1 };
+// A type with a JSON form of its own, where no field list describes it: one interface over a
+// family of records (written with a member that names the kind), or a value read by rules of its
+// own. It writes itself as one JSON value; when it can be read back it also has
+//   Status FromJson(std::string_view text);   // one JSON value as received, null included
+// and when it can be empty for kOmitEmpty, `bool IsNull() const`. A record (TIVRAK_JSON_RECORD)
+// that also has ToJson is still encoded from its field list.
+template <typename T>
+concept OwnForm = requires(const T& v) {
+  { v.ToJson() } -> std::same_as<Result<std::string>>;
+};
 
 // The fields of one record, in declaration order. Built once per record by Describe<R>.
 class RecordType {
@@ -396,12 +400,26 @@ struct Kind<std::map<K, T, C, A>> {
   using Key = K;
 };
 
+template <typename T>
+struct Kind<std::shared_ptr<T>> {
+  static constexpr int value = 6;
+  using Elem = std::remove_const_t<T>;
+};
+
 // Shared non-template parts of the container codecs (json.cpp).
 struct OptionalOps {
   bool (*has)(const void*);
   void* (*get)(void*);
   void (*reset)(void*);
+  // A new value to decode into, in place of any held one; nullptr when none can be made (a
+  // pointer to an interface).
   void* (*emplace)(void*);
+};
+struct OwnOps {
+  Result<std::string> (*to_json)(const void*);
+  Status (*from_json)(void*, std::string_view);  // nullptr: written only
+  bool (*is_null)(const void*);                   // nullptr: never empty
+  bool (*equal)(const void*, const void*);
 };
 struct ListOps {
   size_t (*size)(const void*);
@@ -423,16 +441,13 @@ struct MapOps {
   const void* (*find)(const void*, std::string_view key);
 };
 Codec MakeOptionalCodec(const Codec& inner, const OptionalOps* ops);
+// A pointer: null when it holds nothing; decoding makes a new value, never writing through one
+// that may be shared.
+Codec MakePointerCodec(const Codec& inner, const OptionalOps* ops);
+Codec MakeOwnCodec(const OwnOps* ops);
 Codec MakeListCodec(const Codec& inner, const ListOps* ops);
 Codec MakeMapCodec(const Codec& inner, const MapOps* ops);
 Codec MakeRecordCodec(const RecordType* (*type)());
-struct OwnJsonOps {
-  Result<std::string> (*marshal)(const void*);
-  Status (*unmarshal)(void*, std::string_view);
-  bool (*empty)(const void*);
-  bool (*equal)(const void*, const void*);
-};
-Codec MakeOwnJsonCodec(const OwnJsonOps* ops);
 Codec MakeNamedStringCodec(const NamedString* (*cbase)(const void*), NamedString* (*base)(void*));
 
 template <typename T>
@@ -443,6 +458,64 @@ const OptionalOps* OptionalOpsFor() {
       [](void* v) -> void* { return &**static_cast<O*>(v); },
       [](void* v) { static_cast<O*>(v)->reset(); },
       [](void* v) -> void* { return &static_cast<O*>(v)->emplace(); },
+  };
+  return &ops;
+}
+
+template <typename T>
+const OptionalOps* PointerOpsFor() {
+  using P = std::shared_ptr<T>;
+  using E = std::remove_const_t<T>;
+  static const OptionalOps ops{
+      [](const void* v) { return static_cast<bool>(*static_cast<const P*>(v)); },
+      [](void* v) -> void* { return const_cast<E*>(static_cast<P*>(v)->get()); },
+      [](void* v) { static_cast<P*>(v)->reset(); },
+      [](void* v) -> void* {
+        if constexpr (std::is_abstract_v<E> || !std::is_default_constructible_v<E>) {
+          (void)v;
+          return nullptr;
+        } else {
+          auto made = std::make_shared<E>();
+          E* raw = made.get();
+          *static_cast<P*>(v) = std::move(made);
+          return raw;
+        }
+      },
+  };
+  return &ops;
+}
+
+template <typename T>
+const OwnOps* OwnOpsFor() {
+  static const OwnOps ops{
+      [](const void* v) { return static_cast<const T*>(v)->ToJson(); },
+      []() -> Status (*)(void*, std::string_view) {
+        if constexpr (requires(T& t, std::string_view s) {
+                        { t.FromJson(s) } -> std::same_as<Status>;
+                      }) {
+          return [](void* v, std::string_view text) { return static_cast<T*>(v)->FromJson(text); };
+        } else {
+          return nullptr;
+        }
+      }(),
+      []() -> bool (*)(const void*) {
+        if constexpr (requires(const T& t) {
+                        { t.IsNull() } -> std::convertible_to<bool>;
+                      }) {
+          return [](const void* v) { return static_cast<bool>(static_cast<const T*>(v)->IsNull()); };
+        } else {
+          return nullptr;
+        }
+      }(),
+      [](const void* a, const void* b) {
+        if constexpr (std::equality_comparable<T>) {
+          return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+        } else {
+          // Interfaces compare by what they write.
+          Result<std::string> x = static_cast<const T*>(a)->ToJson(), y = static_cast<const T*>(b)->ToJson();
+          return x.ok() && y.ok() && *x == *y;
+        }
+      },
   };
   return &ops;
 }
@@ -546,23 +619,15 @@ const Codec& CodecFor() {
         [](const void* v) -> const NamedString* { return static_cast<const T*>(v); },
         [](void* v) -> NamedString* { return static_cast<T*>(v); });
     return c;
-  } else if constexpr (OwnJson<T>) {
-    static const detail::OwnJsonOps ops{
-        [](const void* v) { return static_cast<const T*>(v)->MarshalJSON(); },
-        [](void* v, std::string_view text) { return static_cast<T*>(v)->UnmarshalJSON(text); },
-        [](const void* v) {
-          if constexpr (requires(const T& t) { { t.empty() } -> std::convertible_to<bool>; }) {
-            return static_cast<bool>(static_cast<const T*>(v)->empty());
-          } else {
-            return false;
-          }
-        },
-        [](const void* a, const void* b) { return *static_cast<const T*>(a) == *static_cast<const T*>(b); },
-    };
-    static const Codec c = detail::MakeOwnJsonCodec(&ops);
-    return c;
   } else if constexpr (detail::IsRecord<T>) {
     static const Codec c = detail::MakeRecordCodec([]() -> const RecordType* { return &T::JsonType(); });
+    return c;
+  } else if constexpr (OwnForm<T>) {
+    static const Codec c = detail::MakeOwnCodec(detail::OwnOpsFor<T>());
+    return c;
+  } else if constexpr (Kind<T>::value == 6) {
+    static const Codec c = detail::MakePointerCodec(CodecFor<typename Kind<T>::Elem>(),
+                                                    detail::PointerOpsFor<typename T::element_type>());
     return c;
   } else if constexpr (Kind<T>::value == 1) {
     static const Codec c = detail::MakeOptionalCodec(CodecFor<typename Kind<T>::Elem>(),

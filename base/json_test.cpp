@@ -505,6 +505,102 @@ TEST(JsonRecordTest, RecursiveRecords) {
   EXPECT_EQ(MustMarshal(r), R"({"name":"default","children":[{"name":"a","children":[{"name":"b"}]}]})");
 }
 
+// A family of kinds behind one interface, each written with a member naming its kind.
+class Shape {
+ public:
+  virtual ~Shape() = default;
+  virtual Result<std::string> ToJson() const = 0;
+};
+struct Circle final : Shape {
+  int64_t radius = 0;
+  TIVRAK_JSON_RECORD(Circle);
+  Result<std::string> ToJson() const override {
+    TIVRAK_ASSIGN_OR_RETURN(std::string plain, Marshal(*this));
+    return R"({"kind":"circle",)" + plain.substr(1);
+  }
+};
+TIVRAK_JSON_DESCRIBE(Circle, .Field("radius", &Circle::radius))
+
+// A value read by rules of its own: a tag written as "#name", refusing one without the mark.
+struct Tag {
+  std::string name;
+  bool operator==(const Tag&) const = default;
+  bool IsNull() const { return name.empty(); }
+  Result<std::string> ToJson() const {
+    if (name == "bad") return Error::New("no bad tags");
+    return name.empty() ? std::string("null") : QuoteString("#" + name);
+  }
+  Status FromJson(std::string_view text) {
+    std::string s;
+    TIVRAK_RETURN_IF_ERROR(Unmarshal(text, s));
+    if (s.rfind('#', 0) != 0) return Error::New("a tag starts with #");
+    name = s.substr(1);
+    return Ok();
+  }
+};
+
+struct Drawing {
+  std::shared_ptr<const Shape> shape;
+  std::shared_ptr<Inner> inner;
+  Tag tag;
+  Tag label;
+  List<std::string> notes;
+  std::optional<int> layer;
+  TIVRAK_JSON_RECORD(Drawing);
+};
+TIVRAK_JSON_DESCRIBE(Drawing, .Field("shape", &Drawing::shape)
+                                  .Field("inner", &Drawing::inner, kOmitEmpty)
+                                  .Field("tag", &Drawing::tag)
+                                  .Field("label", &Drawing::label, kOmitEmpty)
+                                  .Field("notes", &Drawing::notes, kOmitNull)
+                                  .Field("layer", &Drawing::layer, kOmitNull))
+
+TEST(JsonOwnFormTest, InterfacesWriteTheirKindAndPointersTheirTarget) {
+  Drawing d;
+  EXPECT_EQ(MustMarshal(d), R"({"shape":null,"tag":null})") << "null pointers, an empty tag and null lists";
+  auto c = std::make_shared<Circle>();
+  c->radius = 3;
+  d.shape = c;
+  d.inner = std::make_shared<Inner>(Inner{"in", 2});
+  d.tag = {"a<b"};
+  d.notes = List<std::string>::Empty();
+  d.layer = 0;
+  EXPECT_EQ(MustMarshal(d),
+            R"({"shape":{"kind":"circle","radius":3},"inner":{"label":"in","count":2},"tag":"#a\u003cb",)"
+            R"("notes":[],"layer":0})")
+      << "a set empty list and a present 0 are kept by kOmitNull";
+  EXPECT_EQ(MustMarshal(*c), R"({"radius":3})") << "the record itself is written from its field list";
+
+  Drawing copy = d;
+  EXPECT_TRUE(copy == d);
+  auto other = std::make_shared<Circle>();
+  other->radius = 4;
+  copy.shape = other;
+  EXPECT_FALSE(copy == d) << "interfaces compare by what they write";
+
+  d.tag = {"bad"};
+  Result<std::string> bad = Marshal(d);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().Message(), "no bad tags");
+}
+
+TEST(JsonOwnFormTest, ReadingUsesTheTypesRulesAndMakesNewPointees) {
+  Drawing d;
+  auto shared = std::make_shared<Inner>(Inner{"kept", 1});
+  d.inner = shared;
+  ASSERT_TRUE(Unmarshal(R"({"inner":{"label":"new"},"tag":"#x","notes":null})", d).ok());
+  EXPECT_EQ(d.inner->label, "new");
+  EXPECT_EQ(shared->label, "kept") << "a shared value is never written through";
+  EXPECT_EQ(d.tag.name, "x");
+
+  EXPECT_EQ(Unmarshal(R"({"tag":"x","label":"#y"})", d).error().Message(), "a tag starts with #");
+  EXPECT_EQ(d.label.name, "y") << "the rest still decodes";
+  EXPECT_FALSE(Unmarshal(R"({"shape":{"kind":"circle"}})", d).ok()) << "no value of an interface can be made";
+  ASSERT_TRUE(Unmarshal(R"({"shape":null,"inner":null})", d).ok());
+  EXPECT_EQ(d.shape, nullptr);
+  EXPECT_EQ(d.inner, nullptr);
+}
+
 TEST(JsonTest, PlainValuesAndHelpers) {
   EXPECT_EQ(MustMarshal(std::string("a&b")), R"("a\u0026b")");
   EXPECT_EQ(MustMarshal(std::vector<std::string>{}), "null");
@@ -522,17 +618,17 @@ TEST(JsonTest, PlainValuesAndHelpers) {
 // A value that writes and reads its own text: here, a number kept as the text it was given.
 struct Exact {
   std::string text;
-  Result<std::string> MarshalJSON() const {
+  Result<std::string> ToJson() const {
     if (text == "bad") return Error::New("cannot write bad");
     return text.empty() ? std::string("null") : text;
   }
-  Status UnmarshalJSON(std::string_view t) {
+  Status FromJson(std::string_view t) {
     if (t == "null") return Ok();
     if (t.front() == '"') return Error::New("not a number");
     text = std::string(t);
     return Ok();
   }
-  bool empty() const { return text.empty(); }
+  bool IsNull() const { return text.empty(); }
   bool operator==(const Exact&) const = default;
 };
 
@@ -551,7 +647,7 @@ TEST(JsonTest, ValuesWithTheirOwnJSON) {
   Holding h;
   ASSERT_TRUE(Unmarshal(R"({"amount": 12345678901234567890.50, "spare": null, "name": "n"})", h).ok());
   EXPECT_EQ(h.amount.text, "12345678901234567890.50") << "the value's own reader gets the text as it came";
-  EXPECT_EQ(MustMarshal(h), R"({"amount":12345678901234567890.50,"name":"n"})") << "empty() drops it";
+  EXPECT_EQ(MustMarshal(h), R"({"amount":12345678901234567890.50,"name":"n"})") << "IsNull() drops it";
   Status st = Unmarshal(R"({"amount":"1","name":"m"})", h);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Message(), "not a number") << "its failure as it is";

@@ -56,6 +56,9 @@ Result<double> ParseFloat(std::string_view s, int bit_size = 64);
 
 // Equal under ASCII letter-case folding; other characters must match exactly.
 bool EqualFold(std::string_view a, std::string_view b);
+// The text with its ASCII letters in lower or upper case; other bytes as they are.
+std::string ToLowerASCII(std::string_view s);
+std::string ToUpperASCII(std::string_view s);
 // Number of UTF-8 characters; each byte of an invalid sequence counts as one.
 size_t RuneCount(std::string_view s);
 // Without leading and trailing Unicode white space.

@@ -242,6 +242,8 @@ TEST(StringsTest, TrimSplitJoinFoldAndHeaderNames) {
   EXPECT_TRUE(EqualFold("Content-TYPE", "content-type"));
   EXPECT_FALSE(EqualFold("ab", "abc"));
   EXPECT_FALSE(EqualFold("a-", "a_"));
+  EXPECT_EQ(ToLowerASCII("Oracle_Cloud_\xC5\xBFtorage"), "oracle_cloud_\xC5\xBFtorage") << "only ASCII letters change";
+  EXPECT_EQ(ToUpperASCII("Oracle_Cloud_Storage 3"), "ORACLE_CLOUD_STORAGE 3");
 
   EXPECT_EQ(CanonicalHeaderKey("content-type"), "Content-Type");
   EXPECT_EQ(CanonicalHeaderKey("tumvel-use-prefixes"), "Tumvel-Use-Prefixes");

@@ -251,6 +251,10 @@ template <typename T>
 struct IsOptional : std::false_type {};
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct IsShared : std::false_type {};
+template <typename T>
+struct IsShared<std::shared_ptr<T>> : std::true_type {};
 
 // A free-form value, judged by what it holds; null is absent.
 Value ValueOfAny(const json::Any& v);
@@ -314,7 +318,8 @@ Value ValueOf(const T& v) {
   } else if constexpr (std::is_same_v<T, Duration>) {
     out.kind = Value::Kind::kInt;
     out.i = v.count();
-  } else if constexpr (detail::IsOptional<T>::value) {
+  } else if constexpr (detail::IsOptional<T>::value || detail::IsShared<T>::value) {
+    // Absent, or judged by what it holds (a pointer to an interface: by the kind it points to).
     if (!v) return Value{};
     return ValueOf(*v);
   } else if constexpr (detail::Container<T>::value) {

@@ -185,6 +185,21 @@ TEST(RulesTest, NestedRecordsListsAndEnumerations) {
   EXPECT_EQ(Text(Validate(Network(), Required())), "cannot be blank");
   EXPECT_EQ(Text(Validate(Network())), "") << "the enumeration's own rule lets an empty value pass";
 
+  // A pointer to an interface: absent, or validated by the kind it points to.
+  struct Kind {
+    virtual ~Kind() = default;
+    virtual Status Validate() const = 0;
+  };
+  struct Named final : Kind {
+    std::string name;
+    Status Validate() const override { return Errors{{"Name", validation::Validate(name, Required())}}.Filter(); }
+  };
+  std::shared_ptr<const Kind> kind;
+  EXPECT_EQ(Text(Validate(kind)), "");
+  EXPECT_EQ(Text(Validate(kind, Required())), "cannot be blank");
+  kind = std::make_shared<Named>();
+  EXPECT_EQ(Text(Validate(kind, Required())), "Name: cannot be blank.");
+
   json::List<std::string> tags{"a", "", "b", ""};
   EXPECT_EQ(Text(Validate(tags, Each({Required()}))), "1: cannot be blank; 3: cannot be blank.");
   EXPECT_EQ(Text(Validate(json::List<std::string>(), Each({Required()}))), "");

@@ -45,7 +45,7 @@ const std::string kInputJSON =
     R"({"output":{"quality":80},"rolloutDuration":3600,"transformations":[{"seed":3000000000,"transformation":"Goop"}]})";
 PolicyInput Input() {
   PolicyInput p = Record::Of("PolicyInputImage");
-  EXPECT_TRUE(p.UnmarshalJSON(kInputJSON).ok());
+  EXPECT_TRUE(p.FromJson(kInputJSON).ok());
   return p;
 }
 

@@ -694,13 +694,13 @@ Result<std::string> HolderKind::Encode(const Holder& h) const {
   return out;
 }
 
-Result<std::string> Record::MarshalJSON() const {
+Result<std::string> Record::ToJson() const {
   std::string out;
   TIVRAK_RETURN_IF_ERROR(WriteRecord(*this, out));
   return out;
 }
 
-Status Record::UnmarshalJSON(std::string_view text) {
+Status Record::FromJson(std::string_view text) {
   if (empty()) return Error::New("json: cannot unmarshal into a record of no kind");
   TIVRAK_ASSIGN_OR_RETURN(Any parsed, Any::Parse(text));
   if (parsed.IsNull()) return Ok();
@@ -730,7 +730,7 @@ Record ShapeTypeFromKeys(const Any& object) {
   return k ? Record(*k) : Record();
 }
 
-Result<std::string> PolicyOutputs::MarshalJSON() const {
+Result<std::string> PolicyOutputs::ToJson() const {
   std::string out = "[";
   for (const PolicyOutput& p : *this) {
     if (out.size() > 1) out += ',';
@@ -739,7 +739,7 @@ Result<std::string> PolicyOutputs::MarshalJSON() const {
   return out + "]";
 }
 
-Status PolicyOutputs::UnmarshalJSON(std::string_view text) {
+Status PolicyOutputs::FromJson(std::string_view text) {
   const Error& sentinel = ErrUnmarshallingPolicyOutputList;
   Result<Any> parsed = Any::Parse(text);
   if (!parsed.ok()) return Wrap(sentinel, parsed.error());

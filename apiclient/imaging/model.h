@@ -7,7 +7,7 @@
 //   Record crop = Record::Of("Crop");
 //   crop.Set("Transformation", "Crop").Set("Width", Holder::Of(int64_t{200}))
 //       .Set("Height", Holder::Var("height"));
-//   Result<std::string> json = crop.MarshalJSON();
+//   Result<std::string> json = crop.ToJson();
 //   // {"height":{"var":"height"},"transformation":"Crop","width":200}
 //
 // Code that writes documents from other shapes (Terraform blocks) walks the same tables: the
@@ -64,6 +64,7 @@ class Record {
   static Record Of(std::string_view kind);
 
   bool empty() const { return kind_ == nullptr; }
+  bool IsNull() const { return empty(); }  // left out where a field may be omitted
   const RecordKind* kind() const { return kind_; }
   // The kind's name, "" for none.
   std::string_view name() const;
@@ -79,10 +80,10 @@ class Record {
   std::vector<Value>& values() { return values_; }
 
   // The JSON of the record, members in field order; null for none.
-  Result<std::string> MarshalJSON() const;
+  Result<std::string> ToJson() const;
   // Replaces the content with the record read from `text` as this record's kind reads it; the
   // record is unchanged on failure and on null. None cannot be decoded into.
-  Status UnmarshalJSON(std::string_view text);
+  Status FromJson(std::string_view text);
   // Ok, or the field error map (validation::Errors) of every failing field.
   Status Validate() const;
 
@@ -141,9 +142,10 @@ using PolicyOutput = Record;
 class PolicyOutputs : public std::vector<PolicyOutput> {
  public:
   using std::vector<PolicyOutput>::vector;
-  Result<std::string> MarshalJSON() const;
+  bool IsNull() const { return empty(); }
+  Result<std::string> ToJson() const;
   // Appends one policy per element of the array; null gives none.
-  Status UnmarshalJSON(std::string_view text);
+  Status FromJson(std::string_view text);
 };
 
 // The cause of every failure of reading a policy answer or a list of them.

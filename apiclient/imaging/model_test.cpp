@@ -24,7 +24,7 @@ std::string Problems(const Status& st) {
 Result<Record> Decode(std::string_view kind, std::string_view text) {
   Record r = Record::Of(kind);
   if (r.empty()) return Error::New("no kind " + std::string(kind));
-  TIVRAK_RETURN_IF_ERROR(r.UnmarshalJSON(text));
+  TIVRAK_RETURN_IF_ERROR(r.FromJson(text));
   return r;
 }
 
@@ -236,13 +236,13 @@ TEST(ModelTest, EveryKindReadsAndWritesItsPlatformJSONAndValidates) {
     Result<Record> r = Decode(c.kind, c.json);
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r->name(), c.kind);
-    EXPECT_EQ(r->MarshalJSON().value_or("?"), c.json) << "members in field order, nothing added or lost";
+    EXPECT_EQ(r->ToJson().value_or("?"), c.json) << "members in field order, nothing added or lost";
     EXPECT_EQ(Problems(r->Validate()), "");
     Result<Record> bad = Decode(c.kind, c.invalid);
     ASSERT_TRUE(bad.ok()) << bad.error();
     EXPECT_EQ(Problems(bad->Validate()), c.problems);
     if (!c.rewritten.empty()) {
-      EXPECT_EQ(bad->MarshalJSON().value_or("?"), c.rewritten);
+      EXPECT_EQ(bad->ToJson().value_or("?"), c.rewritten);
     }
   }
 }
@@ -565,9 +565,9 @@ TEST(ModelTest, ImageAndShapeKindsFollowTheirKeys) {
                  R"(,"transformation":"RegionOfInterestCrop","width":1}])")
         .Get("RegionOfInterest");
   };
-  EXPECT_EQ(roi(R"({"points":[],"radius":3})").AsRecord()->MarshalJSON().value_or("?"),
+  EXPECT_EQ(roi(R"({"points":[],"radius":3})").AsRecord()->ToJson().value_or("?"),
             R"({"center":null,"radius":3})");
-  EXPECT_EQ(roi(R"({"x":null})").AsRecord()->MarshalJSON().value_or("?"), R"({"x":null,"y":null})");
+  EXPECT_EQ(roi(R"({"x":null})").AsRecord()->ToJson().value_or("?"), R"({"x":null,"y":null})");
   Value shapes = roi(R"({"shapes":[{"anchor":{"x":0,"y":0},"height":1,"width":1},{"shapes":[{"center":null,)"
                      R"("radius":1}]},null]})")
                      .AsRecord()
@@ -601,7 +601,7 @@ TEST(ModelTest, WholeNumbersInListsAreReadAsTheyMean) {
 TEST(ModelTest, ABuiltRecordIsWrittenAsItsFieldsSay) {
   Record crop = Record::Of("Crop");
   crop.Set("Transformation", "Crop").Set("Width", Holder::Of(int64_t{200})).Set("Height", Holder::Var("h"));
-  EXPECT_EQ(crop.MarshalJSON().value_or("?"),
+  EXPECT_EQ(crop.ToJson().value_or("?"),
             R"({"height":{"var":"h"},"transformation":"Crop","width":200})");
   // The encoder neither fills nor checks a discriminator; validation does.
   Record fit = Record::Of("FitAndFill");
@@ -609,15 +609,15 @@ TEST(ModelTest, ABuiltRecordIsWrittenAsItsFieldsSay) {
   fit.Set("FillTransformation", Record::Of("Blur").Set("Transformation", "Blurr"));
   EXPECT_EQ(Problems(fit.Validate()), "FillTransformation: {\n\tTransformation: must be a valid value\n}");
   Record blur = Record::Of("Blur");
-  EXPECT_EQ(blur.MarshalJSON().value_or("?"), R"({"transformation":""})");
-  Result<Value::List> again = DecodeList(*FindList("Transformations"), "[" + *blur.MarshalJSON() + "]");
+  EXPECT_EQ(blur.ToJson().value_or("?"), R"({"transformation":""})");
+  Result<Value::List> again = DecodeList(*FindList("Transformations"), "[" + *blur.ToJson() + "]");
   EXPECT_EQ(again.error().Message(), "unmarshalling transformation list: unsupported transformation type: ");
   // Text is escaped as the platform's encoder escapes it.
-  EXPECT_EQ(Record::Of("BackgroundColor").Set("Color", Holder::Of("<a&b>")).MarshalJSON().value_or("?"),
+  EXPECT_EQ(Record::Of("BackgroundColor").Set("Color", Holder::Of("<a&b>")).ToJson().value_or("?"),
             R"({"color":"\u003ca\u0026b\u003e","transformation":""})");
   // Members without a field are dropped.
   Result<Record> extra = Decode("Blur", R"({"extra":1,"sigma":2,"transformation":"Blur"})");
-  EXPECT_EQ(extra->MarshalJSON().value_or("?"), R"({"sigma":2,"transformation":"Blur"})");
+  EXPECT_EQ(extra->ToJson().value_or("?"), R"({"sigma":2,"transformation":"Blur"})");
 }
 
 // ---- policies ----
@@ -684,19 +684,19 @@ TEST(ModelTest, PolicyRules) {
 }
 
 TEST(ModelTest, PolicyMembersAreWrittenAsTheirPresenceSays) {
-  EXPECT_EQ(Record::Of("PolicyInputImage").MarshalJSON().value_or("?"), "{}");
-  EXPECT_EQ(Record::Of("PolicyOutputImage").MarshalJSON().value_or("?"),
+  EXPECT_EQ(Record::Of("PolicyInputImage").ToJson().value_or("?"), "{}");
+  EXPECT_EQ(Record::Of("PolicyOutputImage").ToJson().value_or("?"),
             R"({"dateCreated":"","id":"","previousVersion":0,"rolloutInfo":null,"user":"","version":0})");
-  EXPECT_EQ(Record::Of("Variable").MarshalJSON().value_or("?"), R"({"defaultValue":"","name":"","type":""})");
-  EXPECT_EQ(Record::Of("PolicyInputImage").Set("RolloutDuration", 0).MarshalJSON().value_or("?"),
+  EXPECT_EQ(Record::Of("Variable").ToJson().value_or("?"), R"({"defaultValue":"","name":"","type":""})");
+  EXPECT_EQ(Record::Of("PolicyInputImage").Set("RolloutDuration", 0).ToJson().value_or("?"),
             R"({"rolloutDuration":0})");
   EXPECT_EQ(Decode("OutputImage", R"({"allowedFormats":[],"preferModernFormats":false,"quality":null})")
-                ->MarshalJSON()
+                ->ToJson()
                 .value_or("?"),
             R"({"preferModernFormats":false})")
       << "a list without entries is left out, a present false is not, a null is absent";
   Record output = Record::Of("OutputImage").Set("Quality", Holder{});
-  Result<std::string> text = Record::Of("PolicyInputImage").Set("Output", output).MarshalJSON();
+  Result<std::string> text = Record::Of("PolicyInputImage").Set("Output", output).ToJson();
   ASSERT_FALSE(text.ok()) << "a holder with neither value nor name has no JSON form";
   EXPECT_EQ(text.error().Message(),
             "json: error calling MarshalJSON for type IntegerVariableInline: unexpected end of JSON input");
@@ -731,7 +731,7 @@ TEST(ModelTest, APolicyAnswerIsAnImageOrAVideoByItsFlag) {
 
 TEST(ModelTest, AListOfPolicyAnswersFailsAtItsFirstBadEntry) {
   PolicyOutputs ok;
-  ASSERT_TRUE(ok.UnmarshalJSON(R"([{"id":"a","video":false},{"id":"b","video":true}])").ok());
+  ASSERT_TRUE(ok.FromJson(R"([{"id":"a","video":false},{"id":"b","video":true}])").ok());
   ASSERT_EQ(ok.size(), 2u);
   EXPECT_EQ(ok[1].name(), "PolicyOutputVideo");
   for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
@@ -741,7 +741,7 @@ TEST(ModelTest, AListOfPolicyAnswersFailsAtItsFirstBadEntry) {
            {R"([1])", "json: cannot unmarshal number into value of type object"},
        }) {
     PolicyOutputs got;
-    Status st = got.UnmarshalJSON(text);
+    Status st = got.FromJson(text);
     ASSERT_FALSE(st.ok()) << text;
     EXPECT_EQ(st.error().Message(), "unmarshalling policy output list: " + message);
     EXPECT_TRUE(Is(st.error(), ErrUnmarshallingPolicyOutputList));
@@ -764,13 +764,13 @@ TEST(ModelTest, ARealisticPolicyComesBackByteForByte) {
   ASSERT_TRUE(policy.ok()) << policy.error();
   EXPECT_EQ(policy->name(), "PolicyOutputImage");
   EXPECT_EQ(Problems(policy->Validate()), "");
-  EXPECT_EQ(policy->MarshalJSON().value_or("?"), json::Compact(text).value_or("!"));
+  EXPECT_EQ(policy->ToJson().value_or("?"), json::Compact(text).value_or("!"));
   EXPECT_EQ(policy->Get("Transformations").AsList()->size(), 10u);
   EXPECT_EQ(policy->Get("PostBreakpointTransformations").AsList()->at(1).AsRecord()->name(), "CompositePost");
 
   // Its shared members read as the policy to send: what an update writes back.
   Record input = Record::Of("PolicyInputImage");
-  ASSERT_TRUE(input.UnmarshalJSON(*policy->MarshalJSON()).ok());
+  ASSERT_TRUE(input.FromJson(*policy->ToJson()).ok());
   EXPECT_EQ(input.Get("Transformations"), policy->Get("Transformations"));
   EXPECT_TRUE(input.Get("RolloutDuration").absent());
 
@@ -783,7 +783,7 @@ TEST(ModelTest, ARealisticPolicyComesBackByteForByte) {
   Result<PolicyOutput> v = UnmarshallPolicyOutput(*json::Any::Parse(video));
   ASSERT_TRUE(v.ok()) << v.error();
   EXPECT_EQ(v->name(), "PolicyOutputVideo");
-  EXPECT_EQ(v->MarshalJSON().value_or("?"), video);
+  EXPECT_EQ(v->ToJson().value_or("?"), video);
   EXPECT_EQ(Problems(v->Validate()), "");
 }
 

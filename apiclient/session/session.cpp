@@ -92,6 +92,11 @@ bool IsSecretKey(std::string_view key) {
   for (std::string_view word : {"secret", "password", "passwd", "privatekey", "token"}) {
     if (k.find(word) != std::string::npos) return true;
   }
+  // Credentials named by what they open: a storage account key, a TLS client key, a log
+  // collector's code.
+  for (std::string_view word : {"accesskey", "clientkey", "collectorcode"}) {
+    if (k == word) return true;
+  }
   return false;
 }
 

@@ -259,6 +259,10 @@ TEST(SessionTest, TraceDumpsMaskSecrets) {
   EXPECT_EQ(f.fp.LastRequest().body, R"({"password":"hunter2","user":"u","client_secret":"in-secret"})");
   EXPECT_EQ(MaskSecrets("not json"), "not json");
   EXPECT_EQ(MaskSecrets(R"({"a":1})"), R"({"a":1})");
+  EXPECT_EQ(MaskSecrets(R"({"d":{"accessKey":"k","clientKey":"pem","collectorCode":"c","accessKeyUid":1}})"),
+            R"({"d":{"accessKey":"[REDACTED]","clientKey":"[REDACTED]","collectorCode":"[REDACTED]",)"
+            R"("accessKeyUid":1}})")
+      << "a storage key, a client key and a collector's code, and only those members";
 }
 
 TEST(SessionTest, TraceRedactsEchoedCredentialsAndClipsLargeBodies) {
