@@ -52,13 +52,13 @@ int main() {
     std::fprintf(stderr, "%s\n", policy.error().Message().c_str());
     return 1;
   }
-  size_t bytes = policy->MarshalJSON()->size();
+  size_t bytes = policy->ToJson()->size();
   std::printf("imaging_policy_bytes %zu bytes\n", bytes);
   std::printf("imaging_policy_read %.1f us\n", MedianMicros([&] {
                 imaging::PolicyOutputs list;
-                (void)list.UnmarshalJSON("[" + text + "]");
+                (void)list.FromJson("[" + text + "]");
               }));
-  std::printf("imaging_policy_write %.1f us\n", MedianMicros([&] { (void)policy->MarshalJSON(); }));
+  std::printf("imaging_policy_write %.1f us\n", MedianMicros([&] { (void)policy->ToJson(); }));
   std::printf("imaging_policy_validate %.1f us\n", MedianMicros([&] { (void)policy->Validate(); }));
   return 0;
 }
