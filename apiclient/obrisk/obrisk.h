@@ -33,7 +33,7 @@ class Signer {
  public:
   virtual ~Signer() = default;
   // Waits for the process-wide request-rate limiter on the context's clock. A limit below 1
-  // returns at once. The wait does not end early when the context is cancelled.
+  // returns at once. The wait ends early when the context ends.
   virtual void CheckRequestLimit(const Context& ctx, int limit) const = 0;
   // Fills a missing host and scheme, adds the account switch key to the query and sets the
   // Authorization header. Fails only when the body cannot be read for hashing.
