@@ -107,7 +107,4 @@ std::string CanonicalizeHeaders(const http::Header& header, const std::vector<st
 // Base64 of HMAC-SHA256 of `message` keyed with the bytes of `key`.
 std::string CreateSignature(std::string_view message, std::string_view key);
 
-// Forgets the process-wide limiter so that a test can start from scratch.
-void ResetRequestLimiterForTesting();
-
 }  // namespace tivrak::apiclient::obrisk

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "apiclient/obrisk/obrisk.h"
+#include "apiclient/obrisk/testing_hooks.h"
 #include "base/crypto.h"
 #include "base/text.h"
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "apiclient/obrisk/obrisk.h"
+#include "apiclient/obrisk/testing_hooks.h"
 #include "testing/fakeplatform/fakeplatform.h"
 
 namespace tivrak::apiclient::obrisk {
