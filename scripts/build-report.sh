@@ -22,6 +22,11 @@
 # projection is the fixed part plus FULL_TYPES (420) types and FULL_OPERATIONS (1000) operations at
 # today's cost each, in wall time on CORES (8) cores at the share of busy job slots this build had.
 # TOP (15) sets the length of the unit list.
+#
+# PRODUCTS ("reportinggroups networklists") names product folders to show one by one: their
+# types (type-name literals outside comments and tests), their source and test lines, and the
+# job-seconds of compiling the folder, each also per type. Compare two checkouts' figures to see
+# what a rewrite changed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 src=${SOURCE_DIR:-$root}
@@ -31,6 +36,7 @@ top=${TOP:-15}
 full_types=${FULL_TYPES:-420}
 full_ops=${FULL_OPERATIONS:-1000}
 cores=${CORES:-8}
+products=${PRODUCTS:-reportinggroups networklists}
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -187,3 +193,26 @@ awk -F'\t' -v top="$top" -v types="$types" -v operations="$operations" -v full_t
     }
     printf "  wall about %.0f min (%.0f s)\n", pwall / 60, pwall
   }' /dev/null
+
+# Per product: types, lines and compile job-seconds.
+printf '\nPer product (lines without blank ones; job-seconds of compiling its folder):\n'
+printf '  %-18s %5s %7s %6s %7s %6s %8s %6s\n' product types source /type tests /type compile /type
+for p in $products; do
+  dir="$src/provider/products/$p"
+  [ -d "$dir" ] || { printf '  %-18s (no folder)\n' "$p"; continue; }
+  n=$(find "$dir" -name '*.cpp' ! -name '*_test.cpp' ! -path '*/testsupport/*' -print0 | xargs -0 cat |
+    grep -v '^[[:space:]]*//' | grep -oE '"tivrak_[a-z0-9_]+"' | wc -l)
+  lines() { find "$dir" "$@" -print0 | xargs -0 -r cat | grep -cv '^[[:space:]]*$' || true; }
+  source=$(lines \( -name '*.cpp' -o -name '*.h' -o -name '*.def' \) ! -name '*_test.cpp' ! -path '*/testsupport/*')
+  tests=$(lines \( -name '*_test.cpp' -o -path '*/testsupport/*' \) -type f)
+  secs=0
+  for d in "${dirs[@]}"; do
+    [ -f "$d/.ninja_log" ] || continue
+    s=$(awk -v f="provider/products/$p/CMakeFiles/" 'NR > 1 && index($4, f) == 1 && $4 ~ /\.o$/ { t[$4] = ($2 - $1) / 1000 }
+      END { for (k in t) s += t[k]; printf "%.1f", s + 0 }' "$d/.ninja_log")
+    secs=$(awk -v a="$secs" -v b="$s" 'BEGIN { printf "%.1f", a + b }')
+  done
+  awk -v p="$p" -v n="$n" -v src="$source" -v t="$tests" -v c="$secs" 'BEGIN {
+    d = n > 0 ? n : 1
+    printf "  %-18s %5d %7d %6.0f %7d %6.0f %8.1f %6.1f\n", p, n, src, src / d, t, t / d, c, c / d }'
+done

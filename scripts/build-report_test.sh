@@ -16,6 +16,11 @@ inline const frame::Op kGetPet{"GetPet", ErrGetPet, "GET", 200, kStyle};
   static const Op op{.name = "ListPets", .sentinel = ErrListPets, .method = "GET", .status = 200};
 EOF
 printf '// PETS_OP(name, method, status)\nPETS_OP(AdoptPet, "POST", 201)\n' > "$t/src/apiclient/pets/ops.def"
+# A product of two types: a comment naming one does not count, nor do blank lines.
+mkdir -p "$t/src/provider/products/pg/testsupport"
+printf '// tivrak_pg_one: a type\n\nauto a = "tivrak_pg_one";\nauto b = "tivrak_pg_two";\n' > "$t/src/provider/products/pg/r.cpp"
+printf 'TEST(A, B) {}\nauto c = "tivrak_pg_three";\n' > "$t/src/provider/products/pg/r_test.cpp"
+printf 'int fake;\n' > "$t/src/provider/products/pg/testsupport/fake.cpp"
 
 printf '# ninja log v5\n' > "$b/.ninja_log"
 job() { printf '%s\t%s\t0\t%s\t%s\n' "$@" >> "$b/.ninja_log"; }
@@ -40,7 +45,7 @@ Command: "$abs/apiclient/pets/tivrak_apiclient_pets_test"
 Test time =   0.50 sec
 EOF
 
-out=$(SOURCE_DIR=$t/src TYPES=2 FULL_TYPES=10 FULL_OPERATIONS=30 CORES=4 TOP=1 bash "$here/build-report.sh" "$b")
+out=$(PRODUCTS="pg gone" SOURCE_DIR=$t/src TYPES=2 FULL_TYPES=10 FULL_OPERATIONS=30 CORES=4 TOP=1 bash "$here/build-report.sh" "$b")
 fail=0
 expect() {
   if ! grep -qF -- "$1" <<<"$out"; then
@@ -66,6 +71,9 @@ expect "per operation build   0.67   tests   0.17"
 expect "build 47 + tests 26 job-seconds"
 expect "about 71 CPU-seconds (measured CPU per job-second here: 0.97)"
 expect "wall about 1 min (30 s)"
+# Two types, three source lines, three test lines, 4 s of compiling.
+expect "  pg                     2       3      2       3      2      4.0    2.0"
+expect "  gone               (no folder)"
 out=$(SOURCE_DIR=$t/src TYPES=2 TOP=10 bash "$here/build-report.sh" "$b")
 expect "1.0	tivrak_pch_lib.dir/cmake_pch.hxx.gch"
 if [ "$fail" -ne 0 ]; then
