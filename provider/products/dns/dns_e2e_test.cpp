@@ -185,6 +185,36 @@ TEST_P(DNSE2E, CreateOfAnExistingRecordSetPointsToImport) {
   ExpectSigned();
 }
 
+// A new zone holds its SOA and apex NS sets from the start: configuring them takes them over
+// (the SOA with the platform's serial raised), while any other set that exists is left alone.
+TEST_P(DNSE2E, CreateTakesOverTheZonesOwnSOAAndNSSets) {
+  api_->PutRecordSet(
+      kZone, {"example.com", "SOA", 86400, {"a1.tivrak.net. hostmaster.example.com. 2024010101 3600 600 604800 300"}});
+  api_->PutRecordSet(kZone, {"example.com", "NS", 86400, {"a1.tivrak.net.", "a2.tivrak.net."}});
+  api_->PutRecordSet(kZone, {"sub.example.com", "NS", 300, {"ns.elsewhere.net."}});
+  auto d = NewDriver();
+  std::vector<std::string> recs = {
+      Rec("soa", "example.com", "SOA", 86400,
+          R"("name_server":"ns1.example.net.","email_address":"hostmaster.example.com","refresh":7200,)"
+          R"("retry":600,"expiry":604800,"nxdomain_ttl":300)"),
+      Rec("ns", "example.com", "NS", 86400, Targets({"ns1.example.net.", "ns2.example.net."}))};
+  const std::string cfg = Records(recs);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Sent("example.com", "SOA"),
+            (Texts{"ns1.example.net. hostmaster.example.com. 2024010102 7200 600 604800 300"}));
+  EXPECT_EQ(Published("example.com", "NS"), (Texts{"ns1.example.net.", "ns2.example.net."}));
+  EXPECT_EQ(d->StateAttr("tivrak_dns_record.soa", "serial")->AsNumber().ToInt64(), 2024010102);
+  ExpectEmptyPlan(*d, cfg);
+
+  // A delegation below the apex was made outside Terraform: it is imported, not overwritten.
+  recs.push_back(Rec("sub", "sub.example.com", "NS", 300, Targets({"ns1.example.net."})));
+  auto delegated = d->Apply(Records(recs));
+  EXPECT_TRUE(delegated.HasError("Recordset exists. Please import.")) << delegated.Report();
+  EXPECT_EQ(Published("sub.example.com", "NS"), (Texts{"ns.elsewhere.net."}));
+  ExpectSigned();
+}
+
 TEST_P(DNSE2E, ImportByZoneNameAndTypeThenPlanNothing) {
   api_->PutRecordSet(kZone, {"www.example.com", "A", 300, {"192.0.2.2", "192.0.2.1"}});
   api_->PutRecordSet(kZone, {"example.com", "TXT", 300, {R"("v=spf1" "-all")"}});

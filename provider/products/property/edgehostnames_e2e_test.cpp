@@ -367,6 +367,19 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
   EXPECT_TRUE(late.HasError("update edge hostname: ")) << late.Report();
 }
 
+TEST_P(EdgeHostnamesE2E, EdgeHostnameChangeThatFailsEndsTheWait) {
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config(EdgeHostname("www.example.com", {{"ttl", 60}}))).ok());
+  api_->set_change_failure("FAILED", "TTL 61 is not allowed for this zone");
+  // The time-out is far off: only the failed state can end the wait before it.
+  auto failed = d->Apply(Config(
+      EdgeHostname("www.example.com", {{"ttl", 61}, {"timeouts", Json::array({{{"default", "20s"}}})}})));
+  EXPECT_TRUE(failed.HasError("update edge hostname: ")) << failed.Report();
+  EXPECT_TRUE(failed.HasError("ended in status FAILED: TTL 61 is not allowed for this zone")) << failed.Report();
+  EXPECT_EQ(d->StateAttr(kEH, "ttl")->DebugString(), "60") << "the failed change is not recorded";
+}
+
 TEST_P(EdgeHostnamesE2E, EdgeHostnameFailuresKeepWhatExists) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
   auto d = NewDriver();
