@@ -1,6 +1,6 @@
 // The DNS types under the test driver, against the fake platform's model of the DNS API. Every
-// flow runs on an in-process provider (with short fixed waits) and through the plug-in binary
-// (with the real ones); each apply is followed by a plan that must be empty.
+// flow runs on an in-process provider (with short fixed waits), the binary flow also through the
+// plug-in binary (with the real ones); each apply is followed by a plan that must be empty.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ std::string Mixed(int ttl, const std::string& a_target) {
   });
 }
 
-TEST_P(DNSE2E, RecordSetsOfEachKindAreWrittenExactlyAndPlanNothingAfterwards) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(DNSE2E, RecordSetsOfEachKindAreWrittenExactlyAndPlanNothingAfterwards) {
   auto d = NewDriver();
   const std::string cfg = Mixed(300, "9.0.0.1");
   auto created = d->Apply(cfg);
@@ -629,9 +629,8 @@ TEST_P(DNSE2E, DataSources) {
 
 // The client's reads go through the session's retrying transport.
 TEST_P(DNSE2E, AnUnavailableReadIsRetried) {
-  if (GetParam() != tivrak::testing::producte2e::Mode::kBinary) GTEST_SKIP() << "retries are the binary's";
+  EnableRetries();
   auto d = NewDriver();
-  d->Env("TIVRAK_RETRY_DISABLED", "false");
   const std::string cfg = Records({Rec("a", "www.example.com", "A", 300, Targets({"192.0.2.1"}))});
   ASSERT_TRUE(d->Apply(cfg).ok());
   fp_.Expect("GET", "/config-dns/v2/zones/example.com/names/www.example.com/types/A")

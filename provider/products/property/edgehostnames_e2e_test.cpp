@@ -1,7 +1,7 @@
 // Edge hostnames, CP codes, domain ownership and the contract look-ups under the test driver, in
-// process and through the plug-in binary, against a stateful model of their APIs. Every apply is
-// followed by a plan that must be empty. Flows that wait over several polls run in process only,
-// where the sub-provider runs on short timings (the binary keeps the product's).
+// process (the binary flow also through the plug-in binary), against a stateful model of their
+// APIs. Every apply is followed by a plan that must be empty. In process the sub-provider runs on
+// short timings (the binary keeps the product's).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ SubproviderConfig Fast() {
                     .dorvuPropagationPollIntervalThreshold = 10ms,
                     .dorvuPropagationPollIntervalAfterThreshold = 1ms,
                     .getEdgeHostnamePollInterval = 5ms,
-                    .edgeHostnameReadTimeout = 1s};
+                    // Its polls are short; the bound is for a hang, and a loaded machine needs seconds.
+                    .edgeHostnameReadTimeout = 10s};
   return c;
 }
 
@@ -268,7 +269,7 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameOfEachSuffixKind) {
   ExpectSigned();
 }
 
-TEST_P(EdgeHostnamesE2E, EdgeHostnameChangesImportVanishAndDestroy) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(EdgeHostnamesE2E, EdgeHostnameChangesImportVanishAndDestroy) {
   auto d = NewDriver();
   const std::string first = Config(EdgeHostname("www.example.com", {{"ttl", 600}}));
   auto created = d->Apply(first);
