@@ -7,6 +7,7 @@
 #include <cmath>
 #include <variant>
 
+#include "base/json_depth.h"
 #include "base/text.h"
 
 namespace tivrak::json {
@@ -190,6 +191,10 @@ class Checker {
     err_ = Error::New("unexpected end of JSON input");
     return false;
   }
+  bool Deep() {
+    err_ = TooDeep();
+    return false;
+  }
   void SkipWs() {
     while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
       ++pos_;
@@ -301,11 +306,13 @@ class Checker {
     }
   }
   bool Object() {
+    if (++depth_ > kMaxDepth) return Deep();
     ++pos_;
     SkipWs();
     if (pos_ >= s_.size()) return Eof();
     if (s_[pos_] == '}') {
       ++pos_;
+      --depth_;
       return true;
     }
     while (true) {
@@ -333,6 +340,7 @@ class Checker {
       }
       if (s_[pos_] == '}') {
         ++pos_;
+        --depth_;
         return true;
       }
       Fail(s_[pos_], "after object key:value pair");
@@ -340,11 +348,13 @@ class Checker {
     }
   }
   bool Array() {
+    if (++depth_ > kMaxDepth) return Deep();
     ++pos_;
     SkipWs();
     if (pos_ >= s_.size()) return Eof();
     if (s_[pos_] == ']') {
       ++pos_;
+      --depth_;
       return true;
     }
     while (true) {
@@ -358,6 +368,7 @@ class Checker {
       }
       if (s_[pos_] == ']') {
         ++pos_;
+        --depth_;
         return true;
       }
       Fail(s_[pos_], "after array element");
@@ -367,6 +378,7 @@ class Checker {
 
   std::string_view s_;
   size_t pos_ = 0;
+  int depth_ = 0;
   std::optional<Error> err_;
 };
 
@@ -661,7 +673,25 @@ Any& Any::operator=(const Any& o) {
   return *this;
 }
 Any& Any::operator=(Any&& o) noexcept = default;
-Any::~Any() = default;
+// Flat, not recursive: a value may nest as deep as the readers allow.
+Any::~Any() {
+  if (!node_ || (!std::holds_alternative<Array>(node_->v) && !std::holds_alternative<Object>(node_->v))) return;
+  std::vector<std::unique_ptr<Node>> pending;
+  pending.push_back(std::move(node_));
+  while (!pending.empty()) {
+    std::unique_ptr<Node> n = std::move(pending.back());
+    pending.pop_back();
+    if (auto* a = std::get_if<Array>(&n->v)) {
+      for (Any& e : *a) {
+        if (e.node_) pending.push_back(std::move(e.node_));
+      }
+    } else if (auto* o = std::get_if<Object>(&n->v)) {
+      for (auto& [k, e] : *o) {
+        if (e.node_) pending.push_back(std::move(e.node_));
+      }
+    }
+  }
+}
 
 Result<Any> Any::Parse(std::string_view text) {
   Any v;
@@ -975,42 +1005,59 @@ void WriteAny(Writer& w, const Any& v) {
   }
 }
 
+Any ReadAny(Decoder& d);
+
+// The containers and numbers are read apart from ReadAny so that the frames of its recursion,
+// one pair per level of nesting, stay small.
+[[gnu::noinline]] Any ReadArray(Decoder& d) {
+  Any::Array arr;
+  d.BeginArray();
+  while (d.NextElement()) arr.push_back(ReadAny(d));
+  return Any(std::move(arr));
+}
+
+[[gnu::noinline]] Any ReadObject(Decoder& d) {
+  Any::Object obj;
+  d.BeginObject();
+  std::string key;
+  while (d.NextKey(key)) obj[key] = ReadAny(d);
+  return Any(std::move(obj));
+}
+
+[[gnu::noinline]] Any ReadNumber(Decoder& d) {
+  std::string_view lit = d.Number();
+  Result<Any> n = Any::FromNumberText(lit);
+  if (!n.ok()) {
+    d.Report("number " + std::string(lit), PrimitiveCodec(Primitive::kAny));
+    return Any();
+  }
+  return std::move(*n);
+}
+
+[[gnu::noinline]] Any ReadScalar(Decoder& d, char c) {
+  if (c == 'n') {
+    d.Null();
+    return Any();
+  }
+  if (c == '"') return Any(d.String());
+  return Any(d.Bool());
+}
+
 // Decodes a free-form value the way a generic decoder does: objects to maps, numbers to
 // integers when they are whole and fit, floats otherwise.
 Any ReadAny(Decoder& d) {
-  switch (d.Peek()) {
+  switch (const char c = d.Peek()) {
     case 'n':
-      d.Null();
-      return Any();
     case 't':
     case 'f':
-      return Any(d.Bool());
     case '"':
-      return Any(d.String());
-    case '[': {
-      Any::Array arr;
-      d.BeginArray();
-      while (d.NextElement()) arr.push_back(ReadAny(d));
-      return Any(std::move(arr));
-    }
-    case '{': {
-      Any::Object obj;
-      d.BeginObject();
-      std::string key;
-      while (d.NextKey(key)) {
-        obj[key] = ReadAny(d);
-      }
-      return Any(std::move(obj));
-    }
-    default: {
-      std::string_view lit = d.Number();
-      Result<Any> n = Any::FromNumberText(lit);
-      if (!n.ok()) {
-        d.Report("number " + std::string(lit), PrimitiveCodec(Primitive::kAny));
-        return Any();
-      }
-      return std::move(*n);
-    }
+      return ReadScalar(d, c);
+    case '[':
+      return ReadArray(d);
+    case '{':
+      return ReadObject(d);
+    default:
+      return ReadNumber(d);
   }
 }
 
@@ -1437,6 +1484,8 @@ Status UnmarshalWith(std::string_view text, void* v, const Codec& c) {
   if (d.err()) return *d.err();
   return Ok();
 }
+
+Error TooDeep() { return Error::New(fmt::format("JSON nested deeper than {} levels", kMaxDepth)); }
 
 Status Valid(std::string_view text) {
   if (auto err = Checker(text).Run()) return *err;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "base/json_depth.h"
+
 namespace tivrak::json {
 namespace {
 
@@ -382,6 +384,43 @@ TEST(JsonDecodeTest, SyntaxErrorsChangeNothing) {
   }
 }
 
+
+// Text at the depth limit reads and is rewritten; one level more is refused by every reader
+// before anything recurses into it.
+TEST(JsonDecodeTest, NestingBeyondTheLimitIsRefused) {
+  auto nested = [](int depth, char open, char close) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open == '{' ? std::string("{\"k\":") : std::string(1, open);
+    s += open == '{' ? "1" : "";
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+  };
+  for (char open : {'[', '{'}) {
+    const char close = open == '[' ? ']' : '}';
+    SCOPED_TRACE(std::string(1, open));
+    const std::string at_limit = nested(kMaxDepth, open, close);
+    Result<Any> v = Any::Parse(at_limit);
+    ASSERT_TRUE(v.ok()) << v.error().Message();
+    EXPECT_EQ(v->kind(), open == '[' ? Any::Kind::kArray : Any::Kind::kObject);
+    EXPECT_TRUE(Valid(at_limit).ok());
+    EXPECT_EQ(Compact(at_limit).value_or(""), at_limit);
+
+    const std::string deeper = nested(kMaxDepth + 1, open, close);
+    const std::string want = "JSON nested deeper than 10000 levels";
+    ASSERT_FALSE(Any::Parse(deeper).ok());
+    EXPECT_EQ(Any::Parse(deeper).error().Message(), want);
+    EXPECT_EQ(Valid(deeper).error().Message(), want);
+    EXPECT_EQ(Compact(deeper).error().Message(), want);
+    // Far deeper text, whole or cut short, fails the same way, without a crash.
+    const std::string far = nested(50000, open, close);
+    EXPECT_EQ(Any::Parse(far).error().Message(), want);
+    EXPECT_EQ(Valid(far.substr(0, far.size() / 2)).error().Message(), want);
+  }
+  // Depth is nesting, not the count of containers: many siblings are fine.
+  std::string wide = "[";
+  for (int i = 0; i < 20000; ++i) wide += i ? ",[[]]" : "[[]]";
+  EXPECT_TRUE(Valid(wide + "]").ok());
+}
 TEST(JsonDecodeTest, StringsRawAndAnyValues) {
   Inner in;
   ASSERT_TRUE(Unmarshal(R"({"label":"a\u00e9\ud83d\ude00\ud800x\/\"\n"})", in).ok());

@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include "base/utf8.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -118,8 +120,12 @@ std::string FormatF(bool neg, const Digits& g) {
   return out;
 }
 
-Error NumError(std::string_view fn, std::string_view s, std::string_view what) {
-  return Error::New(fmt::format("strconv.{}: parsing {}: {}", fn, Quote(s), what));
+// The parsers' errors name the text and what it fails to be, in words a user reads.
+Error NumError(std::string_view s, std::string_view what) { return Error::New(fmt::format("{} {}", Quote(s), what)); }
+
+std::string WholeRange(int bit_size, bool is_signed) {
+  return fmt::format("is outside the range of {}{}-bit whole numbers", is_signed ? "" : "unsigned ",
+                     bit_size == 0 ? 64 : bit_size);
 }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -228,10 +234,10 @@ UintParse ParseUintCore(std::string_view s, int base, int bit_size) {
   return out;
 }
 
-Result<int64_t> ParseIntNamed(std::string_view fn, std::string_view s, int base, int bit_size) {
-  if (base != 0 && (base < 2 || base > 36)) return NumError(fn, s, fmt::format("invalid base {}", base));
-  if (bit_size < 0 || bit_size > 64) return NumError(fn, s, fmt::format("invalid bit size {}", bit_size));
-  if (s.empty()) return NumError(fn, s, "invalid syntax");
+Result<int64_t> ParseIntNamed(std::string_view s, int base, int bit_size) {
+  if (base != 0 && (base < 2 || base > 36)) return NumError(s, fmt::format("cannot be read in base {}", base));
+  if (bit_size < 0 || bit_size > 64) return NumError(s, fmt::format("cannot be read as {} bits", bit_size));
+  if (s.empty()) return NumError(s, "is not a whole number");
   std::string_view rest = s;
   bool neg = false;
   if (rest[0] == '+') {
@@ -241,11 +247,11 @@ Result<int64_t> ParseIntNamed(std::string_view fn, std::string_view s, int base,
     rest.remove_prefix(1);
   }
   UintParse u = ParseUintCore(rest, base, bit_size);
-  if (u.status == UintParse::kSyntax) return NumError(fn, s, "invalid syntax");
+  if (u.status == UintParse::kSyntax) return NumError(s, "is not a whole number");
   if (bit_size == 0) bit_size = 64;
   const uint64_t cutoff = uint64_t{1} << (bit_size - 1);
   if (u.status == UintParse::kRange || (!neg && u.value >= cutoff) || (neg && u.value > cutoff)) {
-    return NumError(fn, s, "value out of range");
+    return NumError(s, WholeRange(bit_size, true));
   }
   if (neg)
     return u.value == cutoff ? static_cast<int64_t>(-static_cast<int64_t>(cutoff - 1) - 1)
@@ -345,6 +351,33 @@ size_t RuneCount(std::string_view s) {
     i += w == 0 ? 1 : w;
   }
   return n;
+}
+
+bool ValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    uint32_t r;
+    size_t w = DecodeRune(s, i, r);
+    if (w == 0) return false;
+    i += w;
+  }
+  return true;
+}
+
+std::string ToValidUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    uint32_t r;
+    size_t w = DecodeRune(s, i, r);
+    if (w == 0) {
+      out += "\xef\xbf\xbd";
+      ++i;
+    } else {
+      out.append(s, i, w);
+      i += w;
+    }
+  }
+  return out;
 }
 
 std::string Quote(std::string_view s) {
@@ -555,30 +588,29 @@ std::string FormatInt(int64_t v) { return std::to_string(v); }
 std::string FormatUint(uint64_t v) { return std::to_string(v); }
 
 Result<int64_t> ParseInt(std::string_view s, int base, int bit_size) {
-  return ParseIntNamed("ParseInt", s, base, bit_size);
+  return ParseIntNamed(s, base, bit_size);
 }
 
 Result<uint64_t> ParseUint(std::string_view s, int base, int bit_size) {
-  if (base != 0 && (base < 2 || base > 36))
-    return NumError("ParseUint", s, fmt::format("invalid base {}", base));
-  if (bit_size < 0 || bit_size > 64)
-    return NumError("ParseUint", s, fmt::format("invalid bit size {}", bit_size));
+  if (base != 0 && (base < 2 || base > 36)) return NumError(s, fmt::format("cannot be read in base {}", base));
+  if (bit_size < 0 || bit_size > 64) return NumError(s, fmt::format("cannot be read as {} bits", bit_size));
   UintParse u = ParseUintCore(s, base, bit_size);
-  if (u.status == UintParse::kSyntax) return NumError("ParseUint", s, "invalid syntax");
-  if (u.status == UintParse::kRange) return NumError("ParseUint", s, "value out of range");
+  if (u.status == UintParse::kSyntax) return NumError(s, "is not a whole number of 0 or more");
+  if (u.status == UintParse::kRange) return NumError(s, WholeRange(bit_size, false));
   return u.value;
 }
 
-Result<int64_t> Atoi(std::string_view s) { return ParseIntNamed("Atoi", s, 10, 0); }
+Result<int64_t> Atoi(std::string_view s) { return ParseIntNamed(s, 10, 0); }
 
 Result<bool> ParseBool(std::string_view s) {
   if (s == "1" || s == "t" || s == "T" || s == "TRUE" || s == "true" || s == "True") return true;
   if (s == "0" || s == "f" || s == "F" || s == "FALSE" || s == "false" || s == "False") return false;
-  return NumError("ParseBool", s, "invalid syntax");
+  return NumError(s, "is not true or false");
 }
 
 Result<double> ParseFloat(std::string_view s, int bit_size) {
-  auto syntax = [&] { return NumError("ParseFloat", s, "invalid syntax"); };
+  auto syntax = [&] { return NumError(s, "is not a number"); };
+  auto range = [&] { return NumError(s, fmt::format("is outside the range of {}-bit floating-point numbers", bit_size == 32 ? 32 : 64)); };
   if (s.empty()) return syntax();
   {
     // Special values.
@@ -612,10 +644,10 @@ Result<double> ParseFloat(std::string_view s, int bit_size) {
   if (end != clean.c_str() + clean.size()) return syntax();
   if (bit_size == 32) {
     float f = static_cast<float>(v);
-    if (std::isinf(f)) return NumError("ParseFloat", s, "value out of range");
+    if (std::isinf(f)) return range();
     return static_cast<double>(f);
   }
-  if (errno == ERANGE && std::isinf(v)) return NumError("ParseFloat", s, "value out of range");
+  if (errno == ERANGE && std::isinf(v)) return range();
   return v;
 }
 

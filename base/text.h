@@ -43,10 +43,10 @@ std::string FormatV(const T& v);
 
 // Integer parsing as strconv does it: optional sign, base 2 to 36, or base 0 to take the base
 // from a prefix (0b, 0o, 0x, leading 0 for octal) and allow "_" between digits. `bit_size` 0
-// means 64. Errors read `strconv.ParseInt: parsing "x": invalid syntax` or `value out of range`.
+// means 64. Errors name the text and what it fails to be: `"x" is not a whole number`.
 Result<int64_t> ParseInt(std::string_view s, int base = 10, int bit_size = 64);
 Result<uint64_t> ParseUint(std::string_view s, int base = 10, int bit_size = 64);
-// ParseInt(s, 10, 0) with errors naming Atoi.
+// ParseInt(s, 10, 0); the same errors.
 Result<int64_t> Atoi(std::string_view s);
 // "1", "t", "T", "TRUE", "true", "True", "0", "f", "F", "FALSE", "false", "False".
 Result<bool> ParseBool(std::string_view s);

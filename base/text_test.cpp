@@ -150,22 +150,22 @@ TEST(ParseTest, IntegersFollowStrconvRules) {
            {"+7", 10, 64, true, 7, ""},
            {"-9223372036854775808", 10, 64, true, std::numeric_limits<int64_t>::min(), ""},
            {"9223372036854775808", 10, 64, false, 0,
-            R"(strconv.ParseInt: parsing "9223372036854775808": value out of range)"},
-           {"-129", 10, 8, false, 0, R"(strconv.ParseInt: parsing "-129": value out of range)"},
+            R"("9223372036854775808" is outside the range of 64-bit whole numbers)"},
+           {"-129", 10, 8, false, 0, R"("-129" is outside the range of 8-bit whole numbers)"},
            {"-128", 10, 8, true, -128, ""},
-           {"12a", 10, 64, false, 0, R"(strconv.ParseInt: parsing "12a": invalid syntax)"},
-           {"", 10, 64, false, 0, R"(strconv.ParseInt: parsing "": invalid syntax)"},
-           {"+", 10, 64, false, 0, R"(strconv.ParseInt: parsing "+": invalid syntax)"},
-           {" 1", 10, 64, false, 0, R"(strconv.ParseInt: parsing " 1": invalid syntax)"},
-           {"1_000", 10, 64, false, 0, R"(strconv.ParseInt: parsing "1_000": invalid syntax)"},
+           {"12a", 10, 64, false, 0, R"("12a" is not a whole number)"},
+           {"", 10, 64, false, 0, R"("" is not a whole number)"},
+           {"+", 10, 64, false, 0, R"("+" is not a whole number)"},
+           {" 1", 10, 64, false, 0, R"(" 1" is not a whole number)"},
+           {"1_000", 10, 64, false, 0, R"("1_000" is not a whole number)"},
            {"1_000", 0, 64, true, 1000, ""},
            {"0x1f", 0, 64, true, 31, ""},
            {"-0b101", 0, 64, true, -5, ""},
            {"0o17", 0, 64, true, 15, ""},
            {"017", 0, 64, true, 15, ""},
            {"0", 0, 64, true, 0, ""},
-           {"_1", 0, 64, false, 0, R"(strconv.ParseInt: parsing "_1": invalid syntax)"},
-           {"1__0", 0, 64, false, 0, R"(strconv.ParseInt: parsing "1__0": invalid syntax)"},
+           {"_1", 0, 64, false, 0, R"("_1" is not a whole number)"},
+           {"1__0", 0, 64, false, 0, R"("1__0" is not a whole number)"},
            {"ff", 16, 64, true, 255, ""},
        }) {
     auto got = ParseInt(c.in, c.base, c.bits);
@@ -176,16 +176,16 @@ TEST(ParseTest, IntegersFollowStrconvRules) {
       EXPECT_EQ(got.error().Message(), c.err);
     }
   }
-  EXPECT_EQ(Atoi("x").error().Message(), R"(strconv.Atoi: parsing "x": invalid syntax)");
+  EXPECT_EQ(Atoi("x").error().Message(), R"("x" is not a whole number)");
   EXPECT_EQ(*ParseUint("18446744073709551615"), 18446744073709551615ULL);
-  EXPECT_EQ(ParseUint("-1").error().Message(), R"(strconv.ParseUint: parsing "-1": invalid syntax)");
+  EXPECT_EQ(ParseUint("-1").error().Message(), R"("-1" is not a whole number of 0 or more)");
 }
 
 TEST(ParseTest, BoolsAndFloats) {
   for (std::string t : {"1", "t", "T", "TRUE", "true", "True"}) EXPECT_TRUE(*ParseBool(t)) << t;
   for (std::string f : {"0", "f", "F", "FALSE", "false", "False"}) EXPECT_FALSE(*ParseBool(f)) << f;
   for (std::string bad : {"", "yes", "tRUE", " true"}) EXPECT_FALSE(ParseBool(bad).ok()) << bad;
-  EXPECT_EQ(ParseBool("yes").error().Message(), R"(strconv.ParseBool: parsing "yes": invalid syntax)");
+  EXPECT_EQ(ParseBool("yes").error().Message(), R"("yes" is not true or false)");
 
   struct Case {
     std::string in;
@@ -209,10 +209,10 @@ TEST(ParseTest, BoolsAndFloats) {
   for (std::string bad : {"", "abc", "1e", "0x1", "+nan", "1.2.3", "1__0", "infin", "1 "}) {
     auto got = ParseFloat(bad);
     ASSERT_FALSE(got.ok()) << bad;
-    EXPECT_EQ(got.error().Message(), "strconv.ParseFloat: parsing " + Quote(bad) + ": invalid syntax");
+    EXPECT_EQ(got.error().Message(), Quote(bad) + " is not a number");
   }
   EXPECT_EQ(ParseFloat("1e400").error().Message(),
-            R"(strconv.ParseFloat: parsing "1e400": value out of range)");
+            R"("1e400" is outside the range of 64-bit floating-point numbers)");
   EXPECT_FALSE(ParseFloat("3.5e38", 32).ok());
 }
 

@@ -304,7 +304,7 @@ TEST_F(E2ETest, EveryRetrySettingErrorText) {
       {R"("retry_wait_max": 86401)", {},
        "wrong retry values: retry wait time too long, minimum retry wait time (1s) cannot be higher than 24h0m0s or "
        "maximum retry wait time (24h0m1s) cannot be higher than 24h0m0s"},
-      {"", {{"TIVRAK_RETRY_MAX", "many"}}, "strconv.Atoi: parsing \"many\": invalid syntax"},
+      {"", {{"TIVRAK_RETRY_MAX", "many"}}, "TIVRAK_RETRY_MAX (many) must be a whole number"},
       // Past the range of a time span: held there, so still too long rather than wrapped.
       {R"("retry_wait_max": 10000000000)", {},
        "wrong retry values: retry wait time too long, minimum retry wait time (1s) cannot be higher than 24h0m0s or "
@@ -347,12 +347,12 @@ TEST_F(E2ETest, TypedProviderWrapsFailuresInItsSummary) {
   ASSERT_FALSE(run.ok());
   ASSERT_EQ(run.Errors().size(), 1u) << run.Report();
   EXPECT_EQ(run.Errors()[0].summary, "configuring context failed");
-  EXPECT_EQ(run.Errors()[0].detail, "strconv.ParseInt: parsing \"many\": invalid syntax");
+  EXPECT_EQ(run.Errors()[0].detail, "TIVRAK_RETRY_MAX (many) must be a whole number");
 
   td::Driver sdk([] { return (*provider::core::NewProtoV6SDKProvider({testtypes::NewSubprovider()}))(); }, o);
   auto sdk_run = sdk.Plan(R"({"provider": {"tivrak": {}}, "resource": {"tivrak_test_sdk": {"s": {}}}})");
   ASSERT_EQ(sdk_run.Errors().size(), 1u) << sdk_run.Report();
-  EXPECT_EQ(sdk_run.Errors()[0].summary, "strconv.Atoi: parsing \"many\": invalid syntax");
+  EXPECT_EQ(sdk_run.Errors()[0].summary, "TIVRAK_RETRY_MAX (many) must be a whole number");
 }
 
 // ---- retries against the local platform ----

@@ -167,7 +167,7 @@ TEST(ReportingGroupsTest, CreateReadsLimitHeaders) {
     EXPECT_EQ(warnings, l.warnings) << p.lines.All();
     if (l.name == "one not a number") {
       EXPECT_NE(p.lines.All().find(
-                    R"(Failed to parse X-Limit-Max-Reporting-Groups-Limit header: strconv.ParseInt: parsing "abc": invalid syntax)"),
+                    R"(Failed to parse X-Limit-Max-Reporting-Groups-Limit header: "abc" is not a whole number)"),
                 std::string::npos)
           << p.lines.All();
     }

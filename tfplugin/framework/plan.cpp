@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/value/whole_number.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -534,6 +535,11 @@ void ValidateObject(const Context& ctx, const Config& config, const ObjectSchema
     value::Value v = obj.GetAttr(a.name);
     AttributePath ap = path.Attr(a.name);
     bool s = sensitive || a.sensitive;
+    if (a.kind == AttrKind::kInt64 && value::OutsideInt64(v)) {
+      // Refused here, before a reader wraps it.
+      diags->push_back(value::WholeNumberOutOfRange(ap, v.AsNumber(), s));
+      continue;
+    }
     ValidateValue(ctx, config, a.validators, a.custom_type, a.deprecation_message, v, ap, s, diags);
     if (a.IsNested()) ValidateElements(ctx, config, NestingOf(a), ObjectSchema::Of(a), v, ap, s, diags);
   }

@@ -378,6 +378,44 @@ TEST(ValidateTest, ValidatorsDeprecationAndConfigChecks) {
   EXPECT_THAT(configured, ElementsAre(false, false, false, true));
 }
 
+// A whole-number attribute given a number no int64 holds is refused at validation, naming it,
+// before any reader wraps the number; a secret one is named without its value.
+TEST(ValidateTest, WholeNumbersOutsideTheInt64RangeAreRefused) {
+  testing::FuncResource r;
+  r.schema = Schema{.attributes = {Int64Attribute("config_id").Optional(), Int64Attribute("pin").Optional().Sensitive(),
+                                   Float64Attribute("ratio").Optional()}};
+  Provider p = testing::Serve(r);
+  const Schema s = r.schema;
+  auto num = [](const char* text) { return Value::NumberValue(*value::Number::Parse(text)); };
+  struct Case {
+    const char* attr;
+    const char* number;
+    std::string detail;  // "" when accepted
+  };
+  const std::string range = "value must be a whole number from -9223372036854775808 to 9223372036854775807";
+  const std::vector<Case> cases = {
+      {"config_id", "9223372036854775807", ""},
+      {"config_id", "-9223372036854775808", ""},
+      {"config_id", "1e308", "Attribute config_id " + range + ", got: 1e+308"},
+      {"config_id", "9223372036854775808", "Attribute config_id " + range + ", got: 9223372036854775808"},
+      {"pin", "1e308", "Attribute pin " + range},
+      {"ratio", "1e308", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.attr) + " = " + c.number);
+    auto resp = p.ValidateResourceConfig(Ctx(), {"test_thing", Obj(s, {{c.attr, num(c.number)}}), {}});
+    if (c.detail.empty()) {
+      EXPECT_THAT(resp.diagnostics, IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(resp.diagnostics.size(), 1u);
+    EXPECT_EQ(resp.diagnostics[0].summary, "Invalid Attribute Value");
+    EXPECT_EQ(resp.diagnostics[0].detail, c.detail);
+    ASSERT_TRUE(resp.diagnostics[0].attribute.has_value());
+    EXPECT_EQ(resp.diagnostics[0].attribute->ToString(), c.attr);
+  }
+}
+
 TEST(SchemaTest, DuplicateTypeNamesAndBadSchemasAreReported) {
   auto def = std::make_shared<FuncProvider>();
   FuncResource a;

@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 
+#include "base/utf8.h"
+
 namespace tivrak::tfplugin::hostlog {
 
 std::string_view LevelName(Level level) {
@@ -45,7 +47,11 @@ Level LevelFromEnvironment() {
 
 namespace {
 
-void AppendJSONString(std::string& out, std::string_view s) {
+void AppendJSONString(std::string& out, std::string_view text) {
+  // Terraform reads these lines as JSON, which holds only UTF-8; a message may quote raw input.
+  std::string repaired;
+  std::string_view s = text;
+  if (!ValidUtf8(text)) s = repaired = ToValidUtf8(text);
   out.push_back('"');
   for (unsigned char c : s) {
     switch (c) {

@@ -61,6 +61,14 @@ TEST(HostLogTest, JSONLineDoesNotLetFieldsOverrideReservedKeys) {
             "{\"@level\":\"info\",\"@message\":\"m\",\"@timestamp\":\"2023-11-14T22:13:20.123456Z\",\"k\":\"v\"}\n");
 }
 
+TEST(HostLogTest, JSONLineIsUTF8EvenWhenTheMessageQuotesACutCharacter) {
+  Fixture f;
+  auto log = f.Make(Format::kJSON, Level::kTrace, "");
+  log->Info("near \xc3\xa9\xc3", {"k", "\xff"});
+  EXPECT_EQ(f.sink->lines.at(0), "{\"@level\":\"info\",\"@message\":\"near \xc3\xa9\xef\xbf\xbd\",\"@timestamp\":"
+                                 "\"2023-11-14T22:13:20.123456Z\",\"k\":\"\xef\xbf\xbd\"}\n");
+}
+
 TEST(HostLogTest, TextLineUsesTheTimeLayoutAndQuotesValuesThatNeedIt) {
   Fixture f;
   f.clock->Set(TimePoint(std::chrono::seconds(1704207845)));  // 2024-01-02 15:04:05 UTC

@@ -137,7 +137,11 @@ Val FromValue(const value::Value& v, const Schema& s, bool defaults) {
     case Type::kInt:
       if (t.kind() == value::TypeKind::kNumber) {
         auto i = v.AsNumber().ToInt64();
-        return i ? Val(static_cast<long long>(*i)) : Val(static_cast<long long>(v.AsNumber().ToDouble()));
+        if (i) return Val(static_cast<long long>(*i));
+        // Validation refuses what no int64 holds; a fraction is cut toward zero.
+        const double d = v.AsNumber().ToDouble();
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return Val();
+        return Val(static_cast<long long>(d));
       }
       return Val();
     case Type::kFloat:

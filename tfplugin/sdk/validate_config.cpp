@@ -3,6 +3,7 @@
 
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/tree.h"
+#include "tfplugin/value/whole_number.h"
 
 namespace tivrak::tfplugin::sdk {
 
@@ -59,6 +60,15 @@ std::string Join(const std::vector<std::string>& v) {
     out += v[i];
   }
   return out;
+}
+
+// A whole-number attribute holds an int64; a larger number would be wrapped on reading, and a
+// wrapped ID would reach a URL.
+bool WholeNumber(const Schema& s, const value::Value& v, const value::AttributePath& p, bool sensitive,
+                 Diagnostics& out) {
+  if (s.type != Type::kInt || !value::OutsideInt64(v)) return true;
+  out.push_back(value::WholeNumberOutOfRange(p, v.AsNumber(), sensitive || s.sensitive));
+  return false;
 }
 
 void RunValidators(const Schema& s, const Val& v, const std::string& key, const value::AttributePath& p,
@@ -142,7 +152,7 @@ void ValidateAttr(const SchemaMap& root_schema, const value::Value& root, const 
         value::AttributePath ep = s.type == Type::kList ? p.Index(static_cast<int64_t>(i)) : p;
         if (s.IsBlock()) {
           ValidateObject(root_schema, root, s.elem_resource->schema, e, ek + ".", ep, out);
-        } else if (s.elem_schema) {
+        } else if (s.elem_schema && WholeNumber(*s.elem_schema, e, ep, s.sensitive, out)) {
           RunValidators(*s.elem_schema, FromValue(e, *s.elem_schema, false), ek, ep, out);
         }
       }
@@ -152,7 +162,7 @@ void ValidateAttr(const SchemaMap& root_schema, const value::Value& root, const 
     case Type::kMap: {
       if (s.elem_schema) {
         for (const auto& [k, e] : v.MapElements()) {
-          if (!e.IsKnown() || e.IsNull()) continue;
+          if (!e.IsKnown() || e.IsNull() || !WholeNumber(*s.elem_schema, e, p.Key(k), s.sensitive, out)) continue;
           RunValidators(*s.elem_schema, FromValue(e, *s.elem_schema, false), key + "." + k, p.Key(k), out);
         }
       }
@@ -160,7 +170,7 @@ void ValidateAttr(const SchemaMap& root_schema, const value::Value& root, const 
       return;
     }
     default:
-      RunValidators(s, FromValue(v, s, false), key, p, out);
+      if (WholeNumber(s, v, p, false, out)) RunValidators(s, FromValue(v, s, false), key, p, out);
   }
 }
 

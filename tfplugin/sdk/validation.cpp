@@ -1,6 +1,6 @@
 #include "tfplugin/sdk/validation.h"
 
-#include <nlohmann/json.hpp>
+#include "base/json.h"
 
 #include <fmt/format.h>
 
@@ -113,11 +113,8 @@ ValidateFunc StringIsJSON() {
   return [](const Val& v, std::string_view key) {
     if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", key));
     if (v.String().empty()) return ValidateResult{};
-    try {
-      nlohmann::json parsed = nlohmann::json::parse(v.String());
-      (void)parsed;
-    } catch (const nlohmann::json::exception& e) {
-      return Fail(fmt::format("{} contains an invalid JSON: {}", QuoteGo(key), e.what()));
+    if (Status valid = json::Valid(v.String()); !valid.ok()) {
+      return Fail(fmt::format("{} contains an invalid JSON: {}", QuoteGo(key), valid.error().Message()));
     }
     return ValidateResult{};
   };

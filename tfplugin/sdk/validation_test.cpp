@@ -60,10 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ValidationTest, InvalidJsonNamesKeyAndParserMessage) {
-  ValidateResult r = StringIsJSON()(Val("{"), "pragma_header");
-  ASSERT_EQ(r.errors.size(), 1u);
-  EXPECT_THAT(r.errors[0].Message(), ::testing::StartsWith(R"("pragma_header" contains an invalid JSON: )"));
-  EXPECT_GT(r.errors[0].Message().size(), std::string(R"("pragma_header" contains an invalid JSON: )").size());
+  struct Case {
+    std::string text, want;
+  };
+  const std::vector<Case> cases = {
+      {"{", "unexpected end of JSON input"},
+      {"\xc3\xa9", "invalid character '\\xc3' looking for beginning of value"},
+      {std::string(50000, '['), "JSON nested deeper than 10000 levels"},
+  };
+  for (const Case& c : cases) {
+    ValidateResult r = StringIsJSON()(Val(c.text), "pragma_header");
+    ASSERT_EQ(r.errors.size(), 1u) << c.want;
+    EXPECT_EQ(r.errors[0].Message(), R"("pragma_header" contains an invalid JSON: )" + c.want);
+  }
 }
 
 TEST(ValidationTest, DiagWrapperTakesKeyFromLastAttributeStepAndWarnsFirst) {
@@ -93,6 +102,7 @@ Resource Validated() {
       {"network", String().Optional().Validate(ToDiagFunc(StringInSlice({"STAGING", "PRODUCTION"}, false)))},
       {"emails", ListOf(String().Validate(ToDiagFunc(StringIsNotEmpty()))).Optional()},
       {"ports", ListOf(Int().Validate(IntBetween(1, 9))).Optional()},
+      {"limit", Int().Optional()},
       {"obriskrc", String().Optional()},
       {"config", SetOf(Block({{"host", String().Required()}})).Optional().MaxItems(1).ConflictsWith({"obriskrc"})},
       {"contact", ListOf(String()).Optional().MinItems(1)},
@@ -137,10 +147,27 @@ TEST(ValidationTest, ConfigurationRules) {
        "`record.0.reason_none,record.0.reason_other` can be specified, but `record.0.reason_none,record.0.reason_other` "
        "were specified."},
       {R"({"name":"n"})", "\"a\": one of `a,b` must be specified"},
+      // Whole numbers no int64 holds are refused before anything reads them (and wraps them).
+      {R"({"name":"n","a":"x","limit":-9223372036854775808})", ""},
+      {R"({"name":"n","a":"x","limit":9223372036854775808})", "Invalid Attribute Value"},
+      {R"({"name":"n","a":"x","limit":1e308})", "Invalid Attribute Value"},
+      {R"({"name":"n","a":"x","ports":[1,-1e19]})", "Invalid Attribute Value"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Summaries(t.Validate(t.J(c.config))), c.want) << c.config;
   }
+}
+
+TEST(ValidationTest, WholeNumbersOutsideTheInt64RangeNameTheAttributeAndTheNumber) {
+  OneResource t(Validated());
+  const std::string range = " value must be a whole number from -9223372036854775808 to 9223372036854775807, got: ";
+  Diagnostics top = t.Validate(t.J(R"({"name":"n","a":"x","limit":1e308})"));
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].detail, "Attribute limit" + range + "1e+308");
+  EXPECT_EQ(top[0].attribute->ToString(), "limit");
+  Diagnostics element = t.Validate(t.J(R"({"name":"n","a":"x","ports":[1,-1e19]})"));
+  ASSERT_EQ(element.size(), 1u);
+  EXPECT_EQ(element[0].detail, "Attribute ports[1]" + range + "-1e+19");
 }
 
 TEST(ValidationTest, ElementPathsAndUnknownsSkipped) {

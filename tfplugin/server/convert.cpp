@@ -4,6 +4,7 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include "base/error.h"
+#include "base/utf8.h"
 #include "tfplugin/value/codec.h"
 
 namespace tivrak::tfplugin::server {
@@ -187,7 +188,7 @@ void ToProto(const value::AttributePath& in, tfplugin6::AttributePath* out) {
     auto* step = out->add_steps();
     switch (s.kind) {
       case value::PathStep::Kind::kAttribute: step->set_attribute_name(s.name); break;
-      case value::PathStep::Kind::kStringKey: step->set_element_key_string(s.name); break;
+      case value::PathStep::Kind::kStringKey: step->set_element_key_string(ToValidUtf8(s.name)); break;
       case value::PathStep::Kind::kIntKey: step->set_element_key_int(s.index); break;
     }
   }
@@ -196,8 +197,10 @@ void ToProto(const value::AttributePath& in, tfplugin6::AttributePath* out) {
 void ToProto(const value::Diagnostic& in, tfplugin6::Diagnostic* out) {
   out->set_severity(in.severity == value::Severity::kWarning ? tfplugin6::Diagnostic::WARNING
                                                              : tfplugin6::Diagnostic::ERROR);
-  out->set_summary(in.summary);
-  out->set_detail(in.detail);
+  // Protobuf refuses a string field that is not UTF-8 and the whole answer with it; a message
+  // quoting raw input may hold anything.
+  out->set_summary(ValidUtf8(in.summary) ? in.summary : ToValidUtf8(in.summary));
+  out->set_detail(ValidUtf8(in.detail) ? in.detail : ToValidUtf8(in.detail));
   if (in.attribute) ToProto(*in.attribute, out->mutable_attribute());
 }
 

@@ -115,6 +115,11 @@ class FakeProvider : public ProviderServer {
     last_validate = req;
     ValidateResourceConfigResponse r;
     if (ctx.Done()) r.diagnostics.AddError("context already done");
+    // A message that quotes a cut input: half of a two-byte character.
+    const Value name = req.config.GetAttr("name");
+    if (name.IsKnown() && !name.IsNull() && name.AsString() == "cut") {
+      r.diagnostics.AddError("invalid character '\xc3'", "near \"\xc3\xa9\xc3\"", AttributePath().Attr("tags").Key("k\xff"));
+    }
     return r;
   }
 
@@ -284,6 +289,20 @@ TEST_F(AdapterTest, RequestsThatCannotBeDecodedAreAnsweredWithAnErrorDiagnostic)
     EXPECT_FALSE(resp.has_planned_state()) << c.name;
   }
   EXPECT_EQ(provider_->plan_calls.load(), 0);
+}
+
+TEST_F(AdapterTest, DiagnosticsThatAreNotUTF8AreRepairedRatherThanFailingTheCall) {
+  tfplugin6::ValidateResourceConfig::Request req;
+  req.set_type_name("test_thing");
+  req.mutable_config()->set_json(R"({"name":"cut","tags":{},"rule":[],"group":{}})");
+  grpc::ClientContext ctx;
+  tfplugin6::ValidateResourceConfig::Response resp;
+  const grpc::Status st = stub_->ValidateResourceConfig(&ctx, req, &resp);
+  ASSERT_TRUE(st.ok()) << st.error_message();
+  ASSERT_EQ(resp.diagnostics_size(), 1);
+  EXPECT_EQ(resp.diagnostics(0).summary(), "invalid character '\xef\xbf\xbd'");
+  EXPECT_EQ(resp.diagnostics(0).detail(), "near \"\xc3\xa9\xef\xbf\xbd\"");
+  EXPECT_EQ(resp.diagnostics(0).attribute().steps(1).element_key_string(), "k\xef\xbf\xbd");
 }
 
 TEST_F(AdapterTest, JSONDynamicValueIsReadWhenMsgpackIsEmpty) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -30,7 +31,12 @@ std::optional<std::string> Getenv(const char* name) {
   return std::string(v);
 }
 
-Result<int64_t> ParseEnvInt(const std::string& text) { return ParseInt(text, 10, 64); }
+// A variable's text, refused in our own words: the name, the text and what it must be.
+Result<int64_t> ParseEnvInt(const char* env, const std::string& text) {
+  Result<int64_t> n = ParseInt(text, 10, 64);
+  if (!n.ok()) return Error::New(fmt::format("{} ({}) must be a whole number", env, text));
+  return n;
+}
 
 // A fraction given for a whole-number setting is the user's mistake: caught on the configuration
 // as written, before a reader truncates it or fails on it as if the provider were wrong.
@@ -38,7 +44,12 @@ Status CheckWholeNumbers(const value::Value& config) {
   auto check = [](const value::Value& object, const char* name) -> Status {
     if (!object.IsKnown() || object.IsNull() || !object.type().AttributeType(name)) return Ok();
     const value::Value v = object.GetAttr(name);
-    if (!v.IsKnown() || v.IsNull() || v.AsNumber().IsInteger()) return Ok();
+    if (!v.IsKnown() || v.IsNull() || v.AsNumber().IsInt64()) return Ok();
+    if (v.AsNumber().IsInteger()) {
+      return Error::New(fmt::format("{} must be a whole number from {} to {}, not {}", name,
+                                    std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                                    v.AsNumber().ToString()));
+    }
     return Error::New(fmt::format("{} must be a whole number, not {}", name, v.AsNumber().ToString()));
   };
   for (const char* name : {"request_limit", "retry_max", "retry_wait_min", "retry_wait_max"}) {
@@ -52,7 +63,11 @@ Status CheckWholeNumbers(const value::Value& config) {
 }
 
 // Terraform's boolean texts, as the configuration readers accept them.
-Result<bool> ParseEnvBool(const std::string& text) { return ParseBool(text); }
+Result<bool> ParseEnvBool(const char* env, const std::string& text) {
+  Result<bool> b = ParseBool(text);
+  if (!b.ok()) return Error::New(fmt::format("{} ({}) must be true or false", env, text));
+  return b;
+}
 
 }  // namespace
 
@@ -123,14 +138,14 @@ framework::Schema FrameworkProviderSchema() {
 
 Result<int64_t> GetFrameworkConfigInt(const framework::Int64& v, const char* env) {
   if (v.IsNull()) {
-    if (auto e = Getenv(env); e && !e->empty()) return ParseEnvInt(*e);
+    if (auto e = Getenv(env); e && !e->empty()) return ParseEnvInt(env, *e);
   }
   return v.ValueInt64();
 }
 
 Result<bool> GetFrameworkConfigBool(const framework::Bool& v, const char* env) {
   if (v.IsNull()) {
-    if (auto e = Getenv(env); e && !e->empty()) return ParseEnvBool(*e);
+    if (auto e = Getenv(env); e && !e->empty()) return ParseEnvBool(env, *e);
   }
   return v.ValueBool();
 }
@@ -150,14 +165,14 @@ Result<int64_t> GetPluginConfigInt(const sdk::ResourceData& d, const char* key, 
   auto [v, found] = d.GetOk(key);
   if (found) return v.Int();
   // Left out or 0: the toolkit cannot tell them apart, so the variable applies to both.
-  if (auto e = Getenv(env); e && !e->empty()) return Atoi(*e);
+  if (auto e = Getenv(env); e && !e->empty()) return ParseEnvInt(env, *e);
   return int64_t{0};
 }
 
 Result<bool> GetPluginConfigBool(const sdk::ResourceData& d, const char* key, const char* env) {
   value::Value raw = RawAttr(d, key);
   if (raw.IsNull()) {
-    if (auto e = Getenv(env); e && !e->empty()) return ParseEnvBool(*e);
+    if (auto e = Getenv(env); e && !e->empty()) return ParseEnvBool(env, *e);
     return false;
   }
   return raw.IsKnown() && raw.AsBool();
@@ -236,7 +251,7 @@ void Provider::Configure(const Context& ctx, const framework::ProviderConfigureR
   const bool enable_cache = model.cache_enabled.IsNull() ? true : model.cache_enabled.ValueBool();
   if (model.request_limit.IsNull()) {
     if (auto e = Getenv("TIVRAK_REQUEST_LIMIT"); e && !e->empty()) {
-      if (auto n = ParseEnvInt(*e); !n.ok()) return fail(n.error());
+      if (auto n = ParseEnvInt("TIVRAK_REQUEST_LIMIT", *e); !n.ok()) return fail(n.error());
     }
   }
 

@@ -107,7 +107,7 @@ TEST(ConfigReadersTest, NullTakesTheVariableAKnownValueDoesNot) {
   EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Null(), "H9_TEST_UNSET"), 0);
   auto bad = GetFrameworkConfigInt(framework::Int64::Null(), "H9_TEST_BAD");
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().Message(), "strconv.ParseInt: parsing \"five\": invalid syntax");
+  EXPECT_EQ(bad.error().Message(), "H9_TEST_BAD (five) must be a whole number");
 
   EXPECT_TRUE(*GetFrameworkConfigBool(framework::Bool::Null(), "H9_TEST_BOOL"));
   EXPECT_FALSE(*GetFrameworkConfigBool(framework::Bool::Known(false), "H9_TEST_BOOL"));

@@ -129,6 +129,7 @@ dorvu::UpdateEdgeHostnameRequestBody Replace(std::string path, std::string value
 Result<json::List<tumvel::UseCase>> UseCases(const std::string& text) {
   json::List<tumvel::UseCase> out;
   if (text.empty()) return out;
+  if (!json::Valid(text).ok()) return Error::New("use_cases must be a JSON list of use cases");
   const auto parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_array())
     return Error::New("use_cases must be a JSON list of use cases");

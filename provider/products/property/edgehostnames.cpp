@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apiclient/tumvel/tumvel.h"
+#include "base/json.h"
 #include "apiclient/tumvel/validation.h"
 #include "provider/core/retry/poll.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -55,6 +56,8 @@ bool DiffSuppressEdgeHostname(std::string_view, std::string_view old_value, std:
 
 bool SuppressEdgeHostnameUseCases(std::string_view, std::string_view old_value, std::string_view new_value,
                                   const tfplugin::sdk::ResourceData&) {
+  // Checked first: the comparison below recurses as deep as the text nests.
+  if (!tivrak::json::Valid(old_value).ok() || !tivrak::json::Valid(new_value).ok()) return false;
   using nlohmann::json;
   const json a = json::parse(old_value, nullptr, false);
   const json b = json::parse(new_value, nullptr, false);

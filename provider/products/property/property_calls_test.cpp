@@ -129,7 +129,7 @@ TEST(ParseVersionNumberTest, NumbersWithOrWithoutThePrefix) {
   }
   auto huge = ParseVersionNumber("99999999999999999999");
   ASSERT_FALSE(huge.ok());
-  EXPECT_THAT(huge.error().Message(), HasSubstr("value out of range"));
+  EXPECT_THAT(huge.error().Message(), HasSubstr("\"99999999999999999999\" is outside the range of 64-bit whole numbers"));
 }
 
 // ---- fetches ----

@@ -169,7 +169,7 @@ TEST_P(ReportingGroupsE2E, CreateNeedsGroupIDAndNumericCPCodes) {
 
   auto prefix_only = d->Apply(GroupConfig("rg", "1-ABC", "grp_", Codes({"123"})));
   EXPECT_TRUE(prefix_only.HasError("Invalid Access Group ID")) << prefix_only.Report();
-  EXPECT_TRUE(prefix_only.HasError(R"(Got "grp_": strconv.ParseInt: parsing "": invalid syntax)")) << prefix_only.Report();
+  EXPECT_TRUE(prefix_only.HasError(R"(Got "grp_": "" is not a whole number)")) << prefix_only.Report();
 
   auto bad = d->Apply(GroupConfig("rg", "1-ABC", "18385", Codes({"cpc_12x"})));
   EXPECT_TRUE(bad.HasError("Invalid CP Code ID")) << bad.Report();

@@ -101,7 +101,7 @@ void TruvamSettingsE2E::Lifecycle(const SettingRow& row) {
   EXPECT_TRUE(bad.HasError(row.policy ? "id '" + std::to_string(config_) +
                                             "' is incorrectly formatted: should be of form "
                                             "'configID:securityPolicyID'"
-                                      : "strconv.ParseInt: parsing \"x:1\": invalid syntax"))
+                                      : "\"x:1\" is not a whole number"))
       << bad.Report();
 
   // Another configuration is a refused change, not a replacement.

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_depth.h"
+
 namespace tivrak::provider::common::jsonutil {
 
 namespace {
@@ -86,6 +88,8 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool Open(Node n) {
+    // Deeper text is refused as every reader refuses it: comparing it would recurse that deep.
+    if (stack_.size() >= static_cast<size_t>(tivrak::json::kMaxDepth)) return false;
     stack_.push_back(Place(std::move(n)));
     return true;
   }

@@ -37,5 +37,13 @@ TEST(EqualIgnoringArrayOrderTest, Table) {
   }
 }
 
+// Equal texts nested far deeper than any document are not compared (the comparison would recurse
+// that deep); at the limit they still are.
+TEST(EqualIgnoringArrayOrderTest, DepthIsBounded) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_TRUE(EqualIgnoringArrayOrder(nested(10000), nested(10000)));
+  EXPECT_FALSE(EqualIgnoringArrayOrder(nested(50000), nested(50000)));
+}
+
 }  // namespace
 }  // namespace tivrak::provider::common::jsonutil

@@ -14,15 +14,7 @@ std::string AddPrefix(std::string_view id, std::string_view prefix) {
 }
 
 Result<int64_t> GetIntID(std::string_view id, std::string_view prefix) {
-  Result<int64_t> n = ParseInt(TrimPrefix(id, prefix), 10, 64);
-  if (!n.ok()) {
-    // Worded as the platform's integer conversion words it.
-    std::string msg = n.error().Message();
-    const std::string from = "strconv.ParseInt";
-    if (msg.rfind(from, 0) == 0) msg = "strconv.Atoi" + msg.substr(from.size());
-    return Error::New(msg);
-  }
-  return *n;
+  return ParseInt(TrimPrefix(id, prefix), 10, 64);
 }
 
 Result<int64_t> GetInt64ID(std::string_view id, std::string_view prefix) {

@@ -25,7 +25,7 @@ TEST(StrTest, IntIDs) {
   EXPECT_EQ(*ok, -7);
   auto bad = GetIntID("ctr_1-AB", "ctr_");
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().Message(), "strconv.Atoi: parsing \"1-AB\": invalid syntax");
+  EXPECT_EQ(bad.error().Message(), "\"1-AB\" is not a whole number");
   auto wide = GetInt64ID("cpc_9000000000", "cpc_");
   ASSERT_TRUE(wide.ok());
   EXPECT_EQ(*wide, 9000000000);
@@ -34,7 +34,7 @@ TEST(StrTest, IntIDs) {
   ASSERT_TRUE(big.ok());
   EXPECT_EQ(*big, 9000000000);
   EXPECT_EQ(GetIntID("99999999999999999999", "aid_").error().Message(),
-            "strconv.Atoi: parsing \"99999999999999999999\": value out of range");
+            "\"99999999999999999999\" is outside the range of 64-bit whole numbers");
   EXPECT_FALSE(GetInt64ID("", "cpc_").ok());
 }
 
