@@ -10,6 +10,8 @@ function(tivrak_product_e2e_test)
               LABEL e2e GTEST_FILTER "-*/Binary")
   foreach(src ${ARG_SOURCES})
     get_filename_component(src ${src} ABSOLUTE)
+    # A flow marked or unmarked changes the entries: configure again when the file changes.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
     file(STRINGS ${src} flows REGEX "^TIVRAK_PRODUCT_E2E_BINARY_FLOW\\(")
     foreach(flow ${flows})
       string(REGEX MATCH "^TIVRAK_PRODUCT_E2E_BINARY_FLOW\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)" found "${flow}")

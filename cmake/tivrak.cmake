@@ -145,12 +145,17 @@ function(tivrak_library)
 endfunction()
 
 # tivrak_test(NAME <target> SOURCES ... [DEPS ...] [LABEL unit|e2e|binary]): one gtest executable
-# registered with ctest in shards of about TIVRAK_TEST_SHARD test macros (gtest's sharding; entries
-# named <target>/<i> when there are several): a process per case costs more under the sanitizers
-# than most cases take to run, and one process per program would leave a long suite on one core.
+# registered with ctest in shards of TIVRAK_TEST_SHARD test macros (TIVRAK_E2E_SHARD for e2e;
+# gtest's sharding; entries named <target>/<i> when there are several): a process per case costs
+# more under the sanitizers than most cases take to run, and one process per program would leave a
+# long suite on one core.
 # LABEL (default unit) marks the entries for `ctest -L`: `binary` for programs that launch a
 # plug-in, `e2e` for the product flows in process (tivrak_product_e2e_test).
 set(TIVRAK_TEST_SHARD 4)
+# A product flow in process costs as much as a few dozen unit cases (up to minutes for the flows
+# of thousands of items), so its shards hold two: no entry runs long, and a heavy flow shares its
+# shard with one other at most.
+set(TIVRAK_E2E_SHARD 2)
 function(tivrak_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL;GTEST_FILTER" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -171,17 +176,20 @@ function(tivrak_test)
   if(ARG_GTEST_FILTER)
     set(args --gtest_filter=${ARG_GTEST_FILTER})
   endif()
-  math(EXPR shards "(${cases} + ${TIVRAK_TEST_SHARD} - 1) / ${TIVRAK_TEST_SHARD}")
+  set(per_shard ${TIVRAK_TEST_SHARD})
+  set(weight 1)
+  if(ARG_LABEL STREQUAL "e2e")
+    set(per_shard ${TIVRAK_E2E_SHARD})
+    set(weight 10)
+  endif()
+  math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
   # ctest starts the entries it expects to take longest first (COST, until it has measured them),
-  # so a long entry does not start last and hold the run's end. A flow in process costs a few
-  # unit cases.
-  set(cost ${TIVRAK_TEST_SHARD})
+  # so a long entry does not start last and hold the run's end.
+  set(cost ${per_shard})
   if(shards LESS_EQUAL 1)
     set(cost ${cases})
   endif()
-  if(ARG_LABEL STREQUAL "e2e")
-    math(EXPR cost "${cost} * 4")
-  endif()
+  math(EXPR cost "${cost} * ${weight}")
   if(shards LESS_EQUAL 1)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} ${args} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     tivrak_label_test(${ARG_NAME} ${ARG_LABEL} COST ${cost})

@@ -1,5 +1,5 @@
-// The rule-tree data sources under the test driver, in process (the binary flow also through the
-// plug-in binary), against the fake platform.
+// The rule-tree data sources under the test driver, in process, against the fake platform (the
+// property types' flows through the plug-in binary are the resources').
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST_P(PropertyRulesE2E, RuleFormats) {
   ExpectSigned();
 }
 
-TIVRAK_PRODUCT_E2E_BINARY_FLOW(PropertyRulesE2E, RulesOfTheLatestVersion) {
+TEST_P(PropertyRulesE2E, RulesOfTheLatestVersion) {
   fp_.Expect("GET", "/tumvel/v1/properties/prp_7/versions/latest")
       .WithQuery("contractId=ctr_C-1&groupId=grp_2")
       .Reply(200, R"({"propertyId":"prp_7","contractId":"ctr_C-1","groupId":"grp_2",
