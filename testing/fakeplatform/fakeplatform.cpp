@@ -1,5 +1,7 @@
 #include "testing/fakeplatform/fakeplatform.h"
 
+#include "testing/fakeplatform/kit.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -167,9 +169,7 @@ bool RecordedRequest::HasHeader(std::string_view name) const {
 }
 
 std::map<std::string, std::string> RecordedRequest::QueryValues() const {
-  httplib::Params params;
-  httplib::detail::parse_query_text(raw_query, params);
-  return {params.begin(), params.end()};
+  return fakeplatform::QueryValues(raw_query);
 }
 
 std::string VerifySignature(const RecordedRequest& r, const Credentials& creds, std::string_view scheme,

@@ -201,6 +201,12 @@ Attribute SetNestedAttribute(std::string name, std::vector<Attribute> attributes
 Attribute MapNestedAttribute(std::string name, std::vector<Attribute> attributes) {
   return MakeNested(std::move(name), AttrKind::kMapNested, std::move(attributes));
 }
+Attribute Computed(Attribute a, std::string description) {
+  return std::move(a).Computed().Description(std::move(description));
+}
+Attribute Computed(std::string name, std::string description) {
+  return Computed(StringAttribute(std::move(name)), std::move(description));
+}
 
 Block ListNestedBlock(std::string name, std::vector<Attribute> attributes, std::vector<Block> blocks) {
   return MakeBlock(std::move(name), BlockNesting::kList, std::move(attributes), std::move(blocks));

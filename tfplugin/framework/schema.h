@@ -93,6 +93,10 @@ Attribute SingleNestedAttribute(std::string name, std::vector<Attribute> attribu
 Attribute ListNestedAttribute(std::string name, std::vector<Attribute> attributes);
 Attribute SetNestedAttribute(std::string name, std::vector<Attribute> attributes);
 Attribute MapNestedAttribute(std::string name, std::vector<Attribute> attributes);
+// A read-only attribute with its description, as data sources are written.
+Attribute Computed(Attribute a, std::string description);
+// The same of a text attribute.
+Attribute Computed(std::string name, std::string description);
 
 enum class BlockNesting { kSingle, kList, kSet };
 

@@ -33,6 +33,8 @@ TEST_P(AccountProtectionE2E, GeneralSettingsLifecycle) {
   EXPECT_EQ(*api_->Document(config_, FakeAccountProtection::SettingsKey(policy_)),
             json::parse(R"({"enabled":true,"bypassNetworkLists":["1_A"]})"));
   ExpectEmptyPlan(*d, settings("{\n \"bypassNetworkLists\": [ \"1_A\" ],\n \"enabled\": true\n}"));
+  // The platform's own member, which state leaves out, does not count either.
+  ExpectEmptyPlan(*d, settings(R"({"enabled":true,"bypassNetworkLists":["1_A"],"metadata":{"configId":1}})"));
 
   const std::string changed = settings(R"({"enabled":false,"bypassNetworkLists":[]})");
   auto updated = d->Apply(changed);

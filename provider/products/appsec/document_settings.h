@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "apiclient/errs/problem.h"
 #include "base/json.h"
+#include "base/text.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/appsec/datasource.h"
@@ -48,24 +50,60 @@ R RequestAt(const DocumentPlace& p, std::string payload = {}) {
   return r;
 }
 
+// How a product names its steps in the log: "resource<name>Create" and "dataSource<name>Read", or
+// "createResource<name>" and "readDataSource<name>".
+enum class StepNames { kNounFirst, kVerbFirst };
+
 template <typename C>
 struct DocumentSetting {
   using Object = json::Map<json::Any>;
   std::string type{};       // the type name
   std::string product{};    // the logger's product
-  std::string name{};       // the steps' names: "resource<name>Create", "dataSource<name>Read"
-  std::string delete_name{};  // the delete step's name, when not "resource<name>Delete"
+  std::string name{};       // in the steps' names (see StepNames)
+  StepNames step_names = StepNames::kNounFirst;
+  std::string delete_name{};  // the delete step's name, when it does not follow `step_names`
   std::string display{};    // the warning of a read that finds it gone
   std::string attribute{};  // the JSON attribute
   bool policy = false;      // a security policy's document, else the configuration's
-  std::string label{};      // names the writer in the version look-up's log
+  // An optional document may be absent on the platform too: an answer without an object then
+  // clears the attribute (and the data source writes no `json`). A required one stores "null".
+  bool required = true;
+  // Names the writer in the version look-up's log; the update's and the delete's when not `label`.
+  std::string label{}, update_label{}, delete_label{};
   std::vector<std::string> platform_members{};
+  // The read stores the whole answer (without `platform_members`), not only the members the
+  // configuration wrote.
+  bool whole_answer = false;
+  // A read of a policy document logs a malformed ID before failing on it.
+  bool log_malformed_id = false;
+  // The descriptions of `config_id` and `security_policy_id`, when not the core's.
+  std::string config_id_description{}, policy_id_description{};
   std::function<Result<Object>(C&, const Context&, const DocumentPlace&)> read{};
   std::function<Result<Object>(C&, const Context&, const DocumentPlace&, std::string)> write{};
+  // Removes the document on delete; none: the platform keeps it and delete only forgets it.
+  std::function<Status(C&, const Context&, const DocumentPlace&)> remove{};
   // Error-level lines of failed calls, "{}" taking the error's text.
-  std::string create_failed{}, read_failed{}, update_failed{}, data_source_failed{};
+  std::string create_failed{}, read_failed{}, update_failed{}, delete_failed{}, data_source_failed{};
   // The info line of a delete, which only forgets the resource.
   std::string forgotten{};
+
+  std::string Step(std::string_view verb) const {
+    return step_names == StepNames::kNounFirst ? fmt::format("resource{}{}", name, verb)
+                                               : fmt::format("{}Resource{}", Lower(verb), name);
+  }
+  std::string DataSourceStep() const {
+    return step_names == StepNames::kNounFirst ? fmt::format("dataSource{}Read", name)
+                                               : fmt::format("readDataSource{}", name);
+  }
+  const std::string& UpdateLabel() const { return update_label.empty() ? label : update_label; }
+  const std::string& DeleteLabel() const { return delete_label.empty() ? label : delete_label; }
+
+ private:
+  static std::string Lower(std::string_view verb) {
+    std::string out(verb);
+    if (!out.empty()) out[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[0])));
+    return out;
+  }
 };
 
 namespace document_settings {
@@ -128,12 +166,24 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
   using document_settings::IDOf;
   using document_settings::ParsePlace;
   auto read = [&s, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    Frame<C> f(ctx, meta, "resource" + s.name + "Read", s.product, make);
+    Frame<C> f(ctx, meta, s.Step("Read"), s.product, make);
+    if (s.log_malformed_id && s.policy && !SplitID(d.Id(), 2, "configID:securityPolicyID").ok()) {
+      f.log->Errorf("invalid ID format for resource {}: expected format 'configID:securityPolicyID'",
+                    Quote(d.Id()));
+    }
     TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, ParsePlace(s.policy, d.Id()));
     TIVRAK_ASSIGN_OR_RETURN(p.version, f.Latest(p.config_id));
     TIVRAK_ASSIGN_OR_RETURN(auto got, f.Call(s.read_failed, s.read(*f.api, f.ctx, p)));
-    TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, s.attribute));
-    TIVRAK_ASSIGN_OR_RETURN(std::string text, StoredDocument(std::move(got), prior, s.platform_members));
+    std::string text;
+    if (s.whole_answer) {
+      if (!got.IsNull() || s.required) {
+        for (const std::string& key : s.platform_members) got.erase(key);
+        TIVRAK_ASSIGN_OR_RETURN(text, DocumentText(std::move(got)));
+      }
+    } else {
+      TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, s.attribute));
+      TIVRAK_ASSIGN_OR_RETURN(text, StoredDocument(std::move(got), prior, s.platform_members));
+    }
     TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", sdk::Val::Int64(p.config_id)));
     if (s.policy) TIVRAK_RETURN_IF_ERROR(Set(d, "security_policy_id", p.policy_id));
     TIVRAK_RETURN_IF_ERROR(Set(d, s.attribute, text));
@@ -147,7 +197,7 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
     return Ok();
   };
   auto create = [&s, make, write](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    Frame<C> f(ctx, meta, "resource" + s.name + "Create", s.product, make);
+    Frame<C> f(ctx, meta, s.Step("Create"), s.product, make);
     DocumentPlace p;
     TIVRAK_ASSIGN_OR_RETURN(p.config_id, RequiredInt(d, "config_id"));
     TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, s.label));
@@ -159,26 +209,39 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
     return Ok();
   };
   auto update = [&s, make, write](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    Frame<C> f(ctx, meta, "resource" + s.name + "Update", s.product, make);
+    Frame<C> f(ctx, meta, s.Step("Update"), s.product, make);
     TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, ParsePlace(s.policy, d.Id()));
-    TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, s.label));
+    TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, s.UpdateLabel()));
     return write(f, d, p, s.update_failed);
   };
-  auto forget = [&s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    return document_settings::Forget(ctx, d, meta,
-                                     s.delete_name.empty() ? "resource" + s.name + "Delete" : s.delete_name,
-                                     s.product, s.forgotten);
+  auto destroy = [&s, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+    std::string name = s.delete_name.empty() ? s.Step("Delete") : s.delete_name;
+    if (!s.remove) return document_settings::Forget(ctx, d, meta, name, s.product, s.forgotten);
+    Frame<C> f(ctx, meta, name, s.product, make);
+    TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, ParsePlace(s.policy, d.Id()));
+    TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, s.DeleteLabel()));
+    TIVRAK_RETURN_IF_ERROR(f.Call(s.delete_failed, s.remove(*f.api, f.ctx, p)));
+    d.SetId("");
+    return Ok();
   };
 
   sdk::Resource r;
-  r.schema = {{"config_id", ConfigIDArg()}};
-  if (s.policy) r.schema.emplace("security_policy_id", PolicyIDArg(true));
-  r.schema.emplace(s.attribute, JSONDocumentAttr(s.platform_members).Required());
+  sdk::Schema config_id = ConfigIDArg();
+  if (!s.config_id_description.empty()) config_id = std::move(config_id).Description(s.config_id_description);
+  r.schema = {{"config_id", std::move(config_id)}};
+  if (s.policy) {
+    sdk::Schema policy_id = PolicyIDArg(true);
+    if (!s.policy_id_description.empty())
+      policy_id = std::move(policy_id).Description(s.policy_id_description);
+    r.schema.emplace("security_policy_id", std::move(policy_id));
+  }
+  sdk::Schema document = JSONDocumentAttr(s.platform_members);
+  r.schema.emplace(s.attribute, s.required ? std::move(document).Required() : std::move(document).Optional());
   sdk::CrudFunc then_read = schemamap::Run(read);
   r.read = schemamap::ReadOrRemove(s.display, std::move(gone), read);
   r.create = schemamap::ThenRead(create, then_read);
   r.update = UpdateThenRead(update, then_read);
-  r.delete_ = schemamap::Run(forget);
+  r.delete_ = schemamap::Run(destroy);
   r.importer = sdk::PassthroughImporter();
   std::vector<sdk::CustomizeDiffFunc> checks = {VerifyUnchanged(s.product, "config_id")};
   if (s.policy) checks.push_back(VerifyUnchanged(s.product, "security_policy_id"));
@@ -191,10 +254,17 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
 template <typename C, typename Make>
 tfplugin::sdk::Resource DocumentSettingDataSource(const DocumentSetting<C>& s, Make make) {
   namespace sdk = tfplugin::sdk;
-  sdk::SchemaMap schema = {{"config_id", ConfigIDArg()}, {"json", sdk::String().Computed()}};
-  if (s.policy) schema.emplace("security_policy_id", PolicyIDArg(true));
+  sdk::Schema config_id = ConfigIDArg();
+  if (!s.config_id_description.empty()) config_id = std::move(config_id).Description(s.config_id_description);
+  sdk::SchemaMap schema = {{"config_id", std::move(config_id)}, {"json", sdk::String().Computed()}};
+  if (s.policy) {
+    sdk::Schema policy_id = PolicyIDArg(true);
+    if (!s.policy_id_description.empty())
+      policy_id = std::move(policy_id).Description(s.policy_id_description);
+    schema.emplace("security_policy_id", std::move(policy_id));
+  }
   return DataSource({
-      .name = "dataSource" + s.name + "Read",
+      .name = s.DataSourceStep(),
       .product = s.product,
       .schema = std::move(schema),
       .read = [&s, make](Reading& r) -> Result<Output> {
@@ -207,7 +277,9 @@ tfplugin::sdk::Resource DocumentSettingDataSource(const DocumentSetting<C>& s, M
           return got.error();
         }
         Output out{.id = document_settings::IDOf(s.policy, p)};
-        TIVRAK_ASSIGN_OR_RETURN(out.json, DocumentText(std::move(*got)));
+        if (!got->IsNull() || s.required) {
+          TIVRAK_ASSIGN_OR_RETURN(out.json, DocumentText(std::move(*got)));
+        }
         return out;
       },
   });

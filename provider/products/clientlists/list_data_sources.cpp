@@ -79,10 +79,6 @@ const char* kTypeDescription =
     "Type of client list, which can be IP, GEO, ASN, TLS_FINGERPRINT, FILE_HASH, USER_ID, DOMAIN, or "
     "REQUEST_HEADER_NAME_VALUE.";
 
-framework::Attribute Computed(framework::Attribute a, std::string description) {
-  return std::move(a).Computed().Description(std::move(description));
-}
-
 // The list's attributes; the lists' elements write three descriptions without their full stop.
 std::vector<framework::Attribute> ListAttributes(bool full_stops) {
   const std::string stop = full_stops ? "." : "";

@@ -10,6 +10,7 @@ namespace tivrak::provider::products::property {
 namespace framework = tfplugin::framework;
 namespace tumvel = apiclient::tumvel;
 namespace value = tfplugin::value;
+using framework::Computed;
 using framework::String;
 
 namespace {
@@ -34,10 +35,6 @@ struct AccountHostnamesModel {
   TIVRAK_MODEL(AccountHostnamesModel, contract_id, group_id, hostname, cname_to, network, sort, account_id,
                available_sort, current_sort, default_sort, hostnames)
 };
-
-framework::Attribute Computed(const char* name, const char* description) {
-  return framework::StringAttribute(name).Computed().Description(description);
-}
 
 framework::Schema Schema() {
   const char* cert_type =

@@ -8,22 +8,12 @@ namespace tivrak::provider::products::property::domainownership {
 
 namespace framework = tfplugin::framework;
 
-namespace {
-
-framework::Attribute Computed(framework::Attribute a, const char* description) {
-  return std::move(a).Computed().Description(description);
-}
-
-framework::Attribute Str(const char* name, const char* description) {
-  return Computed(framework::StringAttribute(name), description);
-}
-
-}  // namespace
+using framework::Computed;
 
 std::vector<framework::Attribute> DomainKeyAttributes(bool required) {
   if (!required) {
-    return {Str("domain_name", "The domain's name."),
-            Str("validation_scope", "The scope of the validation.")};
+    return {Computed("domain_name", "The domain's name."),
+            Computed("validation_scope", "The scope of the validation.")};
   }
   return {framework::StringAttribute("domain_name")
               .Required()
@@ -37,32 +27,33 @@ std::vector<framework::Attribute> DomainKeyAttributes(bool required) {
 
 std::vector<framework::Attribute> ComputedDomainAttributes() {
   return {
-      Str("account_id", "The account that registered the domain."),
-      Str("domain_status", "The domain's validation status."),
-      Str("validation_method", "The method by which the domain was validated."),
-      Str("validation_requested_by", "Who asked for the validation."),
-      Str("validation_requested_date", "When the validation was asked for (RFC 3339)."),
-      Str("validation_completed_date", "When the validation succeeded (RFC 3339)."),
-      Computed(
-          framework::SingleNestedAttribute(
-              "validation_challenge",
-              {Computed(framework::SingleNestedAttribute("cname_record", {Str("name", "The record's name."),
-                                                                          Str("target", "Its target.")}),
-                        "The CNAME record that proves ownership."),
-               Computed(framework::SingleNestedAttribute(
-                            "txt_record", {Str("name", "The record's name."), Str("value", "Its value.")}),
-                        "The TXT record that proves ownership."),
-               Computed(
-                   framework::SingleNestedAttribute(
-                       "http_file", {Str("path", "The file's path."), Str("content", "The file's content."),
-                                     Str("content_type", "The file's content type.")}),
-                   "The HTTP file that proves ownership."),
-               Computed(
-                   framework::SingleNestedAttribute(
-                       "http_redirect", {Str("from", "The redirect's source."), Str("to", "Its target.")}),
-                   "The HTTP redirect that proves ownership."),
-               Str("expiration_date", "When the challenge expires (RFC 3339).")}),
-          "The challenge that proves ownership of the domain."),
+      Computed("account_id", "The account that registered the domain."),
+      Computed("domain_status", "The domain's validation status."),
+      Computed("validation_method", "The method by which the domain was validated."),
+      Computed("validation_requested_by", "Who asked for the validation."),
+      Computed("validation_requested_date", "When the validation was asked for (RFC 3339)."),
+      Computed("validation_completed_date", "When the validation succeeded (RFC 3339)."),
+      Computed(framework::SingleNestedAttribute(
+                   "validation_challenge",
+                   {Computed(framework::SingleNestedAttribute(
+                                 "cname_record",
+                                 {Computed("name", "The record's name."), Computed("target", "Its target.")}),
+                             "The CNAME record that proves ownership."),
+                    Computed(framework::SingleNestedAttribute(
+                                 "txt_record",
+                                 {Computed("name", "The record's name."), Computed("value", "Its value.")}),
+                             "The TXT record that proves ownership."),
+                    Computed(framework::SingleNestedAttribute(
+                                 "http_file", {Computed("path", "The file's path."),
+                                               Computed("content", "The file's content."),
+                                               Computed("content_type", "The file's content type.")}),
+                             "The HTTP file that proves ownership."),
+                    Computed(framework::SingleNestedAttribute(
+                                 "http_redirect",
+                                 {Computed("from", "The redirect's source."), Computed("to", "Its target.")}),
+                             "The HTTP redirect that proves ownership."),
+                    Computed("expiration_date", "When the challenge expires (RFC 3339).")}),
+               "The challenge that proves ownership of the domain."),
   };
 }
 

@@ -21,9 +21,6 @@ struct UseCaseModel {
   TIVRAK_MODEL(UseCaseModel, type, option, use_case)
 };
 
-framework::Attribute Computed(framework::Attribute a, const char* description) {
-  return std::move(a).Computed().Description(description);
-}
 
 framework::Attribute UseCasesAttribute() {
   return Computed(framework::ListNestedAttribute(

@@ -15,6 +15,7 @@ namespace framework = tfplugin::framework;
 namespace tumvel = apiclient::tumvel;
 namespace value = tfplugin::value;
 namespace date = common::date;
+using framework::Computed;
 using framework::String;
 
 namespace {
@@ -36,10 +37,6 @@ constexpr const char* kAccount = "Identifies the prevailing account under which 
 constexpr const char* kPropertyName =
     "A descriptive name for the property with the hostname bucket the activated property hostnames belong "
     "to.";
-
-framework::Attribute Computed(const char* name, const char* description) {
-  return framework::StringAttribute(name).Computed().Description(description);
-}
 
 framework::Attribute Emails() {
   return framework::ListAttribute("notify_emails", value::Type::String()).Computed().Description(kEmails);

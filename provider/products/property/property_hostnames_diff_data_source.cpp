@@ -8,6 +8,7 @@ namespace tivrak::provider::products::property {
 
 namespace framework = tfplugin::framework;
 namespace tumvel = apiclient::tumvel;
+using framework::Computed;
 using framework::String;
 
 namespace {
@@ -28,10 +29,6 @@ struct HostnamesDiffModel {
   framework::Nested<std::vector<HostnameDiffModel>> hostnames;
   TIVRAK_MODEL(HostnamesDiffModel, property_id, contract_id, group_id, account_id, hostnames)
 };
-
-framework::Attribute Computed(const char* name, const char* description) {
-  return framework::StringAttribute(name).Computed().Description(description);
-}
 
 framework::Schema Schema() {
   const char* cname_type = "A hostname's CNAME type. Supports only the `EDGE_HOSTNAME` value.";

@@ -8,8 +8,4 @@ subprovider::Subprovider NewSubprovider() {
                                      GroupsDataSource()}};
 }
 
-tfplugin::framework::Attribute Computed(tfplugin::framework::Attribute a, std::string description) {
-  return std::move(a).Computed().Description(std::move(description));
-}
-
 }  // namespace tivrak::provider::products::reportinggroups

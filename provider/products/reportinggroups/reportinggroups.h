@@ -177,7 +177,4 @@ struct CPCodeModel {
 // Everything but cp_code_id, which the caller decides.
 void PopulateCPCode(const rg::CPCodeDetails& d, CPCodeModel* m);
 
-// A computed attribute with its description, as the data sources declare nearly all of theirs.
-tfplugin::framework::Attribute Computed(tfplugin::framework::Attribute a, std::string description);
-
 }  // namespace tivrak::provider::products::reportinggroups

@@ -47,15 +47,15 @@ struct Kind {
   std::string display{};       // the warning of a read that finds it gone: "<display> not found"
   std::string attribute{};     // the JSON text
   std::string id_attribute{};  // the object's ID
-  std::string id_key{};        // the ID's member in the JSON
-  bool policy = false;         // of a security policy, else of the configuration
+  std::string id_key{};        // the ID's member in the JSON (from the client's table)
+  bool policy = false;         // of a security policy, else of the configuration (the same)
   bool named = false;          // the configuration names the object, else the platform does
   bool by_update = false;      // the platform holds it already: create replaces it, delete forgets it
   std::string hint{};          // the ID's form
   std::string label{};         // names the writer in the version look-up's log
   std::vector<std::string> dropped{};  // the platform's members left out of state, besides the ID
   std::string id_description{}, attribute_description{};
-  // The steps' names in the log.
+  // The steps' names in the log, where they are not "resource<kind>Create", ...
   std::string create_name{}, read_name{}, update_name{}, delete_name{};
   // Error-level lines of failed calls, "{}" the error's text.
   std::string create_failed{}, read_failed{}, update_failed{}, delete_failed{};
@@ -249,6 +249,32 @@ sdk::Resource ObjectResource(const Kind& k) {
   return r;
 }
 
+// What the client's table of kinds says of each: its scope and its ID's member.
+struct Facts {
+  std::string_view kind, id_key;
+  bool policy;
+};
+constexpr Facts kFacts[] = {
+#define TRUVAM_KIND(kind_, scope_, id_, key_, list_, list_key_, path_) {#kind_, key_, std::string_view(#scope_) == "Policy"},
+#define TRUVAM_TYPED_KIND TRUVAM_KIND
+#define TRUVAM_ACTIONS(kind_, scope_, id_, key_, path_) {#kind_, key_, std::string_view(#scope_) == "Policy"},
+#include "apiclient/truvam/kinds.def"
+};
+
+// What a row of the client's kind `name` takes from the client's table (its scope and ID member),
+// and the steps' names "resource<name>Create" ... where the row does not spell them.
+void FromTable(Kind& k, std::string_view name) {
+  for (const Facts& f : kFacts) {
+    if (f.kind != name) continue;
+    k.id_key = std::string(f.id_key);
+    k.policy = f.policy;
+  }
+  for (auto [verb, step] : {std::pair{"Create", &Kind::create_name}, std::pair{"Read", &Kind::read_name},
+                            std::pair{"Update", &Kind::update_name}, std::pair{"Delete", &Kind::delete_name}}) {
+    if ((k.*step).empty()) k.*step = fmt::format("resource{}{}", name, verb);
+  }
+}
+
 // A row with its client calls.
 Kind With(Kind k, const std::function<void(Kind&)>& calls) {
   calls(k);
@@ -256,20 +282,22 @@ Kind With(Kind k, const std::function<void(Kind&)>& calls) {
 }
 
 // The policy's actions, which the platform holds for every category or detection.
-#define TRUVAM_ACTION_CALLS(kind_, id_)                                                         \
-  [](Kind& k) {                                                                                 \
+#define TRUVAM_ACTION_CALLS(kind_, id_)                                                                \
+  [](Kind& k) {                                                                                        \
+    FromTable(k, #kind_);                                                                              \
     Replace(k, &api::Get##kind_##Request::id_, &api::Truvam::Get##kind_, &api::Truvam::Update##kind_); \
-    Cached(k, &api::Get##kind_##Request::id_, &Get##kind_);                                     \
+    Cached(k, &api::Get##kind_##Request::id_, &Get##kind_);                                            \
   }
 // The kinds with their five operations; a policy's kinds also have a cached look-up.
-#define TRUVAM_KIND_CALLS(kind_, id_)                                                                    \
-  [](Kind& k) {                                                                                          \
-    Calls(k, &api::Get##kind_##Request::id_, &api::Truvam::Get##kind_, &api::Truvam::Create##kind_,     \
-          &api::Truvam::Update##kind_, &api::Truvam::Remove##kind_);                                     \
+#define TRUVAM_KIND_CALLS(kind_, id_)                                                                \
+  [](Kind& k) {                                                                                      \
+    FromTable(k, #kind_);                                                                            \
+    Calls(k, &api::Get##kind_##Request::id_, &api::Truvam::Get##kind_, &api::Truvam::Create##kind_, \
+          &api::Truvam::Update##kind_, &api::Truvam::Remove##kind_);                                 \
   }
-#define TRUVAM_CACHED_KIND_CALLS(kind_, id_)   \
-  [](Kind& k) {                                \
-    TRUVAM_KIND_CALLS(kind_, id_)(k);          \
+#define TRUVAM_CACHED_KIND_CALLS(kind_, id_)                \
+  [](Kind& k) {                                             \
+    TRUVAM_KIND_CALLS(kind_, id_)(k);                       \
     Cached(k, &api::Get##kind_##Request::id_, &Get##kind_); \
   }
 
@@ -284,16 +312,10 @@ const std::vector<Kind>& Kinds() {
             .display = "Tivrak Bot Category Action",
             .attribute = "tivrak_bot_category_action",
             .id_attribute = "category_id",
-            .id_key = "categoryId",
-            .policy = true,
             .named = true,
             .by_update = true,
             .hint = "configID:securityPolicyID:categoryID",
             .label = "tivrakBotCategoryAction",
-            .create_name = "resourceTivrakBotCategoryActionCreate",
-            .read_name = "resourceTivrakBotCategoryActionRead",
-            .update_name = "resourceTivrakBotCategoryActionUpdate",
-            .delete_name = "resourceTivrakBotCategoryActionDelete",
             .create_failed = "calling 'UpdateTivrakBotCategoryAction': {}",
             .read_failed = "calling 'GetTivrakBotCategoryAction': {}",
             .update_failed = "calling 'UpdateTivrakBotCategoryAction': {}",
@@ -307,16 +329,10 @@ const std::vector<Kind>& Kinds() {
             .display = "Bot Detection Action",
             .attribute = "bot_detection_action",
             .id_attribute = "detection_id",
-            .id_key = "detectionId",
-            .policy = true,
             .named = true,
             .by_update = true,
             .hint = "configID:securityPolicyID:botDetectionID",
             .label = "botDetectionAction",
-            .create_name = "resourceBotDetectionActionCreate",
-            .read_name = "resourceBotDetectionActionRead",
-            .update_name = "resourceBotDetectionActionUpdate",
-            .delete_name = "resourceBotDetectionActionDelete",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'GetBotDetectionAction': {}",
             .update_failed = "calling 'request': {}",
@@ -330,16 +346,10 @@ const std::vector<Kind>& Kinds() {
             .display = "Custom Bot Category Action",
             .attribute = "custom_bot_category_action",
             .id_attribute = "category_id",
-            .id_key = "categoryId",
-            .policy = true,
             .named = true,
             .by_update = true,
             .hint = "configID:securityPolicyID:categoryID",
             .label = "customBotCategoryAction",
-            .create_name = "resourceCustomBotCategoryActionCreate",
-            .read_name = "resourceCustomBotCategoryActionRead",
-            .update_name = "resourceCustomBotCategoryActionUpdate",
-            .delete_name = "resourceCustomBotCategoryActionDelete",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'GetCustomBotCategoryAction': {}",
             .update_failed = "calling 'request': {}",
@@ -350,13 +360,9 @@ const std::vector<Kind>& Kinds() {
             .display = "Challenge Action",
             .attribute = "challenge_action",
             .id_attribute = "action_id",
-            .id_key = "actionId",
             .hint = "configID:actionID",
             .label = "ChallengeAction",
             .create_name = "resourceChallengeActionCreateAction",
-            .read_name = "resourceChallengeActionRead",
-            .update_name = "resourceChallengeActionUpdate",
-            .delete_name = "resourceChallengeActionDelete",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'request': {}",
             .update_failed = "calling 'request': {}",
@@ -366,13 +372,9 @@ const std::vector<Kind>& Kinds() {
             .display = "Conditional Action",
             .attribute = "conditional_action",
             .id_attribute = "action_id",
-            .id_key = "actionId",
             .hint = "configID:actionID",
             .label = "ConditionalAction",
             .create_name = "resourceConditionalActionCreateAction",
-            .read_name = "resourceConditionalActionRead",
-            .update_name = "resourceConditionalActionUpdate",
-            .delete_name = "resourceConditionalActionDelete",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'request': {}",
             .update_failed = "calling 'request': {}",
@@ -382,14 +384,10 @@ const std::vector<Kind>& Kinds() {
             .display = "Custom Bot Category",
             .attribute = "custom_bot_category",
             .id_attribute = "category_id",
-            .id_key = "categoryId",
             .hint = "configID:categoryID",
             .label = "CustomBotCategory",
             .dropped = {"metadata", "ruleId"},
             .create_name = "resourceCustomBotCategoryCreateAction",
-            .read_name = "resourceCustomBotCategoryRead",
-            .update_name = "resourceCustomBotCategoryUpdate",
-            .delete_name = "resourceCustomBotCategoryDelete",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'request': {}",
             .update_failed = "calling 'request': {}",
@@ -399,14 +397,11 @@ const std::vector<Kind>& Kinds() {
             .display = "Content Protection Rule",
             .attribute = "content_protection_rule",
             .id_attribute = "content_protection_rule_id",
-            .id_key = "contentProtectionRuleId",
-            .policy = true,
             .hint = "configID:securityPolicyID:contentProtectionRuleID",
             .label = "ContentProtectionRule",
             .id_description = "Unique identifier of a content protection rule",
             .attribute_description = "The content protection rule",
             .create_name = "resourceContentProtectionRuleCreateAction",
-            .read_name = "resourceContentProtectionRuleRead",
             .update_name = "resourceContentProtectionRuleUpdateAction",
             .delete_name = "resourceContentProtectionRuleDeleteAction",
             .create_failed = "calling 'CreateContentProtectionRule': {}",
@@ -419,14 +414,11 @@ const std::vector<Kind>& Kinds() {
             .display = "Content Protection JavaScript Injection Rule",
             .attribute = "content_protection_javascript_injection_rule",
             .id_attribute = "content_protection_javascript_injection_rule_id",
-            .id_key = "contentProtectionJavaScriptInjectionRuleId",
-            .policy = true,
             .hint = "configID:securityPolicyID:contentProtectionJavaScriptInjectionRuleID",
             .label = "ContentProtectionJavaScriptInjectionRule",
             .id_description = "Unique identifier of a content protection JavaScript injection rule",
             .attribute_description = "The content protection JavaScript injection rule",
             .create_name = "resourceContentProtectionJavaScriptInjectionRuleCreateAction",
-            .read_name = "resourceContentProtectionJavaScriptInjectionRuleRead",
             .update_name = "resourceContentProtectionJavaScriptInjectionRuleUpdateAction",
             .delete_name = "resourceContentProtectionJavaScriptInjectionRuleDeleteAction",
             .create_failed = "calling 'CreateContentProtectionJavaScriptInjectionRule': {}",
@@ -440,7 +432,6 @@ const std::vector<Kind>& Kinds() {
             .display = "Custom Client",
             .attribute = "custom_client",
             .id_attribute = "custom_client_id",
-            .id_key = "customClientId",
             .hint = "configID:customClientID",
             .label = "CustomClient",
             .create_name = "resourceCustomClientCreateAction",
@@ -456,13 +447,8 @@ const std::vector<Kind>& Kinds() {
             .display = "Custom Defined Bot",
             .attribute = "custom_defined_bot",
             .id_attribute = "bot_id",
-            .id_key = "botId",
             .hint = "configID:botID",
             .label = "CustomDefinedBot",
-            .create_name = "resourceCustomDefinedBotCreate",
-            .read_name = "resourceCustomDefinedBotRead",
-            .update_name = "resourceCustomDefinedBotUpdate",
-            .delete_name = "resourceCustomDefinedBotDelete",
             .create_failed = "calling 'CreateCustomDefinedBot': {}",
             .read_failed = "calling 'GetCustomDefinedBot': {}",
             .update_failed = "calling 'UpdateCustomDefinedBot': {}",
@@ -472,13 +458,9 @@ const std::vector<Kind>& Kinds() {
             .display = "Custom Deny Action",
             .attribute = "custom_deny_action",
             .id_attribute = "action_id",
-            .id_key = "actionId",
             .hint = "configID:actionID",
             .label = "CustomDenyAction",
             .create_name = "resourceCustomDenyActionCreateAction",
-            .read_name = "resourceCustomDenyActionRead",
-            .update_name = "resourceCustomDenyActionUpdate",
-            .delete_name = "resourceCustomDenyActionDelete",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'request': {}",
             .update_failed = "calling 'request': {}",
@@ -488,13 +470,9 @@ const std::vector<Kind>& Kinds() {
             .display = "Serve Alternate Action",
             .attribute = "serve_alternate_action",
             .id_attribute = "action_id",
-            .id_key = "actionId",
             .hint = "configID:actionID",
             .label = "ServeAlternateAction",
             .create_name = "resourceServeAlternateActionCreateAction",
-            .read_name = "resourceServeAlternateActionRead",
-            .update_name = "resourceServeAlternateActionUpdate",
-            .delete_name = "resourceServeAlternateActionDelete",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'request': {}",
             .update_failed = "calling 'request': {}",
@@ -504,8 +482,6 @@ const std::vector<Kind>& Kinds() {
             .display = "Transactional Endpoint",
             .attribute = "transactional_endpoint",
             .id_attribute = "operation_id",
-            .id_key = "operationId",
-            .policy = true,
             .named = true,
             .hint = "configID:securityPolicyID:operationID",
             .label = "TransactionalEndpoint",

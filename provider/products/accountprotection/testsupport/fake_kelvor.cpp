@@ -1,5 +1,7 @@
 #include "provider/products/accountprotection/testsupport/fake_kelvor.h"
 
+#include "testing/fakeplatform/kit.h"
+
 #include <fmt/format.h>
 
 namespace tivrak::provider::products::accountprotection::testsupport {
@@ -10,13 +12,7 @@ using nlohmann::json;
 
 namespace {
 
-fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "https://problems.example/kelvor/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail},
-                                {"status", status}}
-                               .dump());
-}
+const fp::Problems Problem({.type_prefix = "https://problems.example/kelvor/"});
 fp::Reply OK(const json& body, int status = 200) { return fp::Reply(status, body.dump()); }
 
 json Metadata(int64_t config, int64_t version, const std::string& policy = "") {

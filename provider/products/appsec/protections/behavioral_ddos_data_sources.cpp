@@ -75,20 +75,21 @@ std::vector<Attribute> DDoSProfileAttributes(bool identified) {
   return {
       id("config_id", "Unique identifier of the security configuration."),
       id("behavioral_ddos_profile_id", "Unique identifier of the Behavioral DDoS profile."),
-      ComputedString("name", "Name of the Behavioral DDoS profile."),
-      ComputedString("description", "Description of the Behavioral DDoS profile."),
-      ComputedString("sensitivity", "Sensitivity level of the Behavioral DDoS profile."),
+      Computed("name", "Name of the Behavioral DDoS profile."),
+      Computed("description", "Description of the Behavioral DDoS profile."),
+      Computed("sensitivity", "Sensitivity level of the Behavioral DDoS profile."),
       ComputedStrings("hostnames", "List of hostnames the profile applies to."),
       framework::ListNestedAttribute(
           "bypass_conditions",
-          {ComputedString("type", "Type of condition (e.g., RequestHeaderCondition, NetworkListCondition)."),
+          {Computed("type", "Type of condition (e.g., RequestHeaderCondition, NetworkListCondition)."),
            ComputedStrings("names", "List of names to match."),
            ComputedBool("name_wildcard", "Whether to use wildcard matching for names."),
            ComputedStrings("values", "List of values to match."),
            ComputedBool("value_case_sensitive", "Whether value matching is case sensitive."),
            ComputedBool("value_wildcard", "Whether to use wildcard matching for values."),
-           ComputedString("check_ips", "Which IP to check for NetworkListCondition (e.g., connecting, xff)."),
-           ComputedBool("positive_match", "Whether this is a positive match (true) or negative match (false)."),
+           Computed("check_ips", "Which IP to check for NetworkListCondition (e.g., connecting, xff)."),
+           ComputedBool("positive_match",
+                        "Whether this is a positive match (true) or negative match (false)."),
            framework::Int64Attribute("index").Computed().Description(
                "Position of this condition in the list.")})
           .Computed()
@@ -98,22 +99,22 @@ std::vector<Attribute> DDoSProfileAttributes(bool identified) {
           .Computed()
           .Description("List of host/path exceptions."),
       framework::ListNestedAttribute("sensitivity_overrides",
-                                     {ComputedString("host", "Hostname for the sensitivity override."),
-                                      ComputedString("path", "Path for the sensitivity override."),
-                                      ComputedString("sensitivity", "Sensitivity level override.")})
+                                     {Computed("host", "Hostname for the sensitivity override."),
+                                      Computed("path", "Path for the sensitivity override."),
+                                      Computed("sensitivity", "Sensitivity level override.")})
           .Computed()
           .Description("List of per-host sensitivity overrides."),
       framework::SingleNestedAttribute(
           "suspend", {ComputedStrings("hostnames", "Hostnames to suspend."),
-                      ComputedString("from_date", "Start of the suspension window (ISO-8601 string)."),
-                      ComputedString("to_date", "End of the suspension window (ISO-8601 string).")})
+                      Computed("from_date", "Start of the suspension window (ISO-8601 string)."),
+                      Computed("to_date", "End of the suspension window (ISO-8601 string).")})
           .Computed()
           .Description("Scheduled suspension window."),
       ComputedBool("used", "Whether the profile is in use."),
-      ComputedString("create_date", "Timestamp when the profile was created."),
-      ComputedString("created_by", "User who created the profile."),
-      ComputedString("update_date", "Timestamp when the profile was last updated."),
-      ComputedString("updated_by", "User who last updated the profile."),
+      Computed("create_date", "Timestamp when the profile was created."),
+      Computed("created_by", "User who created the profile."),
+      Computed("update_date", "Timestamp when the profile was last updated."),
+      Computed("updated_by", "User who last updated the profile."),
   };
 }
 
@@ -237,9 +238,9 @@ framework::DataSourceFactory BehavioralDDoSActionDataSource() {
                         .Required()
                         .Description("Unique identifier of the Behavioral DDoS profile for which to return "
                                      "action information."),
-                    ComputedString("action", "Action applied when the Behavioral DDoS profile is triggered."),
-                    ComputedString("profile_name", "Name of the Behavioral DDoS profile."),
-                    ComputedString(
+                    Computed("action", "Action applied when the Behavioral DDoS profile is triggered."),
+                    Computed("profile_name", "Name of the Behavioral DDoS profile."),
+                    Computed(
                         "sensitivity",
                         "Sensitivity level of the Behavioral DDoS profile (CONSERVATIVE, MODERATE, STRICT)."),
                     framework::Int64Attribute("hostname_count")
@@ -281,9 +282,9 @@ framework::DataSourceFactory BehavioralDDoSActionsDataSource() {
                         {framework::Int64Attribute("behavioral_ddos_profile_id")
                              .Computed()
                              .Description("Unique identifier of the Behavioral DDoS profile."),
-                         ComputedString("action", "Action applied when the Behavioral DDoS profile is triggered."),
-                         ComputedString("profile_name", "Name of the Behavioral DDoS profile."),
-                         ComputedString("sensitivity", "Sensitivity level of the Behavioral DDoS profile."),
+                         Computed("action", "Action applied when the Behavioral DDoS profile is triggered."),
+                         Computed("profile_name", "Name of the Behavioral DDoS profile."),
+                         Computed("sensitivity", "Sensitivity level of the Behavioral DDoS profile."),
                          framework::Int64Attribute("hostname_count")
                              .Computed()
                              .Description("Number of hostnames protected by the Behavioral DDoS profile.")})

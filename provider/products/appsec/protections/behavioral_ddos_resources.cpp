@@ -350,8 +350,8 @@ framework::Schema ActionSchema() {
                       .Required()
                       .Validators({framework::StringOneOf({"alert", "deny", "none"})})
                       .Description("Action when the profile triggers: alert, deny or none."));
-  attrs.push_back(ComputedString("profile_name", "Name of the Behavioral DDoS profile."));
-  attrs.push_back(ComputedString("sensitivity", "Sensitivity level of the Behavioral DDoS profile."));
+  attrs.push_back(Computed("profile_name", "Name of the Behavioral DDoS profile."));
+  attrs.push_back(Computed("sensitivity", "Sensitivity level of the Behavioral DDoS profile."));
   attrs.push_back(framework::Int64Attribute("hostname_count")
                       .Computed()
                       .Description("Number of hostnames the Behavioral DDoS profile applies to."));

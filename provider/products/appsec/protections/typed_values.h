@@ -53,9 +53,7 @@ inline tfplugin::framework::Bool OptionalBool(const std::optional<bool>& b) {
   return b ? tfplugin::framework::Bool::Known(*b) : tfplugin::framework::Bool::Null();
 }
 
-inline tfplugin::framework::Attribute ComputedString(const char* name, const char* description) {
-  return tfplugin::framework::StringAttribute(name).Computed().Description(description);
-}
+using tfplugin::framework::Computed;
 inline tfplugin::framework::Attribute ComputedStrings(const char* name, const char* description) {
   return tfplugin::framework::ListAttribute(name, tfplugin::value::Type::String()).Computed().Description(description);
 }

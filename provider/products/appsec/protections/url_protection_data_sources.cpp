@@ -59,10 +59,10 @@ framework::Attribute PolicyID() {
       .Description("Unique identifier of the security policy.");
 }
 framework::Attribute MaxRateThresholdAction() {
-  return ComputedString("max_rate_threshold_action", "Action to take when the max rate threshold is exceeded.");
+  return Computed("max_rate_threshold_action", "Action to take when the max rate threshold is exceeded.");
 }
 framework::Attribute LoadSheddingAction() {
-  return ComputedString("load_shedding_action", "Action to take for load shedding.");
+  return Computed("load_shedding_action", "Action to take for load shedding.");
 }
 
 // One record as the model; an inconsistent record fails the read.

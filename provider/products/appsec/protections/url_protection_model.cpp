@@ -29,12 +29,12 @@ std::vector<Attribute> URLProtectionPolicyAttributes(bool identified) {
   return {
       id("config_id", "Unique identifier of the security configuration"),
       id("url_protection_policy_id", "Unique identifier of the URL protection policy"),
-      ComputedString("name", "Name of the URL protection policy"),
-      ComputedString("description",
-                     say("Description of the URL protection", "Description of the URL protection policy")),
+      Computed("name", "Name of the URL protection policy"),
+      Computed("description",
+               say("Description of the URL protection", "Description of the URL protection policy")),
       framework::ListNestedAttribute(
           "bypass_conditions",
-          {ComputedString("type", "Type of condition (e.g., RequestHeaderCondition, NetworkListCondition)"),
+          {Computed("type", "Type of condition (e.g., RequestHeaderCondition, NetworkListCondition)"),
            ComputedStrings("names", "List of header names for RequestHeaderCondition"),
            ComputedBool("name_wildcard", "Whether to use wildcard matching for header names"),
            ComputedStrings("values", "List of values for the condition"),
@@ -58,20 +58,21 @@ std::vector<Attribute> URLProtectionPolicyAttributes(bool identified) {
            ComputedBool("undefined_resources", "Whether undefined resources are included")})
           .Computed()
           .Description("List of API definitions associated with the URL protection policy"),
-      framework::ListNestedAttribute(
-          "hostname_paths",
-          {ComputedString("hostname",
-                          say("Hostname for the URL protection", "Hostname for the URL protection policy")),
-           ComputedStrings("paths", "List of paths associated with the hostname")})
+      framework::ListNestedAttribute("hostname_paths",
+                                     {Computed("hostname", say("Hostname for the URL protection",
+                                                               "Hostname for the URL protection policy")),
+                                      ComputedStrings("paths", "List of paths associated with the hostname")})
           .Computed()
           .Description("List of hostname and path configurations"),
       framework::SingleNestedAttribute(
           "intelligent_load_shedding",
-          {framework::Int64Attribute("hits_per_sec").Computed().Description("Number of hits per second threshold"),
+          {framework::Int64Attribute("hits_per_sec")
+               .Computed()
+               .Description("Number of hits per second threshold"),
            ComputedStrings("categories", "List of categories for intelligent load shedding"),
            framework::ListNestedAttribute(
                "custom_criteria",
-               {ComputedString("type", "Type of custom criteria (e.g., CLIENT_LIST)"),
+               {Computed("type", "Type of custom criteria (e.g., CLIENT_LIST)"),
                 ComputedStrings("list_ids", "List of client list IDs"),
                 ComputedBool("positive_match", "Whether this is a positive match condition")})
                .Computed()
@@ -79,10 +80,10 @@ std::vector<Attribute> URLProtectionPolicyAttributes(bool identified) {
           .Computed()
           .Description("Intelligent load shedding configuration"),
       ComputedBool("used", "Whether you're currently using the URL protection policy"),
-      ComputedString("create_date", "Date when the URL protection policy was created"),
-      ComputedString("created_by", "User who created the URL protection policy"),
-      ComputedString("update_date", "Date when the URL protection policy was last updated"),
-      ComputedString("updated_by", "User who last updated the URL protection policy"),
+      Computed("create_date", "Date when the URL protection policy was created"),
+      Computed("created_by", "User who created the URL protection policy"),
+      Computed("update_date", "Date when the URL protection policy was last updated"),
+      Computed("updated_by", "User who last updated the URL protection policy"),
   };
 }
 

@@ -17,7 +17,7 @@ using replies::kBase;
 using replies::NotFound;
 using replies::OK;
 using replies::Problem;
-using replies::Query;
+using replies::QueryValues;
 using replies::Segments;
 
 namespace {
@@ -535,7 +535,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
       }
     }
     if (s.size() == 6 && s[5] == "sequence") {
-      const std::string type = Query(r.raw_query)["type"];
+      const std::string type = QueryValues(r.raw_query)["type"];
       if (m == "PUT") {
         v.sequences[body.value("type", "")] = {{"type", body["type"]},
                                                {"targetSequence", body["targetSequence"]}};

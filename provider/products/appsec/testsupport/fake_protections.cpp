@@ -122,7 +122,7 @@ std::optional<fp::Reply> FakeAppSec::ServeFurther(const std::vector<std::string>
   if (!endpoints.is_array()) endpoints = json::array();
 
   if (area == "hostname-coverage" && s.size() == 6 && m == "GET") {
-    const std::string host = replies::Query(raw_query)["hostname"];
+    const std::string host = replies::QueryValues(raw_query)["hostname"];
     if (s[5] == "match-targets") {
       json website = json::array();
       for (const auto& [id, t] : v.targets) {

@@ -14,7 +14,7 @@ using nlohmann::json;
 using replies::NotFound;
 using replies::OK;
 using replies::Problem;
-using replies::Query;
+using replies::QueryValues;
 
 namespace {
 
@@ -47,7 +47,7 @@ std::optional<fp::Reply> FakeAppSec::ServeRapidRules(const std::vector<std::stri
   json& rules = rapid["rules"];
 
   if (s.size() == 7 && m == "GET") {
-    const bool expiry = Query(raw_query)["includeExpiryDetails"] == "true";
+    const bool expiry = QueryValues(raw_query)["includeExpiryDetails"] == "true";
     json list = json::array();
     for (const auto& [id, held] : rules.items()) {
       json r = held;

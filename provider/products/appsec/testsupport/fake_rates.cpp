@@ -45,7 +45,7 @@ std::optional<fp::Reply> EvasionDefense(json& stored, const std::string& method,
               {"rules", json::object()}};
   }
   if (method == "PUT") {
-    const std::string legacy = replies::Query(raw_query)["disableLegacyEvasivePathMatch"];
+    const std::string legacy = replies::QueryValues(raw_query)["disableLegacyEvasivePathMatch"];
     if (legacy != "true" && legacy != "false") return Bad("disableLegacyEvasivePathMatch is required");
     if (!body.is_object() || !body.contains("status") ||
         (body["status"] != "enabled" && body["status"] != "disabled")) {

@@ -1,5 +1,7 @@
 #include "provider/products/clientlists/testsupport/fake_api.h"
 
+#include "testing/fakeplatform/kit.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -16,12 +18,7 @@ constexpr int64_t kFirstActivation = 500;
 const std::set<std::string> kTypes = {"IP", "GEO", "ASN", "TLS_FINGERPRINT", "FILE_HASH", "USER_ID", "DOMAIN",
                                       "REQUEST_HEADER_NAME_VALUE"};
 
-fp::Reply Problem(int status, const std::string& title, const std::string& detail = "") {
-  return fp::Reply(status, json{{"type", "/client-list/error-types/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail}}
-                               .dump());
-}
+const fp::Problems Problem({.type_prefix = "/client-list/error-types/", .status_member = false});
 
 std::vector<std::string> Strings(const json& j) {
   std::vector<std::string> out;

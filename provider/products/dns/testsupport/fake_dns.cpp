@@ -1,5 +1,7 @@
 #include "provider/products/dns/testsupport/fake_dns.h"
 
+#include "testing/fakeplatform/kit.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -11,42 +13,14 @@ namespace tivrak::provider::products::dns::testsupport {
 
 namespace {
 
+namespace fp = testing::fakeplatform;
 using nlohmann::json;
 using testing::fakeplatform::RecordedRequest;
 using testing::fakeplatform::Reply;
 
 constexpr const char* kBase = "/config-dns/v2";
 
-Reply Problem(int status, const std::string& title, const std::string& detail) {
-  return Reply(status, json{{"type", "https://problems.dns.example.net/" + std::to_string(status)},
-                            {"title", title},
-                            {"detail", detail},
-                            {"status", status}}
-                           .dump());
-}
-
-std::string Decode(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i] == '+' ? ' ' : s[i];
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> Query(const RecordedRequest& r, const std::string& key) {
-  std::stringstream in(r.raw_query);
-  std::string pair;
-  while (std::getline(in, pair, '&')) {
-    const size_t eq = pair.find('=');
-    if (Decode(pair.substr(0, eq)) == key) return eq == std::string::npos ? "" : Decode(pair.substr(eq + 1));
-  }
-  return std::nullopt;
-}
+const fp::Problems Problem({.type_prefix = "https://problems.dns.example.net/"});
 
 std::vector<std::string> Fields(const std::string& s) {
   std::vector<std::string> out;
@@ -234,7 +208,7 @@ FakeDNS::FakeDNS(testing::fakeplatform::FakePlatform& fp, Options options) : opt
     return Reply(200, json{{"groups", groups}}.dump());
   });
   fp.Handle("GET", std::string(kBase) + "/data/authorities", [this](const Request& r) {
-    const std::string contract = Query(r, "contractIds").value_or("");
+    const std::string contract = fp::QueryValue(r.raw_query, "contractIds").value_or("");
     if (contract.empty() || contract.rfind("ctr_", 0) == 0) return Problem(400, "Invalid contract", contract);
     return Reply(
         200, json{{"contracts", {{{"contractId", contract}, {"authorities", options_.authorities}}}}}.dump());
@@ -319,8 +293,8 @@ void FakeDNS::FailDelete(const std::string& zone, const std::string& reason) {
 
 Reply FakeDNS::CreateZone(const Request& r) {
   std::lock_guard lock(mu_);
-  const std::string contract = Query(r, "contractId").value_or("");
-  const std::string group = Query(r, "gid").value_or("");
+  const std::string contract = fp::QueryValue(r.raw_query, "contractId").value_or("");
+  const std::string group = fp::QueryValue(r.raw_query, "gid").value_or("");
   if (contract.empty() || contract.rfind("ctr_", 0) == 0) return Problem(400, "Invalid contract", contract);
   if (group.empty() || !IsInt(group, 0, 1L << 40)) return Problem(400, "Invalid group", group);
   json body = json::parse(r.body);
@@ -367,7 +341,7 @@ Reply FakeDNS::ChangeList(const Request& r) {
   static const std::regex kPath(std::string(kBase) + "/changelists(?:/([^/]+)/submit)?");
   const std::string submitted = Captures(r.path, kPath).at(0);
   const bool submit = !submitted.empty();
-  const std::string zone = submit ? submitted : Query(r, "zone").value_or("");
+  const std::string zone = submit ? submitted : fp::QueryValue(r.raw_query, "zone").value_or("");
   auto it = zones_.find(zone);
   if (it == zones_.end()) return Problem(404, "Not Found", "zone " + zone + " not found");
   if (!submit) {
@@ -389,7 +363,7 @@ Reply FakeDNS::RecordSets(const Request& r) {
   if (it == zones_.end()) return Problem(404, "Not Found", "zone " + zone + " not found");
   if (r.method == "GET") {
     std::vector<std::string> types;
-    std::stringstream in(Query(r, "types").value_or(""));
+    std::stringstream in(fp::QueryValue(r.raw_query, "types").value_or(""));
     for (std::string t; std::getline(in, t, ',');) types.push_back(t);
     json sets = json::array();
     for (const auto& [key, s] : it->second.sets) {

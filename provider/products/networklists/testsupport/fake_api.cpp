@@ -1,5 +1,7 @@
 #include "provider/products/networklists/testsupport/fake_api.h"
 
+#include "testing/fakeplatform/kit.h"
+
 #include <nlohmann/json.hpp>
 
 #include <regex>
@@ -13,29 +15,9 @@ namespace {
 
 constexpr int64_t kFirstActivation = 1000;
 
-fp::Reply Problem(int status, const std::string& title, const std::string& detail = "") {
-  return fp::Reply(status, json{{"type", "/network-list/error-types/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail},
-                                {"instance", "/network-list/error-instances/1"}}
-                               .dump());
-}
+const fp::Problems Problem({.type_prefix = "/network-list/error-types/", .status_member = false, .instance = "/network-list/error-instances/1"});
 
 fp::Reply NotFound(const std::string& what) { return Problem(404, "Not Found", what + " not found"); }
-
-// The path's parts after the prefix, split at "/".
-std::vector<std::string> Parts(const std::string& path, const std::string& prefix) {
-  std::vector<std::string> out;
-  std::string rest = path.substr(prefix.size());
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t slash = rest.find('/', start);
-    out.push_back(rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return out;
-}
 
 std::vector<std::string> Strings(const json& j) {
   std::vector<std::string> out;
@@ -80,7 +62,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return fp::Reply(201, ListJSON(id, l, false));
   });
   platform.Handle("", lists + "/[^/]+", [this, lists](const fp::RecordedRequest& r) {
-    const std::string id = Parts(r.path, lists + "/")[0];
+    const std::string id = fp::Segments(r.path, lists + "/")[0];
     std::lock_guard<std::mutex> lock(mu_);
     auto it = lists_.find(id);
     if (it == lists_.end()) return NotFound("network list " + id);
@@ -108,7 +90,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                               .dump());
   });
   platform.Handle("PUT", lists + "/[^/]+/details", [this, lists](const fp::RecordedRequest& r) {
-    const std::string id = Parts(r.path, lists + "/")[0];
+    const std::string id = fp::Segments(r.path, lists + "/")[0];
     json b = json::parse(r.body, nullptr, false);
     std::lock_guard<std::mutex> lock(mu_);
     auto it = lists_.find(id);
@@ -162,7 +144,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   };
   platform.Handle("POST", lists + "/[^/]+/environments/[^/]+/activate", [this, lists, activation_json](
                                                                             const fp::RecordedRequest& r) {
-    const auto parts = Parts(r.path, lists + "/");
+    const auto parts = fp::Segments(r.path, lists + "/");
     json b = json::parse(r.body, nullptr, false);
     std::lock_guard<std::mutex> lock(mu_);
     auto it = lists_.find(parts[0]);
@@ -181,7 +163,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   });
   platform.Handle("GET", lists + "/[^/]+/environments/[^/]+/status", [this, lists, activation_json](
                                                                           const fp::RecordedRequest& r) {
-    const auto parts = Parts(r.path, lists + "/");
+    const auto parts = fp::Segments(r.path, lists + "/");
     std::lock_guard<std::mutex> lock(mu_);
     for (size_t i = activations_.size(); i-- > 0;) {
       const Activation& a = activations_[i];
@@ -194,7 +176,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return NotFound("activation of " + parts[0]);
   });
   platform.Handle("GET", "/network-list/v2/activations/\\d+", [this](const fp::RecordedRequest& r) {
-    const int64_t id = std::stoll(Parts(r.path, "/network-list/v2/activations/")[0]);
+    const int64_t id = std::stoll(fp::Segments(r.path, "/network-list/v2/activations/")[0]);
     std::lock_guard<std::mutex> lock(mu_);
     if (id < kFirstActivation || id >= kFirstActivation + static_cast<int64_t>(activations_.size())) {
       return NotFound("activation " + std::to_string(id));

@@ -1,5 +1,7 @@
 #include "provider/products/property/testsupport/fake_api.h"
 
+#include "testing/fakeplatform/kit.h"
+
 #include <algorithm>
 #include <regex>
 
@@ -13,15 +15,7 @@ namespace {
 constexpr const char* kDate = "2026-01-01T00:00:00Z";
 constexpr const char* kCompleted = "2026-01-02T00:00:00Z";
 
-fp::Reply Problem(int status, const std::string& title, const std::string& detail = "") {
-  return fp::Reply(status,
-                   json{{"type", "/problems/" + std::to_string(status)},
-                        {"title", title},
-                        {"detail", detail},
-                        {"status", status}}
-                       .dump(),
-                   {}, "application/problem+json");
-}
+const fp::Problems Problem({.type_prefix = "/problems/", .content_type = "application/problem+json"});
 
 // The path's captures of `pattern`.
 std::vector<std::string> Captures(const std::string& path, const std::string& pattern) {

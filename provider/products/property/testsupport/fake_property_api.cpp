@@ -1,5 +1,7 @@
 #include "provider/products/property/testsupport/fake_property_api.h"
 
+#include "testing/fakeplatform/kit.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -20,14 +22,7 @@ std::string Prefixed(const std::string& id, const std::string& prefix) {
   return id.empty() || id.rfind(prefix, 0) == 0 ? id : prefix + id;
 }
 
-fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
-  return fp::Reply(status,
-                   json{{"type", "https://problems.api.tivrak.com/tumvel/v0/" + std::to_string(status)},
-                        {"title", title},
-                        {"detail", detail},
-                        {"status", status}}
-                       .dump());
-}
+const fp::Problems Problem({.type_prefix = "https://problems.api.tivrak.com/tumvel/v0/"});
 
 // The refusal of an activation request without its type, network, addresses or version.
 std::optional<fp::Reply> RefusedActivation(const json& body, const char* version_key) {

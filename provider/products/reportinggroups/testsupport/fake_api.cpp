@@ -1,5 +1,7 @@
 #include "provider/products/reportinggroups/testsupport/fake_api.h"
 
+#include "testing/fakeplatform/kit.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -23,20 +25,6 @@ int64_t IDFromPath(const std::string& path) {
   return std::stoll(m[1]);
 }
 
-std::map<std::string, std::string> Query(const std::string& raw) {
-  std::map<std::string, std::string> out;
-  size_t start = 0;
-  while (start < raw.size()) {
-    size_t amp = raw.find('&', start);
-    std::string pair = raw.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
-    size_t eq = pair.find('=');
-    if (eq != std::string::npos) out[pair.substr(0, eq)] = pair.substr(eq + 1);
-    if (amp == std::string::npos) break;
-    start = amp + 1;
-  }
-  return out;
-}
-
 }  // namespace
 
 FakeAPI::FakeAPI(fp::FakePlatform& platform) {
@@ -52,8 +40,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     for (const auto& c : body["contracts"][0]["cpcodes"]) g.cp_codes.insert(c["cpcodeId"].get<int64_t>());
     std::lock_guard<std::mutex> lock(mu_);
-    int64_t id = next_id_++;
-    groups_[id] = g;
+    const int64_t id = groups_.Add(g);
     std::string answer = GroupJSON(id, g);
     if (create_without_contract_.load()) {
       json j = json::parse(answer);
@@ -63,10 +50,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return fp::Reply(201, answer, {{"X-Limit-Max-Reporting-Groups-Limit", "500"}, {"X-Limit-Max-Reporting-Groups-Remaining", "499"}});
   });
   platform.Handle("GET", groups, [this](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = fp::QueryValues(r.raw_query);
     std::lock_guard<std::mutex> lock(mu_);
     json list = json::array();
-    for (const auto& [id, g] : groups_) {
+    for (const auto& [id, g] : groups_.All()) {
       if (q.count("contractId") && q["contractId"] != g.contract_id) continue;
       if (q.count("groupId") && (!g.group_id || q["groupId"] != std::to_string(*g.group_id))) continue;
       if (q.count("reportingGroupName") && q["reportingGroupName"] != g.name) continue;
@@ -79,14 +66,15 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   });
   platform.Handle("GET", groups + "/\\d+", [this](const fp::RecordedRequest& r) {
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = groups_.find(IDFromPath(r.path));
-    if (it == groups_.end()) return NotFound();
-    return fp::Reply(200, GroupJSON(it->first, it->second));
+    const int64_t id = IDFromPath(r.path);
+    std::optional<Group> g = groups_.Get(id);
+    if (!g) return NotFound();
+    return fp::Reply(200, GroupJSON(id, *g));
   });
   platform.Handle("PUT", groups + "/\\d+", [this](const fp::RecordedRequest& r) {
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = groups_.find(IDFromPath(r.path));
-    if (it == groups_.end()) return NotFound();
+    const int64_t id = IDFromPath(r.path);
+    if (!groups_.Has(id)) return NotFound();
     if (!refuse_title_.empty()) {
       return fp::Reply(400, json{{"code", "invalid_update"}, {"title", refuse_title_}, {"incidentId", "inc-1"},
                                  {"details", json::array({{{"code", "cpcodes"}, {"message", "not allowed"}}})}}
@@ -94,14 +82,17 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     json body = json::parse(r.body, nullptr, false);
     if (body.is_discarded()) return fp::Reply(400, R"({"code":"bad_request","title":"Bad JSON"})");
-    it->second.name = body.value("reportingGroupName", "");
-    it->second.cp_codes.clear();
-    for (const auto& c : body["contracts"][0]["cpcodes"]) it->second.cp_codes.insert(c["cpcodeId"].get<int64_t>());
-    return fp::Reply(200, GroupJSON(it->first, it->second));
+    std::optional<std::string> answer = groups_.Change(id, [&](Group& g) {
+      g.name = body.value("reportingGroupName", "");
+      g.cp_codes.clear();
+      for (const auto& c : body["contracts"][0]["cpcodes"]) g.cp_codes.insert(c["cpcodeId"].get<int64_t>());
+      return GroupJSON(id, g);
+    });
+    if (!answer) return NotFound();
+    return fp::Reply(200, *answer);
   });
   platform.Handle("DELETE", groups + "/\\d+", [this](const fp::RecordedRequest& r) {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (groups_.erase(IDFromPath(r.path)) == 0) return NotFound();
+    if (!groups_.Remove(IDFromPath(r.path))) return NotFound();
     return fp::Reply(204);
   });
 
@@ -118,7 +109,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                 {"type", "Regular"}};
   };
   platform.Handle("GET", cpcodes, [this, cpcode](const fp::RecordedRequest& r) {
-    auto q = Query(r.raw_query);
+    auto q = fp::QueryValues(r.raw_query);
     std::lock_guard<std::mutex> lock(mu_);
     json list = json::array();
     for (int64_t id : {300, 20, 1000}) {
@@ -167,36 +158,28 @@ void FakeAPI::set_extra_contract(std::string contract_id) {
 
 int64_t FakeAPI::AddGroup(const std::string& name, const std::string& contract_id, std::optional<int64_t> group_id,
                           const std::set<int64_t>& cp_codes) {
-  std::lock_guard<std::mutex> lock(mu_);
-  int64_t id = next_id_++;
-  groups_[id] = Group{name, contract_id, group_id, cp_codes};
-  return id;
+  return groups_.Add(Group{name, contract_id, group_id, cp_codes});
 }
 
 void FakeAPI::RemoveGroup(int64_t id) {
-  std::lock_guard<std::mutex> lock(mu_);
-  groups_.erase(id);
+  groups_.Remove(id);
 }
 
 bool FakeAPI::HasGroup(int64_t id) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return groups_.count(id) > 0;
+  return groups_.Has(id);
 }
 
 std::string FakeAPI::GroupName(int64_t id) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  auto it = groups_.find(id);
-  return it == groups_.end() ? "" : it->second.name;
+  std::optional<Group> g = groups_.Get(id);
+  return g ? g->name : "";
 }
 
 std::set<int64_t> FakeAPI::GroupCPCodes(int64_t id) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  auto it = groups_.find(id);
-  return it == groups_.end() ? std::set<int64_t>{} : it->second.cp_codes;
+  std::optional<Group> g = groups_.Get(id);
+  return g ? g->cp_codes : std::set<int64_t>{};
 }
 
 size_t FakeAPI::GroupCount() const {
-  std::lock_guard<std::mutex> lock(mu_);
   return groups_.size();
 }
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "testing/fakeplatform/fakeplatform.h"
+#include "testing/fakeplatform/kit.h"
 
 namespace tivrak::provider::products::reportinggroups::testsupport {
 
@@ -50,11 +50,10 @@ class FakeAPI {
   std::string CPCodeName(int64_t id) const;
 
   mutable std::mutex mu_;
-  std::map<int64_t, Group> groups_;
+  testing::fakeplatform::Collection<Group> groups_{100};
   std::map<int64_t, std::string> cp_names_;
   std::string refuse_title_;
   std::string extra_contract_;
-  int64_t next_id_ = 100;
   std::atomic<bool> reverse_{false};
   std::atomic<bool> create_without_contract_{false};
 };

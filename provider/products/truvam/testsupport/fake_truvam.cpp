@@ -1,5 +1,7 @@
 #include "provider/products/truvam/testsupport/fake_truvam.h"
 
+#include "testing/fakeplatform/kit.h"
+
 #include <algorithm>
 #include <set>
 
@@ -11,13 +13,7 @@ using nlohmann::json;
 
 namespace {
 
-fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "https://problems.example/truvam/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail},
-                                {"status", status}}
-                               .dump());
-}
+const fp::Problems Problem({.type_prefix = "https://problems.example/truvam/"});
 fp::Reply OK(const json& body, int status = 200) { return fp::Reply(status, body.dump()); }
 
 // The settings documents, by their path under a version or under a policy.

@@ -1,0 +1,97 @@
+#include "testing/fakeplatform/kit.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <thread>
+
+namespace tivrak::testing::fakeplatform {
+namespace {
+
+TEST(Kit, ProblemAnswerInTheAPIsForm) {
+  const Problems with_status({.type_prefix = "https://problems.example/"});
+  Reply r = with_status(404, "Not Found", "list 7 not found");
+  EXPECT_EQ(r.status, 404);
+  EXPECT_EQ(r.content_type, "application/json");
+  EXPECT_EQ(nlohmann::json::parse(r.body), nlohmann::json::parse(R"({"type":"https://problems.example/404",
+      "title":"Not Found","detail":"list 7 not found","status":404})"));
+
+  const Problems bare(
+      {.type_prefix = "/t/", .status_member = false, .instance = "/i/1", .content_type = "application/problem+json"});
+  r = bare(409, "Conflict");
+  EXPECT_EQ(r.content_type, "application/problem+json");
+  EXPECT_EQ(nlohmann::json::parse(r.body),
+            nlohmann::json::parse(R"({"type":"/t/409","title":"Conflict","detail":"","instance":"/i/1"})"));
+}
+
+TEST(Kit, Segments) {
+  struct Case {
+    std::string path, prefix;
+    std::vector<std::string> want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/v1/lists/7/items", "/v1/lists/", {"7", "items"}},
+           {"/v1/lists/7/", "/v1/lists/", {"7", ""}},
+           {"/v1/lists/", "/v1/lists/", {""}},
+           {"a//b", "", {"a", "", "b"}},
+           {"/other/7", "/v1/", {"", "other", "7"}},
+       }) {
+    EXPECT_EQ(Segments(c.path, c.prefix), c.want) << c.path;
+  }
+}
+
+TEST(Kit, QueryValues) {
+  struct Case {
+    std::string raw;
+    std::map<std::string, std::string> want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", {}},
+           {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},
+           {"name=a%20b+c&x=%2F", {{"name", "a b c"}, {"x", "/"}}},
+           {"k=1&k=2", {{"k", "1"}}},
+           {"flag&v=a=b", {{"flag", ""}, {"v", "a=b"}}},
+           {"p=100%&&q=%zz", {{"p", "100%"}, {"q", "%zz"}}},
+       }) {
+    EXPECT_EQ(QueryValues(c.raw), c.want) << c.raw;
+  }
+  EXPECT_EQ(QueryValue("a=&b=1", "a"), "");
+  EXPECT_EQ(QueryValue("a=&b=1", "c"), std::nullopt);
+}
+
+TEST(Kit, CollectionNumbersChangesAndRemoves) {
+  Collection<std::string> c(100);
+  EXPECT_EQ(c.Add("a"), 100);
+  EXPECT_EQ(c.Add("b"), 101);
+  EXPECT_FALSE(c.Put(101, "b2"));
+  EXPECT_TRUE(c.Put(7, "g"));
+  EXPECT_EQ(c.Get(101), "b2");
+  EXPECT_EQ(c.Change(100, [](std::string& s) { return s += "!"; }), "a!");
+  EXPECT_EQ(c.Change(5, [](std::string& s) { return s; }), std::nullopt);
+  EXPECT_TRUE(c.Change(7, [](std::string& s) { s = "h"; }));
+  EXPECT_FALSE(c.Change(5, [](std::string&) {}));
+  EXPECT_TRUE(c.Remove(101));
+  EXPECT_FALSE(c.Remove(101));
+  EXPECT_FALSE(c.Has(101));
+  EXPECT_EQ(c.All(), (std::vector<std::pair<int64_t, std::string>>{{7, "h"}, {100, "a!"}}));
+
+  Collection<int, std::string> named;
+  EXPECT_TRUE(named.Put("x", 1));
+  EXPECT_EQ(named.Get("x"), 1);
+}
+
+TEST(Kit, CollectionGivesEveryConcurrentAddItsOwnID) {
+  Collection<int> c;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&c] {
+      for (int i = 0; i < 100; ++i) c.Add(i);
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(c.size(), 800u);
+  EXPECT_EQ(c.All().back().first, 800);
+}
+
+}  // namespace
+}  // namespace tivrak::testing::fakeplatform
