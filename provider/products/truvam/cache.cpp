@@ -1,12 +1,12 @@
 #include "provider/products/truvam/cache.h"
 
 #include <fmt/format.h>
+#include <re2/re2.h>
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <regex>
 
 #include "base/wording.h"
 #include "provider/core/meta/meta.h"
@@ -148,15 +148,16 @@ void Forget(const appsec::Step& f, std::string_view lookup, int64_t config_id, i
 }
 
 bool CategoryActionNotFound(std::string_view text) {
-  static const std::regex pattern(
-      R"((Tivrak Bot Category with id \[[-\w]+\] does not exist|TivrakBotCategoryAction with id: [-\w]+ does not exist))");
-  return std::regex_search(text.begin(), text.end(), pattern);
+  // The text is the platform's: a matcher that cannot recurse on a long one.
+  static const re2::RE2 pattern(
+      R"(Tivrak Bot Category with id \[[-\w]+\] does not exist|TivrakBotCategoryAction with id: [-\w]+ does not exist)");
+  return re2::RE2::PartialMatch(text, pattern);
 }
 
 bool DetectionActionNotFound(std::string_view text) {
-  static const std::regex pattern(
-      R"((Bot detection with id \[[-\w]+\] does not exist|BotDetectionAction with id: [-\w]+ does not exist))");
-  return std::regex_search(text.begin(), text.end(), pattern);
+  static const re2::RE2 pattern(
+      R"(Bot detection with id \[[-\w]+\] does not exist|BotDetectionAction with id: [-\w]+ does not exist)");
+  return re2::RE2::PartialMatch(text, pattern);
 }
 
 std::string ListKey(std::string_view lookup, int64_t config_id, int64_t version, std::string_view policy_id) {
