@@ -7,48 +7,15 @@ namespace tivrak::apiclient::fennics {
 
 inline constexpr model::Generation kGeneration = model::Generation::kOlder;
 
-using model::AllowDeny;
-using model::CheckIPs;
-using model::MatchOperator;
-using model::MatchRuleType;
-using model::ObjectMatchValueObjectType;
-using model::ObjectMatchValueRangeType;
-using model::ObjectMatchValueSimpleType;
-
-using MatchRule = model::MatchRule<kGeneration>;
-using MatchRules = model::MatchRules<kGeneration>;
+FENNICS_MODEL_NAMES(kGeneration)
 using PolicyMatchRule = model::PolicyMatchRule<kGeneration>;
-using ObjectMatchValueSimple = model::ObjectMatchValueSimple<kGeneration>;
-using ObjectMatchValueRange = model::ObjectMatchValueRange<kGeneration>;
-using ObjectMatchValueObject = model::ObjectMatchValueObject<kGeneration>;
-using Options = model::Options<kGeneration>;
-
-#define FENNICS_POLICY(tag)                                                                \
-  using MatchRule##tag = model::MatchRuleRecord<kGeneration, model::PolicyType::k##tag>;   \
-  using MatchCriteria##tag = model::MatchCriteria<kGeneration, model::PolicyType::k##tag>; \
-  using ForwardSettings##tag = model::ForwardSettings<kGeneration, model::PolicyType::k##tag>;
-FENNICS_POLICY(CRVN)
-FENNICS_POLICY(QENL)
-FENNICS_POLICY(WSTM)
-FENNICS_POLICY(BRND)
-FENNICS_POLICY(SKLV)
-FENNICS_POLICY(TAZM)
-FENNICS_POLICY(GVNT)
-FENNICS_POLICY(ZEVLO)
-#undef FENNICS_POLICY
-
-inline const Error ErrUnmarshallingMatchRules = model::ErrUnmarshallingMatchRules<kGeneration>();
-#define FENNICS_CRITERIA_SENTINEL(tag) \
-  inline const Error ErrUnmarshallingMatchCriteria##tag =  \
-      model::ErrUnmarshallingCriteria<kGeneration, model::PolicyType::k##tag>();
-FENNICS_CRITERIA_SENTINEL(CRVN)
-FENNICS_CRITERIA_SENTINEL(QENL)
-FENNICS_CRITERIA_SENTINEL(WSTM)
-FENNICS_CRITERIA_SENTINEL(BRND)
-FENNICS_CRITERIA_SENTINEL(SKLV)
-FENNICS_CRITERIA_SENTINEL(TAZM)
-FENNICS_CRITERIA_SENTINEL(GVNT)
-FENNICS_CRITERIA_SENTINEL(ZEVLO)
-#undef FENNICS_CRITERIA_SENTINEL
+FENNICS_MODEL_POLICY_NAMES(kGeneration, CRVN)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, QENL)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, WSTM)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, BRND)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, SKLV)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, TAZM)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, GVNT)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, ZEVLO)
 
 }  // namespace tivrak::apiclient::fennics

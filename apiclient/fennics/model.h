@@ -280,3 +280,30 @@ Status PassThroughPercentValidation(const std::optional<double>& percent);
 std::string_view Discriminator(PolicyType p);
 
 }  // namespace tivrak::apiclient::fennics::model
+
+// The names a client package gives the records of its generation `G`; the policy types are
+// named one by one with FENNICS_MODEL_POLICY_NAMES(G, tag).
+#define FENNICS_MODEL_NAMES(G)                                                        \
+  using ::tivrak::apiclient::fennics::model::AllowDeny;                               \
+  using ::tivrak::apiclient::fennics::model::CheckIPs;                                \
+  using ::tivrak::apiclient::fennics::model::MatchOperator;                           \
+  using ::tivrak::apiclient::fennics::model::MatchRuleType;                           \
+  using ::tivrak::apiclient::fennics::model::ObjectMatchValueObjectType;              \
+  using ::tivrak::apiclient::fennics::model::ObjectMatchValueRangeType;               \
+  using ::tivrak::apiclient::fennics::model::ObjectMatchValueSimpleType;              \
+  using MatchRule = ::tivrak::apiclient::fennics::model::MatchRule<G>;                \
+  using MatchRules = ::tivrak::apiclient::fennics::model::MatchRules<G>;              \
+  using ObjectMatchValueSimple = ::tivrak::apiclient::fennics::model::ObjectMatchValueSimple<G>; \
+  using ObjectMatchValueRange = ::tivrak::apiclient::fennics::model::ObjectMatchValueRange<G>;   \
+  using ObjectMatchValueObject = ::tivrak::apiclient::fennics::model::ObjectMatchValueObject<G>; \
+  using Options = ::tivrak::apiclient::fennics::model::Options<G>;                    \
+  inline const ::tivrak::Error ErrUnmarshallingMatchRules =                          \
+      ::tivrak::apiclient::fennics::model::ErrUnmarshallingMatchRules<G>();
+
+#define FENNICS_MODEL_POLICY_NAMES(G, tag)                                                                   \
+  using MatchRule##tag = ::tivrak::apiclient::fennics::model::MatchRuleRecord<G, ::tivrak::apiclient::fennics::model::PolicyType::k##tag>;   \
+  using MatchCriteria##tag = ::tivrak::apiclient::fennics::model::MatchCriteria<G, ::tivrak::apiclient::fennics::model::PolicyType::k##tag>; \
+  using ForwardSettings##tag =                                                                               \
+      ::tivrak::apiclient::fennics::model::ForwardSettings<G, ::tivrak::apiclient::fennics::model::PolicyType::k##tag>;                    \
+  inline const ::tivrak::Error ErrUnmarshallingMatchCriteria##tag =                                         \
+      ::tivrak::apiclient::fennics::model::ErrUnmarshallingCriteria<G, ::tivrak::apiclient::fennics::model::PolicyType::k##tag>();

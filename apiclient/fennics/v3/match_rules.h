@@ -7,35 +7,12 @@ namespace tivrak::apiclient::fennics::v3 {
 
 inline constexpr model::Generation kGeneration = model::Generation::kShared;
 
-using model::AllowDeny;
-using model::CheckIPs;
-using model::MatchOperator;
-using model::MatchRuleType;
-using model::ObjectMatchValueObjectType;
-using model::ObjectMatchValueRangeType;
-using model::ObjectMatchValueSimpleType;
-
-using MatchRule = model::MatchRule<kGeneration>;
-using MatchRules = model::MatchRules<kGeneration>;
-using ObjectMatchValueSimple = model::ObjectMatchValueSimple<kGeneration>;
-using ObjectMatchValueRange = model::ObjectMatchValueRange<kGeneration>;
-using ObjectMatchValueObject = model::ObjectMatchValueObject<kGeneration>;
-using Options = model::Options<kGeneration>;
-
-#define FENNICS_V3_POLICY(tag)                                                             \
-  using MatchRule##tag = model::MatchRuleRecord<kGeneration, model::PolicyType::k##tag>;   \
-  using MatchCriteria##tag = model::MatchCriteria<kGeneration, model::PolicyType::k##tag>; \
-  using ForwardSettings##tag = model::ForwardSettings<kGeneration, model::PolicyType::k##tag>; \
-  inline const Error ErrUnmarshallingMatchCriteria##tag =                                  \
-      model::ErrUnmarshallingCriteria<kGeneration, model::PolicyType::k##tag>();
-FENNICS_V3_POLICY(QENL)
-FENNICS_V3_POLICY(WSTM)
-FENNICS_V3_POLICY(BRND)
-FENNICS_V3_POLICY(SKLV)
-FENNICS_V3_POLICY(TAZM)
-FENNICS_V3_POLICY(GVNT)
-#undef FENNICS_V3_POLICY
-
-inline const Error ErrUnmarshallingMatchRules = model::ErrUnmarshallingMatchRules<kGeneration>();
+FENNICS_MODEL_NAMES(kGeneration)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, QENL)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, WSTM)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, BRND)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, SKLV)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, TAZM)
+FENNICS_MODEL_POLICY_NAMES(kGeneration, GVNT)
 
 }  // namespace tivrak::apiclient::fennics::v3
