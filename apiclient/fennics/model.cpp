@@ -62,14 +62,19 @@ struct Row {
 constexpr unsigned kOmit = json::kOmitEmpty;
 constexpr unsigned kAlways = json::kNone;
 
-const std::vector<const char*> kBaseTypes = {"header",  "hostname", "path",        "extension",   "query",
-                                             "cookie",  "deviceCharacteristics",   "clientip",    "continent",
-                                             "countrycode", "regioncode", "protocol", "method",    "proxy"};
+// A function, not a global: the package's sentinels read the rows while other units start up.
+const std::vector<const char*>& BaseTypes() {
+  static const std::vector<const char*> types = {
+      "header",      "hostname",   "path",     "extension", "query", "cookie", "deviceCharacteristics", "clientip",
+      "continent",   "countrycode", "regioncode", "protocol", "method", "proxy"};
+  return types;
+}
 
 std::vector<const char*> WithAfterQuery(std::vector<const char*> added) {
-  std::vector<const char*> out(kBaseTypes.begin(), kBaseTypes.begin() + 5);
+  const std::vector<const char*>& base = BaseTypes();
+  std::vector<const char*> out(base.begin(), base.begin() + 5);
   out.insert(out.end(), added.begin(), added.end());
-  out.insert(out.end(), kBaseTypes.begin() + 5, kBaseTypes.end());
+  out.insert(out.end(), base.begin() + 5, base.end());
   return out;
 }
 
@@ -93,7 +98,7 @@ const std::array<Row, 8>& Rows() {
           .discriminator = "qenlMatchRule",
           .shared = true,
           .fields = {{F::kMatchURL, kOmit}, {F::kPassThroughPercent, kAlways}, {F::kDisabled, kOmit}},
-          .match_types = kBaseTypes},
+          .match_types = BaseTypes()},
       Row{.policy = PolicyType::kWSTM,
           .tag = "WSTM",
           .discriminator = "wstmMatchRule",
@@ -112,7 +117,7 @@ const std::array<Row, 8>& Rows() {
           .origin_id_always = true,
           .percent = true,
           .matches_always_test = true,
-          .match_types = kBaseTypes},
+          .match_types = BaseTypes()},
       Row{.policy = PolicyType::kSKLV,
           .tag = "SKLV",
           .discriminator = "sklvMatchRule",
@@ -138,14 +143,14 @@ const std::array<Row, 8>& Rows() {
           .shared = true,
           .fields = {{F::kMatchesAlways, kOmit}, {F::kAllowDeny, kAlways}, {F::kDisabled, kOmit}},
           .matches_always_test = true,
-          .match_types = kBaseTypes,
+          .match_types = BaseTypes(),
           .match_type_required = true},
       Row{.policy = PolicyType::kZEVLO,
           .tag = "ZEVLO",
           .discriminator = "zevloMatchRule",
           .shared = false,
           .fields = {{F::kMatchURL, kOmit}, {F::kPassThroughPercent, kAlways}, {F::kDisabled, kOmit}},
-          .match_types = kBaseTypes},
+          .match_types = BaseTypes()},
   };
   return rows;
 }
@@ -173,6 +178,44 @@ v::Rule MatchTypeRule(const Row& row) {
   std::string message = fmt::format("value '{{{{.value}}}}' is invalid. Must be one of: {}{}",
                                     Quoted(row.match_types, ", "), row.match_types_name_empty ? " or '' (empty)" : "");
   return v::OneOf(std::move(choices)).Error(std::move(message));
+}
+
+// Every rule made once: a list of 5,000 rules validates some 100,000 fields.
+struct CachedRules {
+  v::Rule required = v::Required();
+  v::Rule text = v::Length(0, kMaxText);
+  v::Rule text1 = v::Length(1, kMaxText);
+  v::Rule epoch = v::Min(0);
+  v::Rule percent_min = v::Min(1);
+  v::Rule percent_max = v::Max(100);
+  v::Rule simple = Only("simple");
+  v::Rule range = Only("range");
+  v::Rule object = Only("object");
+  v::Rule operators = v::OneOf({"contains", "exists", "equals"})
+                          .Error("value '{{.value}}' is invalid. Must be one of: 'contains', 'exists', 'equals' or '' (empty)");
+  v::Rule check_ips = v::OneOf({"CONNECTING_IP", "XFF_HEADERS", "CONNECTING_IP XFF_HEADERS"})
+                          .Error("value '{{.value}}' is invalid. Must be one of: 'CONNECTING_IP', 'XFF_HEADERS', "
+                                 "'CONNECTING_IP XFF_HEADERS' or '' (empty)");
+  v::Rule relative = v::OneOf({"none", "copy_scheme_hostname", "relative_url"})
+                         .Error("value '{{.value}}' is invalid. Must be one of: 'none', 'copy_scheme_hostname', "
+                                "'relative_url' or '' (empty)");
+  v::Rule status = v::OneOf({301, 302, 303, 307, 308})
+                       .Error("value '{{.value}}' is invalid. Must be one of: 301, 302, 303, 307 or 308");
+  v::Rule allow_deny = v::OneOf({"allow", "deny", "denybranded"})
+                           .Error("value '{{.value}}' is invalid. Must be one of: 'allow', 'deny' or 'denybranded'");
+  v::Rule value_needed = v::Required().Error("cannot be blank when ObjectMatchValue is blank");
+  v::Rule value_unwanted = v::Empty().Error("must be blank when ObjectMatchValue is set");
+  std::vector<v::Rule> types, match_types;  // by policy type
+  CachedRules() {
+    for (const Row& row : Rows()) {
+      types.push_back(Only(row.discriminator));
+      match_types.push_back(MatchTypeRule(row));
+    }
+  }
+};
+const CachedRules& Cached() {
+  static const CachedRules r;
+  return r;
 }
 
 const std::string& TypeKeyName(const json::Any& v) {
@@ -267,7 +310,7 @@ const json::RecordType& ObjectMatchValueSimple<G>::JsonType() {
 
 template <Generation G>
 Status ObjectMatchValueSimple<G>::Validate() const {
-  return v::Errors{{"Type", v::Validate(Type, Only("simple"))}}.Filter();
+  return v::Errors{{"Type", v::Validate(Type, Cached().simple)}}.Filter();
 }
 
 template <Generation G>
@@ -282,7 +325,7 @@ const json::RecordType& ObjectMatchValueRange<G>::JsonType() {
 
 template <Generation G>
 Status ObjectMatchValueRange<G>::Validate() const {
-  return v::Errors{{"Type", v::Validate(Type, Only("range"))}}.Filter();
+  return v::Errors{{"Type", v::Validate(Type, Cached().range)}}.Filter();
 }
 
 template <Generation G>
@@ -313,8 +356,8 @@ const json::RecordType& ObjectMatchValueObject<G>::JsonType() {
 template <Generation G>
 Status ObjectMatchValueObject<G>::Validate() const {
   return v::Errors{
-      {"Name", v::Validate(Name, v::Required(), v::Length(0, kMaxText))},
-      {"Type", v::Validate(Type, v::Required(), Only("object"))},
+      {"Name", v::Validate(Name, Cached().required, Cached().text)},
+      {"Type", v::Validate(Type, Cached().required, Cached().object)},
   }.Filter();
 }
 
@@ -385,22 +428,16 @@ const json::RecordType& MatchCriteria<G, P>::JsonType() {
 template <Generation G, PolicyType P>
 Status MatchCriteria<G, P>::Validate() const {
   const Row& row = RowOf(P);
+  const CachedRules& c = Cached();
+  const v::Rule& match_type = c.match_types[static_cast<size_t>(P)];
   const bool has_value = !ObjectMatchValue.IsNull();
   v::Errors e{
-      {"MatchType", row.match_type_required ? v::Validate(MatchType, v::Required(), MatchTypeRule(row))
-                                            : v::Validate(MatchType, MatchTypeRule(row))},
-      {"MatchValue",
-       v::Validate(MatchValue, v::Length(1, kMaxText),
-                   v::When(!has_value, {v::Required().Error("cannot be blank when ObjectMatchValue is blank")}),
-                   v::When(has_value, {v::Empty().Error("must be blank when ObjectMatchValue is set")}))},
-      {"MatchOperator",
-       v::Validate(MatchOperator,
-                   v::OneOf({"contains", "exists", "equals"})
-                       .Error("value '{{.value}}' is invalid. Must be one of: 'contains', 'exists', 'equals' or '' "
-                              "(empty)"))},
-      {"CheckIPs", v::Validate(CheckIPs, v::OneOf({"CONNECTING_IP", "XFF_HEADERS", "CONNECTING_IP XFF_HEADERS"})
-                                             .Error("value '{{.value}}' is invalid. Must be one of: 'CONNECTING_IP', "
-                                                    "'XFF_HEADERS', 'CONNECTING_IP XFF_HEADERS' or '' (empty)"))},
+      {"MatchType", row.match_type_required ? v::Validate(MatchType, c.required, match_type)
+                                            : v::Validate(MatchType, match_type)},
+      {"MatchValue", v::Validate(MatchValue, c.text1, v::When(!has_value, {c.value_needed}),
+                                 v::When(has_value, {c.value_unwanted}))},
+      {"MatchOperator", v::Validate(MatchOperator, c.operators)},
+      {"CheckIPs", v::Validate(CheckIPs, c.check_ips)},
   };
   Status omv;
   if (MatchValue.empty() && !has_value) {
@@ -502,55 +539,41 @@ const json::RecordType& MatchRuleRecord<G, P>::JsonType() {
 template <Generation G, PolicyType P>
 Status MatchRuleRecord<G, P>::Validate() const {
   const Row& row = RowOf(P);
+  const CachedRules& c = Cached();
   v::Errors matches;
   for (size_t i = 0; i < Matches.size(); ++i) matches.Set(std::to_string(i), Matches[i].Validate());
   v::Errors e{
-      {"Type", v::Validate(Type, v::Required(), Only(row.discriminator))},
-      {"Name", v::Validate(Name, v::Length(0, kMaxText))},
-      {"Start", v::Validate(Start, v::Min(0))},
-      {"End", v::Validate(End, v::Min(0))},
+      {"Type", v::Validate(Type, c.required, c.types[static_cast<size_t>(P)])},
+      {"Name", v::Validate(Name, c.text)},
+      {"Start", v::Validate(Start, c.epoch)},
+      {"End", v::Validate(End, c.epoch)},
       {"Matches", matches.Filter()},
   };
   for (const FieldSpec& f : row.fields) {
     switch (f.field) {
-      case RuleField::kMatchURL: e.Set("MatchURL", v::Validate(MatchURL, v::Length(0, kMaxText))); break;
+      case RuleField::kMatchURL: e.Set("MatchURL", v::Validate(MatchURL, c.text)); break;
       case RuleField::kPassThroughPercent:
         e.Set("PassThroughPercent", PassThroughPercentValidation(PassThroughPercent));
         break;
-      case RuleField::kRedirectURL:
-        e.Set("RedirectURL", v::Validate(RedirectURL, v::Required(), v::Length(1, kMaxText)));
-        break;
-      case RuleField::kUseRelativeURL:
-        e.Set("UseRelativeURL",
-              v::Validate(UseRelativeURL, v::OneOf({"none", "copy_scheme_hostname", "relative_url"})
-                                              .Error("value '{{.value}}' is invalid. Must be one of: 'none', "
-                                                     "'copy_scheme_hostname', 'relative_url' or '' (empty)")));
-        break;
-      case RuleField::kStatusCode:
-        e.Set("StatusCode", v::Validate(StatusCode, v::Required(),
-                                        v::OneOf({301, 302, 303, 307, 308})
-                                            .Error("value '{{.value}}' is invalid. Must be one of: 301, 302, 303, "
-                                                   "307 or 308")));
-        break;
-      case RuleField::kAllowDeny:
-        e.Set("AllowDeny", v::Validate(AllowDeny, v::Required(),
-                                       v::OneOf({"allow", "deny", "denybranded"})
-                                           .Error("value '{{.value}}' is invalid. Must be one of: 'allow', 'deny' or "
-                                                  "'denybranded'")));
-        break;
+      case RuleField::kRedirectURL: e.Set("RedirectURL", v::Validate(RedirectURL, c.required, c.text1)); break;
+      case RuleField::kUseRelativeURL: e.Set("UseRelativeURL", v::Validate(UseRelativeURL, c.relative)); break;
+      case RuleField::kStatusCode: e.Set("StatusCode", v::Validate(StatusCode, c.required, c.status)); break;
+      case RuleField::kAllowDeny: e.Set("AllowDeny", v::Validate(AllowDeny, c.required, c.allow_deny)); break;
       default: break;
     }
   }
   if (row.matches_always_test && MatchesAlways && !Matches.empty())
     e.Set("Matches/MatchesAlways", Error::New(R"(only one of [ "Matches", "MatchesAlways" ] can be specified)"));
   if (row.origin_id == Need::kRequired) {
-    e.Set("ForwardSettings.OriginID", v::Validate(ForwardSettings.OriginID, v::Required(), v::Length(0, kMaxText)));
+    e.Set("ForwardSettings.OriginID", v::Validate(ForwardSettings.OriginID, c.required, c.text));
   } else if (row.origin_id == Need::kOptional) {
-    e.Set("ForwardSettings.OriginID", v::Validate(ForwardSettings.OriginID, v::Length(0, kMaxText)));
+    e.Set("ForwardSettings.OriginID", v::Validate(ForwardSettings.OriginID, c.text));
   }
-  if (row.path_and_qs) e.Set("ForwardSettings.PathAndQS", v::Validate(ForwardSettings.PathAndQS, v::Length(1, kMaxText)));
-  if (row.percent)
-    e.Set("ForwardSettings.Percent", v::Validate(ForwardSettings.Percent, v::Required(), v::Min(1), v::Max(100)));
+  if (row.path_and_qs) e.Set("ForwardSettings.PathAndQS", v::Validate(ForwardSettings.PathAndQS, c.text1));
+  if (row.percent) {
+    e.Set("ForwardSettings.Percent",
+          v::Validate(ForwardSettings.Percent, c.required, c.percent_min, c.percent_max));
+  }
   return e.Filter();
 }
 

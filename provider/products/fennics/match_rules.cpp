@@ -88,17 +88,21 @@ sdk::Resource MatchesBlock(std::vector<std::string> match_types, bool range) {
   });
 }
 
-const std::vector<std::string> kBaseMatchTypes = {"header", "hostname", "path", "extension", "query",
-                                                  "cookie", "deviceCharacteristics", "clientip", "continent",
-                                                  "countrycode", "regioncode", "protocol", "method", "proxy"};
+const std::vector<std::string>& BaseMatchTypes() {
+  static const std::vector<std::string> types = {"header", "hostname", "path", "extension", "query",
+                                                 "cookie", "deviceCharacteristics", "clientip", "continent",
+                                                 "countrycode", "regioncode", "protocol", "method", "proxy"};
+  return types;
+}
 std::vector<std::string> Inserted(std::vector<std::string> added) {
-  std::vector<std::string> out(kBaseMatchTypes.begin(), kBaseMatchTypes.begin() + 5);
+  const std::vector<std::string>& base = BaseMatchTypes();
+  std::vector<std::string> out(base.begin(), base.begin() + 5);
   out.insert(out.end(), added.begin(), added.end());
-  out.insert(out.end(), kBaseMatchTypes.begin() + 5, kBaseMatchTypes.end());
+  out.insert(out.end(), base.begin() + 5, base.end());
   return out;
 }
 std::vector<std::string> Appended(std::string added) {
-  std::vector<std::string> out = kBaseMatchTypes;
+  std::vector<std::string> out = BaseMatchTypes();
   out.push_back(std::move(added));
   return out;
 }
@@ -331,7 +335,7 @@ const std::vector<Source>& Sources() {
        })},
       {.type_name = "tivrak_fennics_gorvant_match_rule",
        .policy = PolicyType::kGVNT,
-       .match_types = kBaseMatchTypes,
+       .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for an allow/deny policy",
        .rule_attributes = {{"allow_deny", sdk::String()
                                               .Required()
@@ -358,19 +362,19 @@ const std::vector<Source>& Sources() {
        .convert = Converter<PolicyType::kTAZM>(FillForwardRewrite<PolicyType::kTAZM>)},
       {.type_name = "tivrak_fennics_quenlo_match_rule",
        .policy = PolicyType::kQENL,
-       .match_types = kBaseMatchTypes,
+       .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for an API-queueing policy",
        .rule_attributes = {{"match_url", MatchURL()}, {"pass_through_percent", PassThroughPercent()}},
        .convert = Converter<PolicyType::kQENL>(FillQueueing<PolicyType::kQENL>)},
       {.type_name = "tivrak_fennics_prylora_match_rule",
        .policy = PolicyType::kZEVLO,
-       .match_types = kBaseMatchTypes,
+       .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for a visitor-queueing policy",
        .rule_attributes = {{"match_url", MatchURL()}, {"pass_through_percent", PassThroughPercent()}},
        .convert = Converter<PolicyType::kZEVLO>(FillQueueing<PolicyType::kZEVLO>)},
       {.type_name = "tivrak_fennics_brondel_match_rule",
        .policy = PolicyType::kBRND,
-       .match_types = kBaseMatchTypes,
+       .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for a gradual-release policy",
        .rule_attributes =
            {{"match_url", MatchURL()},
