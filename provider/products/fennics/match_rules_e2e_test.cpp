@@ -1,6 +1,6 @@
 // The match-rule data sources under the test driver. They call no API, so the fake platform sees
-// nothing; every data source of the table runs in one configuration, in process and once through
-// the plug-in binary, and the plans that must fail run in process only.
+// nothing; every data source of the table runs in one configuration, the family's one flow through
+// the plug-in binary, and the other flows run in process.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -87,14 +87,13 @@ const std::vector<Row>& Rows() {
 class MatchRulesE2E : public producte2e::ProductE2E {
  protected:
   MatchRulesE2E() : ProductE2E({NewSubprovider()}) {}
-  bool Binary() const { return GetParam() == producte2e::Mode::kBinary; }
 };
 
 std::string Address(const Row& row) { return "data." + row.type + ".r"; }
 
 std::string Compact(const std::string& text) { return tivrak::json::Compact(text).value_or("not JSON: " + text); }
 
-TEST_P(MatchRulesE2E, RuleBlocksGiveTheirJsonAndID) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(MatchRulesE2E, RuleBlocksGiveTheirJsonAndID) {
   producte2e::Config cfg;
   for (const Row& row : Rows()) cfg.Data(row.type, "r", {{"match_rules", row.rules}});
   auto d = NewDriver();
@@ -113,7 +112,6 @@ TEST_P(MatchRulesE2E, RuleBlocksGiveTheirJsonAndID) {
 }
 
 TEST_P(MatchRulesE2E, InvalidRuleFailsThePlanWithItsFieldPath) {
-  if (Binary()) GTEST_SKIP() << "in process only";
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.type);
     auto d = NewDriver();
@@ -123,7 +121,6 @@ TEST_P(MatchRulesE2E, InvalidRuleFailsThePlanWithItsFieldPath) {
 }
 
 TEST_P(MatchRulesE2E, NoRulesGiveTheEmptyTextAndTheTypesID) {
-  if (Binary()) GTEST_SKIP() << "in process only";
   producte2e::Config cfg;
   for (const Row& row : Rows()) cfg.Data(row.type, "r", json::object());
   auto d = NewDriver();
@@ -137,7 +134,6 @@ TEST_P(MatchRulesE2E, NoRulesGiveTheEmptyTextAndTheTypesID) {
 }
 
 TEST_P(MatchRulesE2E, RedirectIDFollowsNamesAndTheirOrder) {
-  if (Binary()) GTEST_SKIP() << "in process only";
   auto id = [&](json rules) {
     auto d = NewDriver();
     auto applied = d->Apply(producte2e::Config().Data("tivrak_fennics_skelvar_match_rule", "r", {{"match_rules", rules}}).str());
@@ -155,7 +151,6 @@ TEST_P(MatchRulesE2E, RedirectIDFollowsNamesAndTheirOrder) {
 
 // What the schema refuses before the read, each error naming its attribute.
 TEST_P(MatchRulesE2E, SchemaRefusesValuesOutsideTheirBounds) {
-  if (Binary()) GTEST_SKIP() << "in process only";
   struct Refused {
     std::string type;
     json rules;
