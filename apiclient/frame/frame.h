@@ -42,6 +42,7 @@ struct Row {
   bool quiet = false;
   int third_status = 0;
   std::string_view debug_line = {};  // empty: the operation's name
+  int below = 0;                     // every status under it is success too; 0 for none
 
   // A further accepted success status (at most two).
   constexpr Row Or(int other) const {
@@ -73,6 +74,12 @@ struct Row {
     r.debug_line = line;
     return r;
   }
+  // Every status under `limit` is success as well (an API that answers 200, 202 or 204 at will).
+  constexpr Row Below(int limit) const {
+    Row r = *this;
+    r.below = limit;
+    return r;
+  }
 };
 constexpr Row Get(int status, ErrorStyle style) { return {"GET", status, style}; }
 constexpr Row Post(int status, ErrorStyle style) { return {"POST", status, style}; }
@@ -93,10 +100,11 @@ struct Op {
   int also_status = 0;     // a second accepted success status; 0 for none
   bool quiet = false;      // no debug line
   int third_status = 0;    // a third one; 0 for none
+  int below = 0;           // every status under it is accepted too; 0 for none
 
   static constexpr Op Of(std::string_view name, const Error& sentinel, const Row& row) {
     return Op{row.debug_line.empty() ? name : row.debug_line, sentinel, row.method, row.status, row.style,
-              row.also_status, row.quiet, row.third_status};
+              row.also_status, row.quiet, row.third_status, row.below};
   }
   // The same operation without its debug line, for a body that has written it already.
   constexpr Op Quiet() const {
@@ -105,7 +113,8 @@ struct Op {
     return o;
   }
   bool Accepts(int code) const {
-    return code == status || (also_status != 0 && code == also_status) || (third_status != 0 && code == third_status);
+    return code == status || (also_status != 0 && code == also_status) || (third_status != 0 && code == third_status) ||
+           (below != 0 && code < below);
   }
 };
 

@@ -72,6 +72,12 @@ TEST(FrameTest, ARowTakesUpToTwoMoreStatuses) {
   EXPECT_FALSE(Op::Of("DoThing", kDoThing, Put(200, kOlder).Or(201)).Accepts(204));
 }
 
+TEST(FrameTest, ARowMayAcceptEveryStatusBelowALimit) {
+  const Op op = Op::Of("DoThing", kDoThing, Post(200, kOlder).Below(400));
+  for (int code : {200, 202, 204, 302, 399}) EXPECT_TRUE(op.Accepts(code)) << code;
+  for (int code : {400, 404, 500}) EXPECT_FALSE(op.Accepts(code)) << code;
+}
+
 TEST(FrameTest, QuietRowsWriteNoDebugLine) {
   for (bool quiet : {false, true}) {
     SCOPED_TRACE(quiet);
