@@ -61,6 +61,10 @@ sdk::Schema Computed(sdk::Schema s, std::string description) {
   return std::move(s).Computed().Description(std::move(description));
 }
 
+// Elements of computed sets are told apart by all they hold: the toolkit's own identity skips
+// computed attributes, which would fold every listed stream (or service) into one.
+int ByContent(const sdk::Val& v) { return sdk::HashString(v.ToString()); }
+
 std::string PrintedDigest(std::string_view prefix, const std::vector<sdk::Val>& list) {
   return common::hash::GetMD5Sum(std::string(prefix) + sdk::Val(list).ToString());
 }
@@ -106,7 +110,8 @@ sdk::Resource StreamObject() {
       {"service_ids", Computed(sdk::SetOf(sdk::Block({{"id", Computed(sdk::Int(), "Service ID monitored in the stream.")},
                                                       {"name", Computed(sdk::String(), "Name of the service ID.")},
                                                       {"product", Computed(sdk::String(), "The product associated with the service ID.")}})),
-                               "Set of service IDs associated with the stream.")},
+                               "Set of service IDs associated with the stream.")
+                          .Hash(ByContent)},
       {"latest_version", Computed(sdk::Int(), "Identifies the latestVersion version of the stream.")},
       {"product_id", Computed(sdk::String(), "The productId.")},
       {"stream_status", Computed(sdk::String(), "The activation status of the stream.")},
@@ -478,7 +483,7 @@ sdk::Resource StreamsDataSource() {
       {"group_id", sdk::Int().Optional().Description("Identifies the group where the stream is created. Required when "
                                                      "`log_type` is `MORVIKS`. Not supported with `zimbrel_support = "
                                                      "true`.")},
-      {"streams_details", Computed(sdk::SetOf(StreamObject()), "List of streams")},
+      {"streams_details", Computed(sdk::SetOf(StreamObject()), "List of streams").Hash(ByContent)},
   };
   r.read = StreamsRead;
   return r;
