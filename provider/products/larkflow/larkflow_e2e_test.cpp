@@ -1,6 +1,6 @@
 // The log-stream resource and its data sources under the test driver, against the fake platform's
-// model of both log-streaming APIs. The stream flow and one data source run through the plug-in
-// binary too; the rest run in process, with short status waits. Each apply is followed by a plan
+// model of both log-streaming APIs. The stream flow also runs through the plug-in binary; the rest
+// run in process, with short status waits. Each apply is followed by a plan
 // that must be empty.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "provider/core/log/log.h"
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/larkflow/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
@@ -36,9 +35,6 @@ class LarkflowE2E : public producte2e::ProductE2E {
 
   std::unique_ptr<FakeAPI> api_;
 };
-
-#define IN_PROCESS_ONLY() \
-  if (!InProcess()) GTEST_SKIP() << "one flow per family runs through the binary"
 
 json Delivery(std::string format = "JSON", json extra = json::object()) {
   json d = {{"format", format}, {"frequency", {{{"interval_in_secs", 30}}}}};
@@ -84,7 +80,7 @@ size_t Count(const tivrak::testing::fakeplatform::FakePlatform& fp, const std::s
   return n;
 }
 
-TEST_P(LarkflowE2E, CdnStreamCreatedUpdatedSwitchedAndDestroyed) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(LarkflowE2E, CdnStreamCreatedUpdatedSwitchedAndDestroyed) {
   auto d = NewDriver();
   // The binary waits ten minutes between status reads: there every change is immediate.
   api_->set_transition_reads(InProcess() ? 2 : 0);
@@ -104,6 +100,13 @@ TEST_P(LarkflowE2E, CdnStreamCreatedUpdatedSwitchedAndDestroyed) {
   EXPECT_EQ(BlockField(*d, "https_connector", "password"), kSecret) << "kept from the configuration";
   EXPECT_NE(d->StateString(kStream, "tumvel_json").find("\"logStreamName\": " + std::to_string(id)), std::string::npos);
   if (!InProcess()) {  // each binary walk starts a plug-in: the rest of the flow runs in process
+    json renamed = CdnStream(true);
+    renamed["stream_name"] = "renamed";
+    cfg = StreamConfig(renamed);
+    auto updated = d->Apply(cfg);
+    ASSERT_TRUE(updated.ok()) << updated.Report();
+    EXPECT_EQ(api_->Get(id).body["streamName"], "renamed");
+    ExpectEmptyPlan(*d, cfg);
     ASSERT_TRUE(d->Destroy(cfg).ok());
     EXPECT_FALSE(api_->Has(id));
     ExpectSigned();
@@ -154,7 +157,6 @@ TEST_P(LarkflowE2E, CdnStreamCreatedUpdatedSwitchedAndDestroyed) {
 }
 
 TEST_P(LarkflowE2E, JsonOnlyConnectorCreatedInactiveKeepsItsUnsetContentType) {
-  IN_PROCESS_ONLY();
   auto d = NewDriver();
   json body = CdnStream(false);
   body.erase("https_connector");
@@ -167,12 +169,16 @@ TEST_P(LarkflowE2E, JsonOnlyConnectorCreatedInactiveKeepsItsUnsetContentType) {
   EXPECT_EQ(BlockField(*d, "new_relic_connector", "content_type"), "");
   ExpectEmptyPlan(*d, cfg);
   EXPECT_EQ(Count(fp_, "POST", "/activate"), 0u);
-  ASSERT_TRUE(d->Destroy(cfg).ok());
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok());
   EXPECT_EQ(api_->Count(), 0u);
+  // No diagnostic shows the connector's token.
+  for (const auto* run : {&created, &destroyed}) {
+    for (const tfdriver::Problem& p : run->problems()) EXPECT_EQ(p.ToString().find(kSecret), std::string::npos);
+  }
 }
 
 TEST_P(LarkflowE2E, FileConnectorKeepsItsUploadNames) {
-  IN_PROCESS_ONLY();
   auto d = NewDriver();
   json body = CdnStream(false);
   body.erase("https_connector");
@@ -188,7 +194,6 @@ TEST_P(LarkflowE2E, FileConnectorKeepsItsUploadNames) {
 }
 
 TEST_P(LarkflowE2E, ZimbrelStreamGoesThroughTheStreamAPI) {
-  IN_PROCESS_ONLY();
   auto d = NewDriver();
   json body = {{"stream_name", "env-stream"},
                {"active", true},
@@ -223,7 +228,6 @@ TEST_P(LarkflowE2E, ZimbrelStreamGoesThroughTheStreamAPI) {
 }
 
 TEST_P(LarkflowE2E, ImportInBothFormsProbesTheLogType) {
-  IN_PROCESS_ONLY();
   auto d = NewDriver();
   json appsec = {{"stream_name", "waf"}, {"active", false}, {"log_type", "APPSEC"}, {"contract_id", "C-9"},
                  {"group_id", "7"}, {"app_sec_configs", {11}}, {"delivery_configuration", Delivery()},
@@ -278,7 +282,6 @@ TEST_P(LarkflowE2E, ImportInBothFormsProbesTheLogType) {
 }
 
 TEST_P(LarkflowE2E, ARefreshAfterTheStreamVanishedRemovesItWithAWarning) {
-  IN_PROCESS_ONLY();
   auto d = NewDriver();
   const std::string cfg = StreamConfig(CdnStream(false));
   ASSERT_TRUE(d->Apply(cfg).ok());
@@ -295,8 +298,22 @@ TEST_P(LarkflowE2E, ARefreshAfterTheStreamVanishedRemovesItWithAWarning) {
   EXPECT_EQ(plan.FindChange(kStream)->action, tfdriver::Action::kCreate);
 }
 
+TEST_P(LarkflowE2E, AStreamThatGainedZimbrelConfigurationsIsReadThroughTheStreamAPI) {
+  auto d = NewDriver();
+  const std::string cfg = StreamConfig(CdnStream(false));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = StreamID(*d);
+  api_->MarkV4(id);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  ASSERT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
+  EXPECT_EQ(refreshed.Warnings()[0].summary, "Stream requires Zimbrel support");
+  EXPECT_TRUE(d->StateAttr(kStream, "zimbrel_support")->AsBool());
+  EXPECT_EQ(d->StateString(kStream, "log_type"), "CDN");
+  EXPECT_GE(Count(fp_, "GET", "/larkflow-config-api/v4/streams/" + std::to_string(id)), 1u);
+}
+
 TEST_P(LarkflowE2E, DestroyFromEveryStatus) {
-  IN_PROCESS_ONLY();
   for (const std::string status : {"ACTIVATED", "ACTIVATING", "DEACTIVATING", "DEACTIVATED", "INACTIVE", "PENDING", ""}) {
     SCOPED_TRACE(status);
     auto d = NewDriver();
@@ -319,7 +336,6 @@ TEST_P(LarkflowE2E, DestroyFromEveryStatus) {
 }
 
 TEST_P(LarkflowE2E, AFailedDeleteKeepsTheStream) {
-  IN_PROCESS_ONLY();
   auto d = NewDriver();
   const std::string cfg = StreamConfig(CdnStream(false));
   ASSERT_TRUE(d->Apply(cfg).ok());
@@ -337,7 +353,6 @@ TEST_P(LarkflowE2E, AFailedDeleteKeepsTheStream) {
 }
 
 TEST_P(LarkflowE2E, PlanChecks) {
-  IN_PROCESS_ONLY();
   auto d = NewDriver();
   auto with = [](std::initializer_list<std::pair<const char*, json>> changes, std::vector<std::string> drop = {}) {
     json b = CdnStream(false);
@@ -414,7 +429,6 @@ TEST_P(LarkflowE2E, StreamListsThroughBothAPIs) {
 }
 
 TEST_P(LarkflowE2E, LookUpDataSources) {
-  IN_PROCESS_ONLY();
   auto d = NewDriver();
   api_->set_service_pages({{1, 2}, {3}, {4}});
   const std::string stream = StreamConfig(CdnStream(false));

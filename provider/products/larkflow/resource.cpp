@@ -31,12 +31,18 @@ struct Call {
   std::shared_ptr<apiclient::log::Interface> log;
   Context ctx;
   std::shared_ptr<meta::Meta> m;
+  std::shared_ptr<lf::LF> client;
 };
 
-Call Begin(const Context& ctx, const sdk::Meta& meta, std::string_view function) {
+// The operation's logger, context and client; logs `opening` at debug level.
+Call Begin(const Context& ctx, const sdk::Meta& meta, const sdk::ResourceData& d, std::string_view function,
+           std::string_view opening) {
   std::shared_ptr<meta::Meta> m = meta::Must(meta);
   auto log = m->Log({"Larkflow", std::string(function)});
-  return {log, apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)}), m};
+  Call call{log, apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)}), m,
+            StreamClient(*m, d)};
+  log->Debug(std::string(opening));
+  return call;
 }
 
 std::vector<std::string> Emails(const sdk::ResourceData& d) {
@@ -139,9 +145,8 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
 
 sdk::CrudFunc Create(Duration interval) {
   return [interval](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
-    Call call = Begin(ctx, meta, "resourceLarkflowCreate");
-    std::shared_ptr<lf::LF> client = StreamClient(*call.m, d);
-    call.log->Debug("Creating stream");
+    Call call = Begin(ctx, meta, d, "resourceLarkflowCreate", "Creating stream");
+    std::shared_ptr<lf::LF> client = call.client;
     Result<std::string> log_type = GetLogType(d);
     if (!log_type.ok()) return Fail(log_type.error());
     lf::CreateStreamRequest req;
@@ -178,9 +183,8 @@ sdk::CrudFunc Create(Duration interval) {
 
 sdk::CrudFunc Update(Duration interval) {
   return [interval](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
-    Call call = Begin(ctx, meta, "resourceLarkflowUpdate");
-    std::shared_ptr<lf::LF> client = StreamClient(*call.m, d);
-    call.log->Debug("Updating stream");
+    Call call = Begin(ctx, meta, d, "resourceLarkflowUpdate", "Updating stream");
+    std::shared_ptr<lf::LF> client = call.client;
     // A failure leaves the prior state, so the change is planned again.
     d.Partial(true);
     Result<int64_t> id = ParseInt(d.Id());
@@ -231,9 +235,8 @@ sdk::CrudFunc Update(Duration interval) {
 
 sdk::CrudFunc Delete(Duration interval) {
   return [interval](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
-    Call call = Begin(ctx, meta, "resourceLarkflowDelete");
-    std::shared_ptr<lf::LF> client = StreamClient(*call.m, d);
-    call.log->Debug("Deleting stream");
+    Call call = Begin(ctx, meta, d, "resourceLarkflowDelete", "Deleting stream");
+    std::shared_ptr<lf::LF> client = call.client;
     Result<std::string> log_type = GetLogType(d);
     if (!log_type.ok()) return Fail(log_type.error());
     Result<int64_t> id = ParseInt(d.Id());
@@ -370,9 +373,8 @@ std::vector<sdk::Val> Vals(const std::vector<T>& items, F f) {
 }
 
 sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Call call = Begin(ctx, meta, "resourceLarkflowRead");
-  std::shared_ptr<lf::LF> client = StreamClient(*call.m, d);
-  call.log->Debug("Reading a stream");
+  Call call = Begin(ctx, meta, d, "resourceLarkflowRead", "Reading a stream");
+  std::shared_ptr<lf::LF> client = call.client;
   Result<int64_t> id = ParseInt(d.Id());
   if (!id.ok()) return Fail(id.error());
   std::string given_log_type;

@@ -141,6 +141,12 @@ int64_t FakeAPI::AddV4(json body, std::string status) {
   streams_[s.id] = s;
   return s.id;
 }
+void FakeAPI::MarkV4(int64_t id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Stream& s = streams_[id];
+  s.v4 = true;
+  s.body["name"] = s.body.value("streamName", "");
+}
 size_t FakeAPI::Count() const {
   std::lock_guard<std::mutex> lock(mu_);
   return streams_.size();

@@ -46,6 +46,8 @@ class FakeAPI {
   void SetStatus(int64_t id, std::string status);
   // A stream made outside Terraform through the stream API; returns its ID.
   int64_t AddV4(nlohmann::json body, std::string status);
+  // The stream gains Zimbrel configurations: only the stream API reads it from now on.
+  void MarkV4(int64_t id);
   size_t Count() const;
 
  private:
