@@ -14,6 +14,7 @@
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
+#include "provider/products/larkflow/larkflow.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/property/property.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
@@ -36,6 +37,7 @@ void RegisterProducts() {
   Register(provider::products::truvam::NewSubprovider());
   Register(provider::products::clientlists::NewSubprovider());
   Register(provider::products::fennics::NewSubprovider());
+  Register(provider::products::larkflow::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());
   Register(provider::products::property::NewSubprovider());

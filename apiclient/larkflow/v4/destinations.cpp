@@ -19,7 +19,7 @@ Result<std::string> Destination::ToJson() const {
 }
 
 // The type value, the members, and the field list of each record.
-#define LARKFLOW_DESTINATION(kind_, block_, connector_, connector_type_, record_, type_)   \
+#define LARKFLOW_DESTINATION(kind_, block_, connector_, connector_type_, record_, type_, ...)   \
   v4::DestinationType record_::DestinationType() const { return v4::DestinationType(type_); } \
   Result<std::string> record_::Members() const { return json::Marshal(*this); }               \
   const json::RecordType& record_::JsonType() {                                                \
@@ -33,10 +33,10 @@ Result<std::string> Destination::ToJson() const {
   }
 #include "apiclient/larkflow/destinations.def"
 
-#define LARKFLOW_DESTINATION(kind_, block_, connector_, connector_type_, record_, type_) \
+#define LARKFLOW_DESTINATION(kind_, block_, connector_, connector_type_, record_, type_, ...) \
   Status record_::Validate() const {                                                   \
     return v::Errors{
-#define LARKFLOW_FIELD(member_, key_, attribute_, type_, connector_sent_, connector_check_, sent_, check_) \
+#define LARKFLOW_FIELD(member_, key_, attribute_, type_, connector_sent_, connector_check_, sent_, check_, ...) \
   LARKFLOW_CHECK_##check_(member_)
 #define LARKFLOW_END \
   }                  \
@@ -57,7 +57,7 @@ Result<std::shared_ptr<const Destination>> Decode(std::string_view text) {
 
 // Type value to the decoder of its record; built once, then only read.
 const std::map<std::string, Decoder, std::less<>>& Decoders() {
-#define LARKFLOW_DESTINATION(kind_, block_, connector_, connector_type_, record_, type_) \
+#define LARKFLOW_DESTINATION(kind_, block_, connector_, connector_type_, record_, type_, ...) \
   {type_, &Decode<record_>},
 #define LARKFLOW_FIELD(...)
 #define LARKFLOW_END

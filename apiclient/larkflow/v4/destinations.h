@@ -42,7 +42,7 @@ class Destination {
 #define LARKFLOW_TYPE_Flag bool
 #define LARKFLOW_TYPE_Auth v4::AuthenticationType
 #define LARKFLOW_TYPE_Content std::string
-#define LARKFLOW_DESTINATION(kind_, block_, connector_, connector_type_, record_, type_) \
+#define LARKFLOW_DESTINATION(kind_, block_, connector_, connector_type_, record_, type_, ...) \
   struct record_ final : Destination {                                                \
     TIVRAK_JSON_RECORD(record_);
 #define LARKFLOW_FIELD(member_, key_, attribute_, type_, ...) LARKFLOW_TYPE_##type_ member_{};

@@ -1,0 +1,382 @@
+// The fourteen connector blocks, expanded from the destination table: each block's element
+// schema, its getter (element to connector record) and its mapper (answered destination to
+// element, credentials kept from the element held in state).
+#include <fmt/format.h>
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <optional>
+
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/products/larkflow/stream.h"
+#include "tfplugin/sdk/validation.h"
+
+namespace tivrak::provider::products::larkflow {
+
+namespace {
+
+namespace tf = common::tf;
+
+enum class Mode { kReq, kSecret, kOpt, kOptSecret, kEmpty, kSecretEmpty, kOn, kOff };
+enum class Rule { kNone, kBasicOrNone, kBasicOnly, kJsonContent, kHeaderName, kSorvane, kDynatrace, kNewRelicContent };
+
+struct Field {
+  std::string attribute;
+  Mode mode;
+  Rule rule;
+  std::function<void(lf::AbstractConnector&, const sdk::Val&)> get;
+  // Null for a value the platform never answers.
+  std::function<sdk::Val(const lf::Destination&)> mapped;
+};
+
+struct Row {
+  std::string block;
+  std::string type;  // the connector's type value
+  bool files = false;
+  bool json_only = false;
+  bool mutual_tls = false;
+  std::function<std::shared_ptr<lf::AbstractConnector>()> make;
+  std::vector<Field> fields;
+};
+
+void Assign(std::string& out, const sdk::Val& v) { out = v.String(); }
+void Assign(bool& out, const sdk::Val& v) { out = v.Bool(); }
+void Assign(json::NamedString& out, const sdk::Val& v) { out.value = v.String(); }
+
+template <typename R>
+struct RowBuilder {
+  Row row;
+  template <typename Access>
+  RowBuilder&& Add(std::string attribute, Mode mode, Rule rule, Access access,
+                   std::function<sdk::Val(const lf::Destination&)> mapped) && {
+    row.fields.push_back({std::move(attribute), mode, rule,
+                          [access](lf::AbstractConnector& c, const sdk::Val& v) { Assign(access(static_cast<R&>(c)), v); },
+                          std::move(mapped)});
+    return std::move(*this);
+  }
+  Row Done() && { return std::move(row); }
+};
+
+template <typename R>
+RowBuilder<R> Start(std::string block, std::string type, bool files, bool json_only, bool mutual) {
+  return {Row{std::move(block), std::move(type), files, json_only, mutual,
+              [] { return std::shared_ptr<lf::AbstractConnector>(std::make_shared<R>()); }, {}}};
+}
+
+#define LF_BLOCK_Files true
+#define LF_BLOCK_Http false
+#define LF_BLOCK_Any false
+#define LF_BLOCK_JsonOnly true
+#define LF_BLOCK_Plain false
+#define LF_BLOCK_Mutual true
+#define LF_BACK_Mapped(member_) [](const lf::Destination& d) { return sdk::Val(d.member_); }
+#define LF_BACK_Kept(member_) nullptr
+
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> kRows = {
+#define LARKFLOW_DESTINATION(kind_, block_, record_, type_, v4record_, v4type_, delivery_, formats_, tls_) \
+  Start<lf::record_>(block_, type_, LF_BLOCK_##delivery_, LF_BLOCK_##formats_, LF_BLOCK_##tls_)
+#define LARKFLOW_FIELD(member_, key_, attribute_, type_, s1_, c1_, s2_, c2_, mode_, rule_, back_)    \
+  .Add(attribute_, Mode::k##mode_, Rule::k##rule_, [](auto& r) -> auto& { return r.member_; }, \
+       LF_BACK_##back_(member_))
+#define LARKFLOW_END .Done(),
+#include "apiclient/larkflow/destinations.def"
+  };
+  return kRows;
+}
+
+const Row* RowOfBlock(std::string_view block) {
+  for (const Row& r : Rows()) {
+    if (r.block == block) return &r;
+  }
+  return nullptr;
+}
+
+const Row* RowOfType(std::string_view type) {
+  for (const Row& r : Rows()) {
+    if (r.type == type) return &r;
+  }
+  return nullptr;
+}
+
+// ---- value rules of the blocks ----
+
+sdk::ValidateResult Invalid(std::string_view key, std::string_view why) {
+  return {{}, {Error::New(fmt::format("invalid value for {} ({})", key, why))}};
+}
+
+sdk::ValidateResult NotAString(std::string_view key) {
+  return {{}, {Error::New(fmt::format("expected type of {} to be string", key))}};
+}
+
+sdk::ValidateResult HeaderName(const sdk::Val& v, std::string_view key) {
+  static const re2::RE2 kPattern("^[A-Za-z0-9_-]+$");
+  if (v.kind() != sdk::Val::Kind::kString) return NotAString(key);
+  if (re2::RE2::FullMatch(v.String(), kPattern)) return {};
+  return Invalid(key, "custom_header_name must contain only alphanumeric characters, dashes, and underscores");
+}
+
+constexpr std::string_view kDynatraceDomain = "live.dynatrace.com";
+
+sdk::ValidateResult DynatraceEndpoint(const sdk::Val& v, std::string_view key) {
+  static const re2::RE2 kPattern("^https://[^/]+\\." + RE2::QuoteMeta(kDynatraceDomain) + "/api/v2/logs/ingest$");
+  if (v.kind() != sdk::Val::Kind::kString) return NotAString(key);
+  if (re2::RE2::FullMatch(v.String(), kPattern)) return {};
+  return Invalid(key, fmt::format("endpoint must be in the format https://{{dynatrace-environment-id}}.{}/api/v2/logs/ingest",
+                                  kDynatraceDomain));
+}
+
+sdk::Schema AttributeSchema(const Field& f, std::string_view block) {
+  sdk::Schema s;
+  switch (f.mode) {
+    case Mode::kReq: s = sdk::String().Required(); break;
+    case Mode::kSecret: s = sdk::String().Required().Sensitive(); break;
+    case Mode::kOpt: s = sdk::String().Optional(); break;
+    case Mode::kOptSecret: s = sdk::String().Optional().Sensitive(); break;
+    case Mode::kEmpty: s = sdk::String().Optional().Default(""); break;
+    case Mode::kSecretEmpty: s = sdk::String().Optional().Sensitive().Default(""); break;
+    case Mode::kOn: s = sdk::Bool().Optional().Default(true); break;
+    case Mode::kOff: s = sdk::Bool().Optional().Default(false); break;
+  }
+  switch (f.rule) {
+    case Rule::kNone: break;
+    case Rule::kBasicOrNone: s = std::move(s).Validate(sdk::ToDiagFunc(sdk::StringInSlice({"NONE", "BASIC"}, false))); break;
+    case Rule::kBasicOnly: s = std::move(s).Validate(sdk::ToDiagFunc(sdk::StringInSlice({"BASIC"}, false))); break;
+    case Rule::kJsonContent:
+      s = std::move(s).Validate(
+          sdk::ToDiagFunc(sdk::StringInSlice({"application/json", "application/json; charset=utf-8"}, false)));
+      break;
+    case Rule::kHeaderName: s = std::move(s).Validate(sdk::ToDiagFunc(HeaderName)); break;
+    case Rule::kSorvane: s = std::move(s).Validate(sdk::ToDiagFunc(ValidateSorvaneEndpoint)); break;
+    case Rule::kDynatrace: s = std::move(s).Validate(sdk::ToDiagFunc(DynatraceEndpoint)); break;
+    case Rule::kNewRelicContent: s = std::move(s).DiffSuppress(SuppressNewRelicDefaultContentType); break;
+  }
+  const bool secret = f.mode == Mode::kSecret || f.mode == Mode::kOptSecret || f.mode == Mode::kSecretEmpty;
+  std::string what = f.attribute;
+  std::replace(what.begin(), what.end(), '_', ' ');
+  return std::move(s).Description(secret ? fmt::format("The {} of the destination; never read back from the API.", what)
+                                         : fmt::format("The {} of the {} destination.", what, block));
+}
+
+}  // namespace
+
+const std::vector<std::string>& ConnectorBlockNames() {
+  static const std::vector<std::string> kNames = {
+      "azure_connector",  "datadog_connector", "elasticsearch_connector", "gcs_connector",
+      "https_connector",  "loggly_connector",  "new_relic_connector",     "oracle_connector",
+      "s3_connector",     "splunk_connector",  "sumologic_connector",     "s3_compatible_connector",
+      "sorvane_connector", "dynatrace_connector"};
+  return kNames;
+}
+
+namespace {
+std::vector<std::string> BlocksWhere(const std::function<bool(const Row&)>& keep) {
+  std::vector<std::string> out;
+  for (const std::string& name : ConnectorBlockNames()) {
+    if (keep(*RowOfBlock(name))) out.push_back(name);
+  }
+  return out;
+}
+}  // namespace
+
+const std::vector<std::string>& ConnectorsWithoutFilenameOptions() {
+  static const std::vector<std::string> kNames = BlocksWhere([](const Row& r) { return !r.files; });
+  return kNames;
+}
+
+const std::vector<std::string>& JsonOnlyConnectors() {
+  static const std::vector<std::string> kNames = BlocksWhere([](const Row& r) { return r.json_only; });
+  return kNames;
+}
+
+const std::map<std::string, std::string>& ConnectorResourceNames() {
+  static const std::map<std::string, std::string> kNames = [] {
+    std::map<std::string, std::string> m;
+    for (const Row& r : Rows()) m[r.type] = r.block;
+    return m;
+  }();
+  return kNames;
+}
+
+sdk::Resource ConnectorBlock(std::string_view block) {
+  const Row* row = RowOfBlock(block);
+  sdk::SchemaMap m;
+  for (const Field& f : row->fields) m[f.attribute] = AttributeSchema(f, block);
+  if (row->files) {
+    m["compress_logs"] = sdk::Bool().Computed().Description("Whether log files are compressed with gzip, as the API reports it.");
+  }
+  if (row->mutual_tls) m["m_tls"] = sdk::Bool().Computed().Description("Whether mutual TLS is in use, as the API reports it.");
+  return sdk::Block(std::move(m));
+}
+
+Result<std::shared_ptr<lf::AbstractConnector>> ConnectorFromBlock(std::string_view block, const sdk::Val& element) {
+  const Row* row = RowOfBlock(block);
+  if (row == nullptr) return Errorf("cannot find getter function for {} connector", block);
+  std::shared_ptr<lf::AbstractConnector> c = row->make();
+  for (const Field& f : row->fields) f.get(*c, element[f.attribute]);
+  return c;
+}
+
+sdk::Val BlockFromDestination(std::string_view block, const lf::Destination& answered, const sdk::Val* held) {
+  const Row* row = RowOfBlock(block);
+  std::map<std::string, sdk::Val> out;
+  std::vector<std::string> kept;
+  for (const Field& f : row->fields) {
+    if (f.mapped) {
+      out[f.attribute] = f.mapped(answered);
+    } else {
+      out[f.attribute] = "";
+      kept.push_back(f.attribute);
+    }
+  }
+  if (row->files) out["compress_logs"] = answered.CompressLogs;
+  if (row->mutual_tls) out["m_tls"] = answered.MTLS == "Enabled";
+  if (held != nullptr) {
+    for (const std::string& k : kept) {
+      const auto& m = held->Map();
+      if (auto it = m.find(k); it != m.end() && !it->second.IsNil()) out[k] = it->second;
+    }
+    // A content type left unset stays unset although the platform answers its default.
+    if (block == "new_relic_connector") {
+      const sdk::Val& ct = (*held)["content_type"];
+      if (ct.kind() == sdk::Val::Kind::kString && ct.String().empty() && answered.ContentType == "application/json") {
+        out["content_type"] = "";
+      }
+    }
+  }
+  return sdk::Val(std::move(out));
+}
+
+Result<std::shared_ptr<lf::AbstractConnector>> GetConnectors(const sdk::Fetcher& d, const std::vector<std::string>& names) {
+  Result<std::pair<std::string, sdk::Set>> found = tf::GetExactlyOneOf(d, names);
+  if (!found.ok()) return Error::New("missing connector definition");
+  const auto& [name, set] = *found;
+  if (set.Len() == 0) return Errorf("no connectors for {}", name);
+  return ConnectorFromBlock(name, set.List().front());
+}
+
+std::string GetConnectorNameWithOutFilePrefixSuffix(const sdk::Fetcher& d, const std::vector<std::string>& names) {
+  Result<std::pair<std::string, sdk::Set>> found = tf::GetExactlyOneOf(d, names);
+  return found.ok() ? found->first : std::string();
+}
+
+Result<std::pair<std::string, sdk::Val>> ConnectorToMap(const lf::Destination& answered, const sdk::Fetcher& d) {
+  const Row* row = RowOfType(answered.DestinationType);
+  if (row == nullptr) return Errorf("cannot find resource name for connector type: {}", answered.DestinationType);
+  Result<sdk::Set> held = tf::GetSetValue(row->block, d);
+  if (!held.ok() && !Is(held.error(), tf::ErrNotFound())) return held.error();
+  std::optional<sdk::Val> first;
+  if (held.ok() && held->Len() > 0) first = held->List().front();
+  return std::pair<std::string, sdk::Val>(row->block,
+                                          BlockFromDestination(row->block, answered, first ? &*first : nullptr));
+}
+
+int NewRelicConnectorHash(const sdk::Val& element) {
+  if (element.kind() != sdk::Val::Kind::kMap) return 0;
+  static const std::vector<std::string> kKeys = {"display_name",       "endpoint",           "auth_token",
+                                                 "content_type",       "custom_header_name", "custom_header_value"};
+  std::string joined;
+  for (size_t i = 0; i < kKeys.size(); ++i) {
+    if (i > 0) joined.push_back('\0');
+    const sdk::Val& v = element[kKeys[i]];
+    std::string text = v.kind() == sdk::Val::Kind::kString ? v.String() : "";
+    if (kKeys[i] == "content_type" && text == "application/json") text.clear();
+    joined += text;
+  }
+  return sdk::HashString(joined);
+}
+
+bool SuppressNewRelicDefaultContentType(std::string_view key, std::string_view old_value, std::string_view new_value,
+                                        const sdk::ResourceData& d) {
+  if (old_value != "application/json" || !new_value.empty()) return false;
+  const std::string k(key);
+  const size_t a = k.find('.');
+  const size_t b = a == std::string::npos ? a : k.find('.', a + 1);
+  if (b == std::string::npos || k.find('.', b + 1) != std::string::npos) return false;
+  Result<int64_t> n = ParseInt(k.substr(a + 1, b - a - 1));
+  if (!n.ok()) return false;
+  const tfplugin::value::Value raw = d.GetRawConfig();
+  if (raw.IsNullOrUnknown()) return false;
+  const tfplugin::value::Value blocks = raw.GetAttr("new_relic_connector");
+  if (blocks.IsNullOrUnknown()) return false;
+  for (const tfplugin::value::Value& e : blocks.Elements()) {
+    if (e.IsNull() || !e.IsWhollyKnown()) continue;
+    std::map<std::string, sdk::Val> m;
+    for (const char* attr : {"display_name", "endpoint", "auth_token", "content_type", "custom_header_name",
+                             "custom_header_value"}) {
+      const tfplugin::value::Value v = e.GetAttr(attr);
+      m[attr] = v.IsNull() ? std::string() : v.AsString();
+    }
+    if (NewRelicConnectorHash(sdk::Val(m)) == *n) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// %XX escapes decoded ('+' as a blank in a query); nullopt for a malformed escape.
+std::optional<std::string> Unescape(std::string_view s, bool query) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%') {
+      if (i + 2 >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 1])) ||
+          !std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+        return std::nullopt;
+      }
+      Result<uint64_t> b = ParseUint(s.substr(i + 1, 2), 16, 8);
+      if (!b.ok()) return std::nullopt;
+      out.push_back(static_cast<char>(*b));
+      i += 2;
+    } else {
+      out.push_back(query && s[i] == '+' ? ' ' : s[i]);
+    }
+  }
+  return out;
+}
+
+// The first value of `name` in a URL query, empty when absent.
+std::optional<std::string> FirstQueryValue(std::string_view query, std::string_view name) {
+  for (const std::string& pair : Split(query, "&")) {
+    if (pair.empty()) continue;
+    const size_t eq = pair.find('=');
+    std::optional<std::string> key = Unescape(std::string_view(pair).substr(0, eq), true);
+    if (!key) return std::nullopt;
+    if (*key != name) continue;
+    if (eq == std::string::npos) return std::string();
+    return Unescape(std::string_view(pair).substr(eq + 1), true);
+  }
+  return std::string();
+}
+
+}  // namespace
+
+sdk::ValidateResult ValidateSorvaneEndpoint(const sdk::Val& v, std::string_view key) {
+  if (v.kind() != sdk::Val::Kind::kString) return NotAString(key);
+  const sdk::ValidateResult bad{
+      {},
+      {Error::New(fmt::format("invalid value for {} (endpoint must be in the format "
+                              "https://<host>/ingest/event?table=<tablename>&token=<token>)",
+                              key))}};
+  std::string_view u = v.String();
+  if (size_t hash = u.find('#'); hash != std::string_view::npos) u = u.substr(0, hash);
+  const size_t sep = u.find("://");
+  if (sep == std::string_view::npos || ToLowerASCII(u.substr(0, sep)) != "https") return bad;
+  std::string_view rest = u.substr(sep + 3);
+  const size_t host_end = rest.find_first_of("/?");
+  const std::string_view host = rest.substr(0, host_end);
+  if (host.empty()) return bad;
+  rest = host_end == std::string_view::npos ? std::string_view() : rest.substr(host_end);
+  const size_t q = rest.find('?');
+  std::optional<std::string> path = Unescape(rest.substr(0, q), false);
+  if (!path || *path != "/ingest/event" || q == std::string_view::npos) return bad;
+  const std::string_view query = rest.substr(q + 1);
+  std::optional<std::string> table = FirstQueryValue(query, "table");
+  std::optional<std::string> token = FirstQueryValue(query, "token");
+  if (!table || !token || table->empty() || token->empty()) return bad;
+  return {};
+}
+
+}  // namespace tivrak::provider::products::larkflow

@@ -1,0 +1,230 @@
+// The plan checks of tivrak_larkflow: six steps, all run, their errors joined one per line.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "provider/products/larkflow/stream.h"
+
+namespace tivrak::provider::products::larkflow {
+
+namespace {
+
+using Kind = sdk::Val::Kind;
+
+bool IsDestroy(const sdk::ResourceDiff& d) {
+  if (d.Id().empty()) return false;
+  auto [v, present] = d.GetOkExists("stream_name");
+  return !present || v.IsNil() || TrimSpace(v.String()).empty();
+}
+
+bool PlannedTrue(const sdk::ResourceDiff& d, std::string_view key) {
+  auto [v, set] = d.GetOk(key);
+  return set && v.kind() == Kind::kBool && v.Bool();
+}
+
+size_t PlannedCount(const sdk::ResourceDiff& d, std::string_view key) {
+  auto [v, set] = d.GetOk(key);
+  return set && (v.kind() == Kind::kList || v.kind() == Kind::kSet) ? v.Len() : 0;
+}
+
+// The first of `names` present in the plan with an element.
+std::string FirstPresent(const sdk::ResourceDiff& d, const std::vector<std::string>& names) {
+  for (const std::string& n : names) {
+    auto [v, present] = d.GetOkExists(n);
+    if (present && (v.kind() == Kind::kSet || v.kind() == Kind::kList) && v.Len() > 0) return n;
+  }
+  return "";
+}
+
+Status ValidateLatencyProfileLogType(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
+  const tfplugin::value::Value raw = d.GetRawConfig();
+  if (raw.IsNull() || !raw.IsKnown()) return Ok();
+  const tfplugin::value::Value profile = raw.GetAttr("latency_profile");
+  if (profile.IsNull() || !profile.IsKnown()) return Ok();
+  const std::string log_type = LogTypeFromDiff(d);
+  if (log_type != "CDN") return LatencyProfileLogTypeError(log_type);
+  return Ok();
+}
+
+Status ValidateLogTypeZimbrelSupport(const sdk::ResourceDiff& d, const std::string& log_type) {
+  if (d.NewValueKnown("zimbrel_support") && !LogTypeToV4StreamType().count(log_type) &&
+      PlannedTrue(d, "zimbrel_support")) {
+    return LogTypeNotSupportedByV4(log_type);
+  }
+  return Ok();
+}
+
+Status ValidateEnvironmentsSupport(const sdk::ResourceDiff& d) {
+  if (d.NewValueKnown("environments") && d.NewValueKnown("zimbrel_support") && PlannedCount(d, "environments") > 0 &&
+      !PlannedTrue(d, "zimbrel_support")) {
+    return Error::New("`environments` requires `zimbrel_support = true`");
+  }
+  return Ok();
+}
+
+Status ValidateWebSocketFieldsSupport(const sdk::ResourceDiff& d) {
+  if (!d.NewValueKnown("websocket_dataset_fields") || RawValueUnknownInDiff(d, "websocket_dataset_fields") ||
+      !d.NewValueKnown("zimbrel_support")) {
+    return Ok();
+  }
+  auto [v, set] = d.GetOk("websocket_dataset_fields");
+  if (!set || v.kind() != Kind::kList || v.Len() == 0) return Ok();
+  if (!PlannedTrue(d, "zimbrel_support")) return Error::New("`websocket_dataset_fields` requires `zimbrel_support = true`");
+  std::set<int64_t> seen;
+  for (const sdk::Val& e : v.List()) {
+    if (e.kind() != Kind::kInt && e.kind() != Kind::kInt64) continue;
+    if (!seen.insert(e.Int()).second) {
+      return Errorf("data set field {} is listed more than once in `websocket_dataset_fields`", e.Int());
+    }
+  }
+  return Ok();
+}
+
+Status ValidateConfig(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d)) return Ok();
+  if (d.NewValueKnown("log_type") && !RawValueUnknownInDiff(d, "log_type")) {
+    const std::string log_type = LogTypeFromDiff(d);
+    TIVRAK_RETURN_IF_ERROR(ValidateStreamTypeConfigFromDiff(d, log_type));
+    TIVRAK_RETURN_IF_ERROR(ValidateLogTypeZimbrelSupport(d, log_type));
+  }
+  TIVRAK_RETURN_IF_ERROR(ValidateEnvironmentsSupport(d));
+  TIVRAK_RETURN_IF_ERROR(ValidateWebSocketFieldsSupport(d));
+  if (auto [fields, present] = d.GetOkExists("dataset_fields"); present && !fields.IsNil()) {
+    if (fields.kind() != Kind::kList) {
+      return Errorf("dataset_fields has unexpected type, expected []interface{{}} but got {}", fields.TypeName());
+    }
+    for (const sdk::Val& e : fields.List()) {
+      if ((e.kind() == Kind::kInt || e.kind() == Kind::kInt64) && e.Int() == kMidgressField) {
+        return Errorf(
+            "dataset field {} (midgress) cannot be manually specified in dataset_fields. Use collect_midgress = true "
+            "to enable midgress data collection",
+            kMidgressField);
+      }
+    }
+  }
+  const std::string http = FirstPresent(d, ConnectorsWithoutFilenameOptions());
+  const std::string json_only = FirstPresent(d, JsonOnlyConnectors());
+  if (http.empty() && json_only.empty()) return Ok();
+  auto [delivery, present] = d.GetOkExists("delivery_configuration");
+  if (!present || (delivery.kind() != Kind::kSet && delivery.kind() != Kind::kList) || delivery.Len() == 0) return Ok();
+  const sdk::Val e = delivery.List().front();
+  const std::string prefix = e["upload_file_prefix"].String();
+  const std::string suffix = e["upload_file_suffix"].String();
+  if (prefix == kDefaultUploadFilePrefix && suffix == kDefaultUploadFileSuffix) {
+    if (!json_only.empty() && e["format"].String() != "JSON") {
+      return Errorf("'{}' supports only JSON log format", json_only);
+    }
+    return Ok();
+  }
+  return Errorf("upload_file_prefix ({}) / upload_file_suffix ({}) cannot be used with {}", prefix, suffix,
+                http.empty() ? json_only : http);
+}
+
+std::string PlannedText(const sdk::ResourceDiff& d, std::string_view key) {
+  auto [v, present] = d.GetOkExists(key);
+  return present && v.kind() == Kind::kString ? v.String() : "";
+}
+
+Status ValidateCDNGroupIDWhenSet(const std::string& group) {
+  const std::string t(TrimSpace(group.substr(0, 4) == "grp_" ? group.substr(4) : group));
+  if (t.empty()) return Ok();
+  Result<int64_t> n = ParseGroupIDString(group);
+  if (!n.ok()) return Errorf("invalid `group_id` {}: {}", sdk::QuoteGo(t), n.error().Message());
+  if (*n < 1) return Errorf("`group_id` must be at least 1 for log_type {}", sdk::QuoteGo("CDN"));
+  return Ok();
+}
+
+Status ValidateNonCDNGroupID(const std::string& group, const std::string& log_type) {
+  const std::string t(TrimSpace(group.substr(0, 4) == "grp_" ? group.substr(4) : group));
+  if (t.empty()) return Errorf("`group_id` is required for log_type {}", sdk::QuoteGo(log_type));
+  Result<int64_t> n = ParseGroupIDString(group);
+  if (!n.ok()) return Errorf("invalid `group_id` {}: {}", sdk::QuoteGo(t), n.error().Message());
+  if (*n < 1) return Errorf("`group_id` must be at least 1 for log_type {}", sdk::QuoteGo(log_type));
+  return Ok();
+}
+
+Status ValidateContractAndGroupIDsByLogType(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
+  const std::string log_type = LogTypeFromDiff(d);
+  if (log_type == "CDN") {
+    if (d.NewValueKnown("group_id") && !RawValueUnknownInDiff(d, "group_id")) {
+      return ValidateCDNGroupIDWhenSet(PlannedText(d, "group_id"));
+    }
+    return Ok();
+  }
+  const bool c = RawValueUnknownInDiff(d, "contract_id");
+  const bool g = RawValueUnknownInDiff(d, "group_id");
+  const std::string contract = NormalizeContractID(PlannedText(d, "contract_id"));
+  auto require_contract = [&]() -> Status {
+    if (contract.empty()) return Errorf("`contract_id` is required for log_type {}", sdk::QuoteGo(log_type));
+    return Ok();
+  };
+  if (!c && !g) {
+    TIVRAK_RETURN_IF_ERROR(require_contract());
+    return ValidateNonCDNGroupID(PlannedText(d, "group_id"), log_type);
+  }
+  if (!c) return require_contract();
+  if (!g) return ValidateNonCDNGroupID(PlannedText(d, "group_id"), log_type);
+  return Ok();
+}
+
+Status ValidateNoScopeWithZimbrelSupport(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d) || !d.NewValueKnown("zimbrel_support")) return Ok();
+  if (!PlannedTrue(d, "zimbrel_support") || LogTypeFromDiff(d) != "CDN" || RawValueUnknownInDiff(d, "log_type")) {
+    return Ok();
+  }
+  const tfplugin::value::Value raw = d.GetRawConfig();
+  if (raw.IsNull() || !raw.IsWhollyKnown()) return Ok();
+  for (const char* attr : {"contract_id", "group_id"}) {
+    const tfplugin::value::Value v = raw.GetAttr(attr);
+    if (!v.IsNull() && v.IsKnown() && !TrimSpace(v.AsString()).empty()) {
+      return Errorf(
+          "`{}` isn't supported with `zimbrel_support = true`, because the streams are account-wide; remove it from "
+          "the configuration",
+          attr);
+    }
+  }
+  return Ok();
+}
+
+Status ValidateObjectLimit(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d) || !d.NewValueKnown("zimbrel_support")) return Ok();
+  if (!PlannedTrue(d, "zimbrel_support") || RawValueUnknownInDiff(d, "properties") ||
+      RawValueUnknownInDiff(d, "environments")) {
+    return Ok();
+  }
+  auto [p, p_set] = d.GetOk("properties");
+  auto [e, e_set] = d.GetOk("environments");
+  const int64_t props = p_set && p.kind() == Kind::kList ? static_cast<int64_t>(p.Len()) : 0;
+  const int64_t envs = e_set && e.kind() == Kind::kSet ? static_cast<int64_t>(e.Len()) : 0;
+  if (props + envs > kObjectLimit) {
+    return Errorf("a stream can monitor at most {} properties and environments together, got {} properties and {} "
+                  "environments",
+                  kObjectLimit, props, envs);
+  }
+  return Ok();
+}
+
+Status EnforceComputedFieldsChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  std::vector<std::string> keys = d.GetChangedKeysPrefix("");
+  const bool other = std::any_of(keys.begin(), keys.end(),
+                                 [](const std::string& k) { return k != "active" && k != "zimbrel_support"; });
+  if (!other) return Ok();
+  for (const char* attr : {"stream_version", "latest_version", "modified_by", "modified_date", "integration_type"}) {
+    if (Status st = d.SetNewComputed(attr); !st.ok()) {
+      return Errorf("cannot set new computed for '{}': {}", attr, st.error().Message());
+    }
+  }
+  return Ok();
+}
+
+}  // namespace
+
+sdk::CustomizeDiffFunc PlanChecks() {
+  return sdk::CustomizeDiffAll({ValidateLatencyProfileLogType, ValidateConfig, ValidateContractAndGroupIDsByLogType,
+                                ValidateNoScopeWithZimbrelSupport, ValidateObjectLimit, EnforceComputedFieldsChange});
+}
+
+}  // namespace tivrak::provider::products::larkflow
