@@ -1,5 +1,5 @@
 // The image and video policy types under the test driver, against the fake platform's model of
-// the policy API. The main flow of each family also runs through the plug-in binary; each apply
+// the policy API; the data sources turn blocks into the JSON the resources hold, with no API call. The main flow of each family also runs through the plug-in binary; each apply
 // is followed by a plan that must be empty.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "provider/core/common/hash/hash.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/imaging/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
@@ -22,6 +23,8 @@ using producte2e::Config;
 constexpr const char* kImage = "tivrak_imaging_policy_image.p";
 constexpr const char* kVideo = "tivrak_imaging_policy_video.v";
 constexpr const char* kSet = "tivrak_imaging_policy_set.s";
+constexpr const char* kImageData = "data.tivrak_imaging_policy_image.p";
+constexpr const char* kVideoData = "data.tivrak_imaging_policy_video.v";
 constexpr const char* kInProcessOnly = "in process only";
 
 class ImagingE2E : public producte2e::ProductE2E {
@@ -389,6 +392,163 @@ TEST_P(ImagingE2E, TenPoliciesInOneApply) {
   }
   ExpectEmptyPlan(*d, c.str());
   ASSERT_TRUE(d->Destroy(c.str()).ok());
+}
+
+// ---- the data sources: blocks in, the JSON the resources hold out, no API call ----
+
+json B(json item) { return json::array({std::move(item)}); }
+
+// A policy with a member of every kind family: transformations of both lists, a compound and
+// conditional nesting, image sources with their own transformation, shapes and a query.
+json EveryFamily() {
+  return {
+      {"breakpoints", B({{"widths", {1280, 320}}})},
+      {"hosts", {"b.example.com", "a.example.com"}},
+      {"output", B({{"perceptual_quality", "mediumHigh"}, {"adaptive_quality", "50"}, {"allowed_formats", {"webp", "avif"}}})},
+      {"rollout_duration", "3600"},
+      {"variables", json::array({{{"name", "w"}, {"type", "number"}, {"default_value", "200"}},
+                                 {{"name", "title"}, {"type", "string"}, {"default_value", "<Sale & more>"},
+                                  {"enum_options", json::array({{{"id", "a"}, {"value", "x"}}})}}})},
+      {"transformations",
+       json::array({
+           {{"crop", B({{"width_var", "w"}, {"height", "100"}, {"gravity", "Center"}})}},
+           {{"compound", B({{"transformations", json::array({{{"resize", B({{"width", "10"}, {"aspect", "fit"}})}},
+                                                             {{"blur", B({{"sigma", "2.5"}})}}})}})}},
+           {{"if_dimension", B({{"dimension", "width"}, {"value", "300"},
+                                {"less_than", B({{"grayscale", B({{"type", "Rec601"}})}})}})}},
+           {{"composite", B({{"image", B({{"text_image", B({{"text_var", "title"}, {"size", "12.5"},
+                                                           {"transformation", B({{"rotate", B({{"degrees", "90"}})}})}})}})},
+                             {"placement", "Over"}, {"x_position", "5"}})}},
+           {{"region_of_interest_crop",
+             B({{"width", "64"}, {"height", "64"}, {"style", "fill"},
+                {"region_of_interest",
+                 B({{"union_shape",
+                     B({{"shapes", json::array({{{"circle_shape", B({{"radius", "4"}, {"center", B({{"x", "1"}, {"y", "2"}})}})}},
+                                                {{"rectangle_shape", B({{"width", "3"}, {"height", "3"},
+                                                                        {"anchor", B({{"x", "0"}, {"y", "0"}})}})}}})}})}})}})}},
+           {{"im_query", B({{"allowed_transformations", {"Crop", "Resize"}}, {"query_var", "q"}})}},
+           {{"fit_and_fill", B({{"width", "8"}, {"height", "8"}, {"fill_transformation", B({{"blur", B({{"sigma", "1"}})}})}})}},
+       })},
+      {"post_breakpoint_transformations",
+       json::array({{{"if_orientation", B({{"portrait", B({{"mirror", B({{"horizontal", "true"}})}})}})}},
+                    {{"composite", B({{"image", B({{"url_image", B({{"url", "https://x.example.com/logo.png"}})}})},
+                                      {"gravity", "SouthEast"}})}}})},
+  };
+}
+
+const char* kEveryFamilyJSON = R"({
+  "breakpoints": {"widths": [1280, 320]},
+  "hosts": ["b.example.com", "a.example.com"],
+  "output": {"adaptiveQuality": 50, "allowedFormats": ["webp", "avif"], "perceptualQuality": "mediumHigh"},
+  "postBreakpointTransformations": [
+    {"portrait": {"horizontal": true, "transformation": "Mirror"}, "transformation": "IfOrientation"},
+    {"gravity": "SouthEast", "image": {"type": "URL", "url": "https://x.example.com/logo.png"},
+     "transformation": "Composite"}
+  ],
+  "rolloutDuration": 3600,
+  "transformations": [
+    {"gravity": "Center", "height": 100, "transformation": "Crop", "width": {"var": "w"}},
+    {"transformation": "Compound", "transformations": [
+      {"aspect": "fit", "transformation": "Resize", "width": 10},
+      {"sigma": 2.5, "transformation": "Blur"}]},
+    {"dimension": "width", "lessThan": {"transformation": "Grayscale", "type": "Rec601"},
+     "transformation": "IfDimension", "value": 300},
+    {"image": {"size": 12.5, "text": {"var": "title"}, "transformation": {"degrees": 90, "transformation": "Rotate"},
+               "type": "Text"},
+     "placement": "Over", "transformation": "Composite", "xPosition": 5},
+    {"height": 64, "regionOfInterest": {"shapes": [
+       {"center": {"x": 1, "y": 2}, "radius": 4},
+       {"anchor": {"x": 0, "y": 0}, "height": 3, "width": 3}]},
+     "style": "fill", "transformation": "RegionOfInterestCrop", "width": 64},
+    {"allowedTransformations": ["Crop", "Resize"], "query": {"var": "q"}, "transformation": "PexmoraQuery"},
+    {"fillTransformation": {"sigma": 1, "transformation": "Blur"}, "height": 8, "transformation": "FitAndFill",
+     "width": 8}
+  ],
+  "variables": [
+    {"defaultValue": "200", "name": "w", "type": "number"},
+    {"defaultValue": "<Sale & more>", "enumOptions": [{"id": "a", "value": "x"}], "name": "title", "type": "string"}
+  ]
+})";
+
+TEST_P(ImagingE2E, ImagePolicyFromBlocksThroughTheResource) {
+  const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
+  auto d = NewDriver();
+  Config c;
+  c.Data("tivrak_imaging_policy_image", "p", {{"policy", B(EveryFamily())}});
+  const std::string data_only = c.str();
+  auto read = d->Apply(data_only);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_EQ(fp_.RequestCount(), 0u) << "no API call";
+  const std::string text = d->StateString(kImageData, "json");
+  EXPECT_EQ(json::parse(text), json::parse(kEveryFamilyJSON)) << text;
+  EXPECT_NE(text.find("\\u003cSale \\u0026 more\\u003e"), std::string::npos) << "escaped in the text";
+  EXPECT_EQ(text.find("\n  \"breakpoints\": {"), 1u) << "two spaces per level";
+  EXPECT_NE(text.back(), '\n');
+  EXPECT_EQ(d->StateString(kImageData, "id"), common::hash::GetSHAString(text));
+  ExpectEmptyPlan(*d, data_only);
+
+  // The JSON handed to the resource: applied once, then no change.
+  c.Resource("tivrak_imaging_policy_image", "r",
+             {{"policy_id", "hero"}, {"policyset_id", set}, {"contract_id", "C-1"},
+              {"json", "${data.tivrak_imaging_policy_image.p.json}"}});
+  const std::string cfg = c.str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->GetPolicy(set, "staging", "hero").body, json::parse(kEveryFamilyJSON));
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TEST_P(ImagingE2E, VideoPolicyFromBlocksThroughTheResource) {
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  const std::string set = api_->AddSet({"C-1", "Trailers", "US", "VIDEO"});
+  Config c;
+  c.Data("tivrak_imaging_policy_video", "v",
+         {{"policy", B({{"output", B({{"perceptual_quality", "high"}, {"placeholder_video_url_var", "ph"}})},
+                        {"hosts", {"v.example.com"}},
+                        {"rollout_duration", "7200"},
+                        {"variables", json::array({{{"name", "ph"}, {"type", "url"}, {"default_value", "https://x/p.mp4"}}})}})}});
+  c.Resource("tivrak_imaging_policy_video", "r",
+             {{"policy_id", "trailer"}, {"policyset_id", set}, {"contract_id", "C-1"},
+              {"json", "${data.tivrak_imaging_policy_video.v.json}"}, {"activate_on_production", true}});
+  auto d = NewDriver();
+  auto applied = d->Apply(c.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(json::parse(d->StateString(kVideoData, "json")),
+            json::parse(R"({"hosts":["v.example.com"],"output":{"perceptualQuality":"high",
+              "placeholderVideoUrl":{"var":"ph"}},"rolloutDuration":7200,
+              "variables":[{"defaultValue":"https://x/p.mp4","name":"ph","type":"url"}]})"));
+  EXPECT_TRUE(api_->HasPolicy(set, "production", "trailer"));
+  ExpectEmptyPlan(*d, c.str());
+}
+
+TEST_P(ImagingE2E, BlockErrorsAtPlan) {
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  auto d = NewDriver();
+  auto plan_of = [&](json policy) {
+    return d->Plan(Config().Data("tivrak_imaging_policy_image", "p", {{"policy", B(std::move(policy))}}).str());
+  };
+  // An element whose single transformation block holds no kind.
+  auto empty = plan_of({{"transformations", json::array({{{"if_orientation", B({{"square", B(json::object())}})}}})}});
+  EXPECT_TRUE(empty.HasError("unsupported type")) << empty.Report();
+  // Values refused where they are written, with the path.
+  auto nan = plan_of({{"transformations", json::array({{{"blur", B({{"sigma", "NaN"}})}}})}});
+  ASSERT_TRUE(nan.HasError("incorrect attribute value type: expect float64")) << nan.Report();
+  ASSERT_FALSE(nan.Errors().empty());
+  ASSERT_TRUE(nan.Errors()[0].path.has_value());
+  EXPECT_EQ(nan.Errors()[0].path->ToString(), "policy[0].transformations[0].blur[0].sigma");
+  EXPECT_TRUE(plan_of({{"rollout_duration", "3599"}}).HasError("provided value 3599 must be at least 3600"));
+  EXPECT_TRUE(plan_of({{"output", B({{"quality", "+85"}})}}).ok());
+  EXPECT_TRUE(plan_of({{"output", B({{"quality", "0x55"}})}}).HasError("incorrect attribute value type: expect int"));
+  // Three lists below the policy offer no kinds any more.
+  json deepest = {{"blur", B(json::object())}};
+  for (int level = 0; level < 3; ++level) deepest = {{"compound", B({{"transformations", json::array({deepest})}})}};
+  EXPECT_FALSE(plan_of({{"transformations", json::array({deepest})}}).ok());
+  json allowed = {{"compound", B({{"transformations", json::array({{{"blur", B(json::object())}}})}})}};
+  for (int level = 0; level < 1; ++level) allowed = {{"compound", B({{"transformations", json::array({allowed})}})}};
+  auto deep = plan_of({{"transformations", json::array({allowed})}});
+  EXPECT_TRUE(deep.ok()) << deep.Report();
+  EXPECT_EQ(fp_.RequestCount(), 0u);
 }
 
 TIVRAK_PRODUCT_E2E_MODES(ImagingE2E);
