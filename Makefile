@@ -20,9 +20,12 @@ TIMED = /usr/bin/time -a -o $(abspath $(TEST_DIR))/times.txt -f
 setup:
 	@bash scripts/setup.sh
 
+# A user's install builds the plug-in and the driver that proves it serves, no test programs.
+INSTALL_TARGETS = terraform-provider-tivrak tfdriver
+
 install: setup
 	cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTIVRAK_BENCH=OFF
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
 	@bash scripts/install-plugin.sh $(RELEASE_DIR) $(PLUGIN_DIR)
 
 test: setup

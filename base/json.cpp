@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <variant>
@@ -167,12 +168,18 @@ class Checker {
   explicit Checker(std::string_view s) : s_(s) {}
 
   std::optional<Error> Run() {
-    SkipWs();
-    if (!Value("looking for beginning of value")) return err_;
+    if (auto err = RunFirst()) return err;
     SkipWs();
     if (pos_ < s_.size()) return Fail(s_[pos_], "after top-level value");
     return std::nullopt;
   }
+  // Checks the first value only; end() is where it ends.
+  std::optional<Error> RunFirst() {
+    SkipWs();
+    if (!Value("looking for beginning of value")) return err_;
+    return std::nullopt;
+  }
+  size_t end() const { return pos_; }
 
  private:
   Error Fail(char c, std::string_view context) {
@@ -628,24 +635,25 @@ class Decoder {
 struct Any::Node {
   // In the order of Kind, after kNull.
   std::variant<bool, int64_t, uint64_t, double, std::string, Array, Object> v;
+  std::string number_text;  // a decoded number's literal
 };
 
 Any::Any() noexcept = default;
 Any::Any(std::nullptr_t) noexcept {}
 Any::Any(Kind kind, uint64_t bits) {
   if (kind == Kind::kBool) {
-    node_.reset(new Node{bits != 0});
+    node_.reset(new Node{bits != 0, {}});
   } else if (kind == Kind::kInt) {
-    node_.reset(new Node{static_cast<int64_t>(bits)});
+    node_.reset(new Node{static_cast<int64_t>(bits), {}});
   } else {
-    node_.reset(new Node{bits});
+    node_.reset(new Node{bits, {}});
   }
 }
-Any::Any(double f) : node_(new Node{f}) {}
-Any::Any(const char* s) : node_(new Node{std::string(s)}) {}
-Any::Any(std::string s) : node_(new Node{std::move(s)}) {}
-Any::Any(Array elements) : node_(new Node{std::move(elements)}) {}
-Any::Any(Object members) : node_(new Node{std::move(members)}) {}
+Any::Any(double f) : node_(new Node{f, {}}) {}
+Any::Any(const char* s) : node_(new Node{std::string(s), {}}) {}
+Any::Any(std::string s) : node_(new Node{std::move(s), {}}) {}
+Any::Any(Array elements) : node_(new Node{std::move(elements), {}}) {}
+Any::Any(Object members) : node_(new Node{std::move(members), {}}) {}
 Any::Any(const Any& o) : node_(o.node_ ? new Node(*o.node_) : nullptr) {}
 Any::Any(Any&& o) noexcept = default;
 Any& Any::operator=(const Any& o) {
@@ -660,6 +668,30 @@ Result<Any> Any::Parse(std::string_view text) {
   TIVRAK_RETURN_IF_ERROR(UnmarshalWith(text, &v, PrimitiveCodec(Primitive::kAny)));
   return v;
 }
+
+Result<Any> Any::ParseFirst(std::string_view text) {
+  Checker check(text);
+  if (auto err = check.RunFirst()) return *err;
+  return Parse(text.substr(0, check.end()));
+}
+
+Result<Any> Any::FromNumberText(std::string_view lit) {
+  const auto keep = [lit](Any v) {
+    v.node_->number_text = std::string(lit);
+    return v;
+  };
+  if (lit.find_first_of(".eE") == std::string_view::npos) {
+    if (lit.starts_with('-')) {
+      if (auto n = ParseInt(lit, 10, 64); n.ok()) return keep(Any(*n));
+    } else if (auto n = ParseUint(lit, 10, 64); n.ok()) {
+      return keep(Any(*n));
+    }
+  }
+  TIVRAK_ASSIGN_OR_RETURN(double f, ParseFloat(lit, 64));
+  return keep(Any(f));
+}
+
+std::string_view Any::NumberText() const { return IsNumber() ? std::string_view(node_->number_text) : ""; }
 
 Any::Kind Any::kind() const { return node_ ? static_cast<Kind>(node_->v.index() + 1) : Kind::kNull; }
 
@@ -718,15 +750,79 @@ size_t Any::size() const {
   }
 }
 
+namespace {
+
+// A number's exact value as sign, significant digits and a power of ten; zero has no digits.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int64_t exponent = 0;
+  bool operator==(const Decimal&) const = default;
+};
+
+// `lit` is a valid JSON number (or the shortest form of a double, which is one too).
+Decimal DecimalOf(std::string_view lit) {
+  Decimal d;
+  size_t i = 0;
+  if (i < lit.size() && lit[i] == '-') {
+    d.negative = true;
+    ++i;
+  }
+  int64_t scale = 0;
+  bool point = false;
+  for (; i < lit.size() && lit[i] != 'e' && lit[i] != 'E'; ++i) {
+    if (lit[i] == '.') {
+      point = true;
+      continue;
+    }
+    if (d.digits.empty() && lit[i] == '0') {
+      if (point) --scale;
+      continue;
+    }
+    d.digits += lit[i];
+    if (point) --scale;
+  }
+  if (i < lit.size()) {
+    ++i;
+    bool neg = false;
+    if (i < lit.size() && (lit[i] == '+' || lit[i] == '-')) neg = lit[i++] == '-';
+    int64_t e = 0;
+    // Beyond this the value is out of any range a comparison could tell apart anyway.
+    constexpr int64_t kCap = int64_t{1} << 50;
+    for (; i < lit.size(); ++i) e = std::min(kCap, e * 10 + (lit[i] - '0'));
+    scale += neg ? -e : e;
+  }
+  while (!d.digits.empty() && d.digits.back() == '0') {
+    d.digits.pop_back();
+    ++scale;
+  }
+  if (d.digits.empty()) return Decimal{};  // zero, whatever its sign
+  d.exponent = scale;
+  return d;
+}
+
+std::optional<Decimal> ExactValue(const Any& v) {
+  if (!v.NumberText().empty()) return DecimalOf(v.NumberText());
+  switch (v.kind()) {
+    case Any::Kind::kInt:
+      return DecimalOf(FormatInt(v.AsInt()));
+    case Any::Kind::kUint:
+      return DecimalOf(FormatUint(v.AsUint()));
+    default:
+      if (!std::isfinite(v.AsFloat())) return std::nullopt;
+      return DecimalOf(fmt::format("{}", v.AsFloat()));  // the shortest text that reads back as it
+  }
+}
+
+}  // namespace
+
 bool operator==(const Any& a, const Any& b) {
   using Kind = Any::Kind;
   Kind ka = a.kind(), kb = b.kind();
-  if (a.IsNumber() && b.IsNumber() && ka != kb) {
-    if (ka == Kind::kFloat || kb == Kind::kFloat) return a.AsFloat() == b.AsFloat();
-    // One signed, one unsigned: equal only when the signed one is not negative.
-    const Any& s = ka == Kind::kInt ? a : b;
-    const Any& u = ka == Kind::kInt ? b : a;
-    return s.AsInt() >= 0 && static_cast<uint64_t>(s.AsInt()) == u.AsUint();
+  if (a.IsNumber() && b.IsNumber()) {
+    std::optional<Decimal> x = ExactValue(a), y = ExactValue(b);
+    if (!x || !y) return a.AsFloat() == b.AsFloat();
+    return *x == *y;
   }
   if (ka != kb) return false;
   return ka == Kind::kNull || a.node_->v == b.node_->v;
@@ -908,19 +1004,12 @@ Any ReadAny(Decoder& d) {
     }
     default: {
       std::string_view lit = d.Number();
-      if (lit.find_first_of(".eE") == std::string_view::npos) {
-        if (lit[0] == '-') {
-          if (auto n = ParseInt(lit, 10, 64); n.ok()) return Any(*n);
-        } else if (auto n = ParseUint(lit, 10, 64); n.ok()) {
-          return Any(*n);
-        }
-      }
-      auto f = ParseFloat(lit, 64);
-      if (!f.ok()) {
+      Result<Any> n = Any::FromNumberText(lit);
+      if (!n.ok()) {
         d.Report("number " + std::string(lit), PrimitiveCodec(Primitive::kAny));
         return Any();
       }
-      return Any(*f);
+      return std::move(*n);
     }
   }
 }

@@ -46,8 +46,8 @@ namespace tivrak::json {
 
 // A free-form JSON value, as a generic decoder builds it: null, a boolean, a whole number (signed,
 // or unsigned when it is not negative), a float, text, an array, or an object whose members are
-// kept sorted by key. Numbers compare by value whatever their kind. The tree sits behind one
-// pointer, so this header stays light and null costs nothing.
+// kept sorted by key. Numbers compare by their exact value, whatever their kind or spelling. The
+// tree sits behind one pointer, so this header stays light and null costs nothing.
 class Any {
  public:
   enum class Kind { kNull, kBool, kInt, kUint, kFloat, kString, kArray, kObject };
@@ -75,6 +75,11 @@ class Any {
 
   // One JSON value, decoded as a free-form field would be.
   static Result<Any> Parse(std::string_view text);
+  // The first JSON value of `text`; what follows it is not read.
+  static Result<Any> ParseFirst(std::string_view text);
+  // A number from its JSON literal, which it keeps: integers beyond 64 bits and decimals that
+  // no double holds exactly still compare and write as written.
+  static Result<Any> FromNumberText(std::string_view literal);
 
   Kind kind() const;
   bool IsNull() const { return node_ == nullptr; }
@@ -85,6 +90,8 @@ class Any {
   uint64_t AsUint() const;
   double AsFloat() const;
   const std::string& AsString() const;
+  // A number's literal as decoded, or empty for a number made in code and for other kinds.
+  std::string_view NumberText() const;
   const Array& Elements() const;
   const Object& Members() const;
   // The member `key` of an object, or nullptr.

@@ -423,6 +423,13 @@ TEST(JsonAnyTest, NumbersCompareByValueAndCopiesAreDeep) {
       {*Any::Parse(R"({"a":[1,{"b":null}]})"), *Any::Parse(R"({"a":[1.0,{"b":null}]})"), true},
       {*Any::Parse(R"({"a":1})"), *Any::Parse(R"({"a":1,"b":2})"), false},
       {*Any::Parse("[1,2]"), *Any::Parse("[2,1]"), false},
+      // Exact values: a double cannot tell these apart.
+      {Any(int64_t{9007199254740993}), Any(9007199254740992.0), false},
+      {*Any::Parse("9007199254740993"), *Any::Parse("9007199254740992.0"), false},
+      {*Any::Parse("123456789012345678901234567890"), *Any::Parse("123456789012345678901234567891"), false},
+      {*Any::Parse("123456789012345678901234567890"), *Any::Parse("1.2345678901234567890123456789e29"), true},
+      {*Any::Parse("0.1"), Any(0.1), true},
+      {*Any::Parse("-0.0"), Any(0), true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.a == c.b, c.equal) << MustMarshal(c.a) << " vs " << MustMarshal(c.b);

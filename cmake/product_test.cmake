@@ -1,10 +1,27 @@
 # tivrak_product_e2e_test(NAME <target> SOURCES ... [DEPS ...]): a product's end-to-end test on the
-# fixture of testing/producte2e. The plug-in is defined after the product folders, so once every
-# folder is read the test gets PLUGIN_BINARY and a dependency on the binary, and its flows also
-# run through terraform-provider-tivrak.
+# fixture of testing/producte2e. Its flows in process run in shards labelled `e2e`; each binary flow
+# (TIVRAK_PRODUCT_E2E_BINARY_FLOW) runs through the plug-in alone, as <target>/binary/<Suite>.<Flow>
+# labelled `binary`, so the costly runs spread over the cores and start first. The plug-in is
+# defined after the product folders, so once every folder is read the test gets PLUGIN_BINARY and
+# a dependency on the binary.
 function(tivrak_product_e2e_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
-  tivrak_test(NAME ${ARG_NAME} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} tivrak_testing_producte2e)
+  tivrak_test(NAME ${ARG_NAME} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} tivrak_testing_producte2e
+              LABEL e2e GTEST_FILTER "-*/Binary")
+  foreach(src ${ARG_SOURCES})
+    get_filename_component(src ${src} ABSOLUTE)
+    file(STRINGS ${src} flows REGEX "^TIVRAK_PRODUCT_E2E_BINARY_FLOW\\(")
+    foreach(flow ${flows})
+      string(REGEX MATCH "^TIVRAK_PRODUCT_E2E_BINARY_FLOW\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)" found "${flow}")
+      if(NOT found)
+        message(FATAL_ERROR "${src}: write a binary flow's name on its first line: ${flow}")
+      endif()
+      set(entry ${ARG_NAME}/binary/${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
+      add_test(NAME ${entry} COMMAND ${ARG_NAME} --gtest_filter=Modes/${CMAKE_MATCH_1}Binary.${CMAKE_MATCH_2}/Binary
+               WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+      tivrak_label_test(${entry} binary COST 100)
+    endforeach()
+  endforeach()
   # EVAL fixes the target name now; a deferred call would read ARG_NAME only when it runs.
   cmake_language(EVAL CODE
     "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tivrak_product_e2e_wire_plugin_ [[${ARG_NAME}]])")

@@ -144,13 +144,18 @@ function(tivrak_library)
   tivrak_use_pch(${ARG_NAME} lib)
 endfunction()
 
-# tivrak_test(NAME <target> SOURCES ... [DEPS ...]): one gtest executable registered with ctest in
-# shards of TIVRAK_TEST_SHARD test macros (gtest's sharding; entries named <target>/<i> when there are
-# several): a process per case costs more under the sanitizers than most cases take to run, and one
-# process per program would leave a long suite on one core.
+# tivrak_test(NAME <target> SOURCES ... [DEPS ...] [LABEL unit|e2e|binary]): one gtest executable
+# registered with ctest in shards of about TIVRAK_TEST_SHARD test macros (gtest's sharding; entries
+# named <target>/<i> when there are several): a process per case costs more under the sanitizers
+# than most cases take to run, and one process per program would leave a long suite on one core.
+# LABEL (default unit) marks the entries for `ctest -L`: `binary` for programs that launch a
+# plug-in, `e2e` for the product flows in process (tivrak_product_e2e_test).
 set(TIVRAK_TEST_SHARD 4)
 function(tivrak_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;LABEL;GTEST_FILTER" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
@@ -158,31 +163,35 @@ function(tivrak_test)
   set(cases 0)
   foreach(src ${ARG_SOURCES})
     get_filename_component(src ${src} ABSOLUTE)
-    file(STRINGS ${src} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    file(STRINGS ${src} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P|TIVRAK_PRODUCT_E2E_BINARY_FLOW)\\(")
     list(LENGTH found n)
     math(EXPR cases "${cases} + ${n}")
-    # A product's end-to-end flow runs twice, in process and through the binary.
-    file(STRINGS ${src} modes REGEX "TIVRAK_PRODUCT_E2E_MODES\\(")
-    if(modes)
-      file(STRINGS ${src} flows REGEX "^TEST_P\\(")
-      list(LENGTH flows n)
-      math(EXPR cases "${cases} + ${n}")
-    endif()
   endforeach()
+  set(args)
+  if(ARG_GTEST_FILTER)
+    set(args --gtest_filter=${ARG_GTEST_FILTER})
+  endif()
   math(EXPR shards "(${cases} + ${TIVRAK_TEST_SHARD} - 1) / ${TIVRAK_TEST_SHARD}")
-  # gtest deals cases to shards in turn, so with an even count every second case (each flow's run
-  # through the binary) would land on the odd shards.
-  if(shards GREATER 1)
-    math(EXPR shards "${shards} | 1")
+  # ctest starts the entries it expects to take longest first (COST, until it has measured them),
+  # so a long entry does not start last and hold the run's end. A flow in process costs a few
+  # unit cases.
+  set(cost ${TIVRAK_TEST_SHARD})
+  if(shards LESS_EQUAL 1)
+    set(cost ${cases})
+  endif()
+  if(ARG_LABEL STREQUAL "e2e")
+    math(EXPR cost "${cost} * 4")
   endif()
   if(shards LESS_EQUAL 1)
-    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} ${args} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    tivrak_label_test(${ARG_NAME} ${ARG_LABEL} COST ${cost})
     return()
   endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
-    add_test(NAME ${ARG_NAME}/${i} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    add_test(NAME ${ARG_NAME}/${i} COMMAND ${ARG_NAME} ${args} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     set_tests_properties(${ARG_NAME}/${i} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+    tivrak_label_test(${ARG_NAME}/${i} ${ARG_LABEL} COST ${cost})
   endforeach()
 endfunction()
 
@@ -194,5 +203,32 @@ function(tivrak_add_subdirectories)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()
+  endforeach()
+endfunction()
+
+# tivrak_label_test(<test> <unit|e2e|binary> [COST <n>]): the entry's label for `ctest -L` and the
+# cost ctest starts it by. Entries are labelled only through here, so the check below can see
+# them all.
+function(tivrak_label_test test label)
+  if(NOT label MATCHES "^(unit|e2e|binary)$")
+    message(FATAL_ERROR "test ${test}: label ${label} is none of unit, e2e, binary")
+  endif()
+  set_tests_properties(${test} PROPERTIES LABELS ${label} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TIVRAK_LABELLED_TESTS ${test})
+endfunction()
+
+# Once every folder is read: every ctest entry has its label, so a test added with add_test alone
+# cannot drop out of a labelled run.
+function(tivrak_check_test_labels dir)
+  get_property(labelled GLOBAL PROPERTY TIVRAK_LABELLED_TESTS)
+  get_property(tests DIRECTORY ${dir} PROPERTY TESTS)
+  foreach(t ${tests})
+    if(NOT t IN_LIST labelled)
+      message(FATAL_ERROR "test ${t} (${dir}) has no label: register it with tivrak_label_test")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    tivrak_check_test_labels(${sub})
   endforeach()
 endfunction()

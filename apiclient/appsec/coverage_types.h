@@ -2,8 +2,6 @@
 // are free-form JSON, which is why this header is apart.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>

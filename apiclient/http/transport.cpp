@@ -3,9 +3,10 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fmt/format.h>
-
-#include "base/text.h"
 #include <openssl/x509_vfy.h>
+
+#include "apiclient/http/body_buffer.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <array>
@@ -193,51 +194,13 @@ class Share {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Answer bytes in one block from malloc. A large block grows by realloc, which moves its pages
-// instead of copying them, so an answer of unknown length (a gzip one) never holds two copies
-// while it grows.
-class Buffer {
- public:
-  Buffer() = default;
-  Buffer(const Buffer&) = delete;
-  Buffer& operator=(const Buffer&) = delete;
-  ~Buffer() { std::free(p_); }
-  size_t size() const { return size_; }
-  bool Reserve(size_t n) {
-    if (n <= cap_) return true;
-    char* grown = static_cast<char*>(std::realloc(p_, n));
-    if (!grown) return false;
-    p_ = grown;
-    cap_ = n;
-    return true;
-  }
-  bool Append(const char* data, size_t n) {
-    if (size_ + n > cap_ && !Reserve(std::max(size_ + n, cap_ * 2))) return false;
-    std::memcpy(p_ + size_, data, n);
-    size_ += n;
-    return true;
-  }
-  // A reader that owns the bytes from now on.
-  std::shared_ptr<Reader> TakeReader() {
-    std::shared_ptr<const void> owner(p_, std::free);
-    std::string_view bytes(p_, size_);
-    p_ = nullptr;
-    size_ = cap_ = 0;
-    return std::make_shared<BytesReader>(std::move(owner), bytes);
-  }
-
- private:
-  char* p_ = nullptr;
-  size_t size_ = 0, cap_ = 0;
-};
-
 struct Transfer {
   const Request* req = nullptr;
   Reader* body = nullptr;
   std::optional<Error> body_error;
   std::optional<Error> ctx_error;
   Response resp;
-  Buffer body_bytes;
+  BodyBuffer body_bytes;
   bool out_of_memory = false;
   bool saw_status = false;
   long timeout_ms = 0;  // transfer limit taken from the context's deadline
@@ -302,10 +265,13 @@ size_t OnWrite(char* data, size_t size, size_t n, void* user) {
     t->too_large = true;
     return 0;
   }
-  if (t->body_bytes.size() == 0 && t->resp.header.Get("Content-Encoding").empty()) {
-    // One allocation of the announced size instead of growing through it.
-    if (int64_t declared = DeclaredLength(t->resp.header); declared > 0) {
-      (void)t->body_bytes.Reserve(static_cast<size_t>(declared));
+  if (t->body_bytes.size() == 0) {
+    t->body_bytes.set_limit(static_cast<size_t>(t->max_body));
+    if (t->resp.header.Get("Content-Encoding").empty()) {
+      // One allocation of the announced size instead of growing through it.
+      if (int64_t declared = DeclaredLength(t->resp.header); declared > 0) {
+        (void)t->body_bytes.Reserve(static_cast<size_t>(declared));
+      }
     }
   }
   if (!t->body_bytes.Append(data, len)) {

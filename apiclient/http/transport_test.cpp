@@ -1,4 +1,5 @@
 #include "apiclient/http/transport.h"
+#include "apiclient/http/body_buffer.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -422,6 +423,26 @@ TEST(TransportTest, BodyOverTheLimitIsRefused) {
   auto resp = c.Do(r);
   ASSERT_TRUE(resp.ok()) << resp.error();
   EXPECT_EQ(ReadAll(*resp->body)->size(), 1000u);
+}
+
+// Chunks of an odd size, as a chunked answer delivers them: growing by doubling would pass the
+// limit just below it and reserve twice the limit for an answer that is then refused.
+TEST(BodyBufferTest, NeverGrowsPastTheLimit) {
+  const size_t limit = (size_t{1} << 20) + 5;
+  const std::string chunk(16378, 'x');
+  BodyBuffer b;
+  b.set_limit(limit);
+  while (b.size() + chunk.size() <= limit) {
+    ASSERT_TRUE(b.Append(chunk.data(), chunk.size()));
+    ASSERT_LE(b.capacity(), limit) << "at " << b.size() << " bytes";
+  }
+  EXPECT_GT(b.size() + chunk.size(), limit);
+  const size_t held = b.size();
+  EXPECT_EQ(b.TakeReader()->Len(), static_cast<int64_t>(held));
+  // Without a limit it keeps doubling.
+  BodyBuffer open;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(open.Append(chunk.data(), chunk.size()));
+  EXPECT_EQ(open.capacity(), 4 * chunk.size());
 }
 
 TEST(TransportTest, LargeAnswersArriveWhole) {

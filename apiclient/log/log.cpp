@@ -302,49 +302,129 @@ std::string Clip(std::string_view text, size_t limit) {
 
 namespace {
 
-// A secret as a JSON string holds it (a body echoing a credential escapes it): the minimal escape,
-// and that escape with every '/' written "\/" as some encoders do.
-void AddJsonForms(std::string_view secret, std::vector<std::string>& forms) {
-  std::string minimal;
-  for (char c : secret) {
-    switch (c) {
-      case '"': minimal += "\\\""; break;
-      case '\\': minimal += "\\\\"; break;
-      case '\n': minimal += "\\n"; break;
-      case '\r': minimal += "\\r"; break;
-      case '\t': minimal += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          minimal += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-        } else {
-          minimal += c;
-        }
+// A secret echoed in a JSON body may be spelled in any way JSON allows: each character as
+// itself, as \uXXXX in either case (a pair of them beyond the BMP), or as its short escape. The
+// matcher walks the secret's characters and accepts any of those spellings for each.
+struct SecretChar {
+  uint32_t cp = 0;
+  std::string_view raw;  // the character's own bytes in the secret
+};
+
+std::vector<SecretChar> Characters(std::string_view secret) {
+  std::vector<SecretChar> out;
+  for (size_t i = 0; i < secret.size();) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(secret[i + k]); };
+    const unsigned char c = b(0);
+    size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    bool valid = n > 0 && i + n <= secret.size();
+    for (size_t k = 1; valid && k < n; ++k) valid = (b(k) & 0xC0) == 0x80;
+    if (!valid) {
+      // Not UTF-8: only the byte itself can spell it.
+      out.push_back({0xFFFFFFFF, secret.substr(i, 1)});
+      ++i;
+      continue;
     }
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (b(k) & 0x3F);
+    out.push_back({cp, secret.substr(i, n)});
+    i += n;
   }
-  std::string slashed;
-  for (char c : minimal) slashed += c == '/' ? std::string_view("\\/") : std::string_view(&c, 1);
-  for (std::string* f : {&minimal, &slashed}) {
-    if (*f != secret && std::find(forms.begin(), forms.end(), *f) == forms.end()) forms.push_back(std::move(*f));
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The \uXXXX at `at`, or -1.
+int64_t UnicodeEscape(std::string_view text, size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  int64_t v = 0;
+  for (size_t k = 2; k < 6; ++k) {
+    const int h = HexValue(text[at + k]);
+    if (h < 0) return -1;
+    v = v * 16 + h;
   }
+  return v;
+}
+
+char ShortEscape(uint32_t cp) {
+  switch (cp) {
+    case '"': return '"';
+    case '\\': return '\\';
+    case '/': return '/';
+    case '\b': return 'b';
+    case '\f': return 'f';
+    case '\n': return 'n';
+    case '\r': return 'r';
+    case '\t': return 't';
+    default: return 0;
+  }
+}
+
+// Adds the end of each spelling of `ch` that starts at `at`.
+void MatchChar(std::string_view text, size_t at, const SecretChar& ch, std::vector<size_t>& ends) {
+  const auto add = [&ends](size_t end) {
+    if (std::find(ends.begin(), ends.end(), end) == ends.end()) ends.push_back(end);
+  };
+  if (text.substr(at, ch.raw.size()) == ch.raw) add(at + ch.raw.size());
+  if (ch.cp == 0xFFFFFFFF || at + 1 >= text.size() || text[at] != '\\') return;
+  if (const char e = ShortEscape(ch.cp); e != 0 && text[at + 1] == e) add(at + 2);
+  const int64_t u = UnicodeEscape(text, at);
+  if (u < 0) return;
+  if (ch.cp < 0x10000) {
+    if (u == ch.cp) add(at + 6);
+    return;
+  }
+  const uint32_t v = ch.cp - 0x10000;
+  if (u == 0xD800 + (v >> 10) && UnicodeEscape(text, at + 6) == 0xDC00 + (v & 0x3FF)) add(at + 12);
+}
+
+// The length of the longest spelling of the whole secret at `at`, or 0. Spellings can share a
+// prefix (a backslash as itself or escaped), so every way through is followed at once.
+size_t MatchSecret(std::string_view text, size_t at, const std::vector<SecretChar>& chars) {
+  std::vector<size_t> here = {at}, next;
+  for (const SecretChar& ch : chars) {
+    next.clear();
+    for (size_t p : here) MatchChar(text, p, ch, next);
+    if (next.empty()) return 0;
+    here.swap(next);
+  }
+  return *std::max_element(here.begin(), here.end()) - at;
 }
 
 }  // namespace
 
 std::string Redact(std::string_view text, const std::vector<std::string>& secrets) {
   std::string out(text);
-  std::vector<std::string> forms;
-  for (const std::string& s : secrets) {
-    if (s.empty()) continue;
-    forms.push_back(s);
-    AddJsonForms(s, forms);
-  }
   // Longest first, so that a secret holding another is replaced whole.
-  std::vector<std::string_view> order(forms.begin(), forms.end());
+  std::vector<std::string_view> order;
+  for (const std::string& s : secrets) {
+    if (!s.empty()) order.push_back(s);
+  }
   std::stable_sort(order.begin(), order.end(), [](auto a, auto b) { return a.size() > b.size(); });
   for (std::string_view s : order) {
-    for (size_t at = out.find(s); at != std::string::npos; at = out.find(s, at + kRedacted.size())) {
-      out.replace(at, s.size(), kRedacted);
+    const std::vector<SecretChar> chars = Characters(s);
+    const char first = s.front();
+    std::string next;
+    size_t copied = 0;
+    for (size_t at = 0; at < out.size();) {
+      const size_t n = out[at] == first || out[at] == '\\' ? MatchSecret(out, at, chars) : 0;
+      if (n == 0) {
+        ++at;
+        continue;
+      }
+      next.append(out, copied, at - copied);
+      next += kRedacted;
+      at += n;
+      copied = at;
     }
+    if (copied == 0) continue;
+    next.append(out, copied, std::string::npos);
+    out = std::move(next);
   }
   return out;
 }
@@ -366,23 +446,21 @@ class Redacting final : public Interface {
   }
 
  private:
-  bool Holds(std::string_view text) const {
-    for (const std::string& s : *secrets_) {
-      if (!s.empty() && text.find(s) != std::string_view::npos) return true;
-    }
-    return false;
-  }
   Fields CleanFields(const Fields& f) const {
     Fields out;
     for (const auto& [k, v] : f.map()) out.map().emplace(Redact(k, *secrets_), Clean(v));
     return out;
   }
   Value Clean(const Value& v) const {
-    if (const std::string* t = v.text()) return Holds(*t) ? Value(Redact(*t, *secrets_)) : v;
+    if (const std::string* t = v.text()) {
+      std::string clean = Redact(*t, *secrets_);
+      return clean == *t ? v : Value(std::move(clean));
+    }
     if (const auto* e = std::get_if<tivrak::Error>(&v.storage())) {
       // An error that quotes a secret goes on as its cleaned text.
       std::string m = e->Message();
-      return Holds(m) ? Value(Redact(m, *secrets_)) : v;
+      std::string clean = Redact(m, *secrets_);
+      return clean == m ? v : Value(std::move(clean));
     }
     if (const Fields* f = v.fields()) return Value(CleanFields(*f));
     return v;

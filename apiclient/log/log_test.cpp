@@ -126,6 +126,33 @@ TEST(RedactTest, FindsASecretWrittenAsAJsonString) {
   EXPECT_EQ(Redact("tab\tend and tab\\tend", {"tab\tend"}), "[REDACTED] and [REDACTED]");
 }
 
+// Any spelling JSON allows: HTML-safe escapes, every character escaped in either case, short and
+// \u escapes mixed, a character beyond the BMP as a surrogate pair.
+TEST(RedactTest, FindsEveryJsonSpellingOfASecret) {
+  const std::vector<std::string> secrets = {"k<&>1/\xC3\xA9\xF0\x9F\x94\x91"};
+  for (std::string_view echoed : {
+           R"(k\u003c\u0026\u003e1/\u00e9\ud83d\udd11)",
+           R"(\u006B\u003C\u0026\u003E\u0031\u002F\u00E9\uD83D\uDD11)",
+           "k<\\u0026>1\\/\xC3\xA9\\uD83D\\udd11",
+       }) {
+    SCOPED_TRACE(echoed);
+    EXPECT_EQ(Redact(fmt::format(R"({{"detail":"bad {} here"}})", echoed), secrets),
+              R"({"detail":"bad [REDACTED] here"})");
+  }
+  // Near misses stay: another character, half a surrogate pair.
+  for (std::string_view other : {R"(k\u003c\u0026\u003e2)", R"(k<&>1/\u00e9\ud83d)"}) {
+    EXPECT_EQ(Redact(other, secrets), other);
+  }
+}
+
+TEST_F(LogTest, AnEscapedSpellingInALoggedValueIsCleaned) {
+  auto l = WithRedaction(Make(), {"a<b"});
+  l->Info("echo", "body", R"({"key":"a\u003cb"})", "err", Error::New(R"(denied: "a\u003Cb")"));
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(lines_[0].find("u003"), std::string::npos) << lines_[0];
+  EXPECT_NE(lines_[0].find("[REDACTED]"), std::string::npos) << lines_[0];
+}
+
 TEST(ClipTest, CutsAtACharacterBoundaryAndSaysHowMuchWasLeftOut) {
   EXPECT_EQ(Clip("short", 5), "short");
   EXPECT_EQ(Clip("abcdefgh", 5), "abcde ... [3 bytes left out]");

@@ -33,7 +33,7 @@ class Signer {
  public:
   virtual ~Signer() = default;
   // Waits for the process-wide request-rate limiter on the context's clock. A limit below 1
-  // returns at once. The wait does not end early when the context is cancelled.
+  // returns at once. The wait ends early when the context ends.
   virtual void CheckRequestLimit(const Context& ctx, int limit) const = 0;
   // Fills a missing host and scheme, adds the account switch key to the query and sets the
   // Authorization header. Fails only when the body cannot be read for hashing.
@@ -106,8 +106,5 @@ struct AuthHeader {
 std::string CanonicalizeHeaders(const http::Header& header, const std::vector<std::string>& names);
 // Base64 of HMAC-SHA256 of `message` keyed with the bytes of `key`.
 std::string CreateSignature(std::string_view message, std::string_view key);
-
-// Forgets the process-wide limiter so that a test can start from scratch.
-void ResetRequestLimiterForTesting();
 
 }  // namespace tivrak::apiclient::obrisk

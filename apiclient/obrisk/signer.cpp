@@ -1,8 +1,8 @@
-#include <condition_variable>
 #include <ctime>
 #include <mutex>
 
 #include "apiclient/obrisk/obrisk.h"
+#include "apiclient/obrisk/testing_hooks.h"
 #include "base/crypto.h"
 #include "base/text.h"
 
@@ -187,13 +187,11 @@ void Config::CheckRequestLimit(const Context& ctx, int limit) const {
     if (!g_limiter) g_limiter = std::make_shared<Limiter>(limit);
     lim = g_limiter;
   }
-  const Clock& clock = ctx.clock();
-  TimePoint until = lim->Reserve(clock.Now());
-  if (until <= clock.Now()) return;
-  std::mutex mu;
-  std::condition_variable cv;
-  std::unique_lock<std::mutex> lock(mu);
-  clock.WaitUntil(lock, cv, until, [] { return false; });
+  const TimePoint until = lim->Reserve(ctx.Now());
+  if (until <= ctx.Now()) return;
+  // A cancelled request (or a stopping provider) must not sit out its slot; its send then fails
+  // with the context's error.
+  (void)ctx.SleepUntil(until);
 }
 
 void ResetRequestLimiterForTesting() {

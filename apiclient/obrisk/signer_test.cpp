@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "apiclient/obrisk/obrisk.h"
+#include "apiclient/obrisk/testing_hooks.h"
 #include "testing/fakeplatform/fakeplatform.h"
 
 namespace tivrak::apiclient::obrisk {
@@ -263,6 +264,23 @@ TEST(LimiterTest, BelowOneNeverCreatesTheLimiter) {
   c.CheckRequestLimit(ctx, 0);
   for (int i = 0; i < 2; ++i) c.CheckRequestLimit(ctx, 1);  // the first positive limit decides
   EXPECT_EQ(clock->Slept(), std::chrono::seconds(1));
+  ResetRequestLimiterForTesting();
+}
+
+TEST(LimiterTest, WaitEndsWithTheContext) {
+  ResetRequestLimiterForTesting();
+  auto clock = std::make_shared<FakeClock>();
+  Context root = Context::WithClock(clock);
+  Config c;
+  c.CheckRequestLimit(root, 1);  // the burst's first permit
+  auto cancelled = root.WithCancel();
+  cancelled.cancel();
+  // Thirty calls queued behind a 1/s limit: a cancelled context waits for none of its slots.
+  for (int i = 0; i < 30; ++i) c.CheckRequestLimit(cancelled.ctx, 1);
+  EXPECT_EQ(clock->Slept(), Duration(0));
+  auto expired = root.WithTimeout(std::chrono::milliseconds(300));
+  c.CheckRequestLimit(expired.ctx, 1);
+  EXPECT_EQ(clock->Slept(), std::chrono::milliseconds(300));
   ResetRequestLimiterForTesting();
 }
 

@@ -1,6 +1,7 @@
-// The example types under the test driver: each flow runs in process and through the plug-in
-// binary against a small model of the API on the fake platform, and each step ends with an
-// empty plan.
+// The example types under the test driver: each flow runs in process against a small model of
+// the API on the fake platform, and each step ends with an empty plan. The binary flow (one per
+// family: create, update, import, refresh after the object vanished, destroy) also runs through
+// the plug-in binary.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ std::string Config(const std::string& name) {
          R"(","contract_id":"ctr_1-AB"}}}})";
 }
 
-TEST_P(ExampleE2E, CreateUpdateVanishAndDestroy) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(ExampleE2E, CreateUpdateVanishAndDestroy) {
   auto d = NewDriver();
   auto created = d->Apply(Config("one"));
   ASSERT_TRUE(created.ok()) << created.Report();

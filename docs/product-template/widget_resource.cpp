@@ -1,4 +1,5 @@
-// tivrak_example_widget: schema, conversion and calls; the typed base does the rest.
+// tivrak_example_widget: its rows (example.h), what is more than a copy, and the calls; the typed
+// base does the rest.
 #include "apiclient/example/example.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
@@ -17,25 +18,10 @@ using framework::Int64;
 using framework::String;
 using typed::Op;
 
-framework::Schema Schema() {
-  return {
-      .description = "Manages a widget.",
-      .attributes = {
-          framework::Int64Attribute("widget_id").Computed().PlanModifiers({framework::UseStateForUnknown()}),
-          framework::StringAttribute("name").Required().Validators({framework::StringLengthAtLeast(1)}),
-          framework::StringAttribute("contract_id")
-              .Required()
-              .CustomType(customtypes::NewIgnorePrefixType(std::string(kContractPrefix)))
-              .PlanModifiers({framework::RequiresReplace()}),
-          framework::SetAttribute("tags", tfplugin::value::Type::String()).Optional(),
-      }};
-}
-
 api::Widget ToAPI(const WidgetModel& m) {
-  api::Widget w{m.widget_id.ValueInt64(),
-                m.name.ValueString(),
-                std::string(common::str::TrimPrefix(m.contract_id.ValueString(), kContractPrefix)),
-                {}};
+  api::Widget w;
+  typed::ToAPI(m, w);
+  w.ContractID = common::str::TrimPrefix(m.contract_id.ValueString(), kContractPrefix);
   for (const auto& t : m.tags.Elements()) w.Tags.push_back(t.AsString());
   return w;
 }
@@ -72,9 +58,18 @@ Status Import(Op& op, std::string_view id, WidgetModel& m) {
 
 }  // namespace
 
+framework::Attribute NameRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::StringLengthAtLeast(1)});
+}
+
+framework::Attribute ContractIDRules(framework::Attribute a) {
+  return std::move(a)
+      .CustomType(customtypes::NewIgnorePrefixType(std::string(kContractPrefix)))
+      .PlanModifiers({framework::RequiresReplace()});
+}
+
 void FromAPI(const api::Widget& w, WidgetModel& m) {
-  m.widget_id = Int64::Known(w.WidgetID);
-  m.name = String::Known(w.Name);
+  typed::FromAPI(w, m);
   m.contract_id = String::Known(w.ContractID);  // the custom type keeps a configured prefix
   // No tags stays as configured (null or empty), so the state matches the plan.
   if (w.Tags.empty() && m.tags.Length() == 0) return;
@@ -84,16 +79,17 @@ void FromAPI(const api::Widget& w, WidgetModel& m) {
 }
 
 framework::ResourceFactory WidgetResource() {
-  return typed::NewResource<WidgetModel>({.type_name = "tivrak_example_widget",
-                                          .name = "Widget",
-                                          .identity = {"widget_id"},
-                                          .gone = {api::ErrNotFound},
-                                          .schema = Schema,
-                                          .create = Create,
-                                          .read = Read,
-                                          .update = Update,
-                                          .delete_ = Delete,
-                                          .import = Import});
+  return typed::NewResource<WidgetModel>(
+      {.type_name = "tivrak_example_widget",
+       .name = "Widget",
+       .identity = {"widget_id"},
+       .gone = {api::ErrNotFound},
+       .schema = [] { return typed::SchemaOf<WidgetModel>("Manages a widget."); },
+       .create = Create,
+       .read = Read,
+       .update = Update,
+       .delete_ = Delete,
+       .import = Import});
 }
 
 }  // namespace tivrak::provider::products::example

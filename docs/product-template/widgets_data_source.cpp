@@ -13,21 +13,15 @@ namespace framework = tfplugin::framework;
 struct WidgetsModel {
   framework::String contract_id;
   framework::Nested<std::vector<WidgetModel>> widgets;
-  TIVRAK_MODEL(WidgetsModel, contract_id, widgets)
+  static constexpr auto Fields() {
+    using M = WidgetsModel;
+    return std::tuple{typed::Attr("contract_id", &M::contract_id).Required("The contract to list."),
+                      // The resource's rows, shown read-only.
+                      typed::Attr("widgets", &M::widgets)
+                          .Computed("The contract's widgets.")
+                          .Inner(typed::ReadOnlyAttributes<WidgetModel>)};
+  }
 };
-
-framework::Schema Schema() {
-  return {.description = "Lists the widgets of a contract.",
-          .attributes = {
-              framework::StringAttribute("contract_id").Required(),
-              framework::ListNestedAttribute(
-                  "widgets", {framework::Int64Attribute("widget_id").Computed(),
-                              framework::StringAttribute("name").Computed(),
-                              framework::StringAttribute("contract_id").Computed(),
-                              framework::SetAttribute("tags", tfplugin::value::Type::String()).Computed()})
-                  .Computed(),
-          }};
-}
 
 Status Read(typed::Op& op, WidgetsModel& m) {
   TIVRAK_ASSIGN_OR_RETURN(auto list,
@@ -41,7 +35,10 @@ Status Read(typed::Op& op, WidgetsModel& m) {
 
 framework::DataSourceFactory WidgetsDataSource() {
   return typed::NewDataSource<WidgetsModel>(
-      {.type_name = "tivrak_example_widgets", .name = "Widgets", .schema = Schema, .read = Read});
+      {.type_name = "tivrak_example_widgets",
+       .name = "Widgets",
+       .schema = [] { return typed::SchemaOf<WidgetsModel>("Lists the widgets of a contract."); },
+       .read = Read});
 }
 
 }  // namespace tivrak::provider::products::example

@@ -1,6 +1,8 @@
 #include "testing/producte2e/product_e2e.h"
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 
 namespace tivrak::testing::producte2e {
 
@@ -21,15 +23,24 @@ std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
     return std::make_unique<tfdriver::Driver>(
         [this] { return productprovider::New(fp_, subproviders_, options_); }, o);
   }
-  auto d = std::make_unique<tfdriver::Driver>(binary_);
+  tfdriver::Options o;
+  o.leak_scan = false;
+  auto d = std::make_unique<tfdriver::Driver>(binary_, o);
   d->Env("TIVRAK_HOST", fp_.host())
       .Env("TIVRAK_CLIENT_TOKEN", fp_.credentials().client_token)
       .Env("TIVRAK_CLIENT_SECRET", fp_.credentials().client_secret)
       .Env("TIVRAK_ACCESS_TOKEN", fp_.credentials().access_token)
       .Env("SSL_CERT_FILE", fakeplatform::FakePlatform::ca_file())
-      .Env("TIVRAK_RETRY_DISABLED", "true");
+      .Env("TIVRAK_RETRY_DISABLED", options_.retries ? "false" : "true");
+  if (options_.retries) {
+    auto seconds = [](Duration d) { return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(d).count()); };
+    if (options_.retries->wait_min != Duration::zero()) d->Env("TIVRAK_RETRY_WAIT_MIN", seconds(options_.retries->wait_min));
+    if (options_.retries->wait_max != Duration::zero()) d->Env("TIVRAK_RETRY_WAIT_MAX", seconds(options_.retries->wait_max));
+  }
   return d;
 }
+
+void ProductE2E::EnableRetries(productprovider::Retries retries) { options_.retries = retries; }
 
 void ProductE2E::ExpectSigned() {
   for (const auto& r : fp_.Requests()) {

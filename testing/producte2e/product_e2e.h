@@ -1,15 +1,22 @@
-// The fixture of a product's end-to-end tests: every TEST_P runs once on the in-process product
-// provider and once through the real plug-in binary, both against `fp_`.
+// The fixture of a product's end-to-end tests: every TEST_P runs on the in-process product
+// provider, against `fp_`; one flow per family (the one that goes through the most of the
+// protocol: create, update, import, refresh after the object vanished, destroy) also runs through
+// the real plug-in binary. Each start of the sanitized plug-in costs about two CPU-seconds, so the
+// binary flows are the larger part of the test bill: one per family, no more.
 //
 //   class GroupE2E : public producte2e::ProductE2E {
 //    protected:
 //     GroupE2E() : ProductE2E({example::NewSubprovider()}) {}
 //   };
-//   TEST_P(GroupE2E, CreateAndDestroy) { auto d = NewDriver(); ... ExpectEmptyPlan(*d, cfg); ExpectSigned();
-//   } TIVRAK_PRODUCT_E2E_MODES(GroupE2E);
+//   TEST_P(GroupE2E, RefusedChanges) { auto d = NewDriver(); ... }
+//   TIVRAK_PRODUCT_E2E_BINARY_FLOW(GroupE2E, CreateUpdateImportVanishAndDestroy) {
+//     auto d = NewDriver(); ... ExpectEmptyPlan(*d, cfg); ExpectSigned();
+//   }
+//   TIVRAK_PRODUCT_E2E_MODES(GroupE2E);
 //
 // The test target comes from tivrak_product_e2e_test (cmake/product_test.cmake), which defines
-// PLUGIN_BINARY; without it the binary runs are skipped.
+// PLUGIN_BINARY and gives each binary flow a ctest entry of its own (label "binary"); without it
+// the binary runs are skipped.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,8 +50,11 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   void SetUp() override;
 
   // In process: through the gRPC adapter, as the plug-in is reached. Binary: the credentials of
-  // `fp_` in the environment, its CA trusted, retries off.
+  // `fp_` in the environment, its CA trusted, retries off, and no leak scan at the plug-in's exit
+  // (half a CPU-second a start; the plug-in's own end-to-end suite keeps it).
   std::unique_ptr<tfdriver::Driver> NewDriver();
+  // Drivers made after this call retry as the plug-in does unless TIVRAK_RETRY_DISABLED is set.
+  void EnableRetries(productprovider::Retries retries = {});
   // Every request the fake saw carried a valid signature, and every one was answered.
   void ExpectSigned();
   void ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg);
@@ -72,14 +82,24 @@ struct Config {
   std::string str() const { return root.dump(); }
 };
 
+// "InProcess" or "Binary": the last part of a flow's name.
+inline std::string ModeName(const ::testing::TestParamInfo<Mode>& info) {
+  return info.param == Mode::kInProcess ? "InProcess" : "Binary";
+}
+
 }  // namespace tivrak::testing::producte2e
 
-// Runs every TEST_P of `Suite` in process ("InProcess") and through the binary ("Binary").
-#define TIVRAK_PRODUCT_E2E_MODES(Suite)                                                                \
-  INSTANTIATE_TEST_SUITE_P(                                                                            \
-      Modes, Suite,                                                                                    \
-      ::testing::Values(::tivrak::testing::producte2e::Mode::kInProcess,                               \
-                        ::tivrak::testing::producte2e::Mode::kBinary),                                 \
-      [](const auto& info) {                                                                           \
-        return info.param == ::tivrak::testing::producte2e::Mode::kInProcess ? "InProcess" : "Binary"; \
-      })
+// Runs every TEST_P of `Suite` in process ("Modes/Suite.Flow/InProcess").
+#define TIVRAK_PRODUCT_E2E_MODES(Suite)                                                                    \
+  INSTANTIATE_TEST_SUITE_P(Modes, Suite, ::testing::Values(::tivrak::testing::producte2e::Mode::kInProcess), \
+                           ::tivrak::testing::producte2e::ModeName)
+
+// The family's binary flow, followed by its body: runs in process and through the plug-in binary
+// as "Modes/SuiteBinary.Flow/InProcess" and "Modes/SuiteBinary.Flow/Binary". One per suite.
+#define TIVRAK_PRODUCT_E2E_BINARY_FLOW(Suite, Flow)                                               \
+  class Suite##Binary : public Suite {};                                                          \
+  INSTANTIATE_TEST_SUITE_P(Modes, Suite##Binary,                                                  \
+                           ::testing::Values(::tivrak::testing::producte2e::Mode::kInProcess,     \
+                                             ::tivrak::testing::producte2e::Mode::kBinary),       \
+                           ::tivrak::testing::producte2e::ModeName);                              \
+  TEST_P(Suite##Binary, Flow)

@@ -7,6 +7,7 @@
 #include "apiclient/obrisk/obrisk.h"
 #include "apiclient/session/session.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/tivrak/configure.h"
 #include "tfplugin/framework/provider.h"
 #include "tfplugin/mux/mux.h"
 #include "tfplugin/sdk/provider.h"
@@ -41,10 +42,19 @@ class Configurer {
     cfg->access_token = creds_.access_token;
     apiclient::http::TransportOptions to;
     to.ca_file = fakeplatform::FakePlatform::ca_file();
-    TIVRAK_ASSIGN_OR_RETURN(
-        auto sess,
-        session::New({session::WithSigner(cfg), session::WithClient(std::make_shared<apiclient::http::Client>(
-                                                    apiclient::http::NewTransport(to)))}));
+    std::shared_ptr<session::Session> sess;
+    if (options_.retries) {
+      // The plug-in's own session: the retrying client, its policy, backoff and re-signing.
+      provider::core::ConfigureSettings s;
+      s.transport = to;
+      s.retry_wait_min = options_.retries->wait_min;
+      s.retry_wait_max = options_.retries->wait_max;
+      TIVRAK_ASSIGN_OR_RETURN(sess, provider::core::SessionWithRetry(s, {session::WithSigner(cfg)}));
+    } else {
+      TIVRAK_ASSIGN_OR_RETURN(sess, session::New({session::WithSigner(cfg),
+                                                  session::WithClient(std::make_shared<apiclient::http::Client>(
+                                                      apiclient::http::NewTransport(to)))}));
+    }
     TIVRAK_ASSIGN_OR_RETURN(auto m,
                             provider::meta::New(sess, tfplugin::hostlog::Default(), "test-operation"));
     if (options_.clients) options_.clients(*m->Client());

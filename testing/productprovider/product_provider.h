@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "base/clock.h"
 #include "provider/core/clients/clients.h"
 #include "provider/core/registry/registry.h"
 #include "testing/fakeplatform/fakeplatform.h"
@@ -15,10 +17,18 @@
 
 namespace tivrak::testing::productprovider {
 
+// The plug-in's retrying transport (on unless TIVRAK_RETRY_DISABLED): zero waits are its defaults.
+struct Retries {
+  Duration wait_min{0};
+  Duration wait_max{0};
+};
+
 struct Options {
   // Runs on each configure call's client factory before it is handed out: a test installs its
   // doubles here.
   std::function<void(provider::clients::Client&)> clients{};
+  // Sessions retry as the plug-in's do; without, a failed request fails at once.
+  std::optional<Retries> retries{};
 };
 
 // Two sub-providers declaring one type name are a mistake in the test and end the process.

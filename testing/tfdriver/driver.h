@@ -92,6 +92,8 @@ struct Options {
   bool tls = true;
   // How a launched plug-in is told to stop at the end of its walk.
   StopBy stop = StopBy::kShutdown;
+  // Launched plug-ins run the sanitizer's leak scan when they exit.
+  bool leak_scan = true;
   // In-process providers: call the object directly instead of through the gRPC adapter.
   bool direct = false;
   Duration start_timeout = std::chrono::minutes(1);

@@ -3,6 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "testing/faultyprovider/faulty_provider.h"
 #include "testing/tfdriver/client.h"
 #include "testing/tfdriver/process.h"
@@ -276,6 +282,50 @@ TEST(HandshakeTest, ParsesAndRejectsAsGoPluginDoes) {
     auto r = ParseHandshake(b.line);
     ASSERT_FALSE(r.ok()) << b.line;
     EXPECT_THAT(r.error().Message(), ::testing::HasSubstr(b.want)) << b.line;
+  }
+}
+
+// The leak scan is switched off by the last ASAN_OPTIONS setting, after this process's own and
+// the driver's; the plug-in client's variables win over both.
+TEST(PluginEnvironmentTest, LeakScanOffIsTheLastSanitizerSetting) {
+  const char* saved = std::getenv("ASAN_OPTIONS");
+  const std::string kept = saved ? saved : "";
+  struct Row {
+    const char* process;  // nullptr: unset
+    std::map<std::string, std::string> env;
+    bool leak_scan;
+    std::optional<std::string> want;  // nullopt: no ASAN_OPTIONS at all
+  };
+  const std::vector<Row> rows = {
+      {"detect_leaks=1:halt_on_error=1", {}, false, "detect_leaks=1:halt_on_error=1:detect_leaks=0"},
+      {nullptr, {}, false, "detect_leaks=0"},
+      {"detect_leaks=1", {{"ASAN_OPTIONS", "abort_on_error=1"}}, false, "abort_on_error=1:detect_leaks=0"},
+      {"detect_leaks=1", {}, true, "detect_leaks=1"},
+      {nullptr, {}, true, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.process ? r.process : "(unset)") + (r.leak_scan ? " scan" : " no scan"));
+    if (r.process) {
+      ::setenv("ASAN_OPTIONS", r.process, 1);
+    } else {
+      ::unsetenv("ASAN_OPTIONS");
+    }
+    BinaryOptions o;
+    o.env = r.env;
+    o.env["PLUGIN_PROTOCOL_VERSIONS"] = "4";
+    o.leak_scan = r.leak_scan;
+    std::vector<std::string> env = PluginEnvironment(o, "");
+    std::optional<std::string> asan;
+    for (const std::string& e : env) {
+      if (e.rfind("ASAN_OPTIONS=", 0) == 0) asan = e.substr(13);
+    }
+    EXPECT_EQ(asan, r.want);
+    EXPECT_THAT(env, Contains("PLUGIN_PROTOCOL_VERSIONS=5,6"));
+  }
+  if (saved) {
+    ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
+  } else {
+    ::unsetenv("ASAN_OPTIONS");
   }
 }
 

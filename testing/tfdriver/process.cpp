@@ -214,25 +214,6 @@ class BinaryInstance final : public Instance {
   bool closed_ = false;
 };
 
-std::vector<std::string> BuildEnv(const BinaryOptions& o, const std::string& client_cert) {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; e && *e; ++e) {
-    std::string_view kv = *e;
-    size_t eq = kv.find('=');
-    if (eq == std::string_view::npos) continue;
-    env[std::string(kv.substr(0, eq))] = std::string(kv.substr(eq + 1));
-  }
-  for (const auto& [k, v] : o.env) env[k] = v;
-  env[std::string(server::kMagicCookieKey)] = std::string(server::kMagicCookieValue);
-  env["PLUGIN_PROTOCOL_VERSIONS"] = "5,6";
-  env["PLUGIN_MIN_PORT"] = "0";
-  env["PLUGIN_MAX_PORT"] = "0";
-  env.erase("PLUGIN_CLIENT_CERT");
-  if (!client_cert.empty()) env["PLUGIN_CLIENT_CERT"] = client_cert;
-  std::vector<std::string> out;
-  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
-  return out;
-}
 
 // Waits for the first stdout line.
 Result<std::string> ReadHandshakeLine(int fd, Duration timeout, pid_t pid) {
@@ -287,6 +268,31 @@ Result<Handshake> ParseHandshake(std::string_view line) {
   return h;
 }
 
+std::vector<std::string> PluginEnvironment(const BinaryOptions& o, const std::string& client_cert) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view kv = *e;
+    size_t eq = kv.find('=');
+    if (eq == std::string_view::npos) continue;
+    env[std::string(kv.substr(0, eq))] = std::string(kv.substr(eq + 1));
+  }
+  for (const auto& [k, v] : o.env) env[k] = v;
+  if (!o.leak_scan) {
+    // The sanitizer reads its options in order, so the last setting wins.
+    std::string& asan = env["ASAN_OPTIONS"];
+    asan += asan.empty() ? "detect_leaks=0" : ":detect_leaks=0";
+  }
+  env[std::string(server::kMagicCookieKey)] = std::string(server::kMagicCookieValue);
+  env["PLUGIN_PROTOCOL_VERSIONS"] = "5,6";
+  env["PLUGIN_MIN_PORT"] = "0";
+  env["PLUGIN_MAX_PORT"] = "0";
+  env.erase("PLUGIN_CLIENT_CERT");
+  if (!client_cert.empty()) env["PLUGIN_CLIENT_CERT"] = client_cert;
+  std::vector<std::string> out;
+  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+  return out;
+}
+
 Result<std::unique_ptr<Instance>> StartBinary(const BinaryOptions& o) {
   std::string client_cert_pem, client_key_pem;
   if (o.tls) {
@@ -294,7 +300,7 @@ Result<std::unique_ptr<Instance>> StartBinary(const BinaryOptions& o) {
     client_cert_pem = cert.cert_pem;
     client_key_pem = cert.key_pem;
   }
-  std::vector<std::string> env = BuildEnv(o, client_cert_pem);
+  std::vector<std::string> env = PluginEnvironment(o, client_cert_pem);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -62,8 +62,15 @@ struct BinaryOptions {
   Duration start_timeout = std::chrono::minutes(1);
   Duration call_timeout = std::chrono::minutes(10);
   StopBy stop = StopBy::kShutdown;
+  // The sanitizer's leak scan when the plug-in exits (ASAN_OPTIONS detect_leaks=0 when off): half
+  // a CPU-second of every start of the sanitized plug-in.
+  bool leak_scan = true;
   std::shared_ptr<LogSink> logs;
 };
+
+// The environment a launched plug-in gets: this process's, `options.env` over it, and the
+// plug-in client's own variables.
+std::vector<std::string> PluginEnvironment(const BinaryOptions& options, const std::string& client_cert);
 
 // Starts the binary as Terraform does and connects to it.
 Result<std::unique_ptr<Instance>> StartBinary(const BinaryOptions& options);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "provider/core/log/log.h"
+#include "provider/core/log/testing_hooks.h"
 
 namespace tivrak::provider::cache {
 

@@ -1,4 +1,5 @@
 #include "provider/core/log/log.h"
+#include "provider/core/log/testing_hooks.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -59,7 +59,4 @@ std::shared_ptr<Logger> Get(const tfplugin::hostlog::Args& args = {});
 // A Logger over a child of the host logger the context carries (the default one when none).
 std::shared_ptr<Logger> FromContext(const Context& ctx, const tfplugin::hostlog::Args& args = {});
 
-// Where Logger lines go (standard error unless a test replaces it). Null restores stderr.
-void SetWriterForTesting(apiclient::log::Writer writer);
-
 }  // namespace tivrak::provider::log

@@ -9,6 +9,7 @@
 
 #include "apiclient/session/session.h"
 #include "provider/core/log/log.h"
+#include "provider/core/log/testing_hooks.h"
 
 namespace tivrak::provider::meta {
 

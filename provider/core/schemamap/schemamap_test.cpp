@@ -1,5 +1,8 @@
 #include "provider/core/schemamap/schemamap.h"
 
+#include "apiclient/log/log.h"
+#include "provider/core/schemamap/resource.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -156,6 +159,140 @@ TEST_F(SchemaMapStepsTest, GoneAtReadIsRemovedWithAWarningOtherErrorsAreReported
   auto plan = d->Plan(Config("a"));
   ASSERT_NE(plan.FindChange(kAddr), nullptr);
   EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kCreate);
+}
+
+
+// ---- the same notes as rows on the resource base ----
+
+struct NoteAnswer {
+  std::string Text;
+  int64_t Revision = 0;
+};
+struct NoteRequest {
+  std::string Text;
+};
+
+const Attrs& NoteRows() {
+  static const Attrs rows{{
+      Attr("text", sdk::String().Required()).From(&NoteAnswer::Text).To(&NoteRequest::Text),
+      Attr("revision", sdk::Int().Computed()).From(&NoteAnswer::Revision),
+  }};
+  return rows;
+}
+
+// A row whose copy does not fit its attribute: the state write fails.
+const Attrs& MisfitRows() {
+  static const Attrs rows{{
+      Attr("text", sdk::String().Required()).From(&NoteAnswer::Text).To(&NoteRequest::Text),
+      Attr("revision", sdk::Int().Computed()).From(&NoteAnswer::Text),
+  }};
+  return rows;
+}
+
+sdk::Resource NoteRowsResource(const Attrs* rows) {
+  return NewResource({.log_key = "NOTES",
+                      .name = "Note",
+                      .gone = {ErrNoNote},
+                      .attrs = rows,
+                      .create = [](Op& op) -> Status {
+                        TIVRAK_ASSIGN_OR_RETURN(std::string id,
+                                                op.Calling("createNote", API(op.meta)->Create(op.Fill<NoteRequest>().Text)));
+                        op.d.SetId(id);
+                        return Ok();
+                      },
+                      .read = [](Op& op) -> Status {
+                        TIVRAK_ASSIGN_OR_RETURN(auto note, op.Calling("getNote", API(op.meta)->Get(op.d.Id())));
+                        return op.Write(NoteAnswer{note.first, note.second});
+                      },
+                      .update = [](Op& op) -> Status {
+                        return op.Calling("updateNote", API(op.meta)->Update(op.d.Id(), op.Fill<NoteRequest>().Text));
+                      },
+                      .delete_ = [](Op& op) -> Status {
+                        API(op.meta)->Remove(op.d.Id());
+                        return Ok();
+                      }});
+}
+
+class SchemaMapRowsTest : public SchemaMapStepsTest {
+ protected:
+  std::unique_ptr<tfdriver::Driver> NewRowsDriver(const Attrs* rows = &NoteRows()) {
+    return std::make_unique<tfdriver::Driver>([this, rows] {
+      return testing::productprovider::New(
+          fp_, {{.sdk_resources = {{"tivrak_note", NoteRowsResource(rows)}}}},
+          {.clients = [this](clients::Client& c) { c.Install<Notes>(api_); }});
+    });
+  }
+};
+
+TEST_F(SchemaMapRowsTest, TheRowsAreTheSchemaAndCopyTheRequestAndTheAnswer) {
+  const sdk::Resource r = NoteRowsResource(&NoteRows());
+  ASSERT_EQ(r.schema.size(), 2u);
+  EXPECT_TRUE(r.schema.at("text").required);
+  EXPECT_TRUE(r.schema.at("revision").computed);
+
+  auto d = NewRowsDriver();
+  auto created = d->Apply(Config("a"));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kAddr, "id");
+  EXPECT_EQ(api_->Get(id)->first, "a") << "the request took the configured text";
+  EXPECT_EQ(d->StateAttr(kAddr, "revision")->AsNumber().ToInt64(), 1) << "the state took the answer's revision";
+  ASSERT_TRUE(d->Apply(Config("b")).ok());
+  EXPECT_EQ(api_->Get(id)->first, "b");
+  EXPECT_EQ(d->StateAttr(kAddr, "revision")->AsNumber().ToInt64(), 2);
+  EXPECT_TRUE(d->Plan(Config("b")).Empty());
+
+  api_->Remove(id);
+  auto refreshed = d->Refresh(Config("b"));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  ASSERT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
+  EXPECT_EQ(refreshed.Warnings()[0].summary, "Note not found");
+}
+
+TEST_F(SchemaMapRowsTest, AFailedStateWriteReadsSettingPropertyValue) {
+  auto d = NewRowsDriver(&MisfitRows());
+  auto created = d->Apply(Config("a"));
+  EXPECT_TRUE(created.HasError("setting property value: ")) << created.Report();
+  EXPECT_TRUE(d->StateValue(kAddr).has_value()) << "the note exists, so the state keeps it";
+}
+
+TEST(SchemaMapNamesTest, StepsLogUnderTheTypesNameUnlessARowSpellsIt) {
+  const ResourceDef def{.name = "Network List", .log_names = {{Verb::kDelete, "resourceNetworkListRemove"}}};
+  struct Case {
+    Verb verb;
+    const char* want;
+  };
+  for (const Case& c : {Case{Verb::kCreate, "resourceNetworkListCreate"}, Case{Verb::kRead, "resourceNetworkListRead"},
+                        Case{Verb::kUpdate, "resourceNetworkListUpdate"},
+                        Case{Verb::kDelete, "resourceNetworkListRemove"}}) {
+    EXPECT_EQ(StepLogName(def, c.verb), c.want);
+  }
+}
+
+class Recorder final : public apiclient::log::Interface {
+ public:
+  void LogArgs(apiclient::log::Level level, std::string_view message, std::vector<apiclient::log::Value>) const override {
+    lines.emplace_back(level, std::string(message));
+  }
+  void LogText(apiclient::log::Level level, std::string message) const override { lines.emplace_back(level, message); }
+  std::shared_ptr<apiclient::log::Interface> With(std::string, apiclient::log::Fields) const override {
+    return nullptr;
+  }
+  mutable std::vector<std::pair<apiclient::log::Level, std::string>> lines;
+};
+
+TEST(SchemaMapCallingTest, AFailedCallIsLoggedWithItsOperationAndHandedOn) {
+  Recorder log;
+  Result<int> ok = Calling(log, "getNote", Result<int>(5));
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(*ok, 5);
+  EXPECT_TRUE(log.lines.empty());
+
+  Status failed = Calling(log, "removeNote", Status(Error::New("locked")));
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().Message(), "locked");
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].first, apiclient::log::Level::kError);
+  EXPECT_EQ(log.lines[0].second, "calling 'removeNote': locked");
 }
 
 }  // namespace

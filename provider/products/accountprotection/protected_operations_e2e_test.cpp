@@ -84,14 +84,15 @@ TEST_P(AccountProtectionE2E, ProtectedOperationLifecycle) {
   ExpectSigned();
 }
 
-TEST_P(AccountProtectionE2E, VanishedOperationIsRemovedOnRefresh) {
+// The binary flow: the plug-in's response cache is on, so there the refresh finds the policy's
+// list without the operation; in process, where the product provider leaves the cache off, the
+// operation's own read answers 404.
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(AccountProtectionE2E, VanishedOperationIsRemovedOnRefresh) {
   auto d = NewDriver();
   const std::string cfg = OperationConfig(R"({"name":"login"})");
   ASSERT_TRUE(d->Apply(cfg).ok());
   ExpectEmptyPlan(*d, cfg);
   api_->RemoveOperation(config_, policy_, "op1");
-  // Through the binary the refresh finds the policy's list without it; in process, where the
-  // product provider leaves the response cache off, the operation's own read answers 404.
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_FALSE(d->StateValue(kOperation).has_value());

@@ -14,7 +14,7 @@ using testsupport::AccountProtectionE2E;
 using testsupport::FakeAccountProtection;
 using testsupport::Warned;
 
-TEST_P(AccountProtectionE2E, GeneralSettingsLifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(AccountProtectionE2E, GeneralSettingsLifecycle) {
   const std::string addr = "tivrak_kelvor_general_settings.s";
   auto settings = [this](const std::string& document) {
     return Config(

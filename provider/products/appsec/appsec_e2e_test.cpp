@@ -1,8 +1,7 @@
 // The security-configuration types under the test driver, against the fake platform's model of
 // configurations, versions, policies, match targets and activations. Every flow runs on an
-// in-process provider (with short activation waits) and through the plug-in binary, except those
-// that poll an activation, which the binary would follow at its one-minute unit; each apply is
-// followed by a plan that must be empty.
+// in-process provider (with short activation waits), the binary flow also through the plug-in
+// binary; each apply is followed by a plan that must be empty.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,7 +110,7 @@ size_t Sent(const tivrak::testing::fakeplatform::FakePlatform& fp, const std::st
   return n;
 }
 
-TEST_P(AppSecE2E, ConfigurationPolicyAndMatchTargetLifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(AppSecE2E, ConfigurationPolicyAndMatchTargetLifecycle) {
   auto d = NewDriver();
   std::string cfg =
       SiteConfig(ConfigurationBody("site", {"b.example.com", "a.example.com"}),
@@ -415,11 +414,8 @@ TEST_P(AppSecE2E, AFailedReadAfterCreateLeavesTheConfigurationTainted) {
 }
 
 TEST_P(AppSecE2E, AGetAnsweredWith503IsRetried) {
-  if (InProcess()) GTEST_SKIP() << "retries are the binary's";
+  EnableRetries({.wait_max = std::chrono::seconds(1)});
   auto d = NewDriver();
-  d->Env("TIVRAK_RETRY_DISABLED", "false")
-      .Env("TIVRAK_RETRY_WAIT_MIN", "0")
-      .Env("TIVRAK_RETRY_WAIT_MAX", "1");
   const std::string cfg =
       Config()
           .Resource("tivrak_appsec_configuration", "c", ConfigurationBody("site", {"a.example.com"}))

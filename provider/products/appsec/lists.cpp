@@ -8,6 +8,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
+#include "base/wording.h"
 #include "provider/core/cache/cache.h"
 #include "provider/products/appsec/versions.h"
 #include "tfplugin/hostlog/hostlog.h"
@@ -30,9 +31,9 @@ struct Kind {
   // The matching element of the list as a result record, or nullopt; the text names the find.
   std::function<Result<std::optional<Item>>(const Context&, const List&, int64_t id)> find;
   const Error* not_found;
-  std::string_view absent;  // "<what> with id: {} does not exist: {}"
-  std::string_view list_failed;
-  std::string_view invalidate_failed;
+  Wording<int64_t, std::string> absent;  // "<what> with id: {} does not exist: {}"
+  Wording<std::string> list_failed;
+  Wording<std::string> invalidate_failed;
 };
 
 std::string Key(std::string_view prefix, int64_t config_id, int64_t version) {
@@ -51,7 +52,7 @@ Result<To> Convert(const From& from) {
 template <typename List, typename Item>
 Result<Item> Filter(const Context& ctx, const Kind<List, Item>& kind, const List& list, int64_t id) {
   TIVRAK_ASSIGN_OR_RETURN(std::optional<Item> found, kind.find(ctx, list, id));
-  if (!found) return Errorf(fmt::runtime(kind.absent), id, *kind.not_found);
+  if (!found) return Error::Wrapping(kind.absent(id, kind.not_found->Message()), {*kind.not_found});
   return std::move(*found);
 }
 
@@ -79,7 +80,7 @@ Result<Item> GetCached(const Context& ctx, const Kind<List, Item>& kind, const L
   if (!Is(st.error(), cache::ErrEntryNotFound)) return miss(st.error());
   Result<List> fresh = kind.list(ctx, src.client, config_id, version);
   if (!fresh.ok()) {
-    log->Error(fmt::format(fmt::runtime(kind.list_failed), fresh.error().Message()));
+    log->Error(kind.list_failed(fresh.error().Message()));
     return fresh.error();
   }
   if (Status stored = src.cache.Set(Bucket(), key, *fresh);
@@ -96,7 +97,7 @@ void Invalidate(const Context& ctx, const Kind<List, Item>& kind, int64_t config
   std::lock_guard lock(kind.lock());
   Status st = cache.Delete(Bucket(), Key(kind.key, config_id, version));
   if (!st.ok() && !Is(st.error(), cache::ErrDisabled)) {
-    FromContext(ctx)->Error(fmt::format(fmt::runtime(kind.invalidate_failed), st.error().Message()));
+    FromContext(ctx)->Error(kind.invalidate_failed(st.error().Message()));
   }
 }
 
@@ -109,10 +110,10 @@ std::mutex& LockOf() {
 // The element of `items` whose ID is `id`, converted; `found` is the debug line when there is one.
 template <typename Item, typename Items, typename IdOf>
 Result<std::optional<Item>> FindIn(const Context& ctx, const Items& items, int64_t id, IdOf id_of,
-                                   std::string_view found) {
+                                   const Wording<int64_t>& found) {
   for (const auto& item : items) {
     if (id_of(item) != id) continue;
-    FromContext(ctx)->Debug(fmt::format(fmt::runtime(found), id));
+    FromContext(ctx)->Debug(found(id));
     TIVRAK_ASSIGN_OR_RETURN(Item out, (Convert<Item>(item)));
     return std::optional<Item>(std::move(out));
   }

@@ -23,38 +23,29 @@ Result<std::string> MarshalNormalize(const T& v) {
 }
 
 // Both texts are JSON of the same meaning: key order and white space aside, numbers compared
-// as double-precision values, array order kept. Empty or malformed text is never equal.
+// by their exact value (1.0 equals 1, two IDs past 2^53 differ), array order kept. Empty or
+// malformed text is never equal.
 bool JSONBytesEqual(std::string_view a, std::string_view b);
 
-// A generic JSON value, as the comparisons and the template functions decode it.
-struct JSONNode {
-  enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
-  Kind kind = Kind::kNull;
-  bool b = false;
-  std::string text;  // a number's literal, or a string's value
-  std::vector<JSONNode> array;
-  std::vector<std::pair<std::string, JSONNode>> object;  // sorted by key, unique keys
+// Decodes the first value of `text` (a later duplicate key replaces an earlier one), numbers
+// kept as written.
+Result<json::Any> ParseJSON(std::string_view text);
 
-  // The member `key`, or nullptr.
-  const JSONNode* Find(std::string_view key) const;
-  // Compact JSON: keys in ascending byte order; with `escape_html` <, > and & as \u escapes.
-  std::string Write(bool escape_html = false) const;
-};
-
-// Decodes the first value of `text` (a later duplicate key replaces an earlier one).
-Result<JSONNode> ParseJSON(std::string_view text);
+// Compact JSON of a decoded value: keys in ascending byte order, numbers as written; with
+// `escape_html` <, > and & as \u escapes.
+std::string WriteJSON(const json::Any& value, bool escape_html = false);
 
 // The first member of `node`, at any depth, that the record of `codec` does not know (names
 // matched as the decoder matches them): "json: unknown field \"<name>\"".
-Status CheckKnownMembers(const JSONNode& node, const json::Codec& codec);
+Status CheckKnownMembers(const json::Any& node, const json::Codec& codec);
 
 // Decodes the first JSON value of `text` into `out`, refusing members the record does not know
 // and values of the wrong kind; null leaves a member empty.
 template <typename T>
 Status UnmarshalStrict(std::string_view text, T& out) {
-  TIVRAK_ASSIGN_OR_RETURN(JSONNode node, ParseJSON(text));
+  TIVRAK_ASSIGN_OR_RETURN(json::Any node, ParseJSON(text));
   TIVRAK_RETURN_IF_ERROR(CheckKnownMembers(node, json::CodecFor<T>()));
-  return json::Unmarshal(node.Write(), out);
+  return json::Unmarshal(WriteJSON(node), out);
 }
 
 }  // namespace tivrak::provider::products::appsec

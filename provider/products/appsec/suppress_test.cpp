@@ -36,6 +36,32 @@ TEST(NormalizeJSON, SortedCompactAndNumbersAsWritten) {
   EXPECT_EQ(NormalizeJSON("").error().Message(), "unexpected end of JSON input");
 }
 
+// Numbers are equal only when their values are: the same value spelled otherwise is equal, two
+// IDs past 2^53 that one double holds are not.
+TEST(JSONBytesEqual, NumbersCompareByExactValue) {
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {R"({"id":9007199254740993})", R"({"id":9007199254740992})", false},
+      {R"([12345678901234567890123])", R"([12345678901234567890124])", false},
+      {"0.1", "0.1000000000000000055511151231257827", false},
+      {"-1", "1", false},
+      {R"({"b":[1.0,1e3,-0,0.10],"a":2})", R"({"a":2E0,"b":[1,1000,0,1e-1]})", true},
+      {"18446744073709551616", "1.8446744073709551616e19", true},
+      {"{}", "[]", false},
+      {"", "", false},
+      {"1 2", "1", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JSONBytesEqual(c.a, c.b), c.same) << c.a << " | " << c.b;
+  }
+  // The normal form keeps the spelling that was compared.
+  EXPECT_EQ(*NormalizeJSON(R"({"id":9007199254740993,"n":12345678901234567890123})"),
+            R"({"id":9007199254740993,"n":12345678901234567890123})");
+}
+
 struct Rec {
   std::string text;
   TIVRAK_JSON_RECORD(Rec);

@@ -20,11 +20,15 @@ using tpl::Value;
 Result<std::string> Rewritten(const Value& v, bool escape_html,
                               const std::function<bool(std::string_view)>& keep) {
   TIVRAK_ASSIGN_OR_RETURN(std::string text, v.Marshal());
-  TIVRAK_ASSIGN_OR_RETURN(JSONNode n, ParseJSON(text));
-  if (n.kind == JSONNode::Kind::kObject && keep) {
-    std::erase_if(n.object, [&keep](const auto& member) { return !keep(member.first); });
+  TIVRAK_ASSIGN_OR_RETURN(json::Any n, ParseJSON(text));
+  if (n.kind() == json::Any::Kind::kObject && keep) {
+    json::Any::Object kept;
+    for (const auto& [key, member] : n.Members()) {
+      if (keep(key)) kept.emplace(key, member);
+    }
+    n = json::Any(std::move(kept));
   }
-  return n.Write(escape_html);
+  return WriteJSON(n, escape_html);
 }
 
 // marshal's text with <, > and & written as themselves; escapes are read pairwise, so an
@@ -153,12 +157,12 @@ tpl::Funcs Build() {
   });
   f["marshalruleupgradedetails"] = OneArg("marshalruleupgradedetails", [](const Value& v) -> Result<Value> {
     TIVRAK_ASSIGN_OR_RETURN(std::string text, v.Marshal());
-    TIVRAK_ASSIGN_OR_RETURN(JSONNode n, ParseJSON(text));
+    TIVRAK_ASSIGN_OR_RETURN(json::Any n, ParseJSON(text));
     std::string cells;
     for (std::string_view key : {"VTQToEvalUpdates", "EvalToEvalUpdates", "VTQToLatestUpdates"}) {
-      const JSONNode* m = n.kind == JSONNode::Kind::kObject ? n.Find(key) : nullptr;
+      const json::Any* m = n.Find(key);
       if (!cells.empty()) cells += '|';
-      cells += m && m->kind == JSONNode::Kind::kObject && !m->object.empty() ? "True" : "False";
+      cells += m && m->kind() == json::Any::Kind::kObject && m->size() > 0 ? "True" : "False";
     }
     return Value::Markup(std::move(cells));  // three cells of one row
   });

@@ -1,6 +1,5 @@
 #include "provider/products/clientlists/clientlists.h"
 
-#include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/clientlists/shared.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -20,7 +19,5 @@ std::shared_ptr<apiclient::clientlists::ClientLists> ClientOf(const tfplugin::sd
 std::shared_ptr<apiclient::log::Interface> LoggerOf(const tfplugin::sdk::Meta& meta, std::string_view function) {
   return meta::Must(meta)->Log({"CLIENTLIST", std::string(function)});
 }
-
-Error SetFailed(const Error& cause) { return Errorf("{}: {}", Text(common::tf::ErrValueSet()), Text(cause)); }
 
 }  // namespace tivrak::provider::products::clientlists

@@ -1,7 +1,7 @@
 // The client-list types under the test driver, against the fake platform's model of the API.
-// Every flow runs on an in-process provider (with short activation waits) and through the plug-in
-// binary, whose waits are 30 s: flows that wait run in process only. Each apply is followed by a
-// plan that must be empty.
+// Every flow runs on an in-process provider (with short activation waits), the binary flow also
+// through the plug-in binary, whose waits are 30 s. Each apply is followed by a plan that must be
+// empty.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ std::set<std::string> ItemValues(tfdriver::Driver& d, const std::string& field =
   return out;
 }
 
-TEST_P(ClientListsE2E, ListWithItemsUpdatedInPlace) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(ClientListsE2E, ListWithItemsUpdatedInPlace) {
   json items = {{{"value", "1.2.3.4"}, {"description", "one"}, {"tags", {"a"}}},
                 {{"value", "10.0.0.0/8"}, {"expiration_date", "2028-09-06T16:58:39.225+01:00"}}};
   auto d = NewDriver();

@@ -9,6 +9,7 @@
 #include "apiclient/clientlists/clientlists.h"
 #include "apiclient/log/log.h"
 #include "base/error.h"
+#include "provider/core/schemamap/attrs.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -18,7 +19,7 @@ std::shared_ptr<apiclient::clientlists::ClientLists> ClientOf(const tfplugin::sd
 // The host logger with the product's field ("CLIENTLIST" = the calling function).
 std::shared_ptr<apiclient::log::Interface> LoggerOf(const tfplugin::sdk::Meta& meta, std::string_view function);
 // "setting property value: <cause>".
-Error SetFailed(const Error& cause);
+using schemamap::SetFailed;
 // A 404 from the API: the object is gone.
 inline const Error& NotFound() {
   static const Error kNotFound = apiclient::clientlists::StatusError(404);

@@ -70,17 +70,17 @@ Status Run(const CheckRule& rule, const sdk::Reader& d) {
       return targets.ok() ? Ok() : Status(targets.error());
     }
     case CheckRule::kRequired:
-      if (!IsSet(d, rule.key)) return Error::New(std::string(rule.message));
+      if (!IsSet(d, rule.key)) return Error::New(std::string(rule.message.text()));
       return Ok();
     case CheckRule::kUint16: {
       TIVRAK_ASSIGN_OR_RETURN(int64_t v, ReadInt(d, rule.key));
-      if (OutsideUint16(v)) return Error::New(fmt::format(fmt::runtime(rule.message), v));
+      if (OutsideUint16(v)) return Error::New(rule.message(v));
       return Ok();
     }
     case CheckRule::kOneOf: {
       TIVRAK_ASSIGN_OR_RETURN(int64_t v, ReadInt(d, rule.key));
       if (std::find(rule.allowed.begin(), rule.allowed.end(), v) == rule.allowed.end()) {
-        return Error::New(fmt::format(fmt::runtime(rule.message), v));
+        return Error::New(rule.message(v));
       }
       return Ok();
     }

@@ -1,6 +1,6 @@
 // The DNS types under the test driver, against the fake platform's model of the DNS API. Every
-// flow runs on an in-process provider (with short fixed waits) and through the plug-in binary
-// (with the real ones); each apply is followed by a plan that must be empty.
+// flow runs on an in-process provider (with short fixed waits), the binary flow also through the
+// plug-in binary (with the real ones); each apply is followed by a plan that must be empty.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ std::string Mixed(int ttl, const std::string& a_target) {
   });
 }
 
-TEST_P(DNSE2E, RecordSetsOfEachKindAreWrittenExactlyAndPlanNothingAfterwards) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(DNSE2E, RecordSetsOfEachKindAreWrittenExactlyAndPlanNothingAfterwards) {
   auto d = NewDriver();
   const std::string cfg = Mixed(300, "9.0.0.1");
   auto created = d->Apply(cfg);
@@ -182,6 +182,36 @@ TEST_P(DNSE2E, CreateOfAnExistingRecordSetPointsToImport) {
   EXPECT_EQ(Published("www.example.com", "A"), (Texts{"203.0.113.7"})) << "nothing overwritten";
   EXPECT_EQ(Writes(), 0u);
   EXPECT_FALSE(d->StateValue("tivrak_dns_record.a").has_value());
+  ExpectSigned();
+}
+
+// A new zone holds its SOA and apex NS sets from the start: configuring them takes them over
+// (the SOA with the platform's serial raised), while any other set that exists is left alone.
+TEST_P(DNSE2E, CreateTakesOverTheZonesOwnSOAAndNSSets) {
+  api_->PutRecordSet(
+      kZone, {"example.com", "SOA", 86400, {"a1.tivrak.net. hostmaster.example.com. 2024010101 3600 600 604800 300"}});
+  api_->PutRecordSet(kZone, {"example.com", "NS", 86400, {"a1.tivrak.net.", "a2.tivrak.net."}});
+  api_->PutRecordSet(kZone, {"sub.example.com", "NS", 300, {"ns.elsewhere.net."}});
+  auto d = NewDriver();
+  std::vector<std::string> recs = {
+      Rec("soa", "example.com", "SOA", 86400,
+          R"("name_server":"ns1.example.net.","email_address":"hostmaster.example.com","refresh":7200,)"
+          R"("retry":600,"expiry":604800,"nxdomain_ttl":300)"),
+      Rec("ns", "example.com", "NS", 86400, Targets({"ns1.example.net.", "ns2.example.net."}))};
+  const std::string cfg = Records(recs);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Sent("example.com", "SOA"),
+            (Texts{"ns1.example.net. hostmaster.example.com. 2024010102 7200 600 604800 300"}));
+  EXPECT_EQ(Published("example.com", "NS"), (Texts{"ns1.example.net.", "ns2.example.net."}));
+  EXPECT_EQ(d->StateAttr("tivrak_dns_record.soa", "serial")->AsNumber().ToInt64(), 2024010102);
+  ExpectEmptyPlan(*d, cfg);
+
+  // A delegation below the apex was made outside Terraform: it is imported, not overwritten.
+  recs.push_back(Rec("sub", "sub.example.com", "NS", 300, Targets({"ns1.example.net."})));
+  auto delegated = d->Apply(Records(recs));
+  EXPECT_TRUE(delegated.HasError("Recordset exists. Please import.")) << delegated.Report();
+  EXPECT_EQ(Published("sub.example.com", "NS"), (Texts{"ns.elsewhere.net."}));
   ExpectSigned();
 }
 
@@ -599,9 +629,8 @@ TEST_P(DNSE2E, DataSources) {
 
 // The client's reads go through the session's retrying transport.
 TEST_P(DNSE2E, AnUnavailableReadIsRetried) {
-  if (GetParam() != tivrak::testing::producte2e::Mode::kBinary) GTEST_SKIP() << "retries are the binary's";
+  EnableRetries();
   auto d = NewDriver();
-  d->Env("TIVRAK_RETRY_DISABLED", "false");
   const std::string cfg = Records({Rec("a", "www.example.com", "A", 300, Targets({"192.0.2.1"}))});
   ASSERT_TRUE(d->Apply(cfg).ok());
   fp_.Expect("GET", "/config-dns/v2/zones/example.com/names/www.example.com/types/A")

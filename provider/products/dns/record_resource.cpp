@@ -75,6 +75,13 @@ std::function<Result<api::RecordBody>()> BumpSerial(const Operation& s, sdk::Res
   };
 }
 
+// Owner names compare without case and without a final dot.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.ends_with('.')) a.remove_suffix(1);
+  if (b.ends_with('.')) b.remove_suffix(1);
+  return EqualFold(a, b);
+}
+
 Write WriteOf(WriteOp op, api::RecordBody body, const Identity& id, const RecordResourceConfig& config) {
   return Write{op, std::move(body), id.zone, config.conflict_retry_interval, config.soa_serial_retry_interval,
                {}};
@@ -101,8 +108,11 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
     return Fail(fmt::format("failed looking up {} records for {}", id->type, id->name),
                 existing.error().Message());
   }
-  // Records made outside Terraform are never overwritten: they are imported instead.
-  if (existing.ok() && !existing->Target.empty()) {
+  // Records made outside Terraform are never overwritten: they are imported instead. The zone's
+  // own SOA and apex NS sets exist from the zone's start, so configuring them takes them over.
+  const bool held = existing.ok() && !existing->Target.empty();
+  const bool zone_owned = id->type == "SOA" || (id->type == "NS" && SameName(id->name, id->zone));
+  if (held && !zone_owned) {
     return Fail(
         "Recordset exists. Please import.",
         fmt::format("Recordset create failure. Recordset {} {} exists in zone {}; import it with the ID "
@@ -111,7 +121,14 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   }
   if (id->type == "SOA") {
     int64_t serial = 1;
-    if (existing.ok()) serial = d.Get("serial").Int() + 1;
+    if (held) {
+      // The zone's serial only rises: the new one follows the platform's.
+      Result<int64_t> current = SerialOf(s.ctx, *s.client, existing->Target);
+      if (!current.ok()) return Fail(current.error());
+      serial = *current + 1;
+    } else if (existing.ok()) {
+      serial = d.Get("serial").Int() + 1;
+    }
     if (Status st = d.Set("serial", Val::Int64(serial)); !st.ok()) return SetFailed(st.error());
   }
   Result<api::RecordBody> body = BindRecord(s.ctx, *s.client, d, *s.log);
@@ -122,11 +139,11 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   s.log->Debugf("SHA sum for recordcreate [{}]", digest);
 
   const bool fresh = !existing.ok();
-  s.log->Debug(fresh ? "Creating new record" : "Saving record");
-  Write w = WriteOf(WriteOp::kCreate, *body, *id, config);
+  s.log->Debug(fresh ? "Creating new record" : held ? "Updating record" : "Saving record");
+  Write w = WriteOf(held ? WriteOp::kUpdate : WriteOp::kCreate, *body, *id, config);
   w.bump_serial = BumpSerial(s, d, *id);
   if (Status st = WriteRecord(s.ctx, *s.client, std::move(w), *s.log); !st.ok()) {
-    return Fail(fresh ? "Recordset create failure" : "Recordset save failure", st.error().Message());
+    return Fail(fresh || held ? "Recordset create failure" : "Recordset save failure", st.error().Message());
   }
   if (Status st = d.Set("record_sha", digest); !st.ok()) return SetFailed(st.error());
   d.SetId(NextId(d, *id, digest));

@@ -16,6 +16,7 @@
 #include "apiclient/log/log.h"
 #include "base/context.h"
 #include "base/result.h"
+#include "base/wording.h"
 #include "tfplugin/sdk/resource_data.h"
 
 namespace tivrak::provider::products::dns {
@@ -89,7 +90,8 @@ struct CheckRule {
   };
   Kind kind;
   std::string_view key = {};
-  std::string_view message = {};
+  // Checked against the value when the program is built.
+  Wording<int64_t> message = {};
   std::span<const int64_t> allowed = {};
   Status (*by)(const sdk::Reader& d) = nullptr;
 };

@@ -29,6 +29,4 @@ Result<std::string> StringOrEmpty(std::string_view key, const tfplugin::sdk::Fet
   return v;
 }
 
-Error SetFailed(const Error& cause) { return Errorf("{}: {}", Text(common::tf::ErrValueSet()), Text(cause)); }
-
 }  // namespace tivrak::provider::products::networklists

@@ -1,6 +1,6 @@
 // The network-list types under the test driver, against the fake platform's model of the API.
-// Every flow runs on an in-process provider (with short activation waits) and through the plug-in
-// binary; each apply is followed by a plan that must be empty.
+// Every flow runs on an in-process provider (with short activation waits), the binary flow also
+// through the plug-in binary; each apply is followed by a plan that must be empty.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -240,7 +240,7 @@ TEST_P(NetworkListsE2E, ImportThenTheListVanishes) {
   ExpectSigned();
 }
 
-TEST_P(NetworkListsE2E, DescriptionAndSubscription) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(NetworkListsE2E, DescriptionAndSubscription) {
   const std::string id = api_->AddList({.name = "old", .type = "IP", .elements = {"1.1.1.1"}});
   const std::string other = api_->AddList({.name = "other", .type = "IP", .elements = {}});
   auto config = [&](const std::string& name, std::vector<std::string> recipients) {

@@ -7,6 +7,7 @@
 #include "apiclient/log/log.h"
 #include "apiclient/networklists/networklists.h"
 #include "base/error.h"
+#include "provider/core/schemamap/attrs.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
@@ -19,7 +20,7 @@ std::shared_ptr<apiclient::log::Interface> LoggerOf(const tfplugin::sdk::Meta& m
 // A text attribute, empty when it is not set.
 Result<std::string> StringOrEmpty(std::string_view key, const tfplugin::sdk::Fetcher& d);
 // "setting property value: <cause>".
-Error SetFailed(const Error& cause);
+using schemamap::SetFailed;
 // A read failing with this removes the object from state with a warning.
 inline const std::vector<Error>& Gone() {
   static const std::vector<Error> kGone = {apiclient::networklists::StatusError(404)};

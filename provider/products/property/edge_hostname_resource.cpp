@@ -43,12 +43,21 @@ std::string SecureNetworkOf(std::string_view suffix) {
 // The failure of a change, in the words the resource uses for every change.
 Error ChangeFailed(const Error& cause) { return Errorf("{}: {}", Text{dorvu::ErrUpdateEdgeHostname}, cause); }
 
-// Waits until a change request has left PENDING.
+// States a change request never leaves and whose change never shows.
+bool ChangeRequestFailed(std::string_view status) {
+  return status == "FAILED" || status == "REJECTED" || status == "CANCELLED";
+}
+
+// Waits until a change request has left PENDING. One that failed ends the wait at once: its
+// change will never show, so waiting for it would only end in a time-out.
 Status FollowChangeRequest(const Context& ctx, dorvu::DORVU& client, int64_t change_id, Duration interval) {
   return WaitUntil(ctx, {.interval = interval}, [&](const Context& c) -> Result<bool> {
     TIVRAK_ASSIGN_OR_RETURN(
         dorvu::ChangeRequest cr,
         client.GetChangeRequest(c, {.ChangeID = change_id, .IncludeDeliveryPolicy = std::nullopt}));
+    if (ChangeRequestFailed(cr.Status)) {
+      return Errorf("change request {} ended in status {}: {}", change_id, cr.Status, cr.StatusMessage);
+    }
     return cr.Status != kPending;
   });
 }

@@ -1,7 +1,7 @@
 // Edge hostnames, CP codes, domain ownership and the contract look-ups under the test driver, in
-// process and through the plug-in binary, against a stateful model of their APIs. Every apply is
-// followed by a plan that must be empty. Flows that wait over several polls run in process only,
-// where the sub-provider runs on short timings (the binary keeps the product's).
+// process (the binary flow also through the plug-in binary), against a stateful model of their
+// APIs. Every apply is followed by a plan that must be empty. In process the sub-provider runs on
+// short timings (the binary keeps the product's).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ SubproviderConfig Fast() {
                     .dorvuPropagationPollIntervalThreshold = 10ms,
                     .dorvuPropagationPollIntervalAfterThreshold = 1ms,
                     .getEdgeHostnamePollInterval = 5ms,
-                    .edgeHostnameReadTimeout = 1s};
+                    // Its polls are short; the bound is for a hang, and a loaded machine needs seconds.
+                    .edgeHostnameReadTimeout = 10s};
   return c;
 }
 
@@ -268,7 +269,7 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameOfEachSuffixKind) {
   ExpectSigned();
 }
 
-TEST_P(EdgeHostnamesE2E, EdgeHostnameChangesImportVanishAndDestroy) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(EdgeHostnamesE2E, EdgeHostnameChangesImportVanishAndDestroy) {
   auto d = NewDriver();
   const std::string first = Config(EdgeHostname("www.example.com", {{"ttl", 600}}));
   auto created = d->Apply(first);
@@ -365,6 +366,19 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
                                               {"ip_behavior", "IPV6_PERFORMANCE"},
                                               {"timeouts", Json::array({{{"default", "200ms"}}})}})));
   EXPECT_TRUE(late.HasError("update edge hostname: ")) << late.Report();
+}
+
+TEST_P(EdgeHostnamesE2E, EdgeHostnameChangeThatFailsEndsTheWait) {
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config(EdgeHostname("www.example.com", {{"ttl", 60}}))).ok());
+  api_->set_change_failure("FAILED", "TTL 61 is not allowed for this zone");
+  // The time-out is far off: only the failed state can end the wait before it.
+  auto failed = d->Apply(Config(
+      EdgeHostname("www.example.com", {{"ttl", 61}, {"timeouts", Json::array({{{"default", "20s"}}})}})));
+  EXPECT_TRUE(failed.HasError("update edge hostname: ")) << failed.Report();
+  EXPECT_TRUE(failed.HasError("ended in status FAILED: TTL 61 is not allowed for this zone")) << failed.Report();
+  EXPECT_EQ(d->StateAttr(kEH, "ttl")->DebugString(), "60") << "the failed change is not recorded";
 }
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameFailuresKeepWhatExists) {

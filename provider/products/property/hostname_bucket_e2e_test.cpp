@@ -1,5 +1,5 @@
-// tivrak_property_hostname_bucket under the test driver, in process and through the plug-in
-// binary, against the model of the hostname-bucket API. Every apply is followed by a plan that
+// tivrak_property_hostname_bucket under the test driver, in process (the binary flow also through
+// the plug-in binary), against the model of the hostname-bucket API. Every apply is followed by a plan that
 // must be empty.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -147,7 +147,7 @@ TEST_P(HostnameBucketE2E, TwoThousandFiveHundredHostnamesCreatedChangedAndDestro
   ExpectSigned();
 }
 
-TEST_P(HostnameBucketE2E, ImportRefusedChangesAndHostnamesChangedOutsideTerraform) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(HostnameBucketE2E, ImportRefusedChangesAndHostnamesChangedOutsideTerraform) {
   auto d = NewDriver();
   const Json two = Many(2);
   const std::string cfg = Config(two);

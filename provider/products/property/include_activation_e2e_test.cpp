@@ -1,5 +1,5 @@
-// tivrak_property_include_activation under the test driver, in process and through the plug-in
-// binary, against the model of the include API. Every apply is followed by a plan that must be
+// tivrak_property_include_activation under the test driver, in process (the binary flow also
+// through the plug-in binary), against the model of the include API. Every apply is followed by a plan that must be
 // empty.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ Json Activation(const std::string& include_id, int64_t version, Json extra = Jso
   return a;
 }
 
-TEST_P(IncludeActivationE2E, ActivateChangeVersionAndDeactivateOnDestroy) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(IncludeActivationE2E, ActivateChangeVersionAndDeactivateOnDestroy) {
   auto d = NewDriver();
   const std::string bare = include_.substr(4);
   const std::string cfg = Config(Activation(bare, 1, {{"note", "first"}}));

@@ -1,5 +1,5 @@
-// tivrak_property_include and the include data sources under the test driver, in process and
-// through the plug-in binary, against the model of the include API. Every apply is followed by a
+// tivrak_property_include and the include data sources under the test driver, in process (the
+// binary flow also through the plug-in binary), against the model of the include API. Every apply is followed by a
 // plan that must be empty.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ int64_t Int(tfdriver::Driver& d, const char* address, const char* path) {
   return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(-1) : -1;
 }
 
-TEST_P(IncludeE2E, CreateEditInPlaceThenInANewVersionOnceActiveAndDestroy) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(IncludeE2E, CreateEditInPlaceThenInANewVersionOnceActiveAndDestroy) {
   auto d = NewDriver();
   const std::string cfg = WithRules(Rules("caching"));
   auto created = d->Apply(cfg);

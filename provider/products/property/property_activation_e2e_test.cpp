@@ -1,5 +1,5 @@
-// tivrak_property_activation and its data source under the test driver, in process and through
-// the plug-in binary, against the model of the property API. The model's activations end as they
+// tivrak_property_activation and its data source under the test driver, in process (the binary
+// flow also through the plug-in binary), against the model of the property API. The model's activations end as they
 // are made unless a test says otherwise, so no flow waits for a poll it does not need. Every
 // apply is followed by a plan that must be empty.
 #include <gmock/gmock.h>
@@ -61,7 +61,7 @@ Json Activation(const std::string& property_id, int64_t version, Json extra = Js
   return a;
 }
 
-TEST_P(ActivationE2E, ActivateChangeVersionAndDeactivateOnDestroy) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(ActivationE2E, ActivateChangeVersionAndDeactivateOnDestroy) {
   auto d = NewDriver();
   // The ID without its prefix is stored and sent with it.
   const std::string bare = property_.substr(4);
@@ -285,9 +285,8 @@ TEST_P(ActivationE2E, AFailedActivationIsAnErrorAndLeavesNothingInState) {
 }
 
 TEST_P(ActivationE2E, A429ToTheStatusReadIsRetried) {
-  if (GetParam() == Mode::kInProcess) GTEST_SKIP() << "retries are the binary's";
+  EnableRetries({.wait_max = std::chrono::seconds(1)});
   auto d = NewDriver();
-  d->Env("TIVRAK_RETRY_DISABLED", "false").Env("TIVRAK_RETRY_WAIT_MIN", "0").Env("TIVRAK_RETRY_WAIT_MAX", "1");
   fp_.Expect("GET", ActivationsPath() + "/atv_1").Reply(429, R"({"title":"Too Many Requests"})").Times(1);
   const std::string cfg = Config(Activation(property_, 1));
   auto created = d->Apply(cfg);

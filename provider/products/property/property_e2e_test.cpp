@@ -1,5 +1,5 @@
-// The rule-tree data sources under the test driver, in process and through the plug-in binary,
-// against the fake platform.
+// The rule-tree data sources under the test driver, in process (the binary flow also through the
+// plug-in binary), against the fake platform.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST_P(PropertyRulesE2E, RuleFormats) {
   ExpectSigned();
 }
 
-TEST_P(PropertyRulesE2E, RulesOfTheLatestVersion) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(PropertyRulesE2E, RulesOfTheLatestVersion) {
   fp_.Expect("GET", "/tumvel/v1/properties/prp_7/versions/latest")
       .WithQuery("contractId=ctr_C-1&groupId=grp_2")
       .Reply(200, R"({"propertyId":"prp_7","contractId":"ctr_C-1","groupId":"grp_2",

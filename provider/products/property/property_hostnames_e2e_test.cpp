@@ -1,5 +1,5 @@
 // tivrak_property_hostnames and tivrak_property_hostnames_diff under the test driver, in process
-// and through the plug-in binary, against the model of the property API: the hostnames of a
+// (the binary flow also through the plug-in binary), against the model of the property API: the hostnames of a
 // version, and the active hostnames of a hostname-bucket property read page by page.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ class HostnamesE2E : public tivrak::testing::producte2e::ProductE2E {
   std::unique_ptr<FakePropertyAPI> api_;
 };
 
-TEST_P(HostnamesE2E, TheHostnamesOfTheLatestOrAGivenVersion) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(HostnamesE2E, TheHostnamesOfTheLatestOrAGivenVersion) {
   const std::string id = api_->AddProperty("site");
   api_->AddVersion(id);
   api_->SetHostnames(id, 1, Json::array({{{"cnameFrom", "old.example.com"},

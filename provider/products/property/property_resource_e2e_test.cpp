@@ -1,5 +1,5 @@
 // tivrak_property, tivrak_property_bootstrap and the property data sources under the test driver,
-// in process and through the plug-in binary, against a model of the property API. Every apply is
+// in process (the binary flow also through the plug-in binary), against a model of the property API. Every apply is
 // followed by a plan that must be empty.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -309,7 +309,7 @@ TEST_P(PropertyE2E, GroupMoveOfAnActivatedProperty) {
   ExpectSigned();
 }
 
-TEST_P(PropertyE2E, RefreshAfterThePropertyVanishedAndDestroy) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(PropertyE2E, RefreshAfterThePropertyVanishedAndDestroy) {
   auto d = NewDriver();
   const std::string cfg = Config(Base());
   ASSERT_TRUE(d->Apply(cfg).ok());
@@ -391,11 +391,8 @@ TEST_P(PropertyE2E, TenPropertiesInParallel) {
 }
 
 TEST_P(PropertyE2E, AGetAnsweredWith503IsRetried) {
-  if (GetParam() == tivrak::testing::producte2e::Mode::kInProcess) GTEST_SKIP() << "retries are the binary's";
+  EnableRetries({.wait_max = std::chrono::seconds(1)});
   auto d = NewDriver();
-  d->Env("TIVRAK_RETRY_DISABLED", "false")
-      .Env("TIVRAK_RETRY_WAIT_MIN", "0")
-      .Env("TIVRAK_RETRY_WAIT_MAX", "1");
   const std::string cfg = Config(Base());
   ASSERT_TRUE(d->Apply(cfg).ok());
   fp_.Expect("GET", "/tumvel/v1/properties/" + ID(*d))

@@ -13,33 +13,30 @@ namespace rg = apiclient::reportinggroups;
 struct CPCodesModel {
   framework::String contract_id, group_id, product_id, cp_code_name;
   framework::Nested<std::vector<CPCodeModel>> cp_codes;
-  TIVRAK_MODEL(CPCodesModel, contract_id, group_id, product_id, cp_code_name, cp_codes)
+  static constexpr auto Fields() {
+    using M = CPCodesModel;
+    using Q = rg::ListCPCodesRequest;
+    return std::tuple{typed::Attr("contract_id", &M::contract_id)
+                          .Optional("Identifies the contract to filter data by.")
+                          .Copy(&Q::ContractID),
+                      typed::Attr("group_id", &M::group_id)
+                          .Optional("Identifies the access group to filter data by.")
+                          .Copy(&Q::GroupID),
+                      typed::Attr("product_id", &M::product_id)
+                          .Optional("Identifies the product or service to filter data by.")
+                          .Copy(&Q::ProductID),
+                      typed::Attr("cp_code_name", &M::cp_code_name)
+                          .Optional("The name of the CP code to filter data by.")
+                          .Copy(&Q::CPCodeName),
+                      typed::Attr("cp_codes", &M::cp_codes)
+                          .Computed("A collection of CP codes available for your contract.")};
+  }
 };
 
-framework::Schema Schema() {
-  return {.description = "Lists detailed information about CP codes available within account and contract.",
-          .attributes = {
-              framework::StringAttribute("contract_id")
-                  .Optional()
-                  .Description("Identifies the contract to filter data by."),
-              framework::StringAttribute("group_id")
-                  .Optional()
-                  .Description("Identifies the access group to filter data by."),
-              framework::StringAttribute("product_id")
-                  .Optional()
-                  .Description("Identifies the product or service to filter data by."),
-              framework::StringAttribute("cp_code_name")
-                  .Optional()
-                  .Description("The name of the CP code to filter data by."),
-              Computed(framework::ListNestedAttribute("cp_codes", CPCodeAttributes(false)),
-                       "A collection of CP codes available for your contract."),
-          }};
-}
-
 Status Read(typed::Op& op, CPCodesModel& m) {
-  auto got = op.Client(rg::Client)
-                 ->ListCPCodes(op.ctx, {m.contract_id.ValueString(), m.group_id.ValueString(),
-                                        m.product_id.ValueString(), m.cp_code_name.ValueString()});
+  rg::ListCPCodesRequest filter;
+  typed::ToAPI(m, filter);
+  auto got = op.Client(rg::Client)->ListCPCodes(op.ctx, std::move(filter));
   if (!got.ok()) return op.AddAPIError("Failed to retrieve CP codes detail", got.error());
   auto& codes = m.cp_codes.emplace();
   for (const rg::CPCodeDetails& d : got->CPCodes) {
@@ -54,7 +51,14 @@ Status Read(typed::Op& op, CPCodesModel& m) {
 
 framework::DataSourceFactory CPCodesDataSource() {
   return typed::NewDataSource<CPCodesModel>(
-      {.type_name = "tivrak_reportinggroups_cp_codes", .name = "CP Codes", .schema = Schema, .read = Read});
+      {.type_name = "tivrak_reportinggroups_cp_codes",
+       .name = "CP Codes",
+       .schema =
+           [] {
+             return typed::SchemaOf<CPCodesModel>(
+                 "Lists detailed information about CP codes available within account and contract.");
+           },
+       .read = Read});
 }
 
 }  // namespace tivrak::provider::products::reportinggroups

@@ -46,10 +46,8 @@ std::vector<framework::Attribute> GroupAttributes(bool id_required) {
 
 GroupModel GroupFrom(const rg::ReportingGroup& g, bool single_contract_only) {
   GroupModel m;
-  m.reporting_group_id = framework::Int64::Known(g.ReportingGroupID);
-  m.reporting_group_name = String::Known(g.ReportingGroupName);
-  m.access_group = AccessGroupModel{String::Known(g.AccessGroup.ContractID),
-                                    common::convert::Int64PtrToStringValue(g.AccessGroup.GroupID)};
+  typed::FromAPI(g, m);
+  m.access_group->group_id = common::convert::Int64PtrToStringValue(g.AccessGroup.GroupID);
   if (single_contract_only ? g.Contracts.size() != 1 : g.Contracts.empty()) return m;
   std::vector<rg::CPCode> codes(g.Contracts[0].CPCodes.begin(), g.Contracts[0].CPCodes.end());
   std::stable_sort(codes.begin(), codes.end(),
@@ -75,8 +73,7 @@ framework::DataSourceFactory GroupDataSource() {
       .read = [](typed::Op& op, GroupModel& m) -> Status {
         auto got = op.Client(rg::Client)->GetReportingGroup(op.ctx, {m.reporting_group_id.ValueInt64()});
         if (!got.ok()) return op.AddAPIError("Read Reporting Group failed", got.error());
-        m = GroupFrom({got->AccessGroup, got->Contracts, got->ReportingGroupID, got->ReportingGroupName},
-                      false);
+        m = GroupFrom(*got, false);
         return Ok();
       },
   });

@@ -26,63 +26,36 @@ using typed::Op;
 
 constexpr std::string_view kImportFormat = "reportingGroupID[,groupID]";
 
-framework::Attribute ContractID(const char* description) {
-  return framework::StringAttribute("contract_id")
-      .Required()
+}  // namespace
+
+framework::Attribute ContractIDRules(framework::Attribute a) {
+  return std::move(a)
       .CustomType(customtypes::NewIgnorePrefixType(std::string(kContractPrefix)))
       .Validators({validators::NotEmptyString()})
       .PlanModifiers({planmodifiers::StringUseStateIf(EqualUpToPrefixFunc(std::string(kContractPrefix))),
-                      planmodifiers::PreventStringUpdate()})
-      .Description(description);
+                      planmodifiers::PreventStringUpdate()});
 }
 
-framework::Schema Schema() {
-  return {
-      .description =
-          "Manages a Reporting Group, which organizes CP codes under a named group for reporting purposes.",
-      .attributes = {
-          framework::Int64Attribute("reporting_group_id")
-              .Computed()
-              .PlanModifiers({framework::UseStateForUnknown()})
-              .Description("Unique identifier of the reporting group. Populated after creation."),
-          framework::StringAttribute("reporting_group_name")
-              .Required()
-              .Validators({validators::NotEmptyString()})
-              .Description("The descriptive label for the reporting group."),
-          framework::SingleNestedAttribute(
-              "access_group",
-              {ContractID("Identifies the contract assigned to the access control group."),
-               framework::StringAttribute("group_id")
-                   .Optional()
-                   .PlanModifiers(
-                       {planmodifiers::StringUseStateIf(EqualUpToPrefixFunc(std::string(kGroupPrefix))),
-                        planmodifiers::StringRequiredForCreate()})
-                   .Description(
-                       "Identifies the access control group. It is required for reporting group creation "
-                       "and cannot be updated.")})
-              .Required()
-              .Description("The access control group that controls access to specific CP codes."),
-          framework::SingleNestedAttribute(
-              "contract",
-              {ContractID("Identifies the contract assigned to the reporting group."),
-               framework::SetNestedAttribute(
-                   "cp_codes", {framework::StringAttribute("cp_code_id")
-                                    .Required()
-                                    .CustomType(customtypes::NewIgnorePrefixType(std::string(kCPCodePrefix)))
-                                    .Validators({validators::NotEmptyString()})
-                                    .Description("Identifies a CP code."),
-                                framework::StringAttribute("cp_code_name")
-                                    .Computed()
-                                    .Description("The descriptive label for the CP code.")})
-                   .Required()
-                   .Validators({framework::SetSizeAtLeast(1)})
-                   .Description("A collection of CP codes assigned to the reporting group.")})
-              .Required()
-              .Description(
-                  "A collection of contracts and CP codes assigned to the reporting group. Exactly one "
-                  "contract is allowed."),
-      }};
+framework::Attribute GroupIDRules(framework::Attribute a) {
+  return std::move(a).PlanModifiers({planmodifiers::StringUseStateIf(EqualUpToPrefixFunc(std::string(kGroupPrefix))),
+                                     planmodifiers::StringRequiredForCreate()});
 }
+
+framework::Attribute CPCodeIDRules(framework::Attribute a) {
+  return std::move(a)
+      .CustomType(customtypes::NewIgnorePrefixType(std::string(kCPCodePrefix)))
+      .Validators({validators::NotEmptyString()});
+}
+
+framework::Attribute NotEmptyRule(framework::Attribute a) {
+  return std::move(a).Validators({validators::NotEmptyString()});
+}
+
+framework::Attribute AtLeastOneRule(framework::Attribute a) {
+  return std::move(a).Validators({framework::SetSizeAtLeast(1)});
+}
+
+namespace {
 
 // ---- model <-> API ----
 
@@ -133,13 +106,6 @@ Status PopulateContract(Op& op, const json::List<rg::Contract>& contracts, Group
   return Ok();
 }
 
-// The answer's group number is never used: group_id is what the user gave.
-void PopulateAccessGroup(const rg::AccessGroup& answer, GroupModel& m) {
-  AccessGroupModel ag = m.access_group.IsKnown() ? *m.access_group : AccessGroupModel{};
-  ag.contract_id = String::Known(answer.ContractID);
-  m.access_group = std::move(ag);
-}
-
 // ---- the steps ----
 
 Status Create(Op& op, GroupModel& m) {
@@ -159,8 +125,7 @@ Status Create(Op& op, GroupModel& m) {
 Status Read(Op& op, GroupModel& m) {
   TIVRAK_ASSIGN_OR_RETURN(
       auto got, op.Client(rg::Client)->GetReportingGroup(op.ctx, {m.reporting_group_id.ValueInt64()}));
-  m.reporting_group_name = String::Known(got.ReportingGroupName);
-  PopulateAccessGroup(got.AccessGroup, m);
+  typed::FromAPI(got, m);
   return PopulateContract(op, got.Contracts, m);
 }
 
@@ -228,7 +193,12 @@ framework::ResourceFactory GroupResource() {
                                          .name = "Reporting Group",
                                          .identity = {"reporting_group_id"},
                                          .gone = {rg::StatusError(404)},
-                                         .schema = Schema,
+                                         .schema =
+                                             [] {
+                                               return typed::SchemaOf<GroupModel>(
+                                                   "Manages a Reporting Group, which organizes CP codes under a "
+                                                   "named group for reporting purposes.");
+                                             },
                                          .create = Create,
                                          .read = Read,
                                          .update = Update,

@@ -15,37 +15,33 @@ namespace rg = apiclient::reportinggroups;
 struct GroupsModel {
   framework::String contract_id, group_id, reporting_group_name, cp_code_id;
   framework::Nested<std::vector<GroupModel>> groups;
-  TIVRAK_MODEL(GroupsModel, contract_id, group_id, reporting_group_name, cp_code_id, groups)
+  static constexpr auto Fields() {
+    using M = GroupsModel;
+    using Q = rg::ListReportingGroupsRequest;
+    return std::tuple{
+        typed::Attr("contract_id", &M::contract_id)
+            .Optional("Identifies the contract to filter reporting groups by.")
+            .Copy(&Q::ContractID),
+        typed::Attr("group_id", &M::group_id)
+            .Optional("Identifies the access group to filter reporting groups by. Accepts numeric ID or grp_ "
+                      "prefixed value.")
+            .Copy(&Q::GroupID),
+        typed::Attr("reporting_group_name", &M::reporting_group_name)
+            .Optional("The name of the reporting group to filter by.")
+            .Copy(&Q::ReportingGroupName),
+        typed::Attr("cp_code_id", &M::cp_code_id)
+            .Optional("Identifies the CP code to filter reporting groups by.")
+            .Copy(&Q::CPCodeID),
+        typed::Attr("groups", &M::groups)
+            .Computed("A list of reporting groups available for your account and contract.")
+            .Inner([] { return GroupAttributes(false); })};
+  }
 };
 
-framework::Schema Schema() {
-  return {
-      .description =
-          "List detailed information about reporting groups available for your account and contract.",
-      .attributes = {
-          framework::StringAttribute("contract_id")
-              .Optional()
-              .Description("Identifies the contract to filter reporting groups by."),
-          framework::StringAttribute("group_id")
-              .Optional()
-              .Description("Identifies the access group to filter reporting groups by. Accepts numeric ID or "
-                           "grp_ prefixed value."),
-          framework::StringAttribute("reporting_group_name")
-              .Optional()
-              .Description("The name of the reporting group to filter by."),
-          framework::StringAttribute("cp_code_id")
-              .Optional()
-              .Description("Identifies the CP code to filter reporting groups by."),
-          Computed(framework::ListNestedAttribute("groups", GroupAttributes(false)),
-                   "A list of reporting groups available for your account and contract."),
-      }};
-}
-
 Status Read(typed::Op& op, GroupsModel& m) {
-  auto got =
-      op.Client(rg::Client)
-          ->ListReportingGroups(op.ctx, {m.contract_id.ValueString(), m.group_id.ValueString(),
-                                         m.reporting_group_name.ValueString(), m.cp_code_id.ValueString()});
+  rg::ListReportingGroupsRequest filter;
+  typed::ToAPI(m, filter);
+  auto got = op.Client(rg::Client)->ListReportingGroups(op.ctx, std::move(filter));
   if (!got.ok()) return op.AddAPIError("List Reporting Groups failed", got.error());
   std::vector<rg::ReportingGroup> groups(got->Groups.begin(), got->Groups.end());
   std::stable_sort(groups.begin(), groups.end(),
@@ -58,10 +54,16 @@ Status Read(typed::Op& op, GroupsModel& m) {
 }  // namespace
 
 framework::DataSourceFactory GroupsDataSource() {
-  return typed::NewDataSource<GroupsModel>({.type_name = "tivrak_reportinggroups_groups",
-                                            .name = "Reporting Groups",
-                                            .schema = Schema,
-                                            .read = Read});
+  return typed::NewDataSource<GroupsModel>(
+      {.type_name = "tivrak_reportinggroups_groups",
+       .name = "Reporting Groups",
+       .schema =
+           [] {
+             return typed::SchemaOf<GroupsModel>(
+                 "List detailed information about reporting groups available "
+                 "for your account and contract.");
+           },
+       .read = Read});
 }
 
 }  // namespace tivrak::provider::products::reportinggroups

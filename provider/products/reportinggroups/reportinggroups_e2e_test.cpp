@@ -1,6 +1,6 @@
 // The reporting-group types under the test driver, against the fake platform's model of the API.
-// Every flow runs on an in-process provider and, when it is built, through the plug-in binary;
-// each step is followed by a plan that must be empty.
+// Every flow runs on an in-process provider, the binary flow also through the plug-in binary when
+// it is built; each step is followed by a plan that must be empty.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ int64_t GroupID(tfdriver::Driver& d) {
   return v ? std::stoll(v->DebugString()) : 0;
 }
 
-TEST_P(ReportingGroupsE2E, CreateWithPrefixesUpdateEachAttributeAndDestroy) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(ReportingGroupsE2E, CreateWithPrefixesUpdateEachAttributeAndDestroy) {
   api_->set_reverse_cp_codes(true);
   api_->SetCPCodeName(123, "Alpha");
   api_->SetCPCodeName(456, "Beta");

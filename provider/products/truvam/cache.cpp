@@ -1,13 +1,14 @@
 #include "provider/products/truvam/cache.h"
 
 #include <fmt/format.h>
+#include <re2/re2.h>
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <regex>
 
+#include "base/wording.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/appsec/documents.h"
 
@@ -28,10 +29,10 @@ std::shared_ptr<std::mutex> KeyLock(const std::string& key) {
 struct Row {
   const char* name;      // the look-up, first part of its key and its logger's name
   const char* id_key;    // the entry member holding the ID
-  const char* calling;   // "{}" the error's text
-  const char* store_failed;
-  const char* found;     // config, version, policy, ID
-  const char* missing;   // ID
+  Wording<std::string> calling;  // "{}" the error's text
+  Wording<std::string> store_failed;
+  Wording<int64_t, int64_t, std::string, std::string> found;  // config, version, policy, ID
+  Wording<std::string> missing;                               // ID
 };
 
 // The first entry whose `id_key` names `id` (a text, or a whole number of that decimal text).
@@ -42,16 +43,16 @@ Result<api::Object> Filter(const Row& row, const json::List<api::Object>& entrie
     if (it == entry.end()) continue;
     Result<std::string> named = appsec::IDText(it->second);
     if (!named.ok() || *named != id) continue;
-    log.Debug(fmt::format(fmt::runtime(row.found), at.ConfigID, at.Version, at.SecurityPolicyID, id));
+    log.Debug(row.found(at.ConfigID, at.Version, at.SecurityPolicyID, id));
     return entry;
   }
-  return Error::Wrapping(fmt::format(fmt::runtime(row.missing), id), {ErrNotInList});
+  return Error::Wrapping(row.missing(id), {ErrNotInList});
 }
 
 // Messages of a look-up's fetch; "{}" takes the error's text.
 struct Fetching {
-  const char* calling;
-  const char* store_failed;
+  Wording<std::string> calling;
+  Wording<std::string> store_failed;
 };
 
 // The list kept under `key`: from the cache, else fetched with `fetch` (one caller at a time per
@@ -78,12 +79,12 @@ Result<std::optional<List>> CachedList(const appsec::Step& f, apiclient::log::In
   }
   Result<List> fetched = fetch();
   if (!fetched.ok()) {
-    log.Error(fmt::format(fmt::runtime(msg.calling), fetched.error().Message()));
+    log.Error(msg.calling(fetched.error().Message()));
     return fetched.error();
   }
   // The list answers this read whether or not it could be kept.
   if (Status stored = f.cache->Set(Bucket(), key, *fetched); !stored.ok() && !Is(stored.error(), cache::ErrDisabled)) {
-    log.Error(fmt::format(fmt::runtime(msg.store_failed), stored.error().Message()));
+    log.Error(msg.store_failed(stored.error().Message()));
   }
   return std::optional<List>(std::move(*fetched));
 }
@@ -147,15 +148,16 @@ void Forget(const appsec::Step& f, std::string_view lookup, int64_t config_id, i
 }
 
 bool CategoryActionNotFound(std::string_view text) {
-  static const std::regex pattern(
-      R"((Tivrak Bot Category with id \[[-\w]+\] does not exist|TivrakBotCategoryAction with id: [-\w]+ does not exist))");
-  return std::regex_search(text.begin(), text.end(), pattern);
+  // The text is the platform's: a matcher that cannot recurse on a long one.
+  static const re2::RE2 pattern(
+      R"(Tivrak Bot Category with id \[[-\w]+\] does not exist|TivrakBotCategoryAction with id: [-\w]+ does not exist)");
+  return re2::RE2::PartialMatch(text, pattern);
 }
 
 bool DetectionActionNotFound(std::string_view text) {
-  static const std::regex pattern(
-      R"((Bot detection with id \[[-\w]+\] does not exist|BotDetectionAction with id: [-\w]+ does not exist))");
-  return std::regex_search(text.begin(), text.end(), pattern);
+  static const re2::RE2 pattern(
+      R"(Bot detection with id \[[-\w]+\] does not exist|BotDetectionAction with id: [-\w]+ does not exist)");
+  return re2::RE2::PartialMatch(text, pattern);
 }
 
 std::string ListKey(std::string_view lookup, int64_t config_id, int64_t version, std::string_view policy_id) {

@@ -181,6 +181,9 @@ TEST(NotFoundPatterns, MatchBothSentencesInsideLongerTexts) {
       {"TivrakBotCategoryAction with id: a.b does not exist", false, false},
       {"BotDetectionAction with id: d.1 does not exist", false, false},
       {"CustomBotCategoryAction with id: c1 does not exist", false, false},
+      // Platform texts of any length are matched without exhausting the stack.
+      {"Tivrak Bot Category with id [" + std::string(size_t{1} << 20, 'a') + "] does not exist", true, false},
+      {"BotDetectionAction with id: " + std::string(size_t{1} << 20, '-') + " is gone", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CategoryActionNotFound(c.text), c.category) << c.text;

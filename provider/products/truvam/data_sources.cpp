@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apiclient/truvam/truvam.h"
+#include "base/wording.h"
 #include "provider/core/common/hash/hash.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/document_settings.h"
@@ -44,7 +45,7 @@ struct Row {
   bool policy = false;   // takes `security_policy_id`
   Shown id = Shown::kConfig;
   bool debug = false;    // logs "in <name>"
-  std::string failed{};  // the error line of a failed call, "{}" the error's text
+  Wording<std::string> failed{};  // the error line of a failed call, "{}" the error's text
   std::string output{};  // an order's list attribute; `json` for a list
   std::string input_description{}, output_description{};
   Call<T> call{};
@@ -96,7 +97,7 @@ sdk::Resource RowDataSource(const Row<T>& row) {
         auto client = r.step.meta->Client()->Get(api::Client);
         Result<T> got = row.call(*client, r.step.ctx, p, input);
         if (!got.ok()) {
-          r.step.log->Error(fmt::format(fmt::runtime(row.failed), got.error().Message()));
+          r.step.log->Error(row.failed(got.error().Message()));
           return got.error();
         }
         Output out;
@@ -267,7 +268,8 @@ const std::vector<OrderRow>& OrderRows() {
 
 // The account's data: no configuration, the ID the digest of the JSON text.
 struct AccountRow {
-  std::string type, name, input, failed;
+  std::string type, name, input;
+  Wording<std::string> failed;
   std::function<Result<std::string>(const appsec::Step&, const std::string& input)> read;
   std::string json_description{};
 };
@@ -322,7 +324,7 @@ sdk::Resource AccountDataSource(const AccountRow& row) {
         }
         Result<std::string> got = row.read(r.step, input);
         if (!got.ok()) {
-          r.step.log->Error(fmt::format(fmt::runtime(row.failed), got.error().Message()));
+          r.step.log->Error(row.failed(got.error().Message()));
           return got.error();
         }
         Output out{.json = *got, .id = common::hash::GetSHAString(*got)};

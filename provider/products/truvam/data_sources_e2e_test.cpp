@@ -24,7 +24,7 @@ struct ListRow {
   enum { kConfig, kConfigFilter, kConfigPolicy } id;
 };
 
-TEST_P(TruvamDataE2E, FilteredListsOfAConfigurationAndAPolicy) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(TruvamDataE2E, FilteredListsOfAConfigurationAndAPolicy) {
   const std::vector<ListRow> rows = {
       {"tivrak_truvam_challenge_action", "action_id", "challengeActions", "actionId",
        "response-actions/challenge-actions", false, ListRow::kConfigFilter},

@@ -187,9 +187,13 @@ void TruvamObjectsE2E::Lifecycle(const ObjectRow& row) {
   EXPECT_TRUE(Warned(refreshed, row.display + " not found")) << refreshed.Report();
 }
 
-// A few members a test, so that their runs through the plug-in binary go side by side.
-TEST_P(TruvamObjectsE2E, ActionsOfAPolicy) {
-  for (size_t i : {0, 1, 2}) Lifecycle(Rows()[i]);
+// A few members a test. Through the binary the first member runs the flow; the others are the
+// same steps over their own rows, run in process.
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(TruvamObjectsE2E, ActionsOfAPolicy) {
+  for (size_t i : {0, 1, 2}) {
+    Lifecycle(Rows()[i]);
+    if (GetParam() == tivrak::testing::producte2e::Mode::kBinary) break;
+  }
   ExpectSigned();
 }
 TEST_P(TruvamObjectsE2E, ResponseActionsAndCustomBotCategories) {

@@ -112,7 +112,7 @@ TEST_P(TruvamOrdersE2E, OrdersAreWrittenWholeAndOnlyForgotten) {
   ExpectSigned();
 }
 
-TEST_P(TruvamOrdersE2E, ABotMovedIntoACustomCategory) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(TruvamOrdersE2E, ABotMovedIntoACustomCategory) {
   const std::string addr = "tivrak_truvam_recategorized_tivrak_defined_bot.b";
   const std::string key = FakeTruvam::ConfigKey("recategorized-tivrak-defined-bots");
   auto cfg = [&](const std::string& bot, const std::string& category, int64_t config) {

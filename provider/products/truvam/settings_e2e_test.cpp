@@ -122,9 +122,13 @@ void TruvamSettingsE2E::Lifecycle(const SettingRow& row) {
   EXPECT_FALSE(d->StateValue(addr).has_value());
 }
 
-// Three members a test, so that their runs through the plug-in binary go side by side.
-TEST_P(TruvamSettingsE2E, SettingsDocumentsOfAConfiguration) {
-  for (size_t i : {0, 1, 2}) Lifecycle(Rows()[i]);
+// Three members a test. Through the binary the first member runs the flow; the others are the
+// same steps over their own rows, run in process.
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(TruvamSettingsE2E, SettingsDocumentsOfAConfiguration) {
+  for (size_t i : {0, 1, 2}) {
+    Lifecycle(Rows()[i]);
+    if (GetParam() == tivrak::testing::producte2e::Mode::kBinary) break;
+  }
   ExpectSigned();
 }
 TEST_P(TruvamSettingsE2E, MoreSettingsDocumentsOfAConfiguration) {

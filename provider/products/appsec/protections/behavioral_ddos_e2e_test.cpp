@@ -192,7 +192,7 @@ TEST_P(DDoSE2E, ProfileImportsGoneAndTainted) {
   ExpectSigned();
 }
 
-TEST_P(DDoSE2E, ActionThroughItsLifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(DDoSE2E, ActionThroughItsLifecycle) {
   json record = {{"name", "shop"}, {"sensitivity", "MODERATE"}, {"hostnames", {"a.example.com", "b.example.com"}}};
   const int64_t profile = ddos_->Add(id_, 1, record);
   auto action = [&](const std::string& a) {

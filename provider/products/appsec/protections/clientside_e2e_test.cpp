@@ -131,7 +131,7 @@ json Rule(int64_t config_id, const std::string& name) {
   return r;
 }
 
-TEST_P(ClientsideE2E, ScriptBehaviorRules) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(ClientsideE2E, ScriptBehaviorRules) {
   json rule = Rule(id_, "checkout");
   rule["rule_description"] = "";
   auto d = NewDriver();

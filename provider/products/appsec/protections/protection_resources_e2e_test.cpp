@@ -283,7 +283,7 @@ class MalwareE2E : public PolicyFirewallE2E {
   std::unique_ptr<FakePolicyObjects> malware_;
 };
 
-TEST_P(MalwareE2E, PolicyAsADocument) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(MalwareE2E, PolicyAsADocument) {
   auto policy = [&](const std::string& text) {
     return Config().Resource("tivrak_appsec_malware_policy", "m", {{"config_id", id_}, {"malware_policy", text}}).str();
   };

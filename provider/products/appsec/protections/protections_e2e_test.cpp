@@ -359,7 +359,7 @@ class ConstraintsE2E : public ProtectionsE2E {
   int64_t id_ = 0;
 };
 
-TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
   auto d = NewDriver();
   std::string cfg = Cfg(Endpoint(10, "deny"), Whole("alert"));
   auto created = d->Apply(cfg);

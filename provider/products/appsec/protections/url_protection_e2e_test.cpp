@@ -241,7 +241,7 @@ json HostPolicy(int64_t config_id) {
   return p;
 }
 
-TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(URLProtectionE2E, PolicyThroughItsLifecycle) {
   auto d = NewDriver();
   json policy = HostPolicy(id_);
   std::string cfg = Config().Resource("tivrak_appsec_url_protection_policy", "p", policy).str();

@@ -75,7 +75,7 @@ std::string Cfg(int64_t id, const std::string& doc, const std::string& policy, c
   return c.str();
 }
 
-TEST_P(RateE2E, Lifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(RateE2E, Lifecycle) {
   const int64_t id = Site();
   auto d = NewDriver();
   std::string cfg = Cfg(id, Doc("burst", 5), "P_1", "deny", "deny_custom_12", true);

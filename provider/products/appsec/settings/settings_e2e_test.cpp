@@ -214,9 +214,8 @@ void SettingsE2E::Lifecycle(const std::string& type) {
   ExpectSigned();
 }
 
-// The family's full flow through the binary and in process; every other member in process, where
-// a flow costs seconds rather than minutes.
-TEST_P(SettingsE2E, Logging) { Lifecycle("tivrak_appsec_advanced_settings_logging"); }
+// The family's full flow through the binary and in process; every other member in process.
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(SettingsE2E, Logging) { Lifecycle("tivrak_appsec_advanced_settings_logging"); }
 
 class SettingsTableE2E : public SettingsE2E {};
 
@@ -229,8 +228,7 @@ TEST_P(SettingsTableE2E, UkwPenaltyBox) { Lifecycle("tivrak_appsec_advanced_sett
 TEST_P(SettingsTableE2E, JA4Fingerprint) { Lifecycle("tivrak_appsec_advanced_settings_ja4_fingerprint"); }
 TEST_P(SettingsTableE2E, PIILearning) { Lifecycle("tivrak_appsec_advanced_settings_pii_learning"); }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SettingsTableE2E, ::testing::Values(producte2e::Mode::kInProcess),
-                         [](const auto&) { return std::string("InProcess"); });
+TIVRAK_PRODUCT_E2E_MODES(SettingsTableE2E);
 
 
 

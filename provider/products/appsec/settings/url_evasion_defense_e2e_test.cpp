@@ -75,7 +75,7 @@ const json kRules = json::array({
     {{"rule_id", 1002}, {"action", "alert"}},
 });
 
-TEST_P(URLEvasionDefenseE2E, Lifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(URLEvasionDefenseE2E, Lifecycle) {
   const int64_t id = api_->AddConfig("site");
   auto d = NewDriver();
   std::string cfg =

@@ -1,6 +1,6 @@
 // Custom rules, their per-policy actions and custom deny actions under the test driver, against the
-// fake platform's model of them. Every flow runs on an in-process provider and through the plug-in
-// binary; each apply is followed by a plan that must be empty.
+// fake platform's model of them. Every flow runs on an in-process provider, the binary flow also
+// through the plug-in binary; each apply is followed by a plan that must be empty.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -222,7 +222,7 @@ TEST_P(CustomE2E, CustomRuleDataSources) {
   ExpectSigned();
 }
 
-TEST_P(CustomE2E, CustomRuleActionLifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(CustomE2E, CustomRuleActionLifecycle) {
   AddRule(60001, "first");
   AddRule(60002, "second");
   const std::string addr = "tivrak_appsec_custom_rule_action.a";

@@ -1,7 +1,8 @@
 // The policy's firewall settings beside its rules (evaluation, penalty boxes and their
 // conditions, rule upgrades, threat intelligence, AI rules, tuning recommendations) under the test
-// driver, against the fake platform's model of them. Every flow runs on an in-process provider
-// and through the plug-in binary; each apply is followed by a plan that must be empty.
+// driver, against the fake platform's model of them. Every flow runs on an in-process provider,
+// the binary flow also through the plug-in binary; each apply is followed by a plan that must be
+// empty.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -144,7 +145,7 @@ struct Twin {
 const std::vector<Twin> kBoxes = {{"tivrak_appsec_penalty_box", "/penalty-box", "penaltyBox"},
                                   {"tivrak_appsec_eval_penalty_box", "/eval-penalty-box", "evalPenaltyBox"}};
 
-TEST_P(PolicySettingsE2E, PenaltyBoxesThroughTheirLifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(PolicySettingsE2E, PenaltyBoxesThroughTheirLifecycle) {
   for (const Twin& t : kBoxes) {
     SCOPED_TRACE(t.type);
     const std::string addr = t.type + ".b";

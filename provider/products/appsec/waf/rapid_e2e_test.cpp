@@ -1,6 +1,6 @@
 // The rapid rules of a policy under the test driver, against the fake platform's model of them.
-// Every flow runs on an in-process provider and through the plug-in binary; each apply is followed
-// by a plan that must be empty.
+// Every flow runs on an in-process provider, the binary flow also through the plug-in binary; each
+// apply is followed by a plan that must be empty.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -68,7 +68,7 @@ const char* kTwoRulesReordered =
     R"([{"conditionException":{"exception":{"headerCookieOrParamValues":["x"]}},"lock":false,"action":"alert","id":3000101},)"
     R"({"lock":true,"id":3000100,"action":"deny"}])";
 
-TEST_P(RapidE2E, RapidRulesLifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(RapidE2E, RapidRulesLifecycle) {
   auto d = NewDriver();
   const std::string created = Cfg(kTwoRules);
   auto applied = d->Apply(created);

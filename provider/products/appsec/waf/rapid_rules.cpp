@@ -11,6 +11,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "base/wording.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
@@ -57,10 +58,8 @@ const std::vector<std::string>& DefaultActions() {
 
 // An allowed word, or "deny_custom_" and a custom deny ID ("deny_custom_" may appear once only).
 void ValidateAction(const std::optional<std::string>& action, const std::vector<std::string>& allowed,
-                    std::string_view format, framework::Diagnostics* diags) {
-  auto add = [&](const std::string& what) {
-    diags->AddError(fmt::format(fmt::runtime(format), what), "");
-  };
+                    const Wording<std::string>& format, framework::Diagnostics* diags) {
+  auto add = [&](const std::string& what) { diags->AddError(format(what), ""); };
   if (!action) return add("action: cannot be blank");
   for (const std::string& a : allowed) {
     if (*action == a) return;
@@ -73,11 +72,11 @@ void ValidateAction(const std::optional<std::string>& action, const std::vector<
 
 framework::Diagnostics ValidateRuleDefinitions(const RuleDefinitions& defs) {
   framework::Diagnostics diags;
-  constexpr std::string_view kFormat = "Rule definitions validation error: {}";
+  constexpr Wording<std::string> kFormat = "Rule definitions validation error: {}";
   for (const api::RuleDefinition& d : defs) {
-    if (!d.ID) diags.AddError(fmt::format(fmt::runtime(kFormat), "rapid rule id: cannot be blank"), "");
+    if (!d.ID) diags.AddError(kFormat("rapid rule id: cannot be blank"), "");
     ValidateAction(d.Action, RuleActions(), kFormat, &diags);
-    if (!d.Lock) diags.AddError(fmt::format(fmt::runtime(kFormat), "rapid rule action lock: cannot be blank"), "");
+    if (!d.Lock) diags.AddError(kFormat("rapid rule action lock: cannot be blank"), "");
   }
   return diags;
 }

@@ -1,6 +1,6 @@
 // The firewall types under the test driver, against the fake platform's model of a policy's
-// rules, attack groups and firewall mode. Every flow runs on an in-process provider and through
-// the plug-in binary; each apply is followed by a plan that must be empty.
+// rules, attack groups and firewall mode. Every flow runs on an in-process provider, the binary
+// flow also through the plug-in binary; each apply is followed by a plan that must be empty.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -87,7 +87,7 @@ constexpr const char* kGroupExceptionSpaced =
 
 // Through the binary the first member runs the flow; the others are the same steps over their
 // own rows, run in process.
-TEST_P(WAFE2E, EveryActionMemberThroughItsLifecycle) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(WAFE2E, EveryActionMemberThroughItsLifecycle) {
   for (const Member& m : Members()) {
     if (GetParam() != producte2e::Mode::kInProcess && &m != &Members().front()) break;
     SCOPED_TRACE(m.type);

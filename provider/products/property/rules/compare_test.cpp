@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "provider/core/log/log.h"
+#include "provider/core/log/testing_hooks.h"
 #include "tfplugin/sdk/test_util.h"
 
 namespace tivrak::provider::products::property::rules {

@@ -369,8 +369,10 @@ json FakeAPI::ChangeJSON(int64_t id, const Change& c) const {
           {"changeId", id},
           {"comments", ""},
           {"edgeHostnames", json::array()},
-          {"status", c.done ? "SUCCEEDED" : "PENDING"},
-          {"statusMessage", c.done ? "Change request completed" : "Change request is pending"},
+          {"status", c.failed ? failure_status_ : c.done ? "SUCCEEDED" : "PENDING"},
+          {"statusMessage", c.failed ? failure_message_
+                            : c.done ? "Change request completed"
+                                     : "Change request is pending"},
           {"statusUpdateDate", kDate},
           {"submitDate", kDate},
           {"submitter", "tf"},
@@ -379,6 +381,10 @@ json FakeAPI::ChangeJSON(int64_t id, const Change& c) const {
 
 void FakeAPI::Finish(Change& c) {
   c.done = true;
+  if (!failure_status_.empty()) {
+    c.failed = true;  // nothing of the change is applied
+    return;
+  }
   propagation_left_ = propagation_404s_;
   auto it = edge_hostnames_.find(c.edge_hostname_id);
   if (it == edge_hostnames_.end()) return;
@@ -623,6 +629,12 @@ void FakeAPI::set_listing_reads(int n) {
   std::lock_guard lock(mu_);
   listing_reads_ = n;
 }
+void FakeAPI::set_change_failure(std::string status, std::string message) {
+  std::lock_guard lock(mu_);
+  failure_status_ = std::move(status);
+  failure_message_ = std::move(message);
+}
+
 void FakeAPI::set_pending_reads(int n) {
   std::lock_guard lock(mu_);
   pending_reads_ = n;

@@ -39,6 +39,8 @@ class FakeAPI {
   void set_listing_reads(int n);
   // Reads of a change request that answer PENDING before it ends; change requests end "SUCCEEDED".
   void set_pending_reads(int n);
+  // Change requests end in `status` with `message` instead of succeeding (empty: they succeed).
+  void set_change_failure(std::string status, std::string message);
   // Reads of the edge-hostname record that answer 404 once a change has ended.
   void set_propagation_404s(int n);
   void RemoveEdgeHostname(const std::string& id);
@@ -72,6 +74,7 @@ class FakeAPI {
     nlohmann::json patch;
     int reads_left = 0;
     bool done = false;
+    bool failed = false;
   };
   struct Domain {
     std::string status = "REQUEST_ACCEPTED";
@@ -104,6 +107,7 @@ class FakeAPI {
   std::map<Key, Domain> domains_;
   std::set<std::string> refused_;
   int64_t next_id_ = 1000;
+  std::string failure_status_, failure_message_;
   int rename_reads_ = 0, listing_reads_ = 0, pending_reads_ = 0, propagation_404s_ = 0, propagation_left_ = 0;
   int searches_until_validated_ = 0;
   int max_page_size_ = 1000;

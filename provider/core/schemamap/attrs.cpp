@@ -1,0 +1,42 @@
+#include "provider/core/schemamap/attrs.h"
+
+#include "provider/core/common/tf/tf.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::schemamap {
+
+namespace sdk = tfplugin::sdk;
+
+sdk::SchemaMap Attrs::Schema() const {
+  sdk::SchemaMap out;
+  for (const Attr& a : rows_) out.emplace(a.key_, a.schema_);
+  return out;
+}
+
+Status Attrs::WriteErased(sdk::ResourceData& d, std::type_index record, const void* answer,
+                          const std::map<std::string, sdk::Val>& more) const {
+  for (const Attr& a : rows_) {
+    for (const Attr::Out& out : a.from_) {
+      if (out.record != record) continue;
+      if (Status st = d.Set(a.key_, out.get(answer)); !st.ok()) return SetFailed(st.error());
+    }
+  }
+  return SetAttrs(d, more);
+}
+
+void Attrs::FillErased(const sdk::Reader& d, std::type_index record, void* request) const {
+  for (const Attr& a : rows_) {
+    for (const Attr::In& in : a.to_) {
+      if (in.record == record) in.put(d.Get(a.key_), request);
+    }
+  }
+}
+
+Error SetFailed(const Error& cause) { return Errorf("{}: {}", Text(common::tf::ErrValueSet()), Text(cause)); }
+
+Status SetAttrs(sdk::ResourceData& d, const std::map<std::string, sdk::Val>& attrs) {
+  Status st = common::tf::SetAttrs(d, attrs);
+  return st.ok() ? Ok() : Status(SetFailed(st.error()));
+}
+
+}  // namespace tivrak::provider::schemamap

@@ -1,0 +1,118 @@
+// A schema-map resource as its rows, its names and one function per step; the base builds the
+// steps every such resource repeats and words their common failures:
+//
+//   sdk::Resource ListResource() {
+//     return schemamap::NewResource({.log_key = "NETWORKLIST", .name = "Network List",
+//                                    .gone = {api::StatusError(404)}, .attrs = &Rows(),
+//                                    .create = Create, .read = Read, .update = Update, .delete_ = Delete});
+//   }
+//
+//   Status Read(schemamap::Op& op) {
+//     TIVRAK_ASSIGN_OR_RETURN(auto got, op.Calling("getNetworkList", ClientOf(op.meta)->Get(op.ctx,
+//     {op.d.Id()}))); return op.Write(*got);
+//   }
+//
+// - every step logs through the host logger with {log_key: "resource<Name>Create"} (the name
+//   without spaces; `log_names` spells a step whose name differs);
+// - `op.Calling("<op>", result)` logs "calling '<op>': <error>" at error level when the call
+//   failed and hands the result on, so a failed call is one TIVRAK_ASSIGN_OR_RETURN;
+// - a failed state write reads "setting property value: <cause>";
+// - the read removes an object that one of `gone` says is gone, with the warning "<name> not
+//   found" naming its ID; the read after a create or update reports every failure instead;
+// - a create or update ends with that read; a failed update keeps the prior state.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/context.h"
+#include "base/error.h"
+#include "base/result.h"
+#include "provider/core/schemamap/attrs.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::apiclient::log {
+class Interface;
+}
+
+namespace tivrak::provider::schemamap {
+
+enum class Verb { kCreate, kRead, kUpdate, kDelete };
+
+// Logs "calling '<op>': <error>" at error level: how every step says which API call failed.
+void LogCallFailed(const apiclient::log::Interface& log, std::string_view op, const Error& err);
+
+// `result` as it is, logged first with LogCallFailed when it failed.
+template <typename T>
+Result<T> Calling(const apiclient::log::Interface& log, std::string_view op, Result<T> result) {
+  if (!result.ok()) LogCallFailed(log, op, result.error());
+  return result;
+}
+
+// One step's view of its call.
+class Op {
+ public:
+  Op(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta, const Attrs* attrs,
+     std::shared_ptr<apiclient::log::Interface> log)
+      : ctx(ctx), d(d), meta(meta), attrs_(attrs), log_(std::move(log)) {}
+
+  const Context& ctx;
+  tfplugin::sdk::ResourceData& d;
+  const tfplugin::sdk::Meta& meta;
+
+  // The step's logger ({log_key: step name}).
+  apiclient::log::Interface& log() const { return *log_; }
+
+  // `result` as it is; when it failed, "calling '<op>': <error>" is logged first.
+  template <typename T>
+  Result<T> Calling(std::string_view op, Result<T> result) const {
+    return schemamap::Calling(*log_, op, std::move(result));
+  }
+
+  // The rows' copies of `answer` and `more` written into the state (Attrs::Write).
+  template <typename R>
+  Status Write(const R& answer, const std::map<std::string, tfplugin::sdk::Val>& more = {}) const {
+    return attrs_->Write(d, answer, more);
+  }
+  // Only `values`, worded like Write.
+  Status Set(const std::map<std::string, tfplugin::sdk::Val>& values) const;
+  // A request with the rows' copies from the resource data (Attrs::Fill).
+  template <typename R>
+  R Fill(R request = {}) const {
+    return attrs_->Fill(d, std::move(request));
+  }
+
+ private:
+  const Attrs* attrs_;
+  std::shared_ptr<apiclient::log::Interface> log_;
+};
+
+using OpFunc = std::function<Status(Op&)>;
+
+struct ResourceDef {
+  // The logger field of the product's lines ("NETWORKLIST").
+  std::string log_key{};
+  // How messages call one object ("Network List"); log names are "resource" + the name without
+  // spaces + the step.
+  std::string name{};
+  // A step whose log name differs from the rule: {{Verb::kDelete, "resourceNetworkListRemove"}}.
+  std::map<Verb, std::string> log_names{};
+  // Errors (matched with Is) by which a read says the object no longer exists.
+  std::vector<Error> gone{};
+  // The rows; the schema is theirs. Lives as long as the provider (a function's static).
+  const Attrs* attrs = nullptr;
+  OpFunc create{}, read{}, update{}, delete_{};
+};
+
+// The steps with the base's wording around them; importer, customize_diff, timeouts and the like
+// are the caller's to add to the result.
+tfplugin::sdk::Resource NewResource(ResourceDef def);
+
+// The name a step logs under: "resource" + `name` without spaces + "Create" (or the override).
+std::string StepLogName(const ResourceDef& def, Verb verb);
+
+}  // namespace tivrak::provider::schemamap

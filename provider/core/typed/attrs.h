@@ -1,0 +1,393 @@
+// One row per attribute of a typed model. A row names the Terraform attribute, its flags, the
+// model member and, where the attribute is a plain copy, the API record's member; the model's
+// field list, its schema and the plain copies both ways all come from the rows:
+//
+//   struct CPCodeModel {
+//     framework::Int64 cp_code_id;
+//     framework::Bool purgeable;
+//     framework::Nested<TimeZoneModel> override_time_zone;
+//     TIVRAK_ROWS(CPCodeModel,
+//                 TIVRAK_ATTR(cp_code_id).Computed("The CP code's number.").Copy(&api::CPCode::CPCodeID),
+//                 TIVRAK_ATTR(purgeable).Computed("Whether ...").Copy(&api::CPCode::Purgeable),
+//                 TIVRAK_ATTR(override_time_zone).Computed("...").Copy(&api::CPCode::OverrideTimeZone))
+//   };
+//
+//   .schema = [] { return typed::SchemaOf<CPCodeModel>("Reads one CP code."); }
+//   typed::FromAPI(answer, m);   // every row that copies a member of the answer's record
+//   typed::ToAPI(m, request);    // the other way
+//
+// Nested models (Nested<T>, Nested<std::vector<T>>) take their attributes and copies from T's
+// rows. What is more than a copy (prefixes, parsing, choices between answers) stays hand-written
+// beside the rows and runs after FromAPI or before ToAPI. Anything the flags do not say
+// (validators, plan modifiers, custom types, defaults) goes into `With`, a function of the
+// derived attribute.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "tfplugin/framework/model.h"
+#include "tfplugin/framework/schema.h"
+
+namespace tivrak::provider::typed {
+
+// How configuration and the provider share an attribute.
+enum class Use : uint8_t { kRequired, kOptional, kComputed, kOptionalComputed };
+
+// One attribute. `M` the model, `F` its member's type, `Copies` the API records' members the
+// attribute is a plain copy of (`G R::*`, none when it is worked out by hand).
+template <typename M, typename F, typename... Copies>
+struct AttrRow {
+  using Model = M;
+  using Field = F;
+
+  const char* name;
+  F M::*member;
+  Use use = Use::kOptional;
+  const char* description = "";
+  bool sensitive = false;
+  // Unknown in a plan only when the prior state has no value (UseStateForUnknown).
+  bool keep_state = false;
+  // A Nested<std::vector<T>> as a set of objects instead of a list.
+  bool as_set = false;
+  // The element type of a framework List, Set or Map member.
+  tfplugin::value::Type (*element)() = nullptr;
+  tfplugin::framework::Attribute (*more)(tfplugin::framework::Attribute) = nullptr;
+  // The nested attributes of a Nested member as this type shows them, in place of the nested
+  // model's rows (a model another type declares with other flags).
+  std::vector<tfplugin::framework::Attribute> (*inner)() = nullptr;
+  std::tuple<Copies...> copies{};
+
+  constexpr AttrRow Required(const char* d = "") const { return Flagged(Use::kRequired, d); }
+  constexpr AttrRow Optional(const char* d = "") const { return Flagged(Use::kOptional, d); }
+  constexpr AttrRow Computed(const char* d = "") const { return Flagged(Use::kComputed, d); }
+  constexpr AttrRow OptionalComputed(const char* d = "") const { return Flagged(Use::kOptionalComputed, d); }
+  constexpr AttrRow Sensitive() const {
+    AttrRow a = *this;
+    a.sensitive = true;
+    return a;
+  }
+  constexpr AttrRow KeepState() const {
+    AttrRow a = *this;
+    a.keep_state = true;
+    return a;
+  }
+  constexpr AttrRow AsSet() const {
+    AttrRow a = *this;
+    a.as_set = true;
+    return a;
+  }
+  constexpr AttrRow Of(tfplugin::value::Type (*element_type)()) const {
+    AttrRow a = *this;
+    a.element = element_type;
+    return a;
+  }
+  // Validators, plan modifiers, custom types: a function of the derived attribute.
+  constexpr AttrRow With(tfplugin::framework::Attribute (*f)(tfplugin::framework::Attribute)) const {
+    AttrRow a = *this;
+    a.more = f;
+    return a;
+  }
+  constexpr AttrRow Inner(std::vector<tfplugin::framework::Attribute> (*f)()) const {
+    AttrRow a = *this;
+    a.inner = f;
+    return a;
+  }
+  // The attribute is a plain copy of `R::*m`, both ways (records derived from R included); a
+  // row may copy several records.
+  template <typename R, typename G>
+  constexpr AttrRow<M, F, Copies..., G R::*> Copy(G R::*m) const {
+    return {name,
+            member,
+            use,
+            description,
+            sensitive,
+            keep_state,
+            as_set,
+            element,
+            more,
+            inner,
+            std::tuple_cat(copies, std::tuple<G R::*>(m))};
+  }
+
+ private:
+  constexpr AttrRow Flagged(Use u, const char* d) const {
+    AttrRow a = *this;
+    a.use = u;
+    a.description = d;
+    return a;
+  }
+};
+
+template <typename M, typename F>
+constexpr AttrRow<M, F> Attr(const char* name, F M::*member) {
+  return {name, member};
+}
+
+// A model's Fields() from its rows, inside the model:
+//   TIVRAK_ROWS(CPCodeModel, TIVRAK_ATTR(name).Computed("The name.").Copy(&api::CPCode::Name), ...)
+#define TIVRAK_ROWS(Model, ...)     \
+  static constexpr auto Fields() {  \
+    using TivrakRowsSelf = Model;   \
+    return std::tuple{__VA_ARGS__}; \
+  }
+// A row whose attribute bears its member's name; Attr("public", &Model::public_) where they differ.
+#define TIVRAK_ATTR(member) ::tivrak::provider::typed::Attr(#member, &TivrakRowsSelf::member)
+
+namespace detail {
+
+template <typename T>
+struct IsAttrRow : std::false_type {};
+template <typename M, typename F, typename... C>
+struct IsAttrRow<AttrRow<M, F, C...>> : std::true_type {};
+
+template <typename P>
+struct MemberOf {};
+template <typename R, typename G>
+struct MemberOf<G R::*> {
+  using Record = R;
+};
+
+template <typename T>
+struct NestedOf {};
+template <typename T>
+struct NestedOf<tfplugin::framework::Nested<T>> {
+  using type = T;
+};
+template <typename T>
+struct VectorOf {
+  static constexpr bool value = false;
+};
+template <typename T>
+struct VectorOf<std::vector<T>> {
+  static constexpr bool value = true;
+  using type = T;
+};
+template <typename T>
+struct OptionalOf {
+  static constexpr bool value = false;
+};
+template <typename T>
+struct OptionalOf<std::optional<T>> {
+  static constexpr bool value = true;
+  using type = T;
+};
+
+// The flags of a row, without its types: what the schema builder needs at run time.
+struct Flags {
+  Use use;
+  const char* description;
+  bool sensitive;
+  bool keep_state;
+  tfplugin::framework::Attribute (*more)(tfplugin::framework::Attribute);
+};
+tfplugin::framework::Attribute Finish(tfplugin::framework::Attribute a, const Flags& f);
+// The overrides a type gives its copy of a model's attributes (a required selector, ...).
+void Override(std::vector<tfplugin::framework::Attribute>& attrs,
+              std::initializer_list<std::pair<std::string_view, Use>> uses);
+// Every attribute, nested ones too, computed only, without checks, plan rules or defaults.
+void MakeReadOnly(std::vector<tfplugin::framework::Attribute>& attrs);
+
+template <typename M>
+std::vector<tfplugin::framework::Attribute> AttributesOf();
+
+template <typename Row>
+tfplugin::framework::Attribute Build(const Row& row) {
+  namespace fw = tfplugin::framework;
+  using F = typename Row::Field;
+  fw::Attribute a;
+  if constexpr (std::is_same_v<F, fw::String>) {
+    a = fw::StringAttribute(row.name);
+  } else if constexpr (std::is_same_v<F, fw::Int64>) {
+    a = fw::Int64Attribute(row.name);
+  } else if constexpr (std::is_same_v<F, fw::Bool>) {
+    a = fw::BoolAttribute(row.name);
+  } else if constexpr (std::is_same_v<F, fw::Float64>) {
+    a = fw::Float64Attribute(row.name);
+  } else if constexpr (std::is_same_v<F, fw::List> || std::is_same_v<F, fw::Set> ||
+                       std::is_same_v<F, fw::Map>) {
+    tfplugin::value::Type element = row.element ? row.element() : tfplugin::value::Type::String();
+    if constexpr (std::is_same_v<F, fw::List>) a = fw::ListAttribute(row.name, element);
+    if constexpr (std::is_same_v<F, fw::Set>) a = fw::SetAttribute(row.name, element);
+    if constexpr (std::is_same_v<F, fw::Map>) a = fw::MapAttribute(row.name, element);
+  } else {
+    using Inner = typename NestedOf<F>::type;
+    if constexpr (VectorOf<Inner>::value) {
+      using Element = typename VectorOf<Inner>::type;
+      auto attrs = row.inner ? row.inner() : AttributesOf<Element>();
+      a = row.as_set ? fw::SetNestedAttribute(row.name, std::move(attrs))
+                     : fw::ListNestedAttribute(row.name, std::move(attrs));
+    } else {
+      a = fw::SingleNestedAttribute(row.name, row.inner ? row.inner() : AttributesOf<Inner>());
+    }
+  }
+  return Finish(std::move(a), {row.use, row.description, row.sensitive, row.keep_state, row.more});
+}
+
+template <typename M>
+std::vector<tfplugin::framework::Attribute> AttributesOf() {
+  std::vector<tfplugin::framework::Attribute> out;
+  std::apply(
+      [&](const auto&... row) {
+        static_assert((IsAttrRow<std::decay_t<decltype(row)>>::value && ...),
+                      "a model whose schema comes from its fields declares them with typed::Attr");
+        (out.push_back(Build(row)), ...);
+      },
+      M::Fields());
+  return out;
+}
+
+// ---- plain copies ----
+
+template <typename R, typename M>
+void CopyIn(const R& record, M& m);
+template <typename M, typename R>
+void CopyOut(const M& m, R& record);
+
+template <typename F, typename G>
+void In(const G& from, F& to) {
+  namespace fw = tfplugin::framework;
+  if constexpr (OptionalOf<G>::value) {
+    if (!from) {
+      to = F::Null();
+    } else {
+      In(*from, to);
+    }
+  } else if constexpr (std::is_same_v<F, fw::String>) {
+    to = fw::String::Known(from);
+  } else if constexpr (std::is_same_v<F, fw::Int64>) {
+    static_assert(std::is_integral_v<G> && !std::is_same_v<G, bool>, "an Int64 copies an integer");
+    to = fw::Int64::Known(static_cast<int64_t>(from));
+  } else if constexpr (std::is_same_v<F, fw::Bool>) {
+    static_assert(std::is_same_v<G, bool>, "a Bool copies a bool");
+    to = fw::Bool::Known(from);
+  } else if constexpr (std::is_same_v<F, fw::Float64>) {
+    to = fw::Float64::Known(static_cast<double>(from));
+  } else {
+    using Inner = typename NestedOf<F>::type;
+    if constexpr (VectorOf<Inner>::value) {
+      Inner out;
+      out.reserve(from.size());
+      for (const auto& element : from) CopyIn(element, out.emplace_back());
+      to = std::move(out);
+    } else {
+      // Members the record does not copy (kept from configuration) stay as they are.
+      Inner inner = to.IsKnown() ? *to : Inner{};
+      CopyIn(from, inner);
+      to = std::move(inner);
+    }
+  }
+}
+
+template <typename F, typename G>
+void Out(const F& from, G& to) {
+  namespace fw = tfplugin::framework;
+  if constexpr (OptionalOf<G>::value) {
+    if (from.IsNullOrUnknown()) {
+      to.reset();
+    } else {
+      Out(from, to.emplace());
+    }
+  } else if constexpr (std::is_same_v<F, fw::String>) {
+    to = from.ValueString();
+  } else if constexpr (std::is_same_v<F, fw::Int64>) {
+    to = static_cast<G>(from.ValueInt64());
+  } else if constexpr (std::is_same_v<F, fw::Bool>) {
+    to = from.ValueBool();
+  } else if constexpr (std::is_same_v<F, fw::Float64>) {
+    to = static_cast<G>(from.ValueFloat64());
+  } else {
+    using Inner = typename NestedOf<F>::type;
+    if constexpr (VectorOf<Inner>::value) {
+      to.clear();
+      for (const auto& element : from.ValueOrEmpty()) CopyOut(element, to.emplace_back());
+    } else {
+      if (from.IsKnown()) CopyOut(*from, to);
+    }
+  }
+}
+
+// The first of `row`'s copies whose record `R` is or derives from, given to `f`.
+template <typename R, typename Row, typename Fn>
+void ForCopyOf(const Row& row, Fn&& f) {
+  bool done = false;
+  std::apply(
+      [&](const auto&... copy) {
+        (
+            [&] {
+              using Record = typename MemberOf<std::decay_t<decltype(copy)>>::Record;
+              if constexpr (std::is_base_of_v<Record, R>) {
+                if (!done) f(copy);
+                done = true;
+              }
+            }(),
+            ...);
+      },
+      row.copies);
+}
+
+template <typename R, typename M>
+void CopyIn(const R& record, M& m) {
+  std::apply(
+      [&](const auto&... row) {
+        (ForCopyOf<R>(row, [&](auto api) { In(record.*api, m.*(row.member)); }), ...);
+      },
+      M::Fields());
+}
+
+template <typename M, typename R>
+void CopyOut(const M& m, R& record) {
+  std::apply(
+      [&](const auto&... row) {
+        (ForCopyOf<R>(row, [&](auto api) { Out(m.*(row.member), record.*api); }), ...);
+      },
+      M::Fields());
+}
+
+}  // namespace detail
+
+// The attributes of `M`'s rows, nested models included. `uses` changes how this type uses
+// some of them: {{"cp_code_id", Use::kRequired}} where the ID selects the object.
+template <typename M>
+std::vector<tfplugin::framework::Attribute> Attributes(
+    std::initializer_list<std::pair<std::string_view, Use>> uses = {}) {
+  std::vector<tfplugin::framework::Attribute> attrs = detail::AttributesOf<M>();
+  detail::Override(attrs, uses);
+  return attrs;
+}
+
+// The attributes of `M`'s rows as a data source shows another type's model: all computed, with
+// none of the checks or plan rules that configuration needs. `.Inner(typed::ReadOnlyAttributes<M>)`.
+template <typename M>
+std::vector<tfplugin::framework::Attribute> ReadOnlyAttributes() {
+  std::vector<tfplugin::framework::Attribute> attrs = detail::AttributesOf<M>();
+  detail::MakeReadOnly(attrs);
+  return attrs;
+}
+
+template <typename M>
+tfplugin::framework::Schema SchemaOf(std::string description,
+                                     std::initializer_list<std::pair<std::string_view, Use>> uses = {}) {
+  return {.description = std::move(description), .attributes = Attributes<M>(uses)};
+}
+
+// Copies every member of `record` that a row of `m` (or of its nested models) names.
+template <typename R, typename M>
+void FromAPI(const R& record, M& m) {
+  detail::CopyIn(record, m);
+}
+
+// Copies every row of `m` that names a member of `record` into it.
+template <typename M, typename R>
+void ToAPI(const M& m, R& record) {
+  detail::CopyOut(m, record);
+}
+
+}  // namespace tivrak::provider::typed

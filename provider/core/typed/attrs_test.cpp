@@ -1,0 +1,265 @@
+#include "provider/core/typed/attrs.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/json.h"
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/validators.h"
+
+namespace tivrak::provider::typed {
+namespace {
+
+namespace framework = tfplugin::framework;
+namespace value = tfplugin::value;
+using framework::Bool;
+using framework::Int64;
+using framework::Nested;
+using framework::String;
+
+// ---- API records in miniature ----
+
+struct ApiOwner {
+  std::string Email;
+  std::optional<int64_t> Team;
+};
+
+struct ApiPort {
+  int64_t Number = 0;
+  std::string Protocol;
+};
+
+struct ApiServer {
+  int64_t ID = 0;
+  std::string Name;
+  bool Public = false;
+  std::optional<std::string> Note;
+  ApiOwner Owner;
+  json::List<ApiPort> Ports;
+};
+
+// An answer that carries more than the record it extends.
+struct ApiCreated : ApiServer {
+  std::string Etag;
+};
+
+struct ApiRename {
+  std::string Name;
+};
+
+framework::Attribute NotEmpty(framework::Attribute a) {
+  return std::move(a).Validators({framework::StringLengthAtLeast(1)});
+}
+
+struct OwnerModel {
+  String email, team, label;
+  static constexpr auto Fields() {
+    using M = OwnerModel;
+    return std::tuple{Attr("email", &M::email).Required("Who to mail.").Copy(&ApiOwner::Email),
+                      Attr("team", &M::team).Computed("The team, as text."),
+                      Attr("label", &M::label).Optional("Only in configuration.")};
+  }
+};
+
+struct PortModel {
+  Int64 number;
+  String protocol;
+  static constexpr auto Fields() {
+    using M = PortModel;
+    return std::tuple{Attr("number", &M::number).Required().Copy(&ApiPort::Number),
+                      Attr("protocol", &M::protocol).OptionalComputed().Copy(&ApiPort::Protocol)};
+  }
+};
+
+struct ServerModel {
+  Int64 id;
+  String name;
+  Bool public_;
+  String note;
+  framework::Set tags;
+  Nested<OwnerModel> owner;
+  Nested<std::vector<PortModel>> ports;
+  static constexpr auto Fields() {
+    using M = ServerModel;
+    return std::tuple{Attr("id", &M::id).Computed("The number.").KeepState().Copy(&ApiServer::ID),
+                      Attr("name", &M::name)
+                          .Required("The name.")
+                          .With(NotEmpty)
+                          .Copy(&ApiServer::Name)
+                          .Copy(&ApiRename::Name),
+                      Attr("public", &M::public_).Optional().Sensitive().Copy(&ApiServer::Public),
+                      Attr("note", &M::note).Optional().Copy(&ApiServer::Note),
+                      Attr("tags", &M::tags).Optional().Of(&value::Type::Number),
+                      Attr("owner", &M::owner).Required("Who owns it.").Copy(&ApiServer::Owner),
+                      Attr("ports", &M::ports).Optional().AsSet().Copy(&ApiServer::Ports)};
+  }
+};
+
+const framework::Attribute& Find(const std::vector<framework::Attribute>& attrs, std::string_view name) {
+  for (const auto& a : attrs) {
+    if (a.name == name) return a;
+  }
+  ADD_FAILURE() << "no attribute " << name;
+  static const framework::Attribute kNone;
+  return kNone;
+}
+
+TEST(TypedAttrsTest, TheSchemaIsTheRowsInOrderWithTheirFlags) {
+  const framework::Schema s = SchemaOf<ServerModel>("A server.");
+  EXPECT_EQ(s.description, "A server.");
+  std::vector<std::string> names;
+  for (const auto& a : s.attributes) names.push_back(a.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"id", "name", "public", "note", "tags", "owner", "ports"}));
+
+  struct Case {
+    const char* name;
+    framework::AttrKind kind;
+    bool required, optional, computed, sensitive;
+    const char* description;
+    size_t validators, plan_modifiers;
+  };
+  const Case cases[] = {
+      {"id", framework::AttrKind::kInt64, false, false, true, false, "The number.", 0, 1},
+      {"name", framework::AttrKind::kString, true, false, false, false, "The name.", 1, 0},
+      {"public", framework::AttrKind::kBool, false, true, false, true, "", 0, 0},
+      {"note", framework::AttrKind::kString, false, true, false, false, "", 0, 0},
+      {"tags", framework::AttrKind::kSet, false, true, false, false, "", 0, 0},
+      {"owner", framework::AttrKind::kSingleNested, true, false, false, false, "Who owns it.", 0, 0},
+      {"ports", framework::AttrKind::kSetNested, false, true, false, false, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const framework::Attribute& a = Find(s.attributes, c.name);
+    EXPECT_EQ(a.kind, c.kind) << c.name;
+    EXPECT_EQ(a.required, c.required) << c.name;
+    EXPECT_EQ(a.optional, c.optional) << c.name;
+    EXPECT_EQ(a.computed, c.computed) << c.name;
+    EXPECT_EQ(a.sensitive, c.sensitive) << c.name;
+    EXPECT_EQ(a.description, c.description) << c.name;
+    EXPECT_EQ(a.validators.size(), c.validators) << c.name;
+    EXPECT_EQ(a.plan_modifiers.size(), c.plan_modifiers) << c.name;
+  }
+  EXPECT_EQ(Find(s.attributes, "tags").element_type, value::Type::Number());
+  const auto& owner = Find(s.attributes, "owner").attributes;
+  ASSERT_EQ(owner.size(), 3u);
+  EXPECT_TRUE(Find(owner, "email").required);
+  EXPECT_TRUE(Find(owner, "team").computed);
+  const auto& port = Find(s.attributes, "ports").attributes;
+  ASSERT_EQ(port.size(), 2u);
+  EXPECT_TRUE(Find(port, "protocol").optional && Find(port, "protocol").computed);
+  EXPECT_TRUE(s.Check("tivrak_server").empty()) << "the derived schema is a valid declaration";
+}
+
+TEST(TypedAttrsTest, ATypeChangesHowItUsesAnAttributeWithoutAnotherRow) {
+  auto attrs = Attributes<ServerModel>({{"id", Use::kRequired}});
+  const framework::Attribute& id = Find(attrs, "id");
+  EXPECT_TRUE(id.required);
+  EXPECT_FALSE(id.optional || id.computed);
+  EXPECT_EQ(id.description, "The number.") << "only the use changes";
+}
+
+TEST(TypedAttrsTest, ReadOnlyAttributesAreAllComputedWithoutConfigurationRules) {
+  const auto attrs = ReadOnlyAttributes<ServerModel>();
+  ASSERT_EQ(attrs.size(), 7u);
+  for (const framework::Attribute* a : {&Find(attrs, "id"), &Find(attrs, "name"), &Find(attrs, "owner"),
+                                        &Find(Find(attrs, "owner").attributes, "email"),
+                                        &Find(Find(attrs, "ports").attributes, "protocol")}) {
+    EXPECT_TRUE(a->computed && !a->required && !a->optional) << a->name;
+    EXPECT_TRUE(a->validators.empty() && a->plan_modifiers.empty()) << a->name;
+  }
+  EXPECT_EQ(Find(attrs, "name").description, "The name.");
+}
+
+// The rows are the model's field list: the framework converts the model through them.
+TEST(TypedAttrsTest, TheModelConvertsThroughItsRows) {
+  const value::Type type = SchemaOf<ServerModel>("").Type();
+  ServerModel m;
+  m.id = Int64::Known(7);
+  m.name = String::Known("web");
+  m.owner = OwnerModel{String::Known("a@b.c"), String::Null(), String::Known("x")};
+  m.ports = std::vector<PortModel>{{Int64::Known(443), String::Known("tcp")}};
+  value::Value v;
+  ASSERT_FALSE(framework::ValueFrom(m, type, &v).HasError());
+  EXPECT_EQ(v.GetAttr("name").AsString(), "web");
+  EXPECT_EQ(v.GetAttr("owner").GetAttr("label").AsString(), "x");
+  ServerModel back;
+  ASSERT_FALSE(framework::ValueAs(v, &back).HasError());
+  EXPECT_EQ(back.id, m.id);
+  EXPECT_EQ(back.owner->email, m.owner->email);
+  ASSERT_TRUE(back.ports.IsKnown());
+  ASSERT_EQ(back.ports->size(), 1u);
+  EXPECT_EQ((*back.ports)[0].number, Int64::Known(443));
+  EXPECT_TRUE(back.public_.IsNull());
+}
+
+TEST(TypedAttrsTest, FromAPICopiesTheRowsOfTheAnswersRecordAndLeavesTheRest) {
+  ServerModel m;
+  m.tags =
+      framework::Set::Known(value::Type::Number(), {value::Value::NumberValue(value::Number::FromInt64(1))});
+  m.owner = OwnerModel{String::Known("old@b.c"), String::Known("7"), String::Known("kept")};
+  ApiCreated answer;
+  answer.ID = 9;
+  answer.Name = "db";
+  answer.Public = true;
+  answer.Owner = {"new@b.c", 3};
+  answer.Ports = {{80, "tcp"}, {53, "udp"}};
+  answer.Etag = "e1";
+  FromAPI(answer, m);  // a record derived from the rows' record counts as it
+
+  EXPECT_EQ(m.id, Int64::Known(9));
+  EXPECT_EQ(m.name, String::Known("db"));
+  EXPECT_EQ(m.public_, Bool::Known(true));
+  EXPECT_TRUE(m.note.IsNull()) << "an absent optional member is null";
+  EXPECT_EQ(m.tags.Elements().size(), 1u) << "a row without a copy is left as it was";
+  ASSERT_TRUE(m.owner.IsKnown());
+  EXPECT_EQ(m.owner->email, String::Known("new@b.c"));
+  EXPECT_EQ(m.owner->team, String::Known("7")) << "nested members the record does not copy stay";
+  EXPECT_EQ(m.owner->label, String::Known("kept"));
+  ASSERT_TRUE(m.ports.IsKnown());
+  ASSERT_EQ(m.ports->size(), 2u);
+  EXPECT_EQ((*m.ports)[1].number, Int64::Known(53));
+  EXPECT_EQ((*m.ports)[1].protocol, String::Known("udp"));
+
+  answer.Note = "n";
+  answer.Ports.clear();
+  FromAPI(answer, m);
+  EXPECT_EQ(m.note, String::Known("n"));
+  ASSERT_TRUE(m.ports.IsKnown()) << "an empty list is a known empty list";
+  EXPECT_TRUE(m.ports->empty());
+
+  // Another record copies only its own rows.
+  FromAPI(ApiRename{"renamed"}, m);
+  EXPECT_EQ(m.name, String::Known("renamed"));
+  EXPECT_EQ(m.id, Int64::Known(9));
+}
+
+TEST(TypedAttrsTest, ToAPIFillsTheRecordFromTheModel) {
+  ServerModel m;
+  m.id = Int64::Known(4);
+  m.name = String::Known("cache");
+  m.public_ = Bool::Known(true);
+  m.note = String::Null();
+  m.owner = OwnerModel{String::Known("o@b.c"), String::Known("3"), String::Null()};
+  m.ports = std::vector<PortModel>{{Int64::Known(22), String::Unknown()}};
+  ApiServer req;
+  req.Note = "stale";
+  ToAPI(m, req);
+  EXPECT_EQ(req.ID, 4);
+  EXPECT_EQ(req.Name, "cache");
+  EXPECT_TRUE(req.Public);
+  EXPECT_FALSE(req.Note.has_value()) << "null leaves an optional member empty";
+  EXPECT_EQ(req.Owner.Email, "o@b.c");
+  EXPECT_FALSE(req.Owner.Team.has_value()) << "no row copies the team";
+  ASSERT_EQ(req.Ports.size(), 1u);
+  EXPECT_EQ(req.Ports[0].Number, 22);
+  EXPECT_EQ(req.Ports[0].Protocol, "");
+
+  ApiRename rename;
+  ToAPI(m, rename);
+  EXPECT_EQ(rename.Name, "cache");
+}
+
+}  // namespace
+}  // namespace tivrak::provider::typed
