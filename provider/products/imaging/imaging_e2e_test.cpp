@@ -1,6 +1,7 @@
 // The image and video policy types under the test driver, against the fake platform's model of
-// the policy API; the data sources turn blocks into the JSON the resources hold, with no API call. The main flow of each family also runs through the plug-in binary; each apply
-// is followed by a plan that must be empty.
+// the policy API; the data sources turn blocks into the JSON the resources hold, with no API call.
+// The policy flow and the data-source flow also run through the plug-in binary; each apply is
+// followed by a plan that must be empty.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,6 @@ constexpr const char* kVideo = "tivrak_imaging_policy_video.v";
 constexpr const char* kSet = "tivrak_imaging_policy_set.s";
 constexpr const char* kImageData = "data.tivrak_imaging_policy_image.p";
 constexpr const char* kVideoData = "data.tivrak_imaging_policy_video.v";
-constexpr const char* kInProcessOnly = "in process only";
 
 class ImagingE2E : public producte2e::ProductE2E {
  protected:
@@ -34,7 +34,6 @@ class ImagingE2E : public producte2e::ProductE2E {
     ProductE2E::SetUp();
     if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
   }
-  bool Binary() const { return GetParam() == producte2e::Mode::kBinary; }
 
   size_t Count(const std::string& method, const std::string& path_part) const {
     size_t n = 0;
@@ -72,7 +71,7 @@ bool Warned(const tfdriver::RunResult& r, const std::string& text) {
   return false;
 }
 
-TEST_P(ImagingE2E, ImagePolicyOnStagingThenProductionThenBack) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(ImagingE2E, ImagePolicyOnStagingThenProductionThenBack) {
   const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
   auto d = NewDriver();
   std::string cfg = ImageConfig(PolicyBody(set, kHero));
@@ -129,7 +128,6 @@ TEST_P(ImagingE2E, ImagePolicyOnStagingThenProductionThenBack) {
 }
 
 TEST_P(ImagingE2E, AFailedProductionWriteKeepsThePreviousJSON) {
-  if (Binary()) GTEST_SKIP() << kInProcessOnly;
   const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
   auto d = NewDriver();
   std::string cfg = ImageConfig(PolicyBody(set, kHero, true));
@@ -168,7 +166,6 @@ TEST_P(ImagingE2E, AFailedProductionWriteKeepsThePreviousJSON) {
 }
 
 TEST_P(ImagingE2E, DurationsTheAPIDoesNotAnswerAreCarriedOver) {
-  if (Binary()) GTEST_SKIP() << kInProcessOnly;
   const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
   auto d = NewDriver();
   const std::string cfg =
@@ -183,7 +180,6 @@ TEST_P(ImagingE2E, DurationsTheAPIDoesNotAnswerAreCarriedOver) {
 }
 
 TEST_P(ImagingE2E, VideoPolicyKeepsToTheVideoModel) {
-  if (Binary()) GTEST_SKIP() << kInProcessOnly;  // the image flow runs the shared base through the binary
   const std::string set = api_->AddSet({"C-1", "Trailers", "US", "VIDEO"});
   auto d = NewDriver();
   // Members the video model lacks are neither sent nor compared, even ones the image model would
@@ -218,7 +214,10 @@ TEST_P(ImagingE2E, VideoPolicyKeepsToTheVideoModel) {
   ExpectSigned();
 }
 
-TEST_P(ImagingE2E, PolicySetWithAndWithoutThePrefix) {
+// The policy set.
+class PolicySetE2E : public ImagingE2E {};
+
+TEST_P(PolicySetE2E, PolicySetWithAndWithoutThePrefix) {
   auto d = NewDriver();
   auto set_config = [](json body) { return Config().Resource("tivrak_imaging_policy_set", "s", body).str(); };
   json body = {{"contract_id", "ctr_C-1"}, {"name", "Spring deployed"}, {"region", "EMEA"}, {"type", "IMAGE"}};
@@ -269,8 +268,7 @@ TEST_P(ImagingE2E, PolicySetWithAndWithoutThePrefix) {
   ExpectSigned();
 }
 
-TEST_P(ImagingE2E, PolicySetTypeChangeReplaces) {
-  if (Binary()) GTEST_SKIP() << kInProcessOnly;
+TEST_P(PolicySetE2E, PolicySetTypeChangeReplaces) {
   auto d = NewDriver();
   json body = {{"contract_id", "C-1"}, {"name", "Media"}, {"region", "ASIA"}, {"type", "IMAGE"}};
   ASSERT_TRUE(d->Apply(Config().Resource("tivrak_imaging_policy_set", "s", body).str()).ok());
@@ -290,7 +288,6 @@ TEST_P(ImagingE2E, PolicySetTypeChangeReplaces) {
 }
 
 TEST_P(ImagingE2E, ImportOfAllThreeThenEachVanishes) {
-  if (Binary()) GTEST_SKIP() << kInProcessOnly;
   const std::string images = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
   const std::string videos = api_->AddSet({"C-1", "Trailers", "US", "VIDEO"});
   // On staging only, and on both networks alike.
@@ -357,7 +354,6 @@ TEST_P(ImagingE2E, ImportOfAllThreeThenEachVanishes) {
 }
 
 TEST_P(ImagingE2E, TheAutoPolicyIsOnlyForgotten) {
-  if (Binary()) GTEST_SKIP() << kInProcessOnly;
   const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
   const std::string cfg = ImageConfig(PolicyBody(set, R"({"output":{"perceptualQuality":"mediumHigh"}})", true, ".auto"));
   auto d = NewDriver();
@@ -374,7 +370,6 @@ TEST_P(ImagingE2E, TheAutoPolicyIsOnlyForgotten) {
 }
 
 TEST_P(ImagingE2E, TenPoliciesInOneApply) {
-  if (Binary()) GTEST_SKIP() << kInProcessOnly;
   const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
   Config c;
   for (int i = 0; i < 10; ++i) {
@@ -395,6 +390,8 @@ TEST_P(ImagingE2E, TenPoliciesInOneApply) {
 }
 
 // ---- the data sources: blocks in, the JSON the resources hold out, no API call ----
+
+class PolicyDataE2E : public ImagingE2E {};
 
 json B(json item) { return json::array({std::move(item)}); }
 
@@ -470,7 +467,7 @@ const char* kEveryFamilyJSON = R"({
   ]
 })";
 
-TEST_P(ImagingE2E, ImagePolicyFromBlocksThroughTheResource) {
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(PolicyDataE2E, ImagePolicyFromBlocksThroughTheResource) {
   const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
   auto d = NewDriver();
   Config c;
@@ -499,8 +496,7 @@ TEST_P(ImagingE2E, ImagePolicyFromBlocksThroughTheResource) {
   ExpectSigned();
 }
 
-TEST_P(ImagingE2E, VideoPolicyFromBlocksThroughTheResource) {
-  if (Binary()) GTEST_SKIP() << kInProcessOnly;
+TEST_P(PolicyDataE2E, VideoPolicyFromBlocksThroughTheResource) {
   const std::string set = api_->AddSet({"C-1", "Trailers", "US", "VIDEO"});
   Config c;
   c.Data("tivrak_imaging_policy_video", "v",
@@ -522,8 +518,7 @@ TEST_P(ImagingE2E, VideoPolicyFromBlocksThroughTheResource) {
   ExpectEmptyPlan(*d, c.str());
 }
 
-TEST_P(ImagingE2E, BlockErrorsAtPlan) {
-  if (Binary()) GTEST_SKIP() << kInProcessOnly;
+TEST_P(PolicyDataE2E, BlockErrorsAtPlan) {
   auto d = NewDriver();
   auto plan_of = [&](json policy) {
     return d->Plan(Config().Data("tivrak_imaging_policy_image", "p", {{"policy", B(std::move(policy))}}).str());
@@ -552,6 +547,8 @@ TEST_P(ImagingE2E, BlockErrorsAtPlan) {
 }
 
 TIVRAK_PRODUCT_E2E_MODES(ImagingE2E);
+TIVRAK_PRODUCT_E2E_MODES(PolicySetE2E);
+TIVRAK_PRODUCT_E2E_MODES(PolicyDataE2E);
 
 }  // namespace
 }  // namespace tivrak::provider::products::imaging
