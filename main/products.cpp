@@ -14,6 +14,7 @@
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
+#include "provider/products/imaging/imaging.h"
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/property/property.h"
@@ -39,6 +40,7 @@ void RegisterProducts() {
   Register(provider::products::fennics::NewSubprovider());
   Register(provider::products::larkflow::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
+  Register(provider::products::imaging::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());
   Register(provider::products::property::NewSubprovider());
 }

@@ -1,0 +1,102 @@
+// Policies compared by meaning: both texts decoded with the medium's model, the lists whose order
+// the platform does not keep sorted, then compared field by field.
+#include <algorithm>
+#include <utility>
+
+#include "base/json.h"
+#include "provider/core/log/log.h"
+#include "provider/products/imaging/imaging.h"
+
+namespace tivrak::provider::products::imaging {
+
+namespace {
+
+namespace api = apiclient::imaging;
+
+void SortTexts(api::Value* v) {
+  if (api::Value::List* list = v == nullptr ? nullptr : v->AsList()) {
+    std::sort(list->begin(), list->end(), [](const api::Value& a, const api::Value& b) { return a.Text() < b.Text(); });
+  }
+}
+
+void SortInts(api::Value* v) {
+  if (api::Value::List* list = v == nullptr ? nullptr : v->AsList()) {
+    std::sort(list->begin(), list->end(), [](const api::Value& a, const api::Value& b) { return a.Int() < b.Int(); });
+  }
+}
+
+api::Record* RecordIn(api::Record& r, std::string_view field) {
+  api::Value* v = r.Find(field);
+  return v == nullptr ? nullptr : v->AsRecord();
+}
+
+// By name; variables of one name by their JSON, so the order never depends on the input's.
+void SortVariables(api::Value* v) {
+  api::Value::List* list = v == nullptr ? nullptr : v->AsList();
+  if (list == nullptr) return;
+  std::vector<std::pair<std::string, api::Value>> keyed;
+  keyed.reserve(list->size());
+  for (api::Value& e : *list) {
+    const api::Record* r = e.AsRecord();
+    Result<std::string> text = r == nullptr ? Result<std::string>(std::string()) : r->ToJson();
+    keyed.emplace_back(text.ok() ? *text : std::string(), std::move(e));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    const api::Record* ra = a.second.AsRecord();
+    const api::Record* rb = b.second.AsRecord();
+    const std::string& na = ra == nullptr ? std::string() : ra->Get("Name").Text();
+    const std::string& nb = rb == nullptr ? std::string() : rb->Get("Name").Text();
+    if (na != nb) return na < nb;
+    return a.first < b.first;
+  });
+  list->clear();
+  for (auto& [text, e] : keyed) list->push_back(std::move(e));
+}
+
+}  // namespace
+
+const Media& ImageMedia() {
+  static const Media kImage{"image", "Image", "PolicyInputImage", "PolicyOutputImage",
+                            {"RolloutDuration", "ServeStaleDuration"}};
+  return kImage;
+}
+
+const Media& VideoMedia() {
+  static const Media kVideo{"video", "Video", "PolicyInputVideo", "PolicyOutputVideo", {"RolloutDuration"}};
+  return kVideo;
+}
+
+Result<std::string> RenderPolicy(const api::Record& policy) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string compact, policy.ToJson());
+  return json::Indent(compact, "", "  ");
+}
+
+void NormalisePolicy(api::Record& policy) {
+  if (api::Record* output = RecordIn(policy, "Output")) {
+    SortTexts(output->Find("AllowedFormats"));
+    SortTexts(output->Find("ForcedFormats"));
+  }
+  SortTexts(policy.Find("Hosts"));
+  SortVariables(policy.Find("Variables"));
+  if (api::Record* breakpoints = RecordIn(policy, "Breakpoints")) SortInts(breakpoints->Find("Widths"));
+}
+
+bool EqualPolicy(const Media& media, std::string_view old_text, std::string_view new_text) {
+  if (old_text == new_text) return true;
+  if (old_text.empty() || new_text.empty()) return false;
+  auto logger = log::Get({"Imaging", fmt::format("equalPolicy{}", media.title)});
+  api::Record a = api::Record::Of(media.input), b = api::Record::Of(media.input);
+  if (Status st = a.FromJson(old_text); !st.ok()) {
+    logger->Errorf("Unable to unmarshal 'old' JSON policy: {}", st.error().Message());
+    return false;
+  }
+  if (Status st = b.FromJson(new_text); !st.ok()) {
+    logger->Errorf("Unable to unmarshal 'new' JSON policy: {}", st.error().Message());
+    return false;
+  }
+  NormalisePolicy(a);
+  NormalisePolicy(b);
+  return a == b;
+}
+
+}  // namespace tivrak::provider::products::imaging

@@ -1,0 +1,237 @@
+#include "provider/products/imaging/testsupport/fake_api.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tivrak::provider::products::imaging::testsupport {
+
+namespace fp = testing::fakeplatform;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kBase = "/imaging/v2";
+
+fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
+  return fp::Reply(status, json{{"type", "https://problems.example.net/imaging/" + std::to_string(status)},
+                                {"title", title},
+                                {"detail", detail},
+                                {"status", status},
+                                {"instance", "/imaging/error-instances/1"}}
+                               .dump(),
+                   {}, "application/problem+json");
+}
+
+std::vector<std::string> Split(const std::string& path) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    out.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return out;
+}
+
+bool ValidNetwork(const std::string& n) { return n == "staging" || n == "production"; }
+
+}  // namespace
+
+FakeAPI::FakeAPI(fp::FakePlatform& platform) {
+  const std::string base = kBase;
+  platform.Handle("POST", base + "/policysets", [this](const fp::RecordedRequest& r) {
+    json b = json::parse(r.body, nullptr, false);
+    if (b.is_discarded() || !b.is_object()) return Problem(400, "Bad Request", "body is not an object");
+    const std::string type = b.value("type", "");
+    if (type != "IMAGE" && type != "VIDEO") return Problem(400, "Bad Request", "invalid type");
+    if (r.Header("Contract").empty()) return Problem(400, "Bad Request", "Contract header missing");
+    Set s{r.Header("Contract"), b.value("name", ""), b.value("region", ""), type};
+    const std::string id = AddSet(s);
+    std::lock_guard<std::mutex> lock(mu_);
+    return fp::Reply(201, SetAnswer(id, s).dump());
+  });
+  platform.Handle("", base + "/policysets/[^/]+", [this, base](const fp::RecordedRequest& r) {
+    const std::string id = r.path.substr(base.size() + std::string("/policysets/").size());
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = sets_.find(id);
+    if (it == sets_.end() || it->second.contract != r.Header("Contract")) {
+      return Problem(404, "Not Found", "policy set " + id + " does not exist");
+    }
+    if (r.method == "GET") return fp::Reply(200, SetAnswer(id, it->second).dump());
+    if (r.method == "PUT") {
+      json b = json::parse(r.body, nullptr, false);
+      if (b.is_discarded() || !b.contains("name") || !b.contains("region")) {
+        return Problem(400, "Bad Request", "name and region are required");
+      }
+      it->second.name = b["name"];
+      it->second.region = b["region"];
+      return fp::Reply(200, SetAnswer(id, it->second).dump());
+    }
+    if (r.method == "DELETE") {
+      sets_.erase(it);
+      for (auto p = policies_.begin(); p != policies_.end();) {
+        p = std::get<0>(p->first) == id ? policies_.erase(p) : std::next(p);
+      }
+      return fp::Reply(204, "");
+    }
+    return Problem(405, "Method Not Allowed", r.method);
+  });
+  platform.Handle("", base + "/network/[^/]+/policies(/[^/]+)?", [this](const fp::RecordedRequest& r) {
+    const std::vector<std::string> parts = Split(r.path);  // "", imaging, v2, network, <n>, policies[, <id>]
+    const std::string network = parts[4];
+    const std::string set = r.Header("Policy-Set");
+    if (!ValidNetwork(network)) return Problem(400, "Bad Request", "unknown network " + network);
+    std::lock_guard<std::mutex> lock(mu_);
+    auto s = sets_.find(set);
+    if (s == sets_.end() || s->second.contract != r.Header("Contract")) {
+      return Problem(404, "Not Found", "policy set " + set + " does not exist");
+    }
+    if (parts.size() == 6) {
+      if (r.method != "GET") return Problem(405, "Method Not Allowed", r.method);
+      json items = json::array();
+      for (const auto& [key, p] : policies_) {
+        if (std::get<0>(key) == set && std::get<1>(key) == network) items.push_back(PolicyAnswer(key, p));
+      }
+      return fp::Reply(200, json{{"itemKind", "POLICY"}, {"items", items}, {"totalItems", items.size()}}.dump());
+    }
+    const Key key{set, network, parts[6]};
+    auto p = policies_.find(key);
+    if (r.method == "GET") {
+      if (p == policies_.end()) return Problem(404, "Not Found", "policy " + parts[6] + " does not exist");
+      return fp::Reply(200, PolicyAnswer(key, p->second).dump());
+    }
+    if (r.method == "DELETE") {
+      // A policy never published to this network is deleted there without complaint; one the
+      // set never held is unknown.
+      if (known_.count({set, parts[6]}) == 0) return Problem(404, "Not Found", "policy " + parts[6] + " does not exist");
+      if (p != policies_.end()) policies_.erase(p);
+      return fp::Reply(200, json{{"description", "Policy " + parts[6] + " deleted."},
+                                 {"id", parts[6]},
+                                 {"operationPerformed", "DELETED"}}
+                                .dump());
+    }
+    if (r.method != "PUT") return Problem(405, "Method Not Allowed", r.method);
+    ++writes_[network];
+    if (int& left = fail_writes_[network]; left > 0) {
+      --left;
+      return Problem(500, "Internal Server Error", "the network could not take the policy");
+    }
+    json b = json::parse(r.body, nullptr, false);
+    if (b.is_discarded() || !b.is_object()) return Problem(400, "Bad Request", "body is not an object");
+    // An image set takes no video members and the other way round.
+    const bool video = s->second.type == "VIDEO";
+    if (video && (b.contains("transformations") || b.contains("serveStaleDuration"))) {
+      return Problem(400, "Bad Request", "not a video policy");
+    }
+    const bool created = p == policies_.end();
+    Policy& stored = policies_[key];
+    known_.insert({set, parts[6]});
+    stored.body = b;
+    ++stored.version;
+    return fp::Reply(200, json{{"description", "Policy " + parts[6] + (created ? " created." : " updated.")},
+                               {"id", parts[6]},
+                               {"operationPerformed", created ? "CREATED" : "UPDATED"}}
+                              .dump());
+  });
+}
+
+json FakeAPI::SetAnswer(const std::string& id, const Set& s) const {
+  json environments = json::array();
+  if (s.name.find("deployed") != std::string::npos) {
+    environments.push_back({{"workspaceName", "ws"},
+                            {"environmentName", "prod"},
+                            {"environmentLink", "/env/1"},
+                            {"activations",
+                             json::array({{{"network", "TIVRAK_PRODUCTION"},
+                                           {"activationId", 9007199254740993LL},
+                                           {"activationLink", "/act/1"},
+                                           {"workspaceName", "ws"}}})}});
+  }
+  return {{"id", id},   {"name", s.name}, {"region", s.region},          {"type", s.type},
+          {"user", "jdoe"}, {"properties", json::array()}, {"environments", environments},
+          {"lastModified", "2026-03-14 09:26:53+0000"}};
+}
+
+json FakeAPI::PolicyAnswer(const Key& key, const Policy& p) const {
+  json out = p.body;
+  const int64_t rollout = out.value("rolloutDuration", int64_t{3600});
+  out.erase("rolloutDuration");
+  out.erase("serveStaleDuration");
+  if (out.contains("hosts") && out["hosts"].is_array()) std::reverse(out["hosts"].begin(), out["hosts"].end());
+  out["id"] = std::get<2>(key);
+  out["version"] = p.version;
+  out["previousVersion"] = p.version - 1;
+  out["dateCreated"] = "2026-03-14 09:26:53+0000";
+  out["user"] = "jdoe";
+  out["rolloutInfo"] = {{"startTime", 1773476813}, {"endTime", 1773476813 + rollout}, {"rolloutDuration", rollout}};
+  auto s = sets_.find(std::get<0>(key));
+  out["video"] = s != sets_.end() && s->second.type == "VIDEO";
+  return out;
+}
+
+std::string FakeAPI::AddSet(Set set) {
+  std::lock_guard<std::mutex> lock(mu_);
+  const std::string id = "ps_" + std::to_string(next_set_++);
+  const bool video = set.type == "VIDEO";
+  sets_[id] = std::move(set);
+  json auto_policy = video ? json{{"output", {{"perceptualQuality", "mediumHigh"}}}}
+                           : json{{"output", {{"perceptualQuality", "mediumHigh"}}},
+                                  {"transformations", json::array()}};
+  for (const char* network : {"staging", "production"}) policies_[{id, network, ".auto"}] = {auto_policy, 1};
+  known_.insert({id, ".auto"});
+  return id;
+}
+
+bool FakeAPI::HasSet(const std::string& id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return sets_.count(id) > 0;
+}
+
+FakeAPI::Set FakeAPI::GetSet(const std::string& id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = sets_.find(id);
+  return it == sets_.end() ? Set{} : it->second;
+}
+
+void FakeAPI::RemoveSet(const std::string& id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  sets_.erase(id);
+}
+
+void FakeAPI::PutPolicy(const std::string& set, const std::string& network, const std::string& id, json body) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Policy& p = policies_[{set, network, id}];
+  known_.insert({set, id});
+  p.body = std::move(body);
+  ++p.version;
+}
+
+bool FakeAPI::HasPolicy(const std::string& set, const std::string& network, const std::string& id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return policies_.count({set, network, id}) > 0;
+}
+
+FakeAPI::Policy FakeAPI::GetPolicy(const std::string& set, const std::string& network, const std::string& id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = policies_.find({set, network, id});
+  return it == policies_.end() ? Policy{} : it->second;
+}
+
+void FakeAPI::RemovePolicy(const std::string& set, const std::string& network, const std::string& id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  policies_.erase({set, network, id});
+}
+
+void FakeAPI::FailWrites(const std::string& network, int times) {
+  std::lock_guard<std::mutex> lock(mu_);
+  fail_writes_[network] = times;
+}
+
+int FakeAPI::Writes(const std::string& network) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = writes_.find(network);
+  return it == writes_.end() ? 0 : it->second;
+}
+
+}  // namespace tivrak::provider::products::imaging::testsupport
