@@ -145,8 +145,8 @@ function(tivrak_library)
 endfunction()
 
 # tivrak_test(NAME <target> SOURCES ... [DEPS ...] [LABEL unit|e2e|binary]): one gtest executable
-# registered with ctest in shards of TIVRAK_TEST_SHARD test macros (TIVRAK_E2E_SHARD for e2e;
-# gtest's sharding; entries named <target>/<i> when there are several): a process per case costs
+# registered with ctest in shards of TIVRAK_TEST_SHARD test macros (TIVRAK_E2E_SHARD for e2e, one
+# for binary; gtest's sharding; entries named <target>/<i> when there are several): a process per case costs
 # more under the sanitizers than most cases take to run, and one process per program would leave a
 # long suite on one core.
 # LABEL (default unit) marks the entries for `ctest -L`: `binary` for programs that launch a
@@ -180,6 +180,11 @@ function(tivrak_test)
   set(weight 1)
   if(ARG_LABEL STREQUAL "e2e")
     set(per_shard ${TIVRAK_E2E_SHARD})
+    set(weight 10)
+  elseif(ARG_LABEL STREQUAL "binary")
+    # Each case starts plug-ins of its own and some wait out real stall limits: one case per
+    # entry keeps every entry short and lets them spread over the cores.
+    set(per_shard 1)
     set(weight 10)
   endif()
   math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
