@@ -195,7 +195,12 @@ TEST_F(E2ETest, CredentialsFileMustBeASmallRegularFile) {
 
 // ---- the host ----
 
-TEST_F(E2ETest, MalformedHostFailsConfigureNamingItsSource) {
+// One entry per source of the host: each case is a dozen applies through the plug-in.
+class MalformedHostTest : public E2ETest, public ::testing::WithParamInterface<int> {};
+
+// The environment, the config block or the credentials file, each named with the setting.
+TEST_P(MalformedHostTest, FailsConfigureNamingItsSource) {
+  const int source = GetParam();
   const std::vector<std::string> hosts = {
       "",
       "api.example.net/",
@@ -213,33 +218,33 @@ TEST_F(E2ETest, MalformedHostFailsConfigureNamingItsSource) {
     const std::string why = host.ends_with("/") ? "host must not contain '/' at the end"
                             : host.empty()      ? "host must not be empty"
                                                 : "host must be a DNS name or an IP address with an optional port";
-    // Environment, config block and credentials file, each with the setting's name.
-    for (int source = 0; source < 3; ++source) {
-      SCOPED_TRACE(fmt::format("{} from source {}", Quote(host), source));
-      fp_.Reset();
-      auto d = Make();
-      d->Env("TIVRAK_RETRY_DISABLED", "true");
-      std::string provider, where;
-      if (source == 0) {
-        EnvCredentials(*d, "TIVRAK", host, fp_);
-        where = "TIVRAK_HOST in the environment";
-      } else if (source == 1) {
-        if (host.empty()) continue;  // the typed declaration refuses an empty host before configure
-        provider = Block(host);
-        where = "host in the config block";
-      } else {
-        std::ofstream(home_ / ".obriskrc") << fmt::format(
-            "[default]\nhost = {}\nclient_token = a\nclient_secret = b\naccess_token = c\n", host);
-        where = "host in the credentials file \"~/.obriskrc\", section \"default\"";
-      }
-      auto run = d->Apply(Config(provider, "{}", R"({"path": "/appsec/v1/ok"})"));
-      ASSERT_FALSE(run.ok());
-      ASSERT_EQ(run.Errors().size(), 1u) << run.Report();
-      EXPECT_THAT(run.Errors()[0].summary, HasSubstr(fmt::format("{}: {}", where, why))) << run.Report();
-      EXPECT_EQ(fp_.RequestCount(), 0u);
+    SCOPED_TRACE(fmt::format("{} from source {}", Quote(host), source));
+    fp_.Reset();
+    auto d = Make();
+    d->Env("TIVRAK_RETRY_DISABLED", "true");
+    std::string provider, where;
+    if (source == 0) {
+      EnvCredentials(*d, "TIVRAK", host, fp_);
+      where = "TIVRAK_HOST in the environment";
+    } else if (source == 1) {
+      if (host.empty()) continue;  // the typed declaration refuses an empty host before configure
+      provider = Block(host);
+      where = "host in the config block";
+    } else {
+      std::ofstream(home_ / ".obriskrc") << fmt::format(
+          "[default]\nhost = {}\nclient_token = a\nclient_secret = b\naccess_token = c\n", host);
+      where = "host in the credentials file \"~/.obriskrc\", section \"default\"";
     }
+    auto run = d->Apply(Config(provider, "{}", R"({"path": "/appsec/v1/ok"})"));
+    ASSERT_FALSE(run.ok());
+    ASSERT_EQ(run.Errors().size(), 1u) << run.Report();
+    EXPECT_THAT(run.Errors()[0].summary, HasSubstr(fmt::format("{}: {}", where, why))) << run.Report();
+    EXPECT_EQ(fp_.RequestCount(), 0u);
   }
-  // What a host may be.
+}
+INSTANTIATE_TEST_SUITE_P(Sources, MalformedHostTest, ::testing::Values(0, 1, 2));
+
+TEST_F(E2ETest, WellFormedHostsConfigure) {
   for (const std::string& host : {fp_.host(), std::string("127.0.0.1"), std::string("api-1.example.net"),
                                   std::string("[::1]:443"), std::string("Api.Example.NET:8443")}) {
     SCOPED_TRACE(host);
