@@ -14,6 +14,7 @@
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
+#include "provider/products/harlo/harlo.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/networklists/networklists.h"
@@ -38,6 +39,7 @@ void RegisterProducts() {
   Register(provider::products::truvam::NewSubprovider());
   Register(provider::products::clientlists::NewSubprovider());
   Register(provider::products::fennics::NewSubprovider());
+  Register(provider::products::harlo::NewSubprovider());
   Register(provider::products::larkflow::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
   Register(provider::products::imaging::NewSubprovider());
