@@ -166,6 +166,7 @@ TEST_P(HarloE2E, DeletionWarningsAcknowledgedOrTheDeletionCancelled) {
   json body = DV();
   std::string cfg = DVConfig(body);
   ASSERT_TRUE(d->Apply(cfg).ok());
+  ExpectEmptyPlan(*d, cfg);
   const int64_t id = Id(*d, kDV);
   api_->set_deletion_warnings(true);
   auto refused = d->Destroy(cfg);
@@ -214,10 +215,22 @@ TEST_P(HarloE2E, ThirdPartyAutoApprovedWarningsAndChangeManagementAlone) {
   EXPECT_EQ(api_->Enrollment(id)["changeManagement"], true);
   ExpectEmptyPlan(*d, cfg);
 
-  // Import as "id,contract", then the enrollment vanishes.
+  // Import as "id,contract" (auto-approval starts empty), then the enrollment vanishes.
+  body.erase("auto_approve_warnings");
+  cfg = ThirdPartyConfig(body);
   auto fresh = NewDriver();
   auto imported = fresh->Import(cfg, kThirdParty, std::to_string(id) + ",C-1A2B");
   ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, cfg);  // the contract without its prefix is the same contract
+  // Neither kind imports the other's enrollments, and the ID has two parts.
+  auto as_dv = NewDriver()->Import(DVConfig(), kDV, std::to_string(id) + ",C-1A2B");
+  EXPECT_TRUE(as_dv.HasError("unable to import: wrong validation type: expected 'dv', got 'third-party'"))
+      << as_dv.Report();
+  auto one_part = NewDriver()->Import(cfg, kThirdParty, std::to_string(id));
+  EXPECT_TRUE(one_part.HasError("import id has to be a comma separated list of enrollment id and contract id"))
+      << one_part.Report();
+  auto empty_part = NewDriver()->Import(cfg, kThirdParty, std::to_string(id) + ",");
+  EXPECT_TRUE(empty_part.HasError("enrollment and contract IDs must have non empty values")) << empty_part.Report();
   api_->Remove(id);
   auto refreshed = fresh->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
@@ -254,6 +267,12 @@ TEST_P(HarloE2E, DVValidationAcknowledgesChallengesAndPostVerificationWarnings) 
   EXPECT_EQ(Id(*d, kValidation), id);
   EXPECT_EQ(api_->ChangeStatus(id), "complete");
   ExpectEmptyPlan(*d, cfg);
+
+  // Nothing but the timeouts can change in place.
+  Config changed = c;
+  changed.root["resource"]["tivrak_harlo_dv_validation"]["v"]["acknowledge_post_verification_warnings"] = false;
+  auto refused = d->Apply(changed.str());
+  EXPECT_TRUE(refused.HasError("Update in this resource is not allowed")) << refused.Report();
 
   // The enrollment vanishes: both are forgotten with a warning each.
   api_->Remove(id);
@@ -297,6 +316,32 @@ TEST_P(HarloE2E, PlanChecksOfTheNetworkConfiguration) {
     EXPECT_TRUE(plan.HasError(r.error)) << plan.Report();
   }
   EXPECT_EQ(fp_.RequestCount(), 0u);
+  auto schema = d->LoadSchema();
+  EXPECT_TRUE(schema.ok()) << schema.Report();
+}
+
+// Ten enrollments at once: the resources keep no per-call state.
+TEST_P(HarloE2E, TenEnrollmentsInParallel) {
+  auto d = NewDriver();
+  Config c;
+  for (int i = 0; i < 10; ++i) {
+    json body = DV();
+    body["common_name"] = "e" + std::to_string(i) + ".example.com";
+    body["sans"] = {"www.e" + std::to_string(i) + ".example.com"};
+    c.Resource("tivrak_harlo_dv_enrollment", "e" + std::to_string(i), body);
+  }
+  const std::string cfg = c.str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, cfg);
+  std::set<std::string> names;
+  for (int i = 0; i < 10; ++i) {
+    const std::string addr = "tivrak_harlo_dv_enrollment.e" + std::to_string(i);
+    EXPECT_EQ(api_->Enrollment(std::stoll(d->StateString(addr, "id")))["csr"]["cn"], d->StateString(addr, "common_name"));
+    names.insert(d->StateString(addr, "common_name"));
+  }
+  EXPECT_EQ(names.size(), 10u);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
 }
 
 TIVRAK_PRODUCT_E2E_MODES(HarloE2E);
