@@ -227,14 +227,45 @@ TEST_P(HarloE2E, ThirdPartyAutoApprovedWarningsAndChangeManagementAlone) {
   EXPECT_TRUE(as_dv.HasError("unable to import: wrong validation type: expected 'dv', got 'third-party'"))
       << as_dv.Report();
   auto one_part = NewDriver()->Import(cfg, kThirdParty, std::to_string(id));
-  EXPECT_TRUE(one_part.HasError("import id has to be a comma separated list of enrollment id and contract id"))
+  EXPECT_TRUE(
+      one_part.HasError("import id has to be a comma separated list of enrollment id and contract id"))
       << one_part.Report();
   auto empty_part = NewDriver()->Import(cfg, kThirdParty, std::to_string(id) + ",");
-  EXPECT_TRUE(empty_part.HasError("enrollment and contract IDs must have non empty values")) << empty_part.Report();
+  EXPECT_TRUE(empty_part.HasError("enrollment and contract IDs must have non empty values"))
+      << empty_part.Report();
   api_->Remove(id);
   auto refreshed = fresh->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "HARLO Third Party Enrollment not found")) << refreshed.Report();
+}
+
+// Client mutual authentication is set by an update of the new enrollment; without SNI no DNS-name
+// settings are sent.
+TEST_P(HarloE2E, ClientMutualAuthenticationFollowsTheCreate) {
+  auto d = NewDriver();
+  json body = DV();
+  body["sni_only"] = false;
+  body["network_configuration"] = json::array(
+      {{{"geography", "core"},
+        {"client_mutual_authentication", json::array({{{"set_id", "set-1"}, {"ocsp_enabled", true}}})}}});
+  const std::string cfg = DVConfig(body);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  std::vector<tivrak::testing::fakeplatform::RecordedRequest> writes;
+  for (const auto& r : fp_.Requests()) {
+    if (r.method == "POST" || r.method == "PUT") writes.push_back(r);
+  }
+  ASSERT_GE(writes.size(), 2u);
+  const json created_body = json::parse(writes[0].body);
+  EXPECT_FALSE(created_body["networkConfiguration"].contains("clientMutualAuthentication"));
+  EXPECT_FALSE(created_body["networkConfiguration"].contains("dnsNameSettings"));
+  EXPECT_EQ(writes[1].method, "PUT");
+  EXPECT_EQ(writes[1].raw_query, "allow-cancel-pending-changes=true");
+  EXPECT_EQ(json::parse(writes[1].body)["networkConfiguration"]["clientMutualAuthentication"],
+            json({{"authenticationOptions", {{"ocsp", {{"enabled", true}}}, {"sendCaListToClient", false}}},
+                  {"setId", "set-1"}}))
+      << "a block carries every key it declares";
 }
 
 TEST_P(HarloE2E, ThirdPartyWarningsNotCoveredFailTheCreateAndKeepTheEnrollment) {
@@ -270,7 +301,8 @@ TEST_P(HarloE2E, DVValidationAcknowledgesChallengesAndPostVerificationWarnings) 
 
   // Nothing but the timeouts can change in place.
   Config changed = c;
-  changed.root["resource"]["tivrak_harlo_dv_validation"]["v"]["acknowledge_post_verification_warnings"] = false;
+  changed.root["resource"]["tivrak_harlo_dv_validation"]["v"]["acknowledge_post_verification_warnings"] =
+      false;
   auto refused = d->Apply(changed.str());
   EXPECT_TRUE(refused.HasError("Update in this resource is not allowed")) << refused.Report();
 
@@ -337,7 +369,8 @@ TEST_P(HarloE2E, TenEnrollmentsInParallel) {
   std::set<std::string> names;
   for (int i = 0; i < 10; ++i) {
     const std::string addr = "tivrak_harlo_dv_enrollment.e" + std::to_string(i);
-    EXPECT_EQ(api_->Enrollment(std::stoll(d->StateString(addr, "id")))["csr"]["cn"], d->StateString(addr, "common_name"));
+    EXPECT_EQ(api_->Enrollment(std::stoll(d->StateString(addr, "id")))["csr"]["cn"],
+              d->StateString(addr, "common_name"));
     names.insert(d->StateString(addr, "common_name"));
   }
   EXPECT_EQ(names.size(), 10u);
