@@ -214,6 +214,10 @@ TEST_P(HarloE2E, ThirdPartyAutoApprovedWarningsAndChangeManagementAlone) {
   EXPECT_EQ(Sent("PUT"), 1);
   EXPECT_EQ(api_->Enrollment(id)["changeManagement"], true);
   ExpectEmptyPlan(*d, cfg);
+  // The service holds no signature algorithm for it: a configured one shows no difference.
+  body["signature_algorithm"] = "SHA-256";
+  ExpectEmptyPlan(*d, ThirdPartyConfig(body));
+  body.erase("signature_algorithm");
 
   // Import as "id,contract" (auto-approval starts empty), then the enrollment vanishes.
   body.erase("auto_approve_warnings");
