@@ -160,6 +160,28 @@ TEST(WaitForVerificationTest, PreVerificationWarnings) {
   }
 }
 
+TEST(WaitForVerificationTest, NoWarningsToReadOrAnEmptyTextIsNothingToAcknowledge) {
+  const api::Change stop =
+      At("wait-review-pre-verification-safety-checks", "pre-verification-warnings-acknowledgement");
+  for (bool not_found : {true, false}) {
+    SCOPED_TRACE(not_found ? "404 Not Found" : "empty text");
+    Clocked t;
+    Fixture f({At("running"), stop, At("complete")});
+    f.warnings = "";
+    if (not_found) {
+      f.client.onGetChangePreVerificationWarnings = [](const Context&, api::GetChangeRequest) {
+        api::Error e;
+        e.StatusCode = 404;
+        e.Title = "Not Found";
+        return Result<api::PreVerificationWarnings>(tivrak::Error::FromRecord(e));
+      };
+    }
+    EXPECT_TRUE(f.Wait(t.ctx.ctx).ok());
+    EXPECT_EQ(f.acks, 0);
+    EXPECT_EQ(f.reads, 3u);
+  }
+}
+
 TEST(WaitForVerificationTest, AnErrorDescriptionAfterAPollEndsTheWait) {
   Clocked t;
   Fixture f({At("running"), At("running", "", "CA refused the request")});
