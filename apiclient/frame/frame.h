@@ -43,6 +43,7 @@ struct Row {
   int third_status = 0;
   std::string_view debug_line = {};  // empty: the operation's name
   int below = 0;                     // every status under it is success too; 0 for none
+  bool log_after_validation = false;
 
   // A further accepted success status (at most two).
   constexpr Row Or(int other) const {
@@ -80,6 +81,12 @@ struct Row {
     r.below = limit;
     return r;
   }
+  // The debug line only once the request is valid: an invalid one logs nothing.
+  constexpr Row LogAfterValidation() const {
+    Row r = *this;
+    r.log_after_validation = true;
+    return r;
+  }
 };
 constexpr Row Get(int status, ErrorStyle style) { return {"GET", status, style}; }
 constexpr Row Post(int status, ErrorStyle style) { return {"POST", status, style}; }
@@ -101,10 +108,11 @@ struct Op {
   bool quiet = false;      // no debug line
   int third_status = 0;    // a third one; 0 for none
   int below = 0;           // every status under it is accepted too; 0 for none
+  bool log_after_validation = false;  // no debug line for an invalid request
 
   static constexpr Op Of(std::string_view name, const Error& sentinel, const Row& row) {
     return Op{row.debug_line.empty() ? name : row.debug_line, sentinel, row.method, row.status, row.style,
-              row.also_status, row.quiet, row.third_status, row.below};
+              row.also_status, row.quiet, row.third_status, row.below, row.log_after_validation};
   }
   // The same operation without its debug line, for a body that has written it already.
   constexpr Op Quiet() const {

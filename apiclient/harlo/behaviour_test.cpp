@@ -146,6 +146,17 @@ TEST(EnrollmentTest, EncodesAbsentPartsAsTheServiceExpects) {
   EXPECT_NE(json::Marshal(e)->find(R"("orgId":null)"), std::string::npos) << "an enrollment always writes it";
 }
 
+// Reads of an enrollment validate first and log only a valid request; the histories log first.
+TEST(DebugLineTest, WrittenBeforeOrAfterValidationAsTheOperationDoes) {
+  Platform p;
+  auto c = Client(p.session);
+  EXPECT_FALSE(c->GetEnrollment(Ctx(), {0}).ok());
+  EXPECT_FALSE(c->GetCertificateHistory(Ctx(), {0}).ok());
+  const std::string log = p.lines.All();
+  EXPECT_EQ(log.find("GetEnrollment"), std::string::npos) << log;
+  EXPECT_NE(log.find("GetCertificateHistory"), std::string::npos) << log;
+}
+
 TEST(ChangeTest, AChangeWithoutStatusInfoDecodes) {
   Platform p;
   p.AnswerAll(200, R"({"allowedInput":[]})");
