@@ -1,0 +1,42 @@
+// What every traffic-management step starts with, and how it reports a failure.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "apiclient/log/log.h"
+#include "apiclient/sarn/sarn.h"
+#include "base/context.h"
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::provider::products::sarn {
+
+// The step's logger ({"Tivrak SARN": step}), a request context carrying it (so the client logs
+// through it too) and a client over the configure call's session.
+struct Operation {
+  Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name,
+            std::string_view product = "Tivrak SARN");
+  std::shared_ptr<apiclient::log::Interface> log;
+  Context ctx;
+  std::shared_ptr<apiclient::sarn::SARN> client;
+};
+
+// One error diagnostic.
+tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
+inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
+// The object is gone on the platform: out of state with the warning "<what> not found", so the
+// next plan creates it again.
+tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view what);
+// A write's diagnostics followed by the read's.
+tfplugin::sdk::Diagnostics Then(tfplugin::sdk::Diagnostics first, const tfplugin::sdk::Diagnostics& read);
+
+// The wait after a change, reported the way every resource reports it: a failure as the error
+// diagnostic `summary` with its text as detail, a change still pending as a warning naming
+// `what`; nothing when it completed. `verb` is logged ("Domain create completed").
+tfplugin::sdk::Diagnostics AwaitPropagation(const Operation& op, std::string_view domain, Duration interval,
+                                           std::string_view verb, std::string_view summary,
+                                           std::string_view what);
+
+}  // namespace tivrak::provider::products::sarn
