@@ -56,7 +56,8 @@ const schemamap::Attrs& Rows() {
       Attr("servermonitor_load_count", Int().Computed()).From(&D::ServermonitorLoadCount),
       Attr("ping_interval", Int().Computed()).From(&D::PingInterval),
       Attr("max_ttl", Int().Computed()).From(&D::MaxTTL),
-      Attr("load_imbalance_percentage", Float().Optional()).From(&D::LoadImbalancePercentage),
+      // Left out of the configuration, the platform keeps its value: computed, so that plans nothing.
+      Attr("load_imbalance_percentage", Float().Optional().Computed()).From(&D::LoadImbalancePercentage),
       Attr("default_health_max", Float().Computed()).From(&D::DefaultHealthMax),
       Attr("map_update_interval", Int().Computed()).From(&D::MapUpdateInterval),
       Attr("max_properties", Int().Computed()).From(&D::MaxProperties),
@@ -80,7 +81,7 @@ const schemamap::Attrs& Rows() {
                                  "validated by a validating resolver."))
           .From(&D::SignAndServe),
       Attr("sign_and_serve_algorithm",
-           String().Optional().Description(
+           String().Optional().Computed().Description(
                "The signing algorithm to use for signAndServe. One of the following values: RSA_SHA1, "
                "RSA_SHA256, RSA_SHA512, ECDSA_P256_SHA256, ECDSA_P384_SHA384, ED25519, ED448.")),
   }};
