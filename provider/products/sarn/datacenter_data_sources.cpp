@@ -24,45 +24,53 @@ using sdk::Val;
 // the wording of `country`.
 sdk::SchemaMap DatacenterAttributes(const char* country) {
   const auto text = [](const char* d) { return sdk::String().Computed().Description(d); };
-  const auto links = sdk::ListOf(sdk::Block({
-                                     {"rel", text("Indicates the link relationship of the object.")},
-                                     {"href", text("A hypermedia link to the complete URL that uniquely defines a "
-                                                   "resource.")},
-                                 }))
-                         .Computed()
-                         .Description("Provides a URL path that allows direct navigation to a data center.");
+  const auto links =
+      sdk::ListOf(sdk::Block({
+                      {"rel", text("Indicates the link relationship of the object.")},
+                      {"href", text("A hypermedia link to the complete URL that uniquely defines a "
+                                    "resource.")},
+                  }))
+          .Computed()
+          .Description("Provides a URL path that allows direct navigation to a data center.");
   const auto balances = "Balances load between two or more servers in a cloud environment.";
   return {
       {"nickname", text("A descriptive label for the datacenter.")},
       {"score_penalty", sdk::Int().Computed().Description("Influences the score for a datacenter.")},
       {"city", text("The name of the city where the data center is located.")},
-      {"state_or_province", text("Specifies a two-letter ISO 3166 country code for the state of province, where "
-                                 "the data center is located.")},
+      {"state_or_province",
+       text("Specifies a two-letter ISO 3166 country code for the state of province, where "
+            "the data center is located.")},
       {"country", text(country)},
-      {"latitude", sdk::Float().Computed().Description("Specifies the geographic latitude of the data center's "
-                                                       "position.")},
-      {"longitude", sdk::Float().Computed().Description("Specifies the geographic longitude of the data center's "
-                                                        "position.")},
+      {"latitude",
+       sdk::Float().Computed().Description("Specifies the geographic latitude of the data center's "
+                                           "position.")},
+      {"longitude",
+       sdk::Float().Computed().Description("Specifies the geographic longitude of the data center's "
+                                           "position.")},
       {"clone_of", sdk::Int().Computed().Description(
                        "Identifies the data center's ID of which this data center is a clone.")},
       {"virtual", sdk::Bool().Computed().Description(
                       "Indicates whether or not the data center is virtual or physical.")},
       {"default_load_object",
-       sdk::ListOf(sdk::Block({
-                       {"load_object", text("Specifies the load object that SARN requests.")},
-                       {"load_object_port", sdk::Int().Computed().Description(
-                                                "Specifies the TCP port to connect to when requesting the load "
-                                                "object.")},
-                       {"load_servers", sdk::SetOf(sdk::String()).Computed().Description(
-                                            "Specifies the list of servers to requests the load object from.")},
-                   }))
+       sdk::ListOf(
+           sdk::Block({
+               {"load_object", text("Specifies the load object that SARN requests.")},
+               {"load_object_port", sdk::Int().Computed().Description(
+                                        "Specifies the TCP port to connect to when requesting the load "
+                                        "object.")},
+               {"load_servers",
+                sdk::SetOf(sdk::String())
+                    .Computed()
+                    .Description("Specifies the list of servers to requests the load object from.")},
+           }))
            .Computed()
            .Description("Specifies the load reporting interface between you and the SARN system.")},
       {"continent", text("A two-letter code that specifies the continent where the data center maps to.")},
-      {"servermonitor_pool",
-       text("The name of the pool from which servermonitors are drawn for liveness tests in this datacenter. If "
-            "omitted (null), the domain-wide default is used. (If no domain-wide default is specified, the pool "
-            "used is all servermonitors in the same continent as the datacenter.)")},
+      {"servermonitor_pool", text("The name of the pool from which servermonitors are drawn for liveness "
+                                  "tests in this datacenter. If "
+                                  "omitted (null), the domain-wide default is used. (If no domain-wide "
+                                  "default is specified, the pool "
+                                  "used is all servermonitors in the same continent as the datacenter.)")},
       {"cloud_server_targeting", sdk::Bool().Computed().Description(balances)},
       {"cloud_server_host_header_override", sdk::Bool().Computed().Description(balances)},
       {"links", links},
@@ -106,7 +114,8 @@ Diagnostics ReadOne(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m
   Operation op(ctx, meta, "dataSARNDatacenterRead");
   op.log->Debugf("Fetching a datacenter");
   Result<std::string> domain = tf::GetStringValue("domain", d);
-  if (!domain.ok()) return Fail(fmt::format("could not get 'domain' attribute: {}", domain.error().Message()));
+  if (!domain.ok())
+    return Fail(fmt::format("could not get 'domain' attribute: {}", domain.error().Message()));
   Result<int64_t> id = tf::GetIntValue("datacenter_id", d);
   if (!id.ok()) return Fail(fmt::format("could not get 'datacenter_id' attribute: {}", id.error().Message()));
   Result<api::Datacenter> dc = op.client->GetDatacenter(op.ctx, {static_cast<int>(*id), *domain});
@@ -151,19 +160,28 @@ Diagnostics ReadDefault(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   const int64_t number = d.Get("datacenter").Int();
   op.log->Debug("Start Default Datacenter Retrieval", "domain", *domain, "dcid", number);
   const std::string invalid = fmt::format(
-      "[Error] SARN dataSourceSARNDefaultDatacenterRead: invalid Default Datacenter {} in configuration", number);
+      "[Error] SARN dataSourceSARNDefaultDatacenterRead: invalid Default Datacenter {} in configuration",
+      number);
   Result<api::Datacenter> dc = Error::New(invalid);
   switch (number) {
-    case api::MapsDefaultDatacenterID: dc = op.client->CreateMapsDefaultDatacenter(op.ctx, *domain); break;
-    case api::IPv4DefaultDatacenterID: dc = op.client->CreateIPv4DefaultDatacenter(op.ctx, *domain); break;
-    case api::IPv6DefaultDatacenterID: dc = op.client->CreateIPv6DefaultDatacenter(op.ctx, *domain); break;
-    default: return Fail(invalid);
+    case api::MapsDefaultDatacenterID:
+      dc = op.client->CreateMapsDefaultDatacenter(op.ctx, *domain);
+      break;
+    case api::IPv4DefaultDatacenterID:
+      dc = op.client->CreateIPv4DefaultDatacenter(op.ctx, *domain);
+      break;
+    case api::IPv6DefaultDatacenterID:
+      dc = op.client->CreateIPv6DefaultDatacenter(op.ctx, *domain);
+      break;
+    default:
+      return Fail(invalid);
   }
   if (!dc.ok()) return Fail(invalid, dc.error().Message());
   if (Status st = d.Set("nickname", Val(dc->Nickname)); !st.ok())
     return Fail("SARN dataSourceSARNDefaultDatacenterRead: setting nickname failed.", st.error().Message());
   if (Status st = d.Set("datacenter_id", Val::Int64(dc->DatacenterID)); !st.ok())
-    return Fail("SARN dataSourceSARNDefaultDatacenterRead: setting datacenter id failed.", st.error().Message());
+    return Fail("SARN dataSourceSARNDefaultDatacenterRead: setting datacenter id failed.",
+                st.error().Message());
   const std::string id = fmt::format("{}:{}:{}", *domain, "default_datcenter", dc->DatacenterID);
   op.log->Debugf("DataSourceSARNDefaultDatacenterRead: generated Default DC Resource Id: {}", id);
   d.SetId(id);

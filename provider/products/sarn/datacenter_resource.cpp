@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <mutex>
+#include <set>
+#include <variant>
 
 #include "apiclient/sarn/sarn.h"
 #include "provider/core/common/tf/tf.h"
@@ -44,8 +46,8 @@ const schemamap::Attrs& Rows() {
       Attr("cloud_server_host_header_override", Bool().Optional()).From(&DC::CloudServerHostHeaderOverride),
       Attr("cloud_server_targeting", Bool().Optional()).From(&DC::CloudServerTargeting),
       Attr("default_load_object", sdk::ListOf(sdk::Block({{"load_servers", sdk::ListOf(String()).Optional()},
-                                                           {"load_object", String().Optional().Default("")},
-                                                           {"load_object_port", Int().Optional()}}))
+                                                          {"load_object", String().Optional().Default("")},
+                                                          {"load_object_port", Int().Optional()}}))
                                       .Optional()
                                       .MaxItems(1)),
       Attr("continent", String().Optional()).From(&DC::Continent),
@@ -68,6 +70,18 @@ struct DatacenterID {
   std::string domain;
   int id = 0;
 };
+
+Result<DatacenterID> ParseID(std::string_view id);
+
+// The resource's ID parsed; a malformed one is logged with `line` and worded as every step words it.
+std::variant<DatacenterID, Diagnostics> ParsedID(const sdk::ResourceData& d,
+                                                 const apiclient::log::Interface& log,
+                                                 std::string_view line = "Invalid datacenter resource ID") {
+  Result<DatacenterID> id = ParseID(d.Id());
+  if (id.ok()) return *id;
+  log.Errorf("{}", line);
+  return Fail(fmt::format("Invalid Datacenter ID: {}", d.Id()), id.error().Message());
+}
 
 Result<DatacenterID> ParseID(std::string_view id) {
   const size_t colon = id.find(':');
@@ -166,7 +180,8 @@ Val LoadObjectBlocks(const sdk::ResourceData& d, const DC& dc) {
   if (held.empty()) held.push_back(Val(std::map<std::string, Val>{}));
   std::vector<Val> out;
   for (const Val& b : held) {
-    const std::vector<Val> servers = b.kind() == Val::Kind::kMap ? b["load_servers"].List() : std::vector<Val>{};
+    const std::vector<Val> servers =
+        b.kind() == Val::Kind::kMap ? b["load_servers"].List() : std::vector<Val>{};
     std::vector<Val> list;
     if (!servers.empty()) {
       list = Reconciled(servers, lo.LoadServers);
@@ -189,11 +204,9 @@ Status PopulateTerraformDCState(sdk::ResourceData& d, const DC& dc) {
 Diagnostics ReadWith(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bool remove_gone) {
   Operation op(ctx, meta, "resourceSARNv1DatacenterRead");
   op.log->Debugf("Reading Datacenter: {}", d.Id());
-  Result<DatacenterID> id = ParseID(d.Id());
-  if (!id.ok()) {
-    op.log->Errorf("Invalid datacenter resource ID");
-    return Fail(fmt::format("Invalid Datacenter ID: {}", d.Id()), id.error().Message());
-  }
+  auto parsed = ParsedID(d, *op.log);
+  if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
+  const DatacenterID* id = &std::get<DatacenterID>(parsed);
   Result<DC> dc = op.client->GetDatacenter(op.ctx, {id->id, id->domain});
   if (!dc.ok()) {
     if (remove_gone && Is(dc.error(), api::ErrNotFound)) return RemoveGone(d, "SARN datacenter");
@@ -209,11 +222,8 @@ Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta
   return ReadWith(ctx, d, meta, true);
 }
 
-const std::string* Denied(const std::optional<api::ResponseStatus>& st) {
-  return st && st->PropagationStatus == "DENIED" ? &st->Message : nullptr;
-}
-
-Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, Duration interval) {
+Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                   const Duration& interval) {
   std::lock_guard lock(CreateLock());
   Operation op(ctx, meta, "resourceSARNv1DatacenterCreate");
   Result<std::string> domain = tf::GetStringValue("domain", d);
@@ -253,15 +263,14 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   return Then(std::move(waited), ReadWith(ctx, d, meta, false));
 }
 
-Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, Duration interval) {
+Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                   const Duration& interval) {
   Operation op(ctx, meta, "resourceSARNv1DatacenterUpdate");
   op.log->Debugf("Updating Datacenter: {}", d.Id());
   d.Partial(true);
-  Result<DatacenterID> id = ParseID(d.Id());
-  if (!id.ok()) {
-    op.log->Errorf("Invalid datacenter resource ID");
-    return Fail(fmt::format("Invalid Datacenter ID: {}", d.Id()), id.error().Message());
-  }
+  auto parsed = ParsedID(d, *op.log);
+  if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
+  const DatacenterID* id = &std::get<DatacenterID>(parsed);
   Result<DC> dc = op.client->GetDatacenter(op.ctx, {id->id, id->domain});
   if (!dc.ok()) {
     op.log->Errorf("Datacenter read error: {}", dc.error().Message());
@@ -301,14 +310,13 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   return Then(std::move(waited), ReadWith(ctx, d, meta, false));
 }
 
-Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, Duration interval) {
+Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                   const Duration& interval) {
   Operation op(ctx, meta, "resourceSARNv1DatacenterDelete");
   op.log->Debugf("Deleting Datacenter: {}", d.Id());
-  Result<DatacenterID> id = ParseID(d.Id());
-  if (!id.ok()) {
-    op.log->Errorf("Invalid Datacenter resource ID");
-    return Fail(fmt::format("Invalid Datacenter ID: {}", d.Id()), id.error().Message());
-  }
+  auto parsed = ParsedID(d, *op.log, "Invalid Datacenter resource ID");
+  if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
+  const DatacenterID* id = &std::get<DatacenterID>(parsed);
   const auto failed = [&](const Error& err) {
     op.log->Errorf("Datacenter delete error: {}", err.Message());
     return Fail("Datacenter delete error", err.Message());
@@ -350,20 +358,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 tfplugin::sdk::Resource DatacenterResource(Duration interval) {
-  sdk::Resource r;
-  r.schema = Rows().Schema();
-  r.create = [interval](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
-    return Create(ctx, d, m, interval);
-  };
-  r.read = Read;
-  r.update = [interval](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
-    return Update(ctx, d, m, interval);
-  };
-  r.delete_ = [interval](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
-    return Delete(ctx, d, m, interval);
-  };
-  r.importer = sdk::Importer{Import};
-  return r;
+  return NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
 }
 
 }  // namespace tivrak::provider::products::sarn

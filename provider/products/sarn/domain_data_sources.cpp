@@ -16,23 +16,28 @@ struct DomainItemModel {
   fw::String sign_and_serve_algorithm, delete_request_id;
   Links links;
   using I = sapi::DomainItem;
-  TIVRAK_ROWS(DomainItemModel, TIVRAK_ATTR(name).Computed("The unique domain name.").Copy(&I::Name),
-              TIVRAK_ATTR(status).Computed("The current status of the domain.").Copy(&I::Status),
-              TIVRAK_ATTR(acg_id).Computed("The contract the domain belongs to.").Copy(&I::AcgID),
-              TIVRAK_ATTR(last_modified).Computed("ISO 8601 time of the last change.").Copy(&I::LastModified),
-              TIVRAK_ATTR(last_modified_by).Computed("Who made the last change.").Copy(&I::LastModifiedBy),
-              TIVRAK_ATTR(change_id).Computed("Identifier of the domain's configuration version.").Copy(&I::ChangeID),
-              TIVRAK_ATTR(activation_state)
-                  .Computed("PENDING while a change propagates, COMPLETE once it has, DENIED when the configuration "
-                            "failed validation, DELETED once the domain is deleted.")
-                  .Copy(&I::ActivationState),
-              TIVRAK_ATTR(modification_comments).Computed("A note about the last change.").Copy(&I::ModificationComments),
-              TIVRAK_ATTR(sign_and_serve).Computed("Whether the domain's records are signed.").Copy(&I::SignAndServe),
-              TIVRAK_ATTR(sign_and_serve_algorithm).Computed("The signing algorithm.").Copy(&I::SignAndServeAlgorithm),
-              TIVRAK_ATTR(delete_request_id)
-                  .Computed("Identifier of the deletion request while the domain is being deleted.")
-                  .Copy(&I::DeleteRequestID),
-              TIVRAK_ATTR(links).Computed("Links of the domain.").AsSet().Copy(&I::Links))
+  TIVRAK_ROWS(
+      DomainItemModel, TIVRAK_ATTR(name).Computed("The unique domain name.").Copy(&I::Name),
+      TIVRAK_ATTR(status).Computed("The current status of the domain.").Copy(&I::Status),
+      TIVRAK_ATTR(acg_id).Computed("The contract the domain belongs to.").Copy(&I::AcgID),
+      TIVRAK_ATTR(last_modified).Computed("ISO 8601 time of the last change.").Copy(&I::LastModified),
+      TIVRAK_ATTR(last_modified_by).Computed("Who made the last change.").Copy(&I::LastModifiedBy),
+      TIVRAK_ATTR(change_id).Computed("Identifier of the domain's configuration version.").Copy(&I::ChangeID),
+      TIVRAK_ATTR(activation_state)
+          .Computed("PENDING while a change propagates, COMPLETE once it has, DENIED when the configuration "
+                    "failed validation, DELETED once the domain is deleted.")
+          .Copy(&I::ActivationState),
+      TIVRAK_ATTR(modification_comments)
+          .Computed("A note about the last change.")
+          .Copy(&I::ModificationComments),
+      TIVRAK_ATTR(sign_and_serve).Computed("Whether the domain's records are signed.").Copy(&I::SignAndServe),
+      TIVRAK_ATTR(sign_and_serve_algorithm)
+          .Computed("The signing algorithm.")
+          .Copy(&I::SignAndServeAlgorithm),
+      TIVRAK_ATTR(delete_request_id)
+          .Computed("Identifier of the deletion request while the domain is being deleted.")
+          .Copy(&I::DeleteRequestID),
+      TIVRAK_ATTR(links).Computed("Links of the domain.").AsSet().Copy(&I::Links))
 };
 
 struct DomainsModel {

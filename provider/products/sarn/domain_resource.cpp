@@ -62,7 +62,8 @@ const schemamap::Attrs& Rows() {
       Attr("map_update_interval", Int().Computed()).From(&D::MapUpdateInterval),
       Attr("max_properties", Int().Computed()).From(&D::MaxProperties),
       Attr("max_resources", Int().Computed()).From(&D::MaxResources),
-      Attr("default_ssl_client_private_key", String().Optional().Sensitive()).From(&D::DefaultSSLClientPrivateKey),
+      Attr("default_ssl_client_private_key", String().Optional().Sensitive())
+          .From(&D::DefaultSSLClientPrivateKey),
       Attr("default_error_penalty", Int().Optional().Default(75)).From(&D::DefaultErrorPenalty),
       Attr("max_test_timeout", Float().Computed()).From(&D::MaxTestTimeout),
       Attr("cname_coalescing_enabled", Bool().Optional()).From(&D::CNameCoalescingEnabled),
@@ -76,9 +77,10 @@ const schemamap::Attrs& Rows() {
       Attr("ping_packet_size", Int().Computed()).From(&D::PingPacketSize),
       Attr("default_ssl_client_certificate", String().Optional()).From(&D::DefaultSSLClientCertificate),
       Attr("end_user_mapping_enabled", Bool().Optional()).From(&D::EndUserMappingEnabled),
-      Attr("sign_and_serve", Bool().Optional().Description(
-                                 "If set (true) we will sign the domain's resource records so that they can be "
-                                 "validated by a validating resolver."))
+      Attr("sign_and_serve",
+           Bool().Optional().Description(
+               "If set (true) we will sign the domain's resource records so that they can be "
+               "validated by a validating resolver."))
           .From(&D::SignAndServe),
       Attr("sign_and_serve_algorithm",
            String().Optional().Computed().Description(
@@ -154,7 +156,8 @@ Status PopulateDomainObject(const sdk::ResourceData& d, D& dom, const apiclient:
   dom.EndUserMappingEnabled = d.Get("end_user_mapping_enabled").Bool();
   dom.SignAndServe = d.Get("sign_and_serve").Bool();
   // Left out, the algorithm the platform holds stays.
-  if (std::string alg = d.Get("sign_and_serve_algorithm").String(); !alg.empty()) dom.SignAndServeAlgorithm = alg;
+  if (std::string alg = d.Get("sign_and_serve_algorithm").String(); !alg.empty())
+    dom.SignAndServeAlgorithm = alg;
   return Ok();
 }
 
@@ -207,12 +210,8 @@ Diagnostics ReadBack(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& 
   return {};
 }
 
-// The status of a write; an answer without one is taken as accepted.
-const std::string* Denied(const std::optional<api::ResponseStatus>& st) {
-  return st && st->PropagationStatus == "DENIED" ? &st->Message : nullptr;
-}
-
-Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, const DomainResourceConfig& c) {
+Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                   const DomainResourceConfig& c) {
   Operation op(ctx, meta, "resourceSARNv1DomainCreate");
   Result<std::string> name = tf::GetStringValue("name", d);
   if (!name.ok()) {
@@ -265,7 +264,8 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   return Then(std::move(waited), ReadBack(ctx, d, meta));
 }
 
-Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, const DomainResourceConfig& c) {
+Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                   const DomainResourceConfig& c) {
   Operation op(ctx, meta, "resourceSARNv1DomainUpdate");
   op.log->Debugf("Updating Domain: {}", d.Id());
   // A failed update keeps the prior state, so the change is planned again.
@@ -303,7 +303,8 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   return Then(std::move(waited), ReadBack(ctx, d, meta));
 }
 
-Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, const DomainResourceConfig& c) {
+Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                   const DomainResourceConfig& c) {
   Operation op(ctx, meta, "resourceSARNv1DomainDelete");
   const std::string id = d.Id();
   op.log->Debugf("Initiating delete request for SARN domain: {}", id);
@@ -318,7 +319,8 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
       return {};
     }
     op.log->Errorf("DeleteDomains API error: {}", submitted.error().Message());
-    return Fail(fmt::format("failed to submit delete request for domain {}: {}", id, submitted.error().Message()));
+    return Fail(
+        fmt::format("failed to submit delete request for domain {}: {}", id, submitted.error().Message()));
   }
   op.log->Debugf("Check Delete Domain Status for requestID: {}", submitted->RequestID);
   Result<api::DeleteDomainsStatusResponse> done =
@@ -341,7 +343,8 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   const std::vector<std::string> parts = Split(d.Id(), ",");
   if (parts.size() > 3) {
     return Errorf(
-        "invalid importID format: [{}]. An importID must be in the format 'domain[,groupID[,contractID]]'. It can "
+        "invalid importID format: [{}]. An importID must be in the format 'domain[,groupID[,contractID]]'. "
+        "It can "
         "include up to three comma-separated parts: domain (required), groupID (optional), and contractID "
         "(optional)",
         fmt::format("{}", fmt::join(parts, " ")));
@@ -357,26 +360,16 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status PreventNameUpdateWithoutContractAndGroup(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   if (!d.HasChange("name")) return Ok();
   if (d.Get("contract").String().empty() || d.Get("group").String().empty())
-    return Error::New("`contract` and `group` must be provided when creating new domain or changing its `name`");
+    return Error::New(
+        "`contract` and `group` must be provided when creating new domain or changing its `name`");
   return Ok();
 }
 
 }  // namespace
 
 tfplugin::sdk::Resource DomainResource(DomainResourceConfig config) {
-  sdk::Resource r;
-  r.schema = Rows().Schema();
-  r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
-    return Create(ctx, d, m, config);
-  };
-  r.read = Read;
-  r.update = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
-    return Update(ctx, d, m, config);
-  };
-  r.delete_ = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
-    return Delete(ctx, d, m, config);
-  };
-  r.importer = sdk::Importer{Import};
+  sdk::Resource r =
+      NewResource<DomainResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
   r.customize_diff = PreventNameUpdateWithoutContractAndGroup;
   return r;
 }

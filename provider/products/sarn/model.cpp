@@ -91,13 +91,14 @@ Model Map(const Api& map, AssignmentOf assignment) {
 
 DomainResourceModel Resource(const sapi::Resource& r) {
   auto m = Copied<DomainResourceModel>(r);
-  m.resource_instances = Inner<ResourceInstanceModel>(r.ResourceInstances, [](const sapi::ResourceInstance& i) {
-    auto out = Copied<ResourceInstanceModel>(i);
-    out.load_object = fw::String::Known(i.Load.Object);
-    out.load_object_port = fw::Int64::Known(i.Load.LoadObjectPort);
-    out.load_servers = StringList(i.Load.LoadServers);
-    return out;
-  });
+  m.resource_instances =
+      Inner<ResourceInstanceModel>(r.ResourceInstances, [](const sapi::ResourceInstance& i) {
+        auto out = Copied<ResourceInstanceModel>(i);
+        out.load_object = fw::String::Known(i.Load.Object);
+        out.load_object_port = fw::Int64::Known(i.Load.LoadObjectPort);
+        out.load_servers = StringList(i.Load.LoadServers);
+        return out;
+      });
   return m;
 }
 
@@ -169,9 +170,11 @@ DomainDataSourceModel PopulateDomain(const sapi::Domain& d) {
   m.email_notification_list = StringList(d.EmailNotificationList);
   m.datacenters = Each<DatacenterModel>(d.Datacenters, Datacenter);
   m.properties = Each<PropertyModel>(d.Properties, Property);
-  m.cidr_maps = d.CIDRMaps.empty() ? decltype(m.cidr_maps)::Null() : decltype(m.cidr_maps)(GetCIDRMaps(d.CIDRMaps));
-  m.geographic_maps = d.GeographicMaps.empty() ? decltype(m.geographic_maps)::Null()
-                                               : decltype(m.geographic_maps)(GetGeographicMaps(d.GeographicMaps));
+  m.cidr_maps =
+      d.CIDRMaps.empty() ? decltype(m.cidr_maps)::Null() : decltype(m.cidr_maps)(GetCIDRMaps(d.CIDRMaps));
+  m.geographic_maps = d.GeographicMaps.empty()
+                          ? decltype(m.geographic_maps)::Null()
+                          : decltype(m.geographic_maps)(GetGeographicMaps(d.GeographicMaps));
   m.resources = Each<DomainResourceModel>(d.Resources, Resource);
   m.as_maps = d.ASMaps.empty() ? decltype(m.as_maps)::Null() : decltype(m.as_maps)(GetASMaps(d.ASMaps));
   return m;

@@ -1,7 +1,7 @@
 // The conversions of a domain record into the typed model: null against empty, widening, order.
-#include <gtest/gtest.h>
-
 #include "provider/products/sarn/model.h"
+
+#include <gtest/gtest.h>
 
 namespace tivrak::provider::products::sarn {
 namespace {

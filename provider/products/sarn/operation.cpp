@@ -11,10 +11,15 @@ namespace tivrak::provider::products::sarn {
 
 namespace sdk = tfplugin::sdk;
 
-Operation::Operation(const Context& ctx, const sdk::Meta& meta, std::string_view name, std::string_view product)
+Operation::Operation(const Context& ctx, const sdk::Meta& meta, std::string_view name,
+                     std::string_view product)
     : log(meta::Must(meta)->Log({std::string(product), std::string(name)})),
       ctx(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)})),
       client(meta::Must(meta)->Client()->Get(apiclient::sarn::Client)) {}
+
+const std::string* Denied(const std::optional<apiclient::sarn::ResponseStatus>& status) {
+  return status && status->PropagationStatus == "DENIED" ? &status->Message : nullptr;
+}
 
 sdk::Diagnostics Fail(std::string summary, std::string detail) {
   sdk::Diagnostics d;

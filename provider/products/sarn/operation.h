@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,36 @@ struct Operation {
   std::shared_ptr<apiclient::sarn::SARN> client;
 };
 
+// The message of a write the platform refused to propagate ("DENIED"); nullptr when it accepted
+// it. An answer without a status counts as accepted.
+const std::string* Denied(const std::optional<apiclient::sarn::ResponseStatus>& status);
+
+// A step that takes the resource's fixed timings.
+template <typename Timings>
+using TimedStep = tfplugin::sdk::Diagnostics (*)(const Context&, tfplugin::sdk::ResourceData&,
+                                                 const tfplugin::sdk::Meta&, const Timings&);
+
+// The resource of these steps, its create, update and delete bound to `timings`.
+template <typename Timings>
+tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings timings,
+                                    TimedStep<Timings> create, tfplugin::sdk::CrudFunc read,
+                                    TimedStep<Timings> update, TimedStep<Timings> delete_,
+                                    tfplugin::sdk::ImportFunc import) {
+  tfplugin::sdk::Resource r;
+  r.schema = std::move(schema);
+  const auto bind = [timings](TimedStep<Timings> step) {
+    return [timings, step](const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& m) {
+      return step(ctx, d, m, timings);
+    };
+  };
+  r.create = bind(create);
+  r.read = std::move(read);
+  r.update = bind(update);
+  r.delete_ = bind(delete_);
+  r.importer = tfplugin::sdk::Importer{std::move(import)};
+  return r;
+}
+
 // One error diagnostic.
 tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
 inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
@@ -36,7 +67,7 @@ tfplugin::sdk::Diagnostics Then(tfplugin::sdk::Diagnostics first, const tfplugin
 // diagnostic `summary` with its text as detail, a change still pending as a warning naming
 // `what`; nothing when it completed. `verb` is logged ("Domain create completed").
 tfplugin::sdk::Diagnostics AwaitPropagation(const Operation& op, std::string_view domain, Duration interval,
-                                           std::string_view verb, std::string_view summary,
-                                           std::string_view what);
+                                            std::string_view verb, std::string_view summary,
+                                            std::string_view what);
 
 }  // namespace tivrak::provider::products::sarn

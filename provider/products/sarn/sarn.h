@@ -20,7 +20,7 @@
 namespace tivrak::apiclient::sarn {
 class SARN;
 struct DeleteDomainsStatusResponse;
-}
+}  // namespace tivrak::apiclient::sarn
 namespace tivrak::apiclient::log {
 class Interface;
 }
@@ -29,7 +29,7 @@ namespace tivrak::provider::products::sarn {
 
 // The domain resource's fixed timings.
 struct DomainResourceConfig {
-  Duration sleep_interval = std::chrono::seconds(5);     // between bulk-delete status queries
+  Duration sleep_interval = std::chrono::seconds(5);    // between bulk-delete status queries
   Duration default_interval = std::chrono::seconds(5);  // between propagation status queries
 };
 
@@ -85,6 +85,7 @@ inline constexpr Duration kDeletionLimit = std::chrono::minutes(5);
 Result<apiclient::sarn::DeleteDomainsStatusResponse> WaitForDeletion(const Context& ctx,
                                                                      apiclient::sarn::SARN& client,
                                                                      const apiclient::log::Interface& log,
-                                                                     std::string_view request_id, Duration tick);
+                                                                     std::string_view request_id,
+                                                                     Duration tick);
 
 }  // namespace tivrak::provider::products::sarn

@@ -63,7 +63,9 @@ json DomainBody(json more = json::object()) {
   return body;
 }
 
-std::string DomainConfig(json body) { return Config().Resource("tivrak_sarn_domain", "d", std::move(body)).str(); }
+std::string DomainConfig(json body) {
+  return Config().Resource("tivrak_sarn_domain", "d", std::move(body)).str();
+}
 
 TEST_P(SARNE2E, DomainCreateUpdateImportVanishAndDestroy) {
   auto d = NewDriver();
@@ -142,7 +144,8 @@ TEST_P(SARNE2E, DomainCreateUpdateImportVanishAndDestroy) {
     ExpectEmptyPlan(*fresh, icfg);
   }
   auto four = NewDriver()->Import(cfg, kDomainAddr, std::string(kDomain) + ",a,b,c");
-  EXPECT_TRUE(four.HasError("An importID must be in the format 'domain[,groupID[,contractID]]'")) << four.Report();
+  EXPECT_TRUE(four.HasError("An importID must be in the format 'domain[,groupID[,contractID]]'"))
+      << four.Report();
 
   // Gone outside Terraform: the refresh drops it with a warning, the next plan creates it.
   api_->RemoveDomain(kDomain);
@@ -168,17 +171,19 @@ TEST_P(SARNE2E, DomainRefusals) {
   auto d = NewDriver();
   // A new domain needs a contract and a group.
   auto plan = d->Plan(DomainConfig({{"name", kDomain}, {"type", "basic"}, {"group", "42"}}));
-  EXPECT_TRUE(plan.HasError("`contract` and `group` must be provided when creating new domain or changing its `name`"))
+  EXPECT_TRUE(plan.HasError(
+      "`contract` and `group` must be provided when creating new domain or changing its `name`"))
       << plan.Report();
   auto typed = d->Plan(DomainConfig(DomainBody({{"type", "round-robin"}})));
-  EXPECT_TRUE(typed.HasError("type must be basic, full, weighted, static, or failover-only")) << typed.Report();
+  EXPECT_TRUE(typed.HasError("type must be basic, full, weighted, static, or failover-only"))
+      << typed.Report();
 
   // A name the platform holds is not created but pointed to import.
   api_->AddDomain(kDomain);
   auto exists = d->Apply(DomainConfig(DomainBody()));
   EXPECT_TRUE(exists.HasError("domain already exists error")) << exists.Report();
-  EXPECT_TRUE(exists.HasError(std::string("terraform import tivrak_sarn_domain.<your_resource_name> \"") + kDomain +
-                              "\""));
+  EXPECT_TRUE(exists.HasError(std::string("terraform import tivrak_sarn_domain.<your_resource_name> \"") +
+                              kDomain + "\""));
   EXPECT_FALSE(Last("POST", "/config-sarn/v1/domains"));
 
   // A rename replaces the domain.
@@ -213,7 +218,9 @@ json DCBody(json more = json::object()) {
   body.update(more);
   return body;
 }
-std::string DCConfig(json body) { return Config().Resource("tivrak_sarn_datacenter", "dc", std::move(body)).str(); }
+std::string DCConfig(json body) {
+  return Config().Resource("tivrak_sarn_datacenter", "dc", std::move(body)).str();
+}
 
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNE2E, DatacenterCreateUpdateImportVanishAndDestroy) {
   api_->AddDomain(kDomain);
@@ -232,8 +239,12 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNE2E, DatacenterCreateUpdateImportVanishAndDes
   EXPECT_FALSE(json::parse(post->body).contains("datacenterId")) << "the platform assigns it";
 
   // Every updatable attribute in one update; clearing the city sends it empty.
-  json cleared = DCBody({{"nickname", "Frankfurt 2"}, {"state_or_province", "HE"}, {"country", "FR"},
-                         {"clone_of", 3100}, {"cloud_server_targeting", true}, {"latitude", 49.0}});
+  json cleared = DCBody({{"nickname", "Frankfurt 2"},
+                         {"state_or_province", "HE"},
+                         {"country", "FR"},
+                         {"clone_of", 3100},
+                         {"cloud_server_targeting", true},
+                         {"latitude", 49.0}});
   cleared.erase("city");
   cfg = DCConfig(cleared);
   auto updated = d->Apply(cfg);
@@ -279,7 +290,9 @@ TEST_P(SARNE2E, TenDatacentersAreCreatedOneAtATime) {
   Config c;
   for (int i = 0; i < 10; ++i) {
     c.Resource("tivrak_sarn_datacenter", "dc" + std::to_string(i),
-               {{"domain", kDomain}, {"nickname", "dc " + std::to_string(i)}, {"city", "City " + std::to_string(i)}});
+               {{"domain", kDomain},
+                {"nickname", "dc " + std::to_string(i)},
+                {"city", "City " + std::to_string(i)}});
   }
   auto d = NewDriver();
   auto created = d->Apply(c.str());
@@ -287,7 +300,8 @@ TEST_P(SARNE2E, TenDatacentersAreCreatedOneAtATime) {
   ExpectEmptyPlan(*d, c.str());
   EXPECT_EQ(api_->MaxConcurrentDatacenterCreates(), 1);
   std::set<std::string> ids;
-  for (int i = 0; i < 10; ++i) ids.insert(d->StateString("tivrak_sarn_datacenter.dc" + std::to_string(i), "id"));
+  for (int i = 0; i < 10; ++i)
+    ids.insert(d->StateString("tivrak_sarn_datacenter.dc" + std::to_string(i), "id"));
   EXPECT_EQ(ids.size(), 10u);
   auto destroyed = d->Destroy(c.str());
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
@@ -320,18 +334,21 @@ TEST_P(SARNE2E, ARefusedDatacenterUpdateFailsAndIsPlannedAgain) {
 TEST_P(SARNE2E, DataSources) {
   api_->AddDomain(kDomain);
   const int64_t first = api_->AddDatacenter(
-      kDomain, {{"nickname", "first"}, {"city", "Paris"},
-                {"defaultLoadObject", {{"loadObject", "/l"}, {"loadObjectPort", 443}, {"loadServers", {"s1"}}}}});
+      kDomain,
+      {{"nickname", "first"},
+       {"city", "Paris"},
+       {"defaultLoadObject", {{"loadObject", "/l"}, {"loadObjectPort", 443}, {"loadServers", {"s1"}}}}});
   api_->AddDatacenter(kDomain, {{"nickname", "second"}});
   api_->AddDomain("empty.sarn.net", "basic");
-  const std::string cfg = Config()
-                              .Data("tivrak_sarn_datacenter", "one", {{"domain", kDomain}, {"datacenter_id", first}})
-                              .Data("tivrak_sarn_datacenters", "all", {{"domain", kDomain}})
-                              .Data("tivrak_sarn_default_datacenter", "maps", {{"domain", kDomain}})
-                              .Data("tivrak_sarn_default_datacenter", "v6", {{"domain", kDomain}, {"datacenter", 5402}})
-                              .Data("tivrak_sarn_domain", "d", {{"name", kDomain}})
-                              .Data("tivrak_sarn_domains", "all", json::object())
-                              .str();
+  const std::string cfg =
+      Config()
+          .Data("tivrak_sarn_datacenter", "one", {{"domain", kDomain}, {"datacenter_id", first}})
+          .Data("tivrak_sarn_datacenters", "all", {{"domain", kDomain}})
+          .Data("tivrak_sarn_default_datacenter", "maps", {{"domain", kDomain}})
+          .Data("tivrak_sarn_default_datacenter", "v6", {{"domain", kDomain}, {"datacenter", 5402}})
+          .Data("tivrak_sarn_domain", "d", {{"name", kDomain}})
+          .Data("tivrak_sarn_domains", "all", json::object())
+          .str();
   auto d = NewDriver();
   auto read = d->Apply(cfg);
   ASSERT_TRUE(read.ok()) << read.Report();
@@ -340,7 +357,9 @@ TEST_P(SARNE2E, DataSources) {
   EXPECT_EQ(d->StateString("data.tivrak_sarn_datacenter.one", "city"), "Paris");
   EXPECT_EQ(d->StateString("data.tivrak_sarn_datacenter.one", "default_load_object[0].load_object"), "/l");
   EXPECT_EQ(d->StateString("data.tivrak_sarn_datacenters.all", "datacenters[1].nickname"), "second");
-  EXPECT_EQ(d->StateAttr("data.tivrak_sarn_datacenters.all", "datacenters[1].default_load_object")->Elements().size(),
+  EXPECT_EQ(d->StateAttr("data.tivrak_sarn_datacenters.all", "datacenters[1].default_load_object")
+                ->Elements()
+                .size(),
             0u);
   EXPECT_EQ(d->StateString("data.tivrak_sarn_default_datacenter.maps", "id"),
             std::string(kDomain) + ":default_datcenter:5400");
@@ -351,9 +370,14 @@ TEST_P(SARNE2E, DataSources) {
   EXPECT_GE(d->StateAttr("data.tivrak_sarn_domain.d", "datacenters")->Elements().size(), 2u);
   EXPECT_EQ(d->StateAttr("data.tivrak_sarn_domains.all", "domains")->Elements().size(), 2u);
 
-  auto invalid = d->Plan(Config().Data("tivrak_sarn_default_datacenter", "x", {{"domain", kDomain}, {"datacenter", 5403}}).str());
-  EXPECT_TRUE(invalid.HasError("expected datacenter to be one of [5400 5401 5402], got 5403")) << invalid.Report();
-  auto zero = d->Plan(Config().Data("tivrak_sarn_datacenter", "x", {{"domain", kDomain}, {"datacenter_id", 0}}).str());
+  auto invalid =
+      d->Plan(Config()
+                  .Data("tivrak_sarn_default_datacenter", "x", {{"domain", kDomain}, {"datacenter", 5403}})
+                  .str());
+  EXPECT_TRUE(invalid.HasError("expected datacenter to be one of [5400 5401 5402], got 5403"))
+      << invalid.Report();
+  auto zero = d->Plan(
+      Config().Data("tivrak_sarn_datacenter", "x", {{"domain", kDomain}, {"datacenter_id", 0}}).str());
   EXPECT_TRUE(zero.HasError("could not get 'datacenter_id' attribute: value not found")) << zero.Report();
   auto unknown = d->Plan(Config().Data("tivrak_sarn_domain", "x", {{"name", "nope.sarn.net"}}).str());
   EXPECT_TRUE(unknown.HasError("fetching domain failed")) << unknown.Report();

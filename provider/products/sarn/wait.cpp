@@ -21,8 +21,9 @@ std::string PendingWarning(std::string_view what) {
   return fmt::format("{}: propagation is still pending", what);
 }
 
-Result<Propagation> WaitForCompletion(const Context& ctx, api::SARN& client, const apiclient::log::Interface& log,
-                                      std::string_view domain, Duration interval) {
+Result<Propagation> WaitForCompletion(const Context& ctx, api::SARN& client,
+                                      const apiclient::log::Interface& log, std::string_view domain,
+                                      Duration interval) {
   log.Debugf("WAIT: Sleep Interval [{}]", Seconds(interval));
   log.Debugf("WAIT: Sleep Timeout [{}]", Seconds(kPropagationLimit));
   Duration remaining = kPropagationLimit;
@@ -86,21 +87,21 @@ Result<api::DeleteDomainsStatusResponse> WaitForDeletion(const Context& ctx, api
   if (Status st = limited.ctx.Sleep(tick); !st.ok()) return ended(st.error());
   std::optional<Error> failed;
   retry::Outcome<api::DeleteDomainsStatusResponse> out = retry::Poll<api::DeleteDomainsStatusResponse>(
-      limited.ctx, {.fn = [&](const Context& c) -> retry::Outcome<api::DeleteDomainsStatusResponse> {
-                      Result<api::DeleteDomainsStatusResponse> st =
-                          client.GetDeleteDomainsStatus(c, {std::string(request_id)});
-                      if (!st.ok()) {
-                        failed = Errorf("error checking delete domain status for request {}: {}", request_id,
-                                        st.error());
-                        return *failed;
-                      }
-                      log.Debugf("Delete status for request {}: complete {}, succeeded {}, failed {}",
-                                 request_id, st->IsComplete, st->SuccessCount, st->FailureCount);
-                      if (!st->IsComplete) log.Debugf("Waiting for deletion...");
-                      return *st;
-                    },
-                    .should_retry_data = [](const api::DeleteDomainsStatusResponse& st) { return !st.IsComplete; },
-                    .interval = tick});
+      limited.ctx,
+      {.fn = [&](const Context& c) -> retry::Outcome<api::DeleteDomainsStatusResponse> {
+         Result<api::DeleteDomainsStatusResponse> st =
+             client.GetDeleteDomainsStatus(c, {std::string(request_id)});
+         if (!st.ok()) {
+           failed = Errorf("error checking delete domain status for request {}: {}", request_id, st.error());
+           return *failed;
+         }
+         log.Debugf("Delete status for request {}: complete {}, succeeded {}, failed {}", request_id,
+                    st->IsComplete, st->SuccessCount, st->FailureCount);
+         if (!st->IsComplete) log.Debugf("Waiting for deletion...");
+         return *st;
+       },
+       .should_retry_data = [](const api::DeleteDomainsStatusResponse& st) { return !st.IsComplete; },
+       .interval = tick});
   if (failed) return *failed;
   if (!out.ok()) return ended(limited.ctx.Err().value_or(*out.error));
   return *out.value;

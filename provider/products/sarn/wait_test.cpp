@@ -92,7 +92,8 @@ TEST_F(WaitTest, AFailedStatusQueryEndsTheWait) {
   api_.RemoveDomain(kDomain);
   Result<Propagation> got = Wait(ctx_);
   ASSERT_FALSE(got.ok());
-  EXPECT_EQ(got.error().Message().rfind("GetDomainStatus error: API error: ", 0), 0u) << got.error().Message();
+  EXPECT_EQ(got.error().Message().rfind("GetDomainStatus error: API error: ", 0), 0u)
+      << got.error().Message();
 }
 
 TEST_F(WaitTest, TheEndOfTheContextEndsASleepAtOnce) {
@@ -102,8 +103,9 @@ TEST_F(WaitTest, TheEndOfTheContextEndsASleepAtOnce) {
   Result<Propagation> got = Wait(ctx);
   cancel();
   ASSERT_FALSE(got.ok());
-  EXPECT_NE(got.error().Message().find("stopped waiting for the change of domain example.sarn.net to propagate"),
-            std::string::npos)
+  EXPECT_NE(
+      got.error().Message().find("stopped waiting for the change of domain example.sarn.net to propagate"),
+      std::string::npos)
       << got.error().Message();
   EXPECT_EQ(api_.StatusQueries(kDomain), 3);
   EXPECT_LE(clock_->Slept(), 12s);
@@ -132,7 +134,8 @@ TEST_F(WaitTest, TheDeleteWaitEndsAfterFiveMinutes) {
   Result<api::DeleteDomainsStatusResponse> done =
       WaitForDeletion(ctx_, *client_, *apiclient::log::Default(), submitted->RequestID, 5s);
   ASSERT_FALSE(done.ok());
-  EXPECT_EQ(done.error().Message(), "context cancelled while waiting for domain deletion: context deadline exceeded");
+  EXPECT_EQ(done.error().Message(),
+            "context cancelled while waiting for domain deletion: context deadline exceeded");
   EXPECT_LE(clock_->Slept(), 300s);
   EXPECT_GE(clock_->Slept(), 295s);
 }
@@ -186,7 +189,11 @@ TEST_F(DomainWaitTest, ADeniedOrFailedCreateKeepsTheDomainInState) {
   const Case cases[] = {
       {"denied answer", [&] { api_.DenyNextWrite("Validation failed: no datacenters"); },
        "Validation failed: no datacenters"},
-      {"denied in the wait", [&] { api_.QueueStatuses({"PENDING", "DENIED"}); }, "Domain create error"},
+      {"denied in the wait",
+       [&] {
+         api_.QueueStatuses({"PENDING", "DENIED"});
+       },
+       "Domain create error"},
       {"unknown status", [&] { api_.QueueStatuses({"FAILED"}); }, "Domain create error"},
   };
   for (const Case& c : cases) {

@@ -22,15 +22,24 @@ json Links(const std::string& href) { return json::array({{{"rel", "self"}, {"hr
 
 // What the platform fills in on a domain it stores.
 void DomainDefaults(json& d) {
-  const json defaults = {{"servermonitorLivenessCount", 2}, {"servermonitorLoadCount", 1},
-                         {"roundRobinPrefix", ""},          {"pingInterval", 60},
-                         {"maxTTL", 3600},                  {"minTTL", 0},
-                         {"defaultHealthMax", 0},           {"mapUpdateInterval", 600},
-                         {"maxProperties", 100},            {"maxResources", 9999},
-                         {"maxTestTimeout", 60},            {"defaultHealthMultiplier", 0},
-                         {"servermonitorPool", "default"},  {"defaultMaxUnreachablePenalty", 0},
-                         {"defaultHealthThreshold", 0},     {"minTestInterval", 0},
-                         {"pingPacketSize", 56},            {"defaultUnreachableThreshold", 0.1},
+  const json defaults = {{"servermonitorLivenessCount", 2},
+                         {"servermonitorLoadCount", 1},
+                         {"roundRobinPrefix", ""},
+                         {"pingInterval", 60},
+                         {"maxTTL", 3600},
+                         {"minTTL", 0},
+                         {"defaultHealthMax", 0},
+                         {"mapUpdateInterval", 600},
+                         {"maxProperties", 100},
+                         {"maxResources", 9999},
+                         {"maxTestTimeout", 60},
+                         {"defaultHealthMultiplier", 0},
+                         {"servermonitorPool", "default"},
+                         {"defaultMaxUnreachablePenalty", 0},
+                         {"defaultHealthThreshold", 0},
+                         {"minTestInterval", 0},
+                         {"pingPacketSize", 56},
+                         {"defaultUnreachableThreshold", 0.1},
                          {"minPingableRegionFraction", 0.2}};
   for (const auto& [k, v] : defaults.items()) {
     if (!d.contains(k)) d[k] = v;
@@ -43,9 +52,12 @@ void DomainDefaults(json& d) {
 }
 
 void DatacenterDefaults(json& dc) {
-  const json defaults = {{"pingInterval", 30},          {"pingPacketSize", 56},
-                         {"scorePenalty", 0},           {"servermonitorLivenessCount", 2},
-                         {"servermonitorLoadCount", 1}, {"servermonitorPool", "pool-1"},
+  const json defaults = {{"pingInterval", 30},
+                         {"pingPacketSize", 56},
+                         {"scorePenalty", 0},
+                         {"servermonitorLivenessCount", 2},
+                         {"servermonitorLoadCount", 1},
+                         {"servermonitorPool", "pool-1"},
                          {"virtual", true}};
   for (const auto& [k, v] : defaults.items()) {
     if (!dc.contains(k) || dc[k].is_null()) dc[k] = v;
@@ -168,7 +180,8 @@ fp::Reply FakeSARN::DomainCall(const Request& r) {
     if (!d.is_object()) return Problem(400, "Bad Request", "no domain");
     // A refused change is not stored.
     json st = Status(true);
-    if (st["propagationStatus"] == "DENIED") return Answer(200, {{"resource", WholeDomain(name)}, {"status", st}});
+    if (st["propagationStatus"] == "DENIED")
+      return Answer(200, {{"resource", WholeDomain(name)}, {"status", st}});
     DomainDefaults(d);
     domains_.Put(name, d);
     return Answer(200, {{"resource", WholeDomain(name)}, {"status", st}});
@@ -207,14 +220,13 @@ fp::Reply FakeSARN::DeleteRequests(const Request& r) {
       ++deleted;
     }
   }
-  return fp::Reply(200,
-                   json{{"requestId", id},
-                        {"domainsSubmitted", names.size()},
-                        {"successCount", deleted},
-                        {"failureCount", complete ? static_cast<int>(names.size()) - deleted : 0},
-                        {"isComplete", complete},
-                        {"expirationDate", "2026-12-28T10:00:00Z"}}
-                       .dump());
+  return fp::Reply(200, json{{"requestId", id},
+                             {"domainsSubmitted", names.size()},
+                             {"successCount", deleted},
+                             {"failureCount", complete ? static_cast<int>(names.size()) - deleted : 0},
+                             {"isComplete", complete},
+                             {"expirationDate", "2026-12-28T10:00:00Z"}}
+                            .dump());
 }
 
 fp::Reply FakeSARN::Datacenters(const Request& r) {
@@ -254,7 +266,8 @@ fp::Reply FakeSARN::Datacenters(const Request& r) {
       {"datacenter-for-ip-version-selector-ipv4", {5401, "DC for IPv4"}},
       {"datacenter-for-ip-version-selector-ipv6", {5402, "DC for IPv6"}}};
   if (auto it = kDefaults.find(tail); it != kDefaults.end()) {
-    if (r.method != "POST" || r.body != "\"\"") return Problem(400, "Bad Request", "an empty JSON text is expected");
+    if (r.method != "POST" || r.body != "\"\"")
+      return Problem(400, "Bad Request", "an empty JSON text is expected");
     json dc = {{"datacenterId", it->second.first}, {"nickname", it->second.second}};
     DatacenterDefaults(dc);
     dc["links"] = Links(r.path);
