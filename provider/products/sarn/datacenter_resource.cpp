@@ -210,8 +210,7 @@ Diagnostics ReadWith(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& 
   Result<DC> dc = op.client->GetDatacenter(op.ctx, {id->id, id->domain});
   if (!dc.ok()) {
     if (remove_gone && Is(dc.error(), api::ErrNotFound)) return RemoveGone(d, "SARN datacenter");
-    op.log->Errorf("Datacenter read error: {}", dc.error().Message());
-    return Fail("Datacenter read error", dc.error().Message());
+    return Failed(op, "Datacenter read error", dc.error());
   }
   if (Status st = PopulateTerraformDCState(d, *dc); !st.ok()) return Fail(st.error());
   op.log->Debugf("READ {}", json::Marshal(*dc).value_or(""));
@@ -241,19 +240,13 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   PopulateDatacenterObject(d, dc);
   op.log->Debugf("Proposed New Datacenter: [{}]", json::Marshal(dc).value_or(""));
   Result<api::CreateDatacenterResponse> made = op.client->CreateDatacenter(op.ctx, {dc, *domain});
-  if (!made.ok()) {
-    op.log->Errorf("Datacenter create error: {}", made.error().Message());
-    return Fail("Datacenter create error", made.error().Message());
-  }
+  if (!made.ok()) return Failed(op, "Datacenter create error", made.error());
   if (!made->Resource) return Fail("Datacenter create error", "the answer holds no datacenter");
   // From here the datacenter exists: a refusal or a failed wait leaves it in state (tainted).
   const std::string id = fmt::format("{}:{}", *domain, made->Resource->DatacenterID);
   op.log->Debugf("Generated DC resource ID: {}", id);
   d.SetId(id);
-  if (const std::string* why = Denied(made->Status)) {
-    op.log->Errorf("{}", *why);
-    return Fail(*why);
-  }
+  if (auto refused = Refused(op, made->Status)) return *refused;
   Diagnostics waited;
   if (d.Get("wait_on_complete").Bool()) {
     waited = AwaitPropagation(op, *domain, interval, "Datacenter create", "Datacenter create error",
@@ -272,10 +265,7 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
   const DatacenterID* id = &std::get<DatacenterID>(parsed);
   Result<DC> dc = op.client->GetDatacenter(op.ctx, {id->id, id->domain});
-  if (!dc.ok()) {
-    op.log->Errorf("Datacenter read error: {}", dc.error().Message());
-    return Fail("Datacenter read error", dc.error().Message());
-  }
+  if (!dc.ok()) return Failed(op, "Datacenter read error", dc.error());
   op.log->Debugf("Updating Datacenter BEFORE: {}", json::Marshal(*dc).value_or(""));
   PopulateDatacenterObject(d, *dc);
   op.log->Debugf("Updating Datacenter PROPOSED: {}", json::Marshal(*dc).value_or(""));
@@ -283,15 +273,9 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   req.Datacenter = *dc;
   req.DomainName = id->domain;
   Result<api::UpdateDatacenterResponse> updated = op.client->UpdateDatacenter(op.ctx, req);
-  if (!updated.ok()) {
-    op.log->Errorf("Datacenter update error: {}", updated.error().Message());
-    return Fail("Datacenter update error", updated.error().Message());
-  }
+  if (!updated.ok()) return Failed(op, "Datacenter update error", updated.error());
   // Refused like a refused create or delete: the change did not happen.
-  if (const std::string* why = Denied(updated->Status)) {
-    op.log->Errorf("{}", *why);
-    return Fail(*why);
-  }
+  if (auto refused = Refused(op, updated->Status)) return *refused;
   d.Partial(false);
   Diagnostics waited;
   if (d.Get("wait_on_complete").Bool()) {
@@ -317,18 +301,12 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   auto parsed = ParsedID(d, *op.log, "Invalid Datacenter resource ID");
   if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
   const DatacenterID* id = &std::get<DatacenterID>(parsed);
-  const auto failed = [&](const Error& err) {
-    op.log->Errorf("Datacenter delete error: {}", err.Message());
-    return Fail("Datacenter delete error", err.Message());
-  };
+  const auto failed = [&](const Error& err) { return Failed(op, "Datacenter delete error", err); };
   Result<DC> dc = op.client->GetDatacenter(op.ctx, {id->id, id->domain});
   if (!dc.ok()) return failed(dc.error());
   Result<api::DeleteDatacenterResponse> deleted = op.client->DeleteDatacenter(op.ctx, {id->id, id->domain});
   if (!deleted.ok()) return failed(deleted.error());
-  if (const std::string* why = Denied(deleted->Status)) {
-    op.log->Errorf("{}", *why);
-    return Fail(*why);
-  }
+  if (auto refused = Refused(op, deleted->Status)) return *refused;
   Diagnostics waited;
   if (d.Get("wait_on_complete").Bool()) {
     waited = AwaitPropagation(op, id->domain, interval, "Datacenter delete", "Datacenter delete error",

@@ -193,8 +193,7 @@ Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta
   Result<D> dom = op.client->GetDomain(op.ctx, {d.Id()});
   if (!dom.ok()) {
     if (Is(dom.error(), api::ErrNotFound)) return RemoveGone(d, "SARN domain");
-    op.log->Errorf("Domain read error: {}", dom.error().Message());
-    return Fail("Domain read error", dom.error().Message());
+    return Failed(op, "Domain read error", dom.error());
   }
   if (Status st = PopulateTerraformState(d, *dom); !st.ok()) return Fail(st.error());
   op.log->Debugf("READ {}", Printed(*dom));
@@ -227,10 +226,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
     op.log->Errorf("{}", msg);
     return Fail("domain already exists error", msg);
   }
-  if (!Is(existing.error(), api::ErrNotFound)) {
-    op.log->Errorf("Domain read error: {}", existing.error().Message());
-    return Fail("Domain read error", existing.error().Message());
-  }
+  if (!Is(existing.error(), api::ErrNotFound)) return Failed(op, "Domain read error", existing.error());
   op.log->Infof("Creating domain [{}]", *name);
   D dom;
   dom.Name = *name;
@@ -238,23 +234,14 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (Status st = PopulateDomainObject(d, dom, *op.log); !st.ok()) return Fail(st.error());
   op.log->Debugf("Domain: [{}]", Printed(dom));
   Result<api::DomainQueryArgs> args = GetQueryArgs(d);
-  if (!args.ok()) {
-    op.log->Errorf("Domain create error: {}", args.error().Message());
-    return Fail("Domain create error", args.error().Message());
-  }
+  if (!args.ok()) return Failed(op, "Domain create error", args.error());
   Result<api::CreateDomainResponse> made = op.client->CreateDomain(op.ctx, {dom, *args});
-  if (!made.ok()) {
-    op.log->Errorf("Domain create error: {}", made.error().Message());
-    return Fail("Domain create error", made.error().Message());
-  }
+  if (!made.ok()) return Failed(op, "Domain create error", made.error());
   // From here the domain exists: a refusal or a failed wait leaves it in state (tainted), never
   // orphaned.
   d.SetId(*name);
   if (made->Status) op.log->Debugf("Create status: {}", json::Marshal(*made->Status).value_or(""));
-  if (const std::string* why = Denied(made->Status)) {
-    op.log->Errorf("{}", *why);
-    return Fail(*why);
-  }
+  if (auto refused = Refused(op, made->Status)) return *refused;
   Diagnostics waited;
   if (d.Get("wait_on_complete").Bool()) {
     waited = AwaitPropagation(op, *name, c.default_interval, "Domain create", "Domain create error",
@@ -271,28 +258,16 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   // A failed update keeps the prior state, so the change is planned again.
   d.Partial(true);
   Result<D> current = op.client->GetDomain(op.ctx, {d.Id()});
-  if (!current.ok()) {
-    op.log->Errorf("Domain read error: {}", current.error().Message());
-    return Fail("Domain read error", current.error().Message());
-  }
+  if (!current.ok()) return Failed(op, "Domain read error", current.error());
   op.log->Debugf("Updating Domain BEFORE: {}", Printed(*current));
   D dom = *current;
   if (Status st = PopulateDomainObject(d, dom, *op.log); !st.ok()) return Fail(st.error());
   op.log->Debugf("Updating Domain PROPOSED: {}", Printed(dom));
   Result<api::DomainQueryArgs> args = GetQueryArgs(d);
-  if (!args.ok()) {
-    op.log->Errorf("Domain update error: {}", args.error().Message());
-    return Fail("Domain update error", args.error().Message());
-  }
+  if (!args.ok()) return Failed(op, "Domain update error", args.error());
   Result<api::UpdateDomainResponse> updated = op.client->UpdateDomain(op.ctx, {dom, *args});
-  if (!updated.ok()) {
-    op.log->Errorf("Domain update error: {}", updated.error().Message());
-    return Fail("Domain update error", updated.error().Message());
-  }
-  if (const std::string* why = Denied(updated->Status)) {
-    op.log->Errorf("{}", *why);
-    return Fail(*why);
-  }
+  if (!updated.ok()) return Failed(op, "Domain update error", updated.error());
+  if (auto refused = Refused(op, updated->Status)) return *refused;
   d.Partial(false);
   Diagnostics waited;
   if (d.Get("wait_on_complete").Bool()) {
@@ -325,10 +300,7 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   op.log->Debugf("Check Delete Domain Status for requestID: {}", submitted->RequestID);
   Result<api::DeleteDomainsStatusResponse> done =
       WaitForDeletion(op.ctx, *op.client, *op.log, submitted->RequestID, c.sleep_interval);
-  if (!done.ok()) {
-    op.log->Errorf("Domain delete error: {}", done.error().Message());
-    return Fail("Domain delete error", done.error().Message());
-  }
+  if (!done.ok()) return Failed(op, "Domain delete error", done.error());
   if (done->SuccessCount == 0) {
     op.log->Errorf("Domain deletion failed domain: {}", id);
     return Fail("Domain deletion failed", "No additional details available.");

@@ -21,6 +21,19 @@ const std::string* Denied(const std::optional<apiclient::sarn::ResponseStatus>& 
   return status && status->PropagationStatus == "DENIED" ? &status->Message : nullptr;
 }
 
+sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why) {
+  op.log->Errorf("{}: {}", summary, why.Message());
+  return Fail(std::string(summary), why.Message());
+}
+
+std::optional<sdk::Diagnostics> Refused(const Operation& op,
+                                        const std::optional<apiclient::sarn::ResponseStatus>& status) {
+  const std::string* why = Denied(status);
+  if (!why) return std::nullopt;
+  op.log->Errorf("{}", *why);
+  return Fail(*why);
+}
+
 sdk::Diagnostics Fail(std::string summary, std::string detail) {
   sdk::Diagnostics d;
   d.AddError(std::move(summary), std::move(detail));

@@ -54,6 +54,13 @@ tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings tim
   return r;
 }
 
+// Logs "<summary>: <why>" at error level; the diagnostic `summary` with the text of `why` as detail.
+tfplugin::sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why);
+// A write the platform refused: its message logged and as the diagnostic's summary; nullopt when
+// it accepted the write.
+std::optional<tfplugin::sdk::Diagnostics> Refused(
+    const Operation& op, const std::optional<apiclient::sarn::ResponseStatus>& status);
+
 // One error diagnostic.
 tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
 inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
