@@ -331,7 +331,11 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
 Status PreventNameUpdateWithoutContractAndGroup(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   if (!d.HasChange("name")) return Ok();
-  if (d.Get("contract").String().empty() || d.Get("group").String().empty())
+  // A value known only at apply (another object's attribute) may well be set.
+  const auto missing = [&d](std::string_view key) {
+    return d.NewValueKnown(key) && d.Get(key).String().empty();
+  };
+  if (missing("contract") || missing("group"))
     return Error::New(
         "`contract` and `group` must be provided when creating new domain or changing its `name`");
   return Ok();

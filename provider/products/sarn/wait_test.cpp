@@ -228,6 +228,19 @@ TEST_F(DomainWaitTest, StopProviderEndsTheSleepAtOnceAndTheDomainStaysInState) {
   EXPECT_FALSE(created.new_state.IsNull());
 }
 
+TEST_F(DomainWaitTest, APlanWhoseContractIsKnownOnlyAtApplyIsNotRefused) {
+  const auto config = server_->J(R"({"name":"new.sarn.net","type":"weighted","group":"grp_42"})");
+  auto refused = server_->Plan(server_->Null(), config);
+  ASSERT_TRUE(refused.diagnostics.HasError());
+  EXPECT_EQ(refused.diagnostics[0].summary,
+            "`contract` and `group` must be provided when creating new domain or changing its `name`");
+  std::map<std::string, tfplugin::value::Value> attrs;
+  for (const auto& [k, v] : config.MapElements()) attrs.emplace(k, v);
+  attrs.insert_or_assign("contract", tfplugin::value::Value::Unknown(tfplugin::value::Type::String()));
+  auto later = server_->Plan(server_->Null(), tfplugin::value::Value::Object(config.type(), attrs));
+  EXPECT_FALSE(later.diagnostics.HasError()) << Summaries(later.diagnostics);
+}
+
 TEST_F(DomainWaitTest, ADeleteOfADomainAlreadyGoneEndsWithoutAnError) {
   auto created = Create();
   ASSERT_FALSE(created.diagnostics.HasError()) << Summaries(created.diagnostics);
