@@ -3,12 +3,12 @@
 // numbers a domain's datacenters one create at a time.
 #include <fmt/format.h>
 
-#include <charconv>
 #include <mutex>
 #include <set>
 #include <variant>
 
 #include "apiclient/sarn/sarn.h"
+#include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/products/sarn/operation.h"
@@ -86,40 +86,16 @@ std::variant<DatacenterID, Diagnostics> ParsedID(const sdk::ResourceData& d,
 Result<DatacenterID> ParseID(std::string_view id) {
   const size_t colon = id.find(':');
   if (colon == std::string_view::npos || colon == 0) return Errorf("datacenter ID, {}, is invalid", id);
-  const std::string_view num = id.substr(colon + 1);
-  int n = 0;
-  const char* begin = num.data() + (!num.empty() && num[0] == '+');
-  auto [end, ec] = std::from_chars(begin, num.data() + num.size(), n);
-  if (ec != std::errc() || end != num.data() + num.size() || begin == num.data() + num.size())
-    return Errorf("strconv.Atoi: parsing {}: invalid syntax", json::QuoteString(num));
-  return DatacenterID{std::string(id.substr(0, colon)), n};
+  // The platform's datacenter IDs are 32-bit.
+  TIVRAK_ASSIGN_OR_RETURN(int64_t n, ParseInt(id.substr(colon + 1), 10, 32));
+  return DatacenterID{std::string(id.substr(0, colon)), static_cast<int>(n)};
 }
 
 // ---- configuration -> record ----
 
-// The value of `key` when set, or when the plan changes it (then possibly the zero value, so
-// clearing the attribute clears it on the platform).
-std::optional<Val> SetOrChanged(const sdk::ResourceData& d, std::string_view key) {
-  if (d.GetOk(key).second || d.HasChange(key)) return d.Get(key);
-  return std::nullopt;
-}
-
-template <typename G>
-void Put(const Val& v, G& out) {
-  if constexpr (std::is_same_v<G, std::string>) {
-    out = v.kind() == Val::Kind::kString ? v.String() : std::string();
-  } else if constexpr (std::is_same_v<G, double>) {
-    out = v.Float();
-  } else {
-    out = static_cast<G>(v.Int());
-  }
-}
-
 void PopulateDatacenterObject(const sdk::ResourceData& d, DC& dc) {
-  if (auto [v, ok] = d.GetOk("nickname"); ok) dc.Nickname = v.String();
-  const auto rule_a = [&](std::string_view key, auto& out) {
-    if (std::optional<Val> v = SetOrChanged(d, key)) Put(*v, out);
-  };
+  Put(d, "nickname", dc.Nickname);
+  const auto rule_a = [&](std::string_view key, auto& out) { Put(d, key, out, true); };
   rule_a("city", dc.City);
   rule_a("clone_of", dc.CloneOf);
   dc.CloudServerHostHeaderOverride = d.Get("cloud_server_host_header_override").Bool();
@@ -140,10 +116,10 @@ void PopulateDatacenterObject(const sdk::ResourceData& d, DC& dc) {
   }
   rule_a("latitude", dc.Latitude);
   rule_a("longitude", dc.Longitude);
-  if (auto [v, ok] = d.GetOk("ping_interval"); ok) dc.PingInterval = static_cast<int>(v.Int());
-  if (auto [v, ok] = d.GetOk("ping_packet_size"); ok) dc.PingPacketSize = static_cast<int>(v.Int());
-  if (auto [v, ok] = d.GetOk("datacenter_id"); ok) dc.DatacenterID = static_cast<int>(v.Int());
-  if (auto [v, ok] = d.GetOk("score_penalty"); ok) dc.ScorePenalty = static_cast<int>(v.Int());
+  Put(d, "ping_interval", dc.PingInterval);
+  Put(d, "ping_packet_size", dc.PingPacketSize);
+  Put(d, "datacenter_id", dc.DatacenterID);
+  Put(d, "score_penalty", dc.ScorePenalty);
   rule_a("servermonitor_liveness_count", dc.ServermonitorLivenessCount);
   rule_a("servermonitor_load_count", dc.ServermonitorLoadCount);
   rule_a("servermonitor_pool", dc.ServermonitorPool);

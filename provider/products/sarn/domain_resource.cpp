@@ -92,27 +92,6 @@ const schemamap::Attrs& Rows() {
 
 // ---- configuration -> record ----
 
-// The value of `key` when it is set (not empty, not zero), or when the plan changes it (then
-// possibly the zero value, so clearing the attribute clears it on the platform too).
-std::optional<Val> SetOrChanged(const sdk::ResourceData& d, std::string_view key, bool or_changed) {
-  auto [v, ok] = d.GetOk(key);
-  if (ok || (or_changed && d.HasChange(key))) return d.Get(key);
-  return std::nullopt;
-}
-
-template <typename G>
-void Put(const sdk::ResourceData& d, std::string_view key, G& out, bool or_changed = false) {
-  std::optional<Val> v = SetOrChanged(d, key, or_changed);
-  if (!v) return;
-  if constexpr (std::is_same_v<G, std::string>) {
-    out = v->kind() == Val::Kind::kString ? v->String() : std::string();
-  } else if constexpr (std::is_same_v<G, double>) {
-    out = v->Float();
-  } else {
-    out = static_cast<G>(v->Int());
-  }
-}
-
 Status PopulateDomainObject(const sdk::ResourceData& d, D& dom, const apiclient::log::Interface& log) {
   const std::string name = d.Get("name").String();
   if (name != dom.Name) {

@@ -21,6 +21,11 @@ const std::string* Denied(const std::optional<apiclient::sarn::ResponseStatus>& 
   return status && status->PropagationStatus == "DENIED" ? &status->Message : nullptr;
 }
 
+std::optional<sdk::Val> SetOrChanged(const sdk::ResourceData& d, std::string_view key, bool or_changed) {
+  if (d.GetOk(key).second || (or_changed && d.HasChange(key))) return d.Get(key);
+  return std::nullopt;
+}
+
 sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why) {
   op.log->Errorf("{}: {}", summary, why.Message());
   return Fail(std::string(summary), why.Message());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "apiclient/log/log.h"
 #include "apiclient/sarn/sarn.h"
@@ -60,6 +61,26 @@ tfplugin::sdk::Diagnostics Failed(const Operation& op, std::string_view summary,
 // it accepted the write.
 std::optional<tfplugin::sdk::Diagnostics> Refused(
     const Operation& op, const std::optional<apiclient::sarn::ResponseStatus>& status);
+
+// The value of `key` when it is set (not empty, not zero) or, with `or_changed`, when the plan
+// changes it (then possibly the zero value, so clearing the attribute clears it on the platform).
+std::optional<tfplugin::sdk::Val> SetOrChanged(const tfplugin::sdk::ResourceData& d, std::string_view key,
+                                               bool or_changed);
+
+// `out` (text, number) takes the value of `key` when SetOrChanged gives one; it keeps what it held
+// otherwise.
+template <typename G>
+void Put(const tfplugin::sdk::ResourceData& d, std::string_view key, G& out, bool or_changed = false) {
+  std::optional<tfplugin::sdk::Val> v = SetOrChanged(d, key, or_changed);
+  if (!v) return;
+  if constexpr (std::is_same_v<G, std::string>) {
+    out = v->kind() == tfplugin::sdk::Val::Kind::kString ? v->String() : std::string();
+  } else if constexpr (std::is_same_v<G, double>) {
+    out = v->Float();
+  } else {
+    out = static_cast<G>(v->Int());
+  }
+}
 
 // One error diagnostic.
 tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});

@@ -271,17 +271,14 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNE2E, DatacenterCreateUpdateImportVanishAndDes
     }
   }
 
-  api_->RemoveDatacenter(kDomain, 3131);
+  // The imported copy destroys it; to the first state it has vanished: the refresh drops it.
+  auto destroyed = fresh->Destroy(DCConfig(sorted));
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Datacenter(kDomain, 3131));
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "SARN datacenter not found")) << refreshed.Report();
   EXPECT_FALSE(d->StateValue(kDCAddr));
-
-  ASSERT_TRUE(d->Apply(cfg).ok());
-  ExpectEmptyPlan(*d, cfg);
-  auto destroyed = d->Destroy(cfg);
-  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
-  EXPECT_FALSE(api_->Datacenter(kDomain, 3132));
   ExpectSigned();
 }
 

@@ -263,5 +263,30 @@ TEST_F(DomainWaitTest, ADeleteWaitThatEndsKeepsTheDomain) {
   EXPECT_TRUE(api_.HasDomain("new.sarn.net"));
 }
 
+TEST_F(WaitTest, AMalformedDatacenterIDIsNamedWithWhatIsWrong) {
+  OneResource server(DatacenterResource(5s), [this](const Context&, sdk::ResourceData&) {
+    auto m = meta::New(platform_.session, tfplugin::hostlog::Default(), "sarn-test");
+    return std::pair<sdk::Meta, sdk::Diagnostics>{meta::ProviderData(*m), {}};
+  });
+  tfplugin::server::ConfigureProviderRequest req;
+  req.config = *tfplugin::value::DecodeJSON(
+      "{}", tfplugin::value::ImpliedType(sdk::CoreSchema(sdk::SchemaMap{}).block));
+  ASSERT_FALSE(server.provider->ConfigureProvider(Context::Background(), req).diagnostics.HasError());
+  const std::pair<std::string, std::string> cases[] = {
+      {"no-colon", "datacenter ID, no-colon, is invalid"},
+      {":3131", "datacenter ID, :3131, is invalid"},
+      {"shop.sarn.net:x", "\"x\" is not a whole number"},
+      {"shop.sarn.net:1:2", "\"1:2\" is not a whole number"},
+      {"shop.sarn.net:99999999999", "\"99999999999\" is outside the range of 32-bit whole numbers"},
+  };
+  for (const auto& [id, detail] : cases) {
+    SCOPED_TRACE(id);
+    auto read = server.Read(server.J(R"({"id":")" + id + R"(","domain":"shop.sarn.net","nickname":"n"})"));
+    ASSERT_TRUE(read.diagnostics.HasError());
+    EXPECT_EQ(read.diagnostics[0].summary, "Invalid Datacenter ID: " + id);
+    EXPECT_EQ(read.diagnostics[0].detail, detail);
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::provider::products::sarn
