@@ -35,6 +35,20 @@ class WaitTest : public ::testing::Test {
   }
   void TearDown() override { cancel_(); }
 
+  // `r` on a provider configured with the platform's session.
+  std::unique_ptr<OneResource> Configured(sdk::Resource r) {
+    auto server = std::make_unique<OneResource>(std::move(r), [this](const Context&, sdk::ResourceData&) {
+      auto m = meta::New(platform_.session, tfplugin::hostlog::Default(), "sarn-test");
+      return std::pair<sdk::Meta, sdk::Diagnostics>{meta::ProviderData(*m), {}};
+    });
+    tfplugin::server::ConfigureProviderRequest req;
+    req.config = *tfplugin::value::DecodeJSON(
+        "{}", tfplugin::value::ImpliedType(sdk::CoreSchema(sdk::SchemaMap{}).block));
+    EXPECT_FALSE(server->provider->ConfigureProvider(Context::Background(), req).diagnostics.HasError());
+    server->ctx = ctx_;
+    return server;
+  }
+
   Result<Propagation> Wait(const Context& ctx) {
     return WaitForCompletion(ctx, *client_, *apiclient::log::Default(), kDomain, 5s);
   }
@@ -149,15 +163,7 @@ class DomainWaitTest : public WaitTest {
  protected:
   void SetUp() override {
     WaitTest::SetUp();
-    server_ = std::make_unique<OneResource>(DomainResource({}), [this](const Context&, sdk::ResourceData&) {
-      auto m = meta::New(platform_.session, tfplugin::hostlog::Default(), "sarn-test");
-      return std::pair<sdk::Meta, sdk::Diagnostics>{meta::ProviderData(*m), {}};
-    });
-    tfplugin::server::ConfigureProviderRequest req;
-    req.config = *tfplugin::value::DecodeJSON(
-        "{}", tfplugin::value::ImpliedType(sdk::CoreSchema(sdk::SchemaMap{}).block));
-    ASSERT_FALSE(server_->provider->ConfigureProvider(Context::Background(), req).diagnostics.HasError());
-    server_->ctx = ctx_;
+    server_ = Configured(DomainResource({}));
   }
 
   tfplugin::server::ApplyResourceChangeResponse Create(const std::string& cfg = kDomainConfig) {
@@ -264,14 +270,7 @@ TEST_F(DomainWaitTest, ADeleteWaitThatEndsKeepsTheDomain) {
 }
 
 TEST_F(WaitTest, AMalformedDatacenterIDIsNamedWithWhatIsWrong) {
-  OneResource server(DatacenterResource(5s), [this](const Context&, sdk::ResourceData&) {
-    auto m = meta::New(platform_.session, tfplugin::hostlog::Default(), "sarn-test");
-    return std::pair<sdk::Meta, sdk::Diagnostics>{meta::ProviderData(*m), {}};
-  });
-  tfplugin::server::ConfigureProviderRequest req;
-  req.config = *tfplugin::value::DecodeJSON(
-      "{}", tfplugin::value::ImpliedType(sdk::CoreSchema(sdk::SchemaMap{}).block));
-  ASSERT_FALSE(server.provider->ConfigureProvider(Context::Background(), req).diagnostics.HasError());
+  auto server = Configured(DatacenterResource(5s));
   const std::pair<std::string, std::string> cases[] = {
       {"no-colon", "datacenter ID, no-colon, is invalid"},
       {":3131", "datacenter ID, :3131, is invalid"},
@@ -281,7 +280,7 @@ TEST_F(WaitTest, AMalformedDatacenterIDIsNamedWithWhatIsWrong) {
   };
   for (const auto& [id, detail] : cases) {
     SCOPED_TRACE(id);
-    auto read = server.Read(server.J(R"({"id":")" + id + R"(","domain":"shop.sarn.net","nickname":"n"})"));
+    auto read = server->Read(server->J(R"({"id":")" + id + R"(","domain":"shop.sarn.net","nickname":"n"})"));
     ASSERT_TRUE(read.diagnostics.HasError());
     EXPECT_EQ(read.diagnostics[0].summary, "Invalid Datacenter ID: " + id);
     EXPECT_EQ(read.diagnostics[0].detail, detail);
