@@ -204,6 +204,45 @@ TEST_F(NamespaceWaitTest, ACancelEndsTheGroupAndRescheduleWaitsAtOnce) {
   EXPECT_EQ(clock_->Slept(), seconds(10));
 }
 
+TEST_F(NamespaceWaitTest, ACancelEndsTheRescheduleAtOnce) {
+  int tries = 0;
+  double_->onRescheduleNamespaceDelete = [&](const Context&, api::RescheduleNamespaceDeleteRequest)
+      -> Result<api::RescheduleNamespaceDeleteResponse> {
+    if (++tries == 2) cancel_();
+    return ApiError(400, "No current scheduled delete for namespace ns1");
+  };
+  auto deleted = Delete(kNamespaceState);
+  EXPECT_EQ(Summary(deleted),
+            "timed out waiting for namespace 'ns1' in network 'staging' scheduled delete to become available for "
+            "reschedule: context canceled");
+  EXPECT_EQ(clock_->Slept(), seconds(5 + 5));
+}
+
+TEST_F(NamespaceWaitTest, ACancelEndsTheLastPollAtOnce) {
+  double_->onRescheduleNamespaceDelete = [](const Context&, api::RescheduleNamespaceDeleteRequest)
+      -> Result<api::RescheduleNamespaceDeleteResponse> { return api::RescheduleNamespaceDeleteResponse{}; };
+  int reads = 0;
+  double_->onGetPellorNamespace = [&](const Context&, api::GetPellorNamespaceRequest) -> Result<api::GetNamespaceResponse> {
+    if (++reads == 3) cancel_();
+    return api::GetNamespaceResponse{"ns1", "", 0, 0, std::nullopt, "READY"};
+  };
+  auto polled = Delete(kNamespaceState);
+  EXPECT_EQ(Summary(polled).rfind("context terminated while waiting to retry: context canceled", 0), 0u)
+      << Summary(polled);
+  EXPECT_FALSE(polled.new_state.IsNull());
+}
+
+TEST(SubproviderTest, OffersTheKeyValueTypes) {
+  const subprovider::Subprovider s = NewSubprovider();
+  std::vector<std::string> resources, data_sources;
+  for (const auto& [name, _] : s.sdk_resources) resources.push_back(name);
+  for (const auto& [name, _] : s.sdk_data_sources) data_sources.push_back(name);
+  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_pellor", "tivrak_pellor_group_items"}));
+  EXPECT_EQ(data_sources, (std::vector<std::string>{"tivrak_pellor_group_items", "tivrak_pellor_groups"}));
+  EXPECT_TRUE(s.framework_resources.empty());
+  EXPECT_TRUE(s.framework_data_sources.empty());
+}
+
 // ---- tivrak_pellor_group_items ----
 
 constexpr const char* kGroup =
@@ -276,6 +315,17 @@ TEST_F(GroupWaitTest, ACancelEndsTheConsistencyWaitAtOnce) {
   auto created = Create(kGroup);
   EXPECT_EQ(Summary(created), "waitForConsistentPellorDatabase error: retry timeout reached for get an item");
   EXPECT_EQ(clock_->Slept(), seconds(5 + 15));
+}
+
+TEST_F(GroupWaitTest, ACancelEndsTheGroupWaitAtOnce) {
+  int lists = 0;
+  double_->onListGroupsWithinNamespace = [&](const Context&, api::ListGroupsWithinNamespaceRequest) -> Result<api::ListGroupsResponse> {
+    if (++lists == 2) cancel_();
+    return ApiError(404, "not yet");
+  };
+  auto created = Create(kGroup);
+  EXPECT_EQ(Summary(created), "waitForPellorGroupCreation error: retry timeout reached for list groups");
+  EXPECT_EQ(clock_->Slept(), seconds(10));
 }
 
 // A state that does not match the platform deletes nothing at all.
