@@ -318,6 +318,11 @@ TEST_P(GroupItemsE2E, DataSourcesReadGroupsAndTheirItems) {
   EXPECT_EQ(MapValue(*d, "data.tivrak_pellor_group_items.one", "items", "b"), R"({"j":true})");
   EXPECT_EQ(d->StateString("data.tivrak_pellor_group_items.one", "id"), "ns1:production:g1");
 
+  // An item that cannot be read fails the whole read: no partial map is stored.
+  api_->set_broken_item("b");
+  auto broken = d->Refresh(cfg);
+  EXPECT_TRUE(broken.HasError("could not get an item with key 'b': get item: API error")) << broken.Report();
+
   auto capital = d->Plan(
       Config().Data("tivrak_pellor_groups", "x", {{"namespace_name", "ns1"}, {"network", "Production"}}).str());
   EXPECT_TRUE(capital.HasError(R"(expected network to be one of ["staging" "production"], got Production)"))

@@ -140,6 +140,7 @@ FakePellor::FakePellor(fp::FakePlatform& platform) {
     if (!namespaces_.contains({p[0], p[2]})) return NoNamespace();
     Item& item = groups_[g][key];
     if (r.method == "GET") {
+      if (key == broken_item_) return Problem(500, "Internal Server Error", "cannot read " + key, "PLRX_5000");
       std::optional<std::string> seen = item.value;
       if (item.reads_left > 0) {
         --item.reads_left;
@@ -197,6 +198,11 @@ void FakePellor::set_reads_until_gone(int n) {
 void FakePellor::set_deletion_stuck(bool on) {
   std::lock_guard lock(mu_);
   stuck_ = on;
+}
+
+void FakePellor::set_broken_item(std::string key) {
+  std::lock_guard lock(mu_);
+  broken_item_ = std::move(key);
 }
 
 void FakePellor::AddNamespace(const std::string& network, const std::string& name, Namespace ns) {

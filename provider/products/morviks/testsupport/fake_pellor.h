@@ -41,6 +41,8 @@ class FakePellor {
   void set_reads_until_gone(int n);
   // Every reschedule answers "no current scheduled delete", and the namespace never goes.
   void set_deletion_stuck(bool on);
+  // Reads of this item's value fail with 500.
+  void set_broken_item(std::string key);
 
   // ---- outside Terraform ----
   void AddNamespace(const std::string& network, const std::string& name, Namespace ns);
@@ -75,6 +77,7 @@ class FakePellor {
   int reschedule_refusals_ = 0;
   int reads_until_gone_ = 0;
   bool stuck_ = false;
+  std::string broken_item_;
   std::map<std::pair<std::string, std::string>, Namespace> namespaces_;
   std::map<std::pair<std::string, std::string>, int> gone_reads_;  // per namespace being deleted
   std::map<GroupKey, std::map<std::string, Item>> groups_;
