@@ -463,6 +463,31 @@ TEST_P(KeystoreE2E, ThirdPartyImportRefreshAndVanish) {
   ExpectSigned();
 }
 
+// Without the wait the upload returns at once; a refresh after the certificate vanished removes
+// the upload with its warning, and destroying it sends nothing.
+TEST_P(KeystoreE2E, UploadWithoutWaitAndVanished) {
+  const int64_t id = api_->AddCertificate("ext", "THIRD_PARTY", "/CN=ext/");
+  const std::string cfg = Config()
+                              .Resource(kUpload, "u", {{"client_certificate_id", id}, {"version_number", 1},
+                                                       {"signed_certificate", "PEM"}, {"wait_for_deployment", false}})
+                              .str();
+  auto d = NewDriver();
+  auto uploaded = d->Apply(cfg);
+  ASSERT_TRUE(uploaded.ok()) << uploaded.Report();
+  EXPECT_EQ(api_->Versions(id)[0].second, "DEPLOYMENT_PENDING") << "not waited for";
+  EXPECT_EQ(d->StateString(kU, "version_guid"), "guid-ext-1");
+  EXPECT_EQ(fp_.LastRequest().raw_query, "") << "the listing after the upload, without inclusions";
+  ExpectEmptyPlan(*d, cfg);
+  api_->RemoveCertificate(id);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Client Certificate Not Found; removing resource from state",
+                     "Client certificate " + std::to_string(id) + " not found"))
+      << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kU).has_value());
+  ExpectSigned();
+}
+
 TEST_P(KeystoreE2E, DataSources) {
   api_->AddCACertificate("Tivrak CA 1", "CURRENT");
   api_->AddCACertificate("Tivrak CA 2", "QUALIFYING");
