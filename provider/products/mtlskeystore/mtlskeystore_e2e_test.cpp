@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "provider/products/mtlskeystore/mtlskeystore.h"
@@ -539,6 +540,30 @@ TEST_P(KeystoreE2E, DataSources) {
       Config().Data("tivrak_mtlskeystore_client_certificate", "z", {{"certificate_id", 4242}}).str());
   EXPECT_TRUE(missing.HasError("Read Client Certificate failed")) << missing.Report();
   EXPECT_TRUE(missing.HasError("get client certificate: API error: ")) << missing.Report();
+  ExpectSigned();
+}
+
+// Ten certificates of both kinds in one apply, which the driver runs ten at a time.
+TEST_P(KeystoreE2E, TenCertificatesInParallel) {
+  Config c;
+  for (int i = 0; i < 5; ++i) {
+    c.Resource(kTivrak, "t" + std::to_string(i), TivrakBody("maker-" + std::to_string(i)));
+    c.Resource(kThirdParty, "p" + std::to_string(i), ThirdPartyBody("outside-" + std::to_string(i), {"a", "b"}));
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(c.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  std::set<int64_t> ids;
+  for (int i = 0; i < 5; ++i) {
+    ids.insert(Int(*d, std::string(kTivrak) + ".t" + std::to_string(i), "certificate_id"));
+    const std::string p = std::string(kThirdParty) + ".p" + std::to_string(i);
+    ids.insert(Int(*d, p, "certificate_id"));
+    EXPECT_EQ(Int(*d, p, R"(versions["b"].version)"), 2);
+  }
+  EXPECT_EQ(ids.size(), 10u);
+  ExpectEmptyPlan(*d, c.str());
+  ASSERT_TRUE(d->Destroy(c.str()).ok());
+  for (int64_t id : ids) EXPECT_FALSE(api_->HasCertificate(id));
   ExpectSigned();
 }
 
