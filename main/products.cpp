@@ -17,6 +17,7 @@
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/morviks/morviks.h"
+#include "provider/products/mtlskeystore/mtlskeystore.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/property/property.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
@@ -47,6 +48,7 @@ void RegisterProducts() {
   Register(provider::products::imaging::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());
   Register(provider::products::property::NewSubprovider());
+  Register(provider::products::mtlskeystore::NewSubprovider());
 }
 
 }  // namespace tivrak::entry

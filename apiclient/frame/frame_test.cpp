@@ -175,6 +175,8 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
       {"older invalid, new line", kOlder.WithDetailOnNewLine(), kInvalid,
        "do thing: struct validation:\nName: cannot be blank", false, false},
       {"newer invalid", kNewer, kInvalid, "do thing: struct validation: Name: cannot be blank", true, false},
+      {"invalid in its own words", kNewer.WithInvalidWords("validation failed"), kInvalid,
+       "do thing: validation failed: Name: cannot be blank", true, false},
       {"older build", kOlder, kBuild, "do thing: failed to create request: path must start with '/'", true, false},
       {"build, cause on new line", kOlder.WithCauseOnNewLine(), kBuild,
        "do thing: failed to create request:\npath must start with '/'", true, false},
@@ -224,7 +226,7 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
     }
     EXPECT_EQ(Is(err, kDoThing), c.sentinel);
     EXPECT_EQ(As<Problem>(err) != nullptr, c.record);
-    EXPECT_EQ(Is(err, kStructValidation), c.failure == kInvalid);
+    EXPECT_EQ(Is(err, kStructValidation), c.failure == kInvalid && c.style.invalid_words.empty());
     if (c.failure == kTransport) {
       EXPECT_EQ(Is(err, session::ErrUnmarshalingOutput), c.cause);
     }
