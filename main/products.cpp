@@ -35,6 +35,7 @@ void Register(provider::subprovider::Subprovider s) {
 }  // namespace
 
 void RegisterProducts() {
+  Register(provider::products::mtlskeystore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());
   Register(provider::products::accountprotection::NewSubprovider());
@@ -48,7 +49,6 @@ void RegisterProducts() {
   Register(provider::products::imaging::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());
   Register(provider::products::property::NewSubprovider());
-  Register(provider::products::mtlskeystore::NewSubprovider());
 }
 
 }  // namespace tivrak::entry
