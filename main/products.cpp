@@ -12,6 +12,7 @@
 #include "provider/products/accountprotection/accountprotection.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/clientlists/clientlists.h"
+#include "provider/products/cloudaccess/cloudaccess.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/imaging/imaging.h"
@@ -43,6 +44,7 @@ void RegisterProducts() {
   Register(provider::products::imaging::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());
   Register(provider::products::property::NewSubprovider());
+  Register(provider::products::cloudaccess::NewSubprovider());
 }
 
 }  // namespace tivrak::entry
