@@ -12,6 +12,7 @@
 #include "provider/products/accountprotection/accountprotection.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/clientlists/clientlists.h"
+#include "provider/products/cloudaccess/cloudaccess.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/harlo/harlo.h"
@@ -36,6 +37,7 @@ void Register(provider::subprovider::Subprovider s) {
 }  // namespace
 
 void RegisterProducts() {
+  Register(provider::products::cloudaccess::NewSubprovider());
   Register(provider::products::mtlskeystore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());

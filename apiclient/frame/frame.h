@@ -221,6 +221,12 @@ struct Call {
     query.emplace_back(std::move(key), detail::QueryText(value));
     return *this;
   }
+  // One pair per element, in the list's order; none for an empty list.
+  template <typename L>
+  Call& QueryEach(const std::string& key, const L& values) {
+    for (const auto& v : values) query.emplace_back(key, detail::QueryText(v));
+    return *this;
+  }
   Call& QueryIf(bool cond, std::string key, std::string value) {
     if (cond) query.emplace_back(std::move(key), std::move(value));
     return *this;
