@@ -14,6 +14,7 @@
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
+#include "provider/products/iam/iam.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/networklists/networklists.h"
@@ -33,6 +34,7 @@ void Register(provider::subprovider::Subprovider s) {
 
 void RegisterProducts() {
   Register(provider::products::reportinggroups::NewSubprovider());
+  Register(provider::products::iam::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());
   Register(provider::products::accountprotection::NewSubprovider());
   Register(provider::products::truvam::NewSubprovider());
