@@ -25,12 +25,15 @@ const schemamap::Attrs& Rows() {
   using schemamap::Attr;
   static const schemamap::Attrs rows{{
       // The ID names the identity, so another identity is another list.
-      Attr("identity_id", sdk::String().Required().ForceNew().Description(
-                              "A unique identifier for a user's profile, which corresponds to a user's actual "
-                              "profile or client ID")),
+      Attr("identity_id",
+           sdk::String().Required().ForceNew().Description(
+               "A unique identifier for a user's profile, which corresponds to a user's actual "
+               "profile or client ID")),
       Attr("group_id", sdk::Int().Required().ForceNew().Description("A unique identifier for a group")),
-      Attr("blocked_properties", sdk::ListOf(sdk::Int()).Required().MinItems(1).Description(
-                                     "List of properties to block for a user")),
+      Attr("blocked_properties", sdk::ListOf(sdk::Int())
+                                     .Required()
+                                     .MinItems(1)
+                                     .Description("List of properties to block for a user")),
   }};
   return rows;
 }
@@ -44,7 +47,8 @@ Result<std::vector<int64_t>> Configured(const sdk::Reader& d) {
 
 // The answered list in the configured order when it holds the same elements, so a platform
 // that sorts differently plans nothing.
-std::vector<int64_t> InConfiguredOrder(const std::vector<int64_t>& answered, std::vector<int64_t> configured) {
+std::vector<int64_t> InConfiguredOrder(const std::vector<int64_t>& answered,
+                                       std::vector<int64_t> configured) {
   std::vector<int64_t> a = answered;
   std::vector<int64_t> c = configured;
   std::sort(a.begin(), a.end());
@@ -92,7 +96,8 @@ Status Read(schemamap::Op& op) {
   const std::vector<int64_t> list = configured.ok() ? InConfiguredOrder(*got, *configured) : *got;
   std::vector<sdk::Val> values;
   for (int64_t p : list) values.push_back(sdk::Val::Int64(p));
-  return op.Set({{"identity_id", parts[0]}, {"group_id", sdk::Val::Int64(group)}, {"blocked_properties", values}});
+  return op.Set(
+      {{"identity_id", parts[0]}, {"group_id", sdk::Val::Int64(group)}, {"blocked_properties", values}});
 }
 
 Status Update(schemamap::Op& op) {
@@ -122,14 +127,20 @@ sdk::Resource BlockedUserPropertiesResource() {
                                             .update = Update});
   // Nothing to call: the warning lets the toolkit forget the list.
   r.delete_ = [](const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
-    meta::Must(meta)->Log({"IAM", "resourceIAMBlockedUserPropertiesDelete"})->Debug("Deleting blocked user properties");
+    meta::Must(meta)
+        ->Log({"IAM", "resourceIAMBlockedUserPropertiesDelete"})
+        ->Debug("Deleting blocked user properties");
     d.SetId("");
     sdk::Diagnostics out;
-    out.AddWarning("IAM API does not support deletion of blocked properties - resource will only be removed from state.");
+    out.AddWarning(
+        "IAM API does not support deletion of blocked properties - resource will only be removed from "
+        "state.");
     return out;
   };
   r.importer = sdk::Importer{[](const Context&, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    meta::Must(meta)->Log({"IAM", "resourceIAMBlockedUserPropertiesImport"})->Debug("Importing blocked user properties");
+    meta::Must(meta)
+        ->Log({"IAM", "resourceIAMBlockedUserPropertiesImport"})
+        ->Debug("Importing blocked user properties");
     if (d.Id().empty()) return Error::New("id cannot be empty");
     return Ok();
   }};

@@ -22,15 +22,16 @@ using typed::Op;
 
 struct CIDRActionsModel {
   Bool delete_, edit;
-  TIVRAK_ROWS(CIDRActionsModel,
-              typed::Attr("delete", &CIDRActionsModel::delete_)
-                  .Computed("Whether you can delete this CIDR block. You can't delete a CIDR block from an IP "
-                            "address not on the allowlist, or if the CIDR block is the only one on the allowlist.")
-                  .Copy(&api::EditActions::Delete),
-              TIVRAK_ATTR(edit)
-                  .Computed("Whether you can edit this CIDR block. You can't edit CIDR block from an IP address "
-                            "not on the allowlist, or if the CIDR block is the only one on the allowlist.")
-                  .Copy(&api::EditActions::Edit))
+  TIVRAK_ROWS(
+      CIDRActionsModel,
+      typed::Attr("delete", &CIDRActionsModel::delete_)
+          .Computed("Whether you can delete this CIDR block. You can't delete a CIDR block from an IP "
+                    "address not on the allowlist, or if the CIDR block is the only one on the allowlist.")
+          .Copy(&api::EditActions::Delete),
+      TIVRAK_ATTR(edit)
+          .Computed("Whether you can edit this CIDR block. You can't edit CIDR block from an IP address "
+                    "not on the allowlist, or if the CIDR block is the only one on the allowlist.")
+          .Copy(&api::EditActions::Edit))
 };
 
 struct CIDRBlockModel {
@@ -68,7 +69,9 @@ struct CIDRBlockModel {
                   .Computed("The user who created the CIDR block.")
                   .KeepState()
                   .Copy(&api::CIDRBlockItem::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("ISO 8601 timestamp indicating when the CIDR block was created.").KeepState(),
+              TIVRAK_ATTR(created_date)
+                  .Computed("ISO 8601 timestamp indicating when the CIDR block was created.")
+                  .KeepState(),
               TIVRAK_ATTR(modified_by)
                   .Computed("The user who last edited the CIDR block.")
                   .KeepState()
@@ -107,7 +110,8 @@ Status Create(Op& op, CIDRBlockModel& m) {
 }
 
 Status Read(Op& op, CIDRBlockModel& m) {
-  Result<api::CIDRBlockItem> got = op.Client(api::Client)->GetCIDRBlock(op.ctx, {m.cidr_block_id.ValueInt64(), true});
+  Result<api::CIDRBlockItem> got =
+      op.Client(api::Client)->GetCIDRBlock(op.ctx, {m.cidr_block_id.ValueInt64(), true});
   if (!got.ok()) return Failed(op, "read cidr block error", got.error());
   SetData(*got, m);
   return Ok();
@@ -125,7 +129,9 @@ Status Update(Op& op, CIDRBlockModel& m, const CIDRBlockModel&) {
 
 Status Delete(Op& op, const CIDRBlockModel& m) {
   Status st = op.Client(api::Client)->DeleteCIDRBlock(op.ctx, {m.cidr_block_id.ValueInt64()});
-  if (!st.ok()) return op.AddAPIError(fmt::format("delete cidr block {} failed", m.cidr_block_id.ValueInt64()), st.error());
+  if (!st.ok())
+    return op.AddAPIError(fmt::format("delete cidr block {} failed", m.cidr_block_id.ValueInt64()),
+                          st.error());
   return Ok();
 }
 

@@ -9,7 +9,7 @@ namespace tivrak::provider::products::iam {
 subprovider::Subprovider NewSubprovider() {
   // The phone patterns are compiled before any type can use them.
   (void)PhonePatternsReady();
-  return {.framework_resources = {CIDRBlockResource(), IPAllowlistResource()},
+  return {.framework_resources = {APIClientResource(), CIDRBlockResource(), IPAllowlistResource()},
           .sdk_resources = {{"tivrak_iam_blocked_user_properties", BlockedUserPropertiesResource()},
                             {"tivrak_iam_group", GroupResource()},
                             {"tivrak_iam_role", RoleResource()},

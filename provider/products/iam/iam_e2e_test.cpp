@@ -13,9 +13,9 @@ namespace tivrak::provider::products::iam {
 namespace {
 
 using nlohmann::json;
+using ::testing::HasSubstr;
 using testsupport::FakeAPI;
 using tivrak::testing::producte2e::Config;
-using ::testing::HasSubstr;
 
 constexpr const char* kUser = "tivrak_iam_user.u";
 constexpr const char* kSecret = "s3cr3t-Passw0rd!";
@@ -55,8 +55,16 @@ class IAME2E : public tivrak::testing::producte2e::ProductE2E {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     return text;
   }
-  void ExpectNoSecretLogged(tfdriver::Driver& d, const std::string& secret) {
-    for (const std::string& line : d.Logs()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  // The plug-in's lines: its stderr through the binary, this process's in process.
+  void CaptureLogs() { ::testing::internal::CaptureStderr(); }
+  // Returns what this process printed.
+  std::string ExpectNoSecretLogged(tfdriver::Driver& d, const std::vector<std::string>& secrets) {
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    for (const std::string& secret : secrets) {
+      EXPECT_EQ(printed.find(secret), std::string::npos) << secret;
+      for (const std::string& line : d.Logs()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+    return printed;
   }
 
   std::unique_ptr<FakeAPI> api_;
@@ -66,13 +74,14 @@ class IAME2E : public tivrak::testing::producte2e::ProductE2E {
 class IAMTypedE2E : public IAME2E {};
 
 json UserBody(json more = json::object()) {
-  json u = {{"first_name", "Ada"},
-            {"last_name", "Lovelace"},
-            {"email", "Ada.Lovelace@Example.com"},
-            {"country", "USA"},
-            {"phone", "617.555.1234"},
-            {"auth_grants_json",
-             R"([{"groupId":2,"roleId":5,"isBlocked":false,"subGroups":[{"groupId":4,"roleId":6},{"groupId":3,"roleId":6}]}])"}};
+  json u = {
+      {"first_name", "Ada"},
+      {"last_name", "Lovelace"},
+      {"email", "Ada.Lovelace@Example.com"},
+      {"country", "USA"},
+      {"phone", "617.555.1234"},
+      {"auth_grants_json",
+       R"([{"groupId":2,"roleId":5,"isBlocked":false,"subGroups":[{"groupId":4,"roleId":6},{"groupId":3,"roleId":6}]}])"}};
   u.merge_patch(more);
   return u;
 }
@@ -82,6 +91,7 @@ std::string UserConfig(json more = json::object()) {
 }
 
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAME2E, UserCreateUpdateImportVanishAndDestroy) {
+  CaptureLogs();
   auto d = NewDriver();
   std::string cfg = UserConfig({{"password", kSecret}});
   auto created = d->Apply(cfg);
@@ -102,11 +112,14 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAME2E, UserCreateUpdateImportVanishAndDestroy) {
   ExpectEmptyPlan(*d, cfg);
 
   // Formatting, letter case and grant order plan nothing.
-  ExpectEmptyPlan(*d, UserConfig({{"password", kSecret},
-                                  {"email", "ADA.LOVELACE@example.com"},
-                                  {"phone", "(617)555-1234"},
-                                  {"auth_grants_json",
-                                   R"([{"groupId":2,"roleId":5,"subGroups":[{"groupId":3,"roleId":6},{"groupId":4,"roleId":6}]}])"}}));
+  ExpectEmptyPlan(
+      *d,
+      UserConfig(
+          {{"password", kSecret},
+           {"email", "ADA.LOVELACE@example.com"},
+           {"phone", "(617)555-1234"},
+           {"auth_grants_json",
+            R"([{"groupId":2,"roleId":5,"subGroups":[{"groupId":3,"roleId":6},{"groupId":4,"roleId":6}]}])"}}));
 
   // Basic information, grants, notifications, lock and password, in groups.
   struct Step {
@@ -115,20 +128,23 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAME2E, UserCreateUpdateImportVanishAndDestroy) {
     std::function<void(const json&)> check;
   };
   const std::vector<Step> steps = {
-      {"basic info", {{"first_name", "Augusta"}, {"mobile_phone", "+44 20 7946 0958"}, {"enable_mfa", true}},
+      {"basic info",
+       {{"first_name", "Augusta"}, {"mobile_phone", "+44 20 7946 0958"}, {"enable_mfa", true}},
        [](const json& u) {
          EXPECT_EQ(u["firstName"], "Augusta");
          EXPECT_EQ(u["mobilePhone"], "+44 20 7946 0958");
          EXPECT_EQ(u["additionalAuthentication"], "MFA");
        }},
-      {"grants", {{"auth_grants_json", R"([{"groupId":9,"roleId":1}])"}},
-       [](const json& u) { EXPECT_EQ(u["authGrants"], json::parse(R"([{"groupId":9,"isBlocked":false,"roleId":1}])")); }},
+      {"grants",
+       {{"auth_grants_json", R"([{"groupId":9,"roleId":1}])"}},
+       [](const json& u) {
+         EXPECT_EQ(u["authGrants"], json::parse(R"([{"groupId":9,"isBlocked":false,"roleId":1}])"));
+       }},
       {"notifications",
-       {{"user_notifications",
-         json::array({{{"enable_email_notifications", true},
-                       {"password_expiry", false},
-                       {"proactive", {"NetStorage"}},
-                       {"upgrade", json::array()}}})}},
+       {{"user_notifications", json::array({{{"enable_email_notifications", true},
+                                             {"password_expiry", false},
+                                             {"proactive", {"NetStorage"}},
+                                             {"upgrade", json::array()}}})}},
        [](const json& u) {
          EXPECT_EQ(u["notifications"]["options"]["proactive"], json::array({"NetStorage"}));
          EXPECT_EQ(u["notifications"]["options"]["passwordExpiry"], false);
@@ -169,12 +185,12 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAME2E, UserCreateUpdateImportVanishAndDestroy) {
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(api_->User(id).has_value());
   ExpectVanishedRemoved(*fresh, import_cfg, kUser, "IAM User not found");
-  ExpectNoSecretLogged(*d, kSecret);
-  ExpectNoSecretLogged(*d, "an0ther-S3cret");
+  ExpectNoSecretLogged(*d, {kSecret, "an0ther-S3cret"});
   ExpectSigned();
 }
 
 TEST_P(IAME2E, UserDestroyAndRefusals) {
+  CaptureLogs();
   auto d = NewDriver();
   const std::string cfg = UserConfig();
   ASSERT_TRUE(d->Apply(cfg).ok());
@@ -195,7 +211,9 @@ TEST_P(IAME2E, UserDestroyAndRefusals) {
   const Bad bad[] = {
       {"phone", {{"phone", "017-555-1234"}}, R"("phone" contains invalid phone number: "017-555-1234")"},
       {"grants", {{"auth_grants_json", "[]"}}, "auth_grants_json must contain at least one entry"},
-      {"both methods", {{"enable_tfa", true}, {"enable_mfa", true}}, "only one of 'enable_tfa' or 'enable_mfa' can be set"},
+      {"both methods",
+       {{"enable_tfa", true}, {"enable_mfa", true}},
+       "only one of 'enable_tfa' or 'enable_mfa' can be set"},
   };
   for (const Bad& b : bad) {
     auto r = d->Apply(UserConfig(b.more));
@@ -206,23 +224,26 @@ TEST_P(IAME2E, UserDestroyAndRefusals) {
   // The password cannot be removed once set.
   ASSERT_TRUE(d->Apply(UserConfig({{"password", kSecret}})).ok());
   auto removed = d->Plan(cfg);
-  EXPECT_TRUE(removed.HasError("deleting the password field or setting the password to an empty string is not allowed"))
+  EXPECT_TRUE(removed.HasError(
+      "deleting the password field or setting the password to an empty string is not allowed"))
       << removed.Report();
 
   // A refusal about the country carries the tip.
   auto atlantis = NewDriver()->Apply(UserConfig({{"country", "Atlantis"}}));
   EXPECT_TRUE(atlantis.HasError("failed to create user: ")) << atlantis.Report();
-  EXPECT_TRUE(atlantis.HasError("\nTip: Use the \"tivrak_iam_countries\" data source to get possible values for "
-                                "\"country\""))
+  EXPECT_TRUE(
+      atlantis.HasError("\nTip: Use the \"tivrak_iam_countries\" data source to get possible values for "
+                        "\"country\""))
       << atlantis.Report();
 
   auto destroyed = d->Destroy(UserConfig({{"password", kSecret}}));
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(api_->User(id).has_value());
-  ExpectNoSecretLogged(*d, kSecret);
+  ExpectNoSecretLogged(*d, {kSecret});
 }
 
 TEST_P(IAME2E, FailedPasswordAfterCreateLeavesATaintedUser) {
+  CaptureLogs();
   api_->FailPasswords(true);
   auto d = NewDriver();
   const std::string cfg = UserConfig({{"password", kSecret}});
@@ -237,7 +258,8 @@ TEST_P(IAME2E, FailedPasswordAfterCreateLeavesATaintedUser) {
   ASSERT_TRUE(replaced.ok()) << replaced.Report();
   EXPECT_EQ(api_->UserCount(), 1u) << "the tainted user was replaced, not orphaned";
   ExpectEmptyPlan(*d, cfg);
-  ExpectNoSecretLogged(*d, kSecret);
+  // The failure is logged, the password is not.
+  EXPECT_THAT(ExpectNoSecretLogged(*d, {kSecret}), HasSubstr("failed to set user password"));
 }
 
 TEST_P(IAME2E, FailedLockKeepsThePriorLock) {
@@ -305,7 +327,8 @@ TEST_P(IAME2E, GroupRenameMoveImportVanishAndDestroy) {
 TEST_P(IAME2E, RoleUpdateImportVanishAndDestroy) {
   auto cfg = [](const std::string& description, json granted) {
     return Config()
-        .Resource("tivrak_iam_role", "r", {{"name", "auditors"}, {"description", description}, {"granted_roles", granted}})
+        .Resource("tivrak_iam_role", "r",
+                  {{"name", "auditors"}, {"description", description}, {"granted_roles", granted}})
         .str();
   };
   auto d = NewDriver();
@@ -323,12 +346,17 @@ TEST_P(IAME2E, RoleUpdateImportVanishAndDestroy) {
   ExpectEmptyPlan(*d, cfg("read mostly", {12, 9007199254740993LL}));
 
   auto fresh = NewDriver();
-  ASSERT_TRUE(fresh->Import(cfg("read mostly", {12, 9007199254740993LL}), "tivrak_iam_role.r", std::to_string(id)).ok());
+  ASSERT_TRUE(
+      fresh->Import(cfg("read mostly", {12, 9007199254740993LL}), "tivrak_iam_role.r", std::to_string(id))
+          .ok());
   ExpectEmptyPlan(*fresh, cfg("read mostly", {12, 9007199254740993LL}));
-  EXPECT_TRUE(NewDriver()->Import(cfg("x", {1}), "tivrak_iam_role.r", "abc").HasError("value must be of the specified type"));
+  EXPECT_TRUE(NewDriver()
+                  ->Import(cfg("x", {1}), "tivrak_iam_role.r", "abc")
+                  .HasError("value must be of the specified type"));
 
   api_->RemoveRole(id);
-  ExpectVanishedRemoved(*fresh, cfg("read mostly", {12, 9007199254740993LL}), "tivrak_iam_role.r", "IAM Role not found");
+  ExpectVanishedRemoved(*fresh, cfg("read mostly", {12, 9007199254740993LL}), "tivrak_iam_role.r",
+                        "IAM Role not found");
   auto other = NewDriver();
   ASSERT_TRUE(other->Apply(cfg("again", {3})).ok());
   const int64_t again = std::stoll(other->StateString("tivrak_iam_role.r", "id"));
@@ -376,13 +404,15 @@ TEST_P(IAME2E, BlockedPropertiesOrderReplacementImportAndForget) {
   auto fresh = NewDriver();
   ASSERT_TRUE(fresh->Import(existing, kAddr, "ID-c:20").ok());
   ExpectEmptyPlan(*fresh, existing);
-  EXPECT_TRUE(NewDriver()->Import(existing, kAddr, "ID-c").HasError(
-      "id 'ID-c' is incorrectly formatted: should be of form 'identityID:groupID'"));
+  EXPECT_TRUE(NewDriver()
+                  ->Import(existing, kAddr, "ID-c")
+                  .HasError("id 'ID-c' is incorrectly formatted: should be of form 'identityID:groupID'"));
 
   auto destroyed = d->Destroy(c);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
-  EXPECT_TRUE(Warned(destroyed, "IAM API does not support deletion of blocked properties - resource will only be "
-                                "removed from state."));
+  EXPECT_TRUE(Warned(destroyed,
+                     "IAM API does not support deletion of blocked properties - resource will only be "
+                     "removed from state."));
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
   EXPECT_EQ(api_->Blocked("ID-b", 10).size(), 4u) << "the platform's list stays";
 }
@@ -425,7 +455,9 @@ TEST_P(IAMTypedE2E, FailedReadBackLeavesATaintedBlock) {
   api_->FailCIDRReads(true);
   auto d = NewDriver();
   const std::string c =
-      Config().Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", "10.1.0.0/16"}, {"enabled", true}}).str();
+      Config()
+          .Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", "10.1.0.0/16"}, {"enabled", true}})
+          .str();
   auto created = d->Apply(c);
   EXPECT_TRUE(created.HasError("create cidr block failed")) << created.Report();
   const tfdriver::ObjectState* s = d->state().Find("tivrak_iam_cidr_block.c");
@@ -439,7 +471,9 @@ TEST_P(IAMTypedE2E, FailedReadBackLeavesATaintedBlock) {
 
 TEST_P(IAMTypedE2E, AllowlistSwitchImportAndDestroy) {
   constexpr const char* kAddr = "tivrak_iam_ip_allowlist.a";
-  auto cfg = [](bool on) { return Config().Resource("tivrak_iam_ip_allowlist", "a", {{"enable", on}}).str(); };
+  auto cfg = [](bool on) {
+    return Config().Resource("tivrak_iam_ip_allowlist", "a", {{"enable", on}}).str();
+  };
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(cfg(true)).ok());
   EXPECT_TRUE(api_->AllowlistEnabled());
@@ -460,6 +494,187 @@ TEST_P(IAMTypedE2E, AllowlistSwitchImportAndDestroy) {
   ASSERT_TRUE(d->Destroy(cfg(true)).ok());
   EXPECT_FALSE(api_->AllowlistEnabled()) << "destroying an enabled switch turns it off";
   ExpectSigned();
+}
+
+json ClientBody(json more = json::object()) {
+  json c = {
+      {"authorized_users", {"jdoe"}},
+      {"client_name", "ci"},
+      {"client_type", "CLIENT"},
+      {"api_access",
+       {{"all_accessible_apis", false},
+        {"apis", json::array({{{"api_id", 5801}, {"access_level", "READ-WRITE"}}})}}},
+      {"group_access",
+       {{"clone_authorized_user_groups", false},
+        {"groups", json::array({{{"group_id", 123},
+                                 {"role_id", 340},
+                                 {"sub_groups", json::array({{{"group_id", 124}, {"role_id", 341}}})}}})}}},
+      {"purge_options",
+       {{"can_purge_by_cache_tag", true},
+        {"can_purge_by_cp_code", false},
+        {"cp_code_access", {{"all_current_and_new_cp_codes", false}, {"cp_codes", {101}}}}}},
+      {"notification_emails", {"ops@example.com"}},
+      {"credential", {{"description", "first"}}}};
+  c.merge_patch(more);
+  return c;
+}
+
+std::string ClientConfig(json more = json::object()) {
+  return Config().Resource("tivrak_iam_api_client", "a", ClientBody(std::move(more))).str();
+}
+
+TEST_P(IAMTypedE2E, APIClientSecretLockCredentialImportVanishAndDestroy) {
+  CaptureLogs();
+  constexpr const char* kAddr = "tivrak_iam_api_client.a";
+  const std::string secret = "secret-of-client-1";
+  auto d = NewDriver();
+  std::string cfg = ClientConfig();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kAddr, "client_id");
+  ASSERT_EQ(id, "client-1");
+  EXPECT_EQ(d->StateString(kAddr, "id"), id);
+  EXPECT_EQ(d->StateString(kAddr, "credential.client_secret"), secret) << "kept from the create answer";
+  EXPECT_EQ(d->StateString(kAddr, "credential.description"), "first") << "set by the credential update";
+  EXPECT_EQ(d->StateString(kAddr, "created_date"), "2026-03-04T05:06:07+02:00");
+  EXPECT_EQ(d->StateString(kAddr, "group_access.groups[0].sub_groups[0].group_name"), "group-124");
+  EXPECT_THAT(d->StateAttr(kAddr, "api_access.apis")->DebugString(), HasSubstr("/klendo"));
+  EXPECT_EQ(api_->ClientCalls(id, "credential"), 1);
+  EXPECT_EQ(api_->ClientCalls(id, "body"), 0) << "notification e-mails were given";
+  ExpectEmptyPlan(*d, cfg);
+
+  // Refreshes and updates carry the secret over.
+  ASSERT_TRUE(d->Refresh(cfg).ok());
+  EXPECT_EQ(d->StateString(kAddr, "credential.client_secret"), secret);
+  cfg = ClientConfig(
+      {{"client_description", "builds"}, {"notification_emails", {"ops@example.com", "dev@example.com"}}});
+  auto described = d->Apply(cfg);
+  ASSERT_TRUE(described.ok()) << described.Report();
+  EXPECT_EQ((*api_->APIClient(id))["clientDescription"], "builds");
+  EXPECT_EQ(api_->ClientCalls(id, "body"), 1);
+  EXPECT_EQ(d->StateString(kAddr, "credential.client_secret"), secret);
+  ExpectEmptyPlan(*d, cfg);
+
+  // A new credential status is a credential update only.
+  cfg = ClientConfig({{"client_description", "builds"},
+                      {"notification_emails", {"ops@example.com", "dev@example.com"}},
+                      {"credential", {{"description", "first"}, {"status", "INACTIVE"}}}});
+  auto inactive = d->Apply(cfg);
+  ASSERT_TRUE(inactive.ok()) << inactive.Report();
+  EXPECT_EQ((*api_->APIClient(id))["credentials"][0]["status"], "INACTIVE");
+  EXPECT_EQ(api_->ClientCalls(id, "credential"), 2);
+  EXPECT_EQ(api_->ClientCalls(id, "body"), 1);
+  ExpectEmptyPlan(*d, cfg);
+
+  // Lock; a locked client refuses other changes until the same plan unlocks it.
+  json locked_more = {{"client_description", "builds"},
+                      {"notification_emails", {"ops@example.com", "dev@example.com"}},
+                      {"credential", {{"description", "first"}, {"status", "INACTIVE"}}},
+                      {"lock", true}};
+  cfg = ClientConfig(locked_more);
+  auto locked = d->Apply(cfg);
+  ASSERT_TRUE(locked.ok()) << locked.Report();
+  EXPECT_EQ((*api_->APIClient(id))["isLocked"], true);
+  EXPECT_EQ(Text(*d, kAddr, "lock"), "true");
+  ExpectEmptyPlan(*d, cfg);
+  json edit = locked_more;
+  edit["client_description"] = "other";
+  auto refused = d->Plan(ClientConfig(edit));
+  EXPECT_TRUE(refused.HasError("You cannot change API client without unlocking it first."))
+      << refused.Report();
+  edit["lock"] = false;
+  cfg = ClientConfig(edit);
+  auto unlocked = d->Apply(cfg);
+  ASSERT_TRUE(unlocked.ok()) << unlocked.Report();
+  EXPECT_EQ((*api_->APIClient(id))["isLocked"], false);
+  EXPECT_EQ((*api_->APIClient(id))["clientDescription"], "other");
+  ExpectEmptyPlan(*d, cfg);
+
+  auto renamed = d->Plan(ClientConfig({{"client_name", "renamed"}}));
+  EXPECT_TRUE(renamed.HasError("Update not Supported")) << renamed.Report();
+
+  // Import tracks the oldest credential, without a secret.
+  api_->AddOlderCredential(id, 7);
+  json imported_more = edit;
+  imported_more["credential"] = {{"description", nullptr}, {"status", nullptr}};  // removed by the merge
+  const std::string import_cfg = ClientConfig(imported_more);
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(import_cfg, kAddr, " " + id + " ");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(Text(*fresh, kAddr, "credential.credential_id"), "7");
+  EXPECT_EQ(Text(*fresh, kAddr, "credential.client_secret"), "");
+  ExpectEmptyPlan(*fresh, import_cfg);
+
+  // Destroy deactivates an active tracked credential first.
+  auto destroyed = fresh->Destroy(import_cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->ClientCalls(id, "deactivate"), 1);
+  EXPECT_FALSE(api_->APIClient(id).has_value());
+  ExpectVanishedRemoved(*d, cfg, kAddr, "API Client not found");
+  ExpectNoSecretLogged(*d, {secret});
+  ExpectSigned();
+}
+
+TEST_P(IAMTypedE2E, APIClientChecks) {
+  struct Bad {
+    const char* name;
+    json more;
+    const char* text;
+  };
+  const Bad bad[] = {
+      {"two users", {{"authorized_users", {"a", "b"}}}, "authorized_users"},
+      {"no groups",
+       {{"group_access", {{"clone_authorized_user_groups", false}, {"groups", json::array()}}}},
+       "You must specify at least one group when 'clone_authorized_user_groups' is false"},
+      {"groups and clone",
+       {{"group_access", {{"clone_authorized_user_groups", true}}}},
+       "You cannot specify any group when 'clone_authorized_user_groups' is true"},
+      {"no apis",
+       {{"api_access", {{"all_accessible_apis", false}, {"apis", json::array()}}}},
+       "You must specify at least one API when 'all_accessible_apis' is false"},
+      {"apis and all",
+       {{"api_access", {{"all_accessible_apis", true}}}},
+       "You cannot specify any API when 'all_accessible_apis' is true"},
+      {"level",
+       {{"api_access", {{"apis", json::array({{{"api_id", 1}, {"access_level", "READ"}}})}}}},
+       "access_level"},
+      {"cp codes and all",
+       {{"purge_options", {{"cp_code_access", {{"all_current_and_new_cp_codes", true}, {"cp_codes", {1}}}}}}},
+       "You cannot specify any CP Code when 'all_current_and_new_cp_codes' is true"},
+      {"empty description", {{"client_description", ""}}, "client_description"},
+      {"empty cidr", {{"ip_acl", {{"enable", true}, {"cidr", json::array()}}}}, "cidr"},
+      {"api not allowed",
+       {{"api_access", {{"apis", json::array({{{"api_id", 777}, {"access_level", "READ-ONLY"}}})}}}},
+       "the following API IDs are configured but not allowed for the user 'jdoe': 777"},
+      {"purge without its API",
+       {{"api_access", {{"apis", json::array({{{"api_id", 2}, {"access_level", "READ-ONLY"}}})}}}},
+       "'purge_options' can only be specified when either 'all_accessible_apis' is set to true or the 'apis' "
+       "list "
+       "contains KLENDO API."},
+      {"cp code not allowed",
+       {{"purge_options", {{"cp_code_access", {{"cp_codes", {101, 5, 6}}}}}}},
+       "cp codes provided in 'purge_options.cp_code_access.cp_codes' are not available for "
+       "'authorized_users' [jdoe] "
+       "for given groups"},
+  };
+  auto d = NewDriver();
+  for (const Bad& b : bad) {
+    auto r = d->Plan(ClientConfig(b.more));
+    EXPECT_TRUE(r.HasError(b.text)) << b.name << ": " << r.Report();
+  }
+  // With every API allowed and an empty list of e-mails: the body goes again with "[]".
+  json all = {{"api_access", {{"all_accessible_apis", true}, {"apis", nullptr}}},
+              {"notification_emails", json::array()},
+              {"credential", {{"description", nullptr}}}};
+  const std::string cfg = ClientConfig(all);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString("tivrak_iam_api_client.a", "client_id");
+  EXPECT_EQ(api_->ClientCalls(id, "body"), 1);
+  EXPECT_EQ(api_->ClientCalls(id, "credential"), 0) << "no credential setting given";
+  EXPECT_EQ((*api_->APIClient(id))["notificationEmails"], json::array());
+  EXPECT_TRUE((*api_->APIClient(id))["apiAccess"]["apis"].is_null());
+  ExpectEmptyPlan(*d, cfg);
 }
 
 TIVRAK_PRODUCT_E2E_MODES(IAME2E);

@@ -15,7 +15,8 @@ using typed::Op;
 
 struct AllowlistModel {
   framework::Bool enable;
-  TIVRAK_ROWS(AllowlistModel, TIVRAK_ATTR(enable).Required("Whether to enable or disable the IP allowlist.")
+  TIVRAK_ROWS(AllowlistModel, TIVRAK_ATTR(enable)
+                                  .Required("Whether to enable or disable the IP allowlist.")
                                   .Copy(&api::GetIPAllowlistStatusResponse::Enabled))
 };
 
@@ -51,8 +52,10 @@ framework::ResourceFactory IPAllowlistResource() {
        .schema = [] { return typed::SchemaOf<AllowlistModel>("IP allowlist resource."); },
        .create = [](Op& op, AllowlistModel& m) { return Switch(op, m.enable.ValueBool()); },
        .read = ReadStatus,
-       .update = [](Op& op, AllowlistModel& m, const AllowlistModel&) { return Switch(op, m.enable.ValueBool()); },
-       .delete_ = [](Op& op, const AllowlistModel& m) { return m.enable.ValueBool() ? Switch(op, false) : Ok(); },
+       .update = [](Op& op, AllowlistModel& m,
+                    const AllowlistModel&) { return Switch(op, m.enable.ValueBool()); },
+       .delete_ = [](Op& op,
+                     const AllowlistModel& m) { return m.enable.ValueBool() ? Switch(op, false) : Ok(); },
        .import = [](Op& op, std::string_view, AllowlistModel& m) { return ReadStatus(op, m); }});
 }
 

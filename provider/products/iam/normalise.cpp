@@ -1,13 +1,12 @@
 #include "provider/products/iam/normalise.h"
 
-#include <clocale>
-#include <cwctype>
-#include <locale.h>
-
 #include <fmt/format.h>
+#include <locale.h>
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cwctype>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -93,8 +92,9 @@ bool SameGroups(const json::List<api::AuthGrantRequest>& a, const json::List<api
 
 template <typename L>
 void SortByGroup(L& grants) {
-  std::sort(grants.begin(), grants.end(),
-            [](const api::AuthGrantRequest& x, const api::AuthGrantRequest& y) { return x.GroupID < y.GroupID; });
+  std::sort(grants.begin(), grants.end(), [](const api::AuthGrantRequest& x, const api::AuthGrantRequest& y) {
+    return x.GroupID < y.GroupID;
+  });
   for (api::AuthGrantRequest& g : grants) SortByGroup(g.Subgroups);
 }
 
@@ -112,7 +112,8 @@ std::vector<Error> ValidatePhone(std::string_view value, std::string_view key) {
 
 std::string CanonicalPhone(std::string_view text) {
   std::string g1, g2, area, g4, exchange, g6, line, g8, ext;
-  if (!RE2::FullMatch(text, Phones().north_american, &g1, &g2, &area, &g4, &exchange, &g6, &line, &g8, &ext)) {
+  if (!RE2::FullMatch(text, Phones().north_american, &g1, &g2, &area, &g4, &exchange, &g6, &line, &g8,
+                      &ext)) {
     return std::string(text);
   }
   if (!ext.empty()) return fmt::format("({}) {}-{} x{}", area, exchange, line, ext);
@@ -135,7 +136,8 @@ std::string LowerEmail(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     char32_t r = NextRune(text, i);
-    if ((r & 0xFFFF0000u) != 0xFFFD0000u) r = static_cast<char32_t>(towlower_l(static_cast<wint_t>(r), UnicodeLocale()));
+    if ((r & 0xFFFF0000u) != 0xFFFD0000u)
+      r = static_cast<char32_t>(towlower_l(static_cast<wint_t>(r), UnicodeLocale()));
     AppendRune(out, r);
   }
   return out;
@@ -210,7 +212,8 @@ Result<api::UserNotifications> NotificationsFrom(const sdk::Val& list) {
   };
   auto texts = [&](const char* key) {
     json::List<std::string> out = json::List<std::string>(std::vector<std::string>{});
-    for (const sdk::Val& v : block[key].List()) out.push_back(v.kind() == sdk::Val::Kind::kString ? v.String() : "");
+    for (const sdk::Val& v : block[key].List())
+      out.push_back(v.kind() == sdk::Val::Kind::kString ? v.String() : "");
     return out;
   };
   api::UserNotifications n;
@@ -229,7 +232,8 @@ Status CustomizePasswordDiff(const Context&, sdk::ResourceDiff& d, const sdk::Me
   const bool had = before.kind() == sdk::Val::Kind::kString && !before.String().empty();
   const bool has = after.kind() == sdk::Val::Kind::kString && !after.String().empty();
   if (had && !has) {
-    return Error::New("deleting the password field or setting the password to an empty string is not allowed");
+    return Error::New(
+        "deleting the password field or setting the password to an empty string is not allowed");
   }
   return Ok();
 }

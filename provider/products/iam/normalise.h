@@ -45,7 +45,8 @@ tfplugin::sdk::Val DefaultNotifications();
 Result<apiclient::iam::UserNotifications> NotificationsFrom(const tfplugin::sdk::Val& list);
 
 // Plan checks of the user type.
-Status CustomizePasswordDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
+Status CustomizePasswordDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
+                             const tfplugin::sdk::Meta& meta);
 Status CustomizeNotificationDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                                  const tfplugin::sdk::Meta& meta);
 

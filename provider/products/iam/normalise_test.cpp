@@ -33,7 +33,8 @@ TEST(PhoneTest, RefusedNumbersNameTheAttribute) {
   for (const char* bad : {"017-555-1234", "1-617-555-1234x5", "+1 617", "call me"}) {
     std::vector<Error> errs = ValidatePhone(bad, "mobile_phone");
     ASSERT_EQ(errs.size(), 1u) << bad;
-    EXPECT_EQ(errs[0].Message(), "\"mobile_phone\" contains invalid phone number: \"" + std::string(bad) + "\"");
+    EXPECT_EQ(errs[0].Message(),
+              "\"mobile_phone\" contains invalid phone number: \"" + std::string(bad) + "\"");
   }
 }
 
@@ -88,8 +89,8 @@ TEST(GrantsTest, ComparedWithoutOrderAtEveryLevel) {
        R"([{"groupId":1,"roleId":3,"subGroups":[{"groupId":6,"roleId":1},{"groupId":7,"roleId":1,"subGroups":[{"groupId":8},{"groupId":9}]}]}])",
        true},
       {"absent and null role", R"([{"groupId":1}])", R"([{"groupId":1,"roleId":null}])", true},
-      {"absent and empty sub-groups", R"([{"groupId":1,"roleId":2}])", R"([{"groupId":1,"roleId":2,"subGroups":[]}])",
-       true},
+      {"absent and empty sub-groups", R"([{"groupId":1,"roleId":2}])",
+       R"([{"groupId":1,"roleId":2,"subGroups":[]}])", true},
       {"names the API adds", R"([{"groupId":1,"groupName":"G","roleName":"R","roleId":2}])",
        R"([{"groupId":1,"roleId":2}])", true},
       {"role 0 and no role", R"([{"groupId":1,"roleId":0}])", R"([{"groupId":1}])", false},
@@ -110,8 +111,11 @@ TEST(NotificationsTest, FirstBlockToRecord) {
   EXPECT_TRUE(n->Options.PasswordExpiry);
   EXPECT_FALSE(n->Options.APIClientCredentialExpiry);
   EXPECT_TRUE(n->Options.Proactive.empty());
-  EXPECT_EQ(NotificationsFrom(tfplugin::sdk::Val("x")).error().Message(), "user notifications data is not a valid list");
-  EXPECT_EQ(NotificationsFrom(tfplugin::sdk::Val(std::vector<tfplugin::sdk::Val>{tfplugin::sdk::Val(1)})).error().Message(),
+  EXPECT_EQ(NotificationsFrom(tfplugin::sdk::Val("x")).error().Message(),
+            "user notifications data is not a valid list");
+  EXPECT_EQ(NotificationsFrom(tfplugin::sdk::Val(std::vector<tfplugin::sdk::Val>{tfplugin::sdk::Val(1)}))
+                .error()
+                .Message(),
             "user notifications data item is not a valid map");
 }
 

@@ -25,8 +25,10 @@ const schemamap::Attrs& Rows() {
       Attr("description", sdk::String().Required().Description("The description for a role"))
           .From(&api::Role::RoleDescription)
           .To(&api::RoleRequest::Description),
-      Attr("granted_roles", sdk::SetOf(sdk::Int()).Required().Description(
-                                "The list of existing unique identifiers for the granted roles")),
+      Attr("granted_roles",
+           sdk::SetOf(sdk::Int())
+               .Required()
+               .Description("The list of existing unique identifiers for the granted roles")),
       Attr("type", sdk::String().Optional().Computed().Description(
                        "Whether the role is a standard role or a custom role")),
   }};
@@ -55,7 +57,8 @@ Status Create(schemamap::Op& op) {
   op.log().Debug("Creating Role");
   TIVRAK_ASSIGN_OR_RETURN(api::RoleRequest req, Request(op));
   TIVRAK_ASSIGN_OR_RETURN(
-      api::Role made, ClientOf(op.meta)->CreateRole(op.ctx, {req.Name, req.Description, std::move(req.GrantedRoles)}));
+      api::Role made,
+      ClientOf(op.meta)->CreateRole(op.ctx, {req.Name, req.Description, std::move(req.GrantedRoles)}));
   op.d.SetId(FormatInt(made.RoleID));
   return Ok();
 }

@@ -35,13 +35,16 @@ sdk::Diagnostics GrantsValid(const sdk::Val& v, const tfplugin::value::Attribute
   if (Status st = ValidateGrants(v.String()); !st.ok()) d.AddError(st.error().Message(), "", path);
   return d;
 }
-bool SuppressPhone(std::string_view, std::string_view stored, std::string_view planned, const sdk::ResourceData&) {
+bool SuppressPhone(std::string_view, std::string_view stored, std::string_view planned,
+                   const sdk::ResourceData&) {
   return SamePhoneDigits(stored, planned);
 }
-bool SuppressEmail(std::string_view, std::string_view stored, std::string_view planned, const sdk::ResourceData&) {
+bool SuppressEmail(std::string_view, std::string_view stored, std::string_view planned,
+                   const sdk::ResourceData&) {
   return SameEmail(stored, planned);
 }
-bool SuppressGrants(std::string_view, std::string_view stored, std::string_view planned, const sdk::ResourceData&) {
+bool SuppressGrants(std::string_view, std::string_view stored, std::string_view planned,
+                    const sdk::ResourceData&) {
   return SameGrants(stored, planned);
 }
 
@@ -58,12 +61,14 @@ sdk::Resource NotificationBlock() {
   sdk::Resource r;
   r.schema = {
       {"enable_email_notifications", sdk::Bool().Required().Description("Enables email notifications.")},
-      {"password_expiry",
-       sdk::Bool().Required().Description("Enables notifications when the user's password is about to expire.")},
-      {"proactive", sdk::ListOf(sdk::String()).Required().Description(
-                        "Products for which the user gets notifications for service issues.")},
-      {"upgrade", sdk::ListOf(sdk::String()).Required().Description(
-                      "Products for which the user receives notifications for upgrades.")},
+      {"password_expiry", sdk::Bool().Required().Description(
+                              "Enables notifications when the user's password is about to expire.")},
+      {"proactive", sdk::ListOf(sdk::String())
+                        .Required()
+                        .Description("Products for which the user gets notifications for service issues.")},
+      {"upgrade", sdk::ListOf(sdk::String())
+                      .Required()
+                      .Description("Products for which the user receives notifications for upgrades.")},
       {"api_client_credential_expiry_notification",
        sdk::Bool().Optional().Default(false).Description(
            "Enables notifications for the expiry of API client credentials.")},
@@ -78,7 +83,8 @@ sdk::Resource NotificationBlock() {
 const schemamap::Attrs& Rows() {
   using schemamap::Attr;
   static const schemamap::Attrs rows{{
-      Attr("first_name", sdk::String().Required().Description("The user's first name")).Copy(&Info::FirstName),
+      Attr("first_name", sdk::String().Required().Description("The user's first name"))
+          .Copy(&Info::FirstName),
       Attr("last_name", sdk::String().Required().Description("The user's surname")).Copy(&Info::LastName),
       Attr("email", sdk::String()
                         .Required()
@@ -91,9 +97,11 @@ const schemamap::Attrs& Rows() {
                           "view-supported-countries operation"))
           .Copy(&Info::Country),
       Attr("phone", Phone("The user's main phone number")).Copy(&Info::Phone),
-      Attr("enable_tfa", sdk::Bool().Optional().Description("Indicates whether two-factor authentication is allowed"))
+      Attr("enable_tfa",
+           sdk::Bool().Optional().Description("Indicates whether two-factor authentication is allowed"))
           .Copy(&Info::TFAEnabled),
-      Attr("enable_mfa", sdk::Bool().Optional().Description("Indicates whether multi-factor authentication is allowed")),
+      Attr("enable_mfa",
+           sdk::Bool().Optional().Description("Indicates whether multi-factor authentication is allowed")),
       Attr("auth_grants_json", sdk::String()
                                    .Required()
                                    .Validate(sdk::ValidateDiagFunc(GrantsValid))
@@ -117,25 +125,30 @@ const schemamap::Attrs& Rows() {
           .Copy(&Info::Address),
       Attr("city", sdk::String().Optional().Description("The user's city")).Copy(&Info::City),
       Attr("state", sdk::String().Optional().Description("The user's state")).Copy(&Info::State),
-      Attr("zip_code", sdk::String().Optional().Description("The user's five-digit ZIP code")).Copy(&Info::ZipCode),
+      Attr("zip_code", sdk::String().Optional().Description("The user's five-digit ZIP code"))
+          .Copy(&Info::ZipCode),
       Attr("preferred_language", sdk::String().Optional().Computed().Description("The user's language"))
           .Copy(&Info::PreferredLanguage),
-      Attr("session_timeout", sdk::Int().Optional().Computed().Description(
-                                  "The number of seconds it takes for the user's Control Center session to time out "
-                                  "if there hasn't been any activity")),
+      Attr("session_timeout",
+           sdk::Int().Optional().Computed().Description(
+               "The number of seconds it takes for the user's Control Center session to time out "
+               "if there hasn't been any activity")),
       Attr("user_name", sdk::String().Computed().Description("A user's username")).Copy(&Info::UserName),
       Attr("last_login", sdk::String().Computed().Description("The last time a user logged in")),
-      Attr("password_expired_after", sdk::String().Computed().Description("The date a user's password expires")),
-      Attr("tfa_configured", sdk::Bool().Computed().Description("Indicates whether two-factor authentication is configured")),
-      Attr("email_update_pending", sdk::Bool().Computed().Description(
-                                       "Indicates whether email update is pending")),
+      Attr("password_expired_after",
+           sdk::String().Computed().Description("The date a user's password expires")),
+      Attr("tfa_configured",
+           sdk::Bool().Computed().Description("Indicates whether two-factor authentication is configured")),
+      Attr("email_update_pending",
+           sdk::Bool().Computed().Description("Indicates whether email update is pending")),
       Attr("lock", sdk::Bool().Optional().Default(false).Description("Flag to block a user account")),
       Attr("password", sdk::String().Optional().Sensitive().Description("New password for a user.")),
-      Attr("user_notifications", sdk::ListOf(NotificationBlock())
-                                     .Optional()
-                                     .Computed()
-                                     .MaxItems(1)
-                                     .Description("Specifies email notifications the user receives for products.")),
+      Attr("user_notifications",
+           sdk::ListOf(NotificationBlock())
+               .Optional()
+               .Computed()
+               .MaxItems(1)
+               .Description("Specifies email notifications the user receives for products.")),
   }};
   return rows;
 }
@@ -162,7 +175,8 @@ Info BasicInfo(const schemamap::Op& op, api::Authentication method, bool creatin
                                     : std::string();
   if (!creating || !secondary.empty()) info.SecondaryEmail = LowerEmail(secondary);
   const sdk::Val timeout = op.d.Get("session_timeout");
-  if ((timeout.kind() == sdk::Val::Kind::kInt || timeout.kind() == sdk::Val::Kind::kInt64) && timeout.Int() != 0) {
+  if ((timeout.kind() == sdk::Val::Kind::kInt || timeout.kind() == sdk::Val::Kind::kInt64) &&
+      timeout.Int() != 0) {
     info.SessionTimeOut = timeout.Int();
   }
   info.AdditionalAuthentication = std::move(method);
@@ -206,7 +220,8 @@ std::string Advice(std::string_view message) {
        R"(Tip: Use the "tivrak_iam_countries" data source to get possible values for "country")"},
       {RE2(R"(\b(sessionTimeOut|[sS]ession [tT]ime ?[oO]ut)\b)"),
        R"(Tip: Use the "tivrak_iam_timeout_policies" data source to get possible values for "session_timeout")"},
-      {RE2(R"(\b[sS]tate\b)"), R"(Tip: Use the "tivrak_iam_states" data source to get possible values for "state")"},
+      {RE2(R"(\b[sS]tate\b)"),
+       R"(Tip: Use the "tivrak_iam_states" data source to get possible values for "state")"},
   };
   for (const Tip& t : kTips) {
     if (RE2::PartialMatch(message, t.pattern)) return t.text;
@@ -310,11 +325,12 @@ Status Update(schemamap::Op& op) {
     if (advise) return Errorf("{}: {}\n{}", what, err.Message(), Advice(err.Message()));
     return Errorf("{}: {}", what, err.Message());
   };
-  if (op.d.HasChange("email")) return failed("failed to update user", Error::New("cannot change email address"), false);
-  const bool info_changed = op.d.HasChanges({"first_name", "last_name", "phone", "time_zone", "job_title",
-                                             "enable_tfa", "enable_mfa", "secondary_email", "mobile_phone",
-                                             "address", "city", "state", "zip_code", "country", "contact_type",
-                                             "preferred_language", "session_timeout"});
+  if (op.d.HasChange("email"))
+    return failed("failed to update user", Error::New("cannot change email address"), false);
+  const bool info_changed =
+      op.d.HasChanges({"first_name", "last_name", "phone", "time_zone", "job_title", "enable_tfa",
+                       "enable_mfa", "secondary_email", "mobile_phone", "address", "city", "state",
+                       "zip_code", "country", "contact_type", "preferred_language", "session_timeout"});
   TIVRAK_ASSIGN_OR_RETURN(api::Authentication method, AuthenticationMethod(op.d));
   const std::string id = op.d.Id();
   if (info_changed) {
@@ -329,7 +345,8 @@ Status Update(schemamap::Op& op) {
   if (op.d.HasChange("user_notifications")) {
     Result<std::vector<sdk::Val>> list = tf::GetListValue("user_notifications", op.d);
     if (!list.ok() && !Is(list.error(), tf::ErrNotFound())) return list.error();
-    Result<api::UserNotifications> n = NotificationsFrom(sdk::Val(list.ok() ? *list : std::vector<sdk::Val>{}));
+    Result<api::UserNotifications> n =
+        NotificationsFrom(sdk::Val(list.ok() ? *list : std::vector<sdk::Val>{}));
     if (!n.ok()) return Errorf("failed to extract user notifications: {}", n.error().Message());
     Result<api::UserNotifications> set = client->UpdateUserNotifications(op.ctx, {id, std::move(*n)});
     if (!set.ok()) return failed("failed to update user notifications", set.error(), false);

@@ -24,9 +24,40 @@ json NamedGrants(const json& grants) {
   if (!grants.is_array()) return out;
   for (json g : grants) {
     g["groupName"] = "group-" + std::to_string(g.value("groupId", 0));
-    if (g.contains("roleId") && !g["roleId"].is_null()) g["roleName"] = "role-" + std::to_string(g["roleId"].get<int64_t>());
+    if (g.contains("roleId") && !g["roleId"].is_null())
+      g["roleName"] = "role-" + std::to_string(g["roleId"].get<int64_t>());
     if (g.contains("subGroups")) g["subGroups"] = NamedGrants(g["subGroups"]);
     out.push_back(std::move(g));
+  }
+  return out;
+}
+
+// Names, descriptions and endpoints the platform knows per API.
+json APIAnswer(const json& a) {
+  const int64_t id = a.value("apiId", int64_t{0});
+  const std::string name = id == 5801 ? "KLENDO API" : "API " + std::to_string(id);
+  return {{"apiId", id},
+          {"accessLevel", a.value("accessLevel", "")},
+          {"apiName", name},
+          {"description", name + " description"},
+          {"documentationUrl", "https://docs.example.com/" + std::to_string(id)},
+          {"endPoint", id == 5801 ? "/klendo" : "/api-" + std::to_string(id)}};
+}
+
+json GroupsAnswer(const json& groups, int64_t parent) {
+  json out = json::array();
+  if (!groups.is_array()) return out;
+  for (const json& g : groups) {
+    const int64_t id = g.value("groupId", int64_t{0});
+    const int64_t role = g.value("roleId", int64_t{0});
+    out.push_back({{"groupId", id},
+                   {"groupName", "group-" + std::to_string(id)},
+                   {"isBlocked", false},
+                   {"parentGroupId", parent},
+                   {"roleId", role},
+                   {"roleName", "role-" + std::to_string(role)},
+                   {"roleDescription", "role " + std::to_string(role)},
+                   {"subgroups", GroupsAnswer(g.value("subgroups", json::array()), id)}});
   }
   return out;
 }
@@ -39,7 +70,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("POST", users, [this](const fp::RecordedRequest& r) {
     json u = Parse(r.body);
     if (u.is_discarded()) return Problem(400, "Bad Request", "invalid JSON");
-    if (u.value("country", "") == "Atlantis") return Problem(400, "Bad Request", "country Atlantis is not supported");
+    if (u.value("country", "") == "Atlantis")
+      return Problem(400, "Bad Request", "country Atlantis is not supported");
     const std::string id = "ID-" + std::to_string(next_user_++);
     u["uiIdentityId"] = id;
     u["uiUserName"] = u.value("email", "");
@@ -122,7 +154,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("PUT", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
     const int64_t id = std::stoll(fp::Segments(r.path, groups + "/")[0]);
     const json body = Parse(r.body);
-    if (!groups_.Change(id, [&](json& g) { g["groupName"] = body.value("groupName", ""); })) return NotFound("group");
+    if (!groups_.Change(id, [&](json& g) { g["groupName"] = body.value("groupName", ""); }))
+      return NotFound("group");
     return fp::Reply(200, GroupAnswer(id, *groups_.Get(id)).dump());
   });
   platform.Handle("DELETE", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
@@ -161,19 +194,159 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   });
 
   // ---- blocked properties ----
-  platform.Handle("", users + "/[^/]+/groups/\\d+/blocked-properties", [this, users](const fp::RecordedRequest& r) {
-    const std::vector<std::string> parts = fp::Segments(r.path, users + "/");
-    const std::string key = parts[0] + ":" + parts[2];
+  platform.Handle("", users + "/[^/]+/groups/\\d+/blocked-properties",
+                  [this, users](const fp::RecordedRequest& r) {
+                    const std::vector<std::string> parts = fp::Segments(r.path, users + "/");
+                    const std::string key = parts[0] + ":" + parts[2];
+                    if (r.method == "PUT") {
+                      const json body = Parse(r.body);
+                      if (!body.is_array())
+                        return Problem(400, "Bad Request", "a list of properties is required");
+                      blocked_.Put(key, body.get<std::vector<int64_t>>());
+                    } else if (r.method != "GET") {
+                      return Problem(405, "Method Not Allowed");
+                    }
+                    std::vector<int64_t> list = blocked_.Get(key).value_or(std::vector<int64_t>{});
+                    if (reverse_blocked_) std::sort(list.rbegin(), list.rend());
+                    return fp::Reply(200, json(list).dump());
+                  });
+
+  // ---- API clients ----
+  const std::string clients = kBase + "/api-clients";
+  // The stored body with what the platform adds; credentials keep no secret after creation.
+  auto answer = [](const json& c) {
+    json a = c;
+    a.erase("createCredential");
+    json apis = json::array();
+    for (const json& api : c["apiAccess"].value("apis", json::array())) apis.push_back(APIAnswer(api));
+    a["apiAccess"]["apis"] = apis;
+    a["groupAccess"]["groups"] = GroupsAnswer(c["groupAccess"].value("groups", json::array()), 0);
+    a["actions"] = {{"delete", true},
+                    {"deactivateAll", true},
+                    {"edit", true},
+                    {"editApis", true},
+                    {"editAuth", true},
+                    {"editGroups", true},
+                    {"editIpAcl", true},
+                    {"editSwitchAccount", true},
+                    {"lock", !c.value("isLocked", false)},
+                    {"transfer", true},
+                    {"unlock", c.value("isLocked", false)}};
+    int active = 0;
+    for (json& cred : a["credentials"]) {
+      cred.erase("clientSecret");
+      active += cred.value("status", "") == "ACTIVE";
+    }
+    a["activeCredentialCount"] = active;
+    return a;
+  };
+  auto count = [this](const std::string& id, const std::string& what) {
+    std::lock_guard lock(mu_);
+    ++client_calls_[id + "/" + what];
+  };
+  platform.Handle("POST", clients, [this](const fp::RecordedRequest& r) {
+    json c = Parse(r.body);
+    if (c.is_discarded()) return Problem(400, "Bad Request", "invalid JSON");
+    const int n = next_client_++;
+    const std::string id = "client-" + std::to_string(n);
+    c["clientId"] = id;
+    c["accessToken"] = "akab-access-" + std::to_string(n);
+    c["baseURL"] = "https://akab-" + std::to_string(n) + ".example.net";
+    c["createdBy"] = "admin";
+    c["createdDate"] = "2026-03-04T05:06:07+02:00";
+    c["isLocked"] = false;
+    c["credentials"] = json::array({{{"credentialId", 100 * n + 1},
+                                     {"clientToken", "akab-token-" + std::to_string(n)},
+                                     {"clientSecret", "secret-of-" + id},
+                                     {"createdOn", "2026-03-04T05:06:07Z"},
+                                     {"expiresOn", "2028-03-04T05:06:07Z"},
+                                     {"status", "ACTIVE"},
+                                     {"description", ""},
+                                     {"actions",
+                                      {{"delete", false},
+                                       {"activate", false},
+                                       {"deactivate", true},
+                                       {"editDescription", true},
+                                       {"editExpiration", true}}}}});
+    clients_.Put(id, c);
+    json made = c;
+    made["activeCredentialCount"] = 1;
+    return fp::Reply(201, made.dump());
+  });
+  platform.Handle("", clients + "/[^/]+", [this, clients, answer, count](const fp::RecordedRequest& r) {
+    std::string id = fp::Segments(r.path, clients + "/")[0];
+    if (id == "self") id = "client-1";
+    if (r.method == "DELETE") return clients_.Remove(id) ? fp::Reply(204) : NotFound("API client " + id);
     if (r.method == "PUT") {
       const json body = Parse(r.body);
-      if (!body.is_array()) return Problem(400, "Bad Request", "a list of properties is required");
-      blocked_.Put(key, body.get<std::vector<int64_t>>());
-    } else if (r.method != "GET") {
-      return Problem(405, "Method Not Allowed");
+      count(id, "body");
+      std::optional<json> updated = clients_.Change(id, [&](json& c) {
+        for (auto it = body.begin(); it != body.end(); ++it) c[it.key()] = it.value();
+        if (!body.contains("ipAcl")) c.erase("ipAcl");
+        if (!body.contains("purgeOptions")) c.erase("purgeOptions");
+        return c;
+      });
+      return updated ? fp::Reply(200, answer(*updated).dump()) : NotFound("API client " + id);
     }
-    std::vector<int64_t> list = blocked_.Get(key).value_or(std::vector<int64_t>{});
-    if (reverse_blocked_) std::sort(list.rbegin(), list.rend());
-    return fp::Reply(200, json(list).dump());
+    std::optional<json> c = clients_.Get(id);
+    if (!c) return NotFound("API client " + id);
+    return fp::Reply(200, answer(*c).dump());
+  });
+  platform.Handle("PUT", clients + "/[^/]+/(lock|unlock)",
+                  [this, clients, answer](const fp::RecordedRequest& r) {
+                    const std::vector<std::string> parts = fp::Segments(r.path, clients + "/");
+                    std::optional<json> c = clients_.Change(parts[0], [&](json& c) {
+                      c["isLocked"] = parts[1] == "lock";
+                      return c;
+                    });
+                    return c ? fp::Reply(200, answer(*c).dump()) : NotFound("API client " + parts[0]);
+                  });
+  platform.Handle("", clients + "/[^/]+/credentials/\\d+(/deactivate)?",
+                  [this, clients, count](const fp::RecordedRequest& r) {
+                    const std::vector<std::string> parts = fp::Segments(r.path, clients + "/");
+                    const int64_t credential = std::stoll(parts[2]);
+                    const bool deactivate = parts.size() > 3;
+                    if (r.method != (deactivate ? "POST" : "PUT")) return Problem(405, "Method Not Allowed");
+                    const json body = Parse(r.body);
+                    count(parts[0], deactivate ? "deactivate" : "credential");
+                    json changed;
+                    const bool found = clients_.Change(parts[0], [&](json& c) {
+                      for (json& cred : c["credentials"]) {
+                        if (cred.value("credentialId", int64_t{0}) != credential) continue;
+                        if (deactivate) {
+                          cred["status"] = "INACTIVE";
+                        } else {
+                          cred["status"] = body.value("status", "");
+                          cred["expiresOn"] = body.value("expiresOn", "");
+                          cred["description"] = body.value("description", "");
+                        }
+                        changed = cred;
+                      }
+                    });
+                    if (!found || changed.is_null()) return NotFound("credential " + parts[2]);
+                    if (deactivate) return fp::Reply(204);
+                    return fp::Reply(200, json{{"status", changed["status"]},
+                                               {"expiresOn", changed["expiresOn"]},
+                                               {"description", changed["description"]}}
+                                              .dump());
+                  });
+
+  // The APIs and CP codes any user may use: 5801 (content purge) and 1..99; CP codes 100..199.
+  platform.Handle("GET", kBase + "/users/[^/]+/allowed-apis", [](const fp::RecordedRequest&) {
+    json apis = json::array();
+    for (int64_t id : {5801, 1, 2, 3}) {
+      json a = APIAnswer({{"apiId", id}});
+      a["endpoint"] = a["endPoint"];
+      a["accessLevels"] = {"READ-ONLY", "READ-WRITE"};
+      a["hasAccess"] = true;
+      apis.push_back(a);
+    }
+    return fp::Reply(200, apis.dump());
+  });
+  platform.Handle("POST", kBase + "/users/[^/]+/allowed-cpcodes", [](const fp::RecordedRequest&) {
+    json codes = json::array();
+    for (int64_t c = 100; c < 200; ++c) codes.push_back({{"name", "cp-" + std::to_string(c)}, {"value", c}});
+    return fp::Reply(200, codes.dump());
   });
 
   // ---- CIDR blocks and the allowlist ----
@@ -220,7 +393,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     std::optional<json> b = cidr_.Get(id);
     if (!b) return NotFound("CIDR block " + std::to_string(id));
     json answer = *b;
-    if (fp::QueryValue(r.raw_query, "actions") == "true") answer["actions"] = {{"delete", true}, {"edit", true}};
+    if (fp::QueryValue(r.raw_query, "actions") == "true")
+      answer["actions"] = {{"delete", true}, {"edit", true}};
     return fp::Reply(200, answer.dump());
   });
 }
@@ -281,6 +455,24 @@ json FakeAPI::RoleAnswer(int64_t id, const json& r) const {
   }
   answer["grantedRoles"] = granted;
   return answer;
+}
+
+int FakeAPI::ClientCalls(const std::string& id, const std::string& what) const {
+  std::lock_guard lock(mu_);
+  auto it = client_calls_.find(id + "/" + what);
+  return it == client_calls_.end() ? 0 : it->second;
+}
+
+void FakeAPI::AddOlderCredential(const std::string& id, int64_t credential_id) {
+  clients_.Change(id, [&](json& c) {
+    c["credentials"].push_back({{"credentialId", credential_id},
+                                {"clientToken", "akab-older"},
+                                {"createdOn", "2025-01-01T00:00:00Z"},
+                                {"expiresOn", "2027-01-01T00:00:00Z"},
+                                {"status", "ACTIVE"},
+                                {"description", "older"},
+                                {"actions", json::object()}});
+  });
 }
 
 std::vector<int64_t> FakeAPI::Blocked(const std::string& identity, int64_t group) const {

@@ -6,13 +6,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "testing/fakeplatform/kit.h"
 
@@ -50,6 +50,14 @@ class FakeAPI {
   // Reading a block back answers 500.
   void FailCIDRReads(bool on) { fail_cidr_reads_ = on; }
 
+  // API clients: the stored record as the platform answers it, credentials included.
+  std::optional<nlohmann::json> APIClient(const std::string& id) const { return clients_.Get(id); }
+  bool RemoveAPIClient(const std::string& id) { return clients_.Remove(id); }
+  // The number of body updates, credential updates and deactivations each client received.
+  int ClientCalls(const std::string& id, const std::string& what) const;
+  // A second credential, created before the first, as another tool would add it.
+  void AddOlderCredential(const std::string& id, int64_t credential_id);
+
   bool AllowlistEnabled() const { return allowlist_.load(); }
   void SetAllowlist(bool on) { allowlist_ = on; }
 
@@ -63,10 +71,14 @@ class FakeAPI {
   testing::fakeplatform::Collection<nlohmann::json> roles_{500};
   testing::fakeplatform::Collection<nlohmann::json> cidr_{7000};
   testing::fakeplatform::Collection<std::vector<int64_t>, std::string> blocked_;
+  testing::fakeplatform::Collection<nlohmann::json, std::string> clients_;
+  std::map<std::string, int> client_calls_;
+  std::atomic<int> next_client_{1};
   mutable std::mutex mu_;
   std::vector<std::string> passwords_;
   std::atomic<int> next_user_{1};
-  std::atomic<bool> fail_passwords_{false}, fail_locks_{false}, reverse_blocked_{false}, fail_cidr_reads_{false};
+  std::atomic<bool> fail_passwords_{false}, fail_locks_{false}, reverse_blocked_{false},
+      fail_cidr_reads_{false};
   std::atomic<bool> allowlist_{false};
 };
 
