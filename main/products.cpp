@@ -14,9 +14,12 @@
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
+#include "provider/products/harlo/harlo.h"
 #include "provider/products/iam/iam.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/larkflow/larkflow.h"
+#include "provider/products/morviks/morviks.h"
+#include "provider/products/mtlskeystore/mtlskeystore.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/property/property.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
@@ -34,6 +37,7 @@ void Register(provider::subprovider::Subprovider s) {
 }  // namespace
 
 void RegisterProducts() {
+  Register(provider::products::mtlskeystore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::iam::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());
@@ -41,8 +45,10 @@ void RegisterProducts() {
   Register(provider::products::truvam::NewSubprovider());
   Register(provider::products::clientlists::NewSubprovider());
   Register(provider::products::fennics::NewSubprovider());
+  Register(provider::products::harlo::NewSubprovider());
   Register(provider::products::larkflow::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
+  Register(provider::products::morviks::NewSubprovider());
   Register(provider::products::sarn::NewSubprovider());
   Register(provider::products::imaging::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());
