@@ -5,7 +5,8 @@ namespace tivrak::provider::products::sarn {
 subprovider::Subprovider NewSubprovider(SubproviderConfig config) {
   return {.framework_data_sources = {DomainDataSource(), DomainsDataSource()},
           .sdk_resources = {{"tivrak_sarn_domain", DomainResource(config.domain)},
-                            {"tivrak_sarn_datacenter", DatacenterResource(config.default_interval)}},
+                            {"tivrak_sarn_datacenter", DatacenterResource(config.default_interval)},
+                            {"tivrak_sarn_property", PropertyResource(config.property)}},
           .sdk_data_sources = {{"tivrak_sarn_datacenter", DatacenterDataSource()},
                                {"tivrak_sarn_datacenters", DatacentersDataSource()},
                                {"tivrak_sarn_default_datacenter", DefaultDatacenterDataSource()}}};

@@ -33,7 +33,7 @@ struct DomainResourceConfig {
   Duration default_interval = std::chrono::seconds(5);  // between propagation status queries
 };
 
-// The property resource's fixed timings (used by the product's second half).
+// The property resource's fixed timings.
 struct PropertyResourceConfig {
   Duration retry_interval = std::chrono::seconds(10);
   Duration max_retry_timeout = std::chrono::minutes(10);
@@ -51,6 +51,7 @@ subprovider::Subprovider NewSubprovider(SubproviderConfig config = {});
 
 tfplugin::sdk::Resource DomainResource(DomainResourceConfig config);
 tfplugin::sdk::Resource DatacenterResource(Duration default_interval);
+tfplugin::sdk::Resource PropertyResource(PropertyResourceConfig config);
 tfplugin::sdk::Resource DatacenterDataSource();
 tfplugin::sdk::Resource DatacentersDataSource();
 tfplugin::sdk::Resource DefaultDatacenterDataSource();

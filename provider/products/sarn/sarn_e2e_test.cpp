@@ -25,6 +25,8 @@ constexpr const char* kDCAddr = "tivrak_sarn_datacenter.dc";
 SubproviderConfig Fast() {
   SubproviderConfig c;
   c.domain.sleep_interval = c.domain.default_interval = c.default_interval = std::chrono::milliseconds(1);
+  c.property.retry_interval = c.property.default_interval = std::chrono::milliseconds(1);
+  c.property.max_retry_timeout = std::chrono::milliseconds(4);
   return c;
 }
 
@@ -378,6 +380,207 @@ TEST_P(SARNE2E, DataSources) {
   EXPECT_TRUE(zero.HasError("could not get 'datacenter_id' attribute: value not found")) << zero.Report();
   auto unknown = d->Plan(Config().Data("tivrak_sarn_domain", "x", {{"name", "nope.sarn.net"}}).str());
   EXPECT_TRUE(unknown.HasError("fetching domain failed")) << unknown.Report();
+}
+
+
+// ---- properties ----
+
+constexpr const char* kPropAddr = "tivrak_sarn_property.p";
+
+json Target(int dc, double weight, json servers = {"192.0.2.2", "192.0.2.1"}) {
+  return {{"datacenter_id", dc}, {"enabled", true}, {"weight", weight}, {"servers", std::move(servers)}};
+}
+
+json PropertyBody(json more = json::object()) {
+  json body = {{"domain", kDomain},
+               {"name", "www"},
+               {"type", "weighted-round-robin"},
+               {"score_aggregation_type", "worst"},
+               {"handout_limit", 5},
+               {"handout_mode", "normal"},
+               {"backup_ip", "192.0.2.10"},
+               {"ipv6", true},
+               // The platform answers both lists in another order.
+               {"traffic_target", {Target(3131, 50), Target(3132, 50, {"192.0.2.3"})}},
+               {"liveness_test",
+                {{{"name", "a-tcp"}, {"test_object_protocol", "TCP"}, {"test_interval", 30}, {"test_timeout", 5}},
+                 {{"name", "b-http"},
+                  {"test_object_protocol", "HTTP"},
+                  {"test_object", "/health"},
+                  {"test_interval", 60},
+                  {"test_timeout", 2.5},
+                  {"test_object_password", "s3cret"},
+                  {"http_header", {{{"name", "X-Check"}, {"value", "1"}}}},
+                  {"alternate_ca_certificates", {"ca-2", "ca-1"}}}}}};
+  body.update(more);
+  return body;
+}
+
+std::string PropertyConfig(json body) {
+  return Config().Resource("tivrak_sarn_property", "p", std::move(body)).str();
+}
+
+// Properties, resources and maps: one binary flow each.
+class SARNPropertyE2E : public SARNE2E {};
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNPropertyE2E, PropertyCreateUpdateImportVanishAndDestroy) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  std::string cfg = PropertyConfig(PropertyBody());
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(d->StateString(kPropAddr, "id"), std::string(kDomain) + ":www");
+  const std::string path = std::string("/config-sarn/v1/domains/") + kDomain + "/properties/www";
+  auto put = Last("PUT", path);
+  ASSERT_TRUE(put);
+  const json sent = json::parse(put->body);
+  EXPECT_EQ(sent["dynamicTTL"], 60) << "the default is sent";
+  EXPECT_EQ(sent["trafficTargets"][0]["precedence"], 0);
+  EXPECT_EQ(sent["livenessTests"][0]["httpMethod"], nullptr);
+  EXPECT_EQ(sent["livenessTests"][1]["testTimeout"], 2.5);
+  json stored = *api_->Object(kDomain, "properties", "www");
+  EXPECT_EQ(stored["trafficTargets"][0]["datacenterId"], 3132) << "the platform's own order";
+  EXPECT_EQ(d->StateAttr(kPropAddr, "traffic_target[0].datacenter_id")->AsNumber().ToInt64(), 3131)
+      << "the state keeps the configured order";
+  EXPECT_EQ(d->StateString(kPropAddr, "liveness_test[0].name"), "a-tcp");
+
+  // Scalars: a cleared backup IP is not sent, ipv6 goes false; one target and one test removed,
+  // a weight changed and a webhook added.
+  json next = PropertyBody({{"ipv6", false},
+                            {"comments", "edited"},
+                            {"traffic_target", {Target(3131, 80)}},
+                            {"state_change_notification_webhook",
+                             {{{"url", "https://hooks.example.net/x"}, {"format", "json-pretty"}}}}});
+  next.erase("backup_ip");
+  next["liveness_test"].erase(0);
+  cfg = PropertyConfig(next);
+  auto updated = d->Apply(cfg);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ExpectEmptyPlan(*d, cfg);
+  stored = *api_->Object(kDomain, "properties", "www");
+  EXPECT_FALSE(stored.contains("backupIp"));
+  EXPECT_EQ(stored["ipv6"], false);
+  EXPECT_EQ(stored["comments"], "edited");
+  ASSERT_EQ(stored["trafficTargets"].size(), 1u);
+  EXPECT_EQ(stored["trafficTargets"][0]["weight"], 80);
+  ASSERT_EQ(stored["livenessTests"].size(), 1u);
+  EXPECT_EQ(stored["livenessTests"][0]["name"], "b-http");
+  EXPECT_EQ(stored["stateChangeNotificationWebhook"]["format"], "json-pretty");
+
+  // Import by "domain:name".
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(cfg, kPropAddr, std::string(kDomain) + ":www");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(fresh->StateString(kPropAddr, "domain"), kDomain);
+  ExpectEmptyPlan(*fresh, cfg);
+
+  // A new name replaces the property.
+  auto renamed = d->Plan(PropertyConfig(PropertyBody({{"name", "api"}})));
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  const auto* change = renamed.FindChange(kPropAddr);
+  ASSERT_NE(change, nullptr);
+  EXPECT_FALSE(change->requires_replace.empty());
+
+  // Gone outside Terraform: dropped at refresh with a warning.
+  api_->RemoveObject(kDomain, "properties", "www");
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "SARN property not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kPropAddr));
+  auto recreated = d->Apply(cfg);
+  ASSERT_TRUE(recreated.ok()) << recreated.Report();
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Object(kDomain, "properties", "www"));
+  ExpectSigned();
+}
+
+TEST_P(SARNE2E, PropertyKindsRetryRefusalAndDrift) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  // Failover, answered twice by "no datacenter assigned" before the platform takes it.
+  api_->RefuseCreatesWithoutDatacenter(2);
+  json failover = PropertyBody({{"type", "ranked-failover"}});
+  failover["traffic_target"][0]["precedence"] = 1;
+  failover["traffic_target"][1]["precedence"] = 0;
+  std::string cfg = PropertyConfig(failover);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  int puts = 0;
+  for (const auto& r : fp_.Requests()) puts += r.method == "PUT" && r.path.ends_with("/properties/www");
+  EXPECT_EQ(puts, 3);
+
+  // Static: record sets instead of targets; the platform's drift is dropped at refresh, and
+  // removing every set sends none.
+  json stat = PropertyBody({{"name", "static"},
+                            {"type", "static"},
+                            {"static_rr_set",
+                             {{{"type", "A"}, {"ttl", 300}, {"rdata", {"192.0.2.2", "192.0.2.1"}}},
+                              {{"type", "AAAA"}, {"ttl", 300}, {"rdata", {"2001:db8::1"}}}}}});
+  stat.erase("traffic_target");
+  const std::string addr = "tivrak_sarn_property.p";
+  cfg = PropertyConfig(stat);
+  auto made = d->Apply(cfg);
+  ASSERT_TRUE(made.ok()) << made.Report();
+  ExpectEmptyPlan(*d, cfg);
+  json held = *api_->Object(kDomain, "properties", "static");
+  held["staticRRSets"] = json::array({{{"type", "A"}, {"ttl", 300}, {"rdata", {"192.0.2.1", "192.0.2.2"}}}});
+  api_->PutObject(kDomain, "properties", held);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateAttr(addr, "static_rr_set[1]")) << "the set the platform lost is dropped";
+  EXPECT_EQ(d->StateString(addr, "static_rr_set[0].rdata[0]"), "192.0.2.2") << "the state's order stays";
+  EXPECT_FALSE(d->Plan(cfg).Empty()) << "the drift shows";
+  stat.erase("static_rr_set");
+  cfg = PropertyConfig(stat);
+  auto emptied = d->Apply(cfg);
+  ASSERT_TRUE(emptied.ok()) << emptied.Report();
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_FALSE(json::parse(Last("PUT", std::string("/config-sarn/v1/domains/") + kDomain + "/properties/static")->body)
+                   .contains("staticRRSets"));
+  EXPECT_TRUE(api_->Object(kDomain, "properties", "static")->value("staticRRSets", json::array()).empty());
+
+  // A refused create keeps the ID: the property exists and is tainted, not orphaned.
+  api_->DenyNextWrite("the property is refused");
+  auto denied = NewDriver();
+  auto refused = denied->Apply(PropertyConfig(PropertyBody({{"name", "denied"}})));
+  EXPECT_TRUE(refused.HasError("the property is refused")) << refused.Report();
+  EXPECT_EQ(denied->StateString(addr, "id"), std::string(kDomain) + ":denied");
+  // An existing property is not created again.
+  auto exists = NewDriver()->Apply(PropertyConfig(PropertyBody({{"name", "denied"}})));
+  EXPECT_TRUE(exists.HasError("terraform import tivrak_sarn_property.<your_resource_name> \"shop.sarn.net:denied\""))
+      << exists.Report();
+}
+
+TEST_P(SARNE2E, PropertyPlanChecks) {
+  api_->AddDomain(kDomain);
+  json twoPrimaries = PropertyBody({{"type", "ranked-failover"}});
+  json noTargets = PropertyBody({{"type", "ranked-failover"}});
+  noTargets.erase("traffic_target");
+  json noObject = PropertyBody();
+  noObject["liveness_test"][1].erase("test_object");
+  noObject["liveness_test"][1]["test_object_protocol"] = "HTTPS";
+  const std::pair<json, std::string> cases[] = {
+      {noTargets, "at least one 'traffic_target' has to be defined and enabled"},
+      {twoPrimaries, "property cannot have multiple primary traffic targets (targets with lowest precedence)"},
+      {noObject, "attribute 'test_object' is required when 'test_object_protocol' is set to 'HTTP', 'HTTPS' or 'FTP'"},
+      {PropertyBody({{"dynamic_ttl", 29}}), "dynamic_ttl value must be between 30 and 3600"},
+      {PropertyBody({{"state_change_notification_webhook", {{{"url", "u"}, {"format", "JSON-COMPACT"}}}}}),
+       "expected format to be one of"},
+  };
+  for (const auto& [body, message] : cases) {
+    SCOPED_TRACE(message);
+    auto plan = NewDriver()->Plan(PropertyConfig(body));
+    EXPECT_TRUE(plan.HasError(message)) << plan.Report();
+  }
+  json lowered = noObject;
+  lowered["liveness_test"][1]["test_object_protocol"] = "https";
+  for (const json& ok : {PropertyBody({{"dynamic_ttl", 3600}}), lowered}) {
+    auto plan = NewDriver()->Plan(PropertyConfig(ok));
+    EXPECT_TRUE(plan.ok()) << plan.Report();
+  }
 }
 
 TIVRAK_PRODUCT_E2E_MODES(SARNE2E);
