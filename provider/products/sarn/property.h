@@ -15,12 +15,9 @@ namespace tivrak::provider::products::sarn {
 // Creates the property, and while the platform answers that no datacenter is assigned to the
 // map target tries again after `retry_interval`, doubling the wait up to `max_retry_timeout`,
 // until another answer or the end of `ctx`.
-Result<apiclient::sarn::CreatePropertyResponse> CreatePropertyWithRetry(const Context& ctx,
-                                                                        apiclient::sarn::SARN& client,
-                                                                        const apiclient::log::Interface& log,
-                                                                        const apiclient::sarn::Property& property,
-                                                                        std::string_view domain,
-                                                                        const PropertyResourceConfig& cfg);
+Result<apiclient::sarn::CreatePropertyResponse> CreatePropertyWithRetry(
+    const Context& ctx, apiclient::sarn::SARN& client, const apiclient::log::Interface& log,
+    const apiclient::sarn::Property& property, std::string_view domain, const PropertyResourceConfig& cfg);
 
 // Plan checks: targets of a ranked-failover property, one primary target, test objects.
 Status CustomDiffSARNProperty(const tfplugin::sdk::Reader& d);
@@ -29,6 +26,5 @@ Status ValidatePrecedence(const std::vector<tfplugin::sdk::Val>& targets);
 // The block lists as equal when only their order differs (targets by datacenter, tests by name).
 bool TrafficTargetsEqual(const tfplugin::sdk::Val& prior, const tfplugin::sdk::Val& planned);
 bool LivenessTestsEqual(const tfplugin::sdk::Val& prior, const tfplugin::sdk::Val& planned);
-bool ServersEqual(const tfplugin::sdk::Val& a, const tfplugin::sdk::Val& b);
 
 }  // namespace tivrak::provider::products::sarn

@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/schemamap/attrs.h"
+#include "provider/products/sarn/blocks.h"
 #include "provider/products/sarn/operation.h"
 #include "provider/products/sarn/property.h"
 #include "provider/products/sarn/sarn.h"
@@ -30,38 +31,6 @@ namespace {
 namespace tf = common::tf;
 using schemamap::Attr;
 using P = api::Property;
-using Block = std::map<std::string, Val>;
-
-// ---- one attribute of a nested block and the record member it copies ----
-
-template <typename R>
-struct Field {
-  std::string key;
-  std::function<Val(const R&)> get;
-  std::function<void(const Val&, R&)> put;
-};
-
-template <typename R, typename G>
-Field<R> F(std::string key, G R::*m) {
-  return {std::move(key), [m](const R& r) { return schemamap::detail::ToVal(r.*m); },
-          [m](const Val& v, R& r) { schemamap::detail::FromVal(v, r.*m); }};
-}
-
-std::vector<std::string> Strings(const Val& v) {
-  std::vector<std::string> out;
-  const std::vector<Val> items = v.AsSet() ? v.AsSet()->List() : v.kind() == Val::Kind::kList ? v.List()
-                                                                                             : std::vector<Val>{};
-  for (const Val& e : items) out.push_back(e.kind() == Val::Kind::kString ? e.String() : std::string());
-  return out;
-}
-
-const Val& At(const Val& block, std::string_view key) {
-  static const Val kNil;
-  if (block.kind() != Val::Kind::kMap) return kNil;
-  const auto& m = block.Map();
-  auto it = m.find(std::string(key));
-  return it == m.end() ? kNil : it->second;
-}
 
 using LT = api::LivenessTest;
 // Rows 1 to 24 of a liveness test: copied both ways as they stand.
@@ -100,7 +69,9 @@ const std::vector<Field<LT>>& LivenessFields() {
 using TT = api::TrafficTarget;
 const std::vector<Field<TT>>& TargetFields() {
   static const std::vector<Field<TT>> f{
-      F("datacenter_id", &TT::DatacenterID), F("enabled", &TT::Enabled), F("weight", &TT::Weight),
+      F("datacenter_id", &TT::DatacenterID),
+      F("enabled", &TT::Enabled),
+      F("weight", &TT::Weight),
       F("handout_cname", &TT::HandoutCName),
       {"servers", [](const TT& t) { return Val(static_cast<const std::vector<std::string>&>(t.Servers)); },
        [](const Val& v, TT& t) {
@@ -144,7 +115,8 @@ Status ValidatePrecedence(const std::vector<Val>& targets) {
     lowest = std::min(lowest, v);
   }
   if (count[lowest] >= 2)
-    return Error::New("property cannot have multiple primary traffic targets (targets with lowest precedence)");
+    return Error::New(
+        "property cannot have multiple primary traffic targets (targets with lowest precedence)");
   return Ok();
 }
 
@@ -162,46 +134,10 @@ Status CustomDiffSARNProperty(const sdk::Reader& d) {
     const std::string p = proto.kind() == Val::Kind::kString ? proto.String() : "";
     if ((p == "HTTP" || p == "HTTPS" || p == "FTP") && (object.IsNil() || object.String().empty()))
       return Error::New(
-          "attribute 'test_object' is required when 'test_object_protocol' is set to 'HTTP', 'HTTPS' or 'FTP'");
+          "attribute 'test_object' is required when 'test_object_protocol' is set to 'HTTP', 'HTTPS' or "
+          "'FTP'");
   }
   return Ok();
-}
-
-namespace {
-
-// ---- order-insensitive comparison of the two block lists ----
-
-std::vector<Val> SortedBy(std::vector<Val> blocks, std::string_view key) {
-  std::stable_sort(blocks.begin(), blocks.end(), [key](const Val& a, const Val& b) {
-    const Val &x = At(a, key), &y = At(b, key);
-    if (x.kind() == Val::Kind::kString) return x.String() < (y.kind() == Val::Kind::kString ? y.String() : "");
-    return (x.IsNil() ? 0 : x.Int()) < (y.IsNil() ? 0 : y.Int());
-  });
-  return blocks;
-}
-
-bool SameBlocks(const Val& prior, const Val& planned, std::string_view key,
-                const std::function<bool(const std::string&, const Val&, const Val&)>& equal) {
-  if (prior.kind() != Val::Kind::kList || planned.kind() != Val::Kind::kList) return false;
-  if (planned.Len() == 0 || prior.Len() != planned.Len()) return false;
-  const std::vector<Val> a = SortedBy(prior.List(), key), b = SortedBy(planned.List(), key);
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].kind() != Val::Kind::kMap) return false;
-    for (const auto& [k, v] : a[i].Map()) {
-      if (!equal(k, v, At(b[i], k))) return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-bool ServersEqual(const Val& a, const Val& b) {
-  const std::vector<std::string> x = Strings(a), y = Strings(b);
-  if (x.size() != y.size()) return false;
-  return std::all_of(y.begin(), y.end(), [&x](const std::string& s) {
-    return std::find(x.begin(), x.end(), s) != x.end();
-  });
 }
 
 bool TrafficTargetsEqual(const Val& prior, const Val& planned) {
@@ -224,12 +160,14 @@ bool LivenessTestsEqual(const Val& prior, const Val& planned) {
 
 namespace {
 
-bool TrafficTargetDiffSuppress(std::string_view, std::string_view, std::string_view, const sdk::ResourceData& d) {
+bool TrafficTargetDiffSuppress(std::string_view, std::string_view, std::string_view,
+                               const sdk::ResourceData& d) {
   auto [prior, planned] = d.GetChange("traffic_target");
   return TrafficTargetsEqual(prior, planned);
 }
 
-bool LivenessTestsDiffSuppress(std::string_view, std::string_view, std::string_view, const sdk::ResourceData& d) {
+bool LivenessTestsDiffSuppress(std::string_view, std::string_view, std::string_view,
+                               const sdk::ResourceData& d) {
   auto [prior, planned] = d.GetChange("liveness_test");
   return LivenessTestsEqual(prior, planned);
 }
@@ -309,7 +247,8 @@ const schemamap::Attrs& Rows() {
                   {"ssl_client_private_key", String().Optional().Sensitive()},
                   {"ssl_client_certificate", String().Optional()},
                   {"disable_nonstandard_port_warning", Bool().Optional()},
-                  {"http_header", block({{"name", String().Optional()}, {"value", String().Optional()}}).Optional()},
+                  {"http_header",
+                   block({{"name", String().Optional()}, {"value", String().Optional()}}).Optional()},
                   {"test_object_username", String().Optional()},
                   {"test_timeout", Float().Required()},
                   {"timeout_penalty", Float().Optional()},
@@ -398,13 +337,14 @@ void PopulatePropertyObject(const sdk::ResourceData& d, P& p) {
         (std::string_view(key) == "http_method" ? t.HTTPMethod : t.HTTPRequestBody) = v.String();
     }
     for (const Val& h : At(blk, "http_header").kind() == Val::Kind::kList ? At(blk, "http_header").List()
-                                                                         : std::vector<Val>{}) {
+                                                                          : std::vector<Val>{}) {
       api::HTTPHeader hh;
       schemamap::detail::FromVal(At(h, "name"), hh.Name);
       schemamap::detail::FromVal(At(h, "value"), hh.Value);
       t.HTTPHeaders.push_back(std::move(hh));
     }
-    for (std::string& s2 : Strings(At(blk, "alternate_ca_certificates"))) t.AlternateCACertificates.push_back(s2);
+    for (std::string& s2 : Strings(At(blk, "alternate_ca_certificates")))
+      t.AlternateCACertificates.push_back(s2);
     p.LivenessTests.push_back(std::move(t));
   }
   const std::vector<Val> hooks = d.Get("state_change_notification_webhook").List();
@@ -421,28 +361,6 @@ void PopulatePropertyObject(const sdk::ResourceData& d, P& p) {
 }
 
 // ---- record -> state ----
-
-// The record's items merged into the state's blocks: a block the record still holds keeps its
-// place and takes the record's values (`fill`), one the record lacks is dropped, and the
-// record's new items follow in its order.
-template <typename T>
-Val Merged(const Val& held, const json::List<T>& items, std::string_view key,
-           const std::function<std::string(const T&)>& key_of,
-           const std::function<Block(const Val& held_block, const T&)>& fill) {
-  std::map<std::string, const T*> index;
-  for (const T& it : items) index[key_of(it)] = &it;
-  std::vector<Val> out;
-  for (const Val& blk : held.kind() == Val::Kind::kList ? held.List() : std::vector<Val>{}) {
-    auto it = index.find(At(blk, key).ToString());
-    if (it == index.end()) continue;
-    out.push_back(Val(fill(blk, *it->second)));
-    index.erase(it);
-  }
-  for (const T& it : items) {
-    if (index.erase(key_of(it))) out.push_back(Val(fill(Val(), it)));
-  }
-  return Val(out);
-}
 
 Val LivenessState(const Val& held, const P& p) {
   return Merged<LT>(
@@ -480,10 +398,11 @@ Val RRSetState(const Val& held, const P& p) {
       [](const Val& was, const api::StaticRRSet& s) {
         const std::vector<Val> read = ConvertStringToInterfaceList(s.Rdata);
         const Val& rdata = At(was, "rdata");
-        return Block{{"type", Val(s.Type)},
-                     {"ttl", Val::Int64(s.TTL)},
-                     {"rdata", Val(rdata.kind() == Val::Kind::kList ? ReconcileTerraformLists(rdata.List(), read)
-                                                                    : read)}};
+        return Block{
+            {"type", Val(s.Type)},
+            {"ttl", Val::Int64(s.TTL)},
+            {"rdata",
+             Val(rdata.kind() == Val::Kind::kList ? ReconcileTerraformLists(rdata.List(), read) : read)}};
       });
 }
 
@@ -607,9 +526,10 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
       std::string why = done.error().Message();
       if (why.rfind("ERROR: ", 0) == 0) why.erase(0, 7);
       Diagnostics out;
-      out.AddWarning("Property creation failed to complete propagation and will be recreated on the next apply.",
-                     "The resource has been marked as tainted in the Terraform state because it failed to verify "
-                     "completion. The next `terraform apply` will attempt to delete and recreate this resource.");
+      out.AddWarning(
+          "Property creation failed to complete propagation and will be recreated on the next apply.",
+          "The resource has been marked as tainted in the Terraform state because it failed to verify "
+          "completion. The next `terraform apply` will attempt to delete and recreate this resource.");
       out.AddError("Property create error", why);
       return out;
     }
@@ -636,7 +556,8 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
     op.log->Errorf("Property read error: {}", held.error().Message());
     return Fail(fmt::format("property read error: {}", held.error().Message()));
   }
-  if (Status st = ValidatePropertyTypeForTrafficTarget(d, *op.log, d.Get("name").String(), d.Get("type").String());
+  if (Status st =
+          ValidatePropertyTypeForTrafficTarget(d, *op.log, d.Get("name").String(), d.Get("type").String());
       !st.ok())
     return Fail(st.error());
   op.log->Debugf("Updating Property BEFORE: {}", Redacted(*held));
@@ -655,7 +576,8 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   d.Partial(false);
   Diagnostics waited;
   if (d.Get("wait_on_complete").Bool()) {
-    Result<Propagation> done = WaitForCompletion(op.ctx, *op.client, *op.log, id.domain, cfg.default_interval);
+    Result<Propagation> done =
+        WaitForCompletion(op.ctx, *op.client, *op.log, id.domain, cfg.default_interval);
     if (!done.ok()) {
       op.log->Errorf("Property update error: {}", done.error().Message());
       return Fail(fmt::format("property update error: {}", done.error().Message()));
@@ -691,7 +613,8 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (auto refused = Refused(op, deleted->Status)) return *refused;
   Diagnostics waited;
   if (d.Get("wait_on_complete").Bool()) {
-    Result<Propagation> done = WaitForCompletion(op.ctx, *op.client, *op.log, id.domain, cfg.default_interval);
+    Result<Propagation> done =
+        WaitForCompletion(op.ctx, *op.client, *op.log, id.domain, cfg.default_interval);
     if (!done.ok()) {
       op.log->Errorf("Property delete error: {}", done.error().Message());
       return Fail(fmt::format("property delete error: {}", done.error().Message()));
@@ -749,8 +672,11 @@ Result<api::CreatePropertyResponse> CreatePropertyWithRetry(const Context& ctx, 
 }
 
 sdk::Resource PropertyResource(PropertyResourceConfig config) {
-  sdk::Resource r = NewResource<PropertyResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
-  r.customize_diff = [](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) { return CustomDiffSARNProperty(d); };
+  sdk::Resource r =
+      NewResource<PropertyResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
+  r.customize_diff = [](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+    return CustomDiffSARNProperty(d);
+  };
   return r;
 }
 

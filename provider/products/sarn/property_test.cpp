@@ -1,11 +1,12 @@
 // The property's create retry in virtual time, and the shared ID split, list merge and
 // order-insensitive comparisons.
+#include "provider/products/sarn/property.h"
+
 #include <gtest/gtest.h>
 
 #include "apiclient/log/log.h"
 #include "apiclient/sarn/sarn.h"
 #include "provider/products/sarn/operation.h"
-#include "provider/products/sarn/property.h"
 #include "provider/products/sarn/testsupport/fake_sarn.h"
 #include "testing/apitest/apitest.h"
 
@@ -99,9 +100,10 @@ Val Target(int dc, double weight, std::vector<std::string> servers) {
       {"datacenter_id", Val::Int64(dc)}, {"weight", Val(weight)}, {"servers", Val(servers)}});
 }
 Val LTest(std::string name, std::vector<std::string> certs,
-         std::vector<std::pair<std::string, std::string>> headers = {}) {
+          std::vector<std::pair<std::string, std::string>> headers = {}) {
   std::vector<Val> h;
-  for (auto& [n, v] : headers) h.push_back(Val(std::map<std::string, Val>{{"name", Val(n)}, {"value", Val(v)}}));
+  for (auto& [n, v] : headers)
+    h.push_back(Val(std::map<std::string, Val>{{"name", Val(n)}, {"value", Val(v)}}));
   return Val(std::map<std::string, Val>{
       {"name", Val(name)}, {"alternate_ca_certificates", Val(certs)}, {"http_header", Val(h)}});
 }

@@ -6,7 +6,8 @@ subprovider::Subprovider NewSubprovider(SubproviderConfig config) {
   return {.framework_data_sources = {DomainDataSource(), DomainsDataSource()},
           .sdk_resources = {{"tivrak_sarn_domain", DomainResource(config.domain)},
                             {"tivrak_sarn_datacenter", DatacenterResource(config.default_interval)},
-                            {"tivrak_sarn_property", PropertyResource(config.property)}},
+                            {"tivrak_sarn_property", PropertyResource(config.property)},
+                            {"tivrak_sarn_resource", ResourceResource(config.default_interval)}},
           .sdk_data_sources = {{"tivrak_sarn_datacenter", DatacenterDataSource()},
                                {"tivrak_sarn_datacenters", DatacentersDataSource()},
                                {"tivrak_sarn_default_datacenter", DefaultDatacenterDataSource()}}};

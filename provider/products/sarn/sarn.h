@@ -52,6 +52,7 @@ subprovider::Subprovider NewSubprovider(SubproviderConfig config = {});
 tfplugin::sdk::Resource DomainResource(DomainResourceConfig config);
 tfplugin::sdk::Resource DatacenterResource(Duration default_interval);
 tfplugin::sdk::Resource PropertyResource(PropertyResourceConfig config);
+tfplugin::sdk::Resource ResourceResource(Duration default_interval);
 tfplugin::sdk::Resource DatacenterDataSource();
 tfplugin::sdk::Resource DatacentersDataSource();
 tfplugin::sdk::Resource DefaultDatacenterDataSource();

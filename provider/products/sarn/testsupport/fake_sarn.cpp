@@ -307,10 +307,21 @@ namespace {
 
 // The platform's own order of a property's lists, and what it fills in.
 void Stored(const std::string& kind, json& o) {
-  if (kind != "properties") return;
   const auto by = [&o](const char* key, auto before) {
     if (o.contains(key) && o[key].is_array()) std::sort(o[key].begin(), o[key].end(), before);
   };
+  if (kind == "resources") {
+    by("resourceInstances", [](const json& a, const json& b) {
+      return a.value("datacenterId", 0) > b.value("datacenterId", 0);
+    });
+    if (o.contains("resourceInstances") && o["resourceInstances"].is_array()) {
+      for (json& i : o["resourceInstances"]) {
+        if (i.contains("loadServers")) std::sort(i["loadServers"].rbegin(), i["loadServers"].rend());
+      }
+    }
+    return;
+  }
+  if (kind != "properties") return;
   by("trafficTargets", [](const json& a, const json& b) {
     return a.value("datacenterId", 0) > b.value("datacenterId", 0);
   });

@@ -37,7 +37,8 @@ class FakeSARN {
 
   // Properties, resources and maps: `kind` is the path segment ("properties", "resources",
   // "as-maps", "cidr-maps", "geographic-maps"). The platform answers a property's traffic targets
-  // by descending datacenter and its liveness tests by descending name, not as written.
+  // by descending datacenter and its liveness tests by descending name, a resource's instances by
+  // descending datacenter with their load servers in descending order: not as written.
   std::optional<nlohmann::json> Object(const std::string& domain, const std::string& kind,
                                        const std::string& name) const;
   void PutObject(const std::string& domain, const std::string& kind, nlohmann::json object);
