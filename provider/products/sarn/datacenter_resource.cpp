@@ -25,11 +25,6 @@ using sdk::Diagnostics;
 using sdk::Val;
 using DC = api::Datacenter;
 
-std::mutex& CreateLock() {
-  static std::mutex mu;
-  return mu;
-}
-
 const schemamap::Attrs& Rows() {
   using sdk::Bool;
   using sdk::Float;
@@ -182,7 +177,7 @@ Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta
 
 Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const Duration& interval) {
-  std::lock_guard lock(CreateLock());
+  std::lock_guard lock(DatacenterCreateLock());
   Operation op(ctx, meta, "resourceSARNv1DatacenterCreate");
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) {

@@ -60,6 +60,11 @@ sdk::Diagnostics Then(sdk::Diagnostics first, const sdk::Diagnostics& read) {
   return first;
 }
 
+std::mutex& DatacenterCreateLock() {
+  static std::mutex mu;
+  return mu;
+}
+
 Result<ObjectID> ParseResourceStringID(std::string_view id) {
   const size_t colon = id.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon + 1 == id.size())

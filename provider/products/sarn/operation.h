@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,10 @@ inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Messa
 tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view what);
 // A write's diagnostics followed by the read's.
 tfplugin::sdk::Diagnostics Then(tfplugin::sdk::Diagnostics first, const tfplugin::sdk::Diagnostics& read);
+
+// Held by every datacenter create in the process (the platform numbers a domain's datacenters one
+// create at a time), and by the maps' create of the default datacenter.
+std::mutex& DatacenterCreateLock();
 
 // A property, resource or map ID: "domain:name", split at the first colon.
 struct ObjectID {

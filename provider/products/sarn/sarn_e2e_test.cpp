@@ -603,6 +603,137 @@ TEST_P(SARNE2E, ResourceRefusedCreateKeepsTheIDAndAnExistingOneIsNotCreated) {
   EXPECT_TRUE(exists.HasError("resource already exists error")) << exists.Report();
 }
 
+// ---- maps: one table over the three kinds ----
+
+struct MapCase {
+  std::string type, path, members;
+  json one, two;  // the members of two assignments
+  bool needs_assignments = false;  // the client refuses an AS map without any
+};
+
+const MapCase kMaps[] = {
+    {"tivrak_sarn_asmap", "as-maps", "as_numbers", {200, 100}, {300}, true},
+    {"tivrak_sarn_cidrmap", "cidr-maps", "blocks", {"198.51.100.0/24", "192.0.2.0/24"}, {"203.0.113.0/24"}},
+    {"tivrak_sarn_geomap", "geographic-maps", "countries", {"US", "CA"}, {"DE"}},
+};
+
+json MapBody(const MapCase& c, std::string name, bool assigned = true, int dc = 5400) {
+  json body = {{"domain", kDomain},
+               {"name", std::move(name)},
+               {"default_datacenter", {{{"datacenter_id", dc}, {"nickname", "Default Datacenter"}}}}};
+  // The platform answers the assignments in another order.
+  if (assigned)
+    body["assignment"] = {{{"datacenter_id", 3131}, {"nickname", "one"}, {c.members, c.one}},
+                          {{"datacenter_id", 3132}, {"nickname", "two"}, {c.members, c.two}}};
+  return body;
+}
+
+class SARNMapE2E : public SARNE2E {};
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNMapE2E, MapsCreateEmptyDriftImportVanishAndDestroy) {
+  for (const MapCase& c : kMaps) {
+    SCOPED_TRACE(c.type);
+    api_->AddDomain(kDomain);
+    api_->AddDatacenter(kDomain, {{"nickname", "one"}});
+    api_->AddDatacenter(kDomain, {{"nickname", "two"}});
+    const std::string addr = c.type + ".m";
+    const std::string path = std::string("/config-sarn/v1/domains/") + kDomain + "/" + c.path + "/m";
+    const auto config = [&](json body) { return Config().Resource(c.type, "m", std::move(body)).str(); };
+    auto d = NewDriver();
+    std::string cfg = config(MapBody(c, "m"));
+    auto created = d->Apply(cfg);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    ExpectEmptyPlan(*d, cfg);
+    EXPECT_TRUE(api_->Datacenter(kDomain, 5400)) << "the default datacenter was created";
+    EXPECT_EQ((*api_->Object(kDomain, c.path, "m"))["assignments"][0]["datacenterId"], 3132);
+    EXPECT_EQ(d->StateAttr(addr, "assignment[0].datacenter_id")->AsNumber().ToInt64(), 3131);
+
+    // Every assignment removed: none sent, none held (an AS map is refused before it is sent).
+    cfg = config(MapBody(c, "m", false));
+    auto emptied = d->Apply(cfg);
+    if (c.needs_assignments) {
+      EXPECT_TRUE(emptied.HasError("Assignments: cannot be blank")) << emptied.Report();
+      EXPECT_EQ((*api_->Object(kDomain, c.path, "m"))["assignments"].size(), 2u);
+    } else {
+      ASSERT_TRUE(emptied.ok()) << emptied.Report();
+      ExpectEmptyPlan(*d, cfg);
+      EXPECT_FALSE(json::parse(Last("PUT", path)->body).contains("assignments"));
+      EXPECT_TRUE(api_->Object(kDomain, c.path, "m")->value("assignments", json::array()).empty());
+    }
+
+    // Drift: an assignment removed on the platform is dropped at refresh.
+    cfg = config(MapBody(c, "m"));
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    json held = *api_->Object(kDomain, c.path, "m");
+    held["assignments"].erase(0);
+    api_->PutObject(kDomain, c.path, held);
+    auto drifted = d->Refresh(cfg);
+    ASSERT_TRUE(drifted.ok()) << drifted.Report();
+    EXPECT_FALSE(d->StateAttr(addr, "assignment[1]"));
+    EXPECT_FALSE(d->Plan(cfg).Empty());
+    ASSERT_TRUE(d->Apply(cfg).ok());
+
+    // Import by "domain:name"; a new name replaces.
+    auto fresh = NewDriver();
+    auto imported = fresh->Import(cfg, addr, std::string(kDomain) + ":m");
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    ExpectEmptyPlan(*fresh, cfg);
+    auto renamed = d->Plan(config(MapBody(c, "n")));
+    ASSERT_TRUE(renamed.ok()) << renamed.Report();
+    ASSERT_NE(renamed.FindChange(addr), nullptr);
+    EXPECT_FALSE(renamed.FindChange(addr)->requires_replace.empty());
+
+    // Gone on the platform: dropped with a warning.
+    api_->RemoveObject(kDomain, c.path, "m");
+    auto refreshed = d->Refresh(cfg);
+    ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+    EXPECT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
+    EXPECT_FALSE(d->StateValue(addr));
+
+    // Created without assignments: none sent; then destroyed.
+    if (!c.needs_assignments) {
+      cfg = config(MapBody(c, "m", false));
+      ASSERT_TRUE(d->Apply(cfg).ok());
+      EXPECT_FALSE(json::parse(Last("PUT", path)->body).contains("assignments"));
+    } else {
+      ASSERT_TRUE(d->Apply(cfg).ok());
+    }
+    auto destroyed = d->Destroy(cfg);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_FALSE(api_->Object(kDomain, c.path, "m"));
+    api_->RemoveDomain(kDomain);
+  }
+  ExpectSigned();
+}
+
+TEST_P(SARNE2E, FiveMapsCreateTheDefaultDatacenterOnce) {
+  api_->AddDomain(kDomain);
+  api_->AddDatacenter(kDomain, {{"nickname", "one"}});
+  api_->AddDatacenter(kDomain, {{"nickname", "two"}});
+  Config cfg;
+  for (int i = 0; i < 5; ++i) {
+    const MapCase& c = kMaps[i % 3];
+    cfg.Resource(c.type, "m" + std::to_string(i), MapBody(c, "m" + std::to_string(i)));
+  }
+  auto d = NewDriver();
+  auto created = d->Apply(cfg.str());
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg.str());
+  int posts = 0;
+  for (const auto& r : fp_.Requests()) posts += r.method == "POST" && r.path.ends_with("/default-datacenter-for-maps");
+  EXPECT_EQ(posts, 1);
+
+  // Present: not created again; another missing datacenter is refused before anything is sent.
+  auto again = NewDriver()->Apply(Config().Resource("tivrak_sarn_geomap", "x", MapBody(kMaps[2], "x")).str());
+  ASSERT_TRUE(again.ok()) << again.Report();
+  auto missing = NewDriver()->Apply(Config().Resource("tivrak_sarn_geomap", "y", MapBody(kMaps[2], "y", true, 3999)).str());
+  EXPECT_TRUE(missing.HasError("default datacenter 3999 does not exist")) << missing.Report();
+  EXPECT_FALSE(api_->Object(kDomain, "geographic-maps", "y"));
+  posts = 0;
+  for (const auto& r : fp_.Requests()) posts += r.method == "POST" && r.path.ends_with("/default-datacenter-for-maps");
+  EXPECT_EQ(posts, 1);
+}
+
 TEST_P(SARNE2E, PropertyKindsRetryRefusalAndDrift) {
   api_->AddDomain(kDomain);
   auto d = NewDriver();

@@ -12,7 +12,8 @@ TEST(SubproviderTest, OffersTheTrafficManagementTypesInOrder) {
   for (const auto& [name, r] : sub.sdk_resources) resources.push_back(name);
   for (const auto& [name, r] : sub.sdk_data_sources) data.push_back(name);
   EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_sarn_domain", "tivrak_sarn_datacenter",
-                                                 "tivrak_sarn_property", "tivrak_sarn_resource"}));
+                                                 "tivrak_sarn_property", "tivrak_sarn_resource", "tivrak_sarn_asmap",
+                                                 "tivrak_sarn_cidrmap", "tivrak_sarn_geomap"}));
   EXPECT_EQ(data, (std::vector<std::string>{"tivrak_sarn_datacenter", "tivrak_sarn_datacenters",
                                             "tivrak_sarn_default_datacenter"}));
   EXPECT_TRUE(sub.framework_resources.empty());

@@ -321,6 +321,12 @@ void Stored(const std::string& kind, json& o) {
     }
     return;
   }
+  if (kind.ends_with("-maps")) {
+    by("assignments", [](const json& a, const json& b) {
+      return a.value("datacenterId", 0) > b.value("datacenterId", 0);
+    });
+    return;
+  }
   if (kind != "properties") return;
   by("trafficTargets", [](const json& a, const json& b) {
     return a.value("datacenterId", 0) > b.value("datacenterId", 0);
@@ -368,6 +374,12 @@ fp::Reply FakeSARN::Objects(const Request& r) {
       --refuse_creates_;
       return Problem(400, "Bad Request", "no datacenter is assigned to map target (all others)");
     }
+  }
+  if (kind.ends_with("-maps")) {
+    const int64_t dc = o.contains("defaultDatacenter") && o["defaultDatacenter"].is_object()
+                           ? o["defaultDatacenter"].value("datacenterId", int64_t{0})
+                           : 0;
+    if (!Datacenter(domain, dc)) return Problem(400, "Bad Request", "default datacenter does not exist");
   }
   json st = Status(true);
   // A refused update is not stored; a refused create is.
