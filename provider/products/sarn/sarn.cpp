@@ -3,7 +3,9 @@
 namespace tivrak::provider::products::sarn {
 
 subprovider::Subprovider NewSubprovider(SubproviderConfig config) {
-  return {.framework_data_sources = {DomainDataSource(), DomainsDataSource()},
+  return {.framework_data_sources = {DomainDataSource(), DomainsDataSource(), ASMapDataSource(), CIDRMapDataSource(),
+                                     GeoMapDataSource(), GeoMapsDataSource(), ResourceDataSource(),
+                                     ResourcesDataSource()},
           .sdk_resources = {{"tivrak_sarn_domain", DomainResource(config.domain)},
                             {"tivrak_sarn_datacenter", DatacenterResource(config.default_interval)},
                             {"tivrak_sarn_property", PropertyResource(config.property)},

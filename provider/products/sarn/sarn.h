@@ -61,6 +61,12 @@ tfplugin::sdk::Resource DatacentersDataSource();
 tfplugin::sdk::Resource DefaultDatacenterDataSource();
 tfplugin::framework::DataSourceFactory DomainDataSource();
 tfplugin::framework::DataSourceFactory DomainsDataSource();
+tfplugin::framework::DataSourceFactory ASMapDataSource();
+tfplugin::framework::DataSourceFactory CIDRMapDataSource();
+tfplugin::framework::DataSourceFactory GeoMapDataSource();
+tfplugin::framework::DataSourceFactory GeoMapsDataSource();
+tfplugin::framework::DataSourceFactory ResourceDataSource();
+tfplugin::framework::DataSourceFactory ResourcesDataSource();
 
 // ---- the propagation wait ----
 

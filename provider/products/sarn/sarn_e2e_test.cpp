@@ -632,6 +632,8 @@ class SARNMapE2E : public SARNE2E {};
 
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNMapE2E, MapsCreateEmptyDriftImportVanishAndDestroy) {
   for (const MapCase& c : kMaps) {
+    // Through the binary one kind is enough: the kinds share every step.
+    if (GetParam() == tivrak::testing::producte2e::Mode::kBinary && c.type != "tivrak_sarn_geomap") continue;
     SCOPED_TRACE(c.type);
     api_->AddDomain(kDomain);
     api_->AddDatacenter(kDomain, {{"nickname", "one"}});
@@ -732,6 +734,49 @@ TEST_P(SARNE2E, FiveMapsCreateTheDefaultDatacenterOnce) {
   posts = 0;
   for (const auto& r : fp_.Requests()) posts += r.method == "POST" && r.path.ends_with("/default-datacenter-for-maps");
   EXPECT_EQ(posts, 1);
+}
+
+TEST_P(SARNE2E, MapDataSources) {
+  api_->AddDomain(kDomain);
+  api_->AddDatacenter(kDomain, {{"nickname", "one"}});
+  api_->AddDatacenter(kDomain, {{"nickname", "two"}});
+  auto d = NewDriver();
+  Config maps;
+  for (const MapCase& c : kMaps) maps.Resource(c.type, "m", MapBody(c, "m"));
+  ASSERT_TRUE(d->Apply(maps.str()).ok());
+  Config cfg = maps;
+  for (const MapCase& c : kMaps) cfg.Data(c.type, "m", {{"domain", kDomain}, {"map_name", "m"}});
+  cfg.Data("tivrak_sarn_geomaps", "all", {{"domain", kDomain}});
+  auto read = d->Apply(cfg.str());
+  ASSERT_TRUE(read.ok()) << read.Report();
+  ExpectEmptyPlan(*d, cfg.str());
+  EXPECT_EQ(d->StateAttr("data.tivrak_sarn_cidrmap.m", "default_datacenter.datacenter_id")->AsNumber().ToInt64(), 5400);
+  EXPECT_EQ(d->StateString("data.tivrak_sarn_geomap.m", "assignments[0].nickname"), "two") << "the platform's order";
+  EXPECT_EQ(d->StateAttr("data.tivrak_sarn_asmap.m", "assignments[1].datacenter_id")->AsNumber().ToInt64(), 3131);
+  EXPECT_EQ(d->StateString("data.tivrak_sarn_geomaps.all", "geo_maps[0].name"), "m");
+  auto missing = d->Plan(Config().Data("tivrak_sarn_geomap", "x", {{"domain", kDomain}, {"map_name", "nope"}}).str());
+  EXPECT_TRUE(missing.HasError("fetching SARN Geographic map failed: ")) << missing.Report();
+}
+
+TEST_P(SARNE2E, ResourceDataSources) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  const Config res = Config().Resource("tivrak_sarn_resource", "r", ResourceBody());
+  ASSERT_TRUE(d->Apply(res.str()).ok());
+  Config cfg = res;
+  cfg.Data("tivrak_sarn_resource", "one", {{"domain", kDomain}, {"resource_name", "load"}});
+  cfg.Data("tivrak_sarn_resources", "all", {{"domain", kDomain}});
+  auto read = d->Apply(cfg.str());
+  ASSERT_TRUE(read.ok()) << read.Report();
+  ExpectEmptyPlan(*d, cfg.str());
+  EXPECT_EQ(d->StateString("data.tivrak_sarn_resource.one", "id"), "load");
+  EXPECT_EQ(d->StateString("data.tivrak_sarn_resource.one", "aggregation_type"), "latest");
+  auto all = d->StateAttr("data.tivrak_sarn_resources.all", "resources");
+  ASSERT_TRUE(all);
+  EXPECT_THAT(all->DebugString(), HasSubstr("XML load object via HTTP"));
+  auto missing =
+      d->Plan(Config().Data("tivrak_sarn_resource", "x", {{"domain", kDomain}, {"resource_name", "nope"}}).str());
+  EXPECT_TRUE(missing.HasError("fetching SARN resource failed:")) << missing.Report();
 }
 
 TEST_P(SARNE2E, PropertyKindsRetryRefusalAndDrift) {

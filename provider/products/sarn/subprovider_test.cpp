@@ -22,7 +22,9 @@ TEST(SubproviderTest, OffersTheTrafficManagementTypesInOrder) {
     make()->Metadata(Context::Background(), {"another_provider"}, &meta);
     typed.push_back(meta.type_name);
   }
-  EXPECT_EQ(typed, (std::vector<std::string>{"tivrak_sarn_domain", "tivrak_sarn_domains"}));
+  EXPECT_EQ(typed, (std::vector<std::string>{"tivrak_sarn_domain", "tivrak_sarn_domains", "tivrak_sarn_asmap",
+                                             "tivrak_sarn_cidrmap", "tivrak_sarn_geomap", "tivrak_sarn_geomaps",
+                                             "tivrak_sarn_resource", "tivrak_sarn_resources"}));
 }
 
 TEST(SubproviderTest, FixedTimings) {
