@@ -689,7 +689,10 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNMapE2E, MapsCreateEmptyDriftImportVanishAndDe
     api_->RemoveObject(kDomain, c.path, "m");
     auto refreshed = d->Refresh(cfg);
     ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
-    EXPECT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
+    const std::map<std::string, std::string> gone = {{"tivrak_sarn_asmap", "SARN AS map not found"},
+                                                     {"tivrak_sarn_cidrmap", "SARN CIDR map not found"},
+                                                     {"tivrak_sarn_geomap", "SARN geographic map not found"}};
+    EXPECT_TRUE(Warned(refreshed, gone.at(c.type))) << refreshed.Report();
     EXPECT_FALSE(d->StateValue(addr));
 
     // Created without assignments: none sent; then destroyed.
