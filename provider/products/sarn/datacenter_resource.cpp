@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include <mutex>
-#include <set>
 #include <variant>
 
 #include "apiclient/sarn/sarn.h"
@@ -25,11 +24,6 @@ using schemamap::Attr;
 using sdk::Diagnostics;
 using sdk::Val;
 using DC = api::Datacenter;
-
-std::mutex& CreateLock() {
-  static std::mutex mu;
-  return mu;
-}
 
 const schemamap::Attrs& Rows() {
   using sdk::Bool;
@@ -133,22 +127,6 @@ bool EmptyLoadObject(const std::optional<api::LoadObject>& lo) {
   return !lo || (lo->Object.empty() && lo->LoadServers.empty() && lo->LoadObjectPort <= 0);
 }
 
-// The servers in the order the state holds those still present, then the new ones in the
-// platform's order; duplicates collapse.
-std::vector<Val> Reconciled(const std::vector<Val>& held, const std::vector<std::string>& read) {
-  std::vector<Val> out;
-  std::set<std::string> taken;
-  const std::set<std::string> present(read.begin(), read.end());
-  for (const Val& v : held) {
-    const std::string s = v.String();
-    if (present.contains(s) && taken.insert(s).second) out.emplace_back(s);
-  }
-  for (const std::string& s : read) {
-    if (taken.insert(s).second) out.emplace_back(s);
-  }
-  return out;
-}
-
 Val LoadObjectBlocks(const sdk::ResourceData& d, const DC& dc) {
   if (EmptyLoadObject(dc.DefaultLoadObject)) return Val(std::vector<Val>{});
   const api::LoadObject& lo = *dc.DefaultLoadObject;
@@ -160,7 +138,7 @@ Val LoadObjectBlocks(const sdk::ResourceData& d, const DC& dc) {
         b.kind() == Val::Kind::kMap ? b["load_servers"].List() : std::vector<Val>{};
     std::vector<Val> list;
     if (!servers.empty()) {
-      list = Reconciled(servers, lo.LoadServers);
+      list = ReconcileTerraformLists(servers, ConvertStringToInterfaceList(lo.LoadServers));
     } else {
       for (const std::string& s : lo.LoadServers) list.emplace_back(s);
     }
@@ -199,7 +177,7 @@ Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta
 
 Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const Duration& interval) {
-  std::lock_guard lock(CreateLock());
+  std::lock_guard lock(DatacenterCreateLock());
   Operation op(ctx, meta, "resourceSARNv1DatacenterCreate");
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "apiclient/session/session.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/meta/meta.h"
@@ -56,6 +58,37 @@ sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view what) {
 sdk::Diagnostics Then(sdk::Diagnostics first, const sdk::Diagnostics& read) {
   first.Append(read);
   return first;
+}
+
+std::mutex& DatacenterCreateLock() {
+  static std::mutex mu;
+  return mu;
+}
+
+Result<ObjectID> ParseResourceStringID(std::string_view id) {
+  const size_t colon = id.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == id.size())
+    return Errorf("invalid resource ID: {}", id);
+  return ObjectID{std::string(id.substr(0, colon)), std::string(id.substr(colon + 1))};
+}
+
+std::vector<sdk::Val> ConvertStringToInterfaceList(const std::vector<std::string>& values) {
+  return std::vector<sdk::Val>(values.begin(), values.end());
+}
+
+std::vector<sdk::Val> ReconcileTerraformLists(const std::vector<sdk::Val>& held,
+                                              const std::vector<sdk::Val>& read) {
+  std::set<std::string> left, taken;
+  for (const sdk::Val& v : read) left.insert(v.ToString());
+  std::vector<sdk::Val> out;
+  for (const sdk::Val& v : held) {
+    const std::string k = v.ToString();
+    if (left.contains(k) && taken.insert(k).second) out.push_back(v);
+  }
+  for (const sdk::Val& v : read) {
+    if (taken.insert(v.ToString()).second) out.push_back(v);
+  }
+  return out;
 }
 
 sdk::Diagnostics AwaitPropagation(const Operation& op, std::string_view domain, Duration interval,

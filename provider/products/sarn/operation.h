@@ -2,14 +2,17 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "apiclient/log/log.h"
 #include "apiclient/sarn/sarn.h"
 #include "base/context.h"
+#include "base/result.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -90,6 +93,24 @@ inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Messa
 tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view what);
 // A write's diagnostics followed by the read's.
 tfplugin::sdk::Diagnostics Then(tfplugin::sdk::Diagnostics first, const tfplugin::sdk::Diagnostics& read);
+
+// Held by every datacenter create in the process (the platform numbers a domain's datacenters one
+// create at a time), and by the maps' create of the default datacenter.
+std::mutex& DatacenterCreateLock();
+
+// A property, resource or map ID: "domain:name", split at the first colon.
+struct ObjectID {
+  std::string domain, name;
+};
+// Fails with "invalid resource ID: <id>" unless both parts are non-empty.
+Result<ObjectID> ParseResourceStringID(std::string_view id);
+
+// Texts of an API answer as the toolkit holds a list.
+std::vector<tfplugin::sdk::Val> ConvertStringToInterfaceList(const std::vector<std::string>& values);
+// `read` merged into the list the state holds: the values still read, in the state's order, then
+// the new ones in the order read; each value once. A refresh then keeps the user's order.
+std::vector<tfplugin::sdk::Val> ReconcileTerraformLists(const std::vector<tfplugin::sdk::Val>& held,
+                                                        const std::vector<tfplugin::sdk::Val>& read);
 
 // The wait after a change, reported the way every resource reports it: a failure as the error
 // diagnostic `summary` with its text as detail, a change still pending as a warning naming

@@ -33,7 +33,7 @@ struct DomainResourceConfig {
   Duration default_interval = std::chrono::seconds(5);  // between propagation status queries
 };
 
-// The property resource's fixed timings (used by the product's second half).
+// The property resource's fixed timings.
 struct PropertyResourceConfig {
   Duration retry_interval = std::chrono::seconds(10);
   Duration max_retry_timeout = std::chrono::minutes(10);
@@ -51,11 +51,22 @@ subprovider::Subprovider NewSubprovider(SubproviderConfig config = {});
 
 tfplugin::sdk::Resource DomainResource(DomainResourceConfig config);
 tfplugin::sdk::Resource DatacenterResource(Duration default_interval);
+tfplugin::sdk::Resource PropertyResource(PropertyResourceConfig config);
+tfplugin::sdk::Resource ResourceResource(Duration default_interval);
+tfplugin::sdk::Resource ASMapResource(Duration default_interval);
+tfplugin::sdk::Resource CIDRMapResource(Duration default_interval);
+tfplugin::sdk::Resource GeoMapResource(Duration default_interval);
 tfplugin::sdk::Resource DatacenterDataSource();
 tfplugin::sdk::Resource DatacentersDataSource();
 tfplugin::sdk::Resource DefaultDatacenterDataSource();
 tfplugin::framework::DataSourceFactory DomainDataSource();
 tfplugin::framework::DataSourceFactory DomainsDataSource();
+tfplugin::framework::DataSourceFactory ASMapDataSource();
+tfplugin::framework::DataSourceFactory CIDRMapDataSource();
+tfplugin::framework::DataSourceFactory GeoMapDataSource();
+tfplugin::framework::DataSourceFactory GeoMapsDataSource();
+tfplugin::framework::DataSourceFactory ResourceDataSource();
+tfplugin::framework::DataSourceFactory ResourcesDataSource();
 
 // ---- the propagation wait ----
 

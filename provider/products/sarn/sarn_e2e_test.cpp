@@ -25,6 +25,8 @@ constexpr const char* kDCAddr = "tivrak_sarn_datacenter.dc";
 SubproviderConfig Fast() {
   SubproviderConfig c;
   c.domain.sleep_interval = c.domain.default_interval = c.default_interval = std::chrono::milliseconds(1);
+  c.property.retry_interval = c.property.default_interval = std::chrono::milliseconds(1);
+  c.property.max_retry_timeout = std::chrono::milliseconds(4);
   return c;
 }
 
@@ -378,6 +380,493 @@ TEST_P(SARNE2E, DataSources) {
   EXPECT_TRUE(zero.HasError("could not get 'datacenter_id' attribute: value not found")) << zero.Report();
   auto unknown = d->Plan(Config().Data("tivrak_sarn_domain", "x", {{"name", "nope.sarn.net"}}).str());
   EXPECT_TRUE(unknown.HasError("fetching domain failed")) << unknown.Report();
+}
+
+
+// ---- properties ----
+
+constexpr const char* kPropAddr = "tivrak_sarn_property.p";
+
+json Target(int dc, double weight, json servers = {"192.0.2.2", "192.0.2.1"}) {
+  return {{"datacenter_id", dc}, {"enabled", true}, {"weight", weight}, {"servers", std::move(servers)}};
+}
+
+json PropertyBody(json more = json::object()) {
+  json body = {{"domain", kDomain},
+               {"name", "www"},
+               {"type", "weighted-round-robin"},
+               {"score_aggregation_type", "worst"},
+               {"handout_limit", 5},
+               {"handout_mode", "normal"},
+               {"backup_ip", "192.0.2.10"},
+               {"ipv6", true},
+               // The platform answers both lists in another order.
+               {"traffic_target", {Target(3131, 50), Target(3132, 50, {"192.0.2.3"})}},
+               {"liveness_test",
+                {{{"name", "a-tcp"}, {"test_object_protocol", "TCP"}, {"test_interval", 30}, {"test_timeout", 5}},
+                 {{"name", "b-http"},
+                  {"test_object_protocol", "HTTP"},
+                  {"test_object", "/health"},
+                  {"test_interval", 60},
+                  {"test_timeout", 2.5},
+                  {"test_object_password", "s3cret"},
+                  {"http_header", {{{"name", "X-Check"}, {"value", "1"}}}},
+                  {"alternate_ca_certificates", {"ca-2", "ca-1"}}}}}};
+  body.update(more);
+  return body;
+}
+
+std::string PropertyConfig(json body) {
+  return Config().Resource("tivrak_sarn_property", "p", std::move(body)).str();
+}
+
+// Properties, resources and maps: one binary flow each.
+class SARNPropertyE2E : public SARNE2E {};
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNPropertyE2E, PropertyCreateUpdateImportVanishAndDestroy) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  std::string cfg = PropertyConfig(PropertyBody());
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(d->StateString(kPropAddr, "id"), std::string(kDomain) + ":www");
+  const std::string path = std::string("/config-sarn/v1/domains/") + kDomain + "/properties/www";
+  auto put = Last("PUT", path);
+  ASSERT_TRUE(put);
+  const json sent = json::parse(put->body);
+  EXPECT_EQ(sent["dynamicTTL"], 60) << "the default is sent";
+  EXPECT_EQ(sent["trafficTargets"][0]["precedence"], 0);
+  EXPECT_EQ(sent["livenessTests"][0]["httpMethod"], nullptr);
+  EXPECT_EQ(sent["livenessTests"][1]["testTimeout"], 2.5);
+  json stored = *api_->Object(kDomain, "properties", "www");
+  EXPECT_EQ(stored["trafficTargets"][0]["datacenterId"], 3132) << "the platform's own order";
+  EXPECT_EQ(d->StateAttr(kPropAddr, "traffic_target[0].datacenter_id")->AsNumber().ToInt64(), 3131)
+      << "the state keeps the configured order";
+  EXPECT_EQ(d->StateString(kPropAddr, "liveness_test[0].name"), "a-tcp");
+
+  // Scalars: a cleared backup IP is not sent, ipv6 goes false; one target and one test removed,
+  // a weight changed and a webhook added.
+  json next = PropertyBody({{"ipv6", false},
+                            {"comments", "edited"},
+                            {"traffic_target", {Target(3131, 80)}},
+                            {"state_change_notification_webhook",
+                             {{{"url", "https://hooks.example.net/x"}, {"format", "json-pretty"}}}}});
+  next.erase("backup_ip");
+  next["liveness_test"].erase(0);
+  cfg = PropertyConfig(next);
+  auto updated = d->Apply(cfg);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ExpectEmptyPlan(*d, cfg);
+  stored = *api_->Object(kDomain, "properties", "www");
+  EXPECT_FALSE(stored.contains("backupIp"));
+  EXPECT_EQ(stored["ipv6"], false);
+  EXPECT_EQ(stored["comments"], "edited");
+  ASSERT_EQ(stored["trafficTargets"].size(), 1u);
+  EXPECT_EQ(stored["trafficTargets"][0]["weight"], 80);
+  ASSERT_EQ(stored["livenessTests"].size(), 1u);
+  EXPECT_EQ(stored["livenessTests"][0]["name"], "b-http");
+  EXPECT_EQ(stored["stateChangeNotificationWebhook"]["format"], "json-pretty");
+
+  // Import by "domain:name".
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(cfg, kPropAddr, std::string(kDomain) + ":www");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(fresh->StateString(kPropAddr, "domain"), kDomain);
+  ExpectEmptyPlan(*fresh, cfg);
+
+  // A new name replaces the property.
+  auto renamed = d->Plan(PropertyConfig(PropertyBody({{"name", "api"}})));
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  const auto* change = renamed.FindChange(kPropAddr);
+  ASSERT_NE(change, nullptr);
+  EXPECT_FALSE(change->requires_replace.empty());
+
+  // Gone outside Terraform: dropped at refresh with a warning.
+  api_->RemoveObject(kDomain, "properties", "www");
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "SARN property not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kPropAddr));
+  auto recreated = d->Apply(cfg);
+  ASSERT_TRUE(recreated.ok()) << recreated.Report();
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Object(kDomain, "properties", "www"));
+  ExpectSigned();
+}
+
+// ---- resources ----
+
+constexpr const char* kResAddr = "tivrak_sarn_resource.r";
+
+json Instance(int dc, std::string object, json servers = {"a.example.net", "b.example.net"}) {
+  return {{"datacenter_id", dc},
+          {"load_object", std::move(object)},
+          {"load_object_port", 80},
+          {"load_servers", std::move(servers)}};
+}
+
+json ResourceBody(json more = json::object()) {
+  json body = {{"domain", kDomain},
+               {"name", "load"},
+               {"type", "XML load object via HTTP"},
+               {"aggregation_type", "latest"},
+               {"description", "the load"},
+               {"upper_bound", 100},
+               // The platform answers the instances in another order.
+               {"resource_instance", {Instance(3131, "/load.xml"), Instance(3132, "/load2.xml")}}};
+  body.update(more);
+  return body;
+}
+
+std::string ResourceConfig(json body) {
+  return Config().Resource("tivrak_sarn_resource", "r", std::move(body)).str();
+}
+
+class SARNResourceE2E : public SARNE2E {};
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNResourceE2E, ResourceCreateUpdateImportVanishAndDestroy) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  std::string cfg = ResourceConfig(ResourceBody());
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(d->StateString(kResAddr, "id"), std::string(kDomain) + ":load");
+  EXPECT_EQ((*api_->Object(kDomain, "resources", "load"))["resourceInstances"][0]["datacenterId"], 3132);
+  EXPECT_EQ(d->StateString(kResAddr, "resource_instance[0].load_object"), "/load.xml");
+
+  // Scalars cleared and changed; one instance changed, one removed.
+  json next = ResourceBody({{"upper_bound", 200}, {"resource_instance", {Instance(3132, "/other.xml")}}});
+  next.erase("description");
+  cfg = ResourceConfig(next);
+  auto updated = d->Apply(cfg);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ExpectEmptyPlan(*d, cfg);
+  json stored = *api_->Object(kDomain, "resources", "load");
+  EXPECT_FALSE(stored.contains("description"));
+  EXPECT_EQ(stored["upperBound"], 200);
+  ASSERT_EQ(stored["resourceInstances"].size(), 1u);
+  EXPECT_EQ(stored["resourceInstances"][0]["loadObject"], "/other.xml");
+
+  // Every instance removed: none sent.
+  next.erase("resource_instance");
+  cfg = ResourceConfig(next);
+  auto emptied = d->Apply(cfg);
+  ASSERT_TRUE(emptied.ok()) << emptied.Report();
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_TRUE(api_->Object(kDomain, "resources", "load")->value("resourceInstances", json::array()).empty());
+
+  // Instances gone on the platform are dropped at refresh; the plan shows the drift.
+  cfg = ResourceConfig(ResourceBody());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  stored = *api_->Object(kDomain, "resources", "load");
+  stored["resourceInstances"].erase(0);
+  api_->PutObject(kDomain, "resources", stored);
+  auto drifted = d->Refresh(cfg);
+  ASSERT_TRUE(drifted.ok()) << drifted.Report();
+  EXPECT_FALSE(d->StateAttr(kResAddr, "resource_instance[1]"));
+  EXPECT_FALSE(d->Plan(cfg).Empty());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+
+  // Import by "domain:name"; a new name replaces.
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(cfg, kResAddr, std::string(kDomain) + ":load");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, cfg);
+  auto renamed = d->Plan(ResourceConfig(ResourceBody({{"name", "other"}})));
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  ASSERT_NE(renamed.FindChange(kResAddr), nullptr);
+  EXPECT_FALSE(renamed.FindChange(kResAddr)->requires_replace.empty());
+
+  api_->RemoveObject(kDomain, "resources", "load");
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "SARN resource not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kResAddr));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Object(kDomain, "resources", "load"));
+  ExpectSigned();
+}
+
+TEST_P(SARNE2E, ResourceRefusedCreateKeepsTheIDAndAnExistingOneIsNotCreated) {
+  api_->AddDomain(kDomain);
+  api_->DenyNextWrite("the resource is refused");
+  auto d = NewDriver();
+  auto refused = d->Apply(ResourceConfig(ResourceBody()));
+  EXPECT_TRUE(refused.HasError("the resource is refused")) << refused.Report();
+  EXPECT_EQ(d->StateString(kResAddr, "id"), std::string(kDomain) + ":load");
+  auto exists = NewDriver()->Apply(ResourceConfig(ResourceBody()));
+  EXPECT_TRUE(exists.HasError("resource already exists error")) << exists.Report();
+}
+
+// ---- maps: one table over the three kinds ----
+
+struct MapCase {
+  std::string type, path, members;
+  json one, two;  // the members of two assignments
+  bool needs_assignments = false;  // the client refuses an AS map without any
+};
+
+const MapCase kMaps[] = {
+    {"tivrak_sarn_asmap", "as-maps", "as_numbers", {200, 100}, {300}, true},
+    {"tivrak_sarn_cidrmap", "cidr-maps", "blocks", {"198.51.100.0/24", "192.0.2.0/24"}, {"203.0.113.0/24"}},
+    {"tivrak_sarn_geomap", "geographic-maps", "countries", {"US", "CA"}, {"DE"}},
+};
+
+json MapBody(const MapCase& c, std::string name, bool assigned = true, int dc = 5400) {
+  json body = {{"domain", kDomain},
+               {"name", std::move(name)},
+               {"default_datacenter", {{{"datacenter_id", dc}, {"nickname", "Default Datacenter"}}}}};
+  // The platform answers the assignments in another order.
+  if (assigned)
+    body["assignment"] = {{{"datacenter_id", 3131}, {"nickname", "one"}, {c.members, c.one}},
+                          {{"datacenter_id", 3132}, {"nickname", "two"}, {c.members, c.two}}};
+  return body;
+}
+
+class SARNMapE2E : public SARNE2E {};
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNMapE2E, MapsCreateEmptyDriftImportVanishAndDestroy) {
+  for (const MapCase& c : kMaps) {
+    // Through the binary one kind is enough: the kinds share every step.
+    if (GetParam() == tivrak::testing::producte2e::Mode::kBinary && c.type != "tivrak_sarn_geomap") continue;
+    SCOPED_TRACE(c.type);
+    api_->AddDomain(kDomain);
+    api_->AddDatacenter(kDomain, {{"nickname", "one"}});
+    api_->AddDatacenter(kDomain, {{"nickname", "two"}});
+    const std::string addr = c.type + ".m";
+    const std::string path = std::string("/config-sarn/v1/domains/") + kDomain + "/" + c.path + "/m";
+    const auto config = [&](json body) { return Config().Resource(c.type, "m", std::move(body)).str(); };
+    auto d = NewDriver();
+    std::string cfg = config(MapBody(c, "m"));
+    auto created = d->Apply(cfg);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    ExpectEmptyPlan(*d, cfg);
+    EXPECT_TRUE(api_->Datacenter(kDomain, 5400)) << "the default datacenter was created";
+    EXPECT_EQ((*api_->Object(kDomain, c.path, "m"))["assignments"][0]["datacenterId"], 3132);
+    EXPECT_EQ(d->StateAttr(addr, "assignment[0].datacenter_id")->AsNumber().ToInt64(), 3131);
+
+    // Every assignment removed: none sent, none held (an AS map is refused before it is sent).
+    cfg = config(MapBody(c, "m", false));
+    auto emptied = d->Apply(cfg);
+    if (c.needs_assignments) {
+      EXPECT_TRUE(emptied.HasError("Assignments: cannot be blank")) << emptied.Report();
+      EXPECT_EQ((*api_->Object(kDomain, c.path, "m"))["assignments"].size(), 2u);
+    } else {
+      ASSERT_TRUE(emptied.ok()) << emptied.Report();
+      ExpectEmptyPlan(*d, cfg);
+      EXPECT_FALSE(json::parse(Last("PUT", path)->body).contains("assignments"));
+      EXPECT_TRUE(api_->Object(kDomain, c.path, "m")->value("assignments", json::array()).empty());
+    }
+
+    // Drift: an assignment removed on the platform is dropped at refresh.
+    cfg = config(MapBody(c, "m"));
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    json held = *api_->Object(kDomain, c.path, "m");
+    held["assignments"].erase(0);
+    api_->PutObject(kDomain, c.path, held);
+    auto drifted = d->Refresh(cfg);
+    ASSERT_TRUE(drifted.ok()) << drifted.Report();
+    EXPECT_FALSE(d->StateAttr(addr, "assignment[1]"));
+    EXPECT_FALSE(d->Plan(cfg).Empty());
+    ASSERT_TRUE(d->Apply(cfg).ok());
+
+    // Import by "domain:name"; a new name replaces.
+    auto fresh = NewDriver();
+    auto imported = fresh->Import(cfg, addr, std::string(kDomain) + ":m");
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    ExpectEmptyPlan(*fresh, cfg);
+    auto renamed = d->Plan(config(MapBody(c, "n")));
+    ASSERT_TRUE(renamed.ok()) << renamed.Report();
+    ASSERT_NE(renamed.FindChange(addr), nullptr);
+    EXPECT_FALSE(renamed.FindChange(addr)->requires_replace.empty());
+
+    // Gone on the platform: dropped with a warning.
+    api_->RemoveObject(kDomain, c.path, "m");
+    auto refreshed = d->Refresh(cfg);
+    ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+    const std::map<std::string, std::string> gone = {{"tivrak_sarn_asmap", "SARN AS map not found"},
+                                                     {"tivrak_sarn_cidrmap", "SARN CIDR map not found"},
+                                                     {"tivrak_sarn_geomap", "SARN geographic map not found"}};
+    EXPECT_TRUE(Warned(refreshed, gone.at(c.type))) << refreshed.Report();
+    EXPECT_FALSE(d->StateValue(addr));
+
+    // Created without assignments: none sent; then destroyed.
+    if (!c.needs_assignments) {
+      cfg = config(MapBody(c, "m", false));
+      ASSERT_TRUE(d->Apply(cfg).ok());
+      EXPECT_FALSE(json::parse(Last("PUT", path)->body).contains("assignments"));
+    } else {
+      ASSERT_TRUE(d->Apply(cfg).ok());
+    }
+    auto destroyed = d->Destroy(cfg);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_FALSE(api_->Object(kDomain, c.path, "m"));
+    api_->RemoveDomain(kDomain);
+  }
+  ExpectSigned();
+}
+
+TEST_P(SARNE2E, FiveMapsCreateTheDefaultDatacenterOnce) {
+  api_->AddDomain(kDomain);
+  api_->AddDatacenter(kDomain, {{"nickname", "one"}});
+  api_->AddDatacenter(kDomain, {{"nickname", "two"}});
+  Config cfg;
+  for (int i = 0; i < 5; ++i) {
+    const MapCase& c = kMaps[i % 3];
+    cfg.Resource(c.type, "m" + std::to_string(i), MapBody(c, "m" + std::to_string(i)));
+  }
+  auto d = NewDriver();
+  auto created = d->Apply(cfg.str());
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg.str());
+  int posts = 0;
+  for (const auto& r : fp_.Requests()) posts += r.method == "POST" && r.path.ends_with("/default-datacenter-for-maps");
+  EXPECT_EQ(posts, 1);
+
+  // Present: not created again; another missing datacenter is refused before anything is sent.
+  auto again = NewDriver()->Apply(Config().Resource("tivrak_sarn_geomap", "x", MapBody(kMaps[2], "x")).str());
+  ASSERT_TRUE(again.ok()) << again.Report();
+  auto missing = NewDriver()->Apply(Config().Resource("tivrak_sarn_geomap", "y", MapBody(kMaps[2], "y", true, 3999)).str());
+  EXPECT_TRUE(missing.HasError("default datacenter 3999 does not exist")) << missing.Report();
+  EXPECT_FALSE(api_->Object(kDomain, "geographic-maps", "y"));
+  posts = 0;
+  for (const auto& r : fp_.Requests()) posts += r.method == "POST" && r.path.ends_with("/default-datacenter-for-maps");
+  EXPECT_EQ(posts, 1);
+}
+
+TEST_P(SARNE2E, MapDataSources) {
+  api_->AddDomain(kDomain);
+  api_->AddDatacenter(kDomain, {{"nickname", "one"}});
+  api_->AddDatacenter(kDomain, {{"nickname", "two"}});
+  auto d = NewDriver();
+  Config maps;
+  for (const MapCase& c : kMaps) maps.Resource(c.type, "m", MapBody(c, "m"));
+  ASSERT_TRUE(d->Apply(maps.str()).ok());
+  Config cfg = maps;
+  for (const MapCase& c : kMaps) cfg.Data(c.type, "m", {{"domain", kDomain}, {"map_name", "m"}});
+  cfg.Data("tivrak_sarn_geomaps", "all", {{"domain", kDomain}});
+  auto read = d->Apply(cfg.str());
+  ASSERT_TRUE(read.ok()) << read.Report();
+  ExpectEmptyPlan(*d, cfg.str());
+  EXPECT_EQ(d->StateAttr("data.tivrak_sarn_cidrmap.m", "default_datacenter.datacenter_id")->AsNumber().ToInt64(), 5400);
+  EXPECT_EQ(d->StateString("data.tivrak_sarn_geomap.m", "assignments[0].nickname"), "two") << "the platform's order";
+  EXPECT_EQ(d->StateAttr("data.tivrak_sarn_asmap.m", "assignments[1].datacenter_id")->AsNumber().ToInt64(), 3131);
+  EXPECT_EQ(d->StateString("data.tivrak_sarn_geomaps.all", "geo_maps[0].name"), "m");
+  auto missing = d->Plan(Config().Data("tivrak_sarn_geomap", "x", {{"domain", kDomain}, {"map_name", "nope"}}).str());
+  EXPECT_TRUE(missing.HasError("fetching SARN Geographic map failed: ")) << missing.Report();
+}
+
+TEST_P(SARNE2E, ResourceDataSources) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  const Config res = Config().Resource("tivrak_sarn_resource", "r", ResourceBody());
+  ASSERT_TRUE(d->Apply(res.str()).ok());
+  Config cfg = res;
+  cfg.Data("tivrak_sarn_resource", "one", {{"domain", kDomain}, {"resource_name", "load"}});
+  cfg.Data("tivrak_sarn_resources", "all", {{"domain", kDomain}});
+  auto read = d->Apply(cfg.str());
+  ASSERT_TRUE(read.ok()) << read.Report();
+  ExpectEmptyPlan(*d, cfg.str());
+  EXPECT_EQ(d->StateString("data.tivrak_sarn_resource.one", "id"), "load");
+  EXPECT_EQ(d->StateString("data.tivrak_sarn_resource.one", "aggregation_type"), "latest");
+  auto all = d->StateAttr("data.tivrak_sarn_resources.all", "resources");
+  ASSERT_TRUE(all);
+  EXPECT_THAT(all->DebugString(), HasSubstr("XML load object via HTTP"));
+  auto missing =
+      d->Plan(Config().Data("tivrak_sarn_resource", "x", {{"domain", kDomain}, {"resource_name", "nope"}}).str());
+  EXPECT_TRUE(missing.HasError("fetching SARN resource failed:")) << missing.Report();
+}
+
+TEST_P(SARNE2E, PropertyKindsRetryRefusalAndDrift) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  // Failover, answered twice by "no datacenter assigned" before the platform takes it.
+  api_->RefuseCreatesWithoutDatacenter(2);
+  json failover = PropertyBody({{"type", "ranked-failover"}});
+  failover["traffic_target"][0]["precedence"] = 1;
+  failover["traffic_target"][1]["precedence"] = 0;
+  std::string cfg = PropertyConfig(failover);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  int puts = 0;
+  for (const auto& r : fp_.Requests()) puts += r.method == "PUT" && r.path.ends_with("/properties/www");
+  EXPECT_EQ(puts, 3);
+
+  // Static: record sets instead of targets; the platform's drift is dropped at refresh, and
+  // removing every set sends none.
+  json stat = PropertyBody({{"name", "static"},
+                            {"type", "static"},
+                            {"static_rr_set",
+                             {{{"type", "A"}, {"ttl", 300}, {"rdata", {"192.0.2.2", "192.0.2.1"}}},
+                              {{"type", "AAAA"}, {"ttl", 300}, {"rdata", {"2001:db8::1"}}}}}});
+  stat.erase("traffic_target");
+  const std::string addr = "tivrak_sarn_property.p";
+  cfg = PropertyConfig(stat);
+  auto made = d->Apply(cfg);
+  ASSERT_TRUE(made.ok()) << made.Report();
+  ExpectEmptyPlan(*d, cfg);
+  json held = *api_->Object(kDomain, "properties", "static");
+  held["staticRRSets"] = json::array({{{"type", "A"}, {"ttl", 300}, {"rdata", {"192.0.2.1", "192.0.2.2"}}}});
+  api_->PutObject(kDomain, "properties", held);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateAttr(addr, "static_rr_set[1]")) << "the set the platform lost is dropped";
+  EXPECT_EQ(d->StateString(addr, "static_rr_set[0].rdata[0]"), "192.0.2.2") << "the state's order stays";
+  EXPECT_FALSE(d->Plan(cfg).Empty()) << "the drift shows";
+  stat.erase("static_rr_set");
+  cfg = PropertyConfig(stat);
+  auto emptied = d->Apply(cfg);
+  ASSERT_TRUE(emptied.ok()) << emptied.Report();
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_FALSE(json::parse(Last("PUT", std::string("/config-sarn/v1/domains/") + kDomain + "/properties/static")->body)
+                   .contains("staticRRSets"));
+  EXPECT_TRUE(api_->Object(kDomain, "properties", "static")->value("staticRRSets", json::array()).empty());
+
+  // A refused create keeps the ID: the property exists and is tainted, not orphaned.
+  api_->DenyNextWrite("the property is refused");
+  auto denied = NewDriver();
+  auto refused = denied->Apply(PropertyConfig(PropertyBody({{"name", "denied"}})));
+  EXPECT_TRUE(refused.HasError("the property is refused")) << refused.Report();
+  EXPECT_EQ(denied->StateString(addr, "id"), std::string(kDomain) + ":denied");
+  // An existing property is not created again.
+  auto exists = NewDriver()->Apply(PropertyConfig(PropertyBody({{"name", "denied"}})));
+  EXPECT_TRUE(exists.HasError("terraform import tivrak_sarn_property.<your_resource_name> \"shop.sarn.net:denied\""))
+      << exists.Report();
+}
+
+TEST_P(SARNE2E, PropertyPlanChecks) {
+  api_->AddDomain(kDomain);
+  json twoPrimaries = PropertyBody({{"type", "ranked-failover"}});
+  json noTargets = PropertyBody({{"type", "ranked-failover"}});
+  noTargets.erase("traffic_target");
+  json noObject = PropertyBody();
+  noObject["liveness_test"][1].erase("test_object");
+  noObject["liveness_test"][1]["test_object_protocol"] = "HTTPS";
+  const std::pair<json, std::string> cases[] = {
+      {noTargets, "at least one 'traffic_target' has to be defined and enabled"},
+      {twoPrimaries, "property cannot have multiple primary traffic targets (targets with lowest precedence)"},
+      {noObject, "attribute 'test_object' is required when 'test_object_protocol' is set to 'HTTP', 'HTTPS' or 'FTP'"},
+      {PropertyBody({{"dynamic_ttl", 29}}), "dynamic_ttl value must be between 30 and 3600"},
+      {PropertyBody({{"state_change_notification_webhook", {{{"url", "u"}, {"format", "JSON-COMPACT"}}}}}),
+       "expected format to be one of"},
+  };
+  for (const auto& [body, message] : cases) {
+    SCOPED_TRACE(message);
+    auto plan = NewDriver()->Plan(PropertyConfig(body));
+    EXPECT_TRUE(plan.HasError(message)) << plan.Report();
+  }
+  json lowered = noObject;
+  lowered["liveness_test"][1]["test_object_protocol"] = "https";
+  for (const json& ok : {PropertyBody({{"dynamic_ttl", 3600}}), lowered}) {
+    auto plan = NewDriver()->Plan(PropertyConfig(ok));
+    EXPECT_TRUE(plan.ok()) << plan.Report();
+  }
 }
 
 TIVRAK_PRODUCT_E2E_MODES(SARNE2E);

@@ -11,7 +11,9 @@ TEST(SubproviderTest, OffersTheTrafficManagementTypesInOrder) {
   std::vector<std::string> resources, data, typed;
   for (const auto& [name, r] : sub.sdk_resources) resources.push_back(name);
   for (const auto& [name, r] : sub.sdk_data_sources) data.push_back(name);
-  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_sarn_domain", "tivrak_sarn_datacenter"}));
+  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_sarn_domain", "tivrak_sarn_datacenter",
+                                                 "tivrak_sarn_property", "tivrak_sarn_resource", "tivrak_sarn_asmap",
+                                                 "tivrak_sarn_cidrmap", "tivrak_sarn_geomap"}));
   EXPECT_EQ(data, (std::vector<std::string>{"tivrak_sarn_datacenter", "tivrak_sarn_datacenters",
                                             "tivrak_sarn_default_datacenter"}));
   EXPECT_TRUE(sub.framework_resources.empty());
@@ -20,7 +22,9 @@ TEST(SubproviderTest, OffersTheTrafficManagementTypesInOrder) {
     make()->Metadata(Context::Background(), {"another_provider"}, &meta);
     typed.push_back(meta.type_name);
   }
-  EXPECT_EQ(typed, (std::vector<std::string>{"tivrak_sarn_domain", "tivrak_sarn_domains"}));
+  EXPECT_EQ(typed, (std::vector<std::string>{"tivrak_sarn_domain", "tivrak_sarn_domains", "tivrak_sarn_asmap",
+                                             "tivrak_sarn_cidrmap", "tivrak_sarn_geomap", "tivrak_sarn_geomaps",
+                                             "tivrak_sarn_resource", "tivrak_sarn_resources"}));
 }
 
 TEST(SubproviderTest, FixedTimings) {

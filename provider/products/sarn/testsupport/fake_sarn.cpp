@@ -88,6 +88,8 @@ FakeSARN::FakeSARN(fp::FakePlatform& fp) {
   fp.Handle("", base, checked(&FakeSARN::Domains));
   fp.Handle("", base + "/delete-requests(/[^/]+)?", checked(&FakeSARN::DeleteRequests));
   fp.Handle("", base + "/[^/]+/datacenters(/.*)?", checked(&FakeSARN::Datacenters));
+  fp.Handle("", base + "/[^/]+/(properties|resources|as-maps|cidr-maps|geographic-maps)(/[^/]*)?",
+            checked(&FakeSARN::Objects));
   fp.Handle("", base + "/[^/]+(/status/current)?", checked(&FakeSARN::DomainCall));
 }
 
@@ -299,6 +301,109 @@ fp::Reply FakeSARN::Datacenters(const Request& r) {
     return Answer(200, {{"status", st}, {"resource", next}});
   }
   return Problem(405, "Method Not Allowed");
+}
+
+namespace {
+
+// The platform's own order of a property's lists, and what it fills in.
+void Stored(const std::string& kind, json& o) {
+  const auto by = [&o](const char* key, auto before) {
+    if (o.contains(key) && o[key].is_array()) std::sort(o[key].begin(), o[key].end(), before);
+  };
+  if (kind == "resources") {
+    by("resourceInstances", [](const json& a, const json& b) {
+      return a.value("datacenterId", 0) > b.value("datacenterId", 0);
+    });
+    if (o.contains("resourceInstances") && o["resourceInstances"].is_array()) {
+      for (json& i : o["resourceInstances"]) {
+        if (i.contains("loadServers")) std::sort(i["loadServers"].rbegin(), i["loadServers"].rend());
+      }
+    }
+    return;
+  }
+  if (kind.ends_with("-maps")) {
+    by("assignments", [](const json& a, const json& b) {
+      return a.value("datacenterId", 0) > b.value("datacenterId", 0);
+    });
+    return;
+  }
+  if (kind != "properties") return;
+  by("trafficTargets", [](const json& a, const json& b) {
+    return a.value("datacenterId", 0) > b.value("datacenterId", 0);
+  });
+  by("livenessTests", [](const json& a, const json& b) { return a.value("name", "") > b.value("name", ""); });
+  o["weightedHashBitsForIPv4"] = o.value("weightedHashBitsForIPv4", 0) ? o["weightedHashBitsForIPv4"] : json(32);
+  o["weightedHashBitsForIPv6"] = o.value("weightedHashBitsForIPv6", 0) ? o["weightedHashBitsForIPv6"] : json(64);
+  o["lastModified"] = "2026-12-27T10:00:00.000+00:00";
+}
+
+}  // namespace
+
+fp::Reply FakeSARN::Objects(const Request& r) {
+  const std::vector<std::string> parts = fp::Segments(r.path, std::string(kBase) + "/");
+  const std::string& domain = parts[0];
+  const std::string& kind = parts[1];
+  if (!domains_.Has(domain)) return Problem(404, "Not Found", "domain " + domain + " not found");
+  if (parts.size() < 3 || parts[2].empty()) {
+    if (r.method != "GET") return Problem(405, "Method Not Allowed");
+    json items = json::array();
+    for (const auto& [id, o] : objects_.All()) {
+      if (id.first == domain && id.second.rfind(kind + "/", 0) == 0) items.push_back(o);
+    }
+    return Answer(200, {{"items", items}});
+  }
+  const std::string& name = parts[2];
+  const std::pair<std::string, std::string> key{domain, kind + "/" + name};
+  std::optional<json> held = objects_.Get(key);
+  if (r.method == "GET") {
+    if (!held) return Problem(404, "Not Found", kind + " " + name + " not found");
+    return Answer(200, *held);
+  }
+  if (r.method == "DELETE") {
+    if (!held) return Problem(404, "Not Found", kind + " " + name + " not found");
+    objects_.Remove(key);
+    return Answer(200, {{"status", Status(true)}, {"resource", *held}});
+  }
+  if (r.method != "PUT") return Problem(405, "Method Not Allowed");
+  json o = json::parse(r.body, nullptr, false);
+  if (!o.is_object() || o.value("name", "") != name)
+    return Problem(400, "Bad Request", "the body must name the " + kind + " of the path");
+  if (!held && kind == "properties") {
+    std::lock_guard lock(mu_);
+    if (refuse_creates_ > 0) {
+      --refuse_creates_;
+      return Problem(400, "Bad Request", "no datacenter is assigned to map target (all others)");
+    }
+  }
+  if (kind.ends_with("-maps")) {
+    const int64_t dc = o.contains("defaultDatacenter") && o["defaultDatacenter"].is_object()
+                           ? o["defaultDatacenter"].value("datacenterId", int64_t{0})
+                           : 0;
+    if (!Datacenter(domain, dc)) return Problem(400, "Bad Request", "default datacenter does not exist");
+  }
+  json st = Status(true);
+  // A refused update is not stored; a refused create is.
+  if (held && st["propagationStatus"] == "DENIED") return Answer(200, {{"status", st}, {"resource", *held}});
+  Stored(kind, o);
+  o["links"] = Links(r.path);
+  objects_.Put(key, o);
+  return Answer(held ? 200 : 201, {{"status", st}, {"resource", o}});
+}
+
+std::optional<json> FakeSARN::Object(const std::string& domain, const std::string& kind,
+                                     const std::string& name) const {
+  return objects_.Get({domain, kind + "/" + name});
+}
+void FakeSARN::PutObject(const std::string& domain, const std::string& kind, json object) {
+  const std::string name = object.value("name", "");
+  objects_.Put({domain, kind + "/" + name}, std::move(object));
+}
+void FakeSARN::RemoveObject(const std::string& domain, const std::string& kind, const std::string& name) {
+  objects_.Remove({domain, kind + "/" + name});
+}
+void FakeSARN::RefuseCreatesWithoutDatacenter(int n) {
+  std::lock_guard lock(mu_);
+  refuse_creates_ = n;
 }
 
 void FakeSARN::AddDomain(const std::string& name, const std::string& type) {

@@ -35,6 +35,17 @@ class FakeSARN {
   std::optional<nlohmann::json> Datacenter(const std::string& domain, int64_t id) const;
   void RemoveDatacenter(const std::string& domain, int64_t id);
 
+  // Properties, resources and maps: `kind` is the path segment ("properties", "resources",
+  // "as-maps", "cidr-maps", "geographic-maps"). The platform answers a property's traffic targets
+  // by descending datacenter and its liveness tests by descending name, a resource's instances by
+  // descending datacenter with their load servers in descending order: not as written.
+  std::optional<nlohmann::json> Object(const std::string& domain, const std::string& kind,
+                                       const std::string& name) const;
+  void PutObject(const std::string& domain, const std::string& kind, nlohmann::json object);
+  void RemoveObject(const std::string& domain, const std::string& kind, const std::string& name);
+  // The next `n` property creates fail with the platform's "no datacenter assigned" answer.
+  void RefuseCreatesWithoutDatacenter(int n);
+
   // ---- scripted answers ----
   // The propagation statuses the next status queries answer, in order; "COMPLETE" after them.
   void QueueStatuses(std::vector<std::string> statuses);
@@ -62,6 +73,7 @@ class FakeSARN {
   Reply DomainCall(const Request& r);
   Reply DeleteRequests(const Request& r);
   Reply Datacenters(const Request& r);
+  Reply Objects(const Request& r);
   nlohmann::json Status(bool write);
   nlohmann::json WholeDomain(const std::string& name) const;
 
@@ -77,6 +89,9 @@ class FakeSARN {
   int next_request_ = 1;
   std::map<std::string, int> status_queries_;
   int creating_ = 0, max_creating_ = 0;
+  // (domain, "kind/name")
+  testing::fakeplatform::Collection<nlohmann::json, std::pair<std::string, std::string>> objects_;
+  int refuse_creates_ = 0;
 };
 
 }  // namespace tivrak::provider::products::sarn::testsupport
