@@ -10,6 +10,7 @@
 
 #include "provider/core/registry/registry.h"
 #include "provider/products/accountprotection/accountprotection.h"
+#include "provider/products/apidefinitions/apidefinitions.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/dns/dns.h"
@@ -32,6 +33,7 @@ void Register(provider::subprovider::Subprovider s) {
 }  // namespace
 
 void RegisterProducts() {
+  Register(provider::products::apidefinitions::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());
   Register(provider::products::accountprotection::NewSubprovider());

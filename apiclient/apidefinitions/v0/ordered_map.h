@@ -68,7 +68,15 @@ class OrderedMap {
     }
     return Ok();
   }
-  friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.entries_ == b.entries_; }
+  // The same keys with equal values, in whatever order.
+  friend bool operator==(const OrderedMap& a, const OrderedMap& b) {
+    if (a.size() != b.size()) return false;
+    for (const Entry& e : a.entries_) {
+      const T* other = b.Find(e.first);
+      if (other == nullptr || !(*other == e.second)) return false;
+    }
+    return true;
+  }
 
  private:
   std::vector<Entry> entries_;
