@@ -74,21 +74,6 @@ bool Retryable(const Error& err) {
   return rec != nullptr && rec->Status >= 500;
 }
 
-// Starts an activation or deactivation; a server error is retried after a wait that doubles up
-// to kMaxRetryWait, for as long as the call lasts.
-Status Start(const Context& ctx, const std::function<Status()>& call, Duration wait, std::string_view what) {
-  auto logger = log::FromContext(ctx);
-  while (true) {
-    logger->Debug(fmt::format("starting {}", what));
-    Status st = call();
-    if (st.ok()) return Ok();
-    if (!Retryable(st.error())) return Errorf("{} failed: {}", what, Text{st.error()});
-    logger->Debug(fmt::format("retrying {}", what));
-    if (Status slept = ctx.Sleep(wait); !slept.ok()) return Errorf("{} context terminated: {}", what, slept.error());
-    wait = std::min(wait * 2, Duration(kMaxRetryWait));
-  }
-}
-
 // Reads the endpoint every `interval` until `done` says so; read errors only mean another read.
 Result<api::GetEndpointResponse> Poll(Op& op, api::APIDefinitions& client, int64_t id, Duration interval,
                                       std::string_view what,
@@ -166,7 +151,7 @@ Status HandleActivation(Op& op, ActivationModel& m, const Settings& settings) {
   api::ActivateVersionRequest req{version, id, {{api::NetworkType{network}}, m.notes.ValueString(), {}}};
   req.Body.NotificationRecipients = recipients;
   if (recipients.empty()) req.Body.NotificationRecipients = json::List<std::string>::Empty();
-  Status started = Start(
+  Status started = StartWithRetries(
       op.ctx, [&] { return StatusOf(client->ActivateVersion(op.ctx, req)); }, settings.activation_retry, "activation");
   if (!started.ok()) return op.AddError("Activation Failed", started.error().Message());
   Result<api::GetEndpointResponse> active =
@@ -228,6 +213,19 @@ Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
 
 }  // namespace
 
+Status StartWithRetries(const Context& ctx, const std::function<Status()>& call, Duration wait, std::string_view what) {
+  auto logger = log::FromContext(ctx);
+  while (true) {
+    logger->Debug(fmt::format("starting {}", what));
+    Status st = call();
+    if (st.ok()) return Ok();
+    if (!Retryable(st.error())) return Errorf("{} failed: {}", what, Text{st.error()});
+    logger->Debug(fmt::format("retrying {}", what));
+    if (Status slept = ctx.Sleep(wait); !slept.ok()) return Errorf("{} context terminated: {}", what, slept.error());
+    wait = std::min(wait * 2, Duration(kMaxRetryWait));
+  }
+}
+
 const api::VersionState& NetworkState(const api::Endpoint& e, std::string_view network) {
   return network == "STAGING" ? e.StagingVersion : e.ProductionVersion;
 }
@@ -239,7 +237,7 @@ Status DeactivateOnNetworks(Op& op, api::APIDefinitions& client, const api::Endp
     const api::VersionState& s = NetworkState(e, network);
     if (!Listed(networks, network) || !s.VersionNumber || !s.IsActive()) continue;
     api::DeactivateVersionRequest req{*s.VersionNumber, e.APIEndpointID, {{api::NetworkType{network}}, "", {}}};
-    Status st = Start(
+    Status st = StartWithRetries(
         op.ctx, [&] { return StatusOf(client.DeactivateVersion(op.ctx, req)); }, settings.activation_retry,
         "deactivation");
     if (!st.ok()) {

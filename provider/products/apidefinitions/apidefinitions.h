@@ -5,6 +5,7 @@
 // reuses when it is destroyed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,6 +120,12 @@ const api::VersionState& NetworkState(const api::Endpoint& e, std::string_view n
 // those networks show it deactivated.
 Status DeactivateOnNetworks(typed::Op& op, api::APIDefinitions& client, const api::Endpoint& e,
                             const std::vector<std::string>& networks, const Settings& settings);
+
+// Starts an activation or deactivation (`what` names it in texts and log lines): an API error of
+// status 500 or above is tried again after `wait`, which doubles up to kMaxRetryWait, until the
+// call succeeds, fails otherwise ("<what> failed: ...") or the context ends ("<what> context
+// terminated: ...").
+Status StartWithRetries(const Context& ctx, const std::function<Status()>& call, Duration wait, std::string_view what);
 
 // An API, a version or a document the platform no longer has.
 bool Vanished(const Error& err);

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
+#include <set>
+#include <thread>
 #include <string>
 
 #include "provider/products/apidefinitions/apidefinitions.h"
@@ -348,6 +351,49 @@ TEST_P(APIDefinitionsE2E, DataSources) {
   auto missing = NewDriver()->Plan(Config().Data("tivrak_apidefinitions_openapi", "f", {{"file_path", file + ".no"}}).str());
   EXPECT_TRUE(missing.HasError("The provided path does not refer to a readable file")) << missing.Report();
   std::remove(file.c_str());
+  ExpectSigned();
+}
+
+TEST_P(APIDefinitionsE2E, AStopEndsTheActivationWait) {
+  const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
+  api_->HoldActivations(true);
+  auto d = NewDriver();
+  auto applied = std::async(std::launch::async, [&] { return d->Apply(ActivationConfig(id, 1, true)); });
+  auto reads = [&] {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == "GET" && r.path == "/api-definitions/v2/endpoints/" + std::to_string(id);
+    return n;
+  };
+  for (int i = 0; i < 600 && reads() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  d->Interrupt();
+  ASSERT_EQ(applied.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  auto r = applied.get();
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_EQ(r.Errors()[0].summary.rfind("activation context terminated: ", 0), 0u) << r.Report();
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+  ExpectSigned();
+}
+
+// The resources keep nothing per call: ten APIs and their operations at once.
+TEST_P(APIDefinitionsE2E, TenInParallel) {
+  Config cfg;
+  for (int i = 0; i < 10; ++i)
+    cfg.Resource("tivrak_apidefinitions_api", "a" + std::to_string(i),
+                 {{"api", Document("pets-" + std::to_string(i))}, {"contract_id", "C-1"}, {"group_id", 5}});
+  auto d = NewDriver();
+  auto created = d->Apply(cfg.str());
+  ASSERT_TRUE(created.ok()) << created.Report();
+  std::set<int64_t> ids;
+  for (int i = 0; i < 10; ++i) {
+    const std::string address = "tivrak_apidefinitions_api.a" + std::to_string(i);
+    const int64_t id = Int(*d, address.c_str(), "id");
+    ids.insert(id);
+    EXPECT_EQ(api_->Document(id, 1).value("name", ""), "pets-" + std::to_string(i));
+  }
+  EXPECT_EQ(ids.size(), 10u);
+  ExpectEmptyPlan(*d, cfg.str());
+  ASSERT_TRUE(d->Destroy(cfg.str()).ok());
+  for (int64_t id : ids) EXPECT_FALSE(api_->HasAPI(id));
   ExpectSigned();
 }
 

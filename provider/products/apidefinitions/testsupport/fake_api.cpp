@@ -185,6 +185,7 @@ ordered_json FakeAPI::DocumentAnswer(int64_t id, const API& a, int64_t version) 
 // Reading the endpoint finishes what was started.
 json FakeAPI::EndpointAnswer(int64_t id, API& a) {
   for (NetworkState* s : {&a.staging, &a.production}) {
+    if (hold_) break;
     if (s->status == "PENDING") s->status = "ACTIVE";
     if (s->status == "PENDING_DEACTIVATION") s->status = "DEACTIVATED";
   }
@@ -267,6 +268,11 @@ void FakeAPI::FailStarts(int n, int status) {
   std::lock_guard lock(mu_);
   fail_starts_ = n;
   fail_status_ = status;
+}
+
+void FakeAPI::HoldActivations(bool on) {
+  std::lock_guard lock(mu_);
+  hold_ = on;
 }
 
 void FakeAPI::SetAlerts(json alerts) {

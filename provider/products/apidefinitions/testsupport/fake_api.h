@@ -41,6 +41,8 @@ class FakeAPI {
 
   // The next `n` activation and deactivation starts are answered with `status`.
   void FailStarts(int n, int status);
+  // Starts stay pending however often the endpoint is read.
+  void HoldActivations(bool on);
   // The alerts the next verifications answer.
   void SetAlerts(nlohmann::json alerts);
   // The answer of the account-wide search, and how often it was asked.
@@ -69,6 +71,7 @@ class FakeAPI {
 
   mutable std::mutex mu_;
   testing::fakeplatform::Collection<API> apis_{1001};
+  bool hold_ = false;
   int fail_starts_ = 0;
   int fail_status_ = 0;
   nlohmann::json alerts_ = nlohmann::json::array();
