@@ -3,8 +3,9 @@
 // API document by the platform).
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "provider/core/log/log.h"
 #include "provider/core/validators/validators.h"
@@ -102,14 +103,15 @@ Status ReadAPI(Op& op, APILookupModel& m) {
 
 Status ReadOpenAPI(Op& op, OpenAPIModel& m) {
   log::FromContext(op.ctx)->Debug("API Definitions OpenAPI DataSource Read");
-  std::ifstream in(m.file_path.ValueString(), std::ios::binary);
-  std::ostringstream content;
-  if (in) content << in.rdbuf();
-  if (!in || in.bad()) {
-    return op.AddError("Unable to read file content",
-                       fmt::format("read {}: {}", m.file_path.ValueString(), "is a directory or cannot be read"));
-  }
-  v0::FromOpenAPIFileRequest req{content.str(), m.api_file_name.ValueStringPointer()};
+  const std::string& path = m.file_path.ValueString();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    return op.AddError("Unable to read file content", fmt::format("read {}: is a directory", path));
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return op.AddError("Unable to read file content", fmt::format("open {}: cannot be opened", path));
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return op.AddError("Unable to read file content", fmt::format("read {}: read failed", path));
+  v0::FromOpenAPIFileRequest req{std::move(content), m.api_file_name.ValueStringPointer()};
   Result<v0::FromOpenAPIFileResponse> mapped = op.Client(v0::Client)->FromOpenAPIFile(op.ctx, std::move(req));
   if (!mapped.ok()) return op.AddAPIError("Mapping OpenAPI File Failed", mapped.error());
   Result<std::string> text = SerializeIndent(mapped->API);

@@ -350,6 +350,8 @@ TEST_P(APIDefinitionsE2E, DataSources) {
   EXPECT_TRUE(unknown.HasError("unable to find API with ID 99")) << unknown.Report();
   auto missing = NewDriver()->Plan(Config().Data("tivrak_apidefinitions_openapi", "f", {{"file_path", file + ".no"}}).str());
   EXPECT_TRUE(missing.HasError("The provided path does not refer to a readable file")) << missing.Report();
+  auto directory = NewDriver()->Apply(Config().Data("tivrak_apidefinitions_openapi", "f", {{"file_path", ::testing::TempDir()}}).str());
+  EXPECT_TRUE(directory.HasError("Unable to read file content")) << directory.Report();
   std::remove(file.c_str());
   ExpectSigned();
 }

@@ -211,13 +211,14 @@ Status Known(const nlohmann::ordered_json& node, const json::Codec& codec) {
 }  // namespace
 
 Result<std::string> FirstValue(std::string_view text) {
-  if (NestsTooDeep(text)) return tivrak::json::TooDeep();
+  // The base reader words syntax errors as the platform's tools do, and guards the depth.
+  if (Result<tivrak::json::Any> first = tivrak::json::Any::ParseFirst(text); !first.ok()) return first.error();
   std::istringstream in{std::string(text)};
   nlohmann::ordered_json value;
   try {
     in >> value;
-  } catch (const nlohmann::json::exception& e) {
-    return Error::New(e.what());
+  } catch (const nlohmann::json::exception&) {
+    return Error::New("invalid JSON value");
   }
   return value.dump();
 }
