@@ -168,6 +168,7 @@ Status HandleActivation(Op& op, ActivationModel& m, const Settings& settings) {
 }
 
 Status Read(Op& op, ActivationModel& m) {
+  log::FromContext(op.ctx)->Debug("Reading API Definitions Activation");
   Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {m.api_id.ValueInt64()});
   if (!endpoint.ok()) {
     if (Vanished(endpoint.error())) return endpoint.error();
@@ -182,6 +183,7 @@ Status Read(Op& op, ActivationModel& m) {
 }
 
 Status Delete(Op& op, const ActivationModel& m, const Settings& settings) {
+  log::FromContext(op.ctx)->Debug("Deleting API Definitions Activation");
   auto client = op.Client(api::Client);
   Result<api::GetEndpointResponse> endpoint = client->GetEndpoint(op.ctx, {m.api_id.ValueInt64()});
   if (!endpoint.ok()) return op.AddAPIError("Unable to read Endpoint", endpoint.error());
@@ -189,6 +191,7 @@ Status Delete(Op& op, const ActivationModel& m, const Settings& settings) {
 }
 
 Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
+  log::FromContext(op.ctx)->Debug("Importing API Definitions Activation resource");
   std::vector<std::string> parts = Split(import_id, ":");
   if (parts.size() != 2)
     return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'API_ID:NETWORK'", import_id));
@@ -268,10 +271,17 @@ framework::ResourceFactory ActivationResource(Settings settings) {
        .identity = {"api_id", "network"},
        .gone = {api::StatusError(404)},
        .schema = [] { return typed::SchemaOf<ActivationModel>("API Definition configuration activation"); },
-       .create = [settings](Op& op, ActivationModel& m) { return HandleActivation(op, m, settings); },
+       .create =
+           [settings](Op& op, ActivationModel& m) {
+             log::FromContext(op.ctx)->Debug("Creating API Definitions Activation Resource");
+             return HandleActivation(op, m, settings);
+           },
        .read = Read,
-       .update = [settings](Op& op, ActivationModel& m,
-                            const ActivationModel&) { return HandleActivation(op, m, settings); },
+       .update =
+           [settings](Op& op, ActivationModel& m, const ActivationModel&) {
+             log::FromContext(op.ctx)->Debug("Updating API Definitions Activation");
+             return HandleActivation(op, m, settings);
+           },
        .delete_ = [settings](Op& op, const ActivationModel& m) { return Delete(op, m, settings); },
        .import = Import});
 }

@@ -60,6 +60,7 @@ Error ReadFailed(Op& op, const char* summary, const Error& err) {
 }
 
 Status Create(Op& op, APIModel& m) {
+  log::FromContext(op.ctx)->Debug("Creating API Definitions API Resource");
   v0::RegisterAPIRequest req;
   if (Status st = json::Unmarshal(m.api.ValueString(), req); !st.ok())
     return op.AddError("Create API Failed, Unable to deserialize state", st.error().Message());
@@ -73,6 +74,7 @@ Status Create(Op& op, APIModel& m) {
 }
 
 Status Read(Op& op, APIModel& m) {
+  log::FromContext(op.ctx)->Debug("Reading API Resource");
   const int64_t id = m.id.ValueInt64();
   auto client = op.Client(api::Client);
   api::ListEndpointVersionsRequest list;
@@ -90,6 +92,7 @@ Status Read(Op& op, APIModel& m) {
 }
 
 Status Update(Op& op, APIModel& m, const APIModel& prior) {
+  log::FromContext(op.ctx)->Debug("Updating API Resource");
   m.staging_version = prior.staging_version;
   m.production_version = prior.production_version;
   v0::API record;
@@ -116,6 +119,7 @@ Status Update(Op& op, APIModel& m, const APIModel& prior) {
 }
 
 Status Delete(Op& op, const APIModel& m, const Settings& settings) {
+  log::FromContext(op.ctx)->Debug("Deleting API Resource");
   const int64_t id = m.id.ValueInt64();
   auto client = op.Client(api::Client);
   Result<api::GetEndpointResponse> endpoint = client->GetEndpoint(op.ctx, {id});
@@ -133,6 +137,7 @@ Status Delete(Op& op, const APIModel& m, const Settings& settings) {
 }
 
 Status Import(Op& op, std::string_view import_id, APIModel& m) {
+  log::FromContext(op.ctx)->Debug("Importing API Definitions API resource");
   std::vector<std::string> parts = Split(import_id, ":");
   if (parts.size() != 2)
     return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'API_ID:VERSION'", import_id));

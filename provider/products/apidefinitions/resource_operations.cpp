@@ -49,6 +49,7 @@ Status Upsert(Op& op, ResourceOperationsModel& m) {
 }
 
 Status Read(Op& op, ResourceOperationsModel& m) {
+  log::FromContext(op.ctx)->Debug("Reading API Resource Operations");
   Result<v0::GetResourceOperationResponse> got =
       op.Client(v0::Client)->GetResourceOperation(op.ctx, {m.version.ValueInt64(), m.api_id.ValueInt64()});
   if (!got.ok()) {
@@ -64,6 +65,7 @@ Status Read(Op& op, ResourceOperationsModel& m) {
 
 // Clears the operations of the version in state, the one this resource wrote or imported.
 Status Delete(Op& op, const ResourceOperationsModel& m) {
+  log::FromContext(op.ctx)->Debug("Deleting API Resource Operations");
   Result<v0::DeleteResourceOperationResponse> gone =
       op.Client(v0::Client)->DeleteResourceOperation(op.ctx, {m.version.ValueInt64(), m.api_id.ValueInt64()});
   if (!gone.ok()) return op.AddAPIError("Deleting Resource Operations Failed", gone.error());
@@ -75,6 +77,7 @@ Status Delete(Op& op, const ResourceOperationsModel& m) {
 }
 
 Status Import(Op& op, std::string_view import_id, ResourceOperationsModel& m) {
+  log::FromContext(op.ctx)->Debug("Importing API Definitions API resource");
   std::vector<std::string> parts = Split(import_id, ":");
   if (parts.size() != 2)
     return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'API_ID:VERSION'", import_id));
@@ -202,9 +205,17 @@ framework::ResourceFactory ResourceOperationsResource() {
        .identity = {"api_id", "version"},
        .gone = {api::StatusError(404)},
        .schema = [] { return typed::SchemaOf<ResourceOperationsModel>("Resource operations of an API version"); },
-       .create = Upsert,
+       .create =
+           [](Op& op, ResourceOperationsModel& m) {
+             log::FromContext(op.ctx)->Debug("Creating API Definitions API Resource Operations");
+             return Upsert(op, m);
+           },
        .read = Read,
-       .update = [](Op& op, ResourceOperationsModel& m, const ResourceOperationsModel&) { return Upsert(op, m); },
+       .update =
+           [](Op& op, ResourceOperationsModel& m, const ResourceOperationsModel&) {
+             log::FromContext(op.ctx)->Debug("Updating API Resource Operations");
+             return Upsert(op, m);
+           },
        .delete_ = Delete,
        .import = Import});
 }
