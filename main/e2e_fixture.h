@@ -34,6 +34,9 @@ inline constexpr const char* kFw = "tivrak_test_framework.f";
 // what a test hands them.
 class E2ETest : public ::testing::Test {
  protected:
+  E2ETest() = default;
+  explicit E2ETest(FakePlatform::Options platform) : fp_(std::move(platform)) {}
+
   void SetUp() override {
     for (char** e = environ; *e; ++e) {
       std::string kv = *e;

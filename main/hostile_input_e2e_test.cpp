@@ -5,9 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -100,7 +104,20 @@ std::vector<std::string> Faults(const tv::Diagnostics& diags) {
   return out;
 }
 
-TEST_F(E2ETest, EveryTypeAnswersHostileTextWithAClearDiagnostic) {
+// Data-source fields travel in query strings, so the deep text makes request lines of a few hundred
+// kilobytes; the fake's server library drops those only after its read wait, 5 s each by default.
+// What a read answers is not what the walk checks, so the wait is short.
+class HostileWalk : public E2ETest {
+ protected:
+  HostileWalk() : E2ETest(QuickReads()) {}
+  static FakePlatform::Options QuickReads() {
+    FakePlatform::Options o;
+    o.read_timeout = std::chrono::milliseconds(200);
+    return o;
+  }
+};
+
+TEST_F(HostileWalk, EveryTypeAnswersHostileTextWithAClearDiagnostic) {
   td::BinaryOptions o;
   // Another build of the plug-in may be walked the same way (an older one, to see what it did).
   const char* other = std::getenv("HOSTILE_WALK_PLUGIN");
@@ -131,15 +148,23 @@ TEST_F(E2ETest, EveryTypeAnswersHostileTextWithAClearDiagnostic) {
   const std::vector<tv::Value> numbers = {tv::Value::NumberValue(*tv::Number::Parse("1e308")),
                                           tv::Value::NumberValue(*tv::Number::Parse("-1e19"))};
 
+  std::mutex mu;
   std::vector<std::string> faults;
-  size_t calls = 0;
+  std::atomic<size_t> calls = 0;
+  std::atomic<bool> enough = false;  // enough to see what broke, and the plug-in may be gone
   auto check = [&](const std::string& where, const tv::Diagnostics& diags) {
     ++calls;
-    for (const std::string& f : Faults(diags)) faults.push_back(where + ": " + f);
+    std::vector<std::string> found = Faults(diags);
+    if (found.empty()) return;
+    std::lock_guard<std::mutex> lock(mu);
+    for (const std::string& f : found) faults.push_back(where + ": " + f);
+    if (faults.size() > 40) enough = true;
   };
   auto walk = [&](const std::string& type, const tv::Block& block, bool resource) {
+    const tv::Value prior = tv::Value::Null(tv::ImpliedType(block));
     for (const Probe& probe : Probes(block)) {
       for (const tv::Value& v : probe.type == tv::Type::String() ? strings : numbers) {
+        if (enough) return;
         const std::string where = fmt::format("{}.{} = {}", type, probe.name,
                                               v.type() == tv::Type::String() ? Quote(v.AsString().substr(0, 12))
                                                                              : v.AsNumber().ToString());
@@ -151,7 +176,7 @@ TEST_F(E2ETest, EveryTypeAnswersHostileTextWithAClearDiagnostic) {
           check(where + " (validate)", p.ValidateResourceConfig(ctx, validate).diagnostics);
           ts::PlanResourceChangeRequest plan;
           plan.type_name = type;
-          plan.prior_state = tv::Value::Null(tv::ImpliedType(block));
+          plan.prior_state = prior;
           plan.proposed_new_state = td::ProposedNew(block, plan.prior_state, config);
           plan.config = config;
           check(where + " (plan)", p.PlanResourceChange(ctx, plan).diagnostics);
@@ -165,14 +190,29 @@ TEST_F(E2ETest, EveryTypeAnswersHostileTextWithAClearDiagnostic) {
           read.config = config;
           check(where + " (read)", p.ReadDataSource(ctx, read).diagnostics);
         }
-        if (faults.size() > 40) return;  // enough to see what broke, and the plug-in may be gone
       }
     }
   };
-  for (const auto& [type, s] : schema.resource_schemas) walk(type, s.block, true);
-  for (const auto& [type, s] : schema.data_source_schemas) walk(type, s.block, false);
+  // Terraform calls a plug-in from several goroutines at once; so does the walk, which also keeps
+  // it short as the number of types grows.
+  struct Type {
+    const std::string* name;
+    const tv::Block* block;
+    bool resource;
+  };
+  std::vector<Type> types;
+  for (const auto& [type, s] : schema.resource_schemas) types.push_back({&type, &s.block, true});
+  for (const auto& [type, s] : schema.data_source_schemas) types.push_back({&type, &s.block, false});
+  std::atomic<size_t> next = 0;
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 4; ++i) {
+    workers.emplace_back([&] {
+      for (size_t t = next++; t < types.size(); t = next++) walk(*types[t].name, *types[t].block, types[t].resource);
+    });
+  }
+  for (std::thread& w : workers) w.join();
   for (const auto& [type, s] : schema.resource_schemas) {
-    if (faults.size() > 40) break;
+    if (enough) break;
     for (const char* id : {"abc", "abc:def:ghi", "é"}) {
       ts::ImportResourceStateRequest import;
       import.type_name = type;

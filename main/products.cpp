@@ -20,6 +20,7 @@
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/property/property.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
+#include "provider/products/sarn/sarn.h"
 #include "provider/products/truvam/truvam.h"
 
 namespace tivrak::entry {
@@ -42,6 +43,7 @@ void RegisterProducts() {
   Register(provider::products::fennics::NewSubprovider());
   Register(provider::products::larkflow::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
+  Register(provider::products::sarn::NewSubprovider());
   Register(provider::products::imaging::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());
   Register(provider::products::property::NewSubprovider());

@@ -433,6 +433,8 @@ FakePlatform::FakePlatform(Options options) : impl_(std::make_unique<Impl>()) {
   s.new_task_queue = [] { return new httplib::ThreadPool(48); };
   s.set_keep_alive_max_count(1000000);
   s.set_tcp_nodelay(true);
+  const auto read_us = std::chrono::duration_cast<std::chrono::microseconds>(impl_->options.read_timeout).count();
+  s.set_read_timeout(static_cast<time_t>(read_us / 1000000), static_cast<time_t>(read_us % 1000000));
   s.set_keep_alive_timeout(5);
   auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); };
   // Bodies are read here rather than by the server, which would take a multipart form apart and

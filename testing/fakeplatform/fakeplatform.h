@@ -8,6 +8,7 @@
 //   EXPECT_EQ(fp.Requests().size(), 1u);
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -97,6 +98,10 @@ class FakePlatform {
     // A nonce seen before gets 401, as the platform rejects replays.
     bool reject_replayed_nonce = true;
     Credentials credentials;
+    // How long a connection may wait for the rest of a request. The server library over TLS can
+    // sit out this whole wait on a request line of a few hundred kilobytes before dropping it, so
+    // a test that sends such lines on purpose shortens it.
+    std::chrono::milliseconds read_timeout{5000};
   };
 
   FakePlatform();

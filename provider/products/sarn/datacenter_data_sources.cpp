@@ -1,0 +1,234 @@
+// tivrak_sarn_datacenter, tivrak_sarn_datacenters and tivrak_sarn_default_datacenter: one
+// datacenter by ID, all of a domain's, and one of its three default datacenters (which the
+// platform hands out by creating it when it is missing).
+#include <fmt/format.h>
+
+#include "apiclient/sarn/sarn.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/schemamap/attrs.h"
+#include "provider/products/sarn/operation.h"
+#include "provider/products/sarn/sarn.h"
+#include "tfplugin/sdk/validation.h"
+
+namespace tivrak::provider::products::sarn {
+
+namespace {
+
+namespace api = apiclient::sarn;
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+using sdk::Diagnostics;
+using sdk::Val;
+
+// The fifteen attributes of a datacenter as both data sources show it; the two differ only in
+// the wording of `country`.
+sdk::SchemaMap DatacenterAttributes(const char* country) {
+  const auto text = [](const char* d) { return sdk::String().Computed().Description(d); };
+  const auto links =
+      sdk::ListOf(sdk::Block({
+                      {"rel", text("Indicates the link relationship of the object.")},
+                      {"href", text("A hypermedia link to the complete URL that uniquely defines a "
+                                    "resource.")},
+                  }))
+          .Computed()
+          .Description("Provides a URL path that allows direct navigation to a data center.");
+  const auto balances = "Balances load between two or more servers in a cloud environment.";
+  return {
+      {"nickname", text("A descriptive label for the datacenter.")},
+      {"score_penalty", sdk::Int().Computed().Description("Influences the score for a datacenter.")},
+      {"city", text("The name of the city where the data center is located.")},
+      {"state_or_province",
+       text("Specifies a two-letter ISO 3166 country code for the state of province, where "
+            "the data center is located.")},
+      {"country", text(country)},
+      {"latitude",
+       sdk::Float().Computed().Description("Specifies the geographic latitude of the data center's "
+                                           "position.")},
+      {"longitude",
+       sdk::Float().Computed().Description("Specifies the geographic longitude of the data center's "
+                                           "position.")},
+      {"clone_of", sdk::Int().Computed().Description(
+                       "Identifies the data center's ID of which this data center is a clone.")},
+      {"virtual", sdk::Bool().Computed().Description(
+                      "Indicates whether or not the data center is virtual or physical.")},
+      {"default_load_object",
+       sdk::ListOf(
+           sdk::Block({
+               {"load_object", text("Specifies the load object that SARN requests.")},
+               {"load_object_port", sdk::Int().Computed().Description(
+                                        "Specifies the TCP port to connect to when requesting the load "
+                                        "object.")},
+               {"load_servers",
+                sdk::SetOf(sdk::String())
+                    .Computed()
+                    .Description("Specifies the list of servers to requests the load object from.")},
+           }))
+           .Computed()
+           .Description("Specifies the load reporting interface between you and the SARN system.")},
+      {"continent", text("A two-letter code that specifies the continent where the data center maps to.")},
+      {"servermonitor_pool", text("The name of the pool from which servermonitors are drawn for liveness "
+                                  "tests in this datacenter. If "
+                                  "omitted (null), the domain-wide default is used. (If no domain-wide "
+                                  "default is specified, the pool "
+                                  "used is all servermonitors in the same continent as the datacenter.)")},
+      {"cloud_server_targeting", sdk::Bool().Computed().Description(balances)},
+      {"cloud_server_host_header_override", sdk::Bool().Computed().Description(balances)},
+      {"links", links},
+  };
+}
+
+constexpr const char* kDatacenterIDText = "A unique identifier for an existing data center in the domain.";
+
+// The fifteen values of one datacenter, keyed as DatacenterAttributes names them.
+std::map<std::string, Val> DatacenterValues(const api::Datacenter& dc) {
+  std::vector<Val> load;
+  if (const auto& lo = dc.DefaultLoadObject) {
+    load.push_back(Val(std::map<std::string, Val>{
+        {"load_object", Val(lo->Object)},
+        {"load_object_port", Val::Int64(lo->LoadObjectPort)},
+        {"load_servers", Val(static_cast<const std::vector<std::string>&>(lo->LoadServers))}}));
+  }
+  std::vector<Val> links;
+  for (const api::Link& l : dc.Links)
+    links.push_back(Val(std::map<std::string, Val>{{"rel", Val(l.Rel)}, {"href", Val(l.Href)}}));
+  return {
+      {"nickname", Val(dc.Nickname)},
+      {"score_penalty", Val::Int64(dc.ScorePenalty)},
+      {"city", Val(dc.City)},
+      {"state_or_province", Val(dc.StateOrProvince)},
+      {"country", Val(dc.Country)},
+      {"latitude", Val(dc.Latitude)},
+      {"longitude", Val(dc.Longitude)},
+      {"clone_of", Val::Int64(dc.CloneOf)},
+      {"virtual", Val(dc.Virtual)},
+      {"default_load_object", Val(load)},
+      {"continent", Val(dc.Continent)},
+      {"servermonitor_pool", Val(dc.ServermonitorPool)},
+      {"cloud_server_targeting", Val(dc.CloudServerTargeting)},
+      {"cloud_server_host_header_override", Val(dc.CloudServerHostHeaderOverride)},
+      {"links", Val(links)},
+  };
+}
+
+Diagnostics ReadOne(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Operation op(ctx, meta, "dataSARNDatacenterRead");
+  op.log->Debugf("Fetching a datacenter");
+  Result<std::string> domain = tf::GetStringValue("domain", d);
+  if (!domain.ok())
+    return Fail(fmt::format("could not get 'domain' attribute: {}", domain.error().Message()));
+  Result<int64_t> id = tf::GetIntValue("datacenter_id", d);
+  if (!id.ok()) return Fail(fmt::format("could not get 'datacenter_id' attribute: {}", id.error().Message()));
+  Result<api::Datacenter> dc = op.client->GetDatacenter(op.ctx, {static_cast<int>(*id), *domain});
+  if (!dc.ok()) return Fail(fmt::format("could not get datacenter: {}", dc.error().Message()));
+  if (Status st = tf::SetAttrs(d, DatacenterValues(*dc)); !st.ok())
+    return Fail(fmt::format("could not set attributes: {}", st.error().Message()));
+  d.SetId(fmt::format("{}:{}", *domain, *id));
+  return {};
+}
+
+Diagnostics ReadAll(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Operation op(ctx, meta, "dataSARNDatacentersRead");
+  op.log->Debugf("Fetching datacenters");
+  Result<std::string> domain = tf::GetStringValue("domain", d);
+  if (!domain.ok()) return Fail(domain.error());
+  Result<std::vector<api::Datacenter>> all = op.client->ListDatacenters(op.ctx, {*domain});
+  if (!all.ok()) return Fail(all.error());
+  std::vector<Val> out;
+  for (const api::Datacenter& dc : *all) {
+    std::map<std::string, Val> v = DatacenterValues(dc);
+    v.emplace("datacenter_id", Val::Int64(dc.DatacenterID));
+    out.push_back(Val(std::move(v)));
+  }
+  if (Status st = tf::SetAttrs(d, {{"datacenters", Val(out)}}); !st.ok()) return Fail(st.error());
+  d.SetId(*domain);
+  return {};
+}
+
+const std::vector<int64_t>& DefaultIDs() {
+  static const std::vector<int64_t> ids = {api::MapsDefaultDatacenterID, api::IPv4DefaultDatacenterID,
+                                           api::IPv6DefaultDatacenterID};
+  return ids;
+}
+
+Diagnostics ReadDefault(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Operation op(ctx, meta, "dataSourceSARNDefaultDatacenterRead");
+  Result<std::string> domain = tf::GetStringValue("domain", d);
+  if (!domain.ok()) {
+    op.log->Errorf("[Error] SARN dataSourceSARNDefaultDatacenterRead: Domain not initialized");
+    return Fail(domain.error());
+  }
+  const int64_t number = d.Get("datacenter").Int();
+  op.log->Debug("Start Default Datacenter Retrieval", "domain", *domain, "dcid", number);
+  const std::string invalid = fmt::format(
+      "[Error] SARN dataSourceSARNDefaultDatacenterRead: invalid Default Datacenter {} in configuration",
+      number);
+  Result<api::Datacenter> dc = Error::New(invalid);
+  switch (number) {
+    case api::MapsDefaultDatacenterID:
+      dc = op.client->CreateMapsDefaultDatacenter(op.ctx, *domain);
+      break;
+    case api::IPv4DefaultDatacenterID:
+      dc = op.client->CreateIPv4DefaultDatacenter(op.ctx, *domain);
+      break;
+    case api::IPv6DefaultDatacenterID:
+      dc = op.client->CreateIPv6DefaultDatacenter(op.ctx, *domain);
+      break;
+    default:
+      return Fail(invalid);
+  }
+  if (!dc.ok()) return Fail(invalid, dc.error().Message());
+  if (Status st = d.Set("nickname", Val(dc->Nickname)); !st.ok())
+    return Fail("SARN dataSourceSARNDefaultDatacenterRead: setting nickname failed.", st.error().Message());
+  if (Status st = d.Set("datacenter_id", Val::Int64(dc->DatacenterID)); !st.ok())
+    return Fail("SARN dataSourceSARNDefaultDatacenterRead: setting datacenter id failed.",
+                st.error().Message());
+  const std::string id = fmt::format("{}:{}:{}", *domain, "default_datcenter", dc->DatacenterID);
+  op.log->Debugf("DataSourceSARNDefaultDatacenterRead: generated Default DC Resource Id: {}", id);
+  d.SetId(id);
+  return {};
+}
+
+}  // namespace
+
+tfplugin::sdk::Resource DatacenterDataSource() {
+  sdk::Resource r;
+  r.schema = DatacenterAttributes(
+      "A two-letter ISO 3166 contry code that specifies the country where the data center is located.");
+  r.schema.emplace("domain", sdk::String().Required().Description("SARN domain name."));
+  r.schema.insert_or_assign("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
+  r.read = ReadOne;
+  return r;
+}
+
+tfplugin::sdk::Resource DatacentersDataSource() {
+  sdk::SchemaMap entry = DatacenterAttributes(
+      "A two-letter ISO 3166 country code that specifies the country where the data center is located.");
+  entry.emplace("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
+  sdk::Resource r;
+  r.schema = {
+      {"domain", sdk::String().Required().Description("SARN domain name")},
+      {"datacenters", sdk::ListOf(sdk::Block(std::move(entry)))
+                          .Computed()
+                          .Description("Contains information about the set of data centers assigned to this "
+                                       "domain.")},
+  };
+  r.read = ReadAll;
+  return r;
+}
+
+tfplugin::sdk::Resource DefaultDatacenterDataSource() {
+  sdk::Resource r;
+  r.schema = {
+      {"domain", sdk::String().Required()},
+      {"datacenter", sdk::Int()
+                         .Optional()
+                         .Default(static_cast<int64_t>(api::MapsDefaultDatacenterID))
+                         .Validate(sdk::IntInSlice(DefaultIDs()))},
+      {"datacenter_id", sdk::Int().Computed()},
+      {"nickname", sdk::String().Computed()},
+  };
+  r.read = ReadDefault;
+  return r;
+}
+
+}  // namespace tivrak::provider::products::sarn

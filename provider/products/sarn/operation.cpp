@@ -1,0 +1,81 @@
+#include "provider/products/sarn/operation.h"
+
+#include <fmt/format.h>
+
+#include "apiclient/session/session.h"
+#include "provider/core/common/gone/gone.h"
+#include "provider/core/meta/meta.h"
+#include "provider/products/sarn/sarn.h"
+
+namespace tivrak::provider::products::sarn {
+
+namespace sdk = tfplugin::sdk;
+
+Operation::Operation(const Context& ctx, const sdk::Meta& meta, std::string_view name,
+                     std::string_view product)
+    : log(meta::Must(meta)->Log({std::string(product), std::string(name)})),
+      ctx(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)})),
+      client(meta::Must(meta)->Client()->Get(apiclient::sarn::Client)) {}
+
+const std::string* Denied(const std::optional<apiclient::sarn::ResponseStatus>& status) {
+  return status && status->PropagationStatus == "DENIED" ? &status->Message : nullptr;
+}
+
+std::optional<sdk::Val> SetOrChanged(const sdk::ResourceData& d, std::string_view key, bool or_changed) {
+  if (d.GetOk(key).second || (or_changed && d.HasChange(key))) return d.Get(key);
+  return std::nullopt;
+}
+
+sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why) {
+  op.log->Errorf("{}: {}", summary, why.Message());
+  return Fail(std::string(summary), why.Message());
+}
+
+std::optional<sdk::Diagnostics> Refused(const Operation& op,
+                                        const std::optional<apiclient::sarn::ResponseStatus>& status) {
+  const std::string* why = Denied(status);
+  if (!why) return std::nullopt;
+  op.log->Errorf("{}", *why);
+  return Fail(*why);
+}
+
+sdk::Diagnostics Fail(std::string summary, std::string detail) {
+  sdk::Diagnostics d;
+  d.AddError(std::move(summary), std::move(detail));
+  return d;
+}
+
+sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view what) {
+  auto [summary, detail] = common::gone::Warning(what, d.Id());
+  d.SetId("");
+  sdk::Diagnostics out;
+  out.AddWarning(std::move(summary), std::move(detail));
+  return out;
+}
+
+sdk::Diagnostics Then(sdk::Diagnostics first, const sdk::Diagnostics& read) {
+  first.Append(read);
+  return first;
+}
+
+sdk::Diagnostics AwaitPropagation(const Operation& op, std::string_view domain, Duration interval,
+                                  std::string_view verb, std::string_view summary, std::string_view what) {
+  Result<Propagation> done = WaitForCompletion(op.ctx, *op.client, *op.log, domain, interval);
+  if (!done.ok()) {
+    op.log->Errorf("{} error: {}", verb, done.error().Message());
+    return Fail(std::string(summary), done.error().Message());
+  }
+  sdk::Diagnostics out;
+  if (*done == Propagation::kComplete) {
+    op.log->Infof("{} completed", verb);
+  } else {
+    op.log->Infof("{} pending", verb);
+    out.AddWarning(PendingWarning(what),
+                   fmt::format("The platform still reports the change as PENDING after {} minutes; it may "
+                               "still propagate. The next refresh shows what it holds.",
+                               std::chrono::duration_cast<std::chrono::minutes>(kPropagationLimit).count()));
+  }
+  return out;
+}
+
+}  // namespace tivrak::provider::products::sarn

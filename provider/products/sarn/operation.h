@@ -1,0 +1,101 @@
+// What every traffic-management step starts with, and how it reports a failure.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "apiclient/log/log.h"
+#include "apiclient/sarn/sarn.h"
+#include "base/context.h"
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::provider::products::sarn {
+
+// The step's logger ({"Tivrak SARN": step}), a request context carrying it (so the client logs
+// through it too) and a client over the configure call's session.
+struct Operation {
+  Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name,
+            std::string_view product = "Tivrak SARN");
+  std::shared_ptr<apiclient::log::Interface> log;
+  Context ctx;
+  std::shared_ptr<apiclient::sarn::SARN> client;
+};
+
+// The message of a write the platform refused to propagate ("DENIED"); nullptr when it accepted
+// it. An answer without a status counts as accepted.
+const std::string* Denied(const std::optional<apiclient::sarn::ResponseStatus>& status);
+
+// A step that takes the resource's fixed timings.
+template <typename Timings>
+using TimedStep = tfplugin::sdk::Diagnostics (*)(const Context&, tfplugin::sdk::ResourceData&,
+                                                 const tfplugin::sdk::Meta&, const Timings&);
+
+// The resource of these steps, its create, update and delete bound to `timings`.
+template <typename Timings>
+tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings timings,
+                                    TimedStep<Timings> create, tfplugin::sdk::CrudFunc read,
+                                    TimedStep<Timings> update, TimedStep<Timings> delete_,
+                                    tfplugin::sdk::ImportFunc import) {
+  tfplugin::sdk::Resource r;
+  r.schema = std::move(schema);
+  const auto bind = [timings](TimedStep<Timings> step) {
+    return [timings, step](const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& m) {
+      return step(ctx, d, m, timings);
+    };
+  };
+  r.create = bind(create);
+  r.read = std::move(read);
+  r.update = bind(update);
+  r.delete_ = bind(delete_);
+  r.importer = tfplugin::sdk::Importer{std::move(import)};
+  return r;
+}
+
+// Logs "<summary>: <why>" at error level; the diagnostic `summary` with the text of `why` as detail.
+tfplugin::sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why);
+// A write the platform refused: its message logged and as the diagnostic's summary; nullopt when
+// it accepted the write.
+std::optional<tfplugin::sdk::Diagnostics> Refused(
+    const Operation& op, const std::optional<apiclient::sarn::ResponseStatus>& status);
+
+// The value of `key` when it is set (not empty, not zero) or, with `or_changed`, when the plan
+// changes it (then possibly the zero value, so clearing the attribute clears it on the platform).
+std::optional<tfplugin::sdk::Val> SetOrChanged(const tfplugin::sdk::ResourceData& d, std::string_view key,
+                                               bool or_changed);
+
+// `out` (text, number) takes the value of `key` when SetOrChanged gives one; it keeps what it held
+// otherwise.
+template <typename G>
+void Put(const tfplugin::sdk::ResourceData& d, std::string_view key, G& out, bool or_changed = false) {
+  std::optional<tfplugin::sdk::Val> v = SetOrChanged(d, key, or_changed);
+  if (!v) return;
+  if constexpr (std::is_same_v<G, std::string>) {
+    out = v->kind() == tfplugin::sdk::Val::Kind::kString ? v->String() : std::string();
+  } else if constexpr (std::is_same_v<G, double>) {
+    out = v->Float();
+  } else {
+    out = static_cast<G>(v->Int());
+  }
+}
+
+// One error diagnostic.
+tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
+inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
+// The object is gone on the platform: out of state with the warning "<what> not found", so the
+// next plan creates it again.
+tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view what);
+// A write's diagnostics followed by the read's.
+tfplugin::sdk::Diagnostics Then(tfplugin::sdk::Diagnostics first, const tfplugin::sdk::Diagnostics& read);
+
+// The wait after a change, reported the way every resource reports it: a failure as the error
+// diagnostic `summary` with its text as detail, a change still pending as a warning naming
+// `what`; nothing when it completed. `verb` is logged ("Domain create completed").
+tfplugin::sdk::Diagnostics AwaitPropagation(const Operation& op, std::string_view domain, Duration interval,
+                                            std::string_view verb, std::string_view summary,
+                                            std::string_view what);
+
+}  // namespace tivrak::provider::products::sarn
