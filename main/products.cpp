@@ -17,6 +17,8 @@
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/larkflow/larkflow.h"
+#include "provider/products/morviks/morviks.h"
+#include "provider/products/mtlskeystore/mtlskeystore.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/property/property.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
@@ -35,6 +37,7 @@ void Register(provider::subprovider::Subprovider s) {
 
 void RegisterProducts() {
   Register(provider::products::apidefinitions::NewSubprovider());
+  Register(provider::products::mtlskeystore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());
   Register(provider::products::accountprotection::NewSubprovider());
@@ -43,6 +46,7 @@ void RegisterProducts() {
   Register(provider::products::fennics::NewSubprovider());
   Register(provider::products::larkflow::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
+  Register(provider::products::morviks::NewSubprovider());
   Register(provider::products::sarn::NewSubprovider());
   Register(provider::products::imaging::NewSubprovider());
   Register(provider::products::networklists::NewSubprovider());

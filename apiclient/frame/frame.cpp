@@ -126,6 +126,11 @@ Status RunErased(const Context& ctx, const Client& client, const Op& op, Call ca
   if (!op.Accepts(answer->status_code)) {
     return UnexpectedStatus(op.style, op.sentinel, client.DecodeRedacted(*answer));
   }
+  if (out.bytes != nullptr && answer->body) {
+    if (Status read = http::ReadAllInto(*answer->body, *out.bytes); !read.ok()) {
+      return Compose({Piece(op.sentinel, Arg::kWrap), ": ", op.raw_words, ": ", Piece(read.error(), Arg::kText)});
+    }
+  }
   if (post) return post(*answer);
   return Ok();
 }

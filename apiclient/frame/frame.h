@@ -43,6 +43,7 @@ struct Row {
   int third_status = 0;
   std::string_view debug_line = {};  // empty: the operation's name
   int below = 0;                     // every status under it is success too; 0 for none
+  std::string_view raw_words = {};   // non-empty: the success body is the result, as bytes
 
   // A further accepted success status (at most two).
   constexpr Row Or(int other) const {
@@ -80,6 +81,13 @@ struct Row {
     r.below = limit;
     return r;
   }
+  // The success body is the result as it came, byte for byte: the session neither reads nor
+  // decodes it. A body that cannot be read fails "<sentinel>: <words>: <read error>".
+  constexpr Row Raw(std::string_view words) const {
+    Row r = *this;
+    r.raw_words = words;
+    return r;
+  }
 };
 constexpr Row Get(int status, ErrorStyle style) { return {"GET", status, style}; }
 constexpr Row Post(int status, ErrorStyle style) { return {"POST", status, style}; }
@@ -101,10 +109,11 @@ struct Op {
   bool quiet = false;      // no debug line
   int third_status = 0;    // a third one; 0 for none
   int below = 0;           // every status under it is accepted too; 0 for none
+  std::string_view raw_words = {};  // see Row::Raw
 
   static constexpr Op Of(std::string_view name, const Error& sentinel, const Row& row) {
     return Op{row.debug_line.empty() ? name : row.debug_line, sentinel, row.method, row.status, row.style,
-              row.also_status, row.quiet, row.third_status, row.below};
+              row.also_status, row.quiet, row.third_status, row.below, row.raw_words};
   }
   // The same operation without its debug line, for a body that has written it already.
   constexpr Op Quiet() const {
@@ -118,10 +127,11 @@ struct Op {
   }
 };
 
-// Where a successful JSON answer is decoded to.
+// Where a successful JSON answer is decoded to, or, for a Raw row, the text its bytes go to.
 struct Target {
   void* value = nullptr;
   const json::Codec* codec = nullptr;
+  std::string* bytes = nullptr;
   bool empty() const { return value == nullptr; }
 };
 
@@ -216,6 +226,21 @@ struct Call {
     headers.emplace_back(std::move(name), std::move(value));
     return *this;
   }
+  Call& HeaderIf(bool cond, std::string name, std::string value) {
+    if (cond) headers.emplace_back(std::move(name), std::move(value));
+    return *this;
+  }
+  // A body sent as it is, not encoded (a bundle, an item's value); it names its own
+  // "Content-Type" where JSON is not the right one.
+  Call& Bytes(std::string bytes) {
+    body = [b = std::move(bytes)]() -> Result<std::string> { return b; };
+    return *this;
+  }
+  // The same, read when the request is built.
+  Call& Bytes(std::function<Result<std::string>()> read) {
+    body = std::move(read);
+    return *this;
+  }
   template <typename T>
   Call& Body(T record) {
     body = [r = std::move(record)]() { return json::Marshal(r); };
@@ -295,6 +320,20 @@ struct PostOf<void> {
 };
 }  // namespace detail
 
+namespace detail {
+// A result a Raw row fills with the body's bytes: text, or a named text type.
+template <typename R>
+std::string* TextOf(R& r) {
+  if constexpr (std::is_same_v<R, std::string>) {
+    return &r;
+  } else if constexpr (std::is_base_of_v<json::NamedString, R>) {
+    return &r.value;
+  } else {
+    return nullptr;
+  }
+}
+}  // namespace detail
+
 // Run<void> is for operations without a result record.
 template <typename R>
 Answer<R> Run(const Context& ctx, const Client& client, const Op& op, Call call,
@@ -305,7 +344,12 @@ Answer<R> Run(const Context& ctx, const Client& client, const Op& op, Call call,
     R out{};
     std::function<Status(const http::Response&)> p;
     if (post) p = [&](const http::Response& a) { return post(out, a); };
-    TIVRAK_RETURN_IF_ERROR(RunErased(ctx, client, op, std::move(call), Target{&out, &json::CodecFor<R>()}, p));
+    Target target{&out, &json::CodecFor<R>()};
+    if (!op.raw_words.empty()) {
+      target = Target{};
+      target.bytes = detail::TextOf(out);
+    }
+    TIVRAK_RETURN_IF_ERROR(RunErased(ctx, client, op, std::move(call), target, p));
     return out;
   }
 }

@@ -65,6 +65,44 @@ TEST(FrameTest, AcceptsTheRowsStatusesOnly) {
   }
 }
 
+// A Raw row's answer is its body's bytes, whatever they hold; the session does not decode them.
+TEST(FrameTest, ARawRowAnswersWithTheBodysBytes) {
+  Platform p;
+  p.AnswerAll(200, "not JSON {", "text/plain");
+  TestClient client(p.session);
+  const Op op = Op::Of("GetThing", kDoThing, Get(200, kOlder).Raw("failed to fetch data"));
+  Result<std::string> got = frame::Run<std::string>(Context::Background(), client, op, Call{Ok(), "/things/1"});
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(*got, "not JSON {");
+}
+
+class BrokenBody final : public http::Reader {
+ public:
+  Result<size_t> Read(char*, size_t) override { return Error::New("connection reset"); }
+};
+
+// A client whose answers arrive with a body that breaks off.
+class BrokenBodyClient final : public TestClient {
+ public:
+  using TestClient::TestClient;
+  Result<http::Response> Exec(http::Request&, Target) const override {
+    http::Response r;
+    r.status_code = 200;
+    r.body = std::make_shared<BrokenBody>();
+    return r;
+  }
+};
+
+TEST(FrameTest, ARawBodyThatCannotBeReadIsWordedByItsRow) {
+  Platform p;
+  BrokenBodyClient client(p.session);
+  const Op op = Op::Of("GetThing", kDoThing, Get(200, kOlder).Raw("failed to fetch data"));
+  Result<std::string> got = frame::Run<std::string>(Context::Background(), client, op, Call{Ok(), "/things/1"});
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(), "do thing: failed to fetch data: connection reset");
+  EXPECT_TRUE(Is(got.error(), kDoThing));
+}
+
 TEST(FrameTest, ARowTakesUpToTwoMoreStatuses) {
   const Op op = Op::Of("DoThing", kDoThing, Put(200, kOlder).Or(201).Or(204));
   for (int code : {200, 201, 204}) EXPECT_TRUE(op.Accepts(code)) << code;
@@ -137,6 +175,8 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
       {"older invalid, new line", kOlder.WithDetailOnNewLine(), kInvalid,
        "do thing: struct validation:\nName: cannot be blank", false, false},
       {"newer invalid", kNewer, kInvalid, "do thing: struct validation: Name: cannot be blank", true, false},
+      {"invalid in its own words", kNewer.WithInvalidWords("validation failed"), kInvalid,
+       "do thing: validation failed: Name: cannot be blank", true, false},
       {"older build", kOlder, kBuild, "do thing: failed to create request: path must start with '/'", true, false},
       {"build, cause on new line", kOlder.WithCauseOnNewLine(), kBuild,
        "do thing: failed to create request:\npath must start with '/'", true, false},
@@ -186,7 +226,7 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
     }
     EXPECT_EQ(Is(err, kDoThing), c.sentinel);
     EXPECT_EQ(As<Problem>(err) != nullptr, c.record);
-    EXPECT_EQ(Is(err, kStructValidation), c.failure == kInvalid);
+    EXPECT_EQ(Is(err, kStructValidation), c.failure == kInvalid && c.style.invalid_words.empty());
     if (c.failure == kTransport) {
       EXPECT_EQ(Is(err, session::ErrUnmarshalingOutput), c.cause);
     }

@@ -20,6 +20,9 @@ Error InvalidRequest(const ErrorStyle& s, const Error& sentinel, const Error& st
   if (s.invalid_bare) {
     return Compose({{struct_validation, Arg::kWrap}, s.invalid_sep, {detail, s.invalid_detail}});
   }
+  if (!s.invalid_words.empty()) {
+    return Compose({{sentinel, s.invalid_sentinel}, ": ", s.invalid_words, s.invalid_sep, {detail, s.invalid_detail}});
+  }
   return Compose({{sentinel, s.invalid_sentinel}, ": ", {struct_validation, Arg::kWrap}, s.invalid_sep,
                   {detail, s.invalid_detail}});
 }

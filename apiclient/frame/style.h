@@ -18,6 +18,9 @@ struct ErrorStyle {
   Arg invalid_sentinel = Arg::kText;
   Arg invalid_detail = Arg::kText;
   std::string_view invalid_sep = ": ";
+  // Words in place of "struct validation" ("<sentinel>: validation failed: <detail>"); empty for
+  // the package's value.
+  std::string_view invalid_words = {};
   // "<sentinel>: <build_words><cause_sep><cause>"
   Arg build_sentinel = Arg::kWrap;
   Arg build_cause = Arg::kText;
@@ -77,6 +80,12 @@ struct ErrorStyle {
     s.invalid_bare = true;
     s.invalid_detail = Arg::kText;
     s.status_bare = true;
+    return s;
+  }
+  // An invalid request in words of its own instead of the package's "struct validation".
+  constexpr ErrorStyle WithInvalidWords(std::string_view words) const {
+    ErrorStyle s = *this;
+    s.invalid_words = words;
     return s;
   }
   // "%w: %s" around the API error: only the sentinel stays matchable.

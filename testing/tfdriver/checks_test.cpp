@@ -192,6 +192,41 @@ TEST(AssertObjectCompatibleTest, Cases) {
               ElementsAre("Root object was present, but now absent"));
 }
 
+// Set elements with unknowns are paired through their known attributes; the outcome must be what
+// checking every pair gives, also for large sets and for several partners of one key.
+TEST(AssertObjectCompatibleTest, SetElementsWithUnknownsPairByTheirKnownAttributes) {
+  auto with_tags = [](std::vector<Value> tags) {
+    return Obj({{"id", S("x")}, {"name", S("a")}, {"size", Value::Int(3)}}, {Rule(Value::Int(1), S("tcp"))}, std::move(tags));
+  };
+  std::vector<Value> planned_tags, filled, one_renamed;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string key = "k-" + std::to_string(i);
+    planned_tags.push_back(Tag(S(key.c_str()), UnkS()));
+    filled.push_back(Tag(S(key.c_str()), S("h")));
+    one_renamed.push_back(Tag(S(i == 7 ? "other" : key.c_str()), S("h")));
+  }
+  const Value planned = with_tags(planned_tags);
+  struct Case {
+    const char* name;
+    Value planned;
+    Value actual;
+    std::vector<std::string> want;
+  };
+  const std::string k7 = "cty.ObjectVal(map[string]cty.Value{\"hash\":cty.UnknownVal(cty.String), \"key\":cty.StringVal(\"k-7\")})";
+  std::vector<Case> cases = {
+      {"a thousand unknowns filled", planned, with_tags(filled), {}},
+      {"one key changed", planned, with_tags(one_renamed), {".tag: planned set element " + k7 + " does not correlate with any element in actual"}},
+      {"two partners of one key", with_tags({Tag(S("k"), UnkS())}), with_tags({Tag(S("k"), S("h1")), Tag(S("k"), S("h2"))}),
+       {".tag: block set length changed from 1 to 2"}},
+      {"a null key is not any key", with_tags({Tag(NullS(), UnkS())}), with_tags({Tag(S("k"), S("h"))}),
+       {".tag: planned set element cty.ObjectVal(map[string]cty.Value{\"hash\":cty.UnknownVal(cty.String), \"key\":cty.NullVal(cty.String)}) does not correlate with any element in actual"}},
+      {"an unknown key pairs with any", with_tags({Tag(UnkS(), UnkS())}), with_tags({Tag(S("k"), S("h"))}), {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Texts(AssertObjectCompatible(Schema(), c.planned, c.actual)), c.want) << c.name;
+  }
+}
+
 TEST(AssertObjectCompatibleTest, MapBlockKeysMustNotChange) {
   value::Block site;
   site.attributes = {Attr("addr", Type::String(), true, false, false)};

@@ -27,7 +27,11 @@ Type ImpliedType(const Attribute& attribute) {
 
 Type ImpliedType(const Block& block) { return ImpliedTypes().Of(block); }
 
-Type ImpliedTypes::Of(const Block& block) { return BlockType(block).object; }
+Type ImpliedTypes::Of(const Block& block) {
+  auto it = nested_.find(&block);
+  if (it == nested_.end()) it = nested_.emplace(&block, BlockType(block)).first;
+  return it->second.object;
+}
 
 ImpliedTypes::Typed ImpliedTypes::BlockType(const Block& block) {
   Typed out;

@@ -66,6 +66,8 @@ class Op {
 
   // The step's logger ({log_key: step name}).
   apiclient::log::Interface& log() const { return *log_; }
+  // The same, for a context that makes an API client log through it.
+  const std::shared_ptr<apiclient::log::Interface>& logger() const { return log_; }
 
   // `result` as it is; when it failed, "calling '<op>': <error>" is logged first.
   template <typename T>

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/time.h"
 #include "tfplugin/framework/model.h"
 #include "tfplugin/framework/schema.h"
+#include "tfplugin/framework/timeouts.h"
 
 namespace tivrak::provider::typed {
 
@@ -170,6 +173,24 @@ struct VectorOf<std::vector<T>> {
   static constexpr bool value = true;
   using type = T;
 };
+// A map of nested objects by key; its elements may be Nested<T> so that one stays unknown.
+template <typename T>
+struct MapOf {
+  static constexpr bool value = false;
+};
+template <typename T>
+struct MapOf<std::map<std::string, T>> {
+  static constexpr bool value = true;
+  using type = T;
+};
+template <typename T>
+struct Unnested {
+  using type = T;
+};
+template <typename T>
+struct Unnested<tfplugin::framework::Nested<T>> {
+  using type = T;
+};
 template <typename T>
 struct OptionalOf {
   static constexpr bool value = false;
@@ -217,9 +238,15 @@ tfplugin::framework::Attribute Build(const Row& row) {
     if constexpr (std::is_same_v<F, fw::List>) a = fw::ListAttribute(row.name, element);
     if constexpr (std::is_same_v<F, fw::Set>) a = fw::SetAttribute(row.name, element);
     if constexpr (std::is_same_v<F, fw::Map>) a = fw::MapAttribute(row.name, element);
+  } else if constexpr (std::is_same_v<F, fw::Timeouts>) {
+    // The entries come from the row: .Inner(...) giving TimeoutsAttribute({...}).attributes.
+    a = fw::SingleNestedAttribute(row.name, row.inner());
   } else {
     using Inner = typename NestedOf<F>::type;
-    if constexpr (VectorOf<Inner>::value) {
+    if constexpr (MapOf<Inner>::value) {
+      using Element = typename Unnested<typename MapOf<Inner>::type>::type;
+      a = fw::MapNestedAttribute(row.name, row.inner ? row.inner() : AttributesOf<Element>());
+    } else if constexpr (VectorOf<Inner>::value) {
       using Element = typename VectorOf<Inner>::type;
       auto attrs = row.inner ? row.inner() : AttributesOf<Element>();
       a = row.as_set ? fw::SetNestedAttribute(row.name, std::move(attrs))
@@ -260,6 +287,9 @@ void In(const G& from, F& to) {
     } else {
       In(*from, to);
     }
+  } else if constexpr (std::is_same_v<F, fw::String> && std::is_same_v<G, Time>) {
+    // RFC 3339 with whole seconds, in the time's own offset.
+    to = fw::String::Known(FormatRFC3339(from));
   } else if constexpr (std::is_same_v<F, fw::String>) {
     to = fw::String::Known(from);
   } else if constexpr (std::is_same_v<F, fw::Int64>) {

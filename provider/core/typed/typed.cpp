@@ -24,6 +24,12 @@ void Op::AddWarning(std::string summary, std::string detail, std::optional<frame
   diags_->AddWarning(std::move(summary), std::move(detail), std::move(path));
 }
 
+Error Op::RemoveWithWarning(std::string summary, std::string detail) {
+  diags_->AddWarning(std::move(summary), std::move(detail));
+  removed_ = true;
+  return ErrReported;
+}
+
 Status Op::Append(const framework::Diagnostics& d) {
   diags_->Append(d);
   if (d.HasError()) return ErrReported;

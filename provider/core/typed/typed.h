@@ -97,6 +97,10 @@ class Op {
   // so the change that did not happen is planned again and nothing that did is hidden.
   void KeepModel() { keep_model_ = true; }
   bool keeps_model() const { return keep_model_; }
+  // Says a read found the object gone in a way `gone` cannot match (or with a warning of the
+  // product's own words): the object is removed from state with this warning.
+  Error RemoveWithWarning(std::string summary, std::string detail);
+  bool removed() const { return removed_; }
 
  private:
   tfplugin::framework::Diagnostics* diags_;
@@ -104,6 +108,7 @@ class Op {
   std::shared_ptr<cache::Cache> cache_;
   bool created_ = false;
   bool keep_model_ = false;
+  bool removed_ = false;
 };
 
 // What ModifyPlan sees. Whatever the function leaves in `*plan` is planned.
@@ -254,6 +259,7 @@ class TypedResource final : public Described<meta::Resource> {
                            &resp->private_state);
     if (!op) return;
     Status st = def_->read(*op, m);
+    if (op->removed()) return resp->state.RemoveResource();
     if (core_->Gone(st, resp->state, &resp->diagnostics)) return;
     if (core_->Finish(*op, Step::kRead, st)) resp->diagnostics.Append(resp->state.Set(m));
   }

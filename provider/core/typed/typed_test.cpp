@@ -90,6 +90,10 @@ class FakeThings final : public Things {
     std::lock_guard lock(mu_);
     things_.erase(id);
   }
+  void Rename(int64_t id, std::string name) {
+    std::lock_guard lock(mu_);
+    things_.at(id).name = std::move(name);
+  }
   size_t Count() {
     std::lock_guard lock(mu_);
     return things_.size();
@@ -168,6 +172,8 @@ framework::ResourceFactory ThingResource() {
       },
       .read = [](Op& op, ThingModel& m) -> Status {
         TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Get(op.ctx, m.id.ValueInt64()));
+        // A retired thing is as good as gone, in words of the product's own.
+        if (t.name == "retired") return op.RemoveWithWarning("Thing retired", "It will be created again.");
         return FromAPI(op, t, m);
       },
       .update = [](Op& op, ThingModel& m, const ThingModel& prior) -> Status {
@@ -312,6 +318,18 @@ TEST_F(TypedBaseTest, GoneAtReadIsRemovedWithAWarningOtherFailuresKeepTheState) 
   auto plan = d->Plan(Config("abc"));
   ASSERT_NE(plan.FindChange(kAddr), nullptr);
   EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kCreate);
+}
+
+TEST_F(TypedBaseTest, AReadMayRemoveTheObjectWithAWarningOfItsOwn) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config("abc")).ok());
+  api_->Rename(ID(*d), "retired");
+  auto refreshed = d->Refresh(Config("abc"));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  ASSERT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
+  EXPECT_EQ(refreshed.Warnings()[0].summary, "Thing retired");
+  EXPECT_EQ(refreshed.Warnings()[0].detail, "It will be created again.");
 }
 
 TEST_F(TypedBaseTest, FailedUpdateAndDeleteKeepThePriorState) {

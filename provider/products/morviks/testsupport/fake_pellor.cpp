@@ -1,0 +1,257 @@
+#include "provider/products/morviks/testsupport/fake_pellor.h"
+
+#include <nlohmann/json.hpp>
+
+#include "testing/fakeplatform/kit.h"
+
+namespace tivrak::provider::products::morviks::testsupport {
+
+namespace fp = tivrak::testing::fakeplatform;
+using fp::RecordedRequest;
+using fp::Reply;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kCode = "PLRX_9000";
+
+Reply Problem(int status, const std::string& title, const std::string& detail, const std::string& code = kCode) {
+  json body{{"type", "/pellor/error-types/" + std::to_string(status)},
+            {"title", title},
+            {"detail", detail},
+            {"status", status},
+            {"errorCode", code}};
+  return Reply(status, body.dump());
+}
+Reply NoNamespace() { return Problem(400, "Bad Request", "The requested namespace does not exist."); }
+Reply NotFound(const std::string& what) { return Problem(404, "Not Found", what + " does not exist"); }
+
+json NamespaceJSON(const std::string& name, const FakePellor::Namespace& ns) {
+  json j{{"namespace", name}, {"geoLocation", ns.geo_location}, {"namespaceStatus", "READY"}};
+  j["retentionInSeconds"] = ns.retention ? json(*ns.retention) : json(nullptr);
+  j["groupId"] = ns.group_id ? json(*ns.group_id) : json(nullptr);
+  return j;
+}
+
+}  // namespace
+
+FakePellor::FakePellor(fp::FakePlatform& platform) {
+  const std::string base = "/pellor/v1";
+  const std::string ns_path = base + "/networks/[^/]+/namespaces";
+  auto parts = [base](const RecordedRequest& r) { return fp::Segments(r.path, base + "/networks/"); };
+
+  platform.Handle("GET", base + "/initialize", [this](const RecordedRequest&) {
+    std::lock_guard lock(mu_);
+    if (account_ == "PENDING" && pending_left_-- <= 0) account_ = "INITIALIZED";
+    return Reply(200, json{{"accountStatus", account_}, {"cpcode", "123456"}}.dump());
+  });
+  platform.Handle("PUT", base + "/initialize", [this](const RecordedRequest&) {
+    std::lock_guard lock(mu_);
+    if (account_ != "UNINITIALIZED") return Problem(409, "Conflict", "already initialized");
+    account_ = "PENDING";
+    pending_left_ = pending_reads_;
+    return Reply(201, json{{"accountStatus", account_}}.dump());
+  });
+
+  platform.Handle("POST", ns_path, [this, parts](const RecordedRequest& r) {
+    const std::string network = parts(r)[0];
+    json body = json::parse(r.body);
+    std::lock_guard lock(mu_);
+    if (account_ != "INITIALIZED") return Problem(400, "Bad Request", "the store is not initialized");
+    const std::string name = body["namespace"];
+    if (namespaces_.contains({network, name})) return Problem(409, "Conflict", "namespace exists");
+    Namespace ns;
+    ns.geo_location = body.value("geoLocation", "");
+    if (body.contains("retentionInSeconds")) ns.retention = body["retentionInSeconds"].get<int64_t>();
+    if (body.contains("groupId")) ns.group_id = body["groupId"].get<int64_t>();
+    namespaces_[{network, name}] = ns;
+    return Reply(200, NamespaceJSON(name, ns).dump());
+  });
+  platform.Handle("", ns_path + "/[^/]+", [this, parts](const RecordedRequest& r) {
+    const auto p = parts(r);
+    const std::pair<std::string, std::string> key{p[0], p[2]};
+    std::lock_guard lock(mu_);
+    auto it = namespaces_.find(key);
+    if (it == namespaces_.end()) return NoNamespace();
+    if (r.method == "GET") {
+      if (it->second.delete_asked && !stuck_ && gone_reads_[key]-- <= 0) {
+        namespaces_.erase(it);
+        return NoNamespace();
+      }
+      return Reply(200, NamespaceJSON(p[2], it->second).dump());
+    }
+    if (r.method == "PUT") {
+      json body = json::parse(r.body);
+      it->second.retention = body["retentionInSeconds"].get<int64_t>();
+      it->second.group_id = body["groupId"].get<int64_t>();
+      return Reply(200, NamespaceJSON(p[2], it->second).dump());
+    }
+    if (r.method == "DELETE") {
+      for (const auto& [g, items] : groups_) {
+        if (std::get<0>(g) == p[0] && std::get<1>(g) == p[2] && HasItems(g)) {
+          return Problem(409, "Conflict", "the namespace holds groups");
+        }
+      }
+      it->second.delete_asked = true;
+      gone_reads_[key] = reads_until_gone_;
+      return Reply(202, json{{"scheduledDeleteTime", "2030-01-01T00:00:00Z"}}.dump());
+    }
+    return Problem(405, "Method Not Allowed", r.method);
+  });
+  platform.Handle("PUT", ns_path + "/[^/]+/status/scheduled-delete", [this, parts](const RecordedRequest& r) {
+    const auto p = parts(r);
+    std::lock_guard lock(mu_);
+    auto it = namespaces_.find({p[0], p[2]});
+    if (it == namespaces_.end()) return NoNamespace();
+    if (!it->second.delete_asked || stuck_ || reschedule_refusals_-- > 0) {
+      return Problem(400, "Bad Request", "No current scheduled delete for namespace " + p[2]);
+    }
+    it->second.scheduled_delete = json::parse(r.body)["scheduledDeleteTime"];
+    return Reply(200, json{{"scheduledDeleteTime", it->second.scheduled_delete}}.dump());
+  });
+
+  platform.Handle("GET", ns_path + "/[^/]+/groups", [this, parts](const RecordedRequest& r) {
+    const auto p = parts(r);
+    std::lock_guard lock(mu_);
+    if (!namespaces_.contains({p[0], p[2]})) return NoNamespace();
+    json names = json::array();
+    for (const auto& [g, items] : groups_) {
+      if (std::get<0>(g) == p[0] && std::get<1>(g) == p[2] && HasItems(g)) names.push_back(std::get<2>(g));
+    }
+    return Reply(200, names.dump());
+  });
+  platform.Handle("GET", ns_path + "/[^/]+/groups/[^/]+", [this, parts](const RecordedRequest& r) {
+    const auto p = parts(r);
+    std::lock_guard lock(mu_);
+    const GroupKey g{p[0], p[2], p[4]};
+    if (!namespaces_.contains({p[0], p[2]})) return NoNamespace();
+    if (!HasItems(g)) return NotFound("group " + p[4]);
+    json keys = json::array();
+    for (const auto& [k, item] : groups_[g]) {
+      if (item.value) keys.push_back(k);
+    }
+    return Reply(200, keys.dump());
+  });
+  platform.Handle("", ns_path + "/[^/]+/groups/[^/]+/items/[^/]+", [this, parts](const RecordedRequest& r) {
+    const auto p = parts(r);
+    std::lock_guard lock(mu_);
+    const GroupKey g{p[0], p[2], p[4]};
+    const std::string& key = p[6];
+    if (!namespaces_.contains({p[0], p[2]})) return NoNamespace();
+    Item& item = groups_[g][key];
+    if (r.method == "GET") {
+      if (key == broken_item_) return Problem(500, "Internal Server Error", "cannot read " + key, "PLRX_5000");
+      std::optional<std::string> seen = item.value;
+      if (item.reads_left > 0) {
+        --item.reads_left;
+        seen = item.shown;
+      }
+      if (!seen) return NotFound("item " + key);
+      return Reply(200, *seen, {}, "text/plain");
+    }
+    if (r.method == "PUT" || r.method == "DELETE") {
+      if (r.method == "DELETE" && !item.value) return NotFound("item " + key);
+      item.shown = item.value;
+      item.reads_left = item_lag_;
+      if (r.method == "PUT") {
+        item.value = r.body;
+        write_types_.push_back(r.Header("Content-Type"));
+        return Reply(200, "Item was upserted in database, namespace: " + p[2], {}, "text/plain");
+      }
+      item.value.reset();
+      ++item_deletes_;
+      return Reply(200, "Item was marked for deletion from database", {}, "text/plain");
+    }
+    return Problem(405, "Method Not Allowed", r.method);
+  });
+}
+
+bool FakePellor::HasItems(const GroupKey& g) const {
+  auto it = groups_.find(g);
+  if (it == groups_.end()) return false;
+  for (const auto& [k, item] : it->second) {
+    if (item.value) return true;
+  }
+  return false;
+}
+
+void FakePellor::set_account_status(std::string status) {
+  std::lock_guard lock(mu_);
+  account_ = std::move(status);
+}
+void FakePellor::set_pending_reads(int n) {
+  std::lock_guard lock(mu_);
+  pending_reads_ = pending_left_ = n;
+}
+void FakePellor::set_item_lag(int n) {
+  std::lock_guard lock(mu_);
+  item_lag_ = n;
+}
+void FakePellor::set_reschedule_refusals(int n) {
+  std::lock_guard lock(mu_);
+  reschedule_refusals_ = n;
+}
+void FakePellor::set_reads_until_gone(int n) {
+  std::lock_guard lock(mu_);
+  reads_until_gone_ = n;
+}
+void FakePellor::set_deletion_stuck(bool on) {
+  std::lock_guard lock(mu_);
+  stuck_ = on;
+}
+
+void FakePellor::set_broken_item(std::string key) {
+  std::lock_guard lock(mu_);
+  broken_item_ = std::move(key);
+}
+
+void FakePellor::AddNamespace(const std::string& network, const std::string& name, Namespace ns) {
+  std::lock_guard lock(mu_);
+  namespaces_[{network, name}] = std::move(ns);
+}
+void FakePellor::RemoveNamespace(const std::string& network, const std::string& name) {
+  std::lock_guard lock(mu_);
+  namespaces_.erase({network, name});
+}
+void FakePellor::PutItem(const std::string& network, const std::string& ns, const std::string& group,
+                         const std::string& key, const std::string& value) {
+  std::lock_guard lock(mu_);
+  groups_[{network, ns, group}][key] = Item{value, std::nullopt, 0};
+}
+void FakePellor::RemoveGroup(const std::string& network, const std::string& ns, const std::string& group) {
+  std::lock_guard lock(mu_);
+  groups_.erase({network, ns, group});
+}
+
+std::string FakePellor::AccountStatus() const {
+  std::lock_guard lock(mu_);
+  return account_;
+}
+std::optional<FakePellor::Namespace> FakePellor::GetNamespace(const std::string& network,
+                                                              const std::string& name) const {
+  std::lock_guard lock(mu_);
+  auto it = namespaces_.find({network, name});
+  if (it == namespaces_.end()) return std::nullopt;
+  return it->second;
+}
+std::map<std::string, std::string> FakePellor::Items(const std::string& network, const std::string& ns,
+                                                     const std::string& group) const {
+  std::lock_guard lock(mu_);
+  std::map<std::string, std::string> out;
+  auto it = groups_.find({network, ns, group});
+  if (it == groups_.end()) return out;
+  for (const auto& [k, item] : it->second) {
+    if (item.value) out[k] = *item.value;
+  }
+  return out;
+}
+int FakePellor::ItemDeletes() const {
+  std::lock_guard lock(mu_);
+  return item_deletes_;
+}
+std::vector<std::string> FakePellor::WriteTypes() const {
+  std::lock_guard lock(mu_);
+  return write_types_;
+}
+
+}  // namespace tivrak::provider::products::morviks::testsupport

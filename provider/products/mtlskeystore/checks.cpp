@@ -1,0 +1,200 @@
+#include <fmt/format.h>
+#include <re2/re2.h>
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "provider/core/retry/poll.h"
+#include "provider/products/mtlskeystore/internal.h"
+#include "tfplugin/hostlog/hostlog.h"
+
+namespace tivrak::provider::products::mtlskeystore {
+
+namespace hostlog = tfplugin::hostlog;
+
+// ---- checks and import helpers ----
+
+Status CheckVersionAssociations(const std::vector<api::ClientCertificateVersion>& versions,
+                                const std::optional<std::vector<int64_t>>& numbers) {
+  for (const api::ClientCertificateVersion& v : versions) {
+    if (numbers && std::find(numbers->begin(), numbers->end(), v.Version) == numbers->end()) continue;
+    size_t properties = v.AssociatedProperties.size();
+    if (properties == 0 && v.Associations) properties = v.Associations->Properties.size();
+    if (properties > 0) {
+      return Errorf("cannot delete client certificate version {}: associated with {} Tumvel property(ies)", v.Version,
+                    properties);
+    }
+    if (v.Associations && !v.Associations->Environments.empty()) {
+      return Errorf("cannot delete client certificate version {}: associated with {} Zimbrel environment(s)", v.Version,
+                    v.Associations->Environments.size());
+    }
+  }
+  return Ok();
+}
+
+Status CheckStatus(const Context& ctx, api::MTLSKeystore& client, int64_t certificate_id,
+                   const std::optional<std::vector<int64_t>>& numbers) {
+  auto listed = client.ListClientCertificateVersions(ctx, {certificate_id, true, true});
+  if (!listed.ok()) return Errorf("failed to get client certificate versions: {}", listed.error());
+  return CheckVersionAssociations(listed->Versions, numbers);
+}
+
+Result<bool> OnlyOneVersionPendingDelete(const Context& ctx, api::MTLSKeystore& client, int64_t certificate_id,
+                                         std::string_view signer) {
+  TIVRAK_ASSIGN_OR_RETURN(auto listed, client.ListClientCertificateVersions(ctx, {certificate_id, true, true}));
+  size_t count = 0;
+  for (const api::ClientCertificateVersion& v : listed.Versions) {
+    if (signer == api::kSignerThirdParty.value && cert::Aliased(v)) continue;
+    ++count;
+  }
+  return count == 1 && listed.Versions.front().Status == api::kDeletePending;
+}
+
+Result<int64_t> ParseCertificateID(std::string_view text) {
+  Result<int64_t> n = ParseInt(text, 10, 64);
+  if (!n.ok()) return Errorf("failed to parse certificate ID as an integer: {}", text);
+  return n;
+}
+
+std::pair<bool, std::vector<std::string>> SubjectContainsContractAndGroup(std::string_view subject) {
+  static const re2::RE2 kBeforeCN(R"(\/([^\/]+)\/CN=)");
+  std::string unit;
+  if (!re2::RE2::PartialMatch(subject, kBeforeCN, &unit)) return {false, {}};
+  std::vector<std::string> fields;
+  std::string field;
+  for (char ch : unit + " ") {
+    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f') {
+      if (!field.empty()) fields.push_back(std::move(field));
+      field.clear();
+    } else {
+      field += ch;
+    }
+  }
+  return {fields.size() >= 2, fields};
+}
+
+Result<std::pair<std::string, std::string>> ExtractContractAndGroup(std::string_view subject,
+                                                                    const std::vector<std::string>& fields) {
+  const Error refused = Errorf("unable to extract group and contract from subject: '{}'", subject);
+  if (fields.size() < 2) return refused;
+  const std::string& contract = fields[fields.size() - 2];
+  const std::string& group = fields.back();
+  if (!ParseInt(group, 10, 64).ok()) return refused;
+  for (std::string_view part : {"CN=", "O=", "OU=", "L=", "ST=", "C="}) {
+    if (contract.find(part) != std::string::npos || group.find(part) != std::string::npos) return refused;
+  }
+  return std::pair{contract, group};
+}
+
+// ---- the client-certificate base ----
+
+namespace cert {
+
+std::vector<framework::Attribute> CreateUpdateTimeouts() {
+  return framework::TimeoutsAttribute({.create = true, .update = true}).attributes;
+}
+
+Status SetEmails(Op& op, const json::List<std::string>& emails, framework::List* out) {
+  std::vector<std::string> list(emails.begin(), emails.end());
+  return op.Append(framework::ListValueFrom(tfplugin::value::Type::String(), list, out));
+}
+
+Result<api::ListClientCertificateVersionsResponse> WaitUntilVersionDeployed(const Context& ctx,
+                                                                            api::MTLSKeystore& client,
+                                                                            int64_t certificate_id, Duration interval,
+                                                                            Duration timeout) {
+  std::optional<Error> failed;
+  retry::PollingOpts<api::ListClientCertificateVersionsResponse> opts;
+  opts.fn = [&](const Context& c) -> retry::Outcome<api::ListClientCertificateVersionsResponse> {
+    auto listed = client.ListClientCertificateVersions(c, {certificate_id, false, false});
+    // A listing cut short by the deadline or the host is the timeout, not a failed listing.
+    if (!listed.ok() && c.Done()) return listed.error();
+    if (!listed.ok()) {
+      failed = Errorf("error getting client certificate versions: {}", listed.error());
+      return *failed;
+    }
+    return std::move(*listed);
+  };
+  opts.should_retry_data = [](const api::ListClientCertificateVersionsResponse& r) {
+    if (r.Versions.empty()) return true;
+    return std::any_of(r.Versions.begin(), r.Versions.end(),
+                       [](const api::ClientCertificateVersion& v) { return v.Status != api::kDeployed; });
+  };
+  opts.interval = interval;
+  opts.deadline = timeout;
+  retry::Outcome<api::ListClientCertificateVersionsResponse> got = retry::Poll(ctx, opts);
+  if (got.ok() && got.value) return std::move(*got.value);
+  if (failed) return *failed;
+  return Errorf("timeout {} waiting for client certificate deployment exceeded specified limit",
+                FormatDuration(timeout));
+}
+
+Status DeleteVersions(Op& op, api::MTLSKeystore& client, int64_t certificate_id, const std::vector<Doomed>& doomed,
+                      std::pair<std::string, std::string> (*fail)(const std::string& label, const Error& err)) {
+  auto logger = hostlog::FromContext(op.ctx);
+  for (const Doomed& d : doomed) {
+    if (d.pending) {
+      logger->Debug(fmt::format("Version {} is already in DELETE_PENDING status, skipping deletion", d.label));
+      continue;
+    }
+    auto deleted = client.DeleteClientCertificateVersion(op.ctx, {certificate_id, d.version});
+    if (!deleted.ok()) {
+      auto [summary, detail] = fail(d.label, deleted.error());
+      return op.AddError(std::move(summary), std::move(detail));
+    }
+    logger->Debug(fmt::format("Deleted Client Certificate Version {}", d.version));
+  }
+  return Ok();
+}
+
+namespace {
+
+constexpr const char* kImportFormat =
+    "you need to provide an importID in the format 'certificateID,[groupID,contractID]'. Where certificateID is "
+    "required and groupID and contractID are optional";
+constexpr const char* kImportFromSubject =
+    "since it is not possible to extract contract and group from certificate subject, you need to provide an "
+    "importID in the format 'certificateID,groupID,contractID'. Where certificate, groupID and contractID are "
+    "required";
+
+}  // namespace
+
+Result<Imported> Import(Op& op, std::string_view id, const api::Signer& signer) {
+  // The parts keep their blanks: " 456" is no group number.
+  const std::vector<std::string> parts = Split(TrimSpace(id), ",");
+  if (parts.size() != 1 && parts.size() != 3) return op.AddError("Incorrect import ID: ", kImportFormat);
+  Result<int64_t> cert_id = ParseCertificateID(parts[0]);
+  if (!cert_id.ok()) return op.AddError("Invalid Certificate ID", cert_id.error().Message());
+  auto client = op.Client(api::Client);
+  auto got = client->GetClientCertificate(op.ctx, {*cert_id});
+  if (!got.ok()) return op.AddAPIError("Unable to Get Client Certificate", got.error());
+  Imported out{*cert_id, "", 0};
+  std::string group;
+  if (parts.size() == 3) {
+    group = parts[1];
+    out.contract = parts[2];
+  } else {
+    auto [usable, fields] = SubjectContainsContractAndGroup(got->Subject);
+    if (!usable) return op.AddError("Incorrect import ID: ", kImportFromSubject);
+    auto found = ExtractContractAndGroup(got->Subject, fields);
+    if (!found.ok()) return op.AddError("Unable to extract contract ID or group ID", found.error().Message());
+    out.contract = found->first;
+    group = found->second;
+  }
+  Result<int64_t> g = ParseInt(group, 10, 64);
+  if (!g.ok()) return op.AddError("Unable to parse group ID", g.error().Message());
+  out.group = *g;
+  Result<bool> pending = OnlyOneVersionPendingDelete(op.ctx, *client, *cert_id, signer.value);
+  if (!pending.ok()) return op.AddAPIError("Unable to Get Client Certificate Versions", pending.error());
+  if (*pending) {
+    return op.AddError("Certificate in Delete Pending State",
+                       fmt::format("The client certificate {} has only one version and it's in `DELETE_PENDING` "
+                                   "state. In order to import this resource, rotate this client certificate first",
+                                   *cert_id));
+  }
+  return out;
+}
+
+}  // namespace cert
+
+}  // namespace tivrak::provider::products::mtlskeystore

@@ -1,0 +1,573 @@
+// The keystore types under the test driver, against the fake platform's model of certificates
+// and versions. Intervals are milliseconds here; every apply is followed by a plan that must be
+// empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "provider/products/mtlskeystore/mtlskeystore.h"
+#include "provider/products/mtlskeystore/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::mtlskeystore {
+namespace {
+
+using ::testing::HasSubstr;
+using nlohmann::json;
+using testsupport::FakeAPI;
+using tivrak::testing::producte2e::Config;
+using tivrak::testing::producte2e::Mode;
+
+constexpr const char* kTivrak = "tivrak_mtlskeystore_client_certificate_tivrak";
+constexpr const char* kThirdParty = "tivrak_mtlskeystore_client_certificate_third_party";
+constexpr const char* kUpload = "tivrak_mtlskeystore_client_certificate_upload";
+const std::string kT = std::string(kTivrak) + ".c";
+const std::string kTP = std::string(kThirdParty) + ".c";
+const std::string kU = std::string(kUpload) + ".u";
+
+Timing Fast() {
+  return {.tivrak_poll = std::chrono::milliseconds(1), .upload_poll = std::chrono::milliseconds(1),
+          .timeout = std::chrono::minutes(2)};
+}
+
+class KeystoreE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  KeystoreE2E() : ProductE2E({NewSubprovider(Fast())}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeAPI>(fp_);
+    // The plug-in binary polls every 30 s: there the versions are deployed at once.
+    api_->set_deploy_after(GetParam() == Mode::kBinary ? 0 : 2);
+  }
+
+  int64_t Int(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
+    auto v = d.StateAttr(addr, path);
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
+  }
+  // The deletions and rotations sent from request `from` on.
+  std::vector<std::string> Writes(size_t from) {
+    std::vector<std::string> out;
+    const auto all = fp_.Requests();
+    for (size_t i = from; i < all.size(); ++i) {
+      if (all[i].method == "DELETE" || all[i].method == "POST") out.push_back(all[i].method + " " + all[i].path);
+    }
+    return out;
+  }
+  // The number of elements; -1 for a null or missing list.
+  int Len(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
+    auto v = d.StateAttr(addr, path);
+    return v && v->IsKnown() && !v->IsNull() ? static_cast<int>(v->Elements().size()) : -1;
+  }
+  size_t Count(const std::string& method, const std::string& path_part) {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == method && r.path.find(path_part) != std::string::npos;
+    return n;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+json TivrakBody(const std::string& name, const std::string& emails = "ops@example.com") {
+  return {{"certificate_name", name}, {"contract_id", "ctr_C-1"}, {"geography", "CORE"}, {"group_id", 42},
+          {"notification_emails", {emails}}, {"secure_network", "STANDARD_TLS"}};
+}
+
+json ThirdPartyBody(const std::string& name, std::initializer_list<std::string> keys) {
+  json versions = json::object();
+  for (const std::string& k : keys) versions[k] = json::object();
+  return {{"certificate_name", name}, {"contract_id", "C-1"}, {"geography", "CORE"}, {"group_id", 42},
+          {"notification_emails", {"ops@example.com"}}, {"secure_network", "STANDARD_TLS"}, {"versions", versions}};
+}
+
+std::string Tivrak(json body) { return Config().Resource(kTivrak, "c", std::move(body)).str(); }
+std::string ThirdParty(json body) { return Config().Resource(kThirdParty, "c", std::move(body)).str(); }
+
+bool Warned(const tfdriver::RunResult& r, const std::string& summary, const std::string& detail_part = "") {
+  for (const auto& w : r.Warnings()) {
+    if (w.summary == summary && w.detail.find(detail_part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The maker-signed family: create and wait, rename, revoke (a rotation), import, destroy, and
+// refresh after the certificate vanished. Each command starts the plug-in anew in the binary
+// run, so the finer checks are in the in-process flow below.
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(KeystoreE2E, MakerSignedCertificateLifecycle) {
+  auto d = NewDriver();
+  const std::string cfg = Tivrak(TivrakBody("origin-a"));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const int64_t id = Int(*d, kT, "certificate_id");
+  ASSERT_TRUE(api_->HasCertificate(id));
+  EXPECT_EQ(api_->Versions(id), (std::vector<std::pair<int64_t, std::string>>{{1, "DEPLOYED"}}));
+  EXPECT_EQ(d->StateString(kT, "current_guid"), "guid-origin-a-1");
+
+  // Name and addresses in one patch.
+  const std::string renamed = Tivrak(TivrakBody("origin-b", "sec@example.com"));
+  auto patched = d->Apply(renamed);
+  ASSERT_TRUE(patched.ok()) << patched.Report();
+  EXPECT_EQ(api_->Name(id), "origin-b");
+  EXPECT_EQ(Count("PATCH", "/client-certificates/"), 1u);
+  ExpectEmptyPlan(*d, renamed);
+
+  // Revoking the current version rotates.
+  json revoke = TivrakBody("origin-b", "sec@example.com");
+  revoke["revoked_versions"] = {1};
+  auto rotated = d->Apply(Tivrak(revoke));
+  ASSERT_TRUE(rotated.ok()) << rotated.Report();
+  EXPECT_EQ(api_->Versions(id).size(), 2u);
+  ExpectEmptyPlan(*d, Tivrak(revoke));
+
+  json imported_body = revoke;
+  imported_body.erase("revoked_versions");
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(Tivrak(imported_body), kT, std::to_string(id) + ",42,ctr_C-1");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, Tivrak(imported_body));
+
+  auto destroyed = d->Destroy(Tivrak(revoke));
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasCertificate(id)) << "every version waits for deletion";
+
+  // Gone on the platform: the imported copy is removed with a warning.
+  auto refreshed = fresh->Refresh(Tivrak(imported_body));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Resource Removal", "The client certificate was not found on the server."))
+      << refreshed.Report();
+  EXPECT_FALSE(fresh->StateValue(kT).has_value());
+  ExpectSigned();
+}
+
+TEST_P(KeystoreE2E, MakerSignedDetails) {
+  auto d = NewDriver();
+  const std::string cfg = Tivrak(TivrakBody("origin-a"));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = Int(*d, kT, "certificate_id");
+  const auto posted = fp_.Requests();
+  auto post = std::find_if(posted.begin(), posted.end(), [](const auto& r) { return r.method == "POST"; });
+  ASSERT_NE(post, posted.end());
+  EXPECT_THAT(post->body, HasSubstr(R"("contractId":"C-1")")) << "sent without the prefix";
+  EXPECT_THAT(post->body, HasSubstr(R"("signer":"TIVRAK","subject":"")")) << "an unset subject goes out empty";
+  EXPECT_EQ(d->StateString(kT, "contract_id"), "ctr_C-1");
+  EXPECT_EQ(d->StateString(kT, "subject"), "/C=US/O=Tivrak/OU=A-1 C-1 42/CN=origin-a/");
+  EXPECT_EQ(d->StateString(kT, "versions[0].status"), "DEPLOYED");
+  EXPECT_TRUE(d->StateAttr(kT, "previous_guid")->IsNull());
+  // The prefix may come and go in the configuration.
+  json unprefixed = TivrakBody("origin-a");
+  unprefixed["contract_id"] = "C-1";
+  ExpectEmptyPlan(*d, Tivrak(unprefixed));
+
+  json revoke = TivrakBody("origin-a");
+  revoke["revoked_versions"] = {1};
+  auto plan = d->Plan(Tivrak(revoke));
+  ASSERT_NE(plan.FindChange(kT), nullptr);
+  EXPECT_FALSE(plan.FindChange(kT)->after.GetAttr("versions").IsKnown());
+  EXPECT_TRUE(plan.FindChange(kT)->after.GetAttr("previous_guid").IsNull()) << "as in state";
+  ASSERT_TRUE(d->Apply(Tivrak(revoke)).ok());
+  EXPECT_EQ(d->StateString(kT, "current_guid"), "guid-origin-a-1") << "the GUIDs follow at the next read";
+  ASSERT_TRUE(d->Refresh(Tivrak(revoke)).ok());
+  EXPECT_EQ(d->StateString(kT, "current_guid"), "guid-origin-a-2");
+  EXPECT_EQ(d->StateString(kT, "previous_guid"), "guid-origin-a-1");
+  ExpectEmptyPlan(*d, Tivrak(revoke));
+
+  // The one-part import takes contract and group from the subject.
+  auto fresh = NewDriver();
+  json body = TivrakBody("origin-a");
+  body["contract_id"] = "C-1";
+  auto imported = fresh->Import(Tivrak(body), kT, std::to_string(id));
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(fresh->StateString(kT, "contract_id"), "C-1");
+  EXPECT_EQ(Int(*fresh, kT, "group_id"), 42);
+  ExpectEmptyPlan(*fresh, Tivrak(body));
+  for (const std::string& bad : std::vector<std::string>{std::to_string(id) + ",42", std::to_string(id) + ", 42, C-1", "abc"}) {
+    auto refused = NewDriver()->Import(Tivrak(body), kT, bad);
+    EXPECT_FALSE(refused.ok()) << bad;
+  }
+
+  // Vanished: removed with the warning; the next apply makes it again.
+  api_->RemoveCertificate(id);
+  auto refreshed = d->Refresh(Tivrak(revoke));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Resource Removal")) << refreshed.Report();
+  auto again = d->Apply(Tivrak(revoke));
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_NE(Int(*d, kT, "certificate_id"), id);
+  ExpectEmptyPlan(*d, Tivrak(revoke));
+  ExpectSigned();
+}
+
+TEST_P(KeystoreE2E, MakerSignedRefusedChanges) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Tivrak(TivrakBody("origin-a"))).ok());
+  struct Refusal {
+    std::string name;
+    json body;
+    std::string text;
+  };
+  const auto with = [](const char* key, json v) {
+    json b = TivrakBody("origin-a");
+    b[key] = std::move(v);
+    return b;
+  };
+  const std::vector<Refusal> refusals = {
+      {"contract", with("contract_id", "C-2"), "updating field `contract_id` is not possible"},
+      {"group", with("group_id", 7), "updating field `group_id` is not possible"},
+      {"geography", with("geography", "RUSSIA_AND_CORE"), "updating field `geography` is not possible"},
+      {"preferred CA added", with("preferred_ca", "Tivrak CA 1"), "updating field `preferred_ca` is not possible"},
+      {"an older version", with("revoked_versions", {0}),
+       "Version 0 is not the current version of the client certificate (Recent versions: [1])."},
+      {"two at once", with("revoked_versions", {1, 2}), "Current configuration contains versions [1, 2] to be revoked."},
+      {"a long name", with("certificate_name", std::string(65, 'n')), "string length must be between 1 and 64"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    auto plan = d->Plan(Tivrak(r.body));
+    EXPECT_FALSE(plan.ok());
+    EXPECT_TRUE(plan.HasError(r.text)) << plan.Report();
+  }
+  // Dropping an optional and computed attribute keeps its state value.
+  json keep = TivrakBody("origin-a");
+  keep["key_algorithm"] = "RSA";
+  ExpectEmptyPlan(*d, Tivrak(keep));
+  ExpectSigned();
+}
+
+// A deployment wait that times out leaves the certificate in state, tainted; the next apply
+// replaces it.
+TEST_P(KeystoreE2E, TimedOutDeploymentLeavesATaintedCertificate) {
+  api_->set_deploy_after(-1);
+  auto d = NewDriver();
+  json body = TivrakBody("slow");
+  body["timeouts"] = {{"create", "50ms"}};
+  auto failed = d->Apply(Tivrak(body));
+  EXPECT_TRUE(failed.HasError("Error waiting for client certificate version deployment")) << failed.Report();
+  EXPECT_TRUE(failed.HasError("timeout 50ms waiting for client certificate deployment exceeded specified limit"))
+      << failed.Report();
+  const int64_t id = Int(*d, kT, "certificate_id");
+  ASSERT_NE(id, 0) << "the certificate made is in state";
+  ASSERT_NE(d->state().Find(kT), nullptr);
+  EXPECT_TRUE(d->state().Find(kT)->tainted);
+
+  api_->set_deploy_after(0);
+  auto replaced = d->Apply(Tivrak(body));
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  ASSERT_NE(replaced.FindChange(kT), nullptr);
+  EXPECT_EQ(replaced.FindChange(kT)->action, tfdriver::Action::kDeleteThenCreate);
+  EXPECT_FALSE(api_->HasCertificate(id)) << "the tainted certificate's versions were deleted";
+  EXPECT_NE(Int(*d, kT, "certificate_id"), id);
+  ExpectEmptyPlan(*d, Tivrak(body));
+  ExpectSigned();
+}
+
+// A version still used by a property blocks the destroy at plan time, before anything is deleted.
+TEST_P(KeystoreE2E, DestroyOfAnAssociatedVersionIsRefused) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Tivrak(TivrakBody("used"))).ok());
+  const int64_t id = Int(*d, kT, "certificate_id");
+  api_->Associate(id, 1, 1, 0);
+  auto destroyed = d->Destroy(Tivrak(TivrakBody("used")));
+  EXPECT_TRUE(destroyed.HasError("Cannot Delete Client Certificate Versions")) << destroyed.Report();
+  EXPECT_TRUE(destroyed.HasError("cannot delete client certificate version 1: associated with 1 Tumvel property(ies)"))
+      << destroyed.Report();
+  EXPECT_EQ(Count("DELETE", "/versions/"), 0u);
+  EXPECT_TRUE(d->StateValue(kT).has_value());
+
+  // The third-party resource warns at plan time and refuses at apply.
+  auto tp = NewDriver();
+  const std::string cfg = ThirdParty(ThirdPartyBody("tp-used", {"a"}));
+  ASSERT_TRUE(tp->Apply(cfg).ok());
+  const int64_t tp_id = Int(*tp, kTP, "certificate_id");
+  api_->Associate(tp_id, 1, 0, 2);
+  auto refused = tp->Destroy(cfg);
+  EXPECT_TRUE(Warned(refused, "Versions deletion", "associated with 2 Zimbrel environment(s)")) << refused.Report();
+  EXPECT_TRUE(refused.HasError("Cannot Delete Client Certificate Versions")) << refused.Report();
+  EXPECT_TRUE(api_->HasCertificate(tp_id));
+  EXPECT_EQ(Count("DELETE", "/versions/"), 0u);
+  ExpectSigned();
+}
+
+// Three keys: the certificate comes with the first, two rotations make the others, and the
+// keys pair with the versions by number, newest version to the greatest key.
+TEST_P(KeystoreE2E, ThirdPartyCertificateWithThreeKeysAndAnUpload) {
+  auto d = NewDriver();
+  const std::string cfg = ThirdParty(ThirdPartyBody("tp", {"b", "a", "c"}));
+  auto plan = d->Plan(cfg);
+  EXPECT_TRUE(Warned(plan, "Adding multiple versions")) << plan.Report();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const int64_t id = Int(*d, kTP, "certificate_id");
+  EXPECT_EQ(Count("POST", "/versions"), 2u);
+  EXPECT_EQ(Int(*d, kTP, R"(versions["a"].version)"), 1);
+  EXPECT_EQ(Int(*d, kTP, R"(versions["b"].version)"), 2);
+  EXPECT_EQ(Int(*d, kTP, R"(versions["c"].version)"), 3);
+  EXPECT_EQ(d->StateString(kTP, R"(versions["c"].status)"), "AWAITING_SIGNED_CERTIFICATE");
+  EXPECT_THAT(d->StateString(kTP, R"(versions["c"].csr_block.csr)"), HasSubstr("CERTIFICATE REQUEST"));
+  EXPECT_TRUE(d->StateAttr(kTP, R"(versions["c"].certificate_block.certificate)")->IsNull());
+  EXPECT_EQ(d->StateString(kTP, "key_algorithm"), "RSA");
+
+  // The signed certificate of version 3, waited for until deployed.
+  const std::string upload =
+      Config()
+          .Resource(kThirdParty, "c", ThirdPartyBody("tp", {"b", "a", "c"}))
+          .Resource(kUpload, "u", {{"client_certificate_id", id}, {"version_number", 3},
+                                   {"signed_certificate", "-----BEGIN CERTIFICATE-----\nS3\n-----END CERTIFICATE-----"},
+                                   {"trust_chain", "CHAIN"}})
+          .str();
+  auto uploaded = d->Apply(upload);
+  ASSERT_TRUE(uploaded.ok()) << uploaded.Report();
+  EXPECT_EQ(d->StateString(kU, "version_guid"), "guid-tp-3");
+  EXPECT_EQ(api_->Versions(id)[2].second, "DEPLOYED");
+  auto refreshed = d->Refresh(upload);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  ExpectEmptyPlan(*d, upload);
+  EXPECT_EQ(d->StateString(kTP, R"(versions["c"].status)"), "DEPLOYED");
+  EXPECT_EQ(d->StateString(kTP, R"(versions["c"].certificate_block.trust_chain)"), "CHAIN");
+
+  // An upload to a version the certificate lacks is refused before anything is sent.
+  json wrong = {{"client_certificate_id", id}, {"version_number", 9}, {"signed_certificate", "PEM"}};
+  auto missing = NewDriver()->Apply(Config().Resource(kUpload, "u", wrong).str());
+  EXPECT_TRUE(missing.HasError("Error validating client certificate version")) << missing.Report();
+  EXPECT_TRUE(missing.HasError("could not find client certificate version 9 for certificate ID " + std::to_string(id)))
+      << missing.Report();
+
+  // Only a move to another version with another certificate is an update.
+  json same = {{"client_certificate_id", id}, {"version_number", 3}, {"signed_certificate", "OTHER"},
+               {"trust_chain", "CHAIN2"}};
+  auto refused = d->Plan(Config().Resource(kThirdParty, "c", ThirdPartyBody("tp", {"b", "a", "c"}))
+                             .Resource(kUpload, "u", same)
+                             .str());
+  EXPECT_EQ(refused.Errors().size(), 2u) << refused.Report();
+  EXPECT_TRUE(refused.HasError("Only updates with a different version_number are supported")) << refused.Report();
+
+  auto destroyed = d->Destroy(upload);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasCertificate(id));
+  ExpectSigned();
+}
+
+// A key change: the removed key's version is deleted first, then the new key's is made; a
+// change of the name keeps every version as stored.
+TEST_P(KeystoreE2E, ThirdPartyKeyChangeDeletesAndRotates) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(ThirdParty(ThirdPartyBody("tp", {"a", "b"}))).ok());
+  const int64_t id = Int(*d, kTP, "certificate_id");
+  const std::string guid_b = d->StateString(kTP, R"(versions["b"].version_guid)");
+
+  json renamed = ThirdPartyBody("tp2", {"a", "b"});
+  auto plan = d->Plan(ThirdParty(renamed));
+  ASSERT_NE(plan.FindChange(kTP), nullptr);
+  EXPECT_TRUE(plan.FindChange(kTP)->after.GetAttr("versions").IsWhollyKnown()) << "no version shown unknown";
+  ASSERT_TRUE(d->Apply(ThirdParty(renamed)).ok());
+  ExpectEmptyPlan(*d, ThirdParty(renamed));
+
+  size_t mark = fp_.Requests().size();
+  const std::string changed = ThirdParty(ThirdPartyBody("tp2", {"b", "z"}));
+  auto applied = d->Apply(changed);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, changed);
+  std::vector<std::string> writes = Writes(mark);
+  const std::string base = "/mtls-origin-keystore/v1/client-certificates/" + std::to_string(id);
+  EXPECT_EQ(writes, (std::vector<std::string>{"DELETE " + base + "/versions/1", "POST " + base + "/versions"}));
+  EXPECT_EQ(d->StateString(kTP, R"(versions["b"].version_guid)"), guid_b);
+  EXPECT_EQ(Int(*d, kTP, R"(versions["z"].version)"), 3);
+
+  // Every key replaced: the oldest version lives until the first new one exists.
+  mark = fp_.Requests().size();
+  const std::string all = ThirdParty(ThirdPartyBody("tp2", {"x", "y"}));
+  ASSERT_TRUE(d->Apply(all).ok());
+  writes = Writes(mark);
+  EXPECT_EQ(writes, (std::vector<std::string>{"DELETE " + base + "/versions/3", "POST " + base + "/versions",
+                                              "DELETE " + base + "/versions/2", "POST " + base + "/versions"}));
+  ExpectEmptyPlan(*d, all);
+  ExpectSigned();
+}
+
+// A platform that lists the oldest version first still pairs the newest with the greatest key.
+TEST_P(KeystoreE2E, VersionsPairedByNumberWhateverTheListOrder) {
+  api_->set_oldest_first(true);
+  auto d = NewDriver();
+  const std::string cfg = ThirdParty(ThirdPartyBody("tp", {"k1", "k2"}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(Int(*d, kTP, R"(versions["k1"].version)"), 1);
+  EXPECT_EQ(Int(*d, kTP, R"(versions["k2"].version)"), 2);
+  ExpectEmptyPlan(*d, cfg);
+}
+
+// A rotation that fails during create leaves the certificate in state, tainted, with the
+// versions made so far; the next apply replaces it and deletes them.
+TEST_P(KeystoreE2E, FailedRotationLeavesATaintedCertificate) {
+  api_->FailRotationsAfter(1);
+  auto d = NewDriver();
+  const std::string cfg = ThirdParty(ThirdPartyBody("tp", {"a", "b", "c"}));
+  auto failed = d->Apply(cfg);
+  EXPECT_TRUE(failed.HasError("Creating Client Certificate Third Party failed")) << failed.Report();
+  EXPECT_TRUE(failed.HasError("failed to create missing versions. Client Certificate has been created successfully"))
+      << failed.Report();
+  EXPECT_TRUE(failed.HasError("failed to create version c: ")) << failed.Report();
+  const int64_t id = Int(*d, kTP, "certificate_id");
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(failed.HasError("Client Certificate ID: " + std::to_string(id) + ",42,C-1")) << failed.Report();
+  EXPECT_TRUE(d->state().Find(kTP)->tainted);
+  EXPECT_EQ(Int(*d, kTP, R"(versions["a"].version)"), 1);
+  EXPECT_EQ(Int(*d, kTP, R"(versions["b"].version)"), 2);
+
+  api_->FailRotationsAfter(-1);
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_FALSE(api_->HasCertificate(id));
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+TEST_P(KeystoreE2E, ThirdPartyImportRefreshAndVanish) {
+  const int64_t id = api_->AddCertificate("ext", "THIRD_PARTY", "/C=US/O=Tivrak/OU=A-1 ctr_C-9 77/CN=ext/");
+  // Imported versions get generated keys: creation time without "Z", "_v" and the number.
+  json body = ThirdPartyBody("ext", {"2025-05-01T10:00:00_v1"});
+  for (const std::string& import_id : {std::to_string(id), std::to_string(id) + ",77,ctr_C-9"}) {
+    SCOPED_TRACE(import_id);
+    auto d = NewDriver();
+    body["contract_id"] = "ctr_C-9";
+    body["group_id"] = 77;
+    auto imported = d->Import(ThirdParty(body), kTP, import_id);
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    EXPECT_EQ(d->StateString(kTP, "contract_id"), "ctr_C-9");
+    ExpectEmptyPlan(*d, ThirdParty(body));
+  }
+  struct Bad {
+    std::string id, summary;
+  };
+  for (const Bad& b : std::vector<Bad>{{std::to_string(id) + ",77", "Incorrect import ID: "},
+                                       {"x1", "Invalid Certificate ID"},
+                                       {std::to_string(id) + ", 77, C-9", "Unable to parse group ID"},
+                                       {"4242", "Unable to Get Client Certificate"}}) {
+    SCOPED_TRACE(b.id);
+    auto d = NewDriver();
+    auto imported = d->Import(ThirdParty(body), kTP, b.id);
+    EXPECT_TRUE(imported.HasError(b.summary)) << imported.Report();
+    EXPECT_FALSE(d->StateValue(kTP).has_value());
+  }
+
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Import(ThirdParty(body), kTP, std::to_string(id)).ok());
+  api_->MarkPendingDelete(id, 1);
+  auto pending = d->Refresh(ThirdParty(body));
+  ASSERT_TRUE(pending.ok()) << pending.Report();
+  EXPECT_TRUE(Warned(pending, "Resource Removal", "in `DELETE_PENDING` status")) << pending.Report();
+  EXPECT_FALSE(d->StateValue(kTP).has_value());
+  auto refused = NewDriver()->Import(ThirdParty(body), kTP, std::to_string(id));
+  EXPECT_TRUE(refused.HasError("Certificate in Delete Pending State")) << refused.Report();
+  ExpectSigned();
+}
+
+// Without the wait the upload returns at once; a refresh after the certificate vanished removes
+// the upload with its warning, and destroying it sends nothing.
+TEST_P(KeystoreE2E, UploadWithoutWaitAndVanished) {
+  const int64_t id = api_->AddCertificate("ext", "THIRD_PARTY", "/CN=ext/");
+  const std::string cfg = Config()
+                              .Resource(kUpload, "u", {{"client_certificate_id", id}, {"version_number", 1},
+                                                       {"signed_certificate", "PEM"}, {"wait_for_deployment", false}})
+                              .str();
+  auto d = NewDriver();
+  auto uploaded = d->Apply(cfg);
+  ASSERT_TRUE(uploaded.ok()) << uploaded.Report();
+  EXPECT_EQ(api_->Versions(id)[0].second, "DEPLOYMENT_PENDING") << "not waited for";
+  EXPECT_EQ(d->StateString(kU, "version_guid"), "guid-ext-1");
+  EXPECT_EQ(fp_.LastRequest().raw_query, "") << "the listing after the upload, without inclusions";
+  ExpectEmptyPlan(*d, cfg);
+  api_->RemoveCertificate(id);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Client Certificate Not Found; removing resource from state",
+                     "Client certificate " + std::to_string(id) + " not found"))
+      << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kU).has_value());
+  ExpectSigned();
+}
+
+TEST_P(KeystoreE2E, DataSources) {
+  api_->AddCACertificate("Tivrak CA 1", "CURRENT");
+  api_->AddCACertificate("Tivrak CA 2", "QUALIFYING");
+  const int64_t id = api_->AddCertificate("listed", "TIVRAK", "/CN=listed/");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Tivrak(TivrakBody("rotated"))).ok());
+  const int64_t rotated = Int(*d, kT, "certificate_id");
+  json revoke = TivrakBody("rotated");
+  revoke["revoked_versions"] = {1};
+  ASSERT_TRUE(d->Apply(Tivrak(revoke)).ok());
+  api_->Associate(rotated, 1, 1, 1);
+
+  const std::string cfg = Config()
+                              .Resource(kTivrak, "c", revoke)
+                              .Data("tivrak_mtlskeystore_account_ca_certificates", "all", json::object())
+                              .Data("tivrak_mtlskeystore_account_ca_certificates", "current", {{"status", {"CURRENT"}}})
+                              .Data("tivrak_mtlskeystore_client_certificates", "list", json::object())
+                              .Data("tivrak_mtlskeystore_client_certificate", "one",
+                                    {{"certificate_id", rotated}, {"include_associations", true}})
+                              .str();
+  auto read = d->Apply(cfg);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const std::string all = "data.tivrak_mtlskeystore_account_ca_certificates.all";
+  const std::string current = "data.tivrak_mtlskeystore_account_ca_certificates.current";
+  EXPECT_EQ(Len(*d, all, "certificates"), 2);
+  EXPECT_EQ(Len(*d, current, "certificates"), 1);
+  EXPECT_EQ(d->StateString(current, "certificates[0].qualification_date"), "2025-05-02T10:00:00Z");
+  EXPECT_TRUE(d->StateAttr(all, "certificates[1].qualification_date")->IsNull());
+  const std::string list = "data.tivrak_mtlskeystore_client_certificates.list";
+  ASSERT_EQ(Len(*d, list, "certificates"), 2);
+  EXPECT_EQ(Int(*d, list, "certificates[0].certificate_id"), id);
+  EXPECT_EQ(Len(*d, list, "certificates[1].versions"), 2);
+  const std::string one = "data.tivrak_mtlskeystore_client_certificate.one";
+  EXPECT_EQ(Int(*d, one, "current.version"), 2);
+  EXPECT_EQ(Int(*d, one, "previous.version"), 1);
+  EXPECT_TRUE(d->StateAttr(one, "versions")->IsNull()) << "no version without an alias";
+  EXPECT_EQ(Len(*d, one, "previous.associations.environments"), 1);
+  EXPECT_TRUE(d->StateAttr(one, "previous.properties")->IsNull()) << "listed only with include_associated_properties";
+  EXPECT_TRUE(d->StateAttr(one, "current.validation.errors")->IsNull());
+
+  auto bad = d->Plan(Config()
+                         .Data("tivrak_mtlskeystore_account_ca_certificates", "x", {{"status", {"current"}}})
+                         .Data("tivrak_mtlskeystore_client_certificate", "y", {{"certificate_id", 0}})
+                         .str());
+  EXPECT_TRUE(bad.HasError("value must be one of")) << bad.Report();
+  EXPECT_TRUE(bad.HasError("value must be at least 1")) << bad.Report();
+  auto missing = d->Plan(
+      Config().Data("tivrak_mtlskeystore_client_certificate", "z", {{"certificate_id", 4242}}).str());
+  EXPECT_TRUE(missing.HasError("Read Client Certificate failed")) << missing.Report();
+  EXPECT_TRUE(missing.HasError("get client certificate: API error: ")) << missing.Report();
+  ExpectSigned();
+}
+
+// Ten certificates of both kinds in one apply, which the driver runs ten at a time.
+TEST_P(KeystoreE2E, TenCertificatesInParallel) {
+  Config c;
+  for (int i = 0; i < 5; ++i) {
+    c.Resource(kTivrak, "t" + std::to_string(i), TivrakBody("maker-" + std::to_string(i)));
+    c.Resource(kThirdParty, "p" + std::to_string(i), ThirdPartyBody("outside-" + std::to_string(i), {"a", "b"}));
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(c.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  std::set<int64_t> ids;
+  for (int i = 0; i < 5; ++i) {
+    ids.insert(Int(*d, std::string(kTivrak) + ".t" + std::to_string(i), "certificate_id"));
+    const std::string p = std::string(kThirdParty) + ".p" + std::to_string(i);
+    ids.insert(Int(*d, p, "certificate_id"));
+    EXPECT_EQ(Int(*d, p, R"(versions["b"].version)"), 2);
+  }
+  EXPECT_EQ(ids.size(), 10u);
+  ExpectEmptyPlan(*d, c.str());
+  ASSERT_TRUE(d->Destroy(c.str()).ok());
+  for (int64_t id : ids) EXPECT_FALSE(api_->HasCertificate(id));
+  ExpectSigned();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(KeystoreE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::mtlskeystore

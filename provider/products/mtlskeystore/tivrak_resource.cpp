@@ -1,0 +1,382 @@
+// tivrak_mtlskeystore_client_certificate_tivrak: a client certificate whose versions the
+// platform's own CA signs; revoking the current version rotates the certificate.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/products/mtlskeystore/mtlskeystore.h"
+#include "provider/products/mtlskeystore/internal.h"
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/validators.h"
+#include "tfplugin/hostlog/hostlog.h"
+
+namespace tivrak::provider::products::mtlskeystore {
+
+namespace {
+
+namespace framework = tfplugin::framework;
+namespace hostlog = tfplugin::hostlog;
+namespace value = tfplugin::value;
+using framework::Int64;
+using framework::Nested;
+using framework::String;
+using typed::Op;
+using V = api::ClientCertificateVersion;
+
+// ---- rules ----
+
+framework::Attribute NameRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::StringLengthBetween(1, 64)});
+}
+framework::Attribute ContractRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringLengthAtLeast(1)})
+      .PlanModifiers({planmodifiers::StringUseStateIf(planmodifiers::EqualUpToPrefixFunc(std::string(kContractPrefix))),
+                      planmodifiers::PreventStringUpdate()});
+}
+framework::Attribute GeographyRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringOneOf({"CHINA_AND_CORE", "RUSSIA_AND_CORE", "CORE"})})
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+framework::Attribute GroupRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::Int64AtLeast(0)}).PlanModifiers({planmodifiers::PreventInt64Update()});
+}
+framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringOneOf({"RSA", "ECDSA"})})
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+framework::Attribute EmailsRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::ListSizeAtLeast(1)});
+}
+framework::Attribute NoUpdate(framework::Attribute a) {
+  return std::move(a).PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+framework::Attribute NetworkRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringOneOf({"STANDARD_TLS", "ENHANCED_TLS"})})
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+value::Type Int64Element() { return value::Type::Number(); }
+
+// ---- models ----
+
+struct VersionModel {
+  Int64 version;
+  String status, expiry_date, issuer, key_algorithm, created_by, created_date, delete_requested_date, issued_date,
+      elliptic_curve, key_size_in_bytes, scheduled_delete_date, signature_algorithm, subject, version_guid;
+  Nested<cert::BlockModel> certificate_block;
+  TIVRAK_ROWS(
+      VersionModel, TIVRAK_ATTR(version).Computed("The version number.").Copy(&V::Version),
+      TIVRAK_ATTR(status)
+          .Computed("The version's status: `DEPLOYMENT_PENDING`, `DEPLOYED` or `DELETE_PENDING`.")
+          .Copy(&V::Status),
+      TIVRAK_ATTR(expiry_date).Computed("An ISO 8601 timestamp of the version's expiry.").Copy(&V::ExpiryDate),
+      TIVRAK_ATTR(issuer).Computed("The signing entity.").Copy(&V::Issuer),
+      TIVRAK_ATTR(key_algorithm).Computed("The key algorithm.").Copy(&V::KeyAlgorithm),
+      TIVRAK_ATTR(created_by).Computed("The user who created the version.").Copy(&V::CreatedBy),
+      TIVRAK_ATTR(created_date).Computed("An ISO 8601 timestamp of the version's creation.").Copy(&V::CreatedDate),
+      TIVRAK_ATTR(delete_requested_date)
+          .Computed("An ISO 8601 timestamp of the deletion request; null when none was requested.")
+          .Copy(&V::DeleteRequestedDate),
+      TIVRAK_ATTR(issued_date).Computed("An ISO 8601 timestamp of the issue.").Copy(&V::IssuedDate),
+      TIVRAK_ATTR(elliptic_curve).Computed("The key's curve, for `ECDSA` keys.").Copy(&V::EllipticCurve),
+      TIVRAK_ATTR(key_size_in_bytes).Computed("The key size, for `RSA` keys.").Copy(&V::KeySizeInBytes),
+      TIVRAK_ATTR(scheduled_delete_date)
+          .Computed("An ISO 8601 timestamp of the scheduled deletion; null when none was requested.")
+          .Copy(&V::ScheduledDeleteDate),
+      TIVRAK_ATTR(signature_algorithm).Computed("The signature algorithm.").Copy(&V::SignatureAlgorithm),
+      TIVRAK_ATTR(subject).Computed("The version's subject.").Copy(&V::Subject),
+      TIVRAK_ATTR(version_guid)
+          .Computed("The identifier a property rule uses to select this version for mutual TLS towards the origin.")
+          .Copy(&V::VersionGUID),
+      TIVRAK_ATTR(certificate_block).Computed("The signed certificate and its trust chain.").Copy(&V::CertificateBlock))
+};
+
+using C = api::Certificate;
+
+struct TivrakModel {
+  String certificate_name;
+  Int64 certificate_id;
+  String contract_id, geography;
+  Int64 group_id;
+  String key_algorithm;
+  framework::List notification_emails;
+  String preferred_ca, secure_network, subject, created_by, created_date;
+  Nested<std::vector<VersionModel>> versions;
+  String current_guid, previous_guid;
+  framework::Set revoked_versions;
+  framework::Timeouts timeouts;
+  TIVRAK_ROWS(
+      TivrakModel,
+      TIVRAK_ATTR(certificate_name)
+          .Required("The name of the client certificate.")
+          .With(NameRules)
+          .Copy(&C::CertificateName),
+      TIVRAK_ATTR(certificate_id).Computed("The platform's ID of the certificate.").KeepState().Copy(&C::CertificateID),
+      // The platform does not return the contract and group: they stay as configured.
+      TIVRAK_ATTR(contract_id).Required("The contract; sent without its `ctr_` prefix.").With(ContractRules),
+      TIVRAK_ATTR(geography)
+          .Required("The networks to deploy to: `CORE`, `RUSSIA_AND_CORE` or `CHINA_AND_CORE`.")
+          .With(GeographyRules)
+          .Copy(&C::Geography),
+      TIVRAK_ATTR(group_id).Required("The group.").With(GroupRules),
+      TIVRAK_ATTR(key_algorithm)
+          .OptionalComputed("The key algorithm of the versions: `RSA` or `ECDSA`.")
+          .KeepState()
+          .With(KeyAlgorithmRules)
+          .Copy(&C::KeyAlgorithm),
+      TIVRAK_ATTR(notification_emails)
+          .Required("The addresses told about certificate issues.")
+          .With(EmailsRules),
+      TIVRAK_ATTR(preferred_ca)
+          .Optional("The common name of the account CA certificate to sign with.")
+          .KeepState()
+          .With(NoUpdate),
+      TIVRAK_ATTR(secure_network)
+          .Required("The network deployment type: `STANDARD_TLS` or `ENHANCED_TLS`.")
+          .With(NetworkRules)
+          .Copy(&C::SecureNetwork),
+      TIVRAK_ATTR(subject)
+          .OptionalComputed(
+              "The certificate's subject; its `CN` component is required. Without one the platform builds it as "
+              "/C=<country>/O=<organisation>/OU=<account ID> <contract ID> <group ID>/CN=<certificate name>/.")
+          .KeepState()
+          .With(NoUpdate)
+          .Copy(&C::Subject),
+      TIVRAK_ATTR(created_by).Computed("The user who created the certificate.").KeepState().Copy(&C::CreatedBy),
+      TIVRAK_ATTR(created_date).Computed("The creation time, RFC 3339.").KeepState().Copy(&C::CreatedDate),
+      TIVRAK_ATTR(versions).Computed("Every version, as the platform lists it."),
+      TIVRAK_ATTR(current_guid).Computed("The GUID of the current version.").KeepState(),
+      TIVRAK_ATTR(previous_guid).Computed("The GUID of the previous version."),
+      TIVRAK_ATTR(revoked_versions)
+          .Optional("Version numbers to revoke; adding the current version's number rotates the certificate.")
+          .Of(Int64Element),
+      TIVRAK_ATTR(timeouts).Optional("Create and update timeouts.").Inner(cert::CreateUpdateTimeouts))
+};
+
+// ---- model <-> API ----
+
+Status SetVersions(const std::vector<V>& listed, TivrakModel& m) {
+  std::vector<VersionModel>& out = m.versions.emplace();
+  for (const V& v : listed) typed::FromAPI(v, out.emplace_back());
+  return Ok();
+}
+
+Result<std::vector<int64_t>> Numbers(Op& op, const framework::Set& s) {
+  std::vector<int64_t> out;
+  if (s.IsNull() || s.IsUnknown()) return out;
+  TIVRAK_RETURN_IF_ERROR(op.Append(framework::ElementsAs(s, &out)));
+  return out;
+}
+
+std::string Bracketed(const std::vector<int64_t>& n) { return fmt::format("[{}]", fmt::join(n, ", ")); }
+
+// Whether the plan revokes the current version (the greatest number in state); revoking any
+// other or more than one at a time is refused.
+Result<bool> NeedsRevokeCurrentVersion(Op& op, const TivrakModel& plan, const TivrakModel& state) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> planned, Numbers(op, plan.revoked_versions));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> stored, Numbers(op, state.revoked_versions));
+  std::vector<int64_t> added;
+  for (int64_t n : planned) {
+    if (std::find(stored.begin(), stored.end(), n) == stored.end()) added.push_back(n);
+  }
+  if (added.empty()) return false;
+  if (added.size() > 1) {
+    return op.AddError("Only one version can be revoked",
+                       fmt::format("Only one, current version can be revoked at a time. Current configuration "
+                                   "contains versions {} to be revoked.",
+                                   Bracketed(added)));
+  }
+  std::vector<int64_t> known;
+  for (const VersionModel& v : state.versions.ValueOrEmpty()) known.push_back(v.version.ValueInt64());
+  // With no version in state there is nothing to compare with, and so nothing to revoke.
+  if (!known.empty() && added[0] == *std::max_element(known.begin(), known.end())) return true;
+  return op.AddError("Invalid Version to Revoke",
+                     fmt::format("Version {} is not the current version of the client certificate (Recent versions: "
+                                 "{}). Revoking only current version is supported.",
+                                 added[0], Bracketed(known)));
+}
+
+// ---- the steps ----
+
+class Steps {
+ public:
+  explicit Steps(Timing timing) : timing_(timing) {}
+
+  Status Create(Op& op, TivrakModel& m) const {
+    hostlog::FromContext(op.ctx)->Debug("MTLS Keystore Client Certificates Tivrak Resource Create");
+    TIVRAK_ASSIGN_OR_RETURN(api::CreateClientCertificateRequest req, cert::CreateRequest(op, m, api::kSignerTivrak));
+    if (!m.preferred_ca.IsNull() && !m.preferred_ca.IsUnknown()) req.PreferredCA = m.preferred_ca.ValueString();
+    auto client = op.Client(api::Client);
+    auto created = client->CreateClientCertificate(op.ctx, std::move(req));
+    if (!created.ok()) return op.AddAPIError("Unable to Create Client Certificate", created.error());
+    // From here on the certificate is in state, tainted should the wait fail.
+    m.versions.emplace();
+    m.current_guid = String::Null();
+    m.previous_guid = String::Null();
+    TIVRAK_RETURN_IF_ERROR(cert::Created(op, *created, m));
+    Duration timeout{};
+    TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(timing_.timeout, &timeout)));
+    auto deployed = cert::WaitUntilVersionDeployed(op.ctx, *client, created->CertificateID, timing_.tivrak_poll, timeout);
+    if (!deployed.ok()) {
+      return op.AddAPIError("Error waiting for client certificate version deployment", deployed.error());
+    }
+    TIVRAK_RETURN_IF_ERROR(SetVersions(deployed->Versions, m));
+    m.current_guid = String::Known(deployed->Versions.front().VersionGUID);
+    return Ok();
+  }
+
+  static Status Read(Op& op, TivrakModel& m) {
+    auto logger = hostlog::FromContext(op.ctx);
+    logger->Debug("MTLS Keystore Client Certificates Tivrak Resource Read");
+    auto client = op.Client(api::Client);
+    auto got = client->GetClientCertificate(op.ctx, {m.certificate_id.ValueInt64()});
+    if (!got.ok()) {
+      if (Is(got.error(), api::ErrClientCertificateNotFound)) {
+        logger->Debug("Client Certificate Tivrak Resource not found, removing from state");
+        return op.RemoveWithWarning(
+            "Resource Removal",
+            "The client certificate was not found on the server. The resource will be removed from the state.");
+      }
+      return op.AddAPIError("Unable to Get Client Certificate", got.error());
+    }
+    TIVRAK_RETURN_IF_ERROR(cert::SetCertificate(op, *got, m));
+    auto listed = client->ListClientCertificateVersions(op.ctx, {m.certificate_id.ValueInt64(), false, false});
+    if (!listed.ok()) return op.AddAPIError("Unable to Get Client Certificate Versions", listed.error());
+    const std::vector<V>& versions = listed->Versions;
+    if (versions.size() == 1 && versions.front().Status == api::kDeletePending) {
+      logger->Debug("Client Certificate Tivrak Resource's last version is in pending delete status, removing from state");
+      return op.RemoveWithWarning("Resource Removal",
+                                  "The last version of the Client Certificate is in `DELETE_PENDING` status. The "
+                                  "resource will be removed from the state.");
+    }
+    TIVRAK_RETURN_IF_ERROR(SetVersions(versions, m));
+    m.current_guid = versions.empty() ? String::Null() : String::Known(versions.front().VersionGUID);
+    m.previous_guid = versions.size() == 2 ? String::Known(versions[1].VersionGUID) : String::Null();
+    return Ok();
+  }
+
+  Status Update(Op& op, TivrakModel& m, const TivrakModel& prior) const {
+    auto logger = hostlog::FromContext(op.ctx);
+    logger->Debug("MTLS Keystore Client Certificate Tivrak Resource Update");
+    auto client = op.Client(api::Client);
+    const int64_t id = prior.certificate_id.ValueInt64();
+    const bool renamed = !(m.certificate_name == prior.certificate_name);
+    const bool emails = !(m.notification_emails == prior.notification_emails);
+    if (renamed || emails) {
+      api::PatchClientCertificateRequest req{id, {}};
+      if (renamed) {
+        logger->Debug("Updating Client Certificate Name");
+        req.Body.CertificateName = m.certificate_name.ValueString();
+      }
+      if (emails) {
+        logger->Debug("Updating Client Certificate Notification Emails");
+        std::vector<std::string> list;
+        TIVRAK_RETURN_IF_ERROR(op.Append(framework::ElementsAs(m.notification_emails, &list)));
+        req.Body.NotificationEmails = std::move(list);
+      }
+      if (Status st = client->PatchClientCertificate(op.ctx, std::move(req)); !st.ok()) {
+        return op.AddAPIError("Unable to Patch Client Certificate", st.error());
+      }
+      auto got = client->GetClientCertificate(op.ctx, {id});
+      if (!got.ok()) return op.AddAPIError("Unable to Fetch Client Certificate", got.error());
+      TIVRAK_RETURN_IF_ERROR(cert::SetCertificate(op, *got, m));
+      logger->Debug("Client Certificate Name or Notification Emails updated successfully");
+    }
+    TIVRAK_ASSIGN_OR_RETURN(bool rotate, NeedsRevokeCurrentVersion(op, m, prior));
+    if (!rotate) {
+      if (m.versions.IsUnknown()) m.versions = prior.versions;
+      return Ok();
+    }
+    logger->Debug("Rotating Current Client Certificate Version");
+    auto rotated = client->RotateClientCertificateVersion(op.ctx, {m.certificate_id.ValueInt64()});
+    if (!rotated.ok()) return op.AddAPIError("Unable to Rotate Client Certificate", rotated.error());
+    Duration timeout{};
+    TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Update(timing_.timeout, &timeout)));
+    auto deployed = cert::WaitUntilVersionDeployed(op.ctx, *client, id, timing_.tivrak_poll, timeout);
+    if (!deployed.ok()) {
+      return op.AddAPIError("Error waiting for client certificate version deployment", deployed.error());
+    }
+    return SetVersions(deployed->Versions, m);
+  }
+
+  static Status Delete(Op& op, const TivrakModel& m) {
+    hostlog::FromContext(op.ctx)->Debug("MTLS Keystore Client Certificate Tivrak Resource Delete");
+    auto client = op.Client(api::Client);
+    const int64_t id = m.certificate_id.ValueInt64();
+    auto listed = client->ListClientCertificateVersions(op.ctx, {id, true, true});
+    if (!listed.ok()) return op.AddAPIError("Unable to Get Client Certificate Versions", listed.error());
+    if (Status st = CheckVersionAssociations(listed->Versions, std::nullopt); !st.ok()) {
+      return op.AddAPIError("Cannot Delete Client Certificate Versions", st.error());
+    }
+    std::vector<cert::Doomed> doomed;
+    for (const V& v : listed->Versions) {
+      doomed.push_back({std::to_string(v.Version), v.Version, v.Status == api::kDeletePending});
+    }
+    return cert::DeleteVersions(op, *client, id, doomed, [](const std::string& label, const Error& err) {
+      return std::pair{"Unable to Delete Client Certificate Version " + label, err.Message()};
+    });
+  }
+
+  static Status Import(Op& op, std::string_view id, TivrakModel& m) {
+    hostlog::FromContext(op.ctx)->Debug("MTLS Keystore Client Certificate Tivrak Resource Import");
+    TIVRAK_ASSIGN_OR_RETURN(cert::Imported got, cert::Import(op, id, api::kSignerTivrak));
+    m.certificate_id = Int64::Known(got.certificate_id);
+    m.contract_id = String::Known(got.contract);
+    m.group_id = Int64::Known(got.group);
+    m.certificate_name = m.geography = m.secure_network = String::Unknown();
+    m.notification_emails = framework::List::Unknown(value::Type::String());
+    m.versions = Nested<std::vector<VersionModel>>::Unknown();
+    m.revoked_versions = framework::Set::Null(value::Type::Number());
+    return Ok();
+  }
+
+  static Status ModifyPlan(Op& op, typed::Change<TivrakModel>& c) {
+    if (c.IsDestroy()) {
+      if (!op.Configured()) return Ok();
+      std::optional<std::vector<int64_t>> numbers;
+      for (const VersionModel& v : c.prior->versions.ValueOrEmpty()) {
+        if (!numbers) numbers.emplace();
+        numbers->push_back(v.version.ValueInt64());
+      }
+      Status st = CheckStatus(op.ctx, *op.Client(api::Client), c.prior->certificate_id.ValueInt64(), numbers);
+      if (!st.ok()) return op.AddAPIError("Cannot Delete Client Certificate Versions", st.error());
+      return Ok();
+    }
+    if (!c.IsUpdate()) return Ok();
+    TIVRAK_ASSIGN_OR_RETURN(bool rotate, NeedsRevokeCurrentVersion(op, *c.plan, *c.prior));
+    // After a revocation the versions are known only once the new one is deployed.
+    if (!rotate) c.plan->versions = c.prior->versions;
+    if (c.plan->previous_guid.IsUnknown()) c.plan->previous_guid = c.prior->previous_guid;
+    return Ok();
+  }
+
+ private:
+  Timing timing_;
+};
+
+}  // namespace
+
+framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timing) {
+  auto steps = std::make_shared<const Steps>(timing);
+  return typed::NewResource<TivrakModel>(
+      {.type_name = "tivrak_mtlskeystore_client_certificate_tivrak",
+       .name = "Client Certificate",
+       .identity = {"certificate_id"},
+       .schema =
+           [] {
+             return typed::SchemaOf<TivrakModel>(
+                 "A client certificate of the mutual-TLS origin keystore whose versions the platform's CA signs.");
+           },
+       .create = [steps](Op& op, TivrakModel& m) { return steps->Create(op, m); },
+       .read = Steps::Read,
+       .update = [steps](Op& op, TivrakModel& m, const TivrakModel& prior) { return steps->Update(op, m, prior); },
+       .delete_ = Steps::Delete,
+       .import = Steps::Import,
+       .modify_plan = Steps::ModifyPlan});
+}
+
+}  // namespace tivrak::provider::products::mtlskeystore
