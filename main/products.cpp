@@ -13,8 +13,10 @@
 #include "provider/products/apidefinitions/apidefinitions.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/clientlists/clientlists.h"
+#include "provider/products/cloudaccess/cloudaccess.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
+#include "provider/products/harlo/harlo.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/morviks/morviks.h"
@@ -37,6 +39,7 @@ void Register(provider::subprovider::Subprovider s) {
 
 void RegisterProducts() {
   Register(provider::products::apidefinitions::NewSubprovider());
+  Register(provider::products::cloudaccess::NewSubprovider());
   Register(provider::products::mtlskeystore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());
@@ -44,6 +47,7 @@ void RegisterProducts() {
   Register(provider::products::truvam::NewSubprovider());
   Register(provider::products::clientlists::NewSubprovider());
   Register(provider::products::fennics::NewSubprovider());
+  Register(provider::products::harlo::NewSubprovider());
   Register(provider::products::larkflow::NewSubprovider());
   Register(provider::products::dns::NewSubprovider());
   Register(provider::products::morviks::NewSubprovider());

@@ -25,7 +25,8 @@ std::string detail::FillPath(std::string_view tmpl, std::initializer_list<std::s
   auto part = parts.begin();
   for (size_t at = 0;;) {
     size_t hole = tmpl.find("{}", at);
-    assert((hole == std::string_view::npos || part != parts.end()) && "a path template has more holes than parts");
+    assert((hole == std::string_view::npos || part != parts.end()) &&
+           "a path template has more holes than parts");
     if (hole == std::string_view::npos || part == parts.end()) {
       out.append(tmpl.substr(at));
       break;
@@ -103,15 +104,14 @@ Error Client::Failed(const Op& op, Failure failure, const Error& cause) const {
 }
 
 Status Start(const Context& ctx, const Client& client, const Op& op, const Status& valid) {
-  if (!op.quiet) client.Log(ctx)->Debug(op.name);
+  if (!op.quiet && (valid.ok() || !op.log_after_validation)) client.Log(ctx)->Debug(op.name);
   if (valid.ok()) return Ok();
   return client.Failed(op, Failure::kInvalid, valid.error());
 }
 
 Status RunErased(const Context& ctx, const Client& client, const Op& op, Call call, Target out,
                  const std::function<Status(const http::Response&)>& post) {
-  if (!op.quiet) client.Log(ctx)->Debug(op.name);
-  if (!call.valid.ok()) return client.Failed(op, Failure::kInvalid, call.valid.error());
+  TIVRAK_RETURN_IF_ERROR(Start(ctx, client, op, call.valid));
   Result<http::Request> req = Build(ctx, op.method, call);
   if (!req.ok()) return client.Failed(op, Failure::kBuild, req.error());
   Result<http::Response> answer = client.Exec(*req, out);

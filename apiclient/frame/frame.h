@@ -44,6 +44,7 @@ struct Row {
   std::string_view debug_line = {};  // empty: the operation's name
   int below = 0;                     // every status under it is success too; 0 for none
   std::string_view raw_words = {};   // non-empty: the success body is the result, as bytes
+  bool log_after_validation = false;
 
   // A further accepted success status (at most two).
   constexpr Row Or(int other) const {
@@ -88,6 +89,12 @@ struct Row {
     r.raw_words = words;
     return r;
   }
+  // The debug line only once the request is valid: an invalid one logs nothing.
+  constexpr Row LogAfterValidation() const {
+    Row r = *this;
+    r.log_after_validation = true;
+    return r;
+  }
 };
 constexpr Row Get(int status, ErrorStyle style) { return {"GET", status, style}; }
 constexpr Row Post(int status, ErrorStyle style) { return {"POST", status, style}; }
@@ -110,10 +117,12 @@ struct Op {
   int third_status = 0;    // a third one; 0 for none
   int below = 0;           // every status under it is accepted too; 0 for none
   std::string_view raw_words = {};  // see Row::Raw
+  bool log_after_validation = false;  // no debug line for an invalid request
 
   static constexpr Op Of(std::string_view name, const Error& sentinel, const Row& row) {
     return Op{row.debug_line.empty() ? name : row.debug_line, sentinel, row.method, row.status, row.style,
-              row.also_status, row.quiet, row.third_status, row.below, row.raw_words};
+              row.also_status, row.quiet, row.third_status, row.below, row.raw_words,
+              row.log_after_validation};
   }
   // The same operation without its debug line, for a body that has written it already.
   constexpr Op Quiet() const {
@@ -210,6 +219,12 @@ struct Call {
   template <typename T>
   Call& Query(std::string key, const T& value) {
     query.emplace_back(std::move(key), detail::QueryText(value));
+    return *this;
+  }
+  // One pair per element, in the list's order; none for an empty list.
+  template <typename L>
+  Call& QueryEach(const std::string& key, const L& values) {
+    for (const auto& v : values) query.emplace_back(key, detail::QueryText(v));
     return *this;
   }
   Call& QueryIf(bool cond, std::string key, std::string value) {

@@ -130,6 +130,19 @@ TEST(FrameTest, QuietRowsWriteNoDebugLine) {
   }
 }
 
+TEST(FrameTest, ARowMayLogOnlyAValidRequest) {
+  const Op op = Op::Of("DoThing", kDoThing, Get(200, kOlder).LogAfterValidation());
+  for (bool valid : {true, false}) {
+    SCOPED_TRACE(valid);
+    Platform p;
+    p.AnswerAll(200, "[7]");
+    Result<std::vector<int64_t>> got =
+        Call1(p, op, Call{valid ? Ok() : Status(Error::New("id: cannot be blank.")), "/things"});
+    EXPECT_EQ(got.ok(), valid);
+    EXPECT_EQ(p.lines.All().find("DoThing") != std::string::npos, valid) << p.lines.All();
+  }
+}
+
 // Start is Run's first two steps, for bodies that do more before sending; Quiet() then keeps Run
 // from writing the debug line again.
 TEST(FrameTest, StartWritesTheDebugLineThenChecksTheRequest) {

@@ -232,6 +232,10 @@ tfplugin::framework::Attribute Build(const Row& row) {
     a = fw::BoolAttribute(row.name);
   } else if constexpr (std::is_same_v<F, fw::Float64>) {
     a = fw::Float64Attribute(row.name);
+  } else if constexpr (std::is_same_v<F, fw::Timeouts>) {
+    // Which entries the object has is the type's choice: its `With` gives the whole attribute
+    // (TimeoutsAttribute), keeping the row's name, presence and description.
+    a.name = row.name;
   } else if constexpr (std::is_same_v<F, fw::List> || std::is_same_v<F, fw::Set> ||
                        std::is_same_v<F, fw::Map>) {
     tfplugin::value::Type element = row.element ? row.element() : tfplugin::value::Type::String();

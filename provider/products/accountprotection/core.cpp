@@ -40,8 +40,8 @@ Frame::Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_vi
   Enter();
 }
 
-void Frame::Failed(std::string_view line, const Error& err) const {
-  log->Error(fmt::format(fmt::runtime(line), err.Message()));
+void Frame::Failed(const Wording<std::string>& line, const Error& err) const {
+  log->Error(line(err.Message()));
 }
 
 tfplugin::sdk::Schema ConfigID() {

@@ -12,6 +12,7 @@
 #include "apiclient/kelvor/kelvor.h"
 #include "base/error.h"
 #include "base/result.h"
+#include "base/wording.h"
 #include "provider/core/cache/cache.h"
 #include "provider/products/appsec/step.h"
 
@@ -37,11 +38,11 @@ class Frame : public appsec::Step {
 
   // A failed platform call, logged at error level with `line`, whose "{}" takes the error's text.
   template <typename T>
-  Result<T> Call(std::string_view line, Result<T> r) const {
+  Result<T> Call(const Wording<std::string>& line, Result<T> r) const {
     if (!r.ok()) Failed(line, r.error());
     return r;
   }
-  void Failed(std::string_view line, const Error& err) const;
+  void Failed(const Wording<std::string>& line, const Error& err) const;
 };
 
 // `config_id` and `security_policy_id`, as every type of the product takes them.

@@ -21,6 +21,7 @@
 #include "apiclient/errs/problem.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "base/wording.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/appsec/datasource.h"
@@ -83,7 +84,7 @@ struct DocumentSetting {
   // Removes the document on delete; none: the platform keeps it and delete only forgets it.
   std::function<Status(C&, const Context&, const DocumentPlace&)> remove{};
   // Error-level lines of failed calls, "{}" taking the error's text.
-  std::string create_failed{}, read_failed{}, update_failed{}, delete_failed{}, data_source_failed{};
+  Wording<std::string> create_failed{}, read_failed{}, update_failed{}, delete_failed{}, data_source_failed{};
   // The info line of a delete, which only forgets the resource.
   std::string forgotten{};
 
@@ -130,15 +131,15 @@ struct Frame : Step {
     Enter();
   }
   template <typename T>
-  Result<T> Call(std::string_view line, Result<T> r) const {
-    if (!r.ok()) log->Error(fmt::format(fmt::runtime(std::string(line)), r.error().Message()));
+  Result<T> Call(const Wording<std::string>& line, Result<T> r) const {
+    if (!r.ok()) log->Error(line(r.error().Message()));
     return r;
   }
   // A removal whose object is gone already (404) did what it was for; another failure is logged
   // with `line` and returned.
-  Status Removed(std::string_view line, const Status& removed) const {
+  Status Removed(const Wording<std::string>& line, const Status& removed) const {
     if (removed.ok() || Is(removed.error(), apiclient::errs::StatusTarget(404))) return Ok();
-    log->Error(fmt::format(fmt::runtime(std::string(line)), removed.error().Message()));
+    log->Error(line(removed.error().Message()));
     return removed.error();
   }
   std::shared_ptr<C> api;
@@ -191,7 +192,7 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
     return Ok();
   };
   auto write = [&s](const Frame<C>& f, const sdk::ResourceData& d, const DocumentPlace& p,
-                    const std::string& line) -> Status {
+                    const Wording<std::string>& line) -> Status {
     TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, s.attribute));
     TIVRAK_RETURN_IF_ERROR(f.Call(line, s.write(*f.api, f.ctx, p, std::move(text))));
     return Ok();
@@ -273,7 +274,7 @@ tfplugin::sdk::Resource DocumentSettingDataSource(const DocumentSetting<C>& s, M
         const DocumentPlace p{r.config_id, r.version, r.policy_id};
         auto got = s.read(*client, r.step.ctx, p);
         if (!got.ok()) {
-          r.step.log->Error(fmt::format(fmt::runtime(s.data_source_failed), got.error().Message()));
+          r.step.log->Error(s.data_source_failed(got.error().Message()));
           return got.error();
         }
         Output out{.id = document_settings::IDOf(s.policy, p)};

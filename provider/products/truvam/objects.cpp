@@ -19,6 +19,7 @@
 
 #include "apiclient/errs/problem.h"
 #include "apiclient/truvam/truvam.h"
+#include "base/wording.h"
 #include "provider/products/appsec/document_settings.h"
 #include "provider/products/truvam/cache.h"
 #include "provider/products/truvam/truvam.h"
@@ -58,7 +59,7 @@ struct Kind {
   // The steps' names in the log, where they are not "resource<kind>Create", ...
   std::string create_name{}, read_name{}, update_name{}, delete_name{};
   // Error-level lines of failed calls, "{}" the error's text.
-  std::string create_failed{}, read_failed{}, update_failed{}, delete_failed{};
+  Wording<std::string> create_failed{}, read_failed{}, update_failed{}, delete_failed{};
   // The info line of a delete that only forgets the object.
   std::string forgotten{};
   // The look-up serving refreshes from its policy's cached list (cache.h); none: read alone.
@@ -67,7 +68,7 @@ struct Kind {
   // The platform's own texts of an object it does not have, and the info line ("{}" the ID) of a
   // read that finds it so.
   bool (*gone_text)(std::string_view) = nullptr;
-  std::string gone_info{};
+  Wording<std::string> gone_info{};
 
   std::function<Result<api::Object>(api::Truvam&, const Context&, const Place&, std::string)> create{};
   std::function<Result<api::Object>(api::Truvam&, const Context&, const Place&)> get{};
@@ -140,7 +141,7 @@ Status Read(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::
   Result<api::Object> got = cached && k.cached ? k.cached(f, p) : f.Call(k.read_failed, k.get(*f.api, f.ctx, p));
   if (!got.ok()) {
     if (!IsGone(k, got.error())) return got.error();
-    if (!k.gone_info.empty()) f.log->Info(fmt::format(fmt::runtime(k.gone_info), p.id));
+    if (!k.gone_info.empty()) f.log->Info(k.gone_info(p.id));
     return Error::Wrapping(got.error().Message(), {ErrGone});
   }
   std::vector<std::string> dropped = k.dropped;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/errs/problem.h"
+#include "base/wording.h"
 #include "provider/products/truvam/truvam.h"
 
 namespace tivrak::provider::products::truvam {
@@ -26,7 +27,7 @@ struct Order {
   std::string hint{};     // the ID's form with a scope
   std::string label{};    // names the writer in the version look-up's log
   std::string create_name{}, update_name{}, read_name{}, delete_name{};
-  std::string write_failed{}, read_failed{};  // "{}" the error's text
+  Wording<std::string> write_failed{}, read_failed{};  // "{}" the error's text
   std::string forgotten{};
   std::string scope_description{}, list_description{};
   std::function<Status(api::Truvam&, const Context&, const DocumentPlace&, const std::string& scope,
@@ -88,7 +89,7 @@ Status Write(const Order& o, const Context& ctx, sdk::ResourceData& d, const sdk
   TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, appsec::Strings(d, o.list, true));
   Status written = o.write(*f.api, f.ctx, p.at, p.scope, std::move(ids));
   if (!written.ok()) {
-    f.log->Error(fmt::format(fmt::runtime(o.write_failed), written.error().Message()));
+    f.log->Error(o.write_failed(written.error().Message()));
     return written.error();
   }
   if (create) d.SetId(IDOf(o, p));

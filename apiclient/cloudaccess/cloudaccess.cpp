@@ -1,0 +1,74 @@
+#include "apiclient/cloudaccess/cloudaccess.h"
+
+#include "apiclient/frame/frame.h"
+#include "apiclient/frame/session_client.h"
+#include "apiclient/http/message.h"
+
+namespace tivrak::apiclient::cloudaccess {
+
+TIVRAK_JSON_DESCRIBE(ErrorItem,
+    .Field("detail", &ErrorItem::Detail)
+    .Field("title", &ErrorItem::Title)
+    .Field("type", &ErrorItem::Type))
+TIVRAK_JSON_DESCRIBE(Error,
+    .Field("type", &Error::Type)
+    .Field("title", &Error::Title)
+    .Field("detail", &Error::Detail)
+    .Field("instance", &Error::Instance)
+    .Field("status", &Error::Status)
+    .Field("accessKeyUid", &Error::AccessKeyUID, json::kOmitEmpty)
+    .Field("accessKeyName", &Error::AccessKeyName, json::kOmitEmpty)
+    .Field("problemId", &Error::ProblemID, json::kOmitEmpty)
+    .Field("version", &Error::Version)
+    .Field("errors", &Error::Errors, json::kOmitEmpty))
+
+std::string Error::Message() const { return frame::ApiErrorText(*this); }
+
+bool Error::Is(const tivrak::Error& target) const {
+  if (tivrak::Is(target, ErrAccessKeyNotFound)) return Status == 404 && Type == kKeyNotFoundType;
+  return errs::SameStatusAndText(*this, &Error::Status, target);
+}
+
+namespace {
+
+// The key operations: the API error comes back as it is.
+constexpr frame::ErrorStyle kKey = [] {
+  frame::ErrorStyle s = frame::kNewer;
+  s.status_bare = true;
+  return s;
+}();
+constexpr frame::ErrorStyle kVersion = frame::kNewer;
+
+class Impl final : public CloudAccess, public frame::SessionClient {
+ public:
+  using SessionClient::SessionClient;
+  static constexpr std::string_view kBase = "/quessar/v1";
+
+  const tivrak::Error& StructValidation() const override { return ErrStructValidation; }
+  tivrak::Error DecodeError(const http::Response& answer) const override {
+    return tivrak::Error::FromRecord(frame::DecodeProblem(*this, answer, "Quessar", &Error::Status));
+  }
+
+#define TIVRAK_OP TIVRAK_OP_OVERRIDE
+#include "apiclient/cloudaccess/operations.def"
+};
+
+#define TIVRAK_OP(...) TIVRAK_OP_BODY(Impl, __VA_ARGS__)
+#include "apiclient/cloudaccess/operations.def"
+
+Result<CreateAccessKeyResponse> Impl::CreateAccessKey(const Context& ctx, CreateAccessKeyRequest req) {
+  return frame::Run<CreateAccessKeyResponse>(
+      ctx, *this, kCreateAccessKey, frame::Call::For(kBase, req).Path("/access-keys").Body(req),
+      [](CreateAccessKeyResponse& r, const http::Response& answer) {
+        r.Location = answer.header.Get("Location");
+        return Ok();
+      });
+}
+
+}  // namespace
+
+std::unique_ptr<CloudAccess> Client(std::shared_ptr<session::Session> session) {
+  return std::make_unique<Impl>(std::move(session));
+}
+
+}  // namespace tivrak::apiclient::cloudaccess

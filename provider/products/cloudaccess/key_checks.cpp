@@ -1,0 +1,214 @@
+// The access key's schema rules, its configuration and plan checks, and the model helpers the
+// operations share.
+#include <algorithm>
+
+#include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/products/cloudaccess/key.h"
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/validators.h"
+
+namespace tivrak::provider::products::cloudaccess::key {
+
+using framework::Bool;
+using framework::Int64;
+using framework::String;
+
+namespace {
+
+constexpr const char* kQelt = "QELT";
+
+bool WithoutKeyID(const String& method) {
+  return method.ValueString() == "KOVRAD_CLOUDINARY" || method.ValueString() == "ZEVLO_QUEUE_IT";
+}
+
+const CredentialsModel* Present(const framework::Nested<CredentialsModel>& slot) {
+  return slot.IsKnown() ? &*slot : nullptr;
+}
+
+framework::AttributePath At(Slot s, const char* attr) { return framework::AttributePath().Attr(SlotName(s)).Attr(attr); }
+
+}  // namespace
+
+framework::Attribute MethodRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringOneOf({"ZEQOR4_HMAC_SHA256", "KOVRAD_CLOUDINARY", "AWS4_HMAC_SHA256",
+                                           "GOOG4_HMAC_SHA256", "QELT", "ZEVLO_QUEUE_IT"})})
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+
+// A contract written with or without its prefix is the same contract.
+framework::Attribute ContractRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringLengthAtLeast(1)})
+      .PlanModifiers({planmodifiers::StringUseStateIf(planmodifiers::EqualUpToPrefixFunc("ctr_")),
+                      planmodifiers::PreventStringUpdate()});
+}
+
+framework::Attribute GroupRules(framework::Attribute a) {
+  return std::move(a).PlanModifiers({planmodifiers::PreventInt64Update()});
+}
+
+framework::Attribute NameRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::StringLengthAtLeast(1)});
+}
+
+framework::Attribute CDNRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringOneOf({"CHINA_CDN", "RUSSIA_CDN"})})
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+
+framework::Attribute SecureNetworkRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringOneOf({"STANDARD_TLS", "ENHANCED_TLS"})})
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+
+framework::Attribute TimeoutsRules(framework::Attribute a) {
+  const char* kText = "Optional configurable resource {} timeout. By default it's 60 minutes with 1 minute polling interval.";
+  auto text = [&](const char* what) {
+    std::string s = kText;
+    return s.replace(s.find("{}"), 2, what);
+  };
+  framework::Attribute t = framework::TimeoutsAttribute(
+      {.create = true,
+       .update = true,
+       .del = true,
+       .descriptions = {{"create", text("create")}, {"update", text("update")}, {"delete", text("delete")}}});
+  t.description = a.description;
+  return t;
+}
+
+std::vector<Problem> ConfigProblems(const KeyModel& c) {
+  std::vector<Problem> out;
+  const String& method = c.authentication_method;
+  if (!method.IsUnknown() && !WithoutKeyID(method)) {
+    for (Slot s : {Slot::kA, Slot::kB}) {
+      const CredentialsModel* slot = Present(SlotOf(c, s));
+      if (slot && slot->cloud_access_key_id.IsNull()) {
+        out.push_back({"cloud access key id missing error",
+                       std::string("for the selected authentication method `cloud_access_key_id` in `") + SlotName(s) +
+                           "` cannot be empty",
+                       At(s, "cloud_access_key_id")});
+      }
+    }
+  }
+  if (method.IsKnown() && WithoutKeyID(method) && c.network_configuration.IsKnown() &&
+      !c.network_configuration->additional_cdn.IsNull()) {
+    out.push_back({"additional cdn not allowed error",
+                   "for the selected authentication method `additional_cdn` must not be specified",
+                   framework::AttributePath().Attr("network_configuration").Attr("additional_cdn")});
+  }
+  if (method.IsKnown() && method.ValueString() == kQelt) {
+    for (Slot s : {Slot::kA, Slot::kB}) {
+      const CredentialsModel* slot = Present(SlotOf(c, s));
+      if (!slot || slot->cloud_access_key_id.IsUnknown() || slot->cloud_secret_access_key.IsUnknown()) continue;
+      const size_t id = slot->cloud_access_key_id.ValueString().size();
+      if (id == 0 || id > 8) {
+        out.push_back({"cloud access key id value error",
+                       std::string("for the selected authentication method `cloud_access_key_id` in `") + SlotName(s) +
+                           "` should be between 1 and 8 characters long",
+                       At(s, "cloud_access_key_id")});
+      }
+      const size_t secret = slot->cloud_secret_access_key.ValueString().size();
+      if (secret < 32 || secret > 64) {
+        out.push_back({"cloud secret access key value error",
+                       std::string("for the selected authentication method `cloud_secret_access_key` in `") +
+                           SlotName(s) + "` should be between 32 and 64 characters long",
+                       At(s, "cloud_secret_access_key")});
+      }
+    }
+  }
+  return out;
+}
+
+std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan) {
+  const CredentialsModel* pa = plan ? Present(plan->credentials_a) : nullptr;
+  const CredentialsModel* pb = plan ? Present(plan->credentials_b) : nullptr;
+  if (!prior && !pa && !pb) {
+    return Problem{"at least one credentials are required for creation", "`credentials_a` or `credentials_b` must be specified"};
+  }
+  if (pa && pb) {
+    if (pa->primary_key.ValueBool() && pb->primary_key.ValueBool()) {
+      return Problem{"primary version of access key error",
+                     "only one pair of access key version can have 'primary_key' set as 'true'"};
+    }
+    if (!pa->cloud_access_key_id.IsNull() && !pb->cloud_access_key_id.IsNull() &&
+        pa->cloud_access_key_id == pb->cloud_access_key_id) {
+      return Problem{"cloud access key id of access key error",
+                     "'cloud_access_key_id' should be unique for each pair of credentials"};
+    }
+  }
+  if (!prior || !plan) return std::nullopt;
+  const CredentialsModel* sa = Present(prior->credentials_a);
+  const CredentialsModel* sb = Present(prior->credentials_b);
+  if (pa && pb && sa && sb) {
+    const bool ids_crossed = pb->cloud_access_key_id == sa->cloud_access_key_id &&
+                             pa->cloud_access_key_id == sb->cloud_access_key_id;
+    const bool secrets_crossed = pb->cloud_secret_access_key == sa->cloud_secret_access_key &&
+                                 pa->cloud_secret_access_key == sb->cloud_secret_access_key;
+    const int null_ids = pa->cloud_access_key_id.IsNull() + pb->cloud_access_key_id.IsNull();
+    bool crossed = ids_crossed;
+    if (null_ids == 1) crossed = ids_crossed && secrets_crossed;
+    if (null_ids == 2) {
+      crossed = ids_crossed && secrets_crossed && !(pa->cloud_secret_access_key == pb->cloud_secret_access_key);
+    }
+    if (crossed) return Problem{"access key credentials error", "cannot change order of `credentials_a` and `credentials_b`"};
+  }
+  for (auto [stored, planned] : {std::pair{sa, pa}, std::pair{sb, pb}}) {
+    if (!stored || !planned || planned->cloud_access_key_id.IsNull()) continue;
+    if (planned->cloud_access_key_id.ValueString() != stored->cloud_access_key_id.ValueString()) continue;
+    if (stored->cloud_secret_access_key.ValueString().empty()) continue;
+    // An unknown secret reads as the empty text.
+    if (planned->cloud_secret_access_key.ValueString() != stored->cloud_secret_access_key.ValueString()) {
+      return Problem{"access key credentials error",
+                     "cannot update cloud access secret without update of cloud access key id, expect update of "
+                     "secret after import with no API calls"};
+    }
+  }
+  return std::nullopt;
+}
+
+void SetupPrimaryGUID(KeyModel& m) {
+  for (Slot s : {Slot::kA, Slot::kB}) {
+    const CredentialsModel* slot = Present(SlotOf(m, s));
+    if (slot && slot->primary_key.ValueBool()) {
+      m.primary_guid = slot->version_guid;
+      return;
+    }
+  }
+  m.primary_guid = String::Known("");
+}
+
+void PopulateFromVersions(KeyModel& m, std::vector<api::AccessKeyVersion> versions) {
+  std::stable_sort(versions.begin(), versions.end(),
+                   [](const api::AccessKeyVersion& a, const api::AccessKeyVersion& b) { return a.Version < b.Version; });
+  framework::Nested<CredentialsModel> a = m.credentials_a.IsKnown() ? m.credentials_a : framework::Nested<CredentialsModel>();
+  framework::Nested<CredentialsModel> b = m.credentials_b.IsKnown() ? m.credentials_b : framework::Nested<CredentialsModel>();
+  bool a_filled = false, b_filled = false;
+  const auto holds = [](const framework::Nested<CredentialsModel>& s, int64_t v) {
+    return s.IsKnown() && s->version.IsKnown() && s->version.ValueInt64() == v;
+  };
+  for (const api::AccessKeyVersion& v : versions) {
+    const String id = String::FromPointer(v.CloudAccessKeyID);
+    const CredentialsModel fresh{id, String::Known(""), Bool::Known(false), Int64::Known(v.Version),
+                                 String::Known(v.VersionGUID)};
+    if (holds(a, v.Version)) {
+      a->cloud_access_key_id = id;
+      a_filled = true;
+    } else if (holds(b, v.Version)) {
+      b->cloud_access_key_id = id;
+      b_filled = true;
+    } else if (!a_filled) {
+      a = fresh;
+      a_filled = true;
+    } else if (!b_filled) {
+      b = fresh;
+      b_filled = true;
+    }
+  }
+  m.credentials_a = a_filled ? a : framework::Nested<CredentialsModel>();
+  m.credentials_b = b_filled ? b : framework::Nested<CredentialsModel>();
+}
+
+}  // namespace tivrak::provider::products::cloudaccess::key

@@ -1,0 +1,378 @@
+// tivrak_cloudaccess_key: a cloud access key with its two credential slots, each one key version
+// of the platform. Creation and rotation wait for the platform's asynchronous work; a rotation
+// replaces one slot's version and never touches the other's, and never deletes a version that a
+// property or an environment still uses.
+#include <fmt/format.h>
+
+#include "apiclient/log/log.h"
+#include "base/text.h"
+#include "provider/products/cloudaccess/cloudaccess.h"
+#include "provider/products/cloudaccess/key.h"
+
+namespace tivrak::provider::products::cloudaccess {
+
+namespace {
+
+using namespace key;  // NOLINT: the resource's own helpers
+using framework::Int64;
+using framework::String;
+using typed::Op;
+
+// The operation's context under its limit, released when the operation returns.
+class Limited {
+ public:
+  Limited(const Context& parent, Duration limit) : c_(parent.WithTimeout(limit)) {}
+  ~Limited() { c_.cancel(); }
+  Limited(const Limited&) = delete;
+  Limited& operator=(const Limited&) = delete;
+  const Context& ctx() const { return c_.ctx; }
+
+ private:
+  Context::Cancelable c_;
+};
+
+void Debug(const Op& op, const char* line) { apiclient::log::FromContext(op.ctx)->Debug(line); }
+
+const CredentialsModel* Present(const framework::Nested<CredentialsModel>& slot) {
+  return slot.IsKnown() ? &*slot : nullptr;
+}
+
+Status Reported(Op& op, const Problem& p) { return op.AddError(p.summary, p.detail, p.path); }
+
+// What was planned but never came to exist: null in a state written after a failure.
+void Settle(KeyModel& m) {
+  for (Slot s : {Slot::kA, Slot::kB}) {
+    auto& slot = SlotOf(m, s);
+    if (slot.IsUnknown()) slot = framework::Nested<CredentialsModel>();
+    if (!slot.IsKnown()) continue;
+    if (slot->version.IsUnknown()) slot->version = Int64::Null();
+    if (slot->version_guid.IsUnknown()) slot->version_guid = String::Null();
+  }
+  if (m.access_key_uid.IsUnknown()) m.access_key_uid = Int64::Null();
+  SetupPrimaryGUID(m);
+}
+
+Status CreateVersion(const Waiter& w, KeyModel& m, Slot slot) {
+  const CredentialsModel& c = *SlotOf(m, slot);
+  auto made = w.client.CreateAccessKeyVersion(
+      w.ctx, {m.access_key_uid.ValueInt64(), {c.cloud_access_key_id.ValueString(), c.cloud_secret_access_key.ValueString()}});
+  if (!made.ok()) return w.op.AddError("create access key version failed", made.error().Message());
+  return AwaitVersion(w, *made, m, slot);
+}
+
+Status Create(const Timings& t, Op& op, KeyModel& m) {
+  Debug(op, "Creating Access Key Resource");
+  Duration limit{};
+  TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(t.create_timeout, &limit)));
+  Limited limited(op.ctx, limit);
+  auto client = op.Client(api::Client);
+  const Waiter w{op, limited.ctx(), *client, t.polling_interval};
+
+  // The key starts with slot A's pair when there is one, else slot B's.
+  const Slot first = m.credentials_a.IsKnown() ? Slot::kA : Slot::kB;
+  const CredentialsModel& c = *SlotOf(m, first);
+  api::CreateAccessKeyRequest req;
+  req.AccessKeyName = m.access_key_name.ValueString();
+  req.AuthenticationMethod = m.authentication_method.ValueString();
+  req.ContractID = m.contract_id.ValueString();
+  req.GroupID = m.group_id.ValueInt64();
+  req.Credentials = {c.cloud_access_key_id.ValueString(), c.cloud_secret_access_key.ValueString()};
+  req.NetworkConfiguration.SecurityNetwork = m.network_configuration->security_network.ValueString();
+  if (!m.network_configuration->additional_cdn.ValueString().empty()) {
+    req.NetworkConfiguration.AdditionalCDN = api::CDNType(m.network_configuration->additional_cdn.ValueString());
+  }
+  auto made = client->CreateAccessKey(w.ctx, std::move(req));
+  if (!made.ok()) return op.AddError("create access key failed", made.error().Message());
+  TIVRAK_RETURN_IF_ERROR(AwaitKey(w, *made, m, first));
+
+  // The key exists with its first version: whatever fails from here on, the state keeps it.
+  op.KeepModel();
+  if (first == Slot::kA && m.credentials_b.IsKnown()) {
+    if (Status st = CreateVersion(w, m, Slot::kB); !st.ok()) {
+      Settle(m);
+      return st;
+    }
+  }
+  SetupPrimaryGUID(m);
+  return Ok();
+}
+
+Status Read(Op& op, KeyModel& m) {
+  Debug(op, "Reading Access Key Resource");
+  auto client = op.Client(api::Client);
+  auto got = client->GetAccessKey(op.ctx, {m.access_key_uid.ValueInt64()});
+  if (!got.ok()) {
+    if (Is(got.error(), api::ErrAccessKeyNotFound)) return got.error();  // gone: out of state
+    return op.AddError("get access key failed", got.error().Message());
+  }
+  m.access_key_name = String::Known(got->AccessKeyName);
+  m.access_key_uid = Int64::Known(got->AccessKeyUID);
+  auto versions = client->ListAccessKeyVersions(op.ctx, {got->AccessKeyUID});
+  if (!versions.ok()) return op.AddError("list access key versions failed", versions.error().Message());
+  PopulateFromVersions(m, versions->AccessKeyVersions);
+  SetupPrimaryGUID(m);
+  return Ok();
+}
+
+bool SameContent(const KeyModel& a, const KeyModel& b) {
+  if (!(a.access_key_name == b.access_key_name)) return false;
+  for (Slot s : {Slot::kA, Slot::kB}) {
+    const CredentialsModel* x = Present(SlotOf(a, s));
+    const CredentialsModel* y = Present(SlotOf(b, s));
+    if (!x && !y) continue;
+    if (!x || !y) return false;
+    if (!(x->cloud_access_key_id == y->cloud_access_key_id) || !(x->cloud_secret_access_key == y->cloud_secret_access_key) ||
+        !(x->primary_key == y->primary_key)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether a property or an environment uses the version.
+Result<bool> Used(const Waiter& w, int64_t key, int64_t version) {
+  auto got = w.client.GetAccessKeyVersionAssociations(w.ctx, {key, version});
+  if (!got.ok()) return w.op.AddError("get access key version associations failed", got.error().Message());
+  for (const api::UsageAssociations& a : got->Associations) {
+    if (!a.Properties.empty() || !a.Environments.empty()) return true;
+  }
+  return false;
+}
+
+Status RefuseIfUsed(const Waiter& w, int64_t key, int64_t version) {
+  TIVRAK_ASSIGN_OR_RETURN(bool used, Used(w, key, version));
+  if (!used) return Ok();
+  return w.op.AddError("version deletion with association error",
+                       fmt::format("cannot delete version: {} of access key {} assigned to property or environment",
+                                   version, key));
+}
+
+// The planned model is what the update makes; `held` follows what the platform holds, so that a
+// failure part-way stores that instead of the prior state (which may name a version already
+// deleted) or the plan (which names one not yet made).
+Status Update(const Timings& t, Op& op, KeyModel& m, const KeyModel& prior) {
+  Debug(op, "Updating Access Key Resource");
+  Duration limit{};
+  TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Update(t.update_timeout, &limit)));
+  Limited limited(op.ctx, limit);
+  KeyModel stored = prior;
+  if (SameContent(stored, m) && !(stored.timeouts == m.timeouts)) {
+    stored.timeouts = m.timeouts;
+    op.AddWarning("Local update only", "Only the timeout settings have changed, no API call will be made.");
+    m = std::move(stored);
+    return Ok();
+  }
+  for (Slot s : {Slot::kA, Slot::kB}) {
+    const CredentialsModel* from = Present(SlotOf(stored, s));
+    auto& to = SlotOf(m, s);
+    if (from && from->version.ValueInt64() != 0 && to.IsKnown()) {
+      to->version = from->version;
+      to->version_guid = from->version_guid;
+    }
+  }
+  m.access_key_uid = stored.access_key_uid;
+  const int64_t key = stored.access_key_uid.ValueInt64();
+  auto client = op.Client(api::Client);
+  const Waiter w{op, limited.ctx(), *client, t.polling_interval};
+
+  KeyModel held = stored;
+  bool changed = false;
+  auto keep_held = [&](Status st) {
+    if (changed) {
+      held.timeouts = prior.timeouts;
+      SetupPrimaryGUID(held);
+      m = held;
+      op.KeepModel();
+    }
+    return st;
+  };
+
+  if (!(stored.access_key_name == m.access_key_name)) {
+    auto renamed = client->UpdateAccessKey(w.ctx, {{m.access_key_name.ValueString()}, {key}});
+    if (!renamed.ok()) return op.AddError("update access key failed", renamed.error().Message());
+    m.access_key_name = String::Known(renamed->AccessKeyName);
+    m.access_key_uid = Int64::Known(renamed->AccessKeyUID);
+    held.access_key_name = m.access_key_name;
+    changed = true;
+  }
+
+  // After an import the stored secrets are empty: the configured ones are taken as they are.
+  for (Slot s : {Slot::kA, Slot::kB}) {
+    auto& from = SlotOf(stored, s);
+    const CredentialsModel* to = Present(SlotOf(m, s));
+    if (from.IsKnown() && to && from->cloud_access_key_id == to->cloud_access_key_id &&
+        from->cloud_secret_access_key.ValueString().empty()) {
+      from->cloud_secret_access_key = to->cloud_secret_access_key;
+      SlotOf(held, s) = from;
+    }
+  }
+
+  std::vector<Slot> doomed;
+  for (Slot s : {Slot::kA, Slot::kB}) {
+    const CredentialsModel* from = Present(SlotOf(stored, s));
+    const CredentialsModel* to = Present(SlotOf(m, s));
+    if (!from) continue;
+    if (!to || !(to->cloud_access_key_id == from->cloud_access_key_id) ||
+        (to->cloud_access_key_id.IsNull() && from->cloud_access_key_id.IsNull() &&
+         !(to->cloud_secret_access_key == from->cloud_secret_access_key))) {
+      doomed.push_back(s);
+    }
+  }
+  // No version goes unless every one to go is unused.
+  for (Slot s : doomed) {
+    if (Status st = RefuseIfUsed(w, key, SlotOf(stored, s)->version.ValueInt64()); !st.ok()) return keep_held(st);
+  }
+  for (Slot s : doomed) {
+    if (Status st = DeleteKeyVersion(w, key, SlotOf(stored, s)->version.ValueInt64()); !st.ok()) return keep_held(st);
+    SlotOf(stored, s) = framework::Nested<CredentialsModel>();
+    SlotOf(held, s) = framework::Nested<CredentialsModel>();
+    changed = true;
+  }
+  for (Slot s : {Slot::kA, Slot::kB}) {
+    if (SlotOf(stored, s).IsKnown() || !SlotOf(m, s).IsKnown()) continue;
+    if (Status st = CreateVersion(w, m, s); !st.ok()) return keep_held(st);
+    SlotOf(held, s) = SlotOf(m, s);
+    changed = true;
+  }
+  SetupPrimaryGUID(m);
+  return Ok();
+}
+
+Status Delete(const Timings& t, Op& op, const KeyModel& m) {
+  Debug(op, "Deleting Access Key Resource");
+  Duration limit{};
+  TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Delete(t.delete_timeout, &limit)));
+  Limited limited(op.ctx, limit);
+  auto client = op.Client(api::Client);
+  const Waiter w{op, limited.ctx(), *client, t.polling_interval};
+  const int64_t key = m.access_key_uid.ValueInt64();
+  auto versions = client->ListAccessKeyVersions(w.ctx, {key});
+  if (!versions.ok()) return op.AddError("list access key versions failed", versions.error().Message());
+  for (const api::AccessKeyVersion& v : versions->AccessKeyVersions) TIVRAK_RETURN_IF_ERROR(RefuseIfUsed(w, key, v.Version));
+  for (const api::AccessKeyVersion& v : versions->AccessKeyVersions) {
+    TIVRAK_RETURN_IF_ERROR(DeleteKeyVersion(w, key, v.Version));
+  }
+  if (Status deleted = client->DeleteAccessKey(w.ctx, {key}); !deleted.ok()) {
+    return op.AddError("delete access key failed", deleted.error().Message());
+  }
+  return AwaitKeyGone(w, key);
+}
+
+// ---- import ----
+
+Status SetGroupAndContract(Op& op, KeyModel& m, const json::List<api::Group>& groups, int64_t group,
+                           const std::string& contract) {
+  if (group != 0 && !contract.empty()) {
+    for (const api::Group& g : groups) {
+      if (g.GroupID != group) continue;
+      if (std::find(g.ContractIDs.begin(), g.ContractIDs.end(), contract) == g.ContractIDs.end()) {
+        return op.AddError("Cannot Find Access key for a given groupID and contractID",
+                           fmt::format("contractID {} not found in groupID {}", contract, group));
+      }
+      m.group_id = Int64::Known(group);
+      m.contract_id = String::Known(contract);
+      return Ok();
+    }
+    return op.AddError("Cannot Find Access key for a given groupID and contractID",
+                       fmt::format("groupID {} not found", group));
+  }
+  if (groups.empty()) return Ok();
+  // The group with the highest number, and its first contract.
+  const api::Group* last = &groups.front();
+  for (const api::Group& g : groups) {
+    if (g.GroupID >= last->GroupID) last = &g;
+  }
+  m.group_id = Int64::Known(last->GroupID);
+  if (!last->ContractIDs.empty()) m.contract_id = String::Known(last->ContractIDs.front());
+  return Ok();
+}
+
+Status Import(Op& op, std::string_view id, KeyModel& m) {
+  Debug(op, "Importing Access key Resource");
+  std::vector<std::string> parts = Split(std::string(id), ",");
+  int64_t group = 0;
+  std::string contract;
+  if (parts.size() == 2) {
+    return op.AddError("Incomplete Access Key Identifier",
+                       fmt::format("The identifier '{}' for Access Key '' is incomplete. Please provide both a valid "
+                                   "Group ID and its corresponding Contract ID.",
+                                   id));
+  }
+  if (parts.size() == 3) {
+    Result<int64_t> g = ParseInt(parts[1], 10, 64);
+    if (!g.ok()) return op.AddError("Incorrect groupID", fmt::format("Couldn't parse provided groupID, \"{}\" is invalid", parts[1]));
+    if (*g <= 0) return op.AddError("Invalid group ID", "group ID must be greater than 0");
+    if (parts[2].empty()) return op.AddError("Invalid contractID", "contractID cannot be empty");
+    group = *g;
+    contract = parts[2];
+  } else if (parts.size() != 1) {
+    return op.AddError("Invalid Access Key Identifier",
+                       fmt::format("Unexpected number of parts in Access Key Identifier: {}", Quote(id)));
+  }
+  Result<int64_t> number = ParseInt(parts[0], 10, 64);
+  if (!number.ok()) return op.AddError("Incorrect ID", fmt::format("Couldn't parse provided ID, \"{}\" is invalid", parts[0]));
+  auto client = op.Client(api::Client);
+  auto got = client->GetAccessKey(op.ctx, {*number});
+  if (!got.ok()) return op.AddError("Cannot Find Access key", got.error().Message());
+
+  m.access_key_name = String::Known(got->AccessKeyName);
+  m.access_key_uid = Int64::Known(got->AccessKeyUID);
+  m.authentication_method = String::Known(got->AuthenticationMethod);
+  NetworkModel net{String::Null(), String::Known("")};
+  if (got->NetworkConfiguration) {
+    net.security_network = String::Known(got->NetworkConfiguration->SecurityNetwork.str());
+    if (got->NetworkConfiguration->AdditionalCDN) {
+      net.additional_cdn = String::Known(got->NetworkConfiguration->AdditionalCDN->str());
+    }
+  }
+  m.network_configuration = net;
+  m.primary_guid = String::Known("");
+  TIVRAK_RETURN_IF_ERROR(SetGroupAndContract(op, m, got->Groups, group, contract));
+  m.timeouts = framework::Timeouts::Null({.create = true, .update = true, .del = true});
+
+  auto versions = client->ListAccessKeyVersions(op.ctx, {*number});
+  if (!versions.ok()) return op.AddError("Reading Access Key list Failed", versions.error().Message());
+  const auto& list = versions->AccessKeyVersions;
+  if (list.size() > 1 && list[0].CloudAccessKeyID && list[1].CloudAccessKeyID &&
+      *list[0].CloudAccessKeyID == *list[1].CloudAccessKeyID) {
+    return op.AddError("cloud access key id of access key error",
+                       "'cloud_access_key_id' should be unique for each pair of credentials");
+  }
+  PopulateFromVersions(m, list);
+  return Ok();
+}
+
+// Runs the configuration checks of the model.
+class ConfigChecks final : public framework::ConfigValidator {
+ public:
+  std::string Description() const override { return "the access key's credential and network rules"; }
+  void ValidateConfig(const Context&, const framework::Config& config, framework::Diagnostics* diags) const override {
+    KeyModel m;
+    diags->Append(config.Get(&m));
+    if (diags->HasError()) return;
+    for (const Problem& p : ConfigProblems(m)) diags->AddError(p.summary, p.detail, p.path);
+  }
+};
+
+}  // namespace
+
+framework::ResourceFactory NewKeyResource(Timings t) {
+  return typed::NewResource<KeyModel>(
+      {.type_name = "tivrak_cloudaccess_key",
+       .name = "Access Key",
+       .identity = {"access_key_uid"},
+       .gone = {api::ErrAccessKeyNotFound},
+       .schema = [] { return typed::SchemaOf<KeyModel>("Manages a cloud access key and its two credential slots."); },
+       .create = [t](Op& op, KeyModel& m) { return Create(t, op, m); },
+       .read = Read,
+       .update = [t](Op& op, KeyModel& m, const KeyModel& prior) { return Update(t, op, m, prior); },
+       .delete_ = [t](Op& op, const KeyModel& m) { return Delete(t, op, m); },
+       .import = Import,
+       .modify_plan = [](Op& op, typed::Change<KeyModel>& c) -> Status {
+         std::optional<Problem> p = PlanProblem(c.prior, c.plan);
+         return p ? Reported(op, *p) : Ok();
+       },
+       .config_validators = {std::make_shared<ConfigChecks>()}});
+}
+
+}  // namespace tivrak::provider::products::cloudaccess

@@ -1,0 +1,142 @@
+// Following an enrollment's pending change: its ID, the challenges it waits for, and the waits
+// of create, update and domain validation.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "apiclient/harlo/harlo.h"
+#include "apiclient/log/log.h"
+#include "provider/products/harlo/harlo.h"
+#include "tfplugin/sdk/val.h"
+
+namespace tivrak::provider::products::harlo {
+
+namespace api = apiclient::harlo;
+namespace sdk = tfplugin::sdk;
+
+Result<int64_t> GetChangeIDFromLocation(std::string_view location) {
+  return api::GetIDFromLocation(location);
+}
+
+Result<int64_t> GetChangeIDFromPendingChanges(const std::vector<api::PendingChange>& changes) {
+  if (changes.empty()) return ErrNoPendingChanges;
+  return GetChangeIDFromLocation(changes.front().Location);
+}
+
+int HashFromChallengesMap(const sdk::Val& v) {
+  if (v.kind() != sdk::Val::Kind::kMap) return 0;
+  const sdk::Val& domain = v["domain"];
+  return domain.kind() == sdk::Val::Kind::kString ? sdk::HashString(domain.String()) : 0;
+}
+
+Challenges SplitChallenges(const api::DVArray& dv) {
+  Challenges out;
+  for (const api::DV& d : dv.DV) {
+    if (d.ValidationStatus == "VALIDATED") continue;
+    for (const api::Challenge& c : d.Challenges) {
+      if (c.Status != "pending") continue;
+      sdk::Val entry(std::map<std::string, sdk::Val>{
+          {"full_path", c.FullPath}, {"response_body", c.ResponseBody}, {"domain", d.Domain}});
+      if (c.Type == "dns-01") out.dns.push_back(entry);
+      if (c.Type == "http-01") out.http.push_back(entry);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+bool Final(const api::Change& change) {
+  if (!change.StatusInfo) return false;
+  const std::string& s = change.StatusInfo->Status;
+  if (s == "complete" || s == "wait-review-cert-warning") return true;
+  // The service spells the domain-validation status both ways.
+  const bool waits_for_input = s == "coordinate-domain-validation" || s == "coodinate-domain-validation" ||
+                               s == "wait-upload-third-party";
+  return waits_for_input && !change.AllowedInput.empty();
+}
+
+// Pre-verification warnings the change stopped on: acknowledged when allowed, else the failure.
+Status HandlePreVerification(const Context& ctx, const apiclient::log::Interface& log, api::HARLO& client,
+                             int64_t enrollment_id, int64_t change_id, bool acknowledge,
+                             const std::vector<std::string>& auto_approve) {
+  Result<api::PreVerificationWarnings> w =
+      client.GetChangePreVerificationWarnings(ctx, {enrollment_id, change_id});
+  if (!w.ok()) {
+    if (!Is(w.error(), api::ErrNotFound)) return w.error();
+    log.Debug("Skipping due to 404 status on get pre-verification warnings");
+    return Ok();
+  }
+  log.Debugf("Pre-verification warnings: {}", w->Warnings);
+  if (w->Warnings.empty()) {
+    log.Debug("Skipping due to empty warnings");
+    return Ok();
+  }
+  if (!acknowledge && auto_approve.empty()) {
+    return Error::New(fmt::format(
+        "enrollment pre-verification returned warnings and the enrollment cannot be validated. Please fix "
+        "the issues "
+        "or set acknowledge_pre_verification_warnings flag to true then run 'terraform apply' again: {}",
+        w->Warnings));
+  }
+  if (!acknowledge) TIVRAK_RETURN_IF_ERROR(CanApproveWarnings(auto_approve, w->Warnings));
+  api::AcknowledgementRequest ack;
+  ack.Value = api::kAcknowledge;
+  ack.EnrollmentID = enrollment_id;
+  ack.ChangeID = change_id;
+  return client.AcknowledgePreVerificationWarnings(ctx, ack);
+}
+
+}  // namespace
+
+Status WaitForVerification(const Context& ctx, const apiclient::log::Interface& log, api::HARLO& client,
+                           int64_t enrollment_id, bool acknowledge,
+                           const std::vector<std::string>& auto_approve, Duration interval) {
+  TIVRAK_ASSIGN_OR_RETURN(api::Enrollment enrollment, client.GetEnrollment(ctx, {enrollment_id}));
+  Result<int64_t> change_id = GetChangeIDFromPendingChanges(enrollment.PendingChanges);
+  if (!change_id.ok()) {
+    if (!Is(change_id.error(), ErrNoPendingChanges)) return change_id.error();
+    log.Debug("No pending changes found on the enrollment");
+    return Ok();
+  }
+  TIVRAK_ASSIGN_OR_RETURN(api::Change change, client.GetChangeStatus(ctx, {enrollment_id, *change_id}));
+  while (!Final(change)) {
+    if (Status slept = ctx.Sleep(interval); !slept.ok()) {
+      return Errorf("change status context terminated: {}", slept.error());
+    }
+    TIVRAK_ASSIGN_OR_RETURN(change, client.GetChangeStatus(ctx, {enrollment_id, *change_id}));
+    if (!change.StatusInfo) continue;
+    const api::StatusInfo& info = *change.StatusInfo;
+    if (info.Status == "wait-review-pre-verification-safety-checks" && !change.AllowedInput.empty() &&
+        change.AllowedInput.front().Type == "pre-verification-warnings-acknowledgement") {
+      TIVRAK_RETURN_IF_ERROR(
+          HandlePreVerification(ctx, log, client, enrollment_id, *change_id, acknowledge, auto_approve));
+    }
+    log.Debugf("Change status: {}", info.Status);
+    if (info.Error && !info.Error->Description.empty()) return Error::New(info.Error->Description);
+  }
+  return Ok();
+}
+
+Result<api::StatusInfo> WaitForTerminalChangeStatus(const Context& ctx, api::HARLO& client,
+                                                    int64_t enrollment_id, int64_t change_id,
+                                                    Duration interval,
+                                                    const std::vector<std::string>& targets) {
+  auto reached = [&](const api::Change& c) {
+    if (!c.StatusInfo) return false;
+    const api::StatusInfo& s = *c.StatusInfo;
+    return std::find(targets.begin(), targets.end(), s.Status) != targets.end() &&
+           (s.State == "awaiting-input" || s.State == "completed");
+  };
+  for (;;) {
+    Result<api::Change> change = client.GetChangeStatus(ctx, {enrollment_id, change_id});
+    if (!change.ok()) return Errorf("could not get change status: {}", Text{change.error()});
+    if (reached(*change)) return *change->StatusInfo;
+    if (Status slept = ctx.Sleep(interval); !slept.ok()) {
+      return Errorf("retry timeout reached: incorrect status of a change: {}, {}",
+                    change->StatusInfo ? change->StatusInfo->Status : "", Text{slept.error()});
+    }
+  }
+}
+
+}  // namespace tivrak::provider::products::harlo

@@ -1,0 +1,158 @@
+// tivrak_harlo_dv_validation: tells the service that the challenges of an enrollment's pending
+// change are published, waits until the change has passed or stops on post-verification
+// warnings, and acknowledges those when allowed. It owns nothing on the service: destroying it
+// only forgets it.
+#include <fmt/format.h>
+
+#include <chrono>
+
+#include "apiclient/harlo/harlo.h"
+#include "apiclient/log/log.h"
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/schemamap/resource.h"
+#include "provider/products/harlo/harlo.h"
+#include "provider/products/harlo/shared.h"
+
+namespace tivrak::provider::products::harlo {
+
+namespace api = apiclient::harlo;
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+
+namespace {
+
+api::AcknowledgementRequest Acknowledge(int64_t enrollment_id, int64_t change_id) {
+  api::AcknowledgementRequest r;
+  r.Value = api::kAcknowledge;
+  r.EnrollmentID = enrollment_id;
+  r.ChangeID = change_id;
+  return r;
+}
+
+Status SendPostVerificationAcknowledgement(const Context& ctx, api::HARLO& client, int64_t enrollment_id,
+                                           int64_t change_id) {
+  if (Status st = client.AcknowledgePostVerificationWarnings(ctx, Acknowledge(enrollment_id, change_id));
+      !st.ok()) {
+    return Error::New(
+        fmt::format("could not acknowledge post-verification warnings: {}", st.error().Message()));
+  }
+  return Ok();
+}
+
+// The enrollment and the ID of its pending change; no change is ErrNoPendingChanges.
+struct Pending {
+  int64_t enrollment_id = 0;
+  Result<int64_t> change_id = ErrNoPendingChanges;
+};
+Result<Pending> FindChange(const Context& ctx, api::HARLO& client, const sdk::Reader& d) {
+  Pending p;
+  TIVRAK_ASSIGN_OR_RETURN(p.enrollment_id, tf::GetIntValue("enrollment_id", d));
+  TIVRAK_ASSIGN_OR_RETURN(api::Enrollment e, client.GetEnrollment(ctx, {p.enrollment_id}));
+  p.change_id = GetChangeIDFromPendingChanges(e.PendingChanges);
+  if (!p.change_id.ok() && !Is(p.change_id.error(), ErrNoPendingChanges)) return p.change_id.error();
+  return p;
+}
+
+Status Create(Duration interval, schemamap::Op& op) {
+  op.log().Debug("Creating dv validation");
+  auto log = std::shared_ptr<apiclient::log::Interface>(&op.log(), [](auto*) {});
+  const Context ctx = LoggingContext(op.ctx, log);
+  auto client = ClientOf(op.meta);
+  TIVRAK_ASSIGN_OR_RETURN(Pending p, FindChange(ctx, *client, op.d));
+  const std::string id = FormatInt(p.enrollment_id);
+  if (!p.change_id.ok()) {
+    op.log().Debug("No pending changes found on the enrollment");
+    op.d.SetId(id);
+    return Ok();
+  }
+  const int64_t change_id = *p.change_id;
+  TIVRAK_ASSIGN_OR_RETURN(
+      api::StatusInfo reached,
+      WaitForTerminalChangeStatus(
+          ctx, *client, p.enrollment_id, change_id, interval,
+          {"coodinate-domain-validation", "coordinate-domain-validation", "wait-review-cert-warning"}));
+  TIVRAK_ASSIGN_OR_RETURN(bool acknowledge, tf::GetBoolValue("acknowledge_post_verification_warnings", op.d));
+  if (reached.Status == "wait-review-cert-warning" && acknowledge) {
+    TIVRAK_RETURN_IF_ERROR(SendPostVerificationAcknowledgement(ctx, *client, p.enrollment_id, change_id));
+    op.d.SetId(id);
+    return Ok();
+  }
+  // The service may not take the go-ahead at once: it is sent again until the deadline.
+  Status sent = client->AcknowledgeDVChallenges(ctx, Acknowledge(p.enrollment_id, change_id));
+  if (!sent.ok()) op.log().Debugf("error sending acknowledgement request: {}", sent.error().Message());
+  while (!sent.ok()) {
+    if (!ctx.Sleep(interval).ok()) {
+      return Error::New(fmt::format("retry timeout reached - error sending acknowledgement request: {}",
+                                    sent.error().Message()));
+    }
+    sent = client->AcknowledgeDVChallenges(ctx, Acknowledge(p.enrollment_id, change_id));
+  }
+  TIVRAK_ASSIGN_OR_RETURN(
+      reached, WaitForTerminalChangeStatus(ctx, *client, p.enrollment_id, change_id, interval,
+                                           {"wait-review-cert-warning", "complete",
+                                            "coordinate-domain-validation", "coodinate-domain-validation"}));
+  if (reached.Status == "wait-review-cert-warning" && acknowledge) {
+    TIVRAK_RETURN_IF_ERROR(SendPostVerificationAcknowledgement(ctx, *client, p.enrollment_id, change_id));
+  }
+  op.d.SetId(id);
+  return Ok();
+}
+
+Status Read(schemamap::Op& op) {
+  op.log().Debug("Reading dv validation");
+  auto log = std::shared_ptr<apiclient::log::Interface>(&op.log(), [](auto*) {});
+  const Context ctx = LoggingContext(op.ctx, log);
+  auto client = ClientOf(op.meta);
+  TIVRAK_ASSIGN_OR_RETURN(Pending p, FindChange(ctx, *client, op.d));
+  if (!p.change_id.ok()) {
+    op.log().Debug("No pending changes found on the enrollment");
+    return Ok();
+  }
+  TIVRAK_ASSIGN_OR_RETURN(api::Change change, client->GetChangeStatus(ctx, {p.enrollment_id, *p.change_id}));
+  op.d.SetId(FormatInt(p.enrollment_id));
+  if (change.StatusInfo) return op.Set({{"status", change.StatusInfo->Status}});
+  return Ok();
+}
+
+Status Update(schemamap::Op& op) {
+  if (op.d.HasChangesExcept({"timeouts"})) return Error::New("Update in this resource is not allowed");
+  op.log().Debug("Only timeouts were updated, skipping");
+  return Ok();
+}
+
+const schemamap::Attrs& Rows() {
+  using schemamap::Attr;
+  static const schemamap::Attrs rows{{
+      Attr("enrollment_id",
+           sdk::Int().Required().ForceNew().Description("The unique identifier of enrollment")),
+      Attr("sans", sdk::SetOf(sdk::String()).Optional().ForceNew().Description("List of SANs")),
+      Attr("status", sdk::String().Computed().Description("Status of validation")),
+      Attr("acknowledge_post_verification_warnings",
+           sdk::Bool().Optional().Default(false).Description(
+               "Whether to acknowledge all post-verification warnings")),
+  }};
+  return rows;
+}
+
+}  // namespace
+
+sdk::Resource DVValidationResource(Duration change_status) {
+  sdk::Resource r = schemamap::NewResource(
+      {.log_key = "HARLO",
+       .name = "HARLO DV Validation",
+       .gone = {api::ErrNotFound},
+       .attrs = &Rows(),
+       .create = [change_status](schemamap::Op& op) { return Create(change_status, op); },
+       .read = Read,
+       .update = Update,
+       .delete_ =
+           [](schemamap::Op& op) {
+             op.d.SetId("");
+             return Ok();
+           }});
+  r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::minutes(20)};
+  return r;
+}
+
+}  // namespace tivrak::provider::products::harlo

@@ -1,0 +1,424 @@
+// The two enrollment resources on one base: tivrak_harlo_dv_enrollment (a SAN certificate that
+// Let's Encrypt issues after domain validation, whose pending challenges the state shows) and
+// tivrak_harlo_third_party_enrollment (a certificate an outside authority signs), which extends
+// the base with auto_approve_warnings, change_management and exclude_sans. Create and update
+// wait until the pending change has passed verification; delete waits until the enrollment is
+// gone.
+#include <fmt/format.h>
+
+#include <cctype>
+#include <chrono>
+#include <utility>
+
+#include "apiclient/harlo/harlo.h"
+#include "apiclient/log/log.h"
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
+#include "provider/products/harlo/harlo.h"
+#include "provider/products/harlo/shared.h"
+
+namespace tivrak::provider::products::harlo {
+
+namespace api = apiclient::harlo;
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+using sdk::Val;
+
+namespace {
+
+// What sets the two kinds apart.
+struct Kind {
+  std::string name;             // "HARLO DV Enrollment": log names and the vanished warning
+  std::string validation_type;  // the only one import accepts
+  bool third_party = false;
+  const schemamap::Attrs* rows = nullptr;
+  // The attributes whose change sends the enrollment again.
+  std::vector<std::string> sent;
+};
+
+// "resourceHARLODVEnrollmentImport": the name a step logs under.
+std::string LogName(const Kind& k, std::string_view step) {
+  std::string name = k.name;
+  std::erase(name, ' ');
+  return "resource" + name + std::string(step);
+}
+
+// Unset or empty reads empty; any other failure is returned.
+Result<std::string> OptionalString(std::string_view key, const sdk::Reader& d) {
+  Result<std::string> v = tf::GetStringValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
+  return v;
+}
+Result<bool> OptionalBool(std::string_view key, const sdk::Reader& d) {
+  Result<bool> v = tf::GetBoolValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return false;
+  return v;
+}
+
+Result<api::Contact> Contact(std::string_view key, const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(sdk::Set set, tf::GetSetValue(key, d));
+  Result<api::Contact> c = GetContactInfo(set);
+  if (!c.ok()) return Error::New(fmt::format("'{}' - {}", key, c.error().Message()));
+  return c;
+}
+
+// The body both kinds send; `create` is stricter about the signature algorithm of a DV
+// enrollment, as the service refuses one without it.
+Result<api::EnrollmentRequestBody> Body(const Kind& k, sdk::ResourceData& d, bool create) {
+  api::EnrollmentRequestBody b;
+  if (k.third_party) {
+    b.CertificateType = b.RA = b.ValidationType = "third-party";
+    b.EnableMultiStackedCertificates = true;
+  } else {
+    b.CertificateType = "san";
+    b.ValidationType = "dv";
+    b.RA = "lets-encrypt";
+    TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(d, {{"certificate_type", b.CertificateType},
+                                                   {"validation_type", b.ValidationType},
+                                                   {"registration_authority", b.RA}}));
+  }
+  TIVRAK_ASSIGN_OR_RETURN(b.AdminContact, Contact("admin_contact", d));
+  TIVRAK_ASSIGN_OR_RETURN(b.TechContact, Contact("tech_contact", d));
+  TIVRAK_ASSIGN_OR_RETURN(b.CertificateChainType, OptionalString("certificate_chain_type", d));
+  TIVRAK_ASSIGN_OR_RETURN(b.CSR, GetCSR(d));
+  TIVRAK_ASSIGN_OR_RETURN(b.NetworkConfiguration, GetNetworkConfig(d));
+  if (!k.third_party && create) {
+    TIVRAK_ASSIGN_OR_RETURN(b.SignatureAlgorithm, tf::GetStringValue("signature_algorithm", d));
+  } else {
+    TIVRAK_ASSIGN_OR_RETURN(b.SignatureAlgorithm, OptionalString("signature_algorithm", d));
+  }
+  TIVRAK_ASSIGN_OR_RETURN(b.Org, GetOrg(d));
+  if (k.third_party) {
+    TIVRAK_ASSIGN_OR_RETURN(b.ChangeManagement, OptionalBool("change_management", d));
+    TIVRAK_ASSIGN_OR_RETURN(bool exclude, OptionalBool("exclude_sans", d));
+    b.ThirdParty = api::ThirdParty{exclude};
+  }
+  return b;
+}
+
+struct Acknowledging {
+  bool acknowledge = false;
+  std::vector<std::string> auto_approve;
+};
+Result<Acknowledging> AcknowledgingOf(const Kind& k, const sdk::Reader& d) {
+  Acknowledging a;
+  TIVRAK_ASSIGN_OR_RETURN(a.acknowledge, OptionalBool("acknowledge_pre_verification_warnings", d));
+  if (k.third_party) {
+    Result<sdk::Set> ids = tf::GetSetValue("auto_approve_warnings", d);
+    if (!ids.ok() && !Is(ids.error(), tf::ErrNotFound())) return ids.error();
+    if (ids.ok()) a.auto_approve = tf::SetToStringSlice(*ids);
+  }
+  return a;
+}
+
+// ---- steps ----
+
+Status Wait(const Kind& k, schemamap::Op& op, const Context& ctx, api::HARLO& client, int64_t id,
+            Duration interval) {
+  TIVRAK_ASSIGN_OR_RETURN(Acknowledging a, AcknowledgingOf(k, op.d));
+  return WaitForVerification(ctx, op.log(), client, id, a.acknowledge, a.auto_approve, interval);
+}
+
+Status Create(const Kind& k, Duration interval, schemamap::Op& op) {
+  op.log().Debug("Creating enrollment");
+  auto log = std::shared_ptr<apiclient::log::Interface>(&op.log(), [](auto*) {});
+  const Context ctx = LoggingContext(op.ctx, log);
+  auto client = ClientOf(op.meta);
+  TIVRAK_RETURN_IF_ERROR(ValidateResolvedDNSNameSettings(op.d));
+  api::CreateEnrollmentRequest req;
+  TIVRAK_ASSIGN_OR_RETURN(static_cast<api::EnrollmentRequestBody&>(req), Body(k, op.d, true));
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract, tf::GetStringValue("contract_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(req.AllowDuplicateCN, tf::GetBoolValue("allow_duplicate_common_name", op.d));
+  // Client mutual authentication is set by an update of the new enrollment.
+  std::optional<api::ClientMutualAuthentication> mutual =
+      std::exchange(req.NetworkConfiguration->ClientMutualAuthentication, {});
+  req.ContractID = contract.starts_with("ctr_") ? contract.substr(4) : contract;
+  TIVRAK_ASSIGN_OR_RETURN(api::CreateEnrollmentResponse made, client->CreateEnrollment(ctx, req));
+  op.d.SetId(FormatInt(made.ID));  // from here on a failure keeps the enrollment in state
+  if (mutual) {
+    op.log().Debug("Updating ClientMutualAuthentication configuration");
+    api::UpdateEnrollmentRequest up;
+    static_cast<api::EnrollmentRequestBody&>(up) = req;
+    up.NetworkConfiguration->ClientMutualAuthentication = std::move(mutual);
+    up.EnrollmentID = made.ID;
+    up.AllowCancelPendingChanges = true;
+    TIVRAK_RETURN_IF_ERROR(client->UpdateEnrollment(ctx, up));
+  }
+  return Wait(k, op, ctx, *client, made.ID, interval);
+}
+
+Status Update(const Kind& k, Duration interval, schemamap::Op& op) {
+  op.log().Debug("Updating enrollment");
+  auto log = std::shared_ptr<apiclient::log::Interface>(&op.log(), [](auto*) {});
+  const Context ctx = LoggingContext(op.ctx, log);
+  auto client = ClientOf(op.meta);
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id()));
+  bool changed = false;
+  for (const std::string& key : k.sent) changed = changed || op.d.HasChange(key);
+  if (!changed) {
+    op.log().Debug("Enrollment does not have to be updated. Verifying status.");
+    return Wait(k, op, ctx, *client, id, interval);
+  }
+  TIVRAK_RETURN_IF_ERROR(ValidateResolvedDNSNameSettings(op.d));
+  api::UpdateEnrollmentRequest req;
+  TIVRAK_ASSIGN_OR_RETURN(static_cast<api::EnrollmentRequestBody&>(req), Body(k, op.d, false));
+  req.EnrollmentID = id;
+  req.AllowCancelPendingChanges = true;
+  TIVRAK_RETURN_IF_ERROR(client->UpdateEnrollment(ctx, req));
+  return Wait(k, op, ctx, *client, id, interval);
+}
+
+Status Read(const Kind& k, schemamap::Op& op) {
+  op.log().Debug("Reading enrollment");
+  auto log = std::shared_ptr<apiclient::log::Interface>(&op.log(), [](auto*) {});
+  const Context ctx = LoggingContext(op.ctx, log);
+  auto client = ClientOf(op.meta);
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(api::Enrollment e, client->GetEnrollment(ctx, {id}));
+  TIVRAK_ASSIGN_OR_RETURN(AttrMap attrs, ReadAttrs(e, op.d));
+  if (k.third_party) {
+    attrs["exclude_sans"] = e.ThirdParty && e.ThirdParty->ExcludeSANS;
+    attrs["change_management"] = e.ChangeManagement;
+    return op.Set(attrs);
+  }
+  attrs["certificate_type"] = e.CertificateType;
+  attrs["validation_type"] = e.ValidationType;
+  attrs["registration_authority"] = e.RA;
+  TIVRAK_RETURN_IF_ERROR(op.Set(attrs));
+
+  const AttrMap none{{"http_challenges", Val(std::vector<Val>{})},
+                     {"dns_challenges", Val(std::vector<Val>{})}};
+  Result<int64_t> change_id = GetChangeIDFromPendingChanges(e.PendingChanges);
+  if (!change_id.ok()) {
+    if (!Is(change_id.error(), ErrNoPendingChanges)) return change_id.error();
+    op.log().Debug("No pending changes found on the enrollment");
+    return op.Set(none);
+  }
+  TIVRAK_ASSIGN_OR_RETURN(api::Change change, client->GetChangeStatus(ctx, {id, *change_id}));
+  if (change.AllowedInput.empty() || change.AllowedInput.front().Type != "lets-encrypt-challenges")
+    return op.Set(none);
+  TIVRAK_ASSIGN_OR_RETURN(api::DVArray dv, client->GetChangeLetsEncryptChallenges(ctx, {id, *change_id}));
+  Challenges c = SplitChallenges(dv);
+  return op.Set({{"http_challenges", Val(c.http)}, {"dns_challenges", Val(c.dns)}});
+}
+
+Status Import(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  auto log = meta::Must(meta)->Log({"HARLO", LogName(k, "Import")});
+  log->Debug("Importing enrollment");
+  const std::vector<std::string> parts = [&] {
+    std::vector<std::string> out{""};
+    for (char ch : d.Id()) {
+      if (ch == ',') {
+        out.emplace_back();
+      } else {
+        out.back() += ch;
+      }
+    }
+    return out;
+  }();
+  if (parts.size() != 2) {
+    return Error::New("import id has to be a comma separated list of enrollment id and contract id");
+  }
+  if (parts[0].empty() || parts[1].empty())
+    return Error::New("enrollment and contract IDs must have non empty values");
+  Result<int64_t> id = ParseInt(parts[0]);
+  if (!id.ok()) return Error::New(fmt::format("enrollment ID must be a number: {}", id.error().Message()));
+  Result<api::Enrollment> e = ClientOf(meta)->GetEnrollment(LoggingContext(ctx, log), {*id});
+  if (!e.ok()) return Error::New(fmt::format("unable to fetch enrollment: {}", e.error().Message()));
+  if (e->ValidationType != k.validation_type) {
+    return Error::New(fmt::format("unable to import: wrong validation type: expected '{}', got '{}'",
+                                  k.validation_type, e->ValidationType));
+  }
+  AttrMap attrs{{"allow_duplicate_common_name", false},
+                {"acknowledge_pre_verification_warnings", false},
+                {"acknowledge_deletion_warnings", false},
+                {"contract_id", parts[1]}};
+  if (k.third_party) attrs["auto_approve_warnings"] = Val(std::vector<Val>{});
+  TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(d, attrs));
+  d.SetId(parts[0]);
+  return Ok();
+}
+
+// ---- plan ----
+
+// When the SANs change, the challenges are planned as one entry per domain of the new names;
+// the read after apply shows the ones still pending.
+Status UpdateChallengesForSANChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (!d.HasChange("sans")) return Ok();
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::vector<Val> entries{Val(AttrMap{{"domain", lower(d.Get("common_name").String())}})};
+  for (const Val& san : d.Get("sans").List())
+    entries.push_back(Val(AttrMap{{"domain", lower(san.String())}}));
+  const sdk::Set set(HashFromChallengesMap, entries);
+  for (const char* key : {"http_challenges", "dns_challenges"}) {
+    if (Status st = d.SetNew(key, Val(set)); !st.ok()) return schemamap::SetFailed(st.error());
+  }
+  return Ok();
+}
+
+// ---- schema ----
+
+sdk::Schema OneBlock(const sdk::Resource& block, std::string description) {
+  return sdk::SetOf(block).Required().MinItems(1).MaxItems(1).Description(std::move(description));
+}
+
+std::vector<schemamap::Attr> CommonRows(bool third_party) {
+  using schemamap::Attr;
+  std::vector<Attr> rows{
+      Attr("common_name", sdk::String().Required().ForceNew().Description("Common name used for enrollment")),
+      Attr("allow_duplicate_common_name", sdk::Bool().Optional().Default(false).Description(
+                                              "Allow to duplicate common name. Default is false")),
+      Attr("sans", sdk::SetOf(sdk::String()).Optional().Description("List of SANs")),
+      Attr("secure_network",
+           sdk::String().Required().ForceNew().Description("Type of TLS deployment network")),
+      Attr("sni_only", sdk::Bool().Required().ForceNew().Description(
+                           "Whether Server Name Indication is used for enrollment")),
+      Attr("acknowledge_deletion_warnings",
+           sdk::Bool().Optional().Default(false).Description(
+               "Whether to acknowledge warnings during enrollment deletion. Default is false.")),
+      Attr("acknowledge_pre_verification_warnings",
+           sdk::Bool().Optional().Default(false).Description(
+               "Whether acknowledge warnings before certificate verification. Default is false")),
+      Attr("admin_contact",
+           OneBlock(ContactBlock(),
+                    "Contact information for the certificate administrator to use at organization")),
+      Attr("certificate_chain_type", sdk::String().Optional().Default("default").Description(
+                                         "Certificate trust chain type. Default is 'default'")),
+      Attr("csr",
+           OneBlock(CSRBlock(), third_party ? "Data used for generation of Certificate Signing Request"
+                                            : "Certificate Signing Request generated during enrollment "
+                                              "creation")),
+      Attr("network_configuration",
+           sdk::ListOf(NetworkConfigurationBlock())
+               .Optional()
+               .Computed()
+               .MaxItems(1)
+               .Description("Settings containing network information and TLS metadata used by HARLO")),
+      Attr("tech_contact", OneBlock(ContactBlock(), "Contact information for an administrator at Tivrak")),
+      Attr("organization", OneBlock(OrganizationBlock(), "Organization information")),
+      Attr("contract_id", sdk::String()
+                              .Required()
+                              .ForceNew()
+                              .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
+                              .Description("Contract ID for which enrollment is retrieved")),
+  };
+  return rows;
+}
+
+// A stored value the service left empty hides any configured one on an existing enrollment.
+bool SuppressSignatureAlgorithm(std::string_view, std::string_view old_value, std::string_view new_value,
+                                const sdk::ResourceData& d) {
+  if (old_value.empty() && !d.Id().empty()) return true;
+  return old_value == new_value;
+}
+
+const schemamap::Attrs& DVRows() {
+  static const schemamap::Attrs rows = [] {
+    using schemamap::Attr;
+    std::vector<Attr> r = CommonRows(false);
+    auto challenges = [](std::string d) {
+      return sdk::SetOf(ChallengeBlock()).Computed().Hash(HashFromChallengesMap).Description(std::move(d));
+    };
+    r.push_back(Attr("signature_algorithm", sdk::String().Required().Description(
+                                                "The SHA function. Changing this value may require running "
+                                                "terraform destroy, terraform apply")));
+    r.push_back(
+        Attr("certificate_type", sdk::String().Computed().Description("Certificate type of enrollment")));
+    r.push_back(Attr("validation_type", sdk::String().Computed().Description("Enrollment validation type")));
+    r.push_back(
+        Attr("registration_authority", sdk::String().Computed().Description(
+                                           "The registration authority or certificate authority (CA) used to "
+                                           "obtain a certificate")));
+    r.push_back(Attr("dns_challenges", challenges("DNS challenge information")));
+    r.push_back(Attr("http_challenges", challenges("HTTP challenge information")));
+    return schemamap::Attrs(std::move(r));
+  }();
+  return rows;
+}
+
+const schemamap::Attrs& ThirdPartyRows() {
+  static const schemamap::Attrs rows = [] {
+    using schemamap::Attr;
+    std::vector<Attr> r = CommonRows(true);
+    r.push_back(
+        Attr("signature_algorithm", sdk::String()
+                                        .Optional()
+                                        .DiffSuppress(SuppressSignatureAlgorithm)
+                                        .Description("The SHA function. Changing this value may require "
+                                                     "running terraform destroy, terraform apply")));
+    r.push_back(Attr(
+        "auto_approve_warnings",
+        sdk::SetOf(sdk::String()).Optional().Description("List of warnings to be automatically approved")));
+    r.push_back(
+        Attr("change_management", sdk::Bool().Optional().Description(
+                                      "When set to false, the certificate will be deployed to both staging "
+                                      "and production networks")));
+    r.push_back(Attr("exclude_sans",
+                     sdk::Bool().Optional().Description("When true, SANs are excluded from the CSR")));
+    return schemamap::Attrs(std::move(r));
+  }();
+  return rows;
+}
+
+sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_enrollment) {
+  auto kind = std::make_shared<const Kind>(std::move(k));
+  sdk::Resource r = schemamap::NewResource(
+      {.log_key = "HARLO",
+       .name = kind->name,
+       .gone = {api::ErrNotFound},
+       .attrs = kind->rows,
+       .create = [kind, change_status](schemamap::Op& op) { return Create(*kind, change_status, op); },
+       .read = [kind](schemamap::Op& op) { return Read(*kind, op); },
+       .update = [kind, change_status](schemamap::Op& op) { return Update(*kind, change_status, op); },
+       .delete_ = [get_enrollment](schemamap::Op& op) { return EnrollmentDelete(op, get_enrollment); }});
+  // A change of local settings alone sends nothing, not even the read after an update.
+  r.update = [full = r.update, kind](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    if (!d.HasChangesExcept({"timeouts", "acknowledge_deletion_warnings"})) {
+      meta::Must(meta)
+          ->Log({"HARLO", LogName(*kind, "Update")})
+          ->Debug("Only local settings were updated, skipping");
+      return sdk::Diagnostics{};
+    }
+    return full(ctx, d, meta);
+  };
+  r.importer = sdk::Importer{[kind](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    return Import(*kind, ctx, d, meta);
+  }};
+  std::vector<sdk::CustomizeDiffFunc> plan{ValidateNetworkConfigurationPresent, SetDefaultEnableForAllSANs,
+                                           UpdateDNSNamesForAllSANs, ValidateDNSNameSettingsConflict};
+  if (!kind->third_party) plan.push_back(UpdateChallengesForSANChange);
+  r.customize_diff = sdk::CustomizeDiffSequence(std::move(plan));
+  r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(1)};
+  return r;
+}
+
+const std::vector<std::string> kSent = {
+    "sans", "admin_contact",         "tech_contact",        "certificate_chain_type",
+    "csr",  "network_configuration", "signature_algorithm", "organization"};
+
+}  // namespace
+
+sdk::Resource DVEnrollmentResource(Duration change_status, Duration get_enrollment) {
+  return EnrollmentResource(
+      {.name = "HARLO DV Enrollment", .validation_type = "dv", .rows = &DVRows(), .sent = kSent},
+      change_status, get_enrollment);
+}
+
+sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_enrollment) {
+  std::vector<std::string> sent = kSent;
+  // change_management travels in the body too: a change of it alone is sent as well.
+  sent.insert(sent.end(), {"exclude_sans", "change_management"});
+  return EnrollmentResource({.name = "HARLO Third Party Enrollment",
+                             .validation_type = "third-party",
+                             .third_party = true,
+                             .rows = &ThirdPartyRows(),
+                             .sent = std::move(sent)},
+                            change_status, get_enrollment);
+}
+
+}  // namespace tivrak::provider::products::harlo

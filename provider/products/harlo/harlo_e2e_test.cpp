@@ -1,0 +1,387 @@
+// The enrollment types under the test driver, against the fake platform's model of the
+// certificate-provisioning API, with waits of a millisecond. Every apply is followed by a plan
+// that must be empty; the DV enrollment's flow also runs through the plug-in binary.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "provider/products/harlo/harlo.h"
+#include "provider/products/harlo/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::harlo {
+namespace {
+
+using nlohmann::json;
+using testsupport::FakeAPI;
+namespace producte2e = tivrak::testing::producte2e;
+using producte2e::Config;
+
+constexpr const char* kDV = "tivrak_harlo_dv_enrollment.e";
+constexpr const char* kThirdParty = "tivrak_harlo_third_party_enrollment.e";
+constexpr const char* kValidation = "tivrak_harlo_dv_validation.v";
+
+class HarloE2E : public producte2e::ProductE2E {
+ protected:
+  HarloE2E()
+      : ProductE2E({NewSubprovider({.change_status = std::chrono::milliseconds(1),
+                                    .get_enrollment = std::chrono::milliseconds(1)})}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
+  }
+  int64_t Id(tfdriver::Driver& d, const std::string& addr) { return std::stoll(d.StateString(addr, "id")); }
+  // Requests with this method whose path ends the enrollments' base or one enrollment.
+  int Sent(const std::string& method) const {
+    int n = 0;
+    for (const auto& r : fp_.Requests())
+      n += r.method == method && r.path.find("/changes") == std::string::npos;
+    return n;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+json Contact(const std::string& email) {
+  return json::array(
+      {{{"first_name", "Ann"}, {"last_name", "Lee"}, {"email", email}, {"phone", "+1-555-0100"}}});
+}
+
+json Enrollment(std::vector<std::string> sans = {"www.example.com"}) {
+  return {{"common_name", "example.com"},
+          {"sans", sans},
+          {"secure_network", "enhanced-tls"},
+          {"sni_only", true},
+          {"admin_contact", Contact("admin@example.com")},
+          {"tech_contact", Contact("tech@tivrak.example")},
+          {"csr",
+           json::array({{{"country_code", "US"}, {"city", "Cambridge"}, {"organization", "Example Org"}}})},
+          {"network_configuration", json::array({{{"geography", "core"}}})},
+          {"organization", json::array({{{"name", "Example Org"},
+                                         {"phone", "+1-555-0101"},
+                                         {"address_line_one", "1 Main St"},
+                                         {"city", "Cambridge"},
+                                         {"region", "MA"},
+                                         {"postal_code", "02142"},
+                                         {"country_code", "US"}}})},
+          {"contract_id", "ctr_C-1A2B"}};
+}
+
+json DV(json body = Enrollment()) {
+  body["signature_algorithm"] = "SHA-256";
+  return body;
+}
+
+std::string DVConfig(json body = DV()) {
+  return Config().Resource("tivrak_harlo_dv_enrollment", "e", body).str();
+}
+std::string ThirdPartyConfig(json body) {
+  return Config().Resource("tivrak_harlo_third_party_enrollment", "e", body).str();
+}
+
+std::set<std::string> Domains(tfdriver::Driver& d, const std::string& addr, const std::string& attr) {
+  std::set<std::string> out;
+  auto v = d.StateAttr(addr, attr);
+  if (!v || v->IsNull()) return out;
+  for (const auto& e : v->Elements()) out.insert(e.GetAttr("domain").AsString());
+  return out;
+}
+
+bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
+  for (const auto& w : r.Warnings()) {
+    if (w.summary == summary) return true;
+  }
+  return false;
+}
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(HarloE2E, DVEnrollmentCreateUpdateImportVanishAndDestroy) {
+  if (GetParam() == producte2e::Mode::kBinary) api_->set_settled(true);
+  auto d = NewDriver();
+  std::string cfg = DVConfig();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const int64_t id = Id(*d, kDV);
+  const json sent = api_->Enrollment(id);
+  EXPECT_EQ(sent["validationType"], "dv");
+  EXPECT_EQ(sent["ra"], "lets-encrypt");
+  EXPECT_EQ(sent["networkConfiguration"]["dnsNameSettings"]["cloneDnsNames"], true)
+      << "defaulted for SNI only";
+  EXPECT_EQ(sent["networkConfiguration"]["mustHaveCiphers"], "zq-tivrak-2020q1");
+  EXPECT_EQ(fp_.Requests().front().QueryValues().at("contractId"), "C-1A2B") << "sent without its prefix";
+  // The common name the service adds to the SANs stays out of state; the challenges are in it.
+  EXPECT_EQ(d->StateAttr(kDV, "sans")->Elements().size(), 1u);
+  const std::set<std::string> both{"example.com", "www.example.com"};
+  EXPECT_EQ(Domains(*d, kDV, "http_challenges"), both);
+  EXPECT_EQ(Domains(*d, kDV, "dns_challenges"), both);
+  EXPECT_EQ(d->StateString(kDV, "certificate_type"), "san");
+
+  // New SANs open a change whose challenges the state shows.
+  cfg = DVConfig(DV(Enrollment({"www.example.com", "API.example.com"})));
+  auto updated = d->Apply(cfg);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kDV), nullptr);
+  EXPECT_EQ(updated.FindChange(kDV)->action, tfdriver::Action::kUpdate) << "in place";
+  EXPECT_EQ(api_->updates(), 1);
+  EXPECT_EQ(Domains(*d, kDV, "dns_challenges"),
+            (std::set<std::string>{"example.com", "www.example.com", "api.example.com"}));
+  ExpectEmptyPlan(*d, cfg);
+
+  // Import as "id,contract" into a fresh state.
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(cfg, kDV, std::to_string(id) + ",ctr_C-1A2B");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(fresh->StateString(kDV, "contract_id"), "ctr_C-1A2B");
+  ExpectEmptyPlan(*fresh, cfg);
+
+  // Gone behind Terraform's back: the refresh forgets it with a warning, the next apply makes it anew.
+  api_->Remove(id);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "HARLO DV Enrollment not found")) << refreshed.Report();
+  auto again = d->Apply(cfg);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_NE(Id(*d, kDV), id);
+  ExpectEmptyPlan(*d, cfg);
+
+  // Destroy, after a change of a local setting that sends nothing.
+  json body = DV(Enrollment({"www.example.com", "API.example.com"}));
+  body["acknowledge_deletion_warnings"] = true;
+  cfg = DVConfig(body);
+  const int puts = Sent("PUT");
+  auto local = d->Apply(cfg);
+  ASSERT_TRUE(local.ok()) << local.Report();
+  EXPECT_EQ(Sent("PUT"), puts) << "a local setting alone sends nothing";
+  const int64_t last = Id(*d, kDV);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Has(last));
+  ExpectSigned();
+}
+
+TEST_P(HarloE2E, DeletionWarningsAcknowledgedOrTheDeletionCancelled) {
+  auto d = NewDriver();
+  json body = DV();
+  std::string cfg = DVConfig(body);
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  ExpectEmptyPlan(*d, cfg);
+  const int64_t id = Id(*d, kDV);
+  api_->set_deletion_warnings(true);
+  auto refused = d->Destroy(cfg);
+  EXPECT_TRUE(refused.HasError(
+      "enrollment deletion requires acknowledgement of warnings; the deletion change was canceled; set "
+      "`acknowledge_deletion_warnings` to true, run 'terraform apply', then run 'terraform destroy' again"))
+      << refused.Report();
+  EXPECT_EQ(api_->cancels(), 1);
+  EXPECT_TRUE(api_->Has(id)) << "the enrollment stays";
+  EXPECT_EQ(d->StateString(kDV, "id"), std::to_string(id)) << "and so does its state";
+
+  body["acknowledge_deletion_warnings"] = true;
+  cfg = DVConfig(body);
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  ExpectEmptyPlan(*d, cfg);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->acks("post"), 1);
+  EXPECT_FALSE(api_->Has(id));
+}
+
+TEST_P(HarloE2E, ThirdPartyAutoApprovedWarningsAndChangeManagementAlone) {
+  api_->set_pre_verification_warnings("Action Retry Required\n");
+  auto d = NewDriver();
+  json body = Enrollment();
+  body["auto_approve_warnings"] = {"RETRY_REQUIRED"};
+  body["change_management"] = false;
+  std::string cfg = ThirdPartyConfig(body);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const int64_t id = Id(*d, kThirdParty);
+  EXPECT_EQ(api_->acks("pre"), 1);
+  const json sent = api_->Enrollment(id);
+  EXPECT_EQ(sent["validationType"], "third-party");
+  EXPECT_EQ(sent["enableMultiStackedCertificates"], true);
+  EXPECT_EQ(sent["thirdParty"]["excludeSans"], false);
+
+  // change_management alone is sent: one PUT carrying it.
+  api_->set_pre_verification_warnings("");
+  body["change_management"] = true;
+  cfg = ThirdPartyConfig(body);
+  auto updated = d->Apply(cfg);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(Sent("PUT"), 1);
+  EXPECT_EQ(api_->Enrollment(id)["changeManagement"], true);
+  ExpectEmptyPlan(*d, cfg);
+  // The service holds no signature algorithm for it: a configured one shows no difference.
+  body["signature_algorithm"] = "SHA-256";
+  ExpectEmptyPlan(*d, ThirdPartyConfig(body));
+  body.erase("signature_algorithm");
+
+  // Import as "id,contract" (auto-approval starts empty), then the enrollment vanishes.
+  body.erase("auto_approve_warnings");
+  cfg = ThirdPartyConfig(body);
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(cfg, kThirdParty, std::to_string(id) + ",C-1A2B");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, cfg);  // the contract without its prefix is the same contract
+  // Neither kind imports the other's enrollments, and the ID has two parts.
+  auto as_dv = NewDriver()->Import(DVConfig(), kDV, std::to_string(id) + ",C-1A2B");
+  EXPECT_TRUE(as_dv.HasError("unable to import: wrong validation type: expected 'dv', got 'third-party'"))
+      << as_dv.Report();
+  auto one_part = NewDriver()->Import(cfg, kThirdParty, std::to_string(id));
+  EXPECT_TRUE(
+      one_part.HasError("import id has to be a comma separated list of enrollment id and contract id"))
+      << one_part.Report();
+  auto empty_part = NewDriver()->Import(cfg, kThirdParty, std::to_string(id) + ",");
+  EXPECT_TRUE(empty_part.HasError("enrollment and contract IDs must have non empty values"))
+      << empty_part.Report();
+  api_->Remove(id);
+  auto refreshed = fresh->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "HARLO Third Party Enrollment not found")) << refreshed.Report();
+}
+
+// Client mutual authentication is set by an update of the new enrollment; without SNI no DNS-name
+// settings are sent.
+TEST_P(HarloE2E, ClientMutualAuthenticationFollowsTheCreate) {
+  auto d = NewDriver();
+  json body = DV();
+  body["sni_only"] = false;
+  body["network_configuration"] = json::array(
+      {{{"geography", "core"},
+        {"client_mutual_authentication", json::array({{{"set_id", "set-1"}, {"ocsp_enabled", true}}})}}});
+  const std::string cfg = DVConfig(body);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  std::vector<tivrak::testing::fakeplatform::RecordedRequest> writes;
+  for (const auto& r : fp_.Requests()) {
+    if (r.method == "POST" || r.method == "PUT") writes.push_back(r);
+  }
+  ASSERT_GE(writes.size(), 2u);
+  const json created_body = json::parse(writes[0].body);
+  EXPECT_FALSE(created_body["networkConfiguration"].contains("clientMutualAuthentication"));
+  EXPECT_FALSE(created_body["networkConfiguration"].contains("dnsNameSettings"));
+  EXPECT_EQ(writes[1].method, "PUT");
+  EXPECT_EQ(writes[1].raw_query, "allow-cancel-pending-changes=true");
+  EXPECT_EQ(json::parse(writes[1].body)["networkConfiguration"]["clientMutualAuthentication"],
+            json({{"authenticationOptions", {{"ocsp", {{"enabled", true}}}, {"sendCaListToClient", false}}},
+                  {"setId", "set-1"}}))
+      << "a block carries every key it declares";
+}
+
+TEST_P(HarloE2E, ThirdPartyWarningsNotCoveredFailTheCreateAndKeepTheEnrollment) {
+  api_->set_pre_verification_warnings("Trust chain is empty.");
+  auto d = NewDriver();
+  json body = Enrollment();
+  body["auto_approve_warnings"] = {"RETRY_REQUIRED"};
+  auto failed = d->Apply(ThirdPartyConfig(body));
+  EXPECT_TRUE(failed.HasError(R"(warnings cannot be approved: "TRUST_CHAIN_NULL_OR_EMPTY")"))
+      << failed.Report();
+  EXPECT_EQ(api_->acks("pre"), 0);
+  EXPECT_FALSE(d->StateString(kThirdParty, "id").empty()) << "the enrollment made stays in state";
+}
+
+TEST_P(HarloE2E, DVValidationAcknowledgesChallengesAndPostVerificationWarnings) {
+  api_->set_post_verification_warnings(true);
+  auto d = NewDriver();
+  Config c;
+  c.Resource("tivrak_harlo_dv_enrollment", "e", DV());
+  c.Resource("tivrak_harlo_dv_validation", "v",
+             {{"enrollment_id", "${tivrak_harlo_dv_enrollment.e.id}"},
+              {"sans", {"www.example.com"}},
+              {"acknowledge_post_verification_warnings", true}});
+  const std::string cfg = c.str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->acks("dv"), 1);
+  EXPECT_EQ(api_->acks("post"), 1);
+  const int64_t id = Id(*d, kDV);
+  EXPECT_EQ(Id(*d, kValidation), id);
+  EXPECT_EQ(api_->ChangeStatus(id), "complete");
+  ExpectEmptyPlan(*d, cfg);
+
+  // Nothing but the timeouts can change in place.
+  Config changed = c;
+  changed.root["resource"]["tivrak_harlo_dv_validation"]["v"]["acknowledge_post_verification_warnings"] =
+      false;
+  auto refused = d->Apply(changed.str());
+  EXPECT_TRUE(refused.HasError("Update in this resource is not allowed")) << refused.Report();
+
+  // The enrollment vanishes: both are forgotten with a warning each.
+  api_->Remove(id);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "HARLO DV Validation not found")) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "HARLO DV Enrollment not found")) << refreshed.Report();
+}
+
+TEST_P(HarloE2E, PlanChecksOfTheNetworkConfiguration) {
+  auto d = NewDriver();
+  struct Row {
+    std::string name;
+    json network;  // null: no block
+    bool sni_only;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"no block", nullptr, true, "'network_configuration' is required"},
+      {"names without SNI", json::array({{{"geography", "core"}, {"dns_names", {"a.example.com"}}}}), false,
+       "'enable_for_all_sans' and 'dns_names' cannot be provided when 'sni_only' is false"},
+      {"names for all SANs",
+       json::array({{{"geography", "core"}, {"enable_for_all_sans", true}, {"dns_names", json::array()}}}),
+       true, "'dns_names' cannot be provided when 'enable_for_all_sans' is true"},
+      {"no names", json::array({{{"geography", "core"}, {"enable_for_all_sans", false}}}), true,
+       "'dns_names' is required when 'enable_for_all_sans' is false"},
+      {"an empty name",
+       json::array({{{"geography", "core"}, {"enable_for_all_sans", false}, {"dns_names", {""}}}}), true,
+       "expected \"dns_names\" to not be an empty string, got "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    json body = DV();
+    body["sni_only"] = r.sni_only;
+    if (r.network.is_null()) {
+      body.erase("network_configuration");
+    } else {
+      body["network_configuration"] = r.network;
+    }
+    auto plan = d->Plan(DVConfig(body));
+    EXPECT_TRUE(plan.HasError(r.error)) << plan.Report();
+  }
+  EXPECT_EQ(fp_.RequestCount(), 0u);
+  auto schema = d->LoadSchema();
+  EXPECT_TRUE(schema.ok()) << schema.Report();
+}
+
+// Ten enrollments at once: the resources keep no per-call state.
+TEST_P(HarloE2E, TenEnrollmentsInParallel) {
+  auto d = NewDriver();
+  Config c;
+  for (int i = 0; i < 10; ++i) {
+    json body = DV();
+    body["common_name"] = "e" + std::to_string(i) + ".example.com";
+    body["sans"] = {"www.e" + std::to_string(i) + ".example.com"};
+    c.Resource("tivrak_harlo_dv_enrollment", "e" + std::to_string(i), body);
+  }
+  const std::string cfg = c.str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, cfg);
+  std::set<std::string> names;
+  for (int i = 0; i < 10; ++i) {
+    const std::string addr = "tivrak_harlo_dv_enrollment.e" + std::to_string(i);
+    EXPECT_EQ(api_->Enrollment(std::stoll(d->StateString(addr, "id")))["csr"]["cn"],
+              d->StateString(addr, "common_name"));
+    names.insert(d->StateString(addr, "common_name"));
+  }
+  EXPECT_EQ(names.size(), 10u);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+}
+
+TIVRAK_PRODUCT_E2E_MODES(HarloE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::harlo

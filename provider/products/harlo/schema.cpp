@@ -1,0 +1,475 @@
+// The blocks the enrollment types share, the conversions between them and the enrollment
+// records, and the plan checks that keep the DNS-name settings consistent.
+#include <fmt/format.h>
+
+#include "apiclient/session/session.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/attrs.h"
+#include "provider/products/harlo/harlo.h"
+#include "provider/products/harlo/shared.h"
+
+namespace tivrak::provider::products::harlo {
+
+namespace api = apiclient::harlo;
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+using sdk::Val;
+
+std::shared_ptr<api::HARLO> ClientOf(const sdk::Meta& meta) {
+  return meta::Must(meta)->Client()->Get(api::Client);
+}
+
+Context LoggingContext(const Context& ctx, std::shared_ptr<apiclient::log::Interface> log) {
+  return apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(std::move(log))});
+}
+
+// ---- blocks ----
+
+namespace {
+
+// A DNS name element: a string, and not an empty one.
+sdk::Diagnostics DNSNameElement(const Val& v, const tfplugin::value::AttributePath& path) {
+  Result<std::string> name = tf::GetSchemaFieldNameFromPath(path);
+  const std::string key = name.ok() ? *name : "dns_names";
+  if (v.kind() != Val::Kind::kString) {
+    return {sdk::Diagnostic::Error(fmt::format("expected type of {} to be string", sdk::QuoteGo(key)))};
+  }
+  if (v.String().empty()) {
+    return {sdk::Diagnostic::Error(
+        fmt::format("expected {} to not be an empty string, got {}", sdk::QuoteGo(key), v.ToString()))};
+  }
+  return {};
+}
+
+}  // namespace
+
+const sdk::Resource& ContactBlock() {
+  static const sdk::Resource b = sdk::Block({
+      {"first_name", sdk::String().Required().Description("First name of the contact")},
+      {"last_name", sdk::String().Required().Description("Last name of the contact")},
+      {"title", sdk::String().Optional().Description("Title of the contact")},
+      {"organization", sdk::String().Optional().Description("Organization where contact is hired")},
+      {"email", sdk::String().Required().Description("E-mail address of the contact")},
+      {"phone", sdk::String().Required().Description("Phone number of the contact")},
+      {"address_line_one", sdk::String().Optional().Description("The address of the contact")},
+      {"address_line_two", sdk::String().Optional().Description("The address of the contact")},
+      {"city", sdk::String().Optional().Description("City of residence of the contact")},
+      {"region", sdk::String().Optional().Description("The region of the contact")},
+      {"postal_code", sdk::String().Optional().Description("Postal code of the contact")},
+      {"country_code", sdk::String().Optional().Description("Country code of the contact")},
+  });
+  return b;
+}
+
+const sdk::Resource& OrganizationBlock() {
+  static const sdk::Resource b = sdk::Block({
+      {"name", sdk::String().Required().Description("Name of organization")},
+      {"phone", sdk::String().Required().Description("Phone number of organization")},
+      {"address_line_one", sdk::String().Required().Description("The address of organization")},
+      {"address_line_two", sdk::String().Optional().Description("The address of organization")},
+      {"city", sdk::String().Required().Description("City of organization")},
+      {"region", sdk::String().Required().Description("The region of organization")},
+      {"postal_code", sdk::String().Required().Description("Postal code of organization")},
+      {"country_code", sdk::String().Required().Description("Country code of organization")},
+  });
+  return b;
+}
+
+const sdk::Resource& CSRBlock() {
+  static const sdk::Resource b = sdk::Block({
+      {"country_code",
+       sdk::String().Required().Description("The code of the country where organization is located")},
+      {"city", sdk::String().Required().Description("City where organization is located")},
+      {"organization",
+       sdk::String().Required().Description("Name of organization used in all legal documents")},
+      {"organizational_unit", sdk::String().Optional().Description("Organizational unit of organization")},
+      {"preferred_trust_chain",
+       sdk::String().Optional().Description(
+           "For the Let's Encrypt Domain Validated (DV) SAN certificates, the preferred trust chain will be "
+           "included by HARLO with the leaf certificate in the TLS handshake. If the field does not have a "
+           "value, "
+           "whichever trust chain Tivrak chooses will be used by default")},
+      {"state", sdk::String().Optional().Description("State or province of organization location")},
+  });
+  return b;
+}
+
+const sdk::Resource& NetworkConfigurationBlock() {
+  static const sdk::Resource b = sdk::Block({
+      {"client_mutual_authentication",
+       sdk::SetOf(sdk::Block({
+                      {"send_ca_list_to_client",
+                       sdk::Bool().Optional().Description(
+                           "Enable the server to send the certificate authority (CA) list to the client")},
+                      {"ocsp_enabled",
+                       sdk::Bool().Optional().Description("Enable OCSP stapling for client certificates")},
+                      {"set_id", sdk::String().Optional().Description(
+                                     "The identifier of the set of trust chains, created in the Kestravan")},
+                  }))
+           .Optional()
+           .MinItems(1)
+           .MaxItems(1)
+           .Description("The trust chain configuration used for client mutual authentication")},
+      {"disallowed_tls_versions",
+       sdk::SetOf(sdk::String()).Optional().Description("TLS versions which are disallowed")},
+      {"enable_for_all_sans",
+       sdk::Bool().Optional().Computed().Description(
+           "When true (default), traffic is directed using all SANs listed in the enrollment.")},
+      {"dns_names",
+       sdk::SetOf(sdk::String().Validate(DNSNameElement))
+           .Optional()
+           .Computed()
+           .Description("Explicit DNS names for traffic direction when enable_for_all_sans is false.")},
+      {"geography", sdk::String().Required().Description("Geography type used for enrollment")},
+      {"must_have_ciphers", sdk::String()
+                                .Optional()
+                                .Default("zq-tivrak-2020q1")
+                                .Description("Mandatory Ciphers which are included for enrollment")},
+      {"ocsp_stapling", sdk::String().Optional().Default("on").Description("Enable OCSP stapling")},
+      {"preferred_ciphers", sdk::String()
+                                .Optional()
+                                .Default("zq-tivrak-2020q1")
+                                .Description("Preferred Ciphers which are included for enrollment")},
+      {"quic_enabled", sdk::Bool().Optional().Default(false).Description("Enable QUIC protocol")},
+  });
+  return b;
+}
+
+const sdk::Resource& ChallengeBlock() {
+  static const sdk::Resource b = sdk::Block({
+      {"domain", sdk::String().Computed().Description("Domain for which the challenges were completed")},
+      {"full_path", sdk::String().Computed().Description(
+                        "The domain name where Tivrak publishes the response body to validate")},
+      {"response_body", sdk::String().Computed().Description("The unique content of the challenge")},
+  });
+  return b;
+}
+
+// ---- attributes <-> records ----
+
+namespace {
+
+std::string Str(const Val& m, std::string_view key) {
+  return m[key].kind() == Val::Kind::kString ? m[key].String() : "";
+}
+
+std::vector<std::string> Strings(const Val& v) {
+  std::vector<std::string> out;
+  for (const Val& e : v.List()) out.push_back(e.String());
+  return out;
+}
+
+AttrMap ContactMap(const std::optional<api::Contact>& c) {
+  const api::Contact x = c.value_or(api::Contact{});
+  return {{"first_name", x.FirstName},
+          {"last_name", x.LastName},
+          {"title", x.Title},
+          {"organization", x.OrganizationName},
+          {"email", x.Email},
+          {"phone", x.Phone},
+          {"address_line_one", x.AddressLineOne},
+          {"address_line_two", x.AddressLineTwo},
+          {"city", x.City},
+          {"region", x.Region},
+          {"postal_code", x.PostalCode},
+          {"country_code", x.Country}};
+}
+
+AttrMap OrgMap(const std::optional<api::Org>& o) {
+  const api::Org x = o.value_or(api::Org{});
+  return {{"name", x.Name},
+          {"phone", x.Phone},
+          {"address_line_one", x.AddressLineOne},
+          {"address_line_two", x.AddressLineTwo},
+          {"city", x.City},
+          {"region", x.Region},
+          {"postal_code", x.PostalCode},
+          {"country_code", x.Country}};
+}
+
+AttrMap CSRMap(const std::optional<api::CSR>& c) {
+  const api::CSR x = c.value_or(api::CSR{});
+  return {{"country_code", x.C},
+          {"city", x.L},
+          {"organization", x.O},
+          {"organizational_unit", x.OU},
+          {"preferred_trust_chain", x.PreferredTrustChain},
+          {"state", x.ST}};
+}
+
+Val One(AttrMap m) { return Val(std::vector<Val>{Val(std::move(m))}); }
+
+}  // namespace
+
+Result<api::Contact> GetContactInfo(const sdk::Set& contact) {
+  const std::vector<Val> elems = contact.List();
+  if (elems.empty() || elems.front().kind() != Val::Kind::kMap)
+    return Error::New("contact is of invalid type");
+  const Val& m = elems.front();
+  api::Contact c;
+  c.FirstName = Str(m, "first_name");
+  c.LastName = Str(m, "last_name");
+  c.Title = Str(m, "title");
+  c.OrganizationName = Str(m, "organization");
+  c.Email = Str(m, "email");
+  c.Phone = Str(m, "phone");
+  c.AddressLineOne = Str(m, "address_line_one");
+  c.AddressLineTwo = Str(m, "address_line_two");
+  c.City = Str(m, "city");
+  c.Region = Str(m, "region");
+  c.PostalCode = Str(m, "postal_code");
+  c.Country = Str(m, "country_code");
+  return c;
+}
+
+Result<api::CSR> GetCSR(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(sdk::Set set, tf::GetSetValue("csr", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string cn, tf::GetStringValue("common_name", d));
+  const std::vector<Val> elems = set.List();
+  if (elems.empty() || elems.front().kind() != Val::Kind::kMap) return Error::New("'csr' is of invalid type");
+  const Val& m = elems.front();
+  Result<sdk::Set> sans = tf::GetSetValue("sans", d);
+  if (!sans.ok() && !Is(sans.error(), tf::ErrNotFound())) return sans.error();
+  api::CSR c;
+  c.CN = cn;
+  if (sans.ok()) c.SANS = json::List<std::string>(tf::SetToStringSlice(*sans));
+  c.L = Str(m, "city");
+  c.ST = Str(m, "state");
+  c.C = Str(m, "country_code");
+  c.O = Str(m, "organization");
+  c.OU = Str(m, "organizational_unit");
+  c.PreferredTrustChain = Str(m, "preferred_trust_chain");
+  return c;
+}
+
+Result<api::NetworkConfiguration> GetNetworkConfig(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<Val> list, tf::GetListValue("network_configuration", d));
+  if (list.empty()) return Error::New("'network_configuration' is required");
+  TIVRAK_ASSIGN_OR_RETURN(bool sni_only, tf::GetBoolValue("sni_only", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string secure_network, tf::GetStringValue("secure_network", d));
+  if (list.front().kind() != Val::Kind::kMap) return Error::New("'network_configuration' is of invalid type");
+  const Val& m = list.front();
+  api::NetworkConfiguration nc;
+  if (const Val& cma = m["client_mutual_authentication"]; !cma.IsNil()) {
+    if (cma.kind() != Val::Kind::kSet && cma.kind() != Val::Kind::kList) {
+      return Error::New("'client_mutual_authentication' is of invalid type");
+    }
+    if (cma.Len() > 0) {
+      const Val& e = cma.List().front();
+      api::ClientMutualAuthentication c;
+      if (e["ocsp_enabled"].kind() == Val::Kind::kBool) {
+        c.AuthenticationOptions = api::AuthenticationOptions{};
+        c.AuthenticationOptions->OCSP = api::OCSP{e["ocsp_enabled"].Bool()};
+      }
+      if (e["send_ca_list_to_client"].kind() == Val::Kind::kBool) {
+        if (!c.AuthenticationOptions) c.AuthenticationOptions = api::AuthenticationOptions{};
+        c.AuthenticationOptions->SendCAListToClient = e["send_ca_list_to_client"].Bool();
+      }
+      c.SetID = Str(e, "set_id");
+      nc.ClientMutualAuthentication = std::move(c);
+    }
+  }
+  if (sni_only) {
+    api::DNSNameSettings dns;
+    if (m["enable_for_all_sans"].Bool()) {
+      dns.CloneDNSNames = true;
+    } else {
+      dns.DNSNames = json::List<std::string>(Strings(m["dns_names"]));
+    }
+    nc.DNSNameSettings = std::move(dns);
+  }
+  nc.OCSPStapling = Str(m, "ocsp_stapling");
+  nc.DisallowedTLSVersions = json::List<std::string>(Strings(m["disallowed_tls_versions"]));
+  nc.Geography = Str(m, "geography");
+  nc.MustHaveCiphers = Str(m, "must_have_ciphers");
+  nc.PreferredCiphers = Str(m, "preferred_ciphers");
+  nc.QuicEnabled = m["quic_enabled"].Bool();
+  nc.SecureNetwork = secure_network;
+  nc.SNIOnly = sni_only;
+  return nc;
+}
+
+Result<api::Org> GetOrg(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(sdk::Set set, tf::GetSetValue("organization", d));
+  const std::vector<Val> elems = set.List();
+  if (elems.empty() || elems.front().kind() != Val::Kind::kMap)
+    return Error::New("'organization' is of invalid type");
+  const Val& m = elems.front();
+  api::Org o;
+  o.Name = Str(m, "name");
+  o.Phone = Str(m, "phone");
+  o.AddressLineOne = Str(m, "address_line_one");
+  o.AddressLineTwo = Str(m, "address_line_two");
+  o.City = Str(m, "city");
+  o.Region = Str(m, "region");
+  o.PostalCode = Str(m, "postal_code");
+  o.Country = Str(m, "country_code");
+  return o;
+}
+
+AttrMap NetworkConfigToMap(const api::NetworkConfiguration& nc) {
+  AttrMap m;
+  if (nc.ClientMutualAuthentication) {
+    AttrMap c{{"set_id", nc.ClientMutualAuthentication->SetID}};
+    if (const auto& opts = nc.ClientMutualAuthentication->AuthenticationOptions) {
+      // Options the service leaves out are left out here too.
+      if (opts->SendCAListToClient) c["send_ca_list_to_client"] = *opts->SendCAListToClient;
+      if (opts->OCSP && opts->OCSP->Enabled) c["ocsp_enabled"] = *opts->OCSP->Enabled;
+    }
+    m["client_mutual_authentication"] = One(std::move(c));
+  }
+  m["disallowed_tls_versions"] = Val(static_cast<const std::vector<std::string>&>(nc.DisallowedTLSVersions));
+  if (nc.DNSNameSettings) {
+    m["enable_for_all_sans"] = nc.DNSNameSettings->CloneDNSNames;
+    m["dns_names"] = Val(static_cast<const std::vector<std::string>&>(nc.DNSNameSettings->DNSNames));
+  }
+  m["geography"] = nc.Geography;
+  m["must_have_ciphers"] = nc.MustHaveCiphers;
+  m["ocsp_stapling"] = nc.OCSPStapling.value;
+  m["preferred_ciphers"] = nc.PreferredCiphers;
+  m["quic_enabled"] = nc.QuicEnabled;
+  return m;
+}
+
+Result<AttrMap> ReadAttrs(const api::Enrollment& e, const sdk::Reader& d) {
+  Result<sdk::Set> configured = tf::GetSetValue("sans", d);
+  if (!configured.ok() && !Is(configured.error(), tf::ErrNotFound())) return configured.error();
+  const api::CSR csr = e.CSR.value_or(api::CSR{});
+  const bool lists_cn = configured.ok() && configured->Contains(Val(csr.CN));
+  std::vector<std::string> sans;
+  for (const std::string& san : csr.SANS) {
+    if (san == csr.CN && !lists_cn) continue;
+    sans.push_back(san);
+  }
+  const api::NetworkConfiguration nc = e.NetworkConfiguration.value_or(api::NetworkConfiguration{});
+  return AttrMap{{"common_name", csr.CN},
+                 {"sans", Val(sans)},
+                 {"sni_only", nc.SNIOnly},
+                 {"secure_network", nc.SecureNetwork},
+                 {"admin_contact", One(ContactMap(e.AdminContact))},
+                 {"tech_contact", One(ContactMap(e.TechContact))},
+                 {"certificate_chain_type", e.CertificateChainType},
+                 {"csr", One(CSRMap(e.CSR))},
+                 {"network_configuration", One(NetworkConfigToMap(nc))},
+                 {"signature_algorithm", e.SignatureAlgorithm},
+                 {"organization", One(OrgMap(e.Org))}};
+}
+
+// ---- plan steps ----
+
+namespace {
+
+// The configuration as written, when it is there and known.
+std::optional<tf::RawConfig> Usable(const sdk::Reader& d) {
+  tfplugin::value::Value raw = d.GetRawConfig();
+  if (raw.IsNull() || !raw.IsKnown()) return std::nullopt;
+  return tf::RawConfig(std::move(raw));
+}
+
+// Set to true (or false): known, not null and that value.
+bool SetTo(const tf::RawConfig& c, std::string_view key, bool value) {
+  auto [v, found] = c.GetOk(key);
+  return found && v.kind() == Val::Kind::kBool && v.Bool() == value;
+}
+// Written: known and not null.
+bool Written(const tf::RawConfig& c, std::string_view key) {
+  auto [v, found] = c.GetOk(key);
+  return found && !v.IsNil();
+}
+// Left out: null (not unknown).
+bool Null(const tf::RawConfig& c, std::string_view key) {
+  auto [v, found] = c.GetOk(key);
+  return found && v.IsNil();
+}
+
+bool FirstBlockExists(const tf::RawConfig& c) {
+  auto [list, found] = c.GetOk("network_configuration");
+  if (!found || list.IsNil() || list.Len() == 0) return false;
+  auto [first, known] = c.GetOk("network_configuration.0");
+  return known && !first.IsNil();
+}
+
+Status ValidateDNSNameSettings(const sdk::Reader& d) {
+  std::optional<tf::RawConfig> c = Usable(d);
+  if (!c) return Ok();
+  if (SetTo(*c, "sni_only", false)) {
+    if (FirstBlockExists(*c) && (Written(*c, "network_configuration.0.enable_for_all_sans") ||
+                                 Written(*c, "network_configuration.0.dns_names"))) {
+      return Error::New("'enable_for_all_sans' and 'dns_names' cannot be provided when 'sni_only' is false");
+    }
+    return Ok();
+  }
+  if (SetTo(*c, "sni_only", true) && FirstBlockExists(*c)) {
+    const bool names = Written(*c, "network_configuration.0.dns_names");
+    if (names && SetTo(*c, "network_configuration.0.enable_for_all_sans", true)) {
+      return Error::New("'dns_names' cannot be provided when 'enable_for_all_sans' is true");
+    }
+    if (SetTo(*c, "network_configuration.0.enable_for_all_sans", false) &&
+        Null(*c, "network_configuration.0.dns_names")) {
+      return Error::New("'dns_names' is required when 'enable_for_all_sans' is false");
+    }
+  }
+  return Ok();
+}
+
+// The planned network block with `key` replaced.
+Status ReplanFirstBlock(sdk::ResourceDiff& d, std::string_view key, Val value) {
+  std::vector<Val> planned = d.Get("network_configuration").List();
+  if (planned.empty()) return Ok();
+  AttrMap first = planned.front().Map();
+  first[std::string(key)] = std::move(value);
+  if (Status st = d.SetNew("network_configuration", Val(std::vector<Val>{Val(std::move(first))})); !st.ok()) {
+    return schemamap::SetFailed(st.error());
+  }
+  return Ok();
+}
+
+}  // namespace
+
+Status ValidateNetworkConfigurationPresent(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  std::optional<tf::RawConfig> c = Usable(d);
+  if (!c) return Ok();
+  auto [list, found] = c->GetOk("network_configuration");
+  if (found && (list.IsNil() || list.Len() == 0)) return Error::New("'network_configuration' is required");
+  return Ok();
+}
+
+Status SetDefaultEnableForAllSANs(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  std::optional<tf::RawConfig> c = Usable(d);
+  if (!c || !SetTo(*c, "sni_only", true) || !FirstBlockExists(*c)) return Ok();
+  if (!Null(*c, "network_configuration.0.enable_for_all_sans")) return Ok();
+  return ReplanFirstBlock(d, "enable_for_all_sans", true);
+}
+
+Status UpdateDNSNamesForAllSANs(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  std::optional<tf::RawConfig> c = Usable(d);
+  if (!c || !FirstBlockExists(*c) || !SetTo(*c, "network_configuration.0.enable_for_all_sans", true))
+    return Ok();
+  if (!d.NewValueKnown("common_name") || !d.NewValueKnown("sans")) return Ok();
+  Result<std::string> cn = tf::GetStringValue("common_name", d);
+  if (!cn.ok()) return Is(cn.error(), tf::ErrNotFound()) ? Ok() : Status(cn.error());
+  Result<sdk::Set> sans = tf::GetSetValue("sans", d);
+  if (!sans.ok() && !Is(sans.error(), tf::ErrNotFound())) return sans.error();
+  std::vector<std::string> names{*cn};
+  if (sans.ok()) {
+    for (const std::string& s : tf::SetToStringSlice(*sans)) names.push_back(s);
+  }
+  return ReplanFirstBlock(d, "dns_names", Val(names));
+}
+
+Status ValidateDNSNameSettingsConflict(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  TIVRAK_RETURN_IF_ERROR(ValidateDNSNameSettings(d));
+  std::optional<tf::RawConfig> c = Usable(d);
+  const bool switched_off = c && FirstBlockExists(*c) &&
+                            SetTo(*c, "network_configuration.0.enable_for_all_sans", false) &&
+                            d.HasChange("network_configuration.0.enable_for_all_sans");
+  if (switched_off && !d.HasChange("network_configuration.0.dns_names")) {
+    return Error::New("'dns_names' must change when switching 'enable_for_all_sans' from true to false");
+  }
+  return Ok();
+}
+
+Status ValidateResolvedDNSNameSettings(const sdk::Reader& d) { return ValidateDNSNameSettings(d); }
+
+}  // namespace tivrak::provider::products::harlo

@@ -1,0 +1,62 @@
+// What the enrollment types share inside the package: the schema blocks, the conversions between
+// attributes and enrollment records, the plan checks of the network configuration, and the
+// client and logger of one call.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apiclient/harlo/harlo.h"
+#include "base/result.h"
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::provider::schemamap {
+class Op;
+}
+
+namespace tivrak::provider::products::harlo {
+
+using AttrMap = std::map<std::string, tfplugin::sdk::Val>;
+
+// The client of one call, and a context whose client requests log through `log`.
+std::shared_ptr<apiclient::harlo::HARLO> ClientOf(const tfplugin::sdk::Meta& meta);
+Context LoggingContext(const Context& ctx, std::shared_ptr<apiclient::log::Interface> log);
+
+// ---- shared blocks, built once ----
+const tfplugin::sdk::Resource& ContactBlock();
+const tfplugin::sdk::Resource& OrganizationBlock();
+const tfplugin::sdk::Resource& CSRBlock();
+const tfplugin::sdk::Resource& NetworkConfigurationBlock();
+const tfplugin::sdk::Resource& ChallengeBlock();
+
+// ---- attributes <-> records ----
+Result<apiclient::harlo::Contact> GetContactInfo(const tfplugin::sdk::Set& contact);
+Result<apiclient::harlo::CSR> GetCSR(const tfplugin::sdk::Reader& d);
+Result<apiclient::harlo::NetworkConfiguration> GetNetworkConfig(const tfplugin::sdk::Reader& d);
+Result<apiclient::harlo::Org> GetOrg(const tfplugin::sdk::Reader& d);
+AttrMap NetworkConfigToMap(const apiclient::harlo::NetworkConfiguration& nc);
+// What both enrollment resources write from an enrollment; the common name the service adds to
+// the SANs stays out unless the configuration lists it.
+Result<AttrMap> ReadAttrs(const apiclient::harlo::Enrollment& e, const tfplugin::sdk::Reader& d);
+
+// ---- plan steps and the apply-time check ----
+Status ValidateNetworkConfigurationPresent(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
+                                           const tfplugin::sdk::Meta& meta);
+Status SetDefaultEnableForAllSANs(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
+                                  const tfplugin::sdk::Meta& meta);
+Status UpdateDNSNamesForAllSANs(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
+                                const tfplugin::sdk::Meta& meta);
+Status ValidateDNSNameSettingsConflict(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
+                                       const tfplugin::sdk::Meta& meta);
+Status ValidateResolvedDNSNameSettings(const tfplugin::sdk::Reader& d);
+
+// ---- deletion ----
+// Removes the enrollment, acknowledges or cancels the deletion change's warnings once, and polls
+// until the enrollment is gone.
+Status EnrollmentDelete(schemamap::Op& op, Duration interval);
+
+}  // namespace tivrak::provider::products::harlo

@@ -1,0 +1,15 @@
+#include "provider/products/harlo/harlo.h"
+
+namespace tivrak::provider::products::harlo {
+
+// The types of the package in its order; the certificate upload, the data sources and the
+// renewal action take their places beside these.
+subprovider::Subprovider NewSubprovider(Timings t) {
+  return {.sdk_resources = {
+              {"tivrak_harlo_dv_enrollment", DVEnrollmentResource(t.change_status, t.get_enrollment)},
+              {"tivrak_harlo_dv_validation", DVValidationResource(t.change_status)},
+              {"tivrak_harlo_third_party_enrollment",
+               ThirdPartyEnrollmentResource(t.change_status, t.get_enrollment)}}};
+}
+
+}  // namespace tivrak::provider::products::harlo

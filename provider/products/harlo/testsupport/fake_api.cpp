@@ -1,0 +1,265 @@
+#include "provider/products/harlo/testsupport/fake_api.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "testing/fakeplatform/kit.h"
+
+namespace tivrak::provider::products::harlo::testsupport {
+
+namespace fakeplatform = tivrak::testing::fakeplatform;
+using fakeplatform::RecordedRequest;
+using fakeplatform::Reply;
+using nlohmann::json;
+
+namespace {
+
+const std::string kBase = "/harlo/v2/enrollments";
+const fakeplatform::Problems Problem({.type_prefix = "/harlo/error-types/"});
+
+std::string Location(int64_t id) { return kBase + "/" + std::to_string(id); }
+std::string ChangeLocation(int64_t id, int64_t change) {
+  return Location(id) + "/changes/" + std::to_string(change);
+}
+
+// The enrollment and change IDs of a path below the base.
+std::pair<int64_t, int64_t> IDs(const RecordedRequest& r) {
+  const auto parts = fakeplatform::Segments(r.path, kBase + "/");
+  return {std::stoll(parts[0]), parts.size() > 2 ? std::stoll(parts[2]) : 0};
+}
+
+Reply NotFound() { return Problem(404, "Not Found", "no such enrollment"); }
+
+// The service lists the common name among the SANs.
+json WithCommonName(json body) {
+  json& csr = body["csr"];
+  json sans = csr.value("sans", json::array());
+  if (std::find(sans.begin(), sans.end(), csr["cn"]) == sans.end()) sans.insert(sans.begin(), csr["cn"]);
+  csr["sans"] = sans;
+  return body;
+}
+
+}  // namespace
+
+FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
+  fp.Handle("POST", kBase, [this](const RecordedRequest& r) {
+    if (!fakeplatform::QueryValue(r.raw_query, "contractId"))
+      return Problem(400, "Bad Request", "no contract");
+    std::lock_guard lock(mu_);
+    const int64_t id = next_enrollment_++;
+    enrollments_[id] = Record{WithCommonName(json::parse(r.body))};
+    const int64_t change = Open(id);
+    return Reply(202, json{{"enrollment", Location(id)}, {"changes", {ChangeLocation(id, change)}}}.dump());
+  });
+  fp.Handle("GET", kBase + "/[0-9]+", [this](const RecordedRequest& r) {
+    const json e = Enrollment(IDs(r).first);
+    return e.is_null() ? NotFound() : Reply(200, e.dump());
+  });
+  fp.Handle("PUT", kBase + "/[0-9]+", [this](const RecordedRequest& r) {
+    const int64_t id = IDs(r).first;
+    std::lock_guard lock(mu_);
+    auto it = enrollments_.find(id);
+    if (it == enrollments_.end()) return NotFound();
+    it->second.body = WithCommonName(json::parse(r.body));
+    ++updates_;
+    const int64_t change = Open(id);
+    return Reply(200, json{{"enrollment", Location(id)}, {"changes", {ChangeLocation(id, change)}}}.dump());
+  });
+  fp.Handle("DELETE", kBase + "/[0-9]+", [this](const RecordedRequest& r) {
+    const int64_t id = IDs(r).first;
+    std::lock_guard lock(mu_);
+    auto it = enrollments_.find(id);
+    if (it == enrollments_.end()) return NotFound();
+    if (!deletion_warnings_) {
+      enrollments_.erase(it);
+      return Reply(202, json{{"enrollment", Location(id)}, {"changes", json::array()}}.dump());
+    }
+    const int64_t change = next_change_++;
+    changes_[change] = Change{
+        {{"wait-review-cert-warning", "awaiting-input", "post-verification-warnings-acknowledgement", true}},
+        0,
+        true};
+    it->second.change = change;
+    return Reply(202, json{{"enrollment", Location(id)}, {"changes", {ChangeLocation(id, change)}}}.dump());
+  });
+  fp.Handle("GET", kBase + "/[0-9]+/changes/[0-9]+", [this](const RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    auto it = changes_.find(IDs(r).second);
+    if (it == changes_.end()) return NotFound();
+    Change& c = it->second;
+    const json out = ChangeJSON(c);
+    if (!c.steps[c.at].stop && c.at + 1 < c.steps.size()) ++c.at;
+    return Reply(200, out.dump());
+  });
+  fp.Handle("DELETE", kBase + "/[0-9]+/changes/[0-9]+", [this](const RecordedRequest& r) {
+    auto [id, change] = IDs(r);
+    std::lock_guard lock(mu_);
+    if (!changes_.erase(change)) return NotFound();
+    if (auto it = enrollments_.find(id); it != enrollments_.end() && it->second.change == change)
+      it->second.change = 0;
+    ++cancels_;
+    return Reply(200, json{{"change", ChangeLocation(id, change)}}.dump());
+  });
+  fp.Handle("GET", kBase + "/[0-9]+/changes/[0-9]+/input/info/pre-verification-warnings",
+            [this](const RecordedRequest&) {
+              std::lock_guard lock(mu_);
+              if (pre_warnings_.empty()) return Problem(404, "Not Found", "no warnings");
+              return Reply(200, json{{"warnings", pre_warnings_}}.dump());
+            });
+  fp.Handle("GET", kBase + "/[0-9]+/changes/[0-9]+/input/info/lets-encrypt-challenges",
+            [this](const RecordedRequest& r) {
+              const json e = Enrollment(IDs(r).first);
+              if (e.is_null()) return NotFound();
+              json dv = json::array();
+              for (const json& domain : e["csr"]["sans"]) {
+                // Domain names come back in lower case.
+                std::string d = domain.get<std::string>();
+                for (char& ch : d) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                dv.push_back({{"domain", d},
+                              {"validationStatus", "RESPONSE_PROVISIONED"},
+                              {"challenges",
+                               {{{"type", "http-01"},
+                                 {"status", "pending"},
+                                 {"fullPath", "http://" + d + "/.well-known/acme/" + d},
+                                 {"responseBody", "http-token-" + d}},
+                                {{"type", "dns-01"},
+                                 {"status", "pending"},
+                                 {"fullPath", "_acme-challenge." + d},
+                                 {"responseBody", "dns-token-" + d}}}}});
+              }
+              return Reply(200, json{{"dv", dv}}.dump());
+            });
+  fp.Handle("POST", kBase + "/[0-9]+/changes/[0-9]+/input/update/[a-z-]+", [this](const RecordedRequest& r) {
+    const std::string what = fakeplatform::Segments(r.path, kBase + "/").back();
+    std::lock_guard lock(mu_);
+    auto [id, change_id] = IDs(r);
+    auto it = changes_.find(change_id);
+    if (it == changes_.end()) return NotFound();
+    Change& c = it->second;
+    if (what == "pre-verification-warnings-ack") {
+      ++acks_["pre"];
+      c.at = c.steps.size() - 1;
+    } else if (what == "lets-encrypt-challenges-completed") {
+      ++acks_["dv"];
+      c.steps = {{"validating", "running", "", false},
+                 post_warnings_ ? Step{"wait-review-cert-warning", "awaiting-input",
+                                       "post-verification-warnings-acknowledgement", true}
+                                : Step{"complete", "completed", "", true}};
+      c.at = 0;
+    } else if (what == "post-verification-warnings-ack") {
+      ++acks_["post"];
+      if (c.deletion) {
+        enrollments_.erase(id);
+        changes_.erase(it);
+        return Reply(200, json{{"change", ChangeLocation(id, change_id)}}.dump());
+      }
+      c.steps = {{"complete", "completed", "", true}};
+      c.at = 0;
+    } else {
+      ++acks_[what];
+    }
+    return Reply(200, json{{"change", ChangeLocation(id, change_id)}}.dump());
+  });
+}
+
+int64_t FakeAPI::Open(int64_t id) {
+  Record& rec = enrollments_.at(id);
+  Change c;
+  c.steps.push_back({"pre-verification-safety-checks", "running", "", false});
+  if (!pre_warnings_.empty()) {
+    c.steps.push_back({"wait-review-pre-verification-safety-checks", "awaiting-input",
+                       "pre-verification-warnings-acknowledgement", true});
+  }
+  if (rec.body.value("validationType", "") == "dv") {
+    c.steps.push_back({"coordinate-domain-validation", "awaiting-input", "lets-encrypt-challenges", true});
+  } else {
+    c.steps.push_back({"wait-upload-third-party", "awaiting-input", "third-party-certificate", true});
+  }
+  if (settled_) c.at = c.steps.size() - 1;
+  const int64_t change = next_change_++;
+  changes_[change] = std::move(c);
+  rec.change = change;
+  return change;
+}
+
+json FakeAPI::ChangeJSON(const Change& c) const {
+  const Step& s = c.steps[c.at];
+  json inputs = json::array();
+  if (!s.input.empty())
+    inputs.push_back({{"type", s.input}, {"requiredToProceed", true}, {"info", ""}, {"update", ""}});
+  return {{"allowedInput", inputs},
+          {"statusInfo",
+           {{"status", s.status}, {"state", s.state}, {"description", ""}, {"deploymentSchedule", nullptr}}}};
+}
+
+bool FakeAPI::Pending(int64_t change) const {
+  auto it = changes_.find(change);
+  return it != changes_.end() && it->second.steps[it->second.at].status != "complete";
+}
+
+void FakeAPI::set_pre_verification_warnings(std::string text) {
+  std::lock_guard lock(mu_);
+  pre_warnings_ = std::move(text);
+}
+void FakeAPI::set_post_verification_warnings(bool on) {
+  std::lock_guard lock(mu_);
+  post_warnings_ = on;
+}
+void FakeAPI::set_settled(bool on) {
+  std::lock_guard lock(mu_);
+  settled_ = on;
+}
+void FakeAPI::set_deletion_warnings(bool on) {
+  std::lock_guard lock(mu_);
+  deletion_warnings_ = on;
+}
+
+bool FakeAPI::Has(int64_t id) const {
+  std::lock_guard lock(mu_);
+  return enrollments_.contains(id);
+}
+
+json FakeAPI::Enrollment(int64_t id) const {
+  std::lock_guard lock(mu_);
+  auto it = enrollments_.find(id);
+  if (it == enrollments_.end()) return nullptr;
+  json e = it->second.body;
+  e["id"] = id;
+  e["location"] = Location(id);
+  e["assignedSlots"] = e["stagingSlots"] = e["productionSlots"] = json::array({id % 1000});
+  e["pendingChanges"] = json::array();
+  if (Pending(it->second.change)) {
+    e["pendingChanges"].push_back(
+        {{"changeType", "new-certificate"}, {"location", ChangeLocation(id, it->second.change)}});
+  }
+  return e;
+}
+
+void FakeAPI::Remove(int64_t id) {
+  std::lock_guard lock(mu_);
+  enrollments_.erase(id);
+}
+
+std::string FakeAPI::ChangeStatus(int64_t id) const {
+  std::lock_guard lock(mu_);
+  auto it = enrollments_.find(id);
+  if (it == enrollments_.end()) return "";
+  auto c = changes_.find(it->second.change);
+  return c == changes_.end() ? "" : c->second.steps[c->second.at].status;
+}
+
+int FakeAPI::updates() const {
+  std::lock_guard lock(mu_);
+  return updates_;
+}
+int FakeAPI::acks(const std::string& kind) const {
+  std::lock_guard lock(mu_);
+  auto it = acks_.find(kind);
+  return it == acks_.end() ? 0 : it->second;
+}
+int FakeAPI::cancels() const {
+  std::lock_guard lock(mu_);
+  return cancels_;
+}
+
+}  // namespace tivrak::provider::products::harlo::testsupport
