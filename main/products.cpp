@@ -17,6 +17,7 @@
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/harlo/harlo.h"
+#include "provider/products/iam/iam.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/morviks/morviks.h"
@@ -42,6 +43,7 @@ void RegisterProducts() {
   Register(provider::products::cloudaccess::NewSubprovider());
   Register(provider::products::mtlskeystore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
+  Register(provider::products::iam::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());
   Register(provider::products::accountprotection::NewSubprovider());
   Register(provider::products::truvam::NewSubprovider());

@@ -76,6 +76,9 @@ TEST(ErrorRecordTest, MatchesTheSameStatusAndTextOnly) {
   EXPECT_FALSE(Is(a.error(), other.error())) << "same body, another status";
   EXPECT_FALSE(Is(a.error(), ErrStructValidation));
   EXPECT_FALSE(Is(a.error(), tivrak::Error::New(RecordOf(a).Message()))) << "a plain error with the same text";
+  EXPECT_TRUE(Is(Errorf("read: {}", a.error()), StatusError(403))) << "any text, the same status";
+  EXPECT_FALSE(Is(a.error(), StatusError(404)));
+  EXPECT_FALSE(Is(tivrak::Error::New("transport"), StatusError(403)));
 }
 
 // A 2xx body that does not decode is a transport failure, behind the operation's value.

@@ -1,5 +1,7 @@
 #include "apiclient/iam/impl.h"
 
+#include "apiclient/errs/problem.h"
+
 namespace tivrak::apiclient::iam {
 
 // ---- error record ----
@@ -17,11 +19,9 @@ TIVRAK_JSON_DESCRIBE(Error, .Field("type", &Error::Type)
 
 std::string Error::Message() const { return frame::ApiErrorText(*this); }
 
-bool Error::Is(const tivrak::Error& target) const {
-  const Error* other = As<Error>(target);
-  if (other == nullptr) return false;
-  return other == this || (other->StatusCode == StatusCode && other->Message() == Message());
-}
+bool Error::Is(const tivrak::Error& target) const { return errs::SameStatusAndText(*this, &Error::StatusCode, target); }
+
+tivrak::Error StatusError(int64_t http_status) { return errs::StatusTarget(http_status); }
 
 std::unique_ptr<ClientRecord> Client(std::shared_ptr<session::Session> session) {
   return std::make_unique<internal::Impl>(std::move(session));

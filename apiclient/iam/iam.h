@@ -55,6 +55,9 @@ class Error final : public ErrorRecord {
   bool Is(const tivrak::Error& target) const override;
 };
 
+// A target for Is that matches any API error with this HTTP status (a gone object's 404).
+tivrak::Error StatusError(int64_t http_status);
+
 // The operations of operations.def. Each returns its result or an error, never both.
 class IAM {
  public:

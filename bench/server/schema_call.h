@@ -3,6 +3,7 @@
 // encoding of the decoded answer is timed apart.
 #pragma once
 
+#include <google/protobuf/io/coded_stream.h>
 #include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 
@@ -42,7 +43,11 @@ inline double SchemaCall(const std::shared_ptr<grpc::Channel>& channel, std::str
 // The median milliseconds of encoding `answer` (decoded once) as the server did, deterministically.
 inline double SerialiseOnce(const std::string& answer) {
   tfplugin6::GetProviderSchema::Response message;
-  if (!message.ParseFromString(answer)) return -1;
+  // Terraform's nesting limit: nested-attribute trees pass protobuf's default of 100.
+  google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(answer.data()),
+                                            static_cast<int>(answer.size()));
+  in.SetRecursionLimit(10000);
+  if (!message.ParseFromCodedStream(&in)) return -1;
   std::vector<double> times;
   for (int i = 0; i < 7; ++i) {
     const auto t0 = std::chrono::steady_clock::now();

@@ -1,5 +1,7 @@
 #include "testing/tfdriver/client.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 
 #include <fmt/format.h>
@@ -8,6 +10,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "tfplugin/proto/grpc_controller.grpc.pb.h"
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
@@ -22,6 +27,9 @@ using value::Type;
 using value::Value;
 
 namespace {
+
+// How deep Terraform's protobuf decoder follows nested messages.
+constexpr int kTerraformRecursionLimit = 10000;
 
 // Status codes as the other side's gRPC library names them in "rpc error: code = ..." texts.
 std::string_view CodeName(int code) {
@@ -198,13 +206,34 @@ server::GetMetadataResponse GrpcClient::GetMetadata(const Context& ctx, const se
 server::GetProviderSchemaResponse GrpcClient::GetProviderSchema(const Context& ctx, const server::GetProviderSchemaRequest&) {
   grpc::ClientContext cc;
   impl_->Prepare(cc, ctx);
-  tfplugin6::GetProviderSchema::Request req;
   tfplugin6::GetProviderSchema::Response resp;
   server::GetProviderSchemaResponse out;
-  grpc::Status st = impl_->stub->GetProviderSchema(&cc, req, &resp);
+  // Received as bytes and decoded with Terraform's nesting limit: the generated stub's decoder
+  // stops at 100 levels, which a deep nested-attribute tree passes.
+  grpc::GenericStub generic(impl_->channel);
+  grpc::Slice empty;  // the request message has no fields
+  grpc::ByteBuffer request(&empty, 1), answer;
+  std::promise<grpc::Status> done;
+  generic.UnaryCall(&cc, "/tfplugin6.Provider/GetProviderSchema", grpc::StubOptions(), &request, &answer,
+                    [&](grpc::Status st) { done.set_value(std::move(st)); });
+  grpc::Status st = done.get_future().get();
   if (!st.ok()) {
     out.diagnostics.push_back(RpcError(st, "GetProviderSchema"));
     return out;
+  }
+  {
+    std::vector<grpc::Slice> slices;
+    (void)answer.Dump(&slices);
+    std::string bytes;
+    for (const grpc::Slice& slice : slices) bytes.append(reinterpret_cast<const char*>(slice.begin()), slice.size());
+    google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                              static_cast<int>(bytes.size()));
+    in.SetRecursionLimit(kTerraformRecursionLimit);
+    if (!resp.ParseFromCodedStream(&in) || !in.ConsumedEntireMessage()) {
+      out.diagnostics.push_back(RpcFailure(static_cast<int>(grpc::StatusCode::INTERNAL),
+                                           "grpc: failed to unmarshal the received message", "GetProviderSchema"));
+      return out;
+    }
   }
   out.diagnostics = server::FromProto(resp.diagnostics());
   auto schema = [&](const tfplugin6::Schema& in, std::string_view what) -> value::Schema {

@@ -142,7 +142,6 @@ void CheckAttribute(const std::string& type_name, const std::string& path, const
   }
   (void)inside_set;
   if (a.IsNested()) {
-    if (a.attributes.empty() && a.kind != AttrKind::kSingleNested) bad("a nested attribute needs attributes");
     CheckAttributes(type_name, path, a.attributes, nullptr, inside_set || a.kind == AttrKind::kSetNested, diags);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "apiclient/log/log.h"
+#include "apiclient/session/session.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -31,7 +32,14 @@ Step Bind(std::shared_ptr<const ResourceDef> def, Verb verb, OpFunc ResourceDef:
   std::string log_name = StepLogName(*def, verb);
   return [def = std::move(def), func, log_name = std::move(log_name)](
              const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    Op op(ctx, d, meta, def->attrs, meta::Must(meta)->Log({def->log_key, log_name}));
+    auto log = meta::Must(meta)->Log({def->log_key, log_name});
+    if (!def->client_logs_with_step) {
+      Op op(ctx, d, meta, def->attrs, std::move(log));
+      return ((*def).*func)(op);
+    }
+    const Context with_log =
+        apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)});
+    Op op(with_log, d, meta, def->attrs, std::move(log));
     return ((*def).*func)(op);
   };
 }

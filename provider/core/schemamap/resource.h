@@ -105,6 +105,8 @@ struct ResourceDef {
   std::map<Verb, std::string> log_names{};
   // Errors (matched with Is) by which a read says the object no longer exists.
   std::vector<Error> gone{};
+  // The step's logger also goes into `op.ctx`, so the API client's own lines carry its field.
+  bool client_logs_with_step = false;
   // The rows; the schema is theirs. Lives as long as the provider (a function's static).
   const Attrs* attrs = nullptr;
   OpFunc create{}, read{}, update{}, delete_{};

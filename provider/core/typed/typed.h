@@ -345,6 +345,30 @@ tfplugin::framework::ResourceFactory NewResource(ResourceDef<M> def) {
   return [shared, core] { return std::make_unique<detail::TypedResource<M>>(shared, core); };
 }
 
+// A configuration check of the whole model: `check` sees the configuration decoded into M (a
+// configuration that does not decode reports that instead).
+template <typename M>
+tfplugin::framework::ConfigValidatorPtr ModelCheck(
+    std::string description, std::function<void(const M&, tfplugin::framework::Diagnostics*)> check) {
+  class Check final : public tfplugin::framework::ConfigValidator {
+   public:
+    Check(std::string d, std::function<void(const M&, tfplugin::framework::Diagnostics*)> f)
+        : d_(std::move(d)), f_(std::move(f)) {}
+    std::string Description() const override { return d_; }
+    void ValidateConfig(const Context&, const tfplugin::framework::Config& config,
+                        tfplugin::framework::Diagnostics* diags) const override {
+      M m;
+      diags->Append(config.Get(&m));
+      if (!diags->HasError()) f_(m, diags);
+    }
+
+   private:
+    std::string d_;
+    std::function<void(const M&, tfplugin::framework::Diagnostics*)> f_;
+  };
+  return std::make_shared<Check>(std::move(description), std::move(check));
+}
+
 template <typename M>
 tfplugin::framework::DataSourceFactory NewDataSource(DataSourceDef<M> def) {
   auto core = std::make_shared<const detail::Core>(

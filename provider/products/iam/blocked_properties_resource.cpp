@@ -1,0 +1,150 @@
+// tivrak_iam_blocked_user_properties: the properties blocked for one user in one group. The
+// platform cannot delete such a list, so destroying the resource only forgets it.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "apiclient/iam/iam.h"
+#include "base/text.h"
+#include "provider/core/common/id/id.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
+#include "provider/products/iam/shared.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::iam {
+
+namespace {
+
+namespace api = apiclient::iam;
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+
+const schemamap::Attrs& Rows() {
+  using schemamap::Attr;
+  static const schemamap::Attrs rows{{
+      // The ID names the identity, so another identity is another list.
+      Attr("identity_id",
+           sdk::String().Required().ForceNew().Description(
+               "A unique identifier for a user's profile, which corresponds to a user's actual "
+               "profile or client ID")),
+      Attr("group_id", sdk::Int().Required().ForceNew().Description("A unique identifier for a group")),
+      Attr("blocked_properties", sdk::ListOf(sdk::Int())
+                                     .Required()
+                                     .MinItems(1)
+                                     .Description("List of properties to block for a user")),
+  }};
+  return rows;
+}
+
+Result<std::vector<int64_t>> Configured(const sdk::Reader& d) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<sdk::Val> list, tf::GetInterfaceArrayValue("blocked_properties", d));
+  std::vector<int64_t> out;
+  for (const sdk::Val& v : list) out.push_back(v.Int());
+  return out;
+}
+
+// The answered list in the configured order when it holds the same elements, so a platform
+// that sorts differently plans nothing.
+std::vector<int64_t> InConfiguredOrder(const std::vector<int64_t>& answered,
+                                       std::vector<int64_t> configured) {
+  std::vector<int64_t> a = answered;
+  std::vector<int64_t> c = configured;
+  std::sort(a.begin(), a.end());
+  std::sort(c.begin(), c.end());
+  return a == c ? configured : answered;
+}
+
+Status Create(schemamap::Op& op) {
+  op.log().Debug("Creating blocked user properties");
+  TIVRAK_ASSIGN_OR_RETURN(std::string identity, tf::GetStringValue("identity_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t group, tf::GetIntValue("group_id", op.d));
+  auto client = ClientOf(op.meta);
+  Result<std::vector<int64_t>> existing = client->ListBlockedProperties(op.ctx, {identity, group});
+  if (!existing.ok()) {
+    op.log().Error("failed to fetch blocked user properties", "error", existing.error().Message());
+    return Errorf("failed to fetch blocked user properties: {}", existing.error().Message());
+  }
+  if (!existing->empty()) {
+    const char* kImportFirst = "there are already blocked properties on server, please import resource first";
+    op.log().Error(kImportFirst);
+    return Error::New(kImportFirst);
+  }
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> properties, Configured(op.d));
+  Result<std::vector<int64_t>> set =
+      client->UpdateBlockedProperties(op.ctx, {identity, group, json::List<int64_t>(std::move(properties))});
+  if (!set.ok()) {
+    op.log().Error("failed to create blocked user properties", "error", set.error().Message());
+    return Errorf("failed to create blocked user properties: {}", set.error().Message());
+  }
+  op.d.SetId(fmt::format("{}:{}", identity, group));
+  return Ok();
+}
+
+Status Read(schemamap::Op& op) {
+  op.log().Debug("Reading blocked user properties");
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts,
+                          common::id::Split(op.d.Id(), 2, "identityID:groupID"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t group, ParseInt(parts[1], 10, 64));
+  Result<std::vector<int64_t>> got = ClientOf(op.meta)->ListBlockedProperties(op.ctx, {parts[0], group});
+  if (!got.ok()) {
+    op.log().Error("failed to fetch blocked user properties", "error", got.error().Message());
+    return Errorf("failed to fetch blocked user properties: {}", got.error());
+  }
+  Result<std::vector<int64_t>> configured = Configured(op.d);
+  const std::vector<int64_t> list = configured.ok() ? InConfiguredOrder(*got, *configured) : *got;
+  std::vector<sdk::Val> values;
+  for (int64_t p : list) values.push_back(sdk::Val::Int64(p));
+  return op.Set(
+      {{"identity_id", parts[0]}, {"group_id", sdk::Val::Int64(group)}, {"blocked_properties", values}});
+}
+
+Status Update(schemamap::Op& op) {
+  op.log().Debug("Updating blocked user properties");
+  TIVRAK_ASSIGN_OR_RETURN(std::string identity, tf::GetStringValue("identity_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t group, tf::GetIntValue("group_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> properties, Configured(op.d));
+  Result<std::vector<int64_t>> set = ClientOf(op.meta)->UpdateBlockedProperties(
+      op.ctx, {identity, group, json::List<int64_t>(std::move(properties))});
+  if (!set.ok()) {
+    op.log().Error("failed to update blocked user properties", "error", set.error().Message());
+    return Errorf("failed to update blocked user properties: {}", set.error().Message());
+  }
+  return Ok();
+}
+
+}  // namespace
+
+sdk::Resource BlockedUserPropertiesResource() {
+  sdk::Resource r = schemamap::NewResource({.log_key = "IAM",
+                                            .name = "IAM Blocked User Properties",
+                                            .gone = Gone(),
+                                            .client_logs_with_step = true,
+                                            .attrs = &Rows(),
+                                            .create = Create,
+                                            .read = Read,
+                                            .update = Update});
+  // Nothing to call: the warning lets the toolkit forget the list.
+  r.delete_ = [](const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
+    meta::Must(meta)
+        ->Log({"IAM", "resourceIAMBlockedUserPropertiesDelete"})
+        ->Debug("Deleting blocked user properties");
+    d.SetId("");
+    sdk::Diagnostics out;
+    out.AddWarning(
+        "IAM API does not support deletion of blocked properties - resource will only be removed from "
+        "state.");
+    return out;
+  };
+  r.importer = sdk::Importer{[](const Context&, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+    meta::Must(meta)
+        ->Log({"IAM", "resourceIAMBlockedUserPropertiesImport"})
+        ->Debug("Importing blocked user properties");
+    if (d.Id().empty()) return Error::New("id cannot be empty");
+    return Ok();
+  }};
+  return r;
+}
+
+}  // namespace tivrak::provider::products::iam

@@ -1,0 +1,84 @@
+// tivrak_iam_group: one group of the account's tree, renamed in place or moved under another
+// parent.
+#include "apiclient/iam/iam.h"
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/schemamap/resource.h"
+#include "provider/products/iam/shared.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::iam {
+
+namespace {
+
+namespace api = apiclient::iam;
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+
+const schemamap::Attrs& Rows() {
+  using schemamap::Attr;
+  static const schemamap::Attrs rows{{
+      Attr("parent_group_id", sdk::Int().Required().Description("Unique identifier for the parent group"))
+          .From(&api::Group::ParentGroupID),
+      Attr("name", sdk::String().Required().Description("Human readable name for a group"))
+          .From(&api::Group::GroupName),
+      Attr("sub_groups", sdk::SetOf(sdk::Int()).Computed().Description("Subgroups IDs")),
+  }};
+  return rows;
+}
+
+Status Create(schemamap::Op& op) {
+  op.log().Debug("Creating group");
+  TIVRAK_ASSIGN_OR_RETURN(int64_t parent, tf::GetIntValue("parent_group_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string name, tf::GetStringValue("name", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(api::Group made, ClientOf(op.meta)->CreateGroup(op.ctx, {parent, name}));
+  op.d.SetId(FormatInt(made.GroupID));
+  return Ok();
+}
+
+Status Read(schemamap::Op& op) {
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id(), 10, 64));
+  TIVRAK_ASSIGN_OR_RETURN(api::Group got, ClientOf(op.meta)->GetGroup(op.ctx, {id, false}));
+  std::vector<sdk::Val> sub_groups;
+  for (const api::Group& g : got.SubGroups) sub_groups.push_back(sdk::Val::Int64(g.GroupID));
+  return op.Write(got, {{"sub_groups", sdk::Val(sub_groups)}});
+}
+
+// The rename comes first; a failed rename ends the update before the move.
+Status Update(schemamap::Op& op) {
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id(), 10, 64));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t parent, tf::GetIntValue("parent_group_id", op.d));
+  auto client = ClientOf(op.meta);
+  if (op.d.HasChange("name")) {
+    TIVRAK_ASSIGN_OR_RETURN(std::string name, tf::GetStringValue("name", op.d));
+    TIVRAK_RETURN_IF_ERROR(client->UpdateGroupName(op.ctx, {id, name}));
+  }
+  if (op.d.HasChange("parent_group_id")) TIVRAK_RETURN_IF_ERROR(client->MoveGroup(op.ctx, {id, parent}));
+  return Ok();
+}
+
+Status Delete(schemamap::Op& op) {
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id(), 10, 64));
+  TIVRAK_RETURN_IF_ERROR(ClientOf(op.meta)->RemoveGroup(op.ctx, {id}));
+  op.d.SetId("");
+  return Ok();
+}
+
+}  // namespace
+
+sdk::Resource GroupResource() {
+  sdk::Resource r = schemamap::NewResource({.log_key = "IAM",
+                                            .name = "IAM Group",
+                                            .gone = Gone(),
+                                            .client_logs_with_step = true,
+                                            .attrs = &Rows(),
+                                            .create = Create,
+                                            .read = Read,
+                                            .update = Update,
+                                            .delete_ = Delete});
+  r.description = "Manage a group in your account.";
+  r.importer = sdk::PassthroughImporter();
+  return r;
+}
+
+}  // namespace tivrak::provider::products::iam

@@ -1,0 +1,684 @@
+// The identity and access management types under the test driver, against the fake platform's
+// model of the API. Each step is followed by a plan that must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "provider/products/iam/iam.h"
+#include "provider/products/iam/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::iam {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+using testsupport::FakeAPI;
+using tivrak::testing::producte2e::Config;
+
+constexpr const char* kUser = "tivrak_iam_user.u";
+constexpr const char* kSecret = "s3cr3t-Passw0rd!";
+
+class IAME2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  IAME2E() : ProductE2E({NewSubprovider()}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
+  }
+
+  static bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
+    for (const auto& w : r.Warnings()) {
+      if (w.summary == summary) return true;
+    }
+    return false;
+  }
+  static tfdriver::Action ActionOf(const tfdriver::RunResult& r, const std::string& address) {
+    const tfdriver::Change* c = r.FindChange(address);
+    return c ? c->action : tfdriver::Action::kNoOp;
+  }
+  // Removed with the warning at refresh, and planned again.
+  void ExpectVanishedRemoved(tfdriver::Driver& d, const std::string& cfg, const std::string& address,
+                             const std::string& warning) {
+    auto refreshed = d.Refresh(cfg);
+    ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+    EXPECT_TRUE(Warned(refreshed, warning)) << refreshed.Report();
+    EXPECT_FALSE(d.StateValue(address).has_value());
+    EXPECT_EQ(ActionOf(d.Plan(cfg), address), tfdriver::Action::kCreate);
+  }
+  // Any stored attribute as text ("true", "42", "abc").
+  static std::string Text(tfdriver::Driver& d, const std::string& address, const std::string& path) {
+    std::optional<tfplugin::value::Value> v = d.StateAttr(address, path);
+    if (!v || v->IsNull()) return "";
+    std::string text = v->DebugString();
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    return text;
+  }
+  // The plug-in's lines: its stderr through the binary, this process's in process.
+  void CaptureLogs() { ::testing::internal::CaptureStderr(); }
+  // Returns what this process printed.
+  std::string ExpectNoSecretLogged(tfdriver::Driver& d, const std::vector<std::string>& secrets) {
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    for (const std::string& secret : secrets) {
+      EXPECT_EQ(printed.find(secret), std::string::npos) << secret;
+      for (const std::string& line : d.Logs()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+    return printed;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+// The typed resources, with their own flow through the binary.
+class IAMTypedE2E : public IAME2E {};
+
+json UserBody(json more = json::object()) {
+  json u = {
+      {"first_name", "Ada"},
+      {"last_name", "Lovelace"},
+      {"email", "Ada.Lovelace@Example.com"},
+      {"country", "USA"},
+      {"phone", "617.555.1234"},
+      {"auth_grants_json",
+       R"([{"groupId":2,"roleId":5,"isBlocked":false,"subGroups":[{"groupId":4,"roleId":6},{"groupId":3,"roleId":6}]}])"}};
+  u.merge_patch(more);
+  return u;
+}
+
+std::string UserConfig(json more = json::object()) {
+  return Config().Resource("tivrak_iam_user", "u", UserBody(std::move(more))).str();
+}
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAME2E, UserCreateUpdateImportVanishAndDestroy) {
+  CaptureLogs();
+  auto d = NewDriver();
+  std::string cfg = UserConfig({{"password", kSecret}});
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kUser, "id");
+  ASSERT_FALSE(id.empty());
+  std::optional<json> stored = api_->User(id);
+  ASSERT_TRUE(stored.has_value());
+  // The platform receives the state forms.
+  EXPECT_EQ((*stored)["email"], "ada.lovelace@example.com");
+  EXPECT_EQ((*stored)["phone"], "(617) 555-1234");
+  EXPECT_EQ((*stored)["additionalAuthentication"], "NONE");
+  EXPECT_EQ((*stored)["notifications"]["enableEmailNotifications"], true) << "the default block";
+  EXPECT_EQ(api_->Passwords(), std::vector<std::string>{kSecret});
+  EXPECT_EQ(d->StateString(kUser, "user_name"), "ada.lovelace@example.com");
+  EXPECT_EQ(d->StateString(kUser, "time_zone"), "GMT");
+  EXPECT_EQ(Text(*d, kUser, "session_timeout"), "64800");
+  ExpectEmptyPlan(*d, cfg);
+
+  // Formatting, letter case and grant order plan nothing.
+  ExpectEmptyPlan(
+      *d,
+      UserConfig(
+          {{"password", kSecret},
+           {"email", "ADA.LOVELACE@example.com"},
+           {"phone", "(617)555-1234"},
+           {"auth_grants_json",
+            R"([{"groupId":2,"roleId":5,"subGroups":[{"groupId":3,"roleId":6},{"groupId":4,"roleId":6}]}])"}}));
+
+  // Basic information, grants, notifications, lock and password, in groups.
+  struct Step {
+    const char* name;
+    json more;
+    std::function<void(const json&)> check;
+  };
+  const std::vector<Step> steps = {
+      {"basic info",
+       {{"first_name", "Augusta"}, {"mobile_phone", "+44 20 7946 0958"}, {"enable_mfa", true}},
+       [](const json& u) {
+         EXPECT_EQ(u["firstName"], "Augusta");
+         EXPECT_EQ(u["mobilePhone"], "+44 20 7946 0958");
+         EXPECT_EQ(u["additionalAuthentication"], "MFA");
+       }},
+      {"grants",
+       {{"auth_grants_json", R"([{"groupId":9,"roleId":1}])"}},
+       [](const json& u) {
+         EXPECT_EQ(u["authGrants"], json::parse(R"([{"groupId":9,"isBlocked":false,"roleId":1}])"));
+       }},
+      {"notifications",
+       {{"user_notifications", json::array({{{"enable_email_notifications", true},
+                                             {"password_expiry", false},
+                                             {"proactive", {"NetStorage"}},
+                                             {"upgrade", json::array()}}})}},
+       [](const json& u) {
+         EXPECT_EQ(u["notifications"]["options"]["proactive"], json::array({"NetStorage"}));
+         EXPECT_EQ(u["notifications"]["options"]["passwordExpiry"], false);
+       }},
+      {"lock", {{"lock", true}}, [](const json& u) { EXPECT_EQ(u["isLocked"], true); }},
+      {"password", {{"password", "an0ther-S3cret"}}, [](const json&) {}},
+  };
+  json more = {{"password", kSecret}};
+  for (const Step& s : steps) {
+    more.merge_patch(s.more);
+    cfg = UserConfig(more);
+    auto updated = d->Apply(cfg);
+    ASSERT_TRUE(updated.ok()) << s.name << ": " << updated.Report();
+    EXPECT_EQ(ActionOf(updated, kUser), tfdriver::Action::kUpdate) << s.name;
+    s.check(*api_->User(id));
+    ExpectEmptyPlan(*d, cfg);
+  }
+  EXPECT_EQ(api_->Passwords().back(), "an0ther-S3cret");
+
+  // A lock set outside Terraform is planned away.
+  api_->ChangeUser(id, {{"isLocked", false}});
+  auto relock = d->Apply(cfg);
+  ASSERT_TRUE(relock.ok()) << relock.Report();
+  EXPECT_EQ((*api_->User(id))["isLocked"], true);
+
+  // Import by identity ID, without a password, plans nothing.
+  json imported_body = UserBody(more);
+  imported_body.erase("password");
+  const std::string import_cfg = Config().Resource("tivrak_iam_user", "u", imported_body).str();
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(import_cfg, kUser, id);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(fresh->StateString(kUser, "password"), "");
+  EXPECT_EQ(fresh->StateString(kUser, "auth_grants_json"), R"([{"groupId":9,"isBlocked":false,"roleId":1}])");
+  ExpectEmptyPlan(*fresh, import_cfg);
+
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->User(id).has_value());
+  ExpectVanishedRemoved(*fresh, import_cfg, kUser, "IAM User not found");
+  ExpectNoSecretLogged(*d, {kSecret, "an0ther-S3cret"});
+  ExpectSigned();
+}
+
+TEST_P(IAME2E, UserDestroyAndRefusals) {
+  CaptureLogs();
+  auto d = NewDriver();
+  const std::string cfg = UserConfig();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString(kUser, "id");
+
+  // Another address is refused when applied; the prior state stays.
+  auto refused = d->Apply(UserConfig({{"email", "grace@example.com"}, {"first_name", "Grace"}}));
+  EXPECT_TRUE(refused.HasError("failed to update user: cannot change email address")) << refused.Report();
+  EXPECT_EQ(d->StateString(kUser, "email"), "ada.lovelace@example.com");
+  EXPECT_EQ(d->StateString(kUser, "first_name"), "Ada");
+  EXPECT_EQ((*api_->User(id))["firstName"], "Ada");
+
+  struct Bad {
+    const char* name;
+    json more;
+    const char* text;
+  };
+  const Bad bad[] = {
+      {"phone", {{"phone", "017-555-1234"}}, R"("phone" contains invalid phone number: "017-555-1234")"},
+      {"grants", {{"auth_grants_json", "[]"}}, "auth_grants_json must contain at least one entry"},
+      {"both methods",
+       {{"enable_tfa", true}, {"enable_mfa", true}},
+       "only one of 'enable_tfa' or 'enable_mfa' can be set"},
+  };
+  for (const Bad& b : bad) {
+    auto r = d->Apply(UserConfig(b.more));
+    EXPECT_TRUE(r.HasError(b.text)) << b.name << ": " << r.Report();
+  }
+  ExpectEmptyPlan(*d, cfg);
+
+  // The password cannot be removed once set.
+  ASSERT_TRUE(d->Apply(UserConfig({{"password", kSecret}})).ok());
+  auto removed = d->Plan(cfg);
+  EXPECT_TRUE(removed.HasError(
+      "deleting the password field or setting the password to an empty string is not allowed"))
+      << removed.Report();
+
+  // A refusal about the country carries the tip.
+  auto atlantis = NewDriver()->Apply(UserConfig({{"country", "Atlantis"}}));
+  EXPECT_TRUE(atlantis.HasError("failed to create user: ")) << atlantis.Report();
+  EXPECT_TRUE(
+      atlantis.HasError("\nTip: Use the \"tivrak_iam_countries\" data source to get possible values for "
+                        "\"country\""))
+      << atlantis.Report();
+
+  auto destroyed = d->Destroy(UserConfig({{"password", kSecret}}));
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->User(id).has_value());
+  ExpectNoSecretLogged(*d, {kSecret});
+}
+
+TEST_P(IAME2E, FailedPasswordAfterCreateLeavesATaintedUser) {
+  CaptureLogs();
+  api_->FailPasswords(true);
+  auto d = NewDriver();
+  const std::string cfg = UserConfig({{"password", kSecret}});
+  auto created = d->Apply(cfg);
+  EXPECT_TRUE(created.HasError("failed to set user password: ")) << created.Report();
+  ASSERT_EQ(api_->UserCount(), 1u);
+  const tfdriver::ObjectState* s = d->state().Find(kUser);
+  ASSERT_NE(s, nullptr) << "the created user is in state";
+  EXPECT_TRUE(s->tainted);
+  api_->FailPasswords(false);
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(api_->UserCount(), 1u) << "the tainted user was replaced, not orphaned";
+  ExpectEmptyPlan(*d, cfg);
+  // The failure is logged, the password is not.
+  EXPECT_THAT(ExpectNoSecretLogged(*d, {kSecret}), HasSubstr("failed to set user password"));
+}
+
+TEST_P(IAME2E, FailedLockKeepsThePriorLock) {
+  auto d = NewDriver();
+  const std::string cfg = UserConfig();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->FailLocks(true);
+  const std::string locked = UserConfig({{"lock", true}, {"job_title", "Analyst"}});
+  auto failed = d->Apply(locked);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_EQ(Text(*d, kUser, "lock"), "false");
+  EXPECT_EQ(d->StateString(kUser, "job_title"), "") << "no failed step is recorded as applied";
+  api_->FailLocks(false);
+  auto retried = d->Apply(locked);
+  ASSERT_TRUE(retried.ok()) << retried.Report();
+  EXPECT_EQ(Text(*d, kUser, "lock"), "true");
+  ExpectEmptyPlan(*d, locked);
+}
+
+TEST_P(IAME2E, GroupRenameMoveImportVanishAndDestroy) {
+  const int64_t root = api_->AddGroup(0, "root");
+  const int64_t other = api_->AddGroup(root, "other");
+  auto cfg = [&](const std::string& name, int64_t parent) {
+    return Config().Resource("tivrak_iam_group", "g", {{"name", name}, {"parent_group_id", parent}}).str();
+  };
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg("team", root)).ok());
+  const int64_t id = std::stoll(d->StateString("tivrak_iam_group.g", "id"));
+  api_->AddGroup(id, "child");
+  ExpectEmptyPlan(*d, cfg("team", root));  // the new sub-group is computed
+  auto read_back = d->Refresh(cfg("team", root));
+  ASSERT_TRUE(read_back.ok());
+  EXPECT_THAT(d->StateAttr("tivrak_iam_group.g", "sub_groups")->DebugString(), HasSubstr("1003"));
+
+  ASSERT_TRUE(d->Apply(cfg("squad", other)).ok());
+  EXPECT_EQ((*api_->Group(id))["groupName"], "squad");
+  EXPECT_EQ((*api_->Group(id))["parentGroupId"], other);
+  ExpectEmptyPlan(*d, cfg("squad", other));
+
+  // A move the platform refuses keeps the prior state, rename included.
+  auto refused = d->Apply(cfg("crew", 99999));
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(Text(*d, "tivrak_iam_group.g", "parent_group_id"), std::to_string(other));
+  EXPECT_EQ(d->StateString("tivrak_iam_group.g", "name"), "squad");
+  EXPECT_EQ(ActionOf(d->Plan(cfg("squad", other)), "tivrak_iam_group.g"), tfdriver::Action::kUpdate)
+      << "the rename that did happen is planned back";
+
+  auto fresh = NewDriver();
+  ASSERT_TRUE(fresh->Import(cfg("crew", other), "tivrak_iam_group.g", std::to_string(id)).ok());
+  ExpectEmptyPlan(*fresh, cfg("crew", other));
+  auto not_a_number = NewDriver()->Import(cfg("crew", other), "tivrak_iam_group.g", "abc");
+  EXPECT_TRUE(not_a_number.HasError("abc")) << not_a_number.Report();
+
+  ASSERT_TRUE(d->Apply(cfg("crew", other)).ok());
+  ASSERT_TRUE(d->Destroy(cfg("crew", other)).ok());
+  EXPECT_FALSE(api_->Group(id).has_value());
+  const std::string other_cfg = cfg("root", 0);
+  auto imported_root = NewDriver();
+  ASSERT_TRUE(imported_root->Import(other_cfg, "tivrak_iam_group.g", std::to_string(root)).ok());
+  api_->RemoveGroup(root);
+  ExpectVanishedRemoved(*imported_root, other_cfg, "tivrak_iam_group.g", "IAM Group not found");
+  ExpectSigned();
+}
+
+TEST_P(IAME2E, RoleUpdateImportVanishAndDestroy) {
+  auto cfg = [](const std::string& description, json granted) {
+    return Config()
+        .Resource("tivrak_iam_role", "r",
+                  {{"name", "auditors"}, {"description", description}, {"granted_roles", granted}})
+        .str();
+  };
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg("read only", {12, 9007199254740993LL})).ok());
+  const int64_t id = std::stoll(d->StateString("tivrak_iam_role.r", "id"));
+  EXPECT_EQ(d->StateString("tivrak_iam_role.r", "type"), "custom");
+  ExpectEmptyPlan(*d, cfg("read only", {9007199254740993LL, 12}));
+
+  ASSERT_TRUE(d->Apply(cfg("read mostly", {12, 9007199254740993LL})).ok());
+  const json stored = *api_->Role(id);
+  EXPECT_EQ(stored["roleDescription"], "read mostly");
+  EXPECT_EQ(stored["roleName"], "auditors") << "every attribute is sent";
+  EXPECT_EQ(stored["grantedRoles"].size(), 2u);
+  EXPECT_THAT(stored["grantedRoles"].dump(), HasSubstr("9007199254740993")) << "64-bit IDs keep every digit";
+  ExpectEmptyPlan(*d, cfg("read mostly", {12, 9007199254740993LL}));
+
+  auto fresh = NewDriver();
+  ASSERT_TRUE(
+      fresh->Import(cfg("read mostly", {12, 9007199254740993LL}), "tivrak_iam_role.r", std::to_string(id))
+          .ok());
+  ExpectEmptyPlan(*fresh, cfg("read mostly", {12, 9007199254740993LL}));
+  EXPECT_TRUE(NewDriver()
+                  ->Import(cfg("x", {1}), "tivrak_iam_role.r", "abc")
+                  .HasError("value must be of the specified type"));
+
+  api_->RemoveRole(id);
+  ExpectVanishedRemoved(*fresh, cfg("read mostly", {12, 9007199254740993LL}), "tivrak_iam_role.r",
+                        "IAM Role not found");
+  auto other = NewDriver();
+  ASSERT_TRUE(other->Apply(cfg("again", {3})).ok());
+  const int64_t again = std::stoll(other->StateString("tivrak_iam_role.r", "id"));
+  ASSERT_TRUE(other->Destroy(cfg("again", {3})).ok());
+  EXPECT_FALSE(api_->Role(again).has_value());
+}
+
+TEST_P(IAME2E, BlockedPropertiesOrderReplacementImportAndForget) {
+  constexpr const char* kAddr = "tivrak_iam_blocked_user_properties.b";
+  auto cfg = [](const std::string& identity, int64_t group, json properties) {
+    return Config()
+        .Resource("tivrak_iam_blocked_user_properties", "b",
+                  {{"identity_id", identity}, {"group_id", group}, {"blocked_properties", properties}})
+        .str();
+  };
+  api_->set_reverse_blocked(true);
+  auto d = NewDriver();
+  std::string c = cfg("ID-a", 10, {1, 3, 2});
+  auto created = d->Apply(c);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(d->StateString(kAddr, "id"), "ID-a:10");
+  EXPECT_EQ(Text(*d, kAddr, "blocked_properties[0]"), "1") << "the configured order stays";
+  ExpectEmptyPlan(*d, c);
+
+  c = cfg("ID-a", 10, {1, 3, 2, 7});
+  ASSERT_TRUE(d->Apply(c).ok());
+  EXPECT_EQ(api_->Blocked("ID-a", 10), (std::vector<int64_t>{1, 3, 2, 7}));
+  ExpectEmptyPlan(*d, c);
+
+  // Another identity is another list.
+  c = cfg("ID-b", 10, {1, 3, 2, 7});
+  auto moved = d->Plan(c);
+  EXPECT_EQ(ActionOf(moved, kAddr), tfdriver::Action::kDeleteThenCreate) << moved.Report();
+  auto replaced = d->Apply(c);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(d->StateString(kAddr, "id"), "ID-b:10");
+  EXPECT_EQ(api_->Blocked("ID-b", 10), (std::vector<int64_t>{1, 3, 2, 7}));
+  ExpectEmptyPlan(*d, c);
+
+  // A list already on the platform must be imported first.
+  api_->SetBlocked("ID-c", 20, {5});
+  const std::string existing = cfg("ID-c", 20, {5});
+  EXPECT_TRUE(NewDriver()->Apply(existing).HasError(
+      "there are already blocked properties on server, please import resource first"));
+  auto fresh = NewDriver();
+  ASSERT_TRUE(fresh->Import(existing, kAddr, "ID-c:20").ok());
+  ExpectEmptyPlan(*fresh, existing);
+  EXPECT_TRUE(NewDriver()
+                  ->Import(existing, kAddr, "ID-c")
+                  .HasError("id 'ID-c' is incorrectly formatted: should be of form 'identityID:groupID'"));
+
+  auto destroyed = d->Destroy(c);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_TRUE(Warned(destroyed,
+                     "IAM API does not support deletion of blocked properties - resource will only be "
+                     "removed from state."));
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  EXPECT_EQ(api_->Blocked("ID-b", 10).size(), 4u) << "the platform's list stays";
+}
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAMTypedE2E, CIDRBlockCreateUpdateImportVanishAndDestroy) {
+  constexpr const char* kAddr = "tivrak_iam_cidr_block.c";
+  auto cfg = [](json body) { return Config().Resource("tivrak_iam_cidr_block", "c", std::move(body)).str(); };
+  auto d = NewDriver();
+  std::string c = cfg({{"cidr_block", "10.0.0.0/24"}, {"enabled", true}});
+  auto created = d->Apply(c);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const int64_t id = std::stoll(Text(*d, kAddr, "cidr_block_id"));
+  EXPECT_FALSE(api_->CIDRBlock(id)->contains("comments")) << "no comments sent";
+  EXPECT_EQ(d->StateString(kAddr, "created_date"), "2026-01-02T03:04:05.5Z");
+  EXPECT_EQ(Text(*d, kAddr, "actions.edit"), "true");
+  ExpectEmptyPlan(*d, c);
+
+  c = cfg({{"cidr_block", "10.0.1.0/24"}, {"enabled", false}, {"comments", ""}});
+  auto updated = d->Apply(c);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ((*api_->CIDRBlock(id))["comments"], "") << "a set empty comment is sent";
+  EXPECT_EQ((*api_->CIDRBlock(id))["enabled"], false);
+  EXPECT_EQ(d->StateString(kAddr, "modified_date"), "2026-01-02T03:04:05.5Z") << "until the next read";
+  ExpectEmptyPlan(*d, c);
+
+  auto fresh = NewDriver();
+  ASSERT_TRUE(fresh->Import(c, kAddr, std::to_string(id)).ok());
+  EXPECT_EQ(fresh->StateString(kAddr, "modified_date"), "2026-02-03T04:05:06Z");
+  ExpectEmptyPlan(*fresh, c);
+  EXPECT_TRUE(NewDriver()->Import(c, kAddr, "ten").HasError("could not convert import ID to int"));
+
+  auto destroyed = d->Destroy(c);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->CIDRBlock(id).has_value());
+  ExpectVanishedRemoved(*fresh, c, kAddr, "CIDR Block not found");
+  ExpectSigned();
+}
+
+TEST_P(IAMTypedE2E, FailedReadBackLeavesATaintedBlock) {
+  api_->FailCIDRReads(true);
+  auto d = NewDriver();
+  const std::string c =
+      Config()
+          .Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", "10.1.0.0/16"}, {"enabled", true}})
+          .str();
+  auto created = d->Apply(c);
+  EXPECT_TRUE(created.HasError("create cidr block failed")) << created.Report();
+  const tfdriver::ObjectState* s = d->state().Find("tivrak_iam_cidr_block.c");
+  ASSERT_NE(s, nullptr) << "the created block is in state";
+  EXPECT_TRUE(s->tainted);
+  api_->FailCIDRReads(false);
+  ASSERT_TRUE(d->Apply(c).ok());
+  EXPECT_FALSE(api_->CIDRBlock(7000).has_value()) << "the tainted block was replaced";
+  ExpectEmptyPlan(*d, c);
+}
+
+TEST_P(IAMTypedE2E, AllowlistSwitchImportAndDestroy) {
+  constexpr const char* kAddr = "tivrak_iam_ip_allowlist.a";
+  auto cfg = [](bool on) {
+    return Config().Resource("tivrak_iam_ip_allowlist", "a", {{"enable", on}}).str();
+  };
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg(true)).ok());
+  EXPECT_TRUE(api_->AllowlistEnabled());
+  ExpectEmptyPlan(*d, cfg(true));
+
+  // Switched off elsewhere: planned back on.
+  api_->SetAllowlist(false);
+  EXPECT_EQ(ActionOf(d->Plan(cfg(true)), kAddr), tfdriver::Action::kUpdate);
+  ASSERT_TRUE(d->Apply(cfg(false)).ok());
+  EXPECT_FALSE(api_->AllowlistEnabled());
+  ExpectEmptyPlan(*d, cfg(false));
+
+  auto fresh = NewDriver();
+  ASSERT_TRUE(fresh->Import(cfg(false), kAddr, "anything").ok());
+  ExpectEmptyPlan(*fresh, cfg(false));
+
+  ASSERT_TRUE(d->Apply(cfg(true)).ok());
+  ASSERT_TRUE(d->Destroy(cfg(true)).ok());
+  EXPECT_FALSE(api_->AllowlistEnabled()) << "destroying an enabled switch turns it off";
+  ExpectSigned();
+}
+
+json ClientBody(json more = json::object()) {
+  json c = {
+      {"authorized_users", {"jdoe"}},
+      {"client_name", "ci"},
+      {"client_type", "CLIENT"},
+      {"api_access",
+       {{"all_accessible_apis", false},
+        {"apis", json::array({{{"api_id", 5801}, {"access_level", "READ-WRITE"}}})}}},
+      {"group_access",
+       {{"clone_authorized_user_groups", false},
+        {"groups", json::array({{{"group_id", 123},
+                                 {"role_id", 340},
+                                 {"sub_groups", json::array({{{"group_id", 124}, {"role_id", 341}}})}}})}}},
+      {"purge_options",
+       {{"can_purge_by_cache_tag", true},
+        {"can_purge_by_cp_code", false},
+        {"cp_code_access", {{"all_current_and_new_cp_codes", false}, {"cp_codes", {101}}}}}},
+      {"notification_emails", {"ops@example.com"}},
+      {"credential", {{"description", "first"}}}};
+  c.merge_patch(more);
+  return c;
+}
+
+std::string ClientConfig(json more = json::object()) {
+  return Config().Resource("tivrak_iam_api_client", "a", ClientBody(std::move(more))).str();
+}
+
+TEST_P(IAMTypedE2E, APIClientSecretLockCredentialImportVanishAndDestroy) {
+  CaptureLogs();
+  constexpr const char* kAddr = "tivrak_iam_api_client.a";
+  const std::string secret = "secret-of-client-1";
+  auto d = NewDriver();
+  std::string cfg = ClientConfig();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kAddr, "client_id");
+  ASSERT_EQ(id, "client-1");
+  EXPECT_EQ(d->StateString(kAddr, "id"), id);
+  EXPECT_EQ(d->StateString(kAddr, "credential.client_secret"), secret) << "kept from the create answer";
+  EXPECT_EQ(d->StateString(kAddr, "credential.description"), "first") << "set by the credential update";
+  EXPECT_EQ(d->StateString(kAddr, "created_date"), "2026-03-04T05:06:07+02:00");
+  EXPECT_EQ(d->StateString(kAddr, "group_access.groups[0].sub_groups[0].group_name"), "group-124");
+  EXPECT_THAT(d->StateAttr(kAddr, "api_access.apis")->DebugString(), HasSubstr("/klendo"));
+  EXPECT_EQ(api_->ClientCalls(id, "credential"), 1);
+  EXPECT_EQ(api_->ClientCalls(id, "body"), 0) << "notification e-mails were given";
+  ExpectEmptyPlan(*d, cfg);
+
+  // Refreshes and updates carry the secret over.
+  ASSERT_TRUE(d->Refresh(cfg).ok());
+  EXPECT_EQ(d->StateString(kAddr, "credential.client_secret"), secret);
+  cfg = ClientConfig(
+      {{"client_description", "builds"}, {"notification_emails", {"ops@example.com", "dev@example.com"}}});
+  auto described = d->Apply(cfg);
+  ASSERT_TRUE(described.ok()) << described.Report();
+  EXPECT_EQ((*api_->APIClient(id))["clientDescription"], "builds");
+  EXPECT_EQ(api_->ClientCalls(id, "body"), 1);
+  EXPECT_EQ(d->StateString(kAddr, "credential.client_secret"), secret);
+  ExpectEmptyPlan(*d, cfg);
+
+  // A new credential status is a credential update only.
+  cfg = ClientConfig({{"client_description", "builds"},
+                      {"notification_emails", {"ops@example.com", "dev@example.com"}},
+                      {"credential", {{"description", "first"}, {"status", "INACTIVE"}}}});
+  auto inactive = d->Apply(cfg);
+  ASSERT_TRUE(inactive.ok()) << inactive.Report();
+  EXPECT_EQ((*api_->APIClient(id))["credentials"][0]["status"], "INACTIVE");
+  EXPECT_EQ(api_->ClientCalls(id, "credential"), 2);
+  EXPECT_EQ(api_->ClientCalls(id, "body"), 1);
+  ExpectEmptyPlan(*d, cfg);
+
+  // Lock; a locked client refuses other changes until the same plan unlocks it.
+  json locked_more = {{"client_description", "builds"},
+                      {"notification_emails", {"ops@example.com", "dev@example.com"}},
+                      {"credential", {{"description", "first"}, {"status", "INACTIVE"}}},
+                      {"lock", true}};
+  cfg = ClientConfig(locked_more);
+  auto locked = d->Apply(cfg);
+  ASSERT_TRUE(locked.ok()) << locked.Report();
+  EXPECT_EQ((*api_->APIClient(id))["isLocked"], true);
+  EXPECT_EQ(Text(*d, kAddr, "lock"), "true");
+  ExpectEmptyPlan(*d, cfg);
+  json edit = locked_more;
+  edit["client_description"] = "other";
+  auto refused = d->Plan(ClientConfig(edit));
+  EXPECT_TRUE(refused.HasError("You cannot change API client without unlocking it first."))
+      << refused.Report();
+  edit["lock"] = false;
+  cfg = ClientConfig(edit);
+  auto unlocked = d->Apply(cfg);
+  ASSERT_TRUE(unlocked.ok()) << unlocked.Report();
+  EXPECT_EQ((*api_->APIClient(id))["isLocked"], false);
+  EXPECT_EQ((*api_->APIClient(id))["clientDescription"], "other");
+  ExpectEmptyPlan(*d, cfg);
+
+  auto renamed = d->Plan(ClientConfig({{"client_name", "renamed"}}));
+  EXPECT_TRUE(renamed.HasError("Update not Supported")) << renamed.Report();
+
+  // Import tracks the oldest credential, without a secret.
+  api_->AddOlderCredential(id, 7);
+  json imported_more = edit;
+  imported_more["credential"] = {{"description", nullptr}, {"status", nullptr}};  // removed by the merge
+  const std::string import_cfg = ClientConfig(imported_more);
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(import_cfg, kAddr, " " + id + " ");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(Text(*fresh, kAddr, "credential.credential_id"), "7");
+  EXPECT_EQ(Text(*fresh, kAddr, "credential.client_secret"), "");
+  ExpectEmptyPlan(*fresh, import_cfg);
+
+  // Destroy deactivates an active tracked credential first.
+  auto destroyed = fresh->Destroy(import_cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->ClientCalls(id, "deactivate"), 1);
+  EXPECT_FALSE(api_->APIClient(id).has_value());
+  ExpectVanishedRemoved(*d, cfg, kAddr, "API Client not found");
+  ExpectNoSecretLogged(*d, {secret});
+  ExpectSigned();
+}
+
+TEST_P(IAMTypedE2E, APIClientChecks) {
+  struct Bad {
+    const char* name;
+    json more;
+    const char* text;
+  };
+  const Bad bad[] = {
+      {"two users", {{"authorized_users", {"a", "b"}}}, "authorized_users"},
+      {"no groups",
+       {{"group_access", {{"clone_authorized_user_groups", false}, {"groups", json::array()}}}},
+       "You must specify at least one group when 'clone_authorized_user_groups' is false"},
+      {"groups and clone",
+       {{"group_access", {{"clone_authorized_user_groups", true}}}},
+       "You cannot specify any group when 'clone_authorized_user_groups' is true"},
+      {"no apis",
+       {{"api_access", {{"all_accessible_apis", false}, {"apis", json::array()}}}},
+       "You must specify at least one API when 'all_accessible_apis' is false"},
+      {"apis and all",
+       {{"api_access", {{"all_accessible_apis", true}}}},
+       "You cannot specify any API when 'all_accessible_apis' is true"},
+      {"level",
+       {{"api_access", {{"apis", json::array({{{"api_id", 1}, {"access_level", "READ"}}})}}}},
+       "access_level"},
+      {"cp codes and all",
+       {{"purge_options", {{"cp_code_access", {{"all_current_and_new_cp_codes", true}, {"cp_codes", {1}}}}}}},
+       "You cannot specify any CP Code when 'all_current_and_new_cp_codes' is true"},
+      {"empty description", {{"client_description", ""}}, "client_description"},
+      {"empty cidr", {{"ip_acl", {{"enable", true}, {"cidr", json::array()}}}}, "cidr"},
+      {"api not allowed",
+       {{"api_access", {{"apis", json::array({{{"api_id", 777}, {"access_level", "READ-ONLY"}}})}}}},
+       "the following API IDs are configured but not allowed for the user 'jdoe': 777"},
+      {"purge without its API",
+       {{"api_access", {{"apis", json::array({{{"api_id", 2}, {"access_level", "READ-ONLY"}}})}}}},
+       "'purge_options' can only be specified when either 'all_accessible_apis' is set to true or the 'apis' "
+       "list "
+       "contains KLENDO API."},
+      {"cp code not allowed",
+       {{"purge_options", {{"cp_code_access", {{"cp_codes", {101, 5, 6}}}}}}},
+       "cp codes provided in 'purge_options.cp_code_access.cp_codes' are not available for "
+       "'authorized_users' [jdoe] "
+       "for given groups"},
+  };
+  auto d = NewDriver();
+  for (const Bad& b : bad) {
+    auto r = d->Plan(ClientConfig(b.more));
+    EXPECT_TRUE(r.HasError(b.text)) << b.name << ": " << r.Report();
+  }
+  // With every API allowed and an empty list of e-mails: the body goes again with "[]".
+  json all = {{"api_access", {{"all_accessible_apis", true}, {"apis", nullptr}}},
+              {"notification_emails", json::array()},
+              {"credential", {{"description", nullptr}}}};
+  const std::string cfg = ClientConfig(all);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString("tivrak_iam_api_client.a", "client_id");
+  EXPECT_EQ(api_->ClientCalls(id, "body"), 1);
+  EXPECT_EQ(api_->ClientCalls(id, "credential"), 0) << "no credential setting given";
+  EXPECT_EQ((*api_->APIClient(id))["notificationEmails"], json::array());
+  EXPECT_TRUE((*api_->APIClient(id))["apiAccess"]["apis"].is_null());
+  ExpectEmptyPlan(*d, cfg);
+}
+
+TIVRAK_PRODUCT_E2E_MODES(IAME2E);
+TIVRAK_PRODUCT_E2E_MODES(IAMTypedE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::iam

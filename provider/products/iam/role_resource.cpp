@@ -1,0 +1,109 @@
+// tivrak_iam_role: a custom role that combines the grants of existing roles.
+#include <fmt/format.h>
+
+#include "apiclient/iam/iam.h"
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/schemamap/resource.h"
+#include "provider/products/iam/shared.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::iam {
+
+namespace {
+
+namespace api = apiclient::iam;
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+
+const schemamap::Attrs& Rows() {
+  using schemamap::Attr;
+  static const schemamap::Attrs rows{{
+      Attr("name", sdk::String().Required().Description("The name you supply for a role"))
+          .From(&api::Role::RoleName)
+          .To(&api::RoleRequest::Name),
+      Attr("description", sdk::String().Required().Description("The description for a role"))
+          .From(&api::Role::RoleDescription)
+          .To(&api::RoleRequest::Description),
+      Attr("granted_roles",
+           sdk::SetOf(sdk::Int())
+               .Required()
+               .Description("The list of existing unique identifiers for the granted roles")),
+      Attr("type", sdk::String().Optional().Computed().Description(
+                       "Whether the role is a standard role or a custom role")),
+  }};
+  return rows;
+}
+
+Result<int64_t> RoleID(const schemamap::Op& op) {
+  Result<int64_t> id = ParseInt(op.d.Id(), 10, 64);
+  if (!id.ok()) return Errorf("{}: {}", tf::ErrValueShouldBeType(), id.error());
+  return id;
+}
+
+// Read in the order name, description, granted roles; each must be set.
+Result<api::RoleRequest> Request(const schemamap::Op& op) {
+  api::RoleRequest req;
+  TIVRAK_ASSIGN_OR_RETURN(req.Name, tf::GetStringValue("name", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(req.Description, tf::GetStringValue("description", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(sdk::Set granted, tf::GetSetValue("granted_roles", op.d));
+  std::vector<api::GrantedRoleID> ids;
+  for (const sdk::Val& v : granted.List()) ids.push_back({v.Int()});
+  req.GrantedRoles = std::move(ids);
+  return req;
+}
+
+Status Create(schemamap::Op& op) {
+  op.log().Debug("Creating Role");
+  TIVRAK_ASSIGN_OR_RETURN(api::RoleRequest req, Request(op));
+  TIVRAK_ASSIGN_OR_RETURN(
+      api::Role made,
+      ClientOf(op.meta)->CreateRole(op.ctx, {req.Name, req.Description, std::move(req.GrantedRoles)}));
+  op.d.SetId(FormatInt(made.RoleID));
+  return Ok();
+}
+
+Status Read(schemamap::Op& op) {
+  op.log().Debug("Reading Role");
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, RoleID(op));
+  TIVRAK_ASSIGN_OR_RETURN(api::Role got, ClientOf(op.meta)->GetRole(op.ctx, {id, false, true, false}));
+  std::vector<sdk::Val> granted;
+  for (const api::RoleGrantedRole& g : got.GrantedRoles) granted.push_back(sdk::Val::Int64(g.RoleID));
+  return op.Write(got, {{"type", got.RoleType.str()}, {"granted_roles", sdk::Val(granted)}});
+}
+
+// Every attribute is sent, whatever changed.
+Status Update(schemamap::Op& op) {
+  op.log().Debug("Updating Role");
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, RoleID(op));
+  TIVRAK_ASSIGN_OR_RETURN(api::RoleRequest body, Request(op));
+  api::UpdateRoleRequest req;
+  static_cast<api::RoleRequest&>(req) = std::move(body);
+  req.ID = id;
+  TIVRAK_RETURN_IF_ERROR(ClientOf(op.meta)->UpdateRole(op.ctx, std::move(req)));
+  return Ok();
+}
+
+Status Delete(schemamap::Op& op) {
+  op.log().Debug("Deleting Role");
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, RoleID(op));
+  return ClientOf(op.meta)->DeleteRole(op.ctx, {id});
+}
+
+}  // namespace
+
+sdk::Resource RoleResource() {
+  sdk::Resource r = schemamap::NewResource({.log_key = "IAM",
+                                            .name = "IAM Role",
+                                            .gone = Gone(),
+                                            .client_logs_with_step = true,
+                                            .attrs = &Rows(),
+                                            .create = Create,
+                                            .read = Read,
+                                            .update = Update,
+                                            .delete_ = Delete});
+  r.importer = sdk::PassthroughImporter();
+  return r;
+}
+
+}  // namespace tivrak::provider::products::iam

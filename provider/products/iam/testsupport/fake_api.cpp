@@ -1,0 +1,486 @@
+#include "provider/products/iam/testsupport/fake_api.h"
+
+#include <algorithm>
+
+namespace tivrak::provider::products::iam::testsupport {
+
+namespace fp = testing::fakeplatform;
+using nlohmann::json;
+
+namespace {
+
+const std::string kBase = "/identity-management/v3";
+const fp::Problems Problem({.type_prefix = "/identity-management/error-types/"});
+
+constexpr const char* kDate = "2026-01-02T03:04:05.5Z";
+
+json Parse(const std::string& body) { return json::parse(body, nullptr, false); }
+
+fp::Reply NotFound(const std::string& what) { return Problem(404, "Not Found", what + " not found"); }
+
+// The grants as the API answers them: with the group and role names it adds.
+json NamedGrants(const json& grants) {
+  json out = json::array();
+  if (!grants.is_array()) return out;
+  for (json g : grants) {
+    g["groupName"] = "group-" + std::to_string(g.value("groupId", 0));
+    if (g.contains("roleId") && !g["roleId"].is_null())
+      g["roleName"] = "role-" + std::to_string(g["roleId"].get<int64_t>());
+    if (g.contains("subGroups")) g["subGroups"] = NamedGrants(g["subGroups"]);
+    out.push_back(std::move(g));
+  }
+  return out;
+}
+
+// Names, descriptions and endpoints the platform knows per API.
+json APIAnswer(const json& a) {
+  const int64_t id = a.value("apiId", int64_t{0});
+  const std::string name = id == 5801 ? "KLENDO API" : "API " + std::to_string(id);
+  return {{"apiId", id},
+          {"accessLevel", a.value("accessLevel", "")},
+          {"apiName", name},
+          {"description", name + " description"},
+          {"documentationUrl", "https://docs.example.com/" + std::to_string(id)},
+          {"endPoint", id == 5801 ? "/klendo" : "/api-" + std::to_string(id)}};
+}
+
+json GroupsAnswer(const json& groups, int64_t parent) {
+  json out = json::array();
+  if (!groups.is_array()) return out;
+  for (const json& g : groups) {
+    const int64_t id = g.value("groupId", int64_t{0});
+    const int64_t role = g.value("roleId", int64_t{0});
+    out.push_back({{"groupId", id},
+                   {"groupName", "group-" + std::to_string(id)},
+                   {"isBlocked", false},
+                   {"parentGroupId", parent},
+                   {"roleId", role},
+                   {"roleName", "role-" + std::to_string(role)},
+                   {"roleDescription", "role " + std::to_string(role)},
+                   {"subgroups", GroupsAnswer(g.value("subgroups", json::array()), id)}});
+  }
+  return out;
+}
+
+}  // namespace
+
+FakeAPI::FakeAPI(fp::FakePlatform& platform) {
+  // ---- users ----
+  const std::string users = kBase + "/user-admin/ui-identities";
+  platform.Handle("POST", users, [this](const fp::RecordedRequest& r) {
+    json u = Parse(r.body);
+    if (u.is_discarded()) return Problem(400, "Bad Request", "invalid JSON");
+    if (u.value("country", "") == "Atlantis")
+      return Problem(400, "Bad Request", "country Atlantis is not supported");
+    const std::string id = "ID-" + std::to_string(next_user_++);
+    u["uiIdentityId"] = id;
+    u["uiUserName"] = u.value("email", "");
+    u["isLocked"] = false;
+    if (!u.contains("timeZone")) u["timeZone"] = "GMT";
+    if (!u.contains("preferredLanguage")) u["preferredLanguage"] = "English";
+    if (!u.contains("sessionTimeOut")) u["sessionTimeOut"] = 64800;
+    users_.Put(id, u);
+    return fp::Reply(201, UserAnswer(u).dump());
+  });
+  platform.Handle("GET", users + "/[^/]+", [this, users](const fp::RecordedRequest& r) {
+    const std::string id = fp::Segments(r.path, users + "/")[0];
+    std::optional<json> u = users_.Get(id);
+    if (!u) return NotFound("user " + id);
+    return fp::Reply(200, UserAnswer(*u).dump());
+  });
+  platform.Handle("DELETE", users + "/[^/]+", [this, users](const fp::RecordedRequest& r) {
+    if (!users_.Remove(fp::Segments(r.path, users + "/")[0])) return NotFound("user");
+    return fp::Reply(204);
+  });
+  platform.Handle("", users + "/[^/]+/[^/]+", [this, users](const fp::RecordedRequest& r) {
+    const std::vector<std::string> parts = fp::Segments(r.path, users + "/");
+    const std::string& id = parts[0];
+    const std::string& step = parts[1];
+    if (!users_.Has(id)) return NotFound("user " + id);
+    const json body = Parse(r.body);
+    if ((step == "lock" || step == "unlock") && r.method == "POST") {
+      if (fail_locks_) return Problem(400, "Bad Request", "the user cannot be " + step + "ed now");
+      users_.Change(id, [&](json& u) { u["isLocked"] = step == "lock"; });
+      return fp::Reply(204);
+    }
+    if (step == "set-password" && r.method == "POST") {
+      if (fail_passwords_) return Problem(400, "Bad Request", "the password does not meet the policy");
+      std::lock_guard lock(mu_);
+      passwords_.push_back(body.value("newPassword", ""));
+      return fp::Reply(204);
+    }
+    if (r.method != "PUT" || body.is_discarded()) return Problem(405, "Method Not Allowed");
+    if (step == "basic-info") {
+      users_.Change(id, [&](json& u) {
+        for (auto it = body.begin(); it != body.end(); ++it) u[it.key()] = it.value();
+        if (!body.contains("secondaryEmail")) u.erase("secondaryEmail");
+      });
+      return fp::Reply(200, body.dump());
+    }
+    if (step == "auth-grants") {
+      users_.Change(id, [&](json& u) { u["authGrants"] = body; });
+      return fp::Reply(200, NamedGrants(body).dump());
+    }
+    if (step == "notifications") {
+      users_.Change(id, [&](json& u) { u["notifications"] = body; });
+      return fp::Reply(200, body.dump());
+    }
+    return NotFound("step " + step);
+  });
+
+  // ---- groups ----
+  const std::string groups = kBase + "/user-admin/groups";
+  platform.Handle("POST", groups + "/move", [this](const fp::RecordedRequest& r) {
+    const json body = Parse(r.body);
+    const int64_t source = body.value("sourceGroupId", int64_t{0});
+    const int64_t destination = body.value("destinationGroupId", int64_t{0});
+    if (!groups_.Has(destination)) return NotFound("group " + std::to_string(destination));
+    if (!groups_.Change(source, [&](json& g) { g["parentGroupId"] = destination; })) return NotFound("group");
+    return fp::Reply(204);
+  });
+  platform.Handle("POST", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
+    const int64_t parent = std::stoll(fp::Segments(r.path, groups + "/")[0]);
+    if (!groups_.Has(parent)) return NotFound("group " + std::to_string(parent));
+    const json body = Parse(r.body);
+    const int64_t id = AddGroup(parent, body.value("groupName", ""));
+    return fp::Reply(201, GroupAnswer(id, *groups_.Get(id)).dump());
+  });
+  platform.Handle("GET", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
+    const int64_t id = std::stoll(fp::Segments(r.path, groups + "/")[0]);
+    std::optional<json> g = groups_.Get(id);
+    if (!g) return NotFound("group " + std::to_string(id));
+    return fp::Reply(200, GroupAnswer(id, *g).dump());
+  });
+  platform.Handle("PUT", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
+    const int64_t id = std::stoll(fp::Segments(r.path, groups + "/")[0]);
+    const json body = Parse(r.body);
+    if (!groups_.Change(id, [&](json& g) { g["groupName"] = body.value("groupName", ""); }))
+      return NotFound("group");
+    return fp::Reply(200, GroupAnswer(id, *groups_.Get(id)).dump());
+  });
+  platform.Handle("DELETE", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
+    if (!groups_.Remove(std::stoll(fp::Segments(r.path, groups + "/")[0]))) return NotFound("group");
+    return fp::Reply(204);
+  });
+
+  // ---- roles ----
+  const std::string roles = kBase + "/user-admin/roles";
+  auto store_role = [](json& role, const json& body) {
+    role["roleName"] = body.value("roleName", "");
+    role["roleDescription"] = body.value("roleDescription", "");
+    role["grantedRoles"] = body.value("grantedRoles", json::array());
+  };
+  platform.Handle("POST", roles, [this, store_role](const fp::RecordedRequest& r) {
+    json role = {{"type", "custom"}};
+    store_role(role, Parse(r.body));
+    const int64_t id = roles_.Add(role);
+    return fp::Reply(201, RoleAnswer(id, role).dump());
+  });
+  platform.Handle("GET", roles + "/\\d+", [this, roles](const fp::RecordedRequest& r) {
+    const int64_t id = std::stoll(fp::Segments(r.path, roles + "/")[0]);
+    std::optional<json> role = roles_.Get(id);
+    if (!role) return NotFound("role " + std::to_string(id));
+    return fp::Reply(200, RoleAnswer(id, *role).dump());
+  });
+  platform.Handle("PUT", roles + "/\\d+", [this, roles, store_role](const fp::RecordedRequest& r) {
+    const int64_t id = std::stoll(fp::Segments(r.path, roles + "/")[0]);
+    const json body = Parse(r.body);
+    if (!roles_.Change(id, [&](json& role) { store_role(role, body); })) return NotFound("role");
+    return fp::Reply(200, RoleAnswer(id, *roles_.Get(id)).dump());
+  });
+  platform.Handle("DELETE", roles + "/\\d+", [this, roles](const fp::RecordedRequest& r) {
+    if (!roles_.Remove(std::stoll(fp::Segments(r.path, roles + "/")[0]))) return NotFound("role");
+    return fp::Reply(204);
+  });
+
+  // ---- blocked properties ----
+  platform.Handle("", users + "/[^/]+/groups/\\d+/blocked-properties",
+                  [this, users](const fp::RecordedRequest& r) {
+                    const std::vector<std::string> parts = fp::Segments(r.path, users + "/");
+                    const std::string key = parts[0] + ":" + parts[2];
+                    if (r.method == "PUT") {
+                      const json body = Parse(r.body);
+                      if (!body.is_array())
+                        return Problem(400, "Bad Request", "a list of properties is required");
+                      blocked_.Put(key, body.get<std::vector<int64_t>>());
+                    } else if (r.method != "GET") {
+                      return Problem(405, "Method Not Allowed");
+                    }
+                    std::vector<int64_t> list = blocked_.Get(key).value_or(std::vector<int64_t>{});
+                    if (reverse_blocked_) std::sort(list.rbegin(), list.rend());
+                    return fp::Reply(200, json(list).dump());
+                  });
+
+  // ---- API clients ----
+  const std::string clients = kBase + "/api-clients";
+  // The stored body with what the platform adds; credentials keep no secret after creation.
+  auto answer = [](const json& c) {
+    json a = c;
+    a.erase("createCredential");
+    json apis = json::array();
+    for (const json& api : c["apiAccess"].value("apis", json::array())) apis.push_back(APIAnswer(api));
+    a["apiAccess"]["apis"] = apis;
+    a["groupAccess"]["groups"] = GroupsAnswer(c["groupAccess"].value("groups", json::array()), 0);
+    a["actions"] = {{"delete", true},
+                    {"deactivateAll", true},
+                    {"edit", true},
+                    {"editApis", true},
+                    {"editAuth", true},
+                    {"editGroups", true},
+                    {"editIpAcl", true},
+                    {"editSwitchAccount", true},
+                    {"lock", !c.value("isLocked", false)},
+                    {"transfer", true},
+                    {"unlock", c.value("isLocked", false)}};
+    int active = 0;
+    for (json& cred : a["credentials"]) {
+      cred.erase("clientSecret");
+      active += cred.value("status", "") == "ACTIVE";
+    }
+    a["activeCredentialCount"] = active;
+    return a;
+  };
+  auto count = [this](const std::string& id, const std::string& what) {
+    std::lock_guard lock(mu_);
+    ++client_calls_[id + "/" + what];
+  };
+  platform.Handle("POST", clients, [this](const fp::RecordedRequest& r) {
+    json c = Parse(r.body);
+    if (c.is_discarded()) return Problem(400, "Bad Request", "invalid JSON");
+    const int n = next_client_++;
+    const std::string id = "client-" + std::to_string(n);
+    c["clientId"] = id;
+    c["accessToken"] = "akab-access-" + std::to_string(n);
+    c["baseURL"] = "https://akab-" + std::to_string(n) + ".example.net";
+    c["createdBy"] = "admin";
+    c["createdDate"] = "2026-03-04T05:06:07+02:00";
+    c["isLocked"] = false;
+    c["credentials"] = json::array({{{"credentialId", 100 * n + 1},
+                                     {"clientToken", "akab-token-" + std::to_string(n)},
+                                     {"clientSecret", "secret-of-" + id},
+                                     {"createdOn", "2026-03-04T05:06:07Z"},
+                                     {"expiresOn", "2028-03-04T05:06:07Z"},
+                                     {"status", "ACTIVE"},
+                                     {"description", ""},
+                                     {"actions",
+                                      {{"delete", false},
+                                       {"activate", false},
+                                       {"deactivate", true},
+                                       {"editDescription", true},
+                                       {"editExpiration", true}}}}});
+    clients_.Put(id, c);
+    json made = c;
+    made["activeCredentialCount"] = 1;
+    return fp::Reply(201, made.dump());
+  });
+  platform.Handle("", clients + "/[^/]+", [this, clients, answer, count](const fp::RecordedRequest& r) {
+    std::string id = fp::Segments(r.path, clients + "/")[0];
+    if (id == "self") id = "client-1";
+    if (r.method == "DELETE") return clients_.Remove(id) ? fp::Reply(204) : NotFound("API client " + id);
+    if (r.method == "PUT") {
+      const json body = Parse(r.body);
+      count(id, "body");
+      std::optional<json> updated = clients_.Change(id, [&](json& c) {
+        for (auto it = body.begin(); it != body.end(); ++it) c[it.key()] = it.value();
+        if (!body.contains("ipAcl")) c.erase("ipAcl");
+        if (!body.contains("purgeOptions")) c.erase("purgeOptions");
+        return c;
+      });
+      return updated ? fp::Reply(200, answer(*updated).dump()) : NotFound("API client " + id);
+    }
+    std::optional<json> c = clients_.Get(id);
+    if (!c) return NotFound("API client " + id);
+    return fp::Reply(200, answer(*c).dump());
+  });
+  platform.Handle("PUT", clients + "/[^/]+/(lock|unlock)",
+                  [this, clients, answer](const fp::RecordedRequest& r) {
+                    const std::vector<std::string> parts = fp::Segments(r.path, clients + "/");
+                    std::optional<json> c = clients_.Change(parts[0], [&](json& c) {
+                      c["isLocked"] = parts[1] == "lock";
+                      return c;
+                    });
+                    return c ? fp::Reply(200, answer(*c).dump()) : NotFound("API client " + parts[0]);
+                  });
+  platform.Handle("", clients + "/[^/]+/credentials/\\d+(/deactivate)?",
+                  [this, clients, count](const fp::RecordedRequest& r) {
+                    const std::vector<std::string> parts = fp::Segments(r.path, clients + "/");
+                    const int64_t credential = std::stoll(parts[2]);
+                    const bool deactivate = parts.size() > 3;
+                    if (r.method != (deactivate ? "POST" : "PUT")) return Problem(405, "Method Not Allowed");
+                    const json body = Parse(r.body);
+                    count(parts[0], deactivate ? "deactivate" : "credential");
+                    json changed;
+                    const bool found = clients_.Change(parts[0], [&](json& c) {
+                      for (json& cred : c["credentials"]) {
+                        if (cred.value("credentialId", int64_t{0}) != credential) continue;
+                        if (deactivate) {
+                          cred["status"] = "INACTIVE";
+                        } else {
+                          cred["status"] = body.value("status", "");
+                          cred["expiresOn"] = body.value("expiresOn", "");
+                          cred["description"] = body.value("description", "");
+                        }
+                        changed = cred;
+                      }
+                    });
+                    if (!found || changed.is_null()) return NotFound("credential " + parts[2]);
+                    if (deactivate) return fp::Reply(204);
+                    return fp::Reply(200, json{{"status", changed["status"]},
+                                               {"expiresOn", changed["expiresOn"]},
+                                               {"description", changed["description"]}}
+                                              .dump());
+                  });
+
+  // The APIs and CP codes any user may use: 5801 (content purge) and 1..99; CP codes 100..199.
+  platform.Handle("GET", kBase + "/users/[^/]+/allowed-apis", [](const fp::RecordedRequest&) {
+    json apis = json::array();
+    for (int64_t id : {5801, 1, 2, 3}) {
+      json a = APIAnswer({{"apiId", id}});
+      a["endpoint"] = a["endPoint"];
+      a["accessLevels"] = {"READ-ONLY", "READ-WRITE"};
+      a["hasAccess"] = true;
+      apis.push_back(a);
+    }
+    return fp::Reply(200, apis.dump());
+  });
+  platform.Handle("POST", kBase + "/users/[^/]+/allowed-cpcodes", [](const fp::RecordedRequest&) {
+    json codes = json::array();
+    for (int64_t c = 100; c < 200; ++c) codes.push_back({{"name", "cp-" + std::to_string(c)}, {"value", c}});
+    return fp::Reply(200, codes.dump());
+  });
+
+  // ---- CIDR blocks and the allowlist ----
+  const std::string allowlist = kBase + "/user-admin/ip-acl/allowlist";
+  platform.Handle("GET", allowlist + "/status", [this](const fp::RecordedRequest&) {
+    return fp::Reply(200, json{{"enabled", allowlist_.load()}}.dump());
+  });
+  platform.Handle("POST", allowlist + "/(enable|disable)", [this](const fp::RecordedRequest& r) {
+    allowlist_ = r.path.ends_with("/enable");
+    return fp::Reply(204);
+  });
+  platform.Handle("POST", allowlist, [this](const fp::RecordedRequest& r) {
+    json b = Parse(r.body);
+    if (b.is_discarded()) return Problem(400, "Bad Request", "invalid JSON");
+    b["createdBy"] = "admin";
+    b["createdDate"] = kDate;
+    b["modifiedBy"] = "admin";
+    b["modifiedDate"] = kDate;
+    const int64_t id = cidr_.Add(b);
+    b["cidrBlockId"] = id;
+    cidr_.Put(id, b);
+    return fp::Reply(201, b.dump());
+  });
+  platform.Handle("", allowlist + "/\\d+", [this, allowlist](const fp::RecordedRequest& r) {
+    const int64_t id = std::stoll(fp::Segments(r.path, allowlist + "/")[0]);
+    if (r.method == "DELETE") return cidr_.Remove(id) ? fp::Reply(204) : NotFound("CIDR block");
+    if (r.method == "PUT") {
+      const json body = Parse(r.body);
+      std::optional<json> updated = cidr_.Change(id, [&](json& b) {
+        b["cidrBlock"] = body.value("cidrBlock", "");
+        b["enabled"] = body.value("enabled", false);
+        if (body.contains("comments")) {
+          b["comments"] = body["comments"];
+        } else {
+          b.erase("comments");
+        }
+        b["modifiedBy"] = "editor";
+        b["modifiedDate"] = "2026-02-03T04:05:06Z";
+        return b;
+      });
+      return updated ? fp::Reply(200, updated->dump()) : NotFound("CIDR block");
+    }
+    if (fail_cidr_reads_) return Problem(500, "Internal Server Error", "try later");
+    std::optional<json> b = cidr_.Get(id);
+    if (!b) return NotFound("CIDR block " + std::to_string(id));
+    json answer = *b;
+    if (fp::QueryValue(r.raw_query, "actions") == "true")
+      answer["actions"] = {{"delete", true}, {"edit", true}};
+    return fp::Reply(200, answer.dump());
+  });
+}
+
+json FakeAPI::UserAnswer(const json& u) const {
+  json answer = u;
+  answer["authGrants"] = NamedGrants(u.value("authGrants", json::array()));
+  if (!answer.contains("notifications")) {
+    answer["notifications"] = {{"enableEmailNotifications", false}, {"options", json::object()}};
+  }
+  answer["lastLoginDate"] = kDate;
+  answer["tfaConfigured"] = false;
+  answer["emailUpdatePending"] = false;
+  return answer;
+}
+
+std::optional<json> FakeAPI::User(const std::string& id) const { return users_.Get(id); }
+
+void FakeAPI::ChangeUser(const std::string& id, const json& patch) {
+  users_.Change(id, [&](json& u) { u.merge_patch(patch); });
+}
+
+std::vector<std::string> FakeAPI::Passwords() const {
+  std::lock_guard lock(mu_);
+  return passwords_;
+}
+
+int64_t FakeAPI::AddGroup(int64_t parent, const std::string& name) {
+  return groups_.Add(json{{"groupName", name}, {"parentGroupId", parent}});
+}
+
+json FakeAPI::GroupAnswer(int64_t id, const json& g) const {
+  json answer = g;
+  answer["groupId"] = id;
+  answer["createdBy"] = "admin";
+  answer["createdDate"] = kDate;
+  json subs = json::array();
+  for (const auto& [sub, s] : groups_.All()) {
+    if (s.value("parentGroupId", int64_t{0}) != id) continue;
+    json child = {{"groupId", sub}, {"groupName", s.value("groupName", "")}, {"parentGroupId", id}};
+    // The API nests the whole tree; only the first level is the group's own.
+    for (const auto& [grand, gs] : groups_.All()) {
+      if (gs.value("parentGroupId", int64_t{0}) == sub) child["subGroups"].push_back({{"groupId", grand}});
+    }
+    subs.push_back(std::move(child));
+  }
+  if (!subs.empty()) answer["subGroups"] = subs;
+  return answer;
+}
+
+json FakeAPI::RoleAnswer(int64_t id, const json& r) const {
+  json answer = r;
+  answer["roleId"] = id;
+  json granted = json::array();
+  for (const json& g : r.value("grantedRoles", json::array())) {
+    const int64_t gid = g.value("grantedRoleId", int64_t{0});
+    granted.push_back({{"grantedRoleId", gid}, {"grantedRoleName", "role-" + std::to_string(gid)}});
+  }
+  answer["grantedRoles"] = granted;
+  return answer;
+}
+
+int FakeAPI::ClientCalls(const std::string& id, const std::string& what) const {
+  std::lock_guard lock(mu_);
+  auto it = client_calls_.find(id + "/" + what);
+  return it == client_calls_.end() ? 0 : it->second;
+}
+
+void FakeAPI::AddOlderCredential(const std::string& id, int64_t credential_id) {
+  clients_.Change(id, [&](json& c) {
+    c["credentials"].push_back({{"credentialId", credential_id},
+                                {"clientToken", "akab-older"},
+                                {"createdOn", "2025-01-01T00:00:00Z"},
+                                {"expiresOn", "2027-01-01T00:00:00Z"},
+                                {"status", "ACTIVE"},
+                                {"description", "older"},
+                                {"actions", json::object()}});
+  });
+}
+
+std::vector<int64_t> FakeAPI::Blocked(const std::string& identity, int64_t group) const {
+  return blocked_.Get(identity + ":" + std::to_string(group)).value_or(std::vector<int64_t>{});
+}
+
+void FakeAPI::SetBlocked(const std::string& identity, int64_t group, std::vector<int64_t> properties) {
+  blocked_.Put(identity + ":" + std::to_string(group), std::move(properties));
+}
+
+}  // namespace tivrak::provider::products::iam::testsupport

@@ -1,0 +1,85 @@
+// A small stateful model of the identity and access management API on the fake platform:
+// users, groups, roles, blocked properties, CIDR blocks and the allowlist switch. Objects keep
+// what was sent, with the names and dates the platform adds; tests change or remove them
+// "outside Terraform" and make single steps fail.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "testing/fakeplatform/kit.h"
+
+namespace tivrak::provider::products::iam::testsupport {
+
+class FakeAPI {
+ public:
+  explicit FakeAPI(testing::fakeplatform::FakePlatform& fp);
+
+  // Users: the stored record (basic info, "authGrants", "notifications", "isLocked").
+  std::optional<nlohmann::json> User(const std::string& id) const;
+  void ChangeUser(const std::string& id, const nlohmann::json& patch);
+  bool RemoveUser(const std::string& id) { return users_.Remove(id); }
+  size_t UserCount() const { return users_.size(); }
+  // The passwords set, in order (the model's own record; never logged).
+  std::vector<std::string> Passwords() const;
+  // The next password or lock request fails with 400.
+  void FailPasswords(bool on) { fail_passwords_ = on; }
+  void FailLocks(bool on) { fail_locks_ = on; }
+
+  int64_t AddGroup(int64_t parent, const std::string& name);
+  std::optional<nlohmann::json> Group(int64_t id) const { return groups_.Get(id); }
+  bool RemoveGroup(int64_t id) { return groups_.Remove(id); }
+
+  std::optional<nlohmann::json> Role(int64_t id) const { return roles_.Get(id); }
+  bool RemoveRole(int64_t id) { return roles_.Remove(id); }
+
+  std::vector<int64_t> Blocked(const std::string& identity, int64_t group) const;
+  void SetBlocked(const std::string& identity, int64_t group, std::vector<int64_t> properties);
+  // Lists answered in descending order.
+  void set_reverse_blocked(bool on) { reverse_blocked_ = on; }
+
+  std::optional<nlohmann::json> CIDRBlock(int64_t id) const { return cidr_.Get(id); }
+  bool RemoveCIDRBlock(int64_t id) { return cidr_.Remove(id); }
+  // Reading a block back answers 500.
+  void FailCIDRReads(bool on) { fail_cidr_reads_ = on; }
+
+  // API clients: the stored record as the platform answers it, credentials included.
+  std::optional<nlohmann::json> APIClient(const std::string& id) const { return clients_.Get(id); }
+  bool RemoveAPIClient(const std::string& id) { return clients_.Remove(id); }
+  // The number of body updates, credential updates and deactivations each client received.
+  int ClientCalls(const std::string& id, const std::string& what) const;
+  // A second credential, created before the first, as another tool would add it.
+  void AddOlderCredential(const std::string& id, int64_t credential_id);
+
+  bool AllowlistEnabled() const { return allowlist_.load(); }
+  void SetAllowlist(bool on) { allowlist_ = on; }
+
+ private:
+  nlohmann::json UserAnswer(const nlohmann::json& u) const;
+  nlohmann::json GroupAnswer(int64_t id, const nlohmann::json& g) const;
+  nlohmann::json RoleAnswer(int64_t id, const nlohmann::json& r) const;
+
+  testing::fakeplatform::Collection<nlohmann::json, std::string> users_;
+  testing::fakeplatform::Collection<nlohmann::json> groups_{1000};
+  testing::fakeplatform::Collection<nlohmann::json> roles_{500};
+  testing::fakeplatform::Collection<nlohmann::json> cidr_{7000};
+  testing::fakeplatform::Collection<std::vector<int64_t>, std::string> blocked_;
+  testing::fakeplatform::Collection<nlohmann::json, std::string> clients_;
+  std::map<std::string, int> client_calls_;
+  std::atomic<int> next_client_{1};
+  mutable std::mutex mu_;
+  std::vector<std::string> passwords_;
+  std::atomic<int> next_user_{1};
+  std::atomic<bool> fail_passwords_{false}, fail_locks_{false}, reverse_blocked_{false},
+      fail_cidr_reads_{false};
+  std::atomic<bool> allowlist_{false};
+};
+
+}  // namespace tivrak::provider::products::iam::testsupport
