@@ -10,6 +10,7 @@
 
 #include "provider/core/registry/registry.h"
 #include "provider/products/accountprotection/accountprotection.h"
+#include "provider/products/apidefinitions/apidefinitions.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/cloudaccess/cloudaccess.h"
@@ -38,6 +39,7 @@ void Register(provider::subprovider::Subprovider s) {
 }  // namespace
 
 void RegisterProducts() {
+  Register(provider::products::apidefinitions::NewSubprovider());
   Register(provider::products::cloudaccess::NewSubprovider());
   Register(provider::products::mtlskeystore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());

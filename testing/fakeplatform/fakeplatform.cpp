@@ -155,6 +155,41 @@ const Pki& TestPki() {
   return pki;
 }
 
+// The request's body as it was sent. A multipart form comes in parts; it is written back in the
+// layout every client here uses (CRLF lines, Content-Disposition, then Content-Type when set).
+std::string ReadBody(const httplib::Request& req, const httplib::ContentReader& reader) {
+  std::string body;
+  if (!req.is_multipart_form_data()) {
+    reader([&body](const char* data, size_t n) {
+      body.append(data, n);
+      return true;
+    });
+    return body;
+  }
+  const std::string type = req.get_header_value("Content-Type");
+  const size_t at = type.find("boundary=");
+  const std::string boundary = at == std::string::npos ? "" : type.substr(at + 9);
+  bool any = false;
+  reader(
+      [&](const httplib::MultipartFormData& part) {
+        if (any) body += "\r\n";
+        any = true;
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + part.name + "\"";
+        if (!part.filename.empty()) body += "; filename=\"" + part.filename + "\"";
+        body += "\r\n";
+        if (!part.content_type.empty()) body += "Content-Type: " + part.content_type + "\r\n";
+        body += "\r\n";
+        return true;
+      },
+      [&body](const char* data, size_t n) {
+        body.append(data, n);
+        return true;
+      });
+  if (any) body += "\r\n";
+  body += "--" + boundary + "--\r\n";
+  return body;
+}
+
 }  // namespace
 
 std::string RecordedRequest::Header(std::string_view name) const {
@@ -402,10 +437,18 @@ FakePlatform::FakePlatform(Options options) : impl_(std::make_unique<Impl>()) {
   s.set_read_timeout(static_cast<time_t>(read_us / 1000000), static_cast<time_t>(read_us % 1000000));
   s.set_keep_alive_timeout(5);
   auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); };
+  // Bodies are read here rather than by the server, which would take a multipart form apart and
+  // leave the request without the bytes the signature covers.
+  auto read = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& reader) {
+    httplib::Request r = req;
+    r.body = ReadBody(req, reader);
+    impl->Serve(r, res);
+  };
   s.Get(".*", h);
-  s.Post(".*", h);
-  s.Put(".*", h);
-  s.Patch(".*", h);
+  s.Post(".*", read);
+  s.Put(".*", read);
+  s.Patch(".*", read);
   s.Delete(".*", h);
   s.Options(".*", h);
   int listen_fd = -1;

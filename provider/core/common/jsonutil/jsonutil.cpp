@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "base/json_depth.h"
 
@@ -154,6 +155,79 @@ bool EqualIgnoringArrayOrder(std::string_view a, std::string_view b) {
   Node na, nb;
   if (!Decode(a, &na) || !Decode(b, &nb)) return false;
   return Equal(na, nb);
+}
+
+namespace {
+
+// Whether brackets outside strings nest deeper than any reader accepts.
+bool NestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > tivrak::json::kMaxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+Status Known(const nlohmann::ordered_json& node, const json::Codec& codec) {
+  if (codec.record != nullptr) {
+    if (!node.is_object()) return Ok();  // the decoder reports the kind
+    const json::RecordType& record = *codec.record();
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      const json::RecordType::Field* field = record.Find(it.key());
+      if (field == nullptr) return Errorf("json: unknown field \"{}\"", it.key());
+      TIVRAK_RETURN_IF_ERROR(Known(it.value(), *field->codec));
+    }
+    return Ok();
+  }
+  if (codec.inner == nullptr) return Ok();
+  const std::string_view name = codec.name;
+  if (name.starts_with("[]")) {
+    if (!node.is_array()) return Ok();
+    for (const auto& e : node) TIVRAK_RETURN_IF_ERROR(Known(e, *codec.inner));
+    return Ok();
+  }
+  if (name.starts_with("map[")) {
+    if (!node.is_object()) return Ok();
+    for (const auto& e : node) TIVRAK_RETURN_IF_ERROR(Known(e, *codec.inner));
+    return Ok();
+  }
+  return Known(node, *codec.inner);  // an optional value or a pointer
+}
+
+}  // namespace
+
+Result<std::string> FirstValue(std::string_view text) {
+  // The base reader words syntax errors as the platform's tools do, and guards the depth.
+  if (Result<tivrak::json::Any> first = tivrak::json::Any::ParseFirst(text); !first.ok()) return first.error();
+  std::istringstream in{std::string(text)};
+  nlohmann::ordered_json value;
+  try {
+    in >> value;
+  } catch (const nlohmann::json::exception&) {
+    return Error::New("invalid JSON value");
+  }
+  return value.dump();
+}
+
+Status CheckKnownMembers(std::string_view text, const json::Codec& codec) {
+  if (NestsTooDeep(text)) return tivrak::json::TooDeep();
+  nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (value.is_discarded()) return Error::New("invalid JSON");
+  return Known(value, codec);
 }
 
 }  // namespace tivrak::provider::common::jsonutil

@@ -1,7 +1,11 @@
 // JSON documents compared by meaning, with arrays as unordered collections at every depth.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "base/json.h"
+#include "base/result.h"
 
 namespace tivrak::provider::common::jsonutil {
 
@@ -9,5 +13,22 @@ namespace tivrak::provider::common::jsonutil {
 // 1.0 differ) and are equal with array elements paired regardless of order, repeats counted.
 // False when either text is not JSON.
 bool EqualIgnoringArrayOrder(std::string_view a, std::string_view b);
+
+// The first JSON value of `text`, compact, members in document order; what follows it is not
+// read. A syntax error is the error.
+Result<std::string> FirstValue(std::string_view text);
+
+// The first member of `text`'s first value, at any depth, that the records of `codec` do not
+// know (names matched as the decoder matches them): "json: unknown field \"<name>\"". Values
+// with a JSON form of their own (not records) are not looked into.
+Status CheckKnownMembers(std::string_view text, const json::Codec& codec);
+
+// Decodes the first JSON value of `text` into `out`, refusing members its records do not know.
+template <typename T>
+Status UnmarshalFirstStrict(std::string_view text, T& out) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string first, FirstValue(text));
+  TIVRAK_RETURN_IF_ERROR(CheckKnownMembers(first, json::CodecFor<T>()));
+  return json::Unmarshal(first, out);
+}
 
 }  // namespace tivrak::provider::common::jsonutil

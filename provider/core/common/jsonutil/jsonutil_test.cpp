@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace tivrak::provider::common::jsonutil {
 namespace {
 
@@ -43,6 +48,52 @@ TEST(EqualIgnoringArrayOrderTest, DepthIsBounded) {
   auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   EXPECT_TRUE(EqualIgnoringArrayOrder(nested(10000), nested(10000)));
   EXPECT_FALSE(EqualIgnoringArrayOrder(nested(50000), nested(50000)));
+}
+
+
+struct Inner {
+  std::string name;
+  TIVRAK_JSON_RECORD(Inner);
+};
+struct Outer {
+  std::optional<Inner> one;
+  tivrak::json::List<Inner> many;
+  std::map<std::string, Inner> keyed;
+  TIVRAK_JSON_RECORD(Outer);
+};
+TIVRAK_JSON_DESCRIBE(Inner, .Field("name", &Inner::name))
+TIVRAK_JSON_DESCRIBE(Outer, .Field("one", &Outer::one).Field("many", &Outer::many).Field("keyed", &Outer::keyed))
+
+// Members a record does not know are refused at any depth; names match as the decoder matches
+// them; only the first value of the text is read, in its own member order.
+TEST(UnmarshalFirstStrictTest, Table) {
+  struct Case {
+    std::string name, text, error;
+  };
+  const std::vector<Case> cases = {
+      {"known members, more text after the value", R"({"one":{"name":"a"},"many":[{"name":"b"}]} trailing)", ""},
+      {"a name in another case", R"({"ONE":{"NAME":"a"}})", ""},
+      {"unknown at the top", R"({"two":1})", R"(json: unknown field "two")"},
+      {"unknown in an optional record", R"({"one":{"nick":"a"}})", R"(json: unknown field "nick")"},
+      {"unknown in a list element", R"({"many":[{"name":"b","x":1}]})", R"(json: unknown field "x")"},
+      {"unknown in a map value", R"({"keyed":{"k":{"y":1}}})", R"(json: unknown field "y")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outer out;
+    Status st = UnmarshalFirstStrict(c.text, out);
+    if (c.error.empty()) {
+      EXPECT_TRUE(st.ok()) << st.error();
+    } else {
+      ASSERT_FALSE(st.ok());
+      EXPECT_EQ(st.error().Message(), c.error);
+    }
+  }
+  EXPECT_EQ(*FirstValue(R"( {"b":1,"a":[true]} {"c":2})"), R"({"b":1,"a":[true]})");
+  Result<std::string> bad = FirstValue("\xc3");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().Message().find("json.exception"), std::string::npos) << bad.error();
+  EXPECT_FALSE(FirstValue(std::string(20000, '[')).ok());
 }
 
 }  // namespace

@@ -1,0 +1,289 @@
+// tivrak_apidefinitions_activation: one version of an API kept active on one network, and the
+// activation and deactivation steps (starts retried on server errors with growing waits, status
+// polls) that the API resource reuses.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "provider/core/log/log.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/validators/validators.h"
+#include "provider/products/apidefinitions/apidefinitions.h"
+
+namespace tivrak::provider::products::apidefinitions {
+
+namespace {
+
+using framework::Int64;
+using framework::String;
+using typed::Op;
+
+framework::Attribute NetworkRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringOneOf({"STAGING", "PRODUCTION"})})
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+framework::Attribute NotesRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::StringLengthAtMost(1000)});
+}
+framework::Attribute RecipientsRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::SetSizeBetween(0, 30), framework::ValuesAre({validators::Email()})});
+}
+framework::Attribute AutoAckRules(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(false)); }
+tfplugin::value::Type StringElement() { return tfplugin::value::Type::String(); }
+
+struct ActivationModel {
+  Int64 api_id, version;
+  String network, notes;
+  framework::Set notification_recipients;
+  String status;
+  framework::Bool auto_acknowledge_warnings;
+  TIVRAK_ROWS(ActivationModel, TIVRAK_ATTR(api_id).Required("Unique identifier of the API").KeepState(),
+              TIVRAK_ATTR(version).Required("Version of the API to be activated"),
+              TIVRAK_ATTR(network)
+                  .Required("Network on which to activate the API version (STAGING or PRODUCTION)")
+                  .With(NetworkRules),
+              TIVRAK_ATTR(notes).Optional("Notes describing the activation").With(NotesRules),
+              TIVRAK_ATTR(notification_recipients)
+                  .Optional("List of email addresses to be notified with the results of the activation")
+                  .Of(StringElement)
+                  .With(RecipientsRules),
+              TIVRAK_ATTR(status).Computed("The results of the activation").KeepState(),
+              TIVRAK_ATTR(auto_acknowledge_warnings)
+                  .OptionalComputed(
+                      "Automatically acknowledge all warnings for activation to continue. Default is false")
+                  .With(AutoAckRules))
+};
+
+// True when a version number is present and equal to `version` and the status is "ACTIVE".
+bool ShowsActive(const api::VersionState& s, int64_t version) {
+  return s.VersionNumber && *s.VersionNumber == version && s.IsActive();
+}
+template <typename T>
+Status StatusOf(const Result<T>& r) {
+  if (r.ok()) return Ok();
+  return r.error();
+}
+
+bool HasStatus(const api::VersionState& s, const char* status) { return s.Status && *s.Status == status; }
+
+// Only server errors of the platform are worth another try.
+bool Retryable(const Error& err) {
+  const api::Error* rec = As<api::Error>(err);
+  return rec != nullptr && rec->Status >= 500;
+}
+
+// Reads the endpoint every `interval` until `done` says so; read errors only mean another read.
+Result<api::GetEndpointResponse> Poll(Op& op, api::APIDefinitions& client, int64_t id, Duration interval,
+                                      std::string_view what,
+                                      const std::function<Result<bool>(const api::GetEndpointResponse&)>& done) {
+  while (true) {
+    if (Status slept = op.ctx.Sleep(interval); !slept.ok()) {
+      return op.AddError(fmt::format("{} context terminated: {}", what, slept.error().Message()),
+                         slept.error().Message());
+    }
+    Result<api::GetEndpointResponse> e = client.GetEndpoint(op.ctx, {id});
+    if (!e.ok()) continue;
+    TIVRAK_ASSIGN_OR_RETURN(bool finished, done(*e));
+    if (finished) return e;
+  }
+}
+
+bool Listed(const std::vector<std::string>& networks, std::string_view n) {
+  return std::find(networks.begin(), networks.end(), n) != networks.end();
+}
+
+bool DeactivationFinished(const api::Endpoint& e, const std::vector<std::string>& networks) {
+  if (Listed(networks, "STAGING") && Listed(networks, "PRODUCTION"))
+    return HasStatus(e.StagingVersion, api::kStatusDeactivated) && HasStatus(e.ProductionVersion, api::kStatusDeactivated);
+  return HasStatus(Listed(networks, "STAGING") ? e.StagingVersion : e.ProductionVersion, api::kStatusDeactivated);
+}
+
+void PopulateFrom(const api::Endpoint& e, ActivationModel& m) {
+  const api::VersionState& s = NetworkState(e, m.network.ValueString());
+  m.status = String::Known(s.VersionNumber && s.Status ? *s.Status : "");
+}
+
+std::string Details(const api::VerifyVersionResponse& alerts, std::string_view severity) {
+  std::string out;
+  for (const api::VerifyVersionAlert& a : alerts)
+    if (a.Severity == severity) out += a.Detail + "\n\n";
+  return out;
+}
+
+Status HandleActivation(Op& op, ActivationModel& m, const Settings& settings) {
+  log::FromContext(op.ctx)->Debug("handleActivation");
+  const int64_t id = m.api_id.ValueInt64();
+  const std::string network = m.network.ValueString();
+  auto client = op.Client(api::Client);
+  Result<api::GetEndpointResponse> endpoint = client->GetEndpoint(op.ctx, {id});
+  if (!endpoint.ok()) return op.AddAPIError("Unable to read Endpoint", endpoint.error());
+  std::vector<std::string> recipients;
+  if (!m.notification_recipients.IsNull() && !m.notification_recipients.IsUnknown())
+    TIVRAK_RETURN_IF_ERROR(op.Append(framework::ElementsAs(m.notification_recipients, &recipients)));
+  const api::VersionState& state = NetworkState(*endpoint, network);
+  int64_t version = m.version.ValueInt64();
+  // A failed version cannot be activated again; a copy of it can.
+  if (HasStatus(state, api::kStatusFailed)) {
+    Result<api::CloneEndpointVersionResponse> clone = client->CloneEndpointVersion(op.ctx, {version, id});
+    if (!clone.ok()) return op.AddAPIError("Unable to clone an API Version", clone.error());
+    version = clone->VersionNumber;
+  }
+  if (ShowsActive(state, version)) {
+    PopulateFrom(*endpoint, m);
+    return Ok();
+  }
+  log::FromContext(op.ctx)->Debug(
+      fmt::format("API Activation: Activating API {} Version {} on network {}", id, version, network));
+  api::VerifyVersionRequest verify{version, id, {{api::NetworkType{network}}}};
+  Result<api::VerifyVersionResponse> alerts = client->VerifyVersion(op.ctx, verify);
+  if (!alerts.ok()) return op.AddAPIError("Activation Verification Failed", alerts.error());
+  if (std::string errors = Details(*alerts, "ERROR"); !errors.empty())
+    return op.AddError("Unable to proceed due to Activation Errors, fix errors to proceed", errors);
+  if (std::string warnings = Details(*alerts, "WARNING");
+      !warnings.empty() && !(m.auto_acknowledge_warnings.IsKnown() && m.auto_acknowledge_warnings.ValueBool())) {
+    return op.AddError(
+        "Unable to proceed due to Activation Warnings, set auto_acknowledge_warnings to acknowledge warnings and "
+        "proceed",
+        warnings);
+  }
+  api::ActivateVersionRequest req{version, id, {{api::NetworkType{network}}, m.notes.ValueString(), {}}};
+  req.Body.NotificationRecipients = recipients;
+  if (recipients.empty()) req.Body.NotificationRecipients = json::List<std::string>::Empty();
+  Status started = StartWithRetries(
+      op.ctx, [&] { return StatusOf(client->ActivateVersion(op.ctx, req)); }, settings.activation_retry, "activation");
+  if (!started.ok()) return op.AddError("Activation Failed", started.error().Message());
+  Result<api::GetEndpointResponse> active =
+      Poll(op, *client, id, settings.poll_interval, "activation", [&](const api::GetEndpointResponse& e) -> Result<bool> {
+        const api::VersionState& s = NetworkState(e, network);
+        if (ShowsActive(s, version)) return true;
+        if (HasStatus(s, api::kStatusFailed))
+          return op.AddError("Activation Failed", fmt::format("Activation for version {} failed", version));
+        return false;
+      });
+  if (!active.ok()) return active.error();
+  PopulateFrom(*active, m);
+  return Ok();
+}
+
+Status Read(Op& op, ActivationModel& m) {
+  log::FromContext(op.ctx)->Debug("Reading API Definitions Activation");
+  Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {m.api_id.ValueInt64()});
+  if (!endpoint.ok()) {
+    if (Vanished(endpoint.error())) return endpoint.error();
+    return op.AddAPIError("Unable to read Endpoint", endpoint.error());
+  }
+  PopulateFrom(*endpoint, m);
+  // A version activated outside Terraform shows as a change of `version`, not only of `status`.
+  const api::VersionState& s = NetworkState(*endpoint, m.network.ValueString());
+  if (s.IsActive() && s.VersionNumber && *s.VersionNumber != m.version.ValueInt64())
+    m.version = Int64::Known(*s.VersionNumber);
+  return Ok();
+}
+
+Status Delete(Op& op, const ActivationModel& m, const Settings& settings) {
+  log::FromContext(op.ctx)->Debug("Deleting API Definitions Activation");
+  auto client = op.Client(api::Client);
+  Result<api::GetEndpointResponse> endpoint = client->GetEndpoint(op.ctx, {m.api_id.ValueInt64()});
+  if (!endpoint.ok()) return op.AddAPIError("Unable to read Endpoint", endpoint.error());
+  return DeactivateOnNetworks(op, *client, *endpoint, {m.network.ValueString()}, settings);
+}
+
+Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
+  log::FromContext(op.ctx)->Debug("Importing API Definitions Activation resource");
+  std::vector<std::string> parts = Split(import_id, ":");
+  if (parts.size() != 2)
+    return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'API_ID:NETWORK'", import_id));
+  Result<int64_t> id = ParseInt(parts[0], 10, 64);
+  if (!id.ok()) return op.AddError(fmt::format("invalid API id '{}'", parts[0]));
+  const std::string& network = parts[1];
+  if (network != "STAGING" && network != "PRODUCTION")
+    return op.AddError(fmt::format("invalid network value {}; must be either STAGING or PRODUCTION", network));
+  Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {*id});
+  if (!endpoint.ok()) return op.AddAPIError("Unable to read Endpoint", endpoint.error());
+  const api::VersionState& s = NetworkState(*endpoint, network);
+  if (!s.IsActive() || !s.VersionNumber) return op.AddError(fmt::format("API is not active on the network {}", network));
+  m.api_id = Int64::Known(*id);
+  m.version = Int64::Known(*s.VersionNumber);
+  m.network = String::Known(network);
+  m.notes = String::Null();
+  m.notification_recipients = framework::Set::Null(StringElement());
+  m.status = String::Known(api::kStatusActive);
+  m.auto_acknowledge_warnings = framework::Bool::Known(false);
+  return Ok();
+}
+
+}  // namespace
+
+Status StartWithRetries(const Context& ctx, const std::function<Status()>& call, Duration wait, std::string_view what) {
+  auto logger = log::FromContext(ctx);
+  while (true) {
+    logger->Debug(fmt::format("starting {}", what));
+    Status st = call();
+    if (st.ok()) return Ok();
+    if (!Retryable(st.error())) return Errorf("{} failed: {}", what, Text{st.error()});
+    logger->Debug(fmt::format("retrying {}", what));
+    if (Status slept = ctx.Sleep(wait); !slept.ok()) return Errorf("{} context terminated: {}", what, slept.error());
+    wait = std::min(wait * 2, Duration(kMaxRetryWait));
+  }
+}
+
+const api::VersionState& NetworkState(const api::Endpoint& e, std::string_view network) {
+  return network == "STAGING" ? e.StagingVersion : e.ProductionVersion;
+}
+
+Status DeactivateOnNetworks(Op& op, api::APIDefinitions& client, const api::Endpoint& e,
+                            const std::vector<std::string>& networks, const Settings& settings) {
+  std::vector<std::string> deactivated;
+  for (const char* network : {"STAGING", "PRODUCTION"}) {
+    const api::VersionState& s = NetworkState(e, network);
+    if (!Listed(networks, network) || !s.VersionNumber || !s.IsActive()) continue;
+    api::DeactivateVersionRequest req{*s.VersionNumber, e.APIEndpointID, {{api::NetworkType{network}}, "", {}}};
+    Status st = StartWithRetries(
+        op.ctx, [&] { return StatusOf(client.DeactivateVersion(op.ctx, req)); }, settings.activation_retry,
+        "deactivation");
+    if (!st.ok()) {
+      return op.AddError(network == std::string_view("STAGING") ? "Deactivation on Staging Failed"
+                                                                : "Deactivation on Production Failed",
+                         st.error().Message());
+    }
+    deactivated.push_back(network);
+  }
+  if (deactivated.empty()) return Ok();
+  Result<api::GetEndpointResponse> done = Poll(
+      op, client, e.APIEndpointID, settings.poll_interval, "deactivation",
+      [&](const api::GetEndpointResponse& now) -> Result<bool> {
+        if (DeactivationFinished(now, deactivated)) return true;
+        for (const std::string& n : deactivated) {
+          if (HasStatus(NetworkState(now, n), api::kStatusFailed))
+            return op.AddError("Deactivation Failed", fmt::format("Deactivation for endpoint {} failed", e.APIEndpointID));
+        }
+        return false;
+      });
+  return StatusOf(done);
+}
+
+framework::ResourceFactory ActivationResource(Settings settings) {
+  return typed::NewResource<ActivationModel>(
+      {.type_name = "tivrak_apidefinitions_activation",
+       .name = "API activation",
+       .identity = {"api_id", "network"},
+       .gone = {api::StatusError(404)},
+       .schema = [] { return typed::SchemaOf<ActivationModel>("API Definition configuration activation"); },
+       .create =
+           [settings](Op& op, ActivationModel& m) {
+             log::FromContext(op.ctx)->Debug("Creating API Definitions Activation Resource");
+             return HandleActivation(op, m, settings);
+           },
+       .read = Read,
+       .update =
+           [settings](Op& op, ActivationModel& m, const ActivationModel&) {
+             log::FromContext(op.ctx)->Debug("Updating API Definitions Activation");
+             return HandleActivation(op, m, settings);
+           },
+       .delete_ = [settings](Op& op, const ActivationModel& m) { return Delete(op, m, settings); },
+       .import = Import});
+}
+
+}  // namespace tivrak::provider::products::apidefinitions

@@ -1,0 +1,175 @@
+// tivrak_apidefinitions_api: one API definition kept in step with a JSON document; changes go
+// into the latest version, or into a copy of it when the platform has locked it.
+#include <fmt/format.h>
+
+#include "base/text.h"
+#include "provider/core/log/log.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/validators/validators.h"
+#include "provider/products/apidefinitions/apidefinitions.h"
+
+namespace tivrak::provider::products::apidefinitions {
+
+using framework::Int64;
+using framework::String;
+using typed::Op;
+
+framework::Attribute ContractIDRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringLengthAtLeast(1)})
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+
+framework::Attribute GroupIDRules(framework::Attribute a) {
+  return std::move(a).PlanModifiers({planmodifiers::PreventInt64Update()});
+}
+
+bool Vanished(const Error& err) { return Is(err, api::StatusError(404)); }
+
+void PopulateFromEndpoint(const api::GetEndpointResponse& e, Int64& staging, Int64& production) {
+  staging = Int64::Null();
+  production = Int64::Null();
+  if (e.StagingVersion.IsActive() && e.StagingVersion.VersionNumber) staging = Int64::Known(*e.StagingVersion.VersionNumber);
+  if (e.ProductionVersion.IsActive() && e.ProductionVersion.VersionNumber)
+    production = Int64::Known(*e.ProductionVersion.VersionNumber);
+}
+
+Status PopulateFromVersion(Op& op, const v0::API& doc, int64_t version, bool indented, APIModel& m) {
+  m.id = doc.ID ? Int64::Known(*doc.ID) : Int64::Null();
+  m.latest_version = Int64::Known(version);
+  const v0::APIAttributes& attrs = doc;
+  Result<std::string> text = indented ? SerializeIndent(attrs) : Serialize(attrs);
+  if (!text.ok()) return op.AddError("error parsing API", text.error().Message());
+  m.api = String::Known(std::move(*text));
+  return Ok();
+}
+
+const api::APIVersion* Latest(const api::ListEndpointVersionsResponse& versions) {
+  const api::APIVersion* best = nullptr;
+  for (const api::APIVersion& v : versions.APIVersions)
+    if (best == nullptr || v.VersionNumber > best->VersionNumber) best = &v;
+  return best;
+}
+
+namespace {
+
+// A read's failure: an object that is gone goes back to the base, which removes it from state.
+Error ReadFailed(Op& op, const char* summary, const Error& err) {
+  if (Vanished(err)) return err;
+  return op.AddAPIError(summary, err);
+}
+
+Status Create(Op& op, APIModel& m) {
+  log::FromContext(op.ctx)->Debug("Creating API Definitions API Resource");
+  v0::RegisterAPIRequest req;
+  if (Status st = json::Unmarshal(m.api.ValueString(), req); !st.ok())
+    return op.AddError("Create API Failed, Unable to deserialize state", st.error().Message());
+  req.ContractID = m.contract_id.ValueString();
+  req.GroupID = m.group_id.ValueInt64();
+  Result<v0::RegisterAPIResponse> made = op.Client(v0::Client)->RegisterAPI(op.ctx, std::move(req));
+  if (!made.ok()) return op.AddAPIError("Create API Failed", made.error());
+  m.staging_version = Int64::Null();
+  m.production_version = Int64::Null();
+  return PopulateFromVersion(op, *made, 1, false, m);
+}
+
+Status Read(Op& op, APIModel& m) {
+  log::FromContext(op.ctx)->Debug("Reading API Resource");
+  const int64_t id = m.id.ValueInt64();
+  auto client = op.Client(api::Client);
+  api::ListEndpointVersionsRequest list;
+  list.APIEndpointID = id;
+  Result<api::ListEndpointVersionsResponse> versions = client->ListEndpointVersions(op.ctx, list);
+  if (!versions.ok()) return ReadFailed(op, "Reading API Failed", versions.error());
+  const api::APIVersion* latest = Latest(*versions);
+  const int64_t version = latest ? latest->VersionNumber : 0;
+  Result<api::GetEndpointResponse> endpoint = client->GetEndpoint(op.ctx, {id});
+  if (!endpoint.ok()) return ReadFailed(op, "Unable to read Endpoint", endpoint.error());
+  Result<v0::GetAPIVersionResponse> doc = op.Client(v0::Client)->GetAPIVersion(op.ctx, {version, id});
+  if (!doc.ok()) return ReadFailed(op, "Unable to read Endpoint", doc.error());
+  PopulateFromEndpoint(*endpoint, m.staging_version, m.production_version);
+  return PopulateFromVersion(op, *doc, version, false, m);
+}
+
+Status Update(Op& op, APIModel& m, const APIModel& prior) {
+  log::FromContext(op.ctx)->Debug("Updating API Resource");
+  m.staging_version = prior.staging_version;
+  m.production_version = prior.production_version;
+  v0::API record;
+  if (Status st = json::Unmarshal(m.api.ValueString(), record); !st.ok())
+    return op.AddError("Update API Failed", st.error().Message());
+  record.ContractID = m.contract_id.ValueString();
+  record.GroupID = m.group_id.ValueInt64();
+  const int64_t id = prior.id.ValueInt64();
+  auto client = op.Client(api::Client);
+  Result<api::GetEndpointVersionResponse> current =
+      client->GetEndpointVersion(op.ctx, {prior.latest_version.ValueInt64(), id});
+  if (!current.ok()) return op.AddAPIError("Unable to Get API Version", current.error());
+  int64_t target = prior.latest_version.ValueInt64();
+  if (current->Locked) {
+    Result<api::CloneEndpointVersionResponse> clone = client->CloneEndpointVersion(op.ctx, {target, id});
+    if (!clone.ok()) return op.AddAPIError("Unable to clone an API Version", clone.error());
+    target = clone->VersionNumber;
+  }
+  record.RecordVersion = current->LockVersion;
+  Result<v0::UpdateAPIVersionResponse> saved =
+      op.Client(v0::Client)->UpdateAPIVersion(op.ctx, {id, target, std::move(record)});
+  if (!saved.ok()) return op.AddAPIError("Update API Failed", saved.error());
+  return PopulateFromVersion(op, *saved, target, false, m);
+}
+
+Status Delete(Op& op, const APIModel& m, const Settings& settings) {
+  log::FromContext(op.ctx)->Debug("Deleting API Resource");
+  const int64_t id = m.id.ValueInt64();
+  auto client = op.Client(api::Client);
+  Result<api::GetEndpointResponse> endpoint = client->GetEndpoint(op.ctx, {id});
+  if (!endpoint.ok()) return op.AddAPIError("Unable to read Endpoint", endpoint.error());
+  TIVRAK_RETURN_IF_ERROR(DeactivateOnNetworks(op, *client, *endpoint, {"STAGING", "PRODUCTION"}, settings));
+  // An API that was ever activated can only be hidden.
+  if (endpoint->StagingVersion.Status || endpoint->ProductionVersion.Status) {
+    Result<api::HideEndpointResponse> hidden = client->HideEndpoint(op.ctx, {id});
+    if (!hidden.ok()) return op.AddAPIError("Deletion of API Failed", hidden.error());
+    log::FromContext(op.ctx)->Info("API has been hidden.");
+    return Ok();
+  }
+  if (Status st = client->DeleteEndpoint(op.ctx, {id}); !st.ok()) return op.AddAPIError("Deletion of API Failed", st.error());
+  return Ok();
+}
+
+Status Import(Op& op, std::string_view import_id, APIModel& m) {
+  log::FromContext(op.ctx)->Debug("Importing API Definitions API resource");
+  std::vector<std::string> parts = Split(import_id, ":");
+  if (parts.size() != 2)
+    return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'API_ID:VERSION'", import_id));
+  Result<int64_t> id = ParseInt(parts[0], 10, 64);
+  if (!id.ok()) return op.AddError(fmt::format("invalid API id '{}'", parts[0]));
+  Result<int64_t> version = ParseInt(parts[1], 10, 64);
+  if (!version.ok()) return op.AddError(fmt::format("invalid API version '{}'", parts[1]));
+  Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {*id});
+  if (!endpoint.ok()) return op.AddAPIError("Unable to read Endpoint", endpoint.error());
+  Result<v0::GetAPIVersionResponse> doc = op.Client(v0::Client)->GetAPIVersion(op.ctx, {*version, *id});
+  if (!doc.ok()) return op.AddAPIError("Unable to read Version", doc.error());
+  PopulateFromEndpoint(*endpoint, m.staging_version, m.production_version);
+  TIVRAK_RETURN_IF_ERROR(PopulateFromVersion(op, *doc, *version, true, m));
+  m.contract_id = String::Known(doc->ContractID);
+  m.group_id = Int64::Known(doc->GroupID);
+  return Ok();
+}
+
+}  // namespace
+
+framework::ResourceFactory APIResource(Settings settings) {
+  return typed::NewResource<APIModel>(
+      {.type_name = "tivrak_apidefinitions_api",
+       .name = "API",
+       .identity = {"id"},
+       .gone = {api::StatusError(404)},
+       .schema = [] { return typed::SchemaOf<APIModel>("API Definition configuration"); },
+       .create = Create,
+       .read = Read,
+       .update = Update,
+       .delete_ = [settings](Op& op, const APIModel& m) { return Delete(op, m, settings); },
+       .import = Import});
+}
+
+}  // namespace tivrak::provider::products::apidefinitions

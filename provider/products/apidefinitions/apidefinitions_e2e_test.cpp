@@ -1,0 +1,405 @@
+// The API-definitions types under the test driver, against the fake platform's model of the two
+// APIs. Waits are milliseconds in process; every apply is followed by a plan that must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <set>
+#include <thread>
+#include <string>
+
+#include "provider/products/apidefinitions/apidefinitions.h"
+#include "provider/products/apidefinitions/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::apidefinitions {
+namespace {
+
+using ::testing::HasSubstr;
+using nlohmann::json;
+using nlohmann::ordered_json;
+using testsupport::FakeAPI;
+using tivrak::testing::producte2e::Config;
+
+constexpr const char* kAPI = "tivrak_apidefinitions_api.a";
+constexpr const char* kActivation = "tivrak_apidefinitions_activation.s";
+constexpr const char* kOps = "tivrak_apidefinitions_resource_operations.o";
+
+Settings Fast() { return {.activation_retry = std::chrono::milliseconds(1), .poll_interval = std::chrono::milliseconds(1)}; }
+
+class APIDefinitionsE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  APIDefinitionsE2E() : ProductE2E({NewSubprovider(Fast())}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
+  }
+
+  int64_t Int(tfdriver::Driver& d, const char* address, const char* attr) {
+    auto v = d.StateAttr(address, attr);
+    return v && v->IsKnown() && !v->IsNull() ? std::stoll(v->DebugString()) : -1;
+  }
+  bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
+    for (const auto& w : r.Warnings())
+      if (w.summary == summary) return true;
+    return false;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+// Resources "/b" before "/a" and two hostnames: the platform answers them in another order.
+std::string Document(const std::string& name, const std::string& description = "") {
+  ordered_json d = {{"name", name}, {"hostnames", {"b.example.com", "a.example.com"}}};
+  if (!description.empty()) d["description"] = description;
+  ordered_json get = {{"parameters", ordered_json::array({{{"name", "id"}, {"type", "integer"}, {"in", "path"}}})}};
+  d["resources"] = ordered_json::object();
+  d["resources"]["/b"] = {{"name", "b"}};
+  d["resources"]["/a"] = {{"name", "a"}, {"get", get}};
+  return d.dump(2);
+}
+
+std::string APIConfig(const std::string& doc, const std::string& contract = "C-1", int64_t group = 5) {
+  return Config().Resource("tivrak_apidefinitions_api", "a", {{"api", doc}, {"contract_id", contract}, {"group_id", group}}).str();
+}
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(APIDefinitionsE2E, APICreateUpdateImportVanishAndDestroy) {
+  auto d = NewDriver();
+  const std::string cfg = APIConfig(Document("pets"));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const int64_t id = Int(*d, kAPI, "id");
+  ASSERT_TRUE(api_->HasAPI(id));
+  EXPECT_EQ(Int(*d, kAPI, "latest_version"), 1);
+  EXPECT_EQ(Int(*d, kAPI, "staging_version"), -1) << "null";
+  auto sent = fp_.Requests();
+  auto post = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.method == "POST"; });
+  ASSERT_NE(post, sent.end());
+  EXPECT_THAT(post->body, HasSubstr(R"("resources":{"/b":{"name":"b"},"/a":)")) << "the user's key order is sent";
+  EXPECT_THAT(post->body, HasSubstr(R"("contractId":"C-1","groupId":5)"));
+  // The platform answers sorted hostnames, an empty base path and reversed resources.
+  ExpectEmptyPlan(*d, cfg);
+
+  // Edits go into the unlocked latest version.
+  const std::string edited = APIConfig(Document("pets", "now described"));
+  auto updated = d->Apply(edited);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(api_->Versions(id), std::vector<int64_t>{1});
+  EXPECT_EQ(api_->Document(id, 1).value("description", ""), "now described");
+  ExpectEmptyPlan(*d, edited);
+
+  // A change of contract is refused.
+  auto refused = d->Plan(APIConfig(Document("pets", "now described"), "C-2"));
+  EXPECT_TRUE(refused.HasError("Update not Supported")) << refused.Report();
+
+  // Import in its one form, into a fresh state.
+  auto other = NewDriver();
+  auto imported = other->Import(edited, kAPI, std::to_string(id) + ":1");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(other->StateString(kAPI, "contract_id"), "C-1");
+  ExpectEmptyPlan(*other, edited);
+
+  // Gone outside Terraform: removed from state with a warning, and planned again.
+  api_->RemoveAPI(id);
+  auto refreshed = d->Refresh(edited);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "API not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kAPI).has_value());
+  auto again = d->Apply(edited);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  const int64_t second = Int(*d, kAPI, "id");
+  ASSERT_NE(second, id);
+  ExpectEmptyPlan(*d, edited);
+
+  // Never activated: destroy deletes it.
+  auto destroyed = d->Destroy(edited);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasAPI(second));
+  ExpectSigned();
+}
+
+TEST_P(APIDefinitionsE2E, ALockedVersionIsClonedAndAnActivatedAPIIsHidden) {
+  auto d = NewDriver();
+  const std::string cfg = APIConfig(Document("pets"));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = Int(*d, kAPI, "id");
+  api_->ActivateOutside(id, "STAGING", 1);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_EQ(Int(*d, kAPI, "staging_version"), 1);
+  ExpectEmptyPlan(*d, cfg);
+
+  const std::string edited = APIConfig(Document("pets", "after activation"));
+  auto updated = d->Apply(edited);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(api_->Versions(id), (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(Int(*d, kAPI, "latest_version"), 2);
+  EXPECT_EQ(api_->Document(id, 2).value("description", ""), "after activation");
+  EXPECT_EQ(api_->Document(id, 1).value("description", ""), "") << "the locked version is untouched";
+  ExpectEmptyPlan(*d, edited);
+
+  // Destroy deactivates where active, then hides what was ever activated.
+  auto destroyed = d->Destroy(edited);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_TRUE(api_->HasAPI(id));
+  EXPECT_TRUE(api_->Hidden(id));
+  EXPECT_EQ(api_->Network(id, "STAGING").status, "DEACTIVATED");
+  ExpectSigned();
+}
+
+std::string ActivationConfig(int64_t id, int64_t version, bool ack = false) {
+  return Config()
+      .Resource("tivrak_apidefinitions_activation", "s",
+                {{"api_id", id}, {"version", version}, {"network", "STAGING"}, {"notes", "n"},
+                 {"notification_recipients", {"ops@example.com"}}, {"auto_acknowledge_warnings", ack}})
+      .str();
+}
+
+TEST_P(APIDefinitionsE2E, ActivationRetriesServerErrorsFollowsDriftImportsAndDeactivates) {
+  const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
+  auto d = NewDriver();
+
+  // Warnings stop an activation until acknowledged.
+  api_->SetAlerts(json::array({{{"detail", "w1"}, {"severity", "WARNING"}}}));
+  auto warned = d->Apply(ActivationConfig(id, 1));
+  EXPECT_TRUE(warned.HasError("set auto_acknowledge_warnings")) << warned.Report();
+  EXPECT_FALSE(api_->Network(id, "STAGING").status.has_value());
+
+  // Two server errors before the start succeeds.
+  api_->FailStarts(2, 503);
+  const std::string cfg = ActivationConfig(id, 1, true);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(d->StateString(kActivation, "status"), "ACTIVE");
+  size_t starts = 0;
+  for (const auto& r : fp_.Requests()) starts += r.path.ends_with("/versions/1/activate");
+  EXPECT_EQ(starts, 3u);
+  auto sent = fp_.Requests();
+  auto start = std::find_if(sent.rbegin(), sent.rend(), [](const auto& r) { return r.path.ends_with("/activate"); });
+  EXPECT_EQ(start->body, R"({"networks":["STAGING"],"notes":"n","notificationRecipients":["ops@example.com"]})");
+  ExpectEmptyPlan(*d, cfg);
+
+  // Another version activated outside Terraform is a change of `version` in the next plan.
+  api_->SetOperations(id, 2, ordered_json::object());
+  api_->ActivateOutside(id, "STAGING", 2);
+  auto drift = d->Plan(cfg);
+  ASSERT_TRUE(drift.ok()) << drift.Report();
+  ASSERT_NE(drift.FindChange(kActivation), nullptr);
+  EXPECT_EQ(drift.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
+  auto back = d->Apply(cfg);
+  ASSERT_TRUE(back.ok()) << back.Report();
+  EXPECT_EQ(api_->Network(id, "STAGING").version, 1);
+  ExpectEmptyPlan(*d, cfg);
+
+  // A change of network is refused in the plan.
+  std::string production = cfg;
+  production.replace(production.find("STAGING"), 7, "PRODUCTION");
+  EXPECT_TRUE(d->Plan(production).HasError("Update not Supported"));
+
+  // Import by API and network.
+  auto other = NewDriver();
+  const std::string imported_cfg =
+      Config().Resource("tivrak_apidefinitions_activation", "s", {{"api_id", id}, {"version", 1}, {"network", "STAGING"}}).str();
+  auto imported = other->Import(imported_cfg, kActivation, std::to_string(id) + ":STAGING");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(Int(*other, kActivation, "version"), 1);
+  ExpectEmptyPlan(*other, imported_cfg);
+  for (const auto& [bad, text] : std::vector<std::pair<std::string, std::string>>{
+           {"12", "incorrectly formatted: should be 'API_ID:NETWORK'"},
+           {"x:STAGING", "invalid API id 'x'"},
+           {std::to_string(id) + ":staging", "invalid network value staging; must be either STAGING or PRODUCTION"},
+           {std::to_string(id) + ":PRODUCTION", "API is not active on the network PRODUCTION"}}) {
+    auto third = NewDriver();
+    EXPECT_TRUE(third->Import(imported_cfg, kActivation, bad).HasError(text)) << bad;
+  }
+
+  // Destroy takes the network's version off it.
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->Network(id, "STAGING").status, "DEACTIVATED");
+
+  // Vanished: removed with a warning.
+  ASSERT_TRUE(other->Apply(imported_cfg).ok());
+  api_->RemoveAPI(id);
+  auto refreshed = other->Refresh(imported_cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "API activation not found")) << refreshed.Report();
+  EXPECT_FALSE(other->StateValue(kActivation).has_value());
+  ExpectSigned();
+}
+
+std::string OpsConfig(int64_t id, const std::string& ops) {
+  return Config().Resource("tivrak_apidefinitions_resource_operations", "o", {{"api_id", id}, {"resource_operations", ops}}).str();
+}
+
+TEST_P(APIDefinitionsE2E, ResourceOperationsWrittenReorderedImportedAndDeleted) {
+  const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
+  auto d = NewDriver();
+  const std::string ops =
+      R"({"operations":{"/login":{"sign in":{"method":"POST","purpose":"LOGIN","parameters":{"user":{"path":["u"]}}}}}})";
+  const std::string cfg = OpsConfig(id, ops);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Int(*d, kOps, "version"), 1);
+  EXPECT_EQ(api_->Operations(id, 1)["/login"]["sign in"]["purpose"], "LOGIN");
+  ExpectEmptyPlan(*d, cfg);
+  // The same operations written in another order and layout plan nothing.
+  ExpectEmptyPlan(*d, OpsConfig(id, R"({ "operations": { "/login": { "sign in": { "purpose": "LOGIN",)"
+                                    R"( "parameters": {"user": {"path": ["u"]}}, "method": "POST" } } } })"));
+
+  // The newest version locked: the change goes into a clone.
+  api_->ActivateOutside(id, "STAGING", 1);
+  const std::string changed =
+      OpsConfig(id, R"({"operations":{"/login":{"sign in":{"method":"PUT","purpose":"LOGIN"}}}})");
+  auto updated = d->Apply(changed);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(Int(*d, kOps, "version"), 2);
+  EXPECT_EQ(api_->Operations(id, 2)["/login"]["sign in"]["method"], "PUT");
+  ExpectEmptyPlan(*d, changed);
+
+  // Import in its one form.
+  auto other = NewDriver();
+  auto imported = other->Import(changed, kOps, std::to_string(id) + ":2");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*other, changed);
+  auto bad = NewDriver();
+  EXPECT_TRUE(bad->Import(changed, kOps, "x:2").HasError("invalid API ID 'x'"));
+
+  // A newer version made outside Terraform: destroy clears the version in state only.
+  api_->SetOperations(id, 3, ordered_json::parse(R"({"/other":{}})"));
+  auto destroyed = d->Destroy(changed);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_TRUE(api_->Operations(id, 2).empty());
+  EXPECT_FALSE(api_->Operations(id, 3).empty());
+
+  // Gone: removed with a warning.
+  api_->RemoveAPI(id);
+  auto refreshed = other->Refresh(changed);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "API resource operations not found")) << refreshed.Report();
+  EXPECT_FALSE(other->StateValue(kOps).has_value());
+  ExpectSigned();
+}
+
+TEST_P(APIDefinitionsE2E, DataSources) {
+  // More endpoints contain the name than one page holds; the exact one is on the second page.
+  for (int i = 0; i < 1000; ++i) api_->AddAPI({{"name", "pets-" + std::to_string(i)}, {"hostnames", {"h"}}}, "C-1", 5);
+  const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-9", 7);
+  api_->ActivateOutside(id, "PRODUCTION", 1);
+  api_->SetSearch(json::parse(R"({"apiEndPoints":[{"apiEndPointId":)" + std::to_string(id) +
+                              R"(,"productionVersion":{"versionNumber":1}}],"operations":[)"
+                              R"({"apiEndPointId":)" + std::to_string(id) +
+                              R"(,"apiResourceId":1,"apiResourceLogicId":11,"operationId":"o1","operationName":"login",)"
+                              R"("operationPurpose":"LOGIN","metadata":{"isActive":true}},)"
+                              R"({"apiEndPointId":)" + std::to_string(id) +
+                              R"(,"apiResourceLogicId":12,"operationId":"o2","metadata":{"isActive":true}},)"
+                              R"({"apiEndPointId":)" + std::to_string(id) +
+                              R"(,"apiResourceLogicId":11,"operationId":"o3","metadata":{"isActive":false}}],)"
+                              R"("resources":[{"apiResourceLogicId":11,"resourcePath":"/login","apiResourceName":"login"},)"
+                              R"({"apiResourceLogicId":12,"resourcePath":"/logout","apiResourceName":"logout"}]})"));
+  const std::string file = ::testing::TempDir() + "/apidefinitions-openapi.yaml";
+  std::ofstream(file) << "openapi: 3.0.0\n";
+
+  auto d = NewDriver();
+  const std::string cfg = Config()
+                              .Data("tivrak_apidefinitions_api", "by_name", {{"name", "pets"}})
+                              .Data("tivrak_apidefinitions_api", "by_id", {{"id", id}})
+                              .Data("tivrak_apidefinitions_resource_operations", "all", {{"api_id", id}})
+                              .Data("tivrak_apidefinitions_resource_operations", "login",
+                                    {{"api_id", id}, {"resource_path", "/login"}})
+                              .Data("tivrak_apidefinitions_resource_operations", "none",
+                                    {{"api_id", id}, {"resource_name", "nothing"}})
+                              .Data("tivrak_apidefinitions_openapi", "f", {{"file_path", file}})
+                              .str();
+  auto read = d->Apply(cfg);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_EQ(Int(*d, "data.tivrak_apidefinitions_api.by_name", "id"), id);
+  EXPECT_EQ(d->StateString("data.tivrak_apidefinitions_api.by_name", "contract_id"), "C-9");
+  EXPECT_EQ(Int(*d, "data.tivrak_apidefinitions_api.by_id", "production_version"), 1);
+  EXPECT_THAT(d->StateString("data.tivrak_apidefinitions_api.by_id", "api"), HasSubstr("\n  \"name\": \"pets\""));
+  EXPECT_FALSE(d->StateAttr("data.tivrak_apidefinitions_api.by_id", "name")->IsKnown() &&
+               !d->StateAttr("data.tivrak_apidefinitions_api.by_id", "name")->IsNull());
+  size_t pages = 0;
+  for (const auto& r : fp_.Requests())
+    pages += r.path == "/api-definitions/v2/endpoints" && r.raw_query.find("contains=pets") != std::string::npos;
+  EXPECT_EQ(pages, 2u);
+
+  EXPECT_EQ(Int(*d, "data.tivrak_apidefinitions_resource_operations.all", "version"), 1);
+  const json all = json::parse(d->StateString("data.tivrak_apidefinitions_resource_operations.all", "resource_operations"));
+  ASSERT_EQ(all.size(), 2u) << "the inactive operation is left out";
+  EXPECT_EQ(all[0]["resource_path"], "/login");
+  EXPECT_EQ(all[1]["id"], "o2");
+  const json login =
+      json::parse(d->StateString("data.tivrak_apidefinitions_resource_operations.login", "resource_operations"));
+  ASSERT_EQ(login.size(), 1u);
+  EXPECT_EQ(login[0]["name"], "login");
+  EXPECT_EQ(d->StateString("data.tivrak_apidefinitions_resource_operations.none", "resource_operations"), "null");
+
+  EXPECT_THAT(d->StateString("data.tivrak_apidefinitions_openapi.f", "api"), HasSubstr("\"name\": \"imported\""));
+  EXPECT_THAT(api_->LastImport(), HasSubstr("filename=\"api.json\""));
+  EXPECT_THAT(api_->LastImport(), HasSubstr("openapi: 3.0.0\n"));
+
+  // Exactly one of id and name; a name that differs in case finds nothing; a missing file.
+  auto refused = NewDriver()->Plan(Config().Data("tivrak_apidefinitions_api", "x", {{"id", id}, {"name", "pets"}}).str());
+  EXPECT_FALSE(refused.ok());
+  auto wrong_case = NewDriver()->Apply(Config().Data("tivrak_apidefinitions_api", "x", {{"name", "PETS"}}).str());
+  EXPECT_TRUE(wrong_case.HasError("unable to find API with Name PETS")) << wrong_case.Report();
+  auto unknown = NewDriver()->Apply(Config().Data("tivrak_apidefinitions_api", "x", {{"id", 99}}).str());
+  EXPECT_TRUE(unknown.HasError("unable to find API with ID 99")) << unknown.Report();
+  auto missing = NewDriver()->Plan(Config().Data("tivrak_apidefinitions_openapi", "f", {{"file_path", file + ".no"}}).str());
+  EXPECT_TRUE(missing.HasError("The provided path does not refer to a readable file")) << missing.Report();
+  auto directory = NewDriver()->Apply(Config().Data("tivrak_apidefinitions_openapi", "f", {{"file_path", ::testing::TempDir()}}).str());
+  EXPECT_TRUE(directory.HasError("Unable to read file content")) << directory.Report();
+  std::remove(file.c_str());
+  ExpectSigned();
+}
+
+TEST_P(APIDefinitionsE2E, AStopEndsTheActivationWait) {
+  const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
+  api_->HoldActivations(true);
+  auto d = NewDriver();
+  auto applied = std::async(std::launch::async, [&] { return d->Apply(ActivationConfig(id, 1, true)); });
+  auto reads = [&] {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == "GET" && r.path == "/api-definitions/v2/endpoints/" + std::to_string(id);
+    return n;
+  };
+  for (int i = 0; i < 600 && reads() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  d->Interrupt();
+  ASSERT_EQ(applied.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  auto r = applied.get();
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_EQ(r.Errors()[0].summary.rfind("activation context terminated: ", 0), 0u) << r.Report();
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+  ExpectSigned();
+}
+
+// The resources keep nothing per call: ten APIs and their operations at once.
+TEST_P(APIDefinitionsE2E, TenInParallel) {
+  Config cfg;
+  for (int i = 0; i < 10; ++i)
+    cfg.Resource("tivrak_apidefinitions_api", "a" + std::to_string(i),
+                 {{"api", Document("pets-" + std::to_string(i))}, {"contract_id", "C-1"}, {"group_id", 5}});
+  auto d = NewDriver();
+  auto created = d->Apply(cfg.str());
+  ASSERT_TRUE(created.ok()) << created.Report();
+  std::set<int64_t> ids;
+  for (int i = 0; i < 10; ++i) {
+    const std::string address = "tivrak_apidefinitions_api.a" + std::to_string(i);
+    const int64_t id = Int(*d, address.c_str(), "id");
+    ids.insert(id);
+    EXPECT_EQ(api_->Document(id, 1).value("name", ""), "pets-" + std::to_string(i));
+  }
+  EXPECT_EQ(ids.size(), 10u);
+  ExpectEmptyPlan(*d, cfg.str());
+  ASSERT_TRUE(d->Destroy(cfg.str()).ok());
+  for (int64_t id : ids) EXPECT_FALSE(api_->HasAPI(id));
+  ExpectSigned();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(APIDefinitionsE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::apidefinitions
