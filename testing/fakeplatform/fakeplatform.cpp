@@ -155,22 +155,24 @@ const Pki& TestPki() {
   return pki;
 }
 
-// The request's body as it was sent. A multipart form comes in parts; it is written back in the
-// layout every client here uses (CRLF lines, Content-Disposition, then Content-Type when set).
-std::string ReadBody(const httplib::Request& req, const httplib::ContentReader& reader) {
+// The request's body as it was sent, or none when it did not arrive whole (the client gave up
+// part-way). A multipart form comes in parts; it is written back in the layout every client here
+// uses (CRLF lines, Content-Disposition, then Content-Type when set).
+std::optional<std::string> ReadBody(const httplib::Request& req, const httplib::ContentReader& reader) {
   std::string body;
   if (!req.is_multipart_form_data()) {
-    reader([&body](const char* data, size_t n) {
+    const bool whole = reader([&body](const char* data, size_t n) {
       body.append(data, n);
       return true;
     });
+    if (!whole) return std::nullopt;
     return body;
   }
   const std::string type = req.get_header_value("Content-Type");
   const size_t at = type.find("boundary=");
   const std::string boundary = at == std::string::npos ? "" : type.substr(at + 9);
   bool any = false;
-  reader(
+  const bool whole = reader(
       [&](const httplib::MultipartFormData& part) {
         if (any) body += "\r\n";
         any = true;
@@ -185,6 +187,7 @@ std::string ReadBody(const httplib::Request& req, const httplib::ContentReader& 
         body.append(data, n);
         return true;
       });
+  if (!whole) return std::nullopt;
   if (any) body += "\r\n";
   body += "--" + boundary + "--\r\n";
   return body;
@@ -441,8 +444,14 @@ FakePlatform::FakePlatform(Options options) : impl_(std::make_unique<Impl>()) {
   // leave the request without the bytes the signature covers.
   auto read = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res,
                                    const httplib::ContentReader& reader) {
+    std::optional<std::string> body = ReadBody(req, reader);
+    if (!body) {
+      // Not a request the platform would see: like the server's own reading, answer nothing of it.
+      res.status = 400;
+      return;
+    }
     httplib::Request r = req;
-    r.body = ReadBody(req, reader);
+    r.body = std::move(*body);
     impl->Serve(r, res);
   };
   s.Get(".*", h);

@@ -233,18 +233,20 @@ tfplugin::framework::Attribute Build(const Row& row) {
   } else if constexpr (std::is_same_v<F, fw::Float64>) {
     a = fw::Float64Attribute(row.name);
   } else if constexpr (std::is_same_v<F, fw::Timeouts>) {
-    // Which entries the object has is the type's choice: its `With` gives the whole attribute
-    // (TimeoutsAttribute), keeping the row's name, presence and description.
-    a.name = row.name;
+    // Which entries the object has is the type's choice: either .Inner(...) gives them
+    // (TimeoutsAttribute({...}).attributes) or its `With` gives the whole attribute, keeping the
+    // row's name, presence and description.
+    if (row.inner) {
+      a = fw::SingleNestedAttribute(row.name, row.inner());
+    } else {
+      a.name = row.name;
+    }
   } else if constexpr (std::is_same_v<F, fw::List> || std::is_same_v<F, fw::Set> ||
                        std::is_same_v<F, fw::Map>) {
     tfplugin::value::Type element = row.element ? row.element() : tfplugin::value::Type::String();
     if constexpr (std::is_same_v<F, fw::List>) a = fw::ListAttribute(row.name, element);
     if constexpr (std::is_same_v<F, fw::Set>) a = fw::SetAttribute(row.name, element);
     if constexpr (std::is_same_v<F, fw::Map>) a = fw::MapAttribute(row.name, element);
-  } else if constexpr (std::is_same_v<F, fw::Timeouts>) {
-    // The entries come from the row: .Inner(...) giving TimeoutsAttribute({...}).attributes.
-    a = fw::SingleNestedAttribute(row.name, row.inner());
   } else {
     using Inner = typename NestedOf<F>::type;
     if constexpr (MapOf<Inner>::value) {

@@ -4,8 +4,11 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/mtlskeystore/internal.h"
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/validators.h"
 #include "tfplugin/hostlog/hostlog.h"
 
 namespace tivrak::provider::products::mtlskeystore {
@@ -92,6 +95,24 @@ namespace cert {
 
 std::vector<framework::Attribute> CreateUpdateTimeouts() {
   return framework::TimeoutsAttribute({.create = true, .update = true}).attributes;
+}
+
+framework::Attribute NameRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::StringLengthBetween(1, 64)});
+}
+framework::Attribute ContractRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringLengthAtLeast(1)})
+      .PlanModifiers({planmodifiers::StringUseStateIf(planmodifiers::EqualUpToPrefixFunc(std::string(kContractPrefix))),
+                      planmodifiers::PreventStringUpdate()});
+}
+framework::Attribute EmailsRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::ListSizeAtLeast(1)});
+}
+framework::Attribute NetworkRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringOneOf({"STANDARD_TLS", "ENHANCED_TLS"})})
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 
 Status SetEmails(Op& op, const json::List<std::string>& emails, framework::List* out) {

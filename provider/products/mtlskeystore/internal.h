@@ -64,6 +64,12 @@ struct BlockModel {
 // The create and update timeouts of both resources.
 std::vector<framework::Attribute> CreateUpdateTimeouts();
 
+// The attribute rules both certificate resources share.
+framework::Attribute NameRules(framework::Attribute a);
+framework::Attribute ContractRules(framework::Attribute a);
+framework::Attribute EmailsRules(framework::Attribute a);
+framework::Attribute NetworkRules(framework::Attribute a);
+
 // Whether an entry repeats a version under an alias ("CURRENT", "PREVIOUS").
 inline bool Aliased(const api::ClientCertificateVersion& v) { return v.VersionAlias.has_value(); }
 

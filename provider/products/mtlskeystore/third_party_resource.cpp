@@ -30,15 +30,11 @@ using C = api::Certificate;
 
 // ---- rules ----
 
-framework::Attribute NameRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthBetween(1, 64)});
-}
-framework::Attribute ContractRules(framework::Attribute a) {
-  return std::move(a)
-      .Validators({framework::StringLengthAtLeast(1)})
-      .PlanModifiers({planmodifiers::StringUseStateIf(planmodifiers::EqualUpToPrefixFunc(std::string(kContractPrefix))),
-                      planmodifiers::PreventStringUpdate()});
-}
+using cert::ContractRules;
+using cert::EmailsRules;
+using cert::NameRules;
+using cert::NetworkRules;
+
 framework::Attribute GeographyRules(framework::Attribute a) {
   return std::move(a)
       .Validators({framework::StringOneOf({"CORE", "RUSSIA_AND_CORE", "CHINA_AND_CORE"})})
@@ -51,14 +47,6 @@ framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
   return std::move(a)
       .Default(framework::StaticString("RSA"))
       .Validators({framework::StringOneOf({"RSA", "ECDSA"})})
-      .PlanModifiers({planmodifiers::PreventStringUpdate()});
-}
-framework::Attribute EmailsRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::ListSizeAtLeast(1)});
-}
-framework::Attribute NetworkRules(framework::Attribute a) {
-  return std::move(a)
-      .Validators({framework::StringOneOf({"STANDARD_TLS", "ENHANCED_TLS"})})
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 framework::Attribute SubjectRules(framework::Attribute a) {

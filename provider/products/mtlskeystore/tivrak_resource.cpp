@@ -26,15 +26,11 @@ using V = api::ClientCertificateVersion;
 
 // ---- rules ----
 
-framework::Attribute NameRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthBetween(1, 64)});
-}
-framework::Attribute ContractRules(framework::Attribute a) {
-  return std::move(a)
-      .Validators({framework::StringLengthAtLeast(1)})
-      .PlanModifiers({planmodifiers::StringUseStateIf(planmodifiers::EqualUpToPrefixFunc(std::string(kContractPrefix))),
-                      planmodifiers::PreventStringUpdate()});
-}
+using cert::ContractRules;
+using cert::EmailsRules;
+using cert::NameRules;
+using cert::NetworkRules;
+
 framework::Attribute GeographyRules(framework::Attribute a) {
   return std::move(a)
       .Validators({framework::StringOneOf({"CHINA_AND_CORE", "RUSSIA_AND_CORE", "CORE"})})
@@ -48,16 +44,8 @@ framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
       .Validators({framework::StringOneOf({"RSA", "ECDSA"})})
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
-framework::Attribute EmailsRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::ListSizeAtLeast(1)});
-}
 framework::Attribute NoUpdate(framework::Attribute a) {
   return std::move(a).PlanModifiers({planmodifiers::PreventStringUpdate()});
-}
-framework::Attribute NetworkRules(framework::Attribute a) {
-  return std::move(a)
-      .Validators({framework::StringOneOf({"STANDARD_TLS", "ENHANCED_TLS"})})
-      .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 value::Type Int64Element() { return value::Type::Number(); }
 
