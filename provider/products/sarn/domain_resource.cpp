@@ -157,8 +157,8 @@ std::string Printed(D dom) {
 
 Status PopulateTerraformState(sdk::ResourceData& d, const D& dom) {
   std::map<std::string, Val> more = {
-      {"default_unreachable_threshold", Val(static_cast<double>(dom.DefaultUnreachableThreshold))},
-      {"min_pingable_region_fraction", Val(static_cast<double>(dom.MinPingableRegionFraction))},
+      {"default_unreachable_threshold", Val(FromFloat32(dom.DefaultUnreachableThreshold))},
+      {"min_pingable_region_fraction", Val(FromFloat32(dom.MinPingableRegionFraction))},
   };
   if (dom.SignAndServeAlgorithm) more.emplace("sign_and_serve_algorithm", Val(*dom.SignAndServeAlgorithm));
   return Rows().Write(d, dom, more);

@@ -1,6 +1,8 @@
 // What every traffic-management step starts with, and how it reports a failure.
 #pragma once
 
+#include <charconv>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,6 +90,16 @@ void Put(const tfplugin::sdk::ResourceData& d, std::string_view key, G& out, boo
 // One error diagnostic.
 tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
 inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
+
+// A single-precision field as the decimal the platform wrote: 0.1 stays 0.1 in state rather than
+// 0.10000000149011612, which differs from the configured 0.1 and planned a change on every run.
+inline double FromFloat32(float f) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, f);
+  if (ec != std::errc()) return static_cast<double>(f);
+  *end = '\0';
+  return std::strtod(buf, nullptr);
+}
 // The object is gone on the platform: out of state with the warning "<what> not found", so the
 // next plan creates it again.
 tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view what);

@@ -40,7 +40,7 @@ const std::vector<Field<LT>>& LivenessFields() {
       F("test_object_protocol", &LT::TestObjectProtocol),
       F("test_interval", &LT::TestInterval),
       // Held in 32 bits by the platform: narrowed on the way out, widened exactly on the way in.
-      {"test_timeout", [](const LT& t) { return Val(static_cast<double>(t.TestTimeout)); },
+      {"test_timeout", [](const LT& t) { return Val(FromFloat32(t.TestTimeout)); },
        [](const Val& v, LT& t) { t.TestTimeout = static_cast<float>(v.IsNil() ? 0 : v.Float()); }},
       F("error_penalty", &LT::ErrorPenalty),
       F("peer_certificate_verification", &LT::PeerCertificateVerification),

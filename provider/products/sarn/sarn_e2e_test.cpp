@@ -408,7 +408,8 @@ json PropertyBody(json more = json::object()) {
                   {"test_object_protocol", "HTTP"},
                   {"test_object", "/health"},
                   {"test_interval", 60},
-                  {"test_timeout", 2.5},
+                  // Held in 32 bits by the platform: the state keeps 0.1, not its widened double.
+                  {"test_timeout", 0.1},
                   {"test_object_password", "s3cret"},
                   {"http_header", {{{"name", "X-Check"}, {"value", "1"}}}},
                   {"alternate_ca_certificates", {"ca-2", "ca-1"}}}}}};
@@ -438,7 +439,7 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNPropertyE2E, PropertyCreateUpdateImportVanish
   EXPECT_EQ(sent["dynamicTTL"], 60) << "the default is sent";
   EXPECT_EQ(sent["trafficTargets"][0]["precedence"], 0);
   EXPECT_EQ(sent["livenessTests"][0]["httpMethod"], nullptr);
-  EXPECT_EQ(sent["livenessTests"][1]["testTimeout"], 2.5);
+  EXPECT_DOUBLE_EQ(sent["livenessTests"][1]["testTimeout"].get<double>(), 0.1);
   json stored = *api_->Object(kDomain, "properties", "www");
   EXPECT_EQ(stored["trafficTargets"][0]["datacenterId"], 3132) << "the platform's own order";
   EXPECT_EQ(d->StateAttr(kPropAddr, "traffic_target[0].datacenter_id")->AsNumber().ToInt64(), 3131)
