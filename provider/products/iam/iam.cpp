@@ -13,7 +13,8 @@ subprovider::Subprovider NewSubprovider() {
           .sdk_resources = {{"tivrak_iam_blocked_user_properties", BlockedUserPropertiesResource()},
                             {"tivrak_iam_group", GroupResource()},
                             {"tivrak_iam_role", RoleResource()},
-                            {"tivrak_iam_user", UserResource()}}};
+                            {"tivrak_iam_user", UserResource()}},
+          .sdk_data_sources = LookupDataSources()};
 }
 
 std::shared_ptr<apiclient::iam::IAM> ClientOf(const tfplugin::sdk::Meta& meta) {

@@ -1,0 +1,215 @@
+// The identity and access management data sources under the test driver, against the fake
+// platform's model of the API: every read is one call (or the calls its look-up needs), and a
+// failed call or a tree deeper than the schema is an error with the API's text.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "provider/products/iam/iam.h"
+#include "provider/products/iam/testsupport/fake_api.h"
+#include "provider/products/property/testsupport/fake_property_api.h"
+#include "testing/producte2e/product_e2e.h"
+#include "tfplugin/value/codec.h"
+
+namespace tivrak::provider::products::iam {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+using testsupport::FakeAPI;
+using tivrak::testing::producte2e::Config;
+
+const std::string kBase = "/identity-management/v3";
+
+class IAMDataE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  IAMDataE2E() : ProductE2E({NewSubprovider()}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeAPI>(fp_);
+  }
+
+  // An attribute of a stored data source as JSON; sets come back sorted.
+  static json Attr(tfdriver::Driver& d, const std::string& address, const std::string& path, bool sorted = false) {
+    std::optional<tfplugin::value::Value> v = d.StateAttr(address, path);
+    if (!v) return json("<absent>");
+    Result<std::string> text = tfplugin::value::EncodeJSON(*v, v->type());
+    if (!text.ok()) return json("<not encodable>");
+    json out = json::parse(*text);
+    if (sorted && out.is_array()) std::sort(out.begin(), out.end());
+    return out;
+  }
+  // The requests made to `path`, as "METHOD path?query".
+  std::vector<std::string> Calls(const std::string& path) const {
+    std::vector<std::string> out;
+    for (const auto& r : fp_.Requests()) {
+      if (r.path == path) out.push_back(r.method + " " + r.Target());
+    }
+    return out;
+  }
+  static std::string Errors(const tfdriver::RunResult& r) {
+    std::string out;
+    for (const auto& e : r.Errors()) out += e.summary + "|" + e.detail + "\n";
+    return out;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+// One row per look-up: its configuration, the request it makes and what its attribute holds.
+struct LookupRow {
+  std::string type;
+  json body;
+  std::string path, query;
+  std::string attribute;
+  json want;
+  bool set = false;  // compared sorted
+};
+
+std::vector<LookupRow> LookupRows() {
+  const std::string common = kBase + "/user-admin/common";
+  return {
+      {"tivrak_iam_contact_types", json::object(), common + "/contact-types", "", "contact_types",
+       {"Billing", "Security", "Technical"}, true},
+      {"tivrak_iam_countries", json::object(), common + "/countries", "", "countries", {"Canada", "Poland", "USA"}, true},
+      {"tivrak_iam_grantable_roles", json::object(), kBase + "/user-admin/roles/grantable-roles", "",
+       "grantable_roles",
+       json::array({{{"granted_role_id", 1}, {"name", "role-1"}, {"description", "reads everything"}},
+                    {{"granted_role_id", 2}, {"name", "role-2"}, {"description", ""}}})},
+      {"tivrak_iam_groups", json::object(), kBase + "/user-admin/groups", "actions=false", "groups",
+       json::array({{{"name", "root"},
+                     {"group_id", "1000"},
+                     {"parent_group_id", "0"},
+                     {"time_created", "2026-01-02T03:04:05.5Z"},
+                     {"time_modified", ""},
+                     {"created_by", "admin"},
+                     {"modified_by", ""},
+                     {"sub_groups", json::array({{{"name", "child"},
+                                                  {"group_id", "1001"},
+                                                  {"parent_group_id", "1000"},
+                                                  {"time_created", "2026-01-02T03:04:05.5Z"},
+                                                  {"time_modified", ""},
+                                                  {"created_by", "admin"},
+                                                  {"modified_by", ""},
+                                                  {"sub_groups", json::array({{{"name", "grandchild"},
+                                                                               {"group_id", "1002"},
+                                                                               {"parent_group_id", "1001"},
+                                                                               {"time_created", "2026-01-02T03:04:05.5Z"},
+                                                                               {"time_modified", ""},
+                                                                               {"created_by", "admin"},
+                                                                               {"modified_by", ""},
+                                                                               {"sub_groups", nullptr}}})}}})}}})},
+      {"tivrak_iam_roles", json::object(), kBase + "/user-admin/roles", "actions=false&ignoreContext=false&users=false",
+       "roles",
+       json::array({{{"role_id", "500"},
+                     {"name", "auditor"},
+                     {"description", "auditor role"},
+                     {"type", "standard"},
+                     {"time_created", ""},
+                     {"time_modified", ""},
+                     {"created_by", ""},
+                     {"modified_by", ""}}})},
+      {"tivrak_iam_states", {{"country", "USA"}}, common + "/countries/USA/states", "", "states", {"MA", "NY", "TX"},
+       true},
+      {"tivrak_iam_supported_langs", json::object(), common + "/supported-languages", "", "languages",
+       {"Deutsch", "English", "Polski"}, true},
+      {"tivrak_iam_timeout_policies", json::object(), common + "/timeout-policies", "", "policies",
+       {{"after15Minutes", 900}, {"after30Minutes", 1800}}},
+      {"tivrak_iam_timezones", json::object(), common + "/timezones", "", "timezones",
+       json::array({{{"timezone", "Europe/Warsaw"},
+                     {"description", "Central European Time"},
+                     {"offset", "+1"},
+                     {"posix", "Europe/Warsaw"}},
+                    {{"timezone", "GMT"}, {"description", "GMT 0"}, {"offset", "0"}, {"posix", "Etc/GMT"}}}),
+       true},
+  };
+}
+
+// All nine in one configuration: each reads with one request and takes its type name as ID.
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAMDataE2E, LookupsReadInOneCallEach) {
+  api_->AddGroup(api_->AddGroup(api_->AddGroup(0, "root"), "child"), "grandchild");
+  api_->AddRole("auditor", "standard");
+  Config cfg;
+  for (const LookupRow& row : LookupRows()) cfg.Data(row.type, "x", row.body);
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  for (const LookupRow& row : LookupRows()) {
+    SCOPED_TRACE(row.type);
+    const std::string address = "data." + row.type + ".x";
+    EXPECT_EQ(Calls(row.path), std::vector<std::string>{"GET " + row.path + (row.query.empty() ? "" : "?" + row.query)});
+    EXPECT_EQ(Attr(*d, address, row.attribute, row.set), row.want);
+    EXPECT_EQ(d->StateString(address, "id"), row.type);
+  }
+  ExpectEmptyPlan(*d, cfg.str());
+  ExpectSigned();
+}
+
+// A failed call is one error whose summary is the client's text; nothing is stored.
+TEST_P(IAMDataE2E, LookupFailuresCarryTheClientsText) {
+  for (const LookupRow& row : LookupRows()) {
+    SCOPED_TRACE(row.type);
+    fp_.Reset();
+    fp_.Expect("GET", row.path).Reply(403, R"({"type":"forbidden","title":"Forbidden","detail":"not yours"})");
+    auto d = NewDriver();
+    auto r = d->Apply(Config().Data(row.type, "x", row.body).str());
+    ASSERT_FALSE(r.ok());
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_THAT(r.Errors()[0].summary, HasSubstr("API error"));
+    EXPECT_THAT(r.Errors()[0].summary, HasSubstr("not yours"));
+    EXPECT_EQ(r.Errors()[0].detail, "");
+    EXPECT_FALSE(d->StateValue("data." + row.type + ".x").has_value());
+  }
+}
+
+TEST_P(IAMDataE2E, LookupEdgeCases) {
+  // A country the platform does not know, and no country at all: validation, nothing sent.
+  auto d = NewDriver();
+  auto unknown = d->Apply(Config().Data("tivrak_iam_states", "x", {{"country", "Atlantis"}}).str());
+  EXPECT_TRUE(unknown.HasError("list states: API error")) << unknown.Report();
+  const size_t before = fp_.RequestCount();
+  auto blank = d->Apply(Config().Data("tivrak_iam_states", "x", {{"country", ""}}).str());
+  EXPECT_TRUE(blank.HasError("list states: struct validation")) << blank.Report();
+  EXPECT_EQ(fp_.RequestCount(), before);
+
+  // Two policies of one name: the later one wins; an empty answer is an empty collection.
+  fp_.Expect("GET", kBase + "/user-admin/common/timeout-policies")
+      .Reply(200, R"([{"name":"short","value":60},{"name":"short","value":120}])");
+  fp_.Expect("GET", kBase + "/user-admin/common/countries").Reply(200, "[]");
+  const std::string cfg = Config()
+                              .Data("tivrak_iam_timeout_policies", "x", json::object())
+                              .Data("tivrak_iam_countries", "x", json::object())
+                              .str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_timeout_policies.x", "policies"), json({{"short", 120}}));
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_countries.x", "countries"), json::array());
+  EXPECT_EQ(d->StateString("data.tivrak_iam_countries.x", "id"), "tivrak_iam_countries");
+}
+
+// The schema holds 50 levels of groups: a tree of 50 is written whole, one of 51 fails the read.
+TEST_P(IAMDataE2E, GroupTreeDeeperThanTheSchemaFails) {
+  int64_t last = api_->AddGroup(0, "level-1");
+  for (int level = 2; level <= 50; ++level) last = api_->AddGroup(last, "level-" + std::to_string(level));
+  auto d = NewDriver();
+  const std::string cfg = Config().Data("tivrak_iam_groups", "x", json::object()).str();
+  auto whole = d->Apply(cfg);
+  ASSERT_TRUE(whole.ok()) << whole.Report();
+  json level = Attr(*d, "data.tivrak_iam_groups.x", "groups");
+  for (int n = 2; n <= 50 && level.is_array() && !level.empty(); ++n) level = level[0]["sub_groups"];
+  ASSERT_TRUE(level.is_array() && level.size() == 1) << level;
+  EXPECT_EQ(level[0]["name"], "level-50");
+
+  api_->AddGroup(last, "level-51");
+  auto deeper = NewDriver()->Apply(cfg);
+  ASSERT_EQ(deeper.Errors().size(), 1u) << deeper.Report();
+  EXPECT_THAT(deeper.Errors()[0].summary, HasSubstr("below the deepest of the 50 levels"));
+}
+
+TIVRAK_PRODUCT_E2E_MODES(IAMDataE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::iam
