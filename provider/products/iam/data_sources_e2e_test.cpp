@@ -209,6 +209,129 @@ TEST_P(IAMDataE2E, GroupTreeDeeperThanTheSchemaFails) {
   EXPECT_THAT(deeper.Errors()[0].summary, HasSubstr("below the deepest of the 50 levels"));
 }
 
+TEST_P(IAMDataE2E, CIDRBlocksPasswordPolicyAllowedAPIsAndSwitchKeys) {
+  const int64_t office = api_->AddCIDRBlock("10.0.0.0/24", "office");
+  api_->AddCIDRBlock("192.0.2.1/32");
+  const std::string cfg =
+      Config()
+          .Data("tivrak_iam_cidr_block", "office", {{"cidr_block_id", office}})
+          .Data("tivrak_iam_cidr_blocks", "all", json::object())
+          .Data("tivrak_iam_password_policy", "p", json::object())
+          .Data("tivrak_iam_allowed_apis", "apis", {{"username", "ada"}, {"client_type", "USER_CLIENT"}})
+          .Data("tivrak_iam_account_switch_keys", "media", {{"filter", "Media"}})
+          .str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+
+  EXPECT_EQ(Calls(kBase + "/user-admin/ip-acl/allowlist/" + std::to_string(office)),
+            std::vector<std::string>{"GET " + kBase + "/user-admin/ip-acl/allowlist/" + std::to_string(office) +
+                                     "?actions=true"});
+  const std::string one = "data.tivrak_iam_cidr_block.office";
+  EXPECT_EQ(Attr(*d, one, "cidr_block"), "10.0.0.0/24");
+  EXPECT_EQ(Attr(*d, one, "comments"), "office");
+  EXPECT_EQ(Attr(*d, one, "actions"), json({{"delete", true}, {"edit", true}}));
+  EXPECT_EQ(Attr(*d, one, "created_date"), "2026-01-02T03:04:05.5Z");
+  EXPECT_EQ(Attr(*d, one, "modified_date"), "") << "never modified: empty, not the zero time";
+  const json all = Attr(*d, "data.tivrak_iam_cidr_blocks.all", "cidr_blocks");
+  ASSERT_EQ(all.size(), 2u) << all;
+  EXPECT_EQ(all[1]["cidr_block"], "192.0.2.1/32");
+  EXPECT_EQ(all[1]["cidr_block_id"], office + 1);
+  EXPECT_TRUE(all[1]["comments"].is_null());
+  EXPECT_EQ(all[1]["actions"], json({{"delete", true}, {"edit", false}}));
+
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_password_policy.p", "min_length"), 12);
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_password_policy.p", "pw_class"), "aka90");
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_password_policy.p", "case_dif"), 1);
+
+  EXPECT_EQ(Calls(kBase + "/users/ada/allowed-apis"),
+            std::vector<std::string>{"GET " + kBase + "/users/ada/allowed-apis?allowAccountSwitch=false&clientType=USER_CLIENT"});
+  const json apis = Attr(*d, "data.tivrak_iam_allowed_apis.apis", "allowed_apis");
+  ASSERT_EQ(apis.size(), 4u) << apis;
+  EXPECT_EQ(apis[0]["api_id"], 5801);
+  EXPECT_EQ(apis[0]["api_name"], "KLENDO API");
+  EXPECT_EQ(apis[0]["access_levels"], json({"READ-ONLY", "READ-WRITE"}));
+  EXPECT_EQ(apis[0]["endpoint"], "/klendo");
+
+  EXPECT_EQ(Calls(kBase + "/api-clients/self/account-switch-keys"),
+            std::vector<std::string>{"GET " + kBase + "/api-clients/self/account-switch-keys?search=Media"});
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_account_switch_keys.media", "account_switch_keys"),
+            json::array({{{"account_name", "Example Media"}, {"account_switch_key", "1-EFGH:1-6789"}}}));
+  EXPECT_TRUE(Attr(*d, "data.tivrak_iam_account_switch_keys.media", "client_id").is_null());
+  ExpectEmptyPlan(*d, cfg);
+}
+
+TEST_P(IAMDataE2E, AccountDataSourceFailures) {
+  auto d = NewDriver();
+  struct Case {
+    std::string type;
+    json body;
+    std::string summary, detail;
+    bool sent;
+  };
+  const std::vector<Case> cases = {
+      {"tivrak_iam_cidr_block", {{"cidr_block_id", 404}}, "IAM get CIDR block failed:", "CIDR block 404 not found",
+       true},
+      {"tivrak_iam_allowed_apis", {{"username", "ada"}, {"client_type", "ROBOT"}}, "IAM list allowed APIs failed:",
+       "value 'ROBOT' is invalid. Must be one of: 'CLIENT' or 'USER_CLIENT' or 'SERVICE_ACCOUNT'", false},
+      {"tivrak_iam_account_switch_keys", {{"client_id", "client-404"}}, "Reading IAM Account Switch Keys Failed",
+       "API client client-404 not found", true},
+      {"tivrak_iam_account_switch_keys", {{"filter", "ab"}}, "", "at least 3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type + " " + c.body.dump());
+    const size_t before = fp_.RequestCount();
+    auto r = d->Apply(Config().Data(c.type, "x", c.body).str());
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    if (!c.summary.empty()) {
+      EXPECT_EQ(r.Errors()[0].summary, c.summary);
+    }
+    EXPECT_THAT(r.Errors()[0].summary + r.Errors()[0].detail, HasSubstr(c.detail));
+    EXPECT_EQ(fp_.RequestCount() > before, c.sent);
+  }
+}
+
+// Each blocked property is its identity-API number and, through its name, its property ID.
+TEST_P(IAMDataE2E, BlockedPropertiesMapNamesToPropertyIDs) {
+  property::testsupport::FakePropertyAPI properties(fp_);
+  const std::string shop = properties.AddProperty("shop", "grp_100");
+  const std::string blog = properties.AddProperty("blog", "grp_100");
+  const std::string elsewhere = properties.AddProperty("elsewhere", "grp_200");
+  auto number = [&](const std::string& id) { return std::stoll(properties.AssetOf(id).substr(4)); };
+  api_->SetBlocked("ID-1", 100, {number(blog), number(shop)});
+  api_->SetBlocked("ID-2", 100, {});
+  api_->SetBlocked("ID-3", 100, {number(shop), number(elsewhere)});
+  auto cfg = [](const std::string& identity) {
+    return Config()
+        .Data("tivrak_iam_blocked_properties", "b",
+              {{"group_id", 100}, {"contract_id", "ctr_1-ABC"}, {"ui_identity_id", identity}})
+        .str();
+  };
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg("ID-1"));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_blocked_properties.b", "blocked_properties"),
+            json::array({{{"property_id", blog}, {"asset_id", number(blog)}},
+                         {{"property_id", shop}, {"asset_id", number(shop)}}}));
+  // The property-configuration API is asked within the group, prefixed.
+  bool prefixed = false;
+  for (const auto& r : fp_.Requests()) prefixed |= r.path == "/tumvel/v1/properties" && r.raw_query.find("groupId=grp_100") != std::string::npos;
+  EXPECT_TRUE(prefixed);
+
+  const size_t listings = Calls("/tumvel/v1/properties").size();
+  EXPECT_EQ(listings, 2u) << "one listing per blocked property";
+  applied = d->Apply(cfg("ID-2"));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_blocked_properties.b", "blocked_properties"), json::array());
+  EXPECT_EQ(Calls("/tumvel/v1/properties").size(), listings) << "no look-up without blocked properties";
+
+  // A name the contract and group do not have fails the whole read.
+  auto missing = d->Apply(cfg("ID-3"));
+  ASSERT_EQ(missing.Errors().size(), 1u) << missing.Report();
+  EXPECT_EQ(missing.Errors()[0].summary, "fetching TUMVEL propertyID failed");
+  EXPECT_THAT(missing.Errors()[0].detail, HasSubstr("elsewhere"));
+}
+
 TIVRAK_PRODUCT_E2E_MODES(IAMDataE2E);
 
 }  // namespace

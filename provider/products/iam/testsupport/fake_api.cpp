@@ -729,6 +729,14 @@ int64_t FakeAPI::AddRole(const std::string& name, const std::string& type, const
   return roles_.Add({{"roleName", name}, {"roleDescription", name + " role"}, {"type", type}, {"grantedRoles", grants}});
 }
 
+int64_t FakeAPI::AddCIDRBlock(const std::string& cidr, std::optional<std::string> comments) {
+  json b = {{"cidrBlock", cidr}, {"enabled", true}, {"createdBy", "admin"}, {"createdDate", kDate}};
+  if (comments) b["comments"] = *comments;
+  const int64_t id = cidr_.Add(b);
+  cidr_.Change(id, [id](json& stored) { stored["cidrBlockId"] = id; });
+  return id;
+}
+
 void FakeAPI::SetPropertyUsers(int64_t property, json users) { property_users_.Put(property, std::move(users)); }
 
 }  // namespace tivrak::provider::products::iam::testsupport

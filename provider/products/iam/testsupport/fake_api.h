@@ -50,6 +50,8 @@ class FakeAPI {
   void set_reverse_blocked(bool on) { reverse_blocked_ = on; }
 
   std::optional<nlohmann::json> CIDRBlock(int64_t id) const { return cidr_.Get(id); }
+  // A block added outside Terraform, never modified since.
+  int64_t AddCIDRBlock(const std::string& cidr, std::optional<std::string> comments = std::nullopt);
   bool RemoveCIDRBlock(int64_t id) { return cidr_.Remove(id); }
   // Reading a block back answers 500.
   void FailCIDRReads(bool on) { fail_cidr_reads_ = on; }
