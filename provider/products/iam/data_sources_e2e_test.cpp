@@ -332,6 +332,111 @@ TEST_P(IAMDataE2E, BlockedPropertiesMapNamesToPropertyIDs) {
   EXPECT_THAT(missing.Errors()[0].detail, HasSubstr("elsewhere"));
 }
 
+TEST_P(IAMDataE2E, GroupsOfThreeLevelsAndTheUsersAMoveAffects) {
+  const int64_t root = api_->AddGroup(0, "root");
+  const int64_t child = api_->AddGroup(root, "child");
+  const int64_t grandchild = api_->AddGroup(child, "grandchild");
+  const int64_t other = api_->AddGroup(root, "other");
+  api_->AddUser({{"firstName", "Ada"}, {"email", "ada@example.com"},
+                 {"authGrants", {{{"groupId", child}, {"roleId", 5}, {"isBlocked", true}}}}});
+  api_->AddUser({{"firstName", "Bob"}, {"email", "bob@example.com"}, {"authGrants", {{{"groupId", other}, {"roleId", 6}}}}});
+  const std::string cfg =
+      Config()
+          .Data("tivrak_iam_group", "root", {{"group_id", root}})
+          .Data("tivrak_iam_accessible_groups", "ada", {{"username", "ada@example.com"}})
+          .Data("tivrak_iam_users_affected_by_moving_group", "all",
+                {{"source_group_id", grandchild}, {"destination_group_id", other}})
+          .Data("tivrak_iam_users_affected_by_moving_group", "gaining",
+                {{"source_group_id", grandchild}, {"destination_group_id", other}, {"user_type", "gainAccess"}})
+          .Data("tivrak_iam_users_affected_by_moving_group", "nobody",
+                {{"source_group_id", other}, {"destination_group_id", root}})
+          .str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+
+  const std::string group = "data.tivrak_iam_group.root";
+  EXPECT_EQ(Attr(*d, group, "group_name"), "root");
+  EXPECT_EQ(Attr(*d, group, "actions"), json({{"delete", false}, {"edit", true}}));
+  EXPECT_EQ(Attr(*d, group, "created_date"), "2026-01-02T03:04:05.5Z");
+  EXPECT_EQ(Attr(*d, group, "modified_date"), "");
+  EXPECT_EQ(Attr(*d, group, "sub_groups[0].sub_groups[0].group_name"), "grandchild");
+  EXPECT_EQ(Attr(*d, group, "sub_groups[0].sub_groups[0].parent_group_id"), child);
+  EXPECT_TRUE(Attr(*d, group, "sub_groups[0].sub_groups[0].sub_groups").is_null());
+  EXPECT_EQ(Attr(*d, group, "sub_groups[1].group_name"), "other");
+
+  const std::string access = "data.tivrak_iam_accessible_groups.ada";
+  EXPECT_EQ(Attr(*d, access, "accessible_groups"),
+            json::array({{{"group_id", child},
+                          {"group_name", "group-" + std::to_string(child)},
+                          {"is_blocked", true},
+                          {"role_id", 5},
+                          {"role_name", "role-5"},
+                          {"role_description", "role 5"},
+                          {"sub_groups", json::array({{{"group_id", grandchild},
+                                                       {"group_name", "grandchild"},
+                                                       {"parent_group_id", child},
+                                                       {"sub_groups", nullptr}}})}}}));
+
+  // Moving the grandchild under "other": Ada loses it, Bob gains it.
+  const std::string moved = kBase + "/user-admin/groups/move/" + std::to_string(grandchild) + "/" + std::to_string(other) +
+                            "/affected-users";
+  EXPECT_EQ(Calls(moved), (std::vector<std::string>{"GET " + moved, "GET " + moved + "?userType=gainAccess"}));
+  const json all = Attr(*d, "data.tivrak_iam_users_affected_by_moving_group.all", "users");
+  ASSERT_EQ(all.size(), 2u) << all;
+  EXPECT_EQ(all[0]["first_name"], "Ada");
+  EXPECT_EQ(all[0]["ui_username"], "ada@example.com");
+  EXPECT_EQ(all[0]["last_login_date"], "2026-01-02T03:04:05.5Z");
+  const json gaining = Attr(*d, "data.tivrak_iam_users_affected_by_moving_group.gaining", "users");
+  ASSERT_EQ(gaining.size(), 1u) << gaining;
+  EXPECT_EQ(gaining[0]["first_name"], "Bob");
+  EXPECT_TRUE(Attr(*d, "data.tivrak_iam_users_affected_by_moving_group.nobody", "users").is_null());
+  ExpectEmptyPlan(*d, cfg);
+
+  auto refused = d->Apply(Config()
+                              .Data("tivrak_iam_users_affected_by_moving_group", "x",
+                                    {{"source_group_id", root}, {"destination_group_id", other}, {"user_type", "all"}})
+                              .str());
+  EXPECT_FALSE(refused.ok());
+  auto unknown = d->Apply(Config().Data("tivrak_iam_group", "x", {{"group_id", 999}}).str());
+  ASSERT_EQ(unknown.Errors().size(), 1u) << unknown.Report();
+  EXPECT_EQ(unknown.Errors()[0].summary, "Fetching IAM group failed");
+  EXPECT_THAT(unknown.Errors()[0].detail, HasSubstr("group 999 not found"));
+}
+
+// A chain of groups g[0] under g[1] ... : the group's own tree holds 49 levels below it, the
+// accessible groups' 50 below the granted group.
+TEST_P(IAMDataE2E, GroupTreesDeeperThanTheLimitAreRefused) {
+  std::vector<int64_t> g = {api_->AddGroup(0, "g0")};
+  for (int i = 1; i <= 50; ++i) g.push_back(api_->AddGroup(g.back(), "g" + std::to_string(i)));
+  api_->AddUser({{"email", "ada@example.com"}, {"authGrants", {{{"groupId", g[0]}, {"roleId", 5}}}}});
+  auto group = [](int64_t id) { return Config().Data("tivrak_iam_group", "x", {{"group_id", id}}).str(); };
+  const std::string access = Config().Data("tivrak_iam_accessible_groups", "x", {{"username", "ada@example.com"}}).str();
+  auto d = NewDriver();
+
+  auto whole = d->Apply(group(g[1]));
+  ASSERT_TRUE(whole.ok()) << whole.Report();
+  std::string path;
+  for (int i = 1; i < 50; ++i) path += (path.empty() ? "" : ".") + std::string("sub_groups[0]");
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_group.x", path + ".group_id"), g[50]);
+  auto deeper = d->Apply(group(g[0]));
+  ASSERT_EQ(deeper.Errors().size(), 1u) << deeper.Report();
+  EXPECT_EQ(deeper.Errors()[0].summary, "unsupported subgroup depth");
+  EXPECT_EQ(deeper.Errors()[0].detail, "Subgroup " + std::to_string(g[49]) +
+                                           " contains more subgroups and exceeds the total supported limit of nesting 50.");
+
+  auto reached = d->Apply(access);
+  ASSERT_TRUE(reached.ok()) << reached.Report();
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_accessible_groups.x", "accessible_groups[0].sub_groups[0]." + path + ".group_id"),
+            g[50]);
+  api_->AddGroup(g[50], "g51");
+  auto beyond = d->Apply(access);
+  ASSERT_EQ(beyond.Errors().size(), 1u) << beyond.Report();
+  EXPECT_EQ(beyond.Errors()[0].summary, "unsupported subgroup depth");
+  EXPECT_EQ(beyond.Errors()[0].detail, "Subgroup " + std::to_string(g[50]) +
+                                           " contains more subgroups and exceed total supported limit of nesting 50.");
+}
+
 TIVRAK_PRODUCT_E2E_MODES(IAMDataE2E);
 
 }  // namespace

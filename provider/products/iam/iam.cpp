@@ -10,9 +10,10 @@ subprovider::Subprovider NewSubprovider() {
   // The phone patterns are compiled before any type can use them.
   (void)PhonePatternsReady();
   return {.framework_resources = {APIClientResource(), CIDRBlockResource(), IPAllowlistResource()},
-          .framework_data_sources = {AccountSwitchKeysDataSource(), AllowedAPIsDataSource(),
-                                     BlockedPropertiesDataSource(), CIDRBlockDataSource(), CIDRBlocksDataSource(),
-                                     PasswordPolicyDataSource()},
+          .framework_data_sources = {AccessibleGroupsDataSource(), AccountSwitchKeysDataSource(),
+                                     AllowedAPIsDataSource(), BlockedPropertiesDataSource(), CIDRBlockDataSource(),
+                                     CIDRBlocksDataSource(), GroupDataSource(), PasswordPolicyDataSource(),
+                                     UsersAffectedByMovingGroupDataSource()},
           .sdk_resources = {{"tivrak_iam_blocked_user_properties", BlockedUserPropertiesResource()},
                             {"tivrak_iam_group", GroupResource()},
                             {"tivrak_iam_role", RoleResource()},

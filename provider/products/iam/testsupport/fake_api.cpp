@@ -149,7 +149,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const int64_t id = std::stoll(fp::Segments(r.path, groups + "/")[0]);
     std::optional<json> g = groups_.Get(id);
     if (!g) return NotFound("group " + std::to_string(id));
-    return fp::Reply(200, GroupAnswer(id, *g).dump());
+    json answer = GroupAnswer(id, *g);
+    if (fp::QueryValue(r.raw_query, "actions") == "true") answer["actions"] = {{"delete", false}, {"edit", true}};
+    return fp::Reply(200, answer.dump());
   });
   platform.Handle("PUT", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
     const int64_t id = std::stoll(fp::Segments(r.path, groups + "/")[0]);
@@ -727,6 +729,15 @@ int64_t FakeAPI::AddRole(const std::string& name, const std::string& type, const
   json grants = json::array();
   for (int64_t g : granted) grants.push_back({{"grantedRoleId", g}});
   return roles_.Add({{"roleName", name}, {"roleDescription", name + " role"}, {"type", type}, {"grantedRoles", grants}});
+}
+
+std::string FakeAPI::AddUser(json user) {
+  const std::string id = "ID-" + std::to_string(next_user_++);
+  user["uiIdentityId"] = id;
+  user["uiUserName"] = user.value("email", "");
+  if (!user.contains("isLocked")) user["isLocked"] = false;
+  users_.Put(id, user);
+  return id;
 }
 
 int64_t FakeAPI::AddCIDRBlock(const std::string& cidr, std::optional<std::string> comments) {

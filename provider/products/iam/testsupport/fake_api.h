@@ -25,6 +25,8 @@ class FakeAPI {
 
   // Users: the stored record (basic info, "authGrants", "notifications", "isLocked").
   std::optional<nlohmann::json> User(const std::string& id) const;
+  // A user made outside Terraform from its stored record; its sign-in name is its e-mail address.
+  std::string AddUser(nlohmann::json user);
   void ChangeUser(const std::string& id, const nlohmann::json& patch);
   bool RemoveUser(const std::string& id) { return users_.Remove(id); }
   size_t UserCount() const { return users_.size(); }
