@@ -42,12 +42,13 @@ class IAMDataE2E : public tivrak::testing::producte2e::ProductE2E {
     if (sorted && out.is_array()) std::sort(out.begin(), out.end());
     return out;
   }
-  // The requests made to `path`, as "METHOD path?query".
+  // The requests made to `path`, as "METHOD path?query", sorted (data sources read in parallel).
   std::vector<std::string> Calls(const std::string& path) const {
     std::vector<std::string> out;
     for (const auto& r : fp_.Requests()) {
       if (r.path == path) out.push_back(r.method + " " + r.Target());
     }
+    std::sort(out.begin(), out.end());
     return out;
   }
   static std::string Errors(const tfdriver::RunResult& r) {
@@ -435,6 +436,121 @@ TEST_P(IAMDataE2E, GroupTreesDeeperThanTheLimitAreRefused) {
   EXPECT_EQ(beyond.Errors()[0].summary, "unsupported subgroup depth");
   EXPECT_EQ(beyond.Errors()[0].detail, "Subgroup " + std::to_string(g[50]) +
                                            " contains more subgroups and exceed total supported limit of nesting 50.");
+}
+
+// Grants `levels` deep under group 1: each grant's one sub-group is the next group.
+json GrantChain(int levels, int64_t group = 1) {
+  json grant = {{"groupId", group}, {"roleId", 5}};
+  if (levels > 1) grant["subGroups"] = json::array({GrantChain(levels - 1, group + 1)});
+  return grant;
+}
+
+TEST_P(IAMDataE2E, UsersAuthorizedUsersAndPropertyUsers) {
+  auto d = NewDriver();
+  const std::string authorized = Config().Data("tivrak_iam_authorized_users", "x", json::object()).str();
+  auto none = d->Apply(authorized);
+  ASSERT_TRUE(none.ok()) << none.Report();
+  EXPECT_TRUE(Attr(*d, "data.tivrak_iam_authorized_users.x", "authorized_users").is_null());
+
+  const std::string ada = api_->AddUser(
+      {{"firstName", "Ada"},
+       {"lastName", "Lovelace"},
+       {"email", "ada@example.com"},
+       {"country", "USA"},
+       {"additionalAuthentication", "MFA"},
+       {"authGrants",
+        {{{"groupId", 7}, {"roleId", 5}, {"subGroups", {{{"groupId", 8}, {"subGroups", {{{"groupId", 9}, {"roleId", 6}}}}}}}}}},
+       {"notifications", {{"enableEmailNotifications", true}, {"options", {{"upgrade", {"Fresca"}}}}}}});
+  const std::string bob = api_->AddUser({{"firstName", "Bob"}, {"email", "bob@example.com"}, {"sessionTimeOut", 900},
+                                         {"authGrants", {{{"groupId", 9}, {"roleId", 6}}}}});
+  // A property number above 2^31-1.
+  const int64_t big = 3000000000;
+  api_->SetPropertyUsers(big, json::array({{{"uiIdentityId", ada}, {"firstName", "Ada"}, {"isBlocked", true}},
+                                           {{"uiIdentityId", bob}, {"firstName", "Bob"}, {"isBlocked", false}}}));
+  const std::string cfg =
+      Config()
+          .Data("tivrak_iam_user", "ada", {{"ui_identity_id", ada}})
+          .Data("tivrak_iam_users", "all", json::object())
+          .Data("tivrak_iam_users", "group", {{"group_id", 9}})
+          .Data("tivrak_iam_authorized_users", "x", json::object())
+          .Data("tivrak_iam_property_users", "blocked", {{"asset_id", "aid_" + std::to_string(big)}, {"user_type", "blocked"}})
+          .Data("tivrak_iam_property_users", "all", {{"asset_id", std::to_string(big)}})
+          .str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+
+  const std::string user = "data.tivrak_iam_user.ada";
+  EXPECT_EQ(Calls(kBase + "/user-admin/ui-identities/" + ada),
+            std::vector<std::string>{"GET " + kBase + "/user-admin/ui-identities/" + ada +
+                                     "?actions=true&authGrants=true&notifications=true"});
+  EXPECT_EQ(Attr(*d, user, "first_name"), "Ada");
+  EXPECT_EQ(Attr(*d, user, "additional_authentication"), "MFA");
+  EXPECT_EQ(Attr(*d, user, "last_login_date"), "2026-01-02T03:04:05.5Z");
+  EXPECT_EQ(Attr(*d, user, "password_expiry_date"), "");
+  EXPECT_TRUE(Attr(*d, user, "secondary_email").is_null());
+  EXPECT_TRUE(Attr(*d, user, "session_timeout").is_null());
+  EXPECT_EQ(Attr(*d, user, "actions.api_client"), true);
+  EXPECT_EQ(Attr(*d, user, "notifications.enable_email_notifications"), true);
+  EXPECT_EQ(Attr(*d, user, "notifications.options.upgrade"), json({"Fresca"}));
+  EXPECT_EQ(Attr(*d, user, "notifications.options.proactive"), json::array());
+  EXPECT_EQ(Attr(*d, user, "auth_grants[0].role_name"), "role-5");
+  EXPECT_TRUE(Attr(*d, user, "auth_grants[0].sub_groups[0].role_id").is_null()) << "a grant without a role";
+  EXPECT_EQ(Attr(*d, user, "auth_grants[0].sub_groups[0].sub_groups[0].group_id"), 9);
+  EXPECT_EQ(Attr(*d, user, "auth_grants[0].sub_groups[0].sub_groups[0].sub_groups"), json::array());
+
+  const json all = Attr(*d, "data.tivrak_iam_users.all", "users");
+  ASSERT_EQ(all.size(), 2u) << all;
+  EXPECT_EQ(all[1]["ui_identity_id"], bob);
+  EXPECT_EQ(all[1]["actions"]["can_edit_mfa"], true);
+  EXPECT_EQ(all[1]["auth_grants"][0]["sub_groups"], json::array());
+  EXPECT_EQ(Calls(kBase + "/user-admin/ui-identities"),
+            (std::vector<std::string>{"GET " + kBase + "/user-admin/ui-identities?actions=true&authGrants=true",
+                                      "GET " + kBase + "/user-admin/ui-identities?actions=true&authGrants=true&groupId=9"}));
+  const json group = Attr(*d, "data.tivrak_iam_users.group", "users");
+  ASSERT_EQ(group.size(), 2u) << "both have a grant on group 9: " << group;
+
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_authorized_users.x", "authorized_users")[0]["username"], "ada@example.com");
+
+  const std::string users = kBase + "/user-admin/properties/" + std::to_string(big) + "/users";
+  EXPECT_EQ(Calls(users), (std::vector<std::string>{"GET " + users, "GET " + users + "?userType=blocked"}));
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_property_users.blocked", "users"),
+            json::array({{{"ui_identity_id", ada}, {"first_name", "Ada"}, {"last_name", ""}, {"is_blocked", true},
+                          {"ui_user_name", ""}}}));
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_property_users.all", "users").size(), 2u);
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_property_users.blocked", "asset_id"), "aid_" + std::to_string(big));
+  ExpectEmptyPlan(*d, cfg);
+
+  auto bad = d->Apply(Config().Data("tivrak_iam_property_users", "x", {{"asset_id", "prp_1"}}).str());
+  EXPECT_TRUE(bad.HasError(R"(must be a number with the optional "aid_" prefix)")) << bad.Report();
+  auto unknown = d->Apply(Config().Data("tivrak_iam_property_users", "x", {{"asset_id", "42"}}).str());
+  ASSERT_EQ(unknown.Errors().size(), 1u) << unknown.Report();
+  EXPECT_EQ(unknown.Errors()[0].summary, "Unable to read IAM Property Users DataSource");
+  EXPECT_THAT(unknown.Errors()[0].detail,
+              HasSubstr("Error occurred while listing users for property: 42 (user type: ). Error: list users for property"));
+  auto gone = d->Apply(Config().Data("tivrak_iam_user", "x", {{"ui_identity_id", "ID-404"}}).str());
+  ASSERT_EQ(gone.Errors().size(), 1u) << gone.Report();
+  EXPECT_EQ(gone.Errors()[0].summary, "IAM get user failed:");
+}
+
+// A grant and 49 levels of sub-groups are filled; one level more fails the read.
+TEST_P(IAMDataE2E, AuthGrantTreeDeeperThanTheLimitFails) {
+  const std::string id = api_->AddUser({{"email", "deep@example.com"}, {"authGrants", json::array({GrantChain(50)})}});
+  auto d = NewDriver();
+  const std::string cfg = Config().Data("tivrak_iam_user", "u", {{"ui_identity_id", id}}).str();
+  auto whole = d->Apply(cfg);
+  ASSERT_TRUE(whole.ok()) << whole.Report();
+  std::string path = "auth_grants[0]";
+  for (int i = 1; i < 50; ++i) path += ".sub_groups[0]";
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_user.u", path + ".group_id"), 50);
+  EXPECT_TRUE(Attr(*d, "data.tivrak_iam_user.u", path + ".sub_groups").is_null());
+
+  api_->ChangeUser(id, {{"authGrants", json::array({GrantChain(51)})}});
+  for (const std::string& c : {cfg, Config().Data("tivrak_iam_users", "all", json::object()).str()}) {
+    auto deeper = d->Apply(c);
+    ASSERT_EQ(deeper.Errors().size(), 1u) << deeper.Report();
+    EXPECT_EQ(deeper.Errors()[0].summary, "unsupported subgroup depth");
+    EXPECT_EQ(deeper.Errors()[0].detail, "AuthGrant 50 contains more subgroups and exceed total supported limit of nesting 50.");
+  }
 }
 
 TIVRAK_PRODUCT_E2E_MODES(IAMDataE2E);

@@ -86,7 +86,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const std::string id = fp::Segments(r.path, users + "/")[0];
     std::optional<json> u = users_.Get(id);
     if (!u) return NotFound("user " + id);
-    return fp::Reply(200, UserAnswer(*u).dump());
+    json answer = UserAnswer(*u);
+    if (fp::QueryValue(r.raw_query, "actions") == "true") {
+      answer["actions"] = {{"delete", true}, {"apiClient", true}, {"edit", true}, {"isCloneable", false}};
+    }
+    return fp::Reply(200, answer.dump());
   });
   platform.Handle("DELETE", users + "/[^/]+", [this, users](const fp::RecordedRequest& r) {
     if (!users_.Remove(fp::Segments(r.path, users + "/")[0])) return NotFound("user");
