@@ -553,6 +553,146 @@ TEST_P(IAMDataE2E, AuthGrantTreeDeeperThanTheLimitFails) {
   }
 }
 
+TEST_P(IAMDataE2E, RoleByIDOrExactName) {
+  const int64_t auditor = api_->AddRole("auditor", "standard", {1, 2});
+  const int64_t twin_a = api_->AddRole("twin");
+  const int64_t twin_b = api_->AddRole("twin");
+  const int64_t bare = api_->AddRole("bare");
+  api_->AddUser({{"firstName", "Ada"}, {"email", "ada@example.com"}, {"authGrants", {{{"groupId", 1}, {"roleId", auditor}}}}});
+  api_->AddUser({{"firstName", "Bob"}, {"email", "bob@example.com"}, {"neverSignedIn", true},
+                 {"authGrants", {{{"groupId", 1}, {"roleId", auditor}}}}});
+  const std::string cfg = Config()
+                              .Data("tivrak_iam_role", "by_name", {{"role_name", "auditor"}})
+                              .Data("tivrak_iam_role", "by_id", {{"role_id", bare}})
+                              .str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Calls(kBase + "/user-admin/roles").size(), 1u) << "only the look-up by name lists the roles";
+  const std::string role = "data.tivrak_iam_role.by_name";
+  EXPECT_EQ(Attr(*d, role, "role_id"), auditor);
+  EXPECT_EQ(Attr(*d, role, "type"), "standard");
+  EXPECT_EQ(Attr(*d, role, "actions"), json({{"delete", true}, {"edit", true}}));
+  EXPECT_EQ(Attr(*d, role, "granted_roles"),
+            json::array({{{"granted_role_id", 1}, {"granted_role_name", "role-1"}, {"granted_role_description", ""}},
+                         {{"granted_role_id", 2}, {"granted_role_name", "role-2"}, {"granted_role_description", ""}}}));
+  const json users = Attr(*d, role, "users");
+  ASSERT_EQ(users.size(), 2u) << users;
+  EXPECT_EQ(users[0]["last_login_date"], "2026-01-02 03:04:05.5 +0000 UTC");
+  EXPECT_EQ(users[1]["last_login_date"], "0001-01-01 00:00:00 +0000 UTC") << "never signed in";
+  EXPECT_EQ(Attr(*d, role, "created_date"), "");
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_role.by_id", "role_name"), "bare");
+  EXPECT_TRUE(Attr(*d, "data.tivrak_iam_role.by_id", "granted_roles").is_null());
+  EXPECT_TRUE(Attr(*d, "data.tivrak_iam_role.by_id", "users").is_null());
+  ExpectEmptyPlan(*d, cfg);
+
+  struct Case {
+    json body;
+    std::string summary, detail;
+  };
+  const std::vector<Case> cases = {
+      {{{"role_name", "Auditor"}}, "finding iam role by name failed", "role with name 'Auditor' not found"},
+      {{{"role_name", "twin"}},
+       "finding iam role by name failed",
+       "multiple roles with name 'twin' found. Specific roles IDs are '[" + std::to_string(twin_a) + " " +
+           std::to_string(twin_b) + "]'. Please use 'role_id' to select the desired role"},
+      {{{"role_id", 9999}}, "fetching iam role failed", "role 9999 not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.dump());
+    auto r = d->Apply(Config().Data("tivrak_iam_role", "x", c.body).str());
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary, c.summary);
+    EXPECT_THAT(r.Errors()[0].detail, HasSubstr(c.detail));
+  }
+  const size_t before = fp_.RequestCount();
+  EXPECT_FALSE(d->Apply(Config().Data("tivrak_iam_role", "x", {{"role_id", bare}, {"role_name", "bare"}}).str()).ok());
+  EXPECT_FALSE(d->Apply(Config().Data("tivrak_iam_role", "x", json::object()).str()).ok());
+  EXPECT_EQ(fp_.RequestCount(), before) << "both or neither is refused before any call";
+}
+
+TEST_P(IAMDataE2E, APIClientsWithTheirSecretsSensitive) {
+  auto d = NewDriver();
+  const std::string list = Config().Data("tivrak_iam_api_clients", "all", json::object()).str();
+  auto empty = d->Apply(list);
+  ASSERT_TRUE(empty.ok()) << empty.Report();
+  EXPECT_TRUE(Attr(*d, "data.tivrak_iam_api_clients.all", "api_clients").is_null());
+
+  // Made through the resource, as users do.
+  const std::string made = Config()
+                               .Resource("tivrak_iam_api_client", "c", json::parse(R"({
+    "client_name": "ci", "client_type": "CLIENT", "authorized_users": ["ada"],
+    "api_access": {"all_accessible_apis": false, "apis": [{"api_id": 5801, "access_level": "READ-WRITE"}]},
+    "group_access": {"clone_authorized_user_groups": false,
+                     "groups": [{"group_id": 7, "role_id": 5, "sub_groups": [{"group_id": 8, "role_id": 6}]}]},
+    "purge_options": {"can_purge_by_cache_tag": true, "can_purge_by_cp_code": false,
+                      "cp_code_access": {"all_current_and_new_cp_codes": false, "cp_codes": [101]}},
+    "notification_emails": [], "credential": {"description": "first"}})"))
+                               .str();
+  auto created = d->Apply(made);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  Config with_data;
+  with_data.root = json::parse(made);
+  const std::string cfg = with_data
+                              .Data("tivrak_iam_api_client", "self", json::object())
+                              .Data("tivrak_iam_api_client", "one", {{"client_id", "client-1"}})
+                              .Data("tivrak_iam_api_clients", "all", json::object())
+                              .str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Calls(kBase + "/api-clients/self").size(), 1u);
+  const std::string self = "data.tivrak_iam_api_client.self";
+  EXPECT_EQ(Attr(*d, self, "client_id"), "client-1") << "your own client, by the ID the answer gives";
+  EXPECT_EQ(Attr(*d, self, "access_token"), "akab-access-1");
+  EXPECT_EQ(Attr(*d, self, "created_date"), "2026-03-04T05:06:07+02:00");
+  EXPECT_EQ(Attr(*d, self, "api_access.apis"),
+            json::array({{{"access_level", "READ-WRITE"},
+                          {"api_id", 5801},
+                          {"api_name", "KLENDO API"},
+                          {"description", "KLENDO API description"},
+                          {"documentation_url", "https://docs.example.com/5801"},
+                          {"endpoint", "/klendo"}}}));
+  EXPECT_EQ(Attr(*d, self, "group_access.groups[0].sub_groups[0].group_name"), "group-8");
+  EXPECT_EQ(Attr(*d, self, "credentials[0].client_token"), "akab-token-1");
+  EXPECT_EQ(Attr(*d, self, "credentials[0].status"), "ACTIVE");
+  EXPECT_TRUE(Attr(*d, self, "ip_acl").is_null());
+  EXPECT_EQ(Attr(*d, self, "purge_options.cp_code_access.cp_codes"), json({101}));
+  EXPECT_EQ(Attr(*d, "data.tivrak_iam_api_client.one", "client_name"), "ci");
+  const json all = Attr(*d, "data.tivrak_iam_api_clients.all", "api_clients");
+  ASSERT_EQ(all.size(), 1u) << all;
+  EXPECT_EQ(all[0]["service_consumer_token"], "akab-consumer-client-1");
+  EXPECT_EQ(all[0]["actions"]["transfer"], false);
+  EXPECT_EQ(all[0]["notification_emails"], json::array());
+  ExpectEmptyPlan(*d, cfg);
+
+  // The schema hides every token and the base URL from plain output.
+  auto sensitive = [&](const std::string& type, const std::vector<std::string>& path) {
+    const auto* schema = d->schema();
+    if (schema == nullptr || !schema->data_source_schemas.count(type)) return false;
+    const std::vector<tfplugin::value::Attribute>* attrs = &schema->data_source_schemas.at(type).block.attributes;
+    const tfplugin::value::Attribute* found = nullptr;
+    for (const std::string& name : path) {
+      found = nullptr;
+      for (const auto& a : *attrs) {
+        if (a.name == name) found = &a;
+      }
+      if (found == nullptr) return false;
+      if (found->nested) attrs = &found->nested->attributes;
+    }
+    return found->sensitive;
+  };
+  EXPECT_TRUE(sensitive("tivrak_iam_api_client", {"access_token"}));
+  EXPECT_TRUE(sensitive("tivrak_iam_api_client", {"base_url"}));
+  EXPECT_TRUE(sensitive("tivrak_iam_api_client", {"credentials", "client_token"}));
+  EXPECT_TRUE(sensitive("tivrak_iam_api_clients", {"api_clients", "access_token"}));
+  EXPECT_TRUE(sensitive("tivrak_iam_api_clients", {"api_clients", "service_consumer_token"}));
+  EXPECT_FALSE(sensitive("tivrak_iam_api_client", {"client_name"}));
+
+  auto unknown = d->Apply(Config().Data("tivrak_iam_api_client", "x", {{"client_id", "client-404"}}).str());
+  ASSERT_EQ(unknown.Errors().size(), 1u) << unknown.Report();
+  EXPECT_EQ(unknown.Errors()[0].summary, "IAM get API Client failed");
+}
+
 TIVRAK_PRODUCT_E2E_MODES(IAMDataE2E);
 
 }  // namespace

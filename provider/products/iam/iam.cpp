@@ -11,10 +11,11 @@ subprovider::Subprovider NewSubprovider() {
   (void)PhonePatternsReady();
   return {.framework_resources = {APIClientResource(), CIDRBlockResource(), IPAllowlistResource()},
           .framework_data_sources = {AccessibleGroupsDataSource(), AccountSwitchKeysDataSource(),
-                                     AllowedAPIsDataSource(), AuthorizedUsersDataSource(),
+                                     AllowedAPIsDataSource(), APIClientDataSource(), APIClientsDataSource(),
+                                     AuthorizedUsersDataSource(),
                                      BlockedPropertiesDataSource(), CIDRBlockDataSource(), CIDRBlocksDataSource(),
                                      GroupDataSource(), PasswordPolicyDataSource(), PropertyUsersDataSource(),
-                                     UserDataSource(), UsersAffectedByMovingGroupDataSource(), UsersDataSource()},
+                                     RoleDataSource(), UserDataSource(), UsersAffectedByMovingGroupDataSource(), UsersDataSource()},
           .sdk_resources = {{"tivrak_iam_blocked_user_properties", BlockedUserPropertiesResource()},
                             {"tivrak_iam_group", GroupResource()},
                             {"tivrak_iam_role", RoleResource()},
