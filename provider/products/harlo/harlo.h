@@ -17,6 +17,7 @@
 #include "base/error.h"
 #include "base/result.h"
 #include "provider/core/subprovider/subprovider.h"
+#include "tfplugin/framework/resource.h"
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::apiclient::harlo {
@@ -42,6 +43,7 @@ subprovider::Subprovider NewSubprovider(Timings timings = {});
 tfplugin::sdk::Resource DVEnrollmentResource(Duration change_status, Duration get_enrollment);
 tfplugin::sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_enrollment);
 tfplugin::sdk::Resource DVValidationResource(Duration change_status);
+tfplugin::framework::ActionFactory ForceCertificateRenewalAction(Duration change_status);
 
 // ---- IDs from locations ----
 
