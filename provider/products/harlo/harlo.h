@@ -25,6 +25,7 @@ class HARLO;
 struct PendingChange;
 struct StatusInfo;
 struct DVArray;
+struct Change;
 }  // namespace tivrak::apiclient::harlo
 namespace tivrak::apiclient::log {
 class Interface;
@@ -43,6 +44,7 @@ subprovider::Subprovider NewSubprovider(Timings timings = {});
 tfplugin::sdk::Resource DVEnrollmentResource(Duration change_status, Duration get_enrollment);
 tfplugin::sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_enrollment);
 tfplugin::sdk::Resource DVValidationResource(Duration change_status);
+tfplugin::sdk::Resource UploadCertificateResource(Duration change_status);
 tfplugin::framework::ActionFactory ForceCertificateRenewalAction(Duration change_status);
 
 // ---- IDs from locations ----
@@ -101,5 +103,15 @@ Result<apiclient::harlo::StatusInfo> WaitForTerminalChangeStatus(const Context& 
                                                                  int64_t enrollment_id, int64_t change_id,
                                                                  Duration interval,
                                                                  const std::vector<std::string>& targets);
+
+// The status information of a change answer; an answer without it is an error naming the
+// enrollment and the change, never a status reached or passed.
+Result<apiclient::harlo::StatusInfo> StatusInfoOf(const apiclient::harlo::Change& change,
+                                                  int64_t enrollment_id, int64_t change_id);
+// Polls the change until its status is another than `status`, whatever its state.
+Result<apiclient::harlo::StatusInfo> WaitUntilStatusPasses(const Context& ctx,
+                                                           apiclient::harlo::HARLO& client,
+                                                           int64_t enrollment_id, int64_t change_id,
+                                                           std::string_view status, Duration interval);
 
 }  // namespace tivrak::provider::products::harlo

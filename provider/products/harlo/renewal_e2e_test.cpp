@@ -34,22 +34,6 @@ class HarloRenewalE2E : public HarloE2E {
   }
 };
 
-// An enrollment as the service stores it.
-json Stored(const std::string& validation_type) {
-  const json contact = {
-      {"firstName", "Ann"}, {"lastName", "Lee"}, {"email", "a@example.com"}, {"phone", "1"}};
-  return {{"validationType", validation_type},
-          {"certificateType", validation_type == "dv" ? "san" : "third-party"},
-          {"ra", validation_type == "dv" ? "lets-encrypt" : "third-party"},
-          {"adminContact", contact},
-          {"techContact", contact},
-          {"org", {{"name", "Example Org"}}},
-          {"csr", {{"cn", "example.com"}, {"sans", {"www.example.com"}}}},
-          {"networkConfiguration", {{"geography", "core"}, {"secureNetwork", "enhanced-tls"}}},
-          {"changeManagement", true},
-          {"signatureAlgorithm", "SHA-256"}};
-}
-
 TEST_P(HarloRenewalE2E, RenewsWithTheEnrollmentsOwnSettingsAndSaysWhatIsLeftToDo) {
   struct Case {
     std::string validation_type;
@@ -59,7 +43,7 @@ TEST_P(HarloRenewalE2E, RenewsWithTheEnrollmentsOwnSettingsAndSaysWhatIsLeftToDo
                         {"dv", "Action required: DV certificate"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.validation_type);
-    const int64_t id = api_->Add(Stored(c.validation_type));
+    const int64_t id = api_->Add(StoredEnrollment(c.validation_type));
     auto d = NewDriver();
     auto run = d->Invoke(Renew(id), kAction);
     ASSERT_TRUE(run.ok()) << run.Report();
@@ -86,8 +70,8 @@ TEST_P(HarloRenewalE2E, RenewsWithTheEnrollmentsOwnSettingsAndSaysWhatIsLeftToDo
 }
 
 TEST_P(HarloRenewalE2E, FailuresAreOneErrorWithSummaryAndDetail) {
-  const int64_t ov = api_->Add(Stored("ov"));
-  const int64_t pending = api_->Add(Stored("third-party"));
+  const int64_t ov = api_->Add(StoredEnrollment("ov"));
+  const int64_t pending = api_->Add(StoredEnrollment("third-party"));
   api_->OpenChange(pending);
   const std::string p = std::to_string(pending);
   struct Case {
@@ -132,7 +116,7 @@ TEST_P(HarloRenewalE2E, FailuresAreOneErrorWithSummaryAndDetail) {
 
 // No deadline of its own: a stop ends the wait at once, with the advice to retry.
 TEST_P(HarloRenewalE2E, StopProviderEndsTheVerificationWait) {
-  const int64_t id = api_->Add(Stored("dv"));
+  const int64_t id = api_->Add(StoredEnrollment("dv"));
   api_->set_stalled(true);
   auto d = NewDriver();
   auto invoked = std::async(std::launch::async, [&] { return d->Invoke(Renew(id), kAction); });

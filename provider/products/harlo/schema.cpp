@@ -24,6 +24,25 @@ Context LoggingContext(const Context& ctx, std::shared_ptr<apiclient::log::Inter
   return apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(std::move(log))});
 }
 
+Result<std::string> OptionalString(std::string_view key, const sdk::Reader& d) {
+  Result<std::string> v = tf::GetStringValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
+  return v;
+}
+Result<bool> OptionalBool(std::string_view key, const sdk::Reader& d) {
+  Result<bool> v = tf::GetBoolValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return false;
+  return v;
+}
+Result<std::vector<std::string>> OptionalStrings(std::string_view key, const sdk::Reader& d) {
+  Result<sdk::Set> set = tf::GetSetValue(key, d);
+  if (!set.ok()) {
+    if (Is(set.error(), tf::ErrNotFound())) return std::vector<std::string>{};
+    return set.error();
+  }
+  return tf::SetToStringSlice(*set);
+}
+
 // ---- blocks ----
 
 namespace {

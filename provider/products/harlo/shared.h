@@ -26,6 +26,12 @@ using AttrMap = std::map<std::string, tfplugin::sdk::Val>;
 std::shared_ptr<apiclient::harlo::HARLO> ClientOf(const tfplugin::sdk::Meta& meta);
 Context LoggingContext(const Context& ctx, std::shared_ptr<apiclient::log::Interface> log);
 
+// Unset or empty reads empty (or false); any other failure is returned.
+Result<std::string> OptionalString(std::string_view key, const tfplugin::sdk::Reader& d);
+Result<bool> OptionalBool(std::string_view key, const tfplugin::sdk::Reader& d);
+// The strings of a set attribute; unset reads empty.
+Result<std::vector<std::string>> OptionalStrings(std::string_view key, const tfplugin::sdk::Reader& d);
+
 // ---- shared blocks, built once ----
 const tfplugin::sdk::Resource& ContactBlock();
 const tfplugin::sdk::Resource& OrganizationBlock();
@@ -58,5 +64,27 @@ Status ValidateResolvedDNSNameSettings(const tfplugin::sdk::Reader& d);
 // Removes the enrollment, acknowledges or cancels the deletion change's warnings once, and polls
 // until the enrollment is gone.
 Status EnrollmentDelete(schemamap::Op& op, Duration interval);
+
+// ---- certificate upload ----
+
+// PEM values are equal when they differ only in leading or trailing white space.
+bool WhitespaceDiffSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
+                            const tfplugin::sdk::ResourceData& d);
+
+// What an upload takes from the configuration.
+struct UploadAttrs {
+  int64_t enrollment_id = 0;
+  std::string certificate_ecdsa, certificate_rsa, trust_chain_ecdsa, trust_chain_rsa;
+  bool ack_change_management = false;
+  bool wait_for_deployment = false;
+};
+Result<UploadAttrs> GetUploadAttrs(const tfplugin::sdk::Reader& d);
+// A trust chain needs its certificate; the RSA pair is checked first.
+Status CheckForTrustChainWithoutCert(const UploadAttrs& a);
+// One entry per certificate, the ECDSA one first.
+apiclient::harlo::ThirdPartyCertificates UploadBody(const UploadAttrs& a);
+// The four PEM attributes from the first change in the history with a primary certificate;
+// empty where nothing was found.
+AttrMap AttrsFromChangeHistory(const apiclient::harlo::GetChangeHistoryResponse& history);
 
 }  // namespace tivrak::provider::products::harlo

@@ -2,15 +2,15 @@
 
 namespace tivrak::provider::products::harlo {
 
-// The types of the package in its order; the certificate upload and the data sources take their
-// places beside these.
+// The types of the package in its order; the data sources take their places beside these.
 subprovider::Subprovider NewSubprovider(Timings t) {
   return {.framework_actions = {ForceCertificateRenewalAction(t.change_status)},
           .sdk_resources = {
               {"tivrak_harlo_dv_enrollment", DVEnrollmentResource(t.change_status, t.get_enrollment)},
               {"tivrak_harlo_dv_validation", DVValidationResource(t.change_status)},
               {"tivrak_harlo_third_party_enrollment",
-               ThirdPartyEnrollmentResource(t.change_status, t.get_enrollment)}}};
+               ThirdPartyEnrollmentResource(t.change_status, t.get_enrollment)},
+              {"tivrak_harlo_upload_certificate", UploadCertificateResource(t.change_status)}}};
 }
 
 }  // namespace tivrak::provider::products::harlo

@@ -28,6 +28,10 @@ std::pair<int64_t, int64_t> IDs(const RecordedRequest& r) {
   return {std::stoll(parts[0]), parts.size() > 2 ? std::stoll(parts[2]) : 0};
 }
 
+int64_t EnrollmentID(const RecordedRequest& r) {
+  return std::stoll(fakeplatform::Segments(r.path, kBase + "/")[0]);
+}
+
 Reply NotFound() { return Problem(404, "Not Found", "no such enrollment"); }
 
 // The service lists the common name among the SANs.
@@ -72,13 +76,13 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
   });
   fp.Handle("GET", kBase + "/[0-9]+/history/changes", [this](const RecordedRequest& r) {
     std::lock_guard lock(mu_);
-    auto it = enrollments_.find(IDs(r).first);
+    auto it = enrollments_.find(EnrollmentID(r));
     if (it == enrollments_.end()) return NotFound();
     return Reply(200, json{{"changes", it->second.history}}.dump());
   });
   fp.Handle("GET", kBase + "/[0-9]+/deployments", [this](const RecordedRequest& r) {
     std::lock_guard lock(mu_);
-    auto it = enrollments_.find(IDs(r).first);
+    auto it = enrollments_.find(EnrollmentID(r));
     if (it == enrollments_.end()) return NotFound();
     json out = json::object();
     const json& certs = it->second.uploaded;
@@ -336,7 +340,8 @@ int64_t FakeAPI::Add(json body, const std::string& contract) {
 
 void FakeAPI::OpenChange(int64_t id) {
   std::lock_guard lock(mu_);
-  Open(id);
+  Change& c = changes_.at(Open(id));
+  c.at = c.steps.size() - 1;
 }
 
 int FakeAPI::uploads() const {

@@ -39,7 +39,7 @@ class FakeAPI {
 
   // An enrollment stored as the service holds it, with no change; its ID.
   int64_t Add(nlohmann::json body, const std::string& contract = "C-1A2B");
-  // Opens a new change on the enrollment, as a renewal elsewhere would.
+  // Opens a new change on the enrollment, as a renewal elsewhere would, waiting for its input.
   void OpenChange(int64_t id);
 
   bool Has(int64_t id) const;
