@@ -1,7 +1,8 @@
-// Certificate enrollments: the resources tivrak_harlo_dv_enrollment, _third_party_enrollment and
-// _dv_validation over the certificate-provisioning client, the waits that follow an
-// enrollment's pending change, and the table of known warnings that `auto_approve_warnings`
-// names.
+// Certificate enrollments: the resources tivrak_harlo_dv_enrollment, _third_party_enrollment,
+// _dv_validation and _upload_certificate over the certificate-provisioning client, the data
+// sources _csr, _deployments, _enrollment, _enrollments and _warnings, the action
+// _force_certificate_renewal, the waits that follow an enrollment's pending change, and the table
+// of known warnings that `auto_approve_warnings` names.
 #pragma once
 
 #include <chrono>
@@ -45,6 +46,11 @@ tfplugin::sdk::Resource DVEnrollmentResource(Duration change_status, Duration ge
 tfplugin::sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_enrollment);
 tfplugin::sdk::Resource DVValidationResource(Duration change_status);
 tfplugin::sdk::Resource UploadCertificateResource(Duration change_status);
+tfplugin::sdk::Resource CSRDataSource();
+tfplugin::sdk::Resource DeploymentsDataSource();
+tfplugin::sdk::Resource EnrollmentDataSource();
+tfplugin::sdk::Resource EnrollmentsDataSource();
+tfplugin::sdk::Resource WarningsDataSource();
 tfplugin::framework::ActionFactory ForceCertificateRenewalAction(Duration change_status);
 
 // ---- IDs from locations ----

@@ -375,6 +375,37 @@ Result<AttrMap> ReadAttrs(const api::Enrollment& e, const sdk::Reader& d) {
                  {"organization", One(OrgMap(e.Org))}};
 }
 
+AttrMap CreateAttrs(const api::Enrollment& e, int64_t enrollment_id) {
+  const api::CSR csr = e.CSR.value_or(api::CSR{});
+  const api::NetworkConfiguration nc = e.NetworkConfiguration.value_or(api::NetworkConfiguration{});
+  auto ints = [](const json::List<int64_t>& v) {
+    std::vector<Val> out;
+    for (int64_t i : v) out.emplace_back(static_cast<long long>(i));
+    return Val(std::move(out));
+  };
+  AttrMap m{{"common_name", csr.CN},
+            {"enrollment_id", static_cast<long long>(enrollment_id)},
+            {"sans", Val(static_cast<const std::vector<std::string>&>(csr.SANS))},
+            {"sni_only", nc.SNIOnly},
+            {"secure_network", nc.SecureNetwork},
+            {"admin_contact", One(ContactMap(e.AdminContact))},
+            {"tech_contact", One(ContactMap(e.TechContact))},
+            {"certificate_chain_type", e.CertificateChainType},
+            {"csr", One(CSRMap(e.CSR))},
+            {"enable_multi_stacked_certificates", e.EnableMultiStackedCertificates},
+            {"network_configuration", One(NetworkConfigToMap(nc))},
+            {"signature_algorithm", e.SignatureAlgorithm},
+            {"organization", One(OrgMap(e.Org))},
+            {"certificate_type", e.CertificateType},
+            {"validation_type", e.ValidationType},
+            {"registration_authority", e.RA},
+            {"assigned_slots", ints(e.AssignedSlots)},
+            {"staging_slots", ints(e.StagingSlots)},
+            {"production_slots", ints(e.ProductionSlots)}};
+  if (e.OrgID) m["org_id"] = static_cast<long long>(*e.OrgID);
+  return m;
+}
+
 // ---- plan steps ----
 
 namespace {

@@ -48,6 +48,9 @@ AttrMap NetworkConfigToMap(const apiclient::harlo::NetworkConfiguration& nc);
 // What both enrollment resources write from an enrollment; the common name the service adds to
 // the SANs stays out unless the configuration lists it.
 Result<AttrMap> ReadAttrs(const apiclient::harlo::Enrollment& e, const tfplugin::sdk::Reader& d);
+// What the enrollment data sources write from an enrollment: its settings, the common name kept
+// among the SANs, its slots.
+AttrMap CreateAttrs(const apiclient::harlo::Enrollment& e, int64_t enrollment_id);
 
 // ---- plan steps and the apply-time check ----
 Status ValidateNetworkConfigurationPresent(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
