@@ -7,6 +7,7 @@
 #include "apiclient/harlo/harlo.h"
 #include "apiclient/log/log.h"
 #include "provider/products/harlo/harlo.h"
+#include "provider/products/harlo/shared.h"
 #include "tfplugin/sdk/val.h"
 
 namespace tivrak::provider::products::harlo {
@@ -80,11 +81,7 @@ Status HandlePreVerification(const Context& ctx, const apiclient::log::Interface
         w->Warnings));
   }
   if (!acknowledge) TIVRAK_RETURN_IF_ERROR(CanApproveWarnings(auto_approve, w->Warnings));
-  api::AcknowledgementRequest ack;
-  ack.Value = api::kAcknowledge;
-  ack.EnrollmentID = enrollment_id;
-  ack.ChangeID = change_id;
-  return client.AcknowledgePreVerificationWarnings(ctx, ack);
+  return client.AcknowledgePreVerificationWarnings(ctx, Acknowledge(enrollment_id, change_id));
 }
 
 }  // namespace

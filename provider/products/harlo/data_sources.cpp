@@ -22,9 +22,6 @@ using sdk::Val;
 
 namespace {
 
-// `what` failed: "<what>: <cause>".
-Error Failed(std::string_view what, const Error& cause) { return Errorf("{}: {}", what, Text{cause}); }
-
 // The logger of one read, and a context whose client requests log through it.
 struct Reading {
   Reading(const Context& ctx, const sdk::Meta& meta, const char* name)

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/session/session.h"
+#include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
@@ -22,6 +23,16 @@ std::shared_ptr<api::HARLO> ClientOf(const sdk::Meta& meta) {
 
 Context LoggingContext(const Context& ctx, std::shared_ptr<apiclient::log::Interface> log) {
   return apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(std::move(log))});
+}
+
+Error Failed(std::string_view what, const Error& cause) { return Errorf("{}: {}", what, Text{cause}); }
+
+api::AcknowledgementRequest Acknowledge(int64_t enrollment_id, int64_t change_id) {
+  api::AcknowledgementRequest r;
+  r.Value = api::kAcknowledge;
+  r.EnrollmentID = enrollment_id;
+  r.ChangeID = change_id;
+  return r;
 }
 
 Result<std::string> OptionalString(std::string_view key, const sdk::Reader& d) {

@@ -26,6 +26,11 @@ using AttrMap = std::map<std::string, tfplugin::sdk::Val>;
 std::shared_ptr<apiclient::harlo::HARLO> ClientOf(const tfplugin::sdk::Meta& meta);
 Context LoggingContext(const Context& ctx, std::shared_ptr<apiclient::log::Interface> log);
 
+// `what` failed: "<what>: <cause>", the cause as text only.
+Error Failed(std::string_view what, const Error& cause);
+// The acknowledgement of one change's input.
+apiclient::harlo::AcknowledgementRequest Acknowledge(int64_t enrollment_id, int64_t change_id);
+
 // Unset or empty reads empty (or false); any other failure is returned.
 Result<std::string> OptionalString(std::string_view key, const tfplugin::sdk::Reader& d);
 Result<bool> OptionalBool(std::string_view key, const tfplugin::sdk::Reader& d);

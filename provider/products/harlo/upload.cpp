@@ -39,17 +39,6 @@ const std::vector<std::string> kPEMs = {"certificate_ecdsa_pem", "trust_chain_ec
 bool Settled(const api::StatusInfo& s) { return s.State == "awaiting-input" || s.State == "completed"; }
 bool TakesUpload(const std::string& status) { return status == kWaitUpload || status == kReview; }
 
-// `what` failed: "<what>: <cause>".
-Error Failed(std::string_view what, const Error& cause) { return Errorf("{}: {}", what, Text{cause}); }
-
-api::AcknowledgementRequest Acknowledge(int64_t enrollment_id, int64_t change_id) {
-  api::AcknowledgementRequest r;
-  r.Value = api::kAcknowledge;
-  r.EnrollmentID = enrollment_id;
-  r.ChangeID = change_id;
-  return r;
-}
-
 Status SendAckChangeManagement(const Context& ctx, api::HARLO& client, int64_t id, int64_t change) {
   if (Status st = client.AcknowledgeChangeManagement(ctx, Acknowledge(id, change)); !st.ok())
     return Failed("could not acknowledge change management", st.error());
