@@ -16,8 +16,10 @@ class HarloDataE2E : public HarloE2E {
   // Reads the data source; its state address is "data.<type>.d".
   std::unique_ptr<tfdriver::Driver> Read(const std::string& type, json body) {
     auto d = NewDriver();
-    auto r = d->Apply(Data(type, std::move(body)));
+    const std::string cfg = Data(type, std::move(body));
+    auto r = d->Apply(cfg);
     EXPECT_TRUE(r.ok()) << r.Report();
+    ExpectEmptyPlan(*d, cfg);
     return d;
   }
   static std::optional<std::string> Attr(tfdriver::Driver& d, const std::string& type,

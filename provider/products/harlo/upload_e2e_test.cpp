@@ -266,6 +266,28 @@ TEST_P(HarloUploadE2E, RefusedBeforeAnyRequestOrOnAnAnswerWithoutStatus) {
   EXPECT_FALSE(d->StateValue(kUpload).has_value());
 }
 
+// Ten uploads at once: the resource keeps no per-call state.
+TEST_P(HarloUploadE2E, TenUploadsInParallel) {
+  producte2e::Config c;
+  std::vector<int64_t> ids;
+  for (int i = 0; i < 10; ++i) {
+    ids.push_back(Waiting());
+    c.Resource("tivrak_harlo_upload_certificate", "u" + std::to_string(i),
+               {{"enrollment_id", ids.back()}, {"certificate_rsa_pem", kRSA + std::to_string(i)}});
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(c.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, c.str());
+  for (int i = 0; i < 10; ++i) {
+    const std::string addr = "tivrak_harlo_upload_certificate.u" + std::to_string(i);
+    EXPECT_EQ(d->StateString(addr, "id"), std::to_string(ids[i]));
+    EXPECT_EQ(d->StateString(addr, "certificate_rsa_pem"), kRSA + std::to_string(i));
+    EXPECT_EQ(api_->ChangeStatus(ids[i]), "complete");
+  }
+  ASSERT_TRUE(d->Destroy(c.str()).ok());
+}
+
 TIVRAK_PRODUCT_E2E_MODES(HarloUploadE2E);
 
 }  // namespace
