@@ -11,6 +11,7 @@
 #include "provider/core/typed/typed.h"
 #include "provider/products/harlo/harlo.h"
 #include "tfplugin/framework/validators.h"
+#include "tfplugin/hostlog/hostlog.h"
 
 namespace tivrak::provider::products::harlo {
 
@@ -67,7 +68,7 @@ Status Invoke(Duration interval, typed::Op& op, const RenewalModel& m) {
   auto logger = log::FromContext(op.ctx, {"HARLO", "ForceCertificateRenewalAction"});
   const Context ctx =
       apiclient::session::ContextWithOptions(op.ctx, {apiclient::session::WithContextLog(logger)});
-  logger->Debug("HARLO Force Certificate Renewal Action Invoke");
+  tfplugin::hostlog::FromContext(op.ctx)->Debug("HARLO Force Certificate Renewal Action Invoke");
   auto client = op.Client(api::Client);
   const int64_t id = m.enrollment_id.ValueInt64();
   const bool cancel = m.cancel_pending_changes.ValueBool();
