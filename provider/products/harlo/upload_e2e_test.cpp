@@ -266,6 +266,37 @@ TEST_P(HarloUploadE2E, RefusedBeforeAnyRequestOrOnAnAnswerWithoutStatus) {
   EXPECT_FALSE(d->StateValue(kUpload).has_value());
 }
 
+// A new upload stopped for review: the read warns and waits for nothing, and the state shows what
+// reached the service; acknowledging the warnings later uploads again and completes the change.
+TEST_P(HarloUploadE2E, ReadWhileTheChangeWaitsForReview) {
+  const int64_t id = Waiting();
+  json body = {{"enrollment_id", id}, {"certificate_rsa_pem", kRSA}, {"wait_for_deployment", true}};
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(UploadConfig(body)).ok());
+  api_->OpenChange(id);
+  api_->set_upload_review_warnings("Action Retry Required\n");
+  body["certificate_rsa_pem"] = kRSA + "X";
+  auto refused = d->Apply(UploadConfig(body));
+  EXPECT_TRUE(refused.HasError("not every warning has been acknowledged")) << refused.Report();
+  ASSERT_EQ(api_->ChangeStatus(id), "wait-review-third-party-cert");
+
+  auto refreshed = d->Refresh(UploadConfig(body));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(
+      Warned(refreshed, "The certificate for the latest version of enrollment has not been deployed yet."))
+      << refreshed.Report();
+  EXPECT_EQ(d->StateString(kUpload, "certificate_rsa_pem"), kRSA + "X")
+      << "the history holds the last upload";
+
+  body["acknowledge_post_verification_warnings"] = true;
+  auto acknowledged = d->Apply(UploadConfig(body));
+  ASSERT_TRUE(acknowledged.ok()) << acknowledged.Report();
+  EXPECT_EQ(api_->acks("post"), 1);
+  EXPECT_EQ(api_->ChangeStatus(id), "complete");
+  EXPECT_EQ(Uploads().size(), 3u);
+  ExpectEmptyPlan(*d, UploadConfig(body));
+}
+
 // Ten uploads at once: the resource keeps no per-call state.
 TEST_P(HarloUploadE2E, TenUploadsInParallel) {
   producte2e::Config c;
