@@ -5,6 +5,7 @@
 
 #include "apiclient/iam/iam.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/iam/api_client_model.h"
 #include "provider/products/iam/data_models.h"
 #include "provider/products/iam/shared.h"
 #include "tfplugin/framework/validators.h"
@@ -22,9 +23,6 @@ using fw::String;
 using typed::Op;
 using typed::Use;
 
-// The levels below a row's are filled in by Levels.
-std::vector<fw::Attribute> Leaf() { return {}; }
-
 // ---- accessible groups ----
 
 struct AccessibleSubgroupModel {
@@ -40,7 +38,7 @@ struct AccessibleSubgroupModel {
                   .Copy(&api::AccessibleSubGroup::ParentGroupID),
               TIVRAK_ATTR(sub_groups)
                   .Computed("Children of the parent group. Current maximal depth of subgroups is 50.")
-                  .Inner(Leaf))
+                  .Inner(NoAttributes))
 };
 
 std::vector<fw::Attribute> SubgroupTree() {
@@ -136,7 +134,7 @@ struct GroupDataModel {
               TIVRAK_ATTR(parent_group_id).Computed("The ID of the parent group within the tree."),
               TIVRAK_ATTR(sub_groups)
                   .Computed("Children of the parent group. Maximal depth of subgroups is 50.")
-                  .Inner(Leaf))
+                  .Inner(NoAttributes))
 };
 
 fw::Schema GroupSchema() {

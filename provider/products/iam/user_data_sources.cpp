@@ -5,6 +5,7 @@
 #include "apiclient/iam/iam.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/iam/api_client_model.h"
 #include "provider/products/iam/data_models.h"
 #include "provider/products/iam/shared.h"
 #include "tfplugin/framework/validators.h"
@@ -21,8 +22,6 @@ using fw::Nested;
 using fw::String;
 using typed::Op;
 using typed::Use;
-
-std::vector<fw::Attribute> Leaf() { return {}; }
 
 // ---- auth grants: the grant and 50 levels of sub-groups in the schema, 49 filled ----
 
@@ -44,7 +43,7 @@ struct AuthGrantModel {
                   .Copy(&api::AuthGrant::RoleDescription),
               TIVRAK_ATTR(role_id).Computed("The ID of that role.").Copy(&api::AuthGrant::RoleID),
               TIVRAK_ATTR(role_name).Computed("The name of that role.").Copy(&api::AuthGrant::RoleName),
-              TIVRAK_ATTR(sub_groups).Computed("A user's role assignments, per group.").Inner(Leaf))
+              TIVRAK_ATTR(sub_groups).Computed("A user's role assignments, per group.").Inner(NoAttributes))
 };
 
 std::vector<fw::Attribute> GrantTree() {
