@@ -8,14 +8,14 @@
 #include <string>
 
 #include "provider/products/morviks/morviks.h"
-#include "provider/products/morviks/testsupport/fake_pellor.h"
+#include "provider/products/morviks/testsupport/fake_morviks.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::morviks {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakePellor;
+using testsupport::FakeMorviks;
 namespace producte2e = tivrak::testing::producte2e;
 using producte2e::Config;
 
@@ -35,11 +35,11 @@ class PellorE2E : public producte2e::ProductE2E {
   PellorE2E() : ProductE2E({NewSubprovider(Fast())}) {}
   void SetUp() override {
     ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakePellor>(fp_);
+    if (!IsSkipped()) api_ = std::make_unique<FakeMorviks>(fp_);
   }
   bool InProcess() const { return GetParam() == producte2e::Mode::kInProcess; }
 
-  std::unique_ptr<FakePellor> api_;
+  std::unique_ptr<FakeMorviks> api_;
 };
 class NamespaceE2E : public PellorE2E {};
 class GroupItemsE2E : public PellorE2E {};
