@@ -23,19 +23,27 @@ const WaitErrors kActivationWait{ErrMorvikActivationFailure, ErrMorvikActivation
 const WaitErrors kDeactivationWait{ErrMorvikDeactivationFailure, ErrMorvikDeactivationTimeout,
                                    ErrMorvikDeactivationCancelled, ErrMorvikDeactivationContextTerminated};
 
+Error Ended(const Error& why, const WaitErrors& errors) {
+  if (Is(why, ErrDeadlineExceeded())) return errors.timeout;
+  if (Is(why, ErrCanceled())) return errors.cancelled;
+  return Errorf("{}: {}", errors.terminated, why);
+}
+
 template <typename R, typename Read>
 Result<R> WaitUntilComplete(const Context& ctx, const ActivationResourceConfig& config, const WaitErrors& errors,
                             Read read) {
-  TIVRAK_ASSIGN_OR_RETURN(R got, read());
+  // A read cut short by the end of the wait ends it as the wait's end, not as a failed read.
+  auto read_once = [&]() -> Result<R> {
+    Result<R> got = read();
+    if (!got.ok() && ctx.Done()) return Ended(*ctx.Err(), errors);
+    return got;
+  };
+  TIVRAK_ASSIGN_OR_RETURN(R got, read_once());
   const Duration pause = common::tf::MaxDuration(config.poll_minimum, config.poll_interval);
   while (got.Status != "COMPLETE") {
     if (!InProgress(got.Status)) return errors.failure;
-    if (Status slept = ctx.Sleep(pause); !slept.ok()) {
-      if (Is(slept.error(), ErrDeadlineExceeded())) return errors.timeout;
-      if (Is(slept.error(), ErrCanceled())) return errors.cancelled;
-      return Errorf("{}: {}", errors.terminated, slept.error());
-    }
-    TIVRAK_ASSIGN_OR_RETURN(got, read());
+    if (Status slept = ctx.Sleep(pause); !slept.ok()) return Ended(slept.error(), errors);
+    TIVRAK_ASSIGN_OR_RETURN(got, read_once());
   }
   return got;
 }

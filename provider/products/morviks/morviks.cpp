@@ -15,6 +15,7 @@ namespace sdk = tfplugin::sdk;
 subprovider::Subprovider NewSubprovider(SubproviderConfig config) {
   return {.sdk_resources = {{"tivrak_pellor", PellorResource(config.pellor)},
                             {"tivrak_pellor_group_items", PellorGroupItemsResource(config.pellor_group_items)},
+                            {"tivrak_morviks_activation", MorviksActivationResource(config.activation)},
                             {"tivrak_morvik", MorvikResource(config.morvik, config.activation)}},
           .sdk_data_sources = {{"tivrak_pellor_group_items", PellorGroupItemsDataSource()},
                                {"tivrak_pellor_groups", PellorGroupsDataSource()}}};

@@ -62,6 +62,7 @@ struct SubproviderConfig {
 
 subprovider::Subprovider NewSubprovider(SubproviderConfig config = {});
 
+tfplugin::sdk::Resource MorviksActivationResource(ActivationResourceConfig config);
 tfplugin::sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConfig activation);
 tfplugin::sdk::Resource PellorResource(PellorResourceConfig config);
 tfplugin::sdk::Resource PellorGroupItemsResource(PellorGroupItemsResourceConfig config);

@@ -241,7 +241,8 @@ TEST(SubproviderTest, OffersItsTypesInOrder) {
   std::vector<std::string> resources, data_sources;
   for (const auto& [name, _] : s.sdk_resources) resources.push_back(name);
   for (const auto& [name, _] : s.sdk_data_sources) data_sources.push_back(name);
-  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_pellor", "tivrak_pellor_group_items", "tivrak_morvik"}));
+  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_pellor", "tivrak_pellor_group_items",
+                                                 "tivrak_morviks_activation", "tivrak_morvik"}));
   EXPECT_EQ(data_sources, (std::vector<std::string>{"tivrak_pellor_group_items", "tivrak_pellor_groups"}));
   EXPECT_TRUE(s.framework_resources.empty());
   EXPECT_TRUE(s.framework_data_sources.empty());
