@@ -66,6 +66,12 @@ tfplugin::sdk::Resource MorviksActivationResource(ActivationResourceConfig confi
 tfplugin::sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConfig activation);
 tfplugin::sdk::Resource PellorResource(PellorResourceConfig config);
 tfplugin::sdk::Resource PellorGroupItemsResource(PellorGroupItemsResourceConfig config);
+tfplugin::sdk::Resource MorvikDataSource();
+tfplugin::sdk::Resource MorvikActivationDataSource(ActivationResourceConfig config);
+tfplugin::sdk::Resource ResourceTierDataSource();
+tfplugin::sdk::Resource PropertyRulesDataSource();
+tfplugin::framework::DataSourceFactory EnvironmentsDataSource();
+tfplugin::framework::DataSourceFactory EnvironmentMorvikLocationsDataSource();
 tfplugin::sdk::Resource PellorGroupsDataSource();
 tfplugin::sdk::Resource PellorGroupItemsDataSource();
 

@@ -243,9 +243,11 @@ TEST(SubproviderTest, OffersItsTypesInOrder) {
   for (const auto& [name, _] : s.sdk_data_sources) data_sources.push_back(name);
   EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_pellor", "tivrak_pellor_group_items",
                                                  "tivrak_morviks_activation", "tivrak_morvik"}));
-  EXPECT_EQ(data_sources, (std::vector<std::string>{"tivrak_pellor_group_items", "tivrak_pellor_groups"}));
+  EXPECT_EQ(data_sources, (std::vector<std::string>{"tivrak_pellor_group_items", "tivrak_pellor_groups",
+                                                    "tivrak_morviks_resource_tier", "tivrak_morviks_property_rules",
+                                                    "tivrak_morvik", "tivrak_morvik_activation"}));
   EXPECT_TRUE(s.framework_resources.empty());
-  EXPECT_TRUE(s.framework_data_sources.empty());
+  EXPECT_EQ(s.framework_data_sources.size(), 2u);
 }
 
 // ---- tivrak_pellor_group_items ----
