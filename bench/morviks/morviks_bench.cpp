@@ -2,7 +2,8 @@
 // once, streamed; the hash is then taken in this process, and by the plug-in binary while it
 // plans a function whose stored hash differs. A plan of a small bundle, run first, is the
 // baseline the plug-in's start costs. Prints the times, the throughput and the peak memory of
-// both: streaming keeps either far below the bundle's size.
+// both: streaming keeps either far below the bundle's size. Under the sanitizers, freed memory
+// waits in the allocator's quarantine (ASAN_OPTIONS=quarantine_size_mb=0 shows the live figure).
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/resource.h>
@@ -97,6 +98,7 @@ int main() {
   auto file = morviks::OpenFile(big);
   auto hash = file.ok() ? morviks::GetSHAFromBundle(**file) : tivrak::Result<std::string>(file.error());
   const double in_process = Seconds(std::chrono::steady_clock::now() - t0);
+  const long rss_growth = PeakKiB(RUSAGE_SELF) - rss_before;
   if (!hash.ok()) {
     std::fprintf(stderr, "hash failed: %s\n", hash.error().Message().c_str());
     return 1;
@@ -126,6 +128,7 @@ int main() {
   auto t1 = std::chrono::steady_clock::now();
   auto baseline = d.Plan(config(small));
   auto t2 = std::chrono::steady_clock::now();
+  const long plugin_before = PeakKiB(RUSAGE_CHILDREN);
   auto planned = d.Plan(config(big));
   auto t3 = std::chrono::steady_clock::now();
   if (!baseline.ok() || !planned.ok() || planned.FindChange("tivrak_morvik.fn") == nullptr) {
@@ -135,10 +138,12 @@ int main() {
   const double plugin = Seconds(t3 - t2) - Seconds(t2 - t1);
   std::printf("bundle %.0f MB, %d entries\n", size_mb, kEntries);
   std::printf("hash_in_process %.2f s, %.0f MB/s, peak rss growth %ld KiB\n", in_process, size_mb / in_process,
-              PeakKiB(RUSAGE_SELF) - rss_before);
+              rss_growth);
   std::printf("plan_small_bundle %.2f s\n", Seconds(t2 - t1));
   std::printf("plan_200mb_bundle %.2f s (hashing %.2f s, %.0f MB/s)\n", Seconds(t3 - t2), plugin,
               plugin > 0 ? size_mb / plugin : 0.0);
+  // The largest plug-in process: the plans of the small bundle, then with the 200 MB one.
+  std::printf("plugin_peak_rss_small_bundle %ld KiB\n", plugin_before);
   std::printf("plugin_peak_rss %ld KiB\n", PeakKiB(RUSAGE_CHILDREN));
   std::filesystem::remove_all(dir);
   return 0;

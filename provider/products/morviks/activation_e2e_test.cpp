@@ -9,6 +9,7 @@
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/morviks/testsupport/bundles.h"
 #include "provider/products/morviks/testsupport/fake_morviks.h"
+#include "provider/products/morviks/testsupport/fast.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::morviks {
@@ -21,12 +22,7 @@ using producte2e::Config;
 
 constexpr const char* kAct = "tivrak_morviks_activation.a";
 
-SubproviderConfig Fast() {
-  const Duration ms = std::chrono::milliseconds(1);
-  SubproviderConfig c;
-  c.activation = {.poll_minimum = ms, .poll_interval = ms};
-  return c;
-}
+using testsupport::Fast;
 
 class ActivationE2E : public producte2e::ProductE2E {
  protected:

@@ -12,6 +12,7 @@
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/morviks/testsupport/bundles.h"
 #include "provider/products/morviks/testsupport/fake_morviks.h"
+#include "provider/products/morviks/testsupport/fast.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::morviks {
@@ -23,12 +24,7 @@ using testsupport::FakeMorviks;
 namespace producte2e = tivrak::testing::producte2e;
 using producte2e::Config;
 
-SubproviderConfig Fast() {
-  const Duration ms = std::chrono::milliseconds(1);
-  SubproviderConfig c;
-  c.activation = {.poll_minimum = ms, .poll_interval = ms};
-  return c;
-}
+using testsupport::Fast;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -13,6 +13,7 @@
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/morviks/testsupport/bundles.h"
 #include "provider/products/morviks/testsupport/fake_morviks.h"
+#include "provider/products/morviks/testsupport/fast.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/producte2e/product_e2e.h"
 
@@ -60,9 +61,7 @@ class FunctionE2E : public producte2e::ProductE2E {
  protected:
   FunctionE2E() : ProductE2E({}) {}
   static SubproviderConfig Fast(const fakeplatform::FakePlatform& site, const std::string& dir) {
-    const Duration ms = std::chrono::milliseconds(1);
-    SubproviderConfig c;
-    c.activation = {.poll_minimum = ms, .poll_interval = ms};
+    SubproviderConfig c = testsupport::Fast();
     c.morvik = {.bundle_url = site.Url(kDownload), .bundle_download_path = dir + "/bundle/helloworld.tgz"};
     return c;
   }
@@ -256,6 +255,29 @@ TEST_P(FunctionE2E, RefusedCreatesLeaveNothingBehind) {
   ASSERT_TRUE(warned.ok()) << warned.Report();
   EXPECT_EQ(d->StateString(kFn, "warnings[0]"), R"({"type":"W","message":"a\u003cb"})");
   ExpectEmptyPlan(*d, cfg);
+}
+
+TEST_P(FunctionE2E, TenFunctionsSideBySide) {
+  const std::string code = BundleFile("code.tgz", kCode);
+  Config config;
+  for (int i = 0; i < 10; ++i) {
+    config.Resource("tivrak_morvik", "fn" + std::to_string(i), Fn(code, "fn" + std::to_string(i)));
+  }
+  const std::string cfg = config.str();
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  for (int i = 0; i < 10; ++i) {
+    const std::string addr = "tivrak_morvik.fn" + std::to_string(i);
+    const int64_t id = std::stoll(d->StateString(addr, "id"));
+    ASSERT_TRUE(api_->GetFunction(id).has_value()) << addr;
+    EXPECT_EQ(api_->GetFunction(id)->name, "fn" + std::to_string(i)) << "each state names its own function";
+    EXPECT_EQ(api_->GetFunction(id)->versions.size(), 1u) << addr;
+  }
+  ExpectEmptyPlan(*d, cfg);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  for (int64_t id = 1; id <= 10; ++id) EXPECT_FALSE(api_->GetFunction(id).has_value()) << id;
 }
 
 TIVRAK_PRODUCT_E2E_MODES(FunctionE2E);

@@ -9,6 +9,7 @@
 
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/morviks/testsupport/fake_morviks.h"
+#include "provider/products/morviks/testsupport/fast.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::morviks {
@@ -22,13 +23,7 @@ using producte2e::Config;
 constexpr const char* kNamespace = "tivrak_pellor.ns";
 constexpr const char* kItems = "tivrak_pellor_group_items.g";
 
-SubproviderConfig Fast() {
-  const Duration ms = std::chrono::milliseconds(1);
-  SubproviderConfig c;
-  c.pellor = {.poll_interval = ms, .init_window = ms, .delete_timeout = std::chrono::milliseconds(300)};
-  c.pellor_group_items = {.poll_interval = ms};
-  return c;
-}
+using testsupport::Fast;
 
 class PellorE2E : public producte2e::ProductE2E {
  protected:

@@ -16,12 +16,7 @@ using nlohmann::json;
 namespace {
 
 Reply Problem(int status, const std::string& title, const std::string& detail, const std::string& code = "") {
-  json body{{"type", "/morviks/error-types/" + std::to_string(status)},
-            {"title", title},
-            {"detail", detail},
-            {"status", status}};
-  if (!code.empty()) body["errorCode"] = code;
-  return Reply(status, body.dump());
+  return FakeMorviks::ProblemAnswer("/morviks/error-types/", status, title, detail, code);
 }
 Reply NoFunction(const std::string& id) { return Problem(404, "Not Found", "morvik " + id + " does not exist"); }
 

@@ -16,12 +16,7 @@ namespace {
 constexpr const char* kCode = "PLRX_9000";
 
 Reply Problem(int status, const std::string& title, const std::string& detail, const std::string& code = kCode) {
-  json body{{"type", "/pellor/error-types/" + std::to_string(status)},
-            {"title", title},
-            {"detail", detail},
-            {"status", status},
-            {"errorCode", code}};
-  return Reply(status, body.dump());
+  return FakeMorviks::ProblemAnswer("/pellor/error-types/", status, title, detail, code);
 }
 Reply NoNamespace() { return Problem(400, "Bad Request", "The requested namespace does not exist."); }
 Reply NotFound(const std::string& what) { return Problem(404, "Not Found", what + " does not exist"); }
@@ -34,6 +29,13 @@ json NamespaceJSON(const std::string& name, const FakeMorviks::Namespace& ns) {
 }
 
 }  // namespace
+
+Reply FakeMorviks::ProblemAnswer(const std::string& type_prefix, int status, const std::string& title,
+                           const std::string& detail, const std::string& code) {
+  json body{{"type", type_prefix + std::to_string(status)}, {"title", title}, {"detail", detail}, {"status", status}};
+  if (!code.empty()) body["errorCode"] = code;
+  return Reply(status, body.dump());
+}
 
 FakeMorviks::FakeMorviks(fp::FakePlatform& platform) {
   ServeFunctions(platform);
