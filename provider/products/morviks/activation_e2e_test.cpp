@@ -212,6 +212,20 @@ TEST_P(ActivationE2E, DeactivatedOutsideIsRemovedThenActivatedAgain) {
   ExpectEmptyPlan(*d, cfg);
 }
 
+TEST_P(ActivationE2E, AVanishedFunctionTakesItsActivationOutOfTheState) {
+  auto d = NewDriver();
+  const std::string cfg = Cfg("1");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->RemoveFunction(id_);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Morviks Activation not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kAct).has_value());
+  auto plan = d->Plan(cfg);
+  EXPECT_TRUE(plan.HasError("morvik activation: morvik with id=" + std::to_string(id_) + " was not found"))
+      << plan.Report();
+}
+
 TEST_P(ActivationE2E, ADeactivationOutlastingTheDeleteTimeoutWarnsTwiceAndLeavesTheState) {
   auto d = NewDriver();
   const std::string cfg = Cfg("1", "STAGING", {{"timeouts", json::array({{{"delete", "1s"}}})}});

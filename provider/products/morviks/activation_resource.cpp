@@ -235,7 +235,8 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
   sdk::Resource r = schemamap::NewResource(
       {.log_key = "Morviks",
        .name = "Morviks Activation",
-       .gone = {ErrMorvikNotActive},
+       // Nothing live on the network, or no such function any more.
+       .gone = {ErrMorvikNotActive, api::StatusError(404)},
        .attrs = &Rows(),
        .create =
            [config](schemamap::Op& op) {
