@@ -236,7 +236,7 @@ TEST_P(FunctionE2E, DestroyDeactivatesBothNetworksSideBySide) {
   EXPECT_FALSE(api_->GetFunction(id).has_value());
 }
 
-TEST_P(FunctionE2E, RefusedCreatesLeaveNothingBehind) {
+TEST_P(FunctionE2E, RefusedBundlesGroupsAndIDs) {
   auto d = NewDriver();
   const std::string code = BundleFile("code.tgz", kCode);
   auto bad_group = d->Apply(FnConfig(Fn(code, "fn1", "grp_x1")));
@@ -255,6 +255,15 @@ TEST_P(FunctionE2E, RefusedCreatesLeaveNothingBehind) {
   ASSERT_TRUE(warned.ok()) << warned.Report();
   EXPECT_EQ(d->StateString(kFn, "warnings[0]"), R"({"type":"W","message":"a\u003cb"})");
   ExpectEmptyPlan(*d, cfg);
+
+  // A bundle that cannot be opened, or is not a bundle, fails the plan of an existing function.
+  auto missing = d->Plan(FnConfig(Fn(Path("nowhere.tgz"))));
+  EXPECT_TRUE(missing.HasError("cannot open bundle file (" + Path("nowhere.tgz") + "):")) << missing.Report();
+  WriteFile(Path("text.tgz"), "not a bundle");
+  auto text = d->Plan(FnConfig(Fn(Path("text.tgz"))));
+  EXPECT_TRUE(text.HasError("error calculating bundle hash: gzip: invalid header")) << text.Report();
+  auto bad_id = NewDriver()->Import(cfg, kFn, "abc");
+  EXPECT_TRUE(bad_id.HasError("invalid morvik ID format:")) << bad_id.Report();
 }
 
 TEST_P(FunctionE2E, TenFunctionsSideBySide) {
