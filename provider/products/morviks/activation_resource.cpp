@@ -125,53 +125,47 @@ Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
   return Ok();
 }
 
-sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
-                        const ActivationResourceConfig& config) {
-  auto fail = [](const Error& e) { return sdk::Diagnostics{sdk::Diagnostic::Error(e.Message())}; };
-  Calls c(ctx, meta, meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationDelete"}));
+Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
+  Calls c(op.ctx, op.meta, op.logger());
   c.log->Debug("Deactivating morvik");
-  Result<Target> t = TargetOf(d);
-  if (!t.ok()) return fail(t.error());
-  Result<std::string> version = tf::GetStringValue("version", d);
-  if (!version.ok()) return fail(version.error());
-  Result<std::string> note = OptionalString("note", d);
-  if (!note.ok()) return fail(note.error());
+  TIVRAK_ASSIGN_OR_RETURN(Target t, TargetOf(op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string version, tf::GetStringValue("version", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string note, OptionalString("note", op.d));
 
   api::DeactivateVersionRequest req;
-  req.MorvikID = t->id;
-  req.DeactivateVersion.Network = api::ActivationNetwork(t->network);
-  req.DeactivateVersion.Version = *version;
-  req.DeactivateVersion.Note = *note;
+  req.MorvikID = t.id;
+  req.DeactivateVersion.Network = api::ActivationNetwork(t.network);
+  req.DeactivateVersion.Version = version;
+  req.DeactivateVersion.Note = note;
   Result<api::Deactivation> asked = c.client->DeactivateVersion(c.ctx, req);
   int64_t deactivation_id = 0;
   if (asked.ok()) {
     deactivation_id = asked->DeactivationID;
   } else if (Is(asked.error(), api::ErrVersionAlreadyDeactivated)) {
     c.log->Infof("Version '{}' has already been deactivated on network '{}' for morvik with id={}. Removing from state",
-                 *version, t->network, t->id);
-    return {};
+                 version, t.network, t.id);
+    return Ok();
   } else if (Is(asked.error(), api::ErrVersionBeingDeactivated)) {
     Result<std::vector<api::Deactivation>> running =
-        GetDeactivationsByVersionAndNetwork(c.ctx, *c.client, t->id, *version, t->network);
-    if (!running.ok()) return fail(Wrapped(ErrMorvikDeactivation, running.error()));
+        GetDeactivationsByVersionAndNetwork(c.ctx, *c.client, t.id, version, t.network);
+    if (!running.ok()) return Wrapped(ErrMorvikDeactivation, running.error());
     if (running->empty()) {
-      return fail(Errorf("{}: version '{}' is being deactivated on network '{}' but no deactivation is listed",
-                         ErrMorvikDeactivation, *version, t->network));
+      return Errorf("{}: version '{}' is being deactivated on network '{}' but no deactivation is listed",
+                    ErrMorvikDeactivation, version, t.network);
     }
     deactivation_id = running->front().DeactivationID;
   } else {
-    return fail(Wrapped(ErrMorvikDeactivation, asked.error()));
+    return Wrapped(ErrMorvikDeactivation, asked.error());
   }
 
-  Result<api::Deactivation> done = WaitForMorvikDeactivation(c.ctx, *c.client, t->id, deactivation_id, config);
-  if (done.ok()) return {};
-  if (Is(done.error(), ErrMorvikDeactivationTimeout)) {
-    d.SetId("");
-    return {sdk::Diagnostic::Warning(Wrapped(ErrMorvikDeactivation, done.error()).Message()),
-            sdk::Diagnostic::Warning("Resource has been removed from the state, but deactivation is still ongoing on the "
-                                     "server")};
-  }
-  return fail(Wrapped(ErrMorvikDeactivation, done.error()));
+  Result<api::Deactivation> done = WaitForMorvikDeactivation(c.ctx, *c.client, t.id, deactivation_id, config);
+  if (done.ok()) return Ok();
+  if (!Is(done.error(), ErrMorvikDeactivationTimeout)) return Wrapped(ErrMorvikDeactivation, done.error());
+  // Still running on the platform: the resource goes, with the user told why.
+  op.d.SetId("");
+  op.AddWarning(Wrapped(ErrMorvikDeactivation, done.error()).Message());
+  op.AddWarning("Resource has been removed from the state, but deactivation is still ongoing on the server");
+  return Ok();
 }
 
 Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -248,15 +242,13 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
            [config](schemamap::Op& op) {
              op.log().Debug("Updating morvik activation");
              return Upsert(op, config);
-           }});
+           },
+       .delete_ = [config](schemamap::Op& op) { return Delete(op, config); }});
   // A change of the timeouts alone asks nothing of the platform, not even the read back.
   r.update = [write = std::move(r.update)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     if (d.HasChangesExcept({"timeouts"})) return write(ctx, d, meta);
     meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationUpdate"})->Debug("Only timeouts were updated, skipping");
     return sdk::Diagnostics{};
-  };
-  r.delete_ = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-    return Delete(ctx, d, meta, config);
   };
   r.importer = sdk::Importer{Import};
   r.customize_diff = sdk::CustomizeDiffAll({CheckMorvikExistsOnDiff, ValidateAutoPinChanged});

@@ -202,7 +202,7 @@ TEST_P(DataSourcesE2E, EnvironmentsAndTheirFunctionLocations) {
   EXPECT_TRUE(d->StateAttr(loc, "locations[0].continue_on_error")->AsBool());
   std::vector<std::string> queries;
   for (const auto& r : fp_.Requests()) {
-    if (r.path.find("/environments") != std::string::npos) queries.push_back(r.raw_query);
+    if (r.path == "/morviks/v1/ids/" + std::to_string(id) + "/environments") queries.push_back(r.raw_query);
   }
   ASSERT_FALSE(queries.empty());
   EXPECT_EQ(queries.front(), "activeOnly=false") << "active_only left out";
