@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "apiclient/morviks/types.h"
 #include "apiclient/http/message.h"
 #include "base/crypto.h"
@@ -102,6 +105,33 @@ TEST(BundleHash, UnreadableBundlesAreErrorsNeverHashes) {
     Result<std::string> h = GetSHAFromBundleBytes(c.bundle);
     ASSERT_FALSE(h.ok()) << c.what << " hashed as " << *h;
     EXPECT_NE(h.error().Message().find(c.message), std::string::npos) << c.what << ": " << h.error().Message();
+  }
+}
+
+// A source that fails part-way, as a file on a failing disk does.
+class FailingReader final : public apiclient::http::Reader {
+ public:
+  FailingReader(std::string bytes, size_t good) : bytes_(std::move(bytes)), good_(good) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (pos_ >= good_) return Error::New("read error: input/output error");
+    const size_t k = std::min({n, good_ - pos_, size_t{100}});
+    std::memcpy(buf, bytes_.data() + pos_, k);
+    pos_ += k;
+    return k;
+  }
+
+ private:
+  std::string bytes_;
+  size_t good_, pos_ = 0;
+};
+
+TEST(BundleHash, AFailingSourceIsItsErrorAtAnyPoint) {
+  const std::string bundle = Bundle({{"main.js", std::string(5000, 'x')}, {"lib/a.js", "a"}});
+  for (size_t good : {size_t{0}, size_t{1}, size_t{10}, bundle.size() / 2, bundle.size() - 1}) {
+    FailingReader r(bundle, good);
+    Result<std::string> h = GetSHAFromBundle(r);
+    ASSERT_FALSE(h.ok()) << "failing after " << good << " bytes hashed as " << *h;
+    EXPECT_EQ(h.error().Message(), "read error: input/output error") << good;
   }
 }
 

@@ -266,6 +266,25 @@ TEST_P(FunctionE2E, RefusedBundlesGroupsAndIDs) {
   EXPECT_TRUE(bad_id.HasError("invalid morvik ID format:")) << bad_id.Report();
 }
 
+TEST_P(FunctionE2E, AFailedFirstUploadKeepsTheFunctionInState) {
+  api_->set_upload_status(500);
+  auto d = NewDriver();
+  const std::string cfg = FnConfig(Fn(BundleFile("code.tgz", kCode)));
+  auto failed = d->Apply(cfg);
+  EXPECT_TRUE(failed.HasError("create an Morvik Version")) << failed.Report();
+  // The function exists on the platform, so the state keeps it (tainted) rather than orphaning it.
+  ASSERT_TRUE(d->StateValue(kFn).has_value());
+  const int64_t id = Id(*d);
+  EXPECT_TRUE(api_->GetFunction(id).has_value());
+  EXPECT_TRUE(d->state().Find(kFn)->tainted);
+  api_->set_upload_status(201);
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_FALSE(api_->GetFunction(id).has_value()) << "the tainted one was destroyed";
+  EXPECT_EQ(d->StateString(kFn, "version"), "1");
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(FunctionE2E, TenFunctionsSideBySide) {
   const std::string code = BundleFile("code.tgz", kCode);
   Config config;

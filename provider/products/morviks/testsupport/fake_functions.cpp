@@ -124,6 +124,7 @@ void FakeMorviks::ServeFunctions(fp::FakePlatform& platform) {
     auto it = functions_.find(std::stoll(sid));
     if (it == functions_.end()) return NoFunction(sid);
     if (r.method == "POST") {
+      if (upload_status_ != 201) return Problem(upload_status_, "Error", "the upload failed");
       Version v{std::to_string(it->second.versions.size() + 1), r.body, NextTime()};
       // Versions are named after the number of earlier ones, also after deletions.
       while (std::any_of(it->second.versions.begin(), it->second.versions.end(),
@@ -261,6 +262,10 @@ void FakeMorviks::set_hold_deactivations_until(int n) {
   std::lock_guard lock(mu_);
   hold_until_ = n;
   deactivations_asked_ = 0;
+}
+void FakeMorviks::set_upload_status(int status) {
+  std::lock_guard lock(mu_);
+  upload_status_ = status;
 }
 void FakeMorviks::set_content_status(int status) {
   std::lock_guard lock(mu_);

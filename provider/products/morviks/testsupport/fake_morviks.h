@@ -61,6 +61,8 @@ class FakeMorviks {
   void set_hold_deactivations_until(int n);
   // Reads of the version content fail with this status.
   void set_content_status(int status);
+  // Version uploads fail with this status.
+  void set_upload_status(int status);
 
   // Outside Terraform: a function, a version with its bundle, a change as another tool makes it.
   int64_t AddFunction(const std::string& name, int64_t group_id, int64_t resource_tier_id);
@@ -144,7 +146,7 @@ class FakeMorviks {
   nlohmann::json validation_errors_ = nlohmann::json::array(), validation_warnings_ = nlohmann::json::array();
   int activation_reads_ = 0, deactivation_reads_ = 0, hold_until_ = 0, deactivations_asked_ = 0;
   bool deactivations_stuck_ = false;
-  int content_status_ = 200;
+  int content_status_ = 200, upload_status_ = 201;
   int validations_ = 0;
   std::vector<nlohmann::json> activation_bodies_;
   nlohmann::json environments_, locations_, resource_tiers_;
