@@ -296,11 +296,14 @@ tfplugin::framework::Block BuildBlock(const Row& row) {
   if constexpr (std::is_same_v<F, fw::Timeouts>) {
     b = fw::SingleNestedBlock(row.name, row.inner ? row.inner() : std::vector<fw::Attribute>{});
   } else if constexpr (!IsNestedField<F>::value) {
-    // Only nested members and timeouts can be blocks; the row's flag is checked at run time.
+    // Only nested records, lists of them and timeouts can be blocks; the row's flag is read at
+    // run time, so every row compiles this.
     b.name = row.name;
   } else {
     using Inner = typename NestedOf<F>::type;
-    if constexpr (VectorOf<Inner>::value) {
+    if constexpr (MapOf<Inner>::value) {
+      b.name = row.name;
+    } else if constexpr (VectorOf<Inner>::value) {
       using Element = typename VectorOf<Inner>::type;
       auto attrs = row.inner ? row.inner() : AttributesOf<Element>();
       b = row.as_set ? fw::SetNestedBlock(row.name, std::move(attrs), BlocksOf<Element>())
