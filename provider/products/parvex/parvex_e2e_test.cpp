@@ -1,0 +1,255 @@
+// The origin-cache wrapper types under the test driver, against the fake platform's model of the
+// API, with the waits' intervals in milliseconds. Every apply is followed by a plan that must be
+// empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "provider/products/parvex/parvex.h"
+#include "provider/products/parvex/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::parvex {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::FakeAPI;
+using tivrak::testing::producte2e::Config;
+using ::testing::HasSubstr;
+
+constexpr const char* kConfig = "tivrak_parvex_configuration.c";
+
+Timings Fast() {
+  Timings t;
+  t.deletion_interval = 5ms;
+  t.activation_interval = 5ms;
+  return t;
+}
+
+class ParvexE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  ParvexE2E() : ProductE2E({NewSubprovider(Fast())}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
+  }
+  size_t Count(const std::string& method, const std::string& path_part) const {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == method && r.path.find(path_part) != std::string::npos;
+    return n;
+  }
+  size_t Writes() const { return Count("POST", "/") + Count("PUT", "/") + Count("DELETE", "/"); }
+  json LastBody(const std::string& method) const {
+    json out;
+    for (const auto& r : fp_.Requests()) {
+      if (r.method == method) out = json::parse(r.body, nullptr, false);
+    }
+    return out;
+  }
+  int64_t ConfigID(tfdriver::Driver& d) {
+    auto v = d.StateAttr(kConfig, "id");
+    return v ? std::stoll(v->DebugString()) : 0;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+json Location(int64_t traffic_type, const std::string& comments, int64_t value, const std::string& unit) {
+  return {{"traffic_type_id", traffic_type}, {"comments", comments}, {"capacity", {{"value", value}, {"unit", unit}}}};
+}
+
+json ConfigBody(const std::string& name = "edge", int64_t capacity = 10) {
+  return {{"config_name", name},
+          {"contract_id", "ctr_C-1"},
+          {"property_ids", {"prp_100", "200"}},
+          {"comments", "edge tier"},
+          {"capacity_alerts_threshold", 75},
+          {"notification_emails", {"b@example.com", "a@example.com"}},
+          {"location", {Location(7, "west", capacity, "TB"), Location(3, "east", 5, "GB")}}};
+}
+
+std::string Cfg(json config) { return Config().Resource("tivrak_parvex_configuration", "c", std::move(config)).str(); }
+
+TEST_P(ParvexE2E, ConfigurationCreateUpdateReplaceAndDestroy) {
+  auto d = NewDriver();
+  const std::string cfg = Cfg(ConfigBody());
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const int64_t id = ConfigID(*d);
+  ASSERT_NE(id, 0);
+  const json sent = LastBody("POST");
+  EXPECT_EQ(sent["contractId"], "ctr_C-1") << "the contract goes as configured";
+  EXPECT_EQ(sent["propertyIds"], json({"100", "200"})) << "property IDs go without their prefix";
+  EXPECT_EQ(Count("POST", "/configurations"), 1u);
+  EXPECT_EQ(api_->Get(id)->at("contractId"), "C-1");
+  EXPECT_EQ(d->StateString(kConfig, "contract_id"), "ctr_C-1") << "the configured form stays";
+  EXPECT_EQ(d->StateString(kConfig, "revision").size(), 20u);
+  EXPECT_EQ(d->StateAttr(kConfig, "retain_idle_objects"), tfplugin::value::Value::Bool(false));
+
+  // Writing the prefixes the other way round is no change.
+  json respelled = ConfigBody();
+  respelled["contract_id"] = "C-1";
+  respelled["property_ids"] = {"100", "prp_200"};
+  ExpectEmptyPlan(*d, Cfg(respelled));
+
+  // A capacity changes in place with a new revision known in the plan.
+  const std::string old_revision = d->StateString(kConfig, "revision");
+  const std::string bigger = Cfg(ConfigBody("edge", 20));
+  auto plan = d->Plan(bigger);
+  ASSERT_NE(plan.FindChange(kConfig), nullptr) << plan.Report();
+  EXPECT_EQ(plan.FindChange(kConfig)->action, tfdriver::Action::kUpdate);
+  const tfplugin::value::Value planned_revision = plan.FindChange(kConfig)->after.GetAttr("revision");
+  ASSERT_TRUE(planned_revision.IsKnown()) << "the new revision is known before apply";
+  EXPECT_NE(planned_revision.AsString(), old_revision);
+  auto updated = d->Apply(bigger);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(Count("PUT", "/configurations/" + std::to_string(id)), 1u);
+  EXPECT_EQ(d->StateString(kConfig, "revision"), planned_revision.AsString());
+  EXPECT_FALSE(LastBody("PUT").contains("configName"));
+  ExpectEmptyPlan(*d, bigger);
+
+  // Only the timeouts: a warning and no call.
+  json slower = ConfigBody("edge", 20);
+  slower["timeouts"] = {{"delete", "3h"}};
+  const std::string slow = Cfg(slower);
+  auto timeouts_plan = d->Plan(slow);
+  ASSERT_EQ(timeouts_plan.Warnings().size(), 1u) << timeouts_plan.Report();
+  EXPECT_EQ(timeouts_plan.Warnings()[0].summary, "Update with no API calls");
+  const size_t writes = Writes();
+  auto local = d->Apply(slow);
+  ASSERT_TRUE(local.ok()) << local.Report();
+  EXPECT_EQ(Writes(), writes);
+  EXPECT_EQ(d->StateString(kConfig, "timeouts.delete"), "3h");
+  ExpectEmptyPlan(*d, slow);
+
+  // A new name replaces the configuration.
+  json renamed = slower;
+  renamed["config_name"] = "edge2";
+  const std::string rename = Cfg(renamed);
+  auto replace_plan = d->Plan(rename);
+  ASSERT_NE(replace_plan.FindChange(kConfig), nullptr);
+  EXPECT_EQ(replace_plan.FindChange(kConfig)->action, tfdriver::Action::kDeleteThenCreate);
+  auto replaced = d->Apply(rename);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_FALSE(api_->Get(id).has_value());
+  ExpectEmptyPlan(*d, rename);
+
+  api_->set_deletion_reads(2);
+  auto destroyed = d->Destroy(rename);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  ASSERT_FALSE(destroyed.Warnings().empty());
+  EXPECT_EQ(destroyed.Warnings()[0].summary, "Deletion May Not Succeed");
+  EXPECT_EQ(api_->size(), 0u);
+  EXPECT_FALSE(d->StateValue(kConfig).has_value());
+  ExpectSigned();
+}
+
+TEST_P(ParvexE2E, ConfigurationImportVanishRefusedDeletionAndDrift) {
+  const int64_t id = api_->Add({{"configName", "outside"},
+                                {"contractId", "C-1"},
+                                {"comments", "made elsewhere"},
+                                {"propertyIds", {"100"}},
+                                {"retainIdleObjects", true},
+                                {"notificationEmails", json::array()},
+                                {"status", "ACTIVE"},
+                                {"locations", {{{"comments", "west"},
+                                                {"trafficTypeId", 7},
+                                                {"capacity", {{"value", 1}, {"unit", "TB"}}},
+                                                {"mapName", "map-7"}}}}});
+  json body{{"config_name", "outside"},
+            {"contract_id", "C-1"},
+            {"property_ids", {"prp_100"}},
+            {"comments", "made elsewhere"},
+            {"retain_idle_objects", true},
+            {"location", {Location(7, "west", 1, "TB")}}};
+  const std::string cfg = Cfg(body);
+  auto d = NewDriver();
+  auto imported = d->Import(cfg, kConfig, std::to_string(id));
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(d->StateString(kConfig, "config_name"), "outside");
+  ExpectEmptyPlan(*d, cfg);
+
+  EXPECT_TRUE(NewDriver()->Import(cfg, kConfig, "12a").HasError("Incorrect ID"));
+  EXPECT_TRUE(NewDriver()->Import(cfg, kConfig, "999").HasError("Cannot Find Configuration"));
+
+  // Multi-CDN settings on the platform: a refresh fails and keeps the state.
+  api_->Change(id, [](json& c) { c["multiCdnSettings"] = {{"enableSoftAlerts", true}}; });
+  auto drifted = d->Refresh(cfg);
+  EXPECT_TRUE(drifted.HasError("Configuration Contains Multi CDN Settings")) << drifted.Report();
+  EXPECT_TRUE(d->StateValue(kConfig).has_value());
+  EXPECT_TRUE(NewDriver()->Import(cfg, kConfig, std::to_string(id)).HasError("Cannot Import"));
+  api_->Change(id, [](json& c) { c.erase("multiCdnSettings"); });
+
+  // A refused deletion leaves the platform's configuration and says so.
+  api_->set_refuse_deletion(true);
+  auto refused = d->Destroy(cfg);
+  ASSERT_TRUE(refused.ok()) << refused.Report();
+  bool warned = false;
+  for (const auto& w : refused.Warnings()) {
+    warned = warned || (w.summary == "Deletion Unsuccessful" &&
+                        w.detail == "Configuration only removed from state. To completely remove this configuration [id=" +
+                                        std::to_string(id) + "], contact your tivrak representative.");
+  }
+  EXPECT_TRUE(warned) << refused.Report();
+  EXPECT_TRUE(api_->Get(id).has_value());
+  EXPECT_FALSE(d->StateValue(kConfig).has_value());
+
+  // Gone on the platform: out of state with a warning naming it.
+  api_->set_refuse_deletion(false);
+  ASSERT_TRUE(d->Import(cfg, kConfig, std::to_string(id)).ok());
+  api_->Remove(id);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  ASSERT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
+  EXPECT_THAT(refreshed.Warnings()[0].summary, HasSubstr("Configuration not found"));
+  EXPECT_THAT(refreshed.Warnings()[0].detail, HasSubstr(std::to_string(id)));
+  EXPECT_FALSE(d->StateValue(kConfig).has_value());
+  ExpectSigned();
+}
+
+TEST_P(ParvexE2E, ConfigurationValidation) {
+  struct Row {
+    std::string name;
+    json body;
+    std::string error;  // empty: valid
+  };
+  json no_location = ConfigBody();
+  no_location.erase("location");
+  json no_capacity = ConfigBody();
+  no_capacity["location"] = {{{"traffic_type_id", 7}, {"comments", "west"}}};
+  const auto with = [](const char* key, json v) {
+    json b = ConfigBody();
+    b[key] = std::move(v);
+    return b;
+  };
+  json lower_unit = ConfigBody();
+  lower_unit["location"][0]["capacity"]["unit"] = "gb";
+  const std::vector<Row> rows = {
+      {"threshold 49", with("capacity_alerts_threshold", 49), "value must be between 50 and 100"},
+      {"threshold 50", with("capacity_alerts_threshold", 50), ""},
+      {"threshold 100", with("capacity_alerts_threshold", 100), ""},
+      {"threshold 101", with("capacity_alerts_threshold", 101), "value must be between 50 and 100"},
+      {"unit gb", lower_unit, "value must be one of"},
+      {"no location", no_location, "Missing Attribute Configuration"},
+      {"no capacity", no_capacity, "Missing Attribute Configuration"},
+      {"empty comments", with("comments", ""), "string length must be at least 1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto v = NewDriver()->Validate(Cfg(r.body));
+    if (r.error.empty()) {
+      EXPECT_TRUE(v.ok()) << v.Report();
+    } else {
+      EXPECT_TRUE(v.HasError(r.error)) << v.Report();
+    }
+  }
+  EXPECT_EQ(fp_.Requests().size(), 0u);
+}
+
+TIVRAK_PRODUCT_E2E_MODES(ParvexE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::parvex
