@@ -3,7 +3,7 @@
 namespace tivrak::provider::products::parvex {
 
 subprovider::Subprovider NewSubprovider(Timings timings) {
-  return {.framework_resources = {NewConfigurationResource(timings)}};
+  return {.framework_resources = {NewActivationResource(timings), NewConfigurationResource(timings)}};
 }
 
 }  // namespace tivrak::provider::products::parvex

@@ -20,6 +20,7 @@ using tivrak::testing::producte2e::Config;
 using ::testing::HasSubstr;
 
 constexpr const char* kConfig = "tivrak_parvex_configuration.c";
+constexpr const char* kActivation = "tivrak_parvex_activation.a";
 
 Timings Fast() {
   Timings t;
@@ -71,6 +72,121 @@ json ConfigBody(const std::string& name = "edge", int64_t capacity = 10) {
 }
 
 std::string Cfg(json config) { return Config().Resource("tivrak_parvex_configuration", "c", std::move(config)).str(); }
+
+// The configuration and an activation that follows its revision.
+std::string Both(json config, json activation_extra = json::object()) {
+  json a{{"config_id", "${tivrak_parvex_configuration.c.id}"}, {"revision", "${tivrak_parvex_configuration.c.revision}"}};
+  a.update(activation_extra);
+  return Config()
+      .Resource("tivrak_parvex_configuration", "c", std::move(config))
+      .Resource("tivrak_parvex_activation", "a", std::move(a))
+      .str();
+}
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(ParvexE2E, ActivateChangeImportVanishAndDestroy) {
+  auto d = NewDriver();
+  const std::string cfg = Both(ConfigBody());
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const int64_t id = ConfigID(*d);
+  EXPECT_EQ(api_->Activations(), (std::vector<std::vector<int64_t>>{{id}}));
+  EXPECT_EQ(api_->Get(id)->at("status"), "ACTIVE");
+  EXPECT_EQ(d->StateString(kActivation, "id"), "tivrak_parvex_activation");
+  EXPECT_EQ(d->StateString(kActivation, "revision"), d->StateString(kConfig, "revision"));
+
+  // One plan: the configuration's update and the activation it calls for.
+  const std::string bigger = Both(ConfigBody("edge", 20));
+  auto plan = d->Plan(bigger);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  ASSERT_NE(plan.FindChange(kConfig), nullptr);
+  ASSERT_NE(plan.FindChange(kActivation), nullptr);
+  EXPECT_EQ(plan.FindChange(kConfig)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(plan.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(plan.FindChange(kActivation)->after.GetAttr("revision"),
+            plan.FindChange(kConfig)->after.GetAttr("revision"));
+  auto changed = d->Apply(bigger);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  EXPECT_EQ(api_->Activations().size(), 2u);
+  EXPECT_EQ(api_->Get(id)->at("status"), "ACTIVE");
+  ExpectEmptyPlan(*d, bigger);
+
+  // Both imported by number: nothing to do afterwards.
+  auto fresh = NewDriver();
+  auto imported_config = fresh->Import(bigger, kConfig, std::to_string(id));
+  ASSERT_TRUE(imported_config.ok()) << imported_config.Report();
+  auto imported_activation = fresh->Import(bigger, kActivation, std::to_string(id));
+  ASSERT_TRUE(imported_activation.ok()) << imported_activation.Report();
+  ExpectEmptyPlan(*fresh, bigger);
+  EXPECT_EQ(api_->Activations().size(), 2u);
+
+  // Destroyed: the deletion waits until the configuration is gone; nothing deactivates.
+  auto destroyed = d->Destroy(bigger);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->size(), 0u);
+  EXPECT_EQ(Count("DELETE", "/configurations/"), 1u);
+  bool deactivation_warned = false;
+  for (const auto& w : destroyed.Warnings()) deactivation_warned |= w.summary == "Deactivation is not Available";
+  EXPECT_TRUE(deactivation_warned) << destroyed.Report();
+
+  // The imported pair now names a configuration the platform no longer has: both leave state.
+  auto refreshed = fresh->Refresh(bigger);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  ASSERT_EQ(refreshed.Warnings().size(), 2u) << refreshed.Report();
+  for (const auto& w : refreshed.Warnings()) {
+    EXPECT_EQ(w.summary, "Configuration not found");
+    EXPECT_THAT(w.detail, HasSubstr(std::to_string(id)));
+  }
+  EXPECT_FALSE(fresh->StateValue(kConfig).has_value());
+  EXPECT_FALSE(fresh->StateValue(kActivation).has_value());
+  ExpectSigned();
+}
+
+TEST_P(ParvexE2E, ActivationTimeoutsReplacementInactiveAndRefusedImports) {
+  auto d = NewDriver();
+  const std::string cfg = Both(ConfigBody());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = ConfigID(*d);
+
+  // Only the timeouts: a warning and no call.
+  const std::string slower = Both(ConfigBody(), {{"timeouts", {{"update", "5h"}}}});
+  auto plan = d->Plan(slower);
+  ASSERT_EQ(plan.Warnings().size(), 1u) << plan.Report();
+  EXPECT_EQ(plan.Warnings()[0].summary, "Update with no API calls");
+  const size_t writes = Writes();
+  ASSERT_TRUE(d->Apply(slower).ok());
+  EXPECT_EQ(Writes(), writes);
+  EXPECT_EQ(d->StateString(kActivation, "timeouts.update"), "5h");
+  ExpectEmptyPlan(*d, slower);
+
+  // Not active at refresh: out of state, and the next plan activates again.
+  api_->Change(id, [](json& c) { c["status"] = "SAVED"; });
+  auto refreshed = d->Refresh(slower);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+  EXPECT_TRUE(NewDriver()->Import(slower, kActivation, std::to_string(id)).HasError("Import Failed"));
+  EXPECT_TRUE(NewDriver()->Import(slower, kActivation, "abc").HasError("Activation Resource ID has incorrect Value"));
+  auto again = d->Apply(slower);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_EQ(api_->Activations().size(), 2u);
+  ExpectEmptyPlan(*d, slower);
+
+  // Another configuration: the activation is replaced, and nothing deactivates the first.
+  const int64_t other = api_->Add(*api_->Get(id));
+  api_->Change(other, [](json& c) { c["configName"] = "other"; });
+  json pointed{{"config_id", other}, {"revision", d->StateString(kConfig, "revision")}};
+  const std::string moved = Config()
+                                .Resource("tivrak_parvex_configuration", "c", ConfigBody())
+                                .Resource("tivrak_parvex_activation", "a", pointed)
+                                .str();
+  auto replace_plan = d->Plan(moved);
+  ASSERT_NE(replace_plan.FindChange(kActivation), nullptr) << replace_plan.Report();
+  EXPECT_EQ(replace_plan.FindChange(kActivation)->action, tfdriver::Action::kDeleteThenCreate);
+  ASSERT_TRUE(d->Apply(moved).ok());
+  EXPECT_EQ(api_->Activations().back(), std::vector<int64_t>{other});
+  EXPECT_EQ(api_->Get(id)->at("status"), "ACTIVE");
+  ExpectEmptyPlan(*d, moved);
+}
 
 TEST_P(ParvexE2E, ConfigurationCreateUpdateReplaceAndDestroy) {
   auto d = NewDriver();
