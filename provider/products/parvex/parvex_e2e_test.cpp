@@ -365,6 +365,152 @@ TEST_P(ParvexE2E, ConfigurationValidation) {
   EXPECT_EQ(fp_.Requests().size(), 0u);
 }
 
+std::string Queries(const tivrak::testing::fakeplatform::FakePlatform& fp, const std::string& path) {
+  std::string out;
+  for (const auto& r : fp.Requests()) {
+    if (r.path == path) out = r.raw_query;
+  }
+  return out;
+}
+
+TEST_P(ParvexE2E, DataSources) {
+  const int64_t plain = api_->Add({{"configName", "plain"},
+                                   {"contractId", "C-1"},
+                                   {"comments", "c"},
+                                   {"propertyIds", {"100"}},
+                                   {"notificationEmails", {"a@example.com"}},
+                                   {"status", "SAVED"},
+                                   {"lastUpdatedBy", "u"},
+                                   {"lastUpdatedDate", "2024-01-01T00:00:00Z"},
+                                   {"locations", {{{"comments", "west"},
+                                                   {"trafficTypeId", 7},
+                                                   {"capacity", {{"value", 1}, {"unit", "TB"}}},
+                                                   {"mapName", "map-7"}}}}});
+  json multi = *api_->Get(plain);
+  multi["configName"] = "multi";
+  multi["capacityAlertsThreshold"] = 60;
+  multi["status"] = "ACTIVE";
+  multi["lastActivatedBy"] = "a";
+  multi["lastActivatedDate"] = "2024-02-01T00:00:00Z";
+  multi["multiCdnSettings"] = {
+      {"enableSoftAlerts", true},
+      {"vraq", {{"enabled", true}, {"forwardType", "ALL"}, {"requestType", "GET"}, {"samplingFrequency", "1"}}},
+      {"cdns",
+       {{{"cdnCode", "dn1"},
+         {"enabled", true},
+         {"ipAclCidrs", {"10.0.0.0/8"}},
+         {"cdnAuthKeys", {{{"authKeyName", "k"}, {"secret", "012345678901234567890123"}}}}}}},
+      {"larkflows", {{"enabled", true}, {"larkflowIds", {5, 6}}, {"samplingRate", 10}}},
+      {"origins", {{{"hostname", "o.example.com"}, {"originId", "o1"}, {"propertyId", 100}}}}};
+  const int64_t with_cdn = api_->Add(multi);
+
+  const std::string cfg =
+      Config()
+          .Data("tivrak_parvex_configuration", "plain", {{"id", plain}})
+          .Data("tivrak_parvex_configuration", "multi", {{"id", with_cdn}})
+          .Data("tivrak_parvex_configurations", "all", json::object())
+          .Data("tivrak_parvex_capacities", "caps", {{"contract_ids", {"ctr_C-1", "C-2"}}})
+          .Data("tivrak_parvex_properties", "props", {{"contract_ids", {"ctr_C-1", "C-2"}}})
+          .Data("tivrak_parvex_locations", "locs", json::object())
+          .Data("tivrak_parvex_location", "live", {{"location_name", "US East"}, {"traffic_type", "LIVE_VOD"}})
+          .str();
+  auto d = NewDriver();
+  auto read = d->Apply(cfg);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  ExpectEmptyPlan(*d, cfg);
+
+  const auto attr = [&](const char* address, const char* path) { return d->StateAttr(address, path); };
+  const char* kPlain = "data.tivrak_parvex_configuration.plain";
+  const char* kMulti = "data.tivrak_parvex_configuration.multi";
+  EXPECT_EQ(d->StateString(kPlain, "config_name"), "plain");
+  EXPECT_EQ(d->StateString(kPlain, "contract_id"), "C-1") << "as the platform writes it";
+  EXPECT_TRUE(attr(kPlain, "multi_cdn_settings")->IsNull());
+  EXPECT_TRUE(attr(kPlain, "last_activated_by")->IsNull());
+  EXPECT_TRUE(attr(kPlain, "capacity_alerts_threshold")->IsNull());
+  ASSERT_EQ(attr(kPlain, "locations")->Elements().size(), 1u);
+  EXPECT_EQ(attr(kPlain, "locations")->Elements()[0].GetAttr("map_name").AsString(), "map-7");
+  EXPECT_EQ(d->StateString(kMulti, "last_activated_by"), "a");
+  const tfplugin::value::Value settings = *attr(kMulti, "multi_cdn_settings");
+  ASSERT_FALSE(settings.IsNull());
+  EXPECT_EQ(settings.GetAttr("vraq").GetAttr("forward_type").AsString(), "ALL");
+  ASSERT_EQ(settings.GetAttr("cdns").Elements().size(), 1u);
+  const tfplugin::value::Value cdn = settings.GetAttr("cdns").Elements()[0];
+  EXPECT_EQ(cdn.GetAttr("ip_acl_cidrs").Elements().size(), 1u);
+  EXPECT_EQ(cdn.GetAttr("cdn_auth_keys").Elements()[0].GetAttr("secret").AsString(), "012345678901234567890123");
+  EXPECT_EQ(settings.GetAttr("larkflows").GetAttr("larkflow_ids").Elements().size(), 2u);
+  EXPECT_EQ(settings.GetAttr("origins").Elements()[0].GetAttr("origin_id").AsString(), "o1");
+
+  const tfplugin::value::Value all = *attr("data.tivrak_parvex_configurations.all", "configurations");
+  ASSERT_EQ(all.Elements().size(), 2u);
+  EXPECT_EQ(all.Elements()[0].GetAttr("config_name").AsString(), "plain");
+  EXPECT_TRUE(all.Elements()[0].GetAttr("multi_cdn_settings").IsNull());
+  EXPECT_FALSE(all.Elements()[1].GetAttr("multi_cdn_settings").IsNull());
+
+  EXPECT_EQ(Queries(fp_, "/parvex/v1/capacity"), "contractIds=C-1&contractIds=C-2")
+      << "capacities drop the prefix";
+  EXPECT_EQ(Queries(fp_, "/parvex/v1/properties"), "contractIds=ctr_C-1&contractIds=C-2&unused=false")
+      << "properties send the IDs as given, and unused always";
+  ASSERT_EQ(attr("data.tivrak_parvex_capacities.caps", "capacities")->Elements().size(), 1u);
+  EXPECT_EQ(attr("data.tivrak_parvex_capacities.caps", "capacities")->Elements()[0].GetAttr("unassigned").GetAttr("value"),
+            tfplugin::value::Value::NumberValue(tfplugin::value::Number::FromInt64(90)));
+  EXPECT_EQ(attr("data.tivrak_parvex_properties.props", "properties")->Elements()[0].GetAttr("property_name").AsString(),
+            "media.example.com");
+  const tfplugin::value::Value locations = *attr("data.tivrak_parvex_locations.locs", "locations");
+  ASSERT_EQ(locations.Elements().size(), 2u);
+  EXPECT_EQ(locations.Elements()[0].GetAttr("traffic_types").Elements().size(), 2u);
+  EXPECT_EQ(d->StateString("data.tivrak_parvex_location.live", "location_id"), "map-8");
+  EXPECT_EQ(attr("data.tivrak_parvex_location.live", "traffic_type_id"),
+            tfplugin::value::Value::NumberValue(tfplugin::value::Number::FromInt64(8)));
+}
+
+TEST_P(ParvexE2E, DataSourceLookUpsAndEmptyAnswers) {
+  // The same name twice: the first location, in the API's order, that has the traffic type.
+  api_->set_locations(json::array(
+      {{{"locationId", 1}, {"locationName", "Dup"}, {"trafficTypes", {{{"trafficTypeId", 1}, {"trafficType", "LIVE"}, {"mapName", "m1"}}}}},
+       {{"locationId", 2}, {"locationName", "Dup"}, {"trafficTypes", {{{"trafficTypeId", 2}, {"trafficType", "LIVE_VOD"}, {"mapName", "m2"}}}}},
+       {{"locationId", 3}, {"locationName", "Dup"}, {"trafficTypes", {{{"trafficTypeId", 3}, {"trafficType", "LIVE_VOD"}, {"mapName", "m3"}}}}},
+       {{"locationId", 4}, {"locationName", "Empty"}, {"trafficTypes", json::array()}}}));
+  api_->set_properties(json::array());
+  struct Row {
+    std::string name;
+    json location;
+    std::string map, error;
+  };
+  const std::vector<Row> rows = {
+      {"first with the type", {{"location_name", "Dup"}, {"traffic_type", "LIVE_VOD"}}, "m2", ""},
+      {"letter case", {{"location_name", "dup"}, {"traffic_type", "LIVE"}}, "", "No matching location"},
+      {"no traffic types", {{"location_name", "Empty"}, {"traffic_type", "LIVE"}}, "", "No matching location"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto d = NewDriver();
+    const std::string cfg = Config().Data("tivrak_parvex_location", "l", r.location).str();
+    auto read = d->Apply(cfg);
+    if (!r.error.empty()) {
+      EXPECT_TRUE(read.HasError(r.error)) << read.Report();
+      continue;
+    }
+    ASSERT_TRUE(read.ok()) << read.Report();
+    EXPECT_EQ(d->StateString("data.tivrak_parvex_location.l", "location_id"), r.map);
+  }
+
+  auto d = NewDriver();
+  const std::string empty = Config()
+                                .Data("tivrak_parvex_properties", "p", {{"unused", true}})
+                                .Data("tivrak_parvex_configurations", "all", json::object())
+                                .str();
+  auto read = d->Apply(empty);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_EQ(d->StateAttr("data.tivrak_parvex_properties.p", "properties")->Elements().size(), 0u);
+  EXPECT_EQ(d->StateAttr("data.tivrak_parvex_configurations.all", "configurations")->Elements().size(), 0u);
+  EXPECT_EQ(Queries(fp_, "/parvex/v1/properties"), "unused=true");
+  ExpectEmptyPlan(*d, empty);
+
+  auto missing = NewDriver()->Apply(Config().Data("tivrak_parvex_configuration", "c", {{"id", 999}}).str());
+  EXPECT_TRUE(missing.HasError("Reading Parvex Configuration")) << missing.Report();
+  EXPECT_TRUE(missing.HasError("get configuration: API error")) << missing.Report();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(ParvexE2E);
 
 }  // namespace
