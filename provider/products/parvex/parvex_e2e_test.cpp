@@ -142,6 +142,29 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ParvexE2E, ActivateChangeImportVanishAndDestroy) 
   ExpectSigned();
 }
 
+// State written by a plug-in that hashed the parts without separators: the refresh rewrites both
+// revisions from the platform, and nothing is sent.
+TEST_P(ParvexE2E, ARevisionStoredBeforeTheUpgradeActivatesNothing) {
+  auto d = NewDriver();
+  const std::string cfg = Both(ConfigBody());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string revision = d->StateString(kConfig, "revision");
+  for (const char* address : {kConfig, kActivation}) {
+    tfdriver::ObjectState o = *d->state().Find(address);
+    json attrs = json::parse(o.attributes_json);
+    attrs["revision"] = "0123456789abcdef0123";
+    o.attributes_json = attrs.dump();
+    d->state().Set(o);
+  }
+  const size_t writes = Writes();
+  ExpectEmptyPlan(*d, cfg);
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Writes(), writes);
+  EXPECT_EQ(d->StateString(kConfig, "revision"), revision);
+  EXPECT_EQ(d->StateString(kActivation, "revision"), revision);
+}
+
 TEST_P(ParvexE2E, ActivationTimeoutsReplacementInactiveAndRefusedImports) {
   auto d = NewDriver();
   const std::string cfg = Both(ConfigBody());
