@@ -4,6 +4,7 @@
 
 #include "apiclient/log/log.h"
 #include "base/text.h"
+#include "provider/core/retry/poll.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/products/parvex/configuration.h"
@@ -18,6 +19,7 @@ namespace {
 
 using framework::Int64;
 using framework::String;
+using retry::Limited;
 using typed::Op;
 
 constexpr const char* kID = "tivrak_parvex_activation";
@@ -51,18 +53,6 @@ struct ActivationModel {
 };
 
 void Debug(const Op& op, const char* line) { apiclient::log::FromContext(op.ctx)->Debug(line); }
-
-class Limited {
- public:
-  Limited(const Context& parent, Duration limit) : c_(parent.WithTimeout(limit)) {}
-  ~Limited() { c_.cancel(); }
-  Limited(const Limited&) = delete;
-  Limited& operator=(const Limited&) = delete;
-  const Context& ctx() const { return c_.ctx; }
-
- private:
-  Context::Cancelable c_;
-};
 
 // The platform's view: the configuration and its revision while active, nulls otherwise.
 Result<ActivationModel> FromPlatform(Op& op, const ActivationModel& m, int64_t id) {

@@ -5,6 +5,7 @@
 
 #include "apiclient/log/log.h"
 #include "base/text.h"
+#include "provider/core/retry/poll.h"
 #include "provider/core/common/replacer/replacer.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -20,6 +21,7 @@ namespace tivrak::provider::products::parvex {
 namespace value = tfplugin::value;
 using framework::Int64;
 using framework::String;
+using retry::Limited;
 using typed::Op;
 
 framework::Attribute NotEmpty(framework::Attribute a) {
@@ -93,19 +95,6 @@ std::string RevisionOf(const ConfigurationModel& m) {
 namespace {
 
 void Debug(const Op& op, const char* line) { apiclient::log::FromContext(op.ctx)->Debug(line); }
-
-// The operation's context under its limit, released when the operation returns.
-class Limited {
- public:
-  Limited(const Context& parent, Duration limit) : c_(parent.WithTimeout(limit)) {}
-  ~Limited() { c_.cancel(); }
-  Limited(const Limited&) = delete;
-  Limited& operator=(const Limited&) = delete;
-  const Context& ctx() const { return c_.ctx; }
-
- private:
-  Context::Cancelable c_;
-};
 
 // The platform's configuration in the model, keeping the user's spelling of the contract and
 // property IDs where it means the same.
