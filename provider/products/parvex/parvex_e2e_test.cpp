@@ -165,6 +165,16 @@ TEST_P(ParvexE2E, ARevisionStoredBeforeTheUpgradeActivatesNothing) {
   EXPECT_EQ(d->StateString(kActivation, "revision"), revision);
 }
 
+TEST_P(ParvexE2E, AnActivationThatOutlastsItsTimeoutFails) {
+  api_->set_activation_reads(1000000);
+  auto d = NewDriver();
+  auto r = d->Apply(Both(ConfigBody(), {{"timeouts", {{"create", "50ms"}}}}));
+  EXPECT_TRUE(r.HasError("Reached Activation Timeout")) << r.Report();
+  EXPECT_TRUE(r.HasError("context deadline exceeded")) << r.Report();
+  EXPECT_TRUE(d->StateValue(kConfig).has_value());
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+}
+
 TEST_P(ParvexE2E, ActivationTimeoutsReplacementInactiveAndRefusedImports) {
   auto d = NewDriver();
   const std::string cfg = Both(ConfigBody());
@@ -347,6 +357,36 @@ TEST_P(ParvexE2E, ConfigurationImportVanishRefusedDeletionAndDrift) {
   EXPECT_THAT(refreshed.Warnings()[0].detail, HasSubstr(std::to_string(id)));
   EXPECT_FALSE(d->StateValue(kConfig).has_value());
   ExpectSigned();
+}
+
+TEST_P(ParvexE2E, AFailedOrUnfinishedDeletionKeepsTheConfiguration) {
+  auto d = NewDriver();
+  json body = ConfigBody();
+  body["timeouts"] = {{"delete", "50ms"}};
+  const std::string cfg = Cfg(body);
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = ConfigID(*d);
+  fp_.Expect("DELETE", "/parvex/v1/configurations/" + std::to_string(id))
+      .Reply(500, R"({"type":"/parvex/error-types/internal","title":"Internal","status":500})")
+      .Times(1);
+  auto failed = d->Destroy(cfg);
+  EXPECT_TRUE(failed.HasError("Deletion Failed")) << failed.Report();
+  EXPECT_TRUE(d->StateValue(kConfig).has_value());
+
+  // The platform takes longer than the configured limit.
+  api_->set_deletion_reads(1000000);
+  auto unfinished = d->Destroy(cfg);
+  EXPECT_TRUE(unfinished.HasError("Deletion Terminated")) << unfinished.Report();
+  EXPECT_TRUE(d->StateValue(kConfig).has_value());
+  EXPECT_EQ(api_->Get(id)->at("status"), "DELETE_IN_PROGRESS");
+
+  // Already being deleted: no second request, only the wait.
+  api_->set_deletion_reads(0);
+  const size_t deletes = Count("DELETE", "/configurations/");
+  auto finished = d->Destroy(cfg);
+  ASSERT_TRUE(finished.ok()) << finished.Report();
+  EXPECT_EQ(Count("DELETE", "/configurations/"), deletes);
+  EXPECT_FALSE(api_->Get(id).has_value());
 }
 
 TEST_P(ParvexE2E, ConfigurationValidation) {
@@ -532,6 +572,28 @@ TEST_P(ParvexE2E, DataSourceLookUpsAndEmptyAnswers) {
   auto missing = NewDriver()->Apply(Config().Data("tivrak_parvex_configuration", "c", {{"id", 999}}).str());
   EXPECT_TRUE(missing.HasError("Reading Parvex Configuration")) << missing.Report();
   EXPECT_TRUE(missing.HasError("get configuration: API error")) << missing.Report();
+}
+
+// Five configurations with an activation each: ten operations at once, each wait on its own.
+TEST_P(ParvexE2E, TenInParallel) {
+  api_->set_activation_reads(2);
+  api_->set_deletion_reads(2);
+  Config c;
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = std::to_string(i);
+    c.Resource("tivrak_parvex_configuration", "c" + n, ConfigBody("edge-" + n));
+    c.Resource("tivrak_parvex_activation", "a" + n,
+               {{"config_id", "${tivrak_parvex_configuration.c" + n + ".id}"},
+                {"revision", "${tivrak_parvex_configuration.c" + n + ".revision}"}});
+  }
+  auto d = NewDriver();
+  auto r = d->Apply(c.str());
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(api_->size(), 5u);
+  EXPECT_EQ(api_->Activations().size(), 5u);
+  ExpectEmptyPlan(*d, c.str());
+  ASSERT_TRUE(d->Destroy(c.str()).ok());
+  EXPECT_EQ(api_->size(), 0u);
 }
 
 TIVRAK_PRODUCT_E2E_MODES(ParvexE2E);

@@ -204,6 +204,9 @@ void FakeAPI::set_activation_reads(int n) {
 void FakeAPI::set_deletion_reads(int n) {
   std::lock_guard lock(mu_);
   deletion_reads_ = n;
+  for (const auto& [id, c] : configs_.All()) {
+    if (c.body["status"] == "DELETE_IN_PROGRESS") configs_.Change(id, [n](Config& x) { x.reads_left = n; });
+  }
 }
 void FakeAPI::set_refuse_deletion(bool on) {
   std::lock_guard lock(mu_);

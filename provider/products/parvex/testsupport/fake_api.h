@@ -20,7 +20,8 @@ class FakeAPI {
 
   // Reads that answer "IN_PROGRESS" after an activation request before "ACTIVE" (default 0).
   void set_activation_reads(int n);
-  // Reads that answer "DELETE_IN_PROGRESS" after a deletion before the configuration is gone.
+  // Reads that answer "DELETE_IN_PROGRESS" after a deletion before the configuration is gone,
+  // also for the deletions under way.
   void set_deletion_reads(int n);
   // Deletions refused as not allowed from now on.
   void set_refuse_deletion(bool on);
