@@ -306,12 +306,7 @@ framework::DataSourceFactory NewConfigurationsDataSource() {
   return typed::NewDataSource<ConfigurationsModel>(
       {.type_name = "tivrak_parvex_configurations",
        .name = "Parvex Configurations",
-       .schema =
-           [] {
-             framework::Schema s = typed::SchemaOf<ConfigurationsModel>("Lists the origin-cache wrapper configurations.");
-             s.blocks[0].blocks = typed::ReadOnlyBlocks<ConfigurationModel>();
-             return s;
-           },
+       .schema = [] { return typed::SchemaOf<ConfigurationsModel>("Lists the origin-cache wrapper configurations."); },
        .read = [](Op& op, ConfigurationsModel& m) -> Status {
          Debug(op, "Parvex Configurations DataSource Read");
          auto got = op.Client(api::Client)->ListConfigurations(op.ctx);
