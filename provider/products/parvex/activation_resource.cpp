@@ -4,8 +4,8 @@
 
 #include "apiclient/log/log.h"
 #include "base/text.h"
-#include "provider/core/retry/poll.h"
 #include "provider/core/common/gone/gone.h"
+#include "provider/core/retry/poll.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/products/parvex/configuration.h"
 #include "provider/products/parvex/parvex.h"

@@ -5,10 +5,10 @@
 
 #include "apiclient/log/log.h"
 #include "base/text.h"
-#include "provider/core/retry/poll.h"
 #include "provider/core/common/replacer/replacer.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/retry/poll.h"
 #include "provider/products/parvex/configuration.h"
 #include "provider/products/parvex/parvex.h"
 #include "provider/products/parvex/revision.h"
@@ -101,7 +101,7 @@ void Debug(const Op& op, const char* line) { apiclient::log::FromContext(op.ctx)
 Status Populate(Op& op, const api::Configuration& c, ConfigurationModel& m) {
   typed::FromAPI(c, m);
   const auto same_contract = planmodifiers::EqualUpToPrefixFunc(std::string(kContractPrefix));
-  if (!m.contract_id.IsKnown() || m.contract_id.IsNull() || !same_contract(m.contract_id.ValueString(), c.ContractID)) {
+  if (!m.contract_id.IsKnown() || !same_contract(m.contract_id.ValueString(), c.ContractID)) {
     m.contract_id = String::Known(c.ContractID);
   }
   common::replacer::Replacer r{std::vector<std::string>(c.PropertyIDs.begin(), c.PropertyIDs.end()),
