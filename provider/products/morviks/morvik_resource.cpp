@@ -78,8 +78,7 @@ Result<int64_t> ParseID(const std::string& id) {
 
 // Plan: the bundle's hash against the stored one; a difference makes the version attributes
 // unknown, so the plan holds an update even when nothing configured changed.
-Status BundleHashCustomDiff(const Context& ctx, sdk::ResourceDiff& d, const sdk::Meta& meta,
-                            const MorvikResourceConfig& config) {
+Status BundleHashCustomDiff(const Context& ctx, sdk::ResourceDiff& d, const MorvikResourceConfig& config) {
   auto mark_unknown = [&]() -> Status {
     for (const char* key : kVersionAttrs) {
       if (Status st = d.SetNewComputed(key); !st.ok()) {
@@ -100,7 +99,6 @@ Status BundleHashCustomDiff(const Context& ctx, sdk::ResourceDiff& d, const sdk:
   Result<std::string> hash = GetSHAFromBundle(*stream);
   stream->Close();
   if (!hash.ok()) return Errorf("error calculating bundle hash: {}", hash.error());
-  (void)meta;
   if (*hash == *stored) return Ok();
   return mark_unknown();
 }
@@ -290,8 +288,8 @@ sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConf
        .update = [config](schemamap::Op& op) { return Update(op, config); },
        .delete_ = [activation](schemamap::Op& op) { return Delete(op, activation); }});
   r.importer = sdk::Importer{Import};
-  r.customize_diff = sdk::CustomizeDiffAll({[config](const Context& ctx, sdk::ResourceDiff& d, const sdk::Meta& meta) {
-    return BundleHashCustomDiff(ctx, d, meta, config);
+  r.customize_diff = sdk::CustomizeDiffAll({[config](const Context& ctx, sdk::ResourceDiff& d, const sdk::Meta&) {
+    return BundleHashCustomDiff(ctx, d, config);
   }});
   r.timeouts = sdk::ResourceTimeout{.default_ = sdk::kDefaultTimeout};
   return r;
