@@ -414,6 +414,11 @@ tfplugin::framework::Schema SchemaOf(std::string description,
   return {.description = std::move(description), .attributes = Attributes<M>(uses)};
 }
 
+// The schema with the named list- or set-nested attributes turned into blocks, as configuration
+// writes them (`advanced_settings { ... }`), keeping their descriptions, checks and plan rules. A
+// block is never required nor computed: an absent block is an empty list.
+tfplugin::framework::Schema WithBlocks(tfplugin::framework::Schema s, std::initializer_list<std::string_view> names);
+
 // Copies every member of `record` that a row of `m` (or of its nested models) names.
 template <typename R, typename M>
 void FromAPI(const R& record, M& m) {

@@ -1,0 +1,200 @@
+// The access-application types under the test driver, against the fake platform's model of the
+// API. Every flow runs on an in-process provider, the binary flow also through the plug-in binary
+// when it is built; each apply is followed by a plan that must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "provider/products/quinby/quinby.h"
+#include "provider/products/quinby/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::quinby {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+using testsupport::FakeAPI;
+using tivrak::testing::producte2e::Config;
+
+constexpr const char* kConnector = "tivrak_quinby_connector.c";
+
+class QuinbyE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  QuinbyE2E() : ProductE2E({NewSubprovider()}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
+  }
+  std::unique_ptr<FakeAPI> api_;
+};
+
+std::string ConnectorConfig(json body) {
+  json base = {{"contract_id", "C-1"}, {"name", "edge one"}, {"package", "vmware"}};
+  if (body.is_object()) base.update(body);
+  return Config().Resource("tivrak_quinby_connector", "c", base).str();
+}
+
+std::string LastBody(const tivrak::testing::fakeplatform::FakePlatform& fp, const std::string& method,
+                     const std::string& path_part) {
+  auto sent = fp.Requests();
+  for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+    if (it->method == method && it->path.find(path_part) != std::string::npos) return it->body;
+  }
+  return "";
+}
+
+// The refresh warned that the object is gone, naming it.
+void ExpectGoneWarning(const tfdriver::RunResult& r, const std::string& summary, const std::string& id) {
+  auto warnings = r.Warnings();
+  auto it = std::find_if(warnings.begin(), warnings.end(), [&](const auto& w) { return w.summary == summary; });
+  ASSERT_NE(it, warnings.end()) << r.Report();
+  EXPECT_THAT(it->detail, HasSubstr("\"" + id + "\""));
+  EXPECT_THAT(it->detail, HasSubstr("so it has been removed from state"));
+}
+
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(QuinbyE2E, ConnectorCreateUpdateApproveImportVanishAndDestroy) {
+  auto d = NewDriver();
+  const std::string cfg = ConnectorConfig({});
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const std::string id = d->StateString(kConnector, "uuid_url");
+  ASSERT_TRUE(api_->GetConnector(id).has_value());
+  EXPECT_THAT(LastBody(fp_, "POST", "/agents"),
+              HasSubstr(R"("status":1,"advanced_settings":{"network_info":["0.0.0.0/0"]},"auth_service":true)"));
+  EXPECT_EQ(d->StateString(kConnector, "state"), "created");
+  EXPECT_EQ(api_->approvals(), 0) << "not asked to approve";
+  EXPECT_EQ(d->StateString(kConnector, "download_url"), "https://download.example/" + id);
+
+  // Every updatable attribute at once.
+  const std::string changed = ConnectorConfig({{"name", "edge two"},
+                                               {"description", "lab"},
+                                               {"debug_channel_permitted", true},
+                                               {"advanced_settings", {{{"network_info", {"10.0.0.0/16"}}}}}});
+  auto update = d->Apply(changed);
+  ASSERT_TRUE(update.ok()) << update.Report();
+  ASSERT_NE(update.FindChange(kConnector), nullptr);
+  EXPECT_EQ(update.FindChange(kConnector)->action, tfdriver::Action::kUpdate);
+  auto c = api_->GetConnector(id);
+  ASSERT_TRUE(c.has_value());
+  EXPECT_EQ(c->name, "edge two");
+  EXPECT_EQ(c->description.value_or(""), "lab");
+  EXPECT_TRUE(c->debug);
+  EXPECT_EQ(c->networks, (std::vector<std::string>{"10.0.0.0/16"}));
+  ExpectEmptyPlan(*d, changed);
+
+  // Approving a pending connector: one request, then nothing more to do.
+  json approve = {{"name", "edge two"},
+                  {"description", "lab"},
+                  {"debug_channel_permitted", true},
+                  {"approve", true},
+                  {"advanced_settings", {{{"network_info", {"10.0.0.0/16"}}}}}};
+  const int updates = api_->connector_updates();
+  auto approved = d->Apply(ConnectorConfig(approve));
+  ASSERT_TRUE(approved.ok()) << approved.Report();
+  EXPECT_EQ(api_->approvals(), 1);
+  EXPECT_EQ(api_->connector_updates(), updates) << "only approve changed: no update request";
+  EXPECT_EQ(d->StateString(kConnector, "state"), "verified");
+  EXPECT_EQ(d->StateString(kConnector, "public_ip"), "203.0.113.7");
+  ExpectEmptyPlan(*d, ConnectorConfig(approve));
+  EXPECT_EQ(api_->approvals(), 1);
+
+  // Dropping the block resets the default network.
+  approve.erase("advanced_settings");
+  auto reset = d->Apply(ConnectorConfig(approve));
+  ASSERT_TRUE(reset.ok()) << reset.Report();
+  EXPECT_EQ(api_->GetConnector(id)->networks, (std::vector<std::string>{"0.0.0.0/0"}));
+  ExpectEmptyPlan(*d, ConnectorConfig(approve));
+
+  // Import with blanks around the parts, then an empty plan (approve comes back false).
+  json imported = approve;
+  imported["approve"] = false;
+  auto fresh = NewDriver();
+  auto imp = fresh->Import(ConnectorConfig(imported), kConnector, " " + id + " , C-1 ");
+  ASSERT_TRUE(imp.ok()) << imp.Report();
+  EXPECT_EQ(fresh->StateString(kConnector, "uuid_url"), id);
+  EXPECT_EQ(fresh->StateString(kConnector, "contract_id"), "C-1");
+  ExpectEmptyPlan(*fresh, ConnectorConfig(imported));
+
+  // Gone behind Terraform's back: a warning, out of state, planned again.
+  api_->RemoveConnector(id);
+  auto refreshed = fresh->Refresh(ConnectorConfig(imported));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  ExpectGoneWarning(refreshed, "Connector not found", id);
+  EXPECT_FALSE(fresh->StateValue(kConnector).has_value());
+  auto plan = fresh->Plan(ConnectorConfig(imported));
+  ASSERT_NE(plan.FindChange(kConnector), nullptr);
+  EXPECT_EQ(plan.FindChange(kConnector)->action, tfdriver::Action::kCreate);
+
+  // The first driver's object is gone too: destroying it succeeds.
+  auto destroyed = d->Destroy(ConnectorConfig(approve));
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kConnector).has_value());
+  ExpectSigned();
+}
+
+TEST_P(QuinbyE2E, ConnectorCreatedWithApproveIsApprovedOnce) {
+  auto d = NewDriver();
+  const std::string cfg = ConnectorConfig({{"approve", true}, {"advanced_settings", {{{"network_info", {"0.0.0.0/0"}}}}}});
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(api_->approvals(), 1);
+  EXPECT_EQ(d->StateString(kConnector, "state"), "verified");
+  EXPECT_TRUE(d->StateAttr(kConnector, "advanced_settings").has_value());
+  EXPECT_THAT(d->StateAttr(kConnector, "advanced_settings")->DebugString(), HasSubstr("0.0.0.0/0"))
+      << "a configured default network stays in the block";
+  ExpectEmptyPlan(*d, cfg);
+
+  // A connector whose machine checks in again later is approved on the next apply.
+  api_->SetConnectorState(d->StateString(kConnector, "uuid_url"), 3);
+  auto again = d->Apply(cfg);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_EQ(api_->approvals(), 2);
+  ExpectEmptyPlan(*d, cfg);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+}
+
+TEST_P(QuinbyE2E, ConnectorRefusals) {
+  struct Row {
+    std::string name;
+    json body;
+    std::string text;
+  };
+  const std::vector<Row> rows = {
+      {"aws_classic is for existing connectors", {{"package", "aws_classic"}}, "Unsupported package"},
+      {"aws names", {{"package", "aws"}, {"name", "9lives"}}, "can't start with a digit"},
+      {"name characters", {{"name", "a/b"}}, "must contain only letters, digits, spaces, hyphens, and underscores"},
+      {"blank contract", {{"contract_id", "  "}}, "must not be blank"},
+      {"not a CIDR", {{"advanced_settings", {{{"network_info", {"10.0.0.0/16", "10.0.0.0/33"}}}}}}, "Invalid CIDR Block"},
+      {"no address", {{"advanced_settings", {{{"network_info", {"any"}}}}}}, "\"any\" must be a valid CIDR block"},
+      {"empty network list", {{"advanced_settings", {{{"network_info", json::array()}}}}}, "at least 1"},
+      {"two blocks",
+       {{"advanced_settings", {{{"network_info", {"10.0.0.0/8"}}}, {{"network_info", {"10.0.0.1/16"}}}}}},
+       "at most 1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto d = NewDriver();
+    auto plan = d->Plan(ConnectorConfig(r.body));
+    EXPECT_FALSE(plan.ok());
+    EXPECT_TRUE(plan.HasError(r.text)) << plan.Report();
+  }
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(ConnectorConfig({{"advanced_settings", {{{"network_info", {"10.0.0.1/16", "2001:db8::/32"}}}}}}))
+                  .ok());
+  auto plan = d->Plan(ConnectorConfig({{"package", "kvm"}}));
+  EXPECT_TRUE(plan.HasError("updating field `package` is not possible")) << plan.Report();
+  auto moved = d->Plan(ConnectorConfig({{"package", "aws"}, {"contract_id", "C-2"}, {"name", "1st"}}));
+  EXPECT_TRUE(moved.HasError("can't start with a digit")) << "a replacement runs the new-connector checks";
+  auto bad_import = NewDriver()->Import(ConnectorConfig({}), kConnector, "abc");
+  EXPECT_TRUE(bad_import.HasError("Incorrect Import ID")) << bad_import.Report();
+  EXPECT_TRUE(bad_import.HasError("uuid_url,contract_id")) << bad_import.Report();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(QuinbyE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::quinby
