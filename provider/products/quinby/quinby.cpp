@@ -11,7 +11,9 @@ namespace value = tfplugin::value;
 
 subprovider::Subprovider NewSubprovider() {
   // The application resource joins at the head of the resources.
-  return {.framework_resources = {ConnectorResource()}, .framework_data_sources = {}};
+  return {.framework_resources = {ConnectorResource()},
+          .framework_data_sources = {AppCategoriesDataSource(), ApplicationsDataSource(), ConnectorsDataSource(),
+                                     IDPsDataSource(), PopsDataSource(), TLSCipherSuitesDataSource()}};
 }
 
 Error StalledListing(int64_t offset, int64_t limit) {
@@ -29,10 +31,12 @@ framework::Attribute ContractRules(framework::Attribute a) {
   return NonBlank(std::move(a)).PlanModifiers({framework::RequiresReplace()});
 }
 
-framework::String TextOrNull(std::string_view s) {
-  return s.empty() ? framework::String::Null() : framework::String::Known(std::string(s));
+framework::String TextOrNull(const std::string& s) {
+  return s.empty() ? framework::String::Null() : framework::String::Known(s);
 }
-framework::String TextOrNull(const std::optional<std::string>& s) { return TextOrNull(s ? std::string_view(*s) : std::string_view()); }
+framework::String TextOrNull(const std::optional<std::string>& s) {
+  return s ? TextOrNull(*s) : framework::String::Null();
+}
 
 framework::String TimeOrNull(const Time& t) {
   if (t.IsZero()) return framework::String::Null();

@@ -194,6 +194,119 @@ TEST_P(QuinbyE2E, ConnectorRefusals) {
   EXPECT_TRUE(bad_import.HasError("uuid_url,contract_id")) << bad_import.Report();
 }
 
+size_t ListSize(tfdriver::Driver& d, const std::string& address, const std::string& path) {
+  auto v = d.StateAttr(address, path);
+  return v && !v->IsNull() ? v->Elements().size() : 0;
+}
+
+TEST_P(QuinbyE2E, ListDataSourcesReadEveryPageInOrder) {
+  for (int i = 0; i < 1205; ++i) {
+    FakeAPI::Connector c;
+    c.contract = "C-1";
+    c.name = "c" + std::to_string(i);
+    c.state = i == 0 ? 3 : 4;
+    c.networks = {"0.0.0.0/0"};
+    api_->AddConnector(c);
+    api_->AddApplication("C-1", "app" + std::to_string(i), "app-" + std::to_string(i));
+  }
+  api_->AddIDP("C-1", "", "idp-1");
+  api_->AddIDP("C-1", "okta", "idp-2");
+  for (int i = 0; i < 1001; ++i) api_->AddDirectory("idp-2", "dir" + std::to_string(i), "d-" + std::to_string(i), {{"g", "g-1"}});
+  for (int i = 0; i < 1002; ++i) {
+    api_->AddPop({{"name", "pop" + std::to_string(i)}, {"region", "us-east"}, {"uuid_url", "p-" + std::to_string(i)},
+                  {"created_at", "2024-05-06T07:08:09+02:00"}, {"description", ""}, {"pop_category", {"shared"}}});
+  }
+  api_->AddCategory("C-1", "Finance", "cat-1");
+  const std::string cfg = Config()
+                              .Data("tivrak_quinby_connectors", "all", {{"contract_id", "C-1"}})
+                              .Data("tivrak_quinby_applications", "all", {{"contract_id", "C-1"}})
+                              .Data("tivrak_quinby_idps", "all", {{"contract_id", "C-1"}})
+                              .Data("tivrak_quinby_pops", "all", json::object())
+                              .Data("tivrak_quinby_app_categories", "all", {{"contract_id", "C-1"}})
+                              .Data("tivrak_quinby_app_categories", "none", {{"contract_id", "C-9"}})
+                              .Data("tivrak_quinby_connectors", "none", {{"contract_id", "C-9"}})
+                              .str();
+  auto applied = NewDriver();
+  auto r = applied->Apply(cfg);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  auto& d = *applied;
+  EXPECT_EQ(ListSize(d, "data.tivrak_quinby_connectors.all", "connectors"), 1205u);
+  EXPECT_EQ(d.StateString("data.tivrak_quinby_connectors.all", "connectors[1204].name"), "c1204");
+  EXPECT_EQ(d.StateAttr("data.tivrak_quinby_connectors.all", "connectors[0].state")->DebugString(), "3")
+      << "the number, no name";
+  EXPECT_TRUE(d.StateAttr("data.tivrak_quinby_connectors.all", "connectors[0].os_version")->IsNull());
+  EXPECT_EQ(ListSize(d, "data.tivrak_quinby_applications.all", "apps"), 1205u);
+  EXPECT_EQ(d.StateString("data.tivrak_quinby_applications.all", "apps[1000].uuid_url"), "app-1000");
+  EXPECT_EQ(ListSize(d, "data.tivrak_quinby_idps.all", "idps"), 2u);
+  EXPECT_TRUE(d.StateAttr("data.tivrak_quinby_idps.all", "idps[0].name")->IsNull()) << "an empty name is null";
+  EXPECT_EQ(ListSize(d, "data.tivrak_quinby_idps.all", "idps[0].directories"), 0u);
+  EXPECT_FALSE(d.StateAttr("data.tivrak_quinby_idps.all", "idps[0].directories")->IsNull()) << "empty, not null";
+  EXPECT_EQ(ListSize(d, "data.tivrak_quinby_idps.all", "idps[1].directories"), 1001u);
+  EXPECT_EQ(d.StateString("data.tivrak_quinby_idps.all", "idps[1].directories[1000].uuid"), "d-1000");
+  EXPECT_EQ(d.StateString("data.tivrak_quinby_idps.all", "idps[1].directories[0].groups[0].uuid_url"), "g-1");
+  EXPECT_EQ(ListSize(d, "data.tivrak_quinby_pops.all", "pops"), 1002u);
+  EXPECT_EQ(d.StateString("data.tivrak_quinby_pops.all", "pops[0].created_at"), "2024-05-06T05:08:09Z");
+  EXPECT_TRUE(d.StateAttr("data.tivrak_quinby_pops.all", "pops[0].modified_at")->IsNull());
+  EXPECT_TRUE(d.StateAttr("data.tivrak_quinby_pops.all", "pops[0].description")->IsNull());
+  EXPECT_EQ(d.StateString("data.tivrak_quinby_app_categories.all", "appcategories[0].name"), "Finance");
+  EXPECT_EQ(ListSize(d, "data.tivrak_quinby_app_categories.none", "appcategories"), 0u);
+  EXPECT_FALSE(d.StateAttr("data.tivrak_quinby_connectors.none", "connectors")->IsNull()) << "empty, not null";
+  ExpectEmptyPlan(d, cfg);
+  // The pops were asked for shared ones, the first page without an offset and the next at 1000.
+  std::vector<std::string> pop_queries;
+  for (const auto& req : fp_.Requests()) {
+    if (req.path == "/plov/v1/mgmt-pop/pops") pop_queries.push_back(req.raw_query);
+  }
+  ASSERT_GE(pop_queries.size(), 2u);
+  EXPECT_EQ(pop_queries[0], "limit=1000&shared=true");
+  EXPECT_EQ(pop_queries[1], "limit=1000&offset=1000&shared=true");
+}
+
+TEST_P(QuinbyE2E, APageThatCannotMoveOnEndsTheReadWithAnError) {
+  for (int i = 0; i < 1001; ++i) api_->AddApplication("C-1", "a" + std::to_string(i), "u" + std::to_string(i));
+  api_->AddIDP("C-1", "okta", "idp-1");
+  for (int i = 0; i < 1001; ++i) api_->AddDirectory("idp-1", "d", "d" + std::to_string(i), {});
+  api_->set_reported_limit(0);
+  auto d = NewDriver();
+  auto apps = d->Plan(Config().Data("tivrak_quinby_applications", "a", {{"contract_id", "C-1"}}).str());
+  EXPECT_TRUE(apps.HasError("Unable to list applications")) << apps.Report();
+  EXPECT_TRUE(apps.HasError("the page at offset 0 names a next page but reports a limit of 0")) << apps.Report();
+  auto idps = d->Plan(Config().Data("tivrak_quinby_idps", "i", {{"contract_id", "C-1"}}).str());
+  EXPECT_TRUE(idps.HasError("Unable to list IDP directories")) << idps.Report();
+  size_t app_pages = 0;
+  for (const auto& req : fp_.Requests()) app_pages += req.path == "/plov/v3/mgmt-pop/apps";
+  EXPECT_EQ(app_pages, 1u) << "the same page is not asked again";
+}
+
+TEST_P(QuinbyE2E, CipherSuitesSortedWithTheLastDefault) {
+  api_->AddApplication("C-1", "portal", "app-1",
+                       {{"b-suite", {{"default", true}, {"selected", false}, {"ssl_cipher", "B"}, {"ssl_protocols", "TLSv1.2;"}, {"weak_cipher", false}}},
+                        {"a-suite", {{"default", false}, {"selected", true}, {"ssl_cipher", ""}, {"ssl_protocols", ""}, {"weak_cipher", true}}},
+                        {"Z-suite", {{"default", true}, {"selected", false}, {"ssl_cipher", "Z"}, {"ssl_protocols", ""}, {"weak_cipher", false}}}});
+  api_->AddApplication("C-1", "bare", "app-2");
+  const std::string ds = "data.tivrak_quinby_tls_cipher_suites.";
+  const std::string cfg =
+      Config()
+          .Data("tivrak_quinby_tls_cipher_suites", "s", {{"app_uuid_url", "app-1"}, {"contract_id", "C-1"}})
+          .Data("tivrak_quinby_tls_cipher_suites", "bare", {{"app_uuid_url", "app-2"}, {"contract_id", "C-1"}})
+          .str();
+  auto d = NewDriver();
+  auto r = d->Apply(cfg);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(d->StateString(ds + "s", "cipher_suite_names[0]"), "Z-suite") << "byte order: capitals first";
+  EXPECT_EQ(d->StateString(ds + "s", "cipher_suites[1].name"), "a-suite");
+  EXPECT_EQ(d->StateString(ds + "s", "cipher_suites[1].ssl_cipher"), "") << "an empty text stays empty";
+  EXPECT_EQ(d->StateString(ds + "s", "default_suite_name"), "b-suite");
+  EXPECT_EQ(ListSize(*d, ds + "bare", "cipher_suites"), 0u);
+  EXPECT_TRUE(d->StateAttr(ds + "bare", "default_suite_name")->IsNull());
+  ExpectEmptyPlan(*d, cfg);
+  auto missing = d->Plan(
+      Config().Data("tivrak_quinby_tls_cipher_suites", "m", {{"app_uuid_url", "nope"}, {"contract_id", "C-1"}}).str());
+  EXPECT_TRUE(missing.HasError("Application Not Found")) << missing.Report();
+  auto blank = d->Plan(Config().Data("tivrak_quinby_connectors", "b", {{"contract_id", "   "}}).str());
+  EXPECT_TRUE(blank.HasError("must not be blank")) << blank.Report();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(QuinbyE2E);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 namespace tivrak::provider::products::quinby::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -22,6 +24,9 @@ std::string Segment(const fp::RecordedRequest& r, std::string_view prefix, size_
 fp::Reply JSON(int status, const json& j) { return fp::Reply(status, j.dump()); }
 
 }  // namespace
+
+// Padded, so that the objects list in the order they were made.
+std::string FakeAPI::NextID(const char* prefix) { return fmt::format("{}{:06}", prefix, next_id_++); }
 
 json FakeAPI::Page(const std::vector<json>& all, const std::string& raw_query) const {
   const int64_t offset = std::stoll(fp::QueryValue(raw_query, "offset").value_or("0"));
@@ -116,7 +121,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     c.package = b.value("package", 0);
     c.networks = b["advanced_settings"]["network_info"].get<std::vector<std::string>>();
     std::lock_guard lock(mu_);
-    const std::string id = "agent-" + std::to_string(next_id_++);
+    const std::string id = NextID("agent-");
     connectors_.Put(id, c);
     return JSON(200, ConnectorJSON(id, c));
   });
@@ -176,7 +181,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     for (const auto& [id, other] : certificates_.All()) {
       if (other.contract == c.contract && other.name == c.name) return Problem(409, "Conflict", "name in use");
     }
-    const std::string id = "cert-" + std::to_string(next_id_++);
+    const std::string id = NextID("cert-");
     certificates_.Put(id, c);
     ++cert_writes_;
     json j = CertificateJSON(id, c);
@@ -278,7 +283,7 @@ std::optional<FakeAPI::Connector> FakeAPI::GetConnector(const std::string& uuid_
 }
 std::string FakeAPI::AddConnector(Connector c) {
   std::lock_guard lock(mu_);
-  const std::string id = "agent-" + std::to_string(next_id_++);
+  const std::string id = NextID("agent-");
   connectors_.Put(id, std::move(c));
   return id;
 }
@@ -292,7 +297,7 @@ std::optional<FakeAPI::Certificate> FakeAPI::GetCertificate(const std::string& u
 }
 std::string FakeAPI::AddCertificate(Certificate c) {
   std::lock_guard lock(mu_);
-  const std::string id = "cert-" + std::to_string(next_id_++);
+  const std::string id = NextID("cert-");
   certificates_.Put(id, std::move(c));
   return id;
 }

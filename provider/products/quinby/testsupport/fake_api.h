@@ -68,6 +68,7 @@ class FakeAPI {
   void set_reported_limit(std::optional<int64_t> limit);
 
  private:
+  std::string NextID(const char* prefix);
   nlohmann::json Page(const std::vector<nlohmann::json>& all, const std::string& raw_query) const;
   nlohmann::json ConnectorJSON(const std::string& id, const Connector& c) const;
   nlohmann::json CertificateJSON(const std::string& id, const Certificate& c) const;
