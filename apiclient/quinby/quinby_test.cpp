@@ -538,5 +538,33 @@ TEST(QuinbyTest, TransportFailureKeepsBothCauses) {
   EXPECT_TRUE(Is(got.error(), session::ErrUnmarshalingOutput));
 }
 
+TEST(QuinbyTest, TraceDumpsShowNoKeyPasswordOrPassPhrase) {
+  Platform p({session::WithHTTPTracing(true)});
+  p.AnswerAll(200, R"({"uuid_url":"cert1","cert_type":1})");
+  auto client = Client(p.session);
+  CreateCertificateRequest upload;
+  upload.ContractID = "C-1";
+  upload.Body = {"", 1, "portal", "PEM", "-----BEGIN PRIVATE KEY-----\nKEYBODY\n-----END PRIVATE KEY-----",
+                 "pw-secret"};
+  ASSERT_TRUE(client->CreateCertificate(Bg(), upload).ok());
+  UpdateApplicationRequest app;
+  app.UUIDURL = "app1";
+  app.Body.Name = "a";
+  app.Body.AdvancedSettings.PassPhrase = "phrase-secret";
+  app.Body.AdvancedSettings.QELTKey = "qelt-secret";
+  app.Body.SAMLSettings = std::vector<SAMLConfig>{{}};
+  app.Body.SAMLSettings[0].IDP.SignKey = "sign-secret";
+  p.AnswerAll(200, kApp);
+  ASSERT_TRUE(client->UpdateApplication(Bg(), app).ok());
+  const std::string log = p.lines.All();
+  EXPECT_NE(log.find("/plov/v1/mgmt-pop/certificates"), std::string::npos) << "the trace was on";
+  EXPECT_NE(log.find("[REDACTED]"), std::string::npos);
+  for (const char* secret : {"KEYBODY", "pw-secret", "phrase-secret", "qelt-secret", "sign-secret"}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  }
+  // Sent as given.
+  EXPECT_NE(p.fp.LastRequest().body.find("phrase-secret"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tivrak::apiclient::quinby

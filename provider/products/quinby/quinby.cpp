@@ -11,7 +11,7 @@ namespace value = tfplugin::value;
 
 subprovider::Subprovider NewSubprovider() {
   // The application resource joins at the head of the resources.
-  return {.framework_resources = {ConnectorResource()},
+  return {.framework_resources = {CACertificateResource(), ConnectorResource(), CustomAppCertificateResource()},
           .framework_data_sources = {AppCategoriesDataSource(), ApplicationsDataSource(), ConnectorsDataSource(),
                                      IDPsDataSource(), PopsDataSource(), TLSCipherSuitesDataSource()}};
 }

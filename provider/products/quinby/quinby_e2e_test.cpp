@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "provider/products/quinby/quinby.h"
@@ -305,6 +306,169 @@ TEST_P(QuinbyE2E, CipherSuitesSortedWithTheLastDefault) {
   EXPECT_TRUE(missing.HasError("Application Not Found")) << missing.Report();
   auto blank = d->Plan(Config().Data("tivrak_quinby_connectors", "b", {{"contract_id", "   "}}).str());
   EXPECT_TRUE(blank.HasError("must not be blank")) << blank.Report();
+}
+
+constexpr const char* kCA = "tivrak_quinby_ca_certificate.ca";
+constexpr const char* kCustom = "tivrak_quinby_custom_app_certificate.app";
+const std::string kPEM1 = "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n";
+const std::string kPEM2 = "-----BEGIN CERTIFICATE-----\nMIIBtDCCAVqgAwIBAgIURx==\n-----END CERTIFICATE-----\n";
+const std::string kKeyBody = "MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7secretkeybody";
+const std::string kKey = "-----BEGIN ENCRYPTED PRIVATE KEY-----\n" + kKeyBody + "\n-----END ENCRYPTED PRIVATE KEY-----\n";
+const std::string kPassword = "s3cr3t-pass-phrase";
+
+std::string CAConfig(json more = json::object()) {
+  json body = {{"contract_id", "C-1"}, {"name", "root"}, {"cert", kPEM1}};
+  body.update(more);
+  return Config().Resource("tivrak_quinby_ca_certificate", "ca", body).str();
+}
+std::string CustomConfig(json more = json::object()) {
+  json body = {{"contract_id", "C-1"}, {"name", "portal"}, {"cert", kPEM1}, {"private_key", kKey}};
+  body.update(more);
+  for (auto it = body.begin(); it != body.end();) it = it->is_null() ? body.erase(it) : std::next(it);
+  return Config().Resource("tivrak_quinby_custom_app_certificate", "app", body).str();
+}
+
+TEST_P(QuinbyE2E, CACertificateCreateUpdateLocalChangesImportVanishAndDestroy) {
+  auto d = NewDriver();
+  auto created = d->Apply(CAConfig());
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, CAConfig());
+  const std::string id = d->StateString(kCA, "uuid_url");
+  EXPECT_THAT(LastBody(fp_, "POST", "/certificates"),
+              HasSubstr(R"({"cert_type":6,"name":"root","cert":"-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n","password":""})"));
+  EXPECT_EQ(d->StateString(kCA, "cert_type"), "6");
+  EXPECT_EQ(d->StateString(kCA, "expired_at"), "2026-01-01T00:00:00Z") << "Unix seconds";
+  EXPECT_EQ(d->StateString(kCA, "created_at"), "2024-01-02T03:04:05.25Z") << "no zone: UTC";
+  EXPECT_EQ(d->StateString(kCA, "issued_at"), "2023-12-31T23:00:00Z");
+  EXPECT_EQ(ListSize(*d, kCA, "client_cert_idps"), 0u);
+  EXPECT_FALSE(d->StateAttr(kCA, "saml_cert_idps")->IsNull()) << "an absent list is empty, not null";
+
+  auto renamed = d->Apply(CAConfig({{"name", "root two"}, {"cert", kPEM2}}));
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  EXPECT_EQ(api_->GetCertificate(id)->name, "root two");
+  EXPECT_EQ(api_->GetCertificate(id)->cert, kPEM2);
+  ExpectEmptyPlan(*d, CAConfig({{"name", "root two"}, {"cert", kPEM2}}));
+
+  // A password or white space around the PEM is kept in state only.
+  const int writes = api_->certificate_writes();
+  const std::string local = CAConfig({{"name", "root two"}, {"cert", "\n  " + kPEM2 + "\n\n"}, {"password", "x"}});
+  auto kept = d->Apply(local);
+  ASSERT_TRUE(kept.ok()) << kept.Report();
+  EXPECT_EQ(api_->certificate_writes(), writes) << "no call for a local change";
+  EXPECT_EQ(d->StateString(kCA, "password"), "x");
+  ExpectEmptyPlan(*d, local);
+
+  auto fresh = NewDriver();
+  const std::string plain = CAConfig({{"name", "root two"}, {"cert", kPEM2}});
+  auto imp = fresh->Import(plain, kCA, " " + id + " ,C-1");
+  ASSERT_TRUE(imp.ok()) << imp.Report();
+  EXPECT_EQ(fresh->StateString(kCA, "password"), "");
+  ExpectEmptyPlan(*fresh, plain);
+
+  // A custom application certificate is no CA certificate: the read fails and keeps it.
+  FakeAPI::Certificate other;
+  other.contract = "C-1";
+  other.name = "srv";
+  other.cert = kPEM1;
+  other.type = 1;
+  const std::string custom_id = api_->AddCertificate(other);
+  auto wrong = NewDriver();
+  auto wrong_import = wrong->Import(CAConfig({{"name", "srv"}}), kCA, custom_id + ",C-1");
+  EXPECT_TRUE(wrong_import.HasError("not a CA certificate: certificate \"" + custom_id + "\" has cert_type=1, expected=6"))
+      << wrong_import.Report();
+
+  api_->RemoveCertificate(id);
+  auto refreshed = fresh->Refresh(plain);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  ExpectGoneWarning(refreshed, "CA certificate not found", id);
+  EXPECT_FALSE(fresh->StateValue(kCA).has_value());
+  auto destroyed = d->Destroy(local);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report() << " a delete answered 404 is done";
+}
+
+TEST_P(QuinbyE2E, CustomCertificateKeyChecksRedeployImportVanishAndDestroy) {
+  auto d = NewDriver();
+  struct Refusal {
+    std::string name;
+    json more;
+    std::string text;
+  };
+  const std::vector<Refusal> refusals = {
+      {"no key", {{"private_key", nullptr}}, "Missing private key"},
+      {"a certificate as the key", {{"private_key", kPEM1}}, "unsupported PEM type; only private keys"},
+      {"no PEM header", {{"private_key", kKeyBody}}, "private key must be PEM-encoded"},
+      {"name with blanks around", {{"name", " portal"}}, "must not have leading or trailing whitespace"},
+      {"not PEM", {{"cert", "MIIB"}}, "must be in PEM format: '^\\s*(?:-----BEGIN CERTIFICATE-----"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    auto plan = d->Plan(CustomConfig(r.more));
+    EXPECT_TRUE(plan.HasError(r.text)) << plan.Report();
+  }
+
+  auto traced = NewDriver();
+  const std::string cfg = CustomConfig({{"password", kPassword}});
+  auto created = traced->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = traced->StateString(kCustom, "uuid_url");
+  EXPECT_EQ(api_->GetCertificate(id)->private_key, kKey) << "sent as configured";
+  EXPECT_EQ(api_->GetCertificate(id)->password, kPassword);
+  EXPECT_EQ(traced->StateString(kCustom, "private_key"), kKey) << "kept from the plan";
+  EXPECT_EQ(ListSize(*traced, kCustom, "deploy_status"), 0u);
+  ExpectEmptyPlan(*traced, cfg);
+
+  // White space around the PEM alone plans nothing.
+  ExpectEmptyPlan(*traced, CustomConfig({{"password", kPassword}, {"cert", kPEM1 + "\n\n"}}));
+  // A new password with the same certificate is warned about.
+  auto same_cert = traced->Plan(CustomConfig({{"password", "other"}}));
+  const auto plan_warnings = same_cert.Warnings();
+  EXPECT_TRUE(std::any_of(plan_warnings.begin(), plan_warnings.end(),
+                          [](const auto& w) { return w.summary == "Certificate Unchanged"; }))
+      << same_cert.Report();
+
+  // In use by two applications, on a tenant that does not deploy certificates: warned, not failed.
+  api_->SetAssociated(id, true, {"app one", "app two"});
+  api_->set_deployment_disabled(true);
+  const std::string rotated = CustomConfig({{"password", kPassword}, {"cert", kPEM2}});
+  auto rotate = traced->Apply(rotated);
+  ASSERT_TRUE(rotate.ok()) << rotate.Report();
+  auto warnings = rotate.Warnings();
+  auto w = std::find_if(warnings.begin(), warnings.end(),
+                        [](const auto& w) { return w.summary == "Applications need to be re-deployed"; });
+  ASSERT_NE(w, warnings.end()) << rotate.Report();
+  EXPECT_EQ(w->detail, "The following applications need to be re-deployed for the new certificate to take effect: "
+                       "[app one, app two].");
+  EXPECT_EQ(api_->deployments(), 0);
+  ExpectEmptyPlan(*traced, rotated);
+
+  // Where the tenant deploys, the update redeploys and shows the status.
+  api_->set_deployment_disabled(false);
+  auto back = traced->Apply(CustomConfig({{"password", kPassword}}));
+  ASSERT_TRUE(back.ok()) << back.Report();
+  EXPECT_EQ(api_->deployments(), 1);
+  EXPECT_EQ(traced->StateString(kCustom, "deploy_status[0].pop_name"), "US-East");
+  ExpectEmptyPlan(*traced, CustomConfig({{"password", kPassword}}));
+
+  // An import leaves the key unset; a CA certificate is refused.
+  auto fresh = NewDriver();
+  const std::string imported = CustomConfig({{"private_key", nullptr}});
+  auto imp = fresh->Import(imported, kCustom, id + ",C-1");
+  ASSERT_TRUE(imp.ok()) << imp.Report();
+  EXPECT_TRUE(fresh->StateAttr(kCustom, "private_key")->IsNull());
+  ExpectEmptyPlan(*fresh, imported);
+  FakeAPI::Certificate ca;
+  ca.contract = "C-1";
+  ca.name = "root";
+  ca.cert = kPEM1;
+  const std::string ca_id = api_->AddCertificate(ca);
+  auto wrong = NewDriver()->Import(imported, kCustom, ca_id + ",C-1");
+  EXPECT_TRUE(wrong.HasError("is not a custom app certificate: cert_type=6, expected=1")) << wrong.Report();
+
+  api_->RemoveCertificate(id);
+  auto refreshed = fresh->Refresh(imported);
+  ExpectGoneWarning(refreshed, "Custom app certificate not found", id);
+  auto destroyed = traced->Destroy(CustomConfig({{"password", kPassword}}));
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
 }
 
 TIVRAK_PRODUCT_E2E_MODES(QuinbyE2E);

@@ -85,5 +85,39 @@ TEST(ListAllTest, APageThatCannotMoveOnEndsWithAnError) {
   }
 }
 
+template <typename T>
+std::string TypeName(T& component) {
+  tfplugin::framework::MetadataResponse resp;
+  component.Metadata(Context::Background(), {"other"}, &resp);
+  return resp.type_name;
+}
+
+TEST(SubproviderTest, TypedTypesInOrderWithSoundSchemasAndNothingElse) {
+  subprovider::Subprovider sub = NewSubprovider();
+  std::vector<std::string> resources, data;
+  for (const auto& make : sub.framework_resources) {
+    auto r = make();
+    resources.push_back(TypeName(*r));
+    tfplugin::framework::SchemaResponse schema;
+    r->Schema(Context::Background(), &schema);
+    EXPECT_FALSE(schema.schema.Check(resources.back()).HasError()) << resources.back();
+  }
+  for (const auto& make : sub.framework_data_sources) {
+    auto ds = make();
+    data.push_back(TypeName(*ds));
+    tfplugin::framework::SchemaResponse schema;
+    ds->Schema(Context::Background(), &schema);
+    EXPECT_FALSE(schema.schema.Check(data.back()).HasError()) << data.back();
+  }
+  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_quinby_ca_certificate", "tivrak_quinby_connector",
+                                                 "tivrak_quinby_custom_app_certificate"}));
+  EXPECT_EQ(data, (std::vector<std::string>{"tivrak_quinby_app_categories", "tivrak_quinby_applications",
+                                            "tivrak_quinby_connectors", "tivrak_quinby_idps", "tivrak_quinby_pops",
+                                            "tivrak_quinby_tls_cipher_suites"}));
+  EXPECT_NE(sub.framework_resources[0](), sub.framework_resources[0]()) << "a new instance each call";
+  EXPECT_TRUE(sub.sdk_resources.empty());
+  EXPECT_TRUE(sub.sdk_data_sources.empty());
+}
+
 }  // namespace
 }  // namespace tivrak::provider::products::quinby
