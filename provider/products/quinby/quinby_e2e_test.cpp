@@ -471,6 +471,31 @@ TEST_P(QuinbyE2E, CustomCertificateKeyChecksRedeployImportVanishAndDestroy) {
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
 }
 
+TEST_P(QuinbyE2E, TenConnectorsAtOnceAndAnIDPGoneMidRead) {
+  Config cfg;
+  for (int i = 0; i < 10; ++i) {
+    cfg.Resource("tivrak_quinby_connector", "c" + std::to_string(i),
+                 {{"contract_id", "C-1"}, {"name", "edge " + std::to_string(i)}, {"package", "docker"},
+                  {"approve", i % 2 == 0}});
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->approvals(), 5);
+  ExpectEmptyPlan(*d, cfg.str());
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(d->StateString("tivrak_quinby_connector.c" + std::to_string(i), "name"), "edge " + std::to_string(i));
+  }
+  ASSERT_TRUE(d->Destroy(cfg.str()).ok());
+
+  api_->AddIDP("C-1", "okta", "idp-1");
+  api_->DropIDPDirectories("idp-1");
+  auto plan = d->Plan(Config().Data("tivrak_quinby_idps", "i", {{"contract_id", "C-1"}}).str());
+  EXPECT_TRUE(plan.HasError("IDP No Longer Exists")) << plan.Report();
+  EXPECT_TRUE(plan.HasError(R"(IDP "okta" (uuid: "idp-1") was deleted while its directories were being read.)"))
+      << plan.Report();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(QuinbyE2E);
 
 }  // namespace

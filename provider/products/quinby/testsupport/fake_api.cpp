@@ -335,6 +335,10 @@ void FakeAPI::AddPop(json pop) {
   std::lock_guard lock(mu_);
   pops_.push_back(std::move(pop));
 }
+void FakeAPI::DropIDPDirectories(const std::string& idp_uuid_url) {
+  std::lock_guard lock(mu_);
+  directories_.erase(idp_uuid_url);
+}
 void FakeAPI::set_reported_limit(std::optional<int64_t> limit) {
   std::lock_guard lock(mu_);
   reported_limit_ = limit;

@@ -63,6 +63,8 @@ class FakeAPI {
   void AddDirectory(const std::string& idp_uuid_url, const std::string& name, const std::string& uuid_url,
                     std::vector<std::pair<std::string, std::string>> groups);
   void AddPop(nlohmann::json pop);
+  // The identity provider is gone when its directories are asked for (404), though still listed.
+  void DropIDPDirectories(const std::string& idp_uuid_url);
 
   // The limit every page reports; nullopt: the limit asked for.
   void set_reported_limit(std::optional<int64_t> limit);
