@@ -2,6 +2,7 @@
 // steps for both, the custom application certificate adding its private key, redeployment and
 // deployment status. Neither the key nor the password is ever read from the API.
 #include "base/text.h"
+#include "provider/core/log/log.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/quinby/quinby.h"
@@ -305,7 +306,13 @@ template <bool kCustom>
 Status Delete(Op& op, const CertificateModel<kCustom>& m) {
   using W = Words<kCustom>;
   Status st = op.Client(api::Client)->DeleteCertificate(op.ctx, {m.uuid_url.ValueString(), m.contract_id.ValueString()});
-  if (st.ok() || Is(st.error(), api::ErrNotFound)) return Ok();  // already gone
+  if (st.ok()) return Ok();
+  if (Is(st.error(), api::ErrNotFound)) {
+    log::FromContext(op.ctx)->Warn(fmt::format("{} already absent; treating delete as successful", W::kTitle),
+                                   "uuid_url", m.uuid_url.ValueString(), "contract_id", m.contract_id.ValueString(),
+                                   "error", st.error().Message());
+    return Ok();
+  }
   return op.AddError(fmt::format("Unable to delete {}", W::kLower),
                      fmt::format("Failed to delete {} {} for contract {}: {}", W::kLower, Q(m.uuid_url),
                                  Q(m.contract_id), st.error().Message()));
@@ -504,7 +511,11 @@ Status UpdateCustom(Op& op, CustomModel& m, const CustomModel& prior) {
   }
   Result<bool> deployed = DeployIfAssociated(op, *client, id, contract, m.name.ValueString());
   std::optional<Error> deploy_error;
-  if (!deployed.ok()) deploy_error = deployed.error();  // only changes the warnings: the update stands
+  if (!deployed.ok()) {
+    deploy_error = deployed.error();  // only changes the warnings: the update stands
+    log::FromContext(op.ctx)->Warn("Automatic deployment of the custom app certificate failed", "uuid_url", id,
+                                   "contract_id", contract, "error", deploy_error->Message());
+  }
   auto got = GetCertificate(op, *client, prior.uuid_url, prior.contract_id);
   if (!got.ok()) {
     // The new inputs are what the platform holds now.

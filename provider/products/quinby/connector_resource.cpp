@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/text.h"
+#include "provider/core/log/log.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/quinby/quinby.h"
 #include "tfplugin/framework/planmodifiers.h"
@@ -357,7 +358,11 @@ Status Update(Op& op, ConnectorModel& m, const ConnectorModel& prior) {
 
 Status Delete(Op& op, const ConnectorModel& m) {
   Status st = op.Client(api::Client)->DeleteConnector(op.ctx, {m.uuid_url.ValueString(), m.contract_id.ValueString()});
-  if (st.ok() || Is(st.error(), api::ErrNotFound)) return Ok();  // already gone
+  if (st.ok()) return Ok();
+  if (Is(st.error(), api::ErrNotFound)) {
+    log::FromContext(op.ctx)->Debug("QUINBY connector already deleted", "uuid_url", m.uuid_url.ValueString());
+    return Ok();
+  }
   return op.AddError("Unable to delete connector", fmt::format("Failed to delete connector {} for contract {}: {}",
                                                                Q(m.uuid_url), Q(m.contract_id), st.error().Message()));
 }
