@@ -1,0 +1,40 @@
+// The cloud-certificate product: the resources tivrak_cloudcertificates_activation, _lineage and
+// _upload, offered through one sub-provider with the timing of their waits.
+#pragma once
+
+#include <chrono>
+
+#include "base/clock.h"
+#include "provider/core/subprovider/subprovider.h"
+#include "tfplugin/framework/resource.h"
+
+namespace tivrak::provider::products::cloudcertificates {
+
+struct activationResourceConfig {
+  Duration defaultTimeout = std::chrono::minutes(30);
+  Duration pollInterval = std::chrono::seconds(15);
+};
+struct uploadResourceConfig {
+  Duration pollInterval = std::chrono::seconds(5);
+  Duration pollTimeout = std::chrono::minutes(2);
+};
+struct activationPollingConfig {
+  Duration defaultTimeout = std::chrono::minutes(30);
+  Duration pollInterval = std::chrono::seconds(15);
+};
+
+// The waits of the resources and actions; tests shorten the intervals.
+struct subproviderConfig {
+  activationResourceConfig activation;
+  uploadResourceConfig upload;
+  activationPollingConfig rollback;
+  activationPollingConfig replaceStaging;
+};
+
+subprovider::Subprovider NewSubprovider(subproviderConfig config = {});
+
+tfplugin::framework::ResourceFactory NewActivationResource(activationResourceConfig config);
+tfplugin::framework::ResourceFactory NewLineageResource();
+tfplugin::framework::ResourceFactory NewUploadResource(uploadResourceConfig config);
+
+}  // namespace tivrak::provider::products::cloudcertificates

@@ -1,0 +1,244 @@
+// The cloud-certificate types under the test driver, against the fake platform's model of
+// lineages, generations and activations. Waits poll every millisecond here; every apply is
+// followed by a plan that must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "provider/products/cloudcertificates/cloudcertificates.h"
+#include "provider/products/cloudcertificates/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::cloudcertificates {
+namespace {
+
+using ::testing::HasSubstr;
+using nlohmann::json;
+using testsupport::FakeAPI;
+using tivrak::testing::producte2e::Config;
+
+constexpr const char* kLineageType = "tivrak_cloudcertificates_lineage";
+const std::string kL = std::string(kLineageType) + ".l";
+
+subproviderConfig Fast() {
+  subproviderConfig c;
+  c.activation.pollInterval = std::chrono::milliseconds(1);
+  c.upload.pollInterval = std::chrono::milliseconds(1);
+  c.rollback.pollInterval = std::chrono::milliseconds(1);
+  c.replaceStaging.pollInterval = std::chrono::milliseconds(1);
+  return c;
+}
+
+class CloudCertificatesE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  CloudCertificatesE2E() : ProductE2E({NewSubprovider(Fast())}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeAPI>(fp_);
+  }
+
+  int64_t Int(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
+    auto v = d.StateAttr(addr, path);
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
+  }
+  bool Null(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
+    auto v = d.StateAttr(addr, path);
+    return !v || v->IsNull();
+  }
+  size_t Count(const std::string& method, const std::string& path_part) {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == method && r.path.find(path_part) != std::string::npos;
+    return n;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+json LineageBody(const std::string& name = "") {
+  json b{{"contract_id", "C-1"},
+         {"group_id", 42},
+         {"secure_network", "ENHANCED_TLS"},
+         {"key_specs", {{"RSA", "2048"}, {"ECDSA", "P-256"}}},
+         {"sans", {"www.example.com", "api.example.com"}}};
+  if (!name.empty()) b["lineage_name"] = name;
+  return b;
+}
+
+std::string Lineage(json body) { return Config().Resource(kLineageType, "l", std::move(body)).str(); }
+
+bool Warned(const tfdriver::RunResult& r, const std::string& summary, const std::string& detail_part = "") {
+  for (const auto& w : r.Warnings()) {
+    if (w.summary == summary && w.detail.find(detail_part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The lineage family: create, rename, import, refresh after it vanished, destroy.
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(CloudCertificatesE2E, LineageLifecycle) {
+  auto d = NewDriver();
+  const std::string cfg = Lineage(LineageBody());
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_TRUE(Warned(created, "Lineage Not Active", "you can safely ignore this warning"));
+  ExpectEmptyPlan(*d, cfg);
+  const int64_t id = Int(*d, kL, "lineage_id");
+  ASSERT_TRUE(api_->HasLineage(id));
+  EXPECT_EQ(d->StateString(kL, "lineage_name"), "lineage-" + std::to_string(id));
+  EXPECT_EQ(d->StateString(kL, "stack_mode"), "MULTIPLE_STACK");
+  EXPECT_EQ(Int(*d, kL, "head.generation_id"), *api_->Head(id));
+  EXPECT_EQ(Int(*d, kL, "signing_target.generation_id"), *api_->Head(id));
+  EXPECT_TRUE(Null(*d, kL, "current_production"));
+  EXPECT_TRUE(Null(*d, kL, "subject"));
+
+  const std::string renamed = Lineage(LineageBody("www certs"));
+  auto rename_plan = d->Plan(renamed);
+  ASSERT_NE(rename_plan.FindChange(kL), nullptr);
+  EXPECT_EQ(rename_plan.FindChange(kL)->action, tfdriver::Action::kUpdate);
+  for (const auto& p : rename_plan.FindChange(kL)->requires_replace) ADD_FAILURE() << "replaces for " << p.ToString();
+  auto rename = d->Apply(renamed);
+  ASSERT_TRUE(rename.ok()) << rename.Report();
+  EXPECT_EQ(api_->Name(id), "www certs");
+  EXPECT_EQ(Int(*d, kL, "lineage_id"), id) << "renamed in place";
+  ExpectEmptyPlan(*d, renamed);
+
+  d->state().Remove(kL);
+  auto imported = d->Import(renamed, kL, " " + std::to_string(id) + " ");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*d, renamed);
+
+  api_->RemoveLineage(id);
+  auto refreshed = d->Refresh(renamed);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Lineage Not Found", "Removing lineage " + std::to_string(id) + " from state"));
+  auto again = d->Plan(renamed);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  ASSERT_NE(again.FindChange(kL), nullptr);
+  EXPECT_EQ(again.FindChange(kL)->action, tfdriver::Action::kCreate);
+
+  auto recreated = d->Apply(renamed);
+  ASSERT_TRUE(recreated.ok()) << recreated.Report();
+  const int64_t second = Int(*d, kL, "lineage_id");
+  auto destroyed = d->Destroy(renamed);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasLineage(second));
+  ExpectSigned();
+}
+
+TEST_P(CloudCertificatesE2E, CreateSendsSortedSANsAndOnlyTheSetMembers) {
+  auto d = NewDriver();
+  json body = LineageBody();
+  body["subject"] = {{"common_name", "www.example.com"}};
+  const std::string cfg = Lineage(body);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const auto posted = json::parse(fp_.Requests()[0].body);
+  EXPECT_EQ(posted, json::parse(R"({"contractId":"C-1","groupId":42,"secureNetwork":"ENHANCED_TLS",)"
+                                R"("keySpecs":[{"keyType":"ECDSA","keySize":"P-256"},{"keyType":"RSA","keySize":"2048"}],)"
+                                R"("sans":["api.example.com","www.example.com"],"subject":{"commonName":"www.example.com"}})"));
+  EXPECT_EQ(d->StateString(kL, "subject.common_name"), "www.example.com");
+  EXPECT_TRUE(Null(*d, kL, "subject.country"));
+  ExpectEmptyPlan(*d, cfg);
+
+  // Anything but the name replaces the lineage.
+  json more = body;
+  more["sans"] = {"www.example.com"};
+  auto plan = d->Plan(Lineage(more));
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  ASSERT_NE(plan.FindChange(kL), nullptr);
+  EXPECT_EQ(plan.FindChange(kL)->action, tfdriver::Action::kDeleteThenCreate);
+}
+
+TEST_P(CloudCertificatesE2E, RenameToANameInUseFailsAtPlan) {
+  api_->AddLineage("taken");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Lineage(LineageBody("mine"))).ok());
+  const size_t before = Count("PATCH", "/ostrel/v2/lineages/");
+  auto plan = d->Plan(Lineage(LineageBody("taken")));
+  EXPECT_FALSE(plan.ok());
+  ASSERT_FALSE(plan.Errors().empty());
+  EXPECT_EQ(plan.Errors()[0].summary, "Lineage Name Conflict");
+  EXPECT_EQ(plan.Errors()[0].detail, "A lineage named \"taken\" already exists for this account.");
+  EXPECT_EQ(Count("PATCH", "/ostrel/v2/lineages/"), before);
+
+  // A name that differs only in case is free; an unchanged name makes no search.
+  auto upper = d->Plan(Lineage(LineageBody("TAKEN")));
+  EXPECT_TRUE(upper.ok()) << upper.Report();
+  const size_t searches = Count("GET", "/ostrel/v2/lineages");
+  ExpectEmptyPlan(*d, Lineage(LineageBody("mine")));
+  EXPECT_EQ(Count("GET", "/ostrel/v2/lineages"), searches + 1) << "only the refresh";
+
+  // A failing search only warns.
+  api_->set_fail_listings(true);
+  auto warned = d->Plan(Lineage(LineageBody("other")));
+  EXPECT_TRUE(warned.ok()) << warned.Report();
+  EXPECT_TRUE(Warned(warned, "Lineage Name Conflict Check Skipped", "\"other\""));
+}
+
+TEST_P(CloudCertificatesE2E, ConfigurationChecks) {
+  auto d = NewDriver();
+  struct C {
+    const char* name;
+    json body;
+    std::string error;
+  };
+  json geo = LineageBody();
+  geo["secure_network"] = "STANDARD_TLS";
+  geo["geo_class"] = "CONTIGUOUS_US";
+  json size = LineageBody();
+  size["key_specs"] = {{"RSA", "P-256"}};
+  json type = LineageBody();
+  type["key_specs"] = {{"rsa", "2048"}};
+  json upper = LineageBody();
+  upper["sans"] = {"WWW.example.com"};
+  json subject = LineageBody();
+  subject["subject"] = json::object();
+  json blanks = LineageBody(" padded");
+  for (const C& c : std::vector<C>{
+           {"geo class", geo, "geo_class \"CONTIGUOUS_US\" is only valid when secure_network is \"ENHANCED_TLS\"."},
+           {"key size", size, "key_size \"P-256\" is not valid for key_type \"RSA\"; must be one of: 2048, 4096."},
+           {"key type", type, "key_type \"rsa\" is not valid; must be one of: RSA, ECDSA."},
+           {"upper-case SAN", upper, "must be a valid lowercase domain name or wildcard domain"},
+           {"empty subject", subject, "subject"},
+           {"padded name", blanks, "must not have leading or trailing whitespace"},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto v = d->Validate(Lineage(c.body));
+    EXPECT_FALSE(v.ok());
+    EXPECT_TRUE(v.HasError(c.error)) << v.Report();
+  }
+  EXPECT_EQ(fp_.RequestCount(), 0u);
+}
+
+TEST_P(CloudCertificatesE2E, LineageImportIDs) {
+  auto d = NewDriver();
+  const std::string cfg = Lineage(LineageBody());
+  for (const auto& [id, detail] : std::vector<std::pair<std::string, std::string>>{
+           {"0", "lineage_id must be greater than 0, got: 0"},
+           {"-5", "lineage_id must be greater than 0, got: -5"},
+           {"abc", "expected a numeric lineage_id, got: \"abc\""},
+           {"1,2", "lineageID"},
+       }) {
+    SCOPED_TRACE(id);
+    auto r = d->Import(cfg, kL, id);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.HasError(detail)) << r.Report();
+  }
+}
+
+TEST_P(CloudCertificatesE2E, DeletingALineageAlreadyGoneSucceeds) {
+  auto d = NewDriver();
+  const std::string cfg = Lineage(LineageBody());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = Int(*d, kL, "lineage_id");
+  ASSERT_TRUE(api_->HasLineage(id));
+  api_->RemoveLineage(id);
+  auto gone = d->Destroy(cfg);
+  EXPECT_TRUE(gone.ok()) << "a lineage already gone counts as deleted: " << gone.Report();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(CloudCertificatesE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::cloudcertificates
