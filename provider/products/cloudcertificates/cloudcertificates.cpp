@@ -2,8 +2,8 @@
 
 namespace tivrak::provider::products::cloudcertificates {
 
-subprovider::Subprovider NewSubprovider(subproviderConfig) {
-  return {.framework_resources = {NewLineageResource()}};
+subprovider::Subprovider NewSubprovider(subproviderConfig config) {
+  return {.framework_resources = {NewActivationResource(config.activation), NewLineageResource()}};
 }
 
 }  // namespace tivrak::provider::products::cloudcertificates

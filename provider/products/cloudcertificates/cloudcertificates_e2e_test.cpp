@@ -238,6 +238,167 @@ TEST_P(CloudCertificatesE2E, DeletingALineageAlreadyGoneSucceeds) {
   EXPECT_TRUE(gone.ok()) << "a lineage already gone counts as deleted: " << gone.Report();
 }
 
+constexpr const char* kActivationType = "tivrak_cloudcertificates_activation";
+const std::string kA = std::string(kActivationType) + ".a";
+
+std::string Activation(int64_t lineage, std::optional<int64_t> staging, std::optional<int64_t> production,
+                       json extra = json::object()) {
+  json body{{"lineage_id", lineage}};
+  if (staging) body["staging_generation_id"] = *staging;
+  if (production) body["production_generation_id"] = *production;
+  body.update(extra);
+  return Config().Resource(kActivationType, "a", body).str();
+}
+
+std::vector<json> Promotions(tivrak::testing::fakeplatform::FakePlatform& fp, size_t from = 0) {
+  std::vector<json> out;
+  const auto all = fp.Requests();
+  for (size_t i = from; i < all.size(); ++i) {
+    if (all[i].method == "POST" && all[i].path.ends_with("/activations")) out.push_back(json::parse(all[i].body));
+  }
+  return out;
+}
+
+TEST_P(CloudCertificatesE2E, ActivateStagingThenProductionThenANewGeneration) {
+  api_->set_activate_after(2);
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  auto d = NewDriver();
+  const std::string staging = Activation(lineage, first, std::nullopt);
+  auto created = d->Apply(staging);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Promotions(fp_), (std::vector<json>{json::parse(
+                                 R"({"operationType":"PROMOTE","generationId":)" + std::to_string(first) +
+                                 R"(,"networks":["STAGING"]})")}));
+  EXPECT_EQ(d->StateString(kA, "staging.activation_status"), "COMPLETE");
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), first);
+  EXPECT_TRUE(Null(*d, kA, "production"));
+  EXPECT_EQ(api_->Staging(lineage), first);
+  ExpectEmptyPlan(*d, staging);
+
+  // Production alone: staging is planned unchanged and not promoted again.
+  const std::string both = Activation(lineage, first, first);
+  auto plan = d->Plan(both);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  const size_t before = fp_.Requests().size();
+  auto promoted = d->Apply(both);
+  ASSERT_TRUE(promoted.ok()) << promoted.Report();
+  ASSERT_EQ(Promotions(fp_, before).size(), 1u);
+  EXPECT_EQ(Promotions(fp_, before)[0]["networks"], json::parse(R"(["PRODUCTION"])"));
+  EXPECT_EQ(api_->Production(lineage), first);
+  ExpectEmptyPlan(*d, both);
+
+  // A renewal makes a new head; moving production onto it leaves staging alone.
+  const int64_t second = api_->Renew(lineage);
+  const std::string moved = Activation(lineage, first, second);
+  const size_t mark = fp_.Requests().size();
+  auto change = d->Apply(moved);
+  ASSERT_TRUE(change.ok()) << change.Report();
+  ASSERT_EQ(Promotions(fp_, mark).size(), 1u);
+  EXPECT_EQ(Promotions(fp_, mark)[0]["generationId"], second);
+  EXPECT_EQ(Int(*d, kA, "production.generation_id"), second);
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), first);
+  ExpectEmptyPlan(*d, moved);
+
+  // Removing a desired generation stops managing that network and keeps what it tracked.
+  const std::string only_production = Activation(lineage, std::nullopt, second);
+  const size_t quiet = fp_.Requests().size();
+  auto dropped = d->Apply(only_production);
+  ASSERT_TRUE(dropped.ok()) << dropped.Report();
+  EXPECT_TRUE(Promotions(fp_, quiet).empty());
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), first);
+  ExpectEmptyPlan(*d, only_production);
+
+  auto destroyed = d->Destroy(only_production);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->Production(lineage), second) << "destroy reverses nothing";
+}
+
+TEST_P(CloudCertificatesE2E, BothNetworksWantingOneGenerationGoInOneRequest) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  const std::string cfg = Activation(lineage, head, head);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_EQ(Promotions(fp_).size(), 1u);
+  EXPECT_EQ(Promotions(fp_)[0]["networks"], json::parse(R"(["STAGING","PRODUCTION"])"));
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), head);
+  EXPECT_EQ(Int(*d, kA, "production.generation_id"), head);
+  ExpectEmptyPlan(*d, cfg);
+
+  // A tracked production activation that vanished is cleared with a warning and promoted anew.
+  const int64_t gone = Int(*d, kA, "production.activation_id");
+  api_->RemoveActivation(gone);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "PRODUCTION Activation No Longer Found", std::to_string(gone)));
+  EXPECT_TRUE(Null(*d, kA, "production"));
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), head);
+  auto plan = d->Plan(cfg);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  ASSERT_NE(plan.FindChange(kA), nullptr);
+  EXPECT_EQ(plan.FindChange(kA)->action, tfdriver::Action::kUpdate);
+}
+
+TEST_P(CloudCertificatesE2E, ActivationRefusals) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  auto missing = d->Validate(Activation(lineage, std::nullopt, std::nullopt));
+  EXPECT_TRUE(missing.HasError("Missing Activation Target")) << missing.Report();
+  auto conflict = d->Plan(Activation(lineage, head, head + 1));
+  EXPECT_TRUE(conflict.HasError("Conflicting Promotion Targets")) << conflict.Report();
+  EXPECT_EQ(fp_.RequestCount(), 0u);
+
+  // Not the head: the platform's refusal in the resource's words.
+  auto not_head = d->Apply(Activation(lineage, head + 7, std::nullopt));
+  EXPECT_TRUE(not_head.HasError("Invalid Activation Request")) << not_head.Report();
+  EXPECT_EQ(d->StateValue(kA), std::nullopt) << "nothing was promoted";
+
+  // An activation that fails leaves nothing tracked.
+  api_->set_final_status("FAILED");
+  auto failed = d->Apply(Activation(lineage, head, std::nullopt));
+  EXPECT_TRUE(failed.HasError("Activation Failed")) << failed.Report();
+  EXPECT_TRUE(failed.HasError("Errors: deploy: edge refused.")) << failed.Report();
+  EXPECT_EQ(d->StateValue(kA), std::nullopt);
+}
+
+TEST_P(CloudCertificatesE2E, ActivationImportsInEachForm) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(lineage, head, head)).ok());
+  const int64_t s = Int(*d, kA, "staging.activation_id"), p = Int(*d, kA, "production.activation_id");
+  const std::string L = std::to_string(lineage);
+
+  d->state().Remove(kA);
+  const std::string staging_only = Activation(lineage, head, std::nullopt);
+  auto one = d->Import(staging_only, kA, L + "," + std::to_string(s));
+  ASSERT_TRUE(one.ok()) << one.Report();
+  EXPECT_TRUE(Null(*d, kA, "production"));
+  ExpectEmptyPlan(*d, staging_only);
+
+  d->state().Remove(kA);
+  const std::string both = Activation(lineage, head, head);
+  auto two = d->Import(both, kA, L + "," + std::to_string(p) + "," + std::to_string(s));
+  ASSERT_TRUE(two.ok()) << two.Report();
+  ExpectEmptyPlan(*d, both);
+
+  d->state().Remove(kA);
+  for (const auto& [id, error] : std::vector<std::pair<std::string, std::string>>{
+           {L, "Incorrect import ID"},
+           {L + ",1,2,3", "Incorrect import ID"},
+           {L + ",0", "activation_id must be greater than 0, got: 0"},
+           {"x," + std::to_string(s), "expected a numeric lineage_id, got: \"x\""},
+           {L + "," + std::to_string(s) + "," + std::to_string(s), "Duplicate Network In Import ID"},
+       }) {
+    SCOPED_TRACE(id);
+    auto r = d->Import(both, kA, id);
+    EXPECT_TRUE(r.HasError(error)) << r.Report();
+  }
+}
+
 TIVRAK_PRODUCT_E2E_MODES(CloudCertificatesE2E);
 
 }  // namespace
