@@ -399,6 +399,157 @@ TEST_P(CloudCertificatesE2E, ActivationImportsInEachForm) {
   }
 }
 
+constexpr const char* kUploadType = "tivrak_cloudcertificates_upload";
+const std::string kU = std::string(kUploadType) + ".u";
+
+std::string Pem(const std::string& body) {
+  return "-----BEGIN CERTIFICATE-----\n" + body + "\n-----END CERTIFICATE-----";
+}
+
+std::string Upload(int64_t lineage, json algorithms, json extra = json::object()) {
+  json body{{"lineage_id", lineage}, {"algorithms", std::move(algorithms)}};
+  body.update(extra);
+  return Config().Resource(kUploadType, "u", body).str();
+}
+
+TEST_P(CloudCertificatesE2E, UploadToTheHeadWaitsUntilSigned) {
+  api_->set_sign_after(2);
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  const json rsa = {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}};
+  const std::string cfg = Upload(lineage, rsa);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Int(*d, kU, "generation_id"), head);
+  EXPECT_EQ(d->StateString(kU, R"(algorithms["RSA"].certificate_status)"), "READY_FOR_USE");
+  EXPECT_EQ(d->StateString(kU, "generation_status"), "READY_FOR_USE");
+  EXPECT_GE(Count("GET", "/generations/" + std::to_string(head)), 3u) << "read, then polled until signed";
+  ExpectEmptyPlan(*d, cfg);
+
+  // Only the flag: nothing is uploaded again.
+  const std::string ack = Upload(lineage, rsa, {{"acknowledge_warnings", true}});
+  const size_t patches = Count("PATCH", "/generations/");
+  auto local = d->Apply(ack);
+  ASSERT_TRUE(local.ok()) << local.Report();
+  EXPECT_TRUE(Warned(local, "Local Update Only"));
+  EXPECT_EQ(Count("PATCH", "/generations/"), patches);
+  ExpectEmptyPlan(*d, ack);
+
+  // A changed certificate of an accepted algorithm is refused at plan.
+  auto changed = d->Plan(Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("WFla")}}}}));
+  EXPECT_TRUE(changed.HasError("The RSA algorithm instance already has an accepted signed certificate")) << changed.Report();
+
+  // A new head replaces the upload.
+  api_->Renew(lineage);
+  auto moved = d->Plan(ack);
+  ASSERT_TRUE(moved.ok()) << moved.Report();
+  ASSERT_NE(moved.FindChange(kU), nullptr);
+  EXPECT_EQ(moved.FindChange(kU)->action, tfdriver::Action::kDeleteThenCreate);
+}
+
+// The platform accepted the upload but the wait failed: the upload stays in state, tainted, and
+// the next apply replaces it.
+TEST_P(CloudCertificatesE2E, FailedWaitAfterUploadLeavesItTainted) {
+  api_->set_sign_after(-1);
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  const std::string cfg =
+      Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}}, {{"timeouts", {{"create", "200ms"}}}});
+  auto failed = d->Apply(cfg);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.HasError("Failed to read generation after upload")) << failed.Report();
+  EXPECT_TRUE(failed.HasError("terraform import <resource address> " + std::to_string(lineage) + "," +
+                              std::to_string(head)))
+      << failed.Report();
+  const auto* kept = d->state().Find(kU);
+  ASSERT_NE(kept, nullptr) << "the generation the platform holds is not forgotten";
+  EXPECT_TRUE(kept->tainted);
+  EXPECT_EQ(Int(*d, kU, "generation_id"), head);
+
+  api_->set_sign_after(0);
+  auto plan = d->Plan(cfg);
+  ASSERT_NE(plan.FindChange(kU), nullptr);
+  EXPECT_EQ(plan.FindChange(kU)->action, tfdriver::Action::kDeleteThenCreate);
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_FALSE(d->state().Find(kU)->tainted);
+  EXPECT_EQ(api_->Signed(lineage, head), std::vector<std::string>{"RSA"});
+  ExpectEmptyPlan(*d, cfg);
+}
+
+TEST_P(CloudCertificatesE2E, UploadCompletesAProductionGenerationWithANewKeyType) {
+  const int64_t lineage = api_->AddLineage("www", {"RSA", "ECDSA"});
+  auto d = NewDriver();
+  const json rsa = {{"RSA", {{"signed_certificate_pem", Pem("UlNB")}}}};
+  ASSERT_TRUE(d->Apply(Upload(lineage, rsa)).ok());
+  const int64_t first = Int(*d, kU, "generation_id");
+  api_->PromoteHead(lineage);
+  ASSERT_FALSE(api_->Head(lineage).has_value());
+
+  // Adding ECDSA to a promoted generation needs a completed one: a replacement.
+  json both = rsa;
+  both["ECDSA"] = {{"signed_certificate_pem", Pem("RUNE")}};
+  const std::string cfg = Upload(lineage, both);
+  auto plan = d->Plan(cfg);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  EXPECT_EQ(plan.FindChange(kU)->action, tfdriver::Action::kDeleteThenCreate);
+  auto completed = d->Apply(cfg);
+  ASSERT_TRUE(completed.ok()) << completed.Report();
+  const auto requests = fp_.Requests();
+  std::optional<json> sent;
+  for (const auto& r : requests) {
+    if (r.path.ends_with("/generations/complete")) sent = json::parse(r.body);
+  }
+  ASSERT_TRUE(sent.has_value());
+  EXPECT_EQ(*sent, json::parse(R"({"sourceGenerationId":)" + std::to_string(first) +
+                               R"(,"algorithms":{"ECDSA":{"signedCertificatePem":")" + Pem("RUNE").substr(0, 27) +
+                               R"(\nRUNE\n-----END CERTIFICATE-----"}}})"));
+  EXPECT_EQ(Int(*d, kU, "generation_id"), *api_->Head(lineage));
+  ExpectEmptyPlan(*d, cfg);
+}
+
+TEST_P(CloudCertificatesE2E, UploadImportsAndVanishedGenerations) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  const json rsa = {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}};
+  ASSERT_TRUE(d->Apply(Upload(lineage, rsa)).ok());
+  const std::string L = std::to_string(lineage), G = std::to_string(head);
+
+  d->state().Remove(kU);
+  auto imported = d->Import(Upload(lineage, rsa), kU, L + "," + G);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*d, Upload(lineage, rsa));
+  d->state().Remove(kU);
+  const std::string ack = Upload(lineage, rsa, {{"acknowledge_warnings", true}});
+  auto with_flag = d->Import(ack, kU, L + "," + G + ",true");
+  ASSERT_TRUE(with_flag.ok()) << with_flag.Report();
+  ExpectEmptyPlan(*d, ack);
+  for (const auto& [id, error] : std::vector<std::pair<std::string, std::string>>{
+           {L + "," + G + ",yes", "expected a boolean acknowledge_warnings, got: \"yes\""},
+           {L, "Incorrect import ID"},
+           {L + "," + G + ",true,x", "Incorrect import ID"},
+           {L + ",0", "generation_id must be greater than 0, got: 0"},
+       }) {
+    SCOPED_TRACE(id);
+    d->state().Remove("tivrak_cloudcertificates_upload.v");
+    auto r = d->Import(Config().Resource(kUploadType, "v", {{"lineage_id", lineage}, {"algorithms", rsa}}).str(),
+                       "tivrak_cloudcertificates_upload.v", id);
+    EXPECT_TRUE(r.HasError(error)) << r.Report();
+  }
+
+  // An archived generation leaves state, naming the generation to import instead.
+  const int64_t next = api_->Renew(lineage);
+  api_->SetGenerationStatus(lineage, head, "ARCHIVED");
+  auto refreshed = d->Refresh(ack);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Generation No Longer Current",
+                     "the generation has been ARCHIVED. Lineage " + L + " now has generation " + std::to_string(next)));
+  EXPECT_EQ(d->state().Find(kU), nullptr);
+}
+
 TIVRAK_PRODUCT_E2E_MODES(CloudCertificatesE2E);
 
 }  // namespace

@@ -217,14 +217,17 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       }
       if (r.method == "PATCH") {
         if (g.promoted) return Problem(409, "generation-immutable", "promoted");
-        for (auto& [type, cert] : body.value("algorithms", json::object()).items()) {
+        const json uploaded = body.value("algorithms", json::object());
+        for (auto& [type, cert] : uploaded.items()) {
           Algo* found = nullptr;
           for (Algo& a : g.algos) found = a.key_type == type ? &a : found;
           if (found == nullptr) return Problem(400, "unknown-key-type", type);
           if (found->pem) return Problem(409, "cert-already-uploaded", type);
+          // An upload the platform never gets to leaves the generation as it was.
+          if (sign_after_ < 0) continue;
           found->pem = cert.value("signedCertificatePem", "");
           if (cert.contains("trustChainPem")) found->chain = cert["trustChainPem"].get<std::string>();
-          found->reads_left = sign_after_ < 0 ? 1 << 30 : sign_after_;
+          found->reads_left = sign_after_;
         }
         bool all = true;
         for (const Algo& a : g.algos) all = all && a.pem;
@@ -310,7 +313,7 @@ void FakeAPI::set_fail_listings(bool on) {
   fail_listings_ = on;
 }
 
-int64_t FakeAPI::AddLineage(const std::string& name) {
+int64_t FakeAPI::AddLineage(const std::string& name, const std::vector<std::string>& key_types) {
   std::lock_guard lock(mu_);
   Lineage l;
   l.name = name;
@@ -319,10 +322,10 @@ int64_t FakeAPI::AddLineage(const std::string& name) {
   l.geo = "STANDARD_WORLDWIDE";
   l.type = "MULTIPLE_GENERATION";
   l.network = "ENHANCED_TLS";
-  l.stack = "SINGLE_STACK";
-  l.specs = {{"RSA", "2048"}};
+  l.stack = key_types.size() > 1 ? "MULTIPLE_STACK" : "SINGLE_STACK";
+  for (const std::string& k : key_types) l.specs.emplace_back(k, k == "RSA" ? "2048" : "P-256");
   l.sans = {"other.example.com"};
-  l.head = NewGeneration(l, {"RSA"});
+  l.head = NewGeneration(l, key_types);
   const int64_t id = next_lineage_++;
   lineages_[id] = l;
   return id;
@@ -363,6 +366,22 @@ std::vector<std::string> FakeAPI::Signed(int64_t lineage, int64_t generation) co
   }
   return out;
 }
+void FakeAPI::PromoteHead(int64_t lineage) {
+  std::lock_guard lock(mu_);
+  Lineage& l = lineages_.at(lineage);
+  Activation a{lineage, *l.head, "PRODUCTION", "PROMOTE", "PENDING", 0};
+  const std::string final_status = final_status_;
+  final_status_ = "COMPLETE";
+  Finish(next_activation_, a);
+  final_status_ = final_status;
+  activations_[next_activation_++] = a;
+}
+
+void FakeAPI::SetGenerationStatus(int64_t lineage, int64_t generation, std::string status) {
+  std::lock_guard lock(mu_);
+  lineages_.at(lineage).gens.at(generation).status = std::move(status);
+}
+
 int64_t FakeAPI::Renew(int64_t lineage) {
   std::lock_guard lock(mu_);
   Lineage& l = lineages_.at(lineage);

@@ -19,7 +19,7 @@ class FakeAPI {
   explicit FakeAPI(testing::fakeplatform::FakePlatform& fp);
 
   // An uploaded certificate shows as signed after this many reads of its generation (0: at
-  // once; negative: never).
+  // once); negative: an upload is accepted but never processed, the generation stays as it was.
   void set_sign_after(int reads);
   // An activation is final after this many status reads (0: at once).
   void set_activate_after(int reads);
@@ -31,7 +31,10 @@ class FakeAPI {
   void set_fail_listings(bool on);
 
   // A lineage made outside Terraform, with a head generation in CSR_READY; returns its ID.
-  int64_t AddLineage(const std::string& name);
+  int64_t AddLineage(const std::string& name, const std::vector<std::string>& key_types = {"RSA"});
+  // The head goes live on production at once, as an activation outside Terraform does.
+  void PromoteHead(int64_t lineage);
+  void SetGenerationStatus(int64_t lineage, int64_t generation, std::string status);
   void RemoveLineage(int64_t id);
   void RemoveActivation(int64_t id);
   bool HasLineage(int64_t id) const;
