@@ -186,6 +186,13 @@ Diagnostics activationTerminalStatusDiagnostics(const api::GetActivationStatusRe
 // The failures every activation-starting call can meet; empty when `err` is none of them.
 Diagnostics sharedActivationErrorDiagnostics(const Error& err, int64_t lineage_id, std::string_view operation);
 
+// Polls the generation every `interval` until each wanted key type shows a signed certificate;
+// the first failed read ends it, and so does `timeout`.
+Result<api::GetGenerationResponse> waitForSignedAlgorithms(const Context& ctx, api::CloudCertificates& client,
+                                                           int64_t lineage, int64_t generation,
+                                                           const std::vector<std::string>& wanted, Duration interval,
+                                                           Duration timeout);
+
 // ---- import IDs ----
 
 // A positive decimal ID of an import ID's part, or an "Invalid Import ID" error naming `what`.

@@ -128,13 +128,6 @@ api::SignedCertificates Certificates(const AlgorithmMap& entries) {
   return out;
 }
 
-bool SignedFor(const api::GetGenerationResponse& g, const std::string& key) {
-  for (const api::Algorithm& a : g.Algorithms) {
-    if (a.KeyType == key && a.SignedCertificatePEM) return true;
-  }
-  return false;
-}
-
 Diagnostics uploadCertificateErrorDiagnostics(const Error& err, int64_t lineage, int64_t generation) {
   Diagnostics d;
   const std::vector<std::tuple<const Error*, std::string, std::string>> table = {
@@ -278,7 +271,8 @@ class Steps {
     op.MarkCreated();
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(config_.pollTimeout, &timeout)));
-    auto signed_generation = waitForSignedAlgorithms(op.ctx, *client, lineage, generation, wanted, timeout);
+    auto signed_generation =
+        waitForSignedAlgorithms(op.ctx, *client, lineage, generation, wanted, config_.pollInterval, timeout);
     if (!signed_generation.ok()) {
       return op.AddError("Failed to read generation after upload",
                          fmt::format("The certificate was uploaded to generation {} of lineage {}, but reading it back "
@@ -337,7 +331,7 @@ class Steps {
       TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Update(config_.pollTimeout, &timeout)));
       std::vector<std::string> wanted;
       for (const auto& [key, a] : d.toAdd) wanted.push_back(key);
-      read = waitForSignedAlgorithms(op.ctx, *client, lineage, generation, wanted, timeout);
+      read = waitForSignedAlgorithms(op.ctx, *client, lineage, generation, wanted, config_.pollInterval, timeout);
       if (!read.ok()) {
         return op.AddError("Failed to read generation after update",
                            fmt::format("The certificate was uploaded to generation {} of lineage {}, but reading it "
@@ -459,34 +453,37 @@ class Steps {
                                             generation, reason));
   }
 
-  // Polls the generation until every wanted key type shows a signed certificate.
-  Result<api::GetGenerationResponse> waitForSignedAlgorithms(const Context& ctx, api::CloudCertificates& client,
-                                                             int64_t lineage, int64_t generation,
-                                                             const std::vector<std::string>& wanted,
-                                                             Duration timeout) const {
-    retry::PollingOpts<api::GetGenerationResponse> opts;
-    opts.fn = [&](const Context& c) -> retry::Outcome<api::GetGenerationResponse> {
-      auto got = client.GetGeneration(c, {lineage, generation});
-      if (!got.ok()) return got.error();
-      return *std::move(got);
-    };
-    opts.should_retry_data = [&wanted](const api::GetGenerationResponse& g) {
-      for (const std::string& key : wanted) {
-        if (!SignedFor(g, key)) return true;
-      }
-      return false;
-    };
-    opts.interval = config_.pollInterval;
-    opts.deadline = timeout;
-    retry::Outcome<api::GetGenerationResponse> polled = retry::Poll(ctx, opts);
-    if (!polled.ok()) return *polled.error;
-    return *std::move(polled.value);
-  }
-
   uploadResourceConfig config_;
 };
 
 }  // namespace
+
+// Polls the generation until every wanted key type shows a signed certificate; the first failed
+// read ends it, and so does the timeout.
+Result<api::GetGenerationResponse> waitForSignedAlgorithms(const Context& ctx, api::CloudCertificates& client,
+                                                           int64_t lineage, int64_t generation,
+                                                           const std::vector<std::string>& wanted, Duration interval,
+                                                           Duration timeout) {
+  retry::PollingOpts<api::GetGenerationResponse> opts;
+  opts.fn = [&](const Context& c) -> retry::Outcome<api::GetGenerationResponse> {
+    auto got = client.GetGeneration(c, {lineage, generation});
+    if (!got.ok()) return got.error();
+    return *std::move(got);
+  };
+  opts.should_retry_data = [&wanted](const api::GetGenerationResponse& g) {
+    for (const std::string& key : wanted) {
+      bool done = false;
+      for (const api::Algorithm& a : g.Algorithms) done = done || (a.KeyType == key && a.SignedCertificatePEM);
+      if (!done) return true;
+    }
+    return false;
+  };
+  opts.interval = interval;
+  opts.deadline = timeout;
+  retry::Outcome<api::GetGenerationResponse> polled = retry::Poll(ctx, opts);
+  if (!polled.ok()) return *polled.error;
+  return *std::move(polled.value);
+}
 
 framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
   auto steps = std::make_shared<const Steps>(config);
