@@ -4,7 +4,11 @@ namespace tivrak::provider::products::cloudcertificates {
 
 subprovider::Subprovider NewSubprovider(subproviderConfig config) {
   return {.framework_resources = {NewActivationResource(config.activation), NewLineageResource(),
-                                  NewUploadResource(config.upload)}};
+                                  NewUploadResource(config.upload)},
+          .framework_data_sources = {NewActivationStatusDataSource(), NewActivationsDataSource(),
+                                     NewArchivedGenerationsDataSource(), NewBindingsDataSource(),
+                                     NewCertificatesActivityDataSource(), NewGenerationDataSource(),
+                                     NewLineageDataSource(), NewLineagesDataSource()}};
 }
 
 }  // namespace tivrak::provider::products::cloudcertificates

@@ -1,5 +1,7 @@
 // The cloud-certificate product: the resources tivrak_cloudcertificates_activation, _lineage and
-// _upload, offered through one sub-provider with the timing of their waits.
+// _upload, the data sources _activation_status, _activations, _archived_generations, _bindings,
+// _activity, _generation, _lineage and _lineages, offered through one sub-provider with the timing
+// of their waits.
 #pragma once
 
 #include <chrono>
@@ -36,5 +38,14 @@ subprovider::Subprovider NewSubprovider(subproviderConfig config = {});
 tfplugin::framework::ResourceFactory NewActivationResource(activationResourceConfig config);
 tfplugin::framework::ResourceFactory NewLineageResource();
 tfplugin::framework::ResourceFactory NewUploadResource(uploadResourceConfig config);
+
+tfplugin::framework::DataSourceFactory NewActivationStatusDataSource();
+tfplugin::framework::DataSourceFactory NewActivationsDataSource();
+tfplugin::framework::DataSourceFactory NewArchivedGenerationsDataSource();
+tfplugin::framework::DataSourceFactory NewBindingsDataSource();
+tfplugin::framework::DataSourceFactory NewCertificatesActivityDataSource();
+tfplugin::framework::DataSourceFactory NewGenerationDataSource();
+tfplugin::framework::DataSourceFactory NewLineageDataSource();
+tfplugin::framework::DataSourceFactory NewLineagesDataSource();
 
 }  // namespace tivrak::provider::products::cloudcertificates

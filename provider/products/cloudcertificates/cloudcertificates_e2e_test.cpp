@@ -550,6 +550,142 @@ TEST_P(CloudCertificatesE2E, UploadImportsAndVanishedGenerations) {
   EXPECT_EQ(d->state().Find(kU), nullptr);
 }
 
+// The page sizes and cursors of the listings under `path`, in order.
+std::vector<std::string> Pages(tivrak::testing::fakeplatform::FakePlatform& fp, const std::string& path,
+                               size_t from = 0) {
+  std::vector<std::string> out;
+  const auto all = fp.Requests();
+  for (size_t i = from; i < all.size(); ++i) {
+    if (all[i].method == "GET" && all[i].path == path) out.push_back(all[i].raw_query);
+  }
+  return out;
+}
+
+TEST_P(CloudCertificatesE2E, DataSourcesOfOneLineage) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  api_->SetHistory(lineage, 250, 500);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(lineage, first, first)).ok());
+  const int64_t staging = Int(*d, kA, "staging.activation_id");
+  const int64_t second = api_->Renew(lineage);
+  api_->SetGenerationStatus(lineage, first, "ARCHIVED");
+
+  Config c;
+  c.Resource(kActivationType, "a", {{"lineage_id", lineage}, {"staging_generation_id", first},
+                                    {"production_generation_id", first}});
+  c.Data("tivrak_cloudcertificates_lineage", "full", {{"lineage_id", lineage}, {"expand_generations", true}});
+  c.Data("tivrak_cloudcertificates_lineage", "bare", {{"lineage_id", lineage}});
+  c.Data("tivrak_cloudcertificates_generation", "g", {{"lineage_id", lineage}, {"generation_id", second}});
+  c.Data("tivrak_cloudcertificates_archived_generations", "h", {{"lineage_id", lineage}});
+  c.Data("tivrak_cloudcertificates_bindings", "b", {{"lineage_id", lineage}});
+  c.Data("tivrak_cloudcertificates_activity", "e", {{"lineage_id", lineage}, {"limit", 230}});
+  c.Data("tivrak_cloudcertificates_activations", "n", {{"lineage_id", lineage}, {"limit", 1}});
+  c.Data("tivrak_cloudcertificates_activation_status", "s", {{"lineage_id", lineage}, {"activation_id", staging}});
+  const std::string cfg = c.str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, cfg);
+
+  const std::string L = "data.tivrak_cloudcertificates_lineage.";
+  EXPECT_EQ(Int(*d, L + "full", "head.generation_id"), second);
+  EXPECT_EQ(Int(*d, L + "full", "signing_target.generation_id"), second);
+  EXPECT_EQ(Int(*d, L + "full", "current_production.generation_id"), first);
+  EXPECT_TRUE(Null(*d, L + "bare", "head")) << "no expansion asked";
+  EXPECT_TRUE(Null(*d, L + "bare", "expand_generations")) << "written back as configured";
+  EXPECT_FALSE(Null(*d, L + "bare", "subject")) << "always present, its fields null";
+  EXPECT_TRUE(Null(*d, L + "bare", "subject.common_name"));
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_generation.g", "generation_status"), "CSR_READY");
+  EXPECT_EQ(Int(*d, "data.tivrak_cloudcertificates_archived_generations.h", "generations[0].generation_id"), first);
+
+  const std::string base = "/ostrel/v2/lineages/" + std::to_string(lineage);
+  auto bindings = d->StateAttr("data.tivrak_cloudcertificates_bindings.b", "bindings");
+  ASSERT_TRUE(bindings.has_value());
+  EXPECT_EQ(bindings->Elements().size(), 250u);
+  EXPECT_EQ(Pages(fp_, base + "/bindings").size() % 3, 0u) << "three pages per read";
+  EXPECT_EQ(Pages(fp_, base + "/bindings")[0], "pageSize=100");
+  auto empty = d->StateAttr("data.tivrak_cloudcertificates_bindings.b", "bindings[0].networks");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->IsKnown() && !empty->IsNull() && empty->Elements().empty());
+
+  const auto activity = Pages(fp_, base + "/activity");
+  ASSERT_GE(activity.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(activity.begin(), activity.begin() + 3),
+            (std::vector<std::string>{"pageSize=100", "after=100&pageSize=100", "after=200&pageSize=30"}));
+  auto events = d->StateAttr("data.tivrak_cloudcertificates_activity.e", "activities");
+  ASSERT_TRUE(events.has_value());
+  EXPECT_EQ(events->Elements().size(), 230u);
+  EXPECT_TRUE(Null(*d, "data.tivrak_cloudcertificates_activity.e", "activities[1].network"));
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_activity.e", "activities[0].created_time"),
+            "2025-05-02T10:00:00.25Z");
+
+  EXPECT_EQ(Pages(fp_, base + "/activations")[0], "pageSize=1");
+  auto newest = d->StateAttr("data.tivrak_cloudcertificates_activations.n", "activations");
+  ASSERT_TRUE(newest.has_value());
+  EXPECT_EQ(newest->Elements().size(), 1u);
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_activations.n", "activations[0].target_environment"),
+            "PRODUCTION") << "the newest first";
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_activation_status.s", "target_environment"), "STAGING");
+
+  Config missing;
+  missing.Data("tivrak_cloudcertificates_activation_status", "s", {{"lineage_id", lineage}, {"activation_id", 4242}});
+  auto gone = d->Plan(missing.str());
+  EXPECT_TRUE(gone.HasError("No activation found with ID 4242 for lineage " + std::to_string(lineage)))
+      << gone.Report();
+  Config no_generation;
+  no_generation.Data("tivrak_cloudcertificates_generation", "g", {{"lineage_id", lineage}, {"generation_id", 9}});
+  auto no_gen = d->Plan(no_generation.str());
+  EXPECT_TRUE(no_gen.HasError("No generation found with ID 9 for lineage " + std::to_string(lineage)))
+      << no_gen.Report();
+}
+
+TEST_P(CloudCertificatesE2E, LineagesFiltersAndALimitAcrossAPage) {
+  for (int i = 0; i < 160; ++i) api_->AddLineage("l" + std::to_string(i));
+  auto d = NewDriver();
+  Config filtered;
+  filtered.Data("tivrak_cloudcertificates_lineages", "f",
+                {{"contract_id", "C-1"},
+                 {"lineage_ids", {30, 4, 12}},
+                 {"generation_status", {"READY_FOR_USE", "ACTIVE"}},
+                 {"expiring_in_days", 0},
+                 {"secure_network", "ENHANCED_TLS"},
+                 {"key_type", "RSA"},
+                 {"expand_generations", true},
+                 {"sort", "-modifiedDate"}});
+  auto plan = d->Plan(filtered.str());
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  EXPECT_EQ(Pages(fp_, "/ostrel/v2/lineages")[0],
+            "contractId=C-1&expandGenerations=HEAD%2CCURRENT_PRODUCTION%2CPREVIOUS_PRODUCTION%2CCURRENT_STAGING&"
+            "expiringInDays=0&generationStatus=ACTIVE%2CREADY_FOR_USE&keyType=RSA&lineageId=4%2C12%2C30&"
+            "pageSize=100&secureNetwork=ENHANCED_TLS&sort=-modifiedDate");
+
+  const size_t mark = fp_.Requests().size();
+  Config limited;
+  limited.Data("tivrak_cloudcertificates_lineages", "l", {{"limit", 150}, {"lineage_ids", json::array()}});
+  const std::string cfg = limited.str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  const auto pages = Pages(fp_, "/ostrel/v2/lineages", mark);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(pages.begin(), pages.begin() + 2),
+            (std::vector<std::string>{"pageSize=100", "after=100&pageSize=50"}));
+  auto lineages = d->StateAttr("data.tivrak_cloudcertificates_lineages.l", "lineages");
+  ASSERT_TRUE(lineages.has_value());
+  EXPECT_EQ(lineages->Elements().size(), 150u);
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_lineages.l", "lineages[149].lineage_name"), "l149");
+
+  Config none;
+  none.Data("tivrak_cloudcertificates_lineages", "n", {{"lineage_name", "nothing"}});
+  ASSERT_TRUE(d->Apply(none.str()).ok());
+  auto empty = d->StateAttr("data.tivrak_cloudcertificates_lineages.n", "lineages");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(!empty->IsNull() && empty->Elements().empty()) << "an empty list, not null";
+
+  Config days;
+  days.Data("tivrak_cloudcertificates_lineages", "d", {{"expiring_in_days", 2147483648LL}});
+  EXPECT_FALSE(d->Validate(days.str()).ok());
+}
+
 TIVRAK_PRODUCT_E2E_MODES(CloudCertificatesE2E);
 
 }  // namespace

@@ -87,35 +87,43 @@ struct algorithmModel {
 };
 using AlgorithmMap = std::map<std::string, algorithmModel>;
 
+// The values every generation shows, for the models that carry them.
+#define TIVRAK_CC_GENERATION_FIELDS                                                                       \
+  framework::Nested<AlgorithmMap> algorithms;                                                             \
+  framework::String first_promoted_to_production_time, generation_created_by, generation_created_time, \
+      generation_modified_by, generation_modified_time;
+#define TIVRAK_CC_GENERATION_ROWS                                                                              \
+  TIVRAK_ATTR(algorithms)                                                                                      \
+      .Computed("Per key-type (RSA or ECDSA) certificate details for this generation, keyed by key_type. "     \
+                "Populated only when expand_generations is true."),                                            \
+      TIVRAK_ATTR(first_promoted_to_production_time)                                                           \
+          .Computed("Time the generation was first promoted to production, in RFC3339 format. Null if never "  \
+                    "promoted, or if not requested via expand_generations."),                                  \
+      TIVRAK_ATTR(generation_created_by)                                                                       \
+          .Computed("Username of the person who created this generation. Populated only when "                 \
+                    "expand_generations is true."),                                                            \
+      TIVRAK_ATTR(generation_created_time)                                                                     \
+          .Computed("Time the generation was created, in RFC3339 format. Populated only when "                 \
+                    "expand_generations is true."),                                                            \
+      TIVRAK_ATTR(generation_modified_by)                                                                      \
+          .Computed("Username of the person who last modified this generation. Populated only when "           \
+                    "expand_generations is true."),                                                            \
+      TIVRAK_ATTR(generation_modified_time)                                                                    \
+          .Computed("Time the generation was last modified, in RFC3339 format. Null if not requested via "     \
+                    "expand_generations, or if the generation has never been modified since creation.")
+
 // A generation a lineage points at (head, production, staging, previous production).
 struct generationPointerModel {
   framework::Int64 generation_id;
   framework::String generation_status;
-  framework::Nested<AlgorithmMap> algorithms;
-  framework::String first_promoted_to_production_time, generation_created_by, generation_created_time,
-      generation_modified_by, generation_modified_time;
-  TIVRAK_ROWS(
-      generationPointerModel, TIVRAK_ATTR(generation_id).Computed("Unique identifier of the generation."),
-      TIVRAK_ATTR(generation_status).Computed("Status of the generation."),
-      TIVRAK_ATTR(algorithms)
-          .Computed("Per key-type (RSA or ECDSA) certificate details for this generation, keyed by key_type. "
-                    "Populated only when expand_generations is true."),
-      TIVRAK_ATTR(first_promoted_to_production_time)
-          .Computed("Time the generation was first promoted to production, in RFC3339 format. Null if never "
-                    "promoted, or if not requested via expand_generations."),
-      TIVRAK_ATTR(generation_created_by)
-          .Computed("Username of the person who created this generation. Populated only when expand_generations is "
-                    "true."),
-      TIVRAK_ATTR(generation_created_time)
-          .Computed("Time the generation was created, in RFC3339 format. Populated only when expand_generations is "
-                    "true."),
-      TIVRAK_ATTR(generation_modified_by)
-          .Computed("Username of the person who last modified this generation. Populated only when "
-                    "expand_generations is true."),
-      TIVRAK_ATTR(generation_modified_time)
-          .Computed("Time the generation was last modified, in RFC3339 format. Null if not requested via "
-                    "expand_generations, or if the generation has never been modified since creation."))
+  TIVRAK_CC_GENERATION_FIELDS
+  TIVRAK_ROWS(generationPointerModel, TIVRAK_ATTR(generation_id).Computed("Unique identifier of the generation."),
+              TIVRAK_ATTR(generation_status).Computed("Status of the generation."), TIVRAK_CC_GENERATION_ROWS)
 };
+
+// The generation values of `g` into a model that carries them.
+template <typename M>
+void mapCommonGeneration(const api::Generation& g, M& m);
 
 struct activationErrorModel {
   framework::String message, type;
@@ -124,31 +132,35 @@ struct activationErrorModel {
               TIVRAK_ATTR(type).Computed("Error type information when the activation failed."))
 };
 
-// The activation values every activation attribute shows, then its ID.
-struct networkActivationModel {
-  framework::String activation_type, activation_status;
-  framework::Int64 generation_id;
-  framework::String activation_created_time, activation_modified_time, created_by, modified_by;
-  framework::Int64 pre_empted_by;
+// The values every activation shows, for the models that carry them.
+#define TIVRAK_CC_ACTIVATION_FIELDS                                                                       \
+  framework::String activation_type, activation_status;                                                   \
+  framework::Int64 generation_id;                                                                         \
+  framework::String activation_created_time, activation_modified_time, created_by, modified_by;           \
+  framework::Int64 pre_empted_by;                                                                         \
   framework::Nested<std::vector<activationErrorModel>> errors;
+#define TIVRAK_CC_ACTIVATION_ROWS                                                                              \
+  TIVRAK_ATTR(activation_type)                                                                                 \
+      .Computed("The type of the activation operation: `PROMOTE`, `ROLLBACK`, or `REPLACE_STAGING`."),         \
+      TIVRAK_ATTR(activation_status)                                                                           \
+          .Computed("The status of the activation request: `INIT`, `PENDING`, `IN_PROGRESS`, `DELAYED`, "      \
+                    "`COMPLETE`, `PARTIAL_SUCCESS`, `FAILED`, `ABORTED`, or `PRE_EMPTED`."),                   \
+      TIVRAK_ATTR(generation_id).Computed("The unique identifier of the generation being activated."),          \
+      TIVRAK_ATTR(activation_created_time).Computed("The time the activation request was created."),           \
+      TIVRAK_ATTR(activation_modified_time).Computed("The time the activation request was last modified."),    \
+      TIVRAK_ATTR(created_by).Computed("The user who created the activation request."),                        \
+      TIVRAK_ATTR(modified_by).Computed("The user who last modified the activation request."),                 \
+      TIVRAK_ATTR(pre_empted_by)                                                                               \
+          .Computed("The activation request that pre-empted (superseded) this one, or null if this "           \
+                    "activation was not pre-empted."),                                                         \
+      TIVRAK_ATTR(errors).Computed("Errors recorded while processing the activation. Empty when there are none.")
+
+// The activation values, then its ID: what the activation resource tracks per network.
+struct networkActivationModel {
+  TIVRAK_CC_ACTIVATION_FIELDS
   framework::Int64 activation_id;
-  TIVRAK_ROWS(
-      networkActivationModel,
-      TIVRAK_ATTR(activation_type)
-          .Computed("The type of the activation operation: `PROMOTE`, `ROLLBACK`, or `REPLACE_STAGING`."),
-      TIVRAK_ATTR(activation_status)
-          .Computed("The status of the activation request: `INIT`, `PENDING`, `IN_PROGRESS`, `DELAYED`, `COMPLETE`, "
-                    "`PARTIAL_SUCCESS`, `FAILED`, `ABORTED`, or `PRE_EMPTED`."),
-      TIVRAK_ATTR(generation_id).Computed("The unique identifier of the generation being activated."),
-      TIVRAK_ATTR(activation_created_time).Computed("The time the activation request was created."),
-      TIVRAK_ATTR(activation_modified_time).Computed("The time the activation request was last modified."),
-      TIVRAK_ATTR(created_by).Computed("The user who created the activation request."),
-      TIVRAK_ATTR(modified_by).Computed("The user who last modified the activation request."),
-      TIVRAK_ATTR(pre_empted_by)
-          .Computed("The activation request that pre-empted (superseded) this one, or null if this activation was "
-                    "not pre-empted."),
-      TIVRAK_ATTR(errors).Computed("Errors recorded while processing the activation. Empty when there are none."),
-      TIVRAK_ATTR(activation_id).Computed("The unique identifier of the activation."))
+  TIVRAK_ROWS(networkActivationModel, TIVRAK_CC_ACTIVATION_ROWS,
+              TIVRAK_ATTR(activation_id).Computed("The unique identifier of the activation."))
 };
 
 // ---- mappings ----
@@ -163,6 +175,29 @@ framework::Nested<generationPointerModel> mapOptionalPointer(const std::optional
 }
 // The activation's common values and its ID.
 networkActivationModel mapActivationCore(const api::GetActivationStatusResponse& a);
+// The common values of `c` into another model that carries them.
+template <typename M>
+void CopyActivation(const networkActivationModel& c, M& m) {
+  m.activation_type = c.activation_type;
+  m.activation_status = c.activation_status;
+  m.generation_id = c.generation_id;
+  m.activation_created_time = c.activation_created_time;
+  m.activation_modified_time = c.activation_modified_time;
+  m.created_by = c.created_by;
+  m.modified_by = c.modified_by;
+  m.pre_empted_by = c.pre_empted_by;
+  m.errors = c.errors;
+}
+
+template <typename M>
+void mapCommonGeneration(const api::Generation& g, M& m) {
+  m.algorithms = mapLineageAlgorithms(g.Algorithms);
+  m.first_promoted_to_production_time = TimeText(g.FirstPromotedToProductionTime);
+  m.generation_created_by = framework::String::FromPointer(g.GenerationCreatedBy);
+  m.generation_created_time = TimeText(g.GenerationCreatedTime);
+  m.generation_modified_by = framework::String::FromPointer(g.GenerationModifiedBy);
+  m.generation_modified_time = TimeText(g.GenerationModifiedTime);
+}
 
 // One warning per item, summary its title, detail its detail.
 void addValidationWarnings(Op& op, const std::optional<api::ValidationResults>& results);

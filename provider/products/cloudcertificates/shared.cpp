@@ -90,12 +90,7 @@ generationPointerModel mapGenerationPointer(const api::GenerationPointer& pointe
   generationPointerModel m;
   m.generation_id = framework::Int64::Known(pointer.ID());
   m.generation_status = framework::String::Known(pointer.Status());
-  m.algorithms = mapLineageAlgorithms(g.Algorithms);
-  m.first_promoted_to_production_time = TimeText(g.FirstPromotedToProductionTime);
-  m.generation_created_by = framework::String::FromPointer(g.GenerationCreatedBy);
-  m.generation_created_time = TimeText(g.GenerationCreatedTime);
-  m.generation_modified_by = framework::String::FromPointer(g.GenerationModifiedBy);
-  m.generation_modified_time = TimeText(g.GenerationModifiedTime);
+  mapCommonGeneration(g, m);
   return m;
 }
 

@@ -23,6 +23,18 @@ fp::Reply Problem(int status, const std::string& type, const std::string& detail
                                .dump());
 }
 
+// One page of `all` after the cursor (an index), `key` naming the items.
+json Page(const std::vector<json>& all, const std::map<std::string, std::string>& q, const std::string& cursor_key,
+          const std::string& key) {
+  const size_t size = q.contains("pageSize") ? std::stoul(q.at("pageSize")) : 25;
+  const size_t from = q.contains(cursor_key) ? std::stoul(q.at(cursor_key)) : 0;
+  json items = json::array();
+  for (size_t i = from; i < all.size() && i < from + size; ++i) items.push_back(all[i]);
+  json page{{key, items}, {"totalCount", all.size()}};
+  if (from + size < all.size()) page["nextCursor"] = std::to_string(from + size);
+  return page;
+}
+
 std::string Minute(int n) { return "2025-05-02T10:" + std::string(n < 10 ? "0" : "") + std::to_string(n % 60) + ":00Z"; }
 
 }  // namespace
@@ -240,6 +252,43 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                                   .dump());
       }
     }
+    if (seg.size() == 2 && seg[1] == "history" && r.method == "GET") {
+      json items = json::array();
+      Lineage copy = l;
+      for (const auto& [gid, g] : l.gens) {
+        if (g.status != "ARCHIVED" && g.status != "ABANDONED") continue;
+        copy.head = gid;
+        json p = json::parse(LineageJSON(id, copy, true))["head"];
+        p["generationId"] = gid;
+        p["generationStatus"] = g.status;
+        if (q.contains("includeAlgorithms")) items.push_back(p); else { p["algorithms"] = json::array(); items.push_back(p); }
+      }
+      return fp::Reply(200, json{{"items", items}}.dump());
+    }
+    if (seg.size() == 2 && seg[1] == "bindings" && r.method == "GET") {
+      std::vector<json> all;
+      for (int i = 0; i < l.bindings; ++i) {
+        const std::string net = i % 2 ? "PRODUCTION" : "STAGING";
+        if (q.contains("network") && q.at("network") != net) continue;
+        all.push_back({{"active", i % 3 != 0}, {"hostname", "h" + std::to_string(i) + ".example.com"},
+                       {"network", i % 5 == 0 ? json::array() : json{net}}});
+      }
+      return fp::Reply(200, Page(all, q, "after", "bindings").dump());
+    }
+    if (seg.size() == 2 && seg[1] == "activity" && r.method == "GET") {
+      std::vector<json> all;
+      for (int i = l.events; i > 0; --i) {
+        json e{{"activityId", i}, {"eventType", "GENERATION_CREATED"}, {"lineageId", id}, {"createdBy", "jdoe"},
+               {"createdTime", i == 1 ? "0001-01-01T00:00:00Z" : "2025-05-02T10:00:00.250Z"}};
+        if (i % 2 == 0) {
+          e["generationId"] = 500 + i;
+          e["network"] = "STAGING";
+          e["outcome"] = "SUCCESS";
+        }
+        all.push_back(e);
+      }
+      return fp::Reply(200, Page(all, q, "after", "events").dump());
+    }
     if (seg.size() >= 2 && seg[1] == "activations") {
       const auto activation_json = [](int64_t aid, const Activation& a) {
         return json{{"activationId", aid},
@@ -277,6 +326,13 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
           items.push_back(activation_json(aid, a));
         }
         return fp::Reply(202, json{{"items", items}}.dump());
+      }
+      if (seg.size() == 2 && r.method == "GET") {
+        std::vector<json> all;
+        for (auto it2 = activations_.rbegin(); it2 != activations_.rend(); ++it2) {
+          if (it2->second.lineage == id) all.push_back(activation_json(it2->first, it2->second));
+        }
+        return fp::Reply(200, Page(all, q, "cursor", "items").dump());
       }
       if (seg.size() == 3 && r.method == "GET") {
         auto ait = activations_.find(std::stoll(seg[2]));
@@ -380,6 +436,12 @@ void FakeAPI::PromoteHead(int64_t lineage) {
 void FakeAPI::SetGenerationStatus(int64_t lineage, int64_t generation, std::string status) {
   std::lock_guard lock(mu_);
   lineages_.at(lineage).gens.at(generation).status = std::move(status);
+}
+
+void FakeAPI::SetHistory(int64_t lineage, int bindings, int events) {
+  std::lock_guard lock(mu_);
+  lineages_.at(lineage).bindings = bindings;
+  lineages_.at(lineage).events = events;
 }
 
 int64_t FakeAPI::Renew(int64_t lineage) {

@@ -44,6 +44,9 @@ class FakeAPI {
   std::optional<int64_t> Production(int64_t lineage) const;
   // The generation's algorithms that carry a signed certificate, by key type.
   std::vector<std::string> Signed(int64_t lineage, int64_t generation) const;
+  // The lineage's hostname bindings (alternating staging and production, every fifth without a
+  // network) and its activity events (newest first; the oldest has the zero time).
+  void SetHistory(int64_t lineage, int bindings, int events);
   // A new head generation, as a renewal makes; returns its ID.
   int64_t Renew(int64_t lineage);
 
@@ -68,6 +71,7 @@ class FakeAPI {
     std::map<int64_t, Gen> gens;
     std::optional<int64_t> head, production, previous, staging;
     int modified = 0;
+    int bindings = 0, events = 0;
   };
   struct Activation {
     int64_t lineage = 0, generation = 0;
