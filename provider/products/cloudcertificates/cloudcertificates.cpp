@@ -8,7 +8,9 @@ subprovider::Subprovider NewSubprovider(subproviderConfig config) {
           .framework_data_sources = {NewActivationStatusDataSource(), NewActivationsDataSource(),
                                      NewArchivedGenerationsDataSource(), NewBindingsDataSource(),
                                      NewCertificatesActivityDataSource(), NewGenerationDataSource(),
-                                     NewLineageDataSource(), NewLineagesDataSource()}};
+                                     NewLineageDataSource(), NewLineagesDataSource()},
+          .framework_actions = {NewRenewAction(), NewRollbackAction(config.rollback),
+                                NewReplaceStagingAction(config.replaceStaging), NewDeleteGenerationAction()}};
 }
 
 }  // namespace tivrak::provider::products::cloudcertificates

@@ -1,7 +1,7 @@
 // The cloud-certificate product: the resources tivrak_cloudcertificates_activation, _lineage and
 // _upload, the data sources _activation_status, _activations, _archived_generations, _bindings,
 // _activity, _generation, _lineage and _lineages, offered through one sub-provider with the timing
-// of their waits.
+// of their waits, and the actions _renew, _rollback, _replace_staging and _delete_generation.
 #pragma once
 
 #include <chrono>
@@ -47,5 +47,10 @@ tfplugin::framework::DataSourceFactory NewCertificatesActivityDataSource();
 tfplugin::framework::DataSourceFactory NewGenerationDataSource();
 tfplugin::framework::DataSourceFactory NewLineageDataSource();
 tfplugin::framework::DataSourceFactory NewLineagesDataSource();
+
+tfplugin::framework::ActionFactory NewRenewAction();
+tfplugin::framework::ActionFactory NewRollbackAction(activationPollingConfig config);
+tfplugin::framework::ActionFactory NewReplaceStagingAction(activationPollingConfig config);
+tfplugin::framework::ActionFactory NewDeleteGenerationAction();
 
 }  // namespace tivrak::provider::products::cloudcertificates

@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <thread>
 
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/testsupport/fake_api.h"
@@ -684,6 +686,136 @@ TEST_P(CloudCertificatesE2E, LineagesFiltersAndALimitAcrossAPage) {
   Config days;
   days.Data("tivrak_cloudcertificates_lineages", "d", {{"expiring_in_days", 2147483648LL}});
   EXPECT_FALSE(d->Validate(days.str()).ok());
+}
+
+std::string Act(const std::string& type, json config) {
+  Config c;
+  c.root["action"][type]["x"]["config"] = std::move(config);
+  return c.str();
+}
+std::string ActAddr(const std::string& type) { return "action." + type + ".x"; }
+
+bool WarnedLast(const tfdriver::RunResult& r, const std::string& summary) {
+  const auto w = r.Warnings();
+  return !w.empty() && w.back().summary == summary;
+}
+
+TEST_P(CloudCertificatesE2E, RollbackWaitsForProductionAndSaysWhatItDid) {
+  api_->set_activate_after(1);
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  api_->PromoteHead(lineage);
+  const int64_t second = api_->Renew(lineage);
+  api_->PromoteHead(lineage);
+  ASSERT_EQ(api_->Previous(lineage), first);
+  const std::string L = std::to_string(lineage), F = std::to_string(first);
+  auto d = NewDriver();
+  const std::string type = "tivrak_cloudcertificates_rollback";
+  const std::string cfg = Act(type, {{"lineage_id", lineage}, {"generation_id", first}});
+  auto r = d->Invoke(cfg, ActAddr(type));
+  ASSERT_TRUE(r.ok()) << r.Report();
+  ASSERT_EQ(r.progress().size(), 3u) << r.Report();
+  EXPECT_EQ(r.progress()[0], "Rolling back lineage " + L + " to generation " + F + "...");
+  EXPECT_THAT(r.progress()[1], HasSubstr("Rollback submitted as activation "));
+  EXPECT_EQ(r.progress()[2], "Rollback of lineage " + L + " to generation " + F + " finished with status COMPLETE.");
+  EXPECT_TRUE(WarnedLast(r, "Terraform State Not Updated"));
+  EXPECT_EQ(api_->Production(lineage), first);
+
+  // Back to what production serves: nothing to do, and no wait.
+  auto again = d->Invoke(cfg, ActAddr(type));
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_TRUE(Warned(again, "Rollback Not Needed", "Generation " + F + " is already the current production"));
+  EXPECT_EQ(again.progress().size(), 1u);
+
+  // An answer without the production activation.
+  api_->set_wrong_network(true);
+  auto wrong = d->Invoke(Act(type, {{"lineage_id", lineage}, {"generation_id", second}}), ActAddr(type));
+  EXPECT_TRUE(wrong.HasError("Did not receive a production activation for lineage " + L + ".")) << wrong.Report();
+  EXPECT_TRUE(wrong.Warnings().empty()) << "no closing warning after a failure";
+}
+
+TEST_P(CloudCertificatesE2E, ReplaceStagingEndsAtItsTimeoutAndAtAStop) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(lineage, first, first)).ok());
+  const int64_t second = api_->Renew(lineage);
+  const std::string type = "tivrak_cloudcertificates_replace_staging";
+
+  // Staging serves `first` already: replacing it with itself has nothing to do.
+  auto same = d->Invoke(Act(type, {{"lineage_id", lineage}, {"generation_id", first}}), ActAddr(type));
+  EXPECT_TRUE(Warned(same, "Replace Staging Not Needed")) << same.Report();
+
+  // Staging moves on to the new head; replacing it with production's generation then never ends.
+  ASSERT_TRUE(d->Apply(Activation(lineage, second, first)).ok());
+  ASSERT_EQ(api_->Staging(lineage), second);
+  api_->set_activate_after(1 << 30);
+  const std::string cfg =
+      Act(type, {{"lineage_id", lineage}, {"generation_id", first}, {"timeouts", {{"invoke", "300ms"}}}});
+  auto late = d->Invoke(cfg, ActAddr(type));
+  EXPECT_TRUE(late.HasError("Reached Activation Timeout")) << late.Report();
+  ASSERT_EQ(late.progress().size(), 2u) << late.Report();
+  EXPECT_THAT(late.progress()[1], HasSubstr("Replace-staging submitted as activation "));
+
+  const std::string slow = Act(type, {{"lineage_id", lineage}, {"generation_id", first}});
+  const size_t before = Count("GET", "/activations/");
+  auto stopped = std::async(std::launch::async, [&] { return d->Invoke(slow, ActAddr(type)); });
+  for (int i = 0; i < 600 && Count("GET", "/activations/") < before + 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  d->Interrupt();
+  ASSERT_EQ(stopped.wait_for(std::chrono::seconds(25)), std::future_status::ready);
+  auto r = stopped.get();
+  EXPECT_TRUE(r.HasError("Failed To Read Activation Status")) << r.Report();
+}
+
+TEST_P(CloudCertificatesE2E, RenewWithAndWithoutTheNewHead) {
+  const int64_t lineage = api_->AddLineage("www");
+  const std::string L = std::to_string(lineage);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}})).ok());
+  const std::string type = "tivrak_cloudcertificates_renew";
+  auto refused = d->Invoke(Act(type, {{"lineage_id", lineage}}), ActAddr(type));
+  EXPECT_TRUE(refused.HasError("Set confirm_abandon_head to true")) << refused.Report();
+
+  auto renewed = d->Invoke(Act(type, {{"lineage_id", lineage}, {"confirm_abandon_head", true}}), ActAddr(type));
+  ASSERT_TRUE(renewed.ok()) << renewed.Report();
+  const std::string H = std::to_string(*api_->Head(lineage));
+  EXPECT_THAT(renewed.progress(),
+              ::testing::ElementsAre("Renewing lineage " + L + "...",
+                                     "Lineage " + L + " renewed: new head generation " + H +
+                                         " created with fresh CSRs for every algorithm."));
+  ASSERT_TRUE(WarnedLast(renewed, "Manual Follow-Up Required"));
+  EXPECT_THAT(renewed.Warnings().back().detail,
+              ::testing::EndsWith(" If a previous head generation existed, it was abandoned (along with any uploaded "
+                                  "certificates) and cannot be recovered."));
+
+  // The platform renewed but left the head out of its answer: a warning, not an error.
+  api_->set_renew_without_head(true);
+  auto headless = d->Invoke(Act(type, {{"lineage_id", lineage}}), ActAddr(type));
+  EXPECT_TRUE(headless.ok()) << headless.Report();
+  EXPECT_TRUE(Warned(headless, "Unexpected Response",
+                     "Lineage " + L + " was renewed, but the response did not include a new head generation."));
+  EXPECT_EQ(headless.progress().size(), 1u);
+}
+
+TEST_P(CloudCertificatesE2E, DeleteGenerationRefusedThenDone) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  api_->PromoteHead(lineage);
+  const int64_t second = api_->Renew(lineage);
+  auto d = NewDriver();
+  const std::string type = "tivrak_cloudcertificates_delete_generation";
+  auto deployed = d->Invoke(Act(type, {{"lineage_id", lineage}, {"generation_id", first}}), ActAddr(type));
+  ASSERT_FALSE(deployed.Errors().empty()) << deployed.Report();
+  EXPECT_EQ(deployed.Errors()[0].summary, "Generation Deployed");
+
+  auto done = d->Invoke(Act(type, {{"lineage_id", lineage}, {"generation_id", second}}), ActAddr(type));
+  ASSERT_TRUE(done.ok()) << done.Report();
+  EXPECT_EQ(done.progress().back(), "Generation " + std::to_string(second) + " of lineage " + std::to_string(lineage) +
+                                        " deleted.");
+  EXPECT_TRUE(WarnedLast(done, "Check for a Bound Upload Resource"));
+  EXPECT_FALSE(api_->HasGeneration(lineage, second));
 }
 
 TIVRAK_PRODUCT_E2E_MODES(CloudCertificatesE2E);

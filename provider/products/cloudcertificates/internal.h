@@ -228,6 +228,22 @@ Result<api::GetGenerationResponse> waitForSignedAlgorithms(const Context& ctx, a
                                                            const std::vector<std::string>& wanted, Duration interval,
                                                            Duration timeout);
 
+// One row of a table that words an API error: the first pattern the error matches gives the one
+// error diagnostic.
+struct ErrorRow {
+  const Error* pattern;
+  std::string summary, detail;
+};
+Diagnostics FirstMatch(const Error& err, const std::vector<ErrorRow>& rows, std::string otherwise_summary,
+                       std::string otherwise_detail);
+
+// How the actions word the platform's refusals: the shared activation errors first where the
+// action starts an activation, then the action's own patterns, then a generic failure.
+Diagnostics rollbackLineageErrorDiagnostics(const Error& err, int64_t lineage, int64_t generation);
+Diagnostics replaceStagingLineageErrorDiagnostics(const Error& err, int64_t lineage, int64_t generation);
+Diagnostics renewLineageErrorDiagnostics(const Error& err, int64_t lineage);
+Diagnostics deleteGenerationErrorDiagnostics(const Error& err, int64_t lineage, int64_t generation);
+
 // ---- import IDs ----
 
 // A positive decimal ID of an import ID's part, or an "Invalid Import ID" error naming `what`.

@@ -231,6 +231,19 @@ Diagnostics sharedActivationErrorDiagnostics(const Error& err, int64_t lineage_i
   return d;
 }
 
+Diagnostics FirstMatch(const Error& err, const std::vector<ErrorRow>& rows, std::string otherwise_summary,
+                       std::string otherwise_detail) {
+  Diagnostics d;
+  for (const ErrorRow& row : rows) {
+    if (Is(err, *row.pattern)) {
+      d.AddError(row.summary, row.detail);
+      return d;
+    }
+  }
+  d.AddError(std::move(otherwise_summary), std::move(otherwise_detail));
+  return d;
+}
+
 Result<int64_t> ImportedID(Op& op, std::string_view part, std::string_view what) {
   int64_t id = 0;
   auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);

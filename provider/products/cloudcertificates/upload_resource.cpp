@@ -129,55 +129,43 @@ api::SignedCertificates Certificates(const AlgorithmMap& entries) {
 }
 
 Diagnostics uploadCertificateErrorDiagnostics(const Error& err, int64_t lineage, int64_t generation) {
-  Diagnostics d;
-  const std::vector<std::tuple<const Error*, std::string, std::string>> table = {
-      {&api::ErrGenerationImmutable, "Generation Immutable",
-       fmt::format("Generation {} of lineage {} has already been promoted to production and can no longer be "
-                   "modified directly.",
-                   generation, lineage)},
-      {&api::ErrCertAlreadyUploaded, "Certificate Already Uploaded",
-       "A signed certificate was already uploaded for this algorithm instance."},
-      {&api::ErrLineageNotFound, "Lineage Not Found", fmt::format("No certificate lineage found with ID {}.", lineage)},
-      {&api::ErrCertificateNotFound, "Generation Not Found",
-       fmt::format("No generation {} found for lineage {}.", generation, lineage)},
-      {&api::ErrCertExpiryInvalid, "Invalid Certificate Validity", "The uploaded certificate's validity dates are invalid."},
-      {&api::ErrCertParseError, "Certificate Parse Error", "The uploaded certificate is malformed or could not be parsed."},
-      {&api::ErrCertCSRMismatch, "Certificate/CSR Mismatch",
-       "The uploaded certificate's public key does not match the stored CSR."},
-      {&api::ErrUnknownKeyType, "Unknown Key Type", "The given key type is not part of the lineage's key specs."},
-      {&api::ErrDomainNotValidatedUploadFailed, "Domain Not Validated", "One or more SANs are not yet Domain Validated."},
-  };
-  for (const auto& [pattern, summary, detail] : table) {
-    if (Is(err, *pattern)) {
-      d.AddError(summary, detail);
-      return d;
-    }
-  }
-  d.AddError("Failed to upload signed certificate", err.Message());
-  return d;
+  return FirstMatch(
+      err,
+      {{&api::ErrGenerationImmutable, "Generation Immutable",
+        fmt::format("Generation {} of lineage {} has already been promoted to production and can no longer be "
+                    "modified directly.",
+                    generation, lineage)},
+       {&api::ErrCertAlreadyUploaded, "Certificate Already Uploaded",
+        "A signed certificate was already uploaded for this algorithm instance."},
+       {&api::ErrLineageNotFound, "Lineage Not Found", fmt::format("No certificate lineage found with ID {}.", lineage)},
+       {&api::ErrCertificateNotFound, "Generation Not Found",
+        fmt::format("No generation {} found for lineage {}.", generation, lineage)},
+       {&api::ErrCertExpiryInvalid, "Invalid Certificate Validity",
+        "The uploaded certificate's validity dates are invalid."},
+       {&api::ErrCertParseError, "Certificate Parse Error",
+        "The uploaded certificate is malformed or could not be parsed."},
+       {&api::ErrCertCSRMismatch, "Certificate/CSR Mismatch",
+        "The uploaded certificate's public key does not match the stored CSR."},
+       {&api::ErrUnknownKeyType, "Unknown Key Type", "The given key type is not part of the lineage's key specs."},
+       {&api::ErrDomainNotValidatedUploadFailed, "Domain Not Validated",
+        "One or more SANs are not yet Domain Validated."}},
+      "Failed to upload signed certificate", err.Message());
 }
 
 Diagnostics completeLineageErrorDiagnostics(const Error& err, int64_t lineage) {
-  Diagnostics d;
-  const std::vector<std::tuple<const Error*, std::string, std::string>> table = {
-      {&api::ErrLineageNotFound, "Lineage Not Found", fmt::format("No certificate lineage found with ID {}.", lineage)},
-      {&api::ErrNoCurrentProduction, "No Current Production",
-       fmt::format("Lineage {} has no current production generation to complete.", lineage)},
-      {&api::ErrCompletePreconditionFailed, "Complete Precondition Failed",
-       "A pending head generation already exists, or no unique CSR_READY algorithm matching the given key type was "
-       "found on production."},
-      {&api::ErrCertParseError, "Certificate Parse Error", "The uploaded certificate is malformed or could not be parsed."},
-      {&api::ErrCertCSRMismatch, "Certificate/CSR Mismatch",
-       "The uploaded certificate's public key does not match the stored CSR."},
-  };
-  for (const auto& [pattern, summary, detail] : table) {
-    if (Is(err, *pattern)) {
-      d.AddError(summary, detail);
-      return d;
-    }
-  }
-  d.AddError("Failed to complete lineage", err.Message());
-  return d;
+  return FirstMatch(
+      err,
+      {{&api::ErrLineageNotFound, "Lineage Not Found", fmt::format("No certificate lineage found with ID {}.", lineage)},
+       {&api::ErrNoCurrentProduction, "No Current Production",
+        fmt::format("Lineage {} has no current production generation to complete.", lineage)},
+       {&api::ErrCompletePreconditionFailed, "Complete Precondition Failed",
+        "A pending head generation already exists, or no unique CSR_READY algorithm matching the given key type "
+        "was found on production."},
+       {&api::ErrCertParseError, "Certificate Parse Error",
+        "The uploaded certificate is malformed or could not be parsed."},
+       {&api::ErrCertCSRMismatch, "Certificate/CSR Mismatch",
+        "The uploaded certificate's public key does not match the stored CSR."}},
+      "Failed to complete lineage", err.Message());
 }
 
 // The generation's signed algorithms that are configured (every signed one when `desired` is

@@ -190,6 +190,34 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         return fp::Reply(204, "");
       }
     }
+    if (seg.size() == 2 && seg[1] == "generations" && r.method == "POST") {
+      if (l.head && l.staging == l.head) return Problem(409, "renew-blocked-head-on-staging", "head on staging");
+      if (l.head && q.contains("confirmAbandonHead") == false) {
+        for (const Algo& a : l.gens[*l.head].algos) {
+          if (a.pem) return Problem(409, "confirmation-required", "head has a valid certificate");
+        }
+      }
+      if (l.head) l.gens[*l.head].status = "ABANDONED";
+      std::vector<std::string> types;
+      for (const auto& [t, sz] : l.specs) types.push_back(t);
+      l.head = NewGeneration(l, types);
+      Lineage answer = l;
+      if (renew_without_head_) answer.head.reset();
+      return fp::Reply(201, LineageJSON(id, answer, true));
+    }
+    if (seg.size() == 3 && seg[1] == "generations" && r.method == "DELETE") {
+      const int64_t gid = std::stoll(seg[2]);
+      if (!l.gens.contains(gid)) return Problem(404, "generation-not-found", "no generation " + seg[2]);
+      if (l.staging == gid || l.production == gid) return Problem(409, "generation-deployed", "deployed");
+      if (l.gens.size() == 1) return Problem(409, "last-generation", "only one");
+      if (l.previous == gid && !q.contains("acknowledgeRollbackCandidateRemoval")) {
+        return Problem(409, "generation-delete-conflict", "rollback candidate");
+      }
+      if (l.previous == gid) l.previous.reset();
+      if (l.head == gid) l.head.reset();
+      l.gens.erase(gid);
+      return fp::Reply(204, "");
+    }
     if (seg.size() >= 2 && seg[1] == "generations") {
       if (seg.size() == 3 && seg[2] == "complete" && r.method == "POST") {
         if (!l.production) return Problem(409, "no-current-production", "nothing on production");
@@ -310,8 +338,21 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         if (kind == "PROMOTE" && l.head != gid) {
           return Problem(400, "lineage-bad-request", "generation " + std::to_string(gid) + " is not the head");
         }
+        json asked = body.value("networks", json::array());
+        if (kind == "ROLLBACK") {
+          if (!l.previous) return Problem(409, "rollback-unavailable", "no previous production");
+          if (l.production != gid && l.previous != gid) return Problem(400, "lineage-bad-request", "not previous");
+          asked = json{"PRODUCTION"};
+        }
+        if (kind == "REPLACE_STAGING") {
+          if (!l.staging) return Problem(409, "no-current-staging", "nothing on staging");
+          if (l.staging != gid && l.production != gid && l.previous != gid) {
+            return Problem(400, "lineage-bad-request", "not on production");
+          }
+          asked = json{"STAGING"};
+        }
         std::vector<std::string> networks;
-        for (const json& n : body.value("networks", json::array())) {
+        for (const json& n : asked) {
           const std::string net = n.get<std::string>();
           if ((net == "STAGING" && l.staging == gid) || (net == "PRODUCTION" && l.production == gid)) continue;
           networks.push_back(net);
@@ -323,7 +364,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
           const int64_t aid = next_activation_++;
           if (a.reads_left == 0) Finish(aid, a);
           activations_[aid] = a;
-          items.push_back(activation_json(aid, a));
+          json item = activation_json(aid, a);
+          if (wrong_network_) item["targetEnvironment"] = net == "STAGING" ? "PRODUCTION" : "STAGING";
+          items.push_back(item);
         }
         return fp::Reply(202, json{{"items", items}}.dump());
       }
@@ -363,6 +406,22 @@ void FakeAPI::set_final_status(std::string status) {
 void FakeAPI::set_fail_generation_reads(bool on) {
   std::lock_guard lock(mu_);
   fail_generation_reads_ = on;
+}
+void FakeAPI::set_wrong_network(bool on) {
+  std::lock_guard lock(mu_);
+  wrong_network_ = on;
+}
+void FakeAPI::set_renew_without_head(bool on) {
+  std::lock_guard lock(mu_);
+  renew_without_head_ = on;
+}
+bool FakeAPI::HasGeneration(int64_t lineage, int64_t generation) const {
+  std::lock_guard lock(mu_);
+  return lineages_.at(lineage).gens.contains(generation);
+}
+std::optional<int64_t> FakeAPI::Previous(int64_t lineage) const {
+  std::lock_guard lock(mu_);
+  return lineages_.at(lineage).previous;
 }
 void FakeAPI::set_fail_listings(bool on) {
   std::lock_guard lock(mu_);

@@ -27,6 +27,10 @@ class FakeAPI {
   void set_final_status(std::string status);
   // Generation reads answered with an API error while set.
   void set_fail_generation_reads(bool on);
+  // Activation answers name the other network while set.
+  void set_wrong_network(bool on);
+  // Renewals answer the lineage without its new head while set.
+  void set_renew_without_head(bool on);
   // Lineage listings answered with an API error while set.
   void set_fail_listings(bool on);
 
@@ -42,6 +46,8 @@ class FakeAPI {
   std::optional<int64_t> Head(int64_t lineage) const;
   std::optional<int64_t> Staging(int64_t lineage) const;
   std::optional<int64_t> Production(int64_t lineage) const;
+  std::optional<int64_t> Previous(int64_t lineage) const;
+  bool HasGeneration(int64_t lineage, int64_t generation) const;
   // The generation's algorithms that carry a signed certificate, by key type.
   std::vector<std::string> Signed(int64_t lineage, int64_t generation) const;
   // The lineage's hostname bindings (alternating staging and production, every fifth without a
@@ -89,7 +95,7 @@ class FakeAPI {
   int64_t next_lineage_ = 101, next_generation_ = 501, next_algo_ = 701, next_activation_ = 9001;
   int sign_after_ = 0, activate_after_ = 0;
   std::string final_status_ = "COMPLETE";
-  bool fail_generation_reads_ = false, fail_listings_ = false;
+  bool fail_generation_reads_ = false, fail_listings_ = false, wrong_network_ = false, renew_without_head_ = false;
 };
 
 }  // namespace tivrak::provider::products::cloudcertificates::testsupport
