@@ -106,32 +106,12 @@ struct subjectModel {
 // The lineage values of `l` into a model that carries them.
 template <typename M>
 Status mapCommonLineage(Op& op, const api::Lineage& l, M& m) {
-  m.account_id = String::Known(l.AccountID);
-  m.contract_id = String::Known(l.ContractID);
-  m.geo_class = String::Known(l.GeoClass);
-  m.group_id = Int64::Known(l.GroupID);
-  m.lineage_name = String::Known(l.LineageName);
-  m.lineage_type = String::Known(l.LineageType);
-  m.secure_network = String::Known(l.SecureNetwork);
-  m.stack_mode = String::Known(l.StackMode);
-  m.lineage_created_by = String::Known(l.LineageCreatedBy);
-  m.lineage_modified_by = String::Known(l.LineageModifiedBy);
-  m.lineage_created_time = TimeText(l.LineageCreatedTime);
-  m.lineage_modified_time = TimeText(l.LineageModifiedTime);
+  TIVRAK_RETURN_IF_ERROR(mapLineageCore(op, l, m));
   const api::Subject& s = l.Subject;
   m.subject = subjectModel{NullIfEmpty(s.CommonName), NullIfEmpty(s.Organization), NullIfEmpty(s.OrganizationalUnit),
                            NullIfEmpty(s.Country),    NullIfEmpty(s.State),        NullIfEmpty(s.Locality)};
   std::vector<std::string> sans(l.SANs.begin(), l.SANs.end());
-  TIVRAK_RETURN_IF_ERROR(op.Append(framework::ListValueFrom(tfplugin::value::Type::String(), sans, &m.sans)));
-  std::map<std::string, std::string> specs;
-  for (const api::KeySpecResponse& k : l.KeySpecs) specs[k.KeyType] = k.KeySize;
-  TIVRAK_RETURN_IF_ERROR(op.Append(framework::MapValueFrom(tfplugin::value::Type::String(), specs, &m.key_specs)));
-  m.head = mapOptionalPointer(l.Head);
-  m.current_production = mapOptionalPointer(l.CurrentProduction);
-  m.previous_production = mapOptionalPointer(l.PreviousProduction);
-  m.current_staging = mapOptionalPointer(l.CurrentStaging);
-  m.signing_target = l.Head ? m.head : (l.CurrentProduction ? m.current_production : Pointer());
-  return Ok();
+  return op.Append(framework::ListValueFrom(tfplugin::value::Type::String(), sans, &m.sans));
 }
 
 const std::vector<api::ExpandGenerations> kAllGenerations = {"HEAD", "CURRENT_PRODUCTION", "PREVIOUS_PRODUCTION",

@@ -173,6 +173,34 @@ framework::Nested<generationPointerModel> mapOptionalPointer(const std::optional
   if (!pointer) return {};
   return mapGenerationPointer(*pointer);
 }
+// What every lineage model shows alike: its settings, users and times, its key specs and its
+// generation pointers (the signing target the head, else current production). The SANs and the
+// subject differ by model and are the caller's.
+template <typename M>
+Status mapLineageCore(Op& op, const api::Lineage& l, M& m) {
+  m.account_id = framework::String::Known(l.AccountID);
+  m.contract_id = framework::String::Known(l.ContractID);
+  m.geo_class = framework::String::Known(l.GeoClass);
+  m.group_id = framework::Int64::Known(l.GroupID);
+  m.lineage_name = framework::String::Known(l.LineageName);
+  m.lineage_type = framework::String::Known(l.LineageType);
+  m.secure_network = framework::String::Known(l.SecureNetwork);
+  m.stack_mode = framework::String::Known(l.StackMode);
+  m.lineage_created_by = framework::String::Known(l.LineageCreatedBy);
+  m.lineage_modified_by = framework::String::Known(l.LineageModifiedBy);
+  m.lineage_created_time = TimeText(l.LineageCreatedTime);
+  m.lineage_modified_time = TimeText(l.LineageModifiedTime);
+  std::map<std::string, std::string> specs;
+  for (const api::KeySpecResponse& k : l.KeySpecs) specs[k.KeyType] = k.KeySize;
+  TIVRAK_RETURN_IF_ERROR(op.Append(framework::MapValueFrom(tfplugin::value::Type::String(), specs, &m.key_specs)));
+  m.head = mapOptionalPointer(l.Head);
+  m.current_production = mapOptionalPointer(l.CurrentProduction);
+  m.previous_production = mapOptionalPointer(l.PreviousProduction);
+  m.current_staging = mapOptionalPointer(l.CurrentStaging);
+  m.signing_target = l.Head ? m.head : (l.CurrentProduction ? m.current_production : decltype(m.head)());
+  return Ok();
+}
+
 // The activation's common values and its ID.
 networkActivationModel mapActivationCore(const api::GetActivationStatusResponse& a);
 // The common values of `c` into another model that carries them.

@@ -214,21 +214,7 @@ String NullIfEmpty(const std::string& s) { return s.empty() ? String::Null() : S
 
 Status mapLineageToResourceModel(Op& op, const api::Lineage& l, lineageResourceModel& m) {
   m.lineage_id = Int64::Known(l.LineageID);
-  m.account_id = String::Known(l.AccountID);
-  m.contract_id = String::Known(l.ContractID);
-  m.group_id = Int64::Known(l.GroupID);
-  m.geo_class = String::Known(l.GeoClass);
-  m.lineage_name = String::Known(l.LineageName);
-  m.lineage_type = String::Known(l.LineageType);
-  m.secure_network = String::Known(l.SecureNetwork);
-  m.stack_mode = String::Known(l.StackMode);
-  m.lineage_created_by = String::Known(l.LineageCreatedBy);
-  m.lineage_modified_by = String::Known(l.LineageModifiedBy);
-  m.lineage_created_time = TimeText(l.LineageCreatedTime);
-  m.lineage_modified_time = TimeText(l.LineageModifiedTime);
-  std::map<std::string, std::string> specs;
-  for (const api::KeySpecResponse& k : l.KeySpecs) specs[k.KeyType] = k.KeySize;
-  TIVRAK_RETURN_IF_ERROR(op.Append(framework::MapValueFrom(tfplugin::value::Type::String(), specs, &m.key_specs)));
+  TIVRAK_RETURN_IF_ERROR(mapLineageCore(op, l, m));
   std::vector<std::string> sans(l.SANs.begin(), l.SANs.end());
   TIVRAK_RETURN_IF_ERROR(op.Append(framework::SetValueFrom(tfplugin::value::Type::String(), sans, &m.sans)));
   const api::Subject& s = l.Subject;
@@ -240,11 +226,6 @@ Status mapLineageToResourceModel(Op& op, const api::Lineage& l, lineageResourceM
                                     NullIfEmpty(s.OrganizationalUnit), NullIfEmpty(s.Country),
                                     NullIfEmpty(s.State),      NullIfEmpty(s.Locality)};
   }
-  m.head = mapOptionalPointer(l.Head);
-  m.current_production = mapOptionalPointer(l.CurrentProduction);
-  m.previous_production = mapOptionalPointer(l.PreviousProduction);
-  m.current_staging = mapOptionalPointer(l.CurrentStaging);
-  m.signing_target = l.Head ? m.head : (l.CurrentProduction ? m.current_production : Pointer());
   return Ok();
 }
 
