@@ -281,6 +281,30 @@ TEST(Mappings, NullsTimesAndRepeatedKeyTypes) {
   EXPECT_EQ(m.activation_created_time.ValueString(), "2025-05-03T10:00:00Z");
 }
 
+template <typename T>
+std::string TypeName(T& component) {
+  tfplugin::framework::MetadataResponse resp;
+  component.Metadata(Context::Background(), {"tivrak"}, &resp);
+  return resp.type_name;
+}
+
+TEST(Subprovider, ListsTheTypedTypesInOrder) {
+  subprovider::Subprovider sub = NewSubprovider();
+  std::vector<std::string> resources, data, actions;
+  for (const auto& make : sub.framework_resources) resources.push_back(TypeName(*make()));
+  for (const auto& make : sub.framework_data_sources) data.push_back(TypeName(*make()));
+  for (const auto& make : sub.framework_actions) actions.push_back(TypeName(*make()));
+  const std::string p = "tivrak_cloudcertificates_";
+  EXPECT_EQ(resources, (std::vector<std::string>{p + "activation", p + "lineage", p + "upload"}));
+  EXPECT_EQ(data, (std::vector<std::string>{p + "activation_status", p + "activations", p + "archived_generations",
+                                            p + "bindings", p + "activity", p + "generation", p + "lineage",
+                                            p + "lineages"}));
+  EXPECT_EQ(actions,
+            (std::vector<std::string>{p + "renew", p + "rollback", p + "replace_staging", p + "delete_generation"}));
+  EXPECT_TRUE(sub.sdk_resources.empty());
+  EXPECT_TRUE(sub.sdk_data_sources.empty());
+}
+
 TEST(Subprovider, DefaultTiming) {
   const subproviderConfig c;
   EXPECT_EQ(c.activation.defaultTimeout, minutes(30));
