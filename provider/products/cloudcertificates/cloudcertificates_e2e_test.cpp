@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -816,6 +817,30 @@ TEST_P(CloudCertificatesE2E, DeleteGenerationRefusedThenDone) {
                                         " deleted.");
   EXPECT_TRUE(WarnedLast(done, "Check for a Bound Upload Resource"));
   EXPECT_FALSE(api_->HasGeneration(lineage, second));
+}
+
+// Ten lineages and their uploads in one configuration: applied side by side, nothing shared.
+TEST_P(CloudCertificatesE2E, TenLineagesInParallel) {
+  Config c;
+  for (int i = 0; i < 10; ++i) {
+    json body = LineageBody("parallel " + std::to_string(i));
+    body["sans"] = {"www" + std::to_string(i) + ".example.com"};
+    c.Resource(kLineageType, "l" + std::to_string(i), body);
+  }
+  const std::string cfg = c.str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  std::set<int64_t> ids;
+  for (int i = 0; i < 10; ++i) {
+    const std::string addr = std::string(kLineageType) + ".l" + std::to_string(i);
+    EXPECT_EQ(d->StateString(addr, "lineage_name"), "parallel " + std::to_string(i));
+    ids.insert(Int(*d, addr, "lineage_id"));
+  }
+  EXPECT_EQ(ids.size(), 10u);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  for (int64_t id : ids) EXPECT_FALSE(api_->HasLineage(id));
 }
 
 TIVRAK_PRODUCT_E2E_MODES(CloudCertificatesE2E);
