@@ -843,6 +843,33 @@ TEST_P(CloudCertificatesE2E, TenLineagesInParallel) {
   for (int64_t id : ids) EXPECT_FALSE(api_->HasLineage(id));
 }
 
+TEST_P(CloudCertificatesE2E, PlansThatCannotStayOnTheirGeneration) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  const std::string cfg = Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+
+  // Live on production and no new head: still current, nothing to do.
+  api_->PromoteHead(lineage);
+  ExpectEmptyPlan(*d, cfg);
+
+  // Production moved on to another generation and there is no head: the plan stops.
+  api_->Renew(lineage);
+  api_->PromoteHead(lineage);
+  auto stale = d->Plan(cfg);
+  EXPECT_TRUE(stale.HasError("Generation " + std::to_string(head) + " of lineage " + std::to_string(lineage) +
+                             " is no longer the lineage's head or current production generation"))
+      << stale.Report();
+
+  // The same generation already live on a network: nothing new to promote.
+  Config twice;
+  twice.Resource(kActivationType, "a", {{"lineage_id", lineage}, {"production_generation_id", *api_->Production(lineage)}});
+  auto already = d->Apply(twice.str());
+  EXPECT_TRUE(already.HasError("is already active on PRODUCTION; there is nothing new to activate")) << already.Report();
+  EXPECT_EQ(d->StateValue(kA), std::nullopt);
+}
+
 TIVRAK_PRODUCT_E2E_MODES(CloudCertificatesE2E);
 
 }  // namespace

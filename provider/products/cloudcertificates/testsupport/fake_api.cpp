@@ -335,9 +335,6 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       if (seg.size() == 2 && r.method == "POST") {
         const std::string kind = body.value("operationType", "");
         const int64_t gid = body.value("generationId", int64_t{0});
-        if (kind == "PROMOTE" && l.head != gid) {
-          return Problem(400, "lineage-bad-request", "generation " + std::to_string(gid) + " is not the head");
-        }
         json asked = body.value("networks", json::array());
         if (kind == "ROLLBACK") {
           if (!l.previous) return Problem(409, "rollback-unavailable", "no previous production");
@@ -358,6 +355,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
           networks.push_back(net);
         }
         if (networks.empty()) return fp::Reply(204, "");
+        if (kind == "PROMOTE" && l.head != gid) {
+          return Problem(400, "lineage-bad-request", "generation " + std::to_string(gid) + " is not the head");
+        }
         json items = json::array();
         for (const std::string& net : networks) {
           Activation a{id, gid, net, kind, "PENDING", activate_after_};
