@@ -630,6 +630,17 @@ TEST_P(CloudCertificatesE2E, DataSourcesOfOneLineage) {
             "PRODUCTION") << "the newest first";
   EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_activation_status.s", "target_environment"), "STAGING");
 
+  Config filtered;
+  filtered.Data("tivrak_cloudcertificates_bindings", "f",
+                {{"lineage_id", lineage}, {"network", "STAGING"}, {"sort_order", "DESC"}});
+  const size_t mark = fp_.Requests().size();
+  auto staging_only = d->Plan(filtered.str());
+  ASSERT_TRUE(staging_only.ok()) << staging_only.Report();
+  const auto filtered_pages = Pages(fp_, base + "/bindings", mark);
+  ASSERT_EQ(filtered_pages.size(), 2u) << "125 staging bindings";
+  EXPECT_EQ(filtered_pages[0], "network=STAGING&pageSize=100&sort=DESC");
+  EXPECT_EQ(filtered_pages[1], "after=100&network=STAGING&pageSize=100&sort=DESC");
+
   Config missing;
   missing.Data("tivrak_cloudcertificates_activation_status", "s", {{"lineage_id", lineage}, {"activation_id", 4242}});
   auto gone = d->Plan(missing.str());
