@@ -14,6 +14,7 @@
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/cloudaccess/cloudaccess.h"
+#include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/harlo/harlo.h"
@@ -43,6 +44,7 @@ void Register(provider::subprovider::Subprovider s) {
 void RegisterProducts() {
   Register(provider::products::apidefinitions::NewSubprovider());
   Register(provider::products::cloudaccess::NewSubprovider());
+  Register(provider::products::cloudcertificates::NewSubprovider());
   Register(provider::products::parvex::NewSubprovider());
   Register(provider::products::quinby::NewSubprovider());
   Register(provider::products::mtlskeystore::NewSubprovider());
