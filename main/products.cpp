@@ -22,6 +22,7 @@
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/mtlskeystore/mtlskeystore.h"
+#include "provider/products/mtlstruststore/mtlstruststore.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/property/property.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
@@ -42,6 +43,7 @@ void RegisterProducts() {
   Register(provider::products::apidefinitions::NewSubprovider());
   Register(provider::products::cloudaccess::NewSubprovider());
   Register(provider::products::mtlskeystore::NewSubprovider());
+  Register(provider::products::mtlstruststore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::iam::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());

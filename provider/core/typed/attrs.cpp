@@ -45,3 +45,14 @@ void MakeReadOnly(std::vector<framework::Attribute>& attrs) {
 }
 
 }  // namespace tivrak::provider::typed::detail
+
+namespace tivrak::provider::typed {
+
+tfplugin::framework::Schema WithTimeoutsBlock(tfplugin::framework::Schema schema,
+                                              const tfplugin::framework::TimeoutsOptions& opts) {
+  std::erase_if(schema.attributes, [](const tfplugin::framework::Attribute& a) { return a.name == "timeouts"; });
+  schema.blocks.push_back(tfplugin::framework::TimeoutsBlock(opts));
+  return schema;
+}
+
+}  // namespace tivrak::provider::typed

@@ -66,6 +66,8 @@ struct AttrRow {
   // The nested attributes of a Nested member as this type shows them, in place of the nested
   // model's rows (a model another type declares with other flags).
   std::vector<tfplugin::framework::Attribute> (*inner)() = nullptr;
+  // A time copied as RFC 3339 with its fraction (up to nine digits), the zero time as "".
+  bool nano = false;
   std::tuple<Copies...> copies{};
 
   constexpr AttrRow Required(const char* d = "") const { return Flagged(Use::kRequired, d); }
@@ -103,6 +105,11 @@ struct AttrRow {
     a.inner = f;
     return a;
   }
+  constexpr AttrRow Nano() const {
+    AttrRow a = *this;
+    a.nano = true;
+    return a;
+  }
   // The attribute is a plain copy of `R::*m`, both ways (records derived from R included); a
   // row may copy several records.
   template <typename R, typename G>
@@ -117,6 +124,7 @@ struct AttrRow {
             element,
             more,
             inner,
+            nano,
             std::tuple_cat(copies, std::tuple<G R::*>(m))};
   }
 
@@ -285,17 +293,21 @@ template <typename M, typename R>
 void CopyOut(const M& m, R& record);
 
 template <typename F, typename G>
-void In(const G& from, F& to) {
+void In(const G& from, F& to, bool nano = false) {
   namespace fw = tfplugin::framework;
   if constexpr (OptionalOf<G>::value) {
     if (!from) {
       to = F::Null();
     } else {
-      In(*from, to);
+      In(*from, to, nano);
     }
   } else if constexpr (std::is_same_v<F, fw::String> && std::is_same_v<G, Time>) {
-    // RFC 3339 with whole seconds, in the time's own offset.
-    to = fw::String::Known(FormatRFC3339(from));
+    // RFC 3339 in the time's own offset: whole seconds, or with the fraction for Nano rows.
+    if (nano) {
+      to = fw::String::Known(from.IsZero() ? std::string() : FormatRFC3339Nano(from));
+    } else {
+      to = fw::String::Known(FormatRFC3339(from));
+    }
   } else if constexpr (std::is_same_v<F, fw::String>) {
     to = fw::String::Known(from);
   } else if constexpr (std::is_same_v<F, fw::Int64>) {
@@ -373,7 +385,7 @@ template <typename R, typename M>
 void CopyIn(const R& record, M& m) {
   std::apply(
       [&](const auto&... row) {
-        (ForCopyOf<R>(row, [&](auto api) { In(record.*api, m.*(row.member)); }), ...);
+        (ForCopyOf<R>(row, [&](auto api) { In(record.*api, m.*(row.member), row.nano); }), ...);
       },
       M::Fields());
 }
@@ -407,6 +419,10 @@ std::vector<tfplugin::framework::Attribute> ReadOnlyAttributes() {
   detail::MakeReadOnly(attrs);
   return attrs;
 }
+
+// The schema with its `timeouts` attribute shown as the framework's timeouts block.
+tfplugin::framework::Schema WithTimeoutsBlock(tfplugin::framework::Schema schema,
+                                              const tfplugin::framework::TimeoutsOptions& opts);
 
 template <typename M>
 tfplugin::framework::Schema SchemaOf(std::string description,

@@ -1,0 +1,210 @@
+// The truststore types under the test driver, against the fake platform's model of CA sets,
+// versions and activations. Waits are milliseconds here; every apply is followed by a plan that
+// must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "provider/products/mtlstruststore/mtlstruststore.h"
+#include "provider/products/mtlstruststore/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::mtlstruststore {
+namespace {
+
+using ::testing::HasSubstr;
+using nlohmann::json;
+using testsupport::FakeAPI;
+using tivrak::testing::producte2e::Config;
+using tivrak::testing::producte2e::Mode;
+
+constexpr const char* kCASet = "tivrak_mtlstruststore_ca_set";
+const std::string kS = std::string(kCASet) + ".s";
+
+CASetActivationResourceConfig Fast() {
+  return {.deleteTimeout = std::chrono::minutes(1),
+          .activationTimeout = std::chrono::minutes(1),
+          .pollingInterval = std::chrono::milliseconds(1),
+          .ostrelMTLSDetachTimeout = std::chrono::seconds(20),
+          .ostrelMTLSDetachPollInterval = std::chrono::milliseconds(1)};
+}
+
+std::string PEM(const std::string& body) {
+  return "-----BEGIN CERTIFICATE-----\n" + body + "\n-----END CERTIFICATE-----\n";
+}
+
+json Cert(const std::string& body, const char* description = nullptr) {
+  json c{{"certificate_pem", PEM(body)}};
+  if (description) c["description"] = description;
+  return c;
+}
+
+json SetBody(const std::string& name, json certs) {
+  return {{"name", name}, {"description", "edge roots"}, {"certificates", std::move(certs)}};
+}
+
+std::string CASet(json body) { return Config().Resource(kCASet, "s", std::move(body)).str(); }
+
+class TruststoreE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  TruststoreE2E() : ProductE2E({NewSubprovider(Fast())}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeAPI>(fp_);
+  }
+
+  int64_t Int(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
+    auto v = d.StateAttr(addr, path);
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
+  }
+  size_t Count(const std::string& method, const std::string& path_end) {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == method && r.path.ends_with(path_end);
+    return n;
+  }
+  static bool Warned(const tfdriver::RunResult& r, const std::string& summary, const std::string& detail_part = "") {
+    for (const auto& w : r.Warnings()) {
+      if (w.summary == summary && w.detail.find(detail_part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+// The CA set: create with its first version, edit the latest version in place, clone it once it
+// was activated, import by ID, destroy and wait, and refresh after it vanished.
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(TruststoreE2E, CASetLifecycle) {
+  auto d = NewDriver();
+  const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA", "root"), Cert("BBBB")}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const std::string id = d->StateString(kS, "id");
+  ASSERT_TRUE(api_->Has(id));
+  EXPECT_EQ(Int(*d, kS, "latest_version"), 1);
+  EXPECT_EQ(d->StateString(kS, "created_date"), "2025-01-02T03:04:05.123Z") << "dates keep their fraction";
+  EXPECT_EQ(Count("POST", "/certificates/validate"), 1u);
+
+  // Never activated: the latest version is edited in place.
+  const std::string edited = CASet(SetBody("edge-ca", {Cert("AAAA", "root"), Cert("CCCC")}));
+  auto in_place = d->Apply(edited);
+  ASSERT_TRUE(in_place.ok()) << in_place.Report();
+  ExpectEmptyPlan(*d, edited);
+  EXPECT_EQ(Int(*d, kS, "latest_version"), 1);
+  EXPECT_EQ(Count("PUT", "/versions/1"), 1u);
+  EXPECT_EQ(Count("POST", "/clone"), 0u);
+  EXPECT_EQ(d->StateString(kS, "version_modified_by"), "asmith");
+  EXPECT_EQ(api_->Certificates(id, 1), (std::vector<std::string>{PEM("AAAA"), PEM("CCCC")}));
+
+  // Once activated, a change goes into a clone.
+  api_->ActivateOutside(id, 1, "STAGING");
+  const std::string cloned = CASet(SetBody("edge-ca", {Cert("DDDD")}));
+  auto clone = d->Apply(cloned);
+  ASSERT_TRUE(clone.ok()) << clone.Report();
+  ExpectEmptyPlan(*d, cloned);
+  EXPECT_EQ(Int(*d, kS, "latest_version"), 2);
+  EXPECT_EQ(Count("POST", "/versions/1/clone"), 1u);
+  EXPECT_EQ(api_->Certificates(id, 1), (std::vector<std::string>{PEM("AAAA"), PEM("CCCC")})) << "untouched";
+  EXPECT_EQ(api_->Certificates(id, 2), (std::vector<std::string>{PEM("DDDD")}));
+
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(cloned, kS, id);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, cloned);
+
+  api_->set_deletion_reads(3);
+  auto destroyed = d->Destroy(cloned);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Has(id));
+  EXPECT_EQ(Count("GET", "/status/delete"), 3u);
+
+  auto refreshed = fresh->Refresh(cloned);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "CA set is not found, we can mark the resource as deleted",
+                     "CA set with ID " + id + " is not found."))
+      << refreshed.Report();
+  EXPECT_FALSE(fresh->StateValue(kS).has_value());
+  ExpectSigned();
+}
+
+TEST_P(TruststoreE2E, CertificateCheckStopsTheChange) {
+  auto d = NewDriver();
+  auto refused = d->Apply(CASet(SetBody("edge-ca", {Cert("GOOD"), Cert("INVALID"), Cert("WEAKTOO")})));
+  EXPECT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.HasError("Certificates validation failed - Certificate is invalid")) << refused.Report();
+  EXPECT_EQ(Count("POST", "/ca-sets"), 0u) << "nothing is created";
+
+  auto warned = d->Apply(CASet(SetBody("edge-ca", {Cert("WEAK", "first"), Cert("GOOD"), Cert("WEAKER")})));
+  EXPECT_FALSE(warned.ok());
+  bool found = false;
+  for (const auto& e : warned.Errors()) {
+    if (e.summary != "Certificates validation failed - Weak signature") continue;
+    found = true;
+    EXPECT_EQ(e.detail, "first\n" + PEM("WEAK") + "\n\n" + PEM("WEAKER") + "\n\n");
+  }
+  EXPECT_TRUE(found) << warned.Report();
+  EXPECT_EQ(Count("POST", "/ca-sets"), 0u);
+}
+
+TEST_P(TruststoreE2E, FailedFirstVersionLeavesTheCASetInState) {
+  auto d = NewDriver();
+  auto failed = d->Apply(CASet(SetBody("edge-ca", {Cert("LIMIT")})));
+  EXPECT_TRUE(failed.HasError("create CA set version failed")) << failed.Report();
+  const std::string id = d->StateString(kS, "id");
+  ASSERT_FALSE(id.empty()) << "the CA set is not orphaned";
+  EXPECT_TRUE(api_->Has(id));
+  EXPECT_EQ(d->StateString(kS, "name"), "edge-ca");
+  auto v = d->StateAttr(kS, "version_created_by");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_TRUE(v->IsNull());
+}
+
+TEST_P(TruststoreE2E, DestroyWhileInUse) {
+  auto d = NewDriver();
+  const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA")}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString(kS, "id");
+  api_->AddEnrollment(id, 11, "alpha");
+  auto destroyed = d->Destroy(cfg);
+  EXPECT_TRUE(Warned(destroyed, "CA set has active associations", "CA set is in use by 1 enrollments: 'alpha' (11)\n"))
+      << destroyed.Report();
+  EXPECT_TRUE(destroyed.HasError("CA set is in use and cannot be deleted")) << destroyed.Report();
+  EXPECT_TRUE(api_->Has(id));
+  EXPECT_EQ(Count("DELETE", "/ca-sets/" + id), 0u);
+}
+
+TEST_P(TruststoreE2E, TimeoutsOnlyChangeIsLocal) {
+  auto d = NewDriver();
+  json body = SetBody("edge-ca", {Cert("AAAA")});
+  ASSERT_TRUE(d->Apply(CASet(body)).ok());
+  body["timeouts"] = {{"delete", "30m"}};
+  auto plan = d->Plan(CASet(body));
+  EXPECT_TRUE(Warned(plan, "Local update only", "Only the timeout settings have changed")) << plan.Report();
+  const size_t writes = Count("PUT", "/versions/1") + Count("POST", "/validate");
+  auto applied = d->Apply(CASet(body));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Count("PUT", "/versions/1") + Count("POST", "/validate"), writes);
+  ExpectEmptyPlan(*d, CASet(body));
+}
+
+TEST_P(TruststoreE2E, RefusedConfigurations) {
+  auto d = NewDriver();
+  auto periods = d->Validate(CASet(SetBody("a...b", {Cert("AAAA")})));
+  EXPECT_TRUE(periods.HasError("Invalid CA set name")) << periods.Report();
+  auto pem = d->Validate(CASet(SetBody("edge", {json{{"certificate_pem", "-----BEGIN CERTIFICATE-----AAAA"}}})));
+  EXPECT_FALSE(pem.ok());
+  EXPECT_THAT(pem.Report(), HasSubstr("Certificate must be in PEM format"));
+  EXPECT_TRUE(d->Validate(CASet(SetBody("a..b%9", {json{{"certificate_pem", "# root\n" + PEM("AAAA") + "# end"}}}))).ok());
+
+  ASSERT_TRUE(d->Apply(CASet(SetBody("edge-ca", {Cert("AAAA")}))).ok());
+  auto renamed = d->Plan(CASet(SetBody("edge-cb", {Cert("AAAA")})));
+  EXPECT_TRUE(renamed.HasError("Update not Supported")) << renamed.Report();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(TruststoreE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::mtlstruststore
