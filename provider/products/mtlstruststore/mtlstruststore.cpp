@@ -9,8 +9,7 @@
 namespace tivrak::provider::products::mtlstruststore {
 
 subprovider::Subprovider NewSubprovider(CASetActivationResourceConfig config) {
-  (void)config;
-  return {.framework_resources = {NewCASetResource()}};
+  return {.framework_resources = {NewCASetActivationResource(config), NewCASetResource()}};
 }
 
 Result<api::CASetResponse> FindNotDeletedCASetByName(const Context& ctx, api::MTLSTruststore& client,

@@ -20,7 +20,9 @@ using tivrak::testing::producte2e::Config;
 using tivrak::testing::producte2e::Mode;
 
 constexpr const char* kCASet = "tivrak_mtlstruststore_ca_set";
+constexpr const char* kActivation = "tivrak_mtlstruststore_ca_set_activation";
 const std::string kS = std::string(kCASet) + ".s";
+const std::string kA = std::string(kActivation) + ".a";
 
 CASetActivationResourceConfig Fast() {
   return {.deleteTimeout = std::chrono::minutes(1),
@@ -45,6 +47,9 @@ json SetBody(const std::string& name, json certs) {
 }
 
 std::string CASet(json body) { return Config().Resource(kCASet, "s", std::move(body)).str(); }
+std::string Activation(const std::string& id, int64_t version, const std::string& network = "STAGING") {
+  return Config().Resource(kActivation, "a", {{"ca_set_id", id}, {"version", version}, {"network", network}}).str();
+}
 
 class TruststoreE2E : public tivrak::testing::producte2e::ProductE2E {
  protected:
@@ -202,6 +207,117 @@ TEST_P(TruststoreE2E, RefusedConfigurations) {
   ASSERT_TRUE(d->Apply(CASet(SetBody("edge-ca", {Cert("AAAA")}))).ok());
   auto renamed = d->Plan(CASet(SetBody("edge-cb", {Cert("AAAA")})));
   EXPECT_TRUE(renamed.HasError("Update not Supported")) << renamed.Report();
+}
+
+// Activate on staging, change `version`, see an outside activation as drift, destroy while
+// hostnames still hold the CA set, import, and refresh after the CA set vanished.
+TEST_P(TruststoreE2E, ActivationLifecycle) {
+  api_->set_activation_reads(3);
+  auto sets = NewDriver();
+  const std::string first = CASet(SetBody("edge-ca", {Cert("AAAA")}));
+  ASSERT_TRUE(sets->Apply(first).ok());
+  const std::string id = sets->StateString(kS, "id");
+
+  auto d = NewDriver();
+  auto activated = d->Apply(Activation(id, 1));
+  ASSERT_TRUE(activated.ok()) << activated.Report();
+  ExpectEmptyPlan(*d, Activation(id, 1));
+  EXPECT_EQ(api_->ActiveOn(id, "STAGING"), 1);
+  EXPECT_EQ(Count("POST", "/versions/1/activate"), 1u);
+  const int64_t first_activation = Int(*d, kA, "id");
+  EXPECT_GT(first_activation, 0);
+  EXPECT_EQ(d->StateString(kA, "modified_by"), "jdoe");
+
+  // A new version (a clone: version 1 was activated), then activated in its place.
+  const std::string second = CASet(SetBody("edge-ca", {Cert("BBBB")}));
+  ASSERT_TRUE(sets->Apply(second).ok());
+  ASSERT_EQ(api_->LatestVersion(id), 2);
+  auto plan = d->Plan(Activation(id, 2));
+  ASSERT_NE(plan.FindChange(kA), nullptr) << plan.Report();
+  auto changed = d->Apply(Activation(id, 2));
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  ExpectEmptyPlan(*d, Activation(id, 2));
+  EXPECT_EQ(api_->ActiveOn(id, "STAGING"), 2);
+  EXPECT_NE(Int(*d, kA, "id"), first_activation);
+
+  // Version 1 activated outside Terraform: the next plan shows it and the apply restores 2.
+  api_->ActivateOutside(id, 1, "STAGING");
+  auto drift = d->Plan(Activation(id, 2));
+  ASSERT_TRUE(drift.ok()) << drift.Report();
+  EXPECT_NE(drift.FindChange(kA), nullptr) << "an outside activation is drift";
+  auto restored = d->Apply(Activation(id, 2));
+  ASSERT_TRUE(restored.ok()) << restored.Report();
+  EXPECT_EQ(api_->ActiveOn(id, "STAGING"), 2);
+  ExpectEmptyPlan(*d, Activation(id, 2));
+
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(Activation(id, 2), kA, id + ":STAGING");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, Activation(id, 2));
+
+  // Hostnames hold the CA set for two more deactivation requests.
+  api_->LinkHostnames(id, 2);
+  auto destroyed = d->Destroy(Activation(id, 2));
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_TRUE(Warned(destroyed, "CA set has active associations", "CA set is in use by 1 properties: 'www' (prp_1)"))
+      << destroyed.Report();
+  EXPECT_EQ(Count("POST", "/versions/2/deactivate"), 3u);
+  EXPECT_FALSE(api_->ActiveOn(id, "STAGING").has_value());
+
+  // Nothing active on the network any more: the imported copy goes with a warning.
+  auto inactive = fresh->Refresh(Activation(id, 2));
+  ASSERT_TRUE(inactive.ok()) << inactive.Report();
+  EXPECT_TRUE(Warned(inactive, "CA Set Activation not found", id)) << inactive.Report();
+  EXPECT_FALSE(fresh->StateValue(kA).has_value());
+}
+
+TEST_P(TruststoreE2E, VanishedCASetLeavesBothResourcesWithAWarning) {
+  auto sets = NewDriver();
+  const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA")}));
+  ASSERT_TRUE(sets->Apply(cfg).ok());
+  const std::string id = sets->StateString(kS, "id");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
+  api_->Remove(id);
+  auto gone = d->Refresh(Activation(id, 1));
+  ASSERT_TRUE(gone.ok()) << gone.Report();
+  EXPECT_TRUE(Warned(gone, "CA Set Activation not found", id)) << gone.Report();
+  EXPECT_FALSE(d->StateValue(kA).has_value());
+  auto set_gone = sets->Refresh(cfg);
+  ASSERT_TRUE(set_gone.ok()) << set_gone.Report();
+  EXPECT_TRUE(Warned(set_gone, "CA set is not found, we can mark the resource as deleted", id)) << set_gone.Report();
+  EXPECT_FALSE(sets->StateValue(kS).has_value());
+}
+
+TEST_P(TruststoreE2E, ActivationRefusals) {
+  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
+  auto d = NewDriver();
+  struct Bad {
+    std::string import_id, summary, detail;
+  };
+  for (const Bad& b : std::vector<Bad>{
+           {id, "Invalid import ID format", "Expected format: 'caSetID:network', got: \"" + id + "\""},
+           {id + ":STAGING:x", "Invalid import ID format", "got: \"" + id + ":STAGING:x\""},
+           {":STAGING", "Invalid CA set ID", "CA set ID cannot be empty."},
+           {id + ":staging", "Invalid network", "Network must be 'STAGING' or 'PRODUCTION', got: staging"},
+           {id + ":PRODUCTION", "No active CA set", "is not active in the PRODUCTION network"},
+           {"cs-404:STAGING", "CA set not found", "CA set with ID cs-404 not found: "}}) {
+    SCOPED_TRACE(b.import_id);
+    auto r = d->Import(Activation(id, 1), kA, b.import_id);
+    bool found = false;
+    for (const auto& e : r.Errors()) found = found || (e.summary == b.summary && e.detail.find(b.detail) != std::string::npos);
+    EXPECT_TRUE(found) << r.Report();
+  }
+  ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
+  auto moved = d->Plan(Activation(id, 1, "PRODUCTION"));
+  EXPECT_TRUE(moved.HasError("Update not Supported")) << moved.Report();
+  json with_timeouts = json::parse(Activation(id, 1));
+  with_timeouts["resource"][kActivation]["a"]["timeouts"] = {{"create", "10m"}};
+  auto local = d->Plan(with_timeouts.dump());
+  EXPECT_TRUE(Warned(local, "Update with no API calls", "requested only timeout change")) << local.Report();
+  auto missing = d->Apply(Activation(id, 7));
+  EXPECT_TRUE(missing.HasError("update a CA set activation failed")) << missing.Report();
+  EXPECT_THAT(missing.Report(), HasSubstr("CA set version 7 not found for CA set ID " + id));
 }
 
 TIVRAK_PRODUCT_E2E_MODES(TruststoreE2E);

@@ -23,7 +23,7 @@ TEST(SubproviderTest, ListsTheTypedTypesInOrder) {
   std::vector<std::string> resources, data;
   for (const auto& make : sub.framework_resources) resources.push_back(TypeName(*make()));
   for (const auto& make : sub.framework_data_sources) data.push_back(TypeName(*make()));
-  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_mtlstruststore_ca_set"}));
+  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_mtlstruststore_ca_set_activation", "tivrak_mtlstruststore_ca_set"}));
   EXPECT_TRUE(data.empty());
   EXPECT_TRUE(sub.framework_actions.empty());
   EXPECT_TRUE(sub.sdk_resources.empty());
