@@ -9,7 +9,11 @@
 namespace tivrak::provider::products::mtlstruststore {
 
 subprovider::Subprovider NewSubprovider(CASetActivationResourceConfig config) {
-  return {.framework_resources = {NewCASetActivationResource(config), NewCASetResource()}};
+  return {.framework_resources = {NewCASetActivationResource(config), NewCASetResource()},
+          .framework_data_sources = {NewCASetActivationDataSource(), NewCASetActivationsDataSource(),
+                                     NewCASetActivitiesDataSource(), NewCASetAssociationsDataSource(),
+                                     NewCASetCertificatesDataSource(), NewCASetDataSource(), NewCASetsDataSource(),
+                                     NewCASetVersionsDataSource()}};
 }
 
 Result<api::CASetResponse> FindNotDeletedCASetByName(const Context& ctx, api::MTLSTruststore& client,

@@ -320,6 +320,100 @@ TEST_P(TruststoreE2E, ActivationRefusals) {
   EXPECT_THAT(missing.Report(), HasSubstr("CA set version 7 not found for CA set ID " + id));
 }
 
+// Every data source by ID and by name, against a CA set with two versions, one of them active on
+// staging, used by a property.
+TEST_P(TruststoreE2E, DataSourcesByIDAndByName) {
+  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
+  api_->AddCASet("edge-ca-2", {PEM("ZZZZ")});
+  auto sets = NewDriver();
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
+  api_->LinkHostnames(id, 1);
+  const auto by = [&](bool name) {
+    return name ? json{{"name", "edge-ca"}} : json{{"id", id}};
+  };
+  for (bool name : {false, true}) {
+    SCOPED_TRACE(name ? "by name" : "by ID");
+    json activation_sel = name ? json{{"ca_set_name", "edge-ca"}} : json{{"ca_set_id", id}};
+    json one = activation_sel;
+    one["id"] = 501;
+    json filtered = activation_sel;
+    filtered["network"] = "STAGING";
+    filtered["type"] = "ACTIVATE";
+    json certs = by(name);
+    certs["include_active"] = true;
+    certs["include_expired"] = true;
+    Config c;
+    c.Data("tivrak_mtlstruststore_ca_set", "s", by(name))
+        .Data("tivrak_mtlstruststore_ca_set_versions", "v", by(name))
+        .Data("tivrak_mtlstruststore_ca_set_certificates", "c", certs)
+        .Data("tivrak_mtlstruststore_ca_set_activities", "h", by(name))
+        .Data("tivrak_mtlstruststore_ca_set_associations", "a", by(name))
+        .Data("tivrak_mtlstruststore_ca_set_activation", "one", one)
+        .Data("tivrak_mtlstruststore_ca_set_activations", "all", filtered)
+        .Data("tivrak_mtlstruststore_ca_sets", "list", {{"name_prefix", "edge"}});
+    auto read = sets->Apply(c.str());
+    ASSERT_TRUE(read.ok()) << read.Report();
+    ExpectEmptyPlan(*sets, c.str());
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set.s", "id"), id);
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set.s", "name"), "edge-ca");
+    EXPECT_EQ(Int(*sets, "data.tivrak_mtlstruststore_ca_set.s", "version"), 1);
+    EXPECT_EQ(Int(*sets, "data.tivrak_mtlstruststore_ca_set.s", "staging_version"), 1);
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set.s", "certificates[0].certificate_pem"), PEM("AAAA"));
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set.s", "certificates[0].created_date"),
+              "2025-01-02T03:04:05.123Z");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_versions.v", "versions[0].staging_status"), "ACTIVE");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_versions.v", "name"), "edge-ca");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_certificates.c", "certificates[0].created_date"),
+              "2025-01-02T03:04:05Z")
+        << "this one shows dates to the second";
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_certificates.c", "id"), id);
+    EXPECT_EQ(Int(*sets, "data.tivrak_mtlstruststore_ca_set_certificates.c", "version"), 1);
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_activities.h", "activities[1].type"),
+              "ACTIVATE_CA_SET_VERSION");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_associations.a", "properties[0].hostnames[0].hostname"),
+              "www.example.com");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_associations.a", "name"), "edge-ca");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_activation.one", "status"), "COMPLETE");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_activations.all", "activations[0].network"), "STAGING");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_activations.all", "ca_set_name"), "edge-ca");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_sets.list", "ca_sets[1].name"), "edge-ca-2");
+  }
+  // Active and expired together are one request.
+  size_t reads = 0;
+  for (const auto& r : fp_.Requests()) {
+    if (!r.path.ends_with("/versions/1/certificates")) continue;
+    ++reads;
+    EXPECT_EQ(r.raw_query, "certificateStatus=ACTIVE%2CEXPIRED");
+  }
+  EXPECT_GT(reads, 0u);
+}
+
+TEST_P(TruststoreE2E, DataSourceRefusals) {
+  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
+  auto d = NewDriver();
+  auto both = d->Validate(Config().Data("tivrak_mtlstruststore_ca_set", "s", {{"id", id}, {"name", "edge-ca"}}).str());
+  EXPECT_FALSE(both.ok()) << "exactly one of id and name";
+  auto no_include = d->Validate(Config().Data("tivrak_mtlstruststore_ca_set_certificates", "c", {{"id", id}}).str());
+  EXPECT_TRUE(no_include.HasError("At least one include option must be set")) << no_include.Report();
+  auto past = d->Validate(Config()
+                              .Data("tivrak_mtlstruststore_ca_set_certificates", "c",
+                                    {{"id", id}, {"include_expiring_by_date", "2020-01-01T00:00:00Z"}})
+                              .str());
+  EXPECT_THAT(past.Report(), HasSubstr("cannot be in the past"));
+  auto deleted = d->Validate(Config()
+                                 .Data("tivrak_mtlstruststore_ca_sets", "l",
+                                       {{"activated_on", "STAGING"}, {"ca_set_statuses", {"DELETING"}}})
+                                 .str());
+  EXPECT_TRUE(deleted.HasError("Invalid attribute combination")) << deleted.Report();
+  auto missing = d->Apply(Config().Data("tivrak_mtlstruststore_ca_set_activation", "a", {{"ca_set_id", id}, {"id", 9}}).str());
+  EXPECT_TRUE(missing.HasError("Read CA Set Activation failed")) << missing.Report();
+  EXPECT_THAT(missing.Report(), HasSubstr("activation with ID 9 not found"));
+  auto unknown = d->Apply(Config().Data("tivrak_mtlstruststore_ca_set", "s", {{"name", "nope"}}).str());
+  EXPECT_TRUE(unknown.HasError("Read CA set failed")) << unknown.Report();
+  EXPECT_THAT(unknown.Report(), HasSubstr("no CA set found with the name 'nope' and status 'NOT_DELETED'"));
+}
+
 TIVRAK_PRODUCT_E2E_MODES(TruststoreE2E);
 
 }  // namespace

@@ -24,7 +24,11 @@ TEST(SubproviderTest, ListsTheTypedTypesInOrder) {
   for (const auto& make : sub.framework_resources) resources.push_back(TypeName(*make()));
   for (const auto& make : sub.framework_data_sources) data.push_back(TypeName(*make()));
   EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_mtlstruststore_ca_set_activation", "tivrak_mtlstruststore_ca_set"}));
-  EXPECT_TRUE(data.empty());
+  EXPECT_EQ(data, (std::vector<std::string>{
+                      "tivrak_mtlstruststore_ca_set_activation", "tivrak_mtlstruststore_ca_set_activations",
+                      "tivrak_mtlstruststore_ca_set_activities", "tivrak_mtlstruststore_ca_set_associations",
+                      "tivrak_mtlstruststore_ca_set_certificates", "tivrak_mtlstruststore_ca_set",
+                      "tivrak_mtlstruststore_ca_sets", "tivrak_mtlstruststore_ca_set_versions"}));
   EXPECT_TRUE(sub.framework_actions.empty());
   EXPECT_TRUE(sub.sdk_resources.empty());
   EXPECT_TRUE(sub.sdk_data_sources.empty());
