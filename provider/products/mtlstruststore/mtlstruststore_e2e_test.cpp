@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <thread>
 
 #include "provider/products/mtlstruststore/mtlstruststore.h"
 #include "provider/products/mtlstruststore/testsupport/fake_api.h"
@@ -53,7 +55,7 @@ std::string Activation(const std::string& id, int64_t version, const std::string
 
 class TruststoreE2E : public tivrak::testing::producte2e::ProductE2E {
  protected:
-  TruststoreE2E() : ProductE2E({NewSubprovider(Fast())}) {}
+  explicit TruststoreE2E(CASetActivationResourceConfig config = Fast()) : ProductE2E({NewSubprovider(config)}) {}
   void SetUp() override {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
@@ -414,7 +416,61 @@ TEST_P(TruststoreE2E, DataSourceRefusals) {
   EXPECT_THAT(unknown.Report(), HasSubstr("no CA set found with the name 'nope' and status 'NOT_DELETED'"));
 }
 
+TEST_P(TruststoreE2E, TenCASetsInParallel) {
+  Config c;
+  for (int i = 0; i < 10; ++i) {
+    c.Resource(kCASet, "s" + std::to_string(i), SetBody("edge-" + std::to_string(i), {Cert("AAAA"), Cert("BB" + std::to_string(i))}));
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(c.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, c.str());
+  EXPECT_EQ(Count("POST", "/ca-sets"), 10u);
+  auto destroyed = d->Destroy(c.str());
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(Count("DELETE", ""), 10u);
+}
+
+TEST_P(TruststoreE2E, ActivationWaitEndsAtItsTimeout) {
+  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
+  api_->set_activation_reads(1 << 30);
+  json body = json::parse(Activation(id, 1));
+  body["resource"][kActivation]["a"]["timeouts"] = {{"create", "300ms"}};
+  auto d = NewDriver();
+  auto r = d->Apply(body.dump());
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_EQ(r.Errors()[0].summary, "create CA set activation failed");
+  EXPECT_THAT(r.Errors()[0].detail, HasSubstr("activation polling failed: "));
+  EXPECT_THAT(r.Errors()[0].detail, HasSubstr("deadline")) << "the passed deadline is the cause";
+  EXPECT_FALSE(d->StateValue(kA).has_value()) << "a failed create leaves no state";
+}
+
 TIVRAK_PRODUCT_E2E_MODES(TruststoreE2E);
+
+// The registered pauses: a stop must end them at once.
+class TruststoreSlowE2E : public TruststoreE2E {
+ protected:
+  TruststoreSlowE2E() : TruststoreE2E(CASetActivationResourceConfig{}) {}
+};
+
+TEST_P(TruststoreSlowE2E, AStopEndsTheActivationWaitAtOnce) {
+  using namespace std::chrono_literals;
+  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
+  api_->set_activation_reads(1000);
+  auto d = NewDriver();
+  auto applied = std::async(std::launch::async, [&] { return d->Apply(Activation(id, 1)); });
+  for (int i = 0; i < 600 && Count("GET", "/activations/501") == 0; ++i) std::this_thread::sleep_for(50ms);
+  d->Interrupt();
+  // Ended by the stop: the next status read is 5 seconds away.
+  ASSERT_EQ(applied.wait_for(4s), std::future_status::ready);
+  auto r = applied.get();
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_EQ(r.Errors()[0].summary, "create CA set activation failed");
+  EXPECT_THAT(r.Errors()[0].detail, HasSubstr("context cancelled while waiting for activation of CA Set " + id));
+  EXPECT_EQ(Count("GET", "/activations/501"), 1u);
+}
+
+TIVRAK_PRODUCT_E2E_MODES(TruststoreSlowE2E);
 
 }  // namespace
 }  // namespace tivrak::provider::products::mtlstruststore
