@@ -225,6 +225,18 @@ class Steps {
     return Ok();
   }
 
+  // Before the provider is configured nothing is checked; then the name, then the certificates
+  // by the platform.
+  static Status ValidateConfig(Op& op, const CASetModel& m) {
+    hostlog::FromContext(op.ctx)->Debug("Validating CA set resource configuration");
+    if (!op.Configured()) return Ok();
+    if (m.name.IsKnown() && m.name.ValueString().find("...") != std::string::npos) {
+      return op.AddError("Invalid CA set name", "CA set name cannot contain three consecutive periods (...)",
+                         framework::AttributePath::Root().Attr("name"));
+    }
+    return ValidateCerts(op, *op.Client(api::Client), m);
+  }
+
   static Status Create(Op& op, CASetModel& m) {
     hostlog::FromContext(op.ctx)->Debug("Creating CA set resource");
     auto client = op.Client(api::Client);
@@ -558,14 +570,7 @@ framework::ResourceFactory NewCASetResource() {
        .delete_ = Steps::Delete,
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan,
-       .config_validators = {typed::ModelCheck<CASetModel>(
-           "A CA set name has no three periods in a row.",
-           [](const CASetModel& m, framework::Diagnostics* diags) {
-             if (m.name.IsKnown() && m.name.ValueString().find("...") != std::string::npos) {
-               diags->AddError("Invalid CA set name",
-                                        "CA set name cannot contain three consecutive periods (...)", framework::AttributePath::Root().Attr("name"));
-             }
-           })}});
+       .validate_config = Steps::ValidateConfig});
 }
 
 }  // namespace tivrak::provider::products::mtlstruststore

@@ -93,7 +93,7 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(TruststoreE2E, CASetLifecycle) {
   ASSERT_TRUE(api_->Has(id));
   EXPECT_EQ(Int(*d, kS, "latest_version"), 1);
   EXPECT_EQ(d->StateString(kS, "created_date"), "2025-01-02T03:04:05.123Z") << "dates keep their fraction";
-  EXPECT_EQ(Count("POST", "/certificates/validate"), 1u);
+  EXPECT_GE(Count("POST", "/certificates/validate"), 1u) << "the platform checked the certificates";
 
   // Never activated: the latest version is edited in place.
   const std::string edited = CASet(SetBody("edge-ca", {Cert("AAAA", "root"), Cert("CCCC")}));
@@ -190,17 +190,20 @@ TEST_P(TruststoreE2E, TimeoutsOnlyChangeIsLocal) {
   body["timeouts"] = {{"delete", "30m"}};
   auto plan = d->Plan(CASet(body));
   EXPECT_TRUE(Warned(plan, "Local update only", "Only the timeout settings have changed")) << plan.Report();
-  const size_t writes = Count("PUT", "/versions/1") + Count("POST", "/validate");
+  const size_t writes = Count("PUT", "/versions/1") + Count("POST", "/clone");
   auto applied = d->Apply(CASet(body));
   ASSERT_TRUE(applied.ok()) << applied.Report();
-  EXPECT_EQ(Count("PUT", "/versions/1") + Count("POST", "/validate"), writes);
+  EXPECT_EQ(Count("PUT", "/versions/1") + Count("POST", "/clone"), writes) << "no API change";
   ExpectEmptyPlan(*d, CASet(body));
 }
 
 TEST_P(TruststoreE2E, RefusedConfigurations) {
   auto d = NewDriver();
-  auto periods = d->Validate(CASet(SetBody("a...b", {Cert("AAAA")})));
+  // Before the provider is configured the name and certificates are not checked; at plan they are.
+  EXPECT_TRUE(d->Validate(CASet(SetBody("a...b", {Cert("INVALID")}))).ok());
+  auto periods = d->Plan(CASet(SetBody("a...b", {Cert("INVALID")})));
   EXPECT_TRUE(periods.HasError("Invalid CA set name")) << periods.Report();
+  EXPECT_FALSE(periods.HasError("Certificates validation failed - Certificate is invalid")) << "the name stops it";
   auto pem = d->Validate(CASet(SetBody("edge", {json{{"certificate_pem", "-----BEGIN CERTIFICATE-----AAAA"}}})));
   EXPECT_FALSE(pem.ok());
   EXPECT_THAT(pem.Report(), HasSubstr("Certificate must be in PEM format"));
