@@ -64,6 +64,10 @@ std::vector<framework::Attribute> CertificateAttributes() {
   return attrs;
 }
 
+const framework::TimeoutsOptions kTimeouts{
+    .del = true, .descriptions = {{"delete", "Optional configurable resource delete timeout. By default it's 1h."}}};
+std::vector<framework::Attribute> DeleteTimeout() { return framework::TimeoutsAttribute(kTimeouts).attributes; }
+
 struct CASetModel {
   String name, description, account_id, id, created_by, created_date, version_created_by, version_created_date,
       version_modified_by, version_modified_date;
@@ -111,11 +115,8 @@ struct CASetModel {
                   .Inner(CertificateAttributes)
                   .With(CertificatesRules)
                   .Copy(&api::CASetVersion::Certificates),
-              TIVRAK_ATTR(timeouts).Optional())
+              TIVRAK_ATTR(timeouts).Optional().AsBlock().Inner(DeleteTimeout))
 };
-
-const framework::TimeoutsOptions kTimeouts{
-    .del = true, .descriptions = {{"delete", "Optional configurable resource delete timeout. By default it's 1h."}}};
 
 std::string TrimTrailing(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r' || s.back() == '\t')) {
@@ -559,10 +560,8 @@ framework::ResourceFactory NewCASetResource() {
        .identity = {"id"},
        .schema =
            [] {
-             return typed::WithTimeoutsBlock(
-                 typed::SchemaOf<CASetModel>("Manages a CA set of the mutual-TLS edge truststore and the content "
-                                             "of its latest version."),
-                 kTimeouts);
+             return typed::SchemaOf<CASetModel>(
+                 "Manages a CA set of the mutual-TLS edge truststore and the content of its latest version.");
            },
        .create = Steps::Create,
        .read = Steps::Read,
