@@ -23,6 +23,7 @@
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/mtlskeystore/mtlskeystore.h"
+#include "provider/products/mtlstruststore/mtlstruststore.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/parvex/parvex.h"
 #include "provider/products/property/property.h"
@@ -48,6 +49,7 @@ void RegisterProducts() {
   Register(provider::products::parvex::NewSubprovider());
   Register(provider::products::quinby::NewSubprovider());
   Register(provider::products::mtlskeystore::NewSubprovider());
+  Register(provider::products::mtlstruststore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::iam::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());
