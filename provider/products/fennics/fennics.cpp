@@ -2,6 +2,9 @@
 
 namespace tivrak::provider::products::fennics {
 
-subprovider::Subprovider NewSubprovider() { return {.sdk_data_sources = MatchRuleDataSources()}; }
+subprovider::Subprovider NewSubprovider(Timings timings) {
+  return {.sdk_resources = {{"tivrak_fennics_policy", PolicyResource(timings.deletion_poll)}},
+          .sdk_data_sources = MatchRuleDataSources()};
+}
 
 }  // namespace tivrak::provider::products::fennics

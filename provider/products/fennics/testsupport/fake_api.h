@@ -1,0 +1,56 @@
+// A small stateful model of both edge-policy APIs on the fake platform: older-API policies (which
+// come with version 1) and shared policies (which come with none), their versions with match
+// rules, and activations. Stored rules gain the members the platform adds ("location",
+// "tivrakRuleId"), as the platform's answers carry them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "testing/fakeplatform/fakeplatform.h"
+
+namespace tivrak::provider::products::fennics::testsupport {
+
+class FakeAPI {
+ public:
+  explicit FakeAPI(testing::fakeplatform::FakePlatform& fp);
+
+  struct Version {
+    std::string description{};
+    std::string match_rule_format{};
+    nlohmann::json rules = nlohmann::json::array();
+    // Networks the version is active on ("staging", "production").
+    std::vector<std::string> active_on{};
+  };
+  struct Policy {
+    bool shared = false;
+    std::string name{}, code{};
+    int64_t group = 0;
+    int64_t fennic_id = 0;
+    std::vector<Version> versions{};  // version n at n-1
+    // Removal of an older-API policy is refused this many times because an activation is pending.
+    int pending_removals = 0;
+    // Shared API: reads that still show a requested deactivation as in progress.
+    int deactivation_reads = 0;
+  };
+
+  // A policy made outside Terraform; returns its ID.
+  int64_t AddPolicy(Policy p);
+  void RemovePolicy(int64_t id);
+  bool HasPolicy(int64_t id) const;
+  Policy GetPolicy(int64_t id) const;
+  // A version activated outside Terraform.
+  void Activate(int64_t id, int64_t version, const std::string& network);
+  void SetPendingRemovals(int64_t id, int times);
+
+ private:
+  mutable std::mutex mu_;
+  std::map<int64_t, Policy> policies_;
+  int64_t next_id_ = 1001;
+};
+
+}  // namespace tivrak::provider::products::fennics::testsupport
