@@ -1,9 +1,12 @@
 #include "provider/products/fennics/fennics.h"
 
+#include "provider/products/fennics/corvane.h"
+
 namespace tivrak::provider::products::fennics {
 
 subprovider::Subprovider NewSubprovider(Timings timings) {
-  return {.sdk_resources = {{"tivrak_fennics_policy", PolicyResource(timings.deletion_poll)}},
+  return {.sdk_resources = {{"tivrak_fennics_corvane", CorvaneResource()},
+                            {"tivrak_fennics_policy", PolicyResource(timings.deletion_poll)}},
           .sdk_data_sources = MatchRuleDataSources()};
 }
 

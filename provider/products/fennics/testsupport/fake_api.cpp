@@ -234,6 +234,84 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     });
   }
 
+  // ---- load-balancing origins ----
+  const std::string origins = "/fennics/api/v2/origins";
+  auto origin_json = [](const std::string& id, const Origin& o) {
+    return json{{"originId", id}, {"description", o.description}, {"hostname", o.hostname},
+                {"type", o.type},  {"tivrakzed", o.tivrakized}};
+  };
+  platform.Handle("", origins, [=, this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    if (r.method == "POST") {
+      const json in = json::parse(r.body);
+      const std::string id = in.value("originId", "");
+      if (origins_.contains(id)) return Problem(409, "Conflict", "origin exists");
+      Origin o;
+      o.description = in.value("description", "");
+      o.type = "CORVANE";
+      origins_[id] = o;
+      return fp::Reply(201, origin_json(id, o).dump());
+    }
+    json list = json::array();
+    for (const auto& [id, o] : origins_) list.push_back(origin_json(id, o));
+    return fp::Reply(200, list.dump());
+  });
+  platform.Handle("", origins + "/[^/]+", [=, this](const fp::RecordedRequest& r) {
+    const std::string id = fp::Segments(r.path, origins + "/")[0];
+    std::lock_guard lock(mu_);
+    auto it = origins_.find(id);
+    if (it == origins_.end()) return not_found("origin");
+    if (r.method == "PUT") it->second.description = json::parse(r.body).value("description", "");
+    return fp::Reply(200, origin_json(id, it->second).dump());
+  });
+  platform.Handle("", origins + "/[^/]+/versions", [=, this](const fp::RecordedRequest& r) {
+    const std::string id = fp::Segments(r.path, origins + "/")[0];
+    std::lock_guard lock(mu_);
+    auto it = origins_.find(id);
+    if (it == origins_.end()) return not_found("origin");
+    Origin& o = it->second;
+    if (r.method == "POST") {
+      json v = json::parse(r.body);
+      v["version"] = o.versions.size() + 1;
+      v["originID"] = id;
+      v["warnings"] = json::array({{{"title", "Unreachable"}, {"detail", "a data center was not reached"}}});
+      o.versions.push_back(v);
+      return fp::Reply(201, v.dump());
+    }
+    return fp::Reply(200, json(o.versions).dump());
+  });
+  platform.Handle("", origins + "/[^/]+/versions/[0-9]+", [=, this](const fp::RecordedRequest& r) {
+    const std::vector<std::string> seg = fp::Segments(r.path, origins + "/");
+    std::lock_guard lock(mu_);
+    auto it = origins_.find(seg[0]);
+    if (it == origins_.end()) return not_found("origin");
+    Origin& o = it->second;
+    const int64_t n = std::stoll(seg[2]);
+    auto at = std::find_if(o.versions.begin(), o.versions.end(),
+                           [n](const json& v) { return v.value("version", int64_t{0}) == n; });
+    if (at == o.versions.end()) return not_found("version");
+    if (r.method == "PUT") {
+      for (const json& a : o.activations) {
+        if (a.value("version", int64_t{0}) == n && a.value("status", "") == "active") {
+          return Problem(400, "Bad Request", "an active version cannot be edited");
+        }
+      }
+      json v = json::parse(r.body);
+      v["version"] = n;
+      v["originID"] = seg[0];
+      v["warnings"] = json::array();
+      *at = v;
+    }
+    return fp::Reply(200, at->dump());
+  });
+  platform.Handle("GET", origins + "/[^/]+/activations", [=, this](const fp::RecordedRequest& r) {
+    const std::string id = fp::Segments(r.path, origins + "/")[0];
+    std::lock_guard lock(mu_);
+    auto it = origins_.find(id);
+    if (it == origins_.end()) return not_found("origin");
+    return fp::Reply(200, json(it->second.activations).dump());
+  });
+
   // ---- shared-API activations ----
   platform.Handle("POST", kShared + "/[0-9]+/activations", [=, this](const fp::RecordedRequest& r) {
     const int64_t id = std::stoll(fp::Segments(r.path, kShared + "/")[0]);
@@ -257,6 +335,32 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     return fp::Reply(202, activation(id, n, network, operation, "IN_PROGRESS").dump());
   });
+}
+
+void FakeAPI::AddOrigin(const std::string& id, Origin o) {
+  std::lock_guard lock(mu_);
+  origins_[id] = std::move(o);
+}
+
+void FakeAPI::RemoveOrigin(const std::string& id) {
+  std::lock_guard lock(mu_);
+  origins_.erase(id);
+}
+
+bool FakeAPI::HasOrigin(const std::string& id) const {
+  std::lock_guard lock(mu_);
+  return origins_.contains(id);
+}
+
+FakeAPI::Origin FakeAPI::GetOrigin(const std::string& id) const {
+  std::lock_guard lock(mu_);
+  return origins_.at(id);
+}
+
+void FakeAPI::ActivateOrigin(const std::string& id, int64_t version, const std::string& network) {
+  std::lock_guard lock(mu_);
+  origins_.at(id).activations.push_back(
+      {{"originId", id}, {"version", version}, {"network", network}, {"status", "active"}, {"activatedBy", "outside"}});
 }
 
 int64_t FakeAPI::AddPolicy(Policy p) {

@@ -47,9 +47,24 @@ class FakeAPI {
   void Activate(int64_t id, int64_t version, const std::string& network);
   void SetPendingRemovals(int64_t id, int times);
 
+  // Load-balancing origins with their versions (as the API's JSON) and activations.
+  struct Origin {
+    std::string description{}, hostname{}, type = "CUSTOMER";
+    bool tivrakized = false;
+    std::vector<nlohmann::json> versions{};  // each with its "version"
+    std::vector<nlohmann::json> activations{};
+  };
+  void AddOrigin(const std::string& id, Origin o);
+  void RemoveOrigin(const std::string& id);
+  bool HasOrigin(const std::string& id) const;
+  Origin GetOrigin(const std::string& id) const;
+  // A version activated outside Terraform.
+  void ActivateOrigin(const std::string& id, int64_t version, const std::string& network);
+
  private:
   mutable std::mutex mu_;
   std::map<int64_t, Policy> policies_;
+  std::map<std::string, Origin> origins_;
   int64_t next_id_ = 1001;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "provider/products/fennics/corvane.h"
 #include "provider/products/fennics/policy.h"
 
 namespace tivrak::provider::products::fennics {
@@ -59,6 +60,32 @@ TEST(IsMissingPropertyError, NameBetweenEscapedQuotes) {
   EXPECT_FALSE(IsMissingPropertyError(R"(requested propertyname "shop_1.a-b" does not exist)"));
   EXPECT_FALSE(IsMissingPropertyError(R"(requested propertyname \"shop 1\" does not exist)"));
   EXPECT_FALSE(IsMissingPropertyError(R"(requested propertyname \"shop/1\" does not exist)"));
+}
+
+TEST(CheckPercentageSum, WithinTheRoundingOfDecimalsInAnyOrder) {
+  struct Case {
+    std::vector<double> percents;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{60, 40}, ""},
+      {{33.3, 33.3, 33.4}, ""},
+      // Summed in this order the doubles give 99.99999999999999.
+      {{33.4, 33.3, 33.3}, ""},
+      {{60, 30}, "the total data center percentage must be 100%: total=90%"},
+      {{100.5}, "the total data center percentage must be 100%: total=100.5%"},
+      {{99.999}, "the total data center percentage must be 100%: total=99.999%"},
+  };
+  for (const Case& c : cases) {
+    Status st = CheckPercentageSum(c.percents);
+    if (c.error.empty()) {
+      EXPECT_TRUE(st.ok()) << st.error();
+    } else {
+      ASSERT_FALSE(st.ok());
+      EXPECT_EQ(st.error().Message(), c.error);
+    }
+  }
 }
 
 }  // namespace
