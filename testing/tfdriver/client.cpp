@@ -151,13 +151,54 @@ GrpcClient::GrpcClient(std::shared_ptr<grpc::Channel> channel, Duration call_tim
 
 GrpcClient::~GrpcClient() = default;
 
-void GrpcClient::UseSchema(const server::GetProviderSchemaResponse& schema) {
+namespace {
+
+Types TypesOf(const server::GetProviderSchemaResponse& schema) {
   Types t;
   t.provider = value::ImpliedType(schema.provider.block);
   if (schema.provider_meta) t.provider_meta = value::ImpliedType(schema.provider_meta->block);
   for (const auto& [k, s] : schema.resource_schemas) t.resources.emplace(k, value::ImpliedType(s.block));
   for (const auto& [k, s] : schema.data_source_schemas) t.data_sources.emplace(k, value::ImpliedType(s.block));
   for (const auto& [k, s] : schema.action_schemas) t.actions.emplace(k, value::ImpliedType(s.block));
+  return t;
+}
+
+// A schema answer decoded once per distinct answer: every command of a test starts the plug-in
+// again and gets the same bytes, and decoding them is deterministic, so the bytes are still
+// received and compared each time but not decoded again.
+struct DecodedSchema {
+  server::GetProviderSchemaResponse answer;
+  Types types;
+};
+
+class DecodedSchemas {
+ public:
+  std::shared_ptr<const DecodedSchema> Find(const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = by_bytes_.find(bytes);
+    return it == by_bytes_.end() ? nullptr : it->second;
+  }
+  void Keep(const std::string& bytes, std::shared_ptr<const DecodedSchema> decoded) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (by_bytes_.size() >= kMaxEntries) by_bytes_.clear();  // a few plug-ins per test program
+    by_bytes_.emplace(bytes, std::move(decoded));
+  }
+
+ private:
+  static constexpr size_t kMaxEntries = 8;
+  std::mutex mu_;
+  std::map<std::string, std::shared_ptr<const DecodedSchema>> by_bytes_;
+};
+
+DecodedSchemas& Decoded() {
+  static DecodedSchemas* cache = new DecodedSchemas();  // never destroyed: used until exit
+  return *cache;
+}
+
+}  // namespace
+
+void GrpcClient::UseSchema(const server::GetProviderSchemaResponse& schema) {
+  Types t = TypesOf(schema);
   std::lock_guard<std::mutex> lock(impl_->mu);
   impl_->types = std::move(t);
 }
@@ -221,11 +262,16 @@ server::GetProviderSchemaResponse GrpcClient::GetProviderSchema(const Context& c
     out.diagnostics.push_back(RpcError(st, "GetProviderSchema"));
     return out;
   }
+  std::vector<grpc::Slice> slices;
+  (void)answer.Dump(&slices);
+  std::string bytes;
+  for (const grpc::Slice& slice : slices) bytes.append(reinterpret_cast<const char*>(slice.begin()), slice.size());
+  if (auto decoded = Decoded().Find(bytes)) {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->types = decoded->types;
+    return decoded->answer;
+  }
   {
-    std::vector<grpc::Slice> slices;
-    (void)answer.Dump(&slices);
-    std::string bytes;
-    for (const grpc::Slice& slice : slices) bytes.append(reinterpret_cast<const char*>(slice.begin()), slice.size());
     google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()),
                                               static_cast<int>(bytes.size()));
     in.SetRecursionLimit(kTerraformRecursionLimit);
@@ -251,7 +297,13 @@ server::GetProviderSchemaResponse GrpcClient::GetProviderSchema(const Context& c
   for (const auto& [k, s] : resp.data_source_schemas()) out.data_source_schemas[k] = schema(s, "data source " + k);
   for (const auto& [k, s] : resp.action_schemas()) out.action_schemas[k] = schema(s.schema(), "action " + k);
   out.server_capabilities = server::FromProto(resp.server_capabilities());
-  if (!out.diagnostics.HasError()) UseSchema(out);
+  if (out.diagnostics.HasError()) return out;
+  auto decoded = std::make_shared<DecodedSchema>(DecodedSchema{out, TypesOf(out)});
+  {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->types = decoded->types;
+  }
+  Decoded().Keep(bytes, std::move(decoded));
   return out;
 }
 

@@ -407,17 +407,20 @@ struct Walk {
       p->inst->Close();
       return nullptr;
     }
+    const bool optional = resp.server_capabilities.get_provider_schema_optional;
     if (!schema) {
       if (!CheckSchema(resp)) {
         p->inst->Close();
         return nullptr;
       }
-      schema = std::make_shared<const server::GetProviderSchemaResponse>(resp);
+      // The client already decodes with this answer's types.
+      schema = std::make_shared<const server::GetProviderSchemaResponse>(std::move(resp));
       std::lock_guard<std::mutex> lock(d.mu);
       d.schema = schema;
+    } else {
+      p->inst->UseSchema(*schema);  // the command goes on with the schema it loaded first
     }
-    p->inst->UseSchema(*schema);
-    if (resp.server_capabilities.get_provider_schema_optional) reuse_schema = true;
+    if (optional) reuse_schema = true;
     return p;
   }
 

@@ -134,99 +134,107 @@ framework::Schema FrameworkProviderSchema() {
   };
 }
 
-// ---- configuration readers ----
-
-Result<int64_t> GetFrameworkConfigInt(const framework::Int64& v, const char* env) {
-  if (v.IsNull()) {
-    if (auto e = Getenv(env); e && !e->empty()) return ParseEnvInt(env, *e);
-  }
-  return v.ValueInt64();
-}
-
-Result<bool> GetFrameworkConfigBool(const framework::Bool& v, const char* env) {
-  if (v.IsNull()) {
-    if (auto e = Getenv(env); e && !e->empty()) return ParseEnvBool(env, *e);
-  }
-  return v.ValueBool();
-}
+// ---- the one reader of the block ----
 
 namespace {
 
-// The raw value of a top-level attribute as the user wrote it (null when left out).
-value::Value RawAttr(const sdk::ResourceData& d, const char* key) {
-  value::Value raw = d.GetRawConfig();
-  if (raw.IsNull() || !raw.IsKnown() || !raw.type().AttributeType(key)) return value::Value::Null(value::Type::Dynamic());
-  return raw.GetAttr(key);
+// A top-level attribute as the user wrote it (null when left out).
+value::Value Attr(const value::Value& config, std::string_view name) {
+  if (config.IsNull() || !config.IsKnown() || !config.type().AttributeType(name)) {
+    return value::Value::Null(value::Type::Dynamic());
+  }
+  return config.GetAttr(name);
+}
+
+// A text attribute; the schema-map toolkit cannot tell a left-out text from "", so there both take
+// the variable.
+std::string BlockString(const value::Value& v, BlockStyle style, const char* env) {
+  if (v.IsKnown() && !v.IsNull() && (style == BlockStyle::kTyped || !v.AsString().empty())) return v.AsString();
+  const bool left_out = v.IsNull() || style == BlockStyle::kSchemaMap;
+  if (!left_out || env == nullptr) return "";
+  auto e = Getenv(env);
+  return e && !e->empty() ? *e : "";
 }
 
 }  // namespace
 
-Result<int64_t> GetPluginConfigInt(const sdk::ResourceData& d, const char* key, const char* env) {
-  auto [v, found] = d.GetOk(key);
-  if (found) return v.Int();
-  // Left out or 0: the toolkit cannot tell them apart, so the variable applies to both.
-  if (auto e = Getenv(env); e && !e->empty()) return ParseEnvInt(env, *e);
-  return int64_t{0};
+Result<int64_t> BlockInt(const value::Value& v, BlockStyle style, const char* env) {
+  const bool given = v.IsKnown() && !v.IsNull();
+  std::optional<int64_t> n = given ? v.AsNumber().ToInt64() : std::nullopt;
+  // Unknown reads as 0 without the variable, as an unknown number did in either style.
+  const bool left_out = v.IsNull() || (style == BlockStyle::kSchemaMap && (!given || n.value_or(0) == 0));
+  if (left_out) {
+    if (auto e = Getenv(env); e && !e->empty()) return ParseEnvInt(env, *e);
+  }
+  return n.value_or(0);
 }
 
-Result<bool> GetPluginConfigBool(const sdk::ResourceData& d, const char* key, const char* env) {
-  value::Value raw = RawAttr(d, key);
-  if (raw.IsNull()) {
+Result<bool> BlockBool(const value::Value& v, const char* env) {
+  if (v.IsNull()) {
     if (auto e = Getenv(env); e && !e->empty()) return ParseEnvBool(env, *e);
     return false;
   }
-  return raw.IsKnown() && raw.AsBool();
+  return v.IsKnown() && v.AsBool();
+}
+
+Result<ConfiguredBlock> ConfigureFromBlock(const Context& ctx, const value::Value& config, BlockStyle style,
+                                           std::string_view terraform_version,
+                                           const std::shared_ptr<cache::Cache>& cache) {
+  TIVRAK_RETURN_IF_ERROR(CheckWholeNumbers(config));
+  // A bad limit in the environment is the first thing reported, before any credentials are read.
+  TIVRAK_ASSIGN_OR_RETURN(int64_t request_limit,
+                          BlockInt(Attr(config, "request_limit"), style, "TIVRAK_REQUEST_LIMIT"));
+
+  const value::Value rc = Attr(config, "obriskrc");
+  const value::Value section = Attr(config, "config_section");
+  const value::Value block = Attr(config, "config");
+  ConfigBearer bearer;
+  bearer.unknown = !rc.IsKnown() || !section.IsKnown() || !block.IsKnown();
+  if (block.IsKnown() && !block.IsNull() && block.Length() > 0) {
+    const value::Value first = block.Elements().front();
+    auto text = [&first](const char* name) {
+      const value::Value v = Attr(first, name);
+      return v.IsKnown() && !v.IsNull() ? v.AsString() : std::string();
+    };
+    bearer.host = text("host");
+    bearer.access_token = text("access_token");
+    bearer.client_token = text("client_token");
+    bearer.client_secret = text("client_secret");
+    bearer.account_key = text("account_key");
+    for (const char* required : {"host", "access_token", "client_token", "client_secret"}) {
+      bearer.unknown = bearer.unknown || !Attr(first, required).IsKnown();
+    }
+    const value::Value max_body = Attr(first, "max_body");
+    if (max_body.IsKnown() && !max_body.IsNull()) bearer.max_body = max_body.AsNumber().ToInt64().value_or(0);
+  }
+
+  auto creds = NewObriskConfig(BlockString(rc, style, "OBRISKRC"), BlockString(section, style, nullptr), bearer);
+  if (!creds.ok()) return creds.error();
+
+  TIVRAK_ASSIGN_OR_RETURN(int64_t retry_max, BlockInt(Attr(config, "retry_max"), style, "TIVRAK_RETRY_MAX"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t wait_min, BlockInt(Attr(config, "retry_wait_min"), style, "TIVRAK_RETRY_WAIT_MIN"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t wait_max, BlockInt(Attr(config, "retry_wait_max"), style, "TIVRAK_RETRY_WAIT_MAX"));
+  TIVRAK_ASSIGN_OR_RETURN(bool disabled, BlockBool(Attr(config, "retry_disabled"), "TIVRAK_RETRY_DISABLED"));
+  const value::Value cache_enabled = Attr(config, "cache_enabled");
+
+  ConfigureSettings s;
+  s.credentials = creds->config;
+  s.credentials_source = creds->source;
+  s.user_agent = UserAgent(terraform_version);
+  s.ctx = ctx;
+  s.request_limit = request_limit;
+  s.enable_cache = cache_enabled.IsNull() ? true : cache_enabled.IsKnown() && cache_enabled.AsBool();
+  s.cache = cache;
+  s.retry_max = retry_max;
+  s.retry_wait_min = WaitFromSeconds(wait_min);
+  s.retry_wait_max = WaitFromSeconds(wait_max);
+  s.retry_disabled = disabled;
+  auto m = ConfigureContext(std::move(s));
+  if (!m.ok()) return m.error();
+  return ConfiguredBlock{meta::ProviderData(*m), std::move(creds->warnings)};
 }
 
 // ---- the typed provider ----
-
-namespace {
-
-struct ConfigModel {
-  framework::String host;
-  framework::String access_token;
-  framework::String client_token;
-  framework::String client_secret;
-  framework::Int64 max_body;
-  framework::String account_key;
-  static constexpr auto Fields() {
-    return std::make_tuple(framework::Field("host", &ConfigModel::host),
-                           framework::Field("access_token", &ConfigModel::access_token),
-                           framework::Field("client_token", &ConfigModel::client_token),
-                           framework::Field("client_secret", &ConfigModel::client_secret),
-                           framework::Field("max_body", &ConfigModel::max_body),
-                           framework::Field("account_key", &ConfigModel::account_key));
-  }
-};
-
-struct ProviderModel {
-  framework::String obriskrc_path;
-  framework::String obriskrc_section;
-  framework::Set obriskrc_config;
-  framework::Bool cache_enabled;
-  framework::Int64 request_limit;
-  framework::Int64 retry_max;
-  framework::Int64 retry_wait_min;
-  framework::Int64 retry_wait_max;
-  framework::Bool retry_disabled;
-  static constexpr auto Fields() {
-    return std::make_tuple(framework::Field("obriskrc", &ProviderModel::obriskrc_path),
-                           framework::Field("config_section", &ProviderModel::obriskrc_section),
-                           framework::Field("config", &ProviderModel::obriskrc_config),
-                           framework::Field("cache_enabled", &ProviderModel::cache_enabled),
-                           framework::Field("request_limit", &ProviderModel::request_limit),
-                           framework::Field("retry_max", &ProviderModel::retry_max),
-                           framework::Field("retry_wait_min", &ProviderModel::retry_wait_min),
-                           framework::Field("retry_wait_max", &ProviderModel::retry_wait_max),
-                           framework::Field("retry_disabled", &ProviderModel::retry_disabled));
-  }
-};
-
-void AddWarnings(const Credentials& c, value::Diagnostics* diags) {
-  for (const auto& [summary, detail] : c.warnings) diags->AddWarning(summary, detail);
-}
-
-}  // namespace
 
 void Provider::Metadata(const Context&, framework::ProviderMetadataResponse* resp) {
   resp->type_name = "tivrak";
@@ -237,77 +245,12 @@ void Provider::Schema(const Context&, framework::SchemaResponse* resp) { resp->s
 
 void Provider::Configure(const Context& ctx, const framework::ProviderConfigureRequest& req,
                          framework::ProviderConfigureResponse* resp) {
-  auto fail = [resp](const Error& err) { resp->diagnostics.AddError(kConfigureFailed, err.Message()); };
-  if (Status st = CheckWholeNumbers(req.config.Raw()); !st.ok()) return fail(st.error());
-
-  ProviderModel model;
-  resp->diagnostics.Append(req.config.Get(&model));
-  if (resp->diagnostics.HasError()) return;
-
-  std::string path = model.obriskrc_path.ValueString();
-  if (model.obriskrc_path.IsNull()) {
-    if (auto e = Getenv("OBRISKRC"); e && !e->empty()) path = *e;
-  }
-  const bool enable_cache = model.cache_enabled.IsNull() ? true : model.cache_enabled.ValueBool();
-  if (model.request_limit.IsNull()) {
-    if (auto e = Getenv("TIVRAK_REQUEST_LIMIT"); e && !e->empty()) {
-      if (auto n = ParseEnvInt("TIVRAK_REQUEST_LIMIT", *e); !n.ok()) return fail(n.error());
-    }
-  }
-
-  ConfigBearer bearer;
-  bearer.unknown = model.obriskrc_path.IsUnknown() || model.obriskrc_section.IsUnknown() ||
-                   model.obriskrc_config.IsUnknown();
-  if (model.obriskrc_config.IsKnown() && model.obriskrc_config.Length() > 0) {
-    std::vector<ConfigModel> configs;
-    resp->diagnostics.Append(framework::ValueAs(model.obriskrc_config.ToTerraform(), &configs, {},
-                                                framework::AttributePath().Attr("config")));
-    if (resp->diagnostics.HasError()) return;
-    const ConfigModel& c = configs.front();
-    bearer.access_token = c.access_token.ValueString();
-    bearer.account_key = c.account_key.ValueString();
-    bearer.client_secret = c.client_secret.ValueString();
-    bearer.client_token = c.client_token.ValueString();
-    bearer.host = c.host.ValueString();
-    bearer.max_body = c.max_body.ValueInt64();
-    bearer.unknown = bearer.unknown || c.host.IsUnknown() || c.access_token.IsUnknown() ||
-                     c.client_token.IsUnknown() || c.client_secret.IsUnknown();
-  }
-
-  auto creds = NewObriskConfig(path, model.obriskrc_section.ValueString(), bearer);
-  if (!creds.ok()) return fail(creds.error());
-
-  ConfigureSettings s;
-  auto request_limit = GetFrameworkConfigInt(model.request_limit, "TIVRAK_REQUEST_LIMIT");
-  if (!request_limit.ok()) return fail(request_limit.error());
-  auto retry_max = GetFrameworkConfigInt(model.retry_max, "TIVRAK_RETRY_MAX");
-  if (!retry_max.ok()) return fail(retry_max.error());
-  auto wait_min = GetFrameworkConfigInt(model.retry_wait_min, "TIVRAK_RETRY_WAIT_MIN");
-  if (!wait_min.ok()) return fail(wait_min.error());
-  auto wait_max = GetFrameworkConfigInt(model.retry_wait_max, "TIVRAK_RETRY_WAIT_MAX");
-  if (!wait_max.ok()) return fail(wait_max.error());
-  auto disabled = GetFrameworkConfigBool(model.retry_disabled, "TIVRAK_RETRY_DISABLED");
-  if (!disabled.ok()) return fail(disabled.error());
-
-  s.credentials = creds->config;
-  s.credentials_source = creds->source;
-  s.user_agent = UserAgent(req.terraform_version);
-  s.ctx = ctx;
-  s.request_limit = *request_limit;
-  s.enable_cache = enable_cache;
-  s.cache = cache_;
-  s.retry_max = *retry_max;
-  s.retry_wait_min = WaitFromSeconds(*wait_min);
-  s.retry_wait_max = WaitFromSeconds(*wait_max);
-  s.retry_disabled = *disabled;
-  auto m = ConfigureContext(std::move(s));
-  if (!m.ok()) return fail(m.error());
-
-  AddWarnings(*creds, &resp->diagnostics);
-  std::any data = meta::ProviderData(*m);
-  resp->resource_data = data;
-  resp->data_source_data = data;
-  resp->action_data = data;
+  auto configured = ConfigureFromBlock(ctx, req.config.Raw(), BlockStyle::kTyped, req.terraform_version, cache_);
+  if (!configured.ok()) return resp->diagnostics.AddError(kConfigureFailed, configured.error().Message());
+  for (const auto& [summary, detail] : configured->warnings) resp->diagnostics.AddWarning(summary, detail);
+  resp->resource_data = configured->data;
+  resp->data_source_data = configured->data;
+  resp->action_data = configured->data;
 }
 
 std::vector<framework::ResourceFactory> Provider::Resources(const Context&) {
@@ -351,74 +294,11 @@ void AddMap(std::map<std::string, sdk::Resource>& into, const subprovider::SDKTy
 std::pair<sdk::Meta, sdk::Diagnostics> ConfigureProviderContext(const Context& ctx, sdk::ResourceData& d,
                                                                 const std::string& terraform_version,
                                                                 const std::shared_ptr<cache::Cache>& cache) {
-  auto fail = [](const Error& err) { return std::pair<sdk::Meta, sdk::Diagnostics>{sdk::Meta{}, sdk::DiagFromErr(err)}; };
-  if (Status st = CheckWholeNumbers(d.GetRawConfig()); !st.ok()) return fail(st.error());
-
-  value::Value raw_cache = RawAttr(d, "cache_enabled");
-  const bool enable_cache = raw_cache.IsNull() ? true : (raw_cache.IsKnown() && raw_cache.AsBool());
-
-  std::string path;
-  if (auto [v, found] = d.GetOk("obriskrc"); found) {
-    path = v.String();
-  } else if (auto e = Getenv("OBRISKRC"); e && !e->empty()) {
-    path = *e;
-  }
-  std::string section;
-  if (auto [v, found] = d.GetOk("config_section"); found) section = v.String();
-
-  ConfigBearer bearer;
-  bearer.unknown = !RawAttr(d, "obriskrc").IsKnown() || !RawAttr(d, "config_section").IsKnown() ||
-                   !RawAttr(d, "config").IsWhollyKnown();
-  if (auto [v, found] = d.GetOk("config"); found) {
-    const sdk::Set* set = v.AsSet();
-    std::vector<sdk::Val> elements = set ? set->List() : v.List();
-    if (!elements.empty()) {
-      const sdk::Val& first = elements.front();
-      if (first.kind() != sdk::Val::Kind::kMap) {
-        return fail(Errorf("{}: {}, {}", Error::New("value must be of the specified type"), "config",
-                           Quote("map[string]interface {}")));
-      }
-      bearer.access_token = first["access_token"].String();
-      bearer.account_key = first["account_key"].String();
-      bearer.client_secret = first["client_secret"].String();
-      bearer.client_token = first["client_token"].String();
-      bearer.host = first["host"].String();
-      bearer.max_body = first["max_body"].Int();
-    }
-  }
-
-  auto creds = NewObriskConfig(path, section, bearer);
-  if (!creds.ok()) return fail(creds.error());
-
-  auto request_limit = GetPluginConfigInt(d, "request_limit", "TIVRAK_REQUEST_LIMIT");
-  if (!request_limit.ok()) return fail(request_limit.error());
-  auto retry_max = GetPluginConfigInt(d, "retry_max", "TIVRAK_RETRY_MAX");
-  if (!retry_max.ok()) return fail(retry_max.error());
-  auto wait_min = GetPluginConfigInt(d, "retry_wait_min", "TIVRAK_RETRY_WAIT_MIN");
-  if (!wait_min.ok()) return fail(wait_min.error());
-  auto wait_max = GetPluginConfigInt(d, "retry_wait_max", "TIVRAK_RETRY_WAIT_MAX");
-  if (!wait_max.ok()) return fail(wait_max.error());
-  auto disabled = GetPluginConfigBool(d, "retry_disabled", "TIVRAK_RETRY_DISABLED");
-  if (!disabled.ok()) return fail(disabled.error());
-
-  ConfigureSettings s;
-  s.credentials = creds->config;
-  s.credentials_source = creds->source;
-  s.user_agent = UserAgent(terraform_version);
-  s.ctx = ctx;
-  s.request_limit = *request_limit;
-  s.enable_cache = enable_cache;
-  s.cache = cache;
-  s.retry_max = *retry_max;
-  s.retry_wait_min = WaitFromSeconds(*wait_min);
-  s.retry_wait_max = WaitFromSeconds(*wait_max);
-  s.retry_disabled = *disabled;
-  auto m = ConfigureContext(std::move(s));
-  if (!m.ok()) return fail(m.error());
-
+  auto configured = ConfigureFromBlock(ctx, d.GetRawConfig(), BlockStyle::kSchemaMap, terraform_version, cache);
+  if (!configured.ok()) return {sdk::Meta{}, sdk::DiagFromErr(configured.error())};
   sdk::Diagnostics diags;
-  AddWarnings(*creds, &diags);
-  return {meta::ProviderData(*m), std::move(diags)};
+  for (const auto& [summary, detail] : configured->warnings) diags.AddWarning(summary, detail);
+  return {configured->data, std::move(diags)};
 }
 
 std::shared_ptr<sdk::Provider> BuildSDKProvider(const std::shared_ptr<cache::Cache>& cache, const Subproviders& subs) {

@@ -3,6 +3,7 @@
 // configured from the same provider block.
 #pragma once
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,12 +58,24 @@ std::function<std::shared_ptr<tfplugin::sdk::Provider>()> NewSDKProvider(Subprov
 // The same provider as a protocol-6 server factory; every call returns the one server.
 Result<ServerFactory> NewProtoV6SDKProvider(Subproviders subproviders);
 
-// Whole numbers and booleans of the provider block: a null value takes the environment variable
-// when it is set and not empty.
-Result<int64_t> GetFrameworkConfigInt(const tfplugin::framework::Int64& v, const char* env);
-Result<bool> GetFrameworkConfigBool(const tfplugin::framework::Bool& v, const char* env);
-// The schema-map forms: a value left out (or, for numbers, given as 0) takes the variable.
-Result<int64_t> GetPluginConfigInt(const tfplugin::sdk::ResourceData& d, const char* key, const char* env);
-Result<bool> GetPluginConfigBool(const tfplugin::sdk::ResourceData& d, const char* key, const char* env);
+// Both providers read the block with one reader, so their checks cannot drift apart. They differ
+// only where the schema-map toolkit cannot tell a left-out value from its zero: there a 0 or ""
+// takes the environment variable as a left-out value does.
+enum class BlockStyle { kTyped, kSchemaMap };
+
+// A whole number or boolean of the block as written: left out, it takes the environment variable
+// when that is set and not empty.
+Result<int64_t> BlockInt(const tfplugin::value::Value& v, BlockStyle style, const char* env);
+Result<bool> BlockBool(const tfplugin::value::Value& v, const char* env);
+
+// What configuring from the block yields: the data every type receives, and the warnings about
+// credential sources that were passed over.
+struct ConfiguredBlock {
+  std::any data;
+  std::vector<std::pair<std::string, std::string>> warnings;  // summary, detail
+};
+Result<ConfiguredBlock> ConfigureFromBlock(const Context& ctx, const tfplugin::value::Value& config, BlockStyle style,
+                                           std::string_view terraform_version,
+                                           const std::shared_ptr<cache::Cache>& cache);
 
 }  // namespace tivrak::provider::core

@@ -95,23 +95,46 @@ TEST(SDKProviderDeathTest, OneTypeNameDeclaredTwiceStopsTheProcess) {
   EXPECT_DEATH(NewSDKProvider({twice}), "duplicate key");
 }
 
-TEST(ConfigReadersTest, NullTakesTheVariableAKnownValueDoesNot) {
+TEST(ConfigReadersTest, LeftOutTakesTheVariableAndOnlyTheSchemaMapStyleCountsZeroAsLeftOut) {
+  namespace value = tfplugin::value;
   setenv("H9_TEST_INT", "5", 1);
   setenv("H9_TEST_BOOL", "T", 1);
   setenv("H9_TEST_BAD", "five", 1);
   setenv("H9_TEST_EMPTY", "", 1);
-  EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Null(), "H9_TEST_INT"), 5);
-  EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Known(0), "H9_TEST_INT"), 0);
-  EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Unknown(), "H9_TEST_INT"), 0);
-  EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Null(), "H9_TEST_EMPTY"), 0);
-  EXPECT_EQ(*GetFrameworkConfigInt(framework::Int64::Null(), "H9_TEST_UNSET"), 0);
-  auto bad = GetFrameworkConfigInt(framework::Int64::Null(), "H9_TEST_BAD");
-  ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().Message(), "H9_TEST_BAD (five) must be a whole number");
-
-  EXPECT_TRUE(*GetFrameworkConfigBool(framework::Bool::Null(), "H9_TEST_BOOL"));
-  EXPECT_FALSE(*GetFrameworkConfigBool(framework::Bool::Known(false), "H9_TEST_BOOL"));
-  EXPECT_FALSE(GetFrameworkConfigBool(framework::Bool::Null(), "H9_TEST_BAD").ok());
+  const value::Value null_n = value::Value::Null(value::Type::Number());
+  const value::Value zero = value::Value::NumberValue(value::Number::FromInt64(0));
+  const value::Value three = value::Value::NumberValue(value::Number::FromInt64(3));
+  const value::Value unknown_n = value::Value::Unknown(value::Type::Number());
+  struct Case {
+    value::Value v;
+    BlockStyle style;
+    const char* env;
+    int64_t want;
+  };
+  const std::vector<Case> cases = {
+      {null_n, BlockStyle::kTyped, "H9_TEST_INT", 5},        {null_n, BlockStyle::kSchemaMap, "H9_TEST_INT", 5},
+      {zero, BlockStyle::kTyped, "H9_TEST_INT", 0},          {zero, BlockStyle::kSchemaMap, "H9_TEST_INT", 5},
+      {three, BlockStyle::kTyped, "H9_TEST_INT", 3},         {three, BlockStyle::kSchemaMap, "H9_TEST_INT", 3},
+      {unknown_n, BlockStyle::kTyped, "H9_TEST_INT", 0},     {unknown_n, BlockStyle::kSchemaMap, "H9_TEST_INT", 5},
+      {null_n, BlockStyle::kTyped, "H9_TEST_EMPTY", 0},      {null_n, BlockStyle::kSchemaMap, "H9_TEST_UNSET", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v.DebugString() + (c.style == BlockStyle::kTyped ? " typed " : " schema-map ") + c.env);
+    auto got = BlockInt(c.v, c.style, c.env);
+    ASSERT_TRUE(got.ok()) << got.error().Message();
+    EXPECT_EQ(*got, c.want);
+  }
+  for (BlockStyle style : {BlockStyle::kTyped, BlockStyle::kSchemaMap}) {
+    auto bad = BlockInt(null_n, style, "H9_TEST_BAD");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().Message(), "H9_TEST_BAD (five) must be a whole number");
+  }
+  const value::Value null_b = value::Value::Null(value::Type::Bool());
+  EXPECT_TRUE(*BlockBool(null_b, "H9_TEST_BOOL"));
+  EXPECT_FALSE(*BlockBool(value::Value::Bool(false), "H9_TEST_BOOL"));
+  EXPECT_FALSE(*BlockBool(value::Value::Unknown(value::Type::Bool()), "H9_TEST_BOOL"));
+  EXPECT_FALSE(*BlockBool(null_b, "H9_TEST_UNSET"));
+  EXPECT_FALSE(BlockBool(null_b, "H9_TEST_BAD").ok());
   for (const char* v : {"H9_TEST_INT", "H9_TEST_BOOL", "H9_TEST_BAD", "H9_TEST_EMPTY"}) unsetenv(v);
 }
 

@@ -30,6 +30,11 @@ Error Op::RemoveWithWarning(std::string summary, std::string detail) {
   return ErrReported;
 }
 
+void Op::Progress(const std::string& message) {
+  hostlog::FromContext(ctx)->Debug(message);
+  if (progress_) progress_(message);
+}
+
 Status Op::Append(const framework::Diagnostics& d) {
   diags_->Append(d);
   if (d.HasError()) return ErrReported;
@@ -60,6 +65,8 @@ Words WordsOf(Step step) {
       return {"Importing", "imported", "import"};
     case Step::kPlan:
       return {"Planning", "planned", "plan"};
+    case Step::kInvoke:
+      return {"Invoking", "invoked", "invoke"};
   }
   return {"", "", ""};
 }
@@ -89,7 +96,8 @@ value::Value AttrOrNull(const value::Value& object, const std::string& name) {
 std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value& known,
                               const std::shared_ptr<clients::Client>& client,
                               const std::shared_ptr<cache::Cache>& cache, framework::Diagnostics* diags,
-                              framework::PrivateState* priv) const {
+                              framework::PrivateState* priv,
+                              std::function<void(const std::string&)> progress) const {
   hostlog::Args fields;
   for (const std::string& name : info_.identity) {
     if (auto text = IdentityText(AttrOrNull(known, name))) {
@@ -104,7 +112,9 @@ std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value&
     diags->AddError("Unconfigured provider", "The provider was not configured before this call.");
     return std::nullopt;
   }
-  return Op(hostlog::WithLogger(ctx, logger), diags, client, cache, priv);
+  Op op(hostlog::WithLogger(ctx, logger), diags, client, cache, priv);
+  op.progress_ = std::move(progress);
+  return op;
 }
 
 bool Core::Finish(Op& op, Step step, const Status& st) const {

@@ -32,6 +32,11 @@
 // - delete: on failure the object stays in state.
 // Instances keep nothing between calls: the framework makes a new one per call, and everything a
 // call needs lives in its Op.
+//
+// An action is its configuration model, its schema and one invoke function (NewAction): the base
+// decodes the configuration, refuses to run unconfigured, and turns a failure into one error
+// diagnostic as above ("Unable to invoke <name>" for an unreported one). `op.Progress` shows a
+// message to the user at once; an action writes no state.
 #pragma once
 
 #include <functional>
@@ -52,6 +57,10 @@ namespace tivrak::provider::typed {
 
 // What a function returns once its failure is in the diagnostics.
 inline const Error ErrReported = Error::New("reported in the diagnostics");
+
+namespace detail {
+class Core;
+}
 
 // The view of one call that the product's functions work through.
 class Op {
@@ -102,13 +111,18 @@ class Op {
   Error RemoveWithWarning(std::string summary, std::string detail);
   bool removed() const { return removed_; }
 
+  // An action's progress message, shown to the user at once; other steps only log it.
+  void Progress(const std::string& message);
+
  private:
+  friend class detail::Core;
   tfplugin::framework::Diagnostics* diags_;
   std::shared_ptr<clients::Client> client_;
   std::shared_ptr<cache::Cache> cache_;
   bool created_ = false;
   bool keep_model_ = false;
   bool removed_ = false;
+  std::function<void(const std::string&)> progress_;
 };
 
 // What ModifyPlan sees. Whatever the function leaves in `*plan` is planned.
@@ -135,7 +149,7 @@ struct Info {
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators;
 };
 
-enum class Step { kCreate, kRead, kUpdate, kDelete, kImport, kPlan };
+enum class Step { kCreate, kRead, kUpdate, kDelete, kImport, kPlan, kInvoke };
 
 // The shared steps of every typed resource and data source, kept out of the templates.
 class Core {
@@ -148,7 +162,8 @@ class Core {
   std::optional<Op> Start(const Context& ctx, Step step, const tfplugin::value::Value& known,
                           const std::shared_ptr<clients::Client>& client,
                           const std::shared_ptr<cache::Cache>& cache, tfplugin::framework::Diagnostics* diags,
-                          tfplugin::framework::PrivateState* priv) const;
+                          tfplugin::framework::PrivateState* priv,
+                          std::function<void(const std::string&)> progress = nullptr) const;
   // True when the function succeeded; otherwise its error is in the diagnostics.
   bool Finish(Op& op, Step step, const Status& st) const;
   // True (and the object removed with the warning) when a failed read's error says it is gone.
@@ -192,6 +207,16 @@ struct DataSourceDef {
   std::function<tfplugin::framework::Schema()> schema{};
   // `m` starts as the configuration; what it holds afterwards is the state.
   std::function<Status(Op&, M& m)> read{};
+  std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
+};
+
+template <typename M>
+struct ActionDef {
+  std::string type_name{};
+  // How messages call the action: "Unable to invoke Renewal".
+  std::string name{};
+  std::function<tfplugin::framework::Schema()> schema{};
+  std::function<Status(Op&, const M& config)> invoke{};
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
 };
 
@@ -334,6 +359,25 @@ class TypedDataSource final : public Described<meta::DataSource> {
   std::shared_ptr<const DataSourceDef<M>> def_;
 };
 
+template <typename M>
+class TypedAction final : public Described<meta::Action> {
+ public:
+  TypedAction(std::shared_ptr<const ActionDef<M>> def, std::shared_ptr<const Core> core)
+      : Described(std::move(core)), def_(std::move(def)) {}
+  void Invoke(const Context& ctx, const tfplugin::framework::InvokeRequest& req,
+              tfplugin::framework::InvokeResponse* resp) override {
+    M m;
+    if (!Decode(req.config, &m, &resp->diagnostics)) return;
+    auto op = core_->Start(ctx, Step::kInvoke, tfplugin::value::Value(), client, nullptr, &resp->diagnostics,
+                           nullptr, resp->send_progress);
+    if (!op) return;
+    core_->Finish(*op, Step::kInvoke, def_->invoke(*op, m));
+  }
+
+ private:
+  std::shared_ptr<const ActionDef<M>> def_;
+};
+
 }  // namespace detail
 
 // The factory the sub-provider lists; every call makes a new instance over the one definition.
@@ -375,6 +419,14 @@ tfplugin::framework::DataSourceFactory NewDataSource(DataSourceDef<M> def) {
       detail::Info{def.type_name, def.name, {}, {}, def.schema, def.config_validators});
   auto shared = std::make_shared<const DataSourceDef<M>>(std::move(def));
   return [shared, core] { return std::make_unique<detail::TypedDataSource<M>>(shared, core); };
+}
+
+template <typename M>
+tfplugin::framework::ActionFactory NewAction(ActionDef<M> def) {
+  auto core = std::make_shared<const detail::Core>(
+      detail::Info{def.type_name, def.name, {}, {}, def.schema, def.config_validators});
+  auto shared = std::make_shared<const ActionDef<M>>(std::move(def));
+  return [shared, core] { return std::make_unique<detail::TypedAction<M>>(shared, core); };
 }
 
 }  // namespace tivrak::provider::typed

@@ -217,6 +217,30 @@ framework::DataSourceFactory ThingsDataSource() {
   });
 }
 
+struct ProbeModel {
+  Int64 id;
+  TIVRAK_MODEL(ProbeModel, id)
+};
+
+// Tells progress before and after its call, refuses retired things in its own words, and lets an
+// API failure through unreported.
+framework::ActionFactory ProbeAction() {
+  return NewAction<ProbeModel>({
+      .type_name = "tivrak_probe",
+      .name = "Probe",
+      .schema = [] { return framework::Schema{.attributes = {framework::Int64Attribute("id").Required()}}; },
+      .invoke = [](Op& op, const ProbeModel& m) -> Status {
+        const std::string id = std::to_string(m.id.ValueInt64());
+        op.Progress("Probing thing " + id + "...");
+        TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Get(op.ctx, m.id.ValueInt64()));
+        if (t.name == "retired") return op.AddError("Probe refused", "Thing " + id + " is retired.");
+        op.Progress("Thing " + id + " answered.");
+        op.AddWarning("Probe sent", "Refresh to see " + t.name + ".");
+        return Ok();
+      },
+  });
+}
+
 constexpr const char* kAddr = "tivrak_thing.t";
 
 std::string Config(const std::string& name) {
@@ -228,7 +252,10 @@ class TypedBaseTest : public ::testing::Test {
   std::unique_ptr<tfdriver::Driver> NewDriver() {
     return std::make_unique<tfdriver::Driver>([this] {
       return testing::productprovider::New(
-          fp_, {{.framework_resources = {ThingResource()}, .framework_data_sources = {ThingsDataSource()}}},
+          fp_,
+          {{.framework_resources = {ThingResource()},
+            .framework_data_sources = {ThingsDataSource()},
+            .framework_actions = {ProbeAction()}}},
           {.clients = [this](clients::Client& c) { c.Install<Things>(api_); }});
     });
   }
@@ -391,6 +418,65 @@ TEST_F(TypedBaseTest, DataSourceWritesItsModelAndNamesAFailedRead) {
   api_->RefuseReads("unavailable");
   auto failed = NewDriver()->Apply(cfg);
   EXPECT_TRUE(failed.HasError("Unable to read Things")) << failed.Report();
+}
+
+TEST_F(TypedBaseTest, ActionSendsProgressInOrderAndEndsWithOneDiagnosticPerOutcome) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config("abc")).ok());
+  const std::string id = std::to_string(ID(*d));
+  const std::string cfg = R"({"provider":{"tivrak":{}},"resource":{"tivrak_thing":{"t":{"name":"abc"}}},
+      "action":{"tivrak_probe":{"p":{"config":{"id":)" +
+                          id + "}}}}}";
+
+  auto ok = d->Invoke(cfg, "action.tivrak_probe.p");
+  ASSERT_TRUE(ok.ok()) << ok.Report();
+  EXPECT_THAT(ok.progress(),
+              ::testing::ElementsAre("Probing thing " + id + "...", "Thing " + id + " answered."));
+  ASSERT_EQ(ok.Warnings().size(), 1u) << ok.Report();
+  EXPECT_EQ(ok.Warnings()[0].summary, "Probe sent");
+  EXPECT_EQ(ok.Warnings()[0].detail, "Refresh to see abc.");
+  EXPECT_TRUE(d->Plan(cfg).Empty()) << "the action wrote nothing into state";
+
+  struct Case {
+    std::string what;
+    std::function<void()> arrange;
+    std::string summary, detail;
+  };
+  const std::vector<Case> cases = {
+      {"an API failure, unreported", [&] { api_->RefuseReads("service unavailable"); },
+       "Unable to invoke Probe", "service unavailable"},
+      {"a failure the function reported",
+       [&] {
+         api_->RefuseReads("");
+         api_->Rename(ID(*d), "retired");
+       },
+       "Probe refused", "Thing " + id + " is retired."},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    auto failed = d->Invoke(cfg, "action.tivrak_probe.p");
+    ASSERT_EQ(failed.Errors().size(), 1u) << c.what << "\n" << failed.Report();
+    EXPECT_EQ(failed.Errors()[0].summary, c.summary) << c.what;
+    EXPECT_EQ(failed.Errors()[0].detail, c.detail) << c.what;
+    EXPECT_THAT(failed.progress(), ::testing::ElementsAre("Probing thing " + id + "...")) << c.what;
+    EXPECT_TRUE(failed.Warnings().empty()) << c.what;
+  }
+}
+
+TEST(TypedBaseUnconfiguredTest, ActionRefusesToRunAndSendsNoProgress) {
+  auto action = ProbeAction()();
+  framework::SchemaResponse s;
+  action->Schema(Context::Background(), &s);
+  auto schema = framework::ResolvedSchema::Resolve(s.schema);
+  tfplugin::value::Value config =
+      tfplugin::value::Value::Object(schema->type, {{"id", tfplugin::value::Value::Int(7)}});
+  std::vector<std::string> progress;
+  framework::InvokeRequest req{framework::Config(schema, config)};
+  framework::InvokeResponse resp{[&](const std::string& m) { progress.push_back(m); }, {}};
+  action->Invoke(Context::Background(), req, &resp);
+  ASSERT_EQ(resp.diagnostics.size(), 1u);
+  EXPECT_EQ(resp.diagnostics[0].summary, "Unconfigured provider");
+  EXPECT_TRUE(progress.empty());
 }
 
 // Before configure there is no client: every step says so instead of calling through nothing.
