@@ -3,8 +3,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/clock.h"
+#include "base/error.h"
 #include "base/json.h"
 #include "base/result.h"
 #include "tfplugin/sdk/schema.h"
@@ -36,5 +39,21 @@ Status ValidateLivenessHosts(const std::vector<apiclient::fennics::OriginRespons
                              const tfplugin::sdk::ResourceData& d);
 
 tfplugin::sdk::Resource CorvaneResource();
+
+inline const Error ErrCorvaneActivation = Error::New("corvane activation");
+inline const Error ErrCorvaneActivationTimeout = Error::New("corvane activation timeout");
+inline const Error ErrCorvaneActivationCanceled =
+    Error::New("operation canceled while waiting for corvane activation status");
+inline const Error ErrCorvaneActivationContextTerminated = Error::New("corvane activation context terminated");
+// What the platform answers, in some letter case, while a version is not yet known on a network.
+inline const Error ErrNotDefinedInTumvel = Error::New("not defined in tumvel for this network");
+inline const Error ErrNetworkName = Error::New("invalid network name");
+
+// "STAGING" or "PRODUCTION" for the five network texts the activation accepts; else ErrNetworkName.
+Result<std::string> LoadBalancerNetwork(std::string_view text);
+
+// `poll` is the first pause between activation attempts and the status-poll interval; attempts
+// stop once the doubled pause would pass `retry_limit`.
+tfplugin::sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit);
 
 }  // namespace tivrak::provider::products::fennics

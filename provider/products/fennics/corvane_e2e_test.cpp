@@ -200,7 +200,124 @@ TEST_P(CorvaneE2E, ImportTakesTheHighestVersion) {
   EXPECT_TRUE(e->Import(cfg, kLB, "lb_empty").HasError("no load balancer version found for the origin_id: lb_empty"));
 }
 
+// ---- the activation ----
+
+constexpr const char* kActivation = "tivrak_fennics_corvane_activation.a";
+constexpr const char* kRetryable = "Version 1 of origin lb_one is Not Defined in Tumvel for this network";
+
+Timings FastActivations() {
+  Timings t;
+  t.lb_activation_poll = std::chrono::milliseconds(5);
+  return t;
+}
+
+std::string ActivationCfg(const std::string& network, int64_t version) {
+  return Config()
+      .Resource("tivrak_fennics_corvane_activation", "a",
+                {{"origin_id", "lb_one"}, {"network", network}, {"version", version}})
+      .str();
+}
+
+class CorvaneActivationE2E : public producte2e::ProductE2E {
+ protected:
+  CorvaneActivationE2E() : ProductE2E({NewSubprovider(FastActivations())}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeAPI>(fp_);
+    api_->AddOrigin("lb_one", {.versions = {json{{"version", 1}}, json{{"version", 2}}}});
+  }
+  size_t Activations(size_t from = 0) const {
+    size_t n = 0;
+    auto all = fp_.Requests();
+    for (size_t i = from; i < all.size(); ++i) {
+      n += all[i].method == "POST" && all[i].path == "/fennics/api/v2/origins/lb_one/activations";
+    }
+    return n;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+TEST_P(CorvaneActivationE2E, RetriedWhileUnknownOnTheNetworkThenFollowedToActive) {
+  api_->RefuseOriginActivations(2, kRetryable);
+  api_->SetOriginPendingReads(2);
+  auto d = NewDriver();
+  const std::string cfg = ActivationCfg("staging", 1);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(Activations(), 3u);
+  EXPECT_EQ(d->StateString(kActivation, "id"), "lb_one:STAGING");
+  EXPECT_EQ(d->StateString(kActivation, "network"), "STAGING");
+  EXPECT_EQ(d->StateString(kActivation, "status"), "active");
+
+  // Another version made active outside: the refresh forgets this one, the plan activates it again.
+  api_->ActivateOrigin("lb_one", 2, "STAGING");
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Corvane Activation not found")) << refreshed.Report();
+  auto plan = d->Plan(cfg);
+  ASSERT_NE(plan.FindChange(kActivation), nullptr);
+  EXPECT_EQ(plan.FindChange(kActivation)->action, tfdriver::Action::kCreate);
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(Activations(), 4u);
+
+  // A version already active is not sent again.
+  api_->ActivateOrigin("lb_one", 2, "PRODUCTION");
+  const std::string production = ActivationCfg("prod", 2);
+  auto moved = d->Apply(production);
+  ASSERT_TRUE(moved.ok()) << moved.Report();
+  ExpectEmptyPlan(*d, production);
+  EXPECT_EQ(Activations(), 4u);
+  EXPECT_EQ(d->StateString(kActivation, "id"), "lb_one:PRODUCTION");
+
+  auto e = NewDriver();
+  auto imported = e->Import(production, kActivation, "lb_one,production,2");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(e->StateString(kActivation, "id"), "lb_one:PRODUCTION");
+  ExpectEmptyPlan(*e, production);
+
+  const size_t at_destroy = fp_.Requests().size();
+  auto destroyed = d->Destroy(production);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_TRUE(Warned(destroyed,
+                     "Running `terraform destroy` for the `fennics_corvane_activation` resource does not delete your "
+                     "configuration. It only removes it from your state file."));
+  EXPECT_EQ(Activations(at_destroy), 0u);
+  ExpectSigned();
+}
+
+TEST_P(CorvaneActivationE2E, RefusalsAndTheirMessages) {
+  auto d = NewDriver();
+  api_->RefuseOriginActivations(1, "origin is locked");
+  auto refused = d->Apply(ActivationCfg("staging", 1));
+  EXPECT_TRUE(refused.HasError("corvane activation create: corvane activation failed. No changes were written to server:"))
+      << refused.Report();
+  EXPECT_EQ(Activations(), 1u);
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+
+  EXPECT_TRUE(d->Validate(ActivationCfg("Staging", 1))
+                  .HasError("'Staging' is an invalid network value. It should be 'PRODUCTION', 'STAGING', 'prod', "
+                            "'production', or 'staging'"));
+  struct Case {
+    const char* id;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"lb_one,staging", "the import ID has to be a comma separated list of the origin ID, network, and version"},
+      {"lb_one,,1", "the originID, network, and version can't be empty"},
+      {"lb_one,qa,1", "invalid network name"},
+      {"lb_one,staging,7", "corvane activation: corvane activation version not found"},
+  };
+  for (const Case& c : cases) {
+    auto e = NewDriver();
+    EXPECT_TRUE(e->Import(ActivationCfg("staging", 1), kActivation, c.id).HasError(c.error)) << c.id;
+  }
+}
+
 TIVRAK_PRODUCT_E2E_MODES(CorvaneE2E);
+TIVRAK_PRODUCT_E2E_MODES(CorvaneActivationE2E);
 
 }  // namespace
 }  // namespace tivrak::provider::products::fennics

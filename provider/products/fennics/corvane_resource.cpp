@@ -16,6 +16,7 @@
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/fennics/corvane.h"
+#include "provider/products/fennics/operation.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/validation.h"
@@ -163,12 +164,6 @@ const schemamap::Attrs& Rows() {
                                       "Describes warnings during activation of load balancer configuration")),
   }};
   return rows;
-}
-
-Result<std::string> OptionalText(std::string_view key, const sdk::ResourceData& d) {
-  Result<std::string> v = tf::GetStringValue(key, d);
-  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
-  return v;
 }
 
 std::shared_ptr<api::Fennics> ClientOf(const sdk::Meta& meta) { return meta::Must(meta)->Client()->Get(api::Client); }

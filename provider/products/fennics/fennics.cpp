@@ -6,6 +6,8 @@ namespace tivrak::provider::products::fennics {
 
 subprovider::Subprovider NewSubprovider(Timings timings) {
   return {.sdk_resources = {{"tivrak_fennics_corvane", CorvaneResource()},
+                            {"tivrak_fennics_corvane_activation",
+                             CorvaneActivationResource(timings.lb_activation_poll, timings.lb_activation_limit)},
                             {"tivrak_fennics_policy", PolicyResource(timings.deletion_poll)}},
           .sdk_data_sources = MatchRuleDataSources()};
 }

@@ -18,6 +18,7 @@
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/fennics/fennics.h"
+#include "provider/products/fennics/operation.h"
 #include "provider/products/fennics/policy.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -38,47 +39,12 @@ constexpr std::string_view kGroupPrefix = "grp_";
 const std::vector<std::string> kSharedCodes = {"QENL", "WSTM", "BROD", "SKLV", "TAZM", "GORV"};
 const std::vector<std::string> kOlderCodes = {"CRVN", "QENL", "WSTM", "BROD", "SKLV", "TAZM", "GORV", "ZEVLO"};
 
-// The call context of one entry point: its logger handed to the API client, and the deadline of
-// the `timeouts` block (90 minutes unless it says otherwise).
-class PolicyOp {
+// One entry point's call context, bounded by the `timeouts` block.
+class PolicyOp : public Operation {
  public:
   PolicyOp(const Context& ctx, const sdk::ResourceData& d, const sdk::Meta& meta, std::string_view name)
-      : log_(meta::Must(meta)->Log({"Fennics", std::string(name)})),
-        bounded_(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log_)})
-                     .WithTimeout(Timeout(d))) {}
-  ~PolicyOp() { bounded_.cancel(); }
-  PolicyOp(const PolicyOp&) = delete;
-  PolicyOp& operator=(const PolicyOp&) = delete;
-
-  const Context& ctx() const { return bounded_.ctx; }
-  apiclient::log::Interface& log() const { return *log_; }
-
- private:
-  static Duration Timeout(const sdk::ResourceData& d) {
-    const Val blocks = d.Get("timeouts");
-    if (blocks.kind() == Val::Kind::kList && blocks.Len() > 0) {
-      const Val first = blocks.List()[0];
-      if (first.kind() == Val::Kind::kMap) {
-        const auto& members = first.Map();
-        const auto found = members.find("default");
-        const Val text = found == members.end() ? Val() : found->second;
-        if (text.kind() == Val::Kind::kString && !text.String().empty()) {
-          if (Result<Duration> parsed = ParseDuration(text.String()); parsed.ok()) return *parsed;
-        }
-      }
-    }
-    return kDefaultTimeout;
-  }
-
-  std::shared_ptr<apiclient::log::Interface> log_;
-  Context::Cancelable bounded_;
+      : Operation(ctx, d, meta, name, kDefaultTimeout) {}
 };
-
-Result<std::string> OptionalText(std::string_view key, const sdk::ResourceData& d) {
-  Result<std::string> v = tf::GetStringValue(key, d);
-  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
-  return v;
-}
 
 // The version the last read stored, also while the plan shows it as unknown; 0 when none.
 int64_t StoredVersion(const sdk::ResourceData& d) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "testing/fakeplatform/kit.h"
 
 namespace tivrak::provider::products::fennics::testsupport {
@@ -22,6 +24,13 @@ constexpr const char* kDate = "2024-05-01T10:00:00Z";
 std::string Upper(std::string network) {
   std::transform(network.begin(), network.end(), network.begin(), ::toupper);
   return network;
+}
+
+// Another version turning active on `network` ends the one active there before.
+void Supersede(std::vector<json>& activations, const std::string& network) {
+  for (json& a : activations) {
+    if (a["network"] == network && a["status"] == "active") a["status"] = "inactive";
+  }
 }
 
 int64_t Number(const std::string& raw_query, const std::string& key, int64_t fallback) {
@@ -304,12 +313,40 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     return fp::Reply(200, at->dump());
   });
-  platform.Handle("GET", origins + "/[^/]+/activations", [=, this](const fp::RecordedRequest& r) {
+  platform.Handle("", origins + "/[^/]+/activations", [=, this](const fp::RecordedRequest& r) {
     const std::string id = fp::Segments(r.path, origins + "/")[0];
     std::lock_guard lock(mu_);
     auto it = origins_.find(id);
     if (it == origins_.end()) return not_found("origin");
-    return fp::Reply(200, json(it->second.activations).dump());
+    auto& activations = it->second.activations;
+    if (r.method == "POST") {
+      if (refuse_activations_ > 0) {
+        --refuse_activations_;
+        return Problem(400, "Bad Request", refuse_detail_);
+      }
+      const json in = json::parse(r.body);
+      json a = {{"originId", id},
+                {"version", in.value("version", int64_t{0})},
+                {"network", in.value("network", "")},
+                {"status", "pending"},
+                {"activatedBy", "tester"},
+                {"activatedDate", fmt::format("2024-06-01T00:00:{:02d}Z", ++activation_clock_)},
+                {"readsLeft", pending_reads_}};
+      activations.push_back(a);
+      return fp::Reply(200, a.dump());
+    }
+    // A read brings pending activations closer to active.
+    for (json& a : activations) {
+      if (a["status"] != "pending") continue;
+      if (a.value("readsLeft", 0) > 0) {
+        a["readsLeft"] = a.value("readsLeft", 0) - 1;
+        continue;
+      }
+      const std::string network = a["network"];
+      Supersede(activations, network);
+      a["status"] = "active";
+    }
+    return fp::Reply(200, json(activations).dump());
   });
 
   // ---- shared-API activations ----
@@ -359,8 +396,25 @@ FakeAPI::Origin FakeAPI::GetOrigin(const std::string& id) const {
 
 void FakeAPI::ActivateOrigin(const std::string& id, int64_t version, const std::string& network) {
   std::lock_guard lock(mu_);
-  origins_.at(id).activations.push_back(
-      {{"originId", id}, {"version", version}, {"network", network}, {"status", "active"}, {"activatedBy", "outside"}});
+  auto& activations = origins_.at(id).activations;
+  Supersede(activations, network);
+  activations.push_back({{"originId", id},
+                         {"version", version},
+                         {"network", network},
+                         {"status", "active"},
+                         {"activatedBy", "outside"},
+                         {"activatedDate", fmt::format("2024-06-01T00:00:{:02d}Z", ++activation_clock_)}});
+}
+
+void FakeAPI::RefuseOriginActivations(int times, std::string detail) {
+  std::lock_guard lock(mu_);
+  refuse_activations_ = times;
+  refuse_detail_ = std::move(detail);
+}
+
+void FakeAPI::SetOriginPendingReads(int reads) {
+  std::lock_guard lock(mu_);
+  pending_reads_ = reads;
 }
 
 int64_t FakeAPI::AddPolicy(Policy p) {

@@ -58,14 +58,23 @@ class FakeAPI {
   void RemoveOrigin(const std::string& id);
   bool HasOrigin(const std::string& id) const;
   Origin GetOrigin(const std::string& id) const;
-  // A version activated outside Terraform.
+  // A version activated outside Terraform ("STAGING", "PRODUCTION"); the one active before on that
+  // network is no longer.
   void ActivateOrigin(const std::string& id, int64_t version, const std::string& network);
+  // The next `times` activation requests are refused with a 400 whose detail is `detail`.
+  void RefuseOriginActivations(int times, std::string detail);
+  // New activations are listed as pending this many times before they are active.
+  void SetOriginPendingReads(int reads);
 
  private:
   mutable std::mutex mu_;
   std::map<int64_t, Policy> policies_;
   std::map<std::string, Origin> origins_;
   int64_t next_id_ = 1001;
+  int refuse_activations_ = 0;
+  std::string refuse_detail_;
+  int pending_reads_ = 0;
+  int activation_clock_ = 0;
 };
 
 }  // namespace tivrak::provider::products::fennics::testsupport
