@@ -39,6 +39,7 @@ Status ValidateLivenessHosts(const std::vector<apiclient::fennics::OriginRespons
                              const tfplugin::sdk::ResourceData& d);
 
 tfplugin::sdk::Resource CorvaneResource();
+tfplugin::sdk::Resource CorvaneDataSource();
 
 inline const Error ErrCorvaneActivation = Error::New("corvane activation");
 inline const Error ErrCorvaneActivationTimeout = Error::New("corvane activation timeout");

@@ -200,6 +200,38 @@ TEST_P(CorvaneE2E, ImportTakesTheHighestVersion) {
   EXPECT_TRUE(e->Import(cfg, kLB, "lb_empty").HasError("no load balancer version found for the origin_id: lb_empty"));
 }
 
+TEST_P(CorvaneE2E, DataSourceReadsTheNamedOrTheHighestVersion) {
+  json center = {{"originId", "dc_a"}, {"percent", 100}, {"continent", "EU"}, {"country", "DE"},
+                 {"latitude", 50.1}, {"longitude", 8.6}, {"livenessHosts", {"p1", "p2"}}};
+  api_->AddOrigin("lb_one", {.versions = {json{{"version", 1}, {"originID", "lb_one"}, {"description", "one"},
+                                               {"dataCenters", {center}}, {"warnings", json::array()}},
+                                          json{{"version", 3}, {"originID", "lb_one"}, {"description", "three"},
+                                               {"dataCenters", {center}}, {"balancingType", "WEIGHTED"},
+                                               {"livenessSettings", {{"port", 80}, {"protocol", "HTTP"}, {"path", "/"}}}},
+                                          json{{"version", 2}, {"originID", "lb_one"}, {"deleted", true}}}});
+  api_->AddOrigin("lb_empty", {});
+  auto d = NewDriver();
+  const auto cfg = [](json body) { return Config().Data("tivrak_fennics_corvane", "lb", std::move(body)).str(); };
+  auto latest = d->Apply(cfg({{"origin_id", "lb_one"}}));
+  ASSERT_TRUE(latest.ok()) << latest.Report();
+  const std::string address = "data.tivrak_fennics_corvane.lb";
+  EXPECT_EQ(d->StateString(address, "id"), "lb_one:3");
+  EXPECT_EQ(d->StateString(address, "description"), "three");
+  EXPECT_EQ(d->StateString(address, "type"), "CUSTOMER");
+  EXPECT_EQ(d->StateString(address, "warnings"), "null");
+  EXPECT_EQ(d->StateAttr(address, "data_centers")->Length(), 1u);
+  EXPECT_EQ(d->StateAttr(address, "liveness_settings")->Length(), 1u);
+
+  auto named = d->Apply(cfg({{"origin_id", "lb_one"}, {"version", 1}}));
+  ASSERT_TRUE(named.ok()) << named.Report();
+  EXPECT_EQ(d->StateString(address, "id"), "lb_one:1");
+  EXPECT_EQ(d->StateString(address, "warnings"), "[]");
+  EXPECT_EQ(d->StateAttr(address, "liveness_settings")->Length(), 0u);
+
+  EXPECT_TRUE(d->Plan(cfg({{"origin_id", "lb_one"}, {"version", 2}})).HasError("specified load balancer version is deleted: 2"));
+  EXPECT_TRUE(d->Plan(cfg({{"origin_id", "lb_empty"}})).HasError("no load balancer version found for origin: lb_empty"));
+}
+
 // ---- the activation ----
 
 constexpr const char* kActivation = "tivrak_fennics_corvane_activation.a";

@@ -4,12 +4,22 @@
 
 namespace tivrak::provider::products::fennics {
 
+namespace {
+
+subprovider::SDKTypes DataSources() {
+  subprovider::SDKTypes out = MatchRuleDataSources();
+  out.emplace_back("tivrak_fennics_corvane", CorvaneDataSource());
+  return out;
+}
+
+}  // namespace
+
 subprovider::Subprovider NewSubprovider(Timings timings) {
   return {.sdk_resources = {{"tivrak_fennics_corvane", CorvaneResource()},
                             {"tivrak_fennics_corvane_activation",
                              CorvaneActivationResource(timings.lb_activation_poll, timings.lb_activation_limit)},
                             {"tivrak_fennics_policy", PolicyResource(timings.deletion_poll)}},
-          .sdk_data_sources = MatchRuleDataSources()};
+          .sdk_data_sources = DataSources()};
 }
 
 }  // namespace tivrak::provider::products::fennics
