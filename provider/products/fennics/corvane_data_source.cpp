@@ -12,6 +12,7 @@
 #include "provider/core/schemamap/attrs.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/fennics/corvane.h"
+#include "provider/products/fennics/operation.h"
 #include "tfplugin/sdk/resource_data.h"
 
 namespace tivrak::provider::products::fennics {
@@ -37,7 +38,7 @@ sdk::Resource DataCenterOut() {
       {"hostname", Out(sdk::String(), "This should match the 'hostname' value defined for this datacenter in Tumvel")},
       {"latitude", Out(sdk::Float(), "The latitude value for the data center. This member supports six decimal places "
                                      "of precision.")},
-      {"liveness_hosts", Out(sdk::SetOf(sdk::String()),
+      {"liveness_hosts", Out(sdk::SetOf(sdk::String()).Hash(WholeElement),
                              "An array of strings that represent the origin servers used to poll the data centers in "
                              "an corvane configuration. These servers support basic HTTP polling.")},
       {"longitude", Out(sdk::Float(), "The longitude value for the data center. This member supports six decimal "
@@ -116,12 +117,12 @@ const schemamap::Attrs& Rows() {
       schemamap::Attr("warnings", Out(sdk::String(), "Describes warnings during activation of load balancer "
                                                      "configuration")),
       schemamap::Attr("data_centers",
-                      Out(sdk::SetOf(DataCenterOut()),
+                      Out(sdk::SetOf(DataCenterOut()).Hash(WholeElement),
                           "The object containing information on conditional origins being used as data centers for an "
                           "Corvane implementation. Only Conditional Origins with an originType of CUSTOMER or DRAVIK "
                           "can be used as data centers in an corvane configuration.")),
       schemamap::Attr("liveness_settings",
-                      Out(sdk::SetOf(LivenessOut()), "The liveness settings are used to determine the health of each "
+                      Out(sdk::SetOf(LivenessOut()).Hash(WholeElement), "The liveness settings are used to determine the health of each "
                                                      "load balanced data center defined in the data center list")),
   }};
   return rows;

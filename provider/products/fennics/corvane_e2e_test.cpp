@@ -201,12 +201,15 @@ TEST_P(CorvaneE2E, ImportTakesTheHighestVersion) {
 }
 
 TEST_P(CorvaneE2E, DataSourceReadsTheNamedOrTheHighestVersion) {
-  json center = {{"originId", "dc_a"}, {"percent", 100}, {"continent", "EU"}, {"country", "DE"},
+  json center = {{"originId", "dc_a"}, {"percent", 60}, {"continent", "EU"}, {"country", "DE"},
                  {"latitude", 50.1}, {"longitude", 8.6}, {"livenessHosts", {"p1", "p2"}}};
+  json other = center;
+  other["originId"] = "dc_b";
+  other["percent"] = 40;
   api_->AddOrigin("lb_one", {.versions = {json{{"version", 1}, {"originID", "lb_one"}, {"description", "one"},
                                                {"dataCenters", {center}}, {"warnings", json::array()}},
                                           json{{"version", 3}, {"originID", "lb_one"}, {"description", "three"},
-                                               {"dataCenters", {center}}, {"balancingType", "WEIGHTED"},
+                                               {"dataCenters", {center, other}}, {"balancingType", "WEIGHTED"},
                                                {"livenessSettings", {{"port", 80}, {"protocol", "HTTP"}, {"path", "/"}}}},
                                           json{{"version", 2}, {"originID", "lb_one"}, {"deleted", true}}}});
   api_->AddOrigin("lb_empty", {});
@@ -219,7 +222,8 @@ TEST_P(CorvaneE2E, DataSourceReadsTheNamedOrTheHighestVersion) {
   EXPECT_EQ(d->StateString(address, "description"), "three");
   EXPECT_EQ(d->StateString(address, "type"), "CUSTOMER");
   EXPECT_EQ(d->StateString(address, "warnings"), "null");
-  EXPECT_EQ(d->StateAttr(address, "data_centers")->Length(), 1u);
+  // Both data centers, though they differ only in computed members.
+  EXPECT_EQ(d->StateAttr(address, "data_centers")->Length(), 2u);
   EXPECT_EQ(d->StateAttr(address, "liveness_settings")->Length(), 1u);
 
   auto named = d->Apply(cfg({{"origin_id", "lb_one"}, {"version", 1}}));

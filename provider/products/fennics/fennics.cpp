@@ -9,6 +9,7 @@ namespace {
 subprovider::SDKTypes DataSources() {
   subprovider::SDKTypes out = MatchRuleDataSources();
   out.emplace_back("tivrak_fennics_corvane", CorvaneDataSource());
+  out.emplace_back("tivrak_fennics_policy", PolicyDataSource());
   return out;
 }
 

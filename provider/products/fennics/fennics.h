@@ -28,7 +28,8 @@ subprovider::Subprovider NewSubprovider(Timings timings = {});
 // tivrak_fennics_<policy>_match_rule, one per policy type.
 subprovider::SDKTypes MatchRuleDataSources();
 
-// tivrak_fennics_policy.
+// tivrak_fennics_policy: the resource, and the data source of older-API policies.
 tfplugin::sdk::Resource PolicyResource(Duration deletion_poll);
+tfplugin::sdk::Resource PolicyDataSource();
 
 }  // namespace tivrak::provider::products::fennics

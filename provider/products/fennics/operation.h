@@ -10,6 +10,7 @@
 #include "base/context.h"
 #include "base/result.h"
 #include "tfplugin/sdk/schema.h"
+#include "tfplugin/sdk/val.h"
 
 namespace tivrak::apiclient::log {
 class Interface;
@@ -33,6 +34,10 @@ class Operation {
   std::shared_ptr<apiclient::log::Interface> log_;
   Context::Cancelable bounded_;
 };
+
+// A set hash over every member of an element. The default leaves computed-only members out of an
+// element's identity, so a data source's computed set would fold elements that differ only there.
+int WholeElement(const tfplugin::sdk::Val& v);
 
 // An optional text attribute: "" when unset.
 Result<std::string> OptionalText(std::string_view key, const tfplugin::sdk::ResourceData& d);

@@ -352,6 +352,39 @@ TEST_P(PolicyE2E, TenPoliciesInParallel) {
   ASSERT_TRUE(d->Destroy(c.str()).ok());
 }
 
+TEST_P(PolicyE2E, DataSourceByIDOrNameWithTheLatestOrNamedVersion) {
+  FakeAPI::Policy p{.shared = false, .name = "read_me", .code = "SKLV", .group = 9};
+  p.versions.push_back({.description = "v1", .rules = json::parse(R"([{"name":"a","type":"sklvMatchRule","statusCode":301,"redirectURL":"/x","tivrakRuleId":"r9"}])"),
+                        .active_on = {"staging", "production"}});
+  p.versions.push_back({.description = "v2"});
+  const int64_t id = api_->AddPolicy(p);
+  const int64_t bare = api_->AddPolicy({.shared = false, .name = "bare", .code = "SKLV", .group = 9});
+  const std::string address = "data.tivrak_fennics_policy.p";
+  const auto cfg = [](json body) { return Config().Data("tivrak_fennics_policy", "p", std::move(body)).str(); };
+
+  auto d = NewDriver();
+  auto by_name = d->Apply(cfg({{"name", "read_me"}}));
+  ASSERT_TRUE(by_name.ok()) << by_name.Report();
+  EXPECT_EQ(d->StateString(address, "id"), std::to_string(id) + ":2");
+  EXPECT_EQ(d->StateString(address, "version_description"), "v2");
+  EXPECT_EQ(d->StateString(address, "fennic_code"), "SKLV");
+  EXPECT_EQ(d->StateString(address, "warnings"), "[]");
+
+  auto by_id = d->Apply(cfg({{"policy_id", id}, {"version", 1}}));
+  ASSERT_TRUE(by_id.ok()) << by_id.Report();
+  EXPECT_EQ(d->StateString(address, "id"), std::to_string(id) + ":1");
+  EXPECT_EQ(d->StateString(address, "name"), "read_me");
+  EXPECT_THAT(d->StateString(address, "match_rules"), HasSubstr("\"tivrakRuleId\""));
+  EXPECT_EQ(d->StateAttr(address, "activations")->Length(), 2u) << d->StateAttr(address, "activations")->DebugString();
+
+  auto no_version = d->Apply(cfg({{"policy_id", bare}}));
+  ASSERT_TRUE(no_version.ok()) << no_version.Report();
+  EXPECT_EQ(d->StateString(address, "id"), std::to_string(bare));
+
+  EXPECT_TRUE(d->Plan(cfg({{"name", "READ_ME"}})).HasError("policy not found: READ_ME"));
+  EXPECT_FALSE(d->Validate(cfg({{"name", "read_me"}, {"policy_id", id}})).ok());
+}
+
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(PolicyE2E, SharedPolicyCreateUpdateImportVanishAndDestroy) {
   auto d = NewDriver();
   const std::string cfg = WithRules("/a", PolicyBody("flow", true, "", "one"));
