@@ -16,7 +16,8 @@ subprovider::SDKTypes DataSources() {
 }  // namespace
 
 subprovider::Subprovider NewSubprovider(Timings timings) {
-  return {.sdk_resources = {{"tivrak_fennics_corvane", CorvaneResource()},
+  return {.framework_data_sources = {PolicyActivationDataSource()},
+          .sdk_resources = {{"tivrak_fennics_corvane", CorvaneResource()},
                             {"tivrak_fennics_corvane_activation",
                              CorvaneActivationResource(timings.lb_activation_poll, timings.lb_activation_limit)},
                             {"tivrak_fennics_policy", PolicyResource(timings.deletion_poll)}},

@@ -6,7 +6,17 @@
 #include <chrono>
 
 #include "base/clock.h"
+#include "base/context.h"
+#include "base/error.h"
+#include "base/result.h"
 #include "provider/core/subprovider/subprovider.h"
+
+namespace tivrak::apiclient::fennics {
+class Fennics;
+namespace v3 {
+class Fennics;
+}
+}  // namespace tivrak::apiclient::fennics
 
 namespace tivrak::provider::products::fennics {
 
@@ -27,6 +37,16 @@ subprovider::Subprovider NewSubprovider(Timings timings = {});
 
 // tivrak_fennics_<policy>_match_rule, one per policy type.
 subprovider::SDKTypes MatchRuleDataSources();
+
+inline const Error ErrPolicyActivation = Error::New("policy activation");
+
+// Whether the policy `id` is a shared policy: the older API is asked first, so a policy both
+// answer for is the older API's.
+Result<bool> DiscoverSharedPolicy(const Context& ctx, apiclient::fennics::Fennics& v2,
+                                  apiclient::fennics::v3::Fennics& v3, int64_t id);
+
+// data tivrak_fennics_policy_activation (typed).
+tfplugin::framework::DataSourceFactory PolicyActivationDataSource();
 
 // tivrak_fennics_policy: the resource, and the data source of older-API policies.
 tfplugin::sdk::Resource PolicyResource(Duration deletion_poll);

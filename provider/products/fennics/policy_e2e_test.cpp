@@ -385,6 +385,50 @@ TEST_P(PolicyE2E, DataSourceByIDOrNameWithTheLatestOrNamedVersion) {
   EXPECT_FALSE(d->Validate(cfg({{"name", "read_me"}, {"policy_id", id}})).ok());
 }
 
+TEST_P(PolicyE2E, ActivationDataSourceOfEitherGeneration) {
+  FakeAPI::Policy o{.shared = false, .name = "old_one", .code = "SKLV", .group = 9};
+  o.versions = {{.active_on = {}}, {.active_on = {"staging"}}};
+  const int64_t older_id = api_->AddPolicy(o);
+  FakeAPI::Policy s{.shared = true, .name = "new_one", .code = "SKLV", .group = 9};
+  s.versions = {{}, {}, {.active_on = {"production"}}};
+  const int64_t shared_id = api_->AddPolicy(s);
+  const std::string address = "data.tivrak_fennics_policy_activation.a";
+  const auto cfg = [](int64_t id, const std::string& network) {
+    return Config().Data("tivrak_fennics_policy_activation", "a", {{"policy_id", id}, {"network", network}}).str();
+  };
+  auto d = NewDriver();
+  auto older = d->Apply(cfg(older_id, "staging"));
+  ASSERT_TRUE(older.ok()) << older.Report();
+  EXPECT_EQ(d->StateAttr(address, "version")->AsNumber().ToInt64(), 2);
+  EXPECT_EQ(d->StateString(address, "status"), "active");
+  EXPECT_EQ(d->StateAttr(address, "associated_properties")->Length(), 1u);
+
+  auto newer = d->Apply(cfg(shared_id, "PROD"));
+  ASSERT_TRUE(newer.ok()) << newer.Report();
+  EXPECT_EQ(d->StateAttr(address, "version")->AsNumber().ToInt64(), 3);
+  EXPECT_EQ(d->StateString(address, "network"), "PROD");
+  EXPECT_EQ(d->StateString(address, "status"), "SUCCESS");
+
+  struct Case {
+    int64_t id;
+    const char* network;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {shared_id, "staging", "cannot find any activation for the given policy"},
+      {older_id, "prod", "cannot find any activation for the given policy"},
+      {older_id, "production", "policy activation read: reading list of policy activations failed."},
+      {424242, "staging", "could not get policy 424242: neither as V2 ("},
+  };
+  for (const Case& c : cases) {
+    auto r = d->Plan(cfg(c.id, c.network));
+    bool found = false;
+    for (const auto& e : r.Errors()) found |= e.summary == "Reading Policy Failed" && e.detail.find(c.detail) != std::string::npos;
+    EXPECT_TRUE(found) << c.network << "\n" << r.Report();
+  }
+  EXPECT_FALSE(d->Validate(cfg(older_id, "qa")).ok());
+}
+
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(PolicyE2E, SharedPolicyCreateUpdateImportVanishAndDestroy) {
   auto d = NewDriver();
   const std::string cfg = WithRules("/a", PolicyBody("flow", true, "", "one"));

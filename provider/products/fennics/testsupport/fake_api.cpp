@@ -349,6 +349,27 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return fp::Reply(200, json(activations).dump());
   });
 
+  // ---- older-API activations: one entry a network a version is active on ----
+  platform.Handle("GET", kOlder + "/[0-9]+/activations", [=, this](const fp::RecordedRequest& r) {
+    const int64_t id = std::stoll(fp::Segments(r.path, kOlder + "/")[0]);
+    const std::string wanted = fp::QueryValue(r.raw_query, "network").value_or("");
+    std::lock_guard lock(mu_);
+    auto it = policies_.find(id);
+    if (it == policies_.end() || it->second.shared) return not_found("policy");
+    json list = json::array();
+    for (size_t n = 0; n < it->second.versions.size(); ++n) {
+      for (const std::string& on : it->second.versions[n].active_on) {
+        const std::string network = on == "staging" ? "staging" : "prod";
+        if (!wanted.empty() && wanted != network) continue;
+        list.push_back({{"network", network},
+                        {"policyInfo", {{"policyId", id}, {"version", n + 1}, {"status", "active"},
+                                        {"activationDate", 1700000000000 + static_cast<int64_t>(n)}}},
+                        {"propertyInfo", {{"name", "prop_" + network}, {"status", "active"}}}});
+      }
+    }
+    return fp::Reply(200, list.dump());
+  });
+
   // ---- shared-API activations ----
   platform.Handle("POST", kShared + "/[0-9]+/activations", [=, this](const fp::RecordedRequest& r) {
     const int64_t id = std::stoll(fp::Segments(r.path, kShared + "/")[0]);
