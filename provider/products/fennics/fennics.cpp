@@ -16,7 +16,7 @@ subprovider::SDKTypes DataSources() {
 }  // namespace
 
 subprovider::Subprovider NewSubprovider(Timings timings) {
-  return {.framework_data_sources = {PolicyActivationDataSource()},
+  return {.framework_data_sources = {PolicyActivationDataSource(), SharedPolicyDataSource()},
           .sdk_resources = {{"tivrak_fennics_corvane", CorvaneResource()},
                             {"tivrak_fennics_corvane_activation",
                              CorvaneActivationResource(timings.lb_activation_poll, timings.lb_activation_limit)},

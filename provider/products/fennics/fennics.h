@@ -47,6 +47,8 @@ Result<bool> DiscoverSharedPolicy(const Context& ctx, apiclient::fennics::Fennic
 
 // data tivrak_fennics_policy_activation (typed).
 tfplugin::framework::DataSourceFactory PolicyActivationDataSource();
+// data tivrak_fennics_shared_policy (typed).
+tfplugin::framework::DataSourceFactory SharedPolicyDataSource();
 
 // tivrak_fennics_policy: the resource, and the data source of older-API policies.
 tfplugin::sdk::Resource PolicyResource(Duration deletion_poll);

@@ -429,6 +429,46 @@ TEST_P(PolicyE2E, ActivationDataSourceOfEitherGeneration) {
   EXPECT_FALSE(d->Validate(cfg(older_id, "qa")).ok());
 }
 
+TEST_P(PolicyE2E, SharedPolicyDataSource) {
+  FakeAPI::Policy s{.shared = true, .name = "shared_read", .code = "QENL", .group = 5};
+  s.versions = {{.description = "one"},
+                {.description = "two", .rules = json::parse(R"([{"name":"q","type":"qenlMatchRule","passThroughPercent":50}])"),
+                 .active_on = {"production"}}};
+  const int64_t id = api_->AddPolicy(s);
+  const int64_t empty = api_->AddPolicy({.shared = true, .name = "no_versions", .code = "QENL", .group = 5});
+  const int64_t older = api_->AddPolicy({.shared = false, .name = "not_shared", .code = "SKLV", .group = 5});
+  const std::string address = "data.tivrak_fennics_shared_policy.s";
+  const auto cfg = [](json body) { return Config().Data("tivrak_fennics_shared_policy", "s", std::move(body)).str(); };
+
+  auto d = NewDriver();
+  auto latest = d->Apply(cfg({{"policy_id", id}}));
+  ASSERT_TRUE(latest.ok()) << latest.Report();
+  EXPECT_EQ(d->StateAttr(address, "version")->AsNumber().ToInt64(), 2);
+  EXPECT_EQ(d->StateString(address, "version_description"), "two");
+  EXPECT_EQ(d->StateString(address, "fennic_type"), "QENL");
+  EXPECT_EQ(d->StateString(address, "warnings"), "[]");
+  EXPECT_THAT(d->StateString(address, "match_rules"), HasSubstr(R"("passThroughPercent":50)"));
+  EXPECT_EQ(d->StateString(address, "activations.production.effective.status"), "SUCCESS");
+  EXPECT_EQ(d->StateString(address, "activations.production.effective.created_date"), "2024-05-01 10:00:00 +0000 UTC");
+  EXPECT_TRUE(d->StateAttr(address, "activations.staging.effective")->IsNull());
+  EXPECT_TRUE(d->StateAttr(address, "description")->IsNull());
+
+  auto named = d->Apply(cfg({{"policy_id", id}, {"version", 1}}));
+  ASSERT_TRUE(named.ok()) << named.Report();
+  EXPECT_EQ(d->StateString(address, "version_description"), "one");
+
+  auto bare = d->Apply(cfg({{"policy_id", empty}}));
+  ASSERT_TRUE(bare.ok()) << bare.Report();
+  EXPECT_TRUE(d->StateAttr(address, "match_rules")->IsNull());
+
+  const auto summary = [&](json body) {
+    auto r = d->Plan(cfg(std::move(body)));
+    return r.Errors().empty() ? std::string() : r.Errors()[0].summary;
+  };
+  EXPECT_EQ(summary({{"policy_id", older}}), "Policy does not exist or is not of 'SHARED' type");
+  EXPECT_EQ(summary({{"policy_id", id}, {"version", 9}}), "Reading Fennics Shared Policy Failed");
+}
+
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(PolicyE2E, SharedPolicyCreateUpdateImportVanishAndDestroy) {
   auto d = NewDriver();
   const std::string cfg = WithRules("/a", PolicyBody("flow", true, "", "one"));
