@@ -23,6 +23,7 @@
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/mtlskeystore/mtlskeystore.h"
 #include "provider/products/networklists/networklists.h"
+#include "provider/products/parvex/parvex.h"
 #include "provider/products/property/property.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
 #include "provider/products/sarn/sarn.h"
@@ -41,6 +42,7 @@ void Register(provider::subprovider::Subprovider s) {
 void RegisterProducts() {
   Register(provider::products::apidefinitions::NewSubprovider());
   Register(provider::products::cloudaccess::NewSubprovider());
+  Register(provider::products::parvex::NewSubprovider());
   Register(provider::products::mtlskeystore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::iam::NewSubprovider());

@@ -93,4 +93,18 @@ Outcome<T> Poll(const Context& ctx, const PollingOpts<T>& opts) {
   return out;
 }
 
+// The operation's context under a limit for one scope: what a wait and the calls around it run
+// under. Leaving the scope ends the child, so its deadline does not outlive the operation.
+class Limited {
+ public:
+  Limited(const Context& parent, Duration limit) : c_(parent.WithTimeout(limit)) {}
+  ~Limited() { c_.cancel(); }
+  Limited(const Limited&) = delete;
+  Limited& operator=(const Limited&) = delete;
+  const Context& ctx() const { return c_.ctx; }
+
+ private:
+  Context::Cancelable c_;
+};
+
 }  // namespace tivrak::provider::retry

@@ -267,5 +267,21 @@ TEST_F(PollTest, EveryLineOfAnAttemptCarriesItsNumber) {
   for (auto& l : sink->lines()) EXPECT_EQ(l["@level"], l["@message"] == "fetching" ? "info" : "debug");
 }
 
+TEST(LimitedTest, TheChildHasTheLimitAndEndsWithItsScope) {
+  auto clock = std::make_shared<FakeClock>();
+  const Context parent = Context::WithClock(clock);
+  Context kept = parent;
+  {
+    Limited limited(parent, seconds(90));
+    kept = limited.ctx();
+    std::optional<Duration> left = GetDeadlineOrNil(kept);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(*left, seconds(90));
+    EXPECT_FALSE(kept.Done());
+  }
+  EXPECT_TRUE(kept.Done()) << "the limit's child ends with the scope";
+  EXPECT_FALSE(parent.Done());
+}
+
 }  // namespace
 }  // namespace tivrak::provider::retry

@@ -14,6 +14,14 @@ namespace sdk = tfplugin::sdk;
 
 Status Op::Set(const std::map<std::string, sdk::Val>& values) const { return SetAttrs(d, values); }
 
+void Op::AddWarning(std::string summary, std::string detail) const {
+  if (notes_) notes_->warnings.AddWarning(std::move(summary), std::move(detail));
+}
+
+void Op::SkipReadBack() const {
+  if (notes_) notes_->skip_read_back = true;
+}
+
 void LogCallFailed(const apiclient::log::Interface& log, std::string_view op, const Error& err) {
   log.Errorf("calling '{}': {}", op, err.Message());
 }
@@ -28,19 +36,39 @@ std::string StepLogName(const ResourceDef& def, Verb verb) {
 
 namespace {
 
-Step Bind(std::shared_ptr<const ResourceDef> def, Verb verb, OpFunc ResourceDef::*func) {
+// A step of the definition; what it notes beside its result goes into the last argument.
+using Bound = std::function<Status(const Context&, sdk::ResourceData&, const sdk::Meta&, StepNotes*)>;
+
+Bound Bind(std::shared_ptr<const ResourceDef> def, Verb verb, OpFunc ResourceDef::*func) {
   std::string log_name = StepLogName(*def, verb);
   return [def = std::move(def), func, log_name = std::move(log_name)](
-             const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+             const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, StepNotes* notes) -> Status {
     auto log = meta::Must(meta)->Log({def->log_key, log_name});
     if (!def->client_logs_with_step) {
-      Op op(ctx, d, meta, def->attrs, std::move(log));
+      Op op(ctx, d, meta, def->attrs, std::move(log), notes);
       return ((*def).*func)(op);
     }
     const Context with_log =
         apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)});
-    Op op(with_log, d, meta, def->attrs, std::move(log));
+    Op op(with_log, d, meta, def->attrs, std::move(log), notes);
     return ((*def).*func)(op);
+  };
+}
+
+// `step` composed by `compose` into a toolkit function, its warnings ahead of the result.
+using Compose = std::function<sdk::CrudFunc(Step, const StepNotes&)>;
+sdk::CrudFunc Noted(Bound step, Compose compose) {
+  return [step = std::move(step), compose = std::move(compose)](const Context& ctx, sdk::ResourceData& d,
+                                                                const sdk::Meta& meta) {
+    StepNotes notes;
+    Step plain = [&](const Context& c, sdk::ResourceData& data, const sdk::Meta& m) {
+      return step(c, data, m, &notes);
+    };
+    sdk::Diagnostics result = compose(std::move(plain), notes)(ctx, d, meta);
+    if (notes.warnings.empty()) return result;
+    sdk::Diagnostics out = std::move(notes.warnings);
+    out.Append(result);
+    return out;
   };
 }
 
@@ -50,14 +78,34 @@ sdk::Resource NewResource(ResourceDef def) {
   auto shared = std::make_shared<const ResourceDef>(std::move(def));
   sdk::Resource r;
   if (shared->attrs) r.schema = shared->attrs->Schema();
-  const Step read = Bind(shared, Verb::kRead, &ResourceDef::read);
-  r.read = ReadOrRemove(shared->name, shared->gone, read);
+  const Bound read = Bind(shared, Verb::kRead, &ResourceDef::read);
+  r.read = Noted(read, [name = shared->name, gone = shared->gone](Step s, const StepNotes&) {
+    return ReadOrRemove(name, gone, std::move(s));
+  });
   // The read after a write reports a failure instead of forgetting the object.
-  const sdk::CrudFunc read_back = Run(read);
-  if (shared->create) r.create = ThenRead(Bind(shared, Verb::kCreate, &ResourceDef::create), read_back);
-  if (shared->update)
-    r.update = ThenRead(KeepStateOnFailure(Bind(shared, Verb::kUpdate, &ResourceDef::update)), read_back);
-  if (shared->delete_) r.delete_ = Run(Bind(shared, Verb::kDelete, &ResourceDef::delete_));
+  const sdk::CrudFunc read_back = Noted(read, [](Step s, const StepNotes&) { return Run(std::move(s)); });
+  // A write that skips its read back ends with its own result.
+  auto then_read = [read_back](Step write, const StepNotes& notes) {
+    return ThenRead(std::move(write),
+                    [read_back, &notes](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+                      return notes.skip_read_back ? sdk::Diagnostics{} : read_back(ctx, d, meta);
+                    });
+  };
+  if (shared->create) r.create = Noted(Bind(shared, Verb::kCreate, &ResourceDef::create), then_read);
+  if (shared->update) {
+    const Bound update = Bind(shared, Verb::kUpdate, &ResourceDef::update);
+    r.update = Noted(
+        [update](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, StepNotes* notes) {
+          return KeepStateOnFailure([&](const Context& c, sdk::ResourceData& data, const sdk::Meta& m) {
+            return update(c, data, m, notes);
+          })(ctx, d, meta);
+        },
+        then_read);
+  }
+  if (shared->delete_) {
+    r.delete_ = Noted(Bind(shared, Verb::kDelete, &ResourceDef::delete_),
+                      [](Step s, const StepNotes&) { return Run(std::move(s)); });
+  }
   return r;
 }
 

@@ -19,7 +19,9 @@
 // - a failed state write reads "setting property value: <cause>";
 // - the read removes an object that one of `gone` says is gone, with the warning "<name> not
 //   found" naming its ID; the read after a create or update reports every failure instead;
-// - a create or update ends with that read; a failed update keeps the prior state.
+// - a create or update ends with that read; a failed update keeps the prior state;
+// - `op.AddWarning` adds a warning ahead of whatever the step ends with, and `op.SkipReadBack()`
+//   ends a create or update without its read.
 #pragma once
 
 #include <map>
@@ -53,12 +55,18 @@ Result<T> Calling(const apiclient::log::Interface& log, std::string_view op, Res
   return result;
 }
 
+// What a step leaves beside its result.
+struct StepNotes {
+  tfplugin::sdk::Diagnostics warnings;
+  bool skip_read_back = false;
+};
+
 // One step's view of its call.
 class Op {
  public:
   Op(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta, const Attrs* attrs,
-     std::shared_ptr<apiclient::log::Interface> log)
-      : ctx(ctx), d(d), meta(meta), attrs_(attrs), log_(std::move(log)) {}
+     std::shared_ptr<apiclient::log::Interface> log, StepNotes* notes = nullptr)
+      : ctx(ctx), d(d), meta(meta), attrs_(attrs), log_(std::move(log)), notes_(notes) {}
 
   const Context& ctx;
   tfplugin::sdk::ResourceData& d;
@@ -88,9 +96,15 @@ class Op {
     return attrs_->Fill(d, std::move(request));
   }
 
+  // A warning the step's diagnostics carry ahead of its end, failed or not.
+  void AddWarning(std::string summary, std::string detail = {}) const;
+  // A create or update that ends here: the state keeps what the step left, without the read.
+  void SkipReadBack() const;
+
  private:
   const Attrs* attrs_;
   std::shared_ptr<apiclient::log::Interface> log_;
+  StepNotes* notes_;
 };
 
 using OpFunc = std::function<Status(Op&)>;

@@ -202,9 +202,16 @@ sdk::Resource NoteRowsResource(const Attrs* rows) {
                       },
                       .read = [](Op& op) -> Status {
                         TIVRAK_ASSIGN_OR_RETURN(auto note, op.Calling("getNote", API(op.meta)->Get(op.d.Id())));
+                        if (note.first.starts_with("draft"))
+                          op.AddWarning("Draft note", "Note " + op.d.Id() + " is a draft.");
                         return op.Write(NoteAnswer{note.first, note.second});
                       },
                       .update = [](Op& op) -> Status {
+                        // "local" stands for a setting the platform does not hold.
+                        if (op.Fill<NoteRequest>().Text == "local") {
+                          op.SkipReadBack();
+                          return Ok();
+                        }
                         return op.Calling("updateNote", API(op.meta)->Update(op.d.Id(), op.Fill<NoteRequest>().Text));
                       },
                       .delete_ = [](Op& op) -> Status {
@@ -246,6 +253,26 @@ TEST_F(SchemaMapRowsTest, TheRowsAreTheSchemaAndCopyTheRequestAndTheAnswer) {
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   ASSERT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
   EXPECT_EQ(refreshed.Warnings()[0].summary, "Note not found");
+}
+
+TEST_F(SchemaMapRowsTest, AStepsWarningsComeWithItsResultAndAnUpdateMaySkipItsReadBack) {
+  auto d = NewRowsDriver();
+  auto created = d->Apply(Config("draft"));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kAddr, "id");
+  ASSERT_EQ(created.Warnings().size(), 1u) << "the read back's warning, once: " << created.Report();
+  EXPECT_EQ(created.Warnings()[0].summary, "Draft note");
+  EXPECT_EQ(created.Warnings()[0].detail, "Note " + id + " is a draft.");
+  auto refreshed = d->Refresh(Config("draft"));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  ASSERT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
+  EXPECT_EQ(d->StateString(kAddr, "text"), "draft") << "a warning keeps the state";
+
+  auto local = d->Apply(Config("local"), {.replace = {}, .refresh = false});
+  ASSERT_TRUE(local.ok()) << local.Report();
+  EXPECT_TRUE(local.Warnings().empty()) << "no read back, so no draft warning: " << local.Report();
+  EXPECT_EQ(api_->Get(id)->first, "draft");
+  EXPECT_EQ(d->StateString(kAddr, "text"), "local") << "the state keeps the plan, not the platform's text";
 }
 
 TEST_F(SchemaMapRowsTest, AFailedStateWriteReadsSettingPropertyValue) {

@@ -1,6 +1,7 @@
 #include "provider/core/typed/attrs.h"
 
 #include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/validators.h"
 
 namespace tivrak::provider::typed::detail {
 
@@ -34,6 +35,22 @@ void Override(std::vector<framework::Attribute>& attrs,
   }
 }
 
+framework::Block FinishBlock(framework::Block b, const Flags& f, framework::Block (*more)(framework::Block)) {
+  b.description = f.description;
+  if (more) b = more(std::move(b));
+  if (f.use == Use::kRequired) b.validators.insert(b.validators.begin(), RequiredBlock());
+  return b;
+}
+
+void MakeReadOnly(std::vector<framework::Block>& blocks) {
+  for (framework::Block& b : blocks) {
+    b.validators.clear();
+    b.plan_modifiers.clear();
+    MakeReadOnly(b.attributes);
+    MakeReadOnly(b.blocks);
+  }
+}
+
 void MakeReadOnly(std::vector<framework::Attribute>& attrs) {
   for (framework::Attribute& a : attrs) {
     SetUse(a, Use::kComputed);
@@ -45,3 +62,34 @@ void MakeReadOnly(std::vector<framework::Attribute>& attrs) {
 }
 
 }  // namespace tivrak::provider::typed::detail
+
+namespace tivrak::provider::typed {
+
+namespace {
+
+// Terraform has no required blocks: an absent list or set block arrives empty, a single one null.
+class RequiredBlockValidator final : public tfplugin::framework::Validator {
+ public:
+  std::string Description() const override { return "the block must be configured"; }
+  void Validate(const Context&, const tfplugin::framework::ValidatorRequest& req,
+                tfplugin::framework::Diagnostics* diags) const override {
+    const tfplugin::value::Value& v = req.config_value;
+    if (!v.IsKnown()) return;
+    const bool collection = v.type().kind() == tfplugin::value::TypeKind::kList ||
+                            v.type().kind() == tfplugin::value::TypeKind::kSet;
+    if (!v.IsNull() && !(collection && v.Elements().empty())) return;
+    diags->AddError("Missing Attribute Configuration",
+                    "Must set a configuration value for the " + req.path.ToString() +
+                        " attribute as the provider has marked it as required.",
+                    req.path);
+  }
+};
+
+}  // namespace
+
+tfplugin::framework::ValidatorPtr RequiredBlock() {
+  static const tfplugin::framework::ValidatorPtr v = std::make_shared<RequiredBlockValidator>();
+  return v;
+}
+
+}  // namespace tivrak::provider::typed

@@ -17,7 +17,10 @@
 //   typed::ToAPI(m, request);    // the other way
 //
 // Nested models (Nested<T>, Nested<std::vector<T>>) take their attributes and copies from T's
-// rows. What is more than a copy (prefixes, parsing, choices between answers) stays hand-written
+// rows. A row marked AsBlock() is a nested block instead of an attribute (single, list, or set
+// with AsSet(); a Timeouts member is the timeouts block with the entries Inner gives); a block
+// row marked Required() must be configured (a list or set block at least once), and its
+// nested model's own block rows are its inner blocks. What is more than a copy (prefixes, parsing, choices between answers) stays hand-written
 // beside the rows and runs after FromAPI or before ToAPI. Anything the flags do not say
 // (validators, plan modifiers, custom types, defaults) goes into `With`, a function of the
 // derived attribute.
@@ -60,12 +63,16 @@ struct AttrRow {
   bool keep_state = false;
   // A Nested<std::vector<T>> as a set of objects instead of a list.
   bool as_set = false;
+  // A nested block rather than a nested attribute.
+  bool block = false;
   // The element type of a framework List, Set or Map member.
   tfplugin::value::Type (*element)() = nullptr;
   tfplugin::framework::Attribute (*more)(tfplugin::framework::Attribute) = nullptr;
   // The nested attributes of a Nested member as this type shows them, in place of the nested
   // model's rows (a model another type declares with other flags).
   std::vector<tfplugin::framework::Attribute> (*inner)() = nullptr;
+  // What a block row's flags do not say (validators, plan modifiers).
+  tfplugin::framework::Block (*block_more)(tfplugin::framework::Block) = nullptr;
   std::tuple<Copies...> copies{};
 
   constexpr AttrRow Required(const char* d = "") const { return Flagged(Use::kRequired, d); }
@@ -85,6 +92,12 @@ struct AttrRow {
   constexpr AttrRow AsSet() const {
     AttrRow a = *this;
     a.as_set = true;
+    return a;
+  }
+  constexpr AttrRow AsBlock(tfplugin::framework::Block (*f)(tfplugin::framework::Block) = nullptr) const {
+    AttrRow a = *this;
+    a.block = true;
+    a.block_more = f;
     return a;
   }
   constexpr AttrRow Of(tfplugin::value::Type (*element_type)()) const {
@@ -114,9 +127,11 @@ struct AttrRow {
             sensitive,
             keep_state,
             as_set,
+            block,
             element,
             more,
             inner,
+            block_more,
             std::tuple_cat(copies, std::tuple<G R::*>(m))};
   }
 
@@ -164,6 +179,10 @@ template <typename T>
 struct NestedOf<tfplugin::framework::Nested<T>> {
   using type = T;
 };
+template <typename T>
+struct IsNestedField : std::false_type {};
+template <typename T>
+struct IsNestedField<tfplugin::framework::Nested<T>> : std::true_type {};
 template <typename T>
 struct VectorOf {
   static constexpr bool value = false;
@@ -215,9 +234,14 @@ void Override(std::vector<tfplugin::framework::Attribute>& attrs,
               std::initializer_list<std::pair<std::string_view, Use>> uses);
 // Every attribute, nested ones too, computed only, without checks, plan rules or defaults.
 void MakeReadOnly(std::vector<tfplugin::framework::Attribute>& attrs);
+void MakeReadOnly(std::vector<tfplugin::framework::Block>& blocks);
+tfplugin::framework::Block FinishBlock(tfplugin::framework::Block b, const Flags& f,
+                                       tfplugin::framework::Block (*more)(tfplugin::framework::Block));
 
 template <typename M>
 std::vector<tfplugin::framework::Attribute> AttributesOf();
+template <typename M>
+std::vector<tfplugin::framework::Block> BlocksOf();
 
 template <typename Row>
 tfplugin::framework::Attribute Build(const Row& row) {
@@ -264,6 +288,34 @@ tfplugin::framework::Attribute Build(const Row& row) {
   return Finish(std::move(a), {row.use, row.description, row.sensitive, row.keep_state, row.more});
 }
 
+template <typename Row>
+tfplugin::framework::Block BuildBlock(const Row& row) {
+  namespace fw = tfplugin::framework;
+  using F = typename Row::Field;
+  fw::Block b;
+  if constexpr (std::is_same_v<F, fw::Timeouts>) {
+    b = fw::SingleNestedBlock(row.name, row.inner ? row.inner() : std::vector<fw::Attribute>{});
+  } else if constexpr (!IsNestedField<F>::value) {
+    // Only nested records, lists of them and timeouts can be blocks; the row's flag is read at
+    // run time, so every row compiles this.
+    b.name = row.name;
+  } else {
+    using Inner = typename NestedOf<F>::type;
+    if constexpr (MapOf<Inner>::value) {
+      b.name = row.name;
+    } else if constexpr (VectorOf<Inner>::value) {
+      using Element = typename VectorOf<Inner>::type;
+      auto attrs = row.inner ? row.inner() : AttributesOf<Element>();
+      b = row.as_set ? fw::SetNestedBlock(row.name, std::move(attrs), BlocksOf<Element>())
+                     : fw::ListNestedBlock(row.name, std::move(attrs), BlocksOf<Element>());
+    } else {
+      b = fw::SingleNestedBlock(row.name, row.inner ? row.inner() : AttributesOf<Inner>(), BlocksOf<Inner>());
+    }
+  }
+  return FinishBlock(std::move(b), {row.use, row.description, row.sensitive, row.keep_state, row.more},
+                     row.block_more);
+}
+
 template <typename M>
 std::vector<tfplugin::framework::Attribute> AttributesOf() {
   std::vector<tfplugin::framework::Attribute> out;
@@ -271,9 +323,17 @@ std::vector<tfplugin::framework::Attribute> AttributesOf() {
       [&](const auto&... row) {
         static_assert((IsAttrRow<std::decay_t<decltype(row)>>::value && ...),
                       "a model whose schema comes from its fields declares them with typed::Attr");
-        (out.push_back(Build(row)), ...);
+        ((row.block ? void() : out.push_back(Build(row))), ...);
       },
       M::Fields());
+  return out;
+}
+
+template <typename M>
+std::vector<tfplugin::framework::Block> BlocksOf() {
+  std::vector<tfplugin::framework::Block> out;
+  std::apply([&](const auto&... row) { ((row.block ? out.push_back(BuildBlock(row)) : void()), ...); },
+             M::Fields());
   return out;
 }
 
@@ -408,11 +468,27 @@ std::vector<tfplugin::framework::Attribute> ReadOnlyAttributes() {
   return attrs;
 }
 
+// The blocks of `M`'s block rows.
+template <typename M>
+std::vector<tfplugin::framework::Block> Blocks() {
+  return detail::BlocksOf<M>();
+}
+// The same as a data source shows another type's model (see ReadOnlyAttributes).
+template <typename M>
+std::vector<tfplugin::framework::Block> ReadOnlyBlocks() {
+  std::vector<tfplugin::framework::Block> blocks = detail::BlocksOf<M>();
+  detail::MakeReadOnly(blocks);
+  return blocks;
+}
+
 template <typename M>
 tfplugin::framework::Schema SchemaOf(std::string description,
                                      std::initializer_list<std::pair<std::string_view, Use>> uses = {}) {
-  return {.description = std::move(description), .attributes = Attributes<M>(uses)};
+  return {.description = std::move(description), .attributes = Attributes<M>(uses), .blocks = Blocks<M>()};
 }
+
+// A block that must be configured: a single block not null, a list or set block not empty.
+tfplugin::framework::ValidatorPtr RequiredBlock();
 
 // Copies every member of `record` that a row of `m` (or of its nested models) names.
 template <typename R, typename M>

@@ -50,6 +50,18 @@ struct ApiRename {
   std::string Name;
 };
 
+struct ApiSize {
+  int64_t Value = 0;
+  std::string Unit;
+};
+struct ApiSite {
+  std::string Comments;
+  ApiSize Size;
+};
+struct ApiPool {
+  json::List<ApiSite> Sites;
+};
+
 framework::Attribute NotEmpty(framework::Attribute a) {
   return std::move(a).Validators({framework::StringLengthAtLeast(1)});
 }
@@ -259,6 +271,117 @@ TEST(TypedAttrsTest, ToAPIFillsTheRecordFromTheModel) {
   ApiRename rename;
   ToAPI(m, rename);
   EXPECT_EQ(rename.Name, "cache");
+}
+
+// ---- nested blocks ----
+
+struct SizeModel {
+  Int64 value;
+  String unit;
+  TIVRAK_ROWS(SizeModel, TIVRAK_ATTR(value).Required().Copy(&ApiSize::Value),
+              TIVRAK_ATTR(unit).Required().Copy(&ApiSize::Unit))
+};
+
+struct SiteModel {
+  String comments;
+  Nested<SizeModel> size;
+  TIVRAK_ROWS(SiteModel, TIVRAK_ATTR(comments).Required().Copy(&ApiSite::Comments),
+              TIVRAK_ATTR(size).Required("How much.").AsBlock().Copy(&ApiSite::Size))
+};
+
+framework::Block AtMostThree(framework::Block b) {
+  return std::move(b).Validators({framework::SizeAtMost(3)});
+}
+
+std::vector<framework::Attribute> DeleteOnly() { return framework::TimeoutsAttribute({.del = true}).attributes; }
+
+struct PoolModel {
+  String name;
+  Nested<std::vector<SiteModel>> site;
+  Nested<std::vector<SiteModel>> spare;
+  framework::Timeouts timeouts;
+  TIVRAK_ROWS(PoolModel, TIVRAK_ATTR(name).Required(),
+              TIVRAK_ATTR(site).Required("The sites.").AsSet().AsBlock(AtMostThree).Copy(&ApiPool::Sites),
+              TIVRAK_ATTR(spare).Optional().AsBlock(),
+              TIVRAK_ATTR(timeouts).Optional().AsBlock().Inner(DeleteOnly))
+};
+
+TEST(TypedAttrsTest, BlockRowsAreBlocksWithTheirInnerBlocks) {
+  const framework::Schema s = SchemaOf<PoolModel>("A pool.");
+  ASSERT_EQ(s.attributes.size(), 1u) << "block rows are no attributes";
+  ASSERT_EQ(s.blocks.size(), 3u);
+  const framework::Block& site = s.blocks[0];
+  EXPECT_EQ(site.name, "site");
+  EXPECT_EQ(site.nesting, framework::BlockNesting::kSet);
+  EXPECT_EQ(site.description, "The sites.");
+  EXPECT_EQ(site.validators.size(), 2u) << "required, then the row's own";
+  ASSERT_EQ(site.attributes.size(), 1u);
+  ASSERT_EQ(site.blocks.size(), 1u);
+  EXPECT_EQ(site.blocks[0].name, "size");
+  EXPECT_EQ(site.blocks[0].nesting, framework::BlockNesting::kSingle);
+  EXPECT_EQ(site.blocks[0].validators.size(), 1u);
+  EXPECT_EQ(s.blocks[1].nesting, framework::BlockNesting::kList);
+  EXPECT_TRUE(s.blocks[1].validators.empty()) << "an optional block has no check";
+  const framework::Block& timeouts = s.blocks[2];
+  EXPECT_EQ(timeouts.nesting, framework::BlockNesting::kSingle);
+  ASSERT_EQ(timeouts.attributes.size(), 1u);
+  EXPECT_EQ(timeouts.attributes[0].name, "delete");
+  EXPECT_TRUE(s.Check("tivrak_pool").empty());
+
+  auto read_only = ReadOnlyBlocks<PoolModel>();
+  EXPECT_TRUE(read_only[0].validators.empty());
+  EXPECT_TRUE(read_only[0].blocks[0].attributes[0].computed && !read_only[0].blocks[0].attributes[0].required);
+}
+
+TEST(TypedAttrsTest, BlockRowsConvertAndCopyLikeNestedAttributes) {
+  const value::Type type = SchemaOf<PoolModel>("").Type();
+  ApiPool answer;
+  answer.Sites = std::vector<ApiSite>{{"east", {5, "GB"}}};
+  PoolModel m;
+  m.name = String::Known("p");
+  m.timeouts = framework::Timeouts::Null({.del = true});
+  FromAPI(answer, m);
+  ASSERT_TRUE(m.site.IsKnown());
+  EXPECT_EQ((*m.site)[0].size->unit, String::Known("GB"));
+  value::Value v;
+  ASSERT_FALSE(framework::ValueFrom(m, type, &v).HasError());
+  PoolModel back;
+  ASSERT_FALSE(framework::ValueAs(v, &back).HasError());
+  ApiPool sent;
+  ToAPI(back, sent);
+  ASSERT_EQ(sent.Sites.size(), 1u);
+  EXPECT_EQ(sent.Sites[0].Comments, "east");
+  EXPECT_EQ(sent.Sites[0].Size.Value, 5);
+}
+
+TEST(TypedAttrsTest, ARequiredBlockMustBeConfigured) {
+  const value::Type object = value::Type::Object({{"a", value::Type::String()}});
+  const value::Value one = value::Value::Object(object, {{"a", value::Value::String("x")}});
+  struct Case {
+    const char* name;
+    value::Value v;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"absent single block", value::Value::Null(object), true},
+      {"absent set block", value::Value::Set(object, {}), true},
+      {"absent list block", value::Value::List(object, {}), true},
+      {"null set", value::Value::Null(value::Type::Set(object)), true},
+      {"a single block", one, false},
+      {"one set element", value::Value::Set(object, {one}), false},
+      {"unknown", value::Value::Unknown(value::Type::Set(object)), false},
+  };
+  for (const Case& c : cases) {
+    framework::Diagnostics diags;
+    RequiredBlock()->Validate(Context::Background(), {.path = framework::AttributePath::Root().Attr("location"), .config_value = c.v},
+                              &diags);
+    ASSERT_EQ(diags.HasError(), c.refused) << c.name;
+    if (c.refused) {
+      EXPECT_EQ(diags[0].summary, "Missing Attribute Configuration");
+      EXPECT_EQ(diags[0].detail,
+                "Must set a configuration value for the location attribute as the provider has marked it as required.");
+    }
+  }
 }
 
 }  // namespace

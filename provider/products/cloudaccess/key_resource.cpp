@@ -6,6 +6,7 @@
 
 #include "apiclient/log/log.h"
 #include "base/text.h"
+#include "provider/core/retry/poll.h"
 #include "provider/products/cloudaccess/cloudaccess.h"
 #include "provider/products/cloudaccess/key.h"
 
@@ -16,20 +17,8 @@ namespace {
 using namespace key;  // NOLINT: the resource's own helpers
 using framework::Int64;
 using framework::String;
+using retry::Limited;
 using typed::Op;
-
-// The operation's context under its limit, released when the operation returns.
-class Limited {
- public:
-  Limited(const Context& parent, Duration limit) : c_(parent.WithTimeout(limit)) {}
-  ~Limited() { c_.cancel(); }
-  Limited(const Limited&) = delete;
-  Limited& operator=(const Limited&) = delete;
-  const Context& ctx() const { return c_.ctx; }
-
- private:
-  Context::Cancelable c_;
-};
 
 void Debug(const Op& op, const char* line) { apiclient::log::FromContext(op.ctx)->Debug(line); }
 

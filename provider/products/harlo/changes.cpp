@@ -7,6 +7,7 @@
 #include "apiclient/harlo/harlo.h"
 #include "apiclient/log/log.h"
 #include "provider/products/harlo/harlo.h"
+#include "provider/products/harlo/shared.h"
 #include "tfplugin/sdk/val.h"
 
 namespace tivrak::provider::products::harlo {
@@ -80,11 +81,7 @@ Status HandlePreVerification(const Context& ctx, const apiclient::log::Interface
         w->Warnings));
   }
   if (!acknowledge) TIVRAK_RETURN_IF_ERROR(CanApproveWarnings(auto_approve, w->Warnings));
-  api::AcknowledgementRequest ack;
-  ack.Value = api::kAcknowledge;
-  ack.EnrollmentID = enrollment_id;
-  ack.ChangeID = change_id;
-  return client.AcknowledgePreVerificationWarnings(ctx, ack);
+  return client.AcknowledgePreVerificationWarnings(ctx, Acknowledge(enrollment_id, change_id));
 }
 
 }  // namespace
@@ -122,19 +119,17 @@ Result<api::StatusInfo> WaitForTerminalChangeStatus(const Context& ctx, api::HAR
                                                     int64_t enrollment_id, int64_t change_id,
                                                     Duration interval,
                                                     const std::vector<std::string>& targets) {
-  auto reached = [&](const api::Change& c) {
-    if (!c.StatusInfo) return false;
-    const api::StatusInfo& s = *c.StatusInfo;
-    return std::find(targets.begin(), targets.end(), s.Status) != targets.end() &&
-           (s.State == "awaiting-input" || s.State == "completed");
-  };
   for (;;) {
     Result<api::Change> change = client.GetChangeStatus(ctx, {enrollment_id, change_id});
     if (!change.ok()) return Errorf("could not get change status: {}", Text{change.error()});
-    if (reached(*change)) return *change->StatusInfo;
+    TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo s, StatusInfoOf(*change, enrollment_id, change_id));
+    if (std::find(targets.begin(), targets.end(), s.Status) != targets.end() &&
+        (s.State == "awaiting-input" || s.State == "completed")) {
+      return s;
+    }
     if (Status slept = ctx.Sleep(interval); !slept.ok()) {
-      return Errorf("retry timeout reached: incorrect status of a change: {}, {}",
-                    change->StatusInfo ? change->StatusInfo->Status : "", Text{slept.error()});
+      return Errorf("retry timeout reached: incorrect status of a change: {}, {}", s.Status,
+                    Text{slept.error()});
     }
   }
 }

@@ -44,11 +44,8 @@ Result<bool> HandleDeletionWarnings(const Context& ctx, api::HARLO& client, cons
         "`acknowledge_deletion_warnings` to true, run 'terraform apply', then run 'terraform destroy' again",
         canceled.error());
   }
-  api::AcknowledgementRequest ack;
-  ack.Value = api::kAcknowledge;
-  ack.EnrollmentID = enrollment_id;
-  ack.ChangeID = change_id;
-  if (Status st = client.AcknowledgePostVerificationWarnings(ctx, ack); !st.ok()) {
+  if (Status st = client.AcknowledgePostVerificationWarnings(ctx, Acknowledge(enrollment_id, change_id));
+      !st.ok()) {
     if (Is(st.error(), api::ErrNotFound)) return false;
     return st.error();
   }

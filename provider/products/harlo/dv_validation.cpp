@@ -22,14 +22,6 @@ namespace tf = common::tf;
 
 namespace {
 
-api::AcknowledgementRequest Acknowledge(int64_t enrollment_id, int64_t change_id) {
-  api::AcknowledgementRequest r;
-  r.Value = api::kAcknowledge;
-  r.EnrollmentID = enrollment_id;
-  r.ChangeID = change_id;
-  return r;
-}
-
 Status SendPostVerificationAcknowledgement(const Context& ctx, api::HARLO& client, int64_t enrollment_id,
                                            int64_t change_id) {
   if (Status st = client.AcknowledgePostVerificationWarnings(ctx, Acknowledge(enrollment_id, change_id));

@@ -45,18 +45,6 @@ std::string LogName(const Kind& k, std::string_view step) {
   return "resource" + name + std::string(step);
 }
 
-// Unset or empty reads empty; any other failure is returned.
-Result<std::string> OptionalString(std::string_view key, const sdk::Reader& d) {
-  Result<std::string> v = tf::GetStringValue(key, d);
-  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
-  return v;
-}
-Result<bool> OptionalBool(std::string_view key, const sdk::Reader& d) {
-  Result<bool> v = tf::GetBoolValue(key, d);
-  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return false;
-  return v;
-}
-
 Result<api::Contact> Contact(std::string_view key, const sdk::Reader& d) {
   TIVRAK_ASSIGN_OR_RETURN(sdk::Set set, tf::GetSetValue(key, d));
   Result<api::Contact> c = GetContactInfo(set);
@@ -106,9 +94,7 @@ Result<Acknowledging> AcknowledgingOf(const Kind& k, const sdk::Reader& d) {
   Acknowledging a;
   TIVRAK_ASSIGN_OR_RETURN(a.acknowledge, OptionalBool("acknowledge_pre_verification_warnings", d));
   if (k.third_party) {
-    Result<sdk::Set> ids = tf::GetSetValue("auto_approve_warnings", d);
-    if (!ids.ok() && !Is(ids.error(), tf::ErrNotFound())) return ids.error();
-    if (ids.ok()) a.auto_approve = tf::SetToStringSlice(*ids);
+    TIVRAK_ASSIGN_OR_RETURN(a.auto_approve, OptionalStrings("auto_approve_warnings", d));
   }
   return a;
 }

@@ -1,7 +1,8 @@
-// Certificate enrollments: the resources tivrak_harlo_dv_enrollment, _third_party_enrollment and
-// _dv_validation over the certificate-provisioning client, the waits that follow an
-// enrollment's pending change, and the table of known warnings that `auto_approve_warnings`
-// names.
+// Certificate enrollments: the resources tivrak_harlo_dv_enrollment, _third_party_enrollment,
+// _dv_validation and _upload_certificate over the certificate-provisioning client, the data
+// sources _csr, _deployments, _enrollment, _enrollments and _warnings, the action
+// _force_certificate_renewal, the waits that follow an enrollment's pending change, and the table
+// of known warnings that `auto_approve_warnings` names.
 #pragma once
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "base/error.h"
 #include "base/result.h"
 #include "provider/core/subprovider/subprovider.h"
+#include "tfplugin/framework/resource.h"
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::apiclient::harlo {
@@ -24,6 +26,7 @@ class HARLO;
 struct PendingChange;
 struct StatusInfo;
 struct DVArray;
+struct Change;
 }  // namespace tivrak::apiclient::harlo
 namespace tivrak::apiclient::log {
 class Interface;
@@ -42,6 +45,13 @@ subprovider::Subprovider NewSubprovider(Timings timings = {});
 tfplugin::sdk::Resource DVEnrollmentResource(Duration change_status, Duration get_enrollment);
 tfplugin::sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_enrollment);
 tfplugin::sdk::Resource DVValidationResource(Duration change_status);
+tfplugin::sdk::Resource UploadCertificateResource(Duration change_status);
+tfplugin::sdk::Resource CSRDataSource();
+tfplugin::sdk::Resource DeploymentsDataSource();
+tfplugin::sdk::Resource EnrollmentDataSource();
+tfplugin::sdk::Resource EnrollmentsDataSource();
+tfplugin::sdk::Resource WarningsDataSource();
+tfplugin::framework::ActionFactory ForceCertificateRenewalAction(Duration change_status);
 
 // ---- IDs from locations ----
 
@@ -99,5 +109,15 @@ Result<apiclient::harlo::StatusInfo> WaitForTerminalChangeStatus(const Context& 
                                                                  int64_t enrollment_id, int64_t change_id,
                                                                  Duration interval,
                                                                  const std::vector<std::string>& targets);
+
+// The status information of a change answer; an answer without it is an error naming the
+// enrollment and the change, never a status reached or passed.
+Result<apiclient::harlo::StatusInfo> StatusInfoOf(const apiclient::harlo::Change& change,
+                                                  int64_t enrollment_id, int64_t change_id);
+// Polls the change until its status is another than `status`, whatever its state.
+Result<apiclient::harlo::StatusInfo> WaitUntilStatusPasses(const Context& ctx,
+                                                           apiclient::harlo::HARLO& client,
+                                                           int64_t enrollment_id, int64_t change_id,
+                                                           std::string_view status, Duration interval);
 
 }  // namespace tivrak::provider::products::harlo

@@ -1,100 +1,13 @@
 // The enrollment types under the test driver, against the fake platform's model of the
 // certificate-provisioning API, with waits of a millisecond. Every apply is followed by a plan
 // that must be empty; the DV enrollment's flow also runs through the plug-in binary.
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-#include <set>
-#include <string>
-
-#include "provider/products/harlo/harlo.h"
-#include "provider/products/harlo/testsupport/fake_api.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/harlo/e2e_fixture.h"
 
 namespace tivrak::provider::products::harlo {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAPI;
-namespace producte2e = tivrak::testing::producte2e;
 using producte2e::Config;
-
-constexpr const char* kDV = "tivrak_harlo_dv_enrollment.e";
-constexpr const char* kThirdParty = "tivrak_harlo_third_party_enrollment.e";
-constexpr const char* kValidation = "tivrak_harlo_dv_validation.v";
-
-class HarloE2E : public producte2e::ProductE2E {
- protected:
-  HarloE2E()
-      : ProductE2E({NewSubprovider({.change_status = std::chrono::milliseconds(1),
-                                    .get_enrollment = std::chrono::milliseconds(1)})}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
-  }
-  int64_t Id(tfdriver::Driver& d, const std::string& addr) { return std::stoll(d.StateString(addr, "id")); }
-  // Requests with this method whose path ends the enrollments' base or one enrollment.
-  int Sent(const std::string& method) const {
-    int n = 0;
-    for (const auto& r : fp_.Requests())
-      n += r.method == method && r.path.find("/changes") == std::string::npos;
-    return n;
-  }
-
-  std::unique_ptr<FakeAPI> api_;
-};
-
-json Contact(const std::string& email) {
-  return json::array(
-      {{{"first_name", "Ann"}, {"last_name", "Lee"}, {"email", email}, {"phone", "+1-555-0100"}}});
-}
-
-json Enrollment(std::vector<std::string> sans = {"www.example.com"}) {
-  return {{"common_name", "example.com"},
-          {"sans", sans},
-          {"secure_network", "enhanced-tls"},
-          {"sni_only", true},
-          {"admin_contact", Contact("admin@example.com")},
-          {"tech_contact", Contact("tech@tivrak.example")},
-          {"csr",
-           json::array({{{"country_code", "US"}, {"city", "Cambridge"}, {"organization", "Example Org"}}})},
-          {"network_configuration", json::array({{{"geography", "core"}}})},
-          {"organization", json::array({{{"name", "Example Org"},
-                                         {"phone", "+1-555-0101"},
-                                         {"address_line_one", "1 Main St"},
-                                         {"city", "Cambridge"},
-                                         {"region", "MA"},
-                                         {"postal_code", "02142"},
-                                         {"country_code", "US"}}})},
-          {"contract_id", "ctr_C-1A2B"}};
-}
-
-json DV(json body = Enrollment()) {
-  body["signature_algorithm"] = "SHA-256";
-  return body;
-}
-
-std::string DVConfig(json body = DV()) {
-  return Config().Resource("tivrak_harlo_dv_enrollment", "e", body).str();
-}
-std::string ThirdPartyConfig(json body) {
-  return Config().Resource("tivrak_harlo_third_party_enrollment", "e", body).str();
-}
-
-std::set<std::string> Domains(tfdriver::Driver& d, const std::string& addr, const std::string& attr) {
-  std::set<std::string> out;
-  auto v = d.StateAttr(addr, attr);
-  if (!v || v->IsNull()) return out;
-  for (const auto& e : v->Elements()) out.insert(e.GetAttr("domain").AsString());
-  return out;
-}
-
-bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
-  for (const auto& w : r.Warnings()) {
-    if (w.summary == summary) return true;
-  }
-  return false;
-}
 
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(HarloE2E, DVEnrollmentCreateUpdateImportVanishAndDestroy) {
   if (GetParam() == producte2e::Mode::kBinary) api_->set_settled(true);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/session/session.h"
+#include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
@@ -22,6 +23,35 @@ std::shared_ptr<api::HARLO> ClientOf(const sdk::Meta& meta) {
 
 Context LoggingContext(const Context& ctx, std::shared_ptr<apiclient::log::Interface> log) {
   return apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(std::move(log))});
+}
+
+Error Failed(std::string_view what, const Error& cause) { return Errorf("{}: {}", what, Text{cause}); }
+
+api::AcknowledgementRequest Acknowledge(int64_t enrollment_id, int64_t change_id) {
+  api::AcknowledgementRequest r;
+  r.Value = api::kAcknowledge;
+  r.EnrollmentID = enrollment_id;
+  r.ChangeID = change_id;
+  return r;
+}
+
+Result<std::string> OptionalString(std::string_view key, const sdk::Reader& d) {
+  Result<std::string> v = tf::GetStringValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
+  return v;
+}
+Result<bool> OptionalBool(std::string_view key, const sdk::Reader& d) {
+  Result<bool> v = tf::GetBoolValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return false;
+  return v;
+}
+Result<std::vector<std::string>> OptionalStrings(std::string_view key, const sdk::Reader& d) {
+  Result<sdk::Set> set = tf::GetSetValue(key, d);
+  if (!set.ok()) {
+    if (Is(set.error(), tf::ErrNotFound())) return std::vector<std::string>{};
+    return set.error();
+  }
+  return tf::SetToStringSlice(*set);
 }
 
 // ---- blocks ----
@@ -354,6 +384,37 @@ Result<AttrMap> ReadAttrs(const api::Enrollment& e, const sdk::Reader& d) {
                  {"network_configuration", One(NetworkConfigToMap(nc))},
                  {"signature_algorithm", e.SignatureAlgorithm},
                  {"organization", One(OrgMap(e.Org))}};
+}
+
+AttrMap CreateAttrs(const api::Enrollment& e, int64_t enrollment_id) {
+  const api::CSR csr = e.CSR.value_or(api::CSR{});
+  const api::NetworkConfiguration nc = e.NetworkConfiguration.value_or(api::NetworkConfiguration{});
+  auto ints = [](const json::List<int64_t>& v) {
+    std::vector<Val> out;
+    for (int64_t i : v) out.emplace_back(static_cast<long long>(i));
+    return Val(std::move(out));
+  };
+  AttrMap m{{"common_name", csr.CN},
+            {"enrollment_id", static_cast<long long>(enrollment_id)},
+            {"sans", Val(static_cast<const std::vector<std::string>&>(csr.SANS))},
+            {"sni_only", nc.SNIOnly},
+            {"secure_network", nc.SecureNetwork},
+            {"admin_contact", One(ContactMap(e.AdminContact))},
+            {"tech_contact", One(ContactMap(e.TechContact))},
+            {"certificate_chain_type", e.CertificateChainType},
+            {"csr", One(CSRMap(e.CSR))},
+            {"enable_multi_stacked_certificates", e.EnableMultiStackedCertificates},
+            {"network_configuration", One(NetworkConfigToMap(nc))},
+            {"signature_algorithm", e.SignatureAlgorithm},
+            {"organization", One(OrgMap(e.Org))},
+            {"certificate_type", e.CertificateType},
+            {"validation_type", e.ValidationType},
+            {"registration_authority", e.RA},
+            {"assigned_slots", ints(e.AssignedSlots)},
+            {"staging_slots", ints(e.StagingSlots)},
+            {"production_slots", ints(e.ProductionSlots)}};
+  if (e.OrgID) m["org_id"] = static_cast<long long>(*e.OrgID);
+  return m;
 }
 
 // ---- plan steps ----

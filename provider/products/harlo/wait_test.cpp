@@ -219,6 +219,55 @@ TEST(WaitForTerminalChangeStatusTest, ATargetCountsInAFinalStateOnly) {
             "retry timeout reached: incorrect status of a change: verify, context deadline exceeded");
 }
 
+// An answer without status information is neither a reached nor a passed status.
+TEST(ChangeStatusWaitsTest, AnAnswerWithoutStatusInformationIsAnErrorNamingTheChange) {
+  const std::string want = "change 2 of enrollment 1 was answered without status information";
+  {
+    Clocked t;
+    Fixture f({api::Change{}});
+    auto got = WaitForTerminalChangeStatus(t.ctx.ctx, f.client, 1, 2, seconds(10), {"complete"});
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message(), want);
+    EXPECT_EQ(f.reads, 1u) << "not polled again";
+  }
+  {
+    Clocked t;
+    Fixture f({api::Change{}});
+    auto got = WaitUntilStatusPasses(t.ctx.ctx, f.client, 1, 2, "verify-third-party-cert", seconds(10));
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message(), want);
+    EXPECT_EQ(t.clock->Slept(), Duration(0));
+  }
+}
+
+TEST(ChangeStatusWaitsTest, UntilStatusPassesReturnsTheFirstOtherStatusWhateverItsState) {
+  Clocked t;
+  api::Change review = At("wait-review-third-party-cert");
+  review.StatusInfo->State = "running";
+  Fixture f({At("verify-third-party-cert"), At("verify-third-party-cert"), review});
+  auto got = WaitUntilStatusPasses(t.ctx.ctx, f.client, 1, 2, "verify-third-party-cert", seconds(10));
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(got->Status, "wait-review-third-party-cert");
+  EXPECT_EQ(got->State, "running");
+  EXPECT_EQ(t.clock->Slept(), seconds(20));
+}
+
+// The upload's 2-hour default deadline: one read per 10 s, then the wait gives up.
+TEST(ChangeStatusWaitsTest, TheUploadsDefaultDeadlineEndsAWaitAfterTwoHours) {
+  const auto r = UploadCertificateResource(seconds(10));
+  ASSERT_TRUE(r.timeouts && r.timeouts->default_);
+  EXPECT_EQ(*r.timeouts->default_, std::chrono::hours(2));
+  auto clock = std::make_shared<FakeClock>();
+  Context::Cancelable ctx = Context::WithClock(clock).WithTimeout(*r.timeouts->default_);
+  Fixture f({At("verify-third-party-cert")});
+  auto got = WaitUntilStatusPasses(ctx.ctx, f.client, 1, 2, "verify-third-party-cert", seconds(10));
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(),
+            "retry timeout reached: incorrect status of a change: verify-third-party-cert, context deadline "
+            "exceeded");
+  EXPECT_EQ(f.reads, 720u);
+}
+
 TEST(ChallengesTest, OnlyPendingDNSAndHTTPChallengesOfDomainsNotYetValidated) {
   api::DVArray dv;
   api::DV done;

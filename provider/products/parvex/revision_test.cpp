@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/crypto.h"
+#include "provider/products/parvex/configuration.h"
 
 namespace tivrak::provider::products::parvex {
 namespace {
@@ -78,6 +79,33 @@ TEST(RevisionTest, TwentyHexCharactersForAnEmptyRecord) {
   const std::string r = CalculateRevision({});
   EXPECT_EQ(r.size(), 20u);
   EXPECT_EQ(r.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+// The plan's side: the model as written (prefixes, set order) against the record the platform
+// answers with; they must agree, or every apply would plan a re-activation.
+TEST(RevisionTest, TheModelsRevisionIsTheRecordsAsThePlatformEchoesIt) {
+  namespace fw = tfplugin::framework;
+  namespace value = tfplugin::value;
+  const auto texts = [](std::vector<std::string> v) {
+    std::vector<value::Value> out;
+    for (auto& t : v) out.push_back(value::Value::String(t));
+    return fw::Set::Known(value::Type::String(), std::move(out));
+  };
+  ConfigurationModel m;
+  m.comments = fw::String::Known("edge tier");
+  m.property_ids = texts({"prp_200", "100"});
+  m.retain_idle_objects = fw::Bool::Known(true);
+  m.capacity_alerts_threshold = fw::Int64::Known(75);
+  m.notification_emails = texts({"b@example.com", "a@example.com"});
+  m.location = std::vector<LocationModel>{
+      {fw::String::Known("east"), fw::Int64::Known(3), CapacityModel{fw::Int64::Known(5), fw::String::Known("GB")}},
+      {fw::String::Known("west"), fw::Int64::Known(7), CapacityModel{fw::Int64::Known(10), fw::String::Known("TB")}}};
+  api::Configuration answer = Example();
+  answer.NotificationEmails = std::vector<std::string>{"a@example.com", "b@example.com"};
+  EXPECT_EQ(RevisionOf(m), CalculateRevision(answer));
+  EXPECT_FALSE(HasUnknown(m));
+  m.location->at(0).capacity->value = fw::Int64::Unknown();
+  EXPECT_TRUE(HasUnknown(m)) << "a revision is planned only from known values";
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ std::pair<int64_t, int64_t> IDs(const RecordedRequest& r) {
   return {std::stoll(parts[0]), parts.size() > 2 ? std::stoll(parts[2]) : 0};
 }
 
+int64_t EnrollmentID(const RecordedRequest& r) {
+  return std::stoll(fakeplatform::Segments(r.path, kBase + "/")[0]);
+}
+
 Reply NotFound() { return Problem(404, "Not Found", "no such enrollment"); }
 
 // The service lists the common name among the SANs.
@@ -47,14 +51,70 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
       return Problem(400, "Bad Request", "no contract");
     std::lock_guard lock(mu_);
     const int64_t id = next_enrollment_++;
-    enrollments_[id] = Record{WithCommonName(json::parse(r.body))};
+    Record& rec = enrollments_[id];
+    rec.body = WithCommonName(json::parse(r.body));
+    rec.contract = *fakeplatform::QueryValue(r.raw_query, "contractId");
     const int64_t change = Open(id);
     return Reply(202, json{{"enrollment", Location(id)}, {"changes", {ChangeLocation(id, change)}}}.dump());
+  });
+  fp.Handle("GET", kBase, [this](const RecordedRequest& r) {
+    const std::string contract = fakeplatform::QueryValue(r.raw_query, "contractId").value_or("");
+    std::vector<int64_t> ids;
+    {
+      std::lock_guard lock(mu_);
+      for (const auto& [id, rec] : enrollments_) {
+        if (rec.contract == contract) ids.push_back(id);
+      }
+    }
+    json list = json::array();
+    for (int64_t id : ids) list.push_back(Enrollment(id));
+    return Reply(200, json{{"enrollments", list}}.dump());
   });
   fp.Handle("GET", kBase + "/[0-9]+", [this](const RecordedRequest& r) {
     const json e = Enrollment(IDs(r).first);
     return e.is_null() ? NotFound() : Reply(200, e.dump());
   });
+  fp.Handle("GET", kBase + "/[0-9]+/history/changes", [this](const RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    auto it = enrollments_.find(EnrollmentID(r));
+    if (it == enrollments_.end()) return NotFound();
+    return Reply(200, json{{"changes", it->second.history}}.dump());
+  });
+  fp.Handle("GET", kBase + "/[0-9]+/deployments", [this](const RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    auto it = enrollments_.find(EnrollmentID(r));
+    if (it == enrollments_.end()) return NotFound();
+    json out = json::object();
+    const json& certs = it->second.uploaded;
+    // What the last upload brought is deployed once its change is done.
+    if (certs.is_array() && !certs.empty() && !Pending(it->second.change)) {
+      json d = {{"primaryCertificate", certs[0]}, {"multiStackedCertificates", json::array()}};
+      for (size_t i = 1; i < certs.size(); ++i) d["multiStackedCertificates"].push_back(certs[i]);
+      d["primaryCertificate"]["expiry"] = "2027-12-31T00:00:00Z";
+      out["production"] = out["staging"] = d;
+    }
+    return Reply(200, out.dump());
+  });
+  fp.Handle("GET", kBase + "/[0-9]+/changes/[0-9]+/input/info/third-party-csr",
+            [this](const RecordedRequest& r) {
+              auto [id, change] = IDs(r);
+              std::lock_guard lock(mu_);
+              if (!changes_.contains(change)) return NotFound();
+              return Reply(
+                  200, json{{"csrs",
+                             {{{"csr", "csr-rsa-" + std::to_string(change)}, {"keyAlgorithm", "RSA"}},
+                              {{"csr", "csr-ecdsa-" + std::to_string(change)}, {"keyAlgorithm", "ECDSA"}}}}}
+                           .dump());
+            });
+  fp.Handle(
+      "GET", kBase + "/[0-9]+/changes/[0-9]+/input/info/post-verification-warnings",
+      [this](const RecordedRequest& r) {
+        std::lock_guard lock(mu_);
+        auto it = changes_.find(IDs(r).second);
+        if (it == changes_.end() || it->second.steps[it->second.at].status != "wait-review-third-party-cert")
+          return Problem(404, "Not Found", "no warnings");
+        return Reply(200, json{{"warnings", review_warnings_}}.dump());
+      });
   fp.Handle("PUT", kBase + "/[0-9]+", [this](const RecordedRequest& r) {
     const int64_t id = IDs(r).first;
     std::lock_guard lock(mu_);
@@ -146,6 +206,15 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
                                        "post-verification-warnings-acknowledgement", true}
                                 : Step{"complete", "completed", "", true}};
       c.at = 0;
+    } else if (what == "third-party-cert-and-trust-chain") {
+      return Upload(r, enrollments_.at(id), c);
+    } else if (what == "post-verification-warnings-ack" &&
+               c.steps[c.at].status == "wait-review-third-party-cert") {
+      ++acks_["post"];
+      c.steps.erase(c.steps.begin() + static_cast<std::ptrdiff_t>(c.at));
+    } else if (what == "change-management-ack" && c.steps[c.at].status == "wait-ack-change-management") {
+      ++acks_["change-management"];
+      c.steps.erase(c.steps.begin() + static_cast<std::ptrdiff_t>(c.at));
     } else if (what == "post-verification-warnings-ack") {
       ++acks_["post"];
       if (c.deletion) {
@@ -162,6 +231,46 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
   });
 }
 
+Reply FakeAPI::Upload(const RecordedRequest& r, Record& rec, Change& c) {
+  const std::string& at = c.steps[c.at].status;
+  if (at != "wait-upload-third-party" && at != "wait-review-third-party-cert")
+    return Problem(409, "Conflict", "the change does not take certificates now");
+  const json entries = json::parse(r.body).at("certificatesAndTrustChains");
+  rec.uploaded = json::array();
+  json change = {{"action", "upload-third-party-certificate"}, {"status", "incomplete"}};
+  // The service lists an RSA certificate as the primary one.
+  for (const json& e : entries) {
+    json cert = {{"certificate", e.at("certificate")},
+                 {"trustChain", e.value("trustChain", "")},
+                 {"keyAlgorithm", e.at("keyAlgorithm")},
+                 {"csr", "csr-" + e.at("keyAlgorithm").get<std::string>()}};
+    if (e.at("keyAlgorithm") == "RSA") {
+      rec.uploaded.insert(rec.uploaded.begin(), cert);
+    } else {
+      rec.uploaded.push_back(cert);
+    }
+  }
+  change["primaryCertificate"] = rec.uploaded[0];
+  change["multiStackedCertificates"] = json::array();
+  for (size_t i = 1; i < rec.uploaded.size(); ++i)
+    change["multiStackedCertificates"].push_back(rec.uploaded[i]);
+  rec.history.insert(rec.history.begin(), change);
+  c.steps = {{"verify-third-party-cert", "running", "", false}};
+  if (!review_warnings_.empty()) {
+    c.steps.push_back({"wait-review-third-party-cert", "awaiting-input",
+                       "post-verification-warnings-acknowledgement", true});
+  }
+  if (rec.body.value("changeManagement", false)) {
+    c.steps.push_back(
+        {"wait-ack-change-management", "awaiting-input", "change-management-acknowledgement", true});
+  }
+  c.steps.push_back({"complete", "completed", "", true});
+  c.at = 0;
+  ++uploads_;
+  auto [id, change_id] = IDs(r);
+  return Reply(200, json{{"change", ChangeLocation(id, change_id)}}.dump());
+}
+
 int64_t FakeAPI::Open(int64_t id) {
   Record& rec = enrollments_.at(id);
   Change c;
@@ -176,6 +285,7 @@ int64_t FakeAPI::Open(int64_t id) {
     c.steps.push_back({"wait-upload-third-party", "awaiting-input", "third-party-certificate", true});
   }
   if (settled_) c.at = c.steps.size() - 1;
+  if (stalled_) c.steps[0].stop = true;
   const int64_t change = next_change_++;
   changes_[change] = std::move(c);
   rec.change = change;
@@ -187,6 +297,7 @@ json FakeAPI::ChangeJSON(const Change& c) const {
   json inputs = json::array();
   if (!s.input.empty())
     inputs.push_back({{"type", s.input}, {"requiredToProceed", true}, {"info", ""}, {"update", ""}});
+  if (without_status_info_) return {{"allowedInput", inputs}};
   return {{"allowedInput", inputs},
           {"statusInfo",
            {{"status", s.status}, {"state", s.state}, {"description", ""}, {"deploymentSchedule", nullptr}}}};
@@ -205,6 +316,39 @@ void FakeAPI::set_post_verification_warnings(bool on) {
   std::lock_guard lock(mu_);
   post_warnings_ = on;
 }
+void FakeAPI::set_upload_review_warnings(std::string text) {
+  std::lock_guard lock(mu_);
+  review_warnings_ = std::move(text);
+}
+void FakeAPI::set_stalled(bool on) {
+  std::lock_guard lock(mu_);
+  stalled_ = on;
+}
+void FakeAPI::set_without_status_info(bool on) {
+  std::lock_guard lock(mu_);
+  without_status_info_ = on;
+}
+
+int64_t FakeAPI::Add(json body, const std::string& contract) {
+  std::lock_guard lock(mu_);
+  const int64_t id = next_enrollment_++;
+  Record& rec = enrollments_[id];
+  rec.body = WithCommonName(std::move(body));
+  rec.contract = contract;
+  return id;
+}
+
+void FakeAPI::OpenChange(int64_t id) {
+  std::lock_guard lock(mu_);
+  Change& c = changes_.at(Open(id));
+  c.at = c.steps.size() - 1;
+}
+
+int FakeAPI::uploads() const {
+  std::lock_guard lock(mu_);
+  return uploads_;
+}
+
 void FakeAPI::set_settled(bool on) {
   std::lock_guard lock(mu_);
   settled_ = on;

@@ -1,6 +1,9 @@
 // A stateful model of the certificate-provisioning API on the fake platform: enrollments and the
 // change each create, update or removal opens. A change advances one status per status read until
 // it waits for an input (challenges, warnings, an upload), which the matching request answers.
+// An upload to a third-party change is verified, may stop for review of its post-verification
+// warnings and for the change-management acknowledgement, then completes: the certificates are
+// deployed and the change history lists them, newest first.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,17 @@ class FakeAPI {
   void set_settled(bool on);
   // A removal opens a deletion change that waits for its warnings to be acknowledged.
   void set_deletion_warnings(bool on);
+  // Verification of an upload stops for review of these warnings (none when empty).
+  void set_upload_review_warnings(std::string text);
+  // New changes stay at their first status.
+  void set_stalled(bool on);
+  // Change answers leave out their status information.
+  void set_without_status_info(bool on);
+
+  // An enrollment stored as the service holds it, with no change; its ID.
+  int64_t Add(nlohmann::json body, const std::string& contract = "C-1A2B");
+  // Opens a new change on the enrollment, as a renewal elsewhere would, waiting for its input.
+  void OpenChange(int64_t id);
 
   bool Has(int64_t id) const;
   // The enrollment as the service would answer it; null when there is none.
@@ -37,6 +51,7 @@ class FakeAPI {
   std::string ChangeStatus(int64_t id) const;
 
   int updates() const;
+  int uploads() const;
   // Acknowledgements by kind: "pre", "post", "dv", "change-management"; and cancelled changes.
   int acks(const std::string& kind) const;
   int cancels() const;
@@ -54,7 +69,12 @@ class FakeAPI {
   struct Record {
     nlohmann::json body;
     int64_t change = 0;  // 0: none
+    std::string contract;
+    nlohmann::json history = nlohmann::json::array();  // changes, newest first
+    nlohmann::json uploaded;                           // the last upload's entries
   };
+  testing::fakeplatform::Reply Upload(const testing::fakeplatform::RecordedRequest& r, Record& rec,
+                                      Change& c);
 
   // Opens the change of a create or update (lock held).
   int64_t Open(int64_t id);
@@ -66,8 +86,10 @@ class FakeAPI {
   std::map<int64_t, Change> changes_;
   int64_t next_enrollment_ = 10000, next_change_ = 500;
   std::string pre_warnings_;
-  bool post_warnings_ = false, deletion_warnings_ = false, settled_ = false;
-  int updates_ = 0, cancels_ = 0;
+  std::string review_warnings_;
+  bool post_warnings_ = false, deletion_warnings_ = false, settled_ = false, stalled_ = false,
+       without_status_info_ = false;
+  int updates_ = 0, cancels_ = 0, uploads_ = 0;
   std::map<std::string, int> acks_;
 };
 

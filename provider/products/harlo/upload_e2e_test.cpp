@@ -1,0 +1,325 @@
+// The certificate upload under the test driver against the enrollment model: the upload request,
+// the change followed through review and change management, the read back from the history,
+// import, a vanished enrollment, and a delete that asks nothing of the service.
+#include <gmock/gmock.h>
+
+#include "provider/products/harlo/e2e_fixture.h"
+
+namespace tivrak::provider::products::harlo {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+
+constexpr const char* kUpload = "tivrak_harlo_upload_certificate.u";
+const std::string kRSA = "-----BEGIN CERTIFICATE-----\nRSA\n-----END CERTIFICATE-----";
+const std::string kECDSA = "-----BEGIN CERTIFICATE-----\nECDSA\n-----END CERTIFICATE-----";
+const std::string kChain = "-----BEGIN CERTIFICATE-----\nCHAIN\n-----END CERTIFICATE-----";
+
+class HarloUploadE2E : public HarloE2E {
+ protected:
+  static std::string UploadConfig(json body) {
+    return producte2e::Config().Resource("tivrak_harlo_upload_certificate", "u", std::move(body)).str();
+  }
+  // A third-party enrollment whose change waits for the certificates.
+  int64_t Waiting(bool change_management = false) {
+    const int64_t id = api_->Add(StoredEnrollment("third-party", change_management));
+    api_->OpenChange(id);
+    return id;
+  }
+  std::vector<json> Uploads() const {
+    std::vector<json> out;
+    for (const auto& r : fp_.Requests()) {
+      if (r.path.ends_with("/input/update/third-party-cert-and-trust-chain"))
+        out.push_back(json::parse(r.body)["certificatesAndTrustChains"]);
+    }
+    return out;
+  }
+  size_t Writes() const {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method != "GET";
+    return n;
+  }
+};
+
+TEST_P(HarloUploadE2E, UploadReadBackUpdateImportVanishAndDestroy) {
+  // The enrollment and the upload in one configuration, as a user writes them.
+  json enrollment = Enrollment();
+  enrollment["change_management"] = false;
+  producte2e::Config c;
+  c.Resource("tivrak_harlo_third_party_enrollment", "e", enrollment);
+  json upload = {{"enrollment_id", "${tivrak_harlo_third_party_enrollment.e.id}"},
+                 {"certificate_rsa_pem", kRSA},
+                 {"trust_chain_rsa_pem", kChain},
+                 {"certificate_ecdsa_pem", kECDSA}};
+  c.Resource("tivrak_harlo_upload_certificate", "u", upload);
+  std::string cfg = c.str();
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const int64_t id = Id(*d, kThirdParty);
+  EXPECT_EQ(Id(*d, kUpload), id) << "the upload's ID is the enrollment's";
+  ASSERT_EQ(Uploads().size(), 1u);
+  EXPECT_EQ(Uploads()[0],
+            json::parse(R"([{"certificate":)" + json(kECDSA).dump() +
+                        R"(,"keyAlgorithm":"ECDSA"},{"certificate":)" + json(kRSA).dump() +
+                        R"(,"trustChain":)" + json(kChain).dump() + R"(,"keyAlgorithm":"RSA"}])"))
+      << "one request, the ECDSA entry first, no empty trust chain";
+  EXPECT_EQ(d->StateString(kUpload, "certificate_rsa_pem"), kRSA);
+  EXPECT_EQ(d->StateString(kUpload, "trust_chain_ecdsa_pem"), "");
+
+  // White space around a PEM is no difference.
+  c.root["resource"]["tivrak_harlo_upload_certificate"]["u"]["certificate_rsa_pem"] = "\n  " + kRSA + "\n";
+  ExpectEmptyPlan(*d, c.str());
+
+  // Deployed: a new certificate would need a new change.
+  c.root["resource"]["tivrak_harlo_upload_certificate"]["u"]["certificate_rsa_pem"] = kRSA + "X";
+  auto refused = d->Apply(c.str());
+  EXPECT_TRUE(
+      refused.HasError("cannot make changes to certificate that is already on staging and/or production "
+                       "network, need to create new enrollment"))
+      << refused.Report();
+  EXPECT_EQ(d->StateString(kUpload, "certificate_rsa_pem"), kRSA) << "the prior state stays";
+
+  // A renewal elsewhere opened a change that waits for certificates: the read says so.
+  api_->OpenChange(id);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(
+      Warned(refreshed, "The certificate for the latest version of enrollment has not been deployed yet."))
+      << refreshed.Report();
+  // Then the new certificate is uploaded to it.
+  cfg = c.str();
+  auto updated = d->Apply(cfg);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_EQ(Uploads().size(), 2u);
+  EXPECT_EQ(Uploads()[1][1]["certificate"], kRSA + "X");
+  ExpectEmptyPlan(*d, cfg);
+
+  // Import by the enrollment ID: the PEMs of the last upload.
+  producte2e::Config only;
+  only.Resource("tivrak_harlo_upload_certificate", "u",
+                {{"enrollment_id", id},
+                 {"certificate_rsa_pem", kRSA + "X"},
+                 {"trust_chain_rsa_pem", kChain},
+                 {"certificate_ecdsa_pem", kECDSA}});
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(only.str(), kUpload, std::to_string(id));
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(fresh->StateString(kUpload, "certificate_ecdsa_pem"), kECDSA);
+  ExpectEmptyPlan(*fresh, only.str());
+
+  // Destroy forgets the upload without a request; the enrollment goes its own way.
+  const size_t writes = Writes();
+  auto forgotten = fresh->Destroy(only.str());
+  ASSERT_TRUE(forgotten.ok()) << forgotten.Report();
+  EXPECT_EQ(Writes(), writes);
+  EXPECT_TRUE(api_->Has(id));
+
+  // The enrollment vanished: the refresh forgets the upload with a warning.
+  api_->Remove(id);
+  auto gone = d->Refresh(cfg);
+  EXPECT_TRUE(Warned(gone, "HARLO Upload Certificate not found")) << gone.Report();
+  EXPECT_FALSE(d->StateValue(kUpload).has_value());
+}
+
+TEST_P(HarloUploadE2E, ImportRefusals) {
+  const int64_t dv = api_->Add(StoredEnrollment("dv"));
+  const int64_t none = Waiting();
+  struct Case {
+    std::string id, error;
+  };
+  const Case cases[] = {
+      {std::to_string(dv), "unable to import: wrong validation type: expected 'third-party', got 'dv'"},
+      {std::to_string(none), "no certificate was yet uploaded"},
+      {"12x", "enrollment ID must be a number: "},
+  };
+  for (const Case& c : cases) {
+    auto r = NewDriver()->Import(UploadConfig({{"enrollment_id", 1}, {"certificate_rsa_pem", kRSA}}), kUpload,
+                                 c.id);
+    EXPECT_TRUE(r.HasError(c.error)) << c.id << ": " << r.Report();
+  }
+}
+
+TEST_P(HarloUploadE2E, ChangeManagementIsWaitedForAndAcknowledgedAsConfigured) {
+  struct Case {
+    std::string name;
+    bool change_management, acknowledge, wait;
+    std::string status_after;  // of the change once the apply is done
+    int acks;
+  };
+  const Case cases[] = {
+      {"acknowledged", true, true, false, "complete", 1},
+      {"waited for, not acknowledged", true, false, true, "wait-ack-change-management", 0},
+      {"neither", true, false, false, "wait-ack-change-management", 0},
+      {"no change management, deployment waited for", false, false, true, "complete", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int acks = api_->acks("change-management");
+    const int64_t id = Waiting(c.change_management);
+    const std::string cfg = UploadConfig({{"enrollment_id", id},
+                                          {"certificate_rsa_pem", kRSA},
+                                          {"acknowledge_change_management", c.acknowledge},
+                                          {"wait_for_deployment", c.wait}});
+    auto d = NewDriver();
+    auto applied = d->Apply(cfg);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(api_->ChangeStatus(id), c.status_after);
+    EXPECT_EQ(api_->acks("change-management") - acks, c.acks);
+    ExpectEmptyPlan(*d, cfg);
+  }
+}
+
+TEST_P(HarloUploadE2E, UpdatesWhileChangeManagementWaits) {
+  const int64_t id = Waiting(true);
+  json body = {{"enrollment_id", id}, {"certificate_rsa_pem", kRSA}};
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(UploadConfig(body)).ok());
+  ASSERT_EQ(api_->ChangeStatus(id), "wait-ack-change-management");
+
+  json changed = body;
+  changed["certificate_rsa_pem"] = kRSA + "X";
+  auto refused = d->Apply(UploadConfig(changed));
+  EXPECT_TRUE(refused.HasError(
+      "cannot make changes to the certificate with current status: wait-ack-change-management"))
+      << refused.Report();
+  EXPECT_EQ(Uploads().size(), 1u);
+
+  body["acknowledge_change_management"] = true;
+  const std::string cfg = UploadConfig(body);
+  auto acknowledged = d->Apply(cfg);
+  ASSERT_TRUE(acknowledged.ok()) << acknowledged.Report();
+  EXPECT_EQ(api_->acks("change-management"), 1);
+  EXPECT_EQ(api_->ChangeStatus(id), "complete");
+  ExpectEmptyPlan(*d, cfg);
+
+  // Deployed: a local flag alone changes only the state.
+  body["wait_for_deployment"] = true;
+  const size_t writes = Writes();
+  auto local = d->Apply(UploadConfig(body));
+  ASSERT_TRUE(local.ok()) << local.Report();
+  EXPECT_EQ(Writes(), writes);
+  ExpectEmptyPlan(*d, UploadConfig(body));
+}
+
+TEST_P(HarloUploadE2E, PostVerificationWarningsAcknowledgedAutoApprovedOrRefused) {
+  api_->set_upload_review_warnings("Action Retry Required\n");
+  struct Case {
+    std::string name;
+    json more;
+    std::string error;  // "" when the create succeeds
+  };
+  const Case cases[] = {
+      {"acknowledged", {{"acknowledge_post_verification_warnings", true}}, ""},
+      {"auto-approved", {{"auto_approve_warnings", {"RETRY_REQUIRED"}}}, ""},
+      {"refused",
+       {{"auto_approve_warnings", {"TRUST_CHAIN_NULL_OR_EMPTY"}}},
+       R"(could not process post verification warnings: not every warning has been acknowledged: warnings cannot be approved: "RETRY_REQUIRED")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int acks = api_->acks("post");
+    const int64_t id = Waiting();
+    json body = {{"enrollment_id", id}, {"certificate_ecdsa_pem", kECDSA}};
+    body.update(c.more);
+    auto d = NewDriver();
+    auto applied = d->Apply(UploadConfig(body));
+    if (c.error.empty()) {
+      ASSERT_TRUE(applied.ok()) << applied.Report();
+      EXPECT_EQ(api_->acks("post") - acks, 1);
+      EXPECT_EQ(api_->ChangeStatus(id), "complete");
+      ExpectEmptyPlan(*d, UploadConfig(body));
+    } else {
+      ASSERT_EQ(applied.Errors().size(), 1u) << applied.Report();
+      EXPECT_EQ(applied.Errors()[0].summary, c.error);
+      EXPECT_EQ(api_->acks("post"), acks);
+      EXPECT_FALSE(d->StateValue(kUpload).has_value()) << "a create that failed leaves no resource";
+    }
+  }
+}
+
+TEST_P(HarloUploadE2E, RefusedBeforeAnyRequestOrOnAnAnswerWithoutStatus) {
+  const int64_t id = Waiting();
+  auto chain_alone = NewDriver()->Apply(UploadConfig(
+      {{"enrollment_id", id}, {"certificate_ecdsa_pem", kECDSA}, {"trust_chain_rsa_pem", kChain}}));
+  EXPECT_TRUE(chain_alone.HasError("provided RSA trust chain without RSA certificate"))
+      << chain_alone.Report();
+  EXPECT_EQ(Writes(), 0u);
+  auto no_pem = NewDriver()->Plan(UploadConfig({{"enrollment_id", id}}));
+  EXPECT_FALSE(no_pem.ok()) << "one of the two certificates is required";
+
+  const int64_t settled = api_->Add(StoredEnrollment("third-party"));
+  auto no_change =
+      NewDriver()->Apply(UploadConfig({{"enrollment_id", settled}, {"certificate_rsa_pem", kRSA}}));
+  EXPECT_TRUE(no_change.HasError("provided enrollment has no pending changes")) << no_change.Report();
+  EXPECT_TRUE(Uploads().empty());
+
+  api_->set_without_status_info(true);
+  auto d = NewDriver();
+  auto blind = d->Apply(UploadConfig({{"enrollment_id", id}, {"certificate_rsa_pem", kRSA}}));
+  EXPECT_TRUE(blind.HasError("incorrect status of a change: change ")) << blind.Report();
+  EXPECT_TRUE(
+      blind.HasError("of enrollment " + std::to_string(id) + " was answered without status information"))
+      << blind.Report();
+  EXPECT_FALSE(d->StateValue(kUpload).has_value());
+}
+
+// A new upload stopped for review: the read warns and waits for nothing, and the state shows what
+// reached the service; acknowledging the warnings later uploads again and completes the change.
+TEST_P(HarloUploadE2E, ReadWhileTheChangeWaitsForReview) {
+  const int64_t id = Waiting();
+  json body = {{"enrollment_id", id}, {"certificate_rsa_pem", kRSA}, {"wait_for_deployment", true}};
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(UploadConfig(body)).ok());
+  api_->OpenChange(id);
+  api_->set_upload_review_warnings("Action Retry Required\n");
+  body["certificate_rsa_pem"] = kRSA + "X";
+  auto refused = d->Apply(UploadConfig(body));
+  EXPECT_TRUE(refused.HasError("not every warning has been acknowledged")) << refused.Report();
+  ASSERT_EQ(api_->ChangeStatus(id), "wait-review-third-party-cert");
+
+  auto refreshed = d->Refresh(UploadConfig(body));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(
+      Warned(refreshed, "The certificate for the latest version of enrollment has not been deployed yet."))
+      << refreshed.Report();
+  EXPECT_EQ(d->StateString(kUpload, "certificate_rsa_pem"), kRSA + "X")
+      << "the history holds the last upload";
+
+  body["acknowledge_post_verification_warnings"] = true;
+  auto acknowledged = d->Apply(UploadConfig(body));
+  ASSERT_TRUE(acknowledged.ok()) << acknowledged.Report();
+  EXPECT_EQ(api_->acks("post"), 1);
+  EXPECT_EQ(api_->ChangeStatus(id), "complete");
+  EXPECT_EQ(Uploads().size(), 3u);
+  ExpectEmptyPlan(*d, UploadConfig(body));
+}
+
+// Ten uploads at once: the resource keeps no per-call state.
+TEST_P(HarloUploadE2E, TenUploadsInParallel) {
+  producte2e::Config c;
+  std::vector<int64_t> ids;
+  for (int i = 0; i < 10; ++i) {
+    ids.push_back(Waiting());
+    c.Resource("tivrak_harlo_upload_certificate", "u" + std::to_string(i),
+               {{"enrollment_id", ids.back()}, {"certificate_rsa_pem", kRSA + std::to_string(i)}});
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(c.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, c.str());
+  for (int i = 0; i < 10; ++i) {
+    const std::string addr = "tivrak_harlo_upload_certificate.u" + std::to_string(i);
+    EXPECT_EQ(d->StateString(addr, "id"), std::to_string(ids[i]));
+    EXPECT_EQ(d->StateString(addr, "certificate_rsa_pem"), kRSA + std::to_string(i));
+    EXPECT_EQ(api_->ChangeStatus(ids[i]), "complete");
+  }
+  ASSERT_TRUE(d->Destroy(c.str()).ok());
+}
+
+TIVRAK_PRODUCT_E2E_MODES(HarloUploadE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::harlo

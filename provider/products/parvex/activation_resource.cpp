@@ -1,0 +1,182 @@
+// tivrak_parvex_activation: keeps one configuration active at the revision it is given. A new
+// revision activates again; the platform has no deactivation, so destroying only forgets it.
+#include <fmt/format.h>
+
+#include "apiclient/log/log.h"
+#include "base/text.h"
+#include "provider/core/common/gone/gone.h"
+#include "provider/core/retry/poll.h"
+#include "provider/core/typed/attrs.h"
+#include "provider/products/parvex/configuration.h"
+#include "provider/products/parvex/parvex.h"
+#include "provider/products/parvex/revision.h"
+#include "provider/products/parvex/waits.h"
+#include "tfplugin/framework/planmodifiers.h"
+
+namespace tivrak::provider::products::parvex {
+
+namespace {
+
+using framework::Int64;
+using framework::String;
+using retry::Limited;
+using typed::Op;
+
+constexpr const char* kID = "tivrak_parvex_activation";
+
+framework::Attribute Replaces(framework::Attribute a) {
+  return std::move(a).PlanModifiers({framework::RequiresReplace()});
+}
+framework::Attribute AlwaysTheTypeName(framework::Attribute a) {
+  return std::move(a).Deprecated(
+      "Required by the terraform plugin testing framework, always set to `tivrak_parvex_activation`.");
+}
+std::vector<framework::Attribute> CreateUpdateTimeouts() {
+  return framework::TimeoutsAttribute({.create = true,
+                                       .update = true,
+                                       .descriptions = {{"create", "How long an activation may take (default 240m)."},
+                                                        {"update", "How long an activation may take (default 240m)."}}})
+      .attributes;
+}
+
+struct ActivationModel {
+  Int64 config_id;
+  String revision, id;
+  framework::Timeouts timeouts;
+  TIVRAK_ROWS(ActivationModel,
+              TIVRAK_ATTR(config_id).Required("ID of the configuration to activate.").With(Replaces),
+              TIVRAK_ATTR(revision).Required(
+                  "Revision of the configuration to activate, from tivrak_parvex_configuration; a change "
+                  "activates again."),
+              TIVRAK_ATTR(id).Computed("Always tivrak_parvex_activation.").With(AlwaysTheTypeName),
+              TIVRAK_ATTR(timeouts).Optional().AsBlock().Inner(CreateUpdateTimeouts))
+};
+
+void Debug(const Op& op, const char* line) { apiclient::log::FromContext(op.ctx)->Debug(line); }
+
+// The platform's view: the configuration and its revision while active, nulls otherwise.
+Result<ActivationModel> FromPlatform(Op& op, const ActivationModel& m, int64_t id) {
+  ActivationModel out = m;
+  TIVRAK_ASSIGN_OR_RETURN(api::Configuration c, op.Client(api::Client)->GetConfiguration(op.ctx, {id}));
+  if (c.Status == api::kStatusActive) {
+    out.config_id = Int64::Known(c.ConfigID);
+    out.revision = String::Known(CalculateRevision(std::move(c)));
+  } else {
+    out.config_id = Int64::Null();
+    out.revision = String::Null();
+  }
+  return out;
+}
+
+bool OnlyTimeoutsChanged(const ActivationModel* prior, const ActivationModel* plan) {
+  return prior && plan && prior->config_id == plan->config_id && prior->revision == plan->revision &&
+         !(prior->timeouts == plan->timeouts);
+}
+
+Status Upsert(const Timings& t, Op& op, ActivationModel& m, Duration limit) {
+  const int64_t id = m.config_id.ValueInt64();
+  auto client = op.Client(api::Client);
+  api::ActivateConfigurationRequest req;
+  req.ConfigurationIDs = std::vector<int64_t>{id};
+  if (Status sent = client->ActivateConfiguration(op.ctx, std::move(req)); !sent.ok()) {
+    return op.AddError("Activating Configuration Failed", sent.error().Message());
+  }
+  Limited limited(op.ctx, limit);
+  TIVRAK_RETURN_IF_ERROR(WaitForActivation(op, limited.ctx(), *client, id, t.activation_interval));
+  Result<ActivationModel> now = FromPlatform(op, m, id);
+  if (!now.ok()) return op.AddError("could not read Config from API", now.error().Message());
+  framework::Timeouts timeouts = m.timeouts;
+  m = *std::move(now);
+  m.id = String::Known(kID);
+  m.timeouts = std::move(timeouts);
+  return Ok();
+}
+
+Status Create(const Timings& t, Op& op, ActivationModel& m) {
+  Debug(op, "Creating Activation Resource");
+  Duration limit{};
+  TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(t.activation_timeout, &limit)));
+  return Upsert(t, op, m, limit);
+}
+
+Status Read(Op& op, ActivationModel& m) {
+  Debug(op, "Reading Activation Resource");
+  const int64_t id = m.config_id.ValueInt64();
+  Result<ActivationModel> now = FromPlatform(op, m, id);
+  if (!now.ok()) {
+    // Gone with its configuration: the next plan activates whatever takes its place.
+    if (Is(now.error(), api::ErrConfigurationNotFound)) {
+      auto [summary, detail] = common::gone::Warning("Configuration", std::to_string(id));
+      return op.RemoveWithWarning(std::move(summary), std::move(detail));
+    }
+    return op.AddError("could not read Config from API", now.error().Message());
+  }
+  if (now->config_id.IsNull()) {
+    return op.RemoveWithWarning(
+        "Configuration not active",
+        fmt::format("configuration {} is not active on the platform; the next plan activates it again", id));
+  }
+  m = *std::move(now);
+  return Ok();
+}
+
+Status Update(const Timings& t, Op& op, ActivationModel& m, const ActivationModel& prior) {
+  Debug(op, "Updating Activation Resource");
+  if (OnlyTimeoutsChanged(&prior, &m)) {
+    framework::Timeouts timeouts = m.timeouts;
+    m = prior;
+    m.timeouts = std::move(timeouts);
+    return Ok();
+  }
+  Duration limit{};
+  TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Update(t.activation_timeout, &limit)));
+  return Upsert(t, op, m, limit);
+}
+
+Status Import(Op& op, std::string_view id, ActivationModel& m) {
+  Debug(op, "Importing Activation Resource");
+  Result<int64_t> number = ParseInt(id, 10, 64);
+  if (!number.ok()) return op.AddError("Activation Resource ID has incorrect Value", number.error().Message());
+  m.timeouts = framework::Timeouts::Null({.create = true, .update = true});
+  Result<ActivationModel> now = FromPlatform(op, m, *number);
+  if (!now.ok()) return op.AddError("could not read Config from API", now.error().Message());
+  if (now->config_id.IsNull()) {
+    return op.AddError("Import Failed", "configuration must be active prior to import; activate configuration instead");
+  }
+  m = *std::move(now);
+  m.id = String::Known(kID);
+  return Ok();
+}
+
+Status ModifyPlan(Op& op, typed::Change<ActivationModel>& c) {
+  if (c.IsDestroy()) {
+    op.AddWarning("Deactivation is not Available",
+                  "currently it's not possible to deactivate configuration; removing only local state");
+    return Ok();
+  }
+  if (OnlyTimeoutsChanged(c.prior, c.plan)) {
+    op.AddWarning("Update with no API calls", "requested only timeout change; API won't be called");
+  }
+  return Ok();
+}
+
+}  // namespace
+
+framework::ResourceFactory NewActivationResource(Timings t) {
+  return typed::NewResource<ActivationModel>(
+      {.type_name = "tivrak_parvex_activation",
+       .name = "Activation",
+       .identity = {"config_id"},
+       .schema = [] { return typed::SchemaOf<ActivationModel>("Activates an origin-cache wrapper configuration."); },
+       .create = [t](Op& op, ActivationModel& m) { return Create(t, op, m); },
+       .read = Read,
+       .update = [t](Op& op, ActivationModel& m, const ActivationModel& prior) { return Update(t, op, m, prior); },
+       .delete_ = [](Op& op, const ActivationModel&) {
+         Debug(op, "Deleting Activation Resource");
+         return Ok();
+       },
+       .import = Import,
+       .modify_plan = ModifyPlan});
+}
+
+}  // namespace tivrak::provider::products::parvex
