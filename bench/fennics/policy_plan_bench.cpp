@@ -40,11 +40,12 @@ std::pair<std::string, std::string> Rules() {
   Json configured = Json::array();
   for (int i = 0; i < kRules; ++i) {
     const std::string n = std::to_string(i);
-    const std::string rule = R"({"name":"r)" + n +
-                             R"(","type":"sklvMatchRule","matches":[{"matchType":"path","matchValue":"/p/)" + n +
-                             R"(","matchOperator":"equals","caseSensitive":false,"negate":false}],"statusCode":301,)"
-                             R"("redirectURL":"https://example.com/)" + n +
-                             R"(","useIncomingQueryString":false,"useIncomingSchemeAndHost":true})";
+    const std::string rule =
+        R"({"name":"r)" + n + R"(","type":"sklvMatchRule","matches":[{"matchType":"path","matchValue":"/p/)" +
+        n +
+        R"(","matchOperator":"equals","caseSensitive":false,"negate":false}],"statusCode":301,)"
+        R"("redirectURL":"https://example.com/)" +
+        n + R"(","useIncomingQueryString":false,"useIncomingSchemeAndHost":true})";
     stored += (i ? "," : "") + rule;
     configured.push_back(Json::parse(rule));
   }
@@ -60,16 +61,21 @@ double PlanWork(const std::string& stored, const std::string& configured, int ro
         .resources = {{"tivrak_fennics_policy", fennics::PolicyResource(std::chrono::seconds(10))}},
         .data_sources = {},
         .configure = [](const tivrak::Context&, sdk::ResourceData&) {
-          auto m = tivrak::provider::meta::New(platform.session, tivrak::tfplugin::hostlog::Default(), "bench");
+          auto m =
+              tivrak::provider::meta::New(platform.session, tivrak::tfplugin::hostlog::Default(), "bench");
           return std::pair<sdk::Meta, sdk::Diagnostics>{tivrak::provider::meta::ProviderData(*m), {}};
         }});
     (void)p->ConfigureProvider(tivrak::Context::Background(), {});
     return p;
   }();
-  const value::Type type = value::ImpliedType(sdk::CoreSchema(*provider->ResourceType("tivrak_fennics_policy")).block);
+  const value::Type type =
+      value::ImpliedType(sdk::CoreSchema(*provider->ResourceType("tivrak_fennics_policy")).block);
   // Texts no plan has seen: the same rules with trailing white space of their own.
   const std::string pad(static_cast<size_t>(round) + 1, ' ');
-  Json config = {{"name", "big"}, {"fennic_code", "SKLV"}, {"group_id", "42"}, {"description", "d"},
+  Json config = {{"name", "big"},
+                 {"fennic_code", "SKLV"},
+                 {"group_id", "42"},
+                 {"description", "d"},
                  {"match_rules", configured + pad}};
   Json state = config;
   state["id"] = "1001";
@@ -95,7 +101,8 @@ double PlanWork(const std::string& stored, const std::string& configured, int ro
   const auto t0 = Steady::now();
   auto resp = provider->PlanResourceChange(tivrak::Context::Background(), req);
   const double ms = Ms(Steady::now() - t0);
-  if (resp.diagnostics.HasError() || !(resp.planned_state.GetAttr("match_rules") == req.prior_state.GetAttr("match_rules")) ||
+  if (resp.diagnostics.HasError() ||
+      !(resp.planned_state.GetAttr("match_rules") == req.prior_state.GetAttr("match_rules")) ||
       !(resp.planned_state.GetAttr("version") == req.prior_state.GetAttr("version"))) {
     std::fprintf(stderr, "the plan is not empty\n");
     std::exit(1);

@@ -45,7 +45,8 @@ inline const Error ErrCorvaneActivation = Error::New("corvane activation");
 inline const Error ErrCorvaneActivationTimeout = Error::New("corvane activation timeout");
 inline const Error ErrCorvaneActivationCanceled =
     Error::New("operation canceled while waiting for corvane activation status");
-inline const Error ErrCorvaneActivationContextTerminated = Error::New("corvane activation context terminated");
+inline const Error ErrCorvaneActivationContextTerminated =
+    Error::New("corvane activation context terminated");
 // What the platform answers, in some letter case, while a version is not yet known on a network.
 inline const Error ErrNotDefinedInTumvel = Error::New("not defined in tumvel for this network");
 inline const Error ErrNetworkName = Error::New("invalid network name");

@@ -35,7 +35,9 @@ struct Settings {
   Duration retry_limit;
 };
 
-std::shared_ptr<api::Fennics> ClientOf(const sdk::Meta& meta) { return meta::Must(meta)->Client()->Get(api::Client); }
+std::shared_ptr<api::Fennics> ClientOf(const sdk::Meta& meta) {
+  return meta::Must(meta)->Client()->Get(api::Client);
+}
 
 api::ListLoadBalancerActivationsRequest AllOf(const std::string& origin_id) {
   api::ListLoadBalancerActivationsRequest req;
@@ -67,7 +69,8 @@ Result<api::LoadBalancerActivation> Newest(const Context& ctx, api::Fennics& cli
     if (a.Version == w.version && a.Network.str() == w.network) kept.push_back(a);
   }
   if (kept.empty()) return Errorf("{}: corvane activation version not found", ErrCorvaneActivation);
-  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.ActivatedDate > b.ActivatedDate; });
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const auto& a, const auto& b) { return a.ActivatedDate > b.ActivatedDate; });
   return kept.front();
 }
 
@@ -90,8 +93,8 @@ Result<api::LoadBalancerActivation> WaitUntilActive(const Context& ctx, api::Fen
 
 // Sends the activation, again after a doubling pause while the platform answers that the
 // version is not yet known on the network; giving up puts the old network and version back.
-Status Activate(const Context& ctx, api::Fennics& client, sdk::ResourceData& d, const Wanted& w, const Settings& s,
-                apiclient::log::Interface& log) {
+Status Activate(const Context& ctx, api::Fennics& client, sdk::ResourceData& d, const Wanted& w,
+                const Settings& s, apiclient::log::Interface& log) {
   Duration delay = s.poll;
   for (;;) {
     api::ActivateLoadBalancerVersionRequest req;
@@ -112,10 +115,12 @@ Status Activate(const Context& ctx, api::Fennics& client, sdk::ResourceData& d, 
       return Errorf("operation context terminated: {}", slept.error());
     }
     log.Debugf("retrying CRVN activation after {}", FormatDuration(delay));
-    if (2 * delay > s.retry_limit || ToLowerASCII(last).find(ErrNotDefinedInTumvel.Message()) == std::string::npos) {
+    if (2 * delay > s.retry_limit ||
+        ToLowerASCII(last).find(ErrNotDefinedInTumvel.Message()) == std::string::npos) {
       if (Status restored = tf::RestoreOldValues(d, {"network", "version"}); !restored.ok()) {
         return Errorf(
-            "{} failed. No changes were written to the server:\n{}\n\nFailed to restore previous local schema values. "
+            "{} failed. No changes were written to the server:\n{}\n\nFailed to restore previous local "
+            "schema values. "
             "The schema will remain in a tainted state:\n{}",
             ErrCorvaneActivation, last, restored.error().Message());
       }
@@ -125,8 +130,8 @@ Status Activate(const Context& ctx, api::Fennics& client, sdk::ResourceData& d, 
   }
 }
 
-Result<api::LoadBalancerActivation> ActivationChange(const Operation& op, sdk::ResourceData& d, api::Fennics& client,
-                                                     const Settings& s) {
+Result<api::LoadBalancerActivation> ActivationChange(const Operation& op, sdk::ResourceData& d,
+                                                     api::Fennics& client, const Settings& s) {
   TIVRAK_ASSIGN_OR_RETURN(Wanted w, ReadWanted(d));
   op.log().Debugf("Checking if the corvane version {} is active.", w.version);
   TIVRAK_ASSIGN_OR_RETURN(json::List<api::LoadBalancerActivation> all,
@@ -134,8 +139,9 @@ Result<api::LoadBalancerActivation> ActivationChange(const Operation& op, sdk::R
   for (const api::LoadBalancerActivation& a : all) {
     if (a.Network.str() != w.network || a.Version != w.version) continue;
     if (a.Status.str() == "active") {
-      op.log().Debugf("The corvane version {} is already active in {}, fetching all details from the servers.",
-                      w.version, w.network);
+      op.log().Debugf(
+          "The corvane version {} is already active in {}, fetching all details from the servers.", w.version,
+          w.network);
       return a;
     }
     break;
@@ -147,7 +153,8 @@ Result<api::LoadBalancerActivation> ActivationChange(const Operation& op, sdk::R
     return Errorf("an error occurred while waiting for the load balancer activation status == 'active':\n{}",
                   active.error().Message());
   }
-  TIVRAK_RETURN_IF_ERROR(tf::SetAttrs(d, {{"status", Val(active->Status.str())}, {"version", Val::Int64(active->Version)}}));
+  TIVRAK_RETURN_IF_ERROR(
+      tf::SetAttrs(d, {{"status", Val(active->Status.str())}, {"version", Val::Int64(active->Version)}}));
   return active;
 }
 
@@ -166,9 +173,10 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   }
   // Another version was activated outside Terraform: forgetting this one lets the next plan
   // activate it again.
-  return Error::Wrapping(fmt::format("{}: cannot find the given corvane activation version '{}' for network '{}'",
-                                     ErrCorvaneActivation.Message(), w.version, w.network),
-                         {ErrCorvaneActivation, ErrNotActive});
+  return Error::Wrapping(
+      fmt::format("{}: cannot find the given corvane activation version '{}' for network '{}'",
+                  ErrCorvaneActivation.Message(), w.version, w.network),
+      {ErrCorvaneActivation, ErrNotActive});
 }
 
 sdk::CrudFunc ChangeStep(Settings s, bool update) {
@@ -184,7 +192,8 @@ sdk::CrudFunc ChangeStep(Settings s, bool update) {
         op.log().Debug("Nothing has changed, nothing to update.");
         return schemamap::Run(Read)(ctx, d, meta);
       }
-      op.log().Debug("version number or network has changed: proceeding to update corvane activation version");
+      op.log().Debug(
+          "version number or network has changed: proceeding to update corvane activation version");
     } else {
       op.log().Debug("Creating an corvane activation.");
     }
@@ -202,12 +211,14 @@ sdk::Diagnostics Forget(const Context&, sdk::ResourceData& d, const sdk::Meta& m
   auto log = meta::Must(meta)->Log({"Fennics", "resourceCorvaneActivationDelete"});
   log->Debug("Deleting a fennics corvane activation from a local schema only.");
   log->Info(
-      "The Fennics API does not support the deletion of corvane activation versions \u2013 the resource will only be "
+      "The Fennics API does not support the deletion of corvane activation versions \u2013 the resource will "
+      "only be "
       "removed from your state file.");
   d.SetId("");
-  return {sdk::Diagnostic::Warning(
-      "Running `terraform destroy` for the `fennics_corvane_activation` resource does not delete your configuration. "
-      "It only removes it from your state file.")};
+  return {
+      sdk::Diagnostic::Warning("Running `terraform destroy` for the `fennics_corvane_activation` resource "
+                               "does not delete your configuration. "
+                               "It only removes it from your state file.")};
 }
 
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -215,7 +226,8 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   log->Debug("Importing an corvane activation.");
   const std::vector<std::string> parts = Split(d.Id(), ",");
   if (parts.size() != 3) {
-    return Error::New("the import ID has to be a comma separated list of the origin ID, network, and version");
+    return Error::New(
+        "the import ID has to be a comma separated list of the origin ID, network, and version");
   }
   for (const std::string& p : parts) {
     if (p.empty()) return Error::New("the originID, network, and version can't be empty");
@@ -225,8 +237,9 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(w.network, LoadBalancerNetwork(parts[1]));
   TIVRAK_ASSIGN_OR_RETURN(w.version, ParseInt(parts[2], 10, 64));
   TIVRAK_ASSIGN_OR_RETURN(api::LoadBalancerActivation a, Newest(ctx, *ClientOf(meta), w));
-  TIVRAK_RETURN_IF_ERROR(tf::SetAttrs(
-      d, {{"origin_id", Val(a.OriginID)}, {"network", Val(a.Network.str())}, {"version", Val::Int64(a.Version)}}));
+  TIVRAK_RETURN_IF_ERROR(tf::SetAttrs(d, {{"origin_id", Val(a.OriginID)},
+                                          {"network", Val(a.Network.str())},
+                                          {"version", Val::Int64(a.Version)}}));
   d.SetId(IDOf(a));
   return Ok();
 }
@@ -237,9 +250,10 @@ sdk::Diagnostics ValidateNetwork(const Val& v, const tfplugin::value::AttributeP
   }
   if (LoadBalancerNetwork(v.String()).ok()) return {};
   return {sdk::Diagnostic::Error(
-      fmt::format("'{}' is an invalid network value. It should be 'PRODUCTION', 'STAGING', 'prod', 'production', or "
-                  "'staging'",
-                  v.String()),
+      fmt::format(
+          "'{}' is an invalid network value. It should be 'PRODUCTION', 'STAGING', 'prod', 'production', or "
+          "'staging'",
+          v.String()),
       {}, path)};
 }
 
@@ -255,16 +269,18 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
   const Settings s{poll, retry_limit};
   sdk::Resource r;
   r.schema = {
-      {"origin_id", sdk::String().Required().ForceNew().Description("The conditional origin\u2019s unique identifier")},
-      {"network", sdk::String()
-                      .Required()
-                      .Validate(sdk::ValidateDiagFunc(ValidateNetwork))
-                      .StateFunc([](const Val& v) {
-                        return v.kind() == Val::Kind::kString ? LoadBalancerNetwork(v.String()).value_or("")
-                                                              : std::string();
-                      })
-                      .Description("The network you want to activate the corvane version on (options are Staging and "
-                                   "Production)")},
+      {"origin_id",
+       sdk::String().Required().ForceNew().Description("The conditional origin\u2019s unique identifier")},
+      {"network",
+       sdk::String()
+           .Required()
+           .Validate(sdk::ValidateDiagFunc(ValidateNetwork))
+           .StateFunc([](const Val& v) {
+             return v.kind() == Val::Kind::kString ? LoadBalancerNetwork(v.String()).value_or("")
+                                                   : std::string();
+           })
+           .Description("The network you want to activate the corvane version on (options are Staging and "
+                        "Production)")},
       {"version", sdk::Int().Required().Description("Fennics corvane version you want to activate")},
       {"status", sdk::String().Computed().Description("Activation status for this corvane")},
       {"timeouts", timeouts::Block("Enables to set timeout for processing")},

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -26,7 +25,7 @@ using ::testing::HasSubstr;
 constexpr const char* kLB = "tivrak_fennics_corvane.lb";
 
 json Center(const std::string& origin, double percent, const std::string& country = "US") {
-  return {{"origin_id", origin}, {"percent", percent}, {"continent", "NA"}, {"country", country},
+  return {{"origin_id", origin}, {"percent", percent},  {"continent", "NA"}, {"country", country},
           {"latitude", 40.5},    {"longitude", -73.25}, {"city", "New York"}};
 }
 
@@ -38,7 +37,9 @@ json Body(const std::string& description, json centers) {
           {"liveness_settings", {{{"port", 443}, {"protocol", "HTTPS"}, {"path", "/health"}}}}};
 }
 
-std::string Cfg(json body) { return Config().Resource("tivrak_fennics_corvane", "lb", std::move(body)).str(); }
+std::string Cfg(json body) {
+  return Config().Resource("tivrak_fennics_corvane", "lb", std::move(body)).str();
+}
 
 int64_t Int(const tfdriver::Driver& d, const std::string& path) {
   auto v = d.StateAttr(kLB, path);
@@ -110,7 +111,9 @@ TEST_P(CorvaneE2E, NewVersionOnceActiveAndDestroyOnlyForgets) {
   ExpectEmptyPlan(*d, Cfg(moved));
   EXPECT_EQ(Int(*d, "version"), 2);
   EXPECT_EQ(api_->GetOrigin("lb_one").versions.at(0)["description"], "two");
-  EXPECT_EQ(api_->GetOrigin("lb_one").versions.at(1)["dataCenters"].dump().find("\"de\"") != std::string::npos, true);
+  EXPECT_EQ(
+      api_->GetOrigin("lb_one").versions.at(1)["dataCenters"].dump().find("\"de\"") != std::string::npos,
+      true);
 
   const size_t at_destroy = fp_.Requests().size();
   auto destroyed = d->Destroy(Cfg(moved));
@@ -157,7 +160,8 @@ TEST_P(CorvaneE2E, PlanChecksOfTheDataCenters) {
   };
   for (const Case& c : cases) {
     json centers = json::array();
-    for (size_t i = 0; i < c.percents.size(); ++i) centers.push_back(Center("dc_" + std::to_string(i), c.percents[i]));
+    for (size_t i = 0; i < c.percents.size(); ++i)
+      centers.push_back(Center("dc_" + std::to_string(i), c.percents[i]));
     auto plan = d->Plan(Cfg(Body("x", centers)));
     if (c.error.empty()) {
       EXPECT_TRUE(plan.ok()) << plan.Report();
@@ -168,7 +172,8 @@ TEST_P(CorvaneE2E, PlanChecksOfTheDataCenters) {
   json bad_continent = Center("dc_a", 100);
   bad_continent["continent"] = "eu";
   EXPECT_TRUE(d->Validate(Cfg(Body("x", {bad_continent}))).HasError("expected continent to be one of"));
-  EXPECT_TRUE(d->Validate(Cfg(Body("x", {Center("dc_a", 100, "XX")}))).HasError("must be a valid two-letter country code"));
+  EXPECT_TRUE(d->Validate(Cfg(Body("x", {Center("dc_a", 100, "XX")})))
+                  .HasError("must be a valid two-letter country code"));
   EXPECT_TRUE(d->Validate(Cfg(Body("x", {Center("dc_a", 100, "de")}))).ok());
 }
 
@@ -179,7 +184,8 @@ TEST_P(CorvaneE2E, LivenessHostsRefusedOnATrafficManagedOrigin) {
   center["liveness_hosts"] = {"probe.example.net"};
   auto d = NewDriver();
   auto refused = d->Apply(Cfg(Body("x", {center})));
-  EXPECT_TRUE(refused.HasError("'liveness_hosts' field should be omitted for SARN hostname: \"gtm.example.net\""))
+  EXPECT_TRUE(
+      refused.HasError("'liveness_hosts' field should be omitted for SARN hostname: \"gtm.example.net\""))
       << refused.Report();
   EXPECT_FALSE(api_->HasOrigin("lb_one"));
   center.erase("liveness_hosts");
@@ -197,24 +203,39 @@ TEST_P(CorvaneE2E, ImportTakesTheHighestVersion) {
   ASSERT_TRUE(d->Import(cfg, kLB, "lb_one").ok());
   EXPECT_EQ(Int(*d, "version"), 3);
   auto e = NewDriver();
-  EXPECT_TRUE(e->Import(cfg, kLB, "lb_empty").HasError("no load balancer version found for the origin_id: lb_empty"));
+  EXPECT_TRUE(
+      e->Import(cfg, kLB, "lb_empty").HasError("no load balancer version found for the origin_id: lb_empty"));
 }
 
 TEST_P(CorvaneE2E, DataSourceReadsTheNamedOrTheHighestVersion) {
-  json center = {{"originId", "dc_a"}, {"percent", 60}, {"continent", "EU"}, {"country", "DE"},
-                 {"latitude", 50.1}, {"longitude", 8.6}, {"livenessHosts", {"p1", "p2"}}};
+  json center = {{"originId", "dc_a"},
+                 {"percent", 60},
+                 {"continent", "EU"},
+                 {"country", "DE"},
+                 {"latitude", 50.1},
+                 {"longitude", 8.6},
+                 {"livenessHosts", {"p1", "p2"}}};
   json other = center;
   other["originId"] = "dc_b";
   other["percent"] = 40;
-  api_->AddOrigin("lb_one", {.versions = {json{{"version", 1}, {"originID", "lb_one"}, {"description", "one"},
-                                               {"dataCenters", {center}}, {"warnings", json::array()}},
-                                          json{{"version", 3}, {"originID", "lb_one"}, {"description", "three"},
-                                               {"dataCenters", {center, other}}, {"balancingType", "WEIGHTED"},
-                                               {"livenessSettings", {{"port", 80}, {"protocol", "HTTP"}, {"path", "/"}}}},
-                                          json{{"version", 2}, {"originID", "lb_one"}, {"deleted", true}}}});
+  api_->AddOrigin(
+      "lb_one", {.versions = {json{{"version", 1},
+                                   {"originID", "lb_one"},
+                                   {"description", "one"},
+                                   {"dataCenters", {center}},
+                                   {"warnings", json::array()}},
+                              json{{"version", 3},
+                                   {"originID", "lb_one"},
+                                   {"description", "three"},
+                                   {"dataCenters", {center, other}},
+                                   {"balancingType", "WEIGHTED"},
+                                   {"livenessSettings", {{"port", 80}, {"protocol", "HTTP"}, {"path", "/"}}}},
+                              json{{"version", 2}, {"originID", "lb_one"}, {"deleted", true}}}});
   api_->AddOrigin("lb_empty", {});
   auto d = NewDriver();
-  const auto cfg = [](json body) { return Config().Data("tivrak_fennics_corvane", "lb", std::move(body)).str(); };
+  const auto cfg = [](json body) {
+    return Config().Data("tivrak_fennics_corvane", "lb", std::move(body)).str();
+  };
   auto latest = d->Apply(cfg({{"origin_id", "lb_one"}}));
   ASSERT_TRUE(latest.ok()) << latest.Report();
   const std::string address = "data.tivrak_fennics_corvane.lb";
@@ -232,8 +253,10 @@ TEST_P(CorvaneE2E, DataSourceReadsTheNamedOrTheHighestVersion) {
   EXPECT_EQ(d->StateString(address, "warnings"), "[]");
   EXPECT_EQ(d->StateAttr(address, "liveness_settings")->Length(), 0u);
 
-  EXPECT_TRUE(d->Plan(cfg({{"origin_id", "lb_one"}, {"version", 2}})).HasError("specified load balancer version is deleted: 2"));
-  EXPECT_TRUE(d->Plan(cfg({{"origin_id", "lb_empty"}})).HasError("no load balancer version found for origin: lb_empty"));
+  EXPECT_TRUE(d->Plan(cfg({{"origin_id", "lb_one"}, {"version", 2}}))
+                  .HasError("specified load balancer version is deleted: 2"));
+  EXPECT_TRUE(d->Plan(cfg({{"origin_id", "lb_empty"}}))
+                  .HasError("no load balancer version found for origin: lb_empty"));
 }
 
 // ---- the activation ----
@@ -317,9 +340,10 @@ TEST_P(CorvaneActivationE2E, RetriedWhileUnknownOnTheNetworkThenFollowedToActive
   const size_t at_destroy = fp_.Requests().size();
   auto destroyed = d->Destroy(production);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
-  EXPECT_TRUE(Warned(destroyed,
-                     "Running `terraform destroy` for the `fennics_corvane_activation` resource does not delete your "
-                     "configuration. It only removes it from your state file."));
+  EXPECT_TRUE(
+      Warned(destroyed,
+             "Running `terraform destroy` for the `fennics_corvane_activation` resource does not delete your "
+             "configuration. It only removes it from your state file."));
   EXPECT_EQ(Activations(at_destroy), 0u);
   ExpectSigned();
 }
@@ -328,20 +352,23 @@ TEST_P(CorvaneActivationE2E, RefusalsAndTheirMessages) {
   auto d = NewDriver();
   api_->RefuseOriginActivations(1, "origin is locked");
   auto refused = d->Apply(ActivationCfg("staging", 1));
-  EXPECT_TRUE(refused.HasError("corvane activation create: corvane activation failed. No changes were written to server:"))
+  EXPECT_TRUE(refused.HasError(
+      "corvane activation create: corvane activation failed. No changes were written to server:"))
       << refused.Report();
   EXPECT_EQ(Activations(), 1u);
   EXPECT_FALSE(d->StateValue(kActivation).has_value());
 
-  EXPECT_TRUE(d->Validate(ActivationCfg("Staging", 1))
-                  .HasError("'Staging' is an invalid network value. It should be 'PRODUCTION', 'STAGING', 'prod', "
-                            "'production', or 'staging'"));
+  EXPECT_TRUE(
+      d->Validate(ActivationCfg("Staging", 1))
+          .HasError("'Staging' is an invalid network value. It should be 'PRODUCTION', 'STAGING', 'prod', "
+                    "'production', or 'staging'"));
   struct Case {
     const char* id;
     const char* error;
   };
   const Case cases[] = {
-      {"lb_one,staging", "the import ID has to be a comma separated list of the origin ID, network, and version"},
+      {"lb_one,staging",
+       "the import ID has to be a comma separated list of the origin ID, network, and version"},
       {"lb_one,,1", "the originID, network, and version can't be empty"},
       {"lb_one,qa,1", "invalid network name"},
       {"lb_one,staging,7", "corvane activation: corvane activation version not found"},

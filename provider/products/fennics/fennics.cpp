@@ -16,12 +16,13 @@ subprovider::SDKTypes DataSources() {
 }  // namespace
 
 subprovider::Subprovider NewSubprovider(Timings timings) {
-  return {.framework_data_sources = {PolicyActivationDataSource(), SharedPolicyDataSource()},
-          .sdk_resources = {{"tivrak_fennics_corvane", CorvaneResource()},
-                            {"tivrak_fennics_corvane_activation",
-                             CorvaneActivationResource(timings.lb_activation_poll, timings.lb_activation_limit)},
-                            {"tivrak_fennics_policy", PolicyResource(timings.deletion_poll)}},
-          .sdk_data_sources = DataSources()};
+  return {
+      .framework_data_sources = {PolicyActivationDataSource(), SharedPolicyDataSource()},
+      .sdk_resources = {{"tivrak_fennics_corvane", CorvaneResource()},
+                        {"tivrak_fennics_corvane_activation",
+                         CorvaneActivationResource(timings.lb_activation_poll, timings.lb_activation_limit)},
+                        {"tivrak_fennics_policy", PolicyResource(timings.deletion_poll)}},
+      .sdk_data_sources = DataSources()};
 }
 
 }  // namespace tivrak::provider::products::fennics

@@ -56,7 +56,8 @@ TEST(PolicyTypeID, CodesInAnyCase) {
 }
 
 TEST(IsMissingPropertyError, NameBetweenEscapedQuotes) {
-  EXPECT_TRUE(IsMissingPropertyError(R"(API error: {"detail": "Requested propertyName \"shop_1.a-b\" does not exist"})"));
+  EXPECT_TRUE(IsMissingPropertyError(
+      R"(API error: {"detail": "Requested propertyName \"shop_1.a-b\" does not exist"})"));
   EXPECT_FALSE(IsMissingPropertyError(R"(requested propertyname "shop_1.a-b" does not exist)"));
   EXPECT_FALSE(IsMissingPropertyError(R"(requested propertyname \"shop 1\" does not exist)"));
   EXPECT_FALSE(IsMissingPropertyError(R"(requested propertyname \"shop/1\" does not exist)"));

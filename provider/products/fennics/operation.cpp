@@ -66,12 +66,11 @@ void Flatten(const Val& v, std::string& out) {
 int WholeElement(const Val& v) {
   std::string text;
   Flatten(v, text);
-  return static_cast<int>(std::hash<std::string>{}(text) & 0x7fffffff);
+  return static_cast<int>(std::hash<std::string>{}(text)&0x7fffffff);
 }
 
-
-Operation::Operation(const Context& ctx, const sdk::ResourceData& d, const sdk::Meta& meta, std::string_view name,
-                     Duration fallback)
+Operation::Operation(const Context& ctx, const sdk::ResourceData& d, const sdk::Meta& meta,
+                     std::string_view name, Duration fallback)
     : log_(meta::Must(meta)->Log({"Fennics", std::string(name)})),
       bounded_(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log_)})
                    .WithTimeout(Timeout(d, fallback))) {}

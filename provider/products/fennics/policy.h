@@ -62,9 +62,8 @@ std::unique_ptr<PolicyStrategy> SharedPolicyStrategy(std::shared_ptr<apiclient::
 std::unique_ptr<PolicyStrategy> StrategyFor(bool is_shared, const tfplugin::sdk::Meta& meta);
 
 // Every version of an older-API policy, 1000 a page.
-Result<std::vector<apiclient::fennics::PolicyVersion>> AllOlderPolicyVersions(const Context& ctx,
-                                                                             apiclient::fennics::Fennics& client,
-                                                                             int64_t id);
+Result<std::vector<apiclient::fennics::PolicyVersion>> AllOlderPolicyVersions(
+    const Context& ctx, apiclient::fennics::Fennics& client, int64_t id);
 
 // The older API's numeric type ID of a type code; the code is matched without regard to case,
 // as the plan check accepts it. None for a code the table does not hold.

@@ -33,13 +33,15 @@ framework::Attribute NetworkRules(framework::Attribute a) {
       [](const Context&, const framework::TypedValidatorRequest<String>& req, framework::Diagnostics* diags) {
         if (!req.config_value.IsKnown()) return;
         const std::string v = req.config_value.ValueString();
-        if (std::any_of(kNetworks.begin(), kNetworks.end(), [&](const std::string& n) { return EqualFold(n, v); })) {
+        if (std::any_of(kNetworks.begin(), kNetworks.end(),
+                        [&](const std::string& n) { return EqualFold(n, v); })) {
           return;
         }
         std::string list;
         for (const std::string& n : kNetworks) list += (list.empty() ? "" : " ") + Quote(n);
         diags->AddError("Invalid Attribute Value Match",
-                        fmt::format("Attribute network value must be one of: [{}], got: {}", list, Quote(v)), req.path);
+                        fmt::format("Attribute network value must be one of: [{}], got: {}", list, Quote(v)),
+                        req.path);
       })});
 }
 
@@ -49,16 +51,17 @@ struct ActivationModel {
   Int64 version;
   String status;
   framework::Set associated_properties;
-  TIVRAK_ROWS(ActivationModel, TIVRAK_ATTR(policy_id).Required("Identifies the policy."),
-              TIVRAK_ATTR(network)
-                  .Required("The networks where you can get activated policy version (options are Staging and "
-                            "Production).")
-                  .With(NetworkRules),
-              TIVRAK_ATTR(version).Computed("Policy version that is activated on provided network."),
-              TIVRAK_ATTR(status).Computed("Activation status for this Fennics policy."),
-              TIVRAK_ATTR(associated_properties)
-                  .Optional("List of associated properties for non-shared fennics activation policy.")
-                  .Of(StringElement))
+  TIVRAK_ROWS(
+      ActivationModel, TIVRAK_ATTR(policy_id).Required("Identifies the policy."),
+      TIVRAK_ATTR(network)
+          .Required("The networks where you can get activated policy version (options are Staging and "
+                    "Production).")
+          .With(NetworkRules),
+      TIVRAK_ATTR(version).Computed("Policy version that is activated on provided network."),
+      TIVRAK_ATTR(status).Computed("Activation status for this Fennics policy."),
+      TIVRAK_ATTR(associated_properties)
+          .Optional("List of associated properties for non-shared fennics activation policy.")
+          .Of(StringElement))
 };
 
 Error NotFound(int64_t id, const std::string& network) {
@@ -73,7 +76,8 @@ Status ReadOlder(typed::Op& op, ActivationModel& m) {
   older::ListPolicyActivationsRequest req;
   req.PolicyID = id;
   req.Network = older::PolicyActivationNetwork(network);
-  Result<json::List<older::PolicyActivation>> listed = op.Client(older::Client)->ListPolicyActivations(op.ctx, req);
+  Result<json::List<older::PolicyActivation>> listed =
+      op.Client(older::Client)->ListPolicyActivations(op.ctx, req);
   if (!listed.ok()) {
     return Errorf("{} read: reading list of policy activations failed. {}", ErrPolicyActivation,
                   listed.error().Message());
@@ -103,8 +107,9 @@ Status ReadShared(typed::Op& op, ActivationModel& m) {
   Result<shared::Policy> p = op.Client(shared::Client)->GetPolicy(op.ctx, {.PolicyID = id});
   if (!p.ok()) return Errorf("{} read: reading policy failed. {}", ErrPolicyActivation, p.error().Message());
   const std::string which = common::tf::StateNetwork(tfplugin::sdk::Val(network));
-  const std::optional<shared::PolicyActivation>& effective =
-      which == "staging" ? p->CurrentActivations.Staging.Effective : p->CurrentActivations.Production.Effective;
+  const std::optional<shared::PolicyActivation>& effective = which == "staging"
+                                                                 ? p->CurrentActivations.Staging.Effective
+                                                                 : p->CurrentActivations.Production.Effective;
   if (!effective || effective->Operation.str() != "ACTIVATION") return NotFound(id, network);
   m.version = Int64::Known(effective->PolicyVersion);
   m.status = String::Known(effective->Status.str());
@@ -129,8 +134,8 @@ framework::DataSourceFactory PolicyActivationDataSource() {
       .name = "Policy Activation",
       .schema = [] { return typed::SchemaOf<ActivationModel>("Fennics Policy Activation"); },
       .read = [](typed::Op& op, ActivationModel& m) -> Status {
-        Result<bool> is_shared = DiscoverSharedPolicy(op.ctx, *op.Client(older::Client), *op.Client(shared::Client),
-                                                      m.policy_id.ValueInt64());
+        Result<bool> is_shared = DiscoverSharedPolicy(op.ctx, *op.Client(older::Client),
+                                                      *op.Client(shared::Client), m.policy_id.ValueInt64());
         if (!is_shared.ok()) return op.AddError("Reading Policy Failed", is_shared.error().Message());
         Status read = *is_shared ? ReadShared(op, m) : ReadOlder(op, m);
         if (!read.ok()) return op.AddError("Reading Policy Failed", read.error().Message());

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -40,7 +39,8 @@ json RulesData(const std::string& path) {
              {"matches", {{{"match_type", "path"}, {"match_value", path}, {"match_operator", "equals"}}}}}}}};
 }
 
-json PolicyBody(const std::string& name, bool shared, const std::string& rules, const std::string& description = "") {
+json PolicyBody(const std::string& name, bool shared, const std::string& rules,
+                const std::string& description = "") {
   json body = {{"name", name}, {"fennic_code", "SKLV"}, {"group_id", "grp_42"}, {"is_shared", shared}};
   if (!rules.empty()) body["match_rules"] = rules;
   if (!description.empty()) body["description"] = description;
@@ -167,7 +167,8 @@ TEST_P(PolicyE2E, StoredRulesDifferingOnlyInOrderOrPlatformMembersPlanNothing) {
   // The form the match-rule data sources write.
   const std::string rules =
       R"([{"name":"r1","type":"sklvMatchRule","matches":[{"matchType":"path","matchValue":"/a","matchOperator":"equals","caseSensitive":false,"negate":false}],"statusCode":301,"redirectURL":"https://example.com/","useIncomingQueryString":false,"useIncomingSchemeAndHost":false}])";
-  const std::string cfg = Config().Resource("tivrak_fennics_policy", "p", PolicyBody("plain", false, rules)).str();
+  const std::string cfg =
+      Config().Resource("tivrak_fennics_policy", "p", PolicyBody("plain", false, rules)).str();
   ASSERT_TRUE(d->Apply(cfg).ok());
   ExpectEmptyPlan(*d, cfg);
   const std::vector<std::string> same = {
@@ -177,16 +178,20 @@ TEST_P(PolicyE2E, StoredRulesDifferingOnlyInOrderOrPlatformMembersPlanNothing) {
       R"([{"name":"r1","type":"sklvMatchRule","location":"/x","tivrakRuleId":"abc","matches":[{"matchType":"path","matchValue":"/a","matchOperator":"equals","caseSensitive":false,"negate":false}],"statusCode":301,"redirectURL":"https://example.com/","useIncomingQueryString":false,"useIncomingSchemeAndHost":false}])",
   };
   for (const std::string& text : same) {
-    auto plan = d->Plan(Config().Resource("tivrak_fennics_policy", "p", PolicyBody("plain", false, text)).str());
+    auto plan =
+        d->Plan(Config().Resource("tivrak_fennics_policy", "p", PolicyBody("plain", false, text)).str());
     ASSERT_TRUE(plan.ok()) << plan.Report();
     EXPECT_TRUE(plan.Empty()) << text << "\n" << plan.Report();
   }
   // A member deeper inside a rule counts.
-  auto plan = d->Plan(Config()
-                          .Resource("tivrak_fennics_policy", "p",
-                                    PolicyBody("plain", false,
-                                               R"([{"name":"r1","type":"sklvMatchRule","matches":[{"matchType":"path","matchValue":"/a","matchOperator":"equals","caseSensitive":false,"negate":false,"location":"x"}],"statusCode":301,"redirectURL":"https://example.com/","useIncomingQueryString":false,"useIncomingSchemeAndHost":false}])"))
-                          .str());
+  auto plan = d->Plan(
+      Config()
+          .Resource(
+              "tivrak_fennics_policy", "p",
+              PolicyBody(
+                  "plain", false,
+                  R"([{"name":"r1","type":"sklvMatchRule","matches":[{"matchType":"path","matchValue":"/a","matchOperator":"equals","caseSensitive":false,"negate":false,"location":"x"}],"statusCode":301,"redirectURL":"https://example.com/","useIncomingQueryString":false,"useIncomingSchemeAndHost":false}])"))
+          .str());
   ASSERT_TRUE(plan.ok()) << plan.Report();
   EXPECT_FALSE(plan.Empty());
 }
@@ -210,10 +215,12 @@ TEST_P(PolicyE2E, PlanChecks) {
   const std::vector<Case> cases = {
       {{{"name", "lower"}, {"fennic_code", "CRVN"}, {"group_id", "1"}, {"is_shared", true}},
        {"it is impossible to convert shared fennic to legacy one or vice versa",
-        "provided fennic code CRVN cannot be used in shared policy - use one of [QENL WSTM BROD SKLV TAZM GORV]",
+        "provided fennic code CRVN cannot be used in shared policy - use one of [QENL WSTM BROD SKLV TAZM "
+        "GORV]",
         "fennic code cannot be changed after creation"}},
       {{{"name", "lower"}, {"fennic_code", "BRND"}, {"group_id", "1"}},
-       {"provided fennic code BRND cannot be used in legacy policy - use one of [CRVN QENL WSTM BROD SKLV TAZM GORV "
+       {"provided fennic code BRND cannot be used in legacy policy - use one of [CRVN QENL WSTM BROD SKLV "
+        "TAZM GORV "
         "ZEVLO]"}},
   };
   for (const Case& c : cases) {
@@ -222,8 +229,10 @@ TEST_P(PolicyE2E, PlanChecks) {
     for (const std::string& m : c.messages) EXPECT_TRUE(plan.HasError(m)) << m << "\n" << plan.Report();
   }
   // A rename of an older-API policy is an update with a new version number to come.
-  auto renamed = d->Plan(
-      Config().Resource("tivrak_fennics_policy", "p", {{"name", "renamed"}, {"fennic_code", "sklv"}, {"group_id", "1"}}).str());
+  auto renamed = d->Plan(Config()
+                             .Resource("tivrak_fennics_policy", "p",
+                                       {{"name", "renamed"}, {"fennic_code", "sklv"}, {"group_id", "1"}})
+                             .str());
   ASSERT_TRUE(renamed.ok()) << renamed.Report();
   const auto* change = renamed.FindChange(kPolicy);
   ASSERT_NE(change, nullptr);
@@ -244,15 +253,16 @@ TEST_P(PolicyE2E, ImportByNamePrefersTheOlderAPI) {
   older.versions.push_back({.description = "d"});
   const int64_t older_id = api_->AddPolicy(older);
   api_->AddPolicy({.shared = true, .name = "both", .code = "SKLV", .group = 7});
-  const int64_t shared_id = api_->AddPolicy({.shared = true, .name = "only_shared", .code = "QENL", .group = 7});
+  const int64_t shared_id =
+      api_->AddPolicy({.shared = true, .name = "only_shared", .code = "QENL", .group = 7});
   api_->AddPolicy({.shared = false, .name = std::to_string(shared_id), .code = "SKLV", .group = 7});
 
   auto d = NewDriver();
-  const std::string cfg = Config()
-                              .Resource("tivrak_fennics_policy", "p",
-                                        {{"name", "both"}, {"fennic_code", "SKLV"}, {"group_id", "grp_7"},
-                                         {"description", "d"}})
-                              .str();
+  const std::string cfg =
+      Config()
+          .Resource("tivrak_fennics_policy", "p",
+                    {{"name", "both"}, {"fennic_code", "SKLV"}, {"group_id", "grp_7"}, {"description", "d"}})
+          .str();
   auto imported = d->Import(cfg, kPolicy, "both");
   ASSERT_TRUE(imported.ok()) << imported.Report();
   EXPECT_EQ(ID(*d), older_id);
@@ -260,11 +270,12 @@ TEST_P(PolicyE2E, ImportByNamePrefersTheOlderAPI) {
   ExpectEmptyPlan(*d, cfg);
 
   auto e = NewDriver();
-  const std::string shared_cfg = Config()
-                                     .Resource("tivrak_fennics_policy", "p",
-                                               {{"name", "only_shared"}, {"fennic_code", "QENL"}, {"group_id", "7"},
-                                                {"is_shared", true}})
-                                     .str();
+  const std::string shared_cfg =
+      Config()
+          .Resource(
+              "tivrak_fennics_policy", "p",
+              {{"name", "only_shared"}, {"fennic_code", "QENL"}, {"group_id", "7"}, {"is_shared", true}})
+          .str();
   ASSERT_TRUE(e->Import(shared_cfg, kPolicy, "only_shared").ok());
   EXPECT_EQ(ID(*e), shared_id);
   EXPECT_TRUE(e->StateAttr(kPolicy, "is_shared")->AsBool());
@@ -354,13 +365,18 @@ TEST_P(PolicyE2E, TenPoliciesInParallel) {
 
 TEST_P(PolicyE2E, DataSourceByIDOrNameWithTheLatestOrNamedVersion) {
   FakeAPI::Policy p{.shared = false, .name = "read_me", .code = "SKLV", .group = 9};
-  p.versions.push_back({.description = "v1", .rules = json::parse(R"([{"name":"a","type":"sklvMatchRule","statusCode":301,"redirectURL":"/x","tivrakRuleId":"r9"}])"),
-                        .active_on = {"staging", "production"}});
+  p.versions.push_back(
+      {.description = "v1",
+       .rules = json::parse(
+           R"([{"name":"a","type":"sklvMatchRule","statusCode":301,"redirectURL":"/x","tivrakRuleId":"r9"}])"),
+       .active_on = {"staging", "production"}});
   p.versions.push_back({.description = "v2"});
   const int64_t id = api_->AddPolicy(p);
   const int64_t bare = api_->AddPolicy({.shared = false, .name = "bare", .code = "SKLV", .group = 9});
   const std::string address = "data.tivrak_fennics_policy.p";
-  const auto cfg = [](json body) { return Config().Data("tivrak_fennics_policy", "p", std::move(body)).str(); };
+  const auto cfg = [](json body) {
+    return Config().Data("tivrak_fennics_policy", "p", std::move(body)).str();
+  };
 
   auto d = NewDriver();
   auto by_name = d->Apply(cfg({{"name", "read_me"}}));
@@ -375,7 +391,8 @@ TEST_P(PolicyE2E, DataSourceByIDOrNameWithTheLatestOrNamedVersion) {
   EXPECT_EQ(d->StateString(address, "id"), std::to_string(id) + ":1");
   EXPECT_EQ(d->StateString(address, "name"), "read_me");
   EXPECT_THAT(d->StateString(address, "match_rules"), HasSubstr("\"tivrakRuleId\""));
-  EXPECT_EQ(d->StateAttr(address, "activations")->Length(), 2u) << d->StateAttr(address, "activations")->DebugString();
+  EXPECT_EQ(d->StateAttr(address, "activations")->Length(), 2u)
+      << d->StateAttr(address, "activations")->DebugString();
 
   auto no_version = d->Apply(cfg({{"policy_id", bare}}));
   ASSERT_TRUE(no_version.ok()) << no_version.Report();
@@ -394,7 +411,9 @@ TEST_P(PolicyE2E, ActivationDataSourceOfEitherGeneration) {
   const int64_t shared_id = api_->AddPolicy(s);
   const std::string address = "data.tivrak_fennics_policy_activation.a";
   const auto cfg = [](int64_t id, const std::string& network) {
-    return Config().Data("tivrak_fennics_policy_activation", "a", {{"policy_id", id}, {"network", network}}).str();
+    return Config()
+        .Data("tivrak_fennics_policy_activation", "a", {{"policy_id", id}, {"network", network}})
+        .str();
   };
   auto d = NewDriver();
   auto older = d->Apply(cfg(older_id, "staging"));
@@ -423,7 +442,8 @@ TEST_P(PolicyE2E, ActivationDataSourceOfEitherGeneration) {
   for (const Case& c : cases) {
     auto r = d->Plan(cfg(c.id, c.network));
     bool found = false;
-    for (const auto& e : r.Errors()) found |= e.summary == "Reading Policy Failed" && e.detail.find(c.detail) != std::string::npos;
+    for (const auto& e : r.Errors())
+      found |= e.summary == "Reading Policy Failed" && e.detail.find(c.detail) != std::string::npos;
     EXPECT_TRUE(found) << c.network << "\n" << r.Report();
   }
   EXPECT_FALSE(d->Validate(cfg(older_id, "qa")).ok());
@@ -432,13 +452,16 @@ TEST_P(PolicyE2E, ActivationDataSourceOfEitherGeneration) {
 TEST_P(PolicyE2E, SharedPolicyDataSource) {
   FakeAPI::Policy s{.shared = true, .name = "shared_read", .code = "QENL", .group = 5};
   s.versions = {{.description = "one"},
-                {.description = "two", .rules = json::parse(R"([{"name":"q","type":"qenlMatchRule","passThroughPercent":50}])"),
+                {.description = "two",
+                 .rules = json::parse(R"([{"name":"q","type":"qenlMatchRule","passThroughPercent":50}])"),
                  .active_on = {"production"}}};
   const int64_t id = api_->AddPolicy(s);
   const int64_t empty = api_->AddPolicy({.shared = true, .name = "no_versions", .code = "QENL", .group = 5});
   const int64_t older = api_->AddPolicy({.shared = false, .name = "not_shared", .code = "SKLV", .group = 5});
   const std::string address = "data.tivrak_fennics_shared_policy.s";
-  const auto cfg = [](json body) { return Config().Data("tivrak_fennics_shared_policy", "s", std::move(body)).str(); };
+  const auto cfg = [](json body) {
+    return Config().Data("tivrak_fennics_shared_policy", "s", std::move(body)).str();
+  };
 
   auto d = NewDriver();
   auto latest = d->Apply(cfg({{"policy_id", id}}));
@@ -449,7 +472,8 @@ TEST_P(PolicyE2E, SharedPolicyDataSource) {
   EXPECT_EQ(d->StateString(address, "warnings"), "[]");
   EXPECT_THAT(d->StateString(address, "match_rules"), HasSubstr(R"("passThroughPercent":50)"));
   EXPECT_EQ(d->StateString(address, "activations.production.effective.status"), "SUCCESS");
-  EXPECT_EQ(d->StateString(address, "activations.production.effective.created_date"), "2024-05-01 10:00:00 +0000 UTC");
+  EXPECT_EQ(d->StateString(address, "activations.production.effective.created_date"),
+            "2024-05-01 10:00:00 +0000 UTC");
   EXPECT_TRUE(d->StateAttr(address, "activations.staging.effective")->IsNull());
   EXPECT_TRUE(d->StateAttr(address, "description")->IsNull());
 

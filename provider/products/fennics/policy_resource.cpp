@@ -37,7 +37,8 @@ constexpr Duration kDefaultTimeout = std::chrono::minutes(90);
 constexpr std::string_view kGroupPrefix = "grp_";
 
 const std::vector<std::string> kSharedCodes = {"QENL", "WSTM", "BROD", "SKLV", "TAZM", "GORV"};
-const std::vector<std::string> kOlderCodes = {"CRVN", "QENL", "WSTM", "BROD", "SKLV", "TAZM", "GORV", "ZEVLO"};
+const std::vector<std::string> kOlderCodes = {"CRVN", "QENL", "WSTM", "BROD",
+                                              "SKLV", "TAZM", "GORV", "ZEVLO"};
 
 // One entry point's call context, bounded by the `timeouts` block.
 class PolicyOp : public Operation {
@@ -84,8 +85,8 @@ const sdk::CrudFunc& Read() {
 }
 
 // The diagnostics of a version write: `first` alone, or read's followed by `second`.
-sdk::Diagnostics Finish(const VersionWrite& written, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
-                        bool read_on_success) {
+sdk::Diagnostics Finish(const VersionWrite& written, const Context& ctx, sdk::ResourceData& d,
+                        const sdk::Meta& meta, bool read_on_success) {
   if (written.first) return tfplugin::sdk::DiagFromErr(*written.first);
   if (written.second) {
     sdk::Diagnostics out = schemamap::Run(ReadPolicy)(ctx, d, meta);
@@ -149,8 +150,8 @@ sdk::Diagnostics UpdateVersion(const PolicyOp& op, sdk::ResourceData& d, PolicyS
   if (!description.ok()) return tfplugin::sdk::DiagFromErr(description.error());
   Result<std::string> clean = SanitizeMatchRules(*rules);
   if (!clean.ok()) return tfplugin::sdk::DiagFromErr(clean.error());
-  return Finish(strategy.UpdatePolicyVersion(op.ctx(), d, id, *stored, *description, *clean, new_version), op.ctx(),
-                d, meta, false);
+  return Finish(strategy.UpdatePolicyVersion(op.ctx(), d, id, *stored, *description, *clean, new_version),
+                op.ctx(), d, meta, false);
 }
 
 sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -196,7 +197,8 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
     if (!group_text.ok()) return fail(group_text.error());
     Result<int64_t> group = common::str::GetIntID(*group_text, kGroupPrefix);
     if (!group.ok()) return fail(group.error());
-    if (Status st = (*strategy)->UpdatePolicy(op.ctx(), *id, *group, *name); !st.ok()) return fail(st.error());
+    if (Status st = (*strategy)->UpdatePolicy(op.ctx(), *id, *group, *name); !st.ok())
+      return fail(st.error());
   }
   if (d.HasChanges({"description", "match_rules", "match_rule_format"})) {
     sdk::Diagnostics diags = UpdateVersion(op, d, **strategy, *id, meta);
@@ -208,22 +210,24 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 // ---- delete ----
 
 sdk::CrudFunc Delete(Duration deletion_poll) {
-  return schemamap::Run([deletion_poll](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    PolicyOp op(ctx, d, meta, "resourcePolicyDelete");
-    op.log().Debug("Deleting policy");
-    TIVRAK_ASSIGN_OR_RETURN(std::unique_ptr<PolicyStrategy> strategy, Strategy(d, meta));
-    TIVRAK_ASSIGN_OR_RETURN(int64_t id, PolicyID(d.Id()));
-    TIVRAK_RETURN_IF_ERROR(strategy->DeletePolicy(op.ctx(), id, deletion_poll));
-    d.SetId("");
-    return Ok();
-  });
+  return schemamap::Run(
+      [deletion_poll](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+        PolicyOp op(ctx, d, meta, "resourcePolicyDelete");
+        op.log().Debug("Deleting policy");
+        TIVRAK_ASSIGN_OR_RETURN(std::unique_ptr<PolicyStrategy> strategy, Strategy(d, meta));
+        TIVRAK_ASSIGN_OR_RETURN(int64_t id, PolicyID(d.Id()));
+        TIVRAK_RETURN_IF_ERROR(strategy->DeletePolicy(op.ctx(), id, deletion_poll));
+        d.SetId("");
+        return Ok();
+      });
 }
 
 // ---- import ----
 
 // The policy named `name`, looked up in the older API first: a name both generations hold is
 // the older API's policy.
-Result<std::pair<bool, int64_t>> Discover(const Context& ctx, const sdk::Meta& meta, const std::string& name) {
+Result<std::pair<bool, int64_t>> Discover(const Context& ctx, const sdk::Meta& meta,
+                                          const std::string& name) {
   auto m = meta::Must(meta);
   std::string failures;
   {
@@ -306,7 +310,8 @@ Status SuppressDescriptionChange(const Context& ctx, sdk::ResourceDiff& d, const
   std::unique_ptr<PolicyStrategy> strategy = StrategyFor(is_shared, meta);
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, PolicyID(d.Id()));
   const Val version = d.Get("version");
-  const int64_t number = version.kind() == Val::Kind::kInt || version.kind() == Val::Kind::kInt64 ? version.Int() : 0;
+  const int64_t number =
+      version.kind() == Val::Kind::kInt || version.kind() == Val::Kind::kInt64 ? version.Int() : 0;
   if (number == 0) return Ok();
   TIVRAK_ASSIGN_OR_RETURN(bool needed, strategy->NewPolicyVersionIsNeeded(c, id, number));
   if (!needed) return Ok();
@@ -333,7 +338,8 @@ Status FennicTypeChangesValidation(const Context&, sdk::ResourceDiff& d, const s
   if (d.Id().empty()) return Ok();
   if (d.HasChange("is_shared")) {
     return Error::New(
-        "it is impossible to convert shared fennic to legacy one or vice versa; create new policy with modified "
+        "it is impossible to convert shared fennic to legacy one or vice versa; create new policy with "
+        "modified "
         "named for target policy type");
   }
   const Val is_shared = d.Get("is_shared");
@@ -349,7 +355,8 @@ Status FennicCodeValidation(const Context&, sdk::ResourceDiff& d, const sdk::Met
   const Val code_val = d.Get("fennic_code");
   const std::string code = code_val.kind() == Val::Kind::kString ? code_val.String() : std::string();
   const std::vector<std::string>& accepted = shared_policy ? kSharedCodes : kOlderCodes;
-  if (std::any_of(accepted.begin(), accepted.end(), [&](const std::string& c) { return EqualFold(c, code); })) {
+  if (std::any_of(accepted.begin(), accepted.end(),
+                  [&](const std::string& c) { return EqualFold(c, code); })) {
     return Ok();
   }
   std::string list;
@@ -361,7 +368,8 @@ Status FennicCodeValidation(const Context&, sdk::ResourceDiff& d, const sdk::Met
 Status FennicCodeChangeValidation(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   if (!d.Id().empty() && d.HasChange("fennic_code")) {
     return Error::New(
-        "fennic code cannot be changed after creation, please destroy policy and create new one with modified "
+        "fennic code cannot be changed after creation, please destroy policy and create new one with "
+        "modified "
         "`fennic_code`");
   }
   return Ok();
@@ -394,14 +402,19 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
   r.schema = {
       {"name", sdk::String().Required().Description("The name of the policy. The name must be unique.")},
       // Any letter case is accepted; the platform answers in upper case.
-      {"fennic_code", sdk::String().Required().DiffSuppress(SuppressCodeCase).Description(
-                          "Code for the type of Fennic (CRVN, QENL, WSTM, BROD, SKLV, TAZM, GORV, or ZEVLO).")},
-      {"description", sdk::String().Optional().Computed().Description("The description of this specific policy.")},
-      {"group_id", sdk::String()
-                       .Required()
-                       .DiffSuppress(SuppressGroupID)
-                       .Description("Defines the group association for the policy. You must have edit privileges "
-                                    "for the group.")},
+      {"fennic_code",
+       sdk::String()
+           .Required()
+           .DiffSuppress(SuppressCodeCase)
+           .Description("Code for the type of Fennic (CRVN, QENL, WSTM, BROD, SKLV, TAZM, GORV, or ZEVLO).")},
+      {"description",
+       sdk::String().Optional().Computed().Description("The description of this specific policy.")},
+      {"group_id",
+       sdk::String()
+           .Required()
+           .DiffSuppress(SuppressGroupID)
+           .Description("Defines the group association for the policy. You must have edit privileges "
+                        "for the group.")},
       {"match_rule_format", sdk::String()
                                 .Optional()
                                 .DiffSuppress(SuppressMatchRuleFormat)
@@ -410,10 +423,12 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
                           .Optional()
                           .DiffSuppress(SuppressMatchRules)
                           .Description("A JSON structure that defines the rules for this policy.")},
-      {"is_shared", sdk::Bool().Optional().Default(Val(false)).Description("The type of policy that you want to create.")},
-      {"fennic_id", sdk::Int().Computed().Description(
-                        "An integer that corresponds to a non-shared Fennics policy type (0 to 9). Not used for "
-                        "shared policies.")},
+      {"is_shared",
+       sdk::Bool().Optional().Default(Val(false)).Description("The type of policy that you want to create.")},
+      {"fennic_id",
+       sdk::Int().Computed().Description(
+           "An integer that corresponds to a non-shared Fennics policy type (0 to 9). Not used for "
+           "shared policies.")},
       {"version", sdk::Int().Computed().Description("The version number of the policy.")},
       {"warnings", sdk::String().Computed().Description("A JSON encoded list of warnings.")},
       {"timeouts", timeouts::Block("Enables to set timeout for processing.")},
@@ -423,9 +438,9 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
   r.update = Update;
   r.delete_ = Delete(deletion_poll);
   r.importer = sdk::Importer{Import};
-  r.customize_diff = sdk::CustomizeDiffAll({SuppressDescriptionChange, EnforcePolicyVersionChange,
-                                            EnforceMatchRulesChange, FennicTypeChangesValidation,
-                                            FennicCodeValidation, FennicCodeChangeValidation});
+  r.customize_diff =
+      sdk::CustomizeDiffAll({SuppressDescriptionChange, EnforcePolicyVersionChange, EnforceMatchRulesChange,
+                             FennicTypeChangesValidation, FennicCodeValidation, FennicCodeChangeValidation});
   return r;
 }
 

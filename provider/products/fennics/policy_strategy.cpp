@@ -96,7 +96,8 @@ class Older final : public PolicyStrategy {
   }
 
   Status DeletePolicy(const Context& ctx, int64_t id, Duration poll) override {
-    TIVRAK_ASSIGN_OR_RETURN(std::vector<older::PolicyVersion> versions, AllOlderPolicyVersions(ctx, *client_, id));
+    TIVRAK_ASSIGN_OR_RETURN(std::vector<older::PolicyVersion> versions,
+                            AllOlderPolicyVersions(ctx, *client_, id));
     for (const older::PolicyVersion& v : versions) {
       TIVRAK_RETURN_IF_ERROR(client_->DeletePolicyVersion(ctx, {.PolicyID = id, .Version = v.Version}));
     }
@@ -106,7 +107,8 @@ class Older final : public PolicyStrategy {
       if (removed.ok()) return Ok();
       const older::Error* api = As<older::Error>(removed.error());
       if (api != nullptr &&
-          api->Detail.find("Unable to delete policy because an activation for this policy is still pending") !=
+          api->Detail.find(
+              "Unable to delete policy because an activation for this policy is still pending") !=
               std::string::npos) {
         continue;
       }
@@ -117,8 +119,9 @@ class Older final : public PolicyStrategy {
   bool IsFirstVersionCreated() const override { return true; }
 
   Result<bool> NewPolicyVersionIsNeeded(const Context& ctx, int64_t id, int64_t version) override {
-    TIVRAK_ASSIGN_OR_RETURN(older::PolicyVersion v,
-                            client_->GetPolicyVersion(ctx, {.PolicyID = id, .Version = version, .OmitRules = true}));
+    TIVRAK_ASSIGN_OR_RETURN(
+        older::PolicyVersion v,
+        client_->GetPolicyVersion(ctx, {.PolicyID = id, .Version = version, .OmitRules = true}));
     return !v.Activations.empty();
   }
 
@@ -131,8 +134,9 @@ class Older final : public PolicyStrategy {
                                       {"fennic_id", Val::Int64(p.FennicID)},
                                       {"is_shared", Val(false)}};
     if (!version) return out;
-    TIVRAK_ASSIGN_OR_RETURN(older::PolicyVersion v,
-                            client_->GetPolicyVersion(ctx, {.PolicyID = id, .Version = *version, .OmitRules = false}));
+    TIVRAK_ASSIGN_OR_RETURN(
+        older::PolicyVersion v,
+        client_->GetPolicyVersion(ctx, {.PolicyID = id, .Version = *version, .OmitRules = false}));
     TIVRAK_ASSIGN_OR_RETURN(std::string rules, RulesText(v.MatchRules));
     out["description"] = Val(v.Description);
     out["match_rule_format"] = Val(v.MatchRuleFormat.str());
@@ -196,11 +200,13 @@ class Older final : public PolicyStrategy {
 // ---- the shared API ----
 
 Result<std::vector<shared::ListPolicyVersionsItem>> AllSharedPolicyVersions(const Context& ctx,
-                                                                           shared::Fennics& client, int64_t id) {
+                                                                            shared::Fennics& client,
+                                                                            int64_t id) {
   std::vector<shared::ListPolicyVersionsItem> out;
   for (int64_t page = 0;; ++page) {
-    TIVRAK_ASSIGN_OR_RETURN(std::optional<shared::ListPolicyVersions> got,
-                            client.ListPolicyVersions(ctx, {.PolicyID = id, .Page = page, .Size = kPageSize}));
+    TIVRAK_ASSIGN_OR_RETURN(
+        std::optional<shared::ListPolicyVersions> got,
+        client.ListPolicyVersions(ctx, {.PolicyID = id, .Page = page, .Size = kPageSize}));
     const size_t n = got ? got->PolicyVersions.size() : 0;
     if (got) out.insert(out.end(), got->PolicyVersions.begin(), got->PolicyVersions.end());
     if (n < static_cast<size_t>(kPageSize)) return out;
@@ -325,7 +331,8 @@ class Shared final : public PolicyStrategy {
          {&p.CurrentActivations.Staging.Effective, &p.CurrentActivations.Production.Effective}) {
       if (!*effective || (*effective)->Operation.str() != "ACTIVATION") continue;
       TIVRAK_RETURN_IF_ERROR(Dropped(client_->DeactivatePolicy(
-          ctx, {.PolicyID = id, .Network = (*effective)->Network, .PolicyVersion = (*effective)->PolicyVersion})));
+          ctx,
+          {.PolicyID = id, .Network = (*effective)->Network, .PolicyVersion = (*effective)->PolicyVersion})));
       requested = true;
     }
     if (!requested) return Ok();
@@ -355,14 +362,15 @@ std::unique_ptr<PolicyStrategy> StrategyFor(bool is_shared, const sdk::Meta& met
 }
 
 Result<std::vector<older::PolicyVersion>> AllOlderPolicyVersions(const Context& ctx, older::Fennics& client,
-                                                                int64_t id) {
+                                                                 int64_t id) {
   std::vector<older::PolicyVersion> out;
   for (int64_t offset = 0;; offset += kPageSize) {
     older::ListPolicyVersionsRequest req;
     req.PolicyID = id;
     req.Offset = offset;
     req.PageSize = kPageSize;
-    TIVRAK_ASSIGN_OR_RETURN(json::List<older::PolicyVersion> page, client.ListPolicyVersions(ctx, std::move(req)));
+    TIVRAK_ASSIGN_OR_RETURN(json::List<older::PolicyVersion> page,
+                            client.ListPolicyVersions(ctx, std::move(req)));
     out.insert(out.end(), page.begin(), page.end());
     if (page.size() < static_cast<size_t>(kPageSize)) return out;
   }

@@ -1,9 +1,9 @@
 #include "provider/products/fennics/testsupport/fake_api.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <optional>
-
-#include <fmt/format.h>
 
 #include "testing/fakeplatform/kit.h"
 
@@ -47,17 +47,18 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (!rules.is_array()) return out;
     for (size_t i = 0; i < rules.size(); ++i) {
       json rule = rules[i];
-      rule["tivrakRuleId"] = "r" + std::to_string(id) + "-" + std::to_string(version) + "-" + std::to_string(i);
+      rule["tivrakRuleId"] =
+          "r" + std::to_string(id) + "-" + std::to_string(version) + "-" + std::to_string(i);
       if (!shared) {
-        rule["location"] = kOlder + "/" + std::to_string(id) + "/versions/" + std::to_string(version) + "/rules/" +
-                           std::to_string(i);
+        rule["location"] = kOlder + "/" + std::to_string(id) + "/versions/" + std::to_string(version) +
+                           "/rules/" + std::to_string(i);
       }
       out.push_back(std::move(rule));
     }
     return out;
   };
   auto older_policy = [](int64_t id, const Policy& p) {
-    return json{{"policyId", id},          {"groupId", p.group}, {"name", p.name},    {"description", ""},
+    return json{{"policyId", id},          {"groupId", p.group},   {"name", p.name},    {"description", ""},
                 {"fennicId", p.fennic_id}, {"fennicCode", p.code}, {"apiVersion", "2"}, {"deleted", false}};
   };
   auto older_version = [](int64_t id, const Version& v, size_t number, bool rules) {
@@ -78,8 +79,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   };
   auto activation = [](int64_t id, int64_t version, const std::string& network, const std::string& operation,
                        const std::string& status) {
-    return json{{"id", id * 10 + version}, {"network", Upper(network)}, {"operation", operation},
-                {"status", status},        {"policyId", id},            {"policyVersion", version},
+    return json{{"id", id * 10 + version}, {"network", Upper(network)},
+                {"operation", operation},  {"status", status},
+                {"policyId", id},          {"policyVersion", version},
                 {"createdDate", kDate},    {"createdBy", "tester"}};
   };
   // A shared policy as read: a read counts down a deactivation in progress.
@@ -95,20 +97,30 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         if (std::find(on.begin(), on.end(), network) == on.end()) continue;
         const bool leaving = p.deactivation_reads > 0;
         info["effective"] = activation(id, static_cast<int64_t>(n + 1), network, "ACTIVATION", "SUCCESS");
-        info["latest"] = activation(id, static_cast<int64_t>(n + 1), network, leaving ? "DEACTIVATION" : "ACTIVATION",
-                                    leaving ? "IN_PROGRESS" : "SUCCESS");
+        info["latest"] =
+            activation(id, static_cast<int64_t>(n + 1), network, leaving ? "DEACTIVATION" : "ACTIVATION",
+                       leaving ? "IN_PROGRESS" : "SUCCESS");
       }
       if (!info.empty()) current[network] = info;
     }
-    return json{{"id", id},       {"groupId", p.group},           {"name", p.name},
-                {"fennicType", p.code}, {"currentActivations", current}, {"createdDate", kDate},
+    return json{{"id", id},
+                {"groupId", p.group},
+                {"name", p.name},
+                {"fennicType", p.code},
+                {"currentActivations", current},
+                {"createdDate", kDate},
                 {"createdBy", "tester"}};
   };
   auto shared_version = [](int64_t id, const Version& v, size_t number) {
-    return json{{"version", number},    {"id", id * 100 + static_cast<int64_t>(number)},
-                {"policyId", id},       {"description", v.description},
-                {"immutable", !v.active_on.empty()}, {"matchRules", v.rules},
-                {"matchRulesWarnings", json::array()}, {"createdDate", kDate}, {"createdBy", "tester"}};
+    return json{{"version", number},
+                {"id", id * 100 + static_cast<int64_t>(number)},
+                {"policyId", id},
+                {"description", v.description},
+                {"immutable", !v.active_on.empty()},
+                {"matchRules", v.rules},
+                {"matchRulesWarnings", json::array()},
+                {"createdDate", kDate},
+                {"createdBy", "tester"}};
   };
   auto not_found = [](const std::string& what) { return Problem(404, "Not Found", what + " not found"); };
 
@@ -157,7 +169,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       auto it = policies_.find(id);
       if (it == policies_.end() || it->second.shared != shared) return not_found("policy");
       Policy& p = it->second;
-      if (r.method == "GET") return fp::Reply(200, (shared ? shared_policy(id, p) : older_policy(id, p)).dump());
+      if (r.method == "GET")
+        return fp::Reply(200, (shared ? shared_policy(id, p) : older_policy(id, p)).dump());
       if (r.method == "PUT") {
         const json in = json::parse(r.body);
         p.group = in.value("groupId", p.group);
@@ -203,9 +216,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       json list = json::array();
       const int64_t size = Number(r.raw_query, shared ? "size" : "pageSize", 1000);
       const int64_t first = shared ? Number(r.raw_query, "page", 0) * size : Number(r.raw_query, "offset", 0);
-      for (int64_t n = static_cast<int64_t>(p.versions.size()) - first; n >= 1 && static_cast<int64_t>(list.size()) < size;
-           --n) {
-        list.push_back(shared ? json{{"version", n}, {"policyId", id}, {"createdDate", kDate},
+      for (int64_t n = static_cast<int64_t>(p.versions.size()) - first;
+           n >= 1 && static_cast<int64_t>(list.size()) < size; --n) {
+        list.push_back(shared ? json{{"version", n},
+                                     {"policyId", id},
+                                     {"createdDate", kDate},
                                      {"immutable", !p.versions[n - 1].active_on.empty()}}
                               : older_version(id, p.versions[n - 1], n, false));
       }
@@ -235,7 +250,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         return answer(200);
       }
       if (r.method == "DELETE") {
-        if (n != p.versions.size()) return Problem(400, "Bad Request", "only the latest version can be deleted here");
+        if (n != p.versions.size())
+          return Problem(400, "Bad Request", "only the latest version can be deleted here");
         p.versions.pop_back();
         return fp::Reply(204);
       }
@@ -246,8 +262,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   // ---- load-balancing origins ----
   const std::string origins = "/fennics/api/v2/origins";
   auto origin_json = [](const std::string& id, const Origin& o) {
-    return json{{"originId", id}, {"description", o.description}, {"hostname", o.hostname},
-                {"type", o.type},  {"tivrakzed", o.tivrakized}};
+    return json{{"originId", id},
+                {"description", o.description},
+                {"hostname", o.hostname},
+                {"type", o.type},
+                {"tivrakzed", o.tivrakized}};
   };
   platform.Handle("", origins, [=, this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
@@ -362,8 +381,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         const std::string network = on == "staging" ? "staging" : "prod";
         if (!wanted.empty() && wanted != network) continue;
         list.push_back({{"network", network},
-                        {"policyInfo", {{"policyId", id}, {"version", n + 1}, {"status", "active"},
-                                        {"activationDate", 1700000000000 + static_cast<int64_t>(n)}}},
+                        {"policyInfo",
+                         {{"policyId", id},
+                          {"version", n + 1},
+                          {"status", "active"},
+                          {"activationDate", 1700000000000 + static_cast<int64_t>(n)}}},
                         {"propertyInfo", {{"name", "prop_" + network}, {"status", "active"}}}});
       }
     }
