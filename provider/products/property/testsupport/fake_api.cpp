@@ -11,7 +11,7 @@ namespace tivrak::provider::products::property::testsupport {
 namespace fp = testing::fakeplatform;
 using nlohmann::json;
 
-using fixture::AsksPrefixes;
+using fixture::Guarded;
 using fixture::Problem;
 
 namespace {
@@ -56,7 +56,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
 // ---- contracts, groups and products ----
 
 void FakeAPI::ServeAccount(fp::FakePlatform& platform) {
-  platform.Handle("GET", fixture::kBase + "/contracts", fixture::Guarded([](const fp::RecordedRequest&) {
+  platform.Handle("GET", fixture::kBase + "/contracts", Guarded([](const fp::RecordedRequest&) {
                     json items = json::array();
                     for (const auto& c : fixture::kContracts) {
                       items.push_back({{"contractId", c.id}, {"contractTypeName", c.type}});
@@ -65,7 +65,7 @@ void FakeAPI::ServeAccount(fp::FakePlatform& platform) {
                         200,
                         json{{"accountId", fixture::kAccount}, {"contracts", {{"items", items}}}}.dump());
                   }));
-  platform.Handle("GET", fixture::kBase + "/groups", fixture::Guarded([](const fp::RecordedRequest&) {
+  platform.Handle("GET", fixture::kBase + "/groups", Guarded([](const fp::RecordedRequest&) {
                     json items = json::array();
                     for (const auto& g : fixture::kGroups) {
                       json item = {{"groupId", g.id}, {"groupName", g.name}, {"contractIds", g.contracts}};
@@ -77,7 +77,7 @@ void FakeAPI::ServeAccount(fp::FakePlatform& platform) {
                                                {"groups", {{"items", items}}}}
                                               .dump());
                   }));
-  platform.Handle("GET", fixture::kBase + "/products", fixture::Guarded([](const fp::RecordedRequest& r) {
+  platform.Handle("GET", fixture::kBase + "/products", Guarded([](const fp::RecordedRequest& r) {
                     const std::string id = fixture::WithPrefix(r.QueryValues()["contractId"], "ctr_");
                     if (id.empty()) return Problem(400, "Bad Request", "contractId is required");
                     const fixture::Contract* c = fixture::FindContract(id);
@@ -96,9 +96,9 @@ void FakeAPI::ServeAccount(fp::FakePlatform& platform) {
 
 void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
   const std::string base = fixture::kBase;
-  platform.Handle("GET", base + "/cpcodes", [this](const fp::RecordedRequest& r) {
+  platform.Handle("GET", base + "/cpcodes", Guarded([this](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
-    if (!AsksPrefixes(r) || q["contractId"].empty() || q["groupId"].empty())
+    if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
     json items = json::array();
@@ -110,10 +110,10 @@ void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
                                {"groupId", q["groupId"]},
                                {"cpcodes", {{"items", items}}}}
                               .dump());
-  });
-  platform.Handle("GET", base + "/cpcodes/(cpc_\\d+)", [this, base](const fp::RecordedRequest& r) {
+  }));
+  platform.Handle("GET", base + "/cpcodes/(cpc_\\d+)", Guarded([this, base](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
-    if (!AsksPrefixes(r) || q["contractId"].empty() || q["groupId"].empty())
+    if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     const std::string id = Captures(r.path, base + "/cpcodes/(cpc_\\d+)")[0];
     std::lock_guard lock(mu_);
@@ -128,11 +128,11 @@ void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
                                {"groupId", c.group},
                                {"cpcodes", {{"items", {CPCodeJSON(id, c)}}}}}
                               .dump());
-  });
-  platform.Handle("POST", base + "/cpcodes", [this](const fp::RecordedRequest& r) {
+  }));
+  platform.Handle("POST", base + "/cpcodes", Guarded([this](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
     const json body = json::parse(r.body, nullptr, false);
-    if (!AsksPrefixes(r) || q["contractId"].empty() || q["groupId"].empty() || body.is_discarded()) {
+    if (q["contractId"].empty() || q["groupId"].empty() || body.is_discarded()) {
       return Problem(400, "Bad request");
     }
     const std::string product = body.value("productId", ""), name = body.value("cpcodeName", "");
@@ -150,12 +150,12 @@ void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
     return fp::Reply(201, json{{"cpcodeLink", "/tumvel/v1/cpcodes/" + id + "?contractId=" + q["contractId"] +
                                                   "&groupId=" + q["groupId"]}}
                               .dump());
-  });
+  }));
 
-  platform.Handle("POST", base + "/domain-challenges", [this](const fp::RecordedRequest& r) {
+  platform.Handle("POST", base + "/domain-challenges", Guarded([this](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
     const json body = json::parse(r.body, nullptr, false);
-    if (!AsksPrefixes(r) || (q["refreshToken"] != "true" && q["refreshToken"] != "false") ||
+    if ((q["refreshToken"] != "true" && q["refreshToken"] != "false") ||
         body.is_discarded() || !body.contains("hostnames") || body["hostnames"].empty()) {
       return Problem(400, "Bad request");
     }
@@ -177,7 +177,7 @@ void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
             {{"hostname", "_tivrak-challenge." + name}, {"challengeToken", "tok-" + name}}}});
     }
     return fp::Reply(200, json{{"accountId", fixture::kAccount}, {"hostnames", hostnames}}.dump());
-  });
+  }));
 }
 
 json FakeAPI::CPCodeJSON(const std::string& id, const CPCode& c) const {
@@ -259,17 +259,18 @@ std::string FakeAPI::FindEdgeHostname(const std::string& zone, const std::string
 
 void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
   const std::string base = "/tumvel/v1/edgehostnames";
-  platform.Handle("POST", base, [this](const fp::RecordedRequest& r) {
+  platform.Handle("POST", base, Guarded([this](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
     const json b = json::parse(r.body, nullptr, false);
-    if (!AsksPrefixes(r) || q["contractId"].empty() || q["groupId"].empty() || b.is_discarded()) {
+    if (q["contractId"].empty() || q["groupId"].empty() || b.is_discarded()) {
       return Problem(400, "Bad request");
     }
     const std::string suffix = b.value("domainSuffix", ""), network = b.value("secureNetwork", "");
     auto known = kSuffixNetworks.find(suffix);
     if (known == kSuffixNetworks.end() || known->second != network ||
         b.value("secure", false) != (network != "STANDARD_TLS") || b.value("domainPrefix", "").empty() ||
-        !fixture::ContractHasProduct(q["contractId"], b.value("productId", "")) || !kIPBehaviors.count(b.value("ipVersionBehavior", "")) ||
+        !fixture::ContractHasProduct(q["contractId"], b.value("productId", "")) ||
+        !kIPBehaviors.count(b.value("ipVersionBehavior", "")) ||
         (network == "ENHANCED_TLS" && b.value("certEnrollmentId", int64_t{0}) == 0) ||
         (b.contains("httpsServiceBinding") &&
          !kBindings.count(b["httpsServiceBinding"].get<std::string>()))) {
@@ -298,10 +299,10 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
     return fp::Reply(201, json{{"edgeHostnameLink", "/tumvel/v1/edgehostnames/" + id + "?contractId=" +
                                                         q["contractId"] + "&groupId=" + q["groupId"]}}
                               .dump());
-  });
-  platform.Handle("GET", base, [this](const fp::RecordedRequest& r) {
+  }));
+  platform.Handle("GET", base, Guarded([this](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
-    if (!AsksPrefixes(r) || q["contractId"].empty() || q["groupId"].empty())
+    if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
     json items = json::array();
@@ -315,10 +316,10 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
                                {"groupId", q["groupId"]},
                                {"edgeHostnames", {{"items", items}}}}
                               .dump());
-  });
-  platform.Handle("GET", base + "/(ehn_\\d+)", [this, base](const fp::RecordedRequest& r) {
+  }));
+  platform.Handle("GET", base + "/(ehn_\\d+)", Guarded([this, base](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
-    if (!AsksPrefixes(r) || q["contractId"].empty() || q["groupId"].empty())
+    if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     const std::string id = Captures(r.path, base + "/(ehn_\\d+)")[0];
     std::lock_guard lock(mu_);
@@ -333,7 +334,7 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
                                {"groupId", q["groupId"]},
                                {"edgeHostnames", {{"items", {PropertyEdgeHostnameJSON(it->second)}}}}}
                               .dump());
-  });
+  }));
 
   platform.Handle("GET", "/dorvu/v1/edge-hostnames/(\\d+)", [this](const fp::RecordedRequest& r) {
     const std::string id = "ehn_" + Captures(r.path, "/dorvu/v1/edge-hostnames/(\\d+)")[0];
@@ -520,7 +521,9 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
     auto q = r.QueryValues();
     const int64_t page = q.count("page") ? std::stoll(q["page"]) : 1;
     const int64_t asked = q.count("pageSize") ? std::stoll(q["pageSize"]) : 1000;
-    if (q["paginate"] == "false" || page < 1 || asked < 10 || asked > 1000) return ServiceProblem(400, "Bad paging");
+    if (q["paginate"] == "false" || page < 1 || asked < 10 || asked > 1000) {
+      return ServiceProblem(400, "Bad paging");
+    }
     std::lock_guard lock(mu_);
     const int64_t size = std::min<int64_t>(asked, max_page_size_);
     json list = json::array();

@@ -65,12 +65,9 @@ inline const testing::fakeplatform::Problems Problem(
      .content_type = "application/problem+json"});
 
 // The property API answers only clients that ask for prefixed identifiers.
-inline bool AsksPrefixes(const testing::fakeplatform::RecordedRequest& r) {
-  return r.Header("TUMVEL-Use-Prefixes") == "true";
-}
 inline testing::fakeplatform::Handler Guarded(testing::fakeplatform::Handler h) {
   return [h = std::move(h)](const testing::fakeplatform::RecordedRequest& r) {
-    if (!AsksPrefixes(r)) return Problem(400, "Bad Request", "prefixes expected");
+    if (r.Header("TUMVEL-Use-Prefixes") != "true") return Problem(400, "Bad Request", "prefixes expected");
     return h(r);
   };
 }
