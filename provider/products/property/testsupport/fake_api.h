@@ -2,7 +2,7 @@
 // types talk to besides: contracts, groups, products, CP codes, edge hostnames and domain
 // challenges; properties, versions, hostnames, rule trees, search, includes and activations; the
 // CP-code details API, the edge-hostname change API, the domain-validation API and the identity
-// API's property move. It answers as the platform does (prefixed IDs, rule trees in its own form,
+// API's property read and move. It answers as the platform does (prefixed IDs, rule trees in its own form,
 // a refusal for any write to a version that is or was active, activations that take effect when
 // they end) and refuses what the platform refuses, so a type that sends the wrong request fails
 // against it.

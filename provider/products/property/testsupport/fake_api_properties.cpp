@@ -1,5 +1,5 @@
 // The properties half of the property API's model: properties, versions, hostnames, rule trees,
-// search, includes, activations, hostname buckets and the identity API's property move.
+// search, includes, activations, hostname buckets and the identity API's property read and move.
 #include "provider/products/property/testsupport/fake_api.h"
 
 #include "provider/products/property/testsupport/fake_api_internal.h"
@@ -448,6 +448,21 @@ void FakeAPI::ServeProperties(fp::FakePlatform& platform) {
                     return fp::Reply(200, json{{"versions", {{"items", items}}}}.dump());
                   }));
 
+  // The identity API's view of a property: its number, name and group.
+  platform.Handle(
+      "GET", "/identity-management/v3/user-admin/properties/\\d+", [this](const fp::RecordedRequest& r) {
+        const std::string number = r.path.substr(r.path.rfind('/') + 1);
+        std::lock_guard lock(mu_);
+        for (const auto& [id, p] : properties_) {
+          if (p.asset_id != "aid_" + number) continue;
+          return fp::Reply(200, json{{"propertyId", std::stoll(number)},
+                                     {"propertyName", p.name},
+                                     {"groupId", GroupNumber(p.group_id)},
+                                     {"createdBy", "admin"}}
+                                    .dump());
+        }
+        return Problem(404, "Not Found", "no such property");
+      });
   platform.Handle(
       "PUT", "/identity-management/v3/user-admin/properties/\\d+", [this](const fp::RecordedRequest& r) {
         json body = json::parse(r.body, nullptr, false);
