@@ -22,7 +22,7 @@
 #include "base/json.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/property/property.h"
-#include "provider/products/property/testsupport/fake_property_api.h"
+#include "provider/products/property/testsupport/fake_api.h"
 #include "testing/apitest/apitest.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/tfdriver/driver.h"
@@ -190,7 +190,7 @@ int main() {
   // Plan and apply through the plug-in binary.
   namespace fp = tivrak::testing::fakeplatform;
   fp::FakePlatform platform;
-  property::testsupport::FakePropertyAPI api(platform);
+  property::testsupport::FakeAPI api(platform);
   tivrak::tfdriver::Driver d(PLUGIN_BINARY);
   d.Env("TIVRAK_HOST", platform.host())
       .Env("TIVRAK_CLIENT_TOKEN", platform.credentials().client_token)

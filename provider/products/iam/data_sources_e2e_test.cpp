@@ -9,7 +9,7 @@
 
 #include "provider/products/iam/iam.h"
 #include "provider/products/iam/testsupport/fake_api.h"
-#include "provider/products/property/testsupport/fake_property_api.h"
+#include "provider/products/property/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
 #include "tfplugin/value/codec.h"
 
@@ -294,7 +294,7 @@ TEST_P(IAMDataE2E, AccountDataSourceFailures) {
 
 // Each blocked property is its identity-API number and, through its name, its property ID.
 TEST_P(IAMDataE2E, BlockedPropertiesMapNamesToPropertyIDs) {
-  property::testsupport::FakePropertyAPI properties(fp_);
+  property::testsupport::FakeAPI properties(fp_);
   const std::string shop = properties.AddProperty("shop", "grp_100");
   const std::string blog = properties.AddProperty("blog", "grp_100");
   const std::string elsewhere = properties.AddProperty("elsewhere", "grp_200");

@@ -83,26 +83,26 @@ std::string Config(const Json& resources, const Json& data = Json::object()) {
 TEST_P(EdgeHostnamesE2E, ContractGroupAndProductLookUps) {
   auto d = NewDriver();
   const std::string cfg = Config(
-      {}, {{"tivrak_contract", {{"by_id", {{"group_id", "10"}}}, {"by_name", {{"group_name", "child"}}}}},
+      {}, {{"tivrak_contract", {{"by_id", {{"group_id", "100"}}}, {"by_name", {{"group_name", "child"}}}}},
            {"tivrak_contracts", {{"all", Json::object()}}},
            {"tivrak_group", {{"g", {{"group_name", "child"}, {"contract_id", "2"}}}}},
            {"tivrak_groups", {{"all", Json::object()}}},
-           {"tivrak_property_products", {{"p", {{"contract_id", "1"}}}}}});
+           {"tivrak_property_products", {{"p", {{"contract_id", "1-ABC"}}}}}});
   auto r = d->Apply(cfg);
   ASSERT_TRUE(r.ok()) << r.Report();
-  EXPECT_EQ(d->StateString("data.tivrak_contract.by_id", "id"), "ctr_1");
+  EXPECT_EQ(d->StateString("data.tivrak_contract.by_id", "id"), "ctr_1-ABC");
   EXPECT_EQ(d->StateString("data.tivrak_contract.by_id", "group_name"), "top");
   EXPECT_EQ(d->StateString("data.tivrak_contract.by_name", "id"), "ctr_2");
   EXPECT_EQ(d->StateString("data.tivrak_contract.by_name", "group_id"), "grp_11");
   EXPECT_EQ(d->StateString("data.tivrak_contracts.all", "id"), "act_1");
-  EXPECT_EQ(d->StateString("data.tivrak_contracts.all", "contracts[0].contract_id"), "ctr_1");
+  EXPECT_EQ(d->StateString("data.tivrak_contracts.all", "contracts[0].contract_id"), "ctr_1-ABC");
   EXPECT_EQ(d->StateString("data.tivrak_contracts.all", "contracts[1].contract_type_name"), "INDIRECT");
   EXPECT_EQ(d->StateString("data.tivrak_group.g", "id"), "grp_11");
-  EXPECT_EQ(d->StateString("data.tivrak_groups.all", "groups[1].parent_group_id"), "grp_10");
+  EXPECT_EQ(d->StateString("data.tivrak_groups.all", "groups[1].parent_group_id"), "grp_100");
   EXPECT_EQ(d->StateString("data.tivrak_groups.all", "groups[0].parent_group_id"), "");
   EXPECT_EQ(d->StateAttr("data.tivrak_groups.all", "groups[0].contract_ids")->DebugString(),
-            R"(["ctr_1", "ctr_2"])");
-  EXPECT_EQ(d->StateString("data.tivrak_property_products.p", "id"), "ctr_1");
+            R"(["ctr_1-ABC", "ctr_2"])");
+  EXPECT_EQ(d->StateString("data.tivrak_property_products.p", "id"), "ctr_1-ABC");
   EXPECT_EQ(d->StateString("data.tivrak_property_products.p", "products[1].product_id"), "prd_Download");
   ExpectEmptyPlan(*d, cfg);
   ExpectSigned();
@@ -114,12 +114,12 @@ TEST_P(EdgeHostnamesE2E, LookUpsThatFindNothing) {
     Json data;
     std::string error;
   } cases[] = {
-      {{{"tivrak_group", {{"g", {{"group_name", "nope"}, {"contract_id", "1"}}}}}}, "no groups found: nope"},
-      {{{"tivrak_group", {{"g", {{"group_name", "child"}, {"contract_id", "ctr_1"}}}}}},
+      {{{"tivrak_group", {{"g", {{"group_name", "nope"}, {"contract_id", "1-ABC"}}}}}}, "no groups found: nope"},
+      {{{"tivrak_group", {{"g", {{"group_name", "child"}, {"contract_id", "ctr_1-ABC"}}}}}},
        "group does not belong to contract"},
       {{{"tivrak_contract", {{"c", {{"group_name", "empty"}}}}}}, "no contracts were found"},
       {{{"tivrak_contract", {{"c", {{"group_id", "grp_99"}}}}}}, "no groups found: grp_99"},
-      {{{"tivrak_contract", {{"c", {{"group_id", "10"}, {"group_name", "top"}}}}}}, "only one of"},
+      {{{"tivrak_contract", {{"c", {{"group_id", "100"}, {"group_name", "top"}}}}}}, "only one of"},
       {{{"tivrak_property_products", {{"p", {{"contract_id", ""}}}}}}, "provided value cannot be blank"},
   };
   for (const Case& c : cases) {
@@ -135,7 +135,7 @@ constexpr const char* kCPCode = "tivrak_cp_code.c";
 
 Json CPCode(const std::string& name, const std::string& product = "Web") {
   return {{"tivrak_cp_code",
-           {{"c", {{"name", name}, {"contract_id", "1"}, {"group_id", "10"}, {"product_id", product}}}}}};
+           {{"c", {{"name", name}, {"contract_id", "1-ABC"}, {"group_id", "100"}, {"product_id", product}}}}}};
 }
 
 TEST_P(EdgeHostnamesE2E, CPCodeCreateRenameImportVanishAndDestroy) {
@@ -144,15 +144,15 @@ TEST_P(EdgeHostnamesE2E, CPCodeCreateRenameImportVanishAndDestroy) {
   ASSERT_TRUE(created.ok()) << created.Report();
   const std::string id = d->StateString(kCPCode, "id");
   EXPECT_EQ(api_->CPCodeName(id), "site");
-  EXPECT_EQ(d->StateString(kCPCode, "contract_id"), "ctr_1");
+  EXPECT_EQ(d->StateString(kCPCode, "contract_id"), "ctr_1-ABC");
   EXPECT_EQ(d->StateString(kCPCode, "product_id"), "prd_Web");
   ExpectEmptyPlan(*d, Config(CPCode("site")));
   // The prefixed form of the same IDs is no change.
   ExpectEmptyPlan(*d, Config({{"tivrak_cp_code",
                                {{"c",
                                  {{"name", "site"},
-                                  {"contract_id", "ctr_1"},
-                                  {"group_id", "grp_10"},
+                                  {"contract_id", "ctr_1-ABC"},
+                                  {"group_id", "grp_100"},
                                   {"product_id", "prd_Web"}}}}}}));
 
   auto renamed = d->Apply(Config(CPCode("site-2")));
@@ -166,7 +166,7 @@ TEST_P(EdgeHostnamesE2E, CPCodeCreateRenameImportVanishAndDestroy) {
   ASSERT_TRUE(moved.ok()) << moved.Report();
   EXPECT_EQ(moved.FindChange(kCPCode)->action, tfdriver::Action::kDeleteThenCreate);
 
-  for (const std::string& import_id : {id + ",ctr_1,grp_10", id.substr(4) + ", 1, 10"}) {
+  for (const std::string& import_id : {id + ",ctr_1-ABC,grp_100", id.substr(4) + ", 1-ABC, 100"}) {
     SCOPED_TRACE(import_id);
     auto fresh = NewDriver();
     auto imported = fresh->Import(Config(CPCode("site-2")), kCPCode, import_id);
@@ -223,8 +223,8 @@ TEST_P(EdgeHostnamesE2E, CPCodeRenameWaitsUntilThePropertyAPIShowsIt) {
 constexpr const char* kEH = "tivrak_edge_hostname.e";
 
 Json EdgeHostname(const std::string& name, const Json& extra = Json::object()) {
-  Json e = {{"contract_id", "1"},
-            {"group_id", "10"},
+  Json e = {{"contract_id", "1-ABC"},
+            {"group_id", "100"},
             {"product_id", "Web"},
             {"edge_hostname", name},
             {"ip_behavior", "IPV4"}};
@@ -311,7 +311,7 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(EdgeHostnamesE2E, EdgeHostnameChangesImportVanish
   ASSERT_TRUE(renamed.ok()) << renamed.Report();
   EXPECT_EQ(renamed.FindChange(kEH)->action, tfdriver::Action::kDeleteThenCreate);
 
-  for (const std::string& import_id : {id + ",ctr_1,grp_10", id.substr(4) + ",1,10"}) {
+  for (const std::string& import_id : {id + ",ctr_1-ABC,grp_100", id.substr(4) + ",1-ABC,100"}) {
     SCOPED_TRACE(import_id);
     auto fresh = NewDriver();
     auto imported = fresh->Import(third, kEH, import_id);
@@ -319,7 +319,7 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(EdgeHostnamesE2E, EdgeHostnameChangesImportVanish
     EXPECT_EQ(fresh->StateString(kEH, "edge_hostname"), "www.example.com.edge.tivrak.net");
     ExpectEmptyPlan(*fresh, third);
   }
-  auto missing = NewDriver()->Import(third, kEH, "ehn_999999,ctr_1,grp_10");
+  auto missing = NewDriver()->Import(third, kEH, "ehn_999999,ctr_1-ABC,grp_100");
   EXPECT_TRUE(missing.HasError("edge hostname ehn_999999 not found")) << missing.Report();
 
   // Left out, the time to live stays as the platform has it; no API restores the default.
@@ -429,8 +429,8 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
   }
   auto no_product = NewDriver()->Apply(Config({{"tivrak_edge_hostname",
                                                 {{"e",
-                                                  {{"contract_id", "1"},
-                                                   {"group_id", "10"},
+                                                  {{"contract_id", "1-ABC"},
+                                                   {"group_id", "100"},
                                                    {"edge_hostname", "x.example.com"},
                                                    {"ip_behavior", "IPV4"}}}}}}));
   EXPECT_TRUE(no_product.HasError("product_id is required to create an edge hostname"))
@@ -456,11 +456,11 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameDataSources) {
       {{"tivrak_edge_hostname",
         {{"one",
           {{"edge_hostname", "www.example.com.edge.tivrak.net"},
-           {"contract_id", "ctr_1"},
-           {"group_id", "grp_10"}}}}},
+           {"contract_id", "ctr_1-ABC"},
+           {"group_id", "grp_100"}}}}},
        {"tivrak_edge_hostnames",
-        {{"all", {{"contract_id", "1"}, {"group_id", "10"}}},
-         {"none", {{"contract_id", "1"}, {"group_id", "11"}}}}}});
+        {{"all", {{"contract_id", "1-ABC"}, {"group_id", "100"}}},
+         {"none", {{"contract_id", "1-ABC"}, {"group_id", "11"}}}}}});
   auto r = d->Apply(cfg);
   ASSERT_TRUE(r.ok()) << r.Report();
   const std::string one = "data.tivrak_edge_hostname.one";
@@ -480,7 +480,7 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameDataSources) {
   auto missing = NewDriver()->Plan(Config(
       {},
       {{"tivrak_edge_hostname",
-        {{"x", {{"edge_hostname", "nope.edge.tivrak.net"}, {"contract_id", "1"}, {"group_id", "10"}}}}}}));
+        {{"x", {{"edge_hostname", "nope.edge.tivrak.net"}, {"contract_id", "1-ABC"}, {"group_id", "100"}}}}}}));
   EXPECT_TRUE(missing.HasError("edge hostname nope.edge.tivrak.net not found")) << missing.Report();
   ExpectSigned();
 }
@@ -494,14 +494,14 @@ TEST_P(EdgeHostnamesE2E, CPCodeDataSourcesWithTheirFilters) {
   auto d = NewDriver();
   const std::string cfg =
       Config({}, {{"tivrak_cp_code",
-                   {{"by_name", {{"name", "beta"}, {"contract_id", "1"}, {"group_id", "10"}}},
-                    {"by_id", {{"name", a.substr(4)}, {"contract_id", "ctr_1"}, {"group_id", "grp_10"}}}}},
+                   {{"by_name", {{"name", "beta"}, {"contract_id", "1-ABC"}, {"group_id", "100"}}},
+                    {"by_id", {{"name", a.substr(4)}, {"contract_id", "ctr_1-ABC"}, {"group_id", "grp_100"}}}}},
                   {"tivrak_cp_codes",
-                   {{"all", {{"contract_id", "1"}, {"group_id", "10"}}},
-                    {"named", {{"contract_id", "1"}, {"group_id", "10"}, {"filter_by_name", "alpha"}}},
+                   {{"all", {{"contract_id", "1-ABC"}, {"group_id", "100"}}},
+                    {"named", {{"contract_id", "1-ABC"}, {"group_id", "100"}, {"filter_by_name", "alpha"}}},
                     {"product",
-                     {{"contract_id", "1"},
-                      {"group_id", "10"},
+                     {{"contract_id", "1-ABC"},
+                      {"group_id", "100"},
                       {"filter_by_name", "alpha"},
                       {"filter_by_product_id", "Download"}}}}}});
   auto r = d->Apply(cfg);
@@ -517,7 +517,7 @@ TEST_P(EdgeHostnamesE2E, CPCodeDataSourcesWithTheirFilters) {
 
   for (const char* name : {"gamma", "12345"}) {
     auto missing = NewDriver()->Plan(Config(
-        {}, {{"tivrak_cp_code", {{"x", {{"name", name}, {"contract_id", "1"}, {"group_id", "10"}}}}}}));
+        {}, {{"tivrak_cp_code", {{"x", {{"name", name}, {"contract_id", "1-ABC"}, {"group_id", "100"}}}}}}));
     EXPECT_TRUE(missing.HasError(std::string(name) == "gamma" ? "looking up cp code by name"
                                                               : "looking up cp code by id"))
         << missing.Report();
@@ -670,8 +670,8 @@ TEST_P(EdgeHostnamesE2E, TenAtOnce) {
   Json codes, hostnames;
   for (int i = 0; i < 10; ++i) {
     const std::string n = std::to_string(i);
-    codes["c" + n] = {{"name", "code-" + n}, {"contract_id", "1"}, {"group_id", "10"}, {"product_id", "Web"}};
-    hostnames["e" + n] = {{"contract_id", "1"},    {"group_id", "10"},
+    codes["c" + n] = {{"name", "code-" + n}, {"contract_id", "1-ABC"}, {"group_id", "100"}, {"product_id", "Web"}};
+    hostnames["e" + n] = {{"contract_id", "1-ABC"},    {"group_id", "100"},
                           {"product_id", "Web"},   {"edge_hostname", "host" + n + ".example.com"},
                           {"ip_behavior", "IPV4"}, {"ttl", 100 + i}};
   }

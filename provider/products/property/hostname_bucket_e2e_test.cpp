@@ -10,14 +10,14 @@
 #include <thread>
 
 #include "provider/products/property/property.h"
-#include "provider/products/property/testsupport/fake_property_api.h"
+#include "provider/products/property/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::property {
 namespace {
 
 using Json = nlohmann::json;
-using testsupport::FakePropertyAPI;
+using testsupport::FakeAPI;
 using namespace std::chrono_literals;
 
 constexpr const char* kAddr = "tivrak_property_hostname_bucket.b";
@@ -28,7 +28,7 @@ class HostnameBucketE2E : public tivrak::testing::producte2e::ProductE2E {
   void SetUp() override {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
-    api_ = std::make_unique<FakePropertyAPI>(fp_);
+    api_ = std::make_unique<FakeAPI>(fp_);
     property_ = api_->AddProperty("bucket-site", "grp_100", "prd_Fresca", true);
   }
   size_t Count(const std::string& method, const std::string& part) const {
@@ -51,7 +51,7 @@ class HostnameBucketE2E : public tivrak::testing::producte2e::ProductE2E {
                 {"resource", {{"tivrak_property_hostname_bucket", {{"b", b}}}}}}
         .dump();
   }
-  std::unique_ptr<FakePropertyAPI> api_;
+  std::unique_ptr<FakeAPI> api_;
   std::string property_;
 };
 

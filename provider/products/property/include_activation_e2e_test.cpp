@@ -10,14 +10,14 @@
 #include <thread>
 
 #include "provider/products/property/property.h"
-#include "provider/products/property/testsupport/fake_property_api.h"
+#include "provider/products/property/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::property {
 namespace {
 
 using Json = nlohmann::json;
-using testsupport::FakePropertyAPI;
+using testsupport::FakeAPI;
 using namespace std::chrono_literals;
 
 constexpr const char* kAddr = "tivrak_property_include_activation.a";
@@ -28,7 +28,7 @@ class IncludeActivationE2E : public tivrak::testing::producte2e::ProductE2E {
   void SetUp() override {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
-    api_ = std::make_unique<FakePropertyAPI>(fp_);
+    api_ = std::make_unique<FakeAPI>(fp_);
     include_ = api_->AddInclude("shared-rules", 2);
   }
   size_t Count(const std::string& method, const std::string& path) const {
@@ -41,7 +41,7 @@ class IncludeActivationE2E : public tivrak::testing::producte2e::ProductE2E {
     return "ctr_1-ABC:grp_100:" + include_ + ":" + network;
   }
 
-  std::unique_ptr<FakePropertyAPI> api_;
+  std::unique_ptr<FakeAPI> api_;
   std::string include_;
 };
 

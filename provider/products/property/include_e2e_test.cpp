@@ -7,14 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "provider/products/property/property.h"
-#include "provider/products/property/testsupport/fake_property_api.h"
+#include "provider/products/property/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::property {
 namespace {
 
 using Json = nlohmann::json;
-using testsupport::FakePropertyAPI;
+using testsupport::FakeAPI;
 
 constexpr const char* kAddr = "tivrak_property_include.i";
 
@@ -23,7 +23,7 @@ class IncludeE2E : public tivrak::testing::producte2e::ProductE2E {
   IncludeE2E() : ProductE2E({NewSubprovider()}) {}
   void SetUp() override {
     ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakePropertyAPI>(fp_);
+    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
   }
   size_t Count(const std::string& method, const std::string& path_part) const {
     size_t n = 0;
@@ -31,7 +31,7 @@ class IncludeE2E : public tivrak::testing::producte2e::ProductE2E {
       n += r.method == method && r.path.find(path_part) != std::string::npos;
     return n;
   }
-  std::unique_ptr<FakePropertyAPI> api_;
+  std::unique_ptr<FakeAPI> api_;
 };
 
 Json Rules(const std::string& behavior, Json extra = Json::object()) {

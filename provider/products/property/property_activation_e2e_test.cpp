@@ -11,14 +11,14 @@
 #include <thread>
 
 #include "provider/products/property/property.h"
-#include "provider/products/property/testsupport/fake_property_api.h"
+#include "provider/products/property/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::property {
 namespace {
 
 using Json = nlohmann::json;
-using testsupport::FakePropertyAPI;
+using testsupport::FakeAPI;
 using tivrak::testing::producte2e::Mode;
 using namespace std::chrono_literals;
 
@@ -30,7 +30,7 @@ class ActivationE2E : public tivrak::testing::producte2e::ProductE2E {
   void SetUp() override {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
-    api_ = std::make_unique<FakePropertyAPI>(fp_);
+    api_ = std::make_unique<FakeAPI>(fp_);
     property_ = api_->AddProperty("site");
   }
   int64_t StateInt(tfdriver::Driver& d, const char* attr) {
@@ -44,7 +44,7 @@ class ActivationE2E : public tivrak::testing::producte2e::ProductE2E {
   }
   std::string ActivationsPath() const { return "/tumvel/v1/properties/" + property_ + "/activations"; }
 
-  std::unique_ptr<FakePropertyAPI> api_;
+  std::unique_ptr<FakeAPI> api_;
   std::string property_;
 };
 

@@ -7,14 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "provider/products/property/property.h"
-#include "provider/products/property/testsupport/fake_property_api.h"
+#include "provider/products/property/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::property {
 namespace {
 
 using Json = nlohmann::json;
-using testsupport::FakePropertyAPI;
+using testsupport::FakeAPI;
 
 constexpr const char* kData = "data.tivrak_property_hostnames.h";
 
@@ -23,7 +23,7 @@ class HostnamesE2E : public tivrak::testing::producte2e::ProductE2E {
   HostnamesE2E() : ProductE2E({NewSubprovider()}) {}
   void SetUp() override {
     ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakePropertyAPI>(fp_);
+    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
   }
   std::string Config(Json attrs) const {
     Json h = {{"contract_id", "1-ABC"}, {"group_id", "100"}};
@@ -31,7 +31,7 @@ class HostnamesE2E : public tivrak::testing::producte2e::ProductE2E {
     return Json{{"provider", {{"tivrak", Json::object()}}}, {"data", {{"tivrak_property_hostnames", {{"h", h}}}}}}
         .dump();
   }
-  std::unique_ptr<FakePropertyAPI> api_;
+  std::unique_ptr<FakeAPI> api_;
 };
 
 TEST_P(HostnamesE2E, TheHostnamesOfTheLatestOrAGivenVersion) {

@@ -7,14 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "provider/products/property/property.h"
-#include "provider/products/property/testsupport/fake_property_api.h"
+#include "provider/products/property/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::property {
 namespace {
 
 using Json = nlohmann::json;
-using testsupport::FakePropertyAPI;
+using testsupport::FakeAPI;
 
 constexpr const char* kAddr = "tivrak_property.p";
 
@@ -23,14 +23,14 @@ class PropertyE2E : public tivrak::testing::producte2e::ProductE2E {
   PropertyE2E() : ProductE2E({NewSubprovider()}) {}
   void SetUp() override {
     ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakePropertyAPI>(fp_);
+    if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
   }
   std::string ID(tfdriver::Driver& d) { return d.StateString(kAddr, "id"); }
   int64_t StateInt(tfdriver::Driver& d, const char* attr) {
     auto v = d.StateAttr(kAddr, attr);
     return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(-1) : -1;
   }
-  std::unique_ptr<FakePropertyAPI> api_;
+  std::unique_ptr<FakeAPI> api_;
 };
 
 Json Hostname(const std::string& from, const std::string& to, const std::string& type = "HARLO_MANAGED") {

@@ -1,5 +1,6 @@
 #include "provider/products/property/testsupport/fake_api.h"
 
+#include "provider/products/property/testsupport/fake_api_internal.h"
 #include "testing/fakeplatform/kit.h"
 
 #include <algorithm>
@@ -10,12 +11,16 @@ namespace tivrak::provider::products::property::testsupport {
 namespace fp = testing::fakeplatform;
 using nlohmann::json;
 
+using fixture::Guarded;
+using fixture::Problem;
+
 namespace {
 
 constexpr const char* kDate = "2026-01-01T00:00:00Z";
 constexpr const char* kCompleted = "2026-01-02T00:00:00Z";
 
-const fp::Problems Problem({.type_prefix = "/problems/", .content_type = "application/problem+json"});
+// The CP-code details, edge-hostname change and domain-validation APIs word their refusals alike.
+const fp::Problems ServiceProblem({.type_prefix = "/problems/", .content_type = "application/problem+json"});
 
 // The path's captures of `pattern`.
 std::vector<std::string> Captures(const std::string& path, const std::string& pattern) {
@@ -35,79 +40,80 @@ const std::map<std::string, std::string> kSuffixNetworks = {{"edge.tivrak.net", 
                                                             {"secure.tivrak.net", "ENHANCED_TLS"}};
 const std::set<std::string> kIPBehaviors = {"IPV4", "IPV6_PERFORMANCE", "IPV6_COMPLIANCE"};
 const std::set<std::string> kBindings = {"H2", "H3", "H2_AND_H3"};
-const std::set<std::string> kProducts = {"prd_Web", "prd_Download"};
-
-// The property API answers only clients that ask for prefixed identifiers.
-bool Prefixed(const fp::RecordedRequest& r) { return r.Header("TUMVEL-Use-Prefixes") == "true"; }
 
 }  // namespace
 
 FakeAPI::FakeAPI(fp::FakePlatform& platform) {
-  ServeProperty(platform);
+  ServeAccount(platform);
+  ServeCPCodes(platform);
+  ServeProperties(platform);
   ServeCPCodeDetails(platform);
   ServeEdgeHostnames(platform);
   ServeChanges(platform);
   ServeDomains(platform);
 }
 
-// ---- contracts, groups, products, CP codes, domain challenges ----
+// ---- contracts, groups and products ----
 
-void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
-  const std::string base = "/tumvel/v1";
-  platform.Handle("GET", base + "/contracts", [](const fp::RecordedRequest& r) {
-    if (!Prefixed(r)) return Problem(400, "Prefixes expected");
-    return fp::Reply(200, json{{"accountId", "act_1"},
-                               {"contracts",
-                                {{"items",
-                                  {{{"contractId", "ctr_1"}, {"contractTypeName", "DIRECT"}},
-                                   {{"contractId", "ctr_2"}, {"contractTypeName", "INDIRECT"}}}}}}}
-                              .dump());
-  });
-  platform.Handle("GET", base + "/groups", [](const fp::RecordedRequest& r) {
-    if (!Prefixed(r)) return Problem(400, "Prefixes expected");
-    json items = {{{"groupId", "grp_10"}, {"groupName", "top"}, {"contractIds", {"ctr_1", "ctr_2"}}},
-                  {{"groupId", "grp_11"},
-                   {"groupName", "child"},
-                   {"parentGroupId", "grp_10"},
-                   {"contractIds", {"ctr_2"}}},
-                  {{"groupId", "grp_12"},
-                   {"groupName", "empty"},
-                   {"parentGroupId", "grp_10"},
-                   {"contractIds", json::array()}}};
-    return fp::Reply(
-        200, json{{"accountId", "act_1"}, {"accountName", "Account"}, {"groups", {{"items", items}}}}.dump());
-  });
-  platform.Handle("GET", base + "/products", [](const fp::RecordedRequest& r) {
-    auto q = r.QueryValues();
-    if (!Prefixed(r) || q["contractId"].empty()) return Problem(400, "contractId is required");
-    json items = json::array();
-    if (q["contractId"] == "ctr_1") {
-      items = {{{"productName", "Web"}, {"productId", "prd_Web"}},
-               {{"productName", "Download"}, {"productId", "prd_Download"}}};
-    }
-    return fp::Reply(
-        200, json{{"accountId", "act_1"}, {"contractId", q["contractId"]}, {"products", {{"items", items}}}}
-                 .dump());
-  });
+void FakeAPI::ServeAccount(fp::FakePlatform& platform) {
+  platform.Handle("GET", fixture::kBase + "/contracts", Guarded([](const fp::RecordedRequest&) {
+                    json items = json::array();
+                    for (const auto& c : fixture::kContracts) {
+                      items.push_back({{"contractId", c.id}, {"contractTypeName", c.type}});
+                    }
+                    return fp::Reply(
+                        200,
+                        json{{"accountId", fixture::kAccount}, {"contracts", {{"items", items}}}}.dump());
+                  }));
+  platform.Handle("GET", fixture::kBase + "/groups", Guarded([](const fp::RecordedRequest&) {
+                    json items = json::array();
+                    for (const auto& g : fixture::kGroups) {
+                      json item = {{"groupId", g.id}, {"groupName", g.name}, {"contractIds", g.contracts}};
+                      if (!g.parent.empty()) item["parentGroupId"] = g.parent;
+                      items.push_back(item);
+                    }
+                    return fp::Reply(200, json{{"accountId", fixture::kAccount},
+                                               {"accountName", "Account"},
+                                               {"groups", {{"items", items}}}}
+                                              .dump());
+                  }));
+  platform.Handle("GET", fixture::kBase + "/products", Guarded([](const fp::RecordedRequest& r) {
+                    const std::string id = fixture::WithPrefix(r.QueryValues()["contractId"], "ctr_");
+                    if (id.empty()) return Problem(400, "Bad Request", "contractId is required");
+                    const fixture::Contract* c = fixture::FindContract(id);
+                    if (!c) return Problem(403, "Forbidden", "no such contract");
+                    json items = json::array();
+                    for (const auto& p : c->products)
+                      items.push_back({{"productId", p}, {"productName", p.substr(4)}});
+                    return fp::Reply(200, json{{"accountId", fixture::kAccount},
+                                               {"contractId", c->id},
+                                               {"products", {{"items", items}}}}
+                                              .dump());
+                  }));
+}
 
-  platform.Handle("GET", base + "/cpcodes", [this](const fp::RecordedRequest& r) {
+// ---- CP codes and domain challenges ----
+
+void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
+  const std::string base = fixture::kBase;
+  platform.Handle("GET", base + "/cpcodes", Guarded([this](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
-    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
+    if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
     json items = json::array();
     for (const auto& [id, c] : cp_codes_) {
       if (c.contract == q["contractId"] && c.group == q["groupId"]) items.push_back(CPCodeJSON(id, c));
     }
-    return fp::Reply(200, json{{"accountId", "act_1"},
+    return fp::Reply(200, json{{"accountId", fixture::kAccount},
                                {"contractId", q["contractId"]},
                                {"groupId", q["groupId"]},
                                {"cpcodes", {{"items", items}}}}
                               .dump());
-  });
-  platform.Handle("GET", base + "/cpcodes/(cpc_\\d+)", [this, base](const fp::RecordedRequest& r) {
+  }));
+  platform.Handle("GET", base + "/cpcodes/(cpc_\\d+)", Guarded([this, base](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
-    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
+    if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     const std::string id = Captures(r.path, base + "/cpcodes/(cpc_\\d+)")[0];
     std::lock_guard lock(mu_);
@@ -117,20 +123,22 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
     }
     CPCode& c = it->second;
     if (!c.pending_name.empty() && c.reads_until_renamed-- <= 0) c.name = std::exchange(c.pending_name, "");
-    return fp::Reply(200, json{{"accountId", "act_1"},
+    return fp::Reply(200, json{{"accountId", fixture::kAccount},
                                {"contractId", c.contract},
                                {"groupId", c.group},
                                {"cpcodes", {{"items", {CPCodeJSON(id, c)}}}}}
                               .dump());
-  });
-  platform.Handle("POST", base + "/cpcodes", [this](const fp::RecordedRequest& r) {
+  }));
+  platform.Handle("POST", base + "/cpcodes", Guarded([this](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
     const json body = json::parse(r.body, nullptr, false);
-    if (!Prefixed(r) || q["contractId"] != "ctr_1" || q["groupId"].empty() || body.is_discarded()) {
+    if (q["contractId"].empty() || q["groupId"].empty() || body.is_discarded()) {
       return Problem(400, "Bad request");
     }
     const std::string product = body.value("productId", ""), name = body.value("cpcodeName", "");
-    if (!kProducts.count(product) || name.empty()) return Problem(400, "Invalid CP code", r.body);
+    if (!fixture::ContractHasProduct(q["contractId"], product) || name.empty()) {
+      return Problem(400, "Invalid CP code", r.body);
+    }
     std::lock_guard lock(mu_);
     const std::string id = "cpc_" + std::to_string(next_id_++);
     cp_codes_[id] = {.name = name,
@@ -142,12 +150,12 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
     return fp::Reply(201, json{{"cpcodeLink", "/tumvel/v1/cpcodes/" + id + "?contractId=" + q["contractId"] +
                                                   "&groupId=" + q["groupId"]}}
                               .dump());
-  });
+  }));
 
-  platform.Handle("POST", base + "/domain-challenges", [this](const fp::RecordedRequest& r) {
+  platform.Handle("POST", base + "/domain-challenges", Guarded([this](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
     const json body = json::parse(r.body, nullptr, false);
-    if (!Prefixed(r) || (q["refreshToken"] != "true" && q["refreshToken"] != "false") ||
+    if ((q["refreshToken"] != "true" && q["refreshToken"] != "false") ||
         body.is_discarded() || !body.contains("hostnames") || body["hostnames"].empty()) {
       return Problem(400, "Bad request");
     }
@@ -168,8 +176,8 @@ void FakeAPI::ServeProperty(fp::FakePlatform& platform) {
            {"validationTxt",
             {{"hostname", "_tivrak-challenge." + name}, {"challengeToken", "tok-" + name}}}});
     }
-    return fp::Reply(200, json{{"accountId", "act_1"}, {"hostnames", hostnames}}.dump());
-  });
+    return fp::Reply(200, json{{"accountId", fixture::kAccount}, {"hostnames", hostnames}}.dump());
+  }));
 }
 
 json FakeAPI::CPCodeJSON(const std::string& id, const CPCode& c) const {
@@ -182,7 +190,7 @@ json FakeAPI::DetailsJSON(const std::string& id, const CPCode& c) const {
   return {{"cpcodeId", std::stoll(Trim(id, "cpc_"))},
           {"cpcodeName", c.pending_name.empty() ? c.name : c.pending_name},
           {"purgeable", true},
-          {"accountId", "act_1"},
+          {"accountId", fixture::kAccount},
           {"defaultTimezone", "GMT 0 (Greenwich Mean Time)"},
           {"overrideTimezone", {{"timezoneId", "42"}, {"timezoneValue", "GMT+1"}}},
           {"type", "Regular"},
@@ -198,7 +206,7 @@ void FakeAPI::ServeCPCodeDetails(fp::FakePlatform& platform) {
     const std::string id = "cpc_" + Captures(r.path, path)[0];
     std::lock_guard lock(mu_);
     auto it = cp_codes_.find(id);
-    if (it == cp_codes_.end()) return Problem(404, "Not Found");
+    if (it == cp_codes_.end()) return ServiceProblem(404, "Not Found");
     return fp::Reply(200, DetailsJSON(id, it->second).dump());
   });
   platform.Handle("PUT", path, [this, path](const fp::RecordedRequest& r) {
@@ -206,16 +214,16 @@ void FakeAPI::ServeCPCodeDetails(fp::FakePlatform& platform) {
     const json body = json::parse(r.body, nullptr, false);
     std::lock_guard lock(mu_);
     auto it = cp_codes_.find("cpc_" + number);
-    if (it == cp_codes_.end()) return Problem(404, "Not Found");
+    if (it == cp_codes_.end()) return ServiceProblem(404, "Not Found");
     if (body.is_discarded() || body.value("cpcodeId", int64_t{0}) != std::stoll(number) ||
         body.value("cpcodeName", "").empty()) {
-      return Problem(400, "Invalid CP code", r.body);
+      return ServiceProblem(400, "Invalid CP code", r.body);
     }
     // A replace: what is left out or changed is changed on the platform, which the rename must not do.
     const json now = DetailsJSON(it->first, it->second);
     for (const char* key : {"purgeable", "overrideTimezone", "contracts", "products"}) {
       if (!body.contains(key) || body[key] != now[key])
-        return Problem(400, std::string("Would change ") + key, r.body);
+        return ServiceProblem(400, std::string("Would change ") + key, r.body);
     }
     it->second.pending_name = body["cpcodeName"].get<std::string>();
     it->second.reads_until_renamed = rename_reads_;
@@ -251,17 +259,18 @@ std::string FakeAPI::FindEdgeHostname(const std::string& zone, const std::string
 
 void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
   const std::string base = "/tumvel/v1/edgehostnames";
-  platform.Handle("POST", base, [this](const fp::RecordedRequest& r) {
+  platform.Handle("POST", base, Guarded([this](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
     const json b = json::parse(r.body, nullptr, false);
-    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty() || b.is_discarded()) {
+    if (q["contractId"].empty() || q["groupId"].empty() || b.is_discarded()) {
       return Problem(400, "Bad request");
     }
     const std::string suffix = b.value("domainSuffix", ""), network = b.value("secureNetwork", "");
     auto known = kSuffixNetworks.find(suffix);
     if (known == kSuffixNetworks.end() || known->second != network ||
         b.value("secure", false) != (network != "STANDARD_TLS") || b.value("domainPrefix", "").empty() ||
-        !kProducts.count(b.value("productId", "")) || !kIPBehaviors.count(b.value("ipVersionBehavior", "")) ||
+        !fixture::ContractHasProduct(q["contractId"], b.value("productId", "")) ||
+        !kIPBehaviors.count(b.value("ipVersionBehavior", "")) ||
         (network == "ENHANCED_TLS" && b.value("certEnrollmentId", int64_t{0}) == 0) ||
         (b.contains("httpsServiceBinding") &&
          !kBindings.count(b["httpsServiceBinding"].get<std::string>()))) {
@@ -290,10 +299,10 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
     return fp::Reply(201, json{{"edgeHostnameLink", "/tumvel/v1/edgehostnames/" + id + "?contractId=" +
                                                         q["contractId"] + "&groupId=" + q["groupId"]}}
                               .dump());
-  });
-  platform.Handle("GET", base, [this](const fp::RecordedRequest& r) {
+  }));
+  platform.Handle("GET", base, Guarded([this](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
-    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
+    if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
     json items = json::array();
@@ -302,15 +311,15 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
         items.push_back(PropertyEdgeHostnameJSON(eh));
       }
     }
-    return fp::Reply(200, json{{"accountId", "act_1"},
+    return fp::Reply(200, json{{"accountId", fixture::kAccount},
                                {"contractId", q["contractId"]},
                                {"groupId", q["groupId"]},
                                {"edgeHostnames", {{"items", items}}}}
                               .dump());
-  });
-  platform.Handle("GET", base + "/(ehn_\\d+)", [this, base](const fp::RecordedRequest& r) {
+  }));
+  platform.Handle("GET", base + "/(ehn_\\d+)", Guarded([this, base](const fp::RecordedRequest& r) {
     auto q = r.QueryValues();
-    if (!Prefixed(r) || q["contractId"].empty() || q["groupId"].empty())
+    if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     const std::string id = Captures(r.path, base + "/(ehn_\\d+)")[0];
     std::lock_guard lock(mu_);
@@ -320,21 +329,21 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
       return Problem(404, "Not Found");
     }
     if (listing_left_[id]-- > 0) return Problem(404, "Not Found", "not listed yet");
-    return fp::Reply(200, json{{"accountId", "act_1"},
+    return fp::Reply(200, json{{"accountId", fixture::kAccount},
                                {"contractId", q["contractId"]},
                                {"groupId", q["groupId"]},
                                {"edgeHostnames", {{"items", {PropertyEdgeHostnameJSON(it->second)}}}}}
                               .dump());
-  });
+  }));
 
   platform.Handle("GET", "/dorvu/v1/edge-hostnames/(\\d+)", [this](const fp::RecordedRequest& r) {
     const std::string id = "ehn_" + Captures(r.path, "/dorvu/v1/edge-hostnames/(\\d+)")[0];
     std::lock_guard lock(mu_);
     auto it = edge_hostnames_.find(id);
-    if (it == edge_hostnames_.end()) return Problem(404, "Not Found");
+    if (it == edge_hostnames_.end()) return ServiceProblem(404, "Not Found");
     if (propagation_left_ > 0) {
       --propagation_left_;
-      return Problem(404, "Not Found", "change not propagated yet");
+      return ServiceProblem(404, "Not Found", "change not propagated yet");
     }
     const json& eh = it->second;
     json out = {{"edgeHostnameId", eh["number"]},
@@ -405,9 +414,9 @@ void FakeAPI::ServeChanges(fp::FakePlatform& platform) {
   platform.Handle("PATCH", path, [this, path](const fp::RecordedRequest& r) {
     const auto parts = Captures(r.path, path);
     if (r.Header("Content-Type") != "application/json-patch+json")
-      return Problem(415, "Unsupported media type");
+      return ServiceProblem(415, "Unsupported media type");
     const json body = json::parse(r.body, nullptr, false);
-    if (body.is_discarded() || !body.is_array()) return Problem(400, "Bad patch", r.body);
+    if (body.is_discarded() || !body.is_array()) return ServiceProblem(400, "Bad patch", r.body);
     for (const auto& item : body) {
       const std::string p = item.value("path", ""), op = item.value("op", ""), v = item.value("value", "");
       const bool ok = (p == "/ttl" && op == "replace" && !v.empty() &&
@@ -415,11 +424,11 @@ void FakeAPI::ServeChanges(fp::FakePlatform& platform) {
                       (p == "/ipVersionBehavior" && op == "replace" && kIPBehaviors.count(v)) ||
                       (p == "/httpsServiceBinding" &&
                        ((op == "remove") || ((op == "replace" || op == "add") && kBindings.count(v))));
-      if (!ok) return Problem(400, "Invalid patch item", item.dump());
+      if (!ok) return ServiceProblem(400, "Invalid patch item", item.dump());
     }
     std::lock_guard lock(mu_);
     const std::string id = FindEdgeHostname(parts[0], parts[1]);
-    if (id.empty()) return Problem(404, "Not Found");
+    if (id.empty()) return ServiceProblem(404, "Not Found");
     patches_.push_back(body);
     const int64_t change = next_id_++;
     changes_[change] = {
@@ -430,7 +439,7 @@ void FakeAPI::ServeChanges(fp::FakePlatform& platform) {
     const auto parts = Captures(r.path, path);
     std::lock_guard lock(mu_);
     const std::string id = FindEdgeHostname(parts[0], parts[1]);
-    if (id.empty()) return Problem(404, "Not Found");
+    if (id.empty()) return ServiceProblem(404, "Not Found");
     const int64_t change = next_id_++;
     changes_[change] = {.edge_hostname_id = id,
                         .action = "DELETE",
@@ -444,7 +453,7 @@ void FakeAPI::ServeChanges(fp::FakePlatform& platform) {
     const int64_t id = std::stoll(Captures(r.path, "/dorvu/v1/change-requests/(\\d+)")[0]);
     std::lock_guard lock(mu_);
     auto it = changes_.find(id);
-    if (it == changes_.end()) return Problem(404, "Not Found");
+    if (it == changes_.end()) return ServiceProblem(404, "Not Found");
     Change& c = it->second;
     if (!c.done && c.reads_left-- <= 0) Finish(c);
     return fp::Reply(200, ChangeJSON(id, c).dump());
@@ -454,7 +463,7 @@ void FakeAPI::ServeChanges(fp::FakePlatform& platform) {
 // ---- the domain-validation API ----
 
 json FakeAPI::DomainJSON(const Key& k, const Domain& d, bool search) const {
-  json out = {{"accountId", "act_1"},
+  json out = {{"accountId", fixture::kAccount},
               {"domainName", k.first},
               {"domainStatus", d.validated ? "VALIDATED" : d.status},
               {"validationScope", k.second},
@@ -483,7 +492,7 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
   };
   platform.Handle("POST", base, [this, body_domains](const fp::RecordedRequest& r) {
     auto wanted = body_domains(r);
-    if (!wanted) return Problem(400, "Bad request");
+    if (!wanted) return ServiceProblem(400, "Bad request");
     std::lock_guard lock(mu_);
     json errors = json::array(), successes = json::array();
     for (const auto& w : *wanted) {
@@ -503,7 +512,7 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
   });
   platform.Handle("DELETE", base, [this, body_domains](const fp::RecordedRequest& r) {
     auto wanted = body_domains(r);
-    if (!wanted) return Problem(400, "Bad request");
+    if (!wanted) return ServiceProblem(400, "Bad request");
     std::lock_guard lock(mu_);
     for (const auto& w : *wanted) domains_.erase({w.value("domainName", ""), w.value("validationScope", "")});
     return fp::Reply(204);
@@ -512,7 +521,9 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
     auto q = r.QueryValues();
     const int64_t page = q.count("page") ? std::stoll(q["page"]) : 1;
     const int64_t asked = q.count("pageSize") ? std::stoll(q["pageSize"]) : 1000;
-    if (q["paginate"] == "false" || page < 1 || asked < 10 || asked > 1000) return Problem(400, "Bad paging");
+    if (q["paginate"] == "false" || page < 1 || asked < 10 || asked > 1000) {
+      return ServiceProblem(400, "Bad paging");
+    }
     std::lock_guard lock(mu_);
     const int64_t size = std::min<int64_t>(asked, max_page_size_);
     json list = json::array();
@@ -537,7 +548,7 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
     const Key k{Captures(r.path, base + "/([^/]+)")[0], q["validationScope"]};
     std::lock_guard lock(mu_);
     auto it = domains_.find(k);
-    if (it == domains_.end()) return Problem(404, "Domain not found");
+    if (it == domains_.end()) return ServiceProblem(404, "Domain not found");
     json out = DomainJSON(k, it->second, false);
     if (q["includeDomainStatusHistory"] == "true") {
       out["domainStatusHistory"] = {{{"domainStatus", "REQUEST_ACCEPTED"},
@@ -549,7 +560,7 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
   });
   platform.Handle("POST", base + "/search", [this, body_domains](const fp::RecordedRequest& r) {
     auto wanted = body_domains(r);
-    if (!wanted) return Problem(400, "Bad request");
+    if (!wanted) return ServiceProblem(400, "Bad request");
     std::lock_guard lock(mu_);
     json out = json::array();
     for (const auto& w : *wanted) {
@@ -564,16 +575,16 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
   });
   platform.Handle("POST", base + "/validate-now", [this, body_domains](const fp::RecordedRequest& r) {
     auto wanted = body_domains(r);
-    if (!wanted) return Problem(400, "Bad request");
+    if (!wanted) return ServiceProblem(400, "Bad request");
     std::lock_guard lock(mu_);
     json out = json::array();
     for (const auto& w : *wanted) {
       const Key k{w.value("domainName", ""), w.value("validationScope", "")};
       const std::string method = w.value("validationMethod", "");
       auto it = domains_.find(k);
-      if (it == domains_.end()) return Problem(404, "Domain not found", k.first);
+      if (it == domains_.end()) return ServiceProblem(404, "Domain not found", k.first);
       if (method != "DNS_CNAME" && method != "DNS_TXT" && method != "HTTP")
-        return Problem(400, "Bad method", method);
+        return ServiceProblem(400, "Bad method", method);
       Domain& d = it->second;
       d.method = method;
       if (!d.validated) {
@@ -596,8 +607,8 @@ std::string FakeAPI::AddCPCode(const std::string& name, const std::string& produ
   cp_codes_[id] = {.name = name,
                    .pending_name = "",
                    .product = product,
-                   .contract = "ctr_1",
-                   .group = "grp_10",
+                   .contract = fixture::kContract,
+                   .group = fixture::kGroup,
                    .reads_until_renamed = 0};
   return id;
 }

@@ -1,5 +1,8 @@
-#include "provider/products/property/testsupport/fake_property_api.h"
+// The properties half of the property API's model: properties, versions, hostnames, rule trees,
+// search, includes, activations, hostname buckets and the identity API's property read and move.
+#include "provider/products/property/testsupport/fake_api.h"
 
+#include "provider/products/property/testsupport/fake_api_internal.h"
 #include "testing/fakeplatform/kit.h"
 
 #include <fmt/format.h>
@@ -13,16 +16,14 @@ namespace tivrak::provider::products::property::testsupport {
 namespace fp = testing::fakeplatform;
 using nlohmann::json;
 
+using fixture::Guarded;
+using fixture::kAccount;
+using fixture::kBase;
+using fixture::kContract;
+using fixture::Problem;
+using fixture::WithPrefix;
+
 namespace {
-
-constexpr const char* kAccount = "act_1";
-const std::string kBase = "/tumvel/v1";
-
-std::string Prefixed(const std::string& id, const std::string& prefix) {
-  return id.empty() || id.rfind(prefix, 0) == 0 ? id : prefix + id;
-}
-
-const fp::Problems Problem({.type_prefix = "https://problems.api.tivrak.com/tumvel/v0/"});
 
 // The refusal of an activation request without its type, network, addresses or version.
 std::optional<fp::Reply> RefusedActivation(const json& body, const char* version_key) {
@@ -71,7 +72,7 @@ void PlatformForm(json& rule) {
   if (!rule.contains("options")) rule["options"] = json::object();
 }
 
-bool Inactive(const FakePropertyAPI::Version& v) {
+bool Inactive(const FakeAPI::Version& v) {
   return v.staging == "INACTIVE" && v.production == "INACTIVE";
 }
 
@@ -81,57 +82,18 @@ int64_t GroupNumber(const std::string& group_id) {
 
 }  // namespace
 
-FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
-  // Every property-configuration request must ask for prefixed IDs.
-  const auto guarded = [](fp::Handler h) {
-    return [h = std::move(h)](const fp::RecordedRequest& r) {
-      if (r.Header("TUMVEL-Use-Prefixes") != "true") return Problem(400, "Bad Request", "prefixes expected");
-      return h(r);
-    };
-  };
-
-  platform.Handle("GET", kBase + "/contracts", guarded([this](const fp::RecordedRequest&) {
-                    std::lock_guard lock(mu_);
-                    return fp::Reply(
-                        200, json{{"accountId", kAccount},
-                                  {"contracts",
-                                   {{"items", json::array({{{"contractId", contract_},
-                                                            {"contractTypeName", "DIRECT_CUSTOMER"}}})}}}}
-                                 .dump());
-                  }));
+void FakeAPI::ServeProperties(fp::FakePlatform& platform) {
   platform.Handle(
-      "GET", kBase + "/groups", guarded([this](const fp::RecordedRequest&) {
-        std::lock_guard lock(mu_);
-        json items = json::array();
-        for (const auto& g : groups_) {
-          items.push_back({{"groupId", g}, {"groupName", "group " + g}, {"contractIds", {contract_}}});
-        }
-        return fp::Reply(200, json{{"accountId", kAccount}, {"groups", {{"items", items}}}}.dump());
-      }));
-  platform.Handle(
-      "GET", kBase + "/products", guarded([this](const fp::RecordedRequest& r) {
-        std::lock_guard lock(mu_);
-        const std::string contract = Prefixed(r.QueryValues()["contractId"], "ctr_");
-        if (contract != contract_) return Problem(403, "Forbidden", "no such contract");
-        json items = json::array();
-        for (const auto& p : products_) items.push_back({{"productId", p}, {"productName", p.substr(4)}});
-        return fp::Reply(
-            200, json{{"accountId", kAccount}, {"contractId", contract_}, {"products", {{"items", items}}}}
-                     .dump());
-      }));
-
-  platform.Handle(
-      "POST", kBase + "/properties", guarded([this](const fp::RecordedRequest& r) {
+      "POST", kBase + "/properties", Guarded([this](const fp::RecordedRequest& r) {
         json body = json::parse(r.body, nullptr, false);
         if (body.is_discarded() || !body.contains("propertyName") || !body.contains("productId")) {
           return Problem(400, "Bad Request", "propertyName and productId are required");
         }
         std::lock_guard lock(mu_);
-        const std::string contract = Prefixed(r.QueryValues()["contractId"], "ctr_");
-        const std::string group = Prefixed(r.QueryValues()["groupId"], "grp_");
-        const std::string product = Prefixed(body["productId"].get<std::string>(), "prd_");
-        if (contract != contract_ || std::find(groups_.begin(), groups_.end(), group) == groups_.end() ||
-            std::find(products_.begin(), products_.end(), product) == products_.end()) {
+        const std::string contract = WithPrefix(r.QueryValues()["contractId"], "ctr_");
+        const std::string group = WithPrefix(r.QueryValues()["groupId"], "grp_");
+        const std::string product = WithPrefix(body["productId"].get<std::string>(), "prd_");
+        if (!fixture::GroupHasContract(group, contract) || !fixture::ContractHasProduct(contract, product)) {
           return Problem(404, "Not Found", "contract, group or product not found");
         }
         std::string id =
@@ -141,13 +103,13 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
                                                         "&groupId=" + group}}
                                   .dump());
       }));
-  platform.Handle("GET", kBase + "/properties", guarded([this](const fp::RecordedRequest& r) {
+  platform.Handle("GET", kBase + "/properties", Guarded([this](const fp::RecordedRequest& r) {
                     std::lock_guard lock(mu_);
                     json items = json::array();
                     for (auto& [id, p] : properties_) {
                       const std::string group = VisibleGroup(p);
-                      if (p.contract_id == Prefixed(r.QueryValues()["contractId"], "ctr_") &&
-                          group == Prefixed(r.QueryValues()["groupId"], "grp_")) {
+                      if (p.contract_id == WithPrefix(r.QueryValues()["contractId"], "ctr_") &&
+                          group == WithPrefix(r.QueryValues()["groupId"], "grp_")) {
                         items.push_back(PropertyJSON(p, group));
                       }
                     }
@@ -159,14 +121,14 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
   const auto one = [this](const fp::RecordedRequest& r) -> fp::Reply {
     const std::vector<std::string> seg = Segments(r.path);
     std::lock_guard lock(mu_);
-    Property* p = Find(Prefixed(seg[0], "prp_"));
+    Property* p = Find(WithPrefix(seg[0], "prp_"));
     if (!p) return Problem(404, "Not Found", "no such property");
     const std::string group = VisibleGroup(*p);
-    if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && Prefixed(g, "grp_") != group) {
+    if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && WithPrefix(g, "grp_") != group) {
       return Problem(403, "Forbidden", "the property is not in group " + g);
     }
     if (const std::string c = r.QueryValues()["contractId"];
-        !c.empty() && Prefixed(c, "ctr_") != p->contract_id) {
+        !c.empty() && WithPrefix(c, "ctr_") != p->contract_id) {
       return Problem(403, "Forbidden", "the property is not in contract " + c);
     }
     const json common = {{"accountId", kAccount}, {"contractId", p->contract_id}, {"groupId", group}};
@@ -413,14 +375,14 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
     }
     return Problem(404, "Not Found", r.path);
   };
-  platform.Handle("", kBase + "/properties/[^/]+(/.*)?", guarded(one));
+  platform.Handle("", kBase + "/properties/[^/]+(/.*)?", Guarded(one));
 
   // The active hostnames of every bucket of the account, and the history of one hostname.
-  platform.Handle("GET", kBase + "/hostnames", guarded([this](const fp::RecordedRequest& r) {
+  platform.Handle("GET", kBase + "/hostnames", Guarded([this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
     return AccountHostnames(r);
   }));
-  platform.Handle("GET", kBase + "/hostnames/[^/]+/audit-history", guarded([this](const fp::RecordedRequest& r) {
+  platform.Handle("GET", kBase + "/hostnames/[^/]+/audit-history", Guarded([this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
     const std::string path = r.path.substr((kBase + "/hostnames/").size());
     const std::string name = path.substr(0, path.find('/'));
@@ -446,11 +408,11 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
     if (items.empty()) return Problem(404, "Not Found", "no history of " + name);
     return fp::Reply(200, json{{"hostname", name}, {"history", {{"items", items}}}}.dump());
   }));
-  platform.Handle("", kBase + "/includes", guarded([this](const fp::RecordedRequest& r) { return NewInclude(r); }));
+  platform.Handle("", kBase + "/includes", Guarded([this](const fp::RecordedRequest& r) { return NewInclude(r); }));
   platform.Handle("", kBase + "/includes/[^/]+(/.*)?",
-                  guarded([this](const fp::RecordedRequest& r) { return ServeInclude(r); }));
+                  Guarded([this](const fp::RecordedRequest& r) { return ServeInclude(r); }));
 
-  platform.Handle("POST", kBase + "/search/find-by-value", guarded([this](const fp::RecordedRequest& r) {
+  platform.Handle("POST", kBase + "/search/find-by-value", Guarded([this](const fp::RecordedRequest& r) {
                     json body = json::parse(r.body, nullptr, false);
                     if (body.is_discarded() || !body.is_object() || body.size() != 1) {
                       return Problem(400, "Bad Request", "one search member expected");
@@ -515,7 +477,7 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
             return Problem(400, "Bad Request", "the property is not in the source group");
           }
           const std::string dest = "grp_" + std::to_string(body["destinationGroupId"].get<int64_t>());
-          if (std::find(groups_.begin(), groups_.end(), dest) == groups_.end()) {
+          if (!fixture::FindGroup(dest)) {
             return Problem(400, "Bad Request", "no such destination group");
           }
           p.moved_from = p.group_id;
@@ -528,7 +490,7 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
       });
 }
 
-std::string FakePropertyAPI::NewProperty(const std::string& name, const std::string& contract_id,
+std::string FakeAPI::NewProperty(const std::string& name, const std::string& contract_id,
                                          const std::string& group_id, const std::string& product_id,
                                          const std::string& rule_format, bool bucket) {
   Property p;
@@ -550,13 +512,13 @@ std::string FakePropertyAPI::NewProperty(const std::string& name, const std::str
   return p.id;
 }
 
-std::string FakePropertyAPI::AddProperty(const std::string& name, const std::string& group_id,
+std::string FakeAPI::AddProperty(const std::string& name, const std::string& group_id,
                                          const std::string& product_id, bool bucket) {
   std::lock_guard lock(mu_);
-  return NewProperty(name, contract_, group_id, product_id, "latest", bucket);
+  return NewProperty(name, kContract, group_id, product_id, "latest", bucket);
 }
 
-void FakePropertyAPI::Activate(const std::string& property_id, int64_t version, const std::string& network) {
+void FakeAPI::Activate(const std::string& property_id, int64_t version, const std::string& network) {
   std::lock_guard lock(mu_);
   Property* p = Find(property_id);
   if (!p) return;
@@ -579,19 +541,19 @@ void FakePropertyAPI::Activate(const std::string& property_id, int64_t version, 
 }
 
 // "2026-01-02T00:00:01Z", one second later on every call, so that later requests sort later.
-std::string FakePropertyAPI::Stamp() {
+std::string FakeAPI::Stamp() {
   const int64_t s = ++seconds_;
   return fmt::format("2026-01-{:02}T{:02}:{:02}:{:02}Z", 2 + s / 86400, s / 3600 % 24, s / 60 % 60, s % 60);
 }
 
-json FakePropertyAPI::ActivationList(const Property& p) const {
+json FakeAPI::ActivationList(const Property& p) const {
   json items = json::array();
   // Newest first, as the platform lists them.
   for (auto it = p.activations.rbegin(); it != p.activations.rend(); ++it) items.push_back(it->record);
   return items;
 }
 
-fp::Reply FakePropertyAPI::NewActivation(Property& p, const json& body) {
+fp::Reply FakeAPI::NewActivation(Property& p, const json& body) {
   if (auto refused = RefusedActivation(body, "propertyVersion")) return *refused;
   const std::string type = body["activationType"];
   const std::string network = body["network"];
@@ -641,7 +603,7 @@ fp::Reply FakePropertyAPI::NewActivation(Property& p, const json& body) {
   return fp::Reply(201, json{{"activationLink", kBase + "/properties/" + p.id + "/activations/" + id}}.dump());
 }
 
-void FakePropertyAPI::End(std::vector<Version>& versions, Activation& a, const char* version_key) {
+void FakeAPI::End(std::vector<Version>& versions, Activation& a, const char* version_key) {
   a.ended = true;
   a.record["status"] = a.outcome;
   a.record["updateDate"] = Stamp();
@@ -659,7 +621,7 @@ void FakePropertyAPI::End(std::vector<Version>& versions, Activation& a, const c
   }
 }
 
-void FakePropertyAPI::EndPendingActivations() {
+void FakeAPI::EndPendingActivations() {
   std::lock_guard lock(mu_);
   for (auto& [id, p] : properties_) {
     for (Activation& a : p.activations) {
@@ -673,33 +635,33 @@ void FakePropertyAPI::EndPendingActivations() {
   }
 }
 
-void FakePropertyAPI::SetActivationReads(int reads) {
+void FakeAPI::SetActivationReads(int reads) {
   std::lock_guard lock(mu_);
   activation_reads_ = reads;
 }
 
-void FakePropertyAPI::SetActivationOutcome(const std::string& status) {
+void FakeAPI::SetActivationOutcome(const std::string& status) {
   std::lock_guard lock(mu_);
   activation_outcome_ = status;
 }
 
-void FakePropertyAPI::LoseActivationAnswers(int n) {
+void FakeAPI::LoseActivationAnswers(int n) {
   std::lock_guard lock(mu_);
   lose_activation_answers_ = n;
 }
 
-int FakePropertyAPI::ActivationRequests() const {
+int FakeAPI::ActivationRequests() const {
   std::lock_guard lock(mu_);
   return activation_requests_;
 }
 
-json FakePropertyAPI::Activations(const std::string& property_id) const {
+json FakeAPI::Activations(const std::string& property_id) const {
   std::lock_guard lock(mu_);
   const Property* p = Find(property_id);
   return p ? ActivationList(*p) : json::array();
 }
 
-int64_t FakePropertyAPI::ActiveVersion(const std::string& property_id, const std::string& network) const {
+int64_t FakeAPI::ActiveVersion(const std::string& property_id, const std::string& network) const {
   std::lock_guard lock(mu_);
   const Property* p = Find(property_id);
   if (!p) return 0;
@@ -709,7 +671,7 @@ int64_t FakePropertyAPI::ActiveVersion(const std::string& property_id, const std
   return 0;
 }
 
-int64_t FakePropertyAPI::AddVersion(const std::string& property_id) {
+int64_t FakeAPI::AddVersion(const std::string& property_id) {
   std::lock_guard lock(mu_);
   Property* p = Find(property_id);
   if (!p) return 0;
@@ -720,7 +682,7 @@ int64_t FakePropertyAPI::AddVersion(const std::string& property_id) {
   return v.number;
 }
 
-void FakePropertyAPI::SetHostnames(const std::string& property_id, int64_t version, json hostnames) {
+void FakeAPI::SetHostnames(const std::string& property_id, int64_t version, json hostnames) {
   std::lock_guard lock(mu_);
   Property* p = Find(property_id);
   if (p && version >= 1 && version <= static_cast<int64_t>(p->versions.size())) {
@@ -728,22 +690,22 @@ void FakePropertyAPI::SetHostnames(const std::string& property_id, int64_t versi
   }
 }
 
-void FakePropertyAPI::SetBucketHostnames(const std::string& property_id, json items) {
+void FakeAPI::SetBucketHostnames(const std::string& property_id, json items) {
   std::lock_guard lock(mu_);
   if (Property* p = Find(property_id)) p->bucket_hostnames = std::move(items);
 }
 
-void FakePropertyAPI::RemoveProperty(const std::string& property_id) {
+void FakeAPI::RemoveProperty(const std::string& property_id) {
   std::lock_guard lock(mu_);
   properties_.erase(property_id);
 }
 
-bool FakePropertyAPI::HasProperty(const std::string& property_id) const {
+bool FakeAPI::HasProperty(const std::string& property_id) const {
   std::lock_guard lock(mu_);
   return Find(property_id) != nullptr;
 }
 
-std::optional<FakePropertyAPI::Version> FakePropertyAPI::GetVersion(const std::string& property_id,
+std::optional<FakeAPI::Version> FakeAPI::GetVersion(const std::string& property_id,
                                                                     int64_t version) const {
   std::lock_guard lock(mu_);
   const Property* p = Find(property_id);
@@ -751,25 +713,25 @@ std::optional<FakePropertyAPI::Version> FakePropertyAPI::GetVersion(const std::s
   return p->versions[version - 1];
 }
 
-int64_t FakePropertyAPI::LatestVersion(const std::string& property_id) const {
+int64_t FakeAPI::LatestVersion(const std::string& property_id) const {
   std::lock_guard lock(mu_);
   const Property* p = Find(property_id);
   return p ? static_cast<int64_t>(p->versions.size()) : 0;
 }
 
-std::string FakePropertyAPI::GroupOf(const std::string& property_id) const {
+std::string FakeAPI::GroupOf(const std::string& property_id) const {
   std::lock_guard lock(mu_);
   const Property* p = Find(property_id);
   return p ? p->group_id : "";
 }
 
-std::string FakePropertyAPI::AssetOf(const std::string& property_id) const {
+std::string FakeAPI::AssetOf(const std::string& property_id) const {
   std::lock_guard lock(mu_);
   const Property* p = Find(property_id);
   return p ? p->asset_id : "";
 }
 
-std::string FakePropertyAPI::IDByName(const std::string& name) const {
+std::string FakeAPI::IDByName(const std::string& name) const {
   std::lock_guard lock(mu_);
   for (const auto& [id, p] : properties_) {
     if (p.name == name) return id;
@@ -777,43 +739,43 @@ std::string FakePropertyAPI::IDByName(const std::string& name) const {
   return "";
 }
 
-void FakePropertyAPI::SetRuleErrors(json errors) {
+void FakeAPI::SetRuleErrors(json errors) {
   std::lock_guard lock(mu_);
   rule_errors_ = std::move(errors);
 }
 
-void FakePropertyAPI::SetSecureByDefault(bool on) {
+void FakeAPI::SetSecureByDefault(bool on) {
   std::lock_guard lock(mu_);
   secure_by_default_ = on;
 }
 
-void FakePropertyAPI::SetMoveDelay(int reads) {
+void FakeAPI::SetMoveDelay(int reads) {
   std::lock_guard lock(mu_);
   move_delay_ = reads;
 }
 
-int FakePropertyAPI::LiveWrites() const {
+int FakeAPI::LiveWrites() const {
   std::lock_guard lock(mu_);
   return live_writes_;
 }
 
-int FakePropertyAPI::Moves() const {
+int FakeAPI::Moves() const {
   std::lock_guard lock(mu_);
   return moves_;
 }
 
-FakePropertyAPI::Property* FakePropertyAPI::Find(const std::string& id) {
+FakeAPI::Property* FakeAPI::Find(const std::string& id) {
   auto it = properties_.find(id);
   return it == properties_.end() ? nullptr : &it->second;
 }
 
-const FakePropertyAPI::Property* FakePropertyAPI::Find(const std::string& id) const {
+const FakeAPI::Property* FakeAPI::Find(const std::string& id) const {
   auto it = properties_.find(id);
   return it == properties_.end() ? nullptr : &it->second;
 }
 
 // A move becomes visible only after a few reads, as the platform's copies catch up.
-std::string FakePropertyAPI::VisibleGroup(Property& p) {
+std::string FakeAPI::VisibleGroup(Property& p) {
   if (p.hide_move > 0) {
     --p.hide_move;
     return p.moved_from;
@@ -821,7 +783,7 @@ std::string FakePropertyAPI::VisibleGroup(Property& p) {
   return p.group_id;
 }
 
-json FakePropertyAPI::PropertyJSON(const Property& p, const std::string& group) const {
+json FakeAPI::PropertyJSON(const Property& p, const std::string& group) const {
   json out = {{"accountId", kAccount},
               {"assetId", p.asset_id},
               {"contractId", p.contract_id},
@@ -838,7 +800,7 @@ json FakePropertyAPI::PropertyJSON(const Property& p, const std::string& group) 
   return out;
 }
 
-json FakePropertyAPI::VersionJSON(const Property&, const Version& v) const {
+json FakeAPI::VersionJSON(const Property&, const Version& v) const {
   return {{"propertyVersion", v.number},
           {"updatedByUser", "tester"},
           {"updatedDate", "2026-01-02T03:04:05Z"},
@@ -850,7 +812,7 @@ json FakePropertyAPI::VersionJSON(const Property&, const Version& v) const {
           {"note", v.note}};
 }
 
-json FakePropertyAPI::RulesAnswer(const Property& p, const Version& v) const {
+json FakeAPI::RulesAnswer(const Property& p, const Version& v) const {
   json out = {{"accountId", kAccount},       {"contractId", p.contract_id},
               {"groupId", p.group_id},       {"propertyId", p.id},
               {"propertyVersion", v.number}, {"etag", "etag-" + std::to_string(v.number)},
@@ -860,12 +822,12 @@ json FakePropertyAPI::RulesAnswer(const Property& p, const Version& v) const {
   return out;
 }
 
-std::string FakePropertyAPI::AddInclude(const std::string& name, int versions) {
+std::string FakeAPI::AddInclude(const std::string& name, int versions) {
   std::lock_guard lock(mu_);
   return AddIncludeLocked(name, "MICROSERVICES", "grp_100", "prd_Fresca", "latest", versions);
 }
 
-std::string FakePropertyAPI::AddIncludeLocked(const std::string& name, const std::string& type,
+std::string FakeAPI::AddIncludeLocked(const std::string& name, const std::string& type,
                                               const std::string& group_id, const std::string& product_id,
                                               const std::string& rule_format, int versions) {
   Include inc;
@@ -888,7 +850,7 @@ std::string FakePropertyAPI::AddIncludeLocked(const std::string& name, const std
   return inc.id;
 }
 
-void FakePropertyAPI::ActivateInclude(const std::string& include_id, int64_t version, const std::string& network,
+void FakeAPI::ActivateInclude(const std::string& include_id, int64_t version, const std::string& network,
                                       const std::string& type) {
   std::lock_guard lock(mu_);
   auto it = includes_.find(include_id);
@@ -913,12 +875,12 @@ void FakePropertyAPI::ActivateInclude(const std::string& include_id, int64_t ver
   End(inc.versions, inc.activations.back(), "includeVersion");
 }
 
-void FakePropertyAPI::SetIncludeListingReads(int reads) {
+void FakeAPI::SetIncludeListingReads(int reads) {
   std::lock_guard lock(mu_);
   include_listing_reads_ = reads;
 }
 
-json FakePropertyAPI::IncludeActivations(const std::string& include_id) const {
+json FakeAPI::IncludeActivations(const std::string& include_id) const {
   std::lock_guard lock(mu_);
   json items = json::array();
   auto it = includes_.find(include_id);
@@ -927,7 +889,7 @@ json FakePropertyAPI::IncludeActivations(const std::string& include_id) const {
   return items;
 }
 
-int64_t FakePropertyAPI::ActiveIncludeVersion(const std::string& include_id, const std::string& network) const {
+int64_t FakeAPI::ActiveIncludeVersion(const std::string& include_id, const std::string& network) const {
   std::lock_guard lock(mu_);
   auto it = includes_.find(include_id);
   if (it == includes_.end()) return 0;
@@ -937,7 +899,7 @@ int64_t FakePropertyAPI::ActiveIncludeVersion(const std::string& include_id, con
   return 0;
 }
 
-void FakePropertyAPI::ReferenceInclude(const std::string& property_id, int64_t version,
+void FakeAPI::ReferenceInclude(const std::string& property_id, int64_t version,
                                        const std::string& include_id) {
   std::lock_guard lock(mu_);
   Property* p = Find(property_id);
@@ -946,25 +908,25 @@ void FakePropertyAPI::ReferenceInclude(const std::string& property_id, int64_t v
   }
 }
 
-int FakePropertyAPI::IncludeActivationRequests() const {
+int FakeAPI::IncludeActivationRequests() const {
   std::lock_guard lock(mu_);
   return include_activation_requests_;
 }
 
-fp::Reply FakePropertyAPI::ServeInclude(const fp::RecordedRequest& r) {
+fp::Reply FakeAPI::ServeInclude(const fp::RecordedRequest& r) {
   const std::vector<std::string> seg =
       Split(std::string_view(r.path).substr(kBase.size() + std::string_view("/includes/").size()), "/");
   std::lock_guard lock(mu_);
-  auto it = includes_.find(Prefixed(seg[0], "inc_"));
+  auto it = includes_.find(WithPrefix(seg[0], "inc_"));
   if (it == includes_.end()) return Problem(404, "Not Found", "no such include");
   Include& inc = it->second;
-  if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && Prefixed(g, "grp_") != inc.group_id) {
+  if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && WithPrefix(g, "grp_") != inc.group_id) {
     return Problem(403, "Forbidden", "the include is not in group " + g);
   }
-  if (const std::string c = r.QueryValues()["contractId"]; !c.empty() && Prefixed(c, "ctr_") != contract_) {
+  if (const std::string c = r.QueryValues()["contractId"]; !c.empty() && WithPrefix(c, "ctr_") != kContract) {
     return Problem(403, "Forbidden", "the include is not in contract " + c);
   }
-  const json common = {{"accountId", kAccount}, {"contractId", contract_}, {"groupId", inc.group_id}};
+  const json common = {{"accountId", kAccount}, {"contractId", kContract}, {"groupId", inc.group_id}};
   if (seg.size() == 1 || seg[1] == "versions") return ServeIncludeVersions(inc, seg, r);
   if (seg.size() == 2 && seg[1] == "parents" && r.method == "GET") {
     json items = json::array();
@@ -1022,7 +984,7 @@ fp::Reply FakePropertyAPI::ServeInclude(const fp::RecordedRequest& r) {
   return Problem(405, "Method Not Allowed", r.method);
 }
 
-fp::Reply FakePropertyAPI::NewIncludeActivation(Include& inc, const json& body) {
+fp::Reply FakeAPI::NewIncludeActivation(Include& inc, const json& body) {
   if (auto refused = RefusedActivation(body, "includeVersion")) return *refused;
   const std::string type = body["activationType"];
   const std::string network = body["network"];
@@ -1062,17 +1024,17 @@ fp::Reply FakePropertyAPI::NewIncludeActivation(Include& inc, const json& body) 
   return fp::Reply(201, json{{"activationLink", kBase + "/includes/" + inc.id + "/activations/" + id}}.dump());
 }
 
-bool FakePropertyAPI::HasInclude(const std::string& include_id) const {
+bool FakeAPI::HasInclude(const std::string& include_id) const {
   std::lock_guard lock(mu_);
   return includes_.count(include_id) > 0;
 }
 
-void FakePropertyAPI::RemoveInclude(const std::string& include_id) {
+void FakeAPI::RemoveInclude(const std::string& include_id) {
   std::lock_guard lock(mu_);
   includes_.erase(include_id);
 }
 
-std::optional<FakePropertyAPI::Version> FakePropertyAPI::GetIncludeVersion(const std::string& include_id,
+std::optional<FakeAPI::Version> FakeAPI::GetIncludeVersion(const std::string& include_id,
                                                                            int64_t version) const {
   std::lock_guard lock(mu_);
   auto it = includes_.find(include_id);
@@ -1082,14 +1044,14 @@ std::optional<FakePropertyAPI::Version> FakePropertyAPI::GetIncludeVersion(const
   return it->second.versions[version - 1];
 }
 
-int64_t FakePropertyAPI::IncludeLatestVersion(const std::string& include_id) const {
+int64_t FakeAPI::IncludeLatestVersion(const std::string& include_id) const {
   std::lock_guard lock(mu_);
   auto it = includes_.find(include_id);
   return it == includes_.end() ? 0 : static_cast<int64_t>(it->second.versions.size());
 }
 
-json FakePropertyAPI::IncludeJSON(const Include& inc) const {
-  json out = {{"accountId", kAccount},   {"contractId", contract_},  {"groupId", inc.group_id},
+json FakeAPI::IncludeJSON(const Include& inc) const {
+  json out = {{"accountId", kAccount},   {"contractId", kContract},  {"groupId", inc.group_id},
               {"assetId", inc.asset_id}, {"includeId", inc.id},      {"includeName", inc.name},
               {"includeType", inc.type}, {"latestVersion", inc.versions.size()}};
   for (const Version& v : inc.versions) {
@@ -1099,19 +1061,19 @@ json FakePropertyAPI::IncludeJSON(const Include& inc) const {
   return out;
 }
 
-fp::Reply FakePropertyAPI::NewInclude(const fp::RecordedRequest& r) {
+fp::Reply FakeAPI::NewInclude(const fp::RecordedRequest& r) {
   std::lock_guard lock(mu_);
   const std::string contract = r.QueryValues()["contractId"];
   const std::string group = r.QueryValues()["groupId"];
   if (contract.empty()) return Problem(400, "Bad Request", "contractId is required");
-  if (Prefixed(contract, "ctr_") != contract_) return Problem(403, "Forbidden", "no such contract");
-  if (!group.empty() && std::find(groups_.begin(), groups_.end(), Prefixed(group, "grp_")) == groups_.end()) {
+  if (WithPrefix(contract, "ctr_") != kContract) return Problem(403, "Forbidden", "no such contract");
+  if (!group.empty() && !fixture::GroupHasContract(WithPrefix(group, "grp_"), kContract)) {
     return Problem(403, "Forbidden", "no such group");
   }
   if (r.method == "GET") {
     json items = json::array();
     for (const auto& [id, inc] : includes_) {
-      if (group.empty() || inc.group_id == Prefixed(group, "grp_")) items.push_back(IncludeJSON(inc));
+      if (group.empty() || inc.group_id == WithPrefix(group, "grp_")) items.push_back(IncludeJSON(inc));
     }
     return fp::Reply(200, json{{"includes", {{"items", items}}}}.dump());
   }
@@ -1121,23 +1083,23 @@ fp::Reply FakePropertyAPI::NewInclude(const fp::RecordedRequest& r) {
   if (body.is_discarded() || !body.is_object()) return Problem(400, "Bad Request", "an include expected");
   const std::string name = body.value("includeName", "");
   const std::string type = body.value("includeType", "");
-  const std::string product = Prefixed(body.value("productId", ""), "prd_");
+  const std::string product = WithPrefix(body.value("productId", ""), "prd_");
   if (name.empty()) return Problem(400, "Bad Request", "includeName is required");
   if (type != "MICROSERVICES" && type != "COMMON_SETTINGS") return Problem(400, "Bad Request", "bad includeType");
-  if (std::find(products_.begin(), products_.end(), product) == products_.end()) {
+  if (!fixture::ContractHasProduct(kContract, product)) {
     return Problem(404, "Not Found", "no such product");
   }
   for (const auto& [id, inc] : includes_) {
     if (inc.name == name) return Problem(409, "Conflict", "an include of this name exists");
   }
   const std::string id =
-      AddIncludeLocked(name, type, Prefixed(group, "grp_"), product, body.value("ruleFormat", "latest"), 1);
-  return fp::Reply(201, json{{"includeLink", kBase + "/includes/" + id + "?contractId=" + contract_ +
-                                                 "&groupId=" + Prefixed(group, "grp_")}}
+      AddIncludeLocked(name, type, WithPrefix(group, "grp_"), product, body.value("ruleFormat", "latest"), 1);
+  return fp::Reply(201, json{{"includeLink", kBase + "/includes/" + id + "?contractId=" + kContract +
+                                                 "&groupId=" + WithPrefix(group, "grp_")}}
                             .dump());
 }
 
-fp::Reply FakePropertyAPI::ServeIncludeVersions(Include& inc, const std::vector<std::string>& seg,
+fp::Reply FakeAPI::ServeIncludeVersions(Include& inc, const std::vector<std::string>& seg,
                                                 const fp::RecordedRequest& r) {
   const auto where_given = [&] {
     return !r.QueryValues()["contractId"].empty() && !r.QueryValues()["groupId"].empty();
@@ -1158,7 +1120,7 @@ fp::Reply FakePropertyAPI::ServeIncludeVersions(Include& inc, const std::vector<
     }
     return Problem(405, "Method Not Allowed", r.method);
   }
-  const json head = {{"accountId", kAccount},   {"contractId", contract_},  {"groupId", inc.group_id},
+  const json head = {{"accountId", kAccount},   {"contractId", kContract},  {"groupId", inc.group_id},
                      {"assetId", inc.asset_id}, {"includeId", inc.id},      {"includeName", inc.name},
                      {"includeType", inc.type}};
   const auto version_json = [&](const Version& v) {
@@ -1184,7 +1146,7 @@ fp::Reply FakePropertyAPI::ServeIncludeVersions(Include& inc, const std::vector<
     v.rule_writes = 0;
     inc.versions.push_back(v);
     return fp::Reply(201, json{{"versionLink", kBase + "/includes/" + inc.id + "/versions/" +
-                                                   std::to_string(v.number) + "?contractId=" + contract_ +
+                                                   std::to_string(v.number) + "?contractId=" + kContract +
                                                    "&groupId=" + inc.group_id}}
                               .dump());
   }
@@ -1230,28 +1192,28 @@ fp::Reply FakePropertyAPI::ServeIncludeVersions(Include& inc, const std::vector<
   return fp::Reply(200, out.dump());
 }
 
-void FakePropertyAPI::SetHostnameActivationReads(int reads) {
+void FakeAPI::SetHostnameActivationReads(int reads) {
   std::lock_guard lock(mu_);
   hostname_activation_reads_ = reads;
 }
 
-json FakePropertyAPI::BucketHostnames(const std::string& property_id) const {
+json FakeAPI::BucketHostnames(const std::string& property_id) const {
   std::lock_guard lock(mu_);
   const Property* p = Find(property_id);
   return p ? p->bucket_hostnames : json::array();
 }
 
-int FakePropertyAPI::BucketPatches() const {
+int FakeAPI::BucketPatches() const {
   std::lock_guard lock(mu_);
   return bucket_patches_;
 }
 
-size_t FakePropertyAPI::LargestPatch() const {
+size_t FakeAPI::LargestPatch() const {
   std::lock_guard lock(mu_);
   return largest_patch_;
 }
 
-void FakePropertyAPI::EndHostnameActivation(Property& p, Activation& a) {
+void FakeAPI::EndHostnameActivation(Property& p, Activation& a) {
   a.ended = true;
   a.record["status"] = a.outcome;
   a.record["updateDate"] = Stamp();
@@ -1287,7 +1249,7 @@ void FakePropertyAPI::EndHostnameActivation(Property& p, Activation& a) {
             [](const json& x, const json& y) { return x["cnameFrom"].get<std::string>() < y["cnameFrom"].get<std::string>(); });
 }
 
-fp::Reply FakePropertyAPI::ServeBucket(Property& p, const std::vector<std::string>& seg, const fp::RecordedRequest& r,
+fp::Reply FakeAPI::ServeBucket(Property& p, const std::vector<std::string>& seg, const fp::RecordedRequest& r,
                                        const json& common) {
   if (!p.bucket) return Problem(400, "Bad Request", "the property does not use a hostname bucket");
   if (seg[1] == "hostnames") {
@@ -1394,7 +1356,7 @@ fp::Reply FakePropertyAPI::ServeBucket(Property& p, const std::vector<std::strin
   return Problem(404, "Not Found", "no such hostname activation");
 }
 
-fp::Reply FakePropertyAPI::AccountHostnames(const fp::RecordedRequest& r) const {
+fp::Reply FakeAPI::AccountHostnames(const fp::RecordedRequest& r) const {
   auto q = r.QueryValues();
   const std::string sort = q["sort"].empty() ? "hostname:a" : q["sort"];
   if (sort != "hostname:a" && sort != "hostname:d") return Problem(400, "Bad Request", "bad sort");
