@@ -25,6 +25,7 @@
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/parvex/parvex.h"
 #include "provider/products/property/property.h"
+#include "provider/products/quinby/quinby.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
 #include "provider/products/sarn/sarn.h"
 #include "provider/products/truvam/truvam.h"
@@ -43,6 +44,7 @@ void RegisterProducts() {
   Register(provider::products::apidefinitions::NewSubprovider());
   Register(provider::products::cloudaccess::NewSubprovider());
   Register(provider::products::parvex::NewSubprovider());
+  Register(provider::products::quinby::NewSubprovider());
   Register(provider::products::mtlskeystore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::iam::NewSubprovider());

@@ -89,12 +89,12 @@ bool IsSecretKey(std::string_view key) {
     if (c == '_' || c == '-' || c == '.') continue;
     k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  for (std::string_view word : {"secret", "password", "passwd", "privatekey", "token"}) {
+  for (std::string_view word : {"secret", "password", "passwd", "privatekey", "token", "passphrase"}) {
     if (k.find(word) != std::string::npos) return true;
   }
   // Credentials named by what they open: a storage account key, a TLS client key, a log
-  // collector's code.
-  for (std::string_view word : {"accesskey", "clientkey", "collectorcode"}) {
+  // collector's code, a signing key, an edge-to-origin signature key.
+  for (std::string_view word : {"accesskey", "clientkey", "collectorcode", "signkey", "qeltkey"}) {
     if (k == word) return true;
   }
   return false;

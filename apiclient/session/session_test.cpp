@@ -263,6 +263,10 @@ TEST(SessionTest, TraceDumpsMaskSecrets) {
             R"({"d":{"accessKey":"[REDACTED]","clientKey":"[REDACTED]","collectorCode":"[REDACTED]",)"
             R"("accessKeyUid":1}})")
       << "a storage key, a client key and a collector's code, and only those members";
+  EXPECT_EQ(MaskSecrets(R"({"pass_phrase":"pp","idp":{"sign_key":"sk","sign_cert":"c"},"qelt_key":"qk","qelt_nonce":"n"})"),
+            R"({"pass_phrase":"[REDACTED]","idp":{"sign_key":"[REDACTED]","sign_cert":"c"},"qelt_key":"[REDACTED]",)"
+            R"("qelt_nonce":"n"})")
+      << "a pass phrase, a signing key and a signature key, not the certificate or the nonce";
 }
 
 TEST(SessionTest, TraceRedactsEchoedCredentialsAndClipsLargeBodies) {

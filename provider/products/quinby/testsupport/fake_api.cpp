@@ -1,0 +1,347 @@
+#include "provider/products/quinby/testsupport/fake_api.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace tivrak::provider::products::quinby::testsupport {
+
+namespace fp = testing::fakeplatform;
+using nlohmann::json;
+
+namespace {
+
+const fp::Problems Problem({.type_prefix = "/plov/problems/", .status_member = false});
+constexpr const char* kBase = "/plov/v1/mgmt-pop";
+
+std::string Contract(const fp::RecordedRequest& r) { return fp::QueryValue(r.raw_query, "contractId").value_or(""); }
+
+std::string Segment(const fp::RecordedRequest& r, std::string_view prefix, size_t i = 0) {
+  auto parts = fp::Segments(r.path, prefix);
+  return i < parts.size() ? parts[i] : "";
+}
+
+fp::Reply JSON(int status, const json& j) { return fp::Reply(status, j.dump()); }
+
+}  // namespace
+
+// Padded, so that the objects list in the order they were made.
+std::string FakeAPI::NextID(const char* prefix) { return fmt::format("{}{:06}", prefix, next_id_++); }
+
+json FakeAPI::Page(const std::vector<json>& all, const std::string& raw_query) const {
+  const int64_t offset = std::stoll(fp::QueryValue(raw_query, "offset").value_or("0"));
+  const int64_t limit = std::stoll(fp::QueryValue(raw_query, "limit").value_or("0"));
+  const int64_t size = static_cast<int64_t>(all.size());
+  const int64_t take = limit > 0 ? limit : size;
+  json objects = json::array();
+  for (int64_t i = offset; i < std::min(size, offset + take); ++i) objects.push_back(all[static_cast<size_t>(i)]);
+  const int64_t reported = reported_limit_.value_or(limit);
+  const bool more = offset + take < size;
+  return {{"meta",
+           {{"limit", reported},
+            {"next", more ? json("/next") : json(nullptr)},
+            {"offset", offset},
+            {"previous", offset > 0 ? json("/prev") : json(nullptr)},
+            {"total_count", size}}},
+          {"objects", objects}};
+}
+
+json FakeAPI::ConnectorJSON(const std::string& id, const Connector& c) const {
+  return {{"name", c.name},
+          {"activation_code", nullptr},
+          {"advanced_settings", {{"network_info", c.networks}}},
+          {"agent_infra_type", 1},
+          {"agent_type", 1},
+          {"agent_upgrade_enabled", true},
+          {"agent_upgrade_suspended", false},
+          {"agent_version", nullptr},
+          {"data_service", true},
+          {"debug_channel_permitted", c.debug},
+          {"description", c.description ? json(*c.description) : json("")},
+          {"dhcp", "enabled"},
+          {"download_url", c.state < 4 ? json("https://download.example/" + id) : json(nullptr)},
+          {"last_checkin", c.state >= 4 ? json(1714979289) : json(nullptr)},
+          {"os_version", c.state >= 4 ? json("2.1") : json(nullptr)},
+          {"package", c.package},
+          {"policy", ""},
+          {"private_ip", c.state >= 4 ? json("10.1.2.3") : json(nullptr)},
+          {"public_ip", c.state >= 4 ? json("203.0.113.7") : json(nullptr)},
+          {"reach", c.state >= 4 ? 1 : 0},
+          {"region", c.state >= 4 ? json("us-east") : json(nullptr)},
+          {"state", c.state},
+          {"status", 1},
+          {"tz", nullptr},
+          {"unification_status", 0},
+          {"up_apps_count", 0},
+          {"up_dir_count", 0},
+          {"uuid", "uuid-" + id},
+          {"uuid_url", id}};
+}
+
+json FakeAPI::CertificateJSON(const std::string& id, const Certificate& c) const {
+  json apps = json::array(), idps = json::array();
+  for (const std::string& n : c.app_names) apps.push_back({{"name", n}, {"uuid_url", "app-" + n}, {"app_status", 1}});
+  for (const std::string& n : c.idp_names) idps.push_back({{"name", n}, {"uuid_url", "idp-" + n}, {"idp_status", 2}});
+  return {{"app_count", c.app_names.size()},
+          {"cert", c.cert},
+          {"cert_type", c.type},
+          {"cn", c.name + ".example"},
+          {"created_at", "2024-01-02T03:04:05.250"},
+          {"days_left", 300},
+          {"description", nullptr},
+          {"dir_count", 0},
+          {"expired_at", 1767225600},
+          {"host_name", nullptr},
+          {"issued_at", "2024-01-01T00:00:00+01:00"},
+          {"issuer", "CN=Example CA"},
+          {"modified_at", "2024-01-03T00:00:00Z"},
+          {"name", c.name},
+          {"resource", "/certificates/" + id},
+          {"resource_uri", {{"href", "/certificates/" + id}}},
+          {"status", 1},
+          {"subject", "CN=" + c.name},
+          {"uuid_url", id},
+          {"apps", apps},
+          {"idps", idps},
+          {"cert_idps", idps},
+          {"client_cert_idps", json::array()},
+          {"saml_cert_idps", nullptr}};
+}
+
+FakeAPI::FakeAPI(fp::FakePlatform& platform) {
+  const std::string agents = std::string(kBase) + "/agents";
+  platform.Handle("POST", agents, [this](const fp::RecordedRequest& r) {
+    json b = json::parse(r.body, nullptr, false);
+    if (b.is_discarded() || b.value("name", "").empty()) return Problem(400, "Bad Request", "name is required");
+    Connector c;
+    c.contract = Contract(r);
+    c.name = b["name"];
+    if (b["description"].is_string()) c.description = b["description"].get<std::string>();
+    c.debug = b.value("debug_channel_permitted", false);
+    c.package = b.value("package", 0);
+    c.networks = b["advanced_settings"]["network_info"].get<std::vector<std::string>>();
+    std::lock_guard lock(mu_);
+    const std::string id = NextID("agent-");
+    connectors_.Put(id, c);
+    return JSON(200, ConnectorJSON(id, c));
+  });
+  platform.Handle("GET", agents, [this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    std::vector<json> all;
+    for (const auto& [id, c] : connectors_.All()) {
+      if (c.contract == Contract(r)) all.push_back(ConnectorJSON(id, c));
+    }
+    return JSON(200, Page(all, r.raw_query));
+  });
+  platform.Handle("GET", agents + "/[^/]+", [this, agents](const fp::RecordedRequest& r) {
+    const std::string id = Segment(r, agents + "/");
+    std::lock_guard lock(mu_);
+    auto c = connectors_.Get(id);
+    if (!c) return Problem(404, "Not Found", "agent " + id + " not found");
+    return JSON(200, ConnectorJSON(id, *c));
+  });
+  platform.Handle("PUT", agents + "/[^/]+", [this, agents](const fp::RecordedRequest& r) {
+    const std::string id = Segment(r, agents + "/");
+    json b = json::parse(r.body, nullptr, false);
+    std::lock_guard lock(mu_);
+    auto c = connectors_.Change(id, [&](Connector& c) {
+      c.name = b["name"];
+      c.description = b["description"].is_string() ? std::optional<std::string>(b["description"]) : std::nullopt;
+      c.debug = b.value("debug_channel_permitted", false);
+      c.networks = b["advanced_settings"]["network_info"].get<std::vector<std::string>>();
+      return c;
+    });
+    if (!c) return Problem(404, "Not Found", "agent " + id + " not found");
+    ++updates_;
+    return JSON(200, ConnectorJSON(id, *c));
+  });
+  platform.Handle("DELETE", agents + "/[^/]+", [this, agents](const fp::RecordedRequest& r) {
+    if (!connectors_.Remove(Segment(r, agents + "/"))) return Problem(404, "Not Found", "no such agent");
+    return fp::Reply(204);
+  });
+  platform.Handle("POST", agents + "/[^/]+/approve", [this, agents](const fp::RecordedRequest& r) {
+    const std::string id = Segment(r, agents + "/");
+    if (!connectors_.Change(id, [](Connector& c) { c.state = 4; })) return Problem(404, "Not Found", "no such agent");
+    ++approvals_;
+    return JSON(200, {{"message", "approved"}});
+  });
+
+  // ---- certificates ----
+  const std::string certs = std::string(kBase) + "/certificates";
+  platform.Handle("POST", certs, [this](const fp::RecordedRequest& r) {
+    json b = json::parse(r.body, nullptr, false);
+    Certificate c;
+    c.contract = Contract(r);
+    c.name = b.value("name", "");
+    c.cert = b.value("cert", "");
+    c.private_key = b.value("private_key", "");
+    c.password = b.value("password", "");
+    c.type = b.value("cert_type", 0);
+    std::lock_guard lock(mu_);
+    for (const auto& [id, other] : certificates_.All()) {
+      if (other.contract == c.contract && other.name == c.name) return Problem(409, "Conflict", "name in use");
+    }
+    const std::string id = NextID("cert-");
+    certificates_.Put(id, c);
+    ++cert_writes_;
+    json j = CertificateJSON(id, c);
+    j["password"] = nullptr;
+    return JSON(200, j);
+  });
+  platform.Handle("GET", certs + "/thin", [this](const fp::RecordedRequest& r) {
+    const std::string type = fp::QueryValue(r.raw_query, "cert_type").value_or("");
+    const std::string search = fp::QueryValue(r.raw_query, "search").value_or("");
+    std::lock_guard lock(mu_);
+    std::vector<json> all;
+    for (const auto& [id, c] : certificates_.All()) {
+      if (c.contract != Contract(r) || (!type.empty() && std::to_string(c.type) != type)) continue;
+      if (!search.empty() && c.name.find(search) == std::string::npos) continue;
+      json status = json::array();
+      if (c.associated) status.push_back({{"logical_pop_id", "lp-1"}, {"pop_name", "US-East"}, {"status", 2}});
+      all.push_back({{"name", c.name},
+                     {"uuid_url", id},
+                     {"cert_type", c.type},
+                     {"associated", c.associated},
+                     {"deploy_status", status}});
+    }
+    return JSON(200, Page(all, r.raw_query));
+  });
+  platform.Handle("GET", certs + "/[^/]+", [this, certs](const fp::RecordedRequest& r) {
+    const std::string id = Segment(r, certs + "/");
+    auto c = certificates_.Get(id);
+    if (!c) return Problem(404, "Not Found", "certificate " + id + " not found");
+    std::lock_guard lock(mu_);
+    return JSON(200, CertificateJSON(id, *c));
+  });
+  platform.Handle("PUT", certs + "/[^/]+", [this, certs](const fp::RecordedRequest& r) {
+    const std::string id = Segment(r, certs + "/");
+    json b = json::parse(r.body, nullptr, false);
+    auto c = certificates_.Change(id, [&](Certificate& c) {
+      c.name = b.value("name", c.name);
+      c.cert = b.value("cert", c.cert);
+      c.private_key = b.value("private_key", "");
+      c.password = b.value("password", "");
+      return c;
+    });
+    if (!c) return Problem(404, "Not Found", "certificate " + id + " not found");
+    ++cert_writes_;
+    std::lock_guard lock(mu_);
+    return JSON(200, CertificateJSON(id, *c));
+  });
+  platform.Handle("DELETE", certs + "/[^/]+", [this, certs](const fp::RecordedRequest& r) {
+    if (!certificates_.Remove(Segment(r, certs + "/"))) return Problem(404, "Not Found", "no such certificate");
+    return fp::Reply(204);
+  });
+  platform.Handle("POST", certs + "/[^/]+/deploy", [this, certs](const fp::RecordedRequest& r) {
+    if (deployment_disabled_.load()) {
+      return Problem(403, "Forbidden", "feature DecoupleCertAppFeatureKey is not enabled for this tenant");
+    }
+    if (!certificates_.Has(Segment(r, certs + "/"))) return Problem(404, "Not Found", "no such certificate");
+    ++deployments_;
+    return JSON(200, json::object());
+  });
+
+  // ---- read-only lists ----
+  platform.Handle("GET", "/plov/v3/mgmt-pop/apps", [this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    return JSON(200, Page(apps_by_contract_[Contract(r)], r.raw_query));
+  });
+  platform.Handle("GET", std::string(kBase) + "/apps/[^/]+", [this](const fp::RecordedRequest& r) {
+    const std::string id = Segment(r, std::string(kBase) + "/apps/");
+    std::lock_guard lock(mu_);
+    auto it = apps_.find(id);
+    if (it == apps_.end() || it->second["contract"] != Contract(r)) return Problem(404, "Not Found", "no such app");
+    json app = {{"name", it->second["name"]}, {"uuid_url", id}, {"app_profile", 1}, {"app_type", 1},
+                {"tls_cipher_suite", it->second["suites"]}};
+    return JSON(200, app);
+  });
+  platform.Handle("GET", std::string(kBase) + "/appcategories", [this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    const auto& all = categories_[Contract(r)];
+    return JSON(200, {{"meta", {{"limit", 0}, {"next", nullptr}, {"offset", 0}, {"total_count", all.size()}}},
+                      {"objects", all}});
+  });
+  platform.Handle("GET", std::string(kBase) + "/idp", [this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    return JSON(200, Page(idps_[Contract(r)], r.raw_query));
+  });
+  platform.Handle("GET", std::string(kBase) + "/idp/[^/]+/directories", [this](const fp::RecordedRequest& r) {
+    const std::string idp = Segment(r, std::string(kBase) + "/idp/");
+    std::lock_guard lock(mu_);
+    auto it = directories_.find(idp);
+    if (it == directories_.end()) return Problem(404, "Not Found", "no such idp");
+    return JSON(200, Page(it->second, r.raw_query));
+  });
+  platform.Handle("GET", std::string(kBase) + "/pops", [this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    return JSON(200, Page(pops_, r.raw_query));
+  });
+}
+
+std::optional<FakeAPI::Connector> FakeAPI::GetConnector(const std::string& uuid_url) const {
+  return connectors_.Get(uuid_url);
+}
+std::string FakeAPI::AddConnector(Connector c) {
+  std::lock_guard lock(mu_);
+  const std::string id = NextID("agent-");
+  connectors_.Put(id, std::move(c));
+  return id;
+}
+void FakeAPI::SetConnectorState(const std::string& uuid_url, int64_t state) {
+  connectors_.Change(uuid_url, [&](Connector& c) { c.state = state; });
+}
+void FakeAPI::RemoveConnector(const std::string& uuid_url) { connectors_.Remove(uuid_url); }
+
+std::optional<FakeAPI::Certificate> FakeAPI::GetCertificate(const std::string& uuid_url) const {
+  return certificates_.Get(uuid_url);
+}
+std::string FakeAPI::AddCertificate(Certificate c) {
+  std::lock_guard lock(mu_);
+  const std::string id = NextID("cert-");
+  certificates_.Put(id, std::move(c));
+  return id;
+}
+void FakeAPI::SetAssociated(const std::string& uuid_url, bool associated, std::vector<std::string> apps) {
+  certificates_.Change(uuid_url, [&](Certificate& c) {
+    c.associated = associated;
+    c.app_names = apps;
+  });
+}
+void FakeAPI::RemoveCertificate(const std::string& uuid_url) { certificates_.Remove(uuid_url); }
+
+void FakeAPI::AddApplication(const std::string& contract, const std::string& name, const std::string& uuid_url,
+                             json cipher_suites) {
+  std::lock_guard lock(mu_);
+  apps_by_contract_[contract].push_back({{"name", name}, {"uuid_url", uuid_url}});
+  apps_[uuid_url] = {{"contract", contract}, {"name", name}, {"suites", std::move(cipher_suites)}};
+}
+void FakeAPI::AddCategory(const std::string& contract, const std::string& name, const std::string& uuid_url) {
+  std::lock_guard lock(mu_);
+  categories_[contract].push_back({{"name", name}, {"uuid_url", uuid_url}});
+}
+void FakeAPI::AddIDP(const std::string& contract, const std::string& name, const std::string& uuid_url) {
+  std::lock_guard lock(mu_);
+  idps_[contract].push_back({{"name", name}, {"uuid_url", uuid_url}, {"directory_list", json::array()}});
+  directories_[uuid_url];
+}
+void FakeAPI::AddDirectory(const std::string& idp_uuid_url, const std::string& name, const std::string& uuid_url,
+                           std::vector<std::pair<std::string, std::string>> groups) {
+  json g = json::array();
+  for (const auto& [n, u] : groups) g.push_back({{"name", n}, {"uuid_url", u}});
+  std::lock_guard lock(mu_);
+  directories_[idp_uuid_url].push_back({{"name", name}, {"uuid_url", uuid_url}, {"groups", g}});
+}
+void FakeAPI::AddPop(json pop) {
+  std::lock_guard lock(mu_);
+  pops_.push_back(std::move(pop));
+}
+void FakeAPI::DropIDPDirectories(const std::string& idp_uuid_url) {
+  std::lock_guard lock(mu_);
+  directories_.erase(idp_uuid_url);
+}
+void FakeAPI::set_reported_limit(std::optional<int64_t> limit) {
+  std::lock_guard lock(mu_);
+  reported_limit_ = limit;
+}
+
+}  // namespace tivrak::provider::products::quinby::testsupport

@@ -1,0 +1,91 @@
+// A small stateful model of the access-application API on the fake platform, for end-to-end
+// tests: connectors (created waiting for approval), certificates with their thin listing and
+// deployment, and the read-only lists (applications, categories, identity providers with their
+// directories, points of presence), each paged as the API pages them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testing/fakeplatform/kit.h"
+
+namespace tivrak::provider::products::quinby::testsupport {
+
+class FakeAPI {
+ public:
+  explicit FakeAPI(testing::fakeplatform::FakePlatform& fp);
+
+  // ---- connectors ----
+  struct Connector {
+    std::string contract, name;
+    std::optional<std::string> description;
+    bool debug = false;
+    int64_t package = 1;
+    int64_t state = 1;  // created: waiting for approval
+    std::vector<std::string> networks;
+  };
+  std::optional<Connector> GetConnector(const std::string& uuid_url) const;
+  // Adds one outside Terraform; returns its uuid_url.
+  std::string AddConnector(Connector c);
+  void SetConnectorState(const std::string& uuid_url, int64_t state);
+  void RemoveConnector(const std::string& uuid_url);
+  int approvals() const { return approvals_.load(); }
+  int connector_updates() const { return updates_.load(); }
+
+  // ---- certificates ----
+  struct Certificate {
+    std::string contract, name, cert, private_key, password;
+    int64_t type = 6;
+    bool associated = false;
+    std::vector<std::string> app_names, idp_names;
+  };
+  std::optional<Certificate> GetCertificate(const std::string& uuid_url) const;
+  std::string AddCertificate(Certificate c);
+  void SetAssociated(const std::string& uuid_url, bool associated, std::vector<std::string> apps = {});
+  void RemoveCertificate(const std::string& uuid_url);
+  // Deployments answered 403 with the feature key.
+  void set_deployment_disabled(bool on) { deployment_disabled_.store(on); }
+  int deployments() const { return deployments_.load(); }
+  int certificate_writes() const { return cert_writes_.load(); }
+
+  // ---- read-only lists ----
+  void AddApplication(const std::string& contract, const std::string& name, const std::string& uuid_url,
+                      nlohmann::json cipher_suites = nlohmann::json::object());
+  void AddCategory(const std::string& contract, const std::string& name, const std::string& uuid_url);
+  void AddIDP(const std::string& contract, const std::string& name, const std::string& uuid_url);
+  void AddDirectory(const std::string& idp_uuid_url, const std::string& name, const std::string& uuid_url,
+                    std::vector<std::pair<std::string, std::string>> groups);
+  void AddPop(nlohmann::json pop);
+  // The identity provider is gone when its directories are asked for (404), though still listed.
+  void DropIDPDirectories(const std::string& idp_uuid_url);
+
+  // The limit every page reports; nullopt: the limit asked for.
+  void set_reported_limit(std::optional<int64_t> limit);
+
+ private:
+  std::string NextID(const char* prefix);
+  nlohmann::json Page(const std::vector<nlohmann::json>& all, const std::string& raw_query) const;
+  nlohmann::json ConnectorJSON(const std::string& id, const Connector& c) const;
+  nlohmann::json CertificateJSON(const std::string& id, const Certificate& c) const;
+
+  mutable std::mutex mu_;
+  testing::fakeplatform::Collection<Connector, std::string> connectors_;
+  testing::fakeplatform::Collection<Certificate, std::string> certificates_;
+  int64_t next_id_ = 1;
+  std::map<std::string, std::vector<nlohmann::json>> apps_by_contract_, categories_, idps_;
+  std::map<std::string, nlohmann::json> apps_;  // by uuid_url, with their contract
+  std::map<std::string, std::vector<nlohmann::json>> directories_;  // by identity provider
+  std::vector<nlohmann::json> pops_;
+  std::optional<int64_t> reported_limit_;
+  std::atomic<int> approvals_{0}, updates_{0}, deployments_{0}, cert_writes_{0};
+  std::atomic<bool> deployment_disabled_{false};
+};
+
+}  // namespace tivrak::provider::products::quinby::testsupport
