@@ -103,15 +103,29 @@ Error Client::Failed(const Op& op, Failure failure, const Error& cause) const {
   return TransportFailed(op.style, op.sentinel, cause);
 }
 
-Status Start(const Context& ctx, const Client& client, const Op& op, const Status& valid) {
-  if (!op.quiet && (valid.ok() || !op.log_after_validation)) client.Log(ctx)->Debug(op.name);
+namespace {
+Status StartLogged(const Context& ctx, const Client& client, const Op& op, const Status& valid,
+                   const std::vector<std::pair<std::string, std::string>>& fields) {
+  if (!op.quiet && (valid.ok() || !op.log_after_validation)) {
+    std::vector<log::Value> args;
+    for (const auto& [key, value] : fields) {
+      args.emplace_back(key);
+      args.emplace_back(value);
+    }
+    client.Log(ctx)->LogArgs(log::Level::kDebug, op.name, std::move(args));
+  }
   if (valid.ok()) return Ok();
   return client.Failed(op, Failure::kInvalid, valid.error());
+}
+}  // namespace
+
+Status Start(const Context& ctx, const Client& client, const Op& op, const Status& valid) {
+  return StartLogged(ctx, client, op, valid, {});
 }
 
 Status RunErased(const Context& ctx, const Client& client, const Op& op, Call call, Target out,
                  const std::function<Status(const http::Response&)>& post) {
-  TIVRAK_RETURN_IF_ERROR(Start(ctx, client, op, call.valid));
+  TIVRAK_RETURN_IF_ERROR(StartLogged(ctx, client, op, call.valid, call.log_fields));
   Result<http::Request> req = Build(ctx, op.method, call);
   if (!req.ok()) return client.Failed(op, Failure::kBuild, req.error());
   Result<http::Response> answer = client.Exec(*req, out);

@@ -207,6 +207,7 @@ struct Call {
   std::string path;
   std::vector<std::pair<std::string, std::string>> query;
   std::vector<std::pair<std::string, std::string>> headers;
+  std::vector<std::pair<std::string, std::string>> log_fields;
   // The JSON body: a record to encode, or raw text sent as it is.
   std::function<Result<std::string>()> body;
 
@@ -235,6 +236,13 @@ struct Call {
   template <typename T>
   Call& QueryIfSet(std::string key, const T& value) {
     if (detail::IsSet(value)) Query(std::move(key), value);
+    return *this;
+  }
+  // A key and value the debug line carries beside the operation's name: identifiers, never
+  // secrets.
+  template <typename T>
+  Call& LogField(std::string key, const T& value) {
+    log_fields.emplace_back(std::move(key), detail::QueryText(value));
     return *this;
   }
   Call& Header(std::string name, std::string value) {

@@ -130,6 +130,21 @@ TEST(FrameTest, QuietRowsWriteNoDebugLine) {
   }
 }
 
+TEST(FrameTest, TheDebugLineCarriesTheCallsFields) {
+  Platform p;
+  p.AnswerAll(200, "[7]");
+  Call call{Ok(), "/things"};
+  call.LogField("ThingID", std::string("t-9")).LogField("Count", int64_t{3});
+  ASSERT_TRUE(Call1(p, Op{.name = "DoThing", .sentinel = kDoThing, .method = "GET", .status = 200}, call).ok());
+  ASSERT_EQ(p.lines.Get().size(), 1u);
+  const std::string line = p.lines.Get()[0];
+  EXPECT_NE(line.find("DoThing"), std::string::npos) << line;
+  EXPECT_NE(line.find("ThingID"), std::string::npos) << line;
+  EXPECT_NE(line.find("t-9"), std::string::npos) << line;
+  EXPECT_NE(line.find("Count"), std::string::npos) << line;
+  EXPECT_EQ(p.fp.LastRequest().raw_query, "") << "a field is not sent";
+}
+
 TEST(FrameTest, ARowMayLogOnlyAValidRequest) {
   const Op op = Op::Of("DoThing", kDoThing, Get(200, kOlder).LogAfterValidation());
   for (bool valid : {true, false}) {

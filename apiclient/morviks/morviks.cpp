@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "apiclient/errs/problem.h"
 #include "apiclient/frame/frame.h"
 #include "apiclient/frame/session_client.h"
 #include "apiclient/http/message.h"
@@ -65,7 +66,10 @@ const std::array<Rule, 9>& Rules() {
 
 }  // namespace
 
+tivrak::Error StatusError(int64_t http_status) { return errs::StatusTarget(http_status); }
+
 bool Error::Is(const tivrak::Error& target) const {
+  if (std::optional<int64_t> s = errs::TargetStatus(target)) return *s == Status;
   for (const Rule& r : Rules()) {
     if (tivrak::Is(target, *r.sentinel)) return r.matches(*this);
   }

@@ -79,6 +79,9 @@ class Morviks {
 #include "apiclient/morviks/operations.def"
 };
 
+// A target that an Error matches by its HTTP status alone: Is(err, StatusError(404)).
+tivrak::Error StatusError(int64_t http_status);
+
 // A client over the shared session.
 std::unique_ptr<Morviks> Client(std::shared_ptr<session::Session> session);
 

@@ -510,6 +510,8 @@ TEST(MorviksErrorTest, SentinelsMatchByStatusCodeAndDetail) {
     e.Detail = std::move(detail);
     return tivrak::Error::FromRecord(e);
   };
+  // A gone function: matched by the status alone, whatever the code.
+  static const tivrak::Error kGone = StatusError(404);
   const struct {
     tivrak::Error err;
     const tivrak::Error* sentinel;
@@ -530,6 +532,9 @@ TEST(MorviksErrorTest, SentinelsMatchByStatusCodeAndDetail) {
       {rec(400, "MVX0603"), &ErrEnvironmentNameRequired, true},
       {rec(400, "MVX0604"), &ErrEnvironmentVersionRequired, true},
       {rec(400, "MVX0604"), &ErrEnvironmentNameRequired, false},
+      {rec(404, "MVX0001"), &kGone, true},
+      {rec(404, "PLRX_9000"), &kGone, true},
+      {rec(400, "MVX0001"), &kGone, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err.Message() + " vs " + c.sentinel->Message());

@@ -98,7 +98,9 @@ Status Impl::DeleteAccessRule(const Context& ctx, DeleteAccessRuleRequest req) {
                                           frame::Call::For(kBase, req)
                                               .Path("/v1/mgmt-pop/services/{}/rules/{}", req.ServiceUUIDURL,
                                                     req.RuleUUIDURL)
-                                              .QueryIfSet("contractId", req.ContractID)));
+                                              .QueryIfSet("contractId", req.ContractID)
+                                              .LogField("serviceUUIDURL", req.ServiceUUIDURL)
+                                              .LogField("ruleUUIDURL", req.RuleUUIDURL)));
   Log(ctx)->Debug("delete Access Rule succeeded");
   return Ok();
 }

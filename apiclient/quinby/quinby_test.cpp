@@ -527,6 +527,20 @@ TEST(QuinbyTest, DeleteAccessRuleLogsItsSuccess) {
   EXPECT_NE(q.lines.All().find("delete Access Rule succeeded"), std::string::npos);
 }
 
+TEST(QuinbyTest, DebugLinesNameTheIdentifiersOnly) {
+  Platform p;
+  p.AnswerAll(200, kCert);
+  ASSERT_TRUE(Client(p.session)->GetCertificate(Bg(), {"cert1", "C-1", false}).ok());
+  EXPECT_NE(p.lines.All().find("CertUUIDURL"), std::string::npos) << p.lines.All();
+  EXPECT_NE(p.lines.All().find("cert1"), std::string::npos) << p.lines.All();
+  Platform q;
+  q.AnswerAll(201, R"({"uuid_url":"t1","token":"tok-secret"})");
+  CreateRegistrationTokenRequest token{"t", 1, Time::FromUnix(1704164645), "pool1", false};
+  ASSERT_TRUE(Client(q.session)->CreateRegistrationToken(Bg(), token).ok());
+  EXPECT_NE(q.lines.All().find("pool1"), std::string::npos) << q.lines.All();
+  EXPECT_EQ(q.lines.All().find("tok-secret"), std::string::npos) << "the token is never logged";
+}
+
 TEST(QuinbyTest, TransportFailureKeepsBothCauses) {
   Platform p;
   p.AnswerAll(200, R"({"advanced_settings":{"cookie_domain":5}})");

@@ -40,6 +40,10 @@ std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
   return d;
 }
 
+void ProductE2E::ServeInProcess(provider::registry::SubproviderList subproviders) {
+  subproviders_ = std::move(subproviders);
+}
+
 void ProductE2E::EnableRetries(productprovider::Retries retries) { options_.retries = retries; }
 
 void ProductE2E::ExpectSigned() {

@@ -53,6 +53,9 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // `fp_` in the environment, its CA trusted, retries off, and no leak scan at the plug-in's exit
   // (half a CPU-second a start; the plug-in's own end-to-end suite keeps it).
   std::unique_ptr<tfdriver::Driver> NewDriver();
+  // Drivers made after this call serve these in process instead: for settings that name `fp_`'s
+  // address, which is not known when the fixture's base is built.
+  void ServeInProcess(provider::registry::SubproviderList subproviders);
   // Drivers made after this call retry as the plug-in does unless TIVRAK_RETRY_DISABLED is set.
   void EnableRetries(productprovider::Retries retries = {});
   // Every request the fake saw carried a valid signature, and every one was answered.

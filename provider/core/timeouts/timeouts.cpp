@@ -23,11 +23,14 @@ sdk::StateUpgradeFunc MigrateToExplicit() {
   };
 }
 
-sdk::Schema Block(std::string description) {
-  return sdk::ListOf(sdk::Block({{"default", sdk::String().Optional().Validate(sdk::ValidateDiagFunc(ValidateDurationFormat))}}))
-      .Optional()
-      .MaxItems(1)
-      .Description(std::move(description));
+sdk::Schema Block(std::string description) { return Block(std::move(description), {"default"}); }
+
+sdk::Schema Block(std::string description, const std::vector<std::string>& keys) {
+  sdk::SchemaMap fields;
+  for (const std::string& key : keys) {
+    fields.emplace(key, sdk::String().Optional().Validate(sdk::ValidateDiagFunc(ValidateDurationFormat)));
+  }
+  return sdk::ListOf(sdk::Block(std::move(fields))).Optional().MaxItems(1).Description(std::move(description));
 }
 
 }  // namespace tivrak::provider::timeouts

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tfplugin/sdk/schema.h"
 
@@ -21,5 +22,7 @@ tfplugin::sdk::StateUpgradeFunc MigrateToExplicit();
 // The optional "timeouts" attribute: a list of at most one block with an optional `default`
 // duration, checked as above.
 tfplugin::sdk::Schema Block(std::string description);
+// The same with these duration keys ({"default", "delete"}).
+tfplugin::sdk::Schema Block(std::string description, const std::vector<std::string>& keys);
 
 }  // namespace tivrak::provider::timeouts

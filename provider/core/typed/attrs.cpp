@@ -1,7 +1,5 @@
 #include "provider/core/typed/attrs.h"
 
-#include <algorithm>
-
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
 
@@ -92,28 +90,6 @@ class RequiredBlockValidator final : public tfplugin::framework::Validator {
 tfplugin::framework::ValidatorPtr RequiredBlock() {
   static const tfplugin::framework::ValidatorPtr v = std::make_shared<RequiredBlockValidator>();
   return v;
-}
-
-tfplugin::framework::Schema WithBlocks(tfplugin::framework::Schema s, std::initializer_list<std::string_view> names) {
-  namespace fw = tfplugin::framework;
-  std::vector<fw::Attribute> kept;
-  for (fw::Attribute& a : s.attributes) {
-    const bool named = std::find(names.begin(), names.end(), a.name) != names.end();
-    if (!named || (a.kind != fw::AttrKind::kListNested && a.kind != fw::AttrKind::kSetNested)) {
-      kept.push_back(std::move(a));
-      continue;
-    }
-    fw::Block b = a.kind == fw::AttrKind::kListNested ? fw::ListNestedBlock(a.name, std::move(a.attributes))
-                                                     : fw::SetNestedBlock(a.name, std::move(a.attributes));
-    b.description = std::move(a.description);
-    b.markdown_description = std::move(a.markdown_description);
-    b.deprecation_message = std::move(a.deprecation_message);
-    b.validators = std::move(a.validators);
-    b.plan_modifiers = std::move(a.plan_modifiers);
-    s.blocks.push_back(std::move(b));
-  }
-  s.attributes = std::move(kept);
-  return s;
 }
 
 }  // namespace tivrak::provider::typed

@@ -490,11 +490,6 @@ tfplugin::framework::Schema SchemaOf(std::string description,
 // A block that must be configured: a single block not null, a list or set block not empty.
 tfplugin::framework::ValidatorPtr RequiredBlock();
 
-// The schema with the named list- or set-nested attributes turned into blocks, as configuration
-// writes them (`advanced_settings { ... }`), keeping their descriptions, checks and plan rules. A
-// block is never required nor computed: an absent block is an empty list.
-tfplugin::framework::Schema WithBlocks(tfplugin::framework::Schema s, std::initializer_list<std::string_view> names);
-
 // Copies every member of `record` that a row of `m` (or of its nested models) names.
 template <typename R, typename M>
 void FromAPI(const R& record, M& m) {

@@ -164,21 +164,6 @@ TEST(TypedAttrsTest, TheSchemaIsTheRowsInOrderWithTheirFlags) {
   EXPECT_TRUE(s.Check("tivrak_server").empty()) << "the derived schema is a valid declaration";
 }
 
-TEST(TypedAttrsTest, NamedNestedListsBecomeBlocksWithTheirChecks) {
-  framework::Schema s = WithBlocks(SchemaOf<ServerModel>("Servers."), {"ports", "owner", "name"});
-  ASSERT_EQ(s.blocks.size(), 1u) << "only nested lists and sets become blocks";
-  const framework::Block& ports = s.blocks[0];
-  EXPECT_EQ(ports.name, "ports");
-  EXPECT_EQ(ports.nesting, framework::BlockNesting::kSet);
-  ASSERT_EQ(ports.attributes.size(), 2u);
-  EXPECT_EQ(ports.attributes[0].name, "number");
-  EXPECT_TRUE(ports.attributes[0].required);
-  EXPECT_EQ(s.FindAttribute("ports"), nullptr);
-  EXPECT_NE(s.FindAttribute("owner"), nullptr);
-  EXPECT_NE(s.FindAttribute("name"), nullptr);
-  EXPECT_FALSE(s.Check("tivrak_x").HasError());
-}
-
 TEST(TypedAttrsTest, ATypeChangesHowItUsesAnAttributeWithoutAnotherRow) {
   auto attrs = Attributes<ServerModel>({{"id", Use::kRequired}});
   const framework::Attribute& id = Find(attrs, "id");

@@ -13,10 +13,17 @@ namespace tivrak::provider::products::morviks {
 namespace sdk = tfplugin::sdk;
 
 subprovider::Subprovider NewSubprovider(SubproviderConfig config) {
-  return {.sdk_resources = {{"tivrak_pellor", PellorResource(config.pellor)},
-                            {"tivrak_pellor_group_items", PellorGroupItemsResource(config.pellor_group_items)}},
+  return {.framework_data_sources = {EnvironmentMorvikLocationsDataSource(), EnvironmentsDataSource()},
+          .sdk_resources = {{"tivrak_pellor", PellorResource(config.pellor)},
+                            {"tivrak_pellor_group_items", PellorGroupItemsResource(config.pellor_group_items)},
+                            {"tivrak_morviks_activation", MorviksActivationResource(config.activation)},
+                            {"tivrak_morvik", MorvikResource(config.morvik, config.activation)}},
           .sdk_data_sources = {{"tivrak_pellor_group_items", PellorGroupItemsDataSource()},
-                               {"tivrak_pellor_groups", PellorGroupsDataSource()}}};
+                               {"tivrak_pellor_groups", PellorGroupsDataSource()},
+                               {"tivrak_morviks_resource_tier", ResourceTierDataSource()},
+                               {"tivrak_morviks_property_rules", PropertyRulesDataSource()},
+                               {"tivrak_morvik", MorvikDataSource()},
+                               {"tivrak_morvik_activation", MorvikActivationDataSource(config.activation)}}};
 }
 
 Calls::Calls(const Context& c, const sdk::Meta& meta, std::shared_ptr<apiclient::log::Interface> logger)

@@ -1,7 +1,7 @@
-// The edge-compute product: the key-value store's namespaces and group items as resources, its
-// groups and items as data sources, offered through one sub-provider. Every type here is a
-// schema-map type over the edge-compute client. The function and activation types join this
-// sub-provider with their settings below.
+// The edge-compute product: functions with their code bundles and activations, and the key-value
+// store's namespaces and group items, as resources; functions, activations, environments,
+// resource tiers, property rules and the store's groups and items as data sources, offered
+// through one sub-provider over the edge-compute client.
 #pragma once
 
 #include <chrono>
@@ -62,8 +62,16 @@ struct SubproviderConfig {
 
 subprovider::Subprovider NewSubprovider(SubproviderConfig config = {});
 
+tfplugin::sdk::Resource MorviksActivationResource(ActivationResourceConfig config);
+tfplugin::sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConfig activation);
 tfplugin::sdk::Resource PellorResource(PellorResourceConfig config);
 tfplugin::sdk::Resource PellorGroupItemsResource(PellorGroupItemsResourceConfig config);
+tfplugin::sdk::Resource MorvikDataSource();
+tfplugin::sdk::Resource MorvikActivationDataSource(ActivationResourceConfig config);
+tfplugin::sdk::Resource ResourceTierDataSource();
+tfplugin::sdk::Resource PropertyRulesDataSource();
+tfplugin::framework::DataSourceFactory EnvironmentsDataSource();
+tfplugin::framework::DataSourceFactory EnvironmentMorvikLocationsDataSource();
 tfplugin::sdk::Resource PellorGroupsDataSource();
 tfplugin::sdk::Resource PellorGroupItemsDataSource();
 

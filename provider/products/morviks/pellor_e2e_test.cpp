@@ -8,38 +8,33 @@
 #include <string>
 
 #include "provider/products/morviks/morviks.h"
-#include "provider/products/morviks/testsupport/fake_pellor.h"
+#include "provider/products/morviks/testsupport/fake_morviks.h"
+#include "provider/products/morviks/testsupport/fast.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::morviks {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakePellor;
+using testsupport::FakeMorviks;
 namespace producte2e = tivrak::testing::producte2e;
 using producte2e::Config;
 
 constexpr const char* kNamespace = "tivrak_pellor.ns";
 constexpr const char* kItems = "tivrak_pellor_group_items.g";
 
-SubproviderConfig Fast() {
-  const Duration ms = std::chrono::milliseconds(1);
-  SubproviderConfig c;
-  c.pellor = {.poll_interval = ms, .init_window = ms, .delete_timeout = std::chrono::milliseconds(300)};
-  c.pellor_group_items = {.poll_interval = ms};
-  return c;
-}
+using testsupport::Fast;
 
 class PellorE2E : public producte2e::ProductE2E {
  protected:
   PellorE2E() : ProductE2E({NewSubprovider(Fast())}) {}
   void SetUp() override {
     ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakePellor>(fp_);
+    if (!IsSkipped()) api_ = std::make_unique<FakeMorviks>(fp_);
   }
   bool InProcess() const { return GetParam() == producte2e::Mode::kInProcess; }
 
-  std::unique_ptr<FakePellor> api_;
+  std::unique_ptr<FakeMorviks> api_;
 };
 class NamespaceE2E : public PellorE2E {};
 class GroupItemsE2E : public PellorE2E {};

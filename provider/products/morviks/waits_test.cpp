@@ -2,8 +2,12 @@
 // interval, ends with the operation's deadline, and ends at once when the operation is cancelled.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "provider/core/clients/clients.h"
 #include "provider/core/meta/meta.h"
+#include "provider/products/morviks/activations.h"
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/morviks/testsupport/double.h"
 #include "testing/apitest/apitest.h"
@@ -232,15 +236,18 @@ TEST_F(NamespaceWaitTest, ACancelEndsTheLastPollAtOnce) {
   EXPECT_FALSE(polled.new_state.IsNull());
 }
 
-TEST(SubproviderTest, OffersTheKeyValueTypes) {
+TEST(SubproviderTest, OffersItsTypesInOrder) {
   const subprovider::Subprovider s = NewSubprovider();
   std::vector<std::string> resources, data_sources;
   for (const auto& [name, _] : s.sdk_resources) resources.push_back(name);
   for (const auto& [name, _] : s.sdk_data_sources) data_sources.push_back(name);
-  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_pellor", "tivrak_pellor_group_items"}));
-  EXPECT_EQ(data_sources, (std::vector<std::string>{"tivrak_pellor_group_items", "tivrak_pellor_groups"}));
+  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_pellor", "tivrak_pellor_group_items",
+                                                 "tivrak_morviks_activation", "tivrak_morvik"}));
+  EXPECT_EQ(data_sources, (std::vector<std::string>{"tivrak_pellor_group_items", "tivrak_pellor_groups",
+                                                    "tivrak_morviks_resource_tier", "tivrak_morviks_property_rules",
+                                                    "tivrak_morvik", "tivrak_morvik_activation"}));
   EXPECT_TRUE(s.framework_resources.empty());
-  EXPECT_TRUE(s.framework_data_sources.empty());
+  EXPECT_EQ(s.framework_data_sources.size(), 2u);
 }
 
 // ---- tivrak_pellor_group_items ----
@@ -351,6 +358,170 @@ TEST_F(GroupWaitTest, DeleteWaitsFiveSecondsForTheGroupToGo) {
   EXPECT_EQ(deletes_, 2);
   EXPECT_TRUE(deleted.new_state.IsNull());
   EXPECT_EQ(clock_->Slept(), seconds(5)) << "a not-found list of groups ends the wait at its first attempt";
+}
+
+
+// ---- function activations: 60 s between reads ----
+
+api::Activation Act(int64_t id, std::string version, std::string network, std::string status, std::string created) {
+  api::Activation a;
+  a.ActivationID = id;
+  a.MorvikID = 7;
+  a.Version = std::move(version);
+  a.Network = std::move(network);
+  a.Status = std::move(status);
+  a.CreatedTime = std::move(created);
+  return a;
+}
+api::Deactivation Deact(int64_t id, std::string version, std::string network, std::string status,
+                        std::string created) {
+  api::Deactivation d;
+  d.DeactivationID = id;
+  d.MorvikID = 7;
+  d.Version = std::move(version);
+  d.Network = api::ActivationNetwork(std::move(network));
+  d.Status = std::move(status);
+  d.CreatedTime = std::move(created);
+  return d;
+}
+
+class ActivationWaitTest : public WaitTest {
+ protected:
+  Context Ctx() const { return server_ ? server_->ctx : ctx_; }
+  Context ctx_ = Context::WithClock(clock_);
+  const ActivationResourceConfig config_{};  // the plug-in's own: 60 s and 60 s
+};
+
+TEST_F(ActivationWaitTest, AnActivationIsReadAtOnceThenEverySixtySeconds) {
+  std::vector<std::string> statuses = {"PRESUBMIT", "PENDING", "IN_PROGRESS", "DEPLOYED", "COMPLETE"};
+  size_t reads = 0;
+  double_->onGetActivation = [&](const Context&, api::GetActivationRequest r) -> Result<api::Activation> {
+    EXPECT_EQ(r.ActivationID, 11);
+    return Act(11, "1", "STAGING", statuses[reads++], "2024-01-01T00:00:00Z");
+  };
+  Result<api::Activation> done = WaitForMorvikActivation(ctx_, *double_, 7, 11, config_);
+  ASSERT_TRUE(done.ok()) << done.error().Message();
+  EXPECT_EQ(reads, 5u);
+  EXPECT_EQ(clock_->Slept(), seconds(240));
+}
+
+TEST_F(ActivationWaitTest, WaitsEndWithTheirOwnErrors) {
+  struct Case {
+    const char* what;
+    std::string status;
+    Duration timeout;  // zero: none
+    bool cancel_on_third_read;
+    const Error* want;
+  };
+  const std::vector<Case> cases = {
+      {"a failed status", "FAILED", Duration::zero(), false, &ErrMorvikDeactivationFailure},
+      {"the deadline", "PENDING", minutes(5), false, &ErrMorvikDeactivationTimeout},
+      {"a cancel", "PENDING", Duration::zero(), true, &ErrMorvikDeactivationCancelled},
+  };
+  for (const Case& c : cases) {
+    int reads = 0;
+    auto [ctx, cancel] = c.timeout != Duration::zero() ? ctx_.WithTimeout(c.timeout) : ctx_.WithCancel();
+    double_->onGetDeactivation = [&, cancel = cancel](const Context&, api::GetDeactivationRequest) -> Result<api::Deactivation> {
+      if (++reads == 3 && c.cancel_on_third_read) cancel();
+      return Deact(12, "1", "STAGING", c.status, "2024-01-01T00:00:00Z");
+    };
+    Result<api::Deactivation> done = WaitForMorvikDeactivation(ctx, *double_, 7, 12, config_);
+    ASSERT_FALSE(done.ok()) << c.what;
+    EXPECT_TRUE(Is(done.error(), *c.want)) << c.what << ": " << done.error().Message();
+    cancel();
+  }
+}
+
+TEST_F(ActivationWaitTest, TheCurrentActivationOfANetwork) {
+  const std::string t0 = "2024-01-01T00:00:00Z", t1 = "2024-01-01T00:01:00Z", t2 = "2024-01-01T00:02:00Z";
+  struct Case {
+    const char* what;
+    std::vector<api::Activation> activations;
+    std::vector<api::Deactivation> deactivations;
+    std::string want_version;  // "" : not active
+  };
+  const std::vector<Case> cases = {
+      {"nothing on the network", {Act(1, "1", "PRODUCTION", "COMPLETE", t0)}, {}, ""},
+      {"the newest completed", {Act(1, "1", "STAGING", "COMPLETE", t0), Act(2, "2", "STAGING", "COMPLETE", t1)}, {},
+       "2"},
+      {"the newest failed, an older completed",
+       {Act(1, "1", "STAGING", "COMPLETE", t0), Act(2, "2", "STAGING", "FAILED", t1)}, {}, ""},
+      {"deactivated later", {Act(1, "1", "STAGING", "COMPLETE", t0)}, {Deact(5, "1", "STAGING", "COMPLETE", t1)}, ""},
+      {"deactivated at the same instant", {Act(1, "1", "STAGING", "COMPLETE", t1)},
+       {Deact(5, "1", "STAGING", "COMPLETE", t1)}, "1"},
+      {"deactivated earlier, activated again", {Act(1, "1", "STAGING", "COMPLETE", t2)},
+       {Deact(5, "1", "STAGING", "COMPLETE", t1)}, "1"},
+      {"deactivated on the other network", {Act(1, "1", "STAGING", "COMPLETE", t0)},
+       {Deact(5, "1", "PRODUCTION", "COMPLETE", t1)}, "1"},
+      {"a deactivation still running is passed over", {Act(1, "1", "STAGING", "COMPLETE", t0)},
+       {Deact(5, "1", "STAGING", "PENDING", t1)}, "1"},
+  };
+  for (const Case& c : cases) {
+    double_->onListActivations = [&](const Context&, api::ListActivationsRequest r) -> Result<api::ListActivationsResponse> {
+      EXPECT_TRUE(r.Version.empty());
+      EXPECT_FALSE(r.ActiveOnNetwork);
+      api::ListActivationsResponse out;
+      out.Activations = c.activations;
+      return out;
+    };
+    double_->onListDeactivations = [&](const Context&, api::ListDeactivationsRequest r) -> Result<api::ListDeactivationsResponse> {
+      api::ListDeactivationsResponse out;
+      for (const auto& d : c.deactivations) {
+        if (d.Version == r.Version) out.Deactivations.push_back(d);
+      }
+      return out;
+    };
+    Result<api::Activation> got = GetCurrentActivation(ctx_, *double_, 7, "STAGING", false, config_);
+    if (c.want_version.empty()) {
+      ASSERT_FALSE(got.ok()) << c.what;
+      EXPECT_TRUE(Is(got.error(), ErrMorvikNotActive)) << c.what << ": " << got.error().Message();
+    } else {
+      ASSERT_TRUE(got.ok()) << c.what << ": " << got.error().Message();
+      EXPECT_EQ(got->Version, c.want_version) << c.what;
+    }
+  }
+}
+
+// The deletion's two deactivations run side by side: the first failure cancels the other's wait
+// and is the one reported, and nothing is deleted after it.
+TEST_F(ActivationWaitTest, AFailedDeactivationCancelsTheOtherAndStopsTheDeletion) {
+  Serve(MorvikResource({}, {}));
+  double_->onListActivations = [](const Context&, api::ListActivationsRequest) -> Result<api::ListActivationsResponse> {
+    api::ListActivationsResponse out;
+    out.Activations = std::vector<api::Activation>{Act(1, "1", "STAGING", "COMPLETE", "2024-01-01T00:00:00Z"),
+                                                   Act(2, "1", "PRODUCTION", "COMPLETE", "2024-01-01T00:00:00Z")};
+    return out;
+  };
+  double_->onListDeactivations = [](const Context&, api::ListDeactivationsRequest) -> Result<api::ListDeactivationsResponse> {
+    return api::ListDeactivationsResponse{};
+  };
+  std::atomic<bool> production_asked = false;
+  double_->onDeactivateVersion = [&](const Context&, api::DeactivateVersionRequest r) -> Result<api::Deactivation> {
+    if (r.DeactivateVersion.Network.value == "PRODUCTION") {
+      production_asked = true;
+      return Deact(9, "1", "PRODUCTION", "PENDING", "2024-01-01T00:01:00Z");
+    }
+    // The staging task fails only once the other one is under way.
+    while (!production_asked) std::this_thread::yield();
+    return ApiError(500, "staging refused");
+  };
+  // The production wait only ends when the staging failure cancels it.
+  std::atomic<bool> cancelled = false;
+  double_->onGetDeactivation = [&](const Context& ctx, api::GetDeactivationRequest) -> Result<api::Deactivation> {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ctx.Done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    cancelled = ctx.Done();
+    return Deact(9, "1", "PRODUCTION", "IN_PROGRESS", "2024-01-01T00:01:00Z");
+  };
+  bool deleted = false;
+  double_->onListMorvikVersions = [&](const Context&, api::ListMorvikVersionsRequest) -> Result<api::ListMorvikVersionsResponse> {
+    deleted = true;
+    return api::ListMorvikVersionsResponse{};
+  };
+  auto gone = Delete(R"({"id":"7","name":"fn","group_id":"1","resource_tier_id":2})");
+  EXPECT_EQ(Summary(gone).rfind("error deactivating morvik version: op: API error", 0), 0u) << Summary(gone);
+  EXPECT_FALSE(deleted);
+  EXPECT_TRUE(cancelled) << "the production wait was cancelled";
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ framework::Attribute ApproveRules(framework::Attribute a) {
           "A connector whose virtual machine checks in after an apply is approved on the next apply. Setting it "
           "back to `false` doesn't revoke an approval. Defaults to `false`.");
 }
-framework::Attribute AtMostOne(framework::Attribute a) { return std::move(a).Validators({framework::ListSizeAtMost(1)}); }
+framework::Block AtMostOne(framework::Block b) { return std::move(b).Validators({framework::ListSizeAtMost(1)}); }
 
 struct ConnectorSettingsModel {
   framework::List network_info;
@@ -170,7 +170,7 @@ struct ConnectorModel {
       TIVRAK_ATTR(advanced_settings)
           .Optional("Advanced connector settings. When omitted, the connector uses the default network "
                     "`0.0.0.0/0`. Removing the block from an existing connector resets it to the default.")
-          .With(AtMostOne))
+          .AsBlock(AtMostOne))
 };
 
 // The networks to send: the block's, or the default one without a block.
@@ -422,7 +422,7 @@ framework::ResourceFactory ConnectorResource() {
       .type_name = "tivrak_quinby_connector",
       .name = "QUINBY Connector",
       .identity = {"uuid_url", "contract_id"},
-      .schema = [] { return typed::WithBlocks(typed::SchemaOf<ConnectorModel>("Manages an QUINBY connector."), {"advanced_settings"}); },
+      .schema = [] { return typed::SchemaOf<ConnectorModel>("Manages an QUINBY connector."); },
       .create = Create,
       .read = Read,
       .update = Update,

@@ -1,4 +1,4 @@
-#include "provider/products/morviks/testsupport/fake_pellor.h"
+#include "provider/products/morviks/testsupport/fake_morviks.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,17 +16,12 @@ namespace {
 constexpr const char* kCode = "PLRX_9000";
 
 Reply Problem(int status, const std::string& title, const std::string& detail, const std::string& code = kCode) {
-  json body{{"type", "/pellor/error-types/" + std::to_string(status)},
-            {"title", title},
-            {"detail", detail},
-            {"status", status},
-            {"errorCode", code}};
-  return Reply(status, body.dump());
+  return FakeMorviks::ProblemAnswer("/pellor/error-types/", status, title, detail, code);
 }
 Reply NoNamespace() { return Problem(400, "Bad Request", "The requested namespace does not exist."); }
 Reply NotFound(const std::string& what) { return Problem(404, "Not Found", what + " does not exist"); }
 
-json NamespaceJSON(const std::string& name, const FakePellor::Namespace& ns) {
+json NamespaceJSON(const std::string& name, const FakeMorviks::Namespace& ns) {
   json j{{"namespace", name}, {"geoLocation", ns.geo_location}, {"namespaceStatus", "READY"}};
   j["retentionInSeconds"] = ns.retention ? json(*ns.retention) : json(nullptr);
   j["groupId"] = ns.group_id ? json(*ns.group_id) : json(nullptr);
@@ -35,7 +30,15 @@ json NamespaceJSON(const std::string& name, const FakePellor::Namespace& ns) {
 
 }  // namespace
 
-FakePellor::FakePellor(fp::FakePlatform& platform) {
+Reply FakeMorviks::ProblemAnswer(const std::string& type_prefix, int status, const std::string& title,
+                           const std::string& detail, const std::string& code) {
+  json body{{"type", type_prefix + std::to_string(status)}, {"title", title}, {"detail", detail}, {"status", status}};
+  if (!code.empty()) body["errorCode"] = code;
+  return Reply(status, body.dump());
+}
+
+FakeMorviks::FakeMorviks(fp::FakePlatform& platform) {
+  ServeFunctions(platform);
   const std::string base = "/pellor/v1";
   const std::string ns_path = base + "/networks/[^/]+/namespaces";
   auto parts = [base](const RecordedRequest& r) { return fp::Segments(r.path, base + "/networks/"); };
@@ -166,7 +169,7 @@ FakePellor::FakePellor(fp::FakePlatform& platform) {
   });
 }
 
-bool FakePellor::HasItems(const GroupKey& g) const {
+bool FakeMorviks::HasItems(const GroupKey& g) const {
   auto it = groups_.find(g);
   if (it == groups_.end()) return false;
   for (const auto& [k, item] : it->second) {
@@ -175,66 +178,66 @@ bool FakePellor::HasItems(const GroupKey& g) const {
   return false;
 }
 
-void FakePellor::set_account_status(std::string status) {
+void FakeMorviks::set_account_status(std::string status) {
   std::lock_guard lock(mu_);
   account_ = std::move(status);
 }
-void FakePellor::set_pending_reads(int n) {
+void FakeMorviks::set_pending_reads(int n) {
   std::lock_guard lock(mu_);
   pending_reads_ = pending_left_ = n;
 }
-void FakePellor::set_item_lag(int n) {
+void FakeMorviks::set_item_lag(int n) {
   std::lock_guard lock(mu_);
   item_lag_ = n;
 }
-void FakePellor::set_reschedule_refusals(int n) {
+void FakeMorviks::set_reschedule_refusals(int n) {
   std::lock_guard lock(mu_);
   reschedule_refusals_ = n;
 }
-void FakePellor::set_reads_until_gone(int n) {
+void FakeMorviks::set_reads_until_gone(int n) {
   std::lock_guard lock(mu_);
   reads_until_gone_ = n;
 }
-void FakePellor::set_deletion_stuck(bool on) {
+void FakeMorviks::set_deletion_stuck(bool on) {
   std::lock_guard lock(mu_);
   stuck_ = on;
 }
 
-void FakePellor::set_broken_item(std::string key) {
+void FakeMorviks::set_broken_item(std::string key) {
   std::lock_guard lock(mu_);
   broken_item_ = std::move(key);
 }
 
-void FakePellor::AddNamespace(const std::string& network, const std::string& name, Namespace ns) {
+void FakeMorviks::AddNamespace(const std::string& network, const std::string& name, Namespace ns) {
   std::lock_guard lock(mu_);
   namespaces_[{network, name}] = std::move(ns);
 }
-void FakePellor::RemoveNamespace(const std::string& network, const std::string& name) {
+void FakeMorviks::RemoveNamespace(const std::string& network, const std::string& name) {
   std::lock_guard lock(mu_);
   namespaces_.erase({network, name});
 }
-void FakePellor::PutItem(const std::string& network, const std::string& ns, const std::string& group,
+void FakeMorviks::PutItem(const std::string& network, const std::string& ns, const std::string& group,
                          const std::string& key, const std::string& value) {
   std::lock_guard lock(mu_);
   groups_[{network, ns, group}][key] = Item{value, std::nullopt, 0};
 }
-void FakePellor::RemoveGroup(const std::string& network, const std::string& ns, const std::string& group) {
+void FakeMorviks::RemoveGroup(const std::string& network, const std::string& ns, const std::string& group) {
   std::lock_guard lock(mu_);
   groups_.erase({network, ns, group});
 }
 
-std::string FakePellor::AccountStatus() const {
+std::string FakeMorviks::AccountStatus() const {
   std::lock_guard lock(mu_);
   return account_;
 }
-std::optional<FakePellor::Namespace> FakePellor::GetNamespace(const std::string& network,
+std::optional<FakeMorviks::Namespace> FakeMorviks::GetNamespace(const std::string& network,
                                                               const std::string& name) const {
   std::lock_guard lock(mu_);
   auto it = namespaces_.find({network, name});
   if (it == namespaces_.end()) return std::nullopt;
   return it->second;
 }
-std::map<std::string, std::string> FakePellor::Items(const std::string& network, const std::string& ns,
+std::map<std::string, std::string> FakeMorviks::Items(const std::string& network, const std::string& ns,
                                                      const std::string& group) const {
   std::lock_guard lock(mu_);
   std::map<std::string, std::string> out;
@@ -245,11 +248,11 @@ std::map<std::string, std::string> FakePellor::Items(const std::string& network,
   }
   return out;
 }
-int FakePellor::ItemDeletes() const {
+int FakeMorviks::ItemDeletes() const {
   std::lock_guard lock(mu_);
   return item_deletes_;
 }
-std::vector<std::string> FakePellor::WriteTypes() const {
+std::vector<std::string> FakeMorviks::WriteTypes() const {
   std::lock_guard lock(mu_);
   return write_types_;
 }

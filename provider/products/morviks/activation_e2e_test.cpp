@@ -1,0 +1,247 @@
+// The activation resource under the test driver, against the fake platform's model of the
+// edge-compute API: activations and deactivations complete after a few reads, which in process
+// are a millisecond apart. Each apply is followed by a plan that must be empty.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "provider/products/morviks/morviks.h"
+#include "provider/products/morviks/testsupport/bundles.h"
+#include "provider/products/morviks/testsupport/fake_morviks.h"
+#include "provider/products/morviks/testsupport/fast.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::morviks {
+namespace {
+
+using nlohmann::json;
+using testsupport::FakeMorviks;
+namespace producte2e = tivrak::testing::producte2e;
+using producte2e::Config;
+
+constexpr const char* kAct = "tivrak_morviks_activation.a";
+
+using testsupport::Fast;
+
+class ActivationE2E : public producte2e::ProductE2E {
+ protected:
+  ActivationE2E() : ProductE2E({NewSubprovider(Fast())}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeMorviks>(fp_);
+    id_ = api_->AddFunction("fn1", 42, 100);
+    api_->AddVersion(id_, testsupport::Bundle({{"main.js", "1"}}));
+    api_->AddVersion(id_, testsupport::Bundle({{"main.js", "2"}}));
+    api_->set_activation_reads(2);
+    api_->set_deactivation_reads(2);
+  }
+  std::string Cfg(const std::string& version, const std::string& network = "STAGING", json extra = json::object()) {
+    json body{{"morvik_id", id_}, {"version", version}, {"network", network}};
+    body.update(extra);
+    return Config().Resource("tivrak_morviks_activation", "a", body).str();
+  }
+  std::string Active(const std::string& network) const {
+    std::string version;
+    std::string at;
+    for (const auto& a : api_->Activations(id_)) {
+      if (a.network == network && a.status == "COMPLETE") version = a.version, at = a.created;
+    }
+    for (const auto& d : api_->Deactivations(id_)) {
+      if (d.network == network && d.version == version && d.status == "COMPLETE" && d.created > at) version.clear();
+    }
+    return version;
+  }
+  int64_t ActivationID(const tfdriver::Driver& d) const {
+    return *d.StateAttr(kAct, "activation_id")->AsNumber().ToInt64();
+  }
+
+  std::unique_ptr<FakeMorviks> api_;
+  int64_t id_ = 0;
+};
+
+bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
+  for (const auto& w : r.Warnings()) {
+    if (w.summary == summary) return true;
+  }
+  return false;
+}
+
+TEST_P(ActivationE2E, ActivateChangeVersionAndDeactivate) {
+  auto d = NewDriver();
+  std::string cfg = Cfg("1", "STAGING", {{"note", "first"}});
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Active("STAGING"), "1");
+  EXPECT_EQ(d->StateString(kAct, "id"), std::to_string(id_) + ":STAGING");
+  EXPECT_EQ(d->StateString(kAct, "note"), "first");
+  ASSERT_EQ(api_->ActivationBodies().size(), 1u);
+  EXPECT_EQ(api_->ActivationBodies()[0],
+            json({{"network", "STAGING"}, {"version", "1"}, {"note", "first"}, {"autoPin", true}}));
+  ExpectEmptyPlan(*d, cfg);
+
+  // A note alone plans nothing; with a new version it travels, and auto_pin false is sent.
+  ExpectEmptyPlan(*d, Cfg("1", "STAGING", {{"note", "second"}}));
+  cfg = Cfg("2", "STAGING", {{"note", "second"}, {"auto_pin", false}});
+  auto changed = d->Apply(cfg);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  EXPECT_EQ(Active("STAGING"), "2");
+  ASSERT_EQ(api_->ActivationBodies().size(), 2u);
+  EXPECT_EQ(api_->ActivationBodies()[1],
+            json({{"network", "STAGING"}, {"version", "2"}, {"note", "second"}, {"autoPin", false}}));
+  ExpectEmptyPlan(*d, cfg);
+
+  // auto_pin alone is refused at planning; a version the function lacks at apply.
+  auto pin_only = d->Plan(Cfg("2", "STAGING", {{"note", "second"}, {"auto_pin", true}}));
+  EXPECT_TRUE(pin_only.HasError("morvik activation: 'auto_pin' can only be changed together with 'version', "
+                                "'network', or 'morvik_id'"))
+      << pin_only.Report();
+  auto unknown = d->Apply(Cfg("9", "STAGING", {{"note", "second"}, {"auto_pin", false}}));
+  EXPECT_TRUE(unknown.HasError("morvik activation: version '9' is not valid for morvik with id=" + std::to_string(id_)))
+      << unknown.Report();
+  EXPECT_EQ(api_->ActivationBodies().size(), 2u);
+
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(Active("STAGING"), "");
+  EXPECT_FALSE(d->StateValue(kAct).has_value());
+  ExpectSigned();
+}
+
+TEST_P(ActivationE2E, AVersionAlreadyLiveIsNotActivatedAgain) {
+  const int64_t live = api_->AddActivation(id_, "2", "PRODUCTION");
+  auto d = NewDriver();
+  const std::string cfg = Cfg("2", "PRODUCTION");
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_TRUE(api_->ActivationBodies().empty());
+  EXPECT_EQ(ActivationID(*d), live);
+  ExpectEmptyPlan(*d, cfg);
+  auto missing = NewDriver()->Plan(Config().Resource("tivrak_morviks_activation", "a",
+                                                     {{"morvik_id", 999}, {"version", "1"}, {"network", "STAGING"}})
+                                       .str());
+  EXPECT_TRUE(missing.HasError("morvik activation: morvik with id=999 was not found")) << missing.Report();
+}
+
+TEST_P(ActivationE2E, ImportInItsThreeFormsAndItsRefusals) {
+  api_->AddActivation(id_, "1", "STAGING");
+  api_->AddActivation(id_, "2", "PRODUCTION");
+  const std::string id = std::to_string(id_);
+  struct Case {
+    std::string import_id, network, cfg;
+    bool auto_pin;
+  };
+  const std::vector<Case> cases = {
+      {id + ":STAGING", "STAGING", Cfg("1", "STAGING"), true},
+      {id + ":PRODUCTION:false", "PRODUCTION", Cfg("2", "PRODUCTION", {{"auto_pin", false}}), false},
+      {id + ":PRODUCTION:T", "PRODUCTION", Cfg("2", "PRODUCTION"), true},
+  };
+  for (const Case& c : cases) {
+    auto d = NewDriver();
+    auto imported = d->Import(c.cfg, kAct, c.import_id);
+    ASSERT_TRUE(imported.ok()) << c.import_id << ": " << imported.Report();
+    EXPECT_EQ(d->StateString(kAct, "id"), id + ":" + c.network) << c.import_id;
+    EXPECT_EQ(d->StateAttr(kAct, "auto_pin")->AsBool(), c.auto_pin) << c.import_id;
+    ExpectEmptyPlan(*d, c.cfg);
+  }
+  const std::string prefix = "morvik activation import: ";
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {id, "invalid import id '" + id + "'"},
+      {id + ":STAGING:true:x", "invalid import id"},
+      {"x:STAGING", "morvik id must be an integer, got 'x'"},
+      {id + ":staging", "network must be 'STAGING' or 'PRODUCTION', got 'staging'"},
+      {id + ":STAGING:yes", "auto_pin must be a boolean, got 'yes'"},
+  };
+  for (const auto& [import_id, message] : refused) {
+    auto d = NewDriver();
+    auto r = d->Import(Cfg("1"), kAct, import_id);
+    EXPECT_TRUE(r.HasError(prefix + message)) << import_id << ": " << r.Report();
+  }
+}
+
+TEST_P(ActivationE2E, StatesOfVersionsZeroAndOneAreUpgraded) {
+  api_->AddActivation(id_, "1", "STAGING");
+  struct Case {
+    int version;
+    json attributes;
+    bool timeouts;
+  };
+  const std::string id = std::to_string(id_) + ":STAGING";
+  const std::vector<Case> cases = {
+      {0, {{"id", id}, {"morvik_id", id_}, {"version", "1"}, {"network", "STAGING"}, {"activation_id", 1},
+           {"timeouts", {{"default", "1h"}}}}, true},
+      {0, {{"id", id}, {"morvik_id", id_}, {"version", "1"}, {"network", "STAGING"}, {"activation_id", 1}}, false},
+      {1, {{"id", id}, {"morvik_id", id_}, {"version", "1"}, {"network", "STAGING"}, {"activation_id", 1},
+           {"note", ""}, {"timeouts", json::array({{{"default", "1h"}}})}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes.dump());
+    auto d = NewDriver();
+    tfdriver::ObjectState old;
+    old.address = kAct;
+    old.type = "tivrak_morviks_activation";
+    old.schema_version = c.version;
+    old.attributes_json = c.attributes.dump();
+    d->state().Set(old);
+    const std::string cfg =
+        c.timeouts ? Cfg("1", "STAGING", {{"timeouts", json::array({{{"default", "1h"}}})}}) : Cfg("1");
+    auto refreshed = d->Refresh(cfg);
+    ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+    EXPECT_EQ(d->state().Find(kAct)->schema_version, 2);
+    EXPECT_TRUE(d->StateAttr(kAct, "auto_pin")->AsBool());
+    EXPECT_EQ(d->StateString(kAct, "timeouts[0].default"), c.timeouts ? "1h" : "");
+    ExpectEmptyPlan(*d, cfg);
+  }
+}
+
+TEST_P(ActivationE2E, DeactivatedOutsideIsRemovedThenActivatedAgain) {
+  auto d = NewDriver();
+  const std::string cfg = Cfg("1");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->AddDeactivation(id_, "1", "STAGING");
+  ASSERT_EQ(Active("STAGING"), "");
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Morviks Activation not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kAct).has_value());
+  auto again = d->Apply(cfg);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_EQ(Active("STAGING"), "1");
+  EXPECT_EQ(api_->ActivationBodies().size(), 2u);
+  ExpectEmptyPlan(*d, cfg);
+}
+
+TEST_P(ActivationE2E, AVanishedFunctionTakesItsActivationOutOfTheState) {
+  auto d = NewDriver();
+  const std::string cfg = Cfg("1");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->RemoveFunction(id_);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Morviks Activation not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kAct).has_value());
+  auto plan = d->Plan(cfg);
+  EXPECT_TRUE(plan.HasError("morvik activation: morvik with id=" + std::to_string(id_) + " was not found"))
+      << plan.Report();
+}
+
+TEST_P(ActivationE2E, ADeactivationOutlastingTheDeleteTimeoutWarnsTwiceAndLeavesTheState) {
+  auto d = NewDriver();
+  const std::string cfg = Cfg("1", "STAGING", {{"timeouts", json::array({{{"delete", "1s"}}})}});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  ExpectEmptyPlan(*d, cfg);
+  api_->set_deactivations_stuck(true);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  ASSERT_EQ(destroyed.Warnings().size(), 2u) << destroyed.Report();
+  EXPECT_EQ(destroyed.Warnings()[0].summary, "morvik deactivation: morvik deactivation timeout");
+  EXPECT_EQ(destroyed.Warnings()[1].summary,
+            "Resource has been removed from the state, but deactivation is still ongoing on the server");
+  EXPECT_FALSE(d->StateValue(kAct).has_value());
+}
+
+TIVRAK_PRODUCT_E2E_MODES(ActivationE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::morviks

@@ -1,0 +1,262 @@
+// tivrak_morviks_activation: one version of a function kept live on one network. A create or
+// update activates unless that version already is the network's current activation; a destroy
+// deactivates and waits. A network found with nothing live leaves the state, so the next plan
+// activates again.
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
+#include "provider/core/timeouts/timeouts.h"
+#include "provider/products/morviks/activations.h"
+#include "provider/products/morviks/morviks.h"
+#include "provider/products/morviks/shared.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::morviks {
+
+namespace {
+
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+
+// A new note only travels with a new activation.
+bool SuppressNote(std::string_view, std::string_view old_value, std::string_view new_value,
+                  const sdk::ResourceData& d) {
+  if (old_value == new_value) return true;
+  return !(d.HasChange("version") || d.HasChange("network"));
+}
+
+const schemamap::Attrs& Rows() {
+  static const schemamap::Attrs rows{{
+      schemamap::Attr("morvik_id", sdk::Int().Required().ForceNew().Description("Id of the Morvik to activate")),
+      schemamap::Attr("version", sdk::String().Required().Description("The version of Morvik to activate"))
+          .From(&api::Activation::Version),
+      schemamap::Attr("network", sdk::String()
+                                     .Required()
+                                     .Validate(tf::ValidateStringInSlice({"STAGING", "PRODUCTION"}))
+                                     .Description("The network on which the version will be activated")),
+      schemamap::Attr("activation_id",
+                      sdk::Int().Computed().Description("A unique identifier of the activation"))
+          .From(&api::Activation::ActivationID),
+      schemamap::Attr("note", sdk::String()
+                                  .Optional()
+                                  .DiffSuppress(SuppressNote)
+                                  .Description("Assigns a log message to the activation request"))
+          .From(&api::Activation::Note),
+      schemamap::Attr("auto_pin",
+                      sdk::Bool().Optional().Default(sdk::Val(true)).Description(
+                          "Automatically pin the initial revision during parent Morvik activation.")),
+      schemamap::Attr("timeouts", timeouts::Block("Enables to set timeout for processing", {"default", "delete"})),
+  }};
+  return rows;
+}
+
+std::string ResourceID(int64_t id, const std::string& network) { return fmt::format("{}:{}", id, network); }
+
+Result<std::string> OptionalString(std::string_view key, const sdk::Fetcher& d) {
+  Result<std::string> v = tf::GetStringValue(key, d);
+  if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
+  return v;
+}
+
+Error Wrapped(const Error& sentinel, const Error& cause) { return Errorf("{}: {}", sentinel, cause); }
+
+struct Target {
+  int64_t id = 0;
+  std::string network;
+};
+Result<Target> TargetOf(const sdk::ResourceData& d) {
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, tf::GetIntValue("morvik_id", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string network, tf::GetStringValue("network", d));
+  return Target{id, network};
+}
+
+Status Read(schemamap::Op& op, const ActivationResourceConfig& config) {
+  Calls c(op.ctx, op.meta, op.logger());
+  c.log->Debug("Reading morvik activations");
+  TIVRAK_ASSIGN_OR_RETURN(Target t, TargetOf(op.d));
+  Result<api::Activation> current = GetCurrentActivation(c.ctx, *c.client, t.id, t.network, false, config);
+  if (!current.ok()) {
+    if (Is(current.error(), ErrMorvikNotActive)) {
+      // Matchable as not active, so a refresh removes it.
+      return Error::Wrapping(fmt::format("{} read: no version active on network '{}' for morvik with id={}",
+                                         ErrMorvikActivation.Message(), t.network, t.id),
+                             {ErrMorvikActivation, current.error()});
+    }
+    return Errorf("{} read: {}", ErrMorvikActivation, current.error());
+  }
+  return op.Write(*current);
+}
+
+Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
+  Calls c(op.ctx, op.meta, op.logger());
+  TIVRAK_ASSIGN_OR_RETURN(Target t, TargetOf(op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string version, tf::GetStringValue("version", op.d));
+  Result<api::ListMorvikVersionsResponse> versions = c.client->ListMorvikVersions(c.ctx, {t.id});
+  if (!versions.ok()) return Wrapped(ErrMorvikActivation, versions.error());
+  const bool known = std::any_of(versions->MorvikVersions.begin(), versions->MorvikVersions.end(),
+                                 [&](const api::MorvikVersion& v) { return v.Version == version; });
+  if (!known) {
+    return Errorf("{}: version '{}' is not valid for morvik with id={}", ErrMorvikActivation, version, t.id);
+  }
+  Result<api::Activation> current = GetCurrentActivation(c.ctx, *c.client, t.id, t.network, true, config);
+  if (!current.ok() && !Is(current.error(), ErrMorvikNotActive)) return Wrapped(ErrMorvikActivation, current.error());
+  if (!current.ok() || current->Version != version) {
+    TIVRAK_ASSIGN_OR_RETURN(std::string note, OptionalString("note", op.d));
+    const sdk::Val pin = op.d.Get("auto_pin");
+    api::ActivateVersionRequest req;
+    req.MorvikID = t.id;
+    req.ActivateVersion.Network = api::ActivationNetwork(t.network);
+    req.ActivateVersion.Version = version;
+    req.ActivateVersion.Note = note;
+    // Sent either way: an unset value is the schema's true.
+    req.ActivateVersion.AutoPin = pin.kind() != sdk::Val::Kind::kBool || pin.Bool();
+    Result<api::Activation> asked = c.client->ActivateVersion(c.ctx, req);
+    if (!asked.ok()) return Wrapped(ErrMorvikActivation, asked.error());
+    Result<api::Activation> done = WaitForMorvikActivation(c.ctx, *c.client, t.id, asked->ActivationID, config);
+    if (!done.ok()) return Wrapped(ErrMorvikActivation, done.error());
+  }
+  op.d.SetId(ResourceID(t.id, t.network));
+  return Ok();
+}
+
+Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
+  Calls c(op.ctx, op.meta, op.logger());
+  c.log->Debug("Deactivating morvik");
+  TIVRAK_ASSIGN_OR_RETURN(Target t, TargetOf(op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string version, tf::GetStringValue("version", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string note, OptionalString("note", op.d));
+
+  api::DeactivateVersionRequest req;
+  req.MorvikID = t.id;
+  req.DeactivateVersion.Network = api::ActivationNetwork(t.network);
+  req.DeactivateVersion.Version = version;
+  req.DeactivateVersion.Note = note;
+  Result<api::Deactivation> asked = c.client->DeactivateVersion(c.ctx, req);
+  int64_t deactivation_id = 0;
+  if (asked.ok()) {
+    deactivation_id = asked->DeactivationID;
+  } else if (Is(asked.error(), api::ErrVersionAlreadyDeactivated)) {
+    c.log->Infof("Version '{}' has already been deactivated on network '{}' for morvik with id={}. Removing from state",
+                 version, t.network, t.id);
+    return Ok();
+  } else if (Is(asked.error(), api::ErrVersionBeingDeactivated)) {
+    Result<std::vector<api::Deactivation>> running =
+        GetDeactivationsByVersionAndNetwork(c.ctx, *c.client, t.id, version, t.network);
+    if (!running.ok()) return Wrapped(ErrMorvikDeactivation, running.error());
+    if (running->empty()) {
+      return Errorf("{}: version '{}' is being deactivated on network '{}' but no deactivation is listed",
+                    ErrMorvikDeactivation, version, t.network);
+    }
+    deactivation_id = running->front().DeactivationID;
+  } else {
+    return Wrapped(ErrMorvikDeactivation, asked.error());
+  }
+
+  Result<api::Deactivation> done = WaitForMorvikDeactivation(c.ctx, *c.client, t.id, deactivation_id, config);
+  if (done.ok()) return Ok();
+  if (!Is(done.error(), ErrMorvikDeactivationTimeout)) return Wrapped(ErrMorvikDeactivation, done.error());
+  // Still running on the platform: the resource goes, with the user told why.
+  op.d.SetId("");
+  op.AddWarning(Wrapped(ErrMorvikDeactivation, done.error()).Message());
+  op.AddWarning("Resource has been removed from the state, but deactivation is still ongoing on the server");
+  return Ok();
+}
+
+Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
+  meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationImport"})->Debug("Importing morvik");
+  const std::string id = d.Id();
+  const std::vector<std::string> parts = Split(id, ":");
+  if (parts.size() < 2 || parts.size() > 3) {
+    return Errorf("{} import: invalid import id '{}' - colon-separated list of morvik ID, network, and optionally "
+                  "auto_pin has to be supplied",
+                  ErrMorvikActivation, id);
+  }
+  Result<int64_t> morvik = ParseInt(parts[0], 10, 64);
+  if (!morvik.ok()) return Errorf("{} import: morvik id must be an integer, got '{}'", ErrMorvikActivation, parts[0]);
+  if (parts[1] != "STAGING" && parts[1] != "PRODUCTION") {
+    return Errorf("{} import: network must be 'STAGING' or 'PRODUCTION', got '{}'", ErrMorvikActivation, parts[1]);
+  }
+  bool auto_pin = true;
+  if (parts.size() == 3) {
+    Result<bool> parsed = ParseBool(parts[2]);
+    if (!parsed.ok()) return Errorf("{} import: auto_pin must be a boolean, got '{}'", ErrMorvikActivation, parts[2]);
+    auto_pin = *parsed;
+  }
+  TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(
+      d, {{"morvik_id", sdk::Val::Int64(*morvik)}, {"network", sdk::Val(parts[1])}, {"auto_pin", sdk::Val(auto_pin)}}));
+  d.SetId(ResourceID(*morvik, parts[1]));
+  return Ok();
+}
+
+Status CheckMorvikExistsOnDiff(const Context& ctx, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+  auto log = meta::Must(meta)->Log({"Morviks", "checkMorvikExistsOnDiff"});
+  log->Debug("Reading morvik activations");
+  // A function still to be created in the same run has no ID yet: nothing to look for.
+  if (!d.HasChange("morvik_id") || !d.NewValueKnown("morvik_id")) return Ok();
+  Calls c(ctx, meta, log);
+  Result<api::ListMorviksIDResponse> all = c.client->ListMorviksID(c.ctx, {});
+  if (!all.ok()) return Wrapped(ErrMorvikActivation, all.error());
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, tf::GetIntValue("morvik_id", d));
+  for (const api::MorvikID& f : all->Morviks) {
+    if (f.MorvikId == id) return Ok();
+  }
+  return Errorf("{}: morvik with id={} was not found", ErrMorvikActivation, id);
+}
+
+Status ValidateAutoPinChanged(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (d.HasChange("auto_pin") && !d.HasChange("version") && !d.HasChange("network") && !d.HasChange("morvik_id")) {
+    return Errorf("{}: 'auto_pin' can only be changed together with 'version', 'network', or 'morvik_id'",
+                  ErrMorvikActivation);
+  }
+  return Ok();
+}
+
+// Version 1 had no auto_pin: what it activated was pinned.
+Result<nlohmann::json> UpgradeMorviksActivationV1(const Context&, nlohmann::json raw, const sdk::Meta&) {
+  if (raw.is_object() && !raw.contains("auto_pin")) raw["auto_pin"] = true;
+  return raw;
+}
+
+}  // namespace
+
+sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
+  sdk::Resource r = schemamap::NewResource(
+      {.log_key = "Morviks",
+       .name = "Morviks Activation",
+       // Nothing live on the network, or no such function any more.
+       .gone = {ErrMorvikNotActive, api::StatusError(404)},
+       .attrs = &Rows(),
+       .create =
+           [config](schemamap::Op& op) {
+             op.log().Debug("Activating morvik");
+             return Upsert(op, config);
+           },
+       .read = [config](schemamap::Op& op) { return Read(op, config); },
+       .update =
+           [config](schemamap::Op& op) {
+             op.log().Debug("Updating morvik activation");
+             return Upsert(op, config);
+           },
+       .delete_ = [config](schemamap::Op& op) { return Delete(op, config); }});
+  // A change of the timeouts alone asks nothing of the platform, not even the read back.
+  r.update = [write = std::move(r.update)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    if (d.HasChangesExcept({"timeouts"})) return write(ctx, d, meta);
+    meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationUpdate"})->Debug("Only timeouts were updated, skipping");
+    return sdk::Diagnostics{};
+  };
+  r.importer = sdk::Importer{Import};
+  r.customize_diff = sdk::CustomizeDiffAll({CheckMorvikExistsOnDiff, ValidateAutoPinChanged});
+  r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};
+  r.schema_version = 2;
+  r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()},
+                       {.version = 1, .upgrade = UpgradeMorviksActivationV1}};
+  return r;
+}
+
+}  // namespace tivrak::provider::products::morviks
