@@ -263,6 +263,26 @@ TEST(TimeTest, FormatsRfc3339WithOffsets) {
   EXPECT_EQ(FormatRFC3339(Time::FromTimePoint(TimePoint(seconds(86400)))), "1970-01-02T00:00:00Z");
 }
 
+TEST(TimeTest, ParsesHTTPDates) {
+  struct D {
+    const char* text;
+    int64_t unix;  // -1: refused
+  };
+  for (const D& d : std::vector<D>{{"Wed, 21 Oct 2015 07:28:00 GMT", 1445412480},
+                                   {"Thu, 29 Feb 2024 23:59:59 UTC", 1709251199},
+                                   {"120", -1},
+                                   {"Wed, 21 Oct 2015 07:28:00 PST", -1},
+                                   {"Wed, 31 Feb 2015 07:28:00 GMT", -1},
+                                   {"2015-10-21T07:28:00Z", -1}}) {
+    SCOPED_TRACE(d.text);
+    auto got = ParseHTTPDate(d.text);
+    ASSERT_EQ(got.ok(), d.unix >= 0);
+    if (got.ok()) {
+      EXPECT_EQ(got->Unix(), d.unix);
+    }
+  }
+}
+
 TEST(TimeTest, ParsesRfc3339) {
   for (std::string text : {"2024-02-29T12:00:00.123456789-07:00", "2023-11-15T03:43:20Z",
                            "1999-12-31T23:59:59.5+14:00", "0001-01-01T00:00:00Z"}) {

@@ -188,4 +188,47 @@ Result<Time> ParseRFC3339(std::string_view text) {
   return Time::FromUnix(unix, nanos, offset);
 }
 
+
+Result<Time> ParseHTTPDate(std::string_view text) {
+  const std::string layout = "Mon, 02 Jan 2006 15:04:05 MST";
+  auto fail = [&](std::string_view why) {
+    return Error::New(fmt::format("parsing time {} as {}: {}", Quote(text), Quote(layout), why));
+  };
+  static constexpr std::string_view kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  auto num = [&](size_t at, size_t n, int& out) {
+    if (at + n > text.size()) return false;
+    out = 0;
+    for (size_t i = at; i < at + n; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      out = out * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  auto lit = [&](size_t at, std::string_view s) { return text.substr(std::min(at, text.size()), s.size()) == s; };
+  // "Wed, 21 Oct 2015 07:28:00 GMT"
+  if (text.size() < 29) return fail("too short");
+  if (std::find(std::begin(kDays), std::end(kDays), text.substr(0, 3)) == std::end(kDays)) {
+    return fail("cannot parse the weekday");
+  }
+  int day, year, hour, minute, second, month = 0;
+  for (int i = 0; i < 12; ++i) {
+    if (text.substr(8, 3) == kMonths[i]) month = i + 1;
+  }
+  if (!lit(3, ", ") || !num(5, 2, day) || !lit(7, " ") || month == 0 || !lit(11, " ") || !num(12, 4, year) ||
+      !lit(16, " ") || !num(17, 2, hour) || !lit(19, ":") || !num(20, 2, minute) || !lit(22, ":") ||
+      !num(23, 2, second) || !lit(25, " ")) {
+    return fail("not an HTTP date");
+  }
+  // The zone is an abbreviation; only UTC ones are known to mean a fixed offset.
+  std::string_view zone = text.substr(26);
+  if (zone != "GMT" && zone != "UTC" && zone != "UT" && zone != "Z") {
+    return fail(fmt::format("unknown time zone {}", zone));
+  }
+  if (day < 1 || day > DaysIn(year, month)) return fail("day out of range");
+  if (hour > 23 || minute > 59 || second > 59) return fail("time out of range");
+  return Time::FromUnix(DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second);
+}
+
 }  // namespace tivrak

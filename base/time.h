@@ -55,5 +55,7 @@ std::string FormatRFC3339(const Time& t);
 std::string FormatRFC3339Nano(const Time& t);
 // Accepts fractional seconds (digits past the ninth are cut) and a zone of "Z" or +hh:mm/-hh:mm.
 Result<Time> ParseRFC3339(std::string_view text);
+// The HTTP date of RFC 1123 ("Wed, 21 Oct 2015 07:28:00 GMT"), zones GMT and UTC only.
+Result<Time> ParseHTTPDate(std::string_view text);
 
 }  // namespace tivrak

@@ -14,6 +14,7 @@
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/cloudaccess/cloudaccess.h"
+#include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/harlo/harlo.h"
@@ -22,6 +23,7 @@
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/mtlskeystore/mtlskeystore.h"
+#include "provider/products/mtlstruststore/mtlstruststore.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/parvex/parvex.h"
 #include "provider/products/property/property.h"
@@ -43,9 +45,11 @@ void Register(provider::subprovider::Subprovider s) {
 void RegisterProducts() {
   Register(provider::products::apidefinitions::NewSubprovider());
   Register(provider::products::cloudaccess::NewSubprovider());
+  Register(provider::products::cloudcertificates::NewSubprovider());
   Register(provider::products::parvex::NewSubprovider());
   Register(provider::products::quinby::NewSubprovider());
   Register(provider::products::mtlskeystore::NewSubprovider());
+  Register(provider::products::mtlstruststore::NewSubprovider());
   Register(provider::products::reportinggroups::NewSubprovider());
   Register(provider::products::iam::NewSubprovider());
   Register(provider::products::appsec::NewSubprovider());

@@ -66,6 +66,43 @@ void Serialise(const Val& v, const Schema& s, std::string& out) {
   out += ';';
 }
 
+// Whether `v` is an object as MaterialiseObject builds it: every field present and known, nested
+// sets already built. Building such an element again would hash each nested element again, which
+// doubles the cost at every level of a tree of nested sets.
+bool Materialised(const Val& v, const SchemaMap& m) {
+  if (v.kind() != Val::Kind::kMap) return false;
+  const std::map<std::string, Val>& fields = v.Map();
+  for (const auto& [name, fs] : m) {
+    auto it = fields.find(name);
+    if (it == fields.end() || it->second.IsNil() || it->second.IsUnknown()) return false;
+    const Val& f = it->second;
+    switch (fs.type) {
+      case Type::kSet:
+        if (f.kind() != Val::Kind::kSet) return false;
+        break;
+      case Type::kList:
+        if (fs.IsBlock() || f.kind() != Val::Kind::kList) return false;
+        for (const Val& e : f.List()) {
+          if (e.IsNil() || e.IsUnknown()) return false;
+        }
+        break;
+      case Type::kMap:
+        if (f.kind() != Val::Kind::kMap) return false;
+        for (const auto& [k, e] : f.Map()) {
+          if (e.IsNil() || e.IsUnknown()) return false;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+Val ObjectOf(const Val& v, const SchemaMap& m) {
+  return Materialised(v, m) ? v : internal::MaterialiseObject(v, m);
+}
+
 }  // namespace
 
 HashFunc Schema::SetHash() const {
@@ -74,14 +111,14 @@ HashFunc Schema::SetHash() const {
   if (set_func) {
     HashFunc custom = set_func;
     return [custom, elem, block](const Val& v) {
-      if (block) return custom(internal::MaterialiseObject(v, block->schema));
+      if (block) return custom(ObjectOf(v, block->schema));
       return custom(elem ? internal::Materialise(v, *elem) : v);
     };
   }
   return [elem, block](const Val& v) {
     std::string out;
     if (block) {
-      SerialiseObject(internal::MaterialiseObject(v, block->schema), block->schema, out);
+      SerialiseObject(ObjectOf(v, block->schema), block->schema, out);
     } else {
       Schema es = elem ? *elem : String();
       Serialise(internal::Materialise(v, es), es, out);

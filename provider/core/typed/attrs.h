@@ -73,6 +73,8 @@ struct AttrRow {
   std::vector<tfplugin::framework::Attribute> (*inner)() = nullptr;
   // What a block row's flags do not say (validators, plan modifiers).
   tfplugin::framework::Block (*block_more)(tfplugin::framework::Block) = nullptr;
+  // A time copied as RFC 3339 with its fraction (up to nine digits), the zero time as "".
+  bool nano = false;
   std::tuple<Copies...> copies{};
 
   constexpr AttrRow Required(const char* d = "") const { return Flagged(Use::kRequired, d); }
@@ -116,6 +118,11 @@ struct AttrRow {
     a.inner = f;
     return a;
   }
+  constexpr AttrRow Nano() const {
+    AttrRow a = *this;
+    a.nano = true;
+    return a;
+  }
   // The attribute is a plain copy of `R::*m`, both ways (records derived from R included); a
   // row may copy several records.
   template <typename R, typename G>
@@ -132,6 +139,7 @@ struct AttrRow {
             more,
             inner,
             block_more,
+            nano,
             std::tuple_cat(copies, std::tuple<G R::*>(m))};
   }
 
@@ -345,17 +353,21 @@ template <typename M, typename R>
 void CopyOut(const M& m, R& record);
 
 template <typename F, typename G>
-void In(const G& from, F& to) {
+void In(const G& from, F& to, bool nano = false) {
   namespace fw = tfplugin::framework;
   if constexpr (OptionalOf<G>::value) {
     if (!from) {
       to = F::Null();
     } else {
-      In(*from, to);
+      In(*from, to, nano);
     }
   } else if constexpr (std::is_same_v<F, fw::String> && std::is_same_v<G, Time>) {
-    // RFC 3339 with whole seconds, in the time's own offset.
-    to = fw::String::Known(FormatRFC3339(from));
+    // RFC 3339 in the time's own offset: whole seconds, or with the fraction for Nano rows.
+    if (nano) {
+      to = fw::String::Known(from.IsZero() ? std::string() : FormatRFC3339Nano(from));
+    } else {
+      to = fw::String::Known(FormatRFC3339(from));
+    }
   } else if constexpr (std::is_same_v<F, fw::String>) {
     to = fw::String::Known(from);
   } else if constexpr (std::is_same_v<F, fw::Int64>) {
@@ -433,7 +445,7 @@ template <typename R, typename M>
 void CopyIn(const R& record, M& m) {
   std::apply(
       [&](const auto&... row) {
-        (ForCopyOf<R>(row, [&](auto api) { In(record.*api, m.*(row.member)); }), ...);
+        (ForCopyOf<R>(row, [&](auto api) { In(record.*api, m.*(row.member), row.nano); }), ...);
       },
       M::Fields());
 }

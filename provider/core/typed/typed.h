@@ -199,6 +199,9 @@ struct ResourceDef {
   std::function<Status(Op&, std::string_view id, M& m)> import{};
   std::function<Status(Op&, Change<M>&)> modify_plan{};
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
+  // A configuration check that may call the platform; `op.Configured()` is false while the
+  // provider is not configured yet. It reports through the diagnostics.
+  std::function<Status(Op&, const M& config)> validate_config{};
 };
 
 template <typename M>
@@ -323,6 +326,16 @@ class TypedResource final : public Described<meta::Resource> {
     M m;
     if (core_->Finish(*op, Step::kImport, def_->import(*op, req.id, m)))
       resp->diagnostics.Append(resp->state.Set(m));
+  }
+
+  void ValidateConfig(const Context& ctx, const tfplugin::framework::ValidateConfigRequest& req,
+                      tfplugin::framework::ValidateConfigResponse* resp) override {
+    if (!def_->validate_config) return;
+    M m;
+    resp->diagnostics.Append(req.config.Get(&m));
+    if (resp->diagnostics.HasError()) return;
+    Op op(ctx, &resp->diagnostics, client, cache, nullptr);
+    (void)def_->validate_config(op, m);
   }
 
   void ModifyPlan(const Context& ctx, const tfplugin::framework::ModifyPlanRequest& req,

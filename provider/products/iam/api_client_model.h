@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apiclient/iam/types.h"
 #include "provider/core/typed/attrs.h"
 #include "tfplugin/framework/model.h"
 #include "tfplugin/framework/schema.h"
@@ -262,5 +263,17 @@ struct APIClientModel {
       TIVRAK_ATTR(credential).Required("").KeepState(),
       TIVRAK_ATTR(id).Computed("The resource ID, the same as `client_id`.").KeepState())
 };
+
+// Answer to model, shared by the resource and the data sources.
+fw::List StringList(const json::List<std::string>& l);
+fw::List IntList(const json::List<int64_t>& l);
+// RFC 3339 with the fraction it has; the zero time is shown, not left empty.
+std::string TimeText(const Time& t);
+std::vector<GroupModel> ReadGroups(const json::List<apiclient::iam::ClientGroup>& groups);
+CredentialActionsModel CredentialActions(const apiclient::iam::CredentialActions& a);
+fw::Nested<ClientActionsModel> ClientActionsFrom(const std::optional<apiclient::iam::APIClientActions>& actions);
+fw::Nested<PurgeOptionsModel> PurgeOptionsFrom(const std::optional<apiclient::iam::PurgeOptions>& options);
+fw::Nested<IPACLModel> IPACLFrom(const std::optional<apiclient::iam::IPACL>& acl);
+APIAccessModel APIAccessFrom(const apiclient::iam::APIAccess& access);
 
 }  // namespace tivrak::provider::products::iam

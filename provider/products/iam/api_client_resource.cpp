@@ -99,6 +99,8 @@ std::vector<int64_t> Ints(const fw::List& l) {
     out.push_back(v.IsNullOrUnknown() ? 0 : v.AsNumber().ToInt64().value_or(0));
   return out;
 }
+}  // namespace
+
 fw::List StringList(const json::List<std::string>& l) {
   if (l.IsNull()) return fw::List::Null(value::Type::String());
   std::vector<value::Value> out;
@@ -112,6 +114,8 @@ fw::List IntList(const json::List<int64_t>& l) {
   return fw::List::Known(value::Type::Number(), std::move(out));
 }
 std::string TimeText(const Time& t) { return FormatRFC3339Nano(t); }
+
+namespace {
 bool SameText(const fw::String& a, const fw::String& b) {
   return a.IsNull() == b.IsNull() && a.IsUnknown() == b.IsUnknown() &&
          (!a.IsKnown() || a.ValueString() == b.ValueString());
@@ -184,6 +188,8 @@ api::CreateAPIClientRequest CreateRequest(const APIClientModel& m) {
   return r;
 }
 
+}  // namespace
+
 // ---- answer to model ----
 
 std::vector<GroupModel> ReadGroups(const json::List<api::ClientGroup>& groups) {
@@ -200,6 +206,42 @@ CredentialActionsModel CredentialActions(const api::CredentialActions& a) {
   return {fw::Bool::Known(a.Delete), fw::Bool::Known(a.Activate), fw::Bool::Known(a.Deactivate),
           fw::Bool::Known(a.EditDescription), fw::Bool::Known(a.EditExpiration)};
 }
+
+fw::Nested<ClientActionsModel> ClientActionsFrom(const std::optional<api::APIClientActions>& actions) {
+  if (!actions) return fw::Nested<ClientActionsModel>::Null();
+  const api::APIClientActions& a = *actions;
+  return ClientActionsModel{fw::Bool::Known(a.Delete),    fw::Bool::Known(a.DeactivateAll),
+                            fw::Bool::Known(a.Edit),      fw::Bool::Known(a.EditAPIs),
+                            fw::Bool::Known(a.EditAuth),  fw::Bool::Known(a.EditGroups),
+                            fw::Bool::Known(a.EditIPACL), fw::Bool::Known(a.EditSwitchAccount),
+                            fw::Bool::Known(a.Lock),      fw::Bool::Known(a.Transfer),
+                            fw::Bool::Known(a.Unlock)};
+}
+
+fw::Nested<PurgeOptionsModel> PurgeOptionsFrom(const std::optional<api::PurgeOptions>& options) {
+  if (!options) return fw::Nested<PurgeOptionsModel>::Null();
+  const api::PurgeOptions& p = *options;
+  return PurgeOptionsModel{fw::Bool::Known(p.CanPurgeByCacheTag), fw::Bool::Known(p.CanPurgeByCPCode),
+                           CPCodeAccessModel{fw::Bool::Known(p.CPCodeAccess.AllCurrentAndNewCPCodes),
+                                             IntList(p.CPCodeAccess.CPCodes)}};
+}
+
+fw::Nested<IPACLModel> IPACLFrom(const std::optional<api::IPACL>& acl) {
+  if (!acl) return fw::Nested<IPACLModel>::Null();
+  return IPACLModel{StringList(acl->CIDR), fw::Bool::Known(acl->Enable)};
+}
+
+APIAccessModel APIAccessFrom(const api::APIAccess& access) {
+  std::vector<APIModel> apis;
+  for (const api::API& a : access.APIs) {
+    apis.push_back({fw::String::Known(a.AccessLevel), fw::Int64::Known(a.APIID), fw::String::Known(a.APIName),
+                    fw::String::Known(a.Description), fw::String::Known(a.DocumentationURL),
+                    fw::String::Known(a.Endpoint)});
+  }
+  return APIAccessModel{fw::Bool::Known(access.AllAccessibleAPIs), std::move(apis)};
+}
+
+namespace {
 
 CredentialModel CredentialFrom(const api::APIClientCredential& r) {
   return {CredentialActions(r.Actions),
@@ -274,41 +316,13 @@ Status SetData(const api::GetAPIClientResponse& got, const api::CreateAPIClientR
   m.active_credential_count = fw::Int64::Known(got.ActiveCredentialCount);
   m.authorized_users = StringList(got.AuthorizedUsers);
   m.notification_emails = StringList(got.NotificationEmails);
-  if (got.PurgeOptions) {
-    const api::PurgeOptions& p = *got.PurgeOptions;
-    m.purge_options =
-        PurgeOptionsModel{fw::Bool::Known(p.CanPurgeByCacheTag), fw::Bool::Known(p.CanPurgeByCPCode),
-                          CPCodeAccessModel{fw::Bool::Known(p.CPCodeAccess.AllCurrentAndNewCPCodes),
-                                            IntList(p.CPCodeAccess.CPCodes)}};
-  } else {
-    m.purge_options = fw::Nested<PurgeOptionsModel>::Null();
-  }
-  if (got.IPACL) {
-    m.ip_acl = IPACLModel{StringList(got.IPACL->CIDR), fw::Bool::Known(got.IPACL->Enable)};
-  } else {
-    m.ip_acl = fw::Nested<IPACLModel>::Null();
-  }
+  m.purge_options = PurgeOptionsFrom(got.PurgeOptions);
+  m.ip_acl = IPACLFrom(got.IPACL);
   m.group_access = GroupAccessModel{fw::Bool::Known(got.GroupAccess.CloneAuthorizedUserGroups),
                                     ReadGroups(got.GroupAccess.Groups)};
-  if (got.Actions) {
-    const api::APIClientActions& a = *got.Actions;
-    m.actions = ClientActionsModel{fw::Bool::Known(a.Delete),    fw::Bool::Known(a.DeactivateAll),
-                                   fw::Bool::Known(a.Edit),      fw::Bool::Known(a.EditAPIs),
-                                   fw::Bool::Known(a.EditAuth),  fw::Bool::Known(a.EditGroups),
-                                   fw::Bool::Known(a.EditIPACL), fw::Bool::Known(a.EditSwitchAccount),
-                                   fw::Bool::Known(a.Lock),      fw::Bool::Known(a.Transfer),
-                                   fw::Bool::Known(a.Unlock)};
-  } else {
-    m.actions = fw::Nested<ClientActionsModel>::Null();
-  }
+  m.actions = ClientActionsFrom(got.Actions);
   TIVRAK_RETURN_IF_ERROR(SetCredential(got, made, m));
-  std::vector<APIModel> apis;
-  for (const api::API& a : got.APIAccess.APIs) {
-    apis.push_back({fw::String::Known(a.AccessLevel), fw::Int64::Known(a.APIID), fw::String::Known(a.APIName),
-                    fw::String::Known(a.Description), fw::String::Known(a.DocumentationURL),
-                    fw::String::Known(a.Endpoint)});
-  }
-  m.api_access = APIAccessModel{fw::Bool::Known(got.APIAccess.AllAccessibleAPIs), std::move(apis)};
+  m.api_access = APIAccessFrom(got.APIAccess);
   return Ok();
 }
 

@@ -168,7 +168,7 @@ TEST_P(ParvexE2E, ARevisionStoredBeforeTheUpgradeActivatesNothing) {
 TEST_P(ParvexE2E, AnActivationThatOutlastsItsTimeoutFails) {
   api_->set_activation_reads(1000000);
   auto d = NewDriver();
-  auto r = d->Apply(Both(ConfigBody(), {{"timeouts", {{"create", "50ms"}}}}));
+  auto r = d->Apply(Both(ConfigBody(), {{"timeouts", {{"create", "1s"}}}}));
   EXPECT_TRUE(r.HasError("Reached Activation Timeout")) << r.Report();
   EXPECT_TRUE(r.HasError("context deadline exceeded")) << r.Report();
   EXPECT_TRUE(d->StateValue(kConfig).has_value());
@@ -362,7 +362,7 @@ TEST_P(ParvexE2E, ConfigurationImportVanishRefusedDeletionAndDrift) {
 TEST_P(ParvexE2E, AFailedOrUnfinishedDeletionKeepsTheConfiguration) {
   auto d = NewDriver();
   json body = ConfigBody();
-  body["timeouts"] = {{"delete", "50ms"}};
+  body["timeouts"] = {{"delete", "1s"}};
   const std::string cfg = Cfg(body);
   ASSERT_TRUE(d->Apply(cfg).ok());
   const int64_t id = ConfigID(*d);

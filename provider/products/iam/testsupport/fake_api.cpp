@@ -86,7 +86,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const std::string id = fp::Segments(r.path, users + "/")[0];
     std::optional<json> u = users_.Get(id);
     if (!u) return NotFound("user " + id);
-    return fp::Reply(200, UserAnswer(*u).dump());
+    json answer = UserAnswer(*u);
+    if (fp::QueryValue(r.raw_query, "actions") == "true") {
+      answer["actions"] = {{"delete", true}, {"apiClient", true}, {"edit", true}, {"isCloneable", false}};
+    }
+    return fp::Reply(200, answer.dump());
   });
   platform.Handle("DELETE", users + "/[^/]+", [this, users](const fp::RecordedRequest& r) {
     if (!users_.Remove(fp::Segments(r.path, users + "/")[0])) return NotFound("user");
@@ -149,7 +153,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const int64_t id = std::stoll(fp::Segments(r.path, groups + "/")[0]);
     std::optional<json> g = groups_.Get(id);
     if (!g) return NotFound("group " + std::to_string(id));
-    return fp::Reply(200, GroupAnswer(id, *g).dump());
+    json answer = GroupAnswer(id, *g);
+    if (fp::QueryValue(r.raw_query, "actions") == "true") answer["actions"] = {{"delete", false}, {"edit", true}};
+    return fp::Reply(200, answer.dump());
   });
   platform.Handle("PUT", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
     const int64_t id = std::stoll(fp::Segments(r.path, groups + "/")[0]);
@@ -180,7 +186,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const int64_t id = std::stoll(fp::Segments(r.path, roles + "/")[0]);
     std::optional<json> role = roles_.Get(id);
     if (!role) return NotFound("role " + std::to_string(id));
-    return fp::Reply(200, RoleAnswer(id, *role).dump());
+    json answer = RoleAnswer(id, *role);
+    if (fp::QueryValue(r.raw_query, "actions") == "true") answer["actions"] = {{"delete", true}, {"edit", true}};
+    if (fp::QueryValue(r.raw_query, "users") == "true") answer["users"] = RoleUsers(id);
+    return fp::Reply(200, answer.dump());
   });
   platform.Handle("PUT", roles + "/\\d+", [this, roles, store_role](const fp::RecordedRequest& r) {
     const int64_t id = std::stoll(fp::Segments(r.path, roles + "/")[0]);
@@ -397,6 +406,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       answer["actions"] = {{"delete", true}, {"edit", true}};
     return fp::Reply(200, answer.dump());
   });
+
+  ServeReads(platform);
 }
 
 json FakeAPI::UserAnswer(const json& u) const {
@@ -431,15 +442,10 @@ json FakeAPI::GroupAnswer(int64_t id, const json& g) const {
   answer["groupId"] = id;
   answer["createdBy"] = "admin";
   answer["createdDate"] = kDate;
+  // The API nests the whole tree below the group.
   json subs = json::array();
   for (const auto& [sub, s] : groups_.All()) {
-    if (s.value("parentGroupId", int64_t{0}) != id) continue;
-    json child = {{"groupId", sub}, {"groupName", s.value("groupName", "")}, {"parentGroupId", id}};
-    // The API nests the whole tree; only the first level is the group's own.
-    for (const auto& [grand, gs] : groups_.All()) {
-      if (gs.value("parentGroupId", int64_t{0}) == sub) child["subGroups"].push_back({{"groupId", grand}});
-    }
-    subs.push_back(std::move(child));
+    if (s.value("parentGroupId", int64_t{0}) == id) subs.push_back(GroupAnswer(sub, s));
   }
   if (!subs.empty()) answer["subGroups"] = subs;
   return answer;
@@ -482,5 +488,270 @@ std::vector<int64_t> FakeAPI::Blocked(const std::string& identity, int64_t group
 void FakeAPI::SetBlocked(const std::string& identity, int64_t group, std::vector<int64_t> properties) {
   blocked_.Put(identity + ":" + std::to_string(group), std::move(properties));
 }
+
+}  // namespace tivrak::provider::products::iam::testsupport
+
+namespace tivrak::provider::products::iam::testsupport {
+
+namespace {
+
+// The fixed reference lists of the account.
+const json kContactTypes = {"Billing", "Technical", "Security"};
+const json kCountries = {"Canada", "USA", "Poland"};
+const std::map<std::string, json> kStates = {{"USA", {"MA", "NY", "TX"}}, {"Canada", {"ON", "QC"}}};
+const json kLanguages = {"English", "Deutsch", "Polski"};
+const json kTimeoutPolicies = json::array({{{"name", "after15Minutes"}, {"value", 900}},
+                                           {{"name", "after30Minutes"}, {"value", 1800}}});
+const json kTimezones = json::array({{{"timezone", "GMT"},
+                                      {"description", "GMT 0"},
+                                      {"offset", "0"},
+                                      {"posix", "Etc/GMT"}},
+                                     {{"timezone", "Europe/Warsaw"},
+                                      {"description", "Central European Time"},
+                                      {"offset", "+1"},
+                                      {"posix", "Europe/Warsaw"}}});
+const json kGrantableRoles = json::array(
+    {{{"grantedRoleId", 1}, {"grantedRoleName", "role-1"}, {"grantedRoleDescription", "reads everything"}},
+     {{"grantedRoleId", 2}, {"grantedRoleName", "role-2"}}});
+const json kPasswordPolicy = {{"caseDif", 1},     {"maxRepeating", 2}, {"minDigits", 1},
+                              {"minLength", 12},  {"minLetters", 2},   {"minNonAlpha", 1},
+                              {"minReuse", 4},    {"pwclass", "aka90"}, {"rotateFrequency", 90}};
+const json kSwitchKeys = json::array({{{"accountName", "Example Retail"}, {"accountSwitchKey", "1-ABCD:1-2345"}},
+                                      {{"accountName", "Example Media"}, {"accountSwitchKey", "1-EFGH:1-6789"}}});
+
+// Whether a grant tree names `group`.
+bool Grants(const json& grants, int64_t group) {
+  if (!grants.is_array()) return false;
+  for (const json& g : grants) {
+    if (g.value("groupId", int64_t{0}) == group || Grants(g.value("subGroups", json::array()), group)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+json FakeAPI::RoleUsers(int64_t role) const {
+  json out = json::array();
+  for (const auto& [id, u] : users_.All()) {
+    bool holds = false;
+    for (const json& g : u.value("authGrants", json::array())) holds |= g.value("roleId", int64_t{0}) == role;
+    if (!holds) continue;
+    json user = {{"uiIdentityId", id},
+                 {"firstName", u.value("firstName", "")},
+                 {"lastName", u.value("lastName", "")},
+                 {"email", u.value("email", "")},
+                 {"accountId", "1-ACCOUNT"}};
+    if (!u.value("neverSignedIn", false)) user["lastLoginDate"] = kDate;
+    out.push_back(std::move(user));
+  }
+  return out;
+}
+
+json FakeAPI::SubgroupAccess(int64_t parent) const {
+  json out = json::array();
+  for (const auto& [id, g] : groups_.All()) {
+    if (g.value("parentGroupId", int64_t{0}) != parent) continue;
+    json sub = {{"groupId", id}, {"groupName", g.value("groupName", "")}, {"parentGroupId", parent}};
+    json below = SubgroupAccess(id);
+    if (!below.empty()) sub["subGroups"] = below;
+    out.push_back(std::move(sub));
+  }
+  return out;
+}
+
+void FakeAPI::ServeReads(fp::FakePlatform& platform) {
+  const std::string common = kBase + "/user-admin/common";
+  const auto fixed = [&platform](const std::string& path, const json& body) {
+    platform.Handle("GET", path, [body](const fp::RecordedRequest&) { return fp::Reply(200, body.dump()); });
+  };
+  fixed(common + "/contact-types", kContactTypes);
+  fixed(common + "/countries", kCountries);
+  fixed(common + "/supported-languages", kLanguages);
+  fixed(common + "/timeout-policies", kTimeoutPolicies);
+  fixed(common + "/timezones", kTimezones);
+  fixed(common + "/password-policy", kPasswordPolicy);
+  fixed(kBase + "/user-admin/roles/grantable-roles", kGrantableRoles);
+  platform.Handle("GET", common + "/countries/[^/]+/states", [common](const fp::RecordedRequest& r) {
+    const std::string country = fp::Segments(r.path, common + "/countries/")[0];
+    auto it = kStates.find(country);
+    if (it == kStates.end()) return NotFound("country " + country);
+    return fp::Reply(200, it->second.dump());
+  });
+
+  // ---- groups ----
+  platform.Handle("GET", kBase + "/user-admin/groups", [this](const fp::RecordedRequest&) {
+    json out = json::array();
+    for (const auto& [id, g] : groups_.All()) {
+      if (!groups_.Has(g.value("parentGroupId", int64_t{0}))) out.push_back(GroupAnswer(id, g));
+    }
+    return fp::Reply(200, out.dump());
+  });
+  platform.Handle(
+      "GET", kBase + "/user-admin/groups/move/\\d+/\\d+/affected-users", [this](const fp::RecordedRequest& r) {
+        const std::vector<std::string> parts = fp::Segments(r.path, kBase + "/user-admin/groups/move/");
+        const int64_t source = std::stoll(parts[0]);
+        const int64_t destination = std::stoll(parts[1]);
+        std::optional<json> moved = groups_.Get(source);
+        if (!moved || !groups_.Has(destination)) return NotFound("group");
+        const int64_t parent = moved->value("parentGroupId", int64_t{0});
+        const std::string type = fp::QueryValue(r.raw_query, "userType").value_or("");
+        json out = json::array();
+        for (const auto& [id, u] : users_.All()) {
+          const json grants = u.value("authGrants", json::array());
+          // Access to the group comes from a grant on it or above it.
+          const bool gains = Grants(grants, destination) && !Grants(grants, source);
+          const bool loses = Grants(grants, parent) && !Grants(grants, destination) && !Grants(grants, source);
+          if (!((gains && type != "lostAccess") || (loses && type != "gainAccess"))) continue;
+          out.push_back({{"uiIdentityId", id},
+                         {"uiUserName", u.value("email", "")},
+                         {"firstName", u.value("firstName", "")},
+                         {"lastName", u.value("lastName", "")},
+                         {"email", u.value("email", "")},
+                         {"accountId", "1-ACCOUNT"},
+                         {"lastLoginDate", kDate}});
+        }
+        return fp::Reply(200, out.dump());
+      });
+
+  // ---- users ----
+  platform.Handle("GET", kBase + "/users/[^/]+/group-access", [this](const fp::RecordedRequest& r) {
+    const std::string name = fp::Segments(r.path, kBase + "/users/")[0];
+    for (const auto& [id, u] : users_.All()) {
+      if (u.value("uiUserName", "") != name) continue;
+      json out = json::array();
+      for (const json& g : NamedGrants(u.value("authGrants", json::array()))) {
+        const int64_t group = g.value("groupId", int64_t{0});
+        json a = {{"groupId", group},
+                  {"groupName", g.value("groupName", "")},
+                  {"roleId", g.value("roleId", int64_t{0})},
+                  {"roleName", g.value("roleName", "")},
+                  {"roleDescription", "role " + std::to_string(g.value("roleId", int64_t{0}))},
+                  {"isBlocked", g.value("isBlocked", false)}};
+        json subs = SubgroupAccess(group);
+        if (!subs.empty()) a["subGroups"] = subs;
+        out.push_back(std::move(a));
+      }
+      return fp::Reply(200, out.dump());
+    }
+    return NotFound("user " + name);
+  });
+  platform.Handle("GET", kBase + "/user-admin/ui-identities", [this](const fp::RecordedRequest& r) {
+    const std::optional<std::string> group = fp::QueryValue(r.raw_query, "groupId");
+    const bool with_actions = fp::QueryValue(r.raw_query, "actions") == "true";
+    json out = json::array();
+    for (const auto& [id, stored] : users_.All()) {
+      if (group && !Grants(stored.value("authGrants", json::array()), std::stoll(*group))) continue;
+      const json u = UserAnswer(stored);
+      json item;
+      for (const char* key : {"uiIdentityId", "firstName", "lastName", "uiUserName", "email", "tfaEnabled",
+                              "isLocked", "lastLoginDate", "tfaConfigured", "authGrants", "additionalAuthentication"}) {
+        if (u.contains(key)) item[key] = u[key];
+      }
+      item["accountId"] = "1-ACCOUNT";
+      if (with_actions) item["actions"] = {{"delete", true}, {"edit", true}, {"canEditMFA", true}};
+      out.push_back(std::move(item));
+    }
+    return fp::Reply(200, out.dump());
+  });
+  platform.Handle("GET", kBase + "/users", [this](const fp::RecordedRequest&) {
+    json out = json::array();
+    for (const auto& [id, u] : users_.All()) {
+      out.push_back({{"uiIdentityId", id},
+                     {"username", u.value("uiUserName", "")},
+                     {"firstName", u.value("firstName", "")},
+                     {"lastName", u.value("lastName", "")},
+                     {"email", u.value("email", "")}});
+    }
+    return fp::Reply(200, out.dump());
+  });
+  platform.Handle("GET", kBase + "/user-admin/properties/\\d+/users", [this](const fp::RecordedRequest& r) {
+    const int64_t property = std::stoll(fp::Segments(r.path, kBase + "/user-admin/properties/")[0]);
+    const std::string type = fp::QueryValue(r.raw_query, "userType").value_or("all");
+    std::optional<json> users = property_users_.Get(property);
+    if (!users) return NotFound("property " + std::to_string(property));
+    json out = json::array();
+    for (const json& u : *users) {
+      const bool blocked = u.value("isBlocked", false);
+      if ((type == "blocked" && !blocked) || (type == "assigned" && blocked)) continue;
+      out.push_back(u);
+    }
+    return fp::Reply(200, out.dump());
+  });
+
+  // ---- roles, CIDR blocks, API clients ----
+  platform.Handle("GET", kBase + "/user-admin/roles", [this](const fp::RecordedRequest&) {
+    json out = json::array();
+    for (const auto& [id, role] : roles_.All()) out.push_back(RoleAnswer(id, role));
+    return fp::Reply(200, out.dump());
+  });
+  platform.Handle("GET", kBase + "/user-admin/ip-acl/allowlist", [this](const fp::RecordedRequest& r) {
+    json out = json::array();
+    for (const auto& [id, b] : cidr_.All()) {
+      json item = b;
+      if (fp::QueryValue(r.raw_query, "actions") == "true") item["actions"] = {{"delete", true}, {"edit", false}};
+      out.push_back(std::move(item));
+    }
+    return fp::Reply(200, out.dump());
+  });
+  platform.Handle("GET", kBase + "/api-clients", [this](const fp::RecordedRequest& r) {
+    json out = json::array();
+    for (const auto& [id, c] : clients_.All()) {
+      json item;
+      for (const char* key : {"accessToken", "allowAccountSwitch", "authorizedUsers", "canAutoCreateCredential",
+                              "clientDescription", "clientId", "clientName", "clientType", "createdBy",
+                              "createdDate", "isLocked", "notificationEmails"}) {
+        if (c.contains(key)) item[key] = c[key];
+      }
+      int active = 0;
+      for (const json& cred : c.value("credentials", json::array())) active += cred.value("status", "") == "ACTIVE";
+      item["activeCredentialCount"] = active;
+      item["serviceConsumerToken"] = "akab-consumer-" + id;
+      if (fp::QueryValue(r.raw_query, "actions") == "true") {
+        item["actions"] = {{"delete", true}, {"deactivateAll", true}, {"edit", true},
+                           {"lock", true},   {"transfer", false},     {"unlock", false}};
+      }
+      out.push_back(std::move(item));
+    }
+    return fp::Reply(200, out.dump());
+  });
+  platform.Handle("GET", kBase + "/api-clients/[^/]+/account-switch-keys", [this](const fp::RecordedRequest& r) {
+    std::string id = fp::Segments(r.path, kBase + "/api-clients/")[0];
+    if (id != "self" && !clients_.Has(id)) return NotFound("API client " + id);
+    const std::string search = fp::QueryValue(r.raw_query, "search").value_or("");
+    json out = json::array();
+    for (const json& k : kSwitchKeys) {
+      if (k["accountName"].get<std::string>().find(search) != std::string::npos ||
+          k["accountSwitchKey"].get<std::string>().find(search) != std::string::npos) {
+        out.push_back(k);
+      }
+    }
+    return fp::Reply(200, out.dump());
+  });
+}
+
+int64_t FakeAPI::AddRole(const std::string& name, const std::string& type, const std::vector<int64_t>& granted) {
+  json grants = json::array();
+  for (int64_t g : granted) grants.push_back({{"grantedRoleId", g}});
+  return roles_.Add({{"roleName", name}, {"roleDescription", name + " role"}, {"type", type}, {"grantedRoles", grants}});
+}
+
+std::string FakeAPI::AddUser(json user) {
+  const std::string id = "ID-" + std::to_string(next_user_++);
+  user["uiIdentityId"] = id;
+  user["uiUserName"] = user.value("email", "");
+  if (!user.contains("isLocked")) user["isLocked"] = false;
+  users_.Put(id, user);
+  return id;
+}
+
+int64_t FakeAPI::AddCIDRBlock(const std::string& cidr, std::optional<std::string> comments) {
+  json b = {{"cidrBlock", cidr}, {"enabled", true}, {"createdBy", "admin"}, {"createdDate", kDate}};
+  if (comments) b["comments"] = *comments;
+  const int64_t id = cidr_.Add(b);
+  cidr_.Change(id, [id](json& stored) { stored["cidrBlockId"] = id; });
+  return id;
+}
+
+void FakeAPI::SetPropertyUsers(int64_t property, json users) { property_users_.Put(property, std::move(users)); }
 
 }  // namespace tivrak::provider::products::iam::testsupport

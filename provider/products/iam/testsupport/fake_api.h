@@ -1,5 +1,6 @@
 // A small stateful model of the identity and access management API on the fake platform:
-// users, groups, roles, blocked properties, CIDR blocks and the allowlist switch. Objects keep
+// users, groups, roles, blocked properties, CIDR blocks, API clients, the allowlist switch, the
+// users of properties and the account's fixed look-up lists. Objects keep
 // what was sent, with the names and dates the platform adds; tests change or remove them
 // "outside Terraform" and make single steps fail.
 #pragma once
@@ -24,6 +25,8 @@ class FakeAPI {
 
   // Users: the stored record (basic info, "authGrants", "notifications", "isLocked").
   std::optional<nlohmann::json> User(const std::string& id) const;
+  // A user made outside Terraform from its stored record; its sign-in name is its e-mail address.
+  std::string AddUser(nlohmann::json user);
   void ChangeUser(const std::string& id, const nlohmann::json& patch);
   bool RemoveUser(const std::string& id) { return users_.Remove(id); }
   size_t UserCount() const { return users_.size(); }
@@ -38,6 +41,9 @@ class FakeAPI {
   bool RemoveGroup(int64_t id) { return groups_.Remove(id); }
 
   std::optional<nlohmann::json> Role(int64_t id) const { return roles_.Get(id); }
+  // A role made outside Terraform ("standard" or "custom").
+  int64_t AddRole(const std::string& name, const std::string& type = "custom",
+                  const std::vector<int64_t>& granted = {});
   bool RemoveRole(int64_t id) { return roles_.Remove(id); }
 
   std::vector<int64_t> Blocked(const std::string& identity, int64_t group) const;
@@ -46,6 +52,8 @@ class FakeAPI {
   void set_reverse_blocked(bool on) { reverse_blocked_ = on; }
 
   std::optional<nlohmann::json> CIDRBlock(int64_t id) const { return cidr_.Get(id); }
+  // A block added outside Terraform, never modified since.
+  int64_t AddCIDRBlock(const std::string& cidr, std::optional<std::string> comments = std::nullopt);
   bool RemoveCIDRBlock(int64_t id) { return cidr_.Remove(id); }
   // Reading a block back answers 500.
   void FailCIDRReads(bool on) { fail_cidr_reads_ = on; }
@@ -58,6 +66,9 @@ class FakeAPI {
   // A second credential, created before the first, as another tool would add it.
   void AddOlderCredential(const std::string& id, int64_t credential_id);
 
+  // The users of a property as the platform lists them ("uiIdentityId", "isBlocked", names).
+  void SetPropertyUsers(int64_t property, nlohmann::json users);
+
   bool AllowlistEnabled() const { return allowlist_.load(); }
   void SetAllowlist(bool on) { allowlist_ = on; }
 
@@ -65,6 +76,11 @@ class FakeAPI {
   nlohmann::json UserAnswer(const nlohmann::json& u) const;
   nlohmann::json GroupAnswer(int64_t id, const nlohmann::json& g) const;
   nlohmann::json RoleAnswer(int64_t id, const nlohmann::json& r) const;
+  // The users whose grants give them the role (a stored user with "neverSignedIn" has no date).
+  nlohmann::json RoleUsers(int64_t role) const;
+  nlohmann::json SubgroupAccess(int64_t parent) const;
+  // The reads of lists and look-ups.
+  void ServeReads(testing::fakeplatform::FakePlatform& platform);
 
   testing::fakeplatform::Collection<nlohmann::json, std::string> users_;
   testing::fakeplatform::Collection<nlohmann::json> groups_{1000};
@@ -72,6 +88,7 @@ class FakeAPI {
   testing::fakeplatform::Collection<nlohmann::json> cidr_{7000};
   testing::fakeplatform::Collection<std::vector<int64_t>, std::string> blocked_;
   testing::fakeplatform::Collection<nlohmann::json, std::string> clients_;
+  testing::fakeplatform::Collection<nlohmann::json> property_users_;
   std::map<std::string, int> client_calls_;
   std::atomic<int> next_client_{1};
   mutable std::mutex mu_;

@@ -486,6 +486,21 @@ FakePropertyAPI::FakePropertyAPI(fp::FakePlatform& platform) {
                     return fp::Reply(200, json{{"versions", {{"items", items}}}}.dump());
                   }));
 
+  // The identity API's view of a property: its number, name and group.
+  platform.Handle(
+      "GET", "/identity-management/v3/user-admin/properties/\\d+", [this](const fp::RecordedRequest& r) {
+        const std::string number = r.path.substr(r.path.rfind('/') + 1);
+        std::lock_guard lock(mu_);
+        for (const auto& [id, p] : properties_) {
+          if (p.asset_id != "aid_" + number) continue;
+          return fp::Reply(200, json{{"propertyId", std::stoll(number)},
+                                     {"propertyName", p.name},
+                                     {"groupId", GroupNumber(p.group_id)},
+                                     {"createdBy", "admin"}}
+                                    .dump());
+        }
+        return Problem(404, "Not Found", "no such property");
+      });
   platform.Handle(
       "PUT", "/identity-management/v3/user-admin/properties/\\d+", [this](const fp::RecordedRequest& r) {
         json body = json::parse(r.body, nullptr, false);

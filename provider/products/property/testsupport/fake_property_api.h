@@ -1,5 +1,5 @@
 // A stateful model of the property-configuration API (properties, versions, hostnames, rule
-// trees, search, activations) and of the identity API's property move, on the fake platform. It
+// trees, search, activations) and of the identity API's property read and move, on the fake platform. It
 // answers as the platform does: prefixed IDs, rule trees in its own form, a refusal for any write
 // to a version that is or was active, and activations that take effect when they end.
 #pragma once

@@ -1,0 +1,337 @@
+// tivrak_cloudcertificates_activation: the generation wanted on staging and on production, each
+// network promoted and awaited on its own, and the last activation of each kept in state.
+// Activations are history on the platform: deleting the resource only forgets it.
+#include <fmt/format.h>
+
+#include "base/text.h"
+#include "provider/core/text/text.h"
+#include "provider/products/cloudcertificates/cloudcertificates.h"
+#include "provider/products/cloudcertificates/internal.h"
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/timeouts.h"
+#include "tfplugin/framework/validators.h"
+#include "tfplugin/hostlog/hostlog.h"
+
+namespace tivrak::provider::products::cloudcertificates {
+
+namespace {
+
+namespace hostlog = tfplugin::hostlog;
+using framework::Int64;
+using Tracked = framework::Nested<networkActivationModel>;
+using Network = std::optional<networkActivationModel>;
+
+framework::Attribute LineageRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::Int64AtLeast(1)}).PlanModifiers({framework::RequiresReplace()});
+}
+framework::Attribute AtLeastOne(framework::Attribute a) {
+  return std::move(a).Validators({framework::Int64AtLeast(1)});
+}
+const framework::TimeoutsOptions kTimeouts{
+    .create = true,
+    .update = true,
+    .descriptions = {{"create", "Time allowed for the promotions and their waits. Defaults to 30m, polling every 15s."},
+                     {"update", "Time allowed for the promotions and their waits. Defaults to 30m, polling every 15s."}}};
+
+struct activationResourceModel {
+  Int64 lineage_id, staging_generation_id, production_generation_id;
+  Tracked staging, production;
+  framework::Timeouts timeouts;
+  TIVRAK_ROWS(
+      activationResourceModel,
+      TIVRAK_ATTR(lineage_id).Required("Lineage whose head generation is promoted.").With(LineageRules),
+      TIVRAK_ATTR(staging_generation_id)
+          .Optional("Generation wanted on STAGING; it must be the lineage's head when first activated there.")
+          .With(AtLeastOne),
+      TIVRAK_ATTR(production_generation_id)
+          .Optional("Generation wanted on PRODUCTION; it must be the lineage's head when first activated there.")
+          .With(AtLeastOne),
+      TIVRAK_ATTR(staging)
+          .Computed("Last activation tracked for STAGING; null when the resource never managed one. Its "
+                    "generation_id can differ from staging_generation_id once that attribute is removed."),
+      TIVRAK_ATTR(production)
+          .Computed("Last activation tracked for PRODUCTION; null when the resource never managed one. Its "
+                    "generation_id can differ from production_generation_id once that attribute is removed."),
+      TIVRAK_ATTR(timeouts).Optional("Create and update timeouts."))
+};
+
+framework::Schema Schema() {
+  framework::Schema s = typed::SchemaOf<activationResourceModel>(
+      "Promotes a certificate lineage's head generation to the STAGING network, the PRODUCTION network or both, "
+      "and waits until each promotion ends.");
+  std::erase_if(s.attributes, [](const framework::Attribute& a) { return a.name == "timeouts"; });
+  s.blocks.push_back(framework::TimeoutsBlock(kTimeouts));
+  return s;
+}
+
+// Whether a network needs a fresh promotion.
+bool NeedsPromotion(const Int64& desired, const Network& tracked) {
+  if (desired.IsUnknown()) return true;
+  if (desired.IsNull()) return false;
+  if (!tracked) return true;
+  return desired.ValueInt64() != tracked->generation_id.ValueInt64();
+}
+
+Network Decoded(const Tracked& t) {
+  if (!t.IsKnown()) return std::nullopt;
+  return *t;
+}
+Tracked Encoded(const Network& n) { return n ? Tracked(*n) : Tracked(); }
+
+void conflictingPromotionTargetsDiagnostics(const Int64& staging, const Int64& production, bool staging_needs,
+                                            bool production_needs, Diagnostics& d) {
+  if (!staging_needs || !production_needs || !staging.IsKnown() || !production.IsKnown()) return;
+  if (staging.ValueInt64() == production.ValueInt64()) return;
+  d.AddError("Conflicting Promotion Targets",
+             fmt::format("staging_generation_id ({}) and production_generation_id ({}) both need a fresh promotion "
+                         "in this apply, but PROMOTE always targets the lineage's current head generation - only one "
+                         "of them can actually be the head at a time. Apply one network's change first, then the "
+                         "other's in a later apply, or set both to the same generation_id to promote them together.",
+                         staging.ValueInt64(), production.ValueInt64()));
+}
+
+Diagnostics promoteLineageErrorDiagnostics(const Error& err, int64_t lineage, int64_t generation) {
+  Diagnostics d = sharedActivationErrorDiagnostics(err, lineage, "activation");
+  if (d.HasError()) return d;
+  if (Is(err, api::ErrLineageNoHeadGeneration)) {
+    d.AddError("No Head Generation", fmt::format("Lineage {} has no head generation to activate.", lineage));
+  } else if (Is(err, api::ErrIncompleteCertMaterial)) {
+    d.AddError("Incomplete Certificate Material",
+               fmt::format("Generation {} of lineage {} has no algorithm instance ready for use; upload a signed "
+                           "certificate before activating.",
+                           generation, lineage));
+  } else if (Is(err, api::ErrLineageBadRequest)) {
+    d.AddError("Invalid Activation Request",
+               fmt::format("Generation {} is not a valid promotion target for lineage {} - it must be the lineage's "
+                           "head generation. {}",
+                           generation, lineage, err.Message()));
+  } else {
+    d.AddError("Failed to promote lineage",
+               fmt::format("Failed to promote generation {} of lineage {}: {}", generation, lineage, err.Message()));
+  }
+  return d;
+}
+
+class Steps {
+ public:
+  explicit Steps(activationResourceConfig config) : config_(config) {}
+
+  static Status ValidateConfig(const framework::Config& config, Diagnostics* diags) {
+    activationResourceModel m;
+    diags->Append(config.Get(&m));
+    if (diags->HasError()) return Ok();
+    if (m.staging_generation_id.IsUnknown() || m.production_generation_id.IsUnknown()) return Ok();
+    if (!m.staging_generation_id.IsNull() || !m.production_generation_id.IsNull()) return Ok();
+    diags->AddError("Missing Activation Target", "At least one of staging_generation_id or production_generation_id must be set.");
+    return Ok();
+  }
+
+  static Status ModifyPlan(Op& op, typed::Change<activationResourceModel>& c) {
+    if (c.IsDestroy()) return Ok();
+    activationResourceModel& plan = *c.plan;
+    Diagnostics d;
+    if (c.IsCreate()) {
+      conflictingPromotionTargetsDiagnostics(plan.staging_generation_id, plan.production_generation_id,
+                                             !plan.staging_generation_id.IsNull(),
+                                             !plan.production_generation_id.IsNull(), d);
+      return op.Append(d);
+    }
+    const Network staging = Decoded(c.prior->staging), production = Decoded(c.prior->production);
+    const bool s = NeedsPromotion(plan.staging_generation_id, staging);
+    const bool p = NeedsPromotion(plan.production_generation_id, production);
+    conflictingPromotionTargetsDiagnostics(plan.staging_generation_id, plan.production_generation_id, s, p, d);
+    TIVRAK_RETURN_IF_ERROR(op.Append(d));
+    plan.staging = s ? Tracked::Unknown() : c.prior->staging;
+    plan.production = p ? Tracked::Unknown() : c.prior->production;
+    return Ok();
+  }
+
+  Status Create(Op& op, activationResourceModel& m) const {
+    hostlog::FromContext(op.ctx)->Debug("Cloud Certificates Lineage Activation Resource Create");
+    Duration timeout{};
+    TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(config_.defaultTimeout, &timeout)));
+    auto [staging, production] = Reconcile(op, m, std::nullopt, std::nullopt, timeout);
+    if (!staging && !production) return op.diagnostics().HasError() ? typed::ErrReported : Ok();
+    m.staging = Encoded(staging);
+    m.production = Encoded(production);
+    // A promotion that finished stays recorded although the other network failed.
+    op.KeepModel();
+    return op.diagnostics().HasError() ? typed::ErrReported : Ok();
+  }
+
+  Status Update(Op& op, activationResourceModel& m, const activationResourceModel& prior) const {
+    hostlog::FromContext(op.ctx)->Debug("Cloud Certificates Lineage Activation Resource Update");
+    Duration timeout{};
+    TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Update(config_.defaultTimeout, &timeout)));
+    auto [staging, production] = Reconcile(op, m, Decoded(prior.staging), Decoded(prior.production), timeout);
+    m.staging = Encoded(staging);
+    m.production = Encoded(production);
+    op.KeepModel();
+    return op.diagnostics().HasError() ? typed::ErrReported : Ok();
+  }
+
+  static Status Delete(Op& op, const activationResourceModel&) {
+    hostlog::FromContext(op.ctx)->Debug("Cloud Certificates Lineage Activation Resource Delete");
+    return Ok();
+  }
+
+  static Status Read(Op& op, activationResourceModel& m) {
+    hostlog::FromContext(op.ctx)->Debug("Cloud Certificates Lineage Activation Resource Read");
+    auto client = op.Client(api::Client);
+    const int64_t lineage = m.lineage_id.ValueInt64();
+    for (auto [network, tracked] : {std::pair{"STAGING", &m.staging}, std::pair{"PRODUCTION", &m.production}}) {
+      if (!tracked->IsKnown()) continue;
+      const int64_t id = (*tracked)->activation_id.ValueInt64();
+      auto got = client->GetActivationStatus(op.ctx, {lineage, id});
+      if (!got.ok()) {
+        if (Is(got.error(), api::ErrActivationNotFound)) {
+          op.AddWarning(fmt::format("{} Activation No Longer Found", network),
+                        fmt::format("Activation {} for lineage {} (network {}) no longer exists; it may have been "
+                                    "deleted or rolled back outside Terraform. This network's tracked activation has "
+                                    "been cleared from state; the next plan will automatically re-promote it.",
+                                    id, lineage, network));
+          *tracked = Tracked();
+        } else {
+          op.AddError(fmt::format("Failed To Read {} Activation Status", network),
+                      fmt::format("Activation {} for lineage {} (network {}) could not be read; this shouldn't "
+                                  "normally happen since activations are immutable historical records, so it's likely "
+                                  "transient: {}. State is unchanged; running plan or apply again will simply retry "
+                                  "the read.",
+                                  id, lineage, network, got.error().Message()));
+        }
+        continue;
+      }
+      op.diagnostics().Append(activationTerminalStatusDiagnostics(*got));
+      *tracked = mapActivationCore(*got);
+    }
+    // What was read is written even next to a failed read; the failed network stays as it was.
+    return Ok();
+  }
+
+  static Status Import(Op& op, std::string_view id, activationResourceModel& m) {
+    auto parts =
+        text::ImportIDSplitter("lineageID,activationID[,activationID]").AcceptLen(2).AcceptLen(3).Split(id);
+    if (!parts.ok()) return op.AddError("Incorrect import ID", parts.error().Message());
+    TIVRAK_ASSIGN_OR_RETURN(int64_t lineage, ImportedID(op, (*parts)[0], "lineage_id"));
+    m.lineage_id = Int64::Known(lineage);
+    m.timeouts = framework::Timeouts::Null(kTimeouts);
+    auto client = op.Client(api::Client);
+    bool staging = false, production = false;
+    for (size_t i = 1; i < parts->size(); ++i) {
+      TIVRAK_ASSIGN_OR_RETURN(int64_t activation, ImportedID(op, (*parts)[i], "activation_id"));
+      auto got = client->GetActivationStatus(op.ctx, {lineage, activation});
+      if (!got.ok()) return op.AddError("Failed to read activation status", got.error().Message());
+      const std::string& network = got->TargetEnvironment;
+      if ((network == "STAGING" && staging) || (network == "PRODUCTION" && production)) {
+        return op.AddError("Duplicate Network In Import ID",
+                           fmt::format("Activation {} is also on the {} network, which was already imported from an "
+                                       "earlier activation ID.",
+                                       activation, network));
+      }
+      if (network == "STAGING") {
+        staging = true;
+        m.staging_generation_id = Int64::Known(got->GenerationID);
+        m.staging = mapActivationCore(*got);
+      } else if (network == "PRODUCTION") {
+        production = true;
+        m.production_generation_id = Int64::Known(got->GenerationID);
+        m.production = mapActivationCore(*got);
+      } else {
+        return op.AddError("Unexpected Network",
+                           fmt::format("Activation {} has an unrecognized target network {}.", activation, Quote(network)));
+      }
+    }
+    return Ok();
+  }
+
+ private:
+  // The result per network: the new activation, or the tracked one where none was made.
+  std::pair<Network, Network> Reconcile(Op& op, const activationResourceModel& m, const Network& staging,
+                                        const Network& production, Duration timeout) const {
+    const Int64 &s_want = m.staging_generation_id, &p_want = m.production_generation_id;
+    const bool s = NeedsPromotion(s_want, staging), p = NeedsPromotion(p_want, production);
+    Diagnostics d;
+    conflictingPromotionTargetsDiagnostics(s_want, p_want, s, p, d);
+    op.diagnostics().Append(d);
+    if (d.HasError()) return {staging, production};
+    const int64_t lineage = m.lineage_id.ValueInt64();
+    std::pair<Network, Network> out{staging, production};
+    if (s) {
+      if (p && s_want.ValueInt64() == p_want.ValueInt64()) {
+        // The head moves on once a network is promoted: both go in one request.
+        auto both = Promote(op, lineage, s_want.ValueInt64(), {api::kStaging, api::kProduction}, timeout);
+        return {both[0] ? both[0] : staging, both[1] ? both[1] : production};
+      }
+      auto one = Promote(op, lineage, s_want.ValueInt64(), {api::kStaging}, timeout);
+      if (one[0]) out.first = one[0];
+    }
+    if (p) {
+      auto one = Promote(op, lineage, p_want.ValueInt64(), {api::kProduction}, timeout);
+      if (one[0]) out.second = one[0];
+    }
+    return out;
+  }
+
+  // promoteNetworksAndWait: one request and a wait per network, all under the timeout.
+  std::vector<Network> Promote(Op& op, int64_t lineage, int64_t generation, std::vector<api::TargetNetwork> networks,
+                               Duration timeout) const {
+    std::vector<Network> out(networks.size());
+    auto bounded = op.ctx.WithTimeout(timeout);
+    auto client = op.Client(api::Client);
+    auto promoted = client->PromoteLineage(bounded.ctx, {lineage, generation, networks});
+    if (!promoted.ok()) {
+      op.diagnostics().Append(promoteLineageErrorDiagnostics(promoted.error(), lineage, generation));
+      return out;
+    }
+    if (!promoted->has_value()) {
+      std::vector<std::string> names;
+      for (const auto& n : networks) names.push_back(n.value);
+      op.AddError("Generation Already Active",
+                  fmt::format("Generation {} of lineage {} is already active on {}; there is nothing new to activate. "
+                              "If you want to manage the existing activation(s) in Terraform, find their activation "
+                              "IDs (e.g. via the tivrak_cloudcertificates_activation_status data source) and import "
+                              "them.",
+                              generation, lineage, fmt::join(names, " and ")));
+      return out;
+    }
+    addValidationWarnings(op, (*promoted)->ValidationResults);
+    for (size_t i = 0; i < networks.size(); ++i) {
+      AwaitResult r = awaitNetworkActivation(bounded.ctx, *client, lineage, networks[i].value, (*promoted)->Items,
+                                             config_.pollInterval);
+      op.diagnostics().Append(r.diagnostics);
+      if (!r.diagnostics.HasError() && r.activation) out[i] = mapActivationCore(*r.activation);
+    }
+    return out;
+  }
+
+  activationResourceConfig config_;
+};
+
+class TargetCheck final : public framework::ConfigValidator {
+ public:
+  std::string Description() const override { return "staging_generation_id or production_generation_id is set"; }
+  void ValidateConfig(const Context&, const framework::Config& config, Diagnostics* diags) const override {
+    (void)Steps::ValidateConfig(config, diags);
+  }
+};
+
+}  // namespace
+
+framework::ResourceFactory NewActivationResource(activationResourceConfig config) {
+  auto steps = std::make_shared<const Steps>(config);
+  return typed::NewResource<activationResourceModel>(
+      {.type_name = "tivrak_cloudcertificates_activation",
+       .name = "Lineage Activation",
+       .identity = {"lineage_id"},
+       .schema = Schema,
+       .create = [steps](Op& op, activationResourceModel& m) { return steps->Create(op, m); },
+       .read = Steps::Read,
+       .update = [steps](Op& op, activationResourceModel& m,
+                         const activationResourceModel& prior) { return steps->Update(op, m, prior); },
+       .delete_ = Steps::Delete,
+       .import = Steps::Import,
+       .modify_plan = Steps::ModifyPlan,
+       .config_validators = {std::make_shared<TargetCheck>()}});
+}
+
+}  // namespace tivrak::provider::products::cloudcertificates

@@ -1,0 +1,887 @@
+// The cloud-certificate types under the test driver, against the fake platform's model of
+// lineages, generations and activations. Waits poll every millisecond here; every apply is
+// followed by a plan that must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "provider/products/cloudcertificates/cloudcertificates.h"
+#include "provider/products/cloudcertificates/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::cloudcertificates {
+namespace {
+
+using ::testing::HasSubstr;
+using nlohmann::json;
+using testsupport::FakeAPI;
+using tivrak::testing::producte2e::Config;
+
+constexpr const char* kLineageType = "tivrak_cloudcertificates_lineage";
+const std::string kL = std::string(kLineageType) + ".l";
+
+subproviderConfig Fast() {
+  subproviderConfig c;
+  c.activation.pollInterval = std::chrono::milliseconds(1);
+  c.upload.pollInterval = std::chrono::milliseconds(1);
+  c.rollback.pollInterval = std::chrono::milliseconds(1);
+  c.replaceStaging.pollInterval = std::chrono::milliseconds(1);
+  return c;
+}
+
+class CloudCertificatesE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  CloudCertificatesE2E() : ProductE2E({NewSubprovider(Fast())}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeAPI>(fp_);
+  }
+
+  int64_t Int(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
+    auto v = d.StateAttr(addr, path);
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
+  }
+  bool Null(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
+    auto v = d.StateAttr(addr, path);
+    return !v || v->IsNull();
+  }
+  size_t Count(const std::string& method, const std::string& path_part) {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == method && r.path.find(path_part) != std::string::npos;
+    return n;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+json LineageBody(const std::string& name = "") {
+  json b{{"contract_id", "C-1"},
+         {"group_id", 42},
+         {"secure_network", "ENHANCED_TLS"},
+         {"key_specs", {{"RSA", "2048"}, {"ECDSA", "P-256"}}},
+         {"sans", {"www.example.com", "api.example.com"}}};
+  if (!name.empty()) b["lineage_name"] = name;
+  return b;
+}
+
+std::string Lineage(json body) { return Config().Resource(kLineageType, "l", std::move(body)).str(); }
+
+bool Warned(const tfdriver::RunResult& r, const std::string& summary, const std::string& detail_part = "") {
+  for (const auto& w : r.Warnings()) {
+    if (w.summary == summary && w.detail.find(detail_part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The lineage family: create, rename, import, refresh after it vanished, destroy.
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(CloudCertificatesE2E, LineageLifecycle) {
+  auto d = NewDriver();
+  const std::string cfg = Lineage(LineageBody());
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_TRUE(Warned(created, "Lineage Not Active", "you can safely ignore this warning"));
+  ExpectEmptyPlan(*d, cfg);
+  const int64_t id = Int(*d, kL, "lineage_id");
+  ASSERT_TRUE(api_->HasLineage(id));
+  EXPECT_EQ(d->StateString(kL, "lineage_name"), "lineage-" + std::to_string(id));
+  EXPECT_EQ(d->StateString(kL, "stack_mode"), "MULTIPLE_STACK");
+  EXPECT_EQ(Int(*d, kL, "head.generation_id"), *api_->Head(id));
+  EXPECT_EQ(Int(*d, kL, "signing_target.generation_id"), *api_->Head(id));
+  EXPECT_TRUE(Null(*d, kL, "current_production"));
+  EXPECT_TRUE(Null(*d, kL, "subject"));
+
+  const std::string renamed = Lineage(LineageBody("www certs"));
+  auto rename_plan = d->Plan(renamed);
+  ASSERT_NE(rename_plan.FindChange(kL), nullptr);
+  EXPECT_EQ(rename_plan.FindChange(kL)->action, tfdriver::Action::kUpdate);
+  for (const auto& p : rename_plan.FindChange(kL)->requires_replace) ADD_FAILURE() << "replaces for " << p.ToString();
+  auto rename = d->Apply(renamed);
+  ASSERT_TRUE(rename.ok()) << rename.Report();
+  EXPECT_EQ(api_->Name(id), "www certs");
+  EXPECT_EQ(Int(*d, kL, "lineage_id"), id) << "renamed in place";
+  ExpectEmptyPlan(*d, renamed);
+
+  d->state().Remove(kL);
+  auto imported = d->Import(renamed, kL, " " + std::to_string(id) + " ");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*d, renamed);
+
+  api_->RemoveLineage(id);
+  auto refreshed = d->Refresh(renamed);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Lineage Not Found", "Removing lineage " + std::to_string(id) + " from state"));
+  auto again = d->Plan(renamed);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  ASSERT_NE(again.FindChange(kL), nullptr);
+  EXPECT_EQ(again.FindChange(kL)->action, tfdriver::Action::kCreate);
+
+  auto recreated = d->Apply(renamed);
+  ASSERT_TRUE(recreated.ok()) << recreated.Report();
+  const int64_t second = Int(*d, kL, "lineage_id");
+  auto destroyed = d->Destroy(renamed);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasLineage(second));
+  ExpectSigned();
+}
+
+TEST_P(CloudCertificatesE2E, CreateSendsSortedSANsAndOnlyTheSetMembers) {
+  auto d = NewDriver();
+  json body = LineageBody();
+  body["subject"] = {{"common_name", "www.example.com"}};
+  const std::string cfg = Lineage(body);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const auto posted = json::parse(fp_.Requests()[0].body);
+  EXPECT_EQ(posted, json::parse(R"({"contractId":"C-1","groupId":42,"secureNetwork":"ENHANCED_TLS",)"
+                                R"("keySpecs":[{"keyType":"ECDSA","keySize":"P-256"},{"keyType":"RSA","keySize":"2048"}],)"
+                                R"("sans":["api.example.com","www.example.com"],"subject":{"commonName":"www.example.com"}})"));
+  EXPECT_EQ(d->StateString(kL, "subject.common_name"), "www.example.com");
+  EXPECT_TRUE(Null(*d, kL, "subject.country"));
+  ExpectEmptyPlan(*d, cfg);
+
+  // Anything but the name replaces the lineage.
+  json more = body;
+  more["sans"] = {"www.example.com"};
+  auto plan = d->Plan(Lineage(more));
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  ASSERT_NE(plan.FindChange(kL), nullptr);
+  EXPECT_EQ(plan.FindChange(kL)->action, tfdriver::Action::kDeleteThenCreate);
+}
+
+TEST_P(CloudCertificatesE2E, RenameToANameInUseFailsAtPlan) {
+  api_->AddLineage("taken");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Lineage(LineageBody("mine"))).ok());
+  const size_t before = Count("PATCH", "/ostrel/v2/lineages/");
+  auto plan = d->Plan(Lineage(LineageBody("taken")));
+  EXPECT_FALSE(plan.ok());
+  ASSERT_FALSE(plan.Errors().empty());
+  EXPECT_EQ(plan.Errors()[0].summary, "Lineage Name Conflict");
+  EXPECT_EQ(plan.Errors()[0].detail, "A lineage named \"taken\" already exists for this account.");
+  EXPECT_EQ(Count("PATCH", "/ostrel/v2/lineages/"), before);
+
+  // A name that differs only in case is free; an unchanged name makes no search.
+  auto upper = d->Plan(Lineage(LineageBody("TAKEN")));
+  EXPECT_TRUE(upper.ok()) << upper.Report();
+  const size_t searches = Count("GET", "/ostrel/v2/lineages");
+  ExpectEmptyPlan(*d, Lineage(LineageBody("mine")));
+  EXPECT_EQ(Count("GET", "/ostrel/v2/lineages"), searches + 1) << "only the refresh";
+
+  // A failing search only warns.
+  api_->set_fail_listings(true);
+  auto warned = d->Plan(Lineage(LineageBody("other")));
+  EXPECT_TRUE(warned.ok()) << warned.Report();
+  EXPECT_TRUE(Warned(warned, "Lineage Name Conflict Check Skipped", "\"other\""));
+}
+
+TEST_P(CloudCertificatesE2E, ConfigurationChecks) {
+  auto d = NewDriver();
+  struct C {
+    const char* name;
+    json body;
+    std::string error;
+  };
+  json geo = LineageBody();
+  geo["secure_network"] = "STANDARD_TLS";
+  geo["geo_class"] = "CONTIGUOUS_US";
+  json size = LineageBody();
+  size["key_specs"] = {{"RSA", "P-256"}};
+  json type = LineageBody();
+  type["key_specs"] = {{"rsa", "2048"}};
+  json upper = LineageBody();
+  upper["sans"] = {"WWW.example.com"};
+  json subject = LineageBody();
+  subject["subject"] = json::object();
+  json blanks = LineageBody(" padded");
+  for (const C& c : std::vector<C>{
+           {"geo class", geo, "geo_class \"CONTIGUOUS_US\" is only valid when secure_network is \"ENHANCED_TLS\"."},
+           {"key size", size, "key_size \"P-256\" is not valid for key_type \"RSA\"; must be one of: 2048, 4096."},
+           {"key type", type, "key_type \"rsa\" is not valid; must be one of: RSA, ECDSA."},
+           {"upper-case SAN", upper, "must be a valid lowercase domain name or wildcard domain"},
+           {"empty subject", subject, "subject"},
+           {"padded name", blanks, "must not have leading or trailing whitespace"},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto v = d->Validate(Lineage(c.body));
+    EXPECT_FALSE(v.ok());
+    EXPECT_TRUE(v.HasError(c.error)) << v.Report();
+  }
+  EXPECT_EQ(fp_.RequestCount(), 0u);
+}
+
+TEST_P(CloudCertificatesE2E, LineageImportIDs) {
+  auto d = NewDriver();
+  const std::string cfg = Lineage(LineageBody());
+  for (const auto& [id, detail] : std::vector<std::pair<std::string, std::string>>{
+           {"0", "lineage_id must be greater than 0, got: 0"},
+           {"-5", "lineage_id must be greater than 0, got: -5"},
+           {"abc", "expected a numeric lineage_id, got: \"abc\""},
+           {"1,2", "lineageID"},
+       }) {
+    SCOPED_TRACE(id);
+    auto r = d->Import(cfg, kL, id);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.HasError(detail)) << r.Report();
+  }
+}
+
+TEST_P(CloudCertificatesE2E, DeletingALineageAlreadyGoneSucceeds) {
+  auto d = NewDriver();
+  const std::string cfg = Lineage(LineageBody());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = Int(*d, kL, "lineage_id");
+  ASSERT_TRUE(api_->HasLineage(id));
+  api_->RemoveLineage(id);
+  auto gone = d->Destroy(cfg);
+  EXPECT_TRUE(gone.ok()) << "a lineage already gone counts as deleted: " << gone.Report();
+}
+
+constexpr const char* kActivationType = "tivrak_cloudcertificates_activation";
+const std::string kA = std::string(kActivationType) + ".a";
+
+std::string Activation(int64_t lineage, std::optional<int64_t> staging, std::optional<int64_t> production,
+                       json extra = json::object()) {
+  json body{{"lineage_id", lineage}};
+  if (staging) body["staging_generation_id"] = *staging;
+  if (production) body["production_generation_id"] = *production;
+  body.update(extra);
+  return Config().Resource(kActivationType, "a", body).str();
+}
+
+std::vector<json> Promotions(tivrak::testing::fakeplatform::FakePlatform& fp, size_t from = 0) {
+  std::vector<json> out;
+  const auto all = fp.Requests();
+  for (size_t i = from; i < all.size(); ++i) {
+    if (all[i].method == "POST" && all[i].path.ends_with("/activations")) out.push_back(json::parse(all[i].body));
+  }
+  return out;
+}
+
+TEST_P(CloudCertificatesE2E, ActivateStagingThenProductionThenANewGeneration) {
+  api_->set_activate_after(2);
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  auto d = NewDriver();
+  const std::string staging = Activation(lineage, first, std::nullopt);
+  auto created = d->Apply(staging);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Promotions(fp_), (std::vector<json>{json::parse(
+                                 R"({"operationType":"PROMOTE","generationId":)" + std::to_string(first) +
+                                 R"(,"networks":["STAGING"]})")}));
+  EXPECT_EQ(d->StateString(kA, "staging.activation_status"), "COMPLETE");
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), first);
+  EXPECT_TRUE(Null(*d, kA, "production"));
+  EXPECT_EQ(api_->Staging(lineage), first);
+  ExpectEmptyPlan(*d, staging);
+
+  // Production alone: staging is planned unchanged and not promoted again.
+  const std::string both = Activation(lineage, first, first);
+  auto plan = d->Plan(both);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  const size_t before = fp_.Requests().size();
+  auto promoted = d->Apply(both);
+  ASSERT_TRUE(promoted.ok()) << promoted.Report();
+  ASSERT_EQ(Promotions(fp_, before).size(), 1u);
+  EXPECT_EQ(Promotions(fp_, before)[0]["networks"], json::parse(R"(["PRODUCTION"])"));
+  EXPECT_EQ(api_->Production(lineage), first);
+  ExpectEmptyPlan(*d, both);
+
+  // A renewal makes a new head; moving production onto it leaves staging alone.
+  const int64_t second = api_->Renew(lineage);
+  const std::string moved = Activation(lineage, first, second);
+  const size_t mark = fp_.Requests().size();
+  auto change = d->Apply(moved);
+  ASSERT_TRUE(change.ok()) << change.Report();
+  ASSERT_EQ(Promotions(fp_, mark).size(), 1u);
+  EXPECT_EQ(Promotions(fp_, mark)[0]["generationId"], second);
+  EXPECT_EQ(Int(*d, kA, "production.generation_id"), second);
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), first);
+  ExpectEmptyPlan(*d, moved);
+
+  // Removing a desired generation stops managing that network and keeps what it tracked.
+  const std::string only_production = Activation(lineage, std::nullopt, second);
+  const size_t quiet = fp_.Requests().size();
+  auto dropped = d->Apply(only_production);
+  ASSERT_TRUE(dropped.ok()) << dropped.Report();
+  EXPECT_TRUE(Promotions(fp_, quiet).empty());
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), first);
+  ExpectEmptyPlan(*d, only_production);
+
+  auto destroyed = d->Destroy(only_production);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->Production(lineage), second) << "destroy reverses nothing";
+}
+
+TEST_P(CloudCertificatesE2E, BothNetworksWantingOneGenerationGoInOneRequest) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  const std::string cfg = Activation(lineage, head, head);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_EQ(Promotions(fp_).size(), 1u);
+  EXPECT_EQ(Promotions(fp_)[0]["networks"], json::parse(R"(["STAGING","PRODUCTION"])"));
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), head);
+  EXPECT_EQ(Int(*d, kA, "production.generation_id"), head);
+  ExpectEmptyPlan(*d, cfg);
+
+  // A tracked production activation that vanished is cleared with a warning and promoted anew.
+  const int64_t gone = Int(*d, kA, "production.activation_id");
+  api_->RemoveActivation(gone);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "PRODUCTION Activation No Longer Found", std::to_string(gone)));
+  EXPECT_TRUE(Null(*d, kA, "production"));
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), head);
+  auto plan = d->Plan(cfg);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  ASSERT_NE(plan.FindChange(kA), nullptr);
+  EXPECT_EQ(plan.FindChange(kA)->action, tfdriver::Action::kUpdate);
+}
+
+TEST_P(CloudCertificatesE2E, ActivationRefusals) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  auto missing = d->Validate(Activation(lineage, std::nullopt, std::nullopt));
+  EXPECT_TRUE(missing.HasError("Missing Activation Target")) << missing.Report();
+  auto conflict = d->Plan(Activation(lineage, head, head + 1));
+  EXPECT_TRUE(conflict.HasError("Conflicting Promotion Targets")) << conflict.Report();
+  EXPECT_EQ(fp_.RequestCount(), 0u);
+
+  // Not the head: the platform's refusal in the resource's words.
+  auto not_head = d->Apply(Activation(lineage, head + 7, std::nullopt));
+  EXPECT_TRUE(not_head.HasError("Invalid Activation Request")) << not_head.Report();
+  EXPECT_EQ(d->StateValue(kA), std::nullopt) << "nothing was promoted";
+
+  // An activation that fails leaves nothing tracked.
+  api_->set_final_status("FAILED");
+  auto failed = d->Apply(Activation(lineage, head, std::nullopt));
+  EXPECT_TRUE(failed.HasError("Activation Failed")) << failed.Report();
+  EXPECT_TRUE(failed.HasError("Errors: deploy: edge refused.")) << failed.Report();
+  EXPECT_EQ(d->StateValue(kA), std::nullopt);
+}
+
+TEST_P(CloudCertificatesE2E, ActivationImportsInEachForm) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(lineage, head, head)).ok());
+  const int64_t s = Int(*d, kA, "staging.activation_id"), p = Int(*d, kA, "production.activation_id");
+  const std::string L = std::to_string(lineage);
+
+  d->state().Remove(kA);
+  const std::string staging_only = Activation(lineage, head, std::nullopt);
+  auto one = d->Import(staging_only, kA, L + "," + std::to_string(s));
+  ASSERT_TRUE(one.ok()) << one.Report();
+  EXPECT_TRUE(Null(*d, kA, "production"));
+  ExpectEmptyPlan(*d, staging_only);
+
+  d->state().Remove(kA);
+  const std::string both = Activation(lineage, head, head);
+  auto two = d->Import(both, kA, L + "," + std::to_string(p) + "," + std::to_string(s));
+  ASSERT_TRUE(two.ok()) << two.Report();
+  ExpectEmptyPlan(*d, both);
+
+  d->state().Remove(kA);
+  for (const auto& [id, error] : std::vector<std::pair<std::string, std::string>>{
+           {L, "Incorrect import ID"},
+           {L + ",1,2,3", "Incorrect import ID"},
+           {L + ",0", "activation_id must be greater than 0, got: 0"},
+           {"x," + std::to_string(s), "expected a numeric lineage_id, got: \"x\""},
+           {L + "," + std::to_string(s) + "," + std::to_string(s), "Duplicate Network In Import ID"},
+       }) {
+    SCOPED_TRACE(id);
+    auto r = d->Import(both, kA, id);
+    EXPECT_TRUE(r.HasError(error)) << r.Report();
+  }
+}
+
+constexpr const char* kUploadType = "tivrak_cloudcertificates_upload";
+const std::string kU = std::string(kUploadType) + ".u";
+
+std::string Pem(const std::string& body) {
+  return "-----BEGIN CERTIFICATE-----\n" + body + "\n-----END CERTIFICATE-----";
+}
+
+std::string Upload(int64_t lineage, json algorithms, json extra = json::object()) {
+  json body{{"lineage_id", lineage}, {"algorithms", std::move(algorithms)}};
+  body.update(extra);
+  return Config().Resource(kUploadType, "u", body).str();
+}
+
+TEST_P(CloudCertificatesE2E, UploadToTheHeadWaitsUntilSigned) {
+  api_->set_sign_after(2);
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  const json rsa = {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}};
+  const std::string cfg = Upload(lineage, rsa);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Int(*d, kU, "generation_id"), head);
+  EXPECT_EQ(d->StateString(kU, R"(algorithms["RSA"].certificate_status)"), "READY_FOR_USE");
+  EXPECT_EQ(d->StateString(kU, "generation_status"), "READY_FOR_USE");
+  EXPECT_GE(Count("GET", "/generations/" + std::to_string(head)), 3u) << "read, then polled until signed";
+  ExpectEmptyPlan(*d, cfg);
+
+  // Only the flag: nothing is uploaded again.
+  const std::string ack = Upload(lineage, rsa, {{"acknowledge_warnings", true}});
+  const size_t patches = Count("PATCH", "/generations/");
+  auto local = d->Apply(ack);
+  ASSERT_TRUE(local.ok()) << local.Report();
+  EXPECT_TRUE(Warned(local, "Local Update Only"));
+  EXPECT_EQ(Count("PATCH", "/generations/"), patches);
+  ExpectEmptyPlan(*d, ack);
+
+  // A changed certificate of an accepted algorithm is refused at plan.
+  auto changed = d->Plan(Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("WFla")}}}}));
+  EXPECT_TRUE(changed.HasError("The RSA algorithm instance already has an accepted signed certificate")) << changed.Report();
+
+  // A new head replaces the upload.
+  api_->Renew(lineage);
+  auto moved = d->Plan(ack);
+  ASSERT_TRUE(moved.ok()) << moved.Report();
+  ASSERT_NE(moved.FindChange(kU), nullptr);
+  EXPECT_EQ(moved.FindChange(kU)->action, tfdriver::Action::kDeleteThenCreate);
+}
+
+// The platform accepted the upload but the wait failed: the upload stays in state, tainted, and
+// the next apply replaces it.
+TEST_P(CloudCertificatesE2E, FailedWaitAfterUploadLeavesItTainted) {
+  api_->set_sign_after(-1);
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  const std::string cfg =
+      Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}}, {{"timeouts", {{"create", "200ms"}}}});
+  auto failed = d->Apply(cfg);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.HasError("Failed to read generation after upload")) << failed.Report();
+  EXPECT_TRUE(failed.HasError("terraform import <resource address> " + std::to_string(lineage) + "," +
+                              std::to_string(head)))
+      << failed.Report();
+  const auto* kept = d->state().Find(kU);
+  ASSERT_NE(kept, nullptr) << "the generation the platform holds is not forgotten";
+  EXPECT_TRUE(kept->tainted);
+  EXPECT_EQ(Int(*d, kU, "generation_id"), head);
+
+  api_->set_sign_after(0);
+  auto plan = d->Plan(cfg);
+  ASSERT_NE(plan.FindChange(kU), nullptr);
+  EXPECT_EQ(plan.FindChange(kU)->action, tfdriver::Action::kDeleteThenCreate);
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_FALSE(d->state().Find(kU)->tainted);
+  EXPECT_EQ(api_->Signed(lineage, head), std::vector<std::string>{"RSA"});
+  ExpectEmptyPlan(*d, cfg);
+}
+
+TEST_P(CloudCertificatesE2E, UploadCompletesAProductionGenerationWithANewKeyType) {
+  const int64_t lineage = api_->AddLineage("www", {"RSA", "ECDSA"});
+  auto d = NewDriver();
+  const json rsa = {{"RSA", {{"signed_certificate_pem", Pem("UlNB")}}}};
+  ASSERT_TRUE(d->Apply(Upload(lineage, rsa)).ok());
+  const int64_t first = Int(*d, kU, "generation_id");
+  api_->PromoteHead(lineage);
+  ASSERT_FALSE(api_->Head(lineage).has_value());
+
+  // Adding ECDSA to a promoted generation needs a completed one: a replacement.
+  json both = rsa;
+  both["ECDSA"] = {{"signed_certificate_pem", Pem("RUNE")}};
+  const std::string cfg = Upload(lineage, both);
+  auto plan = d->Plan(cfg);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  EXPECT_EQ(plan.FindChange(kU)->action, tfdriver::Action::kDeleteThenCreate);
+  auto completed = d->Apply(cfg);
+  ASSERT_TRUE(completed.ok()) << completed.Report();
+  const auto requests = fp_.Requests();
+  std::optional<json> sent;
+  for (const auto& r : requests) {
+    if (r.path.ends_with("/generations/complete")) sent = json::parse(r.body);
+  }
+  ASSERT_TRUE(sent.has_value());
+  EXPECT_EQ(*sent, json::parse(R"({"sourceGenerationId":)" + std::to_string(first) +
+                               R"(,"algorithms":{"ECDSA":{"signedCertificatePem":")" + Pem("RUNE").substr(0, 27) +
+                               R"(\nRUNE\n-----END CERTIFICATE-----"}}})"));
+  EXPECT_EQ(Int(*d, kU, "generation_id"), *api_->Head(lineage));
+  ExpectEmptyPlan(*d, cfg);
+}
+
+TEST_P(CloudCertificatesE2E, UploadImportsAndVanishedGenerations) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  const json rsa = {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}};
+  ASSERT_TRUE(d->Apply(Upload(lineage, rsa)).ok());
+  const std::string L = std::to_string(lineage), G = std::to_string(head);
+
+  d->state().Remove(kU);
+  auto imported = d->Import(Upload(lineage, rsa), kU, L + "," + G);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*d, Upload(lineage, rsa));
+  d->state().Remove(kU);
+  const std::string ack = Upload(lineage, rsa, {{"acknowledge_warnings", true}});
+  auto with_flag = d->Import(ack, kU, L + "," + G + ",true");
+  ASSERT_TRUE(with_flag.ok()) << with_flag.Report();
+  ExpectEmptyPlan(*d, ack);
+  for (const auto& [id, error] : std::vector<std::pair<std::string, std::string>>{
+           {L + "," + G + ",yes", "expected a boolean acknowledge_warnings, got: \"yes\""},
+           {L, "Incorrect import ID"},
+           {L + "," + G + ",true,x", "Incorrect import ID"},
+           {L + ",0", "generation_id must be greater than 0, got: 0"},
+       }) {
+    SCOPED_TRACE(id);
+    d->state().Remove("tivrak_cloudcertificates_upload.v");
+    auto r = d->Import(Config().Resource(kUploadType, "v", {{"lineage_id", lineage}, {"algorithms", rsa}}).str(),
+                       "tivrak_cloudcertificates_upload.v", id);
+    EXPECT_TRUE(r.HasError(error)) << r.Report();
+  }
+
+  // An archived generation leaves state, naming the generation to import instead.
+  const int64_t next = api_->Renew(lineage);
+  api_->SetGenerationStatus(lineage, head, "ARCHIVED");
+  auto refreshed = d->Refresh(ack);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Generation No Longer Current",
+                     "the generation has been ARCHIVED. Lineage " + L + " now has generation " + std::to_string(next)));
+  EXPECT_EQ(d->state().Find(kU), nullptr);
+}
+
+// The page sizes and cursors of the listings under `path`, in order.
+std::vector<std::string> Pages(tivrak::testing::fakeplatform::FakePlatform& fp, const std::string& path,
+                               size_t from = 0) {
+  std::vector<std::string> out;
+  const auto all = fp.Requests();
+  for (size_t i = from; i < all.size(); ++i) {
+    if (all[i].method == "GET" && all[i].path == path) out.push_back(all[i].raw_query);
+  }
+  return out;
+}
+
+TEST_P(CloudCertificatesE2E, DataSourcesOfOneLineage) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  api_->SetHistory(lineage, 250, 500);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(lineage, first, first)).ok());
+  const int64_t staging = Int(*d, kA, "staging.activation_id");
+  const int64_t second = api_->Renew(lineage);
+  api_->SetGenerationStatus(lineage, first, "ARCHIVED");
+
+  Config c;
+  c.Resource(kActivationType, "a", {{"lineage_id", lineage}, {"staging_generation_id", first},
+                                    {"production_generation_id", first}});
+  c.Data("tivrak_cloudcertificates_lineage", "full", {{"lineage_id", lineage}, {"expand_generations", true}});
+  c.Data("tivrak_cloudcertificates_lineage", "bare", {{"lineage_id", lineage}});
+  c.Data("tivrak_cloudcertificates_generation", "g", {{"lineage_id", lineage}, {"generation_id", second}});
+  c.Data("tivrak_cloudcertificates_archived_generations", "h", {{"lineage_id", lineage}});
+  c.Data("tivrak_cloudcertificates_bindings", "b", {{"lineage_id", lineage}});
+  c.Data("tivrak_cloudcertificates_activity", "e", {{"lineage_id", lineage}, {"limit", 230}});
+  c.Data("tivrak_cloudcertificates_activations", "n", {{"lineage_id", lineage}, {"limit", 1}});
+  c.Data("tivrak_cloudcertificates_activation_status", "s", {{"lineage_id", lineage}, {"activation_id", staging}});
+  const std::string cfg = c.str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, cfg);
+
+  const std::string L = "data.tivrak_cloudcertificates_lineage.";
+  EXPECT_EQ(Int(*d, L + "full", "head.generation_id"), second);
+  EXPECT_EQ(Int(*d, L + "full", "signing_target.generation_id"), second);
+  EXPECT_EQ(Int(*d, L + "full", "current_production.generation_id"), first);
+  EXPECT_TRUE(Null(*d, L + "bare", "head")) << "no expansion asked";
+  EXPECT_TRUE(Null(*d, L + "bare", "expand_generations")) << "written back as configured";
+  EXPECT_FALSE(Null(*d, L + "bare", "subject")) << "always present, its fields null";
+  EXPECT_TRUE(Null(*d, L + "bare", "subject.common_name"));
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_generation.g", "generation_status"), "CSR_READY");
+  EXPECT_EQ(Int(*d, "data.tivrak_cloudcertificates_archived_generations.h", "generations[0].generation_id"), first);
+
+  const std::string base = "/ostrel/v2/lineages/" + std::to_string(lineage);
+  auto bindings = d->StateAttr("data.tivrak_cloudcertificates_bindings.b", "bindings");
+  ASSERT_TRUE(bindings.has_value());
+  EXPECT_EQ(bindings->Elements().size(), 250u);
+  EXPECT_EQ(Pages(fp_, base + "/bindings").size() % 3, 0u) << "three pages per read";
+  EXPECT_EQ(Pages(fp_, base + "/bindings")[0], "pageSize=100");
+  auto empty = d->StateAttr("data.tivrak_cloudcertificates_bindings.b", "bindings[0].networks");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->IsKnown() && !empty->IsNull() && empty->Elements().empty());
+
+  const auto activity = Pages(fp_, base + "/activity");
+  ASSERT_GE(activity.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(activity.begin(), activity.begin() + 3),
+            (std::vector<std::string>{"pageSize=100", "after=100&pageSize=100", "after=200&pageSize=30"}));
+  auto events = d->StateAttr("data.tivrak_cloudcertificates_activity.e", "activities");
+  ASSERT_TRUE(events.has_value());
+  EXPECT_EQ(events->Elements().size(), 230u);
+  EXPECT_TRUE(Null(*d, "data.tivrak_cloudcertificates_activity.e", "activities[1].network"));
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_activity.e", "activities[0].created_time"),
+            "2025-05-02T10:00:00.25Z");
+
+  EXPECT_EQ(Pages(fp_, base + "/activations")[0], "pageSize=1");
+  auto newest = d->StateAttr("data.tivrak_cloudcertificates_activations.n", "activations");
+  ASSERT_TRUE(newest.has_value());
+  EXPECT_EQ(newest->Elements().size(), 1u);
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_activations.n", "activations[0].target_environment"),
+            "PRODUCTION") << "the newest first";
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_activation_status.s", "target_environment"), "STAGING");
+
+  Config filtered;
+  filtered.Data("tivrak_cloudcertificates_bindings", "f",
+                {{"lineage_id", lineage}, {"network", "STAGING"}, {"sort_order", "DESC"}});
+  const size_t mark = fp_.Requests().size();
+  auto staging_only = d->Plan(filtered.str());
+  ASSERT_TRUE(staging_only.ok()) << staging_only.Report();
+  const auto filtered_pages = Pages(fp_, base + "/bindings", mark);
+  ASSERT_EQ(filtered_pages.size(), 2u) << "125 staging bindings";
+  EXPECT_EQ(filtered_pages[0], "network=STAGING&pageSize=100&sort=DESC");
+  EXPECT_EQ(filtered_pages[1], "after=100&network=STAGING&pageSize=100&sort=DESC");
+
+  Config missing;
+  missing.Data("tivrak_cloudcertificates_activation_status", "s", {{"lineage_id", lineage}, {"activation_id", 4242}});
+  auto gone = d->Plan(missing.str());
+  EXPECT_TRUE(gone.HasError("No activation found with ID 4242 for lineage " + std::to_string(lineage)))
+      << gone.Report();
+  Config no_generation;
+  no_generation.Data("tivrak_cloudcertificates_generation", "g", {{"lineage_id", lineage}, {"generation_id", 9}});
+  auto no_gen = d->Plan(no_generation.str());
+  EXPECT_TRUE(no_gen.HasError("No generation found with ID 9 for lineage " + std::to_string(lineage)))
+      << no_gen.Report();
+}
+
+TEST_P(CloudCertificatesE2E, LineagesFiltersAndALimitAcrossAPage) {
+  for (int i = 0; i < 160; ++i) api_->AddLineage("l" + std::to_string(i));
+  auto d = NewDriver();
+  Config filtered;
+  filtered.Data("tivrak_cloudcertificates_lineages", "f",
+                {{"contract_id", "C-1"},
+                 {"lineage_ids", {30, 4, 12}},
+                 {"generation_status", {"READY_FOR_USE", "ACTIVE"}},
+                 {"expiring_in_days", 0},
+                 {"secure_network", "ENHANCED_TLS"},
+                 {"key_type", "RSA"},
+                 {"expand_generations", true},
+                 {"sort", "-modifiedDate"}});
+  auto plan = d->Plan(filtered.str());
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  EXPECT_EQ(Pages(fp_, "/ostrel/v2/lineages")[0],
+            "contractId=C-1&expandGenerations=HEAD%2CCURRENT_PRODUCTION%2CPREVIOUS_PRODUCTION%2CCURRENT_STAGING&"
+            "expiringInDays=0&generationStatus=ACTIVE%2CREADY_FOR_USE&keyType=RSA&lineageId=4%2C12%2C30&"
+            "pageSize=100&secureNetwork=ENHANCED_TLS&sort=-modifiedDate");
+
+  const size_t mark = fp_.Requests().size();
+  Config limited;
+  limited.Data("tivrak_cloudcertificates_lineages", "l", {{"limit", 150}, {"lineage_ids", json::array()}});
+  const std::string cfg = limited.str();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  const auto pages = Pages(fp_, "/ostrel/v2/lineages", mark);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(pages.begin(), pages.begin() + 2),
+            (std::vector<std::string>{"pageSize=100", "after=100&pageSize=50"}));
+  auto lineages = d->StateAttr("data.tivrak_cloudcertificates_lineages.l", "lineages");
+  ASSERT_TRUE(lineages.has_value());
+  EXPECT_EQ(lineages->Elements().size(), 150u);
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_lineages.l", "lineages[149].lineage_name"), "l149");
+
+  Config none;
+  none.Data("tivrak_cloudcertificates_lineages", "n", {{"lineage_name", "nothing"}});
+  ASSERT_TRUE(d->Apply(none.str()).ok());
+  auto empty = d->StateAttr("data.tivrak_cloudcertificates_lineages.n", "lineages");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(!empty->IsNull() && empty->Elements().empty()) << "an empty list, not null";
+
+  Config days;
+  days.Data("tivrak_cloudcertificates_lineages", "d", {{"expiring_in_days", 2147483648LL}});
+  EXPECT_FALSE(d->Validate(days.str()).ok());
+}
+
+std::string Act(const std::string& type, json config) {
+  Config c;
+  c.root["action"][type]["x"]["config"] = std::move(config);
+  return c.str();
+}
+std::string ActAddr(const std::string& type) { return "action." + type + ".x"; }
+
+bool WarnedLast(const tfdriver::RunResult& r, const std::string& summary) {
+  const auto w = r.Warnings();
+  return !w.empty() && w.back().summary == summary;
+}
+
+TEST_P(CloudCertificatesE2E, RollbackWaitsForProductionAndSaysWhatItDid) {
+  api_->set_activate_after(1);
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  api_->PromoteHead(lineage);
+  const int64_t second = api_->Renew(lineage);
+  api_->PromoteHead(lineage);
+  ASSERT_EQ(api_->Previous(lineage), first);
+  const std::string L = std::to_string(lineage), F = std::to_string(first);
+  auto d = NewDriver();
+  const std::string type = "tivrak_cloudcertificates_rollback";
+  const std::string cfg = Act(type, {{"lineage_id", lineage}, {"generation_id", first}});
+  auto r = d->Invoke(cfg, ActAddr(type));
+  ASSERT_TRUE(r.ok()) << r.Report();
+  ASSERT_EQ(r.progress().size(), 3u) << r.Report();
+  EXPECT_EQ(r.progress()[0], "Rolling back lineage " + L + " to generation " + F + "...");
+  EXPECT_THAT(r.progress()[1], HasSubstr("Rollback submitted as activation "));
+  EXPECT_EQ(r.progress()[2], "Rollback of lineage " + L + " to generation " + F + " finished with status COMPLETE.");
+  EXPECT_TRUE(WarnedLast(r, "Terraform State Not Updated"));
+  EXPECT_EQ(api_->Production(lineage), first);
+
+  // Back to what production serves: nothing to do, and no wait.
+  auto again = d->Invoke(cfg, ActAddr(type));
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_TRUE(Warned(again, "Rollback Not Needed", "Generation " + F + " is already the current production"));
+  EXPECT_EQ(again.progress().size(), 1u);
+
+  // An answer without the production activation.
+  api_->set_wrong_network(true);
+  auto wrong = d->Invoke(Act(type, {{"lineage_id", lineage}, {"generation_id", second}}), ActAddr(type));
+  EXPECT_TRUE(wrong.HasError("Did not receive a production activation for lineage " + L + ".")) << wrong.Report();
+  EXPECT_TRUE(wrong.Warnings().empty()) << "no closing warning after a failure";
+}
+
+TEST_P(CloudCertificatesE2E, ReplaceStagingEndsAtItsTimeoutAndAtAStop) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(lineage, first, first)).ok());
+  const int64_t second = api_->Renew(lineage);
+  const std::string type = "tivrak_cloudcertificates_replace_staging";
+
+  // Staging serves `first` already: replacing it with itself has nothing to do.
+  auto same = d->Invoke(Act(type, {{"lineage_id", lineage}, {"generation_id", first}}), ActAddr(type));
+  EXPECT_TRUE(Warned(same, "Replace Staging Not Needed")) << same.Report();
+
+  // Staging moves on to the new head; replacing it with production's generation then never ends.
+  ASSERT_TRUE(d->Apply(Activation(lineage, second, first)).ok());
+  ASSERT_EQ(api_->Staging(lineage), second);
+  api_->set_activate_after(1 << 30);
+  const std::string cfg =
+      Act(type, {{"lineage_id", lineage}, {"generation_id", first}, {"timeouts", {{"invoke", "300ms"}}}});
+  auto late = d->Invoke(cfg, ActAddr(type));
+  EXPECT_TRUE(late.HasError("Reached Activation Timeout")) << late.Report();
+  ASSERT_EQ(late.progress().size(), 2u) << late.Report();
+  EXPECT_THAT(late.progress()[1], HasSubstr("Replace-staging submitted as activation "));
+
+  const std::string slow = Act(type, {{"lineage_id", lineage}, {"generation_id", first}});
+  const size_t before = Count("GET", "/activations/");
+  auto stopped = std::async(std::launch::async, [&] { return d->Invoke(slow, ActAddr(type)); });
+  for (int i = 0; i < 600 && Count("GET", "/activations/") < before + 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  d->Interrupt();
+  ASSERT_EQ(stopped.wait_for(std::chrono::seconds(25)), std::future_status::ready);
+  auto r = stopped.get();
+  EXPECT_TRUE(r.HasError("Failed To Read Activation Status")) << r.Report();
+}
+
+TEST_P(CloudCertificatesE2E, RenewWithAndWithoutTheNewHead) {
+  const int64_t lineage = api_->AddLineage("www");
+  const std::string L = std::to_string(lineage);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}})).ok());
+  const std::string type = "tivrak_cloudcertificates_renew";
+  auto refused = d->Invoke(Act(type, {{"lineage_id", lineage}}), ActAddr(type));
+  EXPECT_TRUE(refused.HasError("Set confirm_abandon_head to true")) << refused.Report();
+
+  auto renewed = d->Invoke(Act(type, {{"lineage_id", lineage}, {"confirm_abandon_head", true}}), ActAddr(type));
+  ASSERT_TRUE(renewed.ok()) << renewed.Report();
+  const std::string H = std::to_string(*api_->Head(lineage));
+  EXPECT_THAT(renewed.progress(),
+              ::testing::ElementsAre("Renewing lineage " + L + "...",
+                                     "Lineage " + L + " renewed: new head generation " + H +
+                                         " created with fresh CSRs for every algorithm."));
+  ASSERT_TRUE(WarnedLast(renewed, "Manual Follow-Up Required"));
+  EXPECT_THAT(renewed.Warnings().back().detail,
+              ::testing::EndsWith(" If a previous head generation existed, it was abandoned (along with any uploaded "
+                                  "certificates) and cannot be recovered."));
+
+  // The platform renewed but left the head out of its answer: a warning, not an error.
+  api_->set_renew_without_head(true);
+  auto headless = d->Invoke(Act(type, {{"lineage_id", lineage}}), ActAddr(type));
+  EXPECT_TRUE(headless.ok()) << headless.Report();
+  EXPECT_TRUE(Warned(headless, "Unexpected Response",
+                     "Lineage " + L + " was renewed, but the response did not include a new head generation."));
+  EXPECT_EQ(headless.progress().size(), 1u);
+}
+
+TEST_P(CloudCertificatesE2E, DeleteGenerationRefusedThenDone) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  api_->PromoteHead(lineage);
+  const int64_t second = api_->Renew(lineage);
+  auto d = NewDriver();
+  const std::string type = "tivrak_cloudcertificates_delete_generation";
+  auto deployed = d->Invoke(Act(type, {{"lineage_id", lineage}, {"generation_id", first}}), ActAddr(type));
+  ASSERT_FALSE(deployed.Errors().empty()) << deployed.Report();
+  EXPECT_EQ(deployed.Errors()[0].summary, "Generation Deployed");
+
+  auto done = d->Invoke(Act(type, {{"lineage_id", lineage}, {"generation_id", second}}), ActAddr(type));
+  ASSERT_TRUE(done.ok()) << done.Report();
+  EXPECT_EQ(done.progress().back(), "Generation " + std::to_string(second) + " of lineage " + std::to_string(lineage) +
+                                        " deleted.");
+  EXPECT_TRUE(WarnedLast(done, "Check for a Bound Upload Resource"));
+  EXPECT_FALSE(api_->HasGeneration(lineage, second));
+}
+
+// Ten lineages and their uploads in one configuration: applied side by side, nothing shared.
+TEST_P(CloudCertificatesE2E, TenLineagesInParallel) {
+  Config c;
+  for (int i = 0; i < 10; ++i) {
+    json body = LineageBody("parallel " + std::to_string(i));
+    body["sans"] = {"www" + std::to_string(i) + ".example.com"};
+    c.Resource(kLineageType, "l" + std::to_string(i), body);
+  }
+  const std::string cfg = c.str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  std::set<int64_t> ids;
+  for (int i = 0; i < 10; ++i) {
+    const std::string addr = std::string(kLineageType) + ".l" + std::to_string(i);
+    EXPECT_EQ(d->StateString(addr, "lineage_name"), "parallel " + std::to_string(i));
+    ids.insert(Int(*d, addr, "lineage_id"));
+  }
+  EXPECT_EQ(ids.size(), 10u);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  for (int64_t id : ids) EXPECT_FALSE(api_->HasLineage(id));
+}
+
+TEST_P(CloudCertificatesE2E, PlansThatCannotStayOnTheirGeneration) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t head = *api_->Head(lineage);
+  auto d = NewDriver();
+  const std::string cfg = Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+
+  // Live on production and no new head: still current, nothing to do.
+  api_->PromoteHead(lineage);
+  ExpectEmptyPlan(*d, cfg);
+
+  // Production moved on to another generation and there is no head: the plan stops.
+  api_->Renew(lineage);
+  api_->PromoteHead(lineage);
+  auto stale = d->Plan(cfg);
+  EXPECT_TRUE(stale.HasError("Generation " + std::to_string(head) + " of lineage " + std::to_string(lineage) +
+                             " is no longer the lineage's head or current production generation"))
+      << stale.Report();
+
+  // The same generation already live on a network: nothing new to promote.
+  Config twice;
+  twice.Resource(kActivationType, "a", {{"lineage_id", lineage}, {"production_generation_id", *api_->Production(lineage)}});
+  auto already = d->Apply(twice.str());
+  EXPECT_TRUE(already.HasError("is already active on PRODUCTION; there is nothing new to activate")) << already.Report();
+  EXPECT_EQ(d->StateValue(kA), std::nullopt);
+}
+
+TIVRAK_PRODUCT_E2E_MODES(CloudCertificatesE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::cloudcertificates

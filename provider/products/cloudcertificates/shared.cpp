@@ -1,0 +1,257 @@
+#include <fmt/format.h>
+
+#include <charconv>
+
+#include "base/text.h"
+#include "provider/core/retry/poll.h"
+#include "provider/products/cloudcertificates/internal.h"
+
+namespace tivrak::provider::products::cloudcertificates {
+
+const std::vector<std::pair<std::string, std::vector<std::string>>>& keySizesByKeyType() {
+  static const auto* const kSizes = new std::vector<std::pair<std::string, std::vector<std::string>>>{
+      {"RSA", {"2048", "4096"}}, {"ECDSA", {"P-256", "P-384"}}};
+  return *kSizes;
+}
+
+framework::ValidatorPtr keySpecsValidator() {
+  return framework::MakeValidator<framework::Map>(
+      "key_specs keys must be a recognized key_type (RSA or ECDSA), and each value must be a key_size valid for its "
+      "key_type (RSA: 2048 or 4096; ECDSA: P-256 or P-384).",
+      [](const Context&, const framework::TypedValidatorRequest<framework::Map>& req, Diagnostics* diags) {
+        if (req.config_value.IsNull() || req.config_value.IsUnknown()) return;
+        std::map<std::string, framework::String> entries;
+        diags->Append(framework::ElementsAs(req.config_value, &entries));
+        if (diags->HasError()) return;
+        for (const auto& [key, value] : entries) {
+          if (value.IsNull() || value.IsUnknown()) continue;
+          const std::vector<std::string>* sizes = nullptr;
+          for (const auto& [type, list] : keySizesByKeyType()) {
+            if (type == key) sizes = &list;
+          }
+          if (sizes == nullptr) {
+            diags->AddError("Invalid Key Type",
+                            fmt::format("key_type {} is not valid; must be one of: RSA, ECDSA.", Quote(key)),
+                            req.path.Key(key));
+            continue;
+          }
+          bool ok = false;
+          for (const std::string& s : *sizes) ok = ok || s == value.ValueString();
+          if (!ok) {
+            diags->AddError("Invalid Key Size For Key Type",
+                            fmt::format("key_size {} is not valid for key_type {}; must be one of: {}.",
+                                        Quote(value.ValueString()), Quote(key), fmt::join(*sizes, ", ")),
+                            req.path.Key(key));
+          }
+        }
+      });
+}
+
+framework::String TimeText(const std::optional<Time>& t) {
+  return t ? framework::String::Known(FormatRFC3339(*t)) : framework::String::Null();
+}
+framework::String TimeText(const Time& t) { return framework::String::Known(FormatRFC3339(t)); }
+
+namespace {
+
+framework::String NullIfEmpty(const std::string& s) {
+  return s.empty() ? framework::String::Null() : framework::String::Known(s);
+}
+
+}  // namespace
+
+framework::Nested<AlgorithmMap> mapLineageAlgorithms(const std::vector<api::Algorithm>& algorithms) {
+  if (algorithms.empty()) return {};
+  AlgorithmMap out;
+  for (const api::Algorithm& a : algorithms) {
+    algorithmModel m;
+    m.algorithm_instance_id = framework::Int64::Known(a.AlgorithmInstanceID);
+    m.algorithm_instance_created_by = NullIfEmpty(a.AlgorithmInstanceCreatedBy);
+    m.algorithm_instance_created_time = TimeText(a.AlgorithmInstanceCreatedTime);
+    m.algorithm_instance_modified_by = framework::String::FromPointer(a.AlgorithmInstanceModifiedBy);
+    m.algorithm_instance_modified_time = TimeText(a.AlgorithmInstanceModifiedTime);
+    m.certificate_status = framework::String::Known(a.CertificateStatus);
+    m.csr_expiration_date = TimeText(a.CSRExpirationDate);
+    m.csr_pem = NullIfEmpty(a.CSRPEM);
+    m.signed_certificate_issuer = framework::String::FromPointer(a.SignedCertificateIssuer);
+    m.signed_certificate_not_valid_after_date = TimeText(a.SignedCertificateNotValidAfterDate);
+    m.signed_certificate_not_valid_before_date = TimeText(a.SignedCertificateNotValidBeforeDate);
+    m.signed_certificate_pem = framework::String::FromPointer(a.SignedCertificatePEM);
+    m.signed_certificate_serial_number = framework::String::FromPointer(a.SignedCertificateSerialNumber);
+    m.signed_certificate_sha256_fingerprint = framework::String::FromPointer(a.SignedCertificateSHA256Fingerprint);
+    m.trust_chain_pem = framework::String::FromPointer(a.TrustChainPEM);
+    out[a.KeyType] = std::move(m);
+  }
+  return out;
+}
+
+generationPointerModel mapGenerationPointer(const api::GenerationPointer& pointer) {
+  const api::Generation g = pointer.Common();
+  generationPointerModel m;
+  m.generation_id = framework::Int64::Known(pointer.ID());
+  m.generation_status = framework::String::Known(pointer.Status());
+  mapCommonGeneration(g, m);
+  return m;
+}
+
+networkActivationModel mapActivationCore(const api::GetActivationStatusResponse& a) {
+  networkActivationModel m;
+  m.activation_type = framework::String::Known(a.ActivationType);
+  m.activation_status = framework::String::Known(a.ActivationStatus);
+  m.generation_id = framework::Int64::Known(a.GenerationID);
+  m.activation_created_time = TimeText(a.ActivationCreatedTime);
+  m.activation_modified_time = TimeText(a.ActivationModifiedTime);
+  m.created_by = framework::String::Known(a.CreatedBy);
+  m.modified_by = framework::String::Known(a.ModifiedBy);
+  m.pre_empted_by = a.PreEmptedBy ? framework::Int64::Known(*a.PreEmptedBy) : framework::Int64::Null();
+  if (!a.Errors.empty()) {
+    std::vector<activationErrorModel> errors;
+    for (const api::ActivationError& e : a.Errors) {
+      errors.push_back({framework::String::Known(e.Message), framework::String::Known(e.Type)});
+    }
+    m.errors = std::move(errors);
+  }
+  m.activation_id = framework::Int64::Known(a.ActivationID);
+  return m;
+}
+
+void addValidationWarnings(Op& op, const std::optional<api::ValidationResults>& results) {
+  if (!results) return;
+  for (const api::ValidationResultItem& w : results->Warnings) op.AddWarning(w.Title, w.Detail);
+}
+
+void addUploadValidationWarnings(Op& op, const std::optional<api::UploadValidationResults>& results) {
+  if (!results) return;
+  for (const api::ValidationResultItem& w : results->Warnings) op.AddWarning(w.Title, w.Detail);
+}
+
+// ---- activations ----
+
+namespace {
+
+bool Final(const std::string& status) {
+  return status == "FAILED" || status == "ABORTED" || status == "COMPLETE" || status == "PARTIAL_SUCCESS";
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& client, int64_t lineage_id,
+                                   std::string_view network,
+                                   const std::vector<api::GetActivationStatusResponse>& activations,
+                                   Duration poll_interval, const std::function<void(int64_t)>& on_found) {
+  AwaitResult out;
+  const api::GetActivationStatusResponse* found = nullptr;
+  for (const auto& a : activations) {
+    if (a.TargetEnvironment == network) {
+      found = &a;
+      break;
+    }
+  }
+  if (found == nullptr) {
+    out.diagnostics.AddError("Unexpected Response", fmt::format("Did not receive a {} activation for lineage {}.",
+                                                                Lower(network), lineage_id));
+    return out;
+  }
+  const int64_t activation_id = found->ActivationID;
+  if (on_found) on_found(activation_id);
+  retry::PollingOpts<api::GetActivationStatusResponse> opts;
+  opts.fn = [&](const Context& c) -> retry::Outcome<api::GetActivationStatusResponse> {
+    auto got = client.GetActivationStatus(c, {lineage_id, activation_id});
+    if (!got.ok()) return got.error();
+    return *std::move(got);
+  };
+  opts.should_retry_data = [](const api::GetActivationStatusResponse& a) { return !Final(a.ActivationStatus); };
+  opts.interval = poll_interval;
+  retry::Outcome<api::GetActivationStatusResponse> polled = retry::Poll(ctx, opts);
+  if (!polled.ok()) {
+    if (Is(*polled.error, ErrDeadlineExceeded())) {
+      out.diagnostics.AddError("Reached Activation Timeout",
+                               fmt::format("Activation {} for lineage {} did not reach a terminal status within the "
+                                           "configured timeout.",
+                                           activation_id, lineage_id));
+    } else {
+      out.diagnostics.AddError("Failed To Read Activation Status",
+                               fmt::format("Failed to read activation {} for lineage {}: {}", activation_id,
+                                           lineage_id, polled.error->Message()));
+    }
+    return out;
+  }
+  out.diagnostics = activationTerminalStatusDiagnostics(*polled.value);
+  out.activation = std::move(polled.value);
+  return out;
+}
+
+Diagnostics activationTerminalStatusDiagnostics(const api::GetActivationStatusResponse& a) {
+  std::string detail =
+      fmt::format("Activation {} for lineage {} ended with status {}.", a.ActivationID, a.LineageID, a.ActivationStatus);
+  if (!a.Errors.empty()) {
+    std::string joined;
+    for (const api::ActivationError& e : a.Errors) {
+      joined += (joined.empty() ? "" : "; ") + fmt::format("{}: {}", e.Type, e.Message);
+    }
+    detail += fmt::format(" Errors: {}.", joined);
+  }
+  Diagnostics d;
+  if (a.ActivationStatus == "FAILED") d.AddError("Activation Failed", detail);
+  if (a.ActivationStatus == "ABORTED") d.AddError("Activation Aborted", detail);
+  if (a.ActivationStatus == "PARTIAL_SUCCESS") d.AddWarning("Activation Partially Succeeded", detail);
+  return d;
+}
+
+Diagnostics sharedActivationErrorDiagnostics(const Error& err, int64_t lineage_id, std::string_view operation) {
+  Diagnostics d;
+  if (Is(err, api::ErrLineageNotFound)) {
+    d.AddError("Lineage Not Found", fmt::format("No certificate lineage found with ID {}.", lineage_id));
+  } else if (Is(err, api::ErrSingleGenerationActivationNotSupported)) {
+    d.AddError("Activation Not Supported",
+               fmt::format("Lineage {} is a SINGLE_GENERATION lineage; activation operations are not supported.",
+                           lineage_id));
+  } else if (Is(err, api::ErrActivationCooldownInEffect)) {
+    d.AddError("Activation Cooldown In Effect",
+               fmt::format("Lineage {} had a recent activation that is still propagating; wait before starting "
+                           "another.",
+                           lineage_id));
+  } else if (Is(err, api::ErrPendingActivationInProgress)) {
+    d.AddError("Pending Activation In Progress",
+               fmt::format("Lineage {} already has a pending activation in progress; wait for it to complete before "
+                           "starting another.",
+                           lineage_id));
+  } else if (Is(err, api::ErrUpstreamActivationError)) {
+    d.AddError("Upstream Activation Error",
+               fmt::format("An upstream service error occurred while processing the {}; this is typically transient "
+                           "and retrying may succeed.",
+                           operation));
+  }
+  return d;
+}
+
+Diagnostics FirstMatch(const Error& err, const std::vector<ErrorRow>& rows, std::string otherwise_summary,
+                       std::string otherwise_detail) {
+  Diagnostics d;
+  for (const ErrorRow& row : rows) {
+    if (Is(err, *row.pattern)) {
+      d.AddError(row.summary, row.detail);
+      return d;
+    }
+  }
+  d.AddError(std::move(otherwise_summary), std::move(otherwise_detail));
+  return d;
+}
+
+Result<int64_t> ImportedID(Op& op, std::string_view part, std::string_view what) {
+  int64_t id = 0;
+  auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
+  if (ec != std::errc() || end != part.data() + part.size() || part.empty()) {
+    return op.AddError("Invalid Import ID", fmt::format("expected a numeric {}, got: {}", what, Quote(part)));
+  }
+  if (id <= 0) return op.AddError("Invalid Import ID", fmt::format("{} must be greater than 0, got: {}", what, id));
+  return id;
+}
+
+}  // namespace tivrak::provider::products::cloudcertificates

@@ -1,0 +1,479 @@
+// The truststore types under the test driver, against the fake platform's model of CA sets,
+// versions and activations. Waits are milliseconds here; every apply is followed by a plan that
+// must be empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <thread>
+
+#include "provider/products/mtlstruststore/mtlstruststore.h"
+#include "provider/products/mtlstruststore/testsupport/fake_api.h"
+#include "testing/producte2e/product_e2e.h"
+
+namespace tivrak::provider::products::mtlstruststore {
+namespace {
+
+using ::testing::HasSubstr;
+using nlohmann::json;
+using testsupport::FakeAPI;
+using tivrak::testing::producte2e::Config;
+using tivrak::testing::producte2e::Mode;
+
+constexpr const char* kCASet = "tivrak_mtlstruststore_ca_set";
+constexpr const char* kActivation = "tivrak_mtlstruststore_ca_set_activation";
+const std::string kS = std::string(kCASet) + ".s";
+const std::string kA = std::string(kActivation) + ".a";
+
+CASetActivationResourceConfig Fast() {
+  return {.deleteTimeout = std::chrono::minutes(1),
+          .activationTimeout = std::chrono::minutes(1),
+          .pollingInterval = std::chrono::milliseconds(1),
+          .ostrelMTLSDetachTimeout = std::chrono::seconds(20),
+          .ostrelMTLSDetachPollInterval = std::chrono::milliseconds(1)};
+}
+
+std::string PEM(const std::string& body) {
+  return "-----BEGIN CERTIFICATE-----\n" + body + "\n-----END CERTIFICATE-----\n";
+}
+
+json Cert(const std::string& body, const char* description = nullptr) {
+  json c{{"certificate_pem", PEM(body)}};
+  if (description) c["description"] = description;
+  return c;
+}
+
+json SetBody(const std::string& name, json certs) {
+  return {{"name", name}, {"description", "edge roots"}, {"certificates", std::move(certs)}};
+}
+
+std::string CASet(json body) { return Config().Resource(kCASet, "s", std::move(body)).str(); }
+std::string Activation(const std::string& id, int64_t version, const std::string& network = "STAGING") {
+  return Config().Resource(kActivation, "a", {{"ca_set_id", id}, {"version", version}, {"network", network}}).str();
+}
+
+class TruststoreE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  explicit TruststoreE2E(CASetActivationResourceConfig config = Fast()) : ProductE2E({NewSubprovider(config)}) {}
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeAPI>(fp_);
+  }
+
+  int64_t Int(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
+    auto v = d.StateAttr(addr, path);
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
+  }
+  size_t Count(const std::string& method, const std::string& path_end) {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == method && r.path.ends_with(path_end);
+    return n;
+  }
+  static bool Warned(const tfdriver::RunResult& r, const std::string& summary, const std::string& detail_part = "") {
+    for (const auto& w : r.Warnings()) {
+      if (w.summary == summary && w.detail.find(detail_part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<FakeAPI> api_;
+};
+
+// The CA set: create with its first version, edit the latest version in place, clone it once it
+// was activated, import by ID, destroy and wait, and refresh after it vanished.
+TIVRAK_PRODUCT_E2E_BINARY_FLOW(TruststoreE2E, CASetLifecycle) {
+  auto d = NewDriver();
+  const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA", "root"), Cert("BBBB")}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const std::string id = d->StateString(kS, "id");
+  ASSERT_TRUE(api_->Has(id));
+  EXPECT_EQ(Int(*d, kS, "latest_version"), 1);
+  EXPECT_EQ(d->StateString(kS, "created_date"), "2025-01-02T03:04:05.123Z") << "dates keep their fraction";
+  EXPECT_GE(Count("POST", "/certificates/validate"), 1u) << "the platform checked the certificates";
+
+  // Never activated: the latest version is edited in place.
+  const std::string edited = CASet(SetBody("edge-ca", {Cert("AAAA", "root"), Cert("CCCC")}));
+  auto in_place = d->Apply(edited);
+  ASSERT_TRUE(in_place.ok()) << in_place.Report();
+  ExpectEmptyPlan(*d, edited);
+  EXPECT_EQ(Int(*d, kS, "latest_version"), 1);
+  EXPECT_EQ(Count("PUT", "/versions/1"), 1u);
+  EXPECT_EQ(Count("POST", "/clone"), 0u);
+  EXPECT_EQ(d->StateString(kS, "version_modified_by"), "asmith");
+  EXPECT_EQ(api_->Certificates(id, 1), (std::vector<std::string>{PEM("AAAA"), PEM("CCCC")}));
+
+  // Once activated, a change goes into a clone.
+  api_->ActivateOutside(id, 1, "STAGING");
+  const std::string cloned = CASet(SetBody("edge-ca", {Cert("DDDD")}));
+  auto clone = d->Apply(cloned);
+  ASSERT_TRUE(clone.ok()) << clone.Report();
+  ExpectEmptyPlan(*d, cloned);
+  EXPECT_EQ(Int(*d, kS, "latest_version"), 2);
+  EXPECT_EQ(Count("POST", "/versions/1/clone"), 1u);
+  EXPECT_EQ(api_->Certificates(id, 1), (std::vector<std::string>{PEM("AAAA"), PEM("CCCC")})) << "untouched";
+  EXPECT_EQ(api_->Certificates(id, 2), (std::vector<std::string>{PEM("DDDD")}));
+
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(cloned, kS, id);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, cloned);
+
+  api_->set_deletion_reads(3);
+  auto destroyed = d->Destroy(cloned);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Has(id));
+  EXPECT_EQ(Count("GET", "/status/delete"), 3u);
+
+  auto refreshed = fresh->Refresh(cloned);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "CA set is not found, we can mark the resource as deleted",
+                     "CA set with ID " + id + " is not found."))
+      << refreshed.Report();
+  EXPECT_FALSE(fresh->StateValue(kS).has_value());
+  ExpectSigned();
+}
+
+TEST_P(TruststoreE2E, CertificateCheckStopsTheChange) {
+  auto d = NewDriver();
+  auto refused = d->Apply(CASet(SetBody("edge-ca", {Cert("GOOD"), Cert("INVALID"), Cert("WEAKTOO")})));
+  EXPECT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.HasError("Certificates validation failed - Certificate is invalid")) << refused.Report();
+  EXPECT_EQ(Count("POST", "/ca-sets"), 0u) << "nothing is created";
+
+  auto warned = d->Apply(CASet(SetBody("edge-ca", {Cert("WEAK", "first"), Cert("GOOD"), Cert("WEAKER")})));
+  EXPECT_FALSE(warned.ok());
+  bool found = false;
+  for (const auto& e : warned.Errors()) {
+    if (e.summary != "Certificates validation failed - Weak signature") continue;
+    found = true;
+    EXPECT_EQ(e.detail, "first\n" + PEM("WEAK") + "\n\n" + PEM("WEAKER") + "\n\n");
+  }
+  EXPECT_TRUE(found) << warned.Report();
+  EXPECT_EQ(Count("POST", "/ca-sets"), 0u);
+}
+
+TEST_P(TruststoreE2E, FailedFirstVersionLeavesTheCASetInState) {
+  auto d = NewDriver();
+  auto failed = d->Apply(CASet(SetBody("edge-ca", {Cert("LIMIT")})));
+  EXPECT_TRUE(failed.HasError("create CA set version failed")) << failed.Report();
+  const std::string id = d->StateString(kS, "id");
+  ASSERT_FALSE(id.empty()) << "the CA set is not orphaned";
+  EXPECT_TRUE(api_->Has(id));
+  EXPECT_EQ(d->StateString(kS, "name"), "edge-ca");
+  auto v = d->StateAttr(kS, "version_created_by");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_TRUE(v->IsNull());
+}
+
+TEST_P(TruststoreE2E, DestroyWhileInUse) {
+  auto d = NewDriver();
+  const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA")}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString(kS, "id");
+  api_->AddEnrollment(id, 11, "alpha");
+  auto destroyed = d->Destroy(cfg);
+  EXPECT_TRUE(Warned(destroyed, "CA set has active associations", "CA set is in use by 1 enrollments: 'alpha' (11)\n"))
+      << destroyed.Report();
+  EXPECT_TRUE(destroyed.HasError("CA set is in use and cannot be deleted")) << destroyed.Report();
+  EXPECT_TRUE(api_->Has(id));
+  EXPECT_EQ(Count("DELETE", "/ca-sets/" + id), 0u);
+}
+
+TEST_P(TruststoreE2E, TimeoutsOnlyChangeIsLocal) {
+  auto d = NewDriver();
+  json body = SetBody("edge-ca", {Cert("AAAA")});
+  ASSERT_TRUE(d->Apply(CASet(body)).ok());
+  body["timeouts"] = {{"delete", "30m"}};
+  auto plan = d->Plan(CASet(body));
+  EXPECT_TRUE(Warned(plan, "Local update only", "Only the timeout settings have changed")) << plan.Report();
+  const size_t writes = Count("PUT", "/versions/1") + Count("POST", "/clone");
+  auto applied = d->Apply(CASet(body));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Count("PUT", "/versions/1") + Count("POST", "/clone"), writes) << "no API change";
+  ExpectEmptyPlan(*d, CASet(body));
+}
+
+TEST_P(TruststoreE2E, RefusedConfigurations) {
+  auto d = NewDriver();
+  // Before the provider is configured the name and certificates are not checked; at plan they are.
+  EXPECT_TRUE(d->Validate(CASet(SetBody("a...b", {Cert("INVALID")}))).ok());
+  auto periods = d->Plan(CASet(SetBody("a...b", {Cert("INVALID")})));
+  EXPECT_TRUE(periods.HasError("Invalid CA set name")) << periods.Report();
+  EXPECT_FALSE(periods.HasError("Certificates validation failed - Certificate is invalid")) << "the name stops it";
+  auto pem = d->Validate(CASet(SetBody("edge", {json{{"certificate_pem", "-----BEGIN CERTIFICATE-----AAAA"}}})));
+  EXPECT_FALSE(pem.ok());
+  EXPECT_THAT(pem.Report(), HasSubstr("Certificate must be in PEM format"));
+  EXPECT_TRUE(d->Validate(CASet(SetBody("a..b%9", {json{{"certificate_pem", "# root\n" + PEM("AAAA") + "# end"}}}))).ok());
+
+  ASSERT_TRUE(d->Apply(CASet(SetBody("edge-ca", {Cert("AAAA")}))).ok());
+  auto renamed = d->Plan(CASet(SetBody("edge-cb", {Cert("AAAA")})));
+  EXPECT_TRUE(renamed.HasError("Update not Supported")) << renamed.Report();
+}
+
+// Activate on staging, change `version`, see an outside activation as drift, destroy while
+// hostnames still hold the CA set, import, and refresh after the CA set vanished.
+TEST_P(TruststoreE2E, ActivationLifecycle) {
+  api_->set_activation_reads(3);
+  auto sets = NewDriver();
+  const std::string first = CASet(SetBody("edge-ca", {Cert("AAAA")}));
+  ASSERT_TRUE(sets->Apply(first).ok());
+  const std::string id = sets->StateString(kS, "id");
+
+  auto d = NewDriver();
+  auto activated = d->Apply(Activation(id, 1));
+  ASSERT_TRUE(activated.ok()) << activated.Report();
+  ExpectEmptyPlan(*d, Activation(id, 1));
+  EXPECT_EQ(api_->ActiveOn(id, "STAGING"), 1);
+  EXPECT_EQ(Count("POST", "/versions/1/activate"), 1u);
+  const int64_t first_activation = Int(*d, kA, "id");
+  EXPECT_GT(first_activation, 0);
+  EXPECT_EQ(d->StateString(kA, "modified_by"), "jdoe");
+
+  // A new version (a clone: version 1 was activated), then activated in its place.
+  const std::string second = CASet(SetBody("edge-ca", {Cert("BBBB")}));
+  ASSERT_TRUE(sets->Apply(second).ok());
+  ASSERT_EQ(api_->LatestVersion(id), 2);
+  auto plan = d->Plan(Activation(id, 2));
+  ASSERT_NE(plan.FindChange(kA), nullptr) << plan.Report();
+  auto changed = d->Apply(Activation(id, 2));
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  ExpectEmptyPlan(*d, Activation(id, 2));
+  EXPECT_EQ(api_->ActiveOn(id, "STAGING"), 2);
+  EXPECT_NE(Int(*d, kA, "id"), first_activation);
+
+  // Version 1 activated outside Terraform: the next plan shows it and the apply restores 2.
+  api_->ActivateOutside(id, 1, "STAGING");
+  auto drift = d->Plan(Activation(id, 2));
+  ASSERT_TRUE(drift.ok()) << drift.Report();
+  EXPECT_NE(drift.FindChange(kA), nullptr) << "an outside activation is drift";
+  auto restored = d->Apply(Activation(id, 2));
+  ASSERT_TRUE(restored.ok()) << restored.Report();
+  EXPECT_EQ(api_->ActiveOn(id, "STAGING"), 2);
+  ExpectEmptyPlan(*d, Activation(id, 2));
+
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(Activation(id, 2), kA, id + ":STAGING");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, Activation(id, 2));
+
+  // Hostnames hold the CA set for two more deactivation requests.
+  api_->LinkHostnames(id, 2);
+  auto destroyed = d->Destroy(Activation(id, 2));
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_TRUE(Warned(destroyed, "CA set has active associations", "CA set is in use by 1 properties: 'www' (prp_1)"))
+      << destroyed.Report();
+  EXPECT_EQ(Count("POST", "/versions/2/deactivate"), 3u);
+  EXPECT_FALSE(api_->ActiveOn(id, "STAGING").has_value());
+
+  // Nothing active on the network any more: the imported copy goes with a warning.
+  auto inactive = fresh->Refresh(Activation(id, 2));
+  ASSERT_TRUE(inactive.ok()) << inactive.Report();
+  EXPECT_TRUE(Warned(inactive, "CA Set Activation not found", id)) << inactive.Report();
+  EXPECT_FALSE(fresh->StateValue(kA).has_value());
+}
+
+TEST_P(TruststoreE2E, VanishedCASetLeavesBothResourcesWithAWarning) {
+  auto sets = NewDriver();
+  const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA")}));
+  ASSERT_TRUE(sets->Apply(cfg).ok());
+  const std::string id = sets->StateString(kS, "id");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
+  api_->Remove(id);
+  auto gone = d->Refresh(Activation(id, 1));
+  ASSERT_TRUE(gone.ok()) << gone.Report();
+  EXPECT_TRUE(Warned(gone, "CA Set Activation not found", id)) << gone.Report();
+  EXPECT_FALSE(d->StateValue(kA).has_value());
+  auto set_gone = sets->Refresh(cfg);
+  ASSERT_TRUE(set_gone.ok()) << set_gone.Report();
+  EXPECT_TRUE(Warned(set_gone, "CA set is not found, we can mark the resource as deleted", id)) << set_gone.Report();
+  EXPECT_FALSE(sets->StateValue(kS).has_value());
+}
+
+TEST_P(TruststoreE2E, ActivationRefusals) {
+  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
+  auto d = NewDriver();
+  struct Bad {
+    std::string import_id, summary, detail;
+  };
+  for (const Bad& b : std::vector<Bad>{
+           {id, "Invalid import ID format", "Expected format: 'caSetID:network', got: \"" + id + "\""},
+           {id + ":STAGING:x", "Invalid import ID format", "got: \"" + id + ":STAGING:x\""},
+           {":STAGING", "Invalid CA set ID", "CA set ID cannot be empty."},
+           {id + ":staging", "Invalid network", "Network must be 'STAGING' or 'PRODUCTION', got: staging"},
+           {id + ":PRODUCTION", "No active CA set", "is not active in the PRODUCTION network"},
+           {"cs-404:STAGING", "CA set not found", "CA set with ID cs-404 not found: "}}) {
+    SCOPED_TRACE(b.import_id);
+    auto r = d->Import(Activation(id, 1), kA, b.import_id);
+    bool found = false;
+    for (const auto& e : r.Errors()) found = found || (e.summary == b.summary && e.detail.find(b.detail) != std::string::npos);
+    EXPECT_TRUE(found) << r.Report();
+  }
+  ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
+  auto moved = d->Plan(Activation(id, 1, "PRODUCTION"));
+  EXPECT_TRUE(moved.HasError("Update not Supported")) << moved.Report();
+  json with_timeouts = json::parse(Activation(id, 1));
+  with_timeouts["resource"][kActivation]["a"]["timeouts"] = {{"create", "10m"}};
+  auto local = d->Plan(with_timeouts.dump());
+  EXPECT_TRUE(Warned(local, "Update with no API calls", "requested only timeout change")) << local.Report();
+  auto missing = d->Apply(Activation(id, 7));
+  EXPECT_TRUE(missing.HasError("update a CA set activation failed")) << missing.Report();
+  EXPECT_THAT(missing.Report(), HasSubstr("CA set version 7 not found for CA set ID " + id));
+}
+
+// Every data source by ID and by name, against a CA set with two versions, one of them active on
+// staging, used by a property.
+TEST_P(TruststoreE2E, DataSourcesByIDAndByName) {
+  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
+  api_->AddCASet("edge-ca-2", {PEM("ZZZZ")});
+  auto sets = NewDriver();
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
+  api_->LinkHostnames(id, 1);
+  const auto by = [&](bool name) {
+    return name ? json{{"name", "edge-ca"}} : json{{"id", id}};
+  };
+  for (bool name : {false, true}) {
+    SCOPED_TRACE(name ? "by name" : "by ID");
+    json activation_sel = name ? json{{"ca_set_name", "edge-ca"}} : json{{"ca_set_id", id}};
+    json one = activation_sel;
+    one["id"] = 501;
+    json filtered = activation_sel;
+    filtered["network"] = "STAGING";
+    filtered["type"] = "ACTIVATE";
+    json certs = by(name);
+    certs["include_active"] = true;
+    certs["include_expired"] = true;
+    Config c;
+    c.Data("tivrak_mtlstruststore_ca_set", "s", by(name))
+        .Data("tivrak_mtlstruststore_ca_set_versions", "v", by(name))
+        .Data("tivrak_mtlstruststore_ca_set_certificates", "c", certs)
+        .Data("tivrak_mtlstruststore_ca_set_activities", "h", by(name))
+        .Data("tivrak_mtlstruststore_ca_set_associations", "a", by(name))
+        .Data("tivrak_mtlstruststore_ca_set_activation", "one", one)
+        .Data("tivrak_mtlstruststore_ca_set_activations", "all", filtered)
+        .Data("tivrak_mtlstruststore_ca_sets", "list", {{"name_prefix", "edge"}});
+    auto read = sets->Apply(c.str());
+    ASSERT_TRUE(read.ok()) << read.Report();
+    ExpectEmptyPlan(*sets, c.str());
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set.s", "id"), id);
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set.s", "name"), "edge-ca");
+    EXPECT_EQ(Int(*sets, "data.tivrak_mtlstruststore_ca_set.s", "version"), 1);
+    EXPECT_EQ(Int(*sets, "data.tivrak_mtlstruststore_ca_set.s", "staging_version"), 1);
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set.s", "certificates[0].certificate_pem"), PEM("AAAA"));
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set.s", "certificates[0].created_date"),
+              "2025-01-02T03:04:05.123Z");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_versions.v", "versions[0].staging_status"), "ACTIVE");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_versions.v", "name"), "edge-ca");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_certificates.c", "certificates[0].created_date"),
+              "2025-01-02T03:04:05Z")
+        << "this one shows dates to the second";
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_certificates.c", "id"), id);
+    EXPECT_EQ(Int(*sets, "data.tivrak_mtlstruststore_ca_set_certificates.c", "version"), 1);
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_activities.h", "activities[1].type"),
+              "ACTIVATE_CA_SET_VERSION");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_associations.a", "properties[0].hostnames[0].hostname"),
+              "www.example.com");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_associations.a", "name"), "edge-ca");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_activation.one", "status"), "COMPLETE");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_activations.all", "activations[0].network"), "STAGING");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_set_activations.all", "ca_set_name"), "edge-ca");
+    EXPECT_EQ(sets->StateString("data.tivrak_mtlstruststore_ca_sets.list", "ca_sets[1].name"), "edge-ca-2");
+  }
+  // Active and expired together are one request.
+  size_t reads = 0;
+  for (const auto& r : fp_.Requests()) {
+    if (!r.path.ends_with("/versions/1/certificates")) continue;
+    ++reads;
+    EXPECT_EQ(r.raw_query, "certificateStatus=ACTIVE%2CEXPIRED");
+  }
+  EXPECT_GT(reads, 0u);
+}
+
+TEST_P(TruststoreE2E, DataSourceRefusals) {
+  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
+  auto d = NewDriver();
+  auto both = d->Validate(Config().Data("tivrak_mtlstruststore_ca_set", "s", {{"id", id}, {"name", "edge-ca"}}).str());
+  EXPECT_FALSE(both.ok()) << "exactly one of id and name";
+  auto no_include = d->Validate(Config().Data("tivrak_mtlstruststore_ca_set_certificates", "c", {{"id", id}}).str());
+  EXPECT_TRUE(no_include.HasError("At least one include option must be set")) << no_include.Report();
+  auto past = d->Validate(Config()
+                              .Data("tivrak_mtlstruststore_ca_set_certificates", "c",
+                                    {{"id", id}, {"include_expiring_by_date", "2020-01-01T00:00:00Z"}})
+                              .str());
+  EXPECT_THAT(past.Report(), HasSubstr("cannot be in the past"));
+  auto deleted = d->Validate(Config()
+                                 .Data("tivrak_mtlstruststore_ca_sets", "l",
+                                       {{"activated_on", "STAGING"}, {"ca_set_statuses", {"DELETING"}}})
+                                 .str());
+  EXPECT_TRUE(deleted.HasError("Invalid attribute combination")) << deleted.Report();
+  auto missing = d->Apply(Config().Data("tivrak_mtlstruststore_ca_set_activation", "a", {{"ca_set_id", id}, {"id", 9}}).str());
+  EXPECT_TRUE(missing.HasError("Read CA Set Activation failed")) << missing.Report();
+  EXPECT_THAT(missing.Report(), HasSubstr("activation with ID 9 not found"));
+  auto unknown = d->Apply(Config().Data("tivrak_mtlstruststore_ca_set", "s", {{"name", "nope"}}).str());
+  EXPECT_TRUE(unknown.HasError("Read CA set failed")) << unknown.Report();
+  EXPECT_THAT(unknown.Report(), HasSubstr("no CA set found with the name 'nope' and status 'NOT_DELETED'"));
+}
+
+TEST_P(TruststoreE2E, TenCASetsInParallel) {
+  Config c;
+  for (int i = 0; i < 10; ++i) {
+    c.Resource(kCASet, "s" + std::to_string(i), SetBody("edge-" + std::to_string(i), {Cert("AAAA"), Cert("BB" + std::to_string(i))}));
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(c.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, c.str());
+  EXPECT_EQ(Count("POST", "/ca-sets"), 10u);
+  auto destroyed = d->Destroy(c.str());
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(Count("DELETE", ""), 10u);
+}
+
+TEST_P(TruststoreE2E, ActivationWaitEndsAtItsTimeout) {
+  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
+  api_->set_activation_reads(1 << 30);
+  json body = json::parse(Activation(id, 1));
+  body["resource"][kActivation]["a"]["timeouts"] = {{"create", "300ms"}};
+  auto d = NewDriver();
+  auto r = d->Apply(body.dump());
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_EQ(r.Errors()[0].summary, "create CA set activation failed");
+  EXPECT_THAT(r.Errors()[0].detail, HasSubstr("activation polling failed: "));
+  EXPECT_THAT(r.Errors()[0].detail, HasSubstr("deadline")) << "the passed deadline is the cause";
+  EXPECT_FALSE(d->StateValue(kA).has_value()) << "a failed create leaves no state";
+}
+
+TIVRAK_PRODUCT_E2E_MODES(TruststoreE2E);
+
+// The registered pauses: a stop must end them at once.
+class TruststoreSlowE2E : public TruststoreE2E {
+ protected:
+  TruststoreSlowE2E() : TruststoreE2E(CASetActivationResourceConfig{}) {}
+};
+
+TEST_P(TruststoreSlowE2E, AStopEndsTheActivationWaitAtOnce) {
+  using namespace std::chrono_literals;
+  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
+  api_->set_activation_reads(1000);
+  auto d = NewDriver();
+  auto applied = std::async(std::launch::async, [&] { return d->Apply(Activation(id, 1)); });
+  for (int i = 0; i < 600 && Count("GET", "/activations/501") == 0; ++i) std::this_thread::sleep_for(50ms);
+  d->Interrupt();
+  // Ended by the stop: the next status read is 5 seconds away.
+  ASSERT_EQ(applied.wait_for(4s), std::future_status::ready);
+  auto r = applied.get();
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_EQ(r.Errors()[0].summary, "create CA set activation failed");
+  EXPECT_THAT(r.Errors()[0].detail, HasSubstr("context cancelled while waiting for activation of CA Set " + id));
+  EXPECT_EQ(Count("GET", "/activations/501"), 1u);
+}
+
+TIVRAK_PRODUCT_E2E_MODES(TruststoreSlowE2E);
+
+}  // namespace
+}  // namespace tivrak::provider::products::mtlstruststore
