@@ -211,6 +211,67 @@ TEST_P(ApplicationE2E, FailuresAroundTheRevokeAndANotReadyDeployment) {
   ExpectEmptyPlan(*d, AppConfig(moved));
 }
 
+TEST_P(ApplicationE2E, ConnectorsMatchedWithoutCaseAndChangedOnlyWhenTheSetChanges) {
+  auto add = [&](const std::string& name) {
+    FakeAPI::Connector c;
+    c.contract = "C-1";
+    c.name = name;
+    return api_->AddConnector(c);
+  };
+  const std::string one = add("Edge-One"), two = add("edge-two");
+  add("edge-three");
+  auto d = NewDriver();
+  json cfg = {{"agents", {"edge-one", "EDGE-TWO"}}};
+  auto created = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(api_->agent_assigns(), 1) << "one call for both";
+  EXPECT_EQ(api_->agent_unassigns(), 0);
+  EXPECT_THAT(LastBody(fp_, "POST", "/agents"), HasSubstr(one));
+  EXPECT_THAT(LastBody(fp_, "POST", "/agents"), HasSubstr(two));
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+  EXPECT_THAT(d->StateAttr(kApp, "agents")->DebugString(), HasSubstr("EDGE-TWO")) << "the configured spelling";
+
+  // Another letter case of the same connectors: the state takes the new spelling, the platform
+  // is asked for nothing.
+  json recased = {{"agents", {"EDGE-ONE", "edge-two"}}};
+  auto renamed = d->Apply(AppConfig(recased));
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  EXPECT_EQ(api_->agent_assigns(), 1);
+  EXPECT_EQ(api_->agent_unassigns(), 0);
+  ExpectEmptyPlan(*d, AppConfig(recased));
+
+  // Replace one: assign the new one, then unassign the old one.
+  json swapped = {{"agents", {"edge-one", "Edge-Three"}}};
+  auto r = d->Apply(AppConfig(swapped));
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_EQ(api_->agent_assigns(), 2);
+  EXPECT_EQ(api_->agent_unassigns(), 1);
+  EXPECT_THAT(LastBody(fp_, "POST", "/agents"), HasSubstr(two));
+  ExpectEmptyPlan(*d, AppConfig(swapped));
+
+  // A change elsewhere sends no connector call.
+  swapped["description"] = "moved";
+  ASSERT_TRUE(d->Apply(AppConfig(swapped)).ok());
+  EXPECT_EQ(api_->agent_assigns(), 2);
+  EXPECT_EQ(api_->agent_unassigns(), 1);
+
+  // An unknown name stops before any change.
+  json unknown = {{"agents", {"edge-one", "nowhere"}}};
+  auto missing = d->Apply(AppConfig(unknown));
+  EXPECT_TRUE(missing.HasError("connector \"nowhere\" not found")) << missing.Report();
+  EXPECT_EQ(api_->agent_unassigns(), 1);
+
+  // Dropping the attribute unassigns every connector in one call.
+  auto dropped = d->Apply(AppConfig({}));
+  ASSERT_TRUE(dropped.ok()) << dropped.Report();
+  EXPECT_EQ(api_->agent_unassigns(), 2);
+  ExpectEmptyPlan(*d, AppConfig({}));
+
+  // One connector named twice.
+  auto dup = NewDriver()->Plan(AppConfig({{"agents", {"conn-a", "Conn-A"}}}));
+  EXPECT_TRUE(dup.HasError("connector names \"Conn-A\", \"conn-a\" differ only in case")) << dup.Report();
+}
+
 TEST_P(ApplicationE2E, Refusals) {
   struct Row {
     std::string name;

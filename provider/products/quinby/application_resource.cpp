@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/text.h"
 #include "provider/core/log/log.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
@@ -114,7 +115,9 @@ struct ApplicationModel {
   Bool saml, oidc, wsfed;
   Int64 app_operational, app_status;
   Bool app_deployed;
-  String cname, uuid_url, app_category, app_bundle, cert_name, cert_type, cert, cert_body;
+  String cname, uuid_url;
+  framework::Set agents;
+  String app_category, app_bundle, cert_name, cert_type, cert, cert_body;
   Nested<std::vector<OIDCClientRefModel>> oidcclients;
   Nested<std::vector<TunnelHostModel>> tunnel_internal_hosts;
   Nested<std::vector<ServerModel>> servers;
@@ -163,6 +166,9 @@ struct ApplicationModel {
       TIVRAK_ATTR(app_deployed).Computed("Whether the application is deployed."),
       TIVRAK_ATTR(cname).Computed("The CNAME of the application.").KeepState(),
       TIVRAK_ATTR(uuid_url).Computed("The UUID of the application.").KeepState(),
+      TIVRAK_ATTR(agents)
+          .Optional("The names of the connectors assigned to the application.")
+          .Of(tfplugin::value::Type::String),
       TIVRAK_ATTR(app_category).Optional("The name of the application category.").With(OneChar),
       TIVRAK_ATTR(app_bundle)
           .Optional("The name of the application bundle that groups related applications.")
@@ -202,6 +208,8 @@ std::string DomainWire(const String& planned, int64_t current) {
   return std::to_string(current != 0 ? current : 2);
 }
 
+std::string Detail(const std::string& uuid, const Error& e) { return fmt::format("application {}: {}", uuid, e.Message()); }
+
 std::string ServerKey(const std::string& host, int64_t port, const std::string& protocol) {
   return fmt::format("{}|{}|{}", host, port, protocol);
 }
@@ -210,6 +218,125 @@ std::string TunnelKey(const std::string& host, const std::string& range, int64_t
 }
 std::string Text(const String& s) { return s.IsKnown() ? s.ValueString() : std::string(); }
 int64_t Number(const Int64& n) { return n.IsKnown() ? n.ValueInt64() : 0; }
+
+
+// ---- connectors ----
+
+std::vector<std::string> Names(const framework::Set& set) {
+  std::vector<std::string> out;
+  if (set.IsNullOrUnknown()) return out;
+  for (const tfplugin::value::Value& v : set.Elements()) {
+    if (!v.IsNull() && v.IsKnown()) out.push_back(v.AsString());
+  }
+  return out;
+}
+
+framework::Set NameSet(const std::vector<std::string>& names) {
+  std::vector<tfplugin::value::Value> out;
+  for (const std::string& n : names) out.push_back(tfplugin::value::Value::String(n));
+  return framework::Set::Known(tfplugin::value::Type::String(), std::move(out));
+}
+
+Result<std::vector<api::Connector>> ListConnectors(Op& op, api::QUINBY& client, const std::string& contract) {
+  return ListAll<api::Connector>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Connector>> {
+    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListConnectors(op.ctx, {offset, limit, contract}));
+    return Page<api::Connector>{std::move(r.Connectors), r.Meta};
+  });
+}
+
+Result<std::vector<api::AppAgent>> ListAppAgents(Op& op, api::QUINBY& client, const std::string& uuid,
+                                                 const std::string& contract) {
+  auto objects = ListAll<api::AppAgentObject>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AppAgentObject>> {
+    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListAppAgents(op.ctx, {uuid, contract, limit, offset}));
+    return Page<api::AppAgentObject>{std::move(r.Agents), r.Meta};
+  });
+  if (!objects.ok()) return objects.error();
+  std::vector<api::AppAgent> out;
+  for (auto& o : *objects) out.push_back(std::move(o.Agent));
+  return out;
+}
+
+// One connector named twice in different case would be assigned once and read back once.
+void ValidateAgents(const M& c, framework::Diagnostics* diags) {
+  std::map<std::string, std::vector<std::string>> groups;
+  for (const std::string& n : Names(c.agents)) groups[ToLowerASCII(n)].push_back(n);
+  for (auto& [key, names] : groups) {
+    if (names.size() < 2) continue;
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> quoted;
+    for (const std::string& n : names) quoted.push_back(Quote(n));
+    diags->AddError("Duplicate Connector Names",
+                    fmt::format("connector names {} differ only in case and name the same connector; set it once",
+                                fmt::join(quoted, ", ")),
+                    framework::AttributePath().Attr("agents"));
+  }
+}
+
+// Makes the application's connectors the planned ones: assigns the missing, then unassigns the rest.
+Status ReconcileAgents(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract,
+                       const framework::Set& planned, bool new_app) {
+  std::vector<std::string> names = Names(planned);
+  std::sort(names.begin(), names.end());
+  std::vector<api::AppAgent> current;
+  if (!new_app) {
+    auto got = ListAppAgents(op, client, uuid, contract);
+    if (!got.ok()) {
+      return op.AddError("Failed to Read Connectors",
+                         fmt::format("connectors of application {}: {}", uuid, got.error().Message()));
+    }
+    current = std::move(*got);
+  }
+  std::vector<std::string> wanted;
+  api::AssignAgentsRequest assign{uuid, {}, contract};
+  if (!names.empty()) {
+    auto all = ListConnectors(op, client, contract);
+    if (!all.ok()) return op.AddError("Failed to List Connectors", Detail(uuid, all.error()));
+    for (const std::string& n : names) {
+      auto c = std::find_if(all->begin(), all->end(), [&](const api::Connector& c) { return EqualFold(c.Name, n); });
+      if (c == all->end()) {
+        return op.AddError("Failed to Find Connector", fmt::format("connector {} not found", Quote(n)));
+      }
+      if (std::find(wanted.begin(), wanted.end(), c->UUIDURL) != wanted.end()) continue;
+      wanted.push_back(c->UUIDURL);
+      const bool assigned = std::any_of(current.begin(), current.end(),
+                                        [&](const api::AppAgent& a) { return a.UUIDURL == c->UUIDURL; });
+      if (!assigned) assign.Body.Agents.push_back({c->UUIDURL});
+    }
+  }
+  api::UnAssignAgentsRequest unassign{uuid, {}, contract};
+  for (const api::AppAgent& a : current) {
+    if (std::find(wanted.begin(), wanted.end(), a.UUIDURL) == wanted.end()) unassign.Body.Agents.push_back(a.UUIDURL);
+  }
+  if (!assign.Body.Agents.empty()) {
+    if (auto r = client.AssignAgents(op.ctx, assign); !r.ok()) {
+      return op.AddError("Failed to Assign Connectors", Detail(uuid, r.error()));
+    }
+  }
+  if (!unassign.Body.Agents.empty()) {
+    if (Status st = client.UnAssignAgents(op.ctx, unassign); !st.ok()) {
+      return op.AddError("Failed to Unassign Connectors", Detail(uuid, st.error()));
+    }
+  }
+  return Ok();
+}
+
+// The assigned connectors, each under the name the configuration wrote for it.
+Status ReadAgents(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract, M& m) {
+  auto got = ListAppAgents(op, client, uuid, contract);
+  if (!got.ok()) {
+    return op.AddError("Failed to Read Connectors",
+                       fmt::format("connectors of application {}: {}", uuid, got.error().Message()));
+  }
+  if (got->empty() && m.agents.IsNull()) return Ok();
+  const std::vector<std::string> known = Names(m.agents);
+  std::vector<std::string> out;
+  for (const api::AppAgent& a : *got) {
+    auto k = std::find_if(known.begin(), known.end(), [&](const std::string& n) { return EqualFold(n, a.Name); });
+    out.push_back(k != known.end() ? *k : a.Name);
+  }
+  m.agents = NameSet(out);
+  return Ok();
+}
 
 api::CreateApplicationRequest CreateRequest(const M& plan) {
   api::CreateApplicationRequest req;
@@ -220,8 +347,6 @@ api::CreateApplicationRequest CreateRequest(const M& plan) {
   req.ClientAppMode = ID(ClientAppModeEnum(), plan.client_app_mode);
   return req;
 }
-
-std::string Detail(const std::string& uuid, const Error& e) { return fmt::format("application {}: {}", uuid, e.Message()); }
 
 // The whole application as it is to be: the server's record with the plan laid over it.
 Result<api::UpdateApplicationBody> BuildUpdateBody(Op& op, api::QUINBY& client, const M& plan,
@@ -343,6 +468,9 @@ Status Apply(Op& op, const M& plan, const M* prior) {
   req.Body = std::move(body);
   if (auto r = client->UpdateApplication(op.ctx, req); !r.ok()) {
     return finish(op.AddError("Failed to Update Application", Detail(uuid, r.error())));
+  }
+  if (!prior || !(plan.agents == prior->agents)) {
+    if (Status st = ReconcileAgents(op, *client, uuid, contract, plan.agents, !prior); !st.ok()) return finish(st);
   }
   return finish(Deploy(op, *client, uuid, contract));
 }
@@ -478,6 +606,7 @@ Result<bool> ReadApplication(Op& op, M& m) {
     next.cert_name = TextOrNull(cert->Name);
     next.cert_type = String::Known(cert->CertType == 5 ? "self_signed" : "uploaded");
   }
+  TIVRAK_RETURN_IF_ERROR(ReadAgents(op, *client, uuid, contract, next));
   m = std::move(next);
   return true;
 }
@@ -607,6 +736,7 @@ void ValidateTunnelHosts(const M& c, framework::Diagnostics* diags) {
 void ValidateConfig(const M& c, framework::Diagnostics* diags) {
   ValidateServers(c, diags);
   ValidateTunnelHosts(c, diags);
+  ValidateAgents(c, diags);
   ValidateWappHost(c.domain, c.host, diags);
 }
 
@@ -670,7 +800,7 @@ framework::ResourceFactory ApplicationResource() {
       .delete_ = Delete,
       .import = Import,
       .modify_plan = ModifyPlan,
-      .config_validators = {typed::ModelCheck<M>("servers, tunnel hosts and the host fit the application",
+      .config_validators = {typed::ModelCheck<M>("servers, tunnel hosts, connectors and the host fit the application",
                                                  ValidateConfig)},
   });
 }

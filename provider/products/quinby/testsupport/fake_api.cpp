@@ -313,6 +313,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     rec["app_category"] = body["app_category"].is_null() ? json{{"name", ""}, {"uuid_url", ""}} : body["app_category"];
     rec["app_bundle"] = body.value("app_bundle", "");
     rec["domain"] = std::stoll(body["domain"].get<std::string>());
+    // The platform names a host for an application given none.
+    if (!rec["host"].is_string() || rec["host"].get<std::string>().empty()) rec["host"] = "app-" + id;
     rec["cname"] = rec["host"].is_string() ? json(rec["host"].get<std::string>() + ".cdn.example") : json(nullptr);
     // The API keeps servers without the TLS flag the client sent.
     for (json& srv : rec["servers"]) srv["orig_tls"] = srv.value("origin_protocol", "") == "https";
@@ -343,6 +345,43 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     ++app_revokes_;
     it->second["record"]["app_deployed"] = false;
     return JSON(200, {{"status", "revoked"}});
+  });
+  // Assigned connectors: one list per application; the method parameter tells removal apart.
+  platform.Handle("POST", apps + "/[^/]+/agents", [this, apps](const fp::RecordedRequest& r) {
+    const std::string id = Segment(r, apps + "/");
+    const json body = json::parse(r.body);
+    std::lock_guard lock(mu_);
+    auto it = apps_.find(id);
+    if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    json& assigned = it->second["agents"];
+    if (!assigned.is_array()) assigned = json::array();
+    const bool remove = fp::QueryValue(r.raw_query, "method").value_or("") == "delete";
+    ++(remove ? agent_unassigns_ : agent_assigns_);
+    for (const json& a : body["agents"]) {
+      const std::string agent = remove ? a.get<std::string>() : a["uuid_url"].get<std::string>();
+      auto pos = std::find_if(assigned.begin(), assigned.end(), [&](const json& x) { return x["uuid_url"] == agent; });
+      if (remove) {
+        if (pos != assigned.end()) assigned.erase(pos);
+        continue;
+      }
+      auto c = connectors_.Get(agent);
+      if (!c) return Problem(400, "Bad Request", "no such agent " + agent);
+      if (pos == assigned.end()) assigned.push_back({{"name", c->name}, {"uuid_url", agent}});
+    }
+    if (remove) return fp::Reply(204);
+    json out = json::array();
+    for (const json& a : assigned) out.push_back({{"agent", a}});
+    return JSON(200, out);
+  });
+  platform.Handle("GET", apps + "/[^/]+/agents", [this, apps](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    auto it = apps_.find(Segment(r, apps + "/"));
+    if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    std::vector<json> all;
+    if (it->second["agents"].is_array()) {
+      for (const json& a : it->second["agents"]) all.push_back({{"agent", a}, {"resource_uri", {{"href", "/x"}}}});
+    }
+    return JSON(200, Page(all, r.raw_query));
   });
   platform.Handle("GET", std::string(kBase) + "/appbundle", [this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);

@@ -66,6 +66,8 @@ class FakeAPI {
   int app_deploys() const { return app_deploys_.load(); }
   int app_revokes() const { return app_revokes_.load(); }
   int app_updates() const { return app_updates_.load(); }
+  int agent_assigns() const { return agent_assigns_.load(); }
+  int agent_unassigns() const { return agent_unassigns_.load(); }
 
   // ---- read-only lists ----
   void AddApplication(const std::string& contract, const std::string& name, const std::string& uuid_url,
@@ -99,7 +101,7 @@ class FakeAPI {
   std::optional<int64_t> reported_limit_;
   std::atomic<int> approvals_{0}, updates_{0}, deployments_{0}, cert_writes_{0};
   std::atomic<bool> deployment_disabled_{false};
-  std::atomic<int> app_deploys_{0}, app_revokes_{0}, app_updates_{0};
+  std::atomic<int> app_deploys_{0}, app_revokes_{0}, app_updates_{0}, agent_assigns_{0}, agent_unassigns_{0};
   std::atomic<bool> app_deploy_failing_{false}, app_deploy_not_ready_{false};
 };
 
