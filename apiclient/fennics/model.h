@@ -200,6 +200,9 @@ class MatchRule {
   virtual Status FromJson(std::string_view text) = 0;
   // The rule's name, for identifiers built from rule lists.
   virtual const std::string& name() const = 0;
+  // Empties the members the platform fills in by itself (its rule ID and location), which a
+  // configuration never holds.
+  virtual void ClearPlatformMembers() = 0;
 };
 
 template <Generation G, PolicyType P>
@@ -229,6 +232,10 @@ struct MatchRuleRecord final : MatchRule<G> {
   Result<std::string> ToJson() const override { return json::Marshal(*this); }
   Status FromJson(std::string_view text) override { return json::Unmarshal(text, *this); }
   const std::string& name() const override { return Name; }
+  void ClearPlatformMembers() override {
+    TivrakRuleID.clear();
+    Location.clear();
+  }
   TIVRAK_JSON_RECORD(MatchRuleRecord);
 };
 

@@ -14,26 +14,11 @@ namespace sdk = tfplugin::sdk;
 
 namespace {
 
-// The text of `text` with the top-level members `ignored` left out; itself when it is no object.
-Result<std::string> Without(std::string_view text, const std::vector<std::string>& ignored) {
-  TIVRAK_ASSIGN_OR_RETURN(json::Any v, json::Any::Parse(text));
-  if (v.kind() != json::Any::Kind::kObject) return std::string(text);
-  json::Any::Object members = v.Members();
-  for (const std::string& key : ignored) members.erase(key);
-  return json::Marshal(json::Any(std::move(members)));
-}
-
 std::string ValueText(const sdk::Val& v) {
   return v.kind() == sdk::Val::Kind::kString ? v.String() : std::to_string(v.Int());
 }
 
 }  // namespace
-
-bool JSONDocumentsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored) {
-  if (ignored.empty()) return JSONBytesEqual(a, b);
-  Result<std::string> left = Without(a, ignored), right = Without(b, ignored);
-  return left.ok() && right.ok() && JSONBytesEqual(*left, *right);
-}
 
 sdk::Schema JSONDocumentAttr(std::vector<std::string> ignored) {
   sdk::Schema s = sdk::String().Validate(JSONText());

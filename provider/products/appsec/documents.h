@@ -11,6 +11,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "provider/core/common/jsonutil/jsonutil.h"
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::provider::products::appsec {
@@ -21,8 +22,7 @@ namespace tivrak::provider::products::appsec {
 // show a change on every plan.
 tfplugin::sdk::Schema JSONDocumentAttr(std::vector<std::string> ignored = {});
 
-// Whether two JSON texts mean the same once the top-level members `ignored` are left out of both.
-bool JSONDocumentsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored);
+using common::jsonutil::JSONDocumentsEqual;
 
 // The JSON object of `text` encoded as the state holds it (see DocumentText), with the member
 // `id_key` set to the text `id_value` when `id_key` is not empty. Null, a list or a scalar is

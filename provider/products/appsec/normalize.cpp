@@ -142,11 +142,4 @@ Result<std::string> NormalizeJSON(std::string_view text) {
   return WriteJSON(n);
 }
 
-bool JSONBytesEqual(std::string_view a, std::string_view b) {
-  // Both must be exactly one JSON value each, as compacting them would require.
-  Result<json::Any> x = json::Any::Parse(a);
-  Result<json::Any> y = json::Any::Parse(b);
-  return x.ok() && y.ok() && *x == *y;
-}
-
 }  // namespace tivrak::provider::products::appsec

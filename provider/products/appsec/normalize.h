@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "provider/core/common/jsonutil/jsonutil.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -22,10 +23,7 @@ Result<std::string> MarshalNormalize(const T& v) {
   return NormalizeJSON(text);
 }
 
-// Both texts are JSON of the same meaning: key order and white space aside, numbers compared
-// by their exact value (1.0 equals 1, two IDs past 2^53 differ), array order kept. Empty or
-// malformed text is never equal.
-bool JSONBytesEqual(std::string_view a, std::string_view b);
+using common::jsonutil::JSONBytesEqual;
 
 // Decodes the first value of `text` (a later duplicate key replaces an earlier one), numbers
 // kept as written.

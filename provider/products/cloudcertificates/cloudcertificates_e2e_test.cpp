@@ -459,7 +459,7 @@ TEST_P(CloudCertificatesE2E, FailedWaitAfterUploadLeavesItTainted) {
   const int64_t head = *api_->Head(lineage);
   auto d = NewDriver();
   const std::string cfg =
-      Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}}, {{"timeouts", {{"create", "200ms"}}}});
+      Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}}, {{"timeouts", {{"create", "1s"}}}});
   auto failed = d->Apply(cfg);
   EXPECT_FALSE(failed.ok());
   EXPECT_TRUE(failed.HasError("Failed to read generation after upload")) << failed.Report();
@@ -763,7 +763,7 @@ TEST_P(CloudCertificatesE2E, ReplaceStagingEndsAtItsTimeoutAndAtAStop) {
   ASSERT_EQ(api_->Staging(lineage), second);
   api_->set_activate_after(1 << 30);
   const std::string cfg =
-      Act(type, {{"lineage_id", lineage}, {"generation_id", first}, {"timeouts", {{"invoke", "300ms"}}}});
+      Act(type, {{"lineage_id", lineage}, {"generation_id", first}, {"timeouts", {{"invoke", "1s"}}}});
   auto late = d->Invoke(cfg, ActAddr(type));
   EXPECT_TRUE(late.HasError("Reached Activation Timeout")) << late.Report();
   ASSERT_EQ(late.progress().size(), 2u) << late.Report();

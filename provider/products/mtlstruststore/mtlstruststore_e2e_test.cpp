@@ -438,7 +438,7 @@ TEST_P(TruststoreE2E, ActivationWaitEndsAtItsTimeout) {
   const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
   api_->set_activation_reads(1 << 30);
   json body = json::parse(Activation(id, 1));
-  body["resource"][kActivation]["a"]["timeouts"] = {{"create", "300ms"}};
+  body["resource"][kActivation]["a"]["timeouts"] = {{"create", "1s"}};
   auto d = NewDriver();
   auto r = d->Apply(body.dump());
   ASSERT_EQ(r.Errors().size(), 1u) << r.Report();

@@ -230,4 +230,57 @@ Status CheckKnownMembers(std::string_view text, const json::Codec& codec) {
   return Known(value, codec);
 }
 
+namespace {
+
+void Erase(json::Any::Object& members, const std::vector<std::string>& ignored) {
+  for (const std::string& key : ignored) members.erase(key);
+}
+
+}  // namespace
+
+bool JSONBytesEqual(std::string_view a, std::string_view b) {
+  // Both must be exactly one JSON value each, as compacting them would require.
+  Result<json::Any> x = json::Any::Parse(a);
+  Result<json::Any> y = json::Any::Parse(b);
+  return x.ok() && y.ok() && *x == *y;
+}
+
+bool JSONDocumentsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored) {
+  if (ignored.empty()) return JSONBytesEqual(a, b);
+  Result<json::Any> x = json::Any::Parse(a);
+  Result<json::Any> y = json::Any::Parse(b);
+  if (!x.ok() || !y.ok()) return false;
+  const auto without = [&ignored](const json::Any& v) {
+    if (v.kind() != json::Any::Kind::kObject) return v;
+    json::Any::Object members = v.Members();
+    Erase(members, ignored);
+    return json::Any(std::move(members));
+  };
+  return without(*x) == without(*y);
+}
+
+Result<json::Any> ObjectsWithout(std::string_view text, const std::vector<std::string>& ignored) {
+  TIVRAK_ASSIGN_OR_RETURN(json::Any v, json::Any::Parse(text));
+  if (v.kind() != json::Any::Kind::kArray) {
+    return Error::New("json: cannot unmarshal value into an array of objects");
+  }
+  json::Any::Array out;
+  out.reserve(v.Elements().size());
+  for (const json::Any& e : v.Elements()) {
+    if (e.kind() != json::Any::Kind::kObject) {
+      return Error::New("json: cannot unmarshal array element into an object");
+    }
+    json::Any::Object members = e.Members();
+    Erase(members, ignored);
+    out.emplace_back(std::move(members));
+  }
+  return json::Any(std::move(out));
+}
+
+bool ObjectListsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored) {
+  Result<json::Any> x = ObjectsWithout(a, ignored);
+  Result<json::Any> y = ObjectsWithout(b, ignored);
+  return x.ok() && y.ok() && *x == *y;
+}
+
 }  // namespace tivrak::provider::common::jsonutil

@@ -1,13 +1,32 @@
-// JSON documents compared by meaning, with arrays as unordered collections at every depth.
+// JSON documents compared by meaning: with array order kept, optionally without members the
+// platform adds, or with arrays as unordered collections at every depth.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json.h"
 #include "base/result.h"
 
 namespace tivrak::provider::common::jsonutil {
+
+// Both texts are JSON of the same meaning: key order and white space aside, numbers compared
+// by their exact value (1.0 equals 1, two IDs past 2^53 differ), array order kept. Empty or
+// malformed text is never equal.
+bool JSONBytesEqual(std::string_view a, std::string_view b);
+
+// Whether two JSON texts mean the same (JSONBytesEqual) once the top-level members `ignored`
+// are left out of both; text that is no object is compared whole.
+bool JSONDocumentsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored);
+
+// `text` decoded as an array of objects with the members `ignored` left out of each element
+// (members deeper inside stay). Text of another shape is the decoder's error.
+Result<json::Any> ObjectsWithout(std::string_view text, const std::vector<std::string>& ignored);
+
+// Both texts are arrays of objects, pairwise equal in order (JSONBytesEqual) once the members
+// `ignored` are left out of each element. False when either is not such an array.
+bool ObjectListsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored);
 
 // Both texts decode (the first value of each; numbers compared as their decimal text, so 1 and
 // 1.0 differ) and are equal with array elements paired regardless of order, repeats counted.

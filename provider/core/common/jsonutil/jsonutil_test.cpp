@@ -96,5 +96,28 @@ TEST(UnmarshalFirstStrictTest, Table) {
   EXPECT_FALSE(FirstValue(std::string(20000, '[')).ok());
 }
 
+TEST(ObjectListsEqualTest, IgnoredMembersOfEachElementOnly) {
+  const std::vector<std::string> ignored = {"id", "at"};
+  struct Case {
+    const char* a;
+    const char* b;
+    bool want;
+  };
+  const Case cases[] = {
+      {R"([{"x":1,"id":"a"},{"y":2}])", R"([{"x":1.0},{"y":2,"at":"z"}])", true},
+      {R"([{"x":1,"y":2}])", R"([{"y":2,"x":1}])", true},
+      {R"([{"x":1},{"y":2}])", R"([{"y":2},{"x":1}])", false},
+      {R"([{"x":{"id":1}}])", R"([{"x":{}}])", false},  // deeper members count
+      {R"([{"x":1}])", R"({"x":1})", false},
+      {R"([1])", R"([1])", false},  // elements must be objects
+      {"[]", "[]", true},
+      {"", "[]", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ObjectListsEqual(c.a, c.b, ignored), c.want) << c.a << " | " << c.b;
+  Result<json::Any> cleaned = ObjectsWithout(R"([{"x":1,"id":2}])", ignored);
+  ASSERT_TRUE(cleaned.ok());
+  EXPECT_EQ(*json::Marshal(*cleaned), R"([{"x":1}])");
+}
+
 }  // namespace
 }  // namespace tivrak::provider::common::jsonutil

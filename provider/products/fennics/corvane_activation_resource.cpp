@@ -1,0 +1,298 @@
+// tivrak_fennics_corvane_activation: one load-balancer version made active on a network and
+// followed until the platform reports it so. The platform cannot deactivate a version, so
+// destroy only forgets.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "apiclient/fennics/fennics.h"
+#include "apiclient/log/log.h"
+#include "base/text.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/timeouts/timeouts.h"
+#include "provider/products/fennics/corvane.h"
+#include "provider/products/fennics/operation.h"
+#include "tfplugin/sdk/provider.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::fennics {
+
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+namespace api = apiclient::fennics;
+using sdk::Val;
+
+namespace {
+
+constexpr Duration kDefaultTimeout = std::chrono::minutes(20);
+// A read that finds the version no longer active on the network.
+const Error ErrNotActive = Error::New("corvane version not active");
+
+struct Settings {
+  Duration poll;
+  Duration retry_limit;
+};
+
+std::shared_ptr<api::Fennics> ClientOf(const sdk::Meta& meta) {
+  return meta::Must(meta)->Client()->Get(api::Client);
+}
+
+api::ListLoadBalancerActivationsRequest AllOf(const std::string& origin_id) {
+  api::ListLoadBalancerActivationsRequest req;
+  req.OriginID = origin_id;
+  return req;
+}
+
+struct Wanted {
+  std::string origin_id;
+  std::string network;  // STAGING or PRODUCTION
+  int64_t version = 0;
+};
+
+Result<Wanted> ReadWanted(const sdk::ResourceData& d) {
+  Wanted w;
+  TIVRAK_ASSIGN_OR_RETURN(w.origin_id, tf::GetStringValue("origin_id", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string network, tf::GetStringValue("network", d));
+  TIVRAK_ASSIGN_OR_RETURN(w.version, tf::GetIntValue("version", d));
+  TIVRAK_ASSIGN_OR_RETURN(w.network, LoadBalancerNetwork(network));
+  return w;
+}
+
+// The newest activation of the version on the network, whatever its status.
+Result<api::LoadBalancerActivation> Newest(const Context& ctx, api::Fennics& client, const Wanted& w) {
+  TIVRAK_ASSIGN_OR_RETURN(json::List<api::LoadBalancerActivation> all,
+                          client.ListLoadBalancerActivations(ctx, AllOf(w.origin_id)));
+  std::vector<api::LoadBalancerActivation> kept;
+  for (const api::LoadBalancerActivation& a : all) {
+    if (a.Version == w.version && a.Network.str() == w.network) kept.push_back(a);
+  }
+  if (kept.empty()) return Errorf("{}: corvane activation version not found", ErrCorvaneActivation);
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const auto& a, const auto& b) { return a.ActivatedDate > b.ActivatedDate; });
+  return kept.front();
+}
+
+Result<api::LoadBalancerActivation> WaitUntilActive(const Context& ctx, api::Fennics& client, const Wanted& w,
+                                                    Duration poll) {
+  TIVRAK_ASSIGN_OR_RETURN(api::LoadBalancerActivation a, Newest(ctx, client, w));
+  for (;;) {
+    if (a.Status.str() == "active") return a;
+    if (a.Status.str() != "pending") {
+      return Errorf("{}: originID: {}, status: {}", ErrCorvaneActivation, a.OriginID, a.Status.str());
+    }
+    if (Status slept = ctx.Sleep(poll); !slept.ok()) {
+      if (Is(slept.error(), ErrDeadlineExceeded())) return ErrCorvaneActivationTimeout;
+      if (Is(slept.error(), ErrCanceled())) return ErrCorvaneActivationCanceled;
+      return Errorf("{}: {}", ErrCorvaneActivationContextTerminated, slept.error());
+    }
+    TIVRAK_ASSIGN_OR_RETURN(a, Newest(ctx, client, w));
+  }
+}
+
+// Sends the activation, again after a doubling pause while the platform answers that the
+// version is not yet known on the network; giving up puts the old network and version back.
+Status Activate(const Context& ctx, api::Fennics& client, sdk::ResourceData& d, const Wanted& w,
+                const Settings& s, apiclient::log::Interface& log) {
+  Duration delay = s.poll;
+  for (;;) {
+    api::ActivateLoadBalancerVersionRequest req;
+    req.OriginID = w.origin_id;
+    req.Async = true;
+    req.Network = api::LoadBalancerActivationNetwork(w.network);
+    req.Version = w.version;
+    Result<api::LoadBalancerActivation> sent = client.ActivateLoadBalancerVersion(ctx, std::move(req));
+    if (sent.ok()) return Ok();
+    const std::string last = sent.error().Message();
+    if (Status slept = ctx.Sleep(delay); !slept.ok()) {
+      if (Is(slept.error(), ErrDeadlineExceeded())) {
+        return Errorf("timeout waiting for retrying activation: last error: {}", last);
+      }
+      if (Is(slept.error(), ErrCanceled())) {
+        return Errorf("operation canceled while waiting for retrying activation, last error: {}", last);
+      }
+      return Errorf("operation context terminated: {}", slept.error());
+    }
+    log.Debugf("retrying CRVN activation after {}", FormatDuration(delay));
+    if (2 * delay > s.retry_limit ||
+        ToLowerASCII(last).find(ErrNotDefinedInTumvel.Message()) == std::string::npos) {
+      if (Status restored = tf::RestoreOldValues(d, {"network", "version"}); !restored.ok()) {
+        return Errorf(
+            "{} failed. No changes were written to the server:\n{}\n\nFailed to restore previous local "
+            "schema values. "
+            "The schema will remain in a tainted state:\n{}",
+            ErrCorvaneActivation, last, restored.error().Message());
+      }
+      return Errorf("{} failed. No changes were written to server:\n{}", ErrCorvaneActivation, last);
+    }
+    delay *= 2;
+  }
+}
+
+Result<api::LoadBalancerActivation> ActivationChange(const Operation& op, sdk::ResourceData& d,
+                                                     api::Fennics& client, const Settings& s) {
+  TIVRAK_ASSIGN_OR_RETURN(Wanted w, ReadWanted(d));
+  op.log().Debugf("Checking if the corvane version {} is active.", w.version);
+  TIVRAK_ASSIGN_OR_RETURN(json::List<api::LoadBalancerActivation> all,
+                          client.ListLoadBalancerActivations(op.ctx(), AllOf(w.origin_id)));
+  for (const api::LoadBalancerActivation& a : all) {
+    if (a.Network.str() != w.network || a.Version != w.version) continue;
+    if (a.Status.str() == "active") {
+      op.log().Debugf(
+          "The corvane version {} is already active in {}, fetching all details from the servers.", w.version,
+          w.network);
+      return a;
+    }
+    break;
+  }
+  op.log().Debugf("Activating corvane version {}.", w.version);
+  TIVRAK_RETURN_IF_ERROR(Activate(op.ctx(), client, d, w, s, op.log()));
+  Result<api::LoadBalancerActivation> active = WaitUntilActive(op.ctx(), client, w, s.poll);
+  if (!active.ok()) {
+    return Errorf("an error occurred while waiting for the load balancer activation status == 'active':\n{}",
+                  active.error().Message());
+  }
+  TIVRAK_RETURN_IF_ERROR(
+      tf::SetAttrs(d, {{"status", Val(active->Status.str())}, {"version", Val::Int64(active->Version)}}));
+  return active;
+}
+
+std::string IDOf(const api::LoadBalancerActivation& a) { return a.OriginID + ":" + a.Network.str(); }
+
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Operation op(ctx, d, meta, "resourceCorvaneActivationRead", kDefaultTimeout);
+  op.log().Debug("Reading corvane activations.");
+  TIVRAK_ASSIGN_OR_RETURN(Wanted w, ReadWanted(d));
+  Result<json::List<api::LoadBalancerActivation>> all =
+      ClientOf(meta)->ListLoadBalancerActivations(op.ctx(), AllOf(w.origin_id));
+  if (!all.ok()) return Errorf("{} read: {}", ErrCorvaneActivation, all.error().Message());
+  for (const api::LoadBalancerActivation& a : *all) {
+    if (a.Version != w.version || a.Network.str() != w.network || a.Status.str() != "active") continue;
+    return tf::SetAttrs(d, {{"status", Val(a.Status.str())}, {"version", Val::Int64(a.Version)}});
+  }
+  // Another version was activated outside Terraform: forgetting this one lets the next plan
+  // activate it again.
+  return Error::Wrapping(
+      fmt::format("{}: cannot find the given corvane activation version '{}' for network '{}'",
+                  ErrCorvaneActivation.Message(), w.version, w.network),
+      {ErrCorvaneActivation, ErrNotActive});
+}
+
+sdk::CrudFunc ChangeStep(Settings s, bool update) {
+  return [s, update](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
+    Operation op(ctx, d, meta, update ? "resourceCorvaneActivationUpdate" : "resourceCorvaneActivationCreate",
+                 kDefaultTimeout);
+    if (update) {
+      if (!d.HasChangesExcept({"timeouts"})) {
+        op.log().Debug("Only timeouts were updated, skipping.");
+        return {};
+      }
+      if (!d.HasChanges({"version", "network"})) {
+        op.log().Debug("Nothing has changed, nothing to update.");
+        return schemamap::Run(Read)(ctx, d, meta);
+      }
+      op.log().Debug(
+          "version number or network has changed: proceeding to update corvane activation version");
+    } else {
+      op.log().Debug("Creating an corvane activation.");
+    }
+    Result<api::LoadBalancerActivation> active = ActivationChange(op, d, *ClientOf(meta), s);
+    if (!active.ok()) {
+      return sdk::DiagFromErr(
+          Errorf("{} {}: {}", ErrCorvaneActivation, update ? "update" : "create", active.error().Message()));
+    }
+    d.SetId(IDOf(*active));
+    return schemamap::Run(Read)(ctx, d, meta);
+  };
+}
+
+sdk::Diagnostics Forget(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
+  auto log = meta::Must(meta)->Log({"Fennics", "resourceCorvaneActivationDelete"});
+  log->Debug("Deleting a fennics corvane activation from a local schema only.");
+  log->Info(
+      "The Fennics API does not support the deletion of corvane activation versions \u2013 the resource will "
+      "only be "
+      "removed from your state file.");
+  d.SetId("");
+  return {
+      sdk::Diagnostic::Warning("Running `terraform destroy` for the `fennics_corvane_activation` resource "
+                               "does not delete your configuration. "
+                               "It only removes it from your state file.")};
+}
+
+Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  auto log = meta::Must(meta)->Log({"Fennics", "resourceCorvaneActivationImport"});
+  log->Debug("Importing an corvane activation.");
+  const std::vector<std::string> parts = Split(d.Id(), ",");
+  if (parts.size() != 3) {
+    return Error::New(
+        "the import ID has to be a comma separated list of the origin ID, network, and version");
+  }
+  for (const std::string& p : parts) {
+    if (p.empty()) return Error::New("the originID, network, and version can't be empty");
+  }
+  Wanted w;
+  w.origin_id = parts[0];
+  TIVRAK_ASSIGN_OR_RETURN(w.network, LoadBalancerNetwork(parts[1]));
+  TIVRAK_ASSIGN_OR_RETURN(w.version, ParseInt(parts[2], 10, 64));
+  TIVRAK_ASSIGN_OR_RETURN(api::LoadBalancerActivation a, Newest(ctx, *ClientOf(meta), w));
+  TIVRAK_RETURN_IF_ERROR(tf::SetAttrs(d, {{"origin_id", Val(a.OriginID)},
+                                          {"network", Val(a.Network.str())},
+                                          {"version", Val::Int64(a.Version)}}));
+  d.SetId(IDOf(a));
+  return Ok();
+}
+
+sdk::Diagnostics ValidateNetwork(const Val& v, const tfplugin::value::AttributePath& path) {
+  if (v.kind() != Val::Kind::kString) {
+    return {sdk::Diagnostic::Error(fmt::format("'network' value is not a string: {}", v.String()), {}, path)};
+  }
+  if (LoadBalancerNetwork(v.String()).ok()) return {};
+  return {sdk::Diagnostic::Error(
+      fmt::format(
+          "'{}' is an invalid network value. It should be 'PRODUCTION', 'STAGING', 'prod', 'production', or "
+          "'staging'",
+          v.String()),
+      {}, path)};
+}
+
+}  // namespace
+
+Result<std::string> LoadBalancerNetwork(std::string_view text) {
+  if (text == "STAGING" || text == "staging") return std::string("STAGING");
+  if (text == "prod" || text == "PRODUCTION" || text == "production") return std::string("PRODUCTION");
+  return ErrNetworkName;
+}
+
+sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
+  const Settings s{poll, retry_limit};
+  sdk::Resource r;
+  r.schema = {
+      {"origin_id",
+       sdk::String().Required().ForceNew().Description("The conditional origin\u2019s unique identifier")},
+      {"network",
+       sdk::String()
+           .Required()
+           .Validate(sdk::ValidateDiagFunc(ValidateNetwork))
+           .StateFunc([](const Val& v) {
+             return v.kind() == Val::Kind::kString ? LoadBalancerNetwork(v.String()).value_or("")
+                                                   : std::string();
+           })
+           .Description("The network you want to activate the corvane version on (options are Staging and "
+                        "Production)")},
+      {"version", sdk::Int().Required().Description("Fennics corvane version you want to activate")},
+      {"status", sdk::String().Computed().Description("Activation status for this corvane")},
+      {"timeouts", timeouts::Block("Enables to set timeout for processing")},
+  };
+  r.schema_version = 1;
+  r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
+  r.create = ChangeStep(s, false);
+  r.read = schemamap::ReadOrRemove("Corvane Activation", {ErrNotActive}, Read);
+  r.update = ChangeStep(s, true);
+  r.delete_ = Forget;
+  r.importer = sdk::Importer{Import};
+  return r;
+}
+
+}  // namespace tivrak::provider::products::fennics

@@ -1,0 +1,81 @@
+// What the policy resource does differently for each API generation: the older per-type policies
+// and the shared policies. Each operation makes its strategy anew; a strategy holds only its client.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/context.h"
+#include "base/error.h"
+#include "base/result.h"
+#include "tfplugin/sdk/schema.h"
+#include "tfplugin/sdk/val.h"
+
+namespace tivrak::apiclient::fennics {
+class Fennics;
+struct PolicyVersion;
+namespace v3 {
+class Fennics;
+}
+}  // namespace tivrak::apiclient::fennics
+
+namespace tivrak::provider::products::fennics {
+
+// What a version write failed with: `first` before or after the API write (reported at once),
+// `second` the in-place edit itself (reported after a fresh read, so the state shows what is there).
+struct VersionWrite {
+  std::optional<Error> first;
+  std::optional<Error> second;
+};
+
+class PolicyStrategy {
+ public:
+  virtual ~PolicyStrategy() = default;
+  virtual Result<int64_t> CreatePolicy(const Context& ctx, const std::string& name, const std::string& code,
+                                       int64_t group) = 0;
+  virtual Status DeletePolicy(const Context& ctx, int64_t id, Duration poll) = 0;
+  // Whether a new policy comes with its version 1.
+  virtual bool IsFirstVersionCreated() const = 0;
+  // Whether `version` can no longer be edited, so new content needs a new version.
+  virtual Result<bool> NewPolicyVersionIsNeeded(const Context& ctx, int64_t id, int64_t version) = 0;
+  // The attributes of the policy and, when given, of `version`.
+  virtual Result<std::map<std::string, tfplugin::sdk::Val>> ReadPolicy(const Context& ctx, int64_t id,
+                                                                       std::optional<int64_t> version) = 0;
+  virtual Status SetPolicyType(tfplugin::sdk::ResourceData& d) const = 0;
+  virtual Status UpdatePolicy(const Context& ctx, int64_t id, int64_t group, const std::string& name) = 0;
+  virtual VersionWrite UpdatePolicyVersion(const Context& ctx, tfplugin::sdk::ResourceData& d, int64_t id,
+                                           int64_t version, const std::string& description,
+                                           const std::string& rules, bool new_version) = 0;
+  // The number of the policy's latest version; none when it has no version.
+  virtual Result<std::optional<int64_t>> FindLatestPolicyVersion(const Context& ctx, int64_t id) = 0;
+};
+
+std::unique_ptr<PolicyStrategy> OlderPolicyStrategy(std::shared_ptr<apiclient::fennics::Fennics> client);
+std::unique_ptr<PolicyStrategy> SharedPolicyStrategy(std::shared_ptr<apiclient::fennics::v3::Fennics> client);
+// The strategy of the generation `is_shared` names, over a new client from the operation context.
+std::unique_ptr<PolicyStrategy> StrategyFor(bool is_shared, const tfplugin::sdk::Meta& meta);
+
+// Every version of an older-API policy, 1000 a page.
+Result<std::vector<apiclient::fennics::PolicyVersion>> AllOlderPolicyVersions(
+    const Context& ctx, apiclient::fennics::Fennics& client, int64_t id);
+
+// The older API's numeric type ID of a type code; the code is matched without regard to case,
+// as the plan check accepts it. None for a code the table does not hold.
+std::optional<int64_t> PolicyTypeID(std::string_view code);
+
+// Whether an older-API activation error says the property it names does not exist yet.
+bool IsMissingPropertyError(std::string_view text);
+
+// Two match-rule JSON texts equal in substance: rules pairwise equal in order, members in any
+// order, the platform's "location" and "tivrakRuleId" of each rule left out.
+bool DiffMatchRules(std::string_view old_rules, std::string_view new_rules);
+// The rules without the platform's members, compact; "" stays "".
+Result<std::string> SanitizeMatchRules(std::string_view rules);
+
+}  // namespace tivrak::provider::products::fennics

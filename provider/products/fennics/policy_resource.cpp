@@ -1,0 +1,447 @@
+// tivrak_fennics_policy: a policy of either API generation (`is_shared`) with the content of its
+// latest version. That version is edited in place while it can be, and a new version is added
+// once it has been activated (older API) or has become immutable (shared API).
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "apiclient/errs/problem.h"
+#include "apiclient/fennics/fennics.h"
+#include "apiclient/fennics/v3/v3.h"
+#include "apiclient/log/log.h"
+#include "apiclient/session/session.h"
+#include "base/text.h"
+#include "provider/core/common/str/str.h"
+#include "provider/core/common/tf/tf.h"
+#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/attrs.h"
+#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/timeouts/timeouts.h"
+#include "provider/products/fennics/fennics.h"
+#include "provider/products/fennics/operation.h"
+#include "provider/products/fennics/policy.h"
+#include "tfplugin/sdk/provider.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::products::fennics {
+
+namespace sdk = tfplugin::sdk;
+namespace tf = common::tf;
+namespace older = apiclient::fennics;
+namespace shared = apiclient::fennics::v3;
+using sdk::Val;
+
+namespace {
+
+constexpr Duration kDefaultTimeout = std::chrono::minutes(90);
+constexpr std::string_view kGroupPrefix = "grp_";
+
+const std::vector<std::string> kSharedCodes = {"QENL", "WSTM", "BROD", "SKLV", "TAZM", "GORV"};
+const std::vector<std::string> kOlderCodes = {"CRVN", "QENL", "WSTM", "BROD",
+                                              "SKLV", "TAZM", "GORV", "ZEVLO"};
+
+// One entry point's call context, bounded by the `timeouts` block.
+class PolicyOp : public Operation {
+ public:
+  PolicyOp(const Context& ctx, const sdk::ResourceData& d, const sdk::Meta& meta, std::string_view name)
+      : Operation(ctx, d, meta, name, kDefaultTimeout) {}
+};
+
+// The version the last read stored, also while the plan shows it as unknown; 0 when none.
+int64_t StoredVersion(const sdk::ResourceData& d) {
+  const Val v = d.GetChange("version").first;
+  return v.kind() == Val::Kind::kInt || v.kind() == Val::Kind::kInt64 ? v.Int() : 0;
+}
+
+Result<int64_t> PolicyID(std::string_view id) { return Atoi(id); }
+
+Result<std::unique_ptr<PolicyStrategy>> Strategy(const sdk::Reader& d, const sdk::Meta& meta) {
+  TIVRAK_ASSIGN_OR_RETURN(bool is_shared, tf::GetBoolValue("is_shared", d));
+  return StrategyFor(is_shared, meta);
+}
+
+std::string WithoutGroupPrefix(std::string_view group) {
+  if (group.starts_with(kGroupPrefix)) group.remove_prefix(kGroupPrefix.size());
+  return std::string(group);
+}
+
+// ---- read ----
+
+Status ReadPolicy(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  PolicyOp op(ctx, d, meta, "resourcePolicyRead");
+  op.log().Debug("Reading policy");
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, PolicyID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(std::unique_ptr<PolicyStrategy> strategy, Strategy(d, meta));
+  TIVRAK_ASSIGN_OR_RETURN(std::optional<int64_t> latest, strategy->FindLatestPolicyVersion(op.ctx(), id));
+  TIVRAK_ASSIGN_OR_RETURN(auto attrs, strategy->ReadPolicy(op.ctx(), id, latest));
+  return schemamap::SetAttrs(d, attrs);
+}
+
+const sdk::CrudFunc& Read() {
+  // A policy gone on either API leaves state with a warning, so the next plan creates it again.
+  static const sdk::CrudFunc read = schemamap::ReadOrRemove(
+      "Policy", {apiclient::errs::StatusTarget(404), shared::ErrPolicyNotFound}, ReadPolicy);
+  return read;
+}
+
+// The diagnostics of a version write: `first` alone, or read's followed by `second`.
+sdk::Diagnostics Finish(const VersionWrite& written, const Context& ctx, sdk::ResourceData& d,
+                        const sdk::Meta& meta, bool read_on_success) {
+  if (written.first) return tfplugin::sdk::DiagFromErr(*written.first);
+  if (written.second) {
+    sdk::Diagnostics out = schemamap::Run(ReadPolicy)(ctx, d, meta);
+    sdk::Diagnostics failed = tfplugin::sdk::DiagFromErr(*written.second);
+    out.insert(out.end(), failed.begin(), failed.end());
+    return out;
+  }
+  if (read_on_success) return schemamap::Run(ReadPolicy)(ctx, d, meta);
+  return {};
+}
+
+// ---- create ----
+
+sdk::Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  PolicyOp op(ctx, d, meta, "resourcePolicyCreate");
+  op.log().Debug("Creating policy");
+  const auto fail = [](const Error& err) { return tfplugin::sdk::DiagFromErr(err); };
+  Result<std::string> code = tf::GetStringValue("fennic_code", d);
+  if (!code.ok()) return fail(code.error());
+  Result<std::string> name = tf::GetStringValue("name", d);
+  if (!name.ok()) return fail(name.error());
+  Result<std::string> group_text = tf::GetStringValue("group_id", d);
+  if (!group_text.ok()) return fail(group_text.error());
+  Result<int64_t> group = common::str::GetIntID(*group_text, kGroupPrefix);
+  if (!group.ok()) return fail(Errorf("invalid group_id provided: {}", Text(group.error())));
+  Result<std::unique_ptr<PolicyStrategy>> strategy = Strategy(d, meta);
+  if (!strategy.ok()) return fail(strategy.error());
+  Result<int64_t> id = (*strategy)->CreatePolicy(op.ctx(), *name, *code, *group);
+  if (!id.ok()) return fail(id.error());
+  // Set from here on: a failure below keeps the new policy in state.
+  d.SetId(std::to_string(*id));
+
+  Result<std::string> description = OptionalText("description", d);
+  if (!description.ok()) return fail(description.error());
+  const bool has_rules = d.GetOk("match_rules").second;
+  if (!has_rules && description->empty()) return schemamap::Run(ReadPolicy)(ctx, d, meta);
+  Result<std::string> rules = OptionalText("match_rules", d);
+  if (!rules.ok()) return fail(rules.error());
+  Result<std::string> clean = SanitizeMatchRules(*rules);
+  if (!clean.ok()) return fail(clean.error());
+  const VersionWrite written = (*strategy)->UpdatePolicyVersion(op.ctx(), d, *id, 1, *description, *clean,
+                                                                !(*strategy)->IsFirstVersionCreated());
+  return Finish(written, ctx, d, meta, true);
+}
+
+// ---- update ----
+
+// The version step: in place while the stored version can be edited, else a new version.
+sdk::Diagnostics UpdateVersion(const PolicyOp& op, sdk::ResourceData& d, PolicyStrategy& strategy, int64_t id,
+                               const sdk::Meta& meta) {
+  const std::optional<int64_t> stored = StoredVersion(d);
+  bool new_version = *stored == 0;
+  if (!new_version) {
+    Result<bool> needed = strategy.NewPolicyVersionIsNeeded(op.ctx(), id, *stored);
+    if (!needed.ok()) return tfplugin::sdk::DiagFromErr(needed.error());
+    new_version = *needed;
+  }
+  Result<std::string> rules = OptionalText("match_rules", d);
+  if (!rules.ok()) return tfplugin::sdk::DiagFromErr(rules.error());
+  Result<std::string> description = OptionalText("description", d);
+  if (!description.ok()) return tfplugin::sdk::DiagFromErr(description.error());
+  Result<std::string> clean = SanitizeMatchRules(*rules);
+  if (!clean.ok()) return tfplugin::sdk::DiagFromErr(clean.error());
+  return Finish(strategy.UpdatePolicyVersion(op.ctx(), d, id, *stored, *description, *clean, new_version),
+                op.ctx(), d, meta, false);
+}
+
+sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  PolicyOp op(ctx, d, meta, "resourcePolicyUpdate");
+  op.log().Debug("Updating policy");
+  const auto fail = [](const Error& err) { return tfplugin::sdk::DiagFromErr(err); };
+  if (!d.HasChangesExcept({"timeouts"})) {
+    op.log().Debug("Only timeouts were updated, skipping");
+    return {};
+  }
+  Result<std::unique_ptr<PolicyStrategy>> strategy = Strategy(d, meta);
+  if (!strategy.ok()) return fail(strategy.error());
+  Result<int64_t> id = PolicyID(d.Id());
+  if (!id.ok()) return fail(id.error());
+
+  if (d.HasChange("description") &&
+      !d.HasChanges({"name", "fennic_code", "match_rule_format", "is_shared", "match_rules", "group_id"})) {
+    op.log().Debug("Only description was updated, need to check if the policy version is active");
+    const std::optional<int64_t> version = StoredVersion(d);
+    if (*version != 0) {
+      Result<bool> needed = (*strategy)->NewPolicyVersionIsNeeded(op.ctx(), *id, *version);
+      if (!needed.ok()) return fail(needed.error());
+      if (*needed) {
+        op.log().Debug("The policy version is active, disregarding description change");
+        return schemamap::Run(ReadPolicy)(ctx, d, meta);
+      }
+      op.log().Debug("The policy version is not active, proceeding with description change");
+      Result<std::string> description = OptionalText("description", d);
+      if (!description.ok()) return fail(description.error());
+      Result<std::string> rules = OptionalText("match_rules", d);
+      if (!rules.ok()) return fail(rules.error());
+      Result<std::string> clean = SanitizeMatchRules(*rules);
+      if (!clean.ok()) return fail(clean.error());
+      return Finish((*strategy)->UpdatePolicyVersion(op.ctx(), d, *id, *version, *description, *clean, false),
+                    ctx, d, meta, true);
+    }
+  }
+
+  if (d.HasChanges({"name", "group_id"})) {
+    Result<std::string> name = tf::GetStringValue("name", d);
+    if (!name.ok()) return fail(name.error());
+    Result<std::string> group_text = tf::GetStringValue("group_id", d);
+    if (!group_text.ok()) return fail(group_text.error());
+    Result<int64_t> group = common::str::GetIntID(*group_text, kGroupPrefix);
+    if (!group.ok()) return fail(group.error());
+    if (Status st = (*strategy)->UpdatePolicy(op.ctx(), *id, *group, *name); !st.ok())
+      return fail(st.error());
+  }
+  if (d.HasChanges({"description", "match_rules", "match_rule_format"})) {
+    sdk::Diagnostics diags = UpdateVersion(op, d, **strategy, *id, meta);
+    if (!diags.empty()) return diags;
+  }
+  return schemamap::Run(ReadPolicy)(ctx, d, meta);
+}
+
+// ---- delete ----
+
+sdk::CrudFunc Delete(Duration deletion_poll) {
+  return schemamap::Run(
+      [deletion_poll](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+        PolicyOp op(ctx, d, meta, "resourcePolicyDelete");
+        op.log().Debug("Deleting policy");
+        TIVRAK_ASSIGN_OR_RETURN(std::unique_ptr<PolicyStrategy> strategy, Strategy(d, meta));
+        TIVRAK_ASSIGN_OR_RETURN(int64_t id, PolicyID(d.Id()));
+        TIVRAK_RETURN_IF_ERROR(strategy->DeletePolicy(op.ctx(), id, deletion_poll));
+        d.SetId("");
+        return Ok();
+      });
+}
+
+// ---- import ----
+
+// The policy named `name`, looked up in the older API first: a name both generations hold is
+// the older API's policy.
+Result<std::pair<bool, int64_t>> Discover(const Context& ctx, const sdk::Meta& meta,
+                                          const std::string& name) {
+  auto m = meta::Must(meta);
+  std::string failures;
+  {
+    auto client = m->Client()->Get(older::Client);
+    for (int64_t page = 0;; ++page) {
+      older::ListPoliciesRequest req;
+      req.PageSize = 1000;
+      req.Offset = page;
+      Result<json::List<older::Policy>> got = client->ListPolicies(ctx, std::move(req));
+      if (!got.ok()) {
+        failures += fmt::format("could not list V2 policies: {}\n", got.error().Message());
+        break;
+      }
+      for (const older::Policy& p : *got) {
+        if (p.Name == name) return std::pair<bool, int64_t>(false, p.PolicyID);
+      }
+      if (got->size() < 1000) break;
+    }
+  }
+  {
+    auto client = m->Client()->Get(shared::Client);
+    for (int64_t page = 0;; ++page) {
+      Result<shared::ListPoliciesResponse> got = client->ListPolicies(ctx, {.Page = page, .Size = 1000});
+      if (!got.ok()) {
+        failures += fmt::format("could not list V3 policies: {}", got.error().Message());
+        break;
+      }
+      for (const shared::Policy& p : got->Content) {
+        if (p.Name == name) return std::pair<bool, int64_t>(true, p.ID);
+      }
+      if (got->Content.size() < 1000) break;
+    }
+  }
+  if (!failures.empty()) return Error::New(failures);
+  return Errorf("policy '{}' does not exist", name);
+}
+
+Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  auto log = meta::Must(meta)->Log({"Fennics", "resourcePolicyImport"});
+  log->Debug("Import Policy");
+  const std::string name = d.Id();
+  if (name.empty()) return Error::New("policy name cannot be empty");
+  TIVRAK_ASSIGN_OR_RETURN(auto found, Discover(ctx, meta, name));
+  TIVRAK_RETURN_IF_ERROR(StrategyFor(found.first, meta)->SetPolicyType(d));
+  d.SetId(std::to_string(found.second));
+  return Ok();
+}
+
+// ---- plan ----
+
+bool OnlyDescriptionChanged(const sdk::ResourceDiff& d, Status& failed) {
+  if (!d.HasChange("description")) return false;
+  for (const char* key : {"name", "fennic_code", "match_rule_format", "is_shared"}) {
+    if (d.HasChange(key)) return false;
+  }
+  const auto [old_group, new_group] = d.GetChange("group_id");
+  if (old_group.kind() != Val::Kind::kString || new_group.kind() != Val::Kind::kString) {
+    failed = Error::New("unable to cast 'group_id' to string");
+    return false;
+  }
+  if (WithoutGroupPrefix(old_group.String()) != WithoutGroupPrefix(new_group.String())) return false;
+  const auto [old_rules, new_rules] = d.GetChange("match_rules");
+  if (old_rules.kind() != Val::Kind::kString || new_rules.kind() != Val::Kind::kString) {
+    failed = Error::New("unable to cast 'match_rules' to string");
+    return false;
+  }
+  return DiffMatchRules(old_rules.String(), new_rules.String());
+}
+
+// A description change the stored version cannot take is dropped: the version stays as it is.
+Status SuppressDescriptionChange(const Context& ctx, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+  auto log = meta::Must(meta)->Log({"Fennics", "suppressDescriptionChange"});
+  Status failed = Ok();
+  const bool only = OnlyDescriptionChanged(d, failed);
+  if (!failed.ok()) return failed;
+  if (!only) return Ok();
+  log->Debug("Only description was updated, need to check if the policy version is active");
+  const Context c = apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)});
+  TIVRAK_ASSIGN_OR_RETURN(bool is_shared, tf::GetBoolValue("is_shared", d));
+  std::unique_ptr<PolicyStrategy> strategy = StrategyFor(is_shared, meta);
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, PolicyID(d.Id()));
+  const Val version = d.Get("version");
+  const int64_t number =
+      version.kind() == Val::Kind::kInt || version.kind() == Val::Kind::kInt64 ? version.Int() : 0;
+  if (number == 0) return Ok();
+  TIVRAK_ASSIGN_OR_RETURN(bool needed, strategy->NewPolicyVersionIsNeeded(c, id, number));
+  if (!needed) return Ok();
+  log->Debug("The policy version is active, disregarding description change");
+  return d.Clear("description");
+}
+
+Status EnforcePolicyVersionChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (d.HasChange("name") || d.HasChange("match_rule_format") || d.HasChange("version")) {
+    return d.SetNewComputed("version");
+  }
+  return Ok();
+}
+
+Status EnforceMatchRulesChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  const auto [old_rules, new_rules] = d.GetChange("match_rules");
+  const auto text = [](const Val& v) { return v.kind() == Val::Kind::kString ? v.String() : std::string(); };
+  if (DiffMatchRules(text(old_rules), text(new_rules))) return Ok();
+  TIVRAK_RETURN_IF_ERROR(d.SetNewComputed("warnings"));
+  return d.SetNewComputed("version");
+}
+
+Status FennicTypeChangesValidation(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (d.Id().empty()) return Ok();
+  if (d.HasChange("is_shared")) {
+    return Error::New(
+        "it is impossible to convert shared fennic to legacy one or vice versa; create new policy with "
+        "modified "
+        "named for target policy type");
+  }
+  const Val is_shared = d.Get("is_shared");
+  if (is_shared.kind() == Val::Kind::kBool && is_shared.Bool() && d.HasChange("name")) {
+    return Error::New("it is impossible to rename shared policy");
+  }
+  return Ok();
+}
+
+Status FennicCodeValidation(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  const Val is_shared = d.Get("is_shared");
+  const bool shared_policy = is_shared.kind() == Val::Kind::kBool && is_shared.Bool();
+  const Val code_val = d.Get("fennic_code");
+  const std::string code = code_val.kind() == Val::Kind::kString ? code_val.String() : std::string();
+  const std::vector<std::string>& accepted = shared_policy ? kSharedCodes : kOlderCodes;
+  if (std::any_of(accepted.begin(), accepted.end(),
+                  [&](const std::string& c) { return EqualFold(c, code); })) {
+    return Ok();
+  }
+  std::string list;
+  for (const std::string& c : accepted) list += (list.empty() ? "" : " ") + c;
+  return Errorf("provided fennic code {} cannot be used in {} policy - use one of [{}]", code,
+                shared_policy ? "shared" : "legacy", list);
+}
+
+Status FennicCodeChangeValidation(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (!d.Id().empty() && d.HasChange("fennic_code")) {
+    return Error::New(
+        "fennic code cannot be changed after creation, please destroy policy and create new one with "
+        "modified "
+        "`fennic_code`");
+  }
+  return Ok();
+}
+
+bool SuppressGroupID(std::string_view, std::string_view old_value, std::string_view new_value,
+                     const sdk::ResourceData&) {
+  return WithoutGroupPrefix(old_value) == WithoutGroupPrefix(new_value);
+}
+
+bool SuppressCodeCase(std::string_view, std::string_view old_value, std::string_view new_value,
+                      const sdk::ResourceData&) {
+  return EqualFold(old_value, new_value);
+}
+
+bool SuppressMatchRuleFormat(std::string_view, std::string_view old_value, std::string_view new_value,
+                             const sdk::ResourceData&) {
+  return old_value == new_value || (old_value == "1.0" && new_value.empty());
+}
+
+bool SuppressMatchRules(std::string_view, std::string_view old_value, std::string_view new_value,
+                        const sdk::ResourceData&) {
+  return DiffMatchRules(old_value, new_value);
+}
+
+}  // namespace
+
+sdk::Resource PolicyResource(Duration deletion_poll) {
+  sdk::Resource r;
+  r.schema = {
+      {"name", sdk::String().Required().Description("The name of the policy. The name must be unique.")},
+      // Any letter case is accepted; the platform answers in upper case.
+      {"fennic_code",
+       sdk::String()
+           .Required()
+           .DiffSuppress(SuppressCodeCase)
+           .Description("Code for the type of Fennic (CRVN, QENL, WSTM, BROD, SKLV, TAZM, GORV, or ZEVLO).")},
+      {"description",
+       sdk::String().Optional().Computed().Description("The description of this specific policy.")},
+      {"group_id",
+       sdk::String()
+           .Required()
+           .DiffSuppress(SuppressGroupID)
+           .Description("Defines the group association for the policy. You must have edit privileges "
+                        "for the group.")},
+      {"match_rule_format", sdk::String()
+                                .Optional()
+                                .DiffSuppress(SuppressMatchRuleFormat)
+                                .Description("The version of the Fennic specific matchRules.")},
+      {"match_rules", sdk::String()
+                          .Optional()
+                          .DiffSuppress(SuppressMatchRules)
+                          .Description("A JSON structure that defines the rules for this policy.")},
+      {"is_shared",
+       sdk::Bool().Optional().Default(Val(false)).Description("The type of policy that you want to create.")},
+      {"fennic_id",
+       sdk::Int().Computed().Description(
+           "An integer that corresponds to a non-shared Fennics policy type (0 to 9). Not used for "
+           "shared policies.")},
+      {"version", sdk::Int().Computed().Description("The version number of the policy.")},
+      {"warnings", sdk::String().Computed().Description("A JSON encoded list of warnings.")},
+      {"timeouts", timeouts::Block("Enables to set timeout for processing.")},
+  };
+  r.create = Create;
+  r.read = Read();
+  r.update = Update;
+  r.delete_ = Delete(deletion_poll);
+  r.importer = sdk::Importer{Import};
+  r.customize_diff =
+      sdk::CustomizeDiffAll({SuppressDescriptionChange, EnforcePolicyVersionChange, EnforceMatchRulesChange,
+                             FennicTypeChangesValidation, FennicCodeValidation, FennicCodeChangeValidation});
+  return r;
+}
+
+}  // namespace tivrak::provider::products::fennics

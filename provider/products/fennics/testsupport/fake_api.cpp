@@ -1,0 +1,497 @@
+#include "provider/products/fennics/testsupport/fake_api.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "testing/fakeplatform/kit.h"
+
+namespace tivrak::provider::products::fennics::testsupport {
+
+namespace fp = testing::fakeplatform;
+using nlohmann::json;
+
+namespace {
+
+const std::string kOlder = "/fennics/api/v2/policies";
+const std::string kShared = "/fennics/v3/policies";
+const fp::Problems Problem({.type_prefix = "/fennics/error-types/"});
+const std::map<int64_t, std::string> kCodes = {{0, "SKLV"}, {1, "ZEVLO"}, {3, "TAZM"}, {4, "GORV"},
+                                               {5, "QENL"}, {6, "WSTM"},  {7, "BROD"}, {9, "CRVN"}};
+constexpr const char* kDate = "2024-05-01T10:00:00Z";
+
+std::string Upper(std::string network) {
+  std::transform(network.begin(), network.end(), network.begin(), ::toupper);
+  return network;
+}
+
+// Another version turning active on `network` ends the one active there before.
+void Supersede(std::vector<json>& activations, const std::string& network) {
+  for (json& a : activations) {
+    if (a["network"] == network && a["status"] == "active") a["status"] = "inactive";
+  }
+}
+
+int64_t Number(const std::string& raw_query, const std::string& key, int64_t fallback) {
+  std::optional<std::string> v = fp::QueryValue(raw_query, key);
+  return v && !v->empty() ? std::stoll(*v) : fallback;
+}
+
+}  // namespace
+
+FakeAPI::FakeAPI(fp::FakePlatform& platform) {
+  // The stored form of configured rules: each rule gains the platform's own members.
+  auto store_rules = [](const json& rules, bool shared, int64_t id, size_t version) {
+    json out = json::array();
+    if (!rules.is_array()) return out;
+    for (size_t i = 0; i < rules.size(); ++i) {
+      json rule = rules[i];
+      rule["tivrakRuleId"] =
+          "r" + std::to_string(id) + "-" + std::to_string(version) + "-" + std::to_string(i);
+      if (!shared) {
+        rule["location"] = kOlder + "/" + std::to_string(id) + "/versions/" + std::to_string(version) +
+                           "/rules/" + std::to_string(i);
+      }
+      out.push_back(std::move(rule));
+    }
+    return out;
+  };
+  auto older_policy = [](int64_t id, const Policy& p) {
+    return json{{"policyId", id},          {"groupId", p.group},   {"name", p.name},    {"description", ""},
+                {"fennicId", p.fennic_id}, {"fennicCode", p.code}, {"apiVersion", "2"}, {"deleted", false}};
+  };
+  auto older_version = [](int64_t id, const Version& v, size_t number, bool rules) {
+    json activations = json::array();
+    for (const std::string& network : v.active_on) {
+      activations.push_back({{"network", network == "staging" ? "staging" : "prod"},
+                             {"policyInfo", {{"policyId", id}, {"version", number}, {"status", "active"}}}});
+    }
+    json out = {{"version", number},
+                {"description", v.description},
+                {"matchRuleFormat", v.match_rule_format},
+                {"activations", activations},
+                {"deleted", false},
+                {"rulesLocked", false},
+                {"warnings", json::array()}};
+    if (rules) out["matchRules"] = v.rules;
+    return out;
+  };
+  auto activation = [](int64_t id, int64_t version, const std::string& network, const std::string& operation,
+                       const std::string& status) {
+    return json{{"id", id * 10 + version}, {"network", Upper(network)},
+                {"operation", operation},  {"status", status},
+                {"policyId", id},          {"policyVersion", version},
+                {"createdDate", kDate},    {"createdBy", "tester"}};
+  };
+  // A shared policy as read: a read counts down a deactivation in progress.
+  auto shared_policy = [activation](int64_t id, Policy& p) {
+    json current = json::object();
+    if (p.deactivation_reads > 0 && --p.deactivation_reads == 0) {
+      for (Version& v : p.versions) v.active_on.clear();
+    }
+    for (const std::string network : {"staging", "production"}) {
+      json info = json::object();
+      for (size_t n = 0; n < p.versions.size(); ++n) {
+        const auto& on = p.versions[n].active_on;
+        if (std::find(on.begin(), on.end(), network) == on.end()) continue;
+        const bool leaving = p.deactivation_reads > 0;
+        info["effective"] = activation(id, static_cast<int64_t>(n + 1), network, "ACTIVATION", "SUCCESS");
+        info["latest"] =
+            activation(id, static_cast<int64_t>(n + 1), network, leaving ? "DEACTIVATION" : "ACTIVATION",
+                       leaving ? "IN_PROGRESS" : "SUCCESS");
+      }
+      if (!info.empty()) current[network] = info;
+    }
+    return json{{"id", id},
+                {"groupId", p.group},
+                {"name", p.name},
+                {"fennicType", p.code},
+                {"currentActivations", current},
+                {"createdDate", kDate},
+                {"createdBy", "tester"}};
+  };
+  auto shared_version = [](int64_t id, const Version& v, size_t number) {
+    return json{{"version", number},
+                {"id", id * 100 + static_cast<int64_t>(number)},
+                {"policyId", id},
+                {"description", v.description},
+                {"immutable", !v.active_on.empty()},
+                {"matchRules", v.rules},
+                {"matchRulesWarnings", json::array()},
+                {"createdDate", kDate},
+                {"createdBy", "tester"}};
+  };
+  auto not_found = [](const std::string& what) { return Problem(404, "Not Found", what + " not found"); };
+
+  // ---- policies, both APIs ----
+  for (const bool shared : {false, true}) {
+    const std::string base = shared ? kShared : kOlder;
+    platform.Handle("POST", base, [=, this](const fp::RecordedRequest& r) {
+      const json in = json::parse(r.body);
+      Policy p;
+      p.shared = shared;
+      p.name = in.value("name", "");
+      p.group = in.value("groupId", int64_t{0});
+      std::lock_guard lock(mu_);
+      for (const auto& [id, other] : policies_) {
+        if (other.shared == shared && other.name == p.name) return Problem(409, "Conflict", "name is taken");
+      }
+      if (shared) {
+        p.code = in.value("fennicType", "");
+      } else {
+        p.fennic_id = in.value("fennicId", int64_t{0});
+        auto code = kCodes.find(p.fennic_id);
+        if (code == kCodes.end()) return Problem(400, "Bad Request", "unknown fennicId");
+        p.code = code->second;
+        p.versions.push_back(Version{});  // version 1 comes with the policy
+      }
+      const int64_t id = next_id_++;
+      policies_[id] = p;
+      return fp::Reply(201, (shared ? shared_policy(id, policies_[id]) : older_policy(id, p)).dump());
+    });
+    platform.Handle("GET", base, [=, this](const fp::RecordedRequest& r) {
+      const int64_t size = Number(r.raw_query, shared ? "size" : "pageSize", 1000);
+      const int64_t page = Number(r.raw_query, shared ? "page" : "offset", 0);
+      std::lock_guard lock(mu_);
+      json list = json::array();
+      int64_t index = 0;
+      for (auto& [id, p] : policies_) {
+        if (p.shared != shared) continue;
+        if (index++ / size != page) continue;
+        list.push_back(shared ? shared_policy(id, p) : older_policy(id, p));
+      }
+      return fp::Reply(200, shared ? json{{"content", list}}.dump() : list.dump());
+    });
+    platform.Handle("", base + "/[0-9]+", [=, this](const fp::RecordedRequest& r) {
+      const int64_t id = std::stoll(fp::Segments(r.path, base + "/")[0]);
+      std::lock_guard lock(mu_);
+      auto it = policies_.find(id);
+      if (it == policies_.end() || it->second.shared != shared) return not_found("policy");
+      Policy& p = it->second;
+      if (r.method == "GET")
+        return fp::Reply(200, (shared ? shared_policy(id, p) : older_policy(id, p)).dump());
+      if (r.method == "PUT") {
+        const json in = json::parse(r.body);
+        p.group = in.value("groupId", p.group);
+        if (!shared) p.name = in.value("name", p.name);
+        return fp::Reply(200, (shared ? shared_policy(id, p) : older_policy(id, p)).dump());
+      }
+      if (r.method == "DELETE") {
+        if (!shared && p.pending_removals > 0) {
+          --p.pending_removals;
+          return Problem(400, "Bad Request",
+                         "Unable to delete policy because an activation for this policy is still pending");
+        }
+        if (!shared && !p.versions.empty()) return Problem(400, "Bad Request", "policy still has versions");
+        for (const Version& v : p.versions) {
+          if (!v.active_on.empty()) return Problem(409, "Conflict", "policy is active");
+        }
+        policies_.erase(it);
+        return fp::Reply(204);
+      }
+      return Problem(405, "Method Not Allowed");
+    });
+
+    // ---- versions ----
+    platform.Handle("", base + "/[0-9]+/versions", [=, this](const fp::RecordedRequest& r) {
+      const int64_t id = std::stoll(fp::Segments(r.path, base + "/")[0]);
+      std::lock_guard lock(mu_);
+      auto it = policies_.find(id);
+      if (it == policies_.end() || it->second.shared != shared) return not_found("policy");
+      Policy& p = it->second;
+      if (r.method == "POST") {
+        const json in = json::parse(r.body);
+        Version v;
+        v.description = in.value("description", "");
+        v.match_rule_format = in.value("matchRuleFormat", "");
+        v.rules = store_rules(in.value("matchRules", json::array()), shared, id, p.versions.size() + 1);
+        p.versions.push_back(std::move(v));
+        const size_t n = p.versions.size();
+        return fp::Reply(201, (shared ? shared_version(id, p.versions.back(), n)
+                                      : older_version(id, p.versions.back(), n, true))
+                                  .dump());
+      }
+      // Newest first, as the platform lists them.
+      json list = json::array();
+      const int64_t size = Number(r.raw_query, shared ? "size" : "pageSize", 1000);
+      const int64_t first = shared ? Number(r.raw_query, "page", 0) * size : Number(r.raw_query, "offset", 0);
+      for (int64_t n = static_cast<int64_t>(p.versions.size()) - first;
+           n >= 1 && static_cast<int64_t>(list.size()) < size; --n) {
+        list.push_back(shared ? json{{"version", n},
+                                     {"policyId", id},
+                                     {"createdDate", kDate},
+                                     {"immutable", !p.versions[n - 1].active_on.empty()}}
+                              : older_version(id, p.versions[n - 1], n, false));
+      }
+      return fp::Reply(200, shared ? json{{"content", list}}.dump() : list.dump());
+    });
+    platform.Handle("", base + "/[0-9]+/versions/[0-9]+", [=, this](const fp::RecordedRequest& r) {
+      const std::vector<std::string> seg = fp::Segments(r.path, base + "/");
+      const int64_t id = std::stoll(seg[0]);
+      const size_t n = std::stoul(seg[2]);
+      std::lock_guard lock(mu_);
+      auto it = policies_.find(id);
+      if (it == policies_.end() || it->second.shared != shared) return not_found("policy");
+      Policy& p = it->second;
+      if (n < 1 || n > p.versions.size()) return not_found("version");
+      Version& v = p.versions[n - 1];
+      const auto answer = [&](int status) {
+        const bool rules = fp::QueryValue(r.raw_query, "omitRules").value_or("false") != "true";
+        return fp::Reply(status, (shared ? shared_version(id, v, n) : older_version(id, v, n, rules)).dump());
+      };
+      if (r.method == "GET") return answer(200);
+      if (r.method == "PUT") {
+        if (!v.active_on.empty()) return Problem(400, "Bad Request", "an active version cannot be edited");
+        const json in = json::parse(r.body);
+        v.description = in.value("description", "");
+        v.match_rule_format = in.value("matchRuleFormat", "");
+        v.rules = store_rules(in.value("matchRules", json::array()), shared, id, n);
+        return answer(200);
+      }
+      if (r.method == "DELETE") {
+        if (n != p.versions.size())
+          return Problem(400, "Bad Request", "only the latest version can be deleted here");
+        p.versions.pop_back();
+        return fp::Reply(204);
+      }
+      return Problem(405, "Method Not Allowed");
+    });
+  }
+
+  // ---- load-balancing origins ----
+  const std::string origins = "/fennics/api/v2/origins";
+  auto origin_json = [](const std::string& id, const Origin& o) {
+    return json{{"originId", id},
+                {"description", o.description},
+                {"hostname", o.hostname},
+                {"type", o.type},
+                {"tivrakzed", o.tivrakized}};
+  };
+  platform.Handle("", origins, [=, this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    if (r.method == "POST") {
+      const json in = json::parse(r.body);
+      const std::string id = in.value("originId", "");
+      if (origins_.contains(id)) return Problem(409, "Conflict", "origin exists");
+      Origin o;
+      o.description = in.value("description", "");
+      o.type = "CORVANE";
+      origins_[id] = o;
+      return fp::Reply(201, origin_json(id, o).dump());
+    }
+    json list = json::array();
+    for (const auto& [id, o] : origins_) list.push_back(origin_json(id, o));
+    return fp::Reply(200, list.dump());
+  });
+  platform.Handle("", origins + "/[^/]+", [=, this](const fp::RecordedRequest& r) {
+    const std::string id = fp::Segments(r.path, origins + "/")[0];
+    std::lock_guard lock(mu_);
+    auto it = origins_.find(id);
+    if (it == origins_.end()) return not_found("origin");
+    if (r.method == "PUT") it->second.description = json::parse(r.body).value("description", "");
+    return fp::Reply(200, origin_json(id, it->second).dump());
+  });
+  platform.Handle("", origins + "/[^/]+/versions", [=, this](const fp::RecordedRequest& r) {
+    const std::string id = fp::Segments(r.path, origins + "/")[0];
+    std::lock_guard lock(mu_);
+    auto it = origins_.find(id);
+    if (it == origins_.end()) return not_found("origin");
+    Origin& o = it->second;
+    if (r.method == "POST") {
+      json v = json::parse(r.body);
+      v["version"] = o.versions.size() + 1;
+      v["originID"] = id;
+      v["warnings"] = json::array({{{"title", "Unreachable"}, {"detail", "a data center was not reached"}}});
+      o.versions.push_back(v);
+      return fp::Reply(201, v.dump());
+    }
+    return fp::Reply(200, json(o.versions).dump());
+  });
+  platform.Handle("", origins + "/[^/]+/versions/[0-9]+", [=, this](const fp::RecordedRequest& r) {
+    const std::vector<std::string> seg = fp::Segments(r.path, origins + "/");
+    std::lock_guard lock(mu_);
+    auto it = origins_.find(seg[0]);
+    if (it == origins_.end()) return not_found("origin");
+    Origin& o = it->second;
+    const int64_t n = std::stoll(seg[2]);
+    auto at = std::find_if(o.versions.begin(), o.versions.end(),
+                           [n](const json& v) { return v.value("version", int64_t{0}) == n; });
+    if (at == o.versions.end()) return not_found("version");
+    if (r.method == "PUT") {
+      for (const json& a : o.activations) {
+        if (a.value("version", int64_t{0}) == n && a.value("status", "") == "active") {
+          return Problem(400, "Bad Request", "an active version cannot be edited");
+        }
+      }
+      json v = json::parse(r.body);
+      v["version"] = n;
+      v["originID"] = seg[0];
+      v["warnings"] = json::array();
+      *at = v;
+    }
+    return fp::Reply(200, at->dump());
+  });
+  platform.Handle("", origins + "/[^/]+/activations", [=, this](const fp::RecordedRequest& r) {
+    const std::string id = fp::Segments(r.path, origins + "/")[0];
+    std::lock_guard lock(mu_);
+    auto it = origins_.find(id);
+    if (it == origins_.end()) return not_found("origin");
+    auto& activations = it->second.activations;
+    if (r.method == "POST") {
+      if (refuse_activations_ > 0) {
+        --refuse_activations_;
+        return Problem(400, "Bad Request", refuse_detail_);
+      }
+      const json in = json::parse(r.body);
+      json a = {{"originId", id},
+                {"version", in.value("version", int64_t{0})},
+                {"network", in.value("network", "")},
+                {"status", "pending"},
+                {"activatedBy", "tester"},
+                {"activatedDate", fmt::format("2024-06-01T00:00:{:02d}Z", ++activation_clock_)},
+                {"readsLeft", pending_reads_}};
+      activations.push_back(a);
+      return fp::Reply(200, a.dump());
+    }
+    // A read brings pending activations closer to active.
+    for (json& a : activations) {
+      if (a["status"] != "pending") continue;
+      if (a.value("readsLeft", 0) > 0) {
+        a["readsLeft"] = a.value("readsLeft", 0) - 1;
+        continue;
+      }
+      const std::string network = a["network"];
+      Supersede(activations, network);
+      a["status"] = "active";
+    }
+    return fp::Reply(200, json(activations).dump());
+  });
+
+  // ---- older-API activations: one entry a network a version is active on ----
+  platform.Handle("GET", kOlder + "/[0-9]+/activations", [=, this](const fp::RecordedRequest& r) {
+    const int64_t id = std::stoll(fp::Segments(r.path, kOlder + "/")[0]);
+    const std::string wanted = fp::QueryValue(r.raw_query, "network").value_or("");
+    std::lock_guard lock(mu_);
+    auto it = policies_.find(id);
+    if (it == policies_.end() || it->second.shared) return not_found("policy");
+    json list = json::array();
+    for (size_t n = 0; n < it->second.versions.size(); ++n) {
+      for (const std::string& on : it->second.versions[n].active_on) {
+        const std::string network = on == "staging" ? "staging" : "prod";
+        if (!wanted.empty() && wanted != network) continue;
+        list.push_back({{"network", network},
+                        {"policyInfo",
+                         {{"policyId", id},
+                          {"version", n + 1},
+                          {"status", "active"},
+                          {"activationDate", 1700000000000 + static_cast<int64_t>(n)}}},
+                        {"propertyInfo", {{"name", "prop_" + network}, {"status", "active"}}}});
+      }
+    }
+    return fp::Reply(200, list.dump());
+  });
+
+  // ---- shared-API activations ----
+  platform.Handle("POST", kShared + "/[0-9]+/activations", [=, this](const fp::RecordedRequest& r) {
+    const int64_t id = std::stoll(fp::Segments(r.path, kShared + "/")[0]);
+    const json in = json::parse(r.body);
+    std::lock_guard lock(mu_);
+    auto it = policies_.find(id);
+    if (it == policies_.end() || !it->second.shared) return not_found("policy");
+    Policy& p = it->second;
+    const int64_t n = in.value("policyVersion", int64_t{0});
+    if (n < 1 || n > static_cast<int64_t>(p.versions.size())) return not_found("version");
+    std::string network = in.value("network", "");
+    std::transform(network.begin(), network.end(), network.begin(), ::tolower);
+    const std::string operation = in.value("operation", "");
+    auto& on = p.versions[n - 1].active_on;
+    if (operation == "ACTIVATION") {
+      for (Version& v : p.versions) std::erase(v.active_on, network);
+      on.push_back(network);
+    } else if (p.deactivation_reads == 0) {
+      // Takes effect after a read or two, as the platform's deactivations do.
+      p.deactivation_reads = 2;
+    }
+    return fp::Reply(202, activation(id, n, network, operation, "IN_PROGRESS").dump());
+  });
+}
+
+void FakeAPI::AddOrigin(const std::string& id, Origin o) {
+  std::lock_guard lock(mu_);
+  origins_[id] = std::move(o);
+}
+
+void FakeAPI::RemoveOrigin(const std::string& id) {
+  std::lock_guard lock(mu_);
+  origins_.erase(id);
+}
+
+bool FakeAPI::HasOrigin(const std::string& id) const {
+  std::lock_guard lock(mu_);
+  return origins_.contains(id);
+}
+
+FakeAPI::Origin FakeAPI::GetOrigin(const std::string& id) const {
+  std::lock_guard lock(mu_);
+  return origins_.at(id);
+}
+
+void FakeAPI::ActivateOrigin(const std::string& id, int64_t version, const std::string& network) {
+  std::lock_guard lock(mu_);
+  auto& activations = origins_.at(id).activations;
+  Supersede(activations, network);
+  activations.push_back({{"originId", id},
+                         {"version", version},
+                         {"network", network},
+                         {"status", "active"},
+                         {"activatedBy", "outside"},
+                         {"activatedDate", fmt::format("2024-06-01T00:00:{:02d}Z", ++activation_clock_)}});
+}
+
+void FakeAPI::RefuseOriginActivations(int times, std::string detail) {
+  std::lock_guard lock(mu_);
+  refuse_activations_ = times;
+  refuse_detail_ = std::move(detail);
+}
+
+void FakeAPI::SetOriginPendingReads(int reads) {
+  std::lock_guard lock(mu_);
+  pending_reads_ = reads;
+}
+
+int64_t FakeAPI::AddPolicy(Policy p) {
+  std::lock_guard lock(mu_);
+  const int64_t id = next_id_++;
+  policies_[id] = std::move(p);
+  return id;
+}
+
+void FakeAPI::RemovePolicy(int64_t id) {
+  std::lock_guard lock(mu_);
+  policies_.erase(id);
+}
+
+bool FakeAPI::HasPolicy(int64_t id) const {
+  std::lock_guard lock(mu_);
+  return policies_.contains(id);
+}
+
+FakeAPI::Policy FakeAPI::GetPolicy(int64_t id) const {
+  std::lock_guard lock(mu_);
+  return policies_.at(id);
+}
+
+void FakeAPI::Activate(int64_t id, int64_t version, const std::string& network) {
+  std::lock_guard lock(mu_);
+  Policy& p = policies_.at(id);
+  for (Version& v : p.versions) std::erase(v.active_on, network);
+  p.versions.at(version - 1).active_on.push_back(network);
+}
+
+void FakeAPI::SetPendingRemovals(int64_t id, int times) {
+  std::lock_guard lock(mu_);
+  policies_.at(id).pending_removals = times;
+}
+
+}  // namespace tivrak::provider::products::fennics::testsupport
