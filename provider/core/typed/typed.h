@@ -131,6 +131,7 @@ struct Change {
   M* plan = nullptr;         // null when destroying
   const M* prior = nullptr;  // null when creating
   std::vector<tfplugin::framework::AttributePath>* requires_replace = nullptr;
+  const M* config = nullptr;  // null when destroying
 
   bool IsCreate() const { return plan && !prior; }
   bool IsUpdate() const { return plan && prior; }
@@ -340,10 +341,12 @@ class TypedResource final : public Described<meta::Resource> {
   void ModifyPlan(const Context& ctx, const tfplugin::framework::ModifyPlanRequest& req,
                   tfplugin::framework::ModifyPlanResponse* resp) override {
     if (!def_->modify_plan) return;
-    std::optional<M> plan, prior;
+    std::optional<M> plan, prior, config;
     if (!req.plan.IsNull() && !Decode(req.plan, &plan.emplace(), &resp->diagnostics)) return;
     if (!req.state.IsNull() && !Decode(req.state, &prior.emplace(), &resp->diagnostics)) return;
-    Change<M> change{plan ? &*plan : nullptr, prior ? &*prior : nullptr, &resp->requires_replace};
+    if (plan && !Decode(req.config, &config.emplace(), &resp->diagnostics)) return;
+    Change<M> change{plan ? &*plan : nullptr, prior ? &*prior : nullptr, &resp->requires_replace,
+                     config ? &*config : nullptr};
     Op op(ctx, &resp->diagnostics, client, cache, &resp->private_state);
     if (!core_->Finish(op, Step::kPlan, def_->modify_plan(op, change)) || !plan) return;
     if (!(Encode(*plan, req.plan) == req.plan.Raw())) resp->diagnostics.Append(resp->plan.Set(*plan));

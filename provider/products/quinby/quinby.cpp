@@ -10,8 +10,7 @@ namespace framework = tfplugin::framework;
 namespace value = tfplugin::value;
 
 subprovider::Subprovider NewSubprovider() {
-  // The application resource joins at the head of the resources.
-  return {.framework_resources = {CACertificateResource(), ConnectorResource(), CustomAppCertificateResource()},
+  return {.framework_resources = {ApplicationResource(), CACertificateResource(), ConnectorResource(), CustomAppCertificateResource()},
           .framework_data_sources = {AppCategoriesDataSource(), ApplicationsDataSource(), ConnectorsDataSource(),
                                      IDPsDataSource(), PopsDataSource(), TLSCipherSuitesDataSource()}};
 }

@@ -27,6 +27,7 @@ namespace api = apiclient::quinby;
 
 subprovider::Subprovider NewSubprovider();
 
+tfplugin::framework::ResourceFactory ApplicationResource();
 tfplugin::framework::ResourceFactory CACertificateResource();
 tfplugin::framework::ResourceFactory ConnectorResource();
 tfplugin::framework::ResourceFactory CustomAppCertificateResource();

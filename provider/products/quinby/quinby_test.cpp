@@ -109,7 +109,7 @@ TEST(SubproviderTest, TypedTypesInOrderWithSoundSchemasAndNothingElse) {
     ds->Schema(Context::Background(), &schema);
     EXPECT_FALSE(schema.schema.Check(data.back()).HasError()) << data.back();
   }
-  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_quinby_ca_certificate", "tivrak_quinby_connector",
+  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_quinby_application", "tivrak_quinby_ca_certificate", "tivrak_quinby_connector",
                                                  "tivrak_quinby_custom_app_certificate"}));
   EXPECT_EQ(data, (std::vector<std::string>{"tivrak_quinby_app_categories", "tivrak_quinby_applications",
                                             "tivrak_quinby_connectors", "tivrak_quinby_idps", "tivrak_quinby_pops",

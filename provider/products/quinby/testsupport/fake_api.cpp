@@ -250,10 +250,142 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const std::string id = Segment(r, std::string(kBase) + "/apps/");
     std::lock_guard lock(mu_);
     auto it = apps_.find(id);
-    if (it == apps_.end() || it->second["contract"] != Contract(r)) return Problem(404, "Not Found", "no such app");
+    if (it == apps_.end()) return Problem(404, "Not Found", "no such app");
+    // Creation names no contract: the account's own holds what it makes.
+    if (it->second.contains("record")) return JSON(200, it->second["record"]);
+    if (it->second["contract"] != Contract(r)) return Problem(404, "Not Found", "no such app");
     json app = {{"name", it->second["name"]}, {"uuid_url", id}, {"app_profile", 1}, {"app_type", 1},
                 {"tls_cipher_suite", it->second["suites"]}};
     return JSON(200, app);
+  });
+  const std::string apps = std::string(kBase) + "/apps";
+  platform.Handle("POST", apps, [this](const fp::RecordedRequest& r) {
+    const json body = json::parse(r.body);
+    for (const char* k : {"app_profile", "app_type", "client_app_mode"}) {
+      if (body.value(k, 0) == 0) return Problem(400, "Bad Request", std::string(k) + " is required");
+    }
+    std::lock_guard lock(mu_);
+    const std::string id = NextID("app-");
+    json rec = {{"uuid_url", id},
+                {"name", body["name"]},
+                {"description", body.value("description", json(nullptr))},
+                {"app_profile", body["app_profile"]},
+                {"app_type", body["app_type"]},
+                {"client_app_mode", body["client_app_mode"]},
+                {"host", nullptr},
+                {"domain", 2},
+                {"domain_suffix", "fake-apps.example"},
+                {"auth_enabled", "false"},
+                {"app_deployed", false},
+                {"app_status", 1},
+                {"app_operational", 1},
+                {"orig_tls", ""},
+                {"origin_port", 0},
+                {"pop", "pop-1"},
+                {"popName", "Frankfurt"},
+                {"popRegion", "eu-central"},
+                {"servers", json::array()},
+                {"tunnel_internal_hosts", json::array()},
+                {"oidcclients", json::array()},
+                {"app_category", {{"name", ""}, {"uuid_url", ""}}},
+                {"app_bundle", ""},
+                {"advanced_settings", json::object()}};
+    apps_[id] = {{"contract", Contract(r)}, {"name", body["name"]}, {"record", rec}};
+    return JSON(200, rec);
+  });
+  platform.Handle("PUT", apps + "/[^/]+", [this, apps](const fp::RecordedRequest& r) {
+    const std::string id = Segment(r, apps + "/");
+    const json body = json::parse(r.body);
+    std::lock_guard lock(mu_);
+    auto it = apps_.find(id);
+    if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    json& rec = it->second["record"];
+    if (rec["app_deployed"].get<bool>() && (body["host"] != rec["host"] || body["domain"] != std::to_string(rec["domain"].get<int64_t>()))) {
+      return Problem(400, "Bad Request", "revoke the application before changing its host");
+    }
+    ++app_updates_;
+    rec["app_status"] = 2;  // changed, not deployed
+    for (const char* k : {"name", "description", "host", "bookmark_url", "orig_tls", "origin_host", "origin_port",
+                          "tunnel_internal_hosts", "servers", "pop", "cert", "auth_enabled", "tls_suite_name",
+                          "saml", "oidc", "wsfed", "saml_settings", "wsfed_settings", "advanced_settings"}) {
+      if (body.contains(k)) rec[k] = body[k];
+    }
+    rec["app_category"] = body["app_category"].is_null() ? json{{"name", ""}, {"uuid_url", ""}} : body["app_category"];
+    rec["app_bundle"] = body.value("app_bundle", "");
+    rec["domain"] = std::stoll(body["domain"].get<std::string>());
+    // The platform names a host for an application given none.
+    if (!rec["host"].is_string() || rec["host"].get<std::string>().empty()) rec["host"] = "app-" + id;
+    rec["cname"] = rec["host"].is_string() ? json(rec["host"].get<std::string>() + ".cdn.example") : json(nullptr);
+    // The API keeps servers without the TLS flag the client sent.
+    for (json& srv : rec["servers"]) srv["orig_tls"] = srv.value("origin_protocol", "") == "https";
+    return JSON(200, rec);
+  });
+  platform.Handle("DELETE", apps + "/[^/]+", [this, apps](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    auto it = apps_.find(Segment(r, apps + "/"));
+    if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    apps_.erase(it);
+    return fp::Reply(204);
+  });
+  platform.Handle("POST", apps + "/[^/]+/deploy", [this, apps](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    auto it = apps_.find(Segment(r, apps + "/"));
+    if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    if (app_deploy_failing_) return Problem(400, "Bad Request", "deployment refused");
+    ++app_deploys_;
+    if (app_deploy_not_ready_) return JSON(200, {{"cmdid", ""}});
+    it->second["record"]["app_deployed"] = true;
+    it->second["record"]["app_status"] = 1;
+    return JSON(200, {{"cmdid", "cmd-1"}});
+  });
+  platform.Handle("POST", apps + "/[^/]+/revoke", [this, apps](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    auto it = apps_.find(Segment(r, apps + "/"));
+    if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    ++app_revokes_;
+    it->second["record"]["app_deployed"] = false;
+    return JSON(200, {{"status", "revoked"}});
+  });
+  // Assigned connectors: one list per application; the method parameter tells removal apart.
+  platform.Handle("POST", apps + "/[^/]+/agents", [this, apps](const fp::RecordedRequest& r) {
+    const std::string id = Segment(r, apps + "/");
+    const json body = json::parse(r.body);
+    std::lock_guard lock(mu_);
+    auto it = apps_.find(id);
+    if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    json& assigned = it->second["agents"];
+    if (!assigned.is_array()) assigned = json::array();
+    const bool remove = fp::QueryValue(r.raw_query, "method").value_or("") == "delete";
+    ++(remove ? agent_unassigns_ : agent_assigns_);
+    for (const json& a : body["agents"]) {
+      const std::string agent = remove ? a.get<std::string>() : a["uuid_url"].get<std::string>();
+      auto pos = std::find_if(assigned.begin(), assigned.end(), [&](const json& x) { return x["uuid_url"] == agent; });
+      if (remove) {
+        if (pos != assigned.end()) assigned.erase(pos);
+        continue;
+      }
+      auto c = connectors_.Get(agent);
+      if (!c) return Problem(400, "Bad Request", "no such agent " + agent);
+      if (pos == assigned.end()) assigned.push_back({{"name", c->name}, {"uuid_url", agent}});
+    }
+    if (remove) return fp::Reply(204);
+    json out = json::array();
+    for (const json& a : assigned) out.push_back({{"agent", a}});
+    return JSON(200, out);
+  });
+  platform.Handle("GET", apps + "/[^/]+/agents", [this, apps](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    auto it = apps_.find(Segment(r, apps + "/"));
+    if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    std::vector<json> all;
+    if (it->second["agents"].is_array()) {
+      for (const json& a : it->second["agents"]) all.push_back({{"agent", a}, {"resource_uri", {{"href", "/x"}}}});
+    }
+    return JSON(200, Page(all, r.raw_query));
+  });
+  platform.Handle("GET", std::string(kBase) + "/appbundle", [this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    return JSON(200, Page(bundles_[Contract(r)], r.raw_query));
   });
   platform.Handle("GET", std::string(kBase) + "/appcategories", [this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
@@ -314,6 +446,20 @@ void FakeAPI::AddApplication(const std::string& contract, const std::string& nam
   std::lock_guard lock(mu_);
   apps_by_contract_[contract].push_back({{"name", name}, {"uuid_url", uuid_url}});
   apps_[uuid_url] = {{"contract", contract}, {"name", name}, {"suites", std::move(cipher_suites)}};
+}
+std::optional<json> FakeAPI::GetApplication(const std::string& uuid_url) const {
+  std::lock_guard lock(mu_);
+  auto it = apps_.find(uuid_url);
+  if (it == apps_.end() || !it->second.contains("record")) return std::nullopt;
+  return it->second["record"];
+}
+void FakeAPI::RemoveApplication(const std::string& uuid_url) {
+  std::lock_guard lock(mu_);
+  apps_.erase(uuid_url);
+}
+void FakeAPI::AddBundle(const std::string& contract, const std::string& name, const std::string& uuid_url) {
+  std::lock_guard lock(mu_);
+  bundles_[contract].push_back({{"name", name}, {"uuid_url", uuid_url}});
 }
 void FakeAPI::AddCategory(const std::string& contract, const std::string& name, const std::string& uuid_url) {
   std::lock_guard lock(mu_);

@@ -55,6 +55,20 @@ class FakeAPI {
   int deployments() const { return deployments_.load(); }
   int certificate_writes() const { return cert_writes_.load(); }
 
+  // ---- applications (created, updated as a whole, deployed, revoked) ----
+  // The record GET answers; nullopt when there is none.
+  std::optional<nlohmann::json> GetApplication(const std::string& uuid_url) const;
+  void RemoveApplication(const std::string& uuid_url);
+  void AddBundle(const std::string& contract, const std::string& name, const std::string& uuid_url);
+  // Deployments answered 400 (true), or with an empty command ID as when not ready.
+  void set_app_deploy_failing(bool on) { app_deploy_failing_.store(on); }
+  void set_app_deploy_not_ready(bool on) { app_deploy_not_ready_.store(on); }
+  int app_deploys() const { return app_deploys_.load(); }
+  int app_revokes() const { return app_revokes_.load(); }
+  int app_updates() const { return app_updates_.load(); }
+  int agent_assigns() const { return agent_assigns_.load(); }
+  int agent_unassigns() const { return agent_unassigns_.load(); }
+
   // ---- read-only lists ----
   void AddApplication(const std::string& contract, const std::string& name, const std::string& uuid_url,
                       nlohmann::json cipher_suites = nlohmann::json::object());
@@ -81,11 +95,14 @@ class FakeAPI {
   int64_t next_id_ = 1;
   std::map<std::string, std::vector<nlohmann::json>> apps_by_contract_, categories_, idps_;
   std::map<std::string, nlohmann::json> apps_;  // by uuid_url, with their contract
-  std::map<std::string, std::vector<nlohmann::json>> directories_;  // by identity provider
+  std::map<std::string, std::vector<nlohmann::json>> directories_;
+  std::map<std::string, std::vector<nlohmann::json>> bundles_;  // by contract  // by identity provider
   std::vector<nlohmann::json> pops_;
   std::optional<int64_t> reported_limit_;
   std::atomic<int> approvals_{0}, updates_{0}, deployments_{0}, cert_writes_{0};
   std::atomic<bool> deployment_disabled_{false};
+  std::atomic<int> app_deploys_{0}, app_revokes_{0}, app_updates_{0}, agent_assigns_{0}, agent_unassigns_{0};
+  std::atomic<bool> app_deploy_failing_{false}, app_deploy_not_ready_{false};
 };
 
 }  // namespace tivrak::provider::products::quinby::testsupport

@@ -1,0 +1,808 @@
+// tivrak_quinby_application: an access application with its origin servers and tunnel hosts. It
+// is created bare, then configured by the pipeline every update runs (one full-replacement body
+// over the server's record), and deployed at the end of every apply.
+#include <algorithm>
+#include <map>
+
+#include "base/text.h"
+#include "provider/core/log/log.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/typed/typed.h"
+#include "provider/products/quinby/lookups.h"
+#include "provider/products/quinby/quinby.h"
+#include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/validators.h"
+
+namespace tivrak::provider::products::quinby {
+
+namespace {
+
+namespace framework = tfplugin::framework;
+using framework::Bool;
+using framework::Int64;
+using framework::Nested;
+using framework::String;
+using typed::Op;
+
+constexpr std::string_view kImportingKey = "importing";
+constexpr std::string_view kDeployNote = "deploying the app managed through terraform";
+
+framework::Attribute OneChar(framework::Attribute a) { return std::move(a).Validators({framework::StringLengthAtLeast(1)}); }
+framework::Attribute AtLeast1(framework::Attribute a) { return std::move(a).Validators({framework::Int64AtLeast(1)}); }
+framework::Attribute KeepOneChar(framework::Attribute a) {
+  return OneChar(std::move(a)).PlanModifiers({framework::UseStateForUnknown()});
+}
+// Fixed once created: a one-of name with a default.
+framework::Attribute Fixed(framework::Attribute a, const Enum& e, std::string fallback) {
+  return std::move(a)
+      .Validators({framework::StringOneOf(e.Names())})
+      .Default(framework::StaticString(std::move(fallback)))
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+framework::Attribute ProfileRules(framework::Attribute a) { return Fixed(std::move(a), AppProfileEnum(), "http"); }
+framework::Attribute TypeRules(framework::Attribute a) { return Fixed(std::move(a), AppTypeEnum(), "enterprise"); }
+framework::Attribute ModeRules(framework::Attribute a) { return Fixed(std::move(a), ClientAppModeEnum(), "tcp"); }
+framework::Attribute HostRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringLengthAtLeast(1), framework::StringRegexMatches("^[^A-Z]*$", "must be lower case")})
+      .PlanModifiers({framework::UseStateForUnknown()});
+}
+framework::Attribute DomainRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringOneOf(DomainEnum().Names())})
+      .PlanModifiers({framework::UseStateForUnknown()});
+}
+framework::Attribute CertTypeRules(framework::Attribute a) {
+  return std::move(a)
+      .Validators({framework::StringOneOf({"self_signed", "uploaded"})})
+      .PlanModifiers({framework::UseStateForUnknown()});
+}
+framework::Attribute AuthEnabledRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::StringOneOf({"true", "false"})}).Default(framework::StaticString("false"));
+}
+std::string ComputedFromServers(std::string_view field) {
+  return fmt::format(
+      "This field is computed by the API from the servers block and cannot be set directly. Use servers.{} instead.",
+      field);
+}
+framework::Attribute OriginHostRules(framework::Attribute a) {
+  return OneChar(std::move(a)).Deprecated(ComputedFromServers("origin_host"));
+}
+framework::Attribute OrigTLSRules(framework::Attribute a) {
+  return OneChar(std::move(a)).Deprecated(ComputedFromServers("orig_tls"));
+}
+framework::Attribute OriginPortRules(framework::Attribute a) {
+  return AtLeast1(std::move(a)).Deprecated(ComputedFromServers("origin_port"));
+}
+framework::Attribute ServerTLSRules(framework::Attribute a) {
+  return std::move(a).Deprecated(
+      "`orig_tls` is computed by the API and cannot be set directly. The API determines TLS settings based on the "
+      "origin_protocol value.");
+}
+
+struct ServerModel {
+  String origin_host;
+  Bool orig_tls;
+  Int64 origin_port;
+  String origin_protocol;
+  TIVRAK_ROWS(ServerModel, TIVRAK_ATTR(origin_host).Optional("The origin host.").With(OneChar),
+              TIVRAK_ATTR(orig_tls).Optional("Whether the origin uses TLS.").With(ServerTLSRules),
+              TIVRAK_ATTR(origin_port).Optional("The origin port.").With(AtLeast1),
+              TIVRAK_ATTR(origin_protocol).Optional("The origin protocol.").With(OneChar))
+};
+
+struct TunnelHostModel {
+  String host, port_range;
+  Int64 proto_type;
+  TIVRAK_ROWS(TunnelHostModel, TIVRAK_ATTR(host).Optional("The internal host.").With(OneChar),
+              TIVRAK_ATTR(port_range)
+                  .Optional("The port or port range, for example `22` or `80-443`.")
+                  .With(OneChar),
+              TIVRAK_ATTR(proto_type).Optional("The protocol type.").With(AtLeast1))
+};
+
+struct OIDCClientRefModel {
+  String uuid_url, name;
+  TIVRAK_ROWS(OIDCClientRefModel, TIVRAK_ATTR(uuid_url).Computed("The UUID of the OpenID Connect client."),
+              TIVRAK_ATTR(name).Computed("The name of the OpenID Connect client."))
+};
+
+struct ApplicationModel {
+  String contract_id, name, description, app_profile, app_type, client_app_mode, host, bookmark_url, tls_suite_name,
+      domain, domain_suffix, origin_host, orig_tls;
+  Int64 origin_port;
+  String pop, popname, popregion, auth_enabled;
+  Bool saml, oidc, wsfed;
+  Int64 app_operational, app_status;
+  Bool app_deployed;
+  String cname, uuid_url;
+  framework::Set agents;
+  String app_category, app_bundle, cert_name, cert_type, cert, cert_body;
+  Nested<std::vector<OIDCClientRefModel>> oidcclients;
+  Nested<std::vector<TunnelHostModel>> tunnel_internal_hosts;
+  Nested<std::vector<ServerModel>> servers;
+  TIVRAK_ROWS(
+      ApplicationModel, TIVRAK_ATTR(contract_id).Required("The contract the application belongs to.").With(ContractRules),
+      TIVRAK_ATTR(name).Required("The name of the application.").With(OneChar),
+      TIVRAK_ATTR(description).Optional("The description of the application.").With(OneChar),
+      TIVRAK_ATTR(app_profile)
+          .OptionalComputed("The application profile. It cannot be changed after the application is created.")
+          .With(ProfileRules),
+      TIVRAK_ATTR(app_type)
+          .OptionalComputed("The application type. It cannot be changed after the application is created.")
+          .With(TypeRules),
+      TIVRAK_ATTR(client_app_mode)
+          .OptionalComputed("The client application mode. It cannot be changed after the application is created.")
+          .With(ModeRules),
+      TIVRAK_ATTR(host)
+          .OptionalComputed("The external host name of the application, in lower case. Changing it, or `domain`, "
+                            "on a deployed application revokes the application from deployment before the update "
+                            "and deploys it again after it.")
+          .With(HostRules),
+      TIVRAK_ATTR(bookmark_url).Optional("The URL of a bookmark application.").With(OneChar),
+      TIVRAK_ATTR(tls_suite_name)
+          .OptionalComputed("The name of the TLS cipher suite of the application.")
+          .With(KeepOneChar),
+      TIVRAK_ATTR(domain)
+          .OptionalComputed("The domain type of the application: `custom` or `wapp` (Tivrak domain).")
+          .With(DomainRules),
+      TIVRAK_ATTR(domain_suffix).Computed("The domain suffix of the application.").KeepState(),
+      TIVRAK_ATTR(origin_host).OptionalComputed("The origin host of the application.").With(OriginHostRules),
+      TIVRAK_ATTR(orig_tls).OptionalComputed("Whether the origin uses TLS.").With(OrigTLSRules),
+      TIVRAK_ATTR(origin_port).OptionalComputed("The origin port of the application.").With(OriginPortRules),
+      TIVRAK_ATTR(pop).Computed("The UUID of the point of presence (POP) serving the application.").KeepState(),
+      TIVRAK_ATTR(popname).Computed("The name of the point of presence (POP) serving the application.").KeepState(),
+      TIVRAK_ATTR(popregion)
+          .OptionalComputed("The region of the point of presence (POP) serving the application.")
+          .With(KeepOneChar),
+      TIVRAK_ATTR(auth_enabled)
+          .OptionalComputed("Whether user authentication is enabled for the application: `true` or `false`.")
+          .With(AuthEnabledRules),
+      TIVRAK_ATTR(saml).Computed("Whether SAML authentication is enabled for the application."),
+      TIVRAK_ATTR(oidc).Computed("Whether OpenID Connect authentication is enabled for the application."),
+      TIVRAK_ATTR(wsfed).Computed("Whether WS-Federation authentication is enabled for the application."),
+      TIVRAK_ATTR(app_operational).Computed("The operational status of the application."),
+      TIVRAK_ATTR(app_status).Computed("The deployment status of the application."),
+      TIVRAK_ATTR(app_deployed).Computed("Whether the application is deployed."),
+      TIVRAK_ATTR(cname).Computed("The CNAME of the application.").KeepState(),
+      TIVRAK_ATTR(uuid_url).Computed("The UUID of the application.").KeepState(),
+      TIVRAK_ATTR(agents)
+          .Optional("The names of the connectors assigned to the application.")
+          .Of(tfplugin::value::Type::String),
+      TIVRAK_ATTR(app_category).Optional("The name of the application category.").With(OneChar),
+      TIVRAK_ATTR(app_bundle)
+          .Optional("The name of the application bundle that groups related applications.")
+          .With(OneChar),
+      TIVRAK_ATTR(cert_name)
+          .OptionalComputed("The name of the certificate of a custom-domain application. Required when `cert_type` "
+                            "is `uploaded`.")
+          .With(KeepOneChar),
+      TIVRAK_ATTR(cert_type)
+          .OptionalComputed("The certificate type of a custom-domain application: `self_signed` (default) or "
+                            "`uploaded`.")
+          .With(CertTypeRules),
+      TIVRAK_ATTR(cert).Computed("The UUID of the certificate of the application."),
+      TIVRAK_ATTR(cert_body).Computed("The PEM body of the certificate of the application.").Sensitive(),
+      TIVRAK_ATTR(oidcclients).Computed("The OpenID Connect clients of the application."),
+      TIVRAK_ATTR(tunnel_internal_hosts)
+          .Optional("Internal hosts reachable through a tunnel application.")
+          .AsBlock(),
+      TIVRAK_ATTR(servers).Optional("The origin servers of the application.").AsSet().AsBlock())
+};
+
+using M = ApplicationModel;
+
+bool SameValue(const String& a, const String& b) { return a == b; }
+
+// A changed host or domain type of a deployed application needs a revoke first.
+bool HostChanged(const M& plan, const M& prior) {
+  return !SameValue(plan.host, prior.host) || !SameValue(plan.domain, prior.domain);
+}
+
+int64_t ID(const Enum& e, const String& s) { return s.IsKnown() ? e.ToID(s.ValueString()).first : 0; }
+
+std::string DomainWire(const String& planned, int64_t current) {
+  if (planned.IsKnown()) {
+    if (auto [n, ok] = DomainEnum().ToID(planned.ValueString()); ok) return std::to_string(n);
+  }
+  return std::to_string(current != 0 ? current : 2);
+}
+
+std::string Detail(const std::string& uuid, const Error& e) { return fmt::format("application {}: {}", uuid, e.Message()); }
+
+std::string ServerKey(const std::string& host, int64_t port, const std::string& protocol) {
+  return fmt::format("{}|{}|{}", host, port, protocol);
+}
+std::string TunnelKey(const std::string& host, const std::string& range, int64_t proto) {
+  return fmt::format("{}|{}|{}", host, range, proto);
+}
+std::string Text(const String& s) { return s.IsKnown() ? s.ValueString() : std::string(); }
+int64_t Number(const Int64& n) { return n.IsKnown() ? n.ValueInt64() : 0; }
+
+
+// ---- connectors ----
+
+std::vector<std::string> Names(const framework::Set& set) {
+  std::vector<std::string> out;
+  if (set.IsNullOrUnknown()) return out;
+  for (const tfplugin::value::Value& v : set.Elements()) {
+    if (!v.IsNull() && v.IsKnown()) out.push_back(v.AsString());
+  }
+  return out;
+}
+
+framework::Set NameSet(const std::vector<std::string>& names) {
+  std::vector<tfplugin::value::Value> out;
+  for (const std::string& n : names) out.push_back(tfplugin::value::Value::String(n));
+  return framework::Set::Known(tfplugin::value::Type::String(), std::move(out));
+}
+
+Result<std::vector<api::Connector>> ListConnectors(Op& op, api::QUINBY& client, const std::string& contract) {
+  return ListAll<api::Connector>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Connector>> {
+    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListConnectors(op.ctx, {offset, limit, contract}));
+    return Page<api::Connector>{std::move(r.Connectors), r.Meta};
+  });
+}
+
+Result<std::vector<api::AppAgent>> ListAppAgents(Op& op, api::QUINBY& client, const std::string& uuid,
+                                                 const std::string& contract) {
+  auto objects = ListAll<api::AppAgentObject>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AppAgentObject>> {
+    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListAppAgents(op.ctx, {uuid, contract, limit, offset}));
+    return Page<api::AppAgentObject>{std::move(r.Agents), r.Meta};
+  });
+  if (!objects.ok()) return objects.error();
+  std::vector<api::AppAgent> out;
+  for (auto& o : *objects) out.push_back(std::move(o.Agent));
+  return out;
+}
+
+// One connector named twice in different case would be assigned once and read back once.
+void ValidateAgents(const M& c, framework::Diagnostics* diags) {
+  std::map<std::string, std::vector<std::string>> groups;
+  for (const std::string& n : Names(c.agents)) groups[ToLowerASCII(n)].push_back(n);
+  for (auto& [key, names] : groups) {
+    if (names.size() < 2) continue;
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> quoted;
+    for (const std::string& n : names) quoted.push_back(Quote(n));
+    diags->AddError("Duplicate Connector Names",
+                    fmt::format("connector names {} differ only in case and name the same connector; set it once",
+                                fmt::join(quoted, ", ")),
+                    framework::AttributePath().Attr("agents"));
+  }
+}
+
+// Makes the application's connectors the planned ones: assigns the missing, then unassigns the rest.
+Status ReconcileAgents(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract,
+                       const framework::Set& planned, bool new_app) {
+  std::vector<std::string> names = Names(planned);
+  std::sort(names.begin(), names.end());
+  std::vector<api::AppAgent> current;
+  if (!new_app) {
+    auto got = ListAppAgents(op, client, uuid, contract);
+    if (!got.ok()) {
+      return op.AddError("Failed to Read Connectors",
+                         fmt::format("connectors of application {}: {}", uuid, got.error().Message()));
+    }
+    current = std::move(*got);
+  }
+  std::vector<std::string> wanted;
+  api::AssignAgentsRequest assign{uuid, {}, contract};
+  if (!names.empty()) {
+    auto all = ListConnectors(op, client, contract);
+    if (!all.ok()) return op.AddError("Failed to List Connectors", Detail(uuid, all.error()));
+    for (const std::string& n : names) {
+      auto c = std::find_if(all->begin(), all->end(), [&](const api::Connector& c) { return EqualFold(c.Name, n); });
+      if (c == all->end()) {
+        return op.AddError("Failed to Find Connector", fmt::format("connector {} not found", Quote(n)));
+      }
+      if (std::find(wanted.begin(), wanted.end(), c->UUIDURL) != wanted.end()) continue;
+      wanted.push_back(c->UUIDURL);
+      const bool assigned = std::any_of(current.begin(), current.end(),
+                                        [&](const api::AppAgent& a) { return a.UUIDURL == c->UUIDURL; });
+      if (!assigned) assign.Body.Agents.push_back({c->UUIDURL});
+    }
+  }
+  api::UnAssignAgentsRequest unassign{uuid, {}, contract};
+  for (const api::AppAgent& a : current) {
+    if (std::find(wanted.begin(), wanted.end(), a.UUIDURL) == wanted.end()) unassign.Body.Agents.push_back(a.UUIDURL);
+  }
+  if (!assign.Body.Agents.empty()) {
+    if (auto r = client.AssignAgents(op.ctx, assign); !r.ok()) {
+      return op.AddError("Failed to Assign Connectors", Detail(uuid, r.error()));
+    }
+  }
+  if (!unassign.Body.Agents.empty()) {
+    if (Status st = client.UnAssignAgents(op.ctx, unassign); !st.ok()) {
+      return op.AddError("Failed to Unassign Connectors", Detail(uuid, st.error()));
+    }
+  }
+  return Ok();
+}
+
+// The assigned connectors, each under the name the configuration wrote for it.
+Status ReadAgents(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract, M& m) {
+  auto got = ListAppAgents(op, client, uuid, contract);
+  if (!got.ok()) {
+    return op.AddError("Failed to Read Connectors",
+                       fmt::format("connectors of application {}: {}", uuid, got.error().Message()));
+  }
+  if (got->empty() && m.agents.IsNull()) return Ok();
+  const std::vector<std::string> known = Names(m.agents);
+  std::vector<std::string> out;
+  for (const api::AppAgent& a : *got) {
+    auto k = std::find_if(known.begin(), known.end(), [&](const std::string& n) { return EqualFold(n, a.Name); });
+    out.push_back(k != known.end() ? *k : a.Name);
+  }
+  m.agents = NameSet(out);
+  return Ok();
+}
+
+api::CreateApplicationRequest CreateRequest(const M& plan) {
+  api::CreateApplicationRequest req;
+  req.Name = plan.name.ValueString();
+  if (plan.description.IsKnown()) req.Description = plan.description.ValueString();
+  req.AppProfile = ID(AppProfileEnum(), plan.app_profile);
+  req.AppType = ID(AppTypeEnum(), plan.app_type);
+  req.ClientAppMode = ID(ClientAppModeEnum(), plan.client_app_mode);
+  return req;
+}
+
+// The whole application as it is to be: the server's record with the plan laid over it.
+Result<api::UpdateApplicationBody> BuildUpdateBody(Op& op, api::QUINBY& client, const M& plan,
+                                                   const api::ApplicationResponse& cur) {
+  api::UpdateApplicationBody b;
+  b.Name = plan.name.ValueString();
+  if (plan.description.IsKnown()) b.Description = plan.description.ValueString();
+  b.AppProfile = cur.AppProfile;
+  b.AppType = cur.AppType;
+  b.ClientAppMode = cur.ClientAppMode;
+  b.Host = plan.host.IsKnown() ? std::optional<std::string>(plan.host.ValueString()) : cur.Host;
+  b.BookmarkURL = Text(plan.bookmark_url);
+  b.AppLogo = cur.AppLogo;
+  b.OrigTLS = plan.orig_tls.IsKnown() ? plan.orig_tls.ValueString() : cur.OrigTLS;
+  b.OriginHost = plan.origin_host.IsKnown() ? std::optional<std::string>(plan.origin_host.ValueString()) : cur.OriginHost;
+  b.OriginPort = plan.origin_port.IsKnown() ? plan.origin_port.ValueInt64() : cur.OriginPort;
+  if (plan.tunnel_internal_hosts.IsKnown()) {
+    for (const TunnelHostModel& t : *plan.tunnel_internal_hosts) {
+      b.TunnelInternalHosts.push_back({Text(t.host), Text(t.port_range), Number(t.proto_type)});
+    }
+  }
+  if (plan.servers.IsKnown()) {
+    for (const ServerModel& s : *plan.servers) {
+      b.Servers.push_back({Text(s.origin_host), s.orig_tls.IsKnown() && s.orig_tls.ValueBool(), Number(s.origin_port),
+                           Text(s.origin_protocol)});
+    }
+  }
+  b.POP = cur.POP;
+  b.AuthType = cur.AuthType;
+  b.Cert = cur.Cert;
+  b.AuthEnabled = Text(plan.auth_enabled);
+  b.SSLCACert = cur.SSLCACert;
+  b.TLSSuiteName = plan.tls_suite_name.IsKnown() ? std::optional<std::string>(plan.tls_suite_name.ValueString())
+                                                 : cur.TLSSuiteName;
+  b.AppProfileID = cur.AppProfileID;
+  b.RDPVersion = cur.RDPVersion;
+  b.SupportedClientVersion = cur.SupportedClientVersion;
+  b.SAML = cur.SAML;
+  b.SAMLSettings = cur.SAMLSettings;
+  b.OIDC = cur.OIDC;
+  b.FQDNBridgeEnabled = cur.FQDNBridgeEnabled;
+  b.WSFED = cur.WSFED;
+  b.WSFEDSettings = cur.WSFEDSettings;
+  b.AdvancedSettings = cur.AdvancedSettings;
+  b.Domain = DomainWire(plan.domain, cur.Domain);
+
+  const std::string contract = plan.contract_id.ValueString();
+  Result<std::optional<api::AppCategory>> category = ResolveAppCategory(op.ctx, client, contract, plan.app_category);
+  if (!category.ok()) return op.AddError("Failed to Find App Category", Detail(cur.UUIDURL, category.error()));
+  b.AppCategory = *category;
+  if (plan.app_bundle.IsKnown()) {
+    Result<std::string> bundle = ResolveAppBundle(op.ctx, client, contract, plan.app_bundle.ValueString());
+    if (!bundle.ok()) return op.AddError("Failed to Find App Bundle", Detail(cur.UUIDURL, bundle.error()));
+    b.AppBundle = *bundle;
+  }
+  if (plan.popregion.IsKnown() && plan.popregion.ValueString() != cur.POPRegion) {
+    Result<std::string> pop = ResolvePOP(op.ctx, client, plan.popregion.ValueString());
+    if (!pop.ok()) return op.AddError("Failed to Find POP", Detail(cur.UUIDURL, pop.error()));
+    b.POP = *pop;
+  }
+  if (plan.domain.IsKnown() && plan.domain.ValueString() == "custom") {
+    Result<std::optional<std::string>> cert =
+        CustomDomainCert(op.ctx, client, contract, plan.cert_type, plan.cert_name, b.Host.value_or(""));
+    if (!cert.ok()) return op.AddError("Failed to Find Certificate", Detail(cur.UUIDURL, cert.error()));
+    if (*cert) b.Cert = **cert;
+  }
+  return b;
+}
+
+Status Deploy(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract) {
+  api::DeployApplicationRequest req;
+  req.AppUUIDURL = uuid;
+  req.ContractID = contract;
+  req.Body.DeployNote = std::string(kDeployNote);
+  Result<api::DeployApplicationResponse> r = client.DeployApplication(op.ctx, req);
+  if (!r.ok()) return op.AddError("Failed to Deploy Application", Detail(uuid, r.error()));
+  if (r->CMDID.empty()) {
+    op.AddWarning("Application Not Deployed",
+                  "Application was not deployed because it is not ready. Check the QUINBY portal for details.");
+  }
+  return Ok();
+}
+
+// Brings the application on the server into line with the plan, then deploys it.
+Status Apply(Op& op, const M& plan, const M* prior) {
+  auto client = op.Client(api::Client);
+  const std::string uuid = plan.uuid_url.ValueString(), contract = plan.contract_id.ValueString();
+  Result<api::ApplicationResponse> cur = client->GetApplication(op.ctx, {uuid, contract});
+  if (!cur.ok()) return op.AddError("Failed to Read Application", Detail(uuid, cur.error()));
+  TIVRAK_ASSIGN_OR_RETURN(api::UpdateApplicationBody body, BuildUpdateBody(op, *client, plan, *cur));
+
+  bool revoked = false;
+  // Whatever fails after a revoke leaves the application undeployed: say so once.
+  auto finish = [&](Status st) -> Status {
+    if (revoked && op.diagnostics().HasError()) {
+      op.AddWarning("Application Not Deployed",
+                    fmt::format("Application {} was revoked from deployment to change its host and stays undeployed "
+                                "until it's deployed again. The next plan deploys it unless the API reports it isn't "
+                                "ready to be deployed.",
+                                uuid));
+    }
+    return st;
+  };
+  if (prior && HostChanged(plan, *prior) && cur->AppDeployed) {
+    if (auto r = client->RevokeApplication(op.ctx, {uuid, contract}); !r.ok()) {
+      return op.AddError("Failed to Revoke Application",
+                         fmt::format("application {} must be revoked from deployment to change its host: {}", uuid,
+                                     r.error().Message()));
+    }
+    op.AddWarning("Application Redeployed",
+                  fmt::format("The API doesn't allow changing the host of a deployed application, so application {} "
+                              "was revoked from deployment before the update and is deployed again after it. It's "
+                              "unavailable until the deployment completes.",
+                              uuid));
+    revoked = true;
+  }
+  api::UpdateApplicationRequest req;
+  req.UUIDURL = uuid;
+  req.Body = std::move(body);
+  if (auto r = client->UpdateApplication(op.ctx, req); !r.ok()) {
+    return finish(op.AddError("Failed to Update Application", Detail(uuid, r.error())));
+  }
+  if (!prior || !(plan.agents == prior->agents)) {
+    if (Status st = ReconcileAgents(op, *client, uuid, contract, plan.agents, !prior); !st.ok()) return finish(st);
+  }
+  return finish(Deploy(op, *client, uuid, contract));
+}
+
+Nested<std::vector<ServerModel>> ReadServers(const Nested<std::vector<ServerModel>>& prior,
+                                             const std::vector<api::Server>& got) {
+  // The API does not echo the TLS flag as configured: keep the prior one of the same server.
+  std::map<std::string, Bool> tls;
+  if (prior.IsKnown()) {
+    for (const ServerModel& s : *prior) {
+      tls[ServerKey(Text(s.origin_host), Number(s.origin_port), Text(s.origin_protocol))] = s.orig_tls;
+    }
+  }
+  std::vector<ServerModel> out;
+  for (const api::Server& s : got) {
+    ServerModel m;
+    m.origin_host = TextOrNull(s.OriginHost);
+    m.origin_port = s.OriginPort == 0 ? Int64::Null() : Int64::Known(s.OriginPort);
+    m.origin_protocol = TextOrNull(s.OriginProtocol);
+    auto it = tls.find(ServerKey(s.OriginHost, s.OriginPort, s.OriginProtocol));
+    m.orig_tls = it == tls.end() ? Bool::Null() : it->second;
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+Nested<std::vector<TunnelHostModel>> ReadTunnelHosts(const Nested<std::vector<TunnelHostModel>>& prior,
+                                                     const std::vector<api::TunnelInternalHost>& got) {
+  std::vector<api::TunnelInternalHost> kept;
+  for (const auto& t : got) {
+    if (!t.Host.empty()) kept.push_back(t);
+  }
+  // Configured hosts first, in their order; the others after, in the API's.
+  std::vector<api::TunnelInternalHost> ordered;
+  std::vector<bool> used(kept.size(), false);
+  if (prior.IsKnown()) {
+    for (const TunnelHostModel& p : *prior) {
+      const std::string key = TunnelKey(Text(p.host), Text(p.port_range), Number(p.proto_type));
+      for (size_t i = 0; i < kept.size(); ++i) {
+        if (!used[i] && TunnelKey(kept[i].Host, kept[i].PortRange, kept[i].ProtoType) == key) {
+          used[i] = true;
+          ordered.push_back(kept[i]);
+          break;
+        }
+      }
+    }
+  }
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (!used[i]) ordered.push_back(kept[i]);
+  }
+  std::vector<TunnelHostModel> out;
+  for (const auto& t : ordered) {
+    out.push_back({TextOrNull(t.Host), TextOrNull(t.PortRange),
+                   t.ProtoType == 0 ? Int64::Null() : Int64::Known(t.ProtoType)});
+  }
+  return out;
+}
+
+void MapRecord(const api::ApplicationResponse& r, M& m) {
+  m.uuid_url = String::Known(r.UUIDURL);
+  m.name = String::Known(r.Name);
+  m.description = TextOrNull(r.Description);
+  m.app_profile = String::Known(AppProfileEnum().ToName(r.AppProfile));
+  m.app_type = String::Known(AppTypeEnum().ToName(r.AppType));
+  m.client_app_mode = String::Known(ClientAppModeEnum().ToName(r.ClientAppMode));
+  m.host = TextOrNull(r.Host);
+  m.bookmark_url = TextOrNull(r.BookmarkURL);
+  m.tls_suite_name = TextOrNull(r.TLSSuiteName);
+  m.domain = r.Domain == 0 ? String::Null() : String::Known(DomainEnum().ToName(r.Domain));
+  m.domain_suffix = TextOrNull(r.DomainSuffix);
+  m.origin_host = TextOrNull(r.OriginHost);
+  m.orig_tls = TextOrNull(r.OrigTLS);
+  m.origin_port = r.OriginPort == 0 ? Int64::Null() : Int64::Known(r.OriginPort);
+  m.pop = TextOrNull(r.POP);
+  m.popname = TextOrNull(r.POPName);
+  m.popregion = TextOrNull(r.POPRegion);
+  m.auth_enabled = String::Known(r.AuthEnabled.empty() ? "false" : r.AuthEnabled);
+  m.saml = Bool::Known(r.SAML);
+  m.oidc = Bool::Known(r.OIDC);
+  m.wsfed = Bool::Known(r.WSFED);
+  m.app_operational = Int64::Known(r.AppOperational);
+  m.app_status = Int64::Known(r.AppStatus);
+  m.app_deployed = Bool::Known(r.AppDeployed);
+  m.cname = TextOrNull(r.CName);
+  m.app_category = TextOrNull(r.AppCategory.Name);
+  m.cert = TextOrNull(r.Cert);
+  for (String* s : {&m.cert_name, &m.cert_type, &m.cert_body}) {
+    if (s->IsUnknown()) *s = String::Null();
+  }
+  std::vector<OIDCClientRefModel> clients;
+  for (const auto& c : r.OIDCClients) clients.push_back({TextOrNull(c.UUIDURL), TextOrNull(c.Name)});
+  m.oidcclients = std::move(clients);
+  m.servers = ReadServers(m.servers, r.Servers);
+  m.tunnel_internal_hosts = ReadTunnelHosts(m.tunnel_internal_hosts, r.TunnelInternalHosts);
+}
+
+// The application as the server reports it, over `m` (what the server does not report stays);
+// false when it is gone.
+Result<bool> ReadApplication(Op& op, M& m) {
+  auto client = op.Client(api::Client);
+  const std::string uuid = m.uuid_url.ValueString(), contract = m.contract_id.ValueString();
+  Result<api::ApplicationResponse> got = client->GetApplication(op.ctx, {uuid, contract});
+  if (!got.ok() && Is(got.error(), api::ErrNotFound)) return false;
+  if (!got.ok()) return op.AddError("Failed to Read Application", Detail(uuid, got.error()));
+  M next = m;
+  MapRecord(*got, next);
+  next.app_bundle = String::Null();
+  if (!got->AppBundle.empty()) {
+    Result<std::vector<api::AppBundle>> bundles = ListAppBundles(op.ctx, *client, contract);
+    if (!bundles.ok()) {
+      return op.AddError("Failed to Read App Bundle", fmt::format("app bundle {} of application {}: {}", got->AppBundle,
+                                                                  uuid, bundles.error().Message()));
+    }
+    for (const api::AppBundle& b : *bundles) {
+      if (b.UUIDURL == got->AppBundle) next.app_bundle = String::Known(b.Name);
+    }
+    if (next.app_bundle.IsNull()) {
+      op.AddWarning("App Bundle Not Found", fmt::format("App bundle {} of application {} was not found, so app_bundle "
+                                                        "is null.",
+                                                        got->AppBundle, uuid));
+    }
+  }
+  if (got->Cert && !got->Cert->empty()) {
+    api::GetCertificateRequest req;
+    req.CertUUIDURL = *got->Cert;
+    req.ContractID = contract;
+    Result<api::CertificateResponse> cert = client->GetCertificate(op.ctx, req);
+    if (!cert.ok()) {
+      return op.AddError("Failed to Read Certificate", fmt::format("certificate {} of application {}: {}", *got->Cert,
+                                                                   uuid, cert.error().Message()));
+    }
+    next.cert_body = TextOrNull(cert->Cert);
+    next.cert_name = TextOrNull(cert->Name);
+    next.cert_type = String::Known(cert->CertType == 5 ? "self_signed" : "uploaded");
+  }
+  TIVRAK_RETURN_IF_ERROR(ReadAgents(op, *client, uuid, contract, next));
+  m = std::move(next);
+  return true;
+}
+
+Status ReadAfterApply(Op& op, M& m) {
+  const std::string uuid = m.uuid_url.ValueString();
+  TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m));
+  if (!found) {
+    return op.AddError("Failed to Read Application", fmt::format("application {} was not found after it was applied", uuid));
+  }
+  return Ok();
+}
+
+Status Create(Op& op, M& m) {
+  auto client = op.Client(api::Client);
+  Result<api::ApplicationResponse> made = client->CreateApplication(op.ctx, CreateRequest(m));
+  if (!made.ok()) {
+    return op.AddError("Failed to Create Application",
+                       fmt::format("application {}: {}", Quote(m.name.ValueString()), made.error().Message()));
+  }
+  // From here a failure keeps the application in state by its identity (tainted).
+  m.uuid_url = String::Known(made->UUIDURL);
+  TIVRAK_RETURN_IF_ERROR(Apply(op, m, nullptr));
+  return ReadAfterApply(op, m);
+}
+
+Status Update(Op& op, M& m, const M& prior) {
+  m.uuid_url = prior.uuid_url;
+  TIVRAK_RETURN_IF_ERROR(Apply(op, m, &prior));
+  return ReadAfterApply(op, m);
+}
+
+Status Read(Op& op, M& m) {
+  const std::optional<std::string> flag = op.private_state->GetKey(kImportingKey);
+  const bool importing = flag && !flag->empty();
+  const std::string uuid = m.uuid_url.ValueString();
+  TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m));
+  if (!found) {
+    return op.RemoveWithWarning("Application Not Found",
+                                fmt::format("Removing application {} from state because it no longer exists.", uuid));
+  }
+  if (importing) return op.Append(op.private_state->SetKey(std::string(kImportingKey), ""));
+  return Ok();
+}
+
+Status Delete(Op& op, const M& m) {
+  const std::string uuid = m.uuid_url.ValueString();
+  Status st = op.Client(api::Client)->DeleteApplication(op.ctx, {uuid, m.contract_id.ValueString()});
+  if (st.ok() || Is(st.error(), api::ErrNotFound)) return Ok();
+  return op.AddError("Failed to Delete Application", Detail(uuid, st.error()));
+}
+
+Status Import(Op& op, std::string_view id, M& m) {
+  auto parts = SplitImportID(id);
+  if (!parts.ok()) return op.AddError("Incorrect Import ID", parts.error().Message());
+  m.uuid_url = String::Known(parts->first);
+  m.contract_id = String::Known(parts->second);
+  return op.Append(op.private_state->SetKey(std::string(kImportingKey), "true"));
+}
+
+framework::Schema ApplicationSchema() { return typed::SchemaOf<M>("Manages an application of the QUINBY service."); }
+
+// The whole model as one value, for telling a plan that changes nothing.
+tfplugin::value::Value Whole(const M& m) {
+  static const tfplugin::value::Type type = ApplicationSchema().Type();
+  framework::Diagnostics ignored;
+  return framework::detail::Encode(m, type, framework::AttributePath(), &ignored);
+}
+
+const framework::AttributePath kHostPath = framework::AttributePath().Attr("host");
+const framework::AttributePath kTunnelPath = framework::AttributePath().Attr("tunnel_internal_hosts");
+const framework::AttributePath kServersPath = framework::AttributePath().Attr("servers");
+
+// The platform turns the dots of a label on its own domain into dashes.
+void ValidateWappHost(const String& domain, const String& host, framework::Diagnostics* diags) {
+  if (!domain.IsKnown() || !host.IsKnown()) return;
+  std::string h = host.ValueString();
+  if (domain.ValueString() != "wapp" || h.find('.') == std::string::npos) return;
+  std::replace(h.begin(), h.end(), '.', '-');
+  diags->AddError("Invalid Host",
+                  fmt::format("On the Tivrak domain (wapp) the host is a label without dots, which the API replaces "
+                              "with dashes; set host to {}, or set domain to custom",
+                              Quote(h)),
+                  kHostPath);
+}
+
+// Servers the platform would drop without a word.
+void ValidateServers(const M& c, framework::Diagnostics* diags) {
+  if (!c.servers.IsKnown()) return;
+  for (const ServerModel& s : *c.servers) {
+    std::vector<std::string> missing;
+    if (s.origin_host.IsNull()) missing.push_back("no origin_host");
+    if (s.origin_port.IsNull()) missing.push_back("no origin_port");
+    if (s.origin_protocol.IsNull()) missing.push_back("no origin_protocol");
+    if (missing.empty()) continue;
+    const std::string who = s.origin_host.IsKnown() ? "server " + s.origin_host.ValueString() : "a server";
+    diags->AddError("Incomplete Server",
+                    fmt::format("{} sets {}; the API ignores a server unless origin_host, origin_port and "
+                                "origin_protocol are all set",
+                                who, fmt::join(missing, " and ")),
+                    kServersPath);
+  }
+}
+
+// Tunnel hosts only mean something to tunnel applications in tunnel mode.
+void ValidateTunnelHosts(const M& c, framework::Diagnostics* diags) {
+  if (!c.tunnel_internal_hosts.IsKnown() || c.tunnel_internal_hosts->empty()) return;
+  if (!c.app_type.IsUnknown()) {
+    const std::string type = c.app_type.IsNull() ? "enterprise" : c.app_type.ValueString();
+    if (type != "tunnel") {
+      diags->AddError("Invalid Tunnel Hosts",
+                      fmt::format("tunnel_internal_hosts applies only to tunnel applications, but app_type is {}; "
+                                  "the API ignores the hosts of other applications",
+                                  Quote(type)),
+                      kTunnelPath);
+      return;
+    }
+  }
+  if (!c.client_app_mode.IsUnknown() && Text(c.client_app_mode) != "tunnel") {
+    diags->AddError("Invalid Tunnel Hosts",
+                    "tunnel_internal_hosts applies only to applications with client_app_mode \"tunnel\"; the API "
+                    "ignores the hosts of other applications",
+                    kTunnelPath);
+  }
+}
+
+void ValidateConfig(const M& c, framework::Diagnostics* diags) {
+  ValidateServers(c, diags);
+  ValidateTunnelHosts(c, diags);
+  ValidateAgents(c, diags);
+  ValidateWappHost(c.domain, c.host, diags);
+}
+
+Status ModifyPlan(Op& op, typed::Change<M>& c) {
+  if (!c.IsUpdate()) return Ok();
+  M& plan = *c.plan;
+  const M& prior = *c.prior;
+  if (Whole(plan) == Whole(prior)) {
+    // A failed deployment leaves changes on the platform that only a deploy publishes.
+    const int64_t status = prior.app_status.IsKnown() ? prior.app_status.ValueInt64() : 0;
+    if (status == 2 || status == 5) {
+      plan.app_status = Int64::Unknown();
+      plan.app_deployed = Bool::Unknown();
+      op.AddWarning("Application Changes Not Deployed",
+                    fmt::format("Application {} has changes that aren't deployed (app_status {}), for example because "
+                                "a previous deploy failed. Applying this plan deploys it.",
+                                prior.uuid_url.ValueString(), status));
+    }
+    return Ok();
+  }
+  if (!plan.tunnel_internal_hosts.IsUnknown() &&
+      (plan.tunnel_internal_hosts.IsNull() || plan.tunnel_internal_hosts->empty()) &&
+      prior.tunnel_internal_hosts.IsKnown() && !prior.tunnel_internal_hosts->empty()) {
+    return op.AddError("Invalid Tunnel Hosts",
+                       "The API doesn't remove every tunnel_internal_hosts block of an application; keep at least "
+                       "one, or recreate the application",
+                       kTunnelPath);
+  }
+  framework::Diagnostics host_diags;
+  ValidateWappHost(plan.domain, c.config->host, &host_diags);
+  TIVRAK_RETURN_IF_ERROR(op.Append(host_diags));
+  if (!(plan.popregion == prior.popregion)) plan.pop = plan.popname = String::Unknown();
+  if (HostChanged(plan, prior)) {
+    if (prior.app_deployed.IsKnown() && prior.app_deployed.ValueBool()) {
+      op.AddWarning("Application May Be Redeployed",
+                    "The API doesn't allow changing the host of a deployed application. If the application is still "
+                    "deployed when this plan is applied, it's revoked from deployment before the update and deployed "
+                    "again after it, and it's unavailable until the deployment completes.",
+                    kHostPath);
+    }
+    // The platform derives the host, its CNAME and the certificate from the new name.
+    if (c.config->host.IsNull() && (plan.domain.IsUnknown() || Text(plan.domain) == "wapp")) plan.host = String::Unknown();
+    plan.cname = plan.domain_suffix = String::Unknown();
+    if (c.config->cert_name.IsNull()) plan.cert_name = String::Unknown();
+    if (c.config->cert_type.IsNull()) plan.cert_type = String::Unknown();
+  }
+  return Ok();
+}
+
+}  // namespace
+
+framework::ResourceFactory ApplicationResource() {
+  return typed::NewResource<M>({
+      .type_name = "tivrak_quinby_application",
+      .name = "QUINBY Application",
+      .identity = {"uuid_url", "contract_id"},
+      .schema = ApplicationSchema,
+      .create = Create,
+      .read = Read,
+      .update = Update,
+      .delete_ = Delete,
+      .import = Import,
+      .modify_plan = ModifyPlan,
+      .config_validators = {typed::ModelCheck<M>("servers, tunnel hosts, connectors and the host fit the application",
+                                                 ValidateConfig)},
+  });
+}
+
+}  // namespace tivrak::provider::products::quinby
