@@ -516,9 +516,10 @@ class Steps {
       std::string_view index_text = pointer;
       if (pointer.size() >= kPrefix.size() && pointer.starts_with(kPrefix)) index_text.remove_prefix(kPrefix.size());
       int64_t index = 0;
-      auto parsed = ParseInt(index_text);
+      auto parsed = tivrak::ParseInt(index_text);
       if (!parsed.ok()) {
-        op.AddError("Certificates are invalid. Unknown pointer: " + pointer, parsed.error().Message(), at);
+        op.AddError("Certificates are invalid. Unknown pointer: " + pointer,
+                    fmt::format("the certificate index {} is not a whole number", Quote(index_text)), at);
         continue;
       }
       index = *parsed;
@@ -538,16 +539,6 @@ class Steps {
       op.AddError("Certificates validation failed - " + title, detail);
     }
     return typed::ErrReported;
-  }
-
-  static Result<int64_t> ParseInt(std::string_view s) {
-    std::string_view digits = s;
-    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) ||
-        digits.size() > 18) {
-      return Error::New(fmt::format("strconv.ParseInt: parsing {}: invalid syntax", Quote(s)));
-    }
-    return std::stoll(std::string(s));
   }
 };
 

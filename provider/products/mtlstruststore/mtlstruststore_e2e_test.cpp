@@ -154,6 +154,17 @@ TEST_P(TruststoreE2E, CertificateCheckStopsTheChange) {
   }
   EXPECT_TRUE(found) << warned.Report();
   EXPECT_EQ(Count("POST", "/ca-sets"), 0u);
+
+  auto odd = d->Apply(CASet(SetBody("edge-ca", {Cert("ODDPOINTER")})));
+  ASSERT_FALSE(odd.ok());
+  bool placed = false;
+  for (const auto& e : odd.Errors()) {
+    if (e.summary != "Certificates are invalid. Unknown pointer: /certificates/first") continue;
+    placed = true;
+    EXPECT_EQ(e.detail, "the certificate index \"first\" is not a whole number");
+  }
+  EXPECT_TRUE(placed) << odd.Report();
+  EXPECT_EQ(Count("POST", "/ca-sets"), 0u);
 }
 
 TEST_P(TruststoreE2E, FailedFirstVersionLeavesTheCASetInState) {

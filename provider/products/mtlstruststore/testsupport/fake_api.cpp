@@ -414,6 +414,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       const std::string pointer = "/certificates/" + std::to_string(i);
       if (pem.find("INVALID") != std::string::npos) errors.push_back({{"title", "Certificate is invalid"}, {"pointer", pointer}});
       if (pem.find("WEAK") != std::string::npos) warnings.push_back({{"title", "Weak signature"}, {"pointer", pointer}});
+      // A pointer the platform words in a way the plug-in cannot place.
+      if (pem.find("ODDPOINTER") != std::string::npos) {
+        errors.push_back({{"title", "Certificate is invalid"}, {"pointer", "/certificates/first"}});
+      }
       certs.push_back({{"certificatePem", pem}, {"subject", "CN=Root"}});
     }
     if (!errors.empty()) {
