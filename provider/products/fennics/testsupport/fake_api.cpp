@@ -467,17 +467,16 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     auto named = std::find_if(p->properties.begin(), p->properties.end(),
                               [&](const auto& e) { return e.second == property; });
     if (named == p->properties.end()) return Problem(404, "Not Found", "property not found");
-    bool still_active = false, network_active = false;
+    // The property stays known to the policy; only its activations on the network end.
+    bool network_active = false;
     for (json& e : p->history) {
       const bool active = e["policyInfo"]["status"] == "active";
       if (e["propertyInfo"]["name"] == named->first && (network.empty() || e["network"] == network)) {
         if (active) e["policyInfo"]["status"] = e["propertyInfo"]["status"] = "inactive";
         continue;
       }
-      still_active |= active && e["propertyInfo"]["name"] == named->first;
       network_active |= active && e["network"] == network;
     }
-    if (!still_active) p->properties.erase(named);
     if (!network_active) {
       for (Version& v : p->versions) std::erase(v.active_on, ModelNetwork(network));
     }
@@ -633,6 +632,13 @@ void FakeAPI::Activate(int64_t id, int64_t version, const std::string& network,
     p.history.push_back(Entry(id, version, OlderNetwork(network), property, "pending", date));
     Promote(p, p.history.back());
   }
+}
+
+void FakeAPI::Deactivate(int64_t id, const std::string& network) {
+  std::lock_guard lock(mu_);
+  Policy& p = policies_.at(id);
+  for (Version& v : p.versions) std::erase(v.active_on, network);
+  std::erase_if(p.history, [&](const json& e) { return e["network"] == OlderNetwork(network); });
 }
 
 std::vector<std::string> FakeAPI::ActiveProperties(int64_t id, const std::string& network) const {

@@ -54,6 +54,9 @@ class FakeAPI {
   // properties ("prop_staging" or "prop_prod" when none are named).
   void Activate(int64_t id, int64_t version, const std::string& network,
                 std::vector<std::string> properties = {});
+  // The policy's activation on a network ("staging", "production") ended outside Terraform; the
+  // older API then lists no activation there.
+  void Deactivate(int64_t id, const std::string& network);
   // Older API: the properties active on a network ("staging", "prod"), sorted.
   std::vector<std::string> ActiveProperties(int64_t id, const std::string& network) const;
   // Shared API: the version whose activation is effective on a network ("staging", "production"),
