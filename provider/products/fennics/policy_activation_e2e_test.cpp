@@ -9,6 +9,7 @@
 
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/fennics/testsupport/fake_api.h"
+#include "provider/products/fennics/testsupport/test_helpers.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::fennics {
@@ -16,6 +17,7 @@ namespace {
 
 using nlohmann::json;
 using testsupport::FakeAPI;
+using testsupport::Warned;
 namespace producte2e = tivrak::testing::producte2e;
 namespace tfdriver = tivrak::tfdriver;
 using producte2e::Config;
@@ -36,13 +38,6 @@ json Body(int64_t policy, const std::string& network, int64_t version, json prop
   json body = {{"policy_id", policy}, {"network", network}, {"version", version}};
   if (!properties.is_null()) body["associated_properties"] = std::move(properties);
   return body;
-}
-
-bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
-  for (const auto& w : r.Warnings()) {
-    if (w.summary == summary) return true;
-  }
-  return false;
 }
 
 class PolicyActivationE2E : public producte2e::ProductE2E {
@@ -147,6 +142,14 @@ TEST_P(PolicyActivationE2E, SharedPolicyOnBothNetworksRetriedUpdatedAndDestroyed
   EXPECT_EQ(d->StateString(kStaging, "network"), "staging");
   EXPECT_EQ(d->StateString(kStaging, "status"), "SUCCESS");
   EXPECT_TRUE(d->StateAttr(kStaging, "is_shared")->AsBool());
+
+  // A refused reactivation keeps the version in state, so the next plan asks for it again.
+  api_->RefusePolicyActivations(2, 409, "version is locked");
+  auto refused = d->Apply(cfg(2));
+  EXPECT_TRUE(refused.HasError("policy activation update: ")) << refused.Report();
+  EXPECT_EQ(d->StateAttr(kStaging, "version")->AsNumber().ToInt64(), 1);
+  EXPECT_EQ(d->StateAttr(kProduction, "version")->AsNumber().ToInt64(), 1);
+  ASSERT_NE(d->Plan(cfg(2)).FindChange(kStaging), nullptr);
 
   auto updated = d->Apply(cfg(2));
   ASSERT_TRUE(updated.ok()) << updated.Report();

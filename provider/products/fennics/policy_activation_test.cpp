@@ -15,9 +15,9 @@
 #include "provider/products/fennics/activation.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/fennics/testsupport/fake_api.h"
+#include "provider/products/fennics/testsupport/test_helpers.h"
 #include "testing/apitest/apitest.h"
 #include "tfplugin/sdk/provider.h"
-#include "tfplugin/value/codec.h"
 
 namespace tivrak::provider::products::fennics {
 namespace {
@@ -28,7 +28,6 @@ using std::chrono::seconds;
 using testsupport::FakeAPI;
 namespace older = apiclient::fennics;
 namespace sdk = tfplugin::sdk;
-namespace value = tfplugin::value;
 
 constexpr const char* kType = "tivrak_fennics_policy_activation";
 constexpr const char* kMissingProperty = R"(Requested propertyName "shop_1" does not exist)";
@@ -51,29 +50,16 @@ class PolicyActivationTest : public ::testing::Test {
 
   // Plans and applies the creation of the activation of version 2 on staging.
   tfplugin::server::ApplyResourceChangeResponse Create(int64_t policy, json timeouts = json::array()) {
-    const value::Type type = value::ImpliedType(sdk::CoreSchema(*provider_->ResourceType(kType)).block);
-    json config = {{"policy_id", policy},
-                   {"network", "staging"},
-                   {"version", 2},
-                   {"associated_properties", policy == older_ ? json{"shop_1"} : json(nullptr)},
-                   {"status", nullptr},
-                   {"is_shared", nullptr},
-                   {"id", nullptr},
-                   {"timeouts", std::move(timeouts)}};
-    tfplugin::server::PlanResourceChangeRequest plan;
-    plan.type_name = kType;
-    plan.prior_state = value::Value::Null(type);
-    plan.config = *value::DecodeJSON(config.dump(), type);
-    plan.proposed_new_state = plan.config;
-    auto planned = provider_->PlanResourceChange(ctx_, plan);
-    EXPECT_FALSE(planned.diagnostics.HasError());
-    tfplugin::server::ApplyResourceChangeRequest apply;
-    apply.type_name = kType;
-    apply.prior_state = plan.prior_state;
-    apply.planned_state = planned.planned_state;
-    apply.config = plan.config;
-    apply.planned_private = planned.planned_private;
-    return provider_->ApplyResourceChange(ctx_, apply);
+    return testsupport::ApplyCreate(
+        *provider_, ctx_, kType,
+        {{"policy_id", policy},
+         {"network", "staging"},
+         {"version", 2},
+         {"associated_properties", policy == older_ ? json{"shop_1"} : json(nullptr)},
+         {"status", nullptr},
+         {"is_shared", nullptr},
+         {"id", nullptr},
+         {"timeouts", std::move(timeouts)}});
   }
   size_t Activations(int64_t policy) const {
     const std::string path = policy == older_ ? "/fennics/api/v2/policies/" + std::to_string(policy) +
@@ -83,12 +69,6 @@ class PolicyActivationTest : public ::testing::Test {
     for (const auto& r : platform_.fp.Requests()) n += r.method == "POST" && r.path == path;
     return n;
   }
-  static std::string Errors(const tfplugin::server::ApplyResourceChangeResponse& r) {
-    std::string out;
-    for (const auto& d : r.diagnostics) out += d.summary + "\n";
-    return out;
-  }
-
   testing::apitest::Platform platform_;
   FakeAPI api_;
   int64_t older_ = 0, shared_ = 0;
@@ -117,7 +97,7 @@ TEST_F(PolicyActivationTest, RefusedTwiceWithARetryableErrorThenAccepted) {
     api_.RefusePolicyActivations(2, c.status, c.detail);
     api_.SetPolicyPendingReads(c.shared ? 1 : 0);
     auto r = Create(policy);
-    ASSERT_FALSE(r.diagnostics.HasError()) << Errors(r);
+    ASSERT_FALSE(r.diagnostics.HasError()) << testsupport::Summaries(r);
     EXPECT_EQ(Activations(policy), 3u);
     EXPECT_EQ(clock_->Slept() - before, c.slept);
     EXPECT_EQ(r.new_state.GetAttr("id").AsString(), std::to_string(policy) + (c.shared ? ":STAGING" : ":staging"));
@@ -155,8 +135,8 @@ TEST_F(PolicyActivationTest, RefusalsThatEndTheCreate) {
     ASSERT_TRUE(r.diagnostics.HasError());
     EXPECT_EQ(Activations(policy) - sent, c.requests);
     EXPECT_EQ(clock_->Slept() - before, c.slept);
-    EXPECT_TRUE(Errors(r).starts_with(c.error)) << Errors(r);
-    EXPECT_NE(Errors(r).find(R"("title": "Activation refused")"), std::string::npos) << Errors(r);
+    EXPECT_TRUE(testsupport::Summaries(r).starts_with(c.error)) << testsupport::Summaries(r);
+    EXPECT_NE(testsupport::Summaries(r).find(R"("title": "Activation refused")"), std::string::npos) << testsupport::Summaries(r);
   }
 }
 
@@ -164,8 +144,8 @@ TEST_F(PolicyActivationTest, DeadlineDuringARetryPause) {
   api_.RefusePolicyActivations(100, 503, "busy");
   auto r = Create(shared_, json::array({{{"default", "1m"}}}));
   ASSERT_TRUE(r.diagnostics.HasError());
-  EXPECT_TRUE(Errors(r).starts_with("timeout waiting for retrying policy activation: last error: ")) << Errors(r);
-  EXPECT_NE(Errors(r).find("busy"), std::string::npos) << Errors(r);
+  EXPECT_TRUE(testsupport::Summaries(r).starts_with("timeout waiting for retrying policy activation: last error: ")) << testsupport::Summaries(r);
+  EXPECT_NE(testsupport::Summaries(r).find("busy"), std::string::npos) << testsupport::Summaries(r);
   EXPECT_EQ(Activations(shared_), 3u);  // at 0 s, 15 s and 45 s; the 60 s pause ends at the deadline
 }
 
