@@ -57,8 +57,10 @@ class ActivationStrategy {
   virtual Status ReactivateVersion(const Context& ctx, int64_t id, int64_t version, Duration poll) = 0;
   // None when the network holds no activation of the policy.
   virtual Result<std::optional<AttrMap>> ReadActivationFromServer(const Context& ctx, int64_t id,
-                                                                  const std::string& network, Duration poll) = 0;
-  virtual Status SetupFennicSpecificData(const tfplugin::sdk::ResourceData& d, const std::string& network) = 0;
+                                                                  const std::string& network,
+                                                                  Duration poll) = 0;
+  virtual Status SetupFennicSpecificData(const tfplugin::sdk::ResourceData& d,
+                                         const std::string& network) = 0;
   // Whether a refused activation request is worth sending again.
   virtual bool ShouldRetryActivation(const Error& err) const = 0;
   // The resource ID once the activation completed.

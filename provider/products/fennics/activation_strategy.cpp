@@ -85,13 +85,15 @@ class OlderActivation final : public ActivationStrategy {
     TIVRAK_ASSIGN_OR_RETURN(older::PolicyVersion v, GetVersion(ctx, id, version));
     std::vector<std::string> names;
     for (const older::PolicyActivation& a : v.Activations) {
-      if (a.Network.value == network_ && a.PolicyInfo.Status.str() == "active") names.push_back(a.PropertyInfo.Name);
+      if (a.Network.value == network_ && a.PolicyInfo.Status.str() == "active")
+        names.push_back(a.PropertyInfo.Name);
     }
     std::sort(names.begin(), names.end());
     const bool active = names == associated_;
     if (active) {
       log_.Debugf(
-          "policy {}, with version {} and properties [{}], is already active in {}. Fetching all details from "
+          "policy {}, with version {} and properties [{}], is already active in {}. Fetching all details "
+          "from "
           "server",
           id, version, Join(associated_, ", "), network_);
     }
@@ -119,14 +121,16 @@ class OlderActivation final : public ActivationStrategy {
     return removed.ok() ? Ok() : Status(removed.error());
   }
 
-  Result<std::string> WaitForActivation(const Context& ctx, int64_t id, int64_t version, Duration poll) override {
+  Result<std::string> WaitForActivation(const Context& ctx, int64_t id, int64_t version,
+                                        Duration poll) override {
     TIVRAK_ASSIGN_OR_RETURN(History done, WaitForPolicyActivation(ctx, *client_, id, version, network_,
                                                                   associated_, removed_props_, poll));
     return FormatID(done.front().PolicyInfo.PolicyID, done.front().Network.value);
   }
 
   Result<std::optional<AttrMap>> ReadActivationFromServer(const Context& ctx, int64_t id,
-                                                          const std::string& network, Duration poll) override {
+                                                          const std::string& network,
+                                                          Duration poll) override {
     TIVRAK_ASSIGN_OR_RETURN(std::string net, OlderNetwork(network));
     Result<History> listed = WaitForListPolicyActivations(ctx, *client_, poll, ListOf(id, net));
     if (!listed.ok()) return Errorf("{} read: {}", Text{ErrPolicyActivation}, listed.error());
@@ -154,14 +158,16 @@ class OlderActivation final : public ActivationStrategy {
     TIVRAK_ASSIGN_OR_RETURN(std::string net, OlderNetwork(network));
     Result<older::PolicyProperties> props = client_->GetPolicyProperties(ctx, {.PolicyID = id});
     if (!props.ok()) {
-      return Errorf("{}: cannot find policy {} properties: {}", Text{ErrPolicyActivation}, id, Text{props.error()});
+      return Errorf("{}: cannot find policy {} properties: {}", Text{ErrPolicyActivation}, id,
+                    Text{props.error()});
     }
-    TIVRAK_ASSIGN_OR_RETURN(History listed, WaitForListPolicyActivations(ctx, *client_, poll, ListOf(id, net)));
+    TIVRAK_ASSIGN_OR_RETURN(History listed,
+                            WaitForListPolicyActivations(ctx, *client_, poll, ListOf(id, net)));
     log_.Debugf("Removing all policy (ID={}) properties", id);
     for (const auto& [name, property] : *props) {
-      const bool listed_here = std::any_of(listed.begin(), listed.end(), [&, n = std::string(name)](const auto& a) {
-        return a.PropertyInfo.Name == n;
-      });
+      const bool listed_here =
+          std::any_of(listed.begin(), listed.end(),
+                      [&, n = std::string(name)](const auto& a) { return a.PropertyInfo.Name == n; });
       if (!listed_here) continue;  // not on this network: left on the policy
       TIVRAK_RETURN_IF_ERROR(WaitForNotPendingPolicyActivation(ctx, *client_, log_, id, net, poll));
       older::DeletePolicyPropertyRequest req;
@@ -169,15 +175,18 @@ class OlderActivation final : public ActivationStrategy {
       req.PropertyID = property.ID;
       req.Network = older::PolicyActivationNetwork(net);
       if (Status gone = client_->DeletePolicyProperty(ctx, req); !gone.ok()) {
-        return Errorf("{}: cannot delete property '{}' from policy ID {} and network '{}'. Please, try once again "
-                      "later.\n{}",
-                      Text{ErrPolicyActivation}, name, id, net, Text{gone.error()});
+        return Errorf(
+            "{}: cannot delete property '{}' from policy ID {} and network '{}'. Please, try once again "
+            "later.\n{}",
+            Text{ErrPolicyActivation}, name, id, net, Text{gone.error()});
       }
     }
     return Ok();
   }
 
-  bool ShouldRetryActivation(const Error& err) const override { return IsMissingPropertyError(err.Message()); }
+  bool ShouldRetryActivation(const Error& err) const override {
+    return IsMissingPropertyError(err.Message());
+  }
 
   Result<std::pair<AttrMap, std::string>> FetchValuesForImport(const Context& ctx, int64_t id,
                                                                const std::string& network) override {
@@ -216,12 +225,15 @@ Result<std::string> SharedNetwork(const std::string& text) {
   const std::string n = tf::StateNetwork(Val(ToLowerASCII(text)));
   if (n == "staging") return std::string("STAGING");
   if (n == "production") return std::string("PRODUCTION");
-  return Errorf("'{}' is an invalid network value: should be 'production', 'prod', 'p', 'staging', 'stag' or 's'",
-                text);
+  return Errorf(
+      "'{}' is an invalid network value: should be 'production', 'prod', 'p', 'staging', 'stag' or 's'",
+      text);
 }
 
-const std::optional<shared::PolicyActivation>& Effective(const shared::Policy& p, const std::string& network) {
-  return network == "STAGING" ? p.CurrentActivations.Staging.Effective : p.CurrentActivations.Production.Effective;
+const std::optional<shared::PolicyActivation>& Effective(const shared::Policy& p,
+                                                         const std::string& network) {
+  return network == "STAGING" ? p.CurrentActivations.Staging.Effective
+                              : p.CurrentActivations.Production.Effective;
 }
 
 class SharedActivation final : public ActivationStrategy {
@@ -245,7 +257,8 @@ class SharedActivation final : public ActivationStrategy {
   }
 
   Status ActivateVersion(const Context& ctx, int64_t id, int64_t version) override {
-    shared::ActivatePolicyRequest req{.PolicyID = id, .Network = shared::Network(network_), .PolicyVersion = version};
+    shared::ActivatePolicyRequest req{
+        .PolicyID = id, .Network = shared::Network(network_), .PolicyVersion = version};
     Result<shared::PolicyActivation> sent = client_->ActivatePolicy(ctx, req);
     if (!sent.ok()) return sent.error();
     activation_id_ = sent->ID;
@@ -259,8 +272,9 @@ class SharedActivation final : public ActivationStrategy {
   Result<std::string> WaitForActivation(const Context& ctx, int64_t id, int64_t, Duration poll) override {
     for (;;) {
       TIVRAK_RETURN_IF_ERROR(Pause(ctx, poll));
-      TIVRAK_ASSIGN_OR_RETURN(shared::PolicyActivation a,
-                              client_->GetPolicyActivation(ctx, {.PolicyID = id, .ActivationID = activation_id_}));
+      TIVRAK_ASSIGN_OR_RETURN(
+          shared::PolicyActivation a,
+          client_->GetPolicyActivation(ctx, {.PolicyID = id, .ActivationID = activation_id_}));
       if (a.Status.str() == "FAILED") return Errorf("activation failed for policy {}", id);
       if (a.Status.str() == "SUCCESS") return FormatID(id, network_);
     }
@@ -273,13 +287,15 @@ class SharedActivation final : public ActivationStrategy {
     const std::optional<shared::PolicyActivation>& e = Effective(p, net);
     if (!e) return std::optional<AttrMap>();
     // An effective deactivation fills the attributes as well.
-    return std::optional<AttrMap>(AttrMap{{"policy_id", Val::Int64(e->PolicyID)},
-                                          {"network", Val(e->Network.str() == "STAGING" ? "staging" : "prod")},
-                                          {"version", Val::Int64(e->PolicyVersion)},
-                                          {"status", Val(e->Status.str())}});
+    return std::optional<AttrMap>(
+        AttrMap{{"policy_id", Val::Int64(e->PolicyID)},
+                {"network", Val(e->Network.str() == "STAGING" ? "staging" : "prod")},
+                {"version", Val::Int64(e->PolicyVersion)},
+                {"status", Val(e->Status.str())}});
   }
 
-  Result<Found> IsReactivationNotNeeded(const Context& ctx, int64_t id, int64_t version, bool, Duration) override {
+  Result<Found> IsReactivationNotNeeded(const Context& ctx, int64_t id, int64_t version, bool,
+                                        Duration) override {
     Result<Found> found = IsVersionAlreadyActive(ctx, id, version);
     if (!found.ok()) return Errorf("policy activation update: {}", found.error());
     return found;
@@ -288,7 +304,8 @@ class SharedActivation final : public ActivationStrategy {
   Status DeactivatePolicy(const Context& ctx, int64_t id, int64_t version, const std::string& network,
                           Duration poll) override {
     TIVRAK_ASSIGN_OR_RETURN(network_, SharedNetwork(network));
-    shared::DeactivatePolicyRequest req{.PolicyID = id, .Network = shared::Network(network_), .PolicyVersion = version};
+    shared::DeactivatePolicyRequest req{
+        .PolicyID = id, .Network = shared::Network(network_), .PolicyVersion = version};
     TIVRAK_ASSIGN_OR_RETURN(shared::PolicyActivation sent, client_->DeactivatePolicy(ctx, req));
     activation_id_ = sent.ID;
     Result<std::string> done = WaitForActivation(ctx, id, version, poll);
@@ -342,9 +359,10 @@ Result<Discovered> DiscoverActivationStrategy(const Context& ctx, const sdk::Met
 // ---- the older API's history ----
 
 void SortPolicyActivationsByDate(History& list) {
-  std::stable_sort(list.begin(), list.end(), [](const older::PolicyActivation& a, const older::PolicyActivation& b) {
-    return a.PolicyInfo.ActivationDate > b.PolicyInfo.ActivationDate;
-  });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const older::PolicyActivation& a, const older::PolicyActivation& b) {
+                     return a.PolicyInfo.ActivationDate > b.PolicyInfo.ActivationDate;
+                   });
 }
 
 std::vector<std::string> ActiveProperties(const History& list) {
@@ -413,18 +431,21 @@ Status WaitForNotPendingPolicyActivation(const Context& ctx, older::Fennics& cli
   }
 }
 
-Result<History> WaitForPolicyActivation(const Context& ctx, older::Fennics& client, int64_t id, int64_t version,
-                                        const std::string& network, const std::vector<std::string>& associated,
+Result<History> WaitForPolicyActivation(const Context& ctx, older::Fennics& client, int64_t id,
+                                        int64_t version, const std::string& network,
+                                        const std::vector<std::string>& associated,
                                         const std::vector<std::string>& removed, Duration poll) {
-  TIVRAK_ASSIGN_OR_RETURN(History listed, WaitForListPolicyActivations(ctx, client, poll, ListOf(id, network)));
+  TIVRAK_ASSIGN_OR_RETURN(History listed,
+                          WaitForListPolicyActivations(ctx, client, poll, ListOf(id, network)));
   History batch = FilterActivations(std::move(listed), version, associated);
   while (!batch.empty()) {
     bool complete = true;
     for (const older::PolicyActivation& a : batch) {
       if (a.PolicyInfo.Version == version) {
-        if (a.PolicyInfo.Status.str() == "failed" || a.PolicyInfo.StatusDetail.find("fail") != std::string::npos) {
-          return Errorf("{}: policyID {} activation failure: {}", Text{ErrPolicyActivation}, a.PolicyInfo.PolicyID,
-                        a.PolicyInfo.StatusDetail);
+        if (a.PolicyInfo.Status.str() == "failed" ||
+            a.PolicyInfo.StatusDetail.find("fail") != std::string::npos) {
+          return Errorf("{}: policyID {} activation failure: {}", Text{ErrPolicyActivation},
+                        a.PolicyInfo.PolicyID, a.PolicyInfo.StatusDetail);
         }
         if (a.PolicyInfo.Status.str() != "active") {
           complete = false;
@@ -444,12 +465,9 @@ Result<History> WaitForPolicyActivation(const Context& ctx, older::Fennics& clie
   return Errorf("{}: policyID {}: not all properties are active", Text{ErrPolicyActivation}, id);
 }
 
-Result<std::vector<std::string>> SyncToServerRemovedProperties(const Context& ctx, older::Fennics& client,
-                                                               const Interface& log, int64_t id,
-                                                               const std::string& network,
-                                                               const std::vector<std::string>& active,
-                                                               const std::vector<std::string>& associated,
-                                                               Duration poll) {
+Result<std::vector<std::string>> SyncToServerRemovedProperties(
+    const Context& ctx, older::Fennics& client, const Interface& log, int64_t id, const std::string& network,
+    const std::vector<std::string>& active, const std::vector<std::string>& associated, Duration poll) {
   Result<older::PolicyProperties> props = client.GetPolicyProperties(ctx, {.PolicyID = id});
   if (!props.ok()) {
     return Errorf("{}: cannot find policy {} properties: {}", ErrPolicyActivation, id, Text{props.error()});
@@ -459,8 +477,8 @@ Result<std::vector<std::string>> SyncToServerRemovedProperties(const Context& ct
     if (Contains(associated, name)) continue;
     auto property = props->find(name);
     if (property == props->end()) {
-      log.Warnf("Policy {} server side discrepancies: '{}' is not present in GetPolicyProperties response", id,
-                name);
+      log.Warnf("Policy {} server side discrepancies: '{}' is not present in GetPolicyProperties response",
+                id, name);
       continue;
     }
     TIVRAK_RETURN_IF_ERROR(WaitForNotPendingPolicyActivation(ctx, client, log, id, network, poll));
@@ -470,8 +488,9 @@ Result<std::vector<std::string>> SyncToServerRemovedProperties(const Context& ct
     req.PropertyID = property->second.ID;
     req.Network = older::PolicyActivationNetwork(network);
     if (Status gone = client.DeletePolicyProperty(ctx, req); !gone.ok()) {
-      return Errorf("{}: cannot remove policy {} property {} and network '{}'. Please, try once again later.\n{}",
-                    ErrPolicyActivation, id, property->second.ID, network, Text{gone.error()});
+      return Errorf(
+          "{}: cannot remove policy {} property {} and network '{}'. Please, try once again later.\n{}",
+          ErrPolicyActivation, id, property->second.ID, network, Text{gone.error()});
     }
     removed.push_back(name);
   }

@@ -45,8 +45,12 @@ class ActivationTest : public ::testing::Test {
   // Plans and applies the creation of the activation of version 1 on staging.
   tfplugin::server::ApplyResourceChangeResponse Create() {
     return testsupport::ApplyCreate(*provider_, ctx_, kType,
-                                    {{"origin_id", "lb_one"}, {"network", "staging"}, {"version", 1},
-                                     {"status", nullptr}, {"id", nullptr}, {"timeouts", json::array()}});
+                                    {{"origin_id", "lb_one"},
+                                     {"network", "staging"},
+                                     {"version", 1},
+                                     {"status", nullptr},
+                                     {"id", nullptr},
+                                     {"timeouts", json::array()}});
   }
   size_t Activations() const {
     size_t n = 0;

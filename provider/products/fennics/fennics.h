@@ -1,6 +1,6 @@
 // The edge-policy product: policies of both API generations (tivrak_fennics_policy) and their
-// activations, load balancers and their activations, with the eight match-rule data sources that turn `match_rules` blocks of one policy type into validated
-// match-rule JSON without calling the platform.
+// activations, load balancers and their activations, with the eight match-rule data sources that turn
+// `match_rules` blocks of one policy type into validated match-rule JSON without calling the platform.
 #pragma once
 
 #include <chrono>

@@ -77,7 +77,8 @@ Operation::Operation(const Context& ctx, const sdk::ResourceData& d, const sdk::
 
 Operation::Operation(const Context& ctx, const sdk::Meta& meta, std::string_view name)
     : log_(meta::Must(meta)->Log({"Fennics", std::string(name)})),
-      bounded_(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log_)}).WithCancel()) {}
+      bounded_(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log_)})
+                   .WithCancel()) {}
 
 Operation::~Operation() { bounded_.cancel(); }
 

@@ -47,8 +47,10 @@ class PolicyActivationE2E : public producte2e::ProductE2E {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
     api_ = std::make_unique<FakeAPI>(fp_);
-    older_ = api_->AddPolicy({.shared = false, .name = "older", .code = "SKLV", .group = 1, .versions = {{}, {}}});
-    shared_ = api_->AddPolicy({.shared = true, .name = "shared", .code = "SKLV", .group = 1, .versions = {{}, {}}});
+    older_ =
+        api_->AddPolicy({.shared = false, .name = "older", .code = "SKLV", .group = 1, .versions = {{}, {}}});
+    shared_ =
+        api_->AddPolicy({.shared = true, .name = "shared", .code = "SKLV", .group = 1, .versions = {{}, {}}});
   }
   // Activation requests of the policy since request `from`.
   size_t Activations(int64_t policy, size_t from = 0) const {
@@ -174,11 +176,13 @@ TEST_P(PolicyActivationE2E, ActivatedOutsideThenGone) {
     SCOPED_TRACE(c.shared ? "shared" : "older");
     const int64_t policy = c.shared ? shared_ : older_;
     auto d = NewDriver();
-    const std::string cfg = Config().Resource(kType, "staging", Body(policy, "staging", 1, c.properties)).str();
+    const std::string cfg =
+        Config().Resource(kType, "staging", Body(policy, "staging", 1, c.properties)).str();
     ASSERT_TRUE(d->Apply(cfg).ok());
     ExpectEmptyPlan(*d, cfg);
 
-    // Another version activated outside: the refresh takes it in, the plan activates the configured one again.
+    // Another version activated outside: the refresh takes it in, the plan activates the configured one
+    // again.
     api_->Activate(policy, 2, "staging", {"shop_1"});
     auto refreshed = d->Refresh(cfg);
     ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
@@ -215,7 +219,8 @@ TEST_P(PolicyActivationE2E, ActivatedOutsideThenGone) {
 TEST_P(PolicyActivationE2E, ImportOfBothGenerations) {
   api_->Activate(older_, 2, "staging", {"shop_1", "shop_2"});
   api_->Activate(shared_, 1, "production");
-  const std::string older = Config().Resource(kType, "staging", Body(older_, "staging", 2, {"shop_2", "shop_1"})).str();
+  const std::string older =
+      Config().Resource(kType, "staging", Body(older_, "staging", 2, {"shop_2", "shop_1"})).str();
   auto d = NewDriver();
   auto imported = d->Import(older, kStaging, std::to_string(older_) + ":staging");
   ASSERT_TRUE(imported.ok()) << imported.Report();
@@ -235,7 +240,8 @@ TEST_P(PolicyActivationE2E, ImportOfBothGenerations) {
     std::string id;
     std::string error;
   };
-  const std::string format = "import id should be of format: <policy_id>:<network>, for example: 1234:staging";
+  const std::string format =
+      "import id should be of format: <policy_id>:<network>, for example: 1234:staging";
   const Case cases[] = {
       {"1234", format},
       {"1234:staging:x", format},
@@ -257,9 +263,39 @@ TEST_P(PolicyActivationE2E, PropertiesBelongToOlderPoliciesOnly) {
   auto shared = d->Apply(Config().Resource(kType, "staging", Body(shared_, "staging", 1, {"shop_1"})).str());
   EXPECT_TRUE(shared.HasError("cannot provide 'associated_properties' for shared policy")) << shared.Report();
   auto older = d->Apply(Config().Resource(kType, "staging", Body(older_, "staging", 1)).str());
-  EXPECT_TRUE(older.HasError("'associated_properties' is required for non-shared policies")) << older.Report();
+  EXPECT_TRUE(older.HasError("'associated_properties' is required for non-shared policies"))
+      << older.Report();
   EXPECT_EQ(Activations(shared_) + Activations(older_), 0u);
-  EXPECT_FALSE(d->Validate(Config().Resource(kType, "staging", Body(older_, "qa", 1, {"shop_1"})).str()).ok());
+  EXPECT_FALSE(
+      d->Validate(Config().Resource(kType, "staging", Body(older_, "qa", 1, {"shop_1"})).str()).ok());
+}
+
+TEST_P(PolicyActivationE2E, TenInParallel) {
+  Config cfg;
+  std::vector<int64_t> ids;
+  for (int i = 0; i < 10; ++i) {
+    const bool shared = i % 2 == 1;
+    ids.push_back(api_->AddPolicy(
+        {.shared = shared, .name = "p" + std::to_string(i), .code = "SKLV", .group = 1, .versions = {{}}}));
+    cfg.Resource(kType, "a" + std::to_string(i),
+                 Body(ids.back(), i < 5 ? "staging" : "prod", 1,
+                      shared ? json(nullptr) : json{"shop_" + std::to_string(i)}));
+  }
+  auto d = NewDriver();
+  auto created = d->Apply(cfg.str());
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg.str());
+  for (int i = 0; i < 10; ++i) {
+    const std::string network = i < 5 ? "staging" : (i % 2 == 1 ? "production" : "prod");
+    if (i % 2 == 1) {
+      EXPECT_EQ(api_->ActiveVersion(ids[i], network), 1) << i;
+    } else {
+      EXPECT_EQ(api_->ActiveProperties(ids[i], network),
+                std::vector<std::string>{"shop_" + std::to_string(i)})
+          << i;
+    }
+  }
+  ASSERT_TRUE(d->Destroy(cfg.str()).ok());
 }
 
 TIVRAK_PRODUCT_E2E_MODES(PolicyActivationE2E);

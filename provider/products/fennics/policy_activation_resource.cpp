@@ -72,21 +72,24 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, con
   std::unique_ptr<ActivationStrategy> strategy = StrategyOf(d, meta, op);
   op.log().Debug("Reading policy activations");
   TIVRAK_ASSIGN_OR_RETURN(Wanted w, ReadWanted(d, false));
-  Result<std::optional<AttrMap>> found = strategy->ReadActivationFromServer(op.ctx(), w.policy_id, w.network, s.retry);
+  Result<std::optional<AttrMap>> found =
+      strategy->ReadActivationFromServer(op.ctx(), w.policy_id, w.network, s.retry);
   if (!found.ok()) return Errorf("policy activation read: {}", found.error());
   // Nothing left on the network: forgetting the activation lets the next plan make it again.
   if (!*found) {
-    return Error::Wrapping(fmt::format("policy activation read: {} read: cannot find any activation for the given "
-                                       "policy ({}) and network ('{}')",
-                                       ErrPolicyActivation.Message(), w.policy_id, w.network),
-                           {ErrPolicyActivation, ErrNoActivation});
+    return Error::Wrapping(
+        fmt::format("policy activation read: {} read: cannot find any activation for the given "
+                    "policy ({}) and network ('{}')",
+                    ErrPolicyActivation.Message(), w.policy_id, w.network),
+        {ErrPolicyActivation, ErrNoActivation});
   }
   return tf::SetAttrs(d, **found);
 }
 
 // The create's activation request, sent again after a doubling pause while the strategy finds
 // the refusal worth it.
-Status ActivateWithRetry(const Operation& op, ActivationStrategy& strategy, const Wanted& w, const Settings& s) {
+Status ActivateWithRetry(const Operation& op, ActivationStrategy& strategy, const Wanted& w,
+                         const Settings& s) {
   Duration pause = s.retry;
   for (;;) {
     Status sent = strategy.ActivateVersion(op.ctx(), w.policy_id, w.version);
@@ -94,7 +97,8 @@ Status ActivateWithRetry(const Operation& op, ActivationStrategy& strategy, cons
     const Error last = sent.error();
     if (Status slept = op.ctx().Sleep(pause); !slept.ok()) {
       if (Is(slept.error(), ErrCanceled())) {
-        return Errorf("operation canceled while waiting for retrying policy activation, last error: {}", Text{last});
+        return Errorf("operation canceled while waiting for retrying policy activation, last error: {}",
+                      Text{last});
       }
       return Errorf("timeout waiting for retrying policy activation: last error: {}", Text{last});
     }
@@ -110,9 +114,11 @@ sdk::CrudFunc Create(Settings s) {
   return [s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
     Operation op(ctx, d, meta, "resourcePolicyActivationCreate", kDefaultTimeout);
     const auto fail = [](const Error& err) { return sdk::DiagFromErr(err); };
-    const auto read_back = [&] { return schemamap::Run([&s](const Context& c, sdk::ResourceData& rd, const sdk::Meta& m) {
-                                   return Read(c, rd, m, s);
-                                 })(ctx, d, meta); };
+    const auto read_back = [&] {
+      return schemamap::Run([&s](const Context& c, sdk::ResourceData& rd, const sdk::Meta& m) {
+        return Read(c, rd, m, s);
+      })(ctx, d, meta);
+    };
     op.log().Debug("Creating policy activation");
     Result<Wanted> w = ReadWanted(d, true);
     if (!w.ok()) return fail(w.error());
@@ -220,13 +226,15 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
   const Settings s{poll, retry, retry_limit};
   sdk::Resource r;
   r.schema = {
-      {"policy_id", sdk::Int().Required().ForceNew().Description("ID of the Fennics policy you want to activate")},
-      {"network", sdk::String()
-                      .Required()
-                      .Validate(sdk::ValidateDiagFunc(tf::ValidateNetwork))
-                      .StateFunc(StateNetwork)
-                      .Description("The network you want to activate the policy version on (options are Staging "
-                                   "and Production)")},
+      {"policy_id",
+       sdk::Int().Required().ForceNew().Description("ID of the Fennics policy you want to activate")},
+      {"network",
+       sdk::String()
+           .Required()
+           .Validate(sdk::ValidateDiagFunc(tf::ValidateNetwork))
+           .StateFunc(StateNetwork)
+           .Description("The network you want to activate the policy version on (options are Staging "
+                        "and Production)")},
       {"version", sdk::Int().Required().Description("Fennics policy version you want to activate")},
       {"associated_properties",
        sdk::SetOf(sdk::String())

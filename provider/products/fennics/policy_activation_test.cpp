@@ -35,8 +35,10 @@ constexpr const char* kMissingProperty = R"(Requested propertyName "shop_1" does
 class PolicyActivationTest : public ::testing::Test {
  protected:
   PolicyActivationTest() : api_(platform_.fp) {
-    older_ = api_.AddPolicy({.shared = false, .name = "older", .code = "SKLV", .group = 1, .versions = {{}, {}}});
-    shared_ = api_.AddPolicy({.shared = true, .name = "shared", .code = "SKLV", .group = 1, .versions = {{}, {}}});
+    older_ =
+        api_.AddPolicy({.shared = false, .name = "older", .code = "SKLV", .group = 1, .versions = {{}, {}}});
+    shared_ =
+        api_.AddPolicy({.shared = true, .name = "shared", .code = "SKLV", .group = 1, .versions = {{}, {}}});
     provider_ = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
         .schema = {},
         .resources = {{kType, PolicyActivationResource(minutes(1), seconds(15), minutes(10))}},
@@ -62,9 +64,9 @@ class PolicyActivationTest : public ::testing::Test {
          {"timeouts", std::move(timeouts)}});
   }
   size_t Activations(int64_t policy) const {
-    const std::string path = policy == older_ ? "/fennics/api/v2/policies/" + std::to_string(policy) +
-                                                    "/versions/2/activations"
-                                              : "/fennics/v3/policies/" + std::to_string(policy) + "/activations";
+    const std::string path =
+        policy == older_ ? "/fennics/api/v2/policies/" + std::to_string(policy) + "/versions/2/activations"
+                         : "/fennics/v3/policies/" + std::to_string(policy) + "/activations";
     size_t n = 0;
     for (const auto& r : platform_.fp.Requests()) n += r.method == "POST" && r.path == path;
     return n;
@@ -100,7 +102,8 @@ TEST_F(PolicyActivationTest, RefusedTwiceWithARetryableErrorThenAccepted) {
     ASSERT_FALSE(r.diagnostics.HasError()) << testsupport::Summaries(r);
     EXPECT_EQ(Activations(policy), 3u);
     EXPECT_EQ(clock_->Slept() - before, c.slept);
-    EXPECT_EQ(r.new_state.GetAttr("id").AsString(), std::to_string(policy) + (c.shared ? ":STAGING" : ":staging"));
+    EXPECT_EQ(r.new_state.GetAttr("id").AsString(),
+              std::to_string(policy) + (c.shared ? ":STAGING" : ":staging"));
     EXPECT_EQ(r.new_state.GetAttr("is_shared").AsBool(), c.shared);
     EXPECT_EQ(r.new_state.GetAttr("network").AsString(), "staging");
   }
@@ -136,7 +139,8 @@ TEST_F(PolicyActivationTest, RefusalsThatEndTheCreate) {
     EXPECT_EQ(Activations(policy) - sent, c.requests);
     EXPECT_EQ(clock_->Slept() - before, c.slept);
     EXPECT_TRUE(testsupport::Summaries(r).starts_with(c.error)) << testsupport::Summaries(r);
-    EXPECT_NE(testsupport::Summaries(r).find(R"("title": "Activation refused")"), std::string::npos) << testsupport::Summaries(r);
+    EXPECT_NE(testsupport::Summaries(r).find(R"("title": "Activation refused")"), std::string::npos)
+        << testsupport::Summaries(r);
   }
 }
 
@@ -144,7 +148,9 @@ TEST_F(PolicyActivationTest, DeadlineDuringARetryPause) {
   api_.RefusePolicyActivations(100, 503, "busy");
   auto r = Create(shared_, json::array({{{"default", "1m"}}}));
   ASSERT_TRUE(r.diagnostics.HasError());
-  EXPECT_TRUE(testsupport::Summaries(r).starts_with("timeout waiting for retrying policy activation: last error: ")) << testsupport::Summaries(r);
+  EXPECT_TRUE(
+      testsupport::Summaries(r).starts_with("timeout waiting for retrying policy activation: last error: "))
+      << testsupport::Summaries(r);
   EXPECT_NE(testsupport::Summaries(r).find("busy"), std::string::npos) << testsupport::Summaries(r);
   EXPECT_EQ(Activations(shared_), 3u);  // at 0 s, 15 s and 45 s; the 60 s pause ends at the deadline
 }
@@ -182,15 +188,16 @@ TEST(FilterActivations, OnlyTheNewestBatchWhenItCoversEveryProperty) {
     EXPECT_EQ(kept.size(), c.kept) << c.version << " " << c.associated.size();
     for (const auto& a : kept) EXPECT_EQ(a.PolicyInfo.ActivationDate, 200);
   }
-  EXPECT_EQ(ActiveProperties({Entry("b", 1, "active", 1), Entry("a", 1, "active", 2), Entry("b", 2, "active", 3),
-                              Entry("c", 1, "inactive", 4)}),
+  EXPECT_EQ(ActiveProperties({Entry("b", 1, "active", 1), Entry("a", 1, "active", 2),
+                              Entry("b", 2, "active", 3), Entry("c", 1, "inactive", 4)}),
             (std::vector<std::string>{"a", "b", "b"}));
 }
 
 class OlderWaitsTest : public ::testing::Test {
  protected:
   OlderWaitsTest() : api_(platform_.fp), client_(older::Client(platform_.session)) {
-    id_ = api_.AddPolicy({.shared = false, .name = "waits", .code = "SKLV", .group = 1, .versions = {{}, {}}});
+    id_ =
+        api_.AddPolicy({.shared = false, .name = "waits", .code = "SKLV", .group = 1, .versions = {{}, {}}});
   }
   size_t Lists() const {
     size_t n = 0;

@@ -38,9 +38,10 @@ std::string ModelNetwork(const std::string& older) { return older == "staging" ?
 
 json Entry(int64_t id, int64_t version, const std::string& network, const std::string& property,
            const std::string& status, int64_t date) {
-  return {{"network", network},
-          {"policyInfo", {{"policyId", id}, {"version", version}, {"status", status}, {"activationDate", date}}},
-          {"propertyInfo", {{"name", property}, {"status", status}}}};
+  return {
+      {"network", network},
+      {"policyInfo", {{"policyId", id}, {"version", version}, {"status", status}, {"activationDate", date}}},
+      {"propertyInfo", {{"name", property}, {"status", status}}}};
 }
 
 // An older-API entry turning active supersedes its property's earlier entries on the network and
@@ -50,7 +51,8 @@ void Promote(FakeAPI::Policy& p, json& entry) {
   const std::string property = entry["propertyInfo"]["name"];
   for (json& e : p.history) {
     if (&e == &entry || e["network"] != network || e["propertyInfo"]["name"] != property) continue;
-    if (e["policyInfo"]["status"] == "active") e["policyInfo"]["status"] = e["propertyInfo"]["status"] = "inactive";
+    if (e["policyInfo"]["status"] == "active")
+      e["policyInfo"]["status"] = e["propertyInfo"]["status"] = "inactive";
   }
   entry["policyInfo"]["status"] = entry["propertyInfo"]["status"] = "active";
   entry.erase("readsLeft");
@@ -424,30 +426,31 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     return fp::Reply(200, list.dump());
   });
-  platform.Handle("POST", kOlder + "/[0-9]+/versions/[0-9]+/activations", [=, this](const fp::RecordedRequest& r) {
-    const int64_t n = std::stoll(fp::Segments(r.path, kOlder + "/")[2]);
-    const json in = json::parse(r.body);
-    std::lock_guard lock(mu_);
-    Policy* p = older_policy_of(r);
-    if (p == nullptr) return not_found("policy");
-    if (n < 1 || n > static_cast<int64_t>(p->versions.size())) return not_found("version");
-    if (refuse_policy_activations_ > 0) {
-      --refuse_policy_activations_;
-      return Problem(refuse_policy_status_, "Activation refused", refuse_policy_detail_);
-    }
-    const std::string network = in.value("network", "");
-    const int64_t date = 1800000000000 + ++activation_clock_;
-    const int64_t id = std::stoll(fp::Segments(r.path, kOlder + "/")[0]);
-    json made = json::array();
-    for (const std::string property : in.value("additionalPropertyNames", json::array())) {
-      if (!p->properties.contains(property)) p->properties[property] = next_record_++;
-      json e = Entry(id, n, network, property, "pending", date);
-      e["readsLeft"] = policy_pending_reads_;
-      p->history.push_back(std::move(e));
-      made.push_back(p->history.back());
-    }
-    return fp::Reply(200, made.dump());
-  });
+  platform.Handle("POST", kOlder + "/[0-9]+/versions/[0-9]+/activations",
+                  [=, this](const fp::RecordedRequest& r) {
+                    const int64_t n = std::stoll(fp::Segments(r.path, kOlder + "/")[2]);
+                    const json in = json::parse(r.body);
+                    std::lock_guard lock(mu_);
+                    Policy* p = older_policy_of(r);
+                    if (p == nullptr) return not_found("policy");
+                    if (n < 1 || n > static_cast<int64_t>(p->versions.size())) return not_found("version");
+                    if (refuse_policy_activations_ > 0) {
+                      --refuse_policy_activations_;
+                      return Problem(refuse_policy_status_, "Activation refused", refuse_policy_detail_);
+                    }
+                    const std::string network = in.value("network", "");
+                    const int64_t date = 1800000000000 + ++activation_clock_;
+                    const int64_t id = std::stoll(fp::Segments(r.path, kOlder + "/")[0]);
+                    json made = json::array();
+                    for (const std::string property : in.value("additionalPropertyNames", json::array())) {
+                      if (!p->properties.contains(property)) p->properties[property] = next_record_++;
+                      json e = Entry(id, n, network, property, "pending", date);
+                      e["readsLeft"] = policy_pending_reads_;
+                      p->history.push_back(std::move(e));
+                      made.push_back(p->history.back());
+                    }
+                    return fp::Reply(200, made.dump());
+                  });
   platform.Handle("GET", kOlder + "/[0-9]+/properties", [=, this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
     Policy* p = older_policy_of(r);
@@ -506,7 +509,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       on.push_back(network);
     } else {
       // Takes effect after a read or two, as the platform's deactivations do.
-      if (std::find(p.leaving.begin(), p.leaving.end(), network) == p.leaving.end()) p.leaving.push_back(network);
+      if (std::find(p.leaving.begin(), p.leaving.end(), network) == p.leaving.end())
+        p.leaving.push_back(network);
       if (p.deactivation_reads == 0) p.deactivation_reads = 2;
     }
     json record = activation(id, n, network, operation, "IN_PROGRESS");
@@ -520,7 +524,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const std::vector<std::string> seg = fp::Segments(r.path, kShared + "/");
     std::lock_guard lock(mu_);
     auto it = shared_records_.find(std::stoll(seg[2]));
-    if (it == shared_records_.end() || it->second["policyId"] != std::stoll(seg[0])) return not_found("activation");
+    if (it == shared_records_.end() || it->second["policyId"] != std::stoll(seg[0]))
+      return not_found("activation");
     json& record = it->second;
     if (record.value("readsLeft", 0) > 0) {
       record["readsLeft"] = record.value("readsLeft", 0) - 1;
@@ -645,7 +650,8 @@ std::vector<std::string> FakeAPI::ActiveProperties(int64_t id, const std::string
   std::lock_guard lock(mu_);
   std::vector<std::string> out;
   for (const json& e : policies_.at(id).history) {
-    if (e["network"] == network && e["policyInfo"]["status"] == "active") out.push_back(e["propertyInfo"]["name"]);
+    if (e["network"] == network && e["policyInfo"]["status"] == "active")
+      out.push_back(e["propertyInfo"]["name"]);
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -1,8 +1,8 @@
 // A small stateful model of both edge-policy APIs on the fake platform: older-API policies (which
 // come with version 1) and shared policies (which come with none), their versions with match
 // rules, and activations (the older API's as a history of one entry a property and request, with
-// the policy's properties; the shared API's as status records). Stored rules gain the members the platform adds ("location",
-// "tivrakRuleId"), as the platform's answers carry them.
+// the policy's properties; the shared API's as status records). Stored rules gain the members the platform
+// adds ("location", "tivrakRuleId"), as the platform's answers carry them.
 #pragma once
 
 #include <cstdint>
