@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "testing/fakeplatform/kit.h"
+
 namespace tivrak::provider::products::imaging::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -12,27 +14,9 @@ namespace {
 
 constexpr const char* kBase = "/imaging/v2";
 
-fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "https://problems.example.net/imaging/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail},
-                                {"status", status},
-                                {"instance", "/imaging/error-instances/1"}}
-                               .dump(),
-                   {}, "application/problem+json");
-}
-
-std::vector<std::string> Split(const std::string& path) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    out.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return out;
-}
+const fp::Problems Problem({.type_prefix = "https://problems.example.net/imaging/",
+                            .instance = "/imaging/error-instances/1",
+                            .content_type = "application/problem+json"});
 
 bool ValidNetwork(const std::string& n) { return n == "staging" || n == "production"; }
 
@@ -78,7 +62,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return Problem(405, "Method Not Allowed", r.method);
   });
   platform.Handle("", base + "/network/[^/]+/policies(/[^/]+)?", [this](const fp::RecordedRequest& r) {
-    const std::vector<std::string> parts = Split(r.path);  // "", imaging, v2, network, <n>, policies[, <id>]
+    const std::vector<std::string> parts = fp::Segments(r.path);  // "", imaging, v2, network, <n>, policies[, <id>]
     const std::string network = parts[4];
     const std::string set = r.Header("Policy-Set");
     if (!ValidNetwork(network)) return Problem(400, "Bad Request", "unknown network " + network);

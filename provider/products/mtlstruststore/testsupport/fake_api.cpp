@@ -18,12 +18,9 @@ const std::string kID = "/([^/]+)";
 const std::string kVersion = "/versions/(\\d+)";
 
 // A refusal of the truststore: its problem type names the reason.
+const fp::Problems kProblems({.type_prefix = "/mtls-edge-truststore/error-types/"});
 fp::Reply Refuse(int status, const std::string& type, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "/mtls-edge-truststore/error-types/" + type},
-                                {"title", detail},
-                                {"detail", detail},
-                                {"status", status}}
-                               .dump());
+  return kProblems.Typed(status, type, detail, detail);
 }
 
 json Optional(const std::optional<std::string>& s) { return s ? json(*s) : json(nullptr); }
