@@ -69,7 +69,7 @@ std::function<Result<api::RecordBody>()> BumpSerial(const Operation& s, sdk::Res
     if (!soa.ok()) return Errorf("error looking up SOA record for {}: {}", id.name, soa.error());
     TIVRAK_ASSIGN_OR_RETURN(int64_t serial, SerialOf(s.ctx, *s.client, soa->Target));
     if (Status st = d.Set("serial", Val::Int64(serial + 1)); !st.ok()) {
-      return Errorf("{}: {}", tf::ErrValueSet(), st.error().Message());
+      return SetFailed(st.error());
     }
     return BindRecord(s.ctx, *s.client, d, *s.log);
   };
@@ -365,7 +365,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     return set.error();
   }
   const auto set_value = [&d](std::string_view key, const Val& v) -> Status {
-    if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), st.error().Message());
+    if (Status st = d.Set(key, v); !st.ok()) return SetFailed(st.error());
     return Ok();
   };
   TIVRAK_RETURN_IF_ERROR(set_value("zone", id.zone));
