@@ -17,8 +17,8 @@ const std::string kSets = kBase + "/ca-sets";
 const std::string kID = "/([^/]+)";
 const std::string kVersion = "/versions/(\\d+)";
 
-// A refusal of the truststore: its problem type names the reason.
 const fp::Problems kProblems({.type_prefix = "/mtls-edge-truststore/error-types/"});
+// A refusal of the truststore: its problem type names the reason.
 fp::Reply Refuse(int status, const std::string& type, const std::string& detail) {
   return kProblems.Typed(status, type, detail, detail);
 }
