@@ -80,6 +80,8 @@ class PolicyActivationE2E : public producte2e::ProductE2E {
 TEST_P(PolicyActivationE2E, OlderPolicyOnBothNetworksRetriedUpdatedAndDestroyed) {
   auto d = NewDriver();
   api_->RefusePolicyActivations(2, 400, kMissingProperty);
+  // Each network's new entries stay pending for two of its reads, so the create must wait them out.
+  api_->SetPolicyPendingReads(2);
   const auto cfg = [&](int64_t version, json properties, json timeouts = json::array()) {
     json staging = Body(older_, "staging", version, properties);
     json production = Body(older_, "Production", version, properties);
@@ -89,13 +91,14 @@ TEST_P(PolicyActivationE2E, OlderPolicyOnBothNetworksRetriedUpdatedAndDestroyed)
   const std::string first = cfg(1, {"shop_1", "shop_2"});
   auto created = d->Apply(first);
   ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(d->StateString(kStaging, "status"), "active");
+  EXPECT_EQ(d->StateString(kProduction, "status"), "active");
   ExpectEmptyPlan(*d, first);
   // Two refusals between the two networks, then one accepted request each.
   EXPECT_EQ(Activations(older_), 4u);
   EXPECT_EQ(d->StateString(kStaging, "id"), std::to_string(older_) + ":staging");
   EXPECT_EQ(d->StateString(kProduction, "id"), std::to_string(older_) + ":prod");
   EXPECT_EQ(d->StateString(kProduction, "network"), "prod");
-  EXPECT_EQ(d->StateString(kStaging, "status"), "active");
   EXPECT_FALSE(d->StateAttr(kStaging, "is_shared")->AsBool());
   EXPECT_EQ(api_->ActiveProperties(older_, "prod"), (std::vector<std::string>{"shop_1", "shop_2"}));
 
@@ -164,6 +167,37 @@ TEST_P(PolicyActivationE2E, SharedPolicyOnBothNetworksRetriedUpdatedAndDestroyed
   EXPECT_EQ(api_->ActiveVersion(shared_, "staging"), 0);
   EXPECT_EQ(api_->ActiveVersion(shared_, "production"), 0);
   ExpectSigned();
+}
+
+TEST_P(PolicyActivationE2E, ActivationThatFailsOnThePlatform) {
+  struct Case {
+    bool shared;
+    json properties;
+    std::string error;
+  };
+  const Case cases[] = {
+      {false, {"shop_1"},
+       "policy activation create: policy activation: policyID " + std::to_string(older_) +
+           " activation failure: deployment failed on the edge"},
+      {true, nullptr, "policy activation create: activation failed for policy " + std::to_string(shared_)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shared ? "shared" : "older");
+    const int64_t policy = c.shared ? shared_ : older_;
+    auto d = NewDriver();
+    const std::string cfg =
+        Config().Resource(kType, "staging", Body(policy, "staging", 1, c.properties)).str();
+    api_->SetPolicyPendingReads(1);
+    api_->FailPolicyActivations(1, "deployment failed on the edge");
+    auto failed = d->Apply(cfg);
+    EXPECT_TRUE(failed.HasError(c.error)) << failed.Report();
+    EXPECT_FALSE(d->StateValue(kStaging).has_value());
+    // The next apply asks again, since nothing is active.
+    auto again = d->Apply(cfg);
+    ASSERT_TRUE(again.ok()) << again.Report();
+    ExpectEmptyPlan(*d, cfg);
+    EXPECT_EQ(d->StateString(kStaging, "status"), c.shared ? "SUCCESS" : "active");
+  }
 }
 
 TEST_P(PolicyActivationE2E, ActivatedOutsideThenGone) {

@@ -411,11 +411,17 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     std::lock_guard lock(mu_);
     Policy* p = older_policy_of(r);
     if (p == nullptr) return not_found("policy");
-    // A read brings pending entries closer to active.
+    // A read brings the pending entries it lists closer to active (or failed), so activations
+    // on the other network keep their own pace.
     for (json& e : p->history) {
-      if (e["policyInfo"]["status"] != "pending") continue;
+      if (e["policyInfo"]["status"] != "pending" || (!wanted.empty() && e["network"] != wanted)) continue;
       if (e.value("readsLeft", 0) > 0) {
         e["readsLeft"] = e.value("readsLeft", 0) - 1;
+      } else if (e.contains("failWith")) {
+        e["policyInfo"]["status"] = e["propertyInfo"]["status"] = "failed";
+        e["policyInfo"]["statusDetail"] = e["failWith"];
+        e.erase("readsLeft");
+        e.erase("failWith");
       } else {
         Promote(*p, e);
       }
@@ -441,11 +447,14 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                     const std::string network = in.value("network", "");
                     const int64_t date = 1800000000000 + ++activation_clock_;
                     const int64_t id = std::stoll(fp::Segments(r.path, kOlder + "/")[0]);
+                    const bool fails = fail_policy_activations_ > 0;
+                    if (fails) --fail_policy_activations_;
                     json made = json::array();
                     for (const std::string property : in.value("additionalPropertyNames", json::array())) {
                       if (!p->properties.contains(property)) p->properties[property] = next_record_++;
                       json e = Entry(id, n, network, property, "pending", date);
                       e["readsLeft"] = policy_pending_reads_;
+                      if (fails) e["failWith"] = fail_policy_detail_;
                       p->history.push_back(std::move(e));
                       made.push_back(p->history.back());
                     }
@@ -470,6 +479,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     auto named = std::find_if(p->properties.begin(), p->properties.end(),
                               [&](const auto& e) { return e.second == property; });
     if (named == p->properties.end()) return Problem(404, "Not Found", "property not found");
+    for (const json& e : p->history) {
+      if (e["policyInfo"]["status"] == "pending" && (network.empty() || e["network"] == network))
+        return Problem(409, "Conflict", "an activation of the policy is pending on the network");
+    }
     // The property stays known to the policy; only its activations on the network end.
     bool network_active = false;
     for (json& e : p->history) {
@@ -503,12 +516,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       --refuse_policy_activations_;
       return Problem(refuse_policy_status_, "Activation refused", refuse_policy_detail_);
     }
-    auto& on = p.versions[n - 1].active_on;
-    if (operation == "ACTIVATION") {
-      for (Version& v : p.versions) std::erase(v.active_on, network);
-      on.push_back(network);
-    } else {
-      // Takes effect after a read or two, as the platform's deactivations do.
+    const bool fails = operation == "ACTIVATION" && fail_policy_activations_ > 0;
+    if (fails) --fail_policy_activations_;
+    // An activation takes effect once its record succeeds; a deactivation after a read or two, as
+    // the platform's deactivations do.
+    if (operation == "DEACTIVATION") {
       if (std::find(p.leaving.begin(), p.leaving.end(), network) == p.leaving.end())
         p.leaving.push_back(network);
       if (p.deactivation_reads == 0) p.deactivation_reads = 2;
@@ -517,6 +529,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     record["id"] = next_record_++;
     json stored = record;
     stored["readsLeft"] = policy_pending_reads_;
+    if (fails) stored["failWith"] = fail_policy_detail_;
     shared_records_[record["id"].get<int64_t>()] = stored;
     return fp::Reply(202, record.dump());
   });
@@ -529,12 +542,19 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     json& record = it->second;
     if (record.value("readsLeft", 0) > 0) {
       record["readsLeft"] = record.value("readsLeft", 0) - 1;
+    } else if (record["status"] == "IN_PROGRESS" && record.contains("failWith")) {
+      record["status"] = "FAILED";
     } else if (record["status"] == "IN_PROGRESS") {
       record["status"] = "SUCCESS";
       auto policy = policies_.find(record["policyId"].get<int64_t>());
-      if (record["operation"] == "DEACTIVATION" && policy != policies_.end()) {
-        std::string network = record["network"];
-        std::transform(network.begin(), network.end(), network.begin(), ::tolower);
+      std::string network = record["network"];
+      std::transform(network.begin(), network.end(), network.begin(), ::tolower);
+      const int64_t n = record["policyVersion"];
+      if (record["operation"] == "ACTIVATION" && policy != policies_.end() && n >= 1 &&
+          n <= static_cast<int64_t>(policy->second.versions.size())) {
+        for (Version& v : policy->second.versions) std::erase(v.active_on, network);
+        policy->second.versions[n - 1].active_on.push_back(network);
+      } else if (record["operation"] == "DEACTIVATION" && policy != policies_.end()) {
         for (Version& v : policy->second.versions) std::erase(v.active_on, network);
         std::erase(policy->second.leaving, network);
         if (policy->second.leaving.empty()) policy->second.deactivation_reads = 0;
@@ -542,6 +562,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     json out = record;
     out.erase("readsLeft");
+    out.erase("failWith");
     return fp::Reply(200, out.dump());
   });
 }
@@ -672,6 +693,12 @@ void FakeAPI::RefusePolicyActivations(int times, int status, std::string detail)
   refuse_policy_activations_ = times;
   refuse_policy_status_ = status;
   refuse_policy_detail_ = std::move(detail);
+}
+
+void FakeAPI::FailPolicyActivations(int times, std::string detail) {
+  std::lock_guard lock(mu_);
+  fail_policy_activations_ = times;
+  fail_policy_detail_ = std::move(detail);
 }
 
 void FakeAPI::SetPolicyPendingReads(int reads) {

@@ -65,7 +65,11 @@ class FakeAPI {
   // The next `times` policy activation requests of either API are refused with `status` and a
   // problem whose detail is `detail`.
   void RefusePolicyActivations(int times, int status, std::string detail);
-  // New policy activations and deactivations are reported pending (in progress) this many reads.
+  // The next `times` accepted policy activations of either API end failed once they are no longer
+  // pending: the older API's entries with `detail` as their status detail.
+  void FailPolicyActivations(int times, std::string detail);
+  // New policy activations and deactivations are reported pending (in progress) this many reads:
+  // on the older API reads of the network's list, on the shared API reads of the request's record.
   void SetPolicyPendingReads(int reads);
   void SetPendingRemovals(int64_t id, int times);
 
@@ -101,6 +105,8 @@ class FakeAPI {
   int refuse_policy_status_ = 400;
   std::string refuse_policy_detail_;
   int policy_pending_reads_ = 0;
+  int fail_policy_activations_ = 0;
+  std::string fail_policy_detail_;
   int64_t next_record_ = 1;
   std::map<int64_t, nlohmann::json> shared_records_;
 };
