@@ -200,6 +200,41 @@ TEST_P(PolicyActivationE2E, ActivationThatFailsOnThePlatform) {
   }
 }
 
+TEST_P(PolicyActivationE2E, ANetworkChangeActivatesOnTheNewNetworkInPlace) {
+  struct Case {
+    bool shared;
+    json properties;
+    std::string id;
+  };
+  const Case cases[] = {{false, {"shop_1"}, std::to_string(older_) + ":prod"},
+                        {true, nullptr, std::to_string(shared_) + ":PRODUCTION"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shared ? "shared" : "older");
+    const int64_t policy = c.shared ? shared_ : older_;
+    auto d = NewDriver();
+    const auto cfg = [&](const std::string& network) {
+      return Config().Resource(kType, "staging", Body(policy, network, 1, c.properties)).str();
+    };
+    ASSERT_TRUE(d->Apply(cfg("staging")).ok());
+    auto plan = d->Plan(cfg("production"));
+    ASSERT_NE(plan.FindChange(kStaging), nullptr) << plan.Report();
+    EXPECT_EQ(plan.FindChange(kStaging)->action, tfdriver::Action::kUpdate);
+    auto moved = d->Apply(cfg("production"));
+    ASSERT_TRUE(moved.ok()) << moved.Report();
+    ExpectEmptyPlan(*d, cfg("production"));
+    EXPECT_EQ(d->StateString(kStaging, "id"), c.id);
+    EXPECT_EQ(d->StateString(kStaging, "network"), "prod");
+    // The activation on the old network stays.
+    if (c.shared) {
+      EXPECT_EQ(api_->ActiveVersion(policy, "staging"), 1);
+      EXPECT_EQ(api_->ActiveVersion(policy, "production"), 1);
+    } else {
+      EXPECT_EQ(api_->ActiveProperties(policy, "staging"), std::vector<std::string>{"shop_1"});
+      EXPECT_EQ(api_->ActiveProperties(policy, "prod"), std::vector<std::string>{"shop_1"});
+    }
+  }
+}
+
 TEST_P(PolicyActivationE2E, ActivatedOutsideThenGone) {
   struct Case {
     bool shared;

@@ -155,6 +155,22 @@ TEST_F(PolicyActivationTest, DeadlineDuringARetryPause) {
   EXPECT_EQ(Activations(shared_), 3u);  // at 0 s, 15 s and 45 s; the 60 s pause ends at the deadline
 }
 
+TEST_F(PolicyActivationTest, DeadlineDuringTheStatusWait) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "older");
+    const int64_t policy = shared ? shared_ : older_;
+    const Duration before = clock_->Slept();
+    api_.SetPolicyPendingReads(100);
+    auto r = Create(policy, json::array({{{"default", "5m"}}}));
+    ASSERT_TRUE(r.diagnostics.HasError());
+    EXPECT_EQ(testsupport::Summaries(r), "policy activation create: policy activation timeout\n");
+    EXPECT_EQ(Activations(policy), 1u);
+    // Ends at the deadline, not at the next poll after it.
+    EXPECT_EQ(clock_->Slept() - before, minutes(5));
+    EXPECT_TRUE(r.new_state.IsNull() || r.new_state.GetAttr("id").IsNull());
+  }
+}
+
 // ---- the older API's waits ----
 
 older::PolicyActivation Entry(const std::string& property, int64_t version, const std::string& status,
