@@ -169,6 +169,51 @@ TEST_P(PolicyActivationE2E, SharedPolicyOnBothNetworksRetriedUpdatedAndDestroyed
   ExpectSigned();
 }
 
+TEST_P(PolicyActivationE2E, AVersionAlreadyActiveIsTakenWithoutARequest) {
+  struct Case {
+    const char* name;
+    bool shared;
+    std::vector<std::string> active;
+    json properties;
+    size_t requests;
+  };
+  const Case cases[] = {
+      {"older", false, {"shop_1", "shop_2"}, {"shop_2", "shop_1"}, 0},
+      {"shared", true, {}, nullptr, 0},
+      // One more property is active than configured: not the same activation.
+      {"older, one more property", false, {"shop_1", "shop_2"}, {"shop_1"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int64_t policy = api_->AddPolicy({.shared = c.shared,
+                                            .name = std::string("active_") + (c.shared ? "s" : "o") +
+                                                    std::to_string(c.requests),
+                                            .code = "SKLV",
+                                            .group = 1,
+                                            .versions = {{}, {}}});
+    api_->Activate(policy, 2, "staging", c.active);
+    auto d = NewDriver();
+    const std::string cfg = Config().Resource(kType, "staging", Body(policy, "staging", 2, c.properties)).str();
+    const size_t before = fp_.Requests().size();
+    auto created = d->Apply(cfg);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    EXPECT_EQ(Activations(policy, before), c.requests);
+    EXPECT_EQ(d->StateString(kStaging, "id"), std::to_string(policy) + (c.shared ? ":STAGING" : ":staging"));
+    EXPECT_EQ(d->StateAttr(kStaging, "is_shared")->AsBool(), c.shared);
+    if (c.requests == 0) {
+      ExpectEmptyPlan(*d, cfg);
+      continue;
+    }
+    // The property left active outside the configuration is taken off by the next apply.
+    auto plan = d->Plan(cfg);
+    ASSERT_NE(plan.FindChange(kStaging), nullptr) << plan.Report();
+    EXPECT_EQ(plan.FindChange(kStaging)->action, tfdriver::Action::kUpdate);
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    ExpectEmptyPlan(*d, cfg);
+    EXPECT_EQ(api_->ActiveProperties(policy, "staging"), std::vector<std::string>{"shop_1"});
+  }
+}
+
 TEST_P(PolicyActivationE2E, ActivationThatFailsOnThePlatform) {
   struct Case {
     bool shared;
@@ -200,7 +245,7 @@ TEST_P(PolicyActivationE2E, ActivationThatFailsOnThePlatform) {
   }
 }
 
-TEST_P(PolicyActivationE2E, ANetworkChangeActivatesOnTheNewNetworkInPlace) {
+TEST_P(PolicyActivationE2E, ANetworkChangeIsInPlaceAPolicyChangeReplaces) {
   struct Case {
     bool shared;
     json properties;
@@ -224,6 +269,11 @@ TEST_P(PolicyActivationE2E, ANetworkChangeActivatesOnTheNewNetworkInPlace) {
     ExpectEmptyPlan(*d, cfg("production"));
     EXPECT_EQ(d->StateString(kStaging, "id"), c.id);
     EXPECT_EQ(d->StateString(kStaging, "network"), "prod");
+    // Another policy is another activation.
+    auto other = d->Plan(
+        Config().Resource(kType, "staging", Body(c.shared ? older_ : shared_, "prod", 1, c.properties)).str());
+    ASSERT_NE(other.FindChange(kStaging), nullptr) << other.Report();
+    EXPECT_EQ(other.FindChange(kStaging)->action, tfdriver::Action::kDeleteThenCreate);
     // The activation on the old network stays.
     if (c.shared) {
       EXPECT_EQ(api_->ActiveVersion(policy, "staging"), 1);
