@@ -8,6 +8,8 @@
 #include "provider/core/log/log.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/quinby/access_rules.h"
+#include "provider/products/quinby/assignments.h"
 #include "provider/products/quinby/lookups.h"
 #include "provider/products/quinby/quinby.h"
 #include "tfplugin/framework/planmodifiers.h"
@@ -121,6 +123,8 @@ struct ApplicationModel {
   Nested<std::vector<OIDCClientRefModel>> oidcclients;
   Nested<std::vector<TunnelHostModel>> tunnel_internal_hosts;
   Nested<std::vector<ServerModel>> servers;
+  Nested<std::vector<AppAuthenticationModel>> app_authentication;
+  ServiceList service;
   TIVRAK_ROWS(
       ApplicationModel, TIVRAK_ATTR(contract_id).Required("The contract the application belongs to.").With(ContractRules),
       TIVRAK_ATTR(name).Required("The name of the application.").With(OneChar),
@@ -187,10 +191,16 @@ struct ApplicationModel {
       TIVRAK_ATTR(tunnel_internal_hosts)
           .Optional("Internal hosts reachable through a tunnel application.")
           .AsBlock(),
-      TIVRAK_ATTR(servers).Optional("The origin servers of the application.").AsSet().AsBlock())
+      TIVRAK_ATTR(servers).Optional("The origin servers of the application.").AsSet().AsBlock(),
+      TIVRAK_ATTR(app_authentication).Optional(kAppAuthenticationDescription).AsBlock(AtMostOne),
+      TIVRAK_ATTR(service).Optional(kServiceDescription).AsBlock(AtMostOne))
 };
 
+
 using M = ApplicationModel;
+
+AppRef Ref(const M& m) { return {m.uuid_url.ValueString(), m.contract_id.ValueString()}; }
+AuthAssignment Auth(const M& m) { return {m.auth_enabled, m.app_authentication}; }
 
 bool SameValue(const String& a, const String& b) { return a == b; }
 
@@ -219,124 +229,6 @@ std::string TunnelKey(const std::string& host, const std::string& range, int64_t
 std::string Text(const String& s) { return s.IsKnown() ? s.ValueString() : std::string(); }
 int64_t Number(const Int64& n) { return n.IsKnown() ? n.ValueInt64() : 0; }
 
-
-// ---- connectors ----
-
-std::vector<std::string> Names(const framework::Set& set) {
-  std::vector<std::string> out;
-  if (set.IsNullOrUnknown()) return out;
-  for (const tfplugin::value::Value& v : set.Elements()) {
-    if (!v.IsNull() && v.IsKnown()) out.push_back(v.AsString());
-  }
-  return out;
-}
-
-framework::Set NameSet(const std::vector<std::string>& names) {
-  std::vector<tfplugin::value::Value> out;
-  for (const std::string& n : names) out.push_back(tfplugin::value::Value::String(n));
-  return framework::Set::Known(tfplugin::value::Type::String(), std::move(out));
-}
-
-Result<std::vector<api::Connector>> ListConnectors(Op& op, api::QUINBY& client, const std::string& contract) {
-  return ListAll<api::Connector>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Connector>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListConnectors(op.ctx, {offset, limit, contract}));
-    return Page<api::Connector>{std::move(r.Connectors), r.Meta};
-  });
-}
-
-Result<std::vector<api::AppAgent>> ListAppAgents(Op& op, api::QUINBY& client, const std::string& uuid,
-                                                 const std::string& contract) {
-  auto objects = ListAll<api::AppAgentObject>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AppAgentObject>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListAppAgents(op.ctx, {uuid, contract, limit, offset}));
-    return Page<api::AppAgentObject>{std::move(r.Agents), r.Meta};
-  });
-  if (!objects.ok()) return objects.error();
-  std::vector<api::AppAgent> out;
-  for (auto& o : *objects) out.push_back(std::move(o.Agent));
-  return out;
-}
-
-// One connector named twice in different case would be assigned once and read back once.
-void ValidateAgents(const M& c, framework::Diagnostics* diags) {
-  std::map<std::string, std::vector<std::string>> groups;
-  for (const std::string& n : Names(c.agents)) groups[ToLowerASCII(n)].push_back(n);
-  for (auto& [key, names] : groups) {
-    if (names.size() < 2) continue;
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> quoted;
-    for (const std::string& n : names) quoted.push_back(Quote(n));
-    diags->AddError("Duplicate Connector Names",
-                    fmt::format("connector names {} differ only in case and name the same connector; set it once",
-                                fmt::join(quoted, ", ")),
-                    framework::AttributePath().Attr("agents"));
-  }
-}
-
-// Makes the application's connectors the planned ones: assigns the missing, then unassigns the rest.
-Status ReconcileAgents(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract,
-                       const framework::Set& planned, bool new_app) {
-  std::vector<std::string> names = Names(planned);
-  std::sort(names.begin(), names.end());
-  std::vector<api::AppAgent> current;
-  if (!new_app) {
-    auto got = ListAppAgents(op, client, uuid, contract);
-    if (!got.ok()) {
-      return op.AddError("Failed to Read Connectors",
-                         fmt::format("connectors of application {}: {}", uuid, got.error().Message()));
-    }
-    current = std::move(*got);
-  }
-  std::vector<std::string> wanted;
-  api::AssignAgentsRequest assign{uuid, {}, contract};
-  if (!names.empty()) {
-    auto all = ListConnectors(op, client, contract);
-    if (!all.ok()) return op.AddError("Failed to List Connectors", Detail(uuid, all.error()));
-    for (const std::string& n : names) {
-      auto c = std::find_if(all->begin(), all->end(), [&](const api::Connector& c) { return EqualFold(c.Name, n); });
-      if (c == all->end()) {
-        return op.AddError("Failed to Find Connector", fmt::format("connector {} not found", Quote(n)));
-      }
-      if (std::find(wanted.begin(), wanted.end(), c->UUIDURL) != wanted.end()) continue;
-      wanted.push_back(c->UUIDURL);
-      const bool assigned = std::any_of(current.begin(), current.end(),
-                                        [&](const api::AppAgent& a) { return a.UUIDURL == c->UUIDURL; });
-      if (!assigned) assign.Body.Agents.push_back({c->UUIDURL});
-    }
-  }
-  api::UnAssignAgentsRequest unassign{uuid, {}, contract};
-  for (const api::AppAgent& a : current) {
-    if (std::find(wanted.begin(), wanted.end(), a.UUIDURL) == wanted.end()) unassign.Body.Agents.push_back(a.UUIDURL);
-  }
-  if (!assign.Body.Agents.empty()) {
-    if (auto r = client.AssignAgents(op.ctx, assign); !r.ok()) {
-      return op.AddError("Failed to Assign Connectors", Detail(uuid, r.error()));
-    }
-  }
-  if (!unassign.Body.Agents.empty()) {
-    if (Status st = client.UnAssignAgents(op.ctx, unassign); !st.ok()) {
-      return op.AddError("Failed to Unassign Connectors", Detail(uuid, st.error()));
-    }
-  }
-  return Ok();
-}
-
-// The assigned connectors, each under the name the configuration wrote for it.
-Status ReadAgents(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract, M& m) {
-  auto got = ListAppAgents(op, client, uuid, contract);
-  if (!got.ok()) {
-    return op.AddError("Failed to Read Connectors",
-                       fmt::format("connectors of application {}: {}", uuid, got.error().Message()));
-  }
-  if (got->empty() && m.agents.IsNull()) return Ok();
-  const std::vector<std::string> known = Names(m.agents);
-  std::vector<std::string> out;
-  for (const api::AppAgent& a : *got) {
-    auto k = std::find_if(known.begin(), known.end(), [&](const std::string& n) { return EqualFold(n, a.Name); });
-    out.push_back(k != known.end() ? *k : a.Name);
-  }
-  m.agents = NameSet(out);
-  return Ok();
-}
 
 api::CreateApplicationRequest CreateRequest(const M& plan) {
   api::CreateApplicationRequest req;
@@ -469,8 +361,15 @@ Status Apply(Op& op, const M& plan, const M* prior) {
   if (auto r = client->UpdateApplication(op.ctx, req); !r.ok()) {
     return finish(op.AddError("Failed to Update Application", Detail(uuid, r.error())));
   }
-  if (!prior || !(plan.agents == prior->agents)) {
-    if (Status st = ReconcileAgents(op, *client, uuid, contract, plan.agents, !prior); !st.ok()) return finish(st);
+  const AppRef app = Ref(plan);
+  if (auto r = AgentsStep().Reconcile(op, *client, app, plan.agents, prior ? &prior->agents : nullptr); !r.ok()) {
+    return finish(r.error());
+  }
+  const AuthAssignment prior_auth = prior ? Auth(*prior) : AuthAssignment{};
+  auto reassigned = AuthenticationStep().Reconcile(op, *client, app, Auth(plan), prior ? &prior_auth : nullptr);
+  if (!reassigned.ok()) return finish(reassigned.error());
+  if (auto r = ServiceStep().Reconcile(op, *client, app, plan.service, prior ? &prior->service : nullptr); !r.ok()) {
+    return finish(r.error());
   }
   return finish(Deploy(op, *client, uuid, contract));
 }
@@ -569,7 +468,7 @@ void MapRecord(const api::ApplicationResponse& r, M& m) {
 
 // The application as the server reports it, over `m` (what the server does not report stays);
 // false when it is gone.
-Result<bool> ReadApplication(Op& op, M& m) {
+Result<bool> ReadApplication(Op& op, M& m, bool importing) {
   auto client = op.Client(api::Client);
   const std::string uuid = m.uuid_url.ValueString(), contract = m.contract_id.ValueString();
   Result<api::ApplicationResponse> got = client->GetApplication(op.ctx, {uuid, contract});
@@ -606,14 +505,19 @@ Result<bool> ReadApplication(Op& op, M& m) {
     next.cert_name = TextOrNull(cert->Name);
     next.cert_type = String::Known(cert->CertType == 5 ? "self_signed" : "uploaded");
   }
-  TIVRAK_RETURN_IF_ERROR(ReadAgents(op, *client, uuid, contract, next));
+  const AppRef app = Ref(next);
+  TIVRAK_RETURN_IF_ERROR(AgentsStep().Read(op, *client, app, next.agents, importing));
+  AuthAssignment auth = Auth(next);
+  TIVRAK_RETURN_IF_ERROR(AuthenticationStep().Read(op, *client, app, auth, importing));
+  next.app_authentication = std::move(auth.app_authentication);
+  TIVRAK_RETURN_IF_ERROR(ServiceStep().Read(op, *client, app, next.service, importing));
   m = std::move(next);
   return true;
 }
 
 Status ReadAfterApply(Op& op, M& m) {
   const std::string uuid = m.uuid_url.ValueString();
-  TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m));
+  TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m, false));
   if (!found) {
     return op.AddError("Failed to Read Application", fmt::format("application {} was not found after it was applied", uuid));
   }
@@ -643,7 +547,7 @@ Status Read(Op& op, M& m) {
   const std::optional<std::string> flag = op.private_state->GetKey(kImportingKey);
   const bool importing = flag && !flag->empty();
   const std::string uuid = m.uuid_url.ValueString();
-  TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m));
+  TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m, importing));
   if (!found) {
     return op.RemoveWithWarning("Application Not Found",
                                 fmt::format("Removing application {} from state because it no longer exists.", uuid));
@@ -736,7 +640,8 @@ void ValidateTunnelHosts(const M& c, framework::Diagnostics* diags) {
 void ValidateConfig(const M& c, framework::Diagnostics* diags) {
   ValidateServers(c, diags);
   ValidateTunnelHosts(c, diags);
-  ValidateAgents(c, diags);
+  AgentsStep().Validate(c.agents, diags);
+  ServiceStep().Validate(c.service, diags);
   ValidateWappHost(c.domain, c.host, diags);
 }
 
