@@ -485,8 +485,10 @@ void FakeAPI::HandleAccess(fp::FakePlatform& platform) {
     json* app = App(body.value("app", ""));
     if (!app) return Problem(400, "Bad Request", "no such app");
     const json* idp = nullptr;
-    for (const json& i : idps_[(*app)["contract"].get<std::string>()]) {
-      if (i["uuid_url"] == body["idp"]) idp = &i;
+    for (const auto& [contract, all] : idps_) {
+      for (const json& i : all) {
+        if (i["uuid_url"] == body["idp"]) idp = &i;
+      }
     }
     if (!idp) return Problem(400, "Bad Request", "no such idp");
     const json m = {{"app", {{"app_uuid_url", body["app"]}, {"name", (*app)["name"]}}},
