@@ -7,6 +7,7 @@
 #include <string>
 
 #include "provider/products/quinby/quinby.h"
+#include "provider/products/quinby/testsupport/app_e2e.h"
 #include "provider/products/quinby/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
 
@@ -15,10 +16,11 @@ namespace {
 
 using nlohmann::json;
 using ::testing::HasSubstr;
+using testsupport::AppConfig;
 using testsupport::FakeAPI;
-using tivrak::testing::producte2e::Config;
-
-constexpr const char* kApp = "tivrak_quinby_application.a";
+using testsupport::HasWarning;
+using testsupport::kApp;
+using testsupport::LastBody;
 
 class ApplicationE2E : public tivrak::testing::producte2e::ProductE2E {
  protected:
@@ -32,32 +34,6 @@ class ApplicationE2E : public tivrak::testing::producte2e::ProductE2E {
   }
   std::unique_ptr<FakeAPI> api_;
 };
-
-std::string AppConfig(json body) {
-  json base = {{"contract_id", "C-1"}, {"name", "ledger"}};
-  if (body.is_object()) base.update(body);
-  return Config().Resource("tivrak_quinby_application", "a", base).str();
-}
-
-// The body of the last request whose path ends so.
-std::string LastBody(const tivrak::testing::fakeplatform::FakePlatform& fp, const std::string& method,
-                     const std::string& path_end) {
-  auto sent = fp.Requests();
-  for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-    if (it->method == method && it->path.size() >= path_end.size() &&
-        it->path.compare(it->path.size() - path_end.size(), path_end.size(), path_end) == 0) {
-      return it->body;
-    }
-  }
-  return "";
-}
-
-bool HasWarning(const tfdriver::RunResult& r, const std::string& summary, const std::string& detail_part = "") {
-  auto w = r.Warnings();
-  return std::any_of(w.begin(), w.end(), [&](const auto& p) {
-    return p.summary == summary && p.detail.find(detail_part) != std::string::npos;
-  });
-}
 
 const json kFull = {
     {"description", "general ledger"},

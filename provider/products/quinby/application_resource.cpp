@@ -8,7 +8,9 @@
 #include "provider/core/log/log.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/quinby/access_rules.h"
 #include "provider/products/quinby/advanced_settings.h"
+#include "provider/products/quinby/assignments.h"
 #include "provider/products/quinby/lookups.h"
 #include "provider/products/quinby/protocol.h"
 #include "provider/products/quinby/quinby.h"
@@ -143,6 +145,8 @@ struct ApplicationModel {
   Blocks<SAMLSettingsModel> saml_settings;
   Blocks<WSFedSettingsModel> wsfed_settings;
   Blocks<OIDCSettingsModel> oidc_settings;
+  Nested<std::vector<AppAuthenticationModel>> app_authentication;
+  ServiceList service;
   TIVRAK_ROWS(
       ApplicationModel, TIVRAK_ATTR(contract_id).Required("The contract the application belongs to.").With(ContractRules),
       TIVRAK_ATTR(name).Required("The name of the application.").With(OneChar),
@@ -220,10 +224,16 @@ struct ApplicationModel {
           .AsBlock(auth_blocks::AtMostOne),
       TIVRAK_ATTR(oidc_settings)
           .Optional("OpenID Connect settings of the application.")
-          .AsBlock(auth_blocks::AtMostOne))
+          .AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(app_authentication).Optional(kAppAuthenticationDescription).AsBlock(AtMostOne),
+      TIVRAK_ATTR(service).Optional(kServiceDescription).AsBlock(AtMostOne))
 };
 
+
 using M = ApplicationModel;
+
+AppRef Ref(const M& m) { return {m.uuid_url.ValueString(), m.contract_id.ValueString()}; }
+AuthAssignment Auth(const M& m) { return {m.auth_enabled, m.app_authentication}; }
 
 bool SameValue(const String& a, const String& b) { return a == b; }
 
@@ -252,124 +262,6 @@ std::string TunnelKey(const std::string& host, const std::string& range, int64_t
 std::string Text(const String& s) { return s.IsKnown() ? s.ValueString() : std::string(); }
 int64_t Number(const Int64& n) { return n.IsKnown() ? n.ValueInt64() : 0; }
 
-
-// ---- connectors ----
-
-std::vector<std::string> Names(const framework::Set& set) {
-  std::vector<std::string> out;
-  if (set.IsNullOrUnknown()) return out;
-  for (const tfplugin::value::Value& v : set.Elements()) {
-    if (!v.IsNull() && v.IsKnown()) out.push_back(v.AsString());
-  }
-  return out;
-}
-
-framework::Set NameSet(const std::vector<std::string>& names) {
-  std::vector<tfplugin::value::Value> out;
-  for (const std::string& n : names) out.push_back(tfplugin::value::Value::String(n));
-  return framework::Set::Known(tfplugin::value::Type::String(), std::move(out));
-}
-
-Result<std::vector<api::Connector>> ListConnectors(Op& op, api::QUINBY& client, const std::string& contract) {
-  return ListAll<api::Connector>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Connector>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListConnectors(op.ctx, {offset, limit, contract}));
-    return Page<api::Connector>{std::move(r.Connectors), r.Meta};
-  });
-}
-
-Result<std::vector<api::AppAgent>> ListAppAgents(Op& op, api::QUINBY& client, const std::string& uuid,
-                                                 const std::string& contract) {
-  auto objects = ListAll<api::AppAgentObject>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AppAgentObject>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListAppAgents(op.ctx, {uuid, contract, limit, offset}));
-    return Page<api::AppAgentObject>{std::move(r.Agents), r.Meta};
-  });
-  if (!objects.ok()) return objects.error();
-  std::vector<api::AppAgent> out;
-  for (auto& o : *objects) out.push_back(std::move(o.Agent));
-  return out;
-}
-
-// One connector named twice in different case would be assigned once and read back once.
-void ValidateAgents(const M& c, framework::Diagnostics* diags) {
-  std::map<std::string, std::vector<std::string>> groups;
-  for (const std::string& n : Names(c.agents)) groups[ToLowerASCII(n)].push_back(n);
-  for (auto& [key, names] : groups) {
-    if (names.size() < 2) continue;
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> quoted;
-    for (const std::string& n : names) quoted.push_back(Quote(n));
-    diags->AddError("Duplicate Connector Names",
-                    fmt::format("connector names {} differ only in case and name the same connector; set it once",
-                                fmt::join(quoted, ", ")),
-                    framework::AttributePath().Attr("agents"));
-  }
-}
-
-// Makes the application's connectors the planned ones: assigns the missing, then unassigns the rest.
-Status ReconcileAgents(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract,
-                       const framework::Set& planned, bool new_app) {
-  std::vector<std::string> names = Names(planned);
-  std::sort(names.begin(), names.end());
-  std::vector<api::AppAgent> current;
-  if (!new_app) {
-    auto got = ListAppAgents(op, client, uuid, contract);
-    if (!got.ok()) {
-      return op.AddError("Failed to Read Connectors",
-                         fmt::format("connectors of application {}: {}", uuid, got.error().Message()));
-    }
-    current = std::move(*got);
-  }
-  std::vector<std::string> wanted;
-  api::AssignAgentsRequest assign{uuid, {}, contract};
-  if (!names.empty()) {
-    auto all = ListConnectors(op, client, contract);
-    if (!all.ok()) return op.AddError("Failed to List Connectors", Detail(uuid, all.error()));
-    for (const std::string& n : names) {
-      auto c = std::find_if(all->begin(), all->end(), [&](const api::Connector& c) { return EqualFold(c.Name, n); });
-      if (c == all->end()) {
-        return op.AddError("Failed to Find Connector", fmt::format("connector {} not found", Quote(n)));
-      }
-      if (std::find(wanted.begin(), wanted.end(), c->UUIDURL) != wanted.end()) continue;
-      wanted.push_back(c->UUIDURL);
-      const bool assigned = std::any_of(current.begin(), current.end(),
-                                        [&](const api::AppAgent& a) { return a.UUIDURL == c->UUIDURL; });
-      if (!assigned) assign.Body.Agents.push_back({c->UUIDURL});
-    }
-  }
-  api::UnAssignAgentsRequest unassign{uuid, {}, contract};
-  for (const api::AppAgent& a : current) {
-    if (std::find(wanted.begin(), wanted.end(), a.UUIDURL) == wanted.end()) unassign.Body.Agents.push_back(a.UUIDURL);
-  }
-  if (!assign.Body.Agents.empty()) {
-    if (auto r = client.AssignAgents(op.ctx, assign); !r.ok()) {
-      return op.AddError("Failed to Assign Connectors", Detail(uuid, r.error()));
-    }
-  }
-  if (!unassign.Body.Agents.empty()) {
-    if (Status st = client.UnAssignAgents(op.ctx, unassign); !st.ok()) {
-      return op.AddError("Failed to Unassign Connectors", Detail(uuid, st.error()));
-    }
-  }
-  return Ok();
-}
-
-// The assigned connectors, each under the name the configuration wrote for it.
-Status ReadAgents(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract, M& m) {
-  auto got = ListAppAgents(op, client, uuid, contract);
-  if (!got.ok()) {
-    return op.AddError("Failed to Read Connectors",
-                       fmt::format("connectors of application {}: {}", uuid, got.error().Message()));
-  }
-  if (got->empty() && m.agents.IsNull()) return Ok();
-  const std::vector<std::string> known = Names(m.agents);
-  std::vector<std::string> out;
-  for (const api::AppAgent& a : *got) {
-    auto k = std::find_if(known.begin(), known.end(), [&](const std::string& n) { return EqualFold(n, a.Name); });
-    out.push_back(k != known.end() ? *k : a.Name);
-  }
-  m.agents = NameSet(out);
-  return Ok();
-}
 
 api::CreateApplicationRequest CreateRequest(const M& plan) {
   api::CreateApplicationRequest req;
@@ -506,8 +398,19 @@ Status Apply(Op& op, const M& plan, const M& config, const M* prior) {
   if (Status st = UpdateApplicationSettings(op, *client, uuid, body, cur->AdvancedSettings); !st.ok()) {
     return finish(st);
   }
-  if (!prior || !(plan.agents == prior->agents)) {
-    if (Status st = ReconcileAgents(op, *client, uuid, contract, plan.agents, !prior); !st.ok()) return finish(st);
+  const AppRef app = Ref(plan);
+  if (auto r = AgentsStep().Reconcile(op, *client, app, plan.agents, prior ? &prior->agents : nullptr); !r.ok()) {
+    return finish(r.error());
+  }
+  const AuthAssignment prior_auth = prior ? Auth(*prior) : AuthAssignment{};
+  auto reassigned = AuthenticationStep().Reconcile(op, *client, app, Auth(plan), prior ? &prior_auth : nullptr);
+  if (!reassigned.ok()) return finish(reassigned.error());
+  // A WS-Federation application takes the identity provider's values only from a later update.
+  if (*reassigned && ResolveAuthProtocol(ChoiceOf(config)).first == AuthProtocol::kWSFed) {
+    if (Status st = PutApplication(op, *client, uuid, body, body); !st.ok()) return finish(st);
+  }
+  if (auto r = ServiceStep().Reconcile(op, *client, app, plan.service, prior ? &prior->service : nullptr); !r.ok()) {
+    return finish(r.error());
   }
   return finish(Deploy(op, *client, uuid, contract));
 }
@@ -651,7 +554,12 @@ Result<bool> ReadApplication(Op& op, M& m, bool importing) {
     if (!settings.ok()) return op.AddError("Failed to Read Advanced Settings", Detail(uuid, settings.error()));
     next.advanced_settings = NewAdvancedSettingsValue(*settings);
   }
-  TIVRAK_RETURN_IF_ERROR(ReadAgents(op, *client, uuid, contract, next));
+  const AppRef app = Ref(next);
+  TIVRAK_RETURN_IF_ERROR(AgentsStep().Read(op, *client, app, next.agents, importing));
+  AuthAssignment auth = Auth(next);
+  TIVRAK_RETURN_IF_ERROR(AuthenticationStep().Read(op, *client, app, auth, importing));
+  next.app_authentication = std::move(auth.app_authentication);
+  TIVRAK_RETURN_IF_ERROR(ServiceStep().Read(op, *client, app, next.service, importing));
   next.saml_settings = ReadSAMLSettings(m.saml_settings, *got, importing);
   next.wsfed_settings = ReadWSFedSettings(m.wsfed_settings, *got, importing);
   next.oidc_settings = ReadOIDCSettings(m.oidc_settings, *got, importing);
@@ -791,7 +699,8 @@ void ValidateConfig(const M& c, framework::Diagnostics* diags) {
   }
   ValidateServers(c, diags);
   ValidateTunnelHosts(c, diags);
-  ValidateAgents(c, diags);
+  AgentsStep().Validate(c.agents, diags);
+  ServiceStep().Validate(c.service, diags);
   ValidateAuthSettingsBlocks(ChoiceOf(c), diags);
   ValidateWappHost(c.domain, c.host, diags);
 }
@@ -842,11 +751,11 @@ Status ModifyPlan(Op& op, typed::Change<M>& c) {
   }
   PlanGeneratedSettings(plan.advanced_settings_generated, plan.advanced_settings, prior.advanced_settings,
                         host_changed);
-  // No identity provider is assigned here, so only a switch to self-signed regenerates anything.
-  constexpr bool kReassign = false;
-  PlanRegeneratedIDP(plan.saml_settings, prior.saml_settings, c.config->saml_settings, kReassign);
-  PlanRegeneratedIDP(plan.wsfed_settings, prior.wsfed_settings, c.config->wsfed_settings, kReassign);
-  if (kReassign) PlanRegeneratedOIDCEndpoints(plan.oidc_settings);
+  const AuthAssignment prior_auth = Auth(prior);
+  const bool reassign = IDPMayBeReassigned(Auth(plan), &prior_auth);
+  PlanRegeneratedIDP(plan.saml_settings, prior.saml_settings, c.config->saml_settings, reassign);
+  PlanRegeneratedIDP(plan.wsfed_settings, prior.wsfed_settings, c.config->wsfed_settings, reassign);
+  if (reassign) PlanRegeneratedOIDCEndpoints(plan.oidc_settings);
   return Ok();
 }
 
