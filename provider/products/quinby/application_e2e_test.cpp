@@ -436,6 +436,31 @@ TEST_P(ApplicationE2E, IdentityProviderAssignedToAWSFederationApplication) {
   ExpectEmptyPlan(*d, AppConfig(cfg));
 }
 
+// An import reads the sign-in settings and every advanced setting the platform holds.
+TEST_P(ApplicationE2E, ImportReadsSignInAndAdvancedSettings) {
+  json cfg = {
+      {"advanced_settings",
+       {{"acceleration", "false"}, {"health_check_type", "Default"}, {"keepalive_timeout", "30"},
+        {"remote_spark_map_clipboard", "true"}}},
+      {"saml_settings",
+       {{{"sp", {{{"entity_id", "https://sp.example"}}}},
+         {"idp", json::array({json::object()})},
+         {"subject", json::array({json::object()})},
+         {"attrmap", {{{"name", "email"}, {"src", "user.email"}}}}}}},
+  };
+  auto made = NewDriver();
+  ASSERT_TRUE(made->Apply(AppConfig(cfg)).ok());
+  const std::string id = made->StateString(kApp, "uuid_url");
+  auto d = NewDriver();
+  auto imported = d->Import(AppConfig(cfg), kApp, id + ",C-1");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["remote_spark_map_clipboard"])"), "true");
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["health_check_type"])"), "Default");
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].subject[0].src"), "user.email");
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].idp[0].entity_id"), "https://idp.example/" + id);
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+}
+
 TIVRAK_PRODUCT_E2E_MODES(ApplicationE2E);
 
 }  // namespace
