@@ -306,6 +306,106 @@ TEST_P(ApplicationE2E, Refusals) {
   EXPECT_TRUE(bad_import.HasError("Incorrect Import ID")) << bad_import.Report();
 }
 
+bool StateBool(const tfdriver::Driver& d, const std::string& path) {
+  auto v = d.StateAttr(kApp, path);
+  return v && v->IsKnown() && !v->IsNull() && v->AsBool();
+}
+
+// SAML first, then WS-Federation; the platform's own forms of the advanced settings plan nothing.
+TEST_P(ApplicationE2E, SAMLThenWSFederationWithAdvancedSettings) {
+  auto d = NewDriver();
+  const json headers = json::array({{{"header", "X-A"}, {"attribute", "a"}}, {{"header", "X-B"}, {"attribute", "b"}}});
+  json saml = {
+      {"advanced_settings",
+       {{"keepalive_timeout", "30"}, {"cookie_domain", "shop.example"}, {"custom_headers", headers.dump()}}},
+      {"saml_settings",
+       {{{"sp", {{{"entity_id", "https://sp.example"}, {"acs_url", "https://sp.example/acs"}}}},
+         {"idp", {{{"self_signed", true}}}},
+         {"attrmap", {{{"name", "email"}, {"src", "user.email"}}, {{"name", "groups"}, {"src", "user.groups"}}}}}}},
+  };
+  ASSERT_TRUE(d->Apply(AppConfig(saml)).ok());
+  const std::string id = d->StateString(kApp, "uuid_url");
+  EXPECT_EQ(api_->app_updates(), 1);
+  const std::string body = LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id);
+  EXPECT_THAT(body, HasSubstr(R"("saml":true)"));
+  EXPECT_THAT(body, HasSubstr(R"("oidc":false)"));
+  EXPECT_THAT(body, HasSubstr(R"("entity_id":"https://sp.example","acs_url":"https://sp.example/acs")"));
+  EXPECT_THAT(body, HasSubstr(R"("keepalive_timeout":"30")"));
+  EXPECT_THAT(body, HasSubstr(R"("cookie_domain":["shop.example"])"));
+  EXPECT_THAT(body, HasSubstr(R"("acceleration":"false")")) << "unmanaged settings go back as the server has them";
+  EXPECT_TRUE(StateBool(*d, "saml"));
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].idp[0].entity_id"), "https://idp.example/" + id);
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].idp[0].sign_cert"), "CERT-" + id);
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].attrmap[1].name"), "groups");
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["custom_headers"])"), headers.dump()) << "the configured text";
+  ExpectEmptyPlan(*d, AppConfig(saml));
+
+  json wsfed = saml;
+  wsfed.erase("saml_settings");
+  wsfed["wsfed_settings"] = {
+      {{"idp", {{{"self_signed", false}, {"sign_cert", "MY-CERT"}, {"sign_key", "MY-KEY"}}}},
+       {"subject", {{{"fmt", "persistent"}, {"src", "user.id"}}}}}};
+  auto switched = d->Apply(AppConfig(wsfed));
+  ASSERT_TRUE(switched.ok()) << switched.Report();
+  const std::string sent = LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id);
+  EXPECT_THAT(sent, HasSubstr(R"("saml":false)"));
+  EXPECT_THAT(sent, HasSubstr(R"("wsfed":true)"));
+  EXPECT_THAT(sent, HasSubstr(R"("token_life":3600)")) << "defaults for the service provider left out";
+  EXPECT_THAT(sent, HasSubstr(R"("sign_cert":"MY-CERT","sign_key":"MY-KEY")"));
+  EXPECT_TRUE(StateBool(*d, "wsfed"));
+  EXPECT_FALSE(StateBool(*d, "saml"));
+  EXPECT_EQ(d->StateString(kApp, "wsfed_settings[0].idp[0].sign_key"), "MY-KEY") << "the key is never read back";
+  EXPECT_EQ(d->StateString(kApp, "wsfed_settings[0].subject[0].fmt"), "persistent");
+  ExpectEmptyPlan(*d, AppConfig(wsfed));
+
+  json both = wsfed;
+  both["saml_settings"] = saml["saml_settings"];
+  auto refused = d->Plan(AppConfig(both));
+  EXPECT_TRUE(refused.HasError("Conflicting Authentication Settings")) << refused.Report();
+  auto unknown = d->Plan(AppConfig({{"advanced_settings", {{"no_such_setting", "1"}}}}));
+  EXPECT_TRUE(unknown.HasError("Invalid Advanced Setting")) << unknown.Report();
+}
+
+// Edge authentication takes two updates, QELT an update and the key call more, both three.
+TEST_P(ApplicationE2E, AdvancedSettingsNeedOneTwoOrThreeUpdates) {
+  auto d = NewDriver();
+  json cfg = {{"advanced_settings", {{"acceleration", "true"}, {"health_check_type", "HTTPS"}}}};
+  ASSERT_TRUE(d->Apply(AppConfig(cfg)).ok());
+  const std::string id = d->StateString(kApp, "uuid_url");
+  EXPECT_EQ(api_->app_updates(), 1);
+  EXPECT_EQ((*api_->GetApplication(id))["advanced_settings"]["health_check_type"], "2");
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["health_check_type"])"), "HTTPS");
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+
+  cfg["advanced_settings"]["edge_authentication_enabled"] = "true";
+  auto edge = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(edge.ok()) << edge.Report();
+  EXPECT_EQ(api_->app_updates(), 3);
+  EXPECT_THAT(api_->edge_auth_puts(), ::testing::ElementsAre("", "false", "true"));
+  EXPECT_EQ(d->StateString(kApp, "advanced_settings_generated.edge_cookie_key"), "cookie-key-" + id);
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+
+  cfg["advanced_settings"]["qelt_enabled"] = "true";
+  auto qelt = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(qelt.ok()) << qelt.Report();
+  EXPECT_EQ(api_->app_updates(), 5);
+  EXPECT_EQ(api_->qelt_calls(), 1);
+  EXPECT_EQ((*api_->GetApplication(id))["advanced_settings"]["qelt_key"], "key-" + id + "-1");
+  EXPECT_EQ(d->StateString(kApp, "advanced_settings_generated.qelt_nonce"), "nonce-" + id + "-1");
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+  ASSERT_TRUE(d->Apply(AppConfig(cfg)).ok());
+  EXPECT_EQ(api_->qelt_calls(), 1) << "already on: no second key";
+
+  auto both = NewDriver();
+  json on = {{"name", "second"},
+             {"advanced_settings", {{"qelt_enabled", "true"}, {"edge_authentication_enabled", "true"}}}};
+  const int before = api_->app_updates();
+  ASSERT_TRUE(both->Apply(AppConfig(on)).ok());
+  EXPECT_EQ(api_->app_updates() - before, 3);
+  EXPECT_EQ(api_->qelt_calls(), 2);
+  ExpectEmptyPlan(*both, AppConfig(on));
+}
+
 TIVRAK_PRODUCT_E2E_MODES(ApplicationE2E);
 
 }  // namespace

@@ -289,7 +289,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                 {"oidcclients", json::array()},
                 {"app_category", {{"name", ""}, {"uuid_url", ""}}},
                 {"app_bundle", ""},
-                {"advanced_settings", json::object()}};
+                {"advanced_settings", {{"acceleration", "false"}, {"health_check_type", "0"}}}};
     apps_[id] = {{"contract", Contract(r)}, {"name", body["name"]}, {"record", rec},
                  {"idps", json::array()}, {"directories", json::array()}, {"groups", json::array()}};
     // Every application has services; the access-control one is of type 6.
@@ -331,6 +331,31 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     rec["cname"] = rec["host"].is_string() ? json(rec["host"].get<std::string>() + ".cdn.example") : json(nullptr);
     // The API keeps servers without the TLS flag the client sent.
     for (json& srv : rec["servers"]) srv["orig_tls"] = srv.value("origin_protocol", "") == "https";
+    json& adv = rec["advanced_settings"];
+    if (!adv.is_object()) adv = json::object();
+    // The platform's own forms: one cookie domain as text, headers in an order of its own.
+    if (adv.contains("cookie_domain") && adv["cookie_domain"].is_array() && adv["cookie_domain"].size() == 1) {
+      adv["cookie_domain"] = adv["cookie_domain"][0];
+    }
+    if (adv.contains("custom_headers") && adv["custom_headers"].is_array()) {
+      std::reverse(adv["custom_headers"].begin(), adv["custom_headers"].end());
+    }
+    edge_auth_puts_.push_back(adv.value("edge_authentication_enabled", ""));
+    if (adv.value("edge_authentication_enabled", "") == "true" && adv.value("edge_cookie_key", "").empty()) {
+      adv["edge_cookie_key"] = "cookie-key-" + id;
+      adv["sla_object_url"] = "https://sla.example/" + id;
+    }
+    // Identity providers the user leaves open get the platform's own entity ID and certificate.
+    for (const char* proto : {"saml", "wsfed"}) {
+      const std::string key = std::string(proto) + "_settings";
+      if (!rec.value(proto, false) || !rec[key].is_array()) continue;
+      for (json& conf : rec[key]) {
+        json& idp = conf["idp"];
+        if (idp.value("entity_id", "").empty()) idp["entity_id"] = "https://idp.example/" + id;
+        if (idp.value("self_signed", false) && idp.value("sign_cert", "").empty()) idp["sign_cert"] = "CERT-" + id;
+        idp["sign_key"] = "";  // never echoed
+      }
+    }
     return JSON(200, rec);
   });
   platform.Handle("DELETE", apps + "/[^/]+", [this, apps](const fp::RecordedRequest& r) {
@@ -350,6 +375,16 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     it->second["record"]["app_deployed"] = true;
     it->second["record"]["app_status"] = 1;
     return JSON(200, {{"cmdid", "cmd-1"}});
+  });
+  platform.Handle("POST", apps + "/[^/]+/qelt", [this, apps](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    const std::string id = Segment(r, apps + "/");
+    auto it = apps_.find(id);
+    if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    ++qelt_calls_;
+    return JSON(200, {{"qelt_enabled", "true"},
+                      {"qelt_nonce", fmt::format("nonce-{}-{}", id, qelt_calls_.load())},
+                      {"qelt_key", fmt::format("key-{}-{}", id, qelt_calls_.load())}});
   });
   platform.Handle("POST", apps + "/[^/]+/revoke", [this, apps](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);

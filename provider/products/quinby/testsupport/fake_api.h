@@ -68,6 +68,12 @@ class FakeAPI {
   int app_updates() const { return app_updates_.load(); }
   int agent_assigns() const { return agent_assigns_.load(); }
   int agent_unassigns() const { return agent_unassigns_.load(); }
+  int qelt_calls() const { return qelt_calls_.load(); }
+  // The edge_authentication_enabled each update carried, in order.
+  std::vector<std::string> edge_auth_puts() const {
+    std::lock_guard lock(mu_);
+    return edge_auth_puts_;
+  }
 
   // ---- identity providers and access control of applications ----
   // What the platform holds for one application: "idps", "directories" and "groups" (its
@@ -120,6 +126,8 @@ class FakeAPI {
   std::atomic<bool> deployment_disabled_{false};
   std::atomic<int> app_deploys_{0}, app_revokes_{0}, app_updates_{0}, agent_assigns_{0}, agent_unassigns_{0};
   std::atomic<bool> app_deploy_failing_{false}, app_deploy_not_ready_{false}, without_access_service_{false};
+  std::atomic<int> qelt_calls_{0};
+  std::vector<std::string> edge_auth_puts_;
   std::map<std::string, std::vector<nlohmann::json>> rules_;  // by service
 };
 
