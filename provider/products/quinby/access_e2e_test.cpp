@@ -177,6 +177,39 @@ TEST_P(AccessE2E, ImportReadsTheAssignmentAndTheRules) {
   ExpectEmptyPlan(*again, one);
 }
 
+// The platform regenerates a WS-Federation application's identity-provider values when the
+// provider is assigned anew: the plan says so, and the settings are sent once more after it.
+TEST_P(AccessE2E, WSFederationSettingsFollowANewIdentityProvider) {
+  json body = Auth(kDirectories);
+  body["wsfed_settings"] = {{{"idp", {{{"self_signed", false}, {"sign_cert", "MY-CERT"}}}}}};
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(AppConfig(body)).ok());
+  const std::string id = d->StateString(kApp, "uuid_url");
+  const std::string app_path = "/mgmt-pop/apps/" + id;
+  EXPECT_EQ(Calls(fp_, "PUT", app_path), 2) << "the body, then again once the provider is assigned";
+  ExpectEmptyPlan(*d, AppConfig(body));
+
+  // Same provider and assignments: one PUT, nothing planned unknown.
+  body["description"] = "moved";
+  auto same = d->Plan(AppConfig(body));
+  ASSERT_TRUE(same.ok()) << same.Report();
+  EXPECT_TRUE(same.FindChange(kApp)->after.GetAttr("wsfed_settings").Index(0).GetAttr("idp").Index(0)
+                  .GetAttr("entity_id").IsKnown());
+  ASSERT_TRUE(d->Apply(AppConfig(body)).ok());
+  EXPECT_EQ(Calls(fp_, "PUT", app_path), 3);
+
+  // A group's setting changes: reassigned, so the provider's entity ID is not known until applied.
+  body["app_authentication"][0]["app_directories"][0]["app_groups"][0]["enable_mfa"] = "disable";
+  auto plan = d->Plan(AppConfig(body));
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  EXPECT_FALSE(plan.FindChange(kApp)->after.GetAttr("wsfed_settings").Index(0).GetAttr("idp").Index(0)
+                   .GetAttr("entity_id").IsKnown());
+  auto applied = d->Apply(AppConfig(body));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Calls(fp_, "PUT", app_path), 5);
+  ExpectEmptyPlan(*d, AppConfig(body));
+}
+
 const json kRules = {
     {{"name", "engineers"},
      {"status", "on"},
