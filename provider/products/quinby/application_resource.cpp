@@ -225,8 +225,8 @@ struct ApplicationModel {
       TIVRAK_ATTR(oidc_settings)
           .Optional("OpenID Connect settings of the application.")
           .AsBlock(auth_blocks::AtMostOne),
-      TIVRAK_ATTR(app_authentication).Optional(kAppAuthenticationDescription).AsBlock(AtMostOne),
-      TIVRAK_ATTR(service).Optional(kServiceDescription).AsBlock(AtMostOne))
+      TIVRAK_ATTR(app_authentication).Optional(kAppAuthenticationDescription).AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(service).Optional(kServiceDescription).AsBlock(auth_blocks::AtMostOne))
 };
 
 using M = ApplicationModel;

@@ -421,7 +421,6 @@ framework::Attribute EnableMFARules(framework::Attribute a) {
 framework::Attribute AppIDPRules(framework::Attribute a) {
   return std::move(a).Validators({framework::StringLengthAtLeast(1)});
 }
-framework::Block AtMostOne(framework::Block b) { return std::move(b).Validators({framework::ListSizeAtMost(1)}); }
 
 const ReconcileStep<framework::Set>& AgentsStep() {
   static const ReconcileStep<framework::Set> step{ValidateAgents, ReconcileAgents, ReadAgents};

@@ -20,7 +20,6 @@ const ReconcileStep<tfplugin::framework::Set>& AgentsStep();
 
 tfplugin::framework::Attribute EnableMFARules(tfplugin::framework::Attribute a);
 tfplugin::framework::Attribute AppIDPRules(tfplugin::framework::Attribute a);
-tfplugin::framework::Block AtMostOne(tfplugin::framework::Block b);
 
 struct AppGroupModel {
   tfplugin::framework::String name, enable_mfa;
