@@ -406,6 +406,61 @@ TEST_P(ApplicationE2E, AdvancedSettingsNeedOneTwoOrThreeUpdates) {
   ExpectEmptyPlan(*both, AppConfig(on));
 }
 
+// Assigning an identity provider makes the platform generate the identity provider's values
+// anew: the plan leaves them to the apply, and a WS-Federation application is sent once more.
+TEST_P(ApplicationE2E, IdentityProviderAssignedToAWSFederationApplication) {
+  api_->AddIDP("C-1", "Corp", "idp-1");
+  api_->AddIDP("C-1", "Partners", "idp-2");
+  auto d = NewDriver();
+  json cfg = {{"auth_enabled", "true"},
+              {"app_authentication", {{{"app_idp", "Corp"}}}},
+              {"wsfed_settings", {{{"idp", {{{"self_signed", true}}}}}}}};
+  ASSERT_TRUE(d->Apply(AppConfig(cfg)).ok());
+  EXPECT_EQ(api_->app_updates(), 2) << "the body, then once more after the assignment";
+  const std::string id = d->StateString(kApp, "uuid_url");
+  EXPECT_EQ(d->StateString(kApp, "wsfed_settings[0].idp[0].entity_id"), "https://idp.example/" + id);
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+
+  cfg["app_authentication"][0]["app_idp"] = "Partners";
+  auto plan = d->Plan(AppConfig(cfg));
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  const tfdriver::Change* change = plan.FindChange(kApp);
+  ASSERT_NE(change, nullptr);
+  auto idp = change->after.GetAttr("wsfed_settings").Index(0).GetAttr("idp").Index(0);
+  EXPECT_FALSE(idp.GetAttr("entity_id").IsKnown()) << "generated again for the new identity provider";
+  EXPECT_FALSE(idp.GetAttr("sign_cert").IsKnown());
+  EXPECT_TRUE(idp.GetAttr("sign_algo").IsKnown());
+  auto moved = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(moved.ok()) << moved.Report();
+  EXPECT_EQ(api_->app_updates(), 4);
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+}
+
+// An import reads the sign-in settings and every advanced setting the platform holds.
+TEST_P(ApplicationE2E, ImportReadsSignInAndAdvancedSettings) {
+  json cfg = {
+      {"advanced_settings",
+       {{"acceleration", "false"}, {"health_check_type", "Default"}, {"keepalive_timeout", "30"},
+        {"remote_spark_map_clipboard", "true"}}},
+      {"saml_settings",
+       {{{"sp", {{{"entity_id", "https://sp.example"}}}},
+         {"idp", json::array({json::object()})},
+         {"subject", json::array({json::object()})},
+         {"attrmap", {{{"name", "email"}, {"src", "user.email"}}}}}}},
+  };
+  auto made = NewDriver();
+  ASSERT_TRUE(made->Apply(AppConfig(cfg)).ok());
+  const std::string id = made->StateString(kApp, "uuid_url");
+  auto d = NewDriver();
+  auto imported = d->Import(AppConfig(cfg), kApp, id + ",C-1");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["remote_spark_map_clipboard"])"), "true");
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["health_check_type"])"), "Default");
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].subject[0].src"), "user.email");
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].idp[0].entity_id"), "https://idp.example/" + id);
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+}
+
 TIVRAK_PRODUCT_E2E_MODES(ApplicationE2E);
 
 }  // namespace

@@ -405,7 +405,7 @@ Status Apply(Op& op, const M& plan, const M& config, const M* prior) {
   const AuthAssignment prior_auth = prior ? Auth(*prior) : AuthAssignment{};
   auto reassigned = AuthenticationStep().Reconcile(op, *client, app, Auth(plan), prior ? &prior_auth : nullptr);
   if (!reassigned.ok()) return finish(reassigned.error());
-  // A WS-Federation application takes its settings again once its identity provider is new.
+  // A WS-Federation application takes the identity provider's values only from a later update.
   if (*reassigned && ResolveAuthProtocol(ChoiceOf(config)).first == AuthProtocol::kWSFed) {
     if (Status st = PutApplication(op, *client, uuid, body, body); !st.ok()) return finish(st);
   }
@@ -700,8 +700,8 @@ void ValidateConfig(const M& c, framework::Diagnostics* diags) {
   ValidateServers(c, diags);
   ValidateTunnelHosts(c, diags);
   AgentsStep().Validate(c.agents, diags);
-  ValidateAuthSettingsBlocks(ChoiceOf(c), diags);
   ServiceStep().Validate(c.service, diags);
+  ValidateAuthSettingsBlocks(ChoiceOf(c), diags);
   ValidateWappHost(c.domain, c.host, diags);
 }
 
@@ -751,7 +751,6 @@ Status ModifyPlan(Op& op, typed::Change<M>& c) {
   }
   PlanGeneratedSettings(plan.advanced_settings_generated, plan.advanced_settings, prior.advanced_settings,
                         host_changed);
-  // Assigning the identity provider again makes the platform regenerate its values.
   const AuthAssignment prior_auth = Auth(prior);
   const bool reassign = IDPMayBeReassigned(Auth(plan), &prior_auth);
   PlanRegeneratedIDP(plan.saml_settings, prior.saml_settings, c.config->saml_settings, reassign);

@@ -10,6 +10,7 @@
 
 #include "provider/products/quinby/advanced_settings.h"
 #include "provider/products/quinby/quinby.h"
+#include "provider/products/quinby/reconcile.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
 
@@ -128,19 +129,6 @@ using ElementOfT = typename ElementOf<std::remove_cvref_t<N>>::type;
 template <typename T>
 const T* First(const Blocks<T>& b) {
   return b.IsKnown() && !b->empty() ? &b->front() : nullptr;
-}
-
-// API items in the order of the keys the caller holds; the others after, in the API's order.
-template <typename T, typename Key>
-std::vector<T> OrderLike(std::vector<T> items, const std::vector<std::string>& order, Key key) {
-  std::map<std::string, size_t> pos;
-  for (const std::string& k : order) pos.emplace(k, pos.size());
-  auto place = [&](const T& t) {
-    auto it = pos.find(key(t));
-    return it == pos.end() ? pos.size() : it->second;
-  };
-  std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return place(a) < place(b); });
-  return items;
 }
 
 // ---- the parts that differ between SAML and WS-Federation ----
