@@ -26,7 +26,8 @@ bool Same(const tfplugin::framework::Nested<T>& a, const tfplugin::framework::Ne
 
 template <typename T>
 bool Same(const std::vector<T>& a, const std::vector<T>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const T& x, const T& y) { return Same(x, y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const T& x, const T& y) { return Same(x, y); });
 }
 
 template <typename T>

@@ -32,7 +32,8 @@ class AccessE2E : public tivrak::testing::producte2e::ProductE2E {
     if (IsSkipped()) return;
     api_ = std::make_unique<FakeAPI>(fp_);
     api_->AddIDP("C-1", "Corp", "idp-1");
-    api_->AddDirectory("idp-1", "Staff", "dir-staff", {{"Engineering", "grp-eng"}, {"Operations", "grp-ops"}});
+    api_->AddDirectory("idp-1", "Staff", "dir-staff",
+                       {{"Engineering", "grp-eng"}, {"Operations", "grp-ops"}});
     api_->AddDirectory("idp-1", "Contractors", "dir-con", {{"Vendors", "grp-ven"}, {"Temps", "grp-tmp"}});
     api_->AddIDP("C-1", "Partners", "idp-2");
     api_->AddDirectory("idp-2", "Guests", "dir-guest", {{"Visitors", "grp-vis"}});
@@ -44,13 +45,15 @@ class AccessE2E : public tivrak::testing::producte2e::ProductE2E {
 int AssignmentWrites(const tivrak::testing::fakeplatform::FakePlatform& fp, size_t from) {
   int n = 0;
   for (const std::string& w : Writes(fp, from)) {
-    for (const char* part : {"/appidp", "/appdirectories", "/appgroups"}) n += w.find(part) != std::string::npos;
+    for (const char* part : {"/appidp", "/appdirectories", "/appgroups"})
+      n += w.find(part) != std::string::npos;
   }
   return n;
 }
 
 json Auth(json directories, const std::string& idp = "Corp") {
-  return {{"auth_enabled", "true"}, {"app_authentication", {{{"app_idp", idp}, {"app_directories", directories}}}}};
+  return {{"auth_enabled", "true"},
+          {"app_authentication", {{{"app_idp", idp}, {"app_directories", directories}}}}};
 }
 
 // Staff with Engineering enforcing MFA (Operations left out), Contractors with all its groups.
@@ -76,7 +79,8 @@ TEST_P(AccessE2E, IdentityProviderWithDirectoriesAndGroups) {
   ASSERT_EQ(access["groups"].size(), 3u) << access.dump();
   EXPECT_EQ(access["groups"][0]["group"]["name"], "Engineering");
   EXPECT_EQ(access["groups"][0]["enable_mfa"], "enable");
-  EXPECT_EQ(access["groups"][1]["group"]["name"], "Vendors") << "a directory without groups assigns all of them";
+  EXPECT_EQ(access["groups"][1]["group"]["name"], "Vendors")
+      << "a directory without groups assigns all of them";
   EXPECT_EQ(access["groups"][2]["enable_mfa"], "inherit");
   EXPECT_EQ(d->StateString(kApp, "app_authentication[0].app_directories[1].name"), "Contractors");
 
@@ -131,7 +135,8 @@ TEST_P(AccessE2E, IdentityProviderWithDirectoriesAndGroups) {
   // Directories without a provider are refused before any call.
   auto no_idp = d->Apply(AppConfig(
       {{"auth_enabled", "true"}, {"app_authentication", {{{"app_directories", {{{"name", "Guests"}}}}}}}}));
-  EXPECT_TRUE(no_idp.HasError("app_authentication.app_idp is required to assign directories")) << no_idp.Report();
+  EXPECT_TRUE(no_idp.HasError("app_authentication.app_idp is required to assign directories"))
+      << no_idp.Report();
 
   // Without the block the provider is unassigned.
   auto dropped = d->Apply(AppConfig({{"auth_enabled", "true"}}));
@@ -173,8 +178,52 @@ TEST_P(AccessE2E, ImportReadsTheAssignmentAndTheRules) {
   ASSERT_TRUE(d->Apply(one).ok());
   auto again = NewDriver();
   ASSERT_TRUE(again->Import(one, kApp, id + ",C-1").ok());
-  EXPECT_EQ(again->StateString(kApp, "app_authentication[0].app_directories[1].app_groups[0].name"), "Vendors");
+  EXPECT_EQ(again->StateString(kApp, "app_authentication[0].app_directories[1].app_groups[0].name"),
+            "Vendors");
   ExpectEmptyPlan(*again, one);
+}
+
+// The platform regenerates a WS-Federation application's identity-provider values when the
+// provider is assigned anew: the plan says so, and the settings are sent once more after it.
+TEST_P(AccessE2E, WSFederationSettingsFollowANewIdentityProvider) {
+  json body = Auth(kDirectories);
+  body["wsfed_settings"] = {{{"idp", {{{"self_signed", false}, {"sign_cert", "MY-CERT"}}}}}};
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(AppConfig(body)).ok());
+  const std::string id = d->StateString(kApp, "uuid_url");
+  const std::string app_path = "/mgmt-pop/apps/" + id;
+  EXPECT_EQ(Calls(fp_, "PUT", app_path), 2) << "the body, then again once the provider is assigned";
+  ExpectEmptyPlan(*d, AppConfig(body));
+
+  // Same provider and assignments: one PUT, nothing planned unknown.
+  body["description"] = "moved";
+  auto same = d->Plan(AppConfig(body));
+  ASSERT_TRUE(same.ok()) << same.Report();
+  EXPECT_TRUE(same.FindChange(kApp)
+                  ->after.GetAttr("wsfed_settings")
+                  .Index(0)
+                  .GetAttr("idp")
+                  .Index(0)
+                  .GetAttr("entity_id")
+                  .IsKnown());
+  ASSERT_TRUE(d->Apply(AppConfig(body)).ok());
+  EXPECT_EQ(Calls(fp_, "PUT", app_path), 3);
+
+  // A group's setting changes: reassigned, so the provider's entity ID is not known until applied.
+  body["app_authentication"][0]["app_directories"][0]["app_groups"][0]["enable_mfa"] = "disable";
+  auto plan = d->Plan(AppConfig(body));
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  EXPECT_FALSE(plan.FindChange(kApp)
+                   ->after.GetAttr("wsfed_settings")
+                   .Index(0)
+                   .GetAttr("idp")
+                   .Index(0)
+                   .GetAttr("entity_id")
+                   .IsKnown());
+  auto applied = d->Apply(AppConfig(body));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Calls(fp_, "PUT", app_path), 5);
+  ExpectEmptyPlan(*d, AppConfig(body));
 }
 
 const json kRules = {
@@ -183,7 +232,9 @@ const json kRules = {
      {"rule",
       {{{"operator", "=="}, {"type", "group"}, {"value", "Engineering"}},
        {{"operator", "!="}, {"type", "country"}, {"value", "XX"}}}}},
-    {{"name", "night"}, {"status", "off"}, {"rule", {{{"operator", "=="}, {"type", "time"}, {"value", "22-06"}}}}},
+    {{"name", "night"},
+     {"status", "off"},
+     {"rule", {{{"operator", "=="}, {"type", "time"}, {"value", "22-06"}}}}},
     {{"name", "open"}, {"status", "on"}},
 };
 
@@ -205,9 +256,10 @@ TEST_P(AccessE2E, AccessRulesAddedChangedAndDeleted) {
   EXPECT_EQ(access["rules"][1]["status"], 0);
   EXPECT_EQ(access["rules"][2]["settings"], json::array()) << "a rule without conditions";
   EXPECT_EQ(Calls(fp_, "POST", rules), 3);
-  EXPECT_THAT(LastBody(fp_, "POST", rules),
-              HasSubstr(R"({"action":1,"description":null,"global_rule":false,"merge_global":true,"name":"open",)"
-                        R"("rule_type":1,"settings":[],"status":1})"));
+  EXPECT_THAT(
+      LastBody(fp_, "POST", rules),
+      HasSubstr(R"({"action":1,"description":null,"global_rule":false,"merge_global":true,"name":"open",)"
+                R"("rule_type":1,"settings":[],"status":1})"));
 
   // The platform reports "enabled" for a service that is on: no change.
   api_->SetServiceStatus(id, "enabled");
@@ -246,7 +298,8 @@ TEST_P(AccessE2E, AccessRulesAddedChangedAndDeleted) {
   mark = fp_.RequestCount();
   ASSERT_TRUE(d->Apply(AppConfig(Service(swapped, "off"))).ok());
   auto w = Writes(fp_, mark);
-  EXPECT_EQ(std::count_if(w.begin(), w.end(), [](const std::string& x) { return x.find("/services/") != std::string::npos; }),
+  EXPECT_EQ(std::count_if(w.begin(), w.end(),
+                          [](const std::string& x) { return x.find("/services/") != std::string::npos; }),
             1);
   EXPECT_EQ(api_->Access(id)["service"]["status"], "off");
   ExpectEmptyPlan(*d, AppConfig(Service(swapped, "off")));
@@ -274,8 +327,16 @@ TEST_P(AccessE2E, RefusalsAndFailures) {
   const std::vector<Row> rows = {
       {"two services", {{"service", {Service({})["service"][0], Service({})["service"][0]}}}, "service"},
       {"service type", {{"service", {{{"service_type", "web"}, {"status", "on"}}}}}, "service_type"},
-      {"condition type", Service({{{"name", "x"}, {"status", "on"}, {"rule", {{{"operator", "=="}, {"type", "os"}, {"value", "v"}}}}}}), "type"},
-      {"operator", Service({{{"name", "x"}, {"status", "on"}, {"rule", {{{"operator", "<"}, {"type", "url"}, {"value", "v"}}}}}}), "operator"},
+      {"condition type",
+       Service({{{"name", "x"},
+                 {"status", "on"},
+                 {"rule", {{{"operator", "=="}, {"type", "os"}, {"value", "v"}}}}}}),
+       "type"},
+      {"operator",
+       Service({{{"name", "x"},
+                 {"status", "on"},
+                 {"rule", {{{"operator", "<"}, {"type", "url"}, {"value", "v"}}}}}}),
+       "operator"},
       {"mfa setting", Auth({{{"name", "Staff"}, {"enable_mfa", "always"}}}), "enable_mfa"},
   };
   for (const Row& r : rows) {

@@ -31,7 +31,8 @@ std::string ConditionKey(const std::string& type, const std::string& op, const s
 Result<api::AppService> FindAccessService(Op& op, api::QUINBY& client, const AppRef& app) {
   auto objects = ListAll<api::GetACLServiceObject>(
       op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::GetACLServiceObject>> {
-        TIVRAK_ASSIGN_OR_RETURN(auto r, client.GetACLService(op.ctx, {app.uuid, app.contract, limit, offset}));
+        TIVRAK_ASSIGN_OR_RETURN(auto r,
+                                client.GetACLService(op.ctx, {app.uuid, app.contract, limit, offset}));
         return Page<api::GetACLServiceObject>{std::move(r.Objects), r.Meta};
       });
   if (!objects.ok()) return objects.error();
@@ -43,10 +44,12 @@ Result<api::AppService> FindAccessService(Op& op, api::QUINBY& client, const App
 
 Result<std::vector<api::AccessRule>> ListAccessRules(Op& op, api::QUINBY& client, const std::string& service,
                                                      const std::string& contract) {
-  return ListAll<api::AccessRule>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AccessRule>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListAccessControlRules(op.ctx, {service, contract, limit, offset}));
-    return Page<api::AccessRule>{std::move(r.ACLRules), r.Meta};
-  });
+  return ListAll<api::AccessRule>(
+      op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AccessRule>> {
+        TIVRAK_ASSIGN_OR_RETURN(auto r,
+                                client.ListAccessControlRules(op.ctx, {service, contract, limit, offset}));
+        return Page<api::AccessRule>{std::move(r.ACLRules), r.Meta};
+      });
 }
 
 // Rules are matched to the platform's by name: two of one name would both change the first rule
@@ -60,16 +63,17 @@ void ValidateService(const ServiceList& service, framework::Diagnostics* diags) 
     if (!rules[i].name.IsKnown()) continue;
     const std::string& name = rules[i].name.ValueString();
     if (seen.insert(name).second || !reported.insert(name).second) continue;
-    diags->AddError("Duplicate Access Rule Names",
-                    fmt::format("access rule {} is configured more than once; the platform matches rules by name, so "
-                                "set each name once",
-                                Quote(name)),
-                    framework::AttributePath()
-                        .Attr("service")
-                        .Index(0)
-                        .Attr("access_rule")
-                        .Index(static_cast<int64_t>(i))
-                        .Attr("name"));
+    diags->AddError(
+        "Duplicate Access Rule Names",
+        fmt::format("access rule {} is configured more than once; the platform matches rules by name, so "
+                    "set each name once",
+                    Quote(name)),
+        framework::AttributePath()
+            .Attr("service")
+            .Index(0)
+            .Attr("access_rule")
+            .Index(static_cast<int64_t>(i))
+            .Attr("name"));
   }
 }
 
@@ -112,15 +116,17 @@ Result<bool> ReconcileService(Op& op, api::QUINBY& client, const AppRef& app, co
       st = Drop(client.ModifyAccessRule(op.ctx, {svc->UUIDURL, found->UUIDURL, app.contract, body}));
     }
     if (!st.ok()) {
-      return op.AddError("Failed to Update Access Rule", fmt::format("rule {} of application {}: {}", Quote(body.Name),
-                                                                     app.uuid, st.error().Message()));
+      return op.AddError(
+          "Failed to Update Access Rule",
+          fmt::format("rule {} of application {}: {}", Quote(body.Name), app.uuid, st.error().Message()));
     }
   }
   for (const api::AccessRule& r : existing) {
     if (names.count(r.Name)) continue;
     if (Status st = client.DeleteAccessRule(op.ctx, {svc->UUIDURL, r.UUIDURL, app.contract}); !st.ok()) {
-      return op.AddError("Failed to Delete Access Rule", fmt::format("rule {} of application {}: {}", Quote(r.Name),
-                                                                     app.uuid, st.error().Message()));
+      return op.AddError(
+          "Failed to Delete Access Rule",
+          fmt::format("rule {} of application {}: {}", Quote(r.Name), app.uuid, st.error().Message()));
     }
   }
   return false;
@@ -142,21 +148,22 @@ Result<ServiceList> ReadService(Op& op, api::QUINBY& client, const AppRef& app, 
   std::vector<AccessRuleModel> out;
   for (const api::AccessRule& r : OrderLike(*rules, names, [](const api::AccessRule& x) { return x.Name; })) {
     std::vector<std::string> keys;
-    auto cfg = std::find_if(configured.begin(), configured.end(),
-                            [&](const AccessRuleModel& c) { return c.name.IsKnown() && c.name.ValueString() == r.Name; });
+    auto cfg = std::find_if(configured.begin(), configured.end(), [&](const AccessRuleModel& c) {
+      return c.name.IsKnown() && c.name.ValueString() == r.Name;
+    });
     if (cfg != configured.end()) {
       for (const ConditionModel& c : Elements(cfg->rule)) {
         keys.push_back(ConditionKey(Text(c.type), Text(c.operator_), Text(c.value)));
       }
     }
     std::vector<ConditionModel> conditions;
-    for (const api::ACLSetting& s : OrderLike(static_cast<const std::vector<api::ACLSetting>&>(r.Settings), keys,
-                                              [](const api::ACLSetting& x) {
-                                                return ConditionKey(x.Type, x.Operator, x.Value);
-                                              })) {
+    for (const api::ACLSetting& s :
+         OrderLike(static_cast<const std::vector<api::ACLSetting>&>(r.Settings), keys,
+                   [](const api::ACLSetting& x) { return ConditionKey(x.Type, x.Operator, x.Value); })) {
       conditions.push_back({String::Known(s.Operator), String::Known(s.Type), String::Known(s.Value)});
     }
-    out.push_back({String::Known(r.Name), String::Known(r.Status == 1 ? "on" : "off"), std::move(conditions)});
+    out.push_back(
+        {String::Known(r.Name), String::Known(r.Status == 1 ? "on" : "off"), std::move(conditions)});
   }
   ServiceModel m{String::Known("access"), String::Known(On(svc->Status) ? "on" : "off"), std::move(out)};
   return ServiceList(std::vector<ServiceModel>{std::move(m)});

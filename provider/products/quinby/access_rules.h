@@ -38,7 +38,9 @@ struct ServiceModel {
   tfplugin::framework::String service_type, status;
   tfplugin::framework::Nested<std::vector<AccessRuleModel>> access_rule;
   TIVRAK_ROWS(ServiceModel,
-              TIVRAK_ATTR(service_type).Required("The service type. Only `access` is supported.").With(ServiceTypeRules),
+              TIVRAK_ATTR(service_type)
+                  .Required("The service type. Only `access` is supported.")
+                  .With(ServiceTypeRules),
               TIVRAK_ATTR(status).Required("The status of the service: `on` or `off`.").With(OnOffRules),
               TIVRAK_ATTR(access_rule).Optional("The access control rules of the service.").AsBlock())
 };

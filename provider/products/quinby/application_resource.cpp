@@ -1,6 +1,7 @@
 // tivrak_quinby_application: an access application with its origin servers and tunnel hosts. It
 // is created bare, then configured by the pipeline every update runs (one full-replacement body
-// over the server's record), and deployed at the end of every apply.
+// over the server's record, then the connectors, identity provider and access-control steps of
+// reconcile.h), and deployed at the end of every apply.
 #include <algorithm>
 #include <map>
 
@@ -225,10 +226,9 @@ struct ApplicationModel {
       TIVRAK_ATTR(oidc_settings)
           .Optional("OpenID Connect settings of the application.")
           .AsBlock(auth_blocks::AtMostOne),
-      TIVRAK_ATTR(app_authentication).Optional(kAppAuthenticationDescription).AsBlock(AtMostOne),
-      TIVRAK_ATTR(service).Optional(kServiceDescription).AsBlock(AtMostOne))
+      TIVRAK_ATTR(app_authentication).Optional(kAppAuthenticationDescription).AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(service).Optional(kServiceDescription).AsBlock(auth_blocks::AtMostOne))
 };
-
 
 using M = ApplicationModel;
 

@@ -45,11 +45,11 @@ Result<std::vector<api::Connector>> ListConnectors(Op& op, api::QUINBY& client, 
 }
 
 Result<std::vector<api::AppAgent>> ListAppAgents(Op& op, api::QUINBY& client, const AppRef& app) {
-  auto objects =
-      ListAll<api::AppAgentObject>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AppAgentObject>> {
-        TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListAppAgents(op.ctx, {app.uuid, app.contract, limit, offset}));
-        return Page<api::AppAgentObject>{std::move(r.Agents), r.Meta};
-      });
+  auto objects = ListAll<
+      api::AppAgentObject>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AppAgentObject>> {
+    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListAppAgents(op.ctx, {app.uuid, app.contract, limit, offset}));
+    return Page<api::AppAgentObject>{std::move(r.Agents), r.Meta};
+  });
   if (!objects.ok()) return objects.error();
   std::vector<api::AppAgent> out;
   for (auto& o : *objects) out.push_back(std::move(o.Agent));
@@ -65,10 +65,11 @@ void ValidateAgents(const framework::Set& agents, framework::Diagnostics* diags)
     std::sort(names.begin(), names.end());
     std::vector<std::string> quoted;
     for (const std::string& n : names) quoted.push_back(Quote(n));
-    diags->AddError("Duplicate Connector Names",
-                    fmt::format("connector names {} differ only in case and name the same connector; set it once",
-                                fmt::join(quoted, ", ")),
-                    framework::AttributePath().Attr("agents"));
+    diags->AddError(
+        "Duplicate Connector Names",
+        fmt::format("connector names {} differ only in case and name the same connector; set it once",
+                    fmt::join(quoted, ", ")),
+        framework::AttributePath().Attr("agents"));
   }
 }
 
@@ -92,7 +93,8 @@ Result<bool> ReconcileAgents(Op& op, api::QUINBY& client, const AppRef& app, con
     auto all = ListConnectors(op, client, app.contract);
     if (!all.ok()) return op.AddError("Failed to List Connectors", AppDetail(app.uuid, all.error()));
     for (const std::string& n : names) {
-      auto c = std::find_if(all->begin(), all->end(), [&](const api::Connector& c) { return EqualFold(c.Name, n); });
+      auto c = std::find_if(all->begin(), all->end(),
+                            [&](const api::Connector& c) { return EqualFold(c.Name, n); });
       if (c == all->end()) {
         return op.AddError("Failed to Find Connector", fmt::format("connector {} not found", Quote(n)));
       }
@@ -105,7 +107,8 @@ Result<bool> ReconcileAgents(Op& op, api::QUINBY& client, const AppRef& app, con
   }
   api::UnAssignAgentsRequest unassign{app.uuid, {}, app.contract};
   for (const api::AppAgent& a : current) {
-    if (std::find(wanted.begin(), wanted.end(), a.UUIDURL) == wanted.end()) unassign.Body.Agents.push_back(a.UUIDURL);
+    if (std::find(wanted.begin(), wanted.end(), a.UUIDURL) == wanted.end())
+      unassign.Body.Agents.push_back(a.UUIDURL);
   }
   if (!assign.Body.Agents.empty()) {
     if (auto r = client.AssignAgents(op.ctx, assign); !r.ok()) {
@@ -121,8 +124,8 @@ Result<bool> ReconcileAgents(Op& op, api::QUINBY& client, const AppRef& app, con
 }
 
 // The assigned connectors, each under the name the configuration wrote for it.
-Result<framework::Set> ReadAgents(Op& op, api::QUINBY& client, const AppRef& app, const framework::Set& current,
-                                  bool) {
+Result<framework::Set> ReadAgents(Op& op, api::QUINBY& client, const AppRef& app,
+                                  const framework::Set& current, bool) {
   auto got = ListAppAgents(op, client, app);
   if (!got.ok()) {
     return op.AddError("Failed to Read Connectors",
@@ -132,7 +135,8 @@ Result<framework::Set> ReadAgents(Op& op, api::QUINBY& client, const AppRef& app
   const std::vector<std::string> known = Names(current);
   std::vector<std::string> out;
   for (const api::AppAgent& a : *got) {
-    auto k = std::find_if(known.begin(), known.end(), [&](const std::string& n) { return EqualFold(n, a.Name); });
+    auto k =
+        std::find_if(known.begin(), known.end(), [&](const std::string& n) { return EqualFold(n, a.Name); });
     out.push_back(k != known.end() ? *k : a.Name);
   }
   return NameSet(out);
@@ -154,20 +158,24 @@ struct Resolved {
   std::vector<ResolvedDirectory> directories;
 };
 
-Result<std::vector<api::AppIDPMembership>> ListAppIDPMemberships(Op& op, api::QUINBY& client, const AppRef& app) {
+Result<std::vector<api::AppIDPMembership>> ListAppIDPMemberships(Op& op, api::QUINBY& client,
+                                                                 const AppRef& app) {
   return ListAll<api::AppIDPMembership>(
       op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AppIDPMembership>> {
-        TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListAppIDPMembership(op.ctx, {app.uuid, app.contract, limit, offset}));
+        TIVRAK_ASSIGN_OR_RETURN(auto r,
+                                client.ListAppIDPMembership(op.ctx, {app.uuid, app.contract, limit, offset}));
         return Page<api::AppIDPMembership>{std::move(r.AppIDPMemberships), r.Meta};
       });
 }
 
-Result<std::vector<api::DirectoryData>> ListIDPDirectories(Op& op, api::QUINBY& client, const std::string& idp,
+Result<std::vector<api::DirectoryData>> ListIDPDirectories(Op& op, api::QUINBY& client,
+                                                           const std::string& idp,
                                                            const std::string& contract) {
-  return ListAll<api::DirectoryData>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::DirectoryData>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListIDPDirectories(op.ctx, {idp, contract, limit, offset}));
-    return Page<api::DirectoryData>{std::move(r.Directories), r.Meta};
-  });
+  return ListAll<api::DirectoryData>(
+      op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::DirectoryData>> {
+        TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListIDPDirectories(op.ctx, {idp, contract, limit, offset}));
+        return Page<api::DirectoryData>{std::move(r.Directories), r.Meta};
+      });
 }
 
 // The configured names turned into the platform's identifiers; none when there is nothing to
@@ -186,8 +194,9 @@ Result<std::optional<Resolved>> Resolve(Op& op, api::QUINBY& client, const AppRe
     return Page<api::IDPData>{std::move(r.IDPs), r.Meta};
   });
   if (!idps.ok()) {
-    return op.AddError("Failed to Find Identity Provider", fmt::format("IDP {} for application {}: {}", Quote(name),
-                                                                       app.uuid, idps.error().Message()));
+    return op.AddError(
+        "Failed to Find Identity Provider",
+        fmt::format("IDP {} for application {}: {}", Quote(name), app.uuid, idps.error().Message()));
   }
   auto idp = std::find_if(idps->begin(), idps->end(), [&](const api::IDPData& i) { return i.Name == name; });
   if (idp == idps->end()) {
@@ -197,8 +206,9 @@ Result<std::optional<Resolved>> Resolve(Op& op, api::QUINBY& client, const AppRe
   if (dirs.empty()) return std::optional<Resolved>(std::move(out));
   auto listed = ListIDPDirectories(op, client, idp->UUIDURL, app.contract);
   if (!listed.ok()) {
-    return op.AddError("Failed to Find Directory", fmt::format("directories of IDP {} for application {}: {}",
-                                                               Quote(name), app.uuid, listed.error().Message()));
+    return op.AddError("Failed to Find Directory",
+                       fmt::format("directories of IDP {} for application {}: {}", Quote(name), app.uuid,
+                                   listed.error().Message()));
   }
   for (const AppDirectoryModel& d : dirs) {
     const std::string dir_name = Text(d.name);
@@ -218,8 +228,8 @@ Result<std::optional<Resolved>> Resolve(Op& op, api::QUINBY& client, const AppRe
       auto grp = std::find_if(found->Groups.begin(), found->Groups.end(),
                               [&](const api::GroupData& x) { return x.Name == group_name; });
       if (grp == found->Groups.end()) {
-        return op.AddError("Failed to Find Group", fmt::format("group {} not found in directory {}", Quote(group_name),
-                                                               Quote(found->Name)));
+        return op.AddError("Failed to Find Group", fmt::format("group {} not found in directory {}",
+                                                               Quote(group_name), Quote(found->Name)));
       }
       r.groups.push_back({grp->UUIDURL, Text(g.enable_mfa)});
     }
@@ -238,9 +248,9 @@ Status AssignDirectories(Op& op, api::QUINBY& client, const AppRef& app, const R
     item.Directories = std::vector<api::DirectoryAssignment>{{d.directory.UUID, d.enable_mfa}};
     req.Body.Data = std::vector<api::AssignIDPDirectoryBodyItem>{std::move(item)};
     if (auto st = client.AssignIDPDirectory(op.ctx, req); !st.ok()) {
-      return op.AddError("Failed to Assign Directory", fmt::format("directory {} to application {}: {}",
-                                                                   Quote(d.directory.Name), app.uuid,
-                                                                   st.error().Message()));
+      return op.AddError("Failed to Assign Directory",
+                         fmt::format("directory {} to application {}: {}", Quote(d.directory.Name), app.uuid,
+                                     st.error().Message()));
     }
     if (d.groups.empty()) continue;
     api::AssignIDPDirectoryGroupsRequest greq;
@@ -250,9 +260,9 @@ Status AssignDirectories(Op& op, api::QUINBY& client, const AppRef& app, const R
     gitem.Groups = d.groups;
     greq.Body.Data = std::vector<api::AssignIDPDirectoryGroupsBodyItem>{std::move(gitem)};
     if (auto st = client.AssignIDPDirectoryGroups(op.ctx, greq); !st.ok()) {
-      return op.AddError("Failed to Assign Groups", fmt::format("groups of directory {} to application {}: {}",
-                                                                Quote(d.directory.Name), app.uuid,
-                                                                st.error().Message()));
+      return op.AddError("Failed to Assign Groups",
+                         fmt::format("groups of directory {} to application {}: {}", Quote(d.directory.Name),
+                                     app.uuid, st.error().Message()));
     }
   }
   return Ok();
@@ -271,8 +281,9 @@ Result<bool> ReconcileAuthentication(Op& op, api::QUINBY& client, const AppRef& 
   if (!s && !wanted) return false;
   auto members = ListAppIDPMemberships(op, client, app);
   if (!members.ok()) {
-    return op.AddError("Failed to Read Identity Providers",
-                       fmt::format("identity providers of application {}: {}", app.uuid, members.error().Message()));
+    return op.AddError(
+        "Failed to Read Identity Providers",
+        fmt::format("identity providers of application {}: {}", app.uuid, members.error().Message()));
   }
   if (wanted && members->size() == 1 && members->front().IDP.IDPUUIDURL == wanted->idp.UUIDURL &&
       (!s || !IDPMayBeReassigned(m, s))) {
@@ -294,9 +305,9 @@ Result<bool> ReconcileAuthentication(Op& op, api::QUINBY& client, const AppRef& 
   req.ContractID = app.contract;
   req.Body = {app.uuid, wanted->idp.UUIDURL};
   if (auto r = client.AssignAppIDP(op.ctx, req); !r.ok()) {
-    return op.AddError("Failed to Assign Identity Provider", fmt::format("IDP {} to application {}: {}",
-                                                                         Quote(wanted->idp.Name), app.uuid,
-                                                                         r.error().Message()));
+    return op.AddError(
+        "Failed to Assign Identity Provider",
+        fmt::format("IDP {} to application {}: {}", Quote(wanted->idp.Name), app.uuid, r.error().Message()));
   }
   TIVRAK_RETURN_IF_ERROR(AssignDirectories(op, client, app, *wanted));
   return true;
@@ -315,10 +326,10 @@ bool AllGroupsAssigned(const api::DirectoryData& dir, const std::vector<api::App
   return true;
 }
 
-Nested<std::vector<AppDirectoryModel>> BuildAppDirectories(const std::vector<api::AppDirectoryMembership>& dirs,
-                                                           const std::vector<api::AppGroupMembership>& groups,
-                                                           const std::optional<std::vector<api::DirectoryData>>& idp,
-                                                           const Nested<std::vector<AppDirectoryModel>>& current) {
+Nested<std::vector<AppDirectoryModel>> BuildAppDirectories(
+    const std::vector<api::AppDirectoryMembership>& dirs, const std::vector<api::AppGroupMembership>& groups,
+    const std::optional<std::vector<api::DirectoryData>>& idp,
+    const Nested<std::vector<AppDirectoryModel>>& current) {
   std::vector<std::string> names;
   for (const AppDirectoryModel& d : Elements(current)) names.push_back(Text(d.name));
   std::vector<AppDirectoryModel> out;
@@ -330,9 +341,10 @@ Nested<std::vector<AppDirectoryModel>> BuildAppDirectories(const std::vector<api
     }
     bool all = false;
     std::vector<std::string> group_names;
-    auto cur = std::find_if(Elements(current).begin(), Elements(current).end(), [&](const AppDirectoryModel& c) {
-      return c.name.IsKnown() && c.name.ValueString() == d.Directory.Name;
-    });
+    auto cur =
+        std::find_if(Elements(current).begin(), Elements(current).end(), [&](const AppDirectoryModel& c) {
+          return c.name.IsKnown() && c.name.ValueString() == d.Directory.Name;
+        });
     if (cur != Elements(current).end()) {
       all = Elements(cur->app_groups).empty();
       for (const AppGroupModel& g : Elements(cur->app_groups)) group_names.push_back(Text(g.name));
@@ -349,13 +361,14 @@ Nested<std::vector<AppDirectoryModel>> BuildAppDirectories(const std::vector<api
         app_groups.push_back({String::Known(g.Group.GroupName), String::Known(EnableMFAValue(g.EnableMFA))});
       }
     }
-    out.push_back({String::Known(d.Directory.Name), String::Known(EnableMFAValue(d.EnableMFA)), std::move(app_groups)});
+    out.push_back(
+        {String::Known(d.Directory.Name), String::Known(EnableMFAValue(d.EnableMFA)), std::move(app_groups)});
   }
   return out;
 }
 
-Result<AuthAssignment> ReadAuthentication(Op& op, api::QUINBY& client, const AppRef& app, const AuthAssignment& cur,
-                                          bool importing) {
+Result<AuthAssignment> ReadAuthentication(Op& op, api::QUINBY& client, const AppRef& app,
+                                          const AuthAssignment& cur, bool importing) {
   const std::vector<AppAuthenticationModel>& elems = Elements(cur.app_authentication);
   AuthAssignment out = cur;
   if (!IsTrue(cur.auth_enabled) || (!importing && elems.empty())) {
@@ -364,13 +377,14 @@ Result<AuthAssignment> ReadAuthentication(Op& op, api::QUINBY& client, const App
   }
   auto members = ListAppIDPMemberships(op, client, app);
   if (!members.ok()) {
-    return op.AddError("Failed to Read Identity Providers",
-                       fmt::format("identity providers of application {}: {}", app.uuid, members.error().Message()));
+    return op.AddError(
+        "Failed to Read Identity Providers",
+        fmt::format("identity providers of application {}: {}", app.uuid, members.error().Message()));
   }
   auto dirs = ListAll<api::AppDirectoryMembership>(
       op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AppDirectoryMembership>> {
-        TIVRAK_ASSIGN_OR_RETURN(auto r,
-                                client.ListAppDirectoryMembership(op.ctx, {app.uuid, app.contract, limit, offset}));
+        TIVRAK_ASSIGN_OR_RETURN(
+            auto r, client.ListAppDirectoryMembership(op.ctx, {app.uuid, app.contract, limit, offset}));
         return Page<api::AppDirectoryMembership>{std::move(r.AppDirectoryMemberships), r.Meta};
       });
   if (!dirs.ok()) {
@@ -379,7 +393,8 @@ Result<AuthAssignment> ReadAuthentication(Op& op, api::QUINBY& client, const App
   }
   auto groups = ListAll<api::AppGroupMembership>(
       op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AppGroupMembership>> {
-        TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListAppGroupMembership(op.ctx, {app.uuid, app.contract, limit, offset}));
+        TIVRAK_ASSIGN_OR_RETURN(
+            auto r, client.ListAppGroupMembership(op.ctx, {app.uuid, app.contract, limit, offset}));
         return Page<api::AppGroupMembership>{std::move(r.AppGroupMemberships), r.Meta};
       });
   if (!groups.ok()) {
@@ -398,8 +413,8 @@ Result<AuthAssignment> ReadAuthentication(Op& op, api::QUINBY& client, const App
     auto listed = ListIDPDirectories(op, client, first.IDP.IDPUUIDURL, app.contract);
     if (!listed.ok()) {
       return op.AddError("Failed to Read Directories",
-                         fmt::format("directories of IDP {} for application {}: {}", Quote(first.IDP.Name), app.uuid,
-                                     listed.error().Message()));
+                         fmt::format("directories of IDP {} for application {}: {}", Quote(first.IDP.Name),
+                                     app.uuid, listed.error().Message()));
     }
     idp_dirs = std::move(*listed);
   }
@@ -416,12 +431,13 @@ Result<AuthAssignment> ReadAuthentication(Op& op, api::QUINBY& client, const App
 
 framework::Attribute EnableMFARules(framework::Attribute a) {
   static const std::vector<std::string> kValues = {"inherit", "enable", "disable"};
-  return std::move(a).Validators({framework::StringOneOf(kValues)}).Default(framework::StaticString(kInherit));
+  return std::move(a)
+      .Validators({framework::StringOneOf(kValues)})
+      .Default(framework::StaticString(kInherit));
 }
 framework::Attribute AppIDPRules(framework::Attribute a) {
   return std::move(a).Validators({framework::StringLengthAtLeast(1)});
 }
-framework::Block AtMostOne(framework::Block b) { return std::move(b).Validators({framework::ListSizeAtMost(1)}); }
 
 const ReconcileStep<framework::Set>& AgentsStep() {
   static const ReconcileStep<framework::Set> step{ValidateAgents, ReconcileAgents, ReadAgents};
@@ -432,7 +448,8 @@ bool AuthNeedsReassign(const AppAuthenticationModel& p, const AppAuthenticationM
   if (p.app_directories.IsUnknown()) return true;
   const std::vector<AppDirectoryModel>& pd = Elements(p.app_directories);
   for (const AppDirectoryModel& rd : Elements(r.app_directories)) {
-    auto d = std::find_if(pd.begin(), pd.end(), [&](const AppDirectoryModel& x) { return x.name == rd.name; });
+    auto d =
+        std::find_if(pd.begin(), pd.end(), [&](const AppDirectoryModel& x) { return x.name == rd.name; });
     if (d == pd.end() || d->app_groups.IsUnknown()) return true;
     const std::vector<AppGroupModel>& pg = Elements(d->app_groups);
     const std::vector<AppGroupModel>& rg = Elements(rd.app_groups);
@@ -455,7 +472,8 @@ bool IDPMayBeReassigned(const AuthAssignment& plan, const AuthAssignment* prior)
   const AppAuthenticationModel& a = elems.front();
   if (a.app_idp.IsNull() || (a.app_idp.IsKnown() && a.app_idp.ValueString().empty())) return false;
   if (!plan.auth_enabled.IsUnknown() && !IsTrue(plan.auth_enabled)) return false;
-  if (!prior || a.app_idp.IsUnknown() || plan.auth_enabled.IsUnknown() || !IsTrue(prior->auth_enabled)) return true;
+  if (!prior || a.app_idp.IsUnknown() || plan.auth_enabled.IsUnknown() || !IsTrue(prior->auth_enabled))
+    return true;
   const std::vector<AppAuthenticationModel>& before = Elements(prior->app_authentication);
   if (before.empty()) return true;
   if (!(a.app_idp == before.front().app_idp)) return true;

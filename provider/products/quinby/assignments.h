@@ -20,7 +20,6 @@ const ReconcileStep<tfplugin::framework::Set>& AgentsStep();
 
 tfplugin::framework::Attribute EnableMFARules(tfplugin::framework::Attribute a);
 tfplugin::framework::Attribute AppIDPRules(tfplugin::framework::Attribute a);
-tfplugin::framework::Block AtMostOne(tfplugin::framework::Block b);
 
 struct AppGroupModel {
   tfplugin::framework::String name, enable_mfa;
@@ -34,15 +33,16 @@ struct AppGroupModel {
 struct AppDirectoryModel {
   tfplugin::framework::String name, enable_mfa;
   tfplugin::framework::Nested<std::vector<AppGroupModel>> app_groups;
-  TIVRAK_ROWS(AppDirectoryModel, TIVRAK_ATTR(name).Required("The name of the directory."),
-              TIVRAK_ATTR(enable_mfa)
-                  .OptionalComputed("Whether multi-factor authentication is enforced: `inherit`, `enable` or "
-                                    "`disable`.")
-                  .With(EnableMFARules),
-              TIVRAK_ATTR(app_groups)
-                  .Optional("The groups of the directory assigned to the application. When it's empty, all groups "
-                            "of the directory are assigned with `enable_mfa` `inherit`.")
-                  .AsBlock())
+  TIVRAK_ROWS(
+      AppDirectoryModel, TIVRAK_ATTR(name).Required("The name of the directory."),
+      TIVRAK_ATTR(enable_mfa)
+          .OptionalComputed("Whether multi-factor authentication is enforced: `inherit`, `enable` or "
+                            "`disable`.")
+          .With(EnableMFARules),
+      TIVRAK_ATTR(app_groups)
+          .Optional("The groups of the directory assigned to the application. When it's empty, all groups "
+                    "of the directory are assigned with `enable_mfa` `inherit`.")
+          .AsBlock())
 };
 
 struct AppAuthenticationModel {

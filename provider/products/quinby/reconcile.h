@@ -4,14 +4,14 @@
 // back into state. A step whose planned value equals the prior one makes no call.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "apiclient/quinby/quinby.h"
 #include "provider/core/typed/equal.h"
@@ -31,8 +31,8 @@ struct ReconcileStep {
   void (*validate)(const V& config, tfplugin::framework::Diagnostics* diags) = nullptr;
   // Makes the platform follow `planned`; `prior` is null on create. True when the step assigned
   // anew something whose values the platform regenerates.
-  Result<bool> (*reconcile)(typed::Op& op, apiclient::quinby::QUINBY& client, const AppRef& app, const V& planned,
-                            const V* prior) = nullptr;
+  Result<bool> (*reconcile)(typed::Op& op, apiclient::quinby::QUINBY& client, const AppRef& app,
+                            const V& planned, const V* prior) = nullptr;
   // The value as the platform holds it, from `current` (the plan after an apply, the state on a
   // refresh, the bare identity after an import).
   Result<V> (*read)(typed::Op& op, apiclient::quinby::QUINBY& client, const AppRef& app, const V& current,
@@ -41,12 +41,13 @@ struct ReconcileStep {
   void Validate(const V& config, tfplugin::framework::Diagnostics* diags) const {
     if (validate) validate(config, diags);
   }
-  Result<bool> Reconcile(typed::Op& op, apiclient::quinby::QUINBY& client, const AppRef& app, const V& planned,
-                         const V* prior) const {
+  Result<bool> Reconcile(typed::Op& op, apiclient::quinby::QUINBY& client, const AppRef& app,
+                         const V& planned, const V* prior) const {
     if (prior && typed::Same(planned, *prior)) return false;
     return reconcile(op, client, app, planned, prior);
   }
-  Status Read(typed::Op& op, apiclient::quinby::QUINBY& client, const AppRef& app, V& value, bool importing) const {
+  Status Read(typed::Op& op, apiclient::quinby::QUINBY& client, const AppRef& app, V& value,
+              bool importing) const {
     TIVRAK_ASSIGN_OR_RETURN(V got, read(op, client, app, value, importing));
     value = std::move(got);
     return Ok();

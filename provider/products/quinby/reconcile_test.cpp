@@ -34,7 +34,8 @@ AppDirectoryModel D(const std::string& name, std::vector<AppGroupModel> groups =
   return {String::Known(name), String::Known(mfa), std::move(groups)};
 }
 // `auth_enabled` and one element naming the provider (none: no element).
-AuthAssignment A(const std::string& enabled, std::optional<std::string> idp, std::vector<AppDirectoryModel> dirs = {}) {
+AuthAssignment A(const std::string& enabled, std::optional<std::string> idp,
+                 std::vector<AppDirectoryModel> dirs = {}) {
   AuthAssignment a{String::Known(enabled), std::vector<AppAuthenticationModel>{}};
   if (idp) a.app_authentication->push_back({String::Known(*idp), std::move(dirs)});
   return a;
@@ -42,7 +43,8 @@ AuthAssignment A(const std::string& enabled, std::optional<std::string> idp, std
 ConditionModel C(const std::string& op, const std::string& type, const std::string& value) {
   return {String::Known(op), String::Known(type), String::Known(value)};
 }
-AccessRuleModel R(const std::string& name, const std::string& status, std::vector<ConditionModel> conditions = {}) {
+AccessRuleModel R(const std::string& name, const std::string& status,
+                  std::vector<ConditionModel> conditions = {}) {
   return {String::Known(name), String::Known(status), std::move(conditions)};
 }
 ServiceList S(const std::string& status, std::vector<AccessRuleModel> rules) {
@@ -114,23 +116,30 @@ TEST(ReassignTest, WhenTheProviderIsAssignedAgain) {
   AuthAssignment unknown_idp = base;
   unknown_idp.app_authentication->front().app_idp = String::Unknown();
   AuthAssignment unknown_dirs = base;
-  unknown_dirs.app_authentication->front().app_directories = Nested<std::vector<AppDirectoryModel>>::Unknown();
+  unknown_dirs.app_authentication->front().app_directories =
+      Nested<std::vector<AppDirectoryModel>>::Unknown();
   const std::vector<Row> rows = {
       {"unchanged", base, true, false, false},
       {"a directory's own setting",
-       A("true", "Corp", {D("Staff", {G("Engineering", "enable")}, "disable"), D("Contractors")}), true, false, false},
-      {"a directory added", A("true", "Corp", {D("Staff", {G("Engineering", "enable")}), D("Contractors"), D("X")}),
-       true, false, false},
-      {"a directory removed", A("true", "Corp", {D("Staff", {G("Engineering", "enable")})}), true, true, true},
-      {"a group's setting", A("true", "Corp", {D("Staff", {G("Engineering")}), D("Contractors")}), true, true, true},
+       A("true", "Corp", {D("Staff", {G("Engineering", "enable")}, "disable"), D("Contractors")}), true,
+       false, false},
+      {"a directory added",
+       A("true", "Corp", {D("Staff", {G("Engineering", "enable")}), D("Contractors"), D("X")}), true, false,
+       false},
+      {"a directory removed", A("true", "Corp", {D("Staff", {G("Engineering", "enable")})}), true, true,
+       true},
+      {"a group's setting", A("true", "Corp", {D("Staff", {G("Engineering")}), D("Contractors")}), true, true,
+       true},
       {"explicit groups to all", A("true", "Corp", {D("Staff"), D("Contractors")}), true, true, true},
-      {"all groups to explicit", A("true", "Corp", {D("Staff", {G("Engineering", "enable")}), D("Contractors", {G("Vendors")})}),
-       true, true, true},
-      {"another provider", A("true", "Partners", {D("Staff", {G("Engineering", "enable")}), D("Contractors")}), true,
-       false, true},
+      {"all groups to explicit",
+       A("true", "Corp", {D("Staff", {G("Engineering", "enable")}), D("Contractors", {G("Vendors")})}), true,
+       true, true},
+      {"another provider",
+       A("true", "Partners", {D("Staff", {G("Engineering", "enable")}), D("Contractors")}), true, false,
+       true},
       {"no prior state", base, false, false, true},
-      {"authentication off",
-       A("false", "Corp", {D("Staff", {G("Engineering", "enable")}), D("Contractors")}), true, false, false},
+      {"authentication off", A("false", "Corp", {D("Staff", {G("Engineering", "enable")}), D("Contractors")}),
+       true, false, false},
       {"no provider named", A("true", std::nullopt), true, false, false},
       {"provider not known yet", unknown_idp, true, false, true},
       {"directories not known yet", unknown_dirs, true, true, true},
@@ -146,7 +155,8 @@ TEST(ReassignTest, WhenTheProviderIsAssignedAgain) {
 }
 
 TEST_F(StepTest, IdentityProviderCallsByChange) {
-  const AuthAssignment assigned = A("true", "Corp", {D("Staff", {G("Engineering", "enable")}), D("Contractors")});
+  const AuthAssignment assigned =
+      A("true", "Corp", {D("Staff", {G("Engineering", "enable")}), D("Contractors")});
   struct Row {
     std::string name;
     std::optional<AuthAssignment> prior;  // what the platform holds too
@@ -170,8 +180,11 @@ TEST_F(StepTest, IdentityProviderCallsByChange) {
        false},
       {"a group removed", assigned, A("true", "Corp", {D("Staff"), D("Contractors")}), reassign, true},
       {"the element removed", assigned, A("true", std::nullopt), {"POST /appidp (unassign)"}, false},
-      {"authentication off", assigned, A("false", "Corp", {D("Staff", {G("Engineering", "enable")}), D("Contractors")}),
-       {"POST /appidp (unassign)"}, false},
+      {"authentication off",
+       assigned,
+       A("false", "Corp", {D("Staff", {G("Engineering", "enable")}), D("Contractors")}),
+       {"POST /appidp (unassign)"},
+       false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -203,8 +216,10 @@ TEST_F(StepTest, IdentityProviderNamesAreResolvedBeforeAnyChange) {
   };
   for (const Row& r : std::vector<Row>{
            {"provider in other case", A("true", "corp"), R"(IDP "corp" not found)"},
-           {"directory", A("true", "Corp", {D("Staff"), D("Nobody")}), R"(directory "Nobody" not found in IDP "Corp")"},
-           {"group", A("true", "Corp", {D("Staff", {G("Engineers")})}), R"(group "Engineers" not found in directory "Staff")"},
+           {"directory", A("true", "Corp", {D("Staff"), D("Nobody")}),
+            R"(directory "Nobody" not found in IDP "Corp")"},
+           {"group", A("true", "Corp", {D("Staff", {G("Engineers")})}),
+            R"(group "Engineers" not found in directory "Staff")"},
            {"directories without provider", A("true", "", {D("Staff")}),
             "app_authentication.app_idp is required to assign directories"},
        }) {
@@ -221,8 +236,8 @@ TEST_F(StepTest, IdentityProviderNamesAreResolvedBeforeAnyChange) {
 TEST_F(StepTest, IdentityProviderReadBack) {
   ASSERT_TRUE(AuthenticationStep()
                   .Reconcile(op, *client, app,
-                             A("true", "Corp", {D("Staff", {G("Operations"), G("Engineering", "enable")}),
-                                                D("Contractors")}),
+                             A("true", "Corp",
+                               {D("Staff", {G("Operations"), G("Engineering", "enable")}), D("Contractors")}),
                              nullptr)
                   .ok());
   // The configuration's order, a directory configured without groups read without them.
@@ -276,17 +291,34 @@ TEST_F(StepTest, AccessRuleCallsByChange) {
     std::vector<std::string> sent;
   };
   const std::vector<Row> rows = {
-      {"create: rules made without listing", {b}, "off", S("on", {a, b}), std::nullopt,
+      {"create: rules made without listing",
+       {b},
+       "off",
+       S("on", {a, b}),
+       std::nullopt,
        {"PUT /services/svc-APP", "POST /services/svc-APP/rules", "POST /services/svc-APP/rules"}},
       {"unchanged", {a}, "on", S("on", {a}), S("on", {a}), {}},
       {"block removed", {a}, "on", NoService(), S("on", {a}), {}},
       {"added", {a}, "on", S("on", {a, b}), S("on", {a}), {"POST /services/svc-APP/rules"}},
       {"removed", {a, b}, "on", S("on", {a}), S("on", {a, b}), {"DELETE /services/svc-APP/rules/RULE2"}},
-      {"condition changed", {a}, "on", S("on", {R("a", "on", {C("==", "group", "Ops")})}), S("on", {a}),
+      {"condition changed",
+       {a},
+       "on",
+       S("on", {R("a", "on", {C("==", "group", "Ops")})}),
+       S("on", {a}),
        {"PUT /services/svc-APP/rules/RULE1"}},
-      {"status changed", {a}, "on", S("on", {R("a", "off", {C("==", "group", "Engineering")})}), S("on", {a}),
+      {"status changed",
+       {a},
+       "on",
+       S("on", {R("a", "off", {C("==", "group", "Engineering")})}),
+       S("on", {a}),
        {"PUT /services/svc-APP/rules/RULE1"}},
-      {"enabled counts as on", {a}, "enabled", S("on", {a, b}), S("on", {a}), {"POST /services/svc-APP/rules"}},
+      {"enabled counts as on",
+       {a},
+       "enabled",
+       S("on", {a, b}),
+       S("on", {a}),
+       {"POST /services/svc-APP/rules"}},
       {"service off", {a}, "on", S("off", {a}), S("on", {a}), {"PUT /services/svc-APP"}},
   };
   for (const Row& r : rows) {
@@ -300,7 +332,9 @@ TEST_F(StepTest, AccessRuleCallsByChange) {
     for (const AccessRuleModel& rule : r.platform) {
       J settings = J::array();
       for (const ConditionModel& c : *rule.rule) {
-        settings.push_back({{"operator", c.operator_.ValueString()}, {"type", c.type.ValueString()}, {"value", c.value.ValueString()}});
+        settings.push_back({{"operator", c.operator_.ValueString()},
+                            {"type", c.type.ValueString()},
+                            {"value", c.value.ValueString()}});
       }
       ids.push_back(api.AddRule(fresh.uuid, {{"name", rule.name.ValueString()},
                                              {"status", rule.status.ValueString() == "on" ? 1 : 0},
@@ -384,10 +418,11 @@ TEST_F(StepTest, ConnectorsUnchangedOrNoneSendNothing) {
   ASSERT_TRUE(AgentsStep().Reconcile(op, *client, app, one, &one).ok());
   EXPECT_THAT(Sent(mark, true), IsEmpty());
   framework::Diagnostics v;
-  AgentsStep().Validate(framework::Set::Known(tfplugin::value::Type::String(),
-                                              {tfplugin::value::Value::String("b"), tfplugin::value::Value::String("B"),
-                                               tfplugin::value::Value::String("A"), tfplugin::value::Value::String("a")}),
-                        &v);
+  AgentsStep().Validate(
+      framework::Set::Known(tfplugin::value::Type::String(),
+                            {tfplugin::value::Value::String("b"), tfplugin::value::Value::String("B"),
+                             tfplugin::value::Value::String("A"), tfplugin::value::Value::String("a")}),
+      &v);
   ASSERT_EQ(v.size(), 2u) << "one per name";
   EXPECT_EQ(v[0].detail,
             R"(connector names "A", "a" differ only in case and name the same connector; set it once)");

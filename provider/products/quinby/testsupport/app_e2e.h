@@ -3,10 +3,9 @@
 #pragma once
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/producte2e/product_e2e.h"
@@ -38,7 +37,8 @@ inline std::string LastBody(const tivrak::testing::fakeplatform::FakePlatform& f
 }
 
 // "METHOD path" of every request but GETs from the `from`th on: what changed the platform.
-inline std::vector<std::string> Writes(const tivrak::testing::fakeplatform::FakePlatform& fp, size_t from = 0) {
+inline std::vector<std::string> Writes(const tivrak::testing::fakeplatform::FakePlatform& fp,
+                                       size_t from = 0) {
   std::vector<std::string> out;
   auto sent = fp.Requests();
   for (size_t i = from; i < sent.size(); ++i) {
@@ -59,7 +59,8 @@ inline int Calls(const tivrak::testing::fakeplatform::FakePlatform& fp, const st
   }));
 }
 
-inline bool HasWarning(const tfdriver::RunResult& r, const std::string& summary, const std::string& detail_part = "") {
+inline bool HasWarning(const tfdriver::RunResult& r, const std::string& summary,
+                       const std::string& detail_part = "") {
   auto w = r.Warnings();
   return std::any_of(w.begin(), w.end(), [&](const auto& p) {
     return p.summary == summary && p.detail.find(detail_part) != std::string::npos;
