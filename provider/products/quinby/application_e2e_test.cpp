@@ -396,13 +396,23 @@ TEST_P(ApplicationE2E, AdvancedSettingsNeedOneTwoOrThreeUpdates) {
   ASSERT_TRUE(d->Apply(AppConfig(cfg)).ok());
   EXPECT_EQ(api_->qelt_calls(), 1) << "already on: no second key";
 
+  // A failed key call ends the sequence: the new application stays in state, tainted, undeployed.
+  api_->set_qelt_failing(true);
+  auto failing = NewDriver();
+  const int deploys = api_->app_deploys();
+  auto refused = failing->Apply(AppConfig({{"name", "third"}, {"advanced_settings", {{"qelt_enabled", "true"}}}}));
+  EXPECT_TRUE(refused.HasError("Failed to Enable QELT")) << refused.Report();
+  EXPECT_FALSE(failing->StateString(kApp, "uuid_url").empty());
+  EXPECT_EQ(api_->app_deploys(), deploys);
+  api_->set_qelt_failing(false);
+
   auto both = NewDriver();
   json on = {{"name", "second"},
              {"advanced_settings", {{"qelt_enabled", "true"}, {"edge_authentication_enabled", "true"}}}};
   const int before = api_->app_updates();
   ASSERT_TRUE(both->Apply(AppConfig(on)).ok());
   EXPECT_EQ(api_->app_updates() - before, 3);
-  EXPECT_EQ(api_->qelt_calls(), 2);
+  EXPECT_EQ(api_->qelt_calls(), 3);
   ExpectEmptyPlan(*both, AppConfig(on));
 }
 

@@ -395,6 +395,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     auto it = apps_.find(id);
     if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
     ++qelt_calls_;
+    if (qelt_failing_) return Problem(500, "Internal Server Error", "key service unavailable");
     return JSON(200, {{"qelt_enabled", "true"},
                       {"qelt_nonce", fmt::format("nonce-{}-{}", id, qelt_calls_.load())},
                       {"qelt_key", fmt::format("key-{}-{}", id, qelt_calls_.load())}});

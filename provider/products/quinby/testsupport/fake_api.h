@@ -69,6 +69,8 @@ class FakeAPI {
   int agent_assigns() const { return agent_assigns_.load(); }
   int agent_unassigns() const { return agent_unassigns_.load(); }
   int qelt_calls() const { return qelt_calls_.load(); }
+  // The QELT call answered 500.
+  void set_qelt_failing(bool on) { qelt_failing_.store(on); }
   // The edge_authentication_enabled each update carried, in order.
   std::vector<std::string> edge_auth_puts() const {
     std::lock_guard lock(mu_);
@@ -127,6 +129,7 @@ class FakeAPI {
   std::atomic<int> app_deploys_{0}, app_revokes_{0}, app_updates_{0}, agent_assigns_{0}, agent_unassigns_{0};
   std::atomic<bool> app_deploy_failing_{false}, app_deploy_not_ready_{false}, without_access_service_{false};
   std::atomic<int> qelt_calls_{0};
+  std::atomic<bool> qelt_failing_{false};
   std::vector<std::string> edge_auth_puts_;
   std::map<std::string, std::vector<nlohmann::json>> rules_;  // by service
 };
