@@ -203,5 +203,49 @@ TEST(PlanRegeneratedIDP, CertificateOfANewlySelfSignedProviderIsUnknown) {
   EXPECT_EQ(steady->front().idp->front().sign_cert, String::Known("OLD"));
 }
 
+TEST(PlanRegeneratedOIDCEndpoints, EveryEndpointButNotTheClients) {
+  OIDCSettingsModel m;
+  m.token_endpoint = String::Known("https://old/token");
+  OIDCClientModel client;
+  client.client_name = String::Known("c1");
+  m.oidc_clients = std::vector<OIDCClientModel>{client};
+  Blocks<OIDCSettingsModel> planned = std::vector<OIDCSettingsModel>{m};
+  PlanRegeneratedOIDCEndpoints(planned);
+  const OIDCSettingsModel& got = planned->front();
+  for (const String* s : {&got.authorization_endpoint, &got.token_endpoint, &got.userinfo_endpoint,
+                          &got.jwks_uri, &got.discovery_url, &got.certs_uri, &got.check_session_iframe,
+                          &got.end_session_endpoint, &got.openid_metadata}) {
+    EXPECT_TRUE(s->IsUnknown());
+  }
+  ASSERT_TRUE(got.oidc_clients.IsKnown());
+  EXPECT_EQ(got.oidc_clients->front().client_name, String::Known("c1"));
+  Blocks<OIDCSettingsModel> none = std::vector<OIDCSettingsModel>{};
+  PlanRegeneratedOIDCEndpoints(none);
+  EXPECT_TRUE(none.IsKnown() && none->empty());
+}
+
+TEST(ReadWSFedSettings, ReadsTheServersLifetimeAndEveryMappingAttribute) {
+  api::ApplicationResponse app;
+  app.WSFED = true;
+  api::WSFEDConfig c;
+  c.SP.TokenLife = 7200;
+  c.Attrmap = json::List<api::WSFEDAttrMapping>({{"Y", "", "", "", "", ""}, {"X", "fmt", "", "", "", ""}});
+  app.WSFEDSettings = json::List<api::WSFEDConfig>({c});
+  WSFedSettingsModel prior;
+  prior.sp = std::vector<WSFedSPModel>{{{}, {}, {}, {}, Int64::Known(3600), {}}};
+  prior.attrmap = std::vector<WSFedAttrMapModel>{{String::Known("X"), {}, {}, {}, {}, {}},
+                                                 {String::Known("Y"), {}, {}, {}, {}, {}}};
+  auto got = ReadWSFedSettings(std::vector<WSFedSettingsModel>{prior}, app, false);
+  ASSERT_TRUE(got.IsKnown() && got->size() == 1u);
+  EXPECT_EQ(got->front().sp->front().token_life, Int64::Known(7200)) << "whatever the server stores";
+  ASSERT_EQ(got->front().attrmap->size(), 2u);
+  EXPECT_EQ(got->front().attrmap->at(0).name, String::Known("X"));
+  EXPECT_TRUE(got->front().attrmap->at(1).fmt.IsNull());
+  EXPECT_TRUE(got->front().attrmap->at(1).src.IsNull()) << "every attribute by the empty-string rule";
+  app.WSFED = false;
+  EXPECT_TRUE(ReadWSFedSettings(Blocks<WSFedSettingsModel>::Null(), app, true)->empty())
+      << "import of a non-WS-Fed app";
+}
+
 }  // namespace
 }  // namespace tivrak::provider::products::quinby
