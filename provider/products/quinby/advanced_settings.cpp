@@ -22,8 +22,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kAliases 
     {"remote_spark_map_disk", "remote_spark_mapDisk"},
     {"remote_spark_map_printer", "remote_spark_mapPrinter"},
 }};
-constexpr std::array<std::string_view, 5> kJSONKeys = {"custom_headers", "form_post_attributes", "jwt_claim_mapping",
-                                                       "rdp_remote_apps", "request_parameters"};
+constexpr std::array<std::string_view, 5> kJSONKeys = {
+    "custom_headers", "form_post_attributes", "jwt_claim_mapping", "rdp_remote_apps", "request_parameters"};
 
 struct KeySets {
   std::set<std::string, std::less<>> known, numeric;
@@ -262,7 +262,8 @@ std::vector<AdvancedSettingError> ValidateAdvancedSettings(const Settings& confi
       continue;
     }
     if (a != k && configured.contains(std::string(a))) {
-      out.push_back({k, Errorf("{} and {} set the same advanced setting; set only one of them", Quote(k), Quote(a))});
+      out.push_back(
+          {k, Errorf("{} and {} set the same advanced setting; set only one of them", Quote(k), Quote(a))});
       continue;
     }
     Result<Any> wire = SettingRaw(k, v, AuthProtocol::kNone);
@@ -275,8 +276,8 @@ std::vector<AdvancedSettingError> ValidateAdvancedSettings(const Settings& confi
   return out;
 }
 
-Result<api::AdvancedSettings> OverlayAdvancedSettings(const api::AdvancedSettings& base, const Settings& configured,
-                                                      AuthProtocol protocol) {
+Result<api::AdvancedSettings> OverlayAdvancedSettings(const api::AdvancedSettings& base,
+                                                      const Settings& configured, AuthProtocol protocol) {
   if (configured.empty()) return base;
   TIVRAK_ASSIGN_OR_RETURN(Any::Object members, Members(base));
   for (const auto& [k, v] : configured) {
@@ -289,8 +290,8 @@ Result<api::AdvancedSettings> OverlayAdvancedSettings(const api::AdvancedSetting
   return out;
 }
 
-Result<Settings> ExtractAdvancedSettings(const api::AdvancedSettings& record, const Settings& managed, bool importing,
-                                         AuthProtocol protocol) {
+Result<Settings> ExtractAdvancedSettings(const api::AdvancedSettings& record, const Settings& managed,
+                                         bool importing, AuthProtocol protocol) {
   TIVRAK_ASSIGN_OR_RETURN(Any::Object members, Members(record));
   auto wire = [&](std::string_view a) -> const Any* {
     auto it = members.find(a);
@@ -328,8 +329,9 @@ GeneratedSettingsModel GeneratedSettings(const api::AdvancedSettings& r) {
           StringOrNull(r.SLAObjectURL)};
 }
 
-void PlanGeneratedSettings(framework::Nested<GeneratedSettingsModel>& planned, const framework::Map& planned_settings,
-                           const framework::Map& prior_settings, bool host_changed) {
+void PlanGeneratedSettings(framework::Nested<GeneratedSettingsModel>& planned,
+                           const framework::Map& planned_settings, const framework::Map& prior_settings,
+                           bool host_changed) {
   const bool qelt = PlannedOn(planned_settings, "qelt_enabled") && !WasOn(prior_settings, "qelt_enabled");
   const bool edge = PlannedOn(planned_settings, "edge_authentication_enabled") &&
                     !WasOn(prior_settings, "edge_authentication_enabled");
@@ -340,17 +342,18 @@ void PlanGeneratedSettings(framework::Nested<GeneratedSettingsModel>& planned, c
   planned = std::move(g);
 }
 
-Status PutApplication(typed::Op& op, api::QUINBY& client, const std::string& uuid, api::UpdateApplicationBody& target,
-                      const api::UpdateApplicationBody& send) {
+Status PutApplication(typed::Op& op, api::QUINBY& client, const std::string& uuid,
+                      api::UpdateApplicationBody& target, const api::UpdateApplicationBody& send) {
   Result<api::ApplicationResponse> r = client.UpdateApplication(op.ctx, {uuid, send});
   if (!r.ok()) {
-    return op.AddError("Failed to Update Application", fmt::format("application {}: {}", uuid, r.error().Message()));
+    return op.AddError("Failed to Update Application",
+                       fmt::format("application {}: {}", uuid, r.error().Message()));
   }
   const api::AdvancedSettings& got = r->AdvancedSettings;
   api::AdvancedSettings& to = target.AdvancedSettings;
-  for (auto [from, into] : {std::pair{&got.QELTKey, &to.QELTKey}, std::pair{&got.QELTNonce, &to.QELTNonce},
-                            std::pair{&got.EdgeCookieKey, &to.EdgeCookieKey},
-                            std::pair{&got.SLAObjectURL, &to.SLAObjectURL}}) {
+  for (auto [from, into] :
+       {std::pair{&got.QELTKey, &to.QELTKey}, std::pair{&got.QELTNonce, &to.QELTNonce},
+        std::pair{&got.EdgeCookieKey, &to.EdgeCookieKey}, std::pair{&got.SLAObjectURL, &to.SLAObjectURL}}) {
     if (*from) *into = *from;
   }
   return Ok();
@@ -359,7 +362,8 @@ Status PutApplication(typed::Op& op, api::QUINBY& client, const std::string& uui
 Status UpdateApplicationSettings(typed::Op& op, api::QUINBY& client, const std::string& uuid,
                                  api::UpdateApplicationBody& body, const api::AdvancedSettings& current) {
   // The service takes edge authentication only on an application already updated without it.
-  if (body.AdvancedSettings.EdgeAuthenticationEnabled == "true" && current.EdgeAuthenticationEnabled != "true") {
+  if (body.AdvancedSettings.EdgeAuthenticationEnabled == "true" &&
+      current.EdgeAuthenticationEnabled != "true") {
     api::UpdateApplicationBody first = body;
     first.AdvancedSettings.EdgeAuthenticationEnabled = "false";
     TIVRAK_RETURN_IF_ERROR(PutApplication(op, client, uuid, body, first));
@@ -368,7 +372,8 @@ Status UpdateApplicationSettings(typed::Op& op, api::QUINBY& client, const std::
   if (body.AdvancedSettings.QELTEnabled == "true" && current.QELTEnabled != "true") {
     Result<api::UpdateQELTResponse> q = client.UpdateQELT(op.ctx, {uuid});
     if (!q.ok()) {
-      return op.AddError("Failed to Enable QELT", fmt::format("application {}: {}", uuid, q.error().Message()));
+      return op.AddError("Failed to Enable QELT",
+                         fmt::format("application {}: {}", uuid, q.error().Message()));
     }
     body.AdvancedSettings.QELTKey = q->QELTKey;
     body.AdvancedSettings.QELTNonce = q->QELTNonce;

@@ -45,12 +45,12 @@ struct AdvancedSettingError {
 // Every finding, in key order; empty when all are valid.
 std::vector<AdvancedSettingError> ValidateAdvancedSettings(const Settings& configured);
 // The record to send: `base` (the API's last answer) with the configured keys laid over it.
-Result<apiclient::quinby::AdvancedSettings> OverlayAdvancedSettings(const apiclient::quinby::AdvancedSettings& base,
-                                                                    const Settings& configured, AuthProtocol protocol);
+Result<apiclient::quinby::AdvancedSettings> OverlayAdvancedSettings(
+    const apiclient::quinby::AdvancedSettings& base, const Settings& configured, AuthProtocol protocol);
 // The managed keys as the API holds them, in the configured forms where they mean the same; after
 // an import every setting the API holds.
-Result<Settings> ExtractAdvancedSettings(const apiclient::quinby::AdvancedSettings& record, const Settings& managed,
-                                         bool importing, AuthProtocol protocol);
+Result<Settings> ExtractAdvancedSettings(const apiclient::quinby::AdvancedSettings& record,
+                                         const Settings& managed, bool importing, AuthProtocol protocol);
 
 // The four values the server generates.
 struct GeneratedSettingsModel {

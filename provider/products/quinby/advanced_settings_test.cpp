@@ -49,34 +49,39 @@ TEST(AdvancedSettingEqual, MeansTheSameSetting) {
   }
 }
 
-Value Settings(std::map<std::string, Value> elements) { return Value::Map(Type::String(), std::move(elements)); }
+Value Settings(std::map<std::string, Value> elements) {
+  return Value::Map(Type::String(), std::move(elements));
+}
 
 TEST(AdvancedSettingsType, ComparesWholeMapsKeyByKey) {
   const auto type = AdvancedSettingsType();
   const Context ctx = Context::Background();
   framework::Diagnostics diags;
-  const Value prior = Settings({{"keepalive_timeout", Value::String("30")}, {"cookie_domain", Value::String("a.b")}});
+  const Value prior =
+      Settings({{"keepalive_timeout", Value::String("30")}, {"cookie_domain", Value::String("a.b")}});
   EXPECT_TRUE(type->SemanticEquals(
-      ctx, prior, Settings({{"keepalive_timeout", Value::String("030")}, {"cookie_domain", Value::String("[\"a.b\"]")}}),
-      &diags));
-  EXPECT_FALSE(type->SemanticEquals(
       ctx, prior,
-      Settings({{"keepalive_timeout", Value::String("30")}, {"cookie_domain", Value::String("a.b")},
-                {"acceleration", Value::String("")}}),
-      &diags))
+      Settings({{"keepalive_timeout", Value::String("030")}, {"cookie_domain", Value::String("[\"a.b\"]")}}),
+      &diags));
+  EXPECT_FALSE(type->SemanticEquals(ctx, prior,
+                                    Settings({{"keepalive_timeout", Value::String("30")},
+                                              {"cookie_domain", Value::String("a.b")},
+                                              {"acceleration", Value::String("")}}),
+                                    &diags))
       << "another key set";
-  EXPECT_FALSE(type->SemanticEquals(
-      ctx, prior,
-      Settings({{"keepalive_timeout", Value::Unknown(Type::String())}, {"cookie_domain", Value::String("a.b")}}),
-      &diags));
+  EXPECT_FALSE(type->SemanticEquals(ctx, prior,
+                                    Settings({{"keepalive_timeout", Value::Unknown(Type::String())},
+                                              {"cookie_domain", Value::String("a.b")}}),
+                                    &diags));
   EXPECT_TRUE(diags.empty());
   EXPECT_FALSE(type->SemanticEquals(ctx, prior, Value::String("x"), &diags));
   EXPECT_TRUE(diags.HasError()) << "a value of another type is reported";
 }
 
 TEST(KnownElements, LeavesOutWhatIsNotKnown) {
-  auto m = framework::Map::FromTerraform(
-      Settings({{"a", Value::String("1")}, {"b", Value::Unknown(Type::String())}, {"c", Value::Null(Type::String())}}));
+  auto m = framework::Map::FromTerraform(Settings({{"a", Value::String("1")},
+                                                   {"b", Value::Unknown(Type::String())},
+                                                   {"c", Value::Null(Type::String())}}));
   ASSERT_TRUE(m.ok());
   EXPECT_EQ(KnownElements(*m), (quinby::Settings{{"a", "1"}}));
   EXPECT_TRUE(KnownElements(framework::Map::Unknown(Type::String())).empty());
@@ -102,16 +107,17 @@ TEST(ValidateAdvancedSettings, ReportsEachBadKeyInKeyOrder) {
     by_key[f.key] = f.err.Message();
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"cookie_domain", "custom_headers", "form_post_attributes",
-                                             "health_check_type", "keepalive_timeout", "no_such_setting",
-                                             "remote_spark_map_clipboard"}));
+                                            "health_check_type", "keepalive_timeout", "no_such_setting",
+                                            "remote_spark_map_clipboard"}));
   EXPECT_EQ(by_key["custom_headers"], "the value must be a JSON document; use jsonencode(...)");
   EXPECT_EQ(by_key["cookie_domain"], "the value must be a domain or a JSON list of domains");
   EXPECT_THAT(by_key["health_check_type"], HasSubstr("unknown health check type \"https\""));
   EXPECT_THAT(by_key["keepalive_timeout"], HasSubstr("parse numeric string \"thirty\""));
   EXPECT_EQ(by_key["no_such_setting"], "unknown advanced setting \"no_such_setting\"");
-  EXPECT_EQ(by_key["remote_spark_map_clipboard"],
-            "\"remote_spark_map_clipboard\" and \"remote_spark_mapClipboard\" set the same advanced setting; set "
-            "only one of them");
+  EXPECT_EQ(
+      by_key["remote_spark_map_clipboard"],
+      "\"remote_spark_map_clipboard\" and \"remote_spark_mapClipboard\" set the same advanced setting; set "
+      "only one of them");
   EXPECT_FALSE(by_key["form_post_attributes"].empty()) << "an object where a list belongs";
 }
 
@@ -144,14 +150,17 @@ TEST(OverlayAdvancedSettings, LaysOnlyConfiguredKeysOverTheServersRecord) {
   EXPECT_THAT(wire, HasSubstr(R"("remote_spark_mapDisk":"true")"));
   EXPECT_THAT(wire, HasSubstr(R"("custom_headers":[{"header":"X-A","attribute":"a"}])"));
 
-  auto cleared = OverlayAdvancedSettings(base, {{"cookie_domain", "[]"}, {"keepalive_timeout", ""}}, AuthProtocol::kNone);
+  auto cleared = OverlayAdvancedSettings(base, {{"cookie_domain", "[]"}, {"keepalive_timeout", ""}},
+                                         AuthProtocol::kNone);
   ASSERT_TRUE(cleared.ok()) << cleared.error();
   EXPECT_THAT(Wire(*cleared), HasSubstr(R"("cookie_domain":[])"));
   EXPECT_THAT(Wire(*cleared), Not(HasSubstr("keepalive_timeout"))) << "an empty number is 0, left out";
 
-  auto bad = OverlayAdvancedSettings(base, {{"acceleration", "x"}, {"health_check_type", "nope"}}, AuthProtocol::kNone);
+  auto bad = OverlayAdvancedSettings(base, {{"acceleration", "x"}, {"health_check_type", "nope"}},
+                                     AuthProtocol::kNone);
   ASSERT_FALSE(bad.ok());
-  EXPECT_THAT(bad.error().Message(), HasSubstr("advanced setting \"health_check_type\": unknown health check type"));
+  EXPECT_THAT(bad.error().Message(),
+              HasSubstr("advanced setting \"health_check_type\": unknown health check type"));
   EXPECT_EQ(Wire(*OverlayAdvancedSettings(base, {}, AuthProtocol::kOIDC)), Wire(base));
 }
 
@@ -164,8 +173,9 @@ TEST(ExtractAdvancedSettings, KeepsConfiguredFormsAndReadsAllOnImport) {
   rec.FormPostAttributes = json::List<std::string>::Empty();
   rec.KeepaliveTimeout = 30;
   auto managed = ExtractAdvancedSettings(
-      rec, {{"health_check_type", "HTTPS"}, {"app_auth", "saml"}, {"cookie_domain", "x"}, {"logout_url", "u"}}, false,
-      AuthProtocol::kSAML);
+      rec,
+      {{"health_check_type", "HTTPS"}, {"app_auth", "saml"}, {"cookie_domain", "x"}, {"logout_url", "u"}},
+      false, AuthProtocol::kSAML);
   ASSERT_TRUE(managed.ok()) << managed.error();
   EXPECT_EQ(*managed, (quinby::Settings{{"health_check_type", "HTTPS"},
                                         {"app_auth", "saml"},
@@ -208,12 +218,15 @@ TEST(PlanGeneratedSettings, MarksUnknownWhatTheApplyGeneratesAgain) {
     bool host_changed, qelt_unknown, edge_unknown;
   };
   const Case cases[] = {
-      {"qelt switched on", Plan({{"qelt_enabled", "true"}}), Plan({{"qelt_enabled", "false"}}), false, true, false},
-      {"qelt already on", Plan({{"qelt_enabled", "true"}}), Plan({{"qelt_enabled", "true"}}), false, false, false},
+      {"qelt switched on", Plan({{"qelt_enabled", "true"}}), Plan({{"qelt_enabled", "false"}}), false, true,
+       false},
+      {"qelt already on", Plan({{"qelt_enabled", "true"}}), Plan({{"qelt_enabled", "true"}}), false, false,
+       false},
       {"host changed", Plan({}), Plan({}), true, false, true},
       {"edge switched on", Plan({{"edge_authentication_enabled", "true"}}), Plan({}), false, false, true},
       {"whole map unknown", framework::Map::Unknown(Type::String()), Plan({}), false, true, true},
-      {"switched off", Plan({{"qelt_enabled", "false"}}), Plan({{"qelt_enabled", "true"}}), false, false, false},
+      {"switched off", Plan({{"qelt_enabled", "false"}}), Plan({{"qelt_enabled", "true"}}), false, false,
+       false},
   };
   for (const Case& c : cases) {
     framework::Nested<GeneratedSettingsModel> g = known;

@@ -461,6 +461,25 @@ TEST_P(ApplicationE2E, ImportReadsSignInAndAdvancedSettings) {
   ExpectEmptyPlan(*d, AppConfig(cfg));
 }
 
+// OpenID Connect sends only its flag; the endpoints are the platform's, the clients the user's.
+TEST_P(ApplicationE2E, OpenIDConnectEndpointsComeFromThePlatform) {
+  auto d = NewDriver();
+  json cfg = {{"oidc_settings", {{{"oidc_clients", {{{"client_name", "portal"}, {"type", "public"}}}}}}}};
+  auto created = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kApp, "uuid_url");
+  const std::string body = LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id);
+  EXPECT_THAT(body, HasSubstr(R"("oidc":true)"));
+  EXPECT_THAT(body, HasSubstr(R"("oidc_settings":null)"));
+  EXPECT_EQ(d->StateString(kApp, "oidc_settings[0].token_endpoint"), "https://oidc.example/" + id + "/token");
+  EXPECT_FALSE(d->StateAttr(kApp, "oidc_settings[0].check_session_iframe")->IsKnown() &&
+               !d->StateAttr(kApp, "oidc_settings[0].check_session_iframe")->IsNull())
+      << "an empty endpoint reads as null";
+  EXPECT_EQ(d->StateString(kApp, "oidc_settings[0].oidc_clients[0].client_name"), "portal");
+  EXPECT_TRUE(StateBool(*d, "oidc"));
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+}
+
 TIVRAK_PRODUCT_E2E_MODES(ApplicationE2E);
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "provider/products/quinby/protocol.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <map>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "provider/products/quinby/advanced_settings.h"
 #include "provider/products/quinby/quinby.h"
@@ -22,7 +22,9 @@ using framework::Int64;
 using framework::String;
 
 namespace auth_blocks {
-framework::Block AtMostOne(framework::Block b) { return std::move(b).Validators({framework::ListSizeAtMost(1)}); }
+framework::Block AtMostOne(framework::Block b) {
+  return std::move(b).Validators({framework::ListSizeAtMost(1)});
+}
 framework::Attribute OneChar(framework::Attribute a) {
   return std::move(a).Validators({framework::StringLengthAtLeast(1)});
 }
@@ -34,7 +36,9 @@ framework::Attribute OneOf(framework::Attribute a, std::vector<std::string> valu
 framework::Attribute NonEmptyDefault(framework::Attribute a, std::string fallback) {
   return OneChar(std::move(a)).Default(framework::StaticString(std::move(fallback)));
 }
-framework::Attribute RespBind(framework::Attribute a) { return OneOf(std::move(a), {"post", "redirect"}, "post"); }
+framework::Attribute RespBind(framework::Attribute a) {
+  return OneOf(std::move(a), {"post", "redirect"}, "post");
+}
 framework::Attribute WSFedRespBind(framework::Attribute a) { return NonEmptyDefault(std::move(a), "post"); }
 framework::Attribute TokenLife(framework::Attribute a) {
   return std::move(a).Default(framework::StaticInt64(3600));
@@ -42,23 +46,34 @@ framework::Attribute TokenLife(framework::Attribute a) {
 framework::Attribute SAMLEncrAlgo(framework::Attribute a) {
   return OneOf(std::move(a), {"aes128-cbc", "aes256-cbc"}, "aes256-cbc");
 }
-framework::Attribute WSFedEncrAlgo(framework::Attribute a) { return NonEmptyDefault(std::move(a), "aes256-cbc"); }
+framework::Attribute WSFedEncrAlgo(framework::Attribute a) {
+  return NonEmptyDefault(std::move(a), "aes256-cbc");
+}
 // The server makes these when they are not set: the prior value stands until it makes them again.
 framework::Attribute Generated(framework::Attribute a) {
   return OneChar(std::move(a)).PlanModifiers({framework::UseStateForUnknown()});
 }
-framework::Attribute SignAlgo(framework::Attribute a) { return OneOf(std::move(a), {"SHA1", "SHA256"}, "SHA256"); }
-framework::Attribute SelfSigned(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(true)); }
+framework::Attribute SignAlgo(framework::Attribute a) {
+  return OneOf(std::move(a), {"SHA1", "SHA256"}, "SHA256");
+}
+framework::Attribute SelfSigned(framework::Attribute a) {
+  return std::move(a).Default(framework::StaticBool(true));
+}
 framework::Attribute SAMLSubjectFmt(framework::Attribute a) {
   return OneOf(std::move(a), {"email", "persistent", "unspecified", "transient"}, "email");
 }
 framework::Attribute SubjectFmt(framework::Attribute a) { return NonEmptyDefault(std::move(a), "email"); }
-framework::Attribute SubjectSrc(framework::Attribute a) { return NonEmptyDefault(std::move(a), "user.email"); }
-framework::Attribute ResponseTypes(framework::Attribute a) {
-  return std::move(a).Validators({framework::ValuesAre({framework::StringOneOf(
-      {"code", "id_token", "token", "code id_token", "code token", "id_token token", "code id_token token"})})});
+framework::Attribute SubjectSrc(framework::Attribute a) {
+  return NonEmptyDefault(std::move(a), "user.email");
 }
-framework::Attribute FalseDefault(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(false)); }
+framework::Attribute ResponseTypes(framework::Attribute a) {
+  return std::move(a).Validators({framework::ValuesAre(
+      {framework::StringOneOf({"code", "id_token", "token", "code id_token", "code token", "id_token token",
+                               "code id_token token"})})});
+}
+framework::Attribute FalseDefault(framework::Attribute a) {
+  return std::move(a).Default(framework::StaticBool(false));
+}
 framework::Attribute ClientType(framework::Attribute a) {
   return OneOf(std::move(a), {"standard", "confidential", "public"}, "standard");
 }
@@ -97,10 +112,14 @@ std::optional<AuthProtocol> Lookup(const std::array<ProtocolName, 6>& table, std
 
 std::string_view DisplayName(AuthProtocol p) {
   switch (p) {
-    case AuthProtocol::kSAML: return "SAML";
-    case AuthProtocol::kOIDC: return "OpenID Connect";
-    case AuthProtocol::kWSFed: return "WS-Federation";
-    case AuthProtocol::kNone: break;
+    case AuthProtocol::kSAML:
+      return "SAML";
+    case AuthProtocol::kOIDC:
+      return "OpenID Connect";
+    case AuthProtocol::kWSFed:
+      return "WS-Federation";
+    case AuthProtocol::kNone:
+      break;
   }
   return "";
 }
@@ -199,28 +218,26 @@ String SignCertOf(const api::IDPConfig& idp) { return TextOrNull(idp.SignCert); 
 String SignCertOf(const api::WSFEDIDPConfig& idp) { return TextOrNull(idp.SignCert); }
 
 SAMLSPModel Read(const api::SPConfig& sp, const SAMLSPModel* prior) {
-  return {TextOrNull(sp.EntityID),
-          TextOrNull(sp.ACSURL),
-          TextOrNull(sp.SLOURL),
-          TextOrNull(sp.DSTURL),
+  return {TextOrNull(sp.EntityID), TextOrNull(sp.ACSURL), TextOrNull(sp.SLOURL), TextOrNull(sp.DSTURL),
           TextOrNull(sp.ReqBind),
           // The API keeps no lifetime: the prior one stands.
           prior && prior->token_life.IsKnown() ? prior->token_life : Int64::Known(3600),
           TextOrNull(sp.EncrAlgo)};
 }
 WSFedSPModel Read(const api::WSFEDSPConfig& sp, const WSFedSPModel*) {
-  return {TextOrNull(sp.EntityID), TextOrNull(sp.SLOURL), TextOrNull(sp.DSTURL),
+  return {TextOrNull(sp.EntityID), TextOrNull(sp.SLOURL),      TextOrNull(sp.DSTURL),
           TextOrNull(sp.RespBind), Int64::Known(sp.TokenLife), TextOrNull(sp.EncrAlgo)};
 }
 SAMLSubjectModel Read(const api::SubjectConfig& s, const SAMLSubjectModel*) {
   return {TextOrNull(s.Fmt), TextOrNull(s.Src)};
 }
 WSFedSubjectModel Read(const api::WSFEDSubjectConfig& s, const WSFedSubjectModel*) {
-  return {TextOrNull(s.Fmt), TextOrNull(s.CustomFmt), TextOrNull(s.Src), TextOrNull(s.Val), TextOrNull(s.Rule)};
+  return {TextOrNull(s.Fmt), TextOrNull(s.CustomFmt), TextOrNull(s.Src), TextOrNull(s.Val),
+          TextOrNull(s.Rule)};
 }
 // A SAML mapping's name and source read as written, even when empty.
 SAMLAttrMapModel Read(const api::AttrMapping& a) {
-  return {String::Known(a.Name), TextOrNull(a.Fname), TextOrNull(a.Fmt),
+  return {String::Known(a.Name), TextOrNull(a.Fname),  TextOrNull(a.Fmt),
           TextOrNull(a.Val),     String::Known(a.Src), TextOrNull(a.Rule)};
 }
 WSFedAttrMapModel Read(const api::WSFEDAttrMapping& a) {
@@ -255,7 +272,8 @@ std::vector<Config> SettingsBody(const Blocks<Model>& settings, const std::vecto
 }
 
 template <typename Model, typename Config>
-Blocks<Model> ReadSettings(const Blocks<Model>& prior, const std::vector<Config>& configs, bool flag, bool importing) {
+Blocks<Model> ReadSettings(const Blocks<Model>& prior, const std::vector<Config>& configs, bool flag,
+                           bool importing) {
   const bool present = importing ? flag : First(prior) != nullptr;
   if (!present || configs.empty()) return std::vector<Model>{};
   const Config& c = configs.front();
@@ -382,8 +400,8 @@ std::vector<api::WSFEDConfig> WSFedSettingsBody(const Blocks<WSFedSettingsModel>
   return SettingsBody<WSFedSettingsModel, api::WSFEDConfig>(settings, current);
 }
 
-Blocks<SAMLSettingsModel> ReadSAMLSettings(const Blocks<SAMLSettingsModel>& prior, const api::ApplicationResponse& app,
-                                           bool importing) {
+Blocks<SAMLSettingsModel> ReadSAMLSettings(const Blocks<SAMLSettingsModel>& prior,
+                                           const api::ApplicationResponse& app, bool importing) {
   return ReadSettings<SAMLSettingsModel, api::SAMLConfig>(prior, app.SAMLSettings, app.SAML, importing);
 }
 Blocks<WSFedSettingsModel> ReadWSFedSettings(const Blocks<WSFedSettingsModel>& prior,
@@ -391,17 +409,19 @@ Blocks<WSFedSettingsModel> ReadWSFedSettings(const Blocks<WSFedSettingsModel>& p
   return ReadSettings<WSFedSettingsModel, api::WSFEDConfig>(prior, app.WSFEDSettings, app.WSFED, importing);
 }
 
-Blocks<OIDCSettingsModel> ReadOIDCSettings(const Blocks<OIDCSettingsModel>& prior, const api::ApplicationResponse& app,
-                                           bool importing) {
+Blocks<OIDCSettingsModel> ReadOIDCSettings(const Blocks<OIDCSettingsModel>& prior,
+                                           const api::ApplicationResponse& app, bool importing) {
   const bool present = importing ? app.OIDC : First(prior) != nullptr;
   if (!present || !app.OIDCSettings) return std::vector<OIDCSettingsModel>{};
   const api::OIDCSettings& s = *app.OIDCSettings;
-  OIDCSettingsModel m{TextOrNull(s.AuthorizationEndpoint), TextOrNull(s.TokenEndpoint), TextOrNull(s.UserinfoEndpoint),
-                      TextOrNull(s.JWKSURI),               TextOrNull(s.DiscoveryURL),  TextOrNull(s.CertsURI),
+  OIDCSettingsModel m{TextOrNull(s.AuthorizationEndpoint), TextOrNull(s.TokenEndpoint),
+                      TextOrNull(s.UserinfoEndpoint),      TextOrNull(s.JWKSURI),
+                      TextOrNull(s.DiscoveryURL),          TextOrNull(s.CertsURI),
                       TextOrNull(s.CheckSessionIframe),    TextOrNull(s.EndSessionEndpoint),
                       TextOrNull(s.OpenIDMetadata),        std::vector<OIDCClientModel>{}};
   // The clients are the configuration's own: never sent, never read.
-  if (const OIDCSettingsModel* p = First(prior); p && p->oidc_clients.IsKnown()) m.oidc_clients = p->oidc_clients;
+  if (const OIDCSettingsModel* p = First(prior); p && p->oidc_clients.IsKnown())
+    m.oidc_clients = p->oidc_clients;
   return std::vector<OIDCSettingsModel>{std::move(m)};
 }
 
@@ -417,8 +437,9 @@ void PlanRegeneratedIDP(Blocks<WSFedSettingsModel>& planned, const Blocks<WSFedS
 void PlanRegeneratedOIDCEndpoints(Blocks<OIDCSettingsModel>& planned) {
   if (!planned.IsKnown() || planned->empty()) return;
   OIDCSettingsModel& m = planned->front();
-  for (String* s : {&m.authorization_endpoint, &m.token_endpoint, &m.userinfo_endpoint, &m.jwks_uri, &m.discovery_url,
-                    &m.certs_uri, &m.check_session_iframe, &m.end_session_endpoint, &m.openid_metadata}) {
+  for (String* s :
+       {&m.authorization_endpoint, &m.token_endpoint, &m.userinfo_endpoint, &m.jwks_uri, &m.discovery_url,
+        &m.certs_uri, &m.check_session_iframe, &m.end_session_endpoint, &m.openid_metadata}) {
     *s = String::Unknown();
   }
 }

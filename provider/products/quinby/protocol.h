@@ -46,39 +46,41 @@ tfplugin::framework::Block NoEffect(tfplugin::framework::Block b);
 struct IDPModel {
   tfplugin::framework::String entity_id, sign_algo, sign_cert, sign_key;
   tfplugin::framework::Bool self_signed;
-  TIVRAK_ROWS(IDPModel,
-              TIVRAK_ATTR(entity_id)
-                  .OptionalComputed("The identity provider entity ID. The server generates it when it isn't set.")
-                  .With(auth_blocks::Generated),
-              TIVRAK_ATTR(sign_algo).OptionalComputed("The signing algorithm.").With(auth_blocks::SignAlgo),
-              TIVRAK_ATTR(sign_cert)
-                  .OptionalComputed("The signing certificate. The server generates it when `self_signed` is true.")
-                  .With(auth_blocks::Generated),
-              TIVRAK_ATTR(sign_key)
-                  .Optional("The signing key, used when `self_signed` is false. It is never read back.")
-                  .Sensitive(),
-              TIVRAK_ATTR(self_signed)
-                  .OptionalComputed("Whether the identity provider uses a self-signed certificate.")
-                  .With(auth_blocks::SelfSigned))
+  TIVRAK_ROWS(
+      IDPModel,
+      TIVRAK_ATTR(entity_id)
+          .OptionalComputed("The identity provider entity ID. The server generates it when it isn't set.")
+          .With(auth_blocks::Generated),
+      TIVRAK_ATTR(sign_algo).OptionalComputed("The signing algorithm.").With(auth_blocks::SignAlgo),
+      TIVRAK_ATTR(sign_cert)
+          .OptionalComputed("The signing certificate. The server generates it when `self_signed` is true.")
+          .With(auth_blocks::Generated),
+      TIVRAK_ATTR(sign_key)
+          .Optional("The signing key, used when `self_signed` is false. It is never read back.")
+          .Sensitive(),
+      TIVRAK_ATTR(self_signed)
+          .OptionalComputed("Whether the identity provider uses a self-signed certificate.")
+          .With(auth_blocks::SelfSigned))
 };
 
 struct SAMLSPModel {
   tfplugin::framework::String entity_id, acs_url, slo_url, dst_url, resp_bind;
   tfplugin::framework::Int64 token_life;
   tfplugin::framework::String encr_algo;
-  TIVRAK_ROWS(SAMLSPModel,
-              TIVRAK_ATTR(entity_id).Optional("The service provider entity ID.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(acs_url).Optional("The assertion consumer service URL.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(slo_url).Optional("The single logout URL.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(dst_url).Optional("The destination URL.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(resp_bind)
-                  .OptionalComputed("The request binding of the service provider: `post` or `redirect`.")
-                  .With(auth_blocks::RespBind),
-              TIVRAK_ATTR(token_life)
-                  .OptionalComputed("The token lifetime in seconds. It has no effect: the API does not support it "
-                                    "for SAML.")
-                  .With(auth_blocks::TokenLife),
-              TIVRAK_ATTR(encr_algo).OptionalComputed("The encryption algorithm.").With(auth_blocks::SAMLEncrAlgo))
+  TIVRAK_ROWS(
+      SAMLSPModel,
+      TIVRAK_ATTR(entity_id).Optional("The service provider entity ID.").With(auth_blocks::OneChar),
+      TIVRAK_ATTR(acs_url).Optional("The assertion consumer service URL.").With(auth_blocks::OneChar),
+      TIVRAK_ATTR(slo_url).Optional("The single logout URL.").With(auth_blocks::OneChar),
+      TIVRAK_ATTR(dst_url).Optional("The destination URL.").With(auth_blocks::OneChar),
+      TIVRAK_ATTR(resp_bind)
+          .OptionalComputed("The request binding of the service provider: `post` or `redirect`.")
+          .With(auth_blocks::RespBind),
+      TIVRAK_ATTR(token_life)
+          .OptionalComputed("The token lifetime in seconds. It has no effect: the API does not support it "
+                            "for SAML.")
+          .With(auth_blocks::TokenLife),
+      TIVRAK_ATTR(encr_algo).OptionalComputed("The encryption algorithm.").With(auth_blocks::SAMLEncrAlgo))
 };
 struct SAMLSubjectModel {
   tfplugin::framework::String fmt, src;
@@ -111,22 +113,24 @@ struct WSFedSPModel {
   tfplugin::framework::String entity_id, slo_url, dst_url, resp_bind;
   tfplugin::framework::Int64 token_life;
   tfplugin::framework::String encr_algo;
-  TIVRAK_ROWS(WSFedSPModel,
-              TIVRAK_ATTR(entity_id).Optional("The service provider entity ID.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(slo_url).Optional("The single logout URL.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(dst_url).Optional("The destination URL.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(resp_bind).OptionalComputed("The response binding.").With(auth_blocks::WSFedRespBind),
-              TIVRAK_ATTR(token_life).OptionalComputed("The token lifetime in seconds.").With(auth_blocks::TokenLife),
-              TIVRAK_ATTR(encr_algo).OptionalComputed("The encryption algorithm.").With(auth_blocks::WSFedEncrAlgo))
+  TIVRAK_ROWS(
+      WSFedSPModel,
+      TIVRAK_ATTR(entity_id).Optional("The service provider entity ID.").With(auth_blocks::OneChar),
+      TIVRAK_ATTR(slo_url).Optional("The single logout URL.").With(auth_blocks::OneChar),
+      TIVRAK_ATTR(dst_url).Optional("The destination URL.").With(auth_blocks::OneChar),
+      TIVRAK_ATTR(resp_bind).OptionalComputed("The response binding.").With(auth_blocks::WSFedRespBind),
+      TIVRAK_ATTR(token_life).OptionalComputed("The token lifetime in seconds.").With(auth_blocks::TokenLife),
+      TIVRAK_ATTR(encr_algo).OptionalComputed("The encryption algorithm.").With(auth_blocks::WSFedEncrAlgo))
 };
 struct WSFedSubjectModel {
   tfplugin::framework::String fmt, custom_fmt, src, val, rule;
-  TIVRAK_ROWS(WSFedSubjectModel,
-              TIVRAK_ATTR(fmt).OptionalComputed("The subject name ID format.").With(auth_blocks::SubjectFmt),
-              TIVRAK_ATTR(custom_fmt).Optional("The custom subject format.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(src).OptionalComputed("The subject source attribute.").With(auth_blocks::SubjectSrc),
-              TIVRAK_ATTR(val).Optional("The subject value.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(rule).Optional("The subject rule.").With(auth_blocks::OneChar))
+  TIVRAK_ROWS(
+      WSFedSubjectModel,
+      TIVRAK_ATTR(fmt).OptionalComputed("The subject name ID format.").With(auth_blocks::SubjectFmt),
+      TIVRAK_ATTR(custom_fmt).Optional("The custom subject format.").With(auth_blocks::OneChar),
+      TIVRAK_ATTR(src).OptionalComputed("The subject source attribute.").With(auth_blocks::SubjectSrc),
+      TIVRAK_ATTR(val).Optional("The subject value.").With(auth_blocks::OneChar),
+      TIVRAK_ATTR(rule).Optional("The subject rule.").With(auth_blocks::OneChar))
 };
 struct WSFedAttrMapModel {
   tfplugin::framework::String name, fmt, custom_fmt, val, src, rule;
@@ -142,11 +146,12 @@ struct WSFedSettingsModel {
   tfplugin::framework::Nested<std::vector<IDPModel>> idp;
   tfplugin::framework::Nested<std::vector<WSFedSubjectModel>> subject;
   tfplugin::framework::Nested<std::vector<WSFedAttrMapModel>> attrmap;
-  TIVRAK_ROWS(WSFedSettingsModel,
-              TIVRAK_ATTR(sp).Optional("The WS-Federation service provider.").AsBlock(auth_blocks::AtMostOne),
-              TIVRAK_ATTR(idp).Optional("The WS-Federation identity provider.").AsBlock(auth_blocks::AtMostOne),
-              TIVRAK_ATTR(subject).Optional("The WS-Federation subject.").AsBlock(auth_blocks::AtMostOne),
-              TIVRAK_ATTR(attrmap).Optional("WS-Federation attribute mappings.").AsBlock())
+  TIVRAK_ROWS(
+      WSFedSettingsModel,
+      TIVRAK_ATTR(sp).Optional("The WS-Federation service provider.").AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(idp).Optional("The WS-Federation identity provider.").AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(subject).Optional("The WS-Federation subject.").AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(attrmap).Optional("WS-Federation attribute mappings.").AsBlock())
 };
 
 struct OIDCClaimModel {
@@ -184,8 +189,8 @@ struct OIDCClientModel {
               TIVRAK_ATTR(claims).Optional("The claims of the client.").AsBlock())
 };
 struct OIDCSettingsModel {
-  tfplugin::framework::String authorization_endpoint, token_endpoint, userinfo_endpoint, jwks_uri, discovery_url,
-      certs_uri, check_session_iframe, end_session_endpoint, openid_metadata;
+  tfplugin::framework::String authorization_endpoint, token_endpoint, userinfo_endpoint, jwks_uri,
+      discovery_url, certs_uri, check_session_iframe, end_session_endpoint, openid_metadata;
   tfplugin::framework::Nested<std::vector<OIDCClientModel>> oidc_clients;
   TIVRAK_ROWS(
       OIDCSettingsModel,
@@ -239,7 +244,11 @@ AuthChoice ChoiceOf(const M& m) {
     if (blocks.IsUnknown()) return std::nullopt;
     return blocks.ValueOrEmpty().size();
   };
-  return {m.app_type, m.protocol, m.advanced_settings, count(m.saml_settings), count(m.oidc_settings),
+  return {m.app_type,
+          m.protocol,
+          m.advanced_settings,
+          count(m.saml_settings),
+          count(m.oidc_settings),
           count(m.wsfed_settings)};
 }
 // The protocol, and whether everything it depends on is known.
@@ -253,14 +262,15 @@ void ApplyAuthSettings(apiclient::quinby::UpdateApplicationBody& body, const Blo
 
 // ---- body and read-back ----
 
-std::vector<apiclient::quinby::SAMLConfig> SAMLSettingsBody(const Blocks<SAMLSettingsModel>& settings,
-                                                            const std::vector<apiclient::quinby::SAMLConfig>& current);
+std::vector<apiclient::quinby::SAMLConfig> SAMLSettingsBody(
+    const Blocks<SAMLSettingsModel>& settings, const std::vector<apiclient::quinby::SAMLConfig>& current);
 std::vector<apiclient::quinby::WSFEDConfig> WSFedSettingsBody(
     const Blocks<WSFedSettingsModel>& settings, const std::vector<apiclient::quinby::WSFEDConfig>& current);
 Blocks<SAMLSettingsModel> ReadSAMLSettings(const Blocks<SAMLSettingsModel>& prior,
                                            const apiclient::quinby::ApplicationResponse& app, bool importing);
 Blocks<WSFedSettingsModel> ReadWSFedSettings(const Blocks<WSFedSettingsModel>& prior,
-                                             const apiclient::quinby::ApplicationResponse& app, bool importing);
+                                             const apiclient::quinby::ApplicationResponse& app,
+                                             bool importing);
 Blocks<OIDCSettingsModel> ReadOIDCSettings(const Blocks<OIDCSettingsModel>& prior,
                                            const apiclient::quinby::ApplicationResponse& app, bool importing);
 

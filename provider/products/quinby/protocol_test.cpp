@@ -34,18 +34,20 @@ TEST(ResolveAuthProtocol, ProtocolThenAppAuthThenBlocks) {
        Choice(saas, String::Known("WSFed"), {{"app_auth", "saml"}}, 1, 0, 0), AuthProtocol::kWSFed, true},
       {"protocol of a non-saas application is ignored",
        Choice(String::Known("enterprise"), String::Known("SAML2.0"), {}, 0, 1, 0), AuthProtocol::kOIDC, true},
-      {"unset app_type is no saas", Choice(String::Null(), String::Known("SAML"), {}, 0, 0, 0), AuthProtocol::kNone,
-       true},
+      {"unset app_type is no saas", Choice(String::Null(), String::Known("SAML"), {}, 0, 0, 0),
+       AuthProtocol::kNone, true},
       {"app_auth wins over blocks", Choice(String::Null(), String::Null(), {{"app_auth", "wsfed"}}, 1, 0, 0),
        AuthProtocol::kWSFed, true},
-      {"app_auth none leaves it to the blocks", Choice(String::Null(), String::Null(), {{"app_auth", "none"}}, 0, 0, 1),
-       AuthProtocol::kWSFed, true},
+      {"app_auth none leaves it to the blocks",
+       Choice(String::Null(), String::Null(), {{"app_auth", "none"}}, 0, 0, 1), AuthProtocol::kWSFed, true},
       {"app_auth is case-sensitive", Choice(String::Null(), String::Null(), {{"app_auth", "OIDC"}}, 0, 0, 0),
        AuthProtocol::kNone, true},
-      {"saml block before wsfed block", Choice(String::Null(), String::Null(), {}, 1, 0, 1), AuthProtocol::kSAML,
-       true},
-      {"unknown app_type", Choice(String::Unknown(), String::Null(), {}, 1, 0, 0), AuthProtocol::kSAML, false},
-      {"unknown block", Choice(String::Null(), String::Null(), {}, 0, std::nullopt, 0), AuthProtocol::kNone, false},
+      {"saml block before wsfed block", Choice(String::Null(), String::Null(), {}, 1, 0, 1),
+       AuthProtocol::kSAML, true},
+      {"unknown app_type", Choice(String::Unknown(), String::Null(), {}, 1, 0, 0), AuthProtocol::kSAML,
+       false},
+      {"unknown block", Choice(String::Null(), String::Null(), {}, 0, std::nullopt, 0), AuthProtocol::kNone,
+       false},
   };
   for (const Case& c : cases) {
     auto [got, settled] = ResolveAuthProtocol(c.choice);
@@ -59,9 +61,10 @@ TEST(ValidateAuthSettingsBlocks, RefusesEachBlockOfAnotherProtocol) {
   ValidateAuthSettingsBlocks(Choice(String::Known("saas"), String::Known("WSFed"), {}, 1, 1, 1), &diags);
   ASSERT_EQ(diags.size(), 2u);
   EXPECT_EQ(diags[0].summary, "Conflicting Authentication Settings");
-  EXPECT_EQ(diags[0].detail,
-            "saml_settings configures SAML, but the configuration selects WS-Federation; remove saml_settings or "
-            "select SAML");
+  EXPECT_EQ(
+      diags[0].detail,
+      "saml_settings configures SAML, but the configuration selects WS-Federation; remove saml_settings or "
+      "select SAML");
   EXPECT_THAT(diags[1].detail, HasSubstr("oidc_settings configures OpenID Connect"));
 
   framework::Diagnostics none;
@@ -186,11 +189,13 @@ TEST(PlanRegeneratedIDP, CertificateOfANewlySelfSignedProviderIsUnknown) {
   planned->front().idp->front().entity_id = String::Known("https://idp");
   PlanRegeneratedIDP(planned, prior, config, false);
   EXPECT_TRUE(planned->front().idp->front().sign_cert.IsUnknown());
-  EXPECT_EQ(planned->front().idp->front().entity_id, String::Known("https://idp")) << "only on a reassignment";
+  EXPECT_EQ(planned->front().idp->front().entity_id, String::Known("https://idp"))
+      << "only on a reassignment";
 
   auto kept = settings(IDP(true, String::Known("MINE")));
   PlanRegeneratedIDP(kept, prior, settings(IDP(true, String::Known("MINE"))), true);
-  EXPECT_EQ(kept->front().idp->front().sign_cert, String::Known("MINE")) << "configured values are never unknown";
+  EXPECT_EQ(kept->front().idp->front().sign_cert, String::Known("MINE"))
+      << "configured values are never unknown";
   EXPECT_TRUE(kept->front().idp->front().entity_id.IsUnknown());
 
   auto steady = settings(IDP(true, String::Known("OLD")));

@@ -345,6 +345,19 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       adv["edge_cookie_key"] = "cookie-key-" + id;
       adv["sla_object_url"] = "https://sla.example/" + id;
     }
+    // An OpenID Connect application gets the endpoints of its identity provider.
+    if (rec.value("oidc", false) && !rec.contains("oidc_settings")) {
+      const std::string base = "https://oidc.example/" + id;
+      rec["oidc_settings"] = {{"authorization_endpoint", base + "/authorize"},
+                              {"token_endpoint", base + "/token"},
+                              {"userinfo_endpoint", base + "/userinfo"},
+                              {"jwks_uri", base + "/jwks"},
+                              {"discovery_url", base + "/.well-known/openid-configuration"},
+                              {"certs_uri", base + "/certs"},
+                              {"check_session_iframe", ""},
+                              {"end_session_endpoint", base + "/logout"},
+                              {"openid_metadata", base + "/metadata"}};
+    }
     // Identity providers the user leaves open get the platform's own entity ID and certificate.
     for (const char* proto : {"saml", "wsfed"}) {
       const std::string key = std::string(proto) + "_settings";
