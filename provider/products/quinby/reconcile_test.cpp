@@ -409,6 +409,36 @@ TEST_F(StepTest, AnApplicationWithoutAccessControlService) {
   EXPECT_EQ(diags.back().detail, "application " + bare.uuid + " has no access control service");
 }
 
+TEST_F(StepTest, AFailedCallStopsTheStepAndKeepsWhatWasDone) {
+  api.AddDirectory("idp-1", "Interns", "dir-int", {{"Summer", "grp-sum"}});
+  api.RefuseDirectory("dir-con");
+  EXPECT_FALSE(AuthenticationStep()
+                   .Reconcile(op, *client, app,
+                              A("true", "Corp", {D("Staff"), D("Contractors"), D("Interns")}), nullptr)
+                   .ok());
+  ASSERT_TRUE(diags.HasError());
+  EXPECT_EQ(diags.back().summary, "Failed to Assign Directory");
+  EXPECT_THAT(diags.back().detail,
+              ::testing::StartsWith("directory \"Contractors\" to application " + app.uuid + ": "));
+  J access = api.Access(app.uuid);
+  ASSERT_EQ(access["directories"].size(), 1u) << "the first stays, the third is not sent";
+  EXPECT_EQ(access["directories"][0]["directory"]["name"], "Staff");
+
+  api.RefuseRule("b");
+  api.AddRule(app.uuid, {{"name", "old"}, {"status", 1}, {"settings", J::array()}});
+  diags = {};
+  const ServiceList plan = S("off", {R("a", "on"), R("b", "on"), R("c", "on")});
+  const ServiceList prior = S("off", {R("old", "on")});
+  EXPECT_FALSE(ServiceStep().Reconcile(op, *client, app, plan, &prior).ok());
+  ASSERT_TRUE(diags.HasError());
+  EXPECT_EQ(diags.back().summary, "Failed to Update Access Rule");
+  EXPECT_THAT(diags.back().detail, ::testing::StartsWith("rule \"b\" of application " + app.uuid + ": "));
+  std::vector<std::string> names;
+  const J after = api.Access(app.uuid);
+  for (const J& r : after["rules"]) names.push_back(r["name"]);
+  EXPECT_THAT(names, ElementsAre("old", "a")) << "later rules and every deletion are not attempted";
+}
+
 TEST_F(StepTest, ConnectorsUnchangedOrNoneSendNothing) {
   const framework::Set none = framework::Set::Null(tfplugin::value::Type::String());
   const framework::Set one =

@@ -561,6 +561,7 @@ void FakeAPI::HandleAccess(fp::FakePlatform& platform) {
             const std::string id = a["uuid_url"];
             json m = {{"app", {{"app_uuid_url", app_id}, {"name", (*app)["name"]}}},
                       {"enable_mfa", a["enable_mfa"]}};
+            if (refused_directories_.count(id)) return Problem(400, "Bad Request", "directory " + id + " refused");
             if (std::string(member) == "directories") {
               const json* d = FindDirectory(id);
               if (!d) return Problem(400, "Bad Request", "no such directory " + id);
@@ -628,6 +629,7 @@ void FakeAPI::HandleAccess(fp::FakePlatform& platform) {
                     const json body = json::parse(r.body);
                     std::lock_guard lock(mu_);
                     if (!service_app(svc)) return Problem(404, "Not Found", "no such service");
+                    if (refused_rules_.count(body["name"])) return Problem(400, "Bad Request", "rule refused");
                     json rule = {{"name", body["name"]}, {"status", body["status"]}, {"settings", body["settings"]},
                                  {"uuid_url", NextID("rule-")}};
                     rules_[svc].push_back(rule);
@@ -682,6 +684,15 @@ void FakeAPI::SetServiceStatus(const std::string& app_uuid_url, const std::strin
       if (s["service"]["service_type"] == 6) s["service"]["status"] = status;
     }
   }
+}
+
+void FakeAPI::RefuseDirectory(const std::string& uuid_url) {
+  std::lock_guard lock(mu_);
+  refused_directories_.insert(uuid_url);
+}
+void FakeAPI::RefuseRule(const std::string& name) {
+  std::lock_guard lock(mu_);
+  refused_rules_.insert(name);
 }
 
 std::string FakeAPI::AddRule(const std::string& app_uuid_url, json rule) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ class FakeAPI {
   void SetServiceStatus(const std::string& app_uuid_url, const std::string& status);
   // A rule made outside Terraform; returns its uuid_url.
   std::string AddRule(const std::string& app_uuid_url, nlohmann::json rule);
+  // Assigning this directory, or creating a rule of this name, is refused (400).
+  void RefuseDirectory(const std::string& uuid_url);
+  void RefuseRule(const std::string& name);
   // Applications made from now on have no access-control service.
   void set_without_access_service(bool on) { without_access_service_.store(on); }
 
@@ -132,6 +136,7 @@ class FakeAPI {
   std::atomic<bool> qelt_failing_{false};
   std::vector<std::string> edge_auth_puts_;
   std::map<std::string, std::vector<nlohmann::json>> rules_;  // by service
+  std::set<std::string> refused_directories_, refused_rules_;
 };
 
 }  // namespace tivrak::provider::products::quinby::testsupport
