@@ -179,39 +179,6 @@ api::WSFEDConfig Defaults(const api::WSFEDConfig*) {
   return c;
 }
 
-void Write(const SAMLSPModel& m, api::SPConfig& sp) {
-  sp.EntityID = Text(m.entity_id);
-  sp.ACSURL = Text(m.acs_url);
-  sp.SLOURL = Text(m.slo_url);
-  sp.DSTURL = Text(m.dst_url);
-  sp.ReqBind = Text(m.resp_bind);  // the SAML record has no token lifetime
-  sp.EncrAlgo = Text(m.encr_algo);
-}
-void Write(const WSFedSPModel& m, api::WSFEDSPConfig& sp) {
-  sp.EntityID = Text(m.entity_id);
-  sp.SLOURL = Text(m.slo_url);
-  sp.DSTURL = Text(m.dst_url);
-  sp.RespBind = Text(m.resp_bind);
-  sp.TokenLife = m.token_life.IsKnown() ? m.token_life.ValueInt64() : 0;
-  sp.EncrAlgo = Text(m.encr_algo);
-}
-void Write(const SAMLSubjectModel& m, api::SubjectConfig& s) {
-  s.Fmt = Text(m.fmt);
-  s.Src = Text(m.src);
-}
-void Write(const WSFedSubjectModel& m, api::WSFEDSubjectConfig& s) {
-  s.Fmt = Text(m.fmt);
-  s.CustomFmt = Text(m.custom_fmt);
-  s.Src = Text(m.src);
-  s.Val = Text(m.val);
-  s.Rule = Text(m.rule);
-}
-api::AttrMapping Write(const SAMLAttrMapModel& m) {
-  return {Text(m.name), Text(m.fname), Text(m.fmt), Text(m.val), Text(m.src), Text(m.rule)};
-}
-api::WSFEDAttrMapping Write(const WSFedAttrMapModel& m) {
-  return {Text(m.name), Text(m.fmt), Text(m.custom_fmt), Text(m.val), Text(m.src), Text(m.rule)};
-}
 void SetSignCert(api::IDPConfig& idp, const std::string& cert) { idp.SignCert = cert; }
 void SetSignCert(api::WSFEDIDPConfig& idp, const std::string& cert) { idp.SignCert = cert; }
 String SignCertOf(const api::IDPConfig& idp) { return TextOrNull(idp.SignCert); }
@@ -252,7 +219,7 @@ template <typename Model, typename Config>
 std::vector<Config> SettingsBody(const Blocks<Model>& settings, const std::vector<Config>& current) {
   Config c = current.empty() ? Defaults(static_cast<const Config*>(nullptr)) : current.front();
   if (const Model* m = First(settings)) {
-    if (const auto* sp = First(m->sp)) Write(*sp, c.SP);
+    if (const auto* sp = First(m->sp)) typed::ToAPI(*sp, c.SP);
     if (const IDPModel* idp = First(m->idp)) {
       if (idp->entity_id.IsKnown()) c.IDP.EntityID = idp->entity_id.ValueString();
       c.IDP.SignAlgo = Text(idp->sign_algo);
@@ -263,10 +230,10 @@ std::vector<Config> SettingsBody(const Blocks<Model>& settings, const std::vecto
         c.IDP.SignKey = Text(idp->sign_key);
       }
     }
-    if (const auto* subject = First(m->subject)) Write(*subject, c.Subject);
+    if (const auto* subject = First(m->subject)) typed::ToAPI(*subject, c.Subject);
     c.Attrmap.clear();
     c.Attrmap.MarkSet();
-    for (const auto& a : m->attrmap.ValueOrEmpty()) c.Attrmap.push_back(Write(a));
+    for (const auto& a : m->attrmap.ValueOrEmpty()) typed::ToAPI(a, c.Attrmap.emplace_back());
   }
   return {std::move(c)};
 }

@@ -69,33 +69,69 @@ struct SAMLSPModel {
   tfplugin::framework::String encr_algo;
   TIVRAK_ROWS(
       SAMLSPModel,
-      TIVRAK_ATTR(entity_id).Optional("The service provider entity ID.").With(auth_blocks::OneChar),
-      TIVRAK_ATTR(acs_url).Optional("The assertion consumer service URL.").With(auth_blocks::OneChar),
-      TIVRAK_ATTR(slo_url).Optional("The single logout URL.").With(auth_blocks::OneChar),
-      TIVRAK_ATTR(dst_url).Optional("The destination URL.").With(auth_blocks::OneChar),
+      TIVRAK_ATTR(entity_id)
+          .Optional("The service provider entity ID.")
+          .With(auth_blocks::OneChar)
+          .Copy(&apiclient::quinby::SPConfig::EntityID),
+      TIVRAK_ATTR(acs_url)
+          .Optional("The assertion consumer service URL.")
+          .With(auth_blocks::OneChar)
+          .Copy(&apiclient::quinby::SPConfig::ACSURL),
+      TIVRAK_ATTR(slo_url)
+          .Optional("The single logout URL.")
+          .With(auth_blocks::OneChar)
+          .Copy(&apiclient::quinby::SPConfig::SLOURL),
+      TIVRAK_ATTR(dst_url)
+          .Optional("The destination URL.")
+          .With(auth_blocks::OneChar)
+          .Copy(&apiclient::quinby::SPConfig::DSTURL),
+      // The SAML service provider keeps its binding as the request binding, and no lifetime.
       TIVRAK_ATTR(resp_bind)
           .OptionalComputed("The request binding of the service provider: `post` or `redirect`.")
-          .With(auth_blocks::RespBind),
+          .With(auth_blocks::RespBind)
+          .Copy(&apiclient::quinby::SPConfig::ReqBind),
       TIVRAK_ATTR(token_life)
           .OptionalComputed("The token lifetime in seconds. It has no effect: the API does not support it "
                             "for SAML.")
           .With(auth_blocks::TokenLife),
-      TIVRAK_ATTR(encr_algo).OptionalComputed("The encryption algorithm.").With(auth_blocks::SAMLEncrAlgo))
+      TIVRAK_ATTR(encr_algo)
+          .OptionalComputed("The encryption algorithm.")
+          .With(auth_blocks::SAMLEncrAlgo)
+          .Copy(&apiclient::quinby::SPConfig::EncrAlgo))
 };
 struct SAMLSubjectModel {
   tfplugin::framework::String fmt, src;
   TIVRAK_ROWS(SAMLSubjectModel,
-              TIVRAK_ATTR(fmt).OptionalComputed("The subject format.").With(auth_blocks::SAMLSubjectFmt),
-              TIVRAK_ATTR(src).OptionalComputed("The subject source.").With(auth_blocks::SubjectSrc))
+              TIVRAK_ATTR(fmt)
+                  .OptionalComputed("The subject format.")
+                  .With(auth_blocks::SAMLSubjectFmt)
+                  .Copy(&apiclient::quinby::SubjectConfig::Fmt),
+              TIVRAK_ATTR(src)
+                  .OptionalComputed("The subject source.")
+                  .With(auth_blocks::SubjectSrc)
+                  .Copy(&apiclient::quinby::SubjectConfig::Src))
 };
 struct SAMLAttrMapModel {
   tfplugin::framework::String name, fname, fmt, val, src, rule;
-  TIVRAK_ROWS(SAMLAttrMapModel, TIVRAK_ATTR(name).Required("The attribute name."),
-              TIVRAK_ATTR(fname).Optional("The attribute friendly name.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(fmt).Optional("The attribute format.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(val).Optional("The attribute value.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(src).Required("The attribute source."),
-              TIVRAK_ATTR(rule).Optional("The attribute rule.").With(auth_blocks::OneChar))
+  TIVRAK_ROWS(SAMLAttrMapModel,
+              TIVRAK_ATTR(name).Required("The attribute name.").Copy(&apiclient::quinby::AttrMapping::Name),
+              TIVRAK_ATTR(fname)
+                  .Optional("The attribute friendly name.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::AttrMapping::Fname),
+              TIVRAK_ATTR(fmt)
+                  .Optional("The attribute format.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::AttrMapping::Fmt),
+              TIVRAK_ATTR(val)
+                  .Optional("The attribute value.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::AttrMapping::Val),
+              TIVRAK_ATTR(src).Required("The attribute source.").Copy(&apiclient::quinby::AttrMapping::Src),
+              TIVRAK_ATTR(rule)
+                  .Optional("The attribute rule.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::AttrMapping::Rule))
 };
 struct SAMLSettingsModel {
   tfplugin::framework::Nested<std::vector<SAMLSPModel>> sp;
@@ -113,33 +149,83 @@ struct WSFedSPModel {
   tfplugin::framework::String entity_id, slo_url, dst_url, resp_bind;
   tfplugin::framework::Int64 token_life;
   tfplugin::framework::String encr_algo;
-  TIVRAK_ROWS(
-      WSFedSPModel,
-      TIVRAK_ATTR(entity_id).Optional("The service provider entity ID.").With(auth_blocks::OneChar),
-      TIVRAK_ATTR(slo_url).Optional("The single logout URL.").With(auth_blocks::OneChar),
-      TIVRAK_ATTR(dst_url).Optional("The destination URL.").With(auth_blocks::OneChar),
-      TIVRAK_ATTR(resp_bind).OptionalComputed("The response binding.").With(auth_blocks::WSFedRespBind),
-      TIVRAK_ATTR(token_life).OptionalComputed("The token lifetime in seconds.").With(auth_blocks::TokenLife),
-      TIVRAK_ATTR(encr_algo).OptionalComputed("The encryption algorithm.").With(auth_blocks::WSFedEncrAlgo))
+  TIVRAK_ROWS(WSFedSPModel,
+              TIVRAK_ATTR(entity_id)
+                  .Optional("The service provider entity ID.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDSPConfig::EntityID),
+              TIVRAK_ATTR(slo_url)
+                  .Optional("The single logout URL.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDSPConfig::SLOURL),
+              TIVRAK_ATTR(dst_url)
+                  .Optional("The destination URL.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDSPConfig::DSTURL),
+              TIVRAK_ATTR(resp_bind)
+                  .OptionalComputed("The response binding.")
+                  .With(auth_blocks::WSFedRespBind)
+                  .Copy(&apiclient::quinby::WSFEDSPConfig::RespBind),
+              TIVRAK_ATTR(token_life)
+                  .OptionalComputed("The token lifetime in seconds.")
+                  .With(auth_blocks::TokenLife)
+                  .Copy(&apiclient::quinby::WSFEDSPConfig::TokenLife),
+              TIVRAK_ATTR(encr_algo)
+                  .OptionalComputed("The encryption algorithm.")
+                  .With(auth_blocks::WSFedEncrAlgo)
+                  .Copy(&apiclient::quinby::WSFEDSPConfig::EncrAlgo))
 };
 struct WSFedSubjectModel {
   tfplugin::framework::String fmt, custom_fmt, src, val, rule;
-  TIVRAK_ROWS(
-      WSFedSubjectModel,
-      TIVRAK_ATTR(fmt).OptionalComputed("The subject name ID format.").With(auth_blocks::SubjectFmt),
-      TIVRAK_ATTR(custom_fmt).Optional("The custom subject format.").With(auth_blocks::OneChar),
-      TIVRAK_ATTR(src).OptionalComputed("The subject source attribute.").With(auth_blocks::SubjectSrc),
-      TIVRAK_ATTR(val).Optional("The subject value.").With(auth_blocks::OneChar),
-      TIVRAK_ATTR(rule).Optional("The subject rule.").With(auth_blocks::OneChar))
+  TIVRAK_ROWS(WSFedSubjectModel,
+              TIVRAK_ATTR(fmt)
+                  .OptionalComputed("The subject name ID format.")
+                  .With(auth_blocks::SubjectFmt)
+                  .Copy(&apiclient::quinby::WSFEDSubjectConfig::Fmt),
+              TIVRAK_ATTR(custom_fmt)
+                  .Optional("The custom subject format.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDSubjectConfig::CustomFmt),
+              TIVRAK_ATTR(src)
+                  .OptionalComputed("The subject source attribute.")
+                  .With(auth_blocks::SubjectSrc)
+                  .Copy(&apiclient::quinby::WSFEDSubjectConfig::Src),
+              TIVRAK_ATTR(val)
+                  .Optional("The subject value.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDSubjectConfig::Val),
+              TIVRAK_ATTR(rule)
+                  .Optional("The subject rule.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDSubjectConfig::Rule))
 };
 struct WSFedAttrMapModel {
   tfplugin::framework::String name, fmt, custom_fmt, val, src, rule;
-  TIVRAK_ROWS(WSFedAttrMapModel, TIVRAK_ATTR(name).Optional("The attribute name.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(fmt).Optional("The attribute format.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(custom_fmt).Optional("The custom attribute format.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(val).Optional("The attribute value.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(src).Optional("The attribute source.").With(auth_blocks::OneChar),
-              TIVRAK_ATTR(rule).Optional("The attribute rule.").With(auth_blocks::OneChar))
+  TIVRAK_ROWS(WSFedAttrMapModel,
+              TIVRAK_ATTR(name)
+                  .Optional("The attribute name.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDAttrMapping::Name),
+              TIVRAK_ATTR(fmt)
+                  .Optional("The attribute format.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDAttrMapping::Fmt),
+              TIVRAK_ATTR(custom_fmt)
+                  .Optional("The custom attribute format.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDAttrMapping::CustomFmt),
+              TIVRAK_ATTR(val)
+                  .Optional("The attribute value.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDAttrMapping::Val),
+              TIVRAK_ATTR(src)
+                  .Optional("The attribute source.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDAttrMapping::Src),
+              TIVRAK_ATTR(rule)
+                  .Optional("The attribute rule.")
+                  .With(auth_blocks::OneChar)
+                  .Copy(&apiclient::quinby::WSFEDAttrMapping::Rule))
 };
 struct WSFedSettingsModel {
   tfplugin::framework::Nested<std::vector<WSFedSPModel>> sp;
