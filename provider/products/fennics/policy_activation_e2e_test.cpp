@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "provider/products/fennics/fennics.h"
@@ -42,7 +45,7 @@ json Body(int64_t policy, const std::string& network, int64_t version, json prop
 
 class PolicyActivationE2E : public producte2e::ProductE2E {
  protected:
-  PolicyActivationE2E() : ProductE2E({NewSubprovider(Fast())}) {}
+  explicit PolicyActivationE2E(Timings timings = Fast()) : ProductE2E({NewSubprovider(timings)}) {}
   void SetUp() override {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
@@ -418,6 +421,43 @@ TEST_P(PolicyActivationE2E, TenInParallel) {
 }
 
 TIVRAK_PRODUCT_E2E_MODES(PolicyActivationE2E);
+
+// The product's own minute-long polls, so that only a stop ends a status wait.
+class PolicyActivationStopE2E : public PolicyActivationE2E {
+ protected:
+  PolicyActivationStopE2E() : PolicyActivationE2E(Timings{}) {}
+};
+
+TEST_P(PolicyActivationStopE2E, StopProviderEndsTheStatusWaitAtOnce) {
+  using namespace std::chrono_literals;
+  struct Case {
+    bool shared;
+    json properties;
+  };
+  const Case cases[] = {{false, {"shop_1"}}, {true, nullptr}};
+  api_->SetPolicyPendingReads(1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shared ? "shared" : "older");
+    const int64_t policy = c.shared ? shared_ : older_;
+    auto d = NewDriver();
+    const std::string cfg =
+        Config().Resource(kType, "staging", Body(policy, "staging", 1, c.properties)).str();
+    auto applied = std::async(std::launch::async, [&] { return d->Apply(cfg); });
+    for (int i = 0; i < 600 && Activations(policy) == 0; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(Activations(policy), 1u);
+    // Past the request's answer (and the older API's first look at its list): in the minute's pause.
+    std::this_thread::sleep_for(300ms);
+    d->Interrupt();
+    ASSERT_EQ(applied.wait_for(30s), std::future_status::ready);
+    auto r = applied.get();
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary,
+              "policy activation create: operation canceled while waiting for policy activation status");
+    EXPECT_FALSE(d->StateValue(kStaging).has_value());
+  }
+}
+
+TIVRAK_PRODUCT_E2E_MODES(PolicyActivationStopE2E);
 
 }  // namespace
 }  // namespace tivrak::provider::products::fennics
