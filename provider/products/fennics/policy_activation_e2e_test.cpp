@@ -76,6 +76,18 @@ class PolicyActivationE2E : public producte2e::ProductE2E {
     return n;
   }
 
+  // Each generation's policy with the properties its activations take.
+  struct Generation {
+    bool shared;
+    json properties;
+  };
+  static std::vector<Generation> Generations() { return {{false, {"shop_1"}}, {true, nullptr}}; }
+  int64_t PolicyOf(const Generation& g) const { return g.shared ? shared_ : older_; }
+  // The activation "staging" of version 1 of the generation's policy on `network`.
+  std::string ActivationOf(const Generation& g, const std::string& network = "staging") const {
+    return Config().Resource(kType, "staging", Body(PolicyOf(g), network, 1, g.properties)).str();
+  }
+
   std::unique_ptr<FakeAPI> api_;
   int64_t older_ = 0, shared_ = 0;
 };
@@ -218,67 +230,48 @@ TEST_P(PolicyActivationE2E, AVersionAlreadyActiveIsTakenWithoutARequest) {
 }
 
 TEST_P(PolicyActivationE2E, ActivationThatFailsOnThePlatform) {
-  struct Case {
-    bool shared;
-    json properties;
-    std::string error;
-  };
-  const Case cases[] = {
-      {false, {"shop_1"},
-       "policy activation create: policy activation: policyID " + std::to_string(older_) +
-           " activation failure: deployment failed on the edge"},
-      {true, nullptr, "policy activation create: activation failed for policy " + std::to_string(shared_)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shared ? "shared" : "older");
-    const int64_t policy = c.shared ? shared_ : older_;
+  for (const Generation& g : Generations()) {
+    SCOPED_TRACE(g.shared ? "shared" : "older");
+    const std::string error =
+        g.shared ? "policy activation create: activation failed for policy " + std::to_string(shared_)
+                 : "policy activation create: policy activation: policyID " + std::to_string(older_) +
+                       " activation failure: deployment failed on the edge";
     auto d = NewDriver();
-    const std::string cfg =
-        Config().Resource(kType, "staging", Body(policy, "staging", 1, c.properties)).str();
+    const std::string cfg = ActivationOf(g);
     api_->SetPolicyPendingReads(1);
     api_->FailPolicyActivations(1, "deployment failed on the edge");
     auto failed = d->Apply(cfg);
-    EXPECT_TRUE(failed.HasError(c.error)) << failed.Report();
+    EXPECT_TRUE(failed.HasError(error)) << failed.Report();
     EXPECT_FALSE(d->StateValue(kStaging).has_value());
     // The next apply asks again, since nothing is active.
     auto again = d->Apply(cfg);
     ASSERT_TRUE(again.ok()) << again.Report();
     ExpectEmptyPlan(*d, cfg);
-    EXPECT_EQ(d->StateString(kStaging, "status"), c.shared ? "SUCCESS" : "active");
+    EXPECT_EQ(d->StateString(kStaging, "status"), g.shared ? "SUCCESS" : "active");
   }
 }
 
 TEST_P(PolicyActivationE2E, ANetworkChangeIsInPlaceAPolicyChangeReplaces) {
-  struct Case {
-    bool shared;
-    json properties;
-    std::string id;
-  };
-  const Case cases[] = {{false, {"shop_1"}, std::to_string(older_) + ":prod"},
-                        {true, nullptr, std::to_string(shared_) + ":PRODUCTION"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shared ? "shared" : "older");
-    const int64_t policy = c.shared ? shared_ : older_;
+  for (const Generation& g : Generations()) {
+    SCOPED_TRACE(g.shared ? "shared" : "older");
+    const int64_t policy = PolicyOf(g);
     auto d = NewDriver();
-    const auto cfg = [&](const std::string& network) {
-      return Config().Resource(kType, "staging", Body(policy, network, 1, c.properties)).str();
-    };
-    ASSERT_TRUE(d->Apply(cfg("staging")).ok());
-    auto plan = d->Plan(cfg("production"));
+    ASSERT_TRUE(d->Apply(ActivationOf(g)).ok());
+    auto plan = d->Plan(ActivationOf(g, "production"));
     ASSERT_NE(plan.FindChange(kStaging), nullptr) << plan.Report();
     EXPECT_EQ(plan.FindChange(kStaging)->action, tfdriver::Action::kUpdate);
-    auto moved = d->Apply(cfg("production"));
+    auto moved = d->Apply(ActivationOf(g, "production"));
     ASSERT_TRUE(moved.ok()) << moved.Report();
-    ExpectEmptyPlan(*d, cfg("production"));
-    EXPECT_EQ(d->StateString(kStaging, "id"), c.id);
+    ExpectEmptyPlan(*d, ActivationOf(g, "production"));
+    EXPECT_EQ(d->StateString(kStaging, "id"), std::to_string(policy) + (g.shared ? ":PRODUCTION" : ":prod"));
     EXPECT_EQ(d->StateString(kStaging, "network"), "prod");
     // Another policy is another activation.
     auto other = d->Plan(
-        Config().Resource(kType, "staging", Body(c.shared ? older_ : shared_, "prod", 1, c.properties)).str());
+        Config().Resource(kType, "staging", Body(g.shared ? older_ : shared_, "prod", 1, g.properties)).str());
     ASSERT_NE(other.FindChange(kStaging), nullptr) << other.Report();
     EXPECT_EQ(other.FindChange(kStaging)->action, tfdriver::Action::kDeleteThenCreate);
     // The activation on the old network stays.
-    if (c.shared) {
+    if (g.shared) {
       EXPECT_EQ(api_->ActiveVersion(policy, "staging"), 1);
       EXPECT_EQ(api_->ActiveVersion(policy, "production"), 1);
     } else {
@@ -430,18 +423,12 @@ class PolicyActivationStopE2E : public PolicyActivationE2E {
 
 TEST_P(PolicyActivationStopE2E, StopProviderEndsTheStatusWaitAtOnce) {
   using namespace std::chrono_literals;
-  struct Case {
-    bool shared;
-    json properties;
-  };
-  const Case cases[] = {{false, {"shop_1"}}, {true, nullptr}};
   api_->SetPolicyPendingReads(1000);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shared ? "shared" : "older");
-    const int64_t policy = c.shared ? shared_ : older_;
+  for (const Generation& g : Generations()) {
+    SCOPED_TRACE(g.shared ? "shared" : "older");
+    const int64_t policy = PolicyOf(g);
     auto d = NewDriver();
-    const std::string cfg =
-        Config().Resource(kType, "staging", Body(policy, "staging", 1, c.properties)).str();
+    const std::string cfg = ActivationOf(g);
     auto applied = std::async(std::launch::async, [&] { return d->Apply(cfg); });
     for (int i = 0; i < 600 && Activations(policy) == 0; ++i) std::this_thread::sleep_for(50ms);
     ASSERT_EQ(Activations(policy), 1u);
