@@ -266,5 +266,29 @@ TEST_F(OlderWaitsTest, ABatchMissingAPropertyFailsAtOnce) {
   EXPECT_EQ(clock_->Slept(), Duration(0));
 }
 
+TEST_F(OlderWaitsTest, ARemovedPropertyInTheBatchKeepsItPolling) {
+  // One request for both properties: they share the newest batch, active at the first look.
+  api_.Activate(id_, 2, "staging", {"shop_1", "shop_2"});
+  struct Case {
+    std::vector<std::string> removed;
+    bool done;
+    Duration slept;
+  };
+  const Case cases[] = {{{}, true, Duration(0)}, {{"shop_2"}, false, minutes(5)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.removed.size());
+    const Duration before = clock_->Slept();
+    Context::Cancelable bounded = ctx_.WithTimeout(minutes(5));
+    Result<History> waited =
+        WaitForPolicyActivation(bounded.ctx, *client_, id_, 2, "staging", {"shop_1"}, c.removed, minutes(1));
+    bounded.cancel();
+    EXPECT_EQ(waited.ok(), c.done);
+    if (!c.done) {
+      EXPECT_TRUE(Is(waited.error(), ErrPolicyActivationTimeout)) << waited.error();
+    }
+    EXPECT_EQ(clock_->Slept() - before, c.slept);
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::provider::products::fennics
