@@ -28,28 +28,10 @@
 #include "provider/products/appsec/documents.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/validators.h"
+#include "provider/products/appsec/version_object.h"
 #include "tfplugin/sdk/resource_data.h"
 
 namespace tivrak::provider::products::appsec {
-
-// Where a document lives: a configuration version and, for policy documents, the policy.
-struct DocumentPlace {
-  int64_t config_id = 0, version = 0;
-  std::string policy_id{};
-};
-
-// A request record of a place: ConfigID, Version, the policy where the record has one, and the
-// payload where it has one (under either spelling).
-template <typename R>
-R RequestAt(const DocumentPlace& p, std::string payload = {}) {
-  R r;
-  r.ConfigID = p.config_id;
-  r.Version = p.version;
-  if constexpr (requires { r.SecurityPolicyID; }) r.SecurityPolicyID = p.policy_id;
-  if constexpr (requires { r.JsonPayload; }) r.JsonPayload.text = std::move(payload);
-  if constexpr (requires { r.JSONPayload; }) r.JSONPayload.text = std::move(payload);
-  return r;
-}
 
 // How a product names its steps in the log: "resource<name>Create" and "dataSource<name>Read", or
 // "createResource<name>" and "readDataSource<name>".
@@ -123,38 +105,8 @@ inline std::string IDOf(bool policy, const DocumentPlace& p) {
   return policy ? fmt::format("{}:{}", p.config_id, p.policy_id) : std::to_string(p.config_id);
 }
 
-template <typename C>
-struct Frame : Step {
-  Frame(const Context& ctx, const tfplugin::sdk::Meta& m, std::string_view name, std::string_view product,
-        auto make)
-      : Step(ctx, m, name, product), api(this->meta->Client()->Get(make)) {
-    Enter();
-  }
-  template <typename T>
-  Result<T> Call(const Wording<std::string>& line, Result<T> r) const {
-    if (!r.ok()) log->Error(line(r.error().Message()));
-    return r;
-  }
-  // A removal whose object is gone already (404) did what it was for; another failure is logged
-  // with `line` and returned.
-  Status Removed(const Wording<std::string>& line, const Status& removed) const {
-    if (removed.ok() || Is(removed.error(), apiclient::errs::StatusTarget(404))) return Ok();
-    log->Error(line(removed.error().Message()));
-    return removed.error();
-  }
-  std::shared_ptr<C> api;
-};
-
-// The delete of what the platform cannot remove: sends nothing, logs `line` at info level and
-// forgets the resource.
-inline Status Forget(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta,
-                     std::string_view name, std::string_view product, std::string_view line) {
-  Step f(ctx, meta, name, product);
-  f.Enter();
-  f.log->Info(std::string(line));
-  d.SetId("");
-  return Ok();
-}
+using version_object::Forget;
+using version_object::Frame;
 
 }  // namespace document_settings
 
