@@ -123,8 +123,8 @@ struct VersionObject {
   template <typename T>
   using Hook = std::function<T>;
   using Frame = version_object::Frame<C>;
-  // A write made from the attributes before the version is looked up, sent once it is known;
-  // `create` tells which step sends it. A write that makes the object sets `place.id`.
+  // A write made from the attributes before the version is looked up (`create` tells which step
+  // makes it), sent once the version is known. A write that makes the object sets `place.id`.
   using Send = std::function<Status(const Frame&, DocumentPlace& place, bool create)>;
 
   std::string type{};
@@ -135,7 +135,7 @@ struct VersionObject {
   std::string label{}, update_label{}, delete_label{};
   version_object::Layout layout{};
   tfplugin::sdk::SchemaMap schema{};
-  Hook<Result<Send>(const tfplugin::sdk::ResourceData&, const DocumentPlace&)> input{};
+  Hook<Result<Send>(const tfplugin::sdk::ResourceData&, const DocumentPlace&, bool create)> input{};
   // `refresh`: the read of a refresh, else the read-back after a write.
   Hook<Result<R>(const Frame&, const DocumentPlace&, bool refresh)> get{};
   Hook<Status(tfplugin::sdk::ResourceData&, R, const DocumentPlace&)> store{};
@@ -161,7 +161,7 @@ Status Write(const VersionObject<C, R>& o, Make make, const Context& ctx, tfplug
              const tfplugin::sdk::Meta& meta, bool create) {
   Frame<C> f(ctx, meta, create ? o.create_name : o.update_name, o.product, make);
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, create ? FromAttributes(o.layout, d) : FromID(o.layout, d));
-  TIVRAK_ASSIGN_OR_RETURN(auto send, o.input(d, p));
+  TIVRAK_ASSIGN_OR_RETURN(auto send, o.input(d, p, create));
   TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, create || o.update_label.empty() ? o.label
                                                                                                : o.update_label));
   TIVRAK_RETURN_IF_ERROR(send(f, p, create));

@@ -76,7 +76,7 @@ sdk::Resource OrderResource(const Order& o) {
           .layout = std::move(layout),
           .schema = std::move(schema),
           // The whole list, as written, to the editable version.
-          .input = [&o](const sdk::ResourceData& d, const DocumentPlace&) -> Result<Object::Send> {
+          .input = [&o](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
             TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, appsec::Strings(d, o.list, true));
             return Object::Send([&o, ids = std::move(ids)](const Object::Frame& f, DocumentPlace& p, bool) -> Status {
               Status written = o.write(*f.api, f.ctx, p, ScopeOf(p), ids);

@@ -82,7 +82,7 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
                  {k->attr,
                   sdk::String().Required().Validate(JSONText()).DiffSuppress(k->suppress).Description(k->attr_text)},
                  {k->id_attr, sdk::Int().Computed().Description(k->id_text)}},
-      .input = [k](const sdk::ResourceData& d, const DocumentPlace&) -> Result<Object::Send> {
+      .input = [k](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string doc, RequiredString(d, k->attr));
         return Object::Send([k, doc = std::move(doc)](const Step& s, DocumentPlace& p, bool create) -> Status {
           At at = AtOf(p);
