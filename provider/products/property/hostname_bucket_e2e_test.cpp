@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "provider/products/property/property.h"
@@ -320,6 +322,135 @@ TEST_P(HostnameBucketE2E, DataSourcesOfHostnameActivationsTheirHistoryAndTheAcco
 }
 
 TIVRAK_PRODUCT_E2E_MODES(HostnameBucketE2E);
+
+// Both networks' buckets of five properties, ten writers in one apply. Polls come quickly and each
+// activation stays pending for a few of them, so the two networks of one property have
+// activations pending at the same time.
+class HostnameBucketsE2E : public tivrak::testing::producte2e::ProductE2E {
+ protected:
+  HostnameBucketsE2E() : ProductE2E({NewSubproviderWithConfig(QuickPolls())}) {}
+  static SubproviderConfig QuickPolls() {
+    SubproviderConfig c = DefaultSubproviderConfig();
+    c.hostnameBucket.getHostnameBucketActivationInterval = 5ms;
+    return c;
+  }
+  void SetUp() override {
+    ProductE2E::SetUp();
+    if (IsSkipped()) return;
+    api_ = std::make_unique<FakeAPI>(fp_);
+    api_->SetHostnameActivationReads(kPendingReads);
+    for (int k = 0; k < 5; ++k) {
+      properties_.push_back(api_->AddProperty("bucket-" + std::to_string(k), "grp_100", "prd_Fresca", true));
+    }
+  }
+  // Property k's names on a network: one both networks share (its own edge hostname on each),
+  // one of the network alone and, on STAGING, one more from round 1 on; round 1 drops the
+  // network's own name of round 0.
+  static Json Wanted(int k, const std::string& network, int round) {
+    const bool staging = network == "STAGING";
+    const std::string n = std::to_string(k);
+    Json out = Json::object();
+    out["both" + n + ".example.com"] = {{"cert_provisioning_type", "HARLO_MANAGED"},
+                                        {"edge_hostname_id", std::to_string((staging ? 100 : 200) + k)}};
+    const std::string own = (staging ? "stg" : "prd") + n + (round == 0 ? "a" : "b") + ".example.com";
+    out[own] = {{"cert_provisioning_type", staging && k == 0 ? "DEFAULT" : "HARLO_MANAGED"},
+                {"edge_hostname_id", std::to_string((staging ? 300 : 400) + k)}};
+    if (staging && round == 1) {
+      out["extra" + n + ".example.com"] = {{"cert_provisioning_type", "HARLO_MANAGED"}, {"edge_hostname_id", "500"}};
+    }
+    return out;
+  }
+  std::string Buckets(int round) const {
+    Json resources = Json::object();
+    for (int k = 0; k < 5; ++k) {
+      for (const std::string network : {"STAGING", "PRODUCTION"}) {
+        resources["p" + std::to_string(k) + "_" + network] = {
+            {"property_id", properties_[k]}, {"network", network}, {"hostnames", Wanted(k, network, round)}};
+      }
+    }
+    return Json{{"provider", {{"tivrak", Json::object()}}},
+                {"resource", {{"tivrak_property_hostname_bucket", resources}}}}
+        .dump();
+  }
+  // What the platform lists of property k on a network: name -> edge hostname ID.
+  std::map<std::string, std::string> Listed(int k, const std::string& network) const {
+    const std::string key = network == "STAGING" ? "stagingEdgeHostnameId" : "productionEdgeHostnameId";
+    std::map<std::string, std::string> out;
+    for (const Json& h : api_->BucketHostnames(properties_[k])) {
+      if (!h.value(key, "").empty()) out[h["cnameFrom"]] = h[key];
+    }
+    return out;
+  }
+  // Every property's buckets as the platform lists them match what round `round` wants.
+  void ExpectListed(int round) const {
+    for (int k = 0; k < 5; ++k) {
+      for (const std::string network : {"STAGING", "PRODUCTION"}) {
+        std::map<std::string, std::string> want;
+        const Json wanted = Wanted(k, network, round);
+        for (const auto& [name, h] : wanted.items()) want[name] = "ehn_" + h["edge_hostname_id"].get<std::string>();
+        EXPECT_EQ(Listed(k, network), want) << properties_[k] << " on " << network << ", round " << round;
+      }
+    }
+  }
+  // Whether property k's second patch of the first apply went out while its first one's activation
+  // was pending: fewer polls of that activation than it answers PENDING lie between the two.
+  bool NetworksOverlapped(int k) const {
+    int patches = 0, polls = 0;
+    for (const auto& r : fp_.Requests()) {
+      if (r.path.find("/properties/" + properties_[k] + "/") == std::string::npos) continue;
+      if (r.method == "PATCH" && ++patches == 2) return polls <= kPendingReads;
+      polls += patches == 1 && r.method == "GET" && r.path.find("/hostname-activations/hac_") != std::string::npos;
+    }
+    return false;
+  }
+  static constexpr int kPendingReads = 10;
+  std::unique_ptr<FakeAPI> api_;
+  std::vector<std::string> properties_;
+};
+
+TEST_P(HostnameBucketsE2E, TenWritersOfFivePropertiesInOneApply) {
+  auto d = NewDriver();
+  const std::string created_cfg = Buckets(0);
+  auto created = d->Apply(created_cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(api_->BucketPatches(), 10) << "one patch for each writer";
+  ExpectListed(0);
+  std::set<std::string> activations;
+  for (int k = 0; k < 5; ++k) {
+    for (const std::string network : {"STAGING", "PRODUCTION"}) {
+      const std::string addr = "tivrak_property_hostname_bucket.p" + std::to_string(k) + "_" + network;
+      activations.insert(d->StateString(addr, "activation_id"));
+      EXPECT_EQ(d->StateString(addr, "id"), properties_[k] + ":" + network);
+      auto count = d->StateAttr(addr, "hostname_count");
+      ASSERT_TRUE(count.has_value()) << addr;
+      EXPECT_EQ(count->AsNumber().ToInt64().value_or(-1), 2) << addr << ": the other network's names are not its own";
+      auto pending = d->StateAttr(addr, "pending_default_certs");
+      ASSERT_TRUE(pending.has_value()) << addr;
+      EXPECT_EQ(pending->AsNumber().ToInt64().value_or(-1), k == 0 && network == "STAGING" ? 1 : 0) << addr;
+    }
+  }
+  EXPECT_EQ(activations.size(), 10u) << "each writer waited for its own activation";
+  int overlapped = 0;
+  for (int k = 0; k < 5; ++k) overlapped += NetworksOverlapped(k);
+  EXPECT_GT(overlapped, 0) << "the writers ran at once";
+  ExpectEmptyPlan(*d, created_cfg);
+
+  // Every writer removes a name and adds one at once; the shared names stay on both networks.
+  const std::string changed_cfg = Buckets(1);
+  auto changed = d->Apply(changed_cfg);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  EXPECT_EQ(api_->BucketPatches(), 20);
+  ExpectListed(1);
+  ExpectEmptyPlan(*d, changed_cfg);
+
+  auto destroyed = d->Destroy(changed_cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->BucketPatches(), 30);
+  for (int k = 0; k < 5; ++k) EXPECT_TRUE(api_->BucketHostnames(properties_[k]).empty()) << properties_[k];
+  ExpectSigned();
+}
+
+TIVRAK_PRODUCT_E2E_MODES(HostnameBucketsE2E);
 
 }  // namespace
 }  // namespace tivrak::provider::products::property

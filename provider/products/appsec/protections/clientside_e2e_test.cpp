@@ -3,6 +3,7 @@
 // sources).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -218,6 +219,82 @@ TEST_P(ClientsideE2E, ScriptBehaviorRules) {
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "Script Behavior Rule not found")) << refreshed.Report();
   EXPECT_FALSE(d->StateValue(kRule).has_value());
+  ExpectSigned();
+}
+
+// Ten writers of one live version in one apply: the injection settings of both policies and four
+// rules in each. One clone serves them all, every rule lands with its own ID; once that clone is
+// live too, changing all ten clones once more; destroying them writes to the newest clone without
+// another.
+TEST_P(ClientsideE2E, TenWritersInOneApplyShareOneClone) {
+  api_->SetLive(id_, 1, "PRODUCTION");
+  json injection = json::parse(R"({
+    "edge_injection": {"load_script_async": true},
+    "edge_test_parameters": {"disable_injection_key": "noinject", "disable_injection_value": "1",
+                             "force_injection_key": "inject", "force_injection_value": "1"},
+    "injection_criteria": {"injection_percent": 25}})");
+  injection["config_id"] = id_;
+  const auto writers = [&](int percent, const std::string& suffix) {
+    Config c;
+    for (const char* policy : {"P1", "P2"}) {
+      injection["security_policy_id"] = policy;
+      injection["injection_criteria"]["injection_percent"] = percent;
+      c.Resource("tivrak_appsec_clientside_protection_configuration", policy, injection);
+      for (int i = 0; i < 4; ++i) {
+        json rule = Rule(id_, std::string(policy) + "-rule" + std::to_string(i) + suffix);
+        rule["security_policy_id"] = policy;
+        c.Resource("tivrak_appsec_script_behavior_rule", std::string(policy) + "_" + std::to_string(i), rule);
+      }
+    }
+    return c.str();
+  };
+  auto d = NewDriver();
+  // Every writer's object in `version`, and each rule's state naming its own rule.
+  const auto expect_held = [&](int64_t version, int percent, const std::string& suffix) {
+    for (const std::string policy : {"P1", "P2"}) {
+      SCOPED_TRACE(policy + " in version " + std::to_string(version));
+      EXPECT_EQ(Doc("security-policies/" + policy + "/client-side-protection", version)["injectionCriteria"]
+                   ["injectionPercent"],
+                percent);
+      const json rules = Doc("security-policies/" + policy + "/client-side-protection-rules", version);
+      ASSERT_EQ(rules.size(), 4u) << rules.dump();
+      for (int i = 0; i < 4; ++i) {
+        const std::string addr = "tivrak_appsec_script_behavior_rule." + policy + "_" + std::to_string(i);
+        const int64_t rule_id = d->StateAttr(addr, "rule_id")->AsNumber().ToInt64().value_or(-1);
+        auto held = std::find_if(rules.begin(), rules.end(), [&](const json& r) { return r["ruleId"] == rule_id; });
+        ASSERT_NE(held, rules.end()) << addr << " holds rule " << rule_id;
+        EXPECT_EQ((*held)["ruleName"], policy + "-rule" + std::to_string(i) + suffix);
+      }
+    }
+  };
+  const std::string cfg = writers(25, "");
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->Clones(), 1u) << "one clone for ten writers";
+  ASSERT_EQ(api_->LatestVersion(id_), 2);
+  expect_held(2, 25, "");
+  EXPECT_TRUE(Doc("security-policies/P1/client-side-protection-rules", 1).empty()) << "the live version untouched";
+  ExpectEmptyPlan(*d, cfg);
+
+  api_->SetLive(id_, 2, "STAGING");
+  const std::string changed = writers(75, "-2");
+  applied = d->Apply(changed);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->Clones(), 2u) << "one more clone for ten updates";
+  ASSERT_EQ(api_->LatestVersion(id_), 3);
+  expect_held(3, 75, "-2");
+  expect_held(2, 25, "");
+  ExpectEmptyPlan(*d, changed);
+
+  auto destroyed = d->Destroy(changed);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->Clones(), 2u) << "the newest clone is still editable";
+  for (const std::string policy : {"P1", "P2"}) {
+    EXPECT_TRUE(Doc("security-policies/" + policy + "/client-side-protection-rules", 3).empty()) << policy;
+    EXPECT_EQ(Doc("security-policies/" + policy + "/client-side-protection", 3)["injectionCriteria"]["injectionPercent"],
+              75)
+        << "destroy forgets the injection settings";
+  }
   ExpectSigned();
 }
 

@@ -233,6 +233,101 @@ TEST_P(PolicyFirewallE2E, BypassNetworkLists) {
   ExpectSigned();
 }
 
+// Ten writers of one live version in one apply: the configuration's SIEM settings, the IP/geo
+// firewall of five policies and the bypass lists of four. One clone serves them all and no write is
+// lost; once that clone is live too, changing all ten clones once more; destroying them writes to
+// the newest clone without another.
+TEST_P(PolicyFirewallE2E, TenWritersInOneApplyShareOneClone) {
+  const std::vector<std::string> policies = {"P1", "P2", "P3", "P4", "P5"};
+  for (size_t i = 1; i < policies.size(); ++i) api_->AddPolicy(id_, 1, policies[i], "Policy " + policies[i]);
+  api_->SetLive(id_, 1, "STAGING");
+  // Round `r`'s writers: the network lists and the SIEM definition carry its number.
+  const auto writers = [&](int r) {
+    const std::string n = std::to_string(r);
+    Config c;
+    c.Resource("tivrak_appsec_siem_settings", "s",
+               {{"config_id", id_},
+                {"enable_siem", true},
+                {"enable_for_all_policies", false},
+                {"security_policy_ids", policies},
+                {"siem_id", r}});
+    for (size_t i = 0; i < policies.size(); ++i) {
+      const std::string& p = policies[i];
+      c.Resource("tivrak_appsec_ip_geo", p,
+                 i % 2 == 0 ? json{{"config_id", id_}, {"security_policy_id", p}, {"mode", "block"},
+                                   {"geo_controls", {{{"geo_network_lists", {"GEO_" + p + "_" + n}}, {"action", "alert"}}}}}
+                            : json{{"config_id", id_}, {"security_policy_id", p}, {"mode", "allow"},
+                                   {"exception_ip_network_lists", {"OK_" + p + "_" + n}}, {"block_action", "deny"}});
+      if (i > 0) {
+        c.Resource("tivrak_appsec_bypass_network_lists", p,
+                   {{"config_id", id_}, {"security_policy_id", p}, {"bypass_network_list", {"BY_" + p + "_" + n}}});
+      }
+    }
+    return c.str();
+  };
+  const auto doc = [&](int64_t version, const std::string& path) {
+    return api_->Document(id_, version, path).value_or(json());
+  };
+  // Every writer's object in `version` as round `r` wrote it.
+  const auto expect_held = [&](int64_t version, int r) {
+    const std::string n = std::to_string(r);
+    SCOPED_TRACE("version " + std::to_string(version));
+    json siem_policies = doc(version, "siem")["firewallPolicyIds"];
+    std::sort(siem_policies.begin(), siem_policies.end());
+    EXPECT_EQ(siem_policies, json(policies));
+    EXPECT_EQ(doc(version, "siem")["siemDefinitionId"], r);
+    for (size_t i = 0; i < policies.size(); ++i) {
+      const std::string& p = policies[i];
+      SCOPED_TRACE(p);
+      const json firewall = doc(version, "security-policies/" + p + "/ip-geo-firewall");
+      if (i % 2 == 0) {
+        EXPECT_EQ(firewall["geoControls"]["blockedIPNetworkLists"]["networkList"], json({"GEO_" + p + "_" + n}));
+      } else {
+        EXPECT_EQ(firewall["ipControls"]["allowedIPNetworkLists"]["networkList"], json({"OK_" + p + "_" + n}));
+      }
+      if (i > 0) {
+        const std::string list = "BY_" + p + "_" + n;
+        EXPECT_EQ(doc(version, "security-policies/" + p + "/bypass-network-lists"),
+                  json({{"networkLists", {{{"id", list}, {"name", "List " + list}}}}}));
+      }
+    }
+  };
+  auto d = NewDriver();
+  const std::string cfg = writers(1);
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->Clones(), 1u) << "one clone for ten writers";
+  ASSERT_EQ(api_->LatestVersion(id_), 2);
+  expect_held(2, 1);
+  EXPECT_FALSE(api_->Document(id_, 1, "siem").has_value()) << "the live version untouched";
+  ExpectEmptyPlan(*d, cfg);
+
+  api_->SetLive(id_, 2, "PRODUCTION");
+  const std::string changed = writers(2);
+  applied = d->Apply(changed);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->Clones(), 2u) << "one more clone for ten updates";
+  ASSERT_EQ(api_->LatestVersion(id_), 3);
+  expect_held(3, 2);
+  expect_held(2, 1);
+  ExpectEmptyPlan(*d, changed);
+
+  auto destroyed = d->Destroy(changed);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->Clones(), 2u) << "the newest clone is still editable";
+  EXPECT_EQ(doc(3, "siem")["enableSiem"], false);
+  const auto held = api_->GetConfig(id_)->versions.at(3).policies;
+  for (size_t i = 0; i < policies.size(); ++i) {
+    const std::string& p = policies[i];
+    EXPECT_EQ(held.at(p).protections.value("applyNetworkLayerControls", true), false) << p;
+    if (i > 0) {
+      EXPECT_EQ(doc(3, "security-policies/" + p + "/bypass-network-lists"), json({{"networkLists", json::array()}}))
+          << p;
+    }
+  }
+  ExpectSigned();
+}
+
 TEST_P(PolicyFirewallE2E, IPGeoAndMalwareSwitches) {
   struct Member {
     const char* type;
