@@ -90,6 +90,10 @@ struct Frame : Step {
 Status Forget(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta,
               std::string_view name, std::string_view product, std::string_view line);
 
+// What a create's Send fails with when the platform made the object and the write still failed:
+// the ID in the place goes to state first, so Terraform taints the object instead of losing it.
+inline const Error ErrMadeThenFailed = Error::New("object made, write failed");
+
 // Where the policy of a place comes from.
 enum class Policy {
   kNone,        // the configuration's own
@@ -164,10 +168,11 @@ Status Write(const VersionObject<C, R>& o, Make make, const Context& ctx, tfplug
   TIVRAK_ASSIGN_OR_RETURN(auto send, o.input(d, p, create));
   TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, create || o.update_label.empty() ? o.label
                                                                                                : o.update_label));
-  TIVRAK_RETURN_IF_ERROR(send(f, p, create));
+  Status sent = send(f, p, create);
+  if (!sent.ok() && !(create && Is(sent.error(), ErrMadeThenFailed))) return sent;
   // The platform made it: in state before anything else can fail, so it is never orphaned.
   if (create || o.layout.policy == Policy::kAttributes) d.SetId(IDOf(o.layout, p));
-  return Ok();
+  return sent;
 }
 
 template <typename C, typename R, typename Make>
