@@ -156,6 +156,14 @@ struct VersionObject {
   std::vector<Error> gone{};
   tfplugin::sdk::CustomizeDiffFunc plan_check{};
   std::optional<tfplugin::sdk::Importer> importer = tfplugin::sdk::PassthroughImporter();
+
+  // Names the steps a row leaves unnamed "resource<name>Create", "...Read", "...Update", "...Delete".
+  void NameSteps(std::string_view name) {
+    for (auto [step, verb] : {std::pair{&create_name, "Create"}, std::pair{&read_name, "Read"},
+                              std::pair{&update_name, "Update"}, std::pair{&delete_name, "Delete"}}) {
+      if (step->empty()) *step = fmt::format("resource{}{}", name, verb);
+    }
+  }
 };
 
 namespace version_object {

@@ -109,10 +109,6 @@ Built Build(Member<R> member) {
   auto m = std::make_shared<const Member<R>>(std::move(member));
   Object o{
       .type = m->type,
-      .create_name = fmt::format("resource{}Create", m->name),
-      .read_name = fmt::format("resource{}Read", m->name),
-      .update_name = fmt::format("resource{}Update", m->name),
-      .delete_name = fmt::format("resource{}Delete", m->name),
       .display = m->title,
       .label = m->label,
       .layout = internal::LayoutOf(m->style),
@@ -128,6 +124,7 @@ Built Build(Member<R> member) {
       .read_back_as_refresh = true,
       .plan_check = internal::PlanCheck(m->style),
   };
+  o.NameSteps(m->name);
   if (m->reset) {
     o.remove = [m](const Step& s, const DocumentPlace& p) { return m->reset(s, WhereOf(p), m->calls.remove); };
   }

@@ -71,10 +71,6 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
   using Object = VersionObject<api::APPSEC, std::string>;
   Object o{
       .type = k->type,
-      .create_name = fmt::format("resource{}Create", k->name),
-      .read_name = fmt::format("resource{}Read", k->name),
-      .update_name = fmt::format("resource{}Update", k->name),
-      .delete_name = fmt::format("resource{}Delete", k->name),
       .display = k->title,
       .label = k->label,
       .layout = {.id_attribute = k->id_attr, .numeric = true, .hint = k->hint},
@@ -109,6 +105,7 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
       },
       .plan_check = PlanChecks({VerifyIDUnchanged}),
   };
+  o.NameSteps(k->name);
   return {k->type, VersionObjectResource(std::move(o), api::Client)};
 }
 
