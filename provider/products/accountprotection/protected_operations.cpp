@@ -27,7 +27,7 @@ const std::vector<std::string>& Dropped() {
 }
 
 using appsec::DocumentPlace;
-using Object = appsec::VersionObject<kelvor::AccountProtection, kelvor::Object>;
+using Object = appsec::VersionObject<kelvor::AccountProtection>;
 
 kelvor::OperationRequest Request(const DocumentPlace& p) {
   kelvor::OperationRequest r;
@@ -91,9 +91,11 @@ sdk::Resource ProtectedOperationsResource() {
                      .hint = "configID:securityPolicyID:operationID"},
           .schema = {{"config_id", ConfigID()},
                      {"security_policy_id", PolicyID()},
-                     {"operation_id", sdk::String().Required().Description("Identifies a protected operation")},
+                     {"operation_id",
+                      sdk::String().Required().Description("Identifies a protected operation")},
                      {"protected_operation", appsec::JSONDocumentAttr(Dropped()).Required()}},
-          .input = [](const sdk::ResourceData& d, const DocumentPlace& p, bool create) -> Result<Object::Send> {
+          .input = [](const sdk::ResourceData& d, const DocumentPlace& p,
+                      bool create) -> Result<Object::Send> {
             TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, "protected_operation"));
             TIVRAK_ASSIGN_OR_RETURN(std::string object, create ? appsec::ObjectPayload(text, "operationId", p.id)
                                                                : appsec::ObjectPayload(text));
@@ -103,18 +105,19 @@ sdk::Resource ProtectedOperationsResource() {
           },
           // The refresh takes the operation from the policy's cached list, create and update read
           // it alone, so that they see what they wrote.
-          .get = [](const Object::Frame& f, const DocumentPlace& p, bool refresh) -> Result<kelvor::Object> {
-            if (refresh) return GetProtectedOperation(f, p.config_id, p.version, p.policy_id, p.id);
-            TIVRAK_ASSIGN_OR_RETURN(kelvor::ListProtectedOperationsResponse one,
-                                    f.Call("calling 'GetProtectedOperationByID': {}",
-                                           f.api->GetProtectedOperationByID(f.ctx, Request(p))));
-            return FilterProtectedOperation(one, p.config_id, p.version, p.policy_id, p.id, *f.log);
-          },
-          .store = [](sdk::ResourceData& d, kelvor::Object object, const DocumentPlace&) -> Status {
-            for (const std::string& key : Dropped()) object.erase(key);
-            TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::DocumentText(std::move(object)));
-            return appsec::Set(d, "protected_operation", text);
-          },
+          .get = appsec::version_object::Reads<kelvor::Object, kelvor::AccountProtection>(
+              [](const Object::Frame& f, const DocumentPlace& p, bool refresh) -> Result<kelvor::Object> {
+                if (refresh) return GetProtectedOperation(f, p.config_id, p.version, p.policy_id, p.id);
+                TIVRAK_ASSIGN_OR_RETURN(kelvor::ListProtectedOperationsResponse one,
+                                        f.Call("calling 'GetProtectedOperationByID': {}",
+                                               f.api->GetProtectedOperationByID(f.ctx, Request(p))));
+                return FilterProtectedOperation(one, p.config_id, p.version, p.policy_id, p.id, *f.log);
+              },
+              [](sdk::ResourceData& d, kelvor::Object object, const DocumentPlace&) -> Status {
+                for (const std::string& key : Dropped()) object.erase(key);
+                TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::DocumentText(std::move(object)));
+                return appsec::Set(d, "protected_operation", text);
+              }),
           .remove = [](const Object::Frame& f, const DocumentPlace& p) -> Status {
             TIVRAK_RETURN_IF_ERROR(f.Call("calling 'RemoveProtectedOperation': {}",
                                           f.api->RemoveProtectedOperation(f.ctx, Request(p))));
@@ -122,9 +125,10 @@ sdk::Resource ProtectedOperationsResource() {
             return Ok();
           },
           .gone = Gone(),
-          .plan_check = appsec::PlanChecks({appsec::VerifyUnchanged(std::string(kProduct), "config_id"),
-                                            appsec::VerifyUnchanged(std::string(kProduct), "security_policy_id"),
-                                            appsec::VerifyUnchanged(std::string(kProduct), "operation_id")}),
+          .plan_check =
+              appsec::PlanChecks({appsec::VerifyUnchanged(std::string(kProduct), "config_id"),
+                                  appsec::VerifyUnchanged(std::string(kProduct), "security_policy_id"),
+                                  appsec::VerifyUnchanged(std::string(kProduct), "operation_id")}),
       },
       kelvor::Client);
 }

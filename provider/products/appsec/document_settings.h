@@ -96,7 +96,7 @@ template <typename C, typename Make>
 tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Make make, std::vector<Error> gone) {
   namespace sdk = tfplugin::sdk;
   namespace vo = version_object;
-  using Object = VersionObject<C, typename DocumentSetting<C>::Object>;
+  using Object = VersionObject<C>;
   sdk::Schema config_id = ConfigIDArg();
   if (!s.config_id_description.empty()) config_id = std::move(config_id).Description(s.config_id_description);
   sdk::SchemaMap schema = {{"config_id", std::move(config_id)}};
@@ -121,7 +121,8 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
       .label = s.label,
       .update_label = s.UpdateLabel(),
       .delete_label = s.DeleteLabel(),
-      .layout = {.policy = s.policy ? vo::Policy::kRequired : vo::Policy::kNone, .hint = "configID:securityPolicyID"},
+      .layout = {.policy = s.policy ? vo::Policy::kRequired : vo::Policy::kNone,
+                 .hint = "configID:securityPolicyID"},
       .schema = std::move(schema),
       .input = [&s](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<typename Object::Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, s.attribute));
@@ -132,22 +133,24 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
               return Ok();
             });
       },
-      .get = [&s](const typename Object::Frame& f, const DocumentPlace& p, bool) {
-        return f.Call(s.read_failed, s.read(*f.api, f.ctx, p));
-      },
-      .store = [&s](sdk::ResourceData& d, typename DocumentSetting<C>::Object got, const DocumentPlace&) -> Status {
-        std::string text;
-        if (s.whole_answer) {
-          if (!got.IsNull() || s.required) {
-            for (const std::string& key : s.platform_members) got.erase(key);
-            TIVRAK_ASSIGN_OR_RETURN(text, DocumentText(std::move(got)));
-          }
-        } else {
-          TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, s.attribute));
-          TIVRAK_ASSIGN_OR_RETURN(text, StoredDocument(std::move(got), prior, s.platform_members));
-        }
-        return Set(d, s.attribute, text);
-      },
+      .get = version_object::Reads<typename DocumentSetting<C>::Object, C>(
+          [&s](const typename Object::Frame& f, const DocumentPlace& p, bool) {
+            return f.Call(s.read_failed, s.read(*f.api, f.ctx, p));
+          },
+          [&s](sdk::ResourceData& d, typename DocumentSetting<C>::Object got,
+               const DocumentPlace&) -> Status {
+            std::string text;
+            if (s.whole_answer) {
+              if (!got.IsNull() || s.required) {
+                for (const std::string& key : s.platform_members) got.erase(key);
+                TIVRAK_ASSIGN_OR_RETURN(text, DocumentText(std::move(got)));
+              }
+            } else {
+              TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, s.attribute));
+              TIVRAK_ASSIGN_OR_RETURN(text, StoredDocument(std::move(got), prior, s.platform_members));
+            }
+            return Set(d, s.attribute, text);
+          }),
       .id_from_read = true,
       .gone = std::move(gone),
       .plan_check = PlanChecks(std::move(checks)),

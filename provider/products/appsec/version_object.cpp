@@ -1,5 +1,7 @@
 #include "provider/products/appsec/version_object.h"
 
+#include "apiclient/appsec/appsec.h"
+
 namespace tivrak::provider::products::appsec::version_object {
 
 namespace sdk = tfplugin::sdk;
@@ -77,3 +79,8 @@ Status StorePlace(const Layout& l, sdk::ResourceData& d, const DocumentPlace& p)
 }
 
 }  // namespace tivrak::provider::products::appsec::version_object
+
+namespace tivrak::provider::products::appsec {
+template tfplugin::sdk::Resource VersionObjectResource(VersionObject<apiclient::appsec::APPSEC>,
+                                                       decltype(&apiclient::appsec::Client));
+}  // namespace tivrak::provider::products::appsec

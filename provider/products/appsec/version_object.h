@@ -121,8 +121,8 @@ Status StorePlace(const Layout& l, tfplugin::sdk::ResourceData& d, const Documen
 
 }  // namespace version_object
 
-// A row of the base over the product's client `C`, reading records `R`.
-template <typename C, typename R>
+// A row of the base over the product's client `C`.
+template <typename C>
 struct VersionObject {
   template <typename T>
   using Hook = std::function<T>;
@@ -140,9 +140,11 @@ struct VersionObject {
   version_object::Layout layout{};
   tfplugin::sdk::SchemaMap schema{};
   Hook<Result<Send>(const tfplugin::sdk::ResourceData&, const DocumentPlace&, bool create)> input{};
-  // `refresh`: the read of a refresh, else the read-back after a write.
-  Hook<Result<R>(const Frame&, const DocumentPlace&, bool refresh)> get{};
-  Hook<Status(tfplugin::sdk::ResourceData&, R, const DocumentPlace&)> store{};
+  // What a read found, written to state once the place is there.
+  using Found = std::function<Status(tfplugin::sdk::ResourceData&)>;
+  // The read (`refresh`: of a refresh, else the read-back after a write); `Reads` makes it from
+  // a get of the family's records and their store, so the steps are one code for every record.
+  Hook<Result<Found>(const Frame&, const DocumentPlace&, bool refresh)> get{};
   // Runs before the read parses the ID.
   Hook<void(const Frame&, std::string_view id)> check_id{};
   bool id_from_read = false;  // the read writes the ID again, normalised
@@ -168,8 +170,21 @@ struct VersionObject {
 
 namespace version_object {
 
-template <typename C, typename R, typename Make>
-Status Write(const VersionObject<C, R>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
+// A row's `get` from a get of records `R` and their store in state.
+template <typename R, typename C, typename Get, typename Store>
+auto Reads(Get get, Store store) {
+  using Found = typename VersionObject<C>::Found;
+  return [get = std::move(get), store = std::move(store)](const Frame<C>& f, const DocumentPlace& p,
+                                                          bool refresh) -> Result<Found> {
+    TIVRAK_ASSIGN_OR_RETURN(R got, get(f, p, refresh));
+    return Found([store, got = std::move(got), p](tfplugin::sdk::ResourceData& d) mutable {
+      return store(d, std::move(got), p);
+    });
+  };
+}
+
+template <typename C, typename Make>
+Status Write(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
              const tfplugin::sdk::Meta& meta, bool create) {
   Frame<C> f(ctx, meta, create ? o.create_name : o.update_name, o.product, make);
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, create ? FromAttributes(o.layout, d) : FromID(o.layout, d));
@@ -183,22 +198,22 @@ Status Write(const VersionObject<C, R>& o, Make make, const Context& ctx, tfplug
   return sent;
 }
 
-template <typename C, typename R, typename Make>
-Status Read(const VersionObject<C, R>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
+template <typename C, typename Make>
+Status Read(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
             const tfplugin::sdk::Meta& meta, bool refresh) {
   Frame<C> f(ctx, meta, o.read_name, o.product, make);
   if (o.check_id) o.check_id(f, d.Id());
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, FromID(o.layout, d));
   TIVRAK_ASSIGN_OR_RETURN(p.version, f.Latest(p.config_id));
-  TIVRAK_ASSIGN_OR_RETURN(R got, o.get(f, p, refresh));
+  TIVRAK_ASSIGN_OR_RETURN(auto found, o.get(f, p, refresh));
   TIVRAK_RETURN_IF_ERROR(StorePlace(o.layout, d, p));
-  TIVRAK_RETURN_IF_ERROR(o.store(d, std::move(got), p));
+  TIVRAK_RETURN_IF_ERROR(found(d));
   if (o.id_from_read) d.SetId(IDOf(o.layout, p));
   return Ok();
 }
 
-template <typename C, typename R, typename Make>
-Status Delete(const VersionObject<C, R>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
+template <typename C, typename Make>
+Status Delete(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
               const tfplugin::sdk::Meta& meta) {
   if (!o.remove) return Forget(ctx, d, meta, o.delete_name, o.product, *o.forgotten);
   Frame<C> f(ctx, meta, o.delete_name, o.product, make);
@@ -212,11 +227,11 @@ Status Delete(const VersionObject<C, R>& o, Make make, const Context& ctx, tfplu
 }  // namespace version_object
 
 // The resource of a row over the client that `make` gives.
-template <typename C, typename R, typename Make>
-tfplugin::sdk::Resource VersionObjectResource(VersionObject<C, R> row, Make make) {
+template <typename C, typename Make>
+tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   namespace sdk = tfplugin::sdk;
   namespace vo = version_object;
-  auto o = std::make_shared<const VersionObject<C, R>>(std::move(row));
+  auto o = std::make_shared<const VersionObject<C>>(std::move(row));
   auto read = [o, make](bool refresh) -> schemamap::Step {
     return [o, make, refresh](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
       return vo::Read(*o, make, ctx, d, meta, refresh);

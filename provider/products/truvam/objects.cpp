@@ -117,7 +117,7 @@ void ForgetList(const Kind& k, const appsec::Step& f, const Place& p) {
   if (!k.lookup.empty()) Forget(f, k.lookup, p.config_id, p.version, p.policy_id);
 }
 
-using Object = appsec::VersionObject<api::Truvam, api::Object>;
+using Object = appsec::VersionObject<api::Truvam>;
 
 // What a row's writes send: a kind the platform names travels as written when it is created,
 // every other write with the object's ID member set.
@@ -180,19 +180,20 @@ sdk::Resource ObjectResource(const Kind& k) {
       },
       // A refresh of a kind the response cache serves takes the object from its policy's cached
       // list; the read after a write reads it alone, so that it sees what was written.
-      .get = [&k](const Object::Frame& f, const Place& p, bool refresh) -> Result<api::Object> {
-        Result<api::Object> got =
-            refresh && k.cached ? k.cached(f, p) : f.Call(k.read_failed, k.get(*f.api, f.ctx, p));
-        if (got.ok()) return got;
-        if (!IsGone(k, got.error())) return got.error();
-        if (!k.gone_info.empty()) f.log->Info(k.gone_info(p.id));
-        return Error::Wrapping(got.error().Message(), {ErrGone});
-      },
-      .store = [&k, ignored](sdk::ResourceData& d, api::Object got, const DocumentPlace&) -> Status {
-        TIVRAK_ASSIGN_OR_RETURN(std::string prior, appsec::OptionalString(d, k.attribute));
-        TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::StoredDocument(std::move(got), prior, ignored));
-        return appsec::Set(d, k.attribute, text);
-      },
+      .get = appsec::version_object::Reads<api::Object, api::Truvam>(
+          [&k](const Object::Frame& f, const Place& p, bool refresh) -> Result<api::Object> {
+            Result<api::Object> got =
+                refresh && k.cached ? k.cached(f, p) : f.Call(k.read_failed, k.get(*f.api, f.ctx, p));
+            if (got.ok()) return got;
+            if (!IsGone(k, got.error())) return got.error();
+            if (!k.gone_info.empty()) f.log->Info(k.gone_info(p.id));
+            return Error::Wrapping(got.error().Message(), {ErrGone});
+          },
+          [&k, ignored](sdk::ResourceData& d, api::Object got, const DocumentPlace&) -> Status {
+            TIVRAK_ASSIGN_OR_RETURN(std::string prior, appsec::OptionalString(d, k.attribute));
+            TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::StoredDocument(std::move(got), prior, ignored));
+            return appsec::Set(d, k.attribute, text);
+          }),
       .id_from_read = true,
       .gone = {ErrGone},
       .plan_check = appsec::PlanChecks(std::move(checks)),

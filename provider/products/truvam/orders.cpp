@@ -42,7 +42,7 @@ Status Written(const Result<T>& r) {
   return Ok();
 }
 
-using Object = appsec::VersionObject<api::Truvam, std::vector<std::string>>;
+using Object = appsec::VersionObject<api::Truvam>;
 
 // The ID of an order's scope: its category, or its policy (which the place holds as well).
 const std::string& ScopeOf(const DocumentPlace& p) { return p.id.empty() ? p.policy_id : p.id; }
@@ -84,11 +84,13 @@ sdk::Resource OrderResource(const Order& o) {
               return written;
             });
           },
-          .get = [&o](const Object::Frame& f, const DocumentPlace& p, bool) {
-            return f.Call(o.read_failed, o.read(*f.api, f.ctx, p, ScopeOf(p)));
-          },
-          .store = [&o](sdk::ResourceData& d, std::vector<std::string> ids,
-                        const DocumentPlace&) { return appsec::Set(d, o.list, sdk::Val(ids)); },
+          .get = appsec::version_object::Reads<std::vector<std::string>, api::Truvam>(
+              [&o](const Object::Frame& f, const DocumentPlace& p, bool) {
+                return f.Call(o.read_failed, o.read(*f.api, f.ctx, p, ScopeOf(p)));
+              },
+              [&o](sdk::ResourceData& d, std::vector<std::string> ids, const DocumentPlace&) {
+                return appsec::Set(d, o.list, sdk::Val(ids));
+              }),
           .id_from_read = true,
           .forgotten = o.forgotten,
           .gone = {apiclient::errs::StatusTarget(404)},

@@ -32,6 +32,12 @@
 #include "provider/products/appsec/version_object.h"
 #include "tfplugin/sdk/provider.h"
 
+namespace tivrak::provider::products::appsec {
+// The security client's steps of the version-object base are compiled once, in version_object.cpp.
+extern template tfplugin::sdk::Resource VersionObjectResource(VersionObject<apiclient::appsec::APPSEC>,
+                                                              decltype(&apiclient::appsec::Client));
+}  // namespace tivrak::provider::products::appsec
+
 namespace tivrak::provider::products::appsec::settings {
 
 // Where a setting lives: the configuration, the version, and the policy (empty: the whole
@@ -105,7 +111,7 @@ template <typename R>
 Built Build(Member<R> member) {
   namespace sdk = tfplugin::sdk;
   using internal::WhereOf;
-  using Object = VersionObject<apiclient::appsec::APPSEC, R>;
+  using Object = VersionObject<apiclient::appsec::APPSEC>;
   auto m = std::make_shared<const Member<R>>(std::move(member));
   Object o{
       .type = m->type,
@@ -113,14 +119,20 @@ Built Build(Member<R> member) {
       .label = m->label,
       .layout = internal::LayoutOf(m->style),
       .schema = internal::Schema(m->style, m->attrs),
-      .input = [m](const sdk::ResourceData& d, const DocumentPlace& p, bool) -> Result<typename Object::Send> {
+      .input = [m](const sdk::ResourceData& d, const DocumentPlace& p,
+                   bool) -> Result<typename Object::Send> {
         TIVRAK_ASSIGN_OR_RETURN(Send send, m->input(d, WhereOf(p)));
         return typename Object::Send([m, send = std::move(send)](const Step& s, DocumentPlace& p, bool create) {
           return send(s, WhereOf(p), create ? m->calls.create : m->calls.update);
         });
       },
-      .get = [m](const Step& s, const DocumentPlace& p, bool) { return s.Call(m->calls.read, m->get(s, WhereOf(p))); },
-      .store = [m](sdk::ResourceData& d, R record, const DocumentPlace& p) { return m->store(d, record, WhereOf(p)); },
+      .get = version_object::Reads<R, apiclient::appsec::APPSEC>(
+          [m](const Step& s, const DocumentPlace& p, bool) {
+            return s.Call(m->calls.read, m->get(s, WhereOf(p)));
+          },
+          [m](sdk::ResourceData& d, R record, const DocumentPlace& p) {
+            return m->store(d, record, WhereOf(p));
+          }),
       .read_back_as_refresh = true,
       .plan_check = internal::PlanCheck(m->style),
   };

@@ -68,15 +68,18 @@ struct Cleared {
 
 std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
   auto k = std::make_shared<const Kind>(std::move(row));
-  using Object = VersionObject<api::APPSEC, std::string>;
+  using Object = VersionObject<api::APPSEC>;
   Object o{
       .type = k->type,
       .display = k->title,
       .label = k->label,
       .layout = {.id_attribute = k->id_attr, .numeric = true, .hint = k->hint},
       .schema = {{"config_id", ConfigIDArg()},
-                 {k->attr,
-                  sdk::String().Required().Validate(JSONText()).DiffSuppress(k->suppress).Description(k->attr_text)},
+                 {k->attr, sdk::String()
+                               .Required()
+                               .Validate(JSONText())
+                               .DiffSuppress(k->suppress)
+                               .Description(k->attr_text)},
                  {k->id_attr, sdk::Int().Computed().Description(k->id_text)}},
       .input = [k](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string doc, RequiredString(d, k->attr));
@@ -94,10 +97,13 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
           return k->update(s, at, doc);
         });
       },
-      .get = [k](const Step& s, const DocumentPlace& p, bool) -> Result<std::string> {
-        return s.Call(k->read_call, k->get(s, AtOf(p)));
-      },
-      .store = [k](sdk::ResourceData& d, std::string text, const DocumentPlace&) { return Set(d, k->attr, text); },
+      .get = version_object::Reads<std::string, api::APPSEC>(
+          [k](const Step& s, const DocumentPlace& p, bool) -> Result<std::string> {
+            return s.Call(k->read_call, k->get(s, AtOf(p)));
+          },
+          [k](sdk::ResourceData& d, std::string text, const DocumentPlace&) {
+            return Set(d, k->attr, text);
+          }),
       .read_back_as_refresh = true,
       .remove = [k](const Step& s, const DocumentPlace& p) -> Status {
         Cleared cleared{*k, s, AtOf(p)};

@@ -23,7 +23,7 @@ namespace sdk = tfplugin::sdk;
 
 constexpr const char* kLabel = "customDeny";
 
-using Object = VersionObject<api::APPSEC, api::GetCustomDenyResponse>;
+using Object = VersionObject<api::APPSEC>;
 
 }  // namespace
 
@@ -35,12 +35,13 @@ sdk::Resource CustomDenyResource() {
       .layout = {.id_attribute = "custom_deny_id", .hint = "configID:customDenyID"},
       .schema = {{"config_id", ConfigIDArg()},
                  {"custom_deny_id", sdk::String().Computed().Description("custom_deny_id")},
-                 {"custom_deny", sdk::String()
-                                     .Required()
-                                     .Validate(JSONText())
-                                     .DiffSuppress(SuppressCustomDenyJSONDiffs)
-                                     .Description("JSON-formatted information about the properties and property "
-                                                  "values for the custom deny")}},
+                 {"custom_deny",
+                  sdk::String()
+                      .Required()
+                      .Validate(JSONText())
+                      .DiffSuppress(SuppressCustomDenyJSONDiffs)
+                      .Description("JSON-formatted information about the properties and property "
+                                   "values for the custom deny")}},
       .input = [](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
         return Object::Send([text = d.Get("custom_deny").String()](const Step& s, DocumentPlace& p,
                                                                    bool create) -> Status {
@@ -62,16 +63,19 @@ sdk::Resource CustomDenyResource() {
           return Ok();
         });
       },
-      .get = [](const Step& s, const DocumentPlace& p, bool) {
-        return s.Call("getCustomDeny", s.client->GetCustomDeny(s.ctx, {p.config_id, p.version, p.id}));
-      },
-      .store = [](sdk::ResourceData& d, api::GetCustomDenyResponse deny, const DocumentPlace&) {
-        return SetNormalized(d, "custom_deny", deny);
-      },
+      .get = version_object::Reads<api::GetCustomDenyResponse, api::APPSEC>(
+          [](const Step& s, const DocumentPlace& p, bool) {
+            return s.Call("getCustomDeny", s.client->GetCustomDeny(s.ctx, {p.config_id, p.version, p.id}));
+          },
+          [](sdk::ResourceData& d, api::GetCustomDenyResponse deny, const DocumentPlace&) {
+            return SetNormalized(d, "custom_deny", deny);
+          }),
       .read_back_as_refresh = true,
-      .remove = [](const Step& s, const DocumentPlace& p) {
-        return s.Send("removeCustomDeny", s.client->RemoveCustomDeny(s.ctx, {p.config_id, p.version, p.id}));
-      },
+      .remove =
+          [](const Step& s, const DocumentPlace& p) {
+            return s.Send("removeCustomDeny",
+                          s.client->RemoveCustomDeny(s.ctx, {p.config_id, p.version, p.id}));
+          },
       .plan_check = PlanChecks({VerifyIDUnchanged}),
   };
   o.NameSteps("CustomDeny");
