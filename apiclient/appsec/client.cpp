@@ -1,5 +1,3 @@
-#include <cassert>
-
 #include "apiclient/appsec/impl.h"
 #include "apiclient/errs/errs.h"
 
@@ -32,37 +30,6 @@ std::shared_ptr<ClientRecord> Client(std::shared_ptr<session::Session> session) 
 }
 
 namespace internal {
-
-// ---- failure texts ----
-
-Words::Words(std::string_view name, std::string_view texts) {
-  const size_t bar = texts.find('|');
-  transport_ = texts.substr(0, bar);
-  build_ = bar == std::string_view::npos ? fmt::format("failed to create {} request", name)
-                                         : std::string(texts.substr(bar + 1));
-}
-
-tivrak::Error Words::Said(std::string_view words, const tivrak::Error& lead, const tivrak::Error& cause,
-                          frame::Arg arg) {
-  if (!words.starts_with("%w")) return frame::Compose({words, ": ", {cause, arg}});
-  words.remove_prefix(2);
-  return frame::Compose({{lead, frame::Arg::kWrap}, words, ": ", {cause, arg}});
-}
-
-tivrak::Error Impl::Failed(const frame::Op& op, frame::Failure failure, const tivrak::Error& cause) const {
-  const Words* words = op.sentinel.Record<Words>();
-  assert(words != nullptr && "every row of this client carries its words");
-  switch (failure) {
-    case frame::Failure::kInvalid:
-      return frame::Compose(
-          {{ErrStructValidation, frame::Arg::kWrap}, ": ", {cause, op.style.invalid_detail}});
-    case frame::Failure::kBuild:
-      return words->Build(cause, op.style.build_cause);
-    case frame::Failure::kTransport:
-      break;
-  }
-  return words->Transport(cause, op.style.transport_cause);
-}
 
 frame::Op Quiet(const frame::Op& op) {
   frame::Op quiet = op;

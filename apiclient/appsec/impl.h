@@ -1,5 +1,5 @@
-// The client record behind APPSEC: the failure texts of its operations, its styles, and the rows
-// and overrides of every operations table.
+// The client record behind APPSEC: its styles, how its tables word their rows, and the rows and
+// overrides of every operations table.
 #pragma once
 
 #include <memory>
@@ -12,45 +12,45 @@
 
 namespace tivrak::apiclient::appsec::internal {
 
-// What an operation's failures before an answer say. An operations table gives the words of the
-// transport failure, then, after a "|", those of the build failure where they are not "failed to
-// create <name> request". Words that begin with "%w" are led by the package's value for that
-// failure (ErrHTTPRequestFailure, ErrAPICallFailure); "%w" alone is that value and nothing else.
-class Words final : public ErrorRecord {
- public:
-  Words(std::string_view name, std::string_view texts);
-  std::string Message() const override { return transport_; }
-  tivrak::Error Build(const tivrak::Error& cause, frame::Arg arg) const {
-    return Said(build_, ErrHTTPRequestFailure, cause, arg);
-  }
-  tivrak::Error Transport(const tivrak::Error& cause, frame::Arg arg) const {
-    return Said(transport_, ErrAPICallFailure, cause, arg);
-  }
+// The frame's sentinel slot of every row: no failure of this client prints or matches it, as its
+// texts name the operation instead.
+inline const tivrak::Error kNoSentinel = tivrak::Error::New("security configuration");
 
- private:
-  static tivrak::Error Said(std::string_view words, const tivrak::Error& lead, const tivrak::Error& cause,
-                            frame::Arg arg);
-  std::string transport_;
-  std::string build_;
-};
-
-// The frame's sentinel slot of an operation carries its words; nothing matches it. The table's
-// expansions: the words of each operation, then its row and override (TIVRAK_OP_OVERRIDE with the
-// words in that slot).
-inline tivrak::Error Said(std::string_view name, std::string_view texts) {
-  return tivrak::Error::FromRecord(Words(name, texts));
+// An operations table's texts as the row's words. The table gives the words of the transport
+// failure, then, after a "|", those of the build failure where they are not `build` ("failed to
+// create <name> request"). Words that begin with "%w" are led by the package's value for that
+// failure (ErrHTTPRequestFailure, ErrAPICallFailure), kept matchable; "%w" alone is that value
+// and nothing else.
+constexpr std::string_view Unled(std::string_view words) {
+  if (!words.starts_with("%w")) return words;
+  words.remove_prefix(2);
+  if (words.starts_with(": ")) words.remove_prefix(2);
+  return words;
 }
-#define APPSEC_OP_WORDS(name_, result_, request_, text_, ...) \
-  inline const ::tivrak::Error kWords##name_ = ::tivrak::apiclient::appsec::internal::Said(#name_, text_);
-#define APPSEC_OP_OVERRIDE(name_, result_, request_, text_, row_, ...)                             \
-  static constexpr ::tivrak::apiclient::frame::Op k##name_ =                                       \
-      ::tivrak::apiclient::frame::Op::Of(#name_, kWords##name_, ::tivrak::apiclient::frame::row_); \
+constexpr frame::Row Said(frame::Row row, std::string_view build, std::string_view texts) {
+  const size_t bar = texts.find('|');
+  const std::string_view transport = texts.substr(0, bar);
+  if (bar != std::string_view::npos) build = texts.substr(bar + 1);
+  row.style = row.style.Worded(Unled(build), Unled(transport));
+  if (build.starts_with("%w")) row.style.build_lead = frame::Lead::Value(ErrHTTPRequestFailure);
+  if (transport.starts_with("%w")) row.style.transport_lead = frame::Lead::Value(ErrAPICallFailure);
+  return row;
+}
+#define APPSEC_OP_ROW(name_, text_, row_)                                           \
+  ::tivrak::apiclient::frame::Op::Of(                                               \
+      #name_, kNoSentinel,                                                          \
+      ::tivrak::apiclient::appsec::internal::Said(::tivrak::apiclient::frame::row_, \
+                                                  "failed to create " #name_ " request", text_))
+// The table's expansion inside the implementation class: the row and the override.
+#define APPSEC_OP_OVERRIDE(name_, result_, request_, text_, row_, ...)                          \
+  static constexpr ::tivrak::apiclient::frame::Op k##name_ = APPSEC_OP_ROW(name_, text_, row_); \
   TIVRAK_OP_SIGNATURE(name_, result_, request_) override;
 
-// "struct validation: <the check's text>", only the sentinel matchable; build and transport causes
-// kept; the API error returned as it is.
+// "struct validation: <the check's text>", only "struct validation" matchable; build and transport
+// causes kept; the API error returned as it is.
 inline constexpr frame::ErrorStyle kStyle = [] {
   frame::ErrorStyle s = frame::kOlder;
+  s.invalid_bare = true;
   s.build_cause = s.transport_cause = frame::Arg::kWrap;
   s.status_bare = true;
   return s;
@@ -68,31 +68,6 @@ inline constexpr frame::ErrorStyle kCausesAsText = [] {
   return s;
 }();
 
-#define TIVRAK_OP APPSEC_OP_WORDS
-#include "apiclient/appsec/config.def"
-#define TIVRAK_OP APPSEC_OP_WORDS
-#include "apiclient/appsec/policy.def"
-#define TIVRAK_OP APPSEC_OP_WORDS
-#include "apiclient/appsec/switches.def"
-#define TIVRAK_OP APPSEC_OP_WORDS
-#include "apiclient/appsec/waf.def"
-#define TIVRAK_OP APPSEC_OP_WORDS
-#include "apiclient/appsec/custom.def"
-#define TIVRAK_OP APPSEC_OP_WORDS
-#include "apiclient/appsec/settings.def"
-#define TIVRAK_OP APPSEC_OP_WORDS
-#include "apiclient/appsec/rate.def"
-#define TIVRAK_OP APPSEC_OP_WORDS
-#include "apiclient/appsec/protections.def"
-#define TIVRAK_OP APPSEC_OP_WORDS
-#include "apiclient/appsec/clientside.def"
-// CreateActivations' two calls.
-inline const tivrak::Error kWordsCreateActivations =
-    Said("CreateActivations", "create activations request failed");
-inline const tivrak::Error kWordsGetActivation = Said("GetActivation", "get activation request failed");
-inline const tivrak::Error kWordsGetMalwareProtections =
-    Said("GetMalwareProtections", "get malware protections request failed");
-
 class Impl final : public ClientRecord, public frame::SessionClient {
  public:
   using SessionClient::SessionClient;
@@ -100,8 +75,6 @@ class Impl final : public ClientRecord, public frame::SessionClient {
 
   const tivrak::Error& StructValidation() const override { return ErrStructValidation; }
   tivrak::Error DecodeError(const http::Response& answer) const override;
-  tivrak::Error Failed(const frame::Op& op, frame::Failure failure,
-                       const tivrak::Error& cause) const override;
 
 #define TIVRAK_OP APPSEC_OP_OVERRIDE
 #include "apiclient/appsec/config.def"
@@ -124,17 +97,17 @@ class Impl final : public ClientRecord, public frame::SessionClient {
 
   // Offered beside the interface.
   static constexpr frame::Op kGetMalwareProtections =
-      frame::Op::Of("GetMalwareProtections", kWordsGetMalwareProtections, frame::Get(200, kStyle));
+      APPSEC_OP_ROW(GetMalwareProtections, "get malware protections request failed", Get(200, kStyle));
   Result<GetMalwareProtectionsResponse> GetMalwareProtections(const Context& ctx,
                                                               GetMalwareProtectionsRequest req) override;
 
   Result<CreateActivationsResponse> CreateActivations(const Context& ctx, CreateActivationsRequest req,
                                                       bool acknowledge_warnings) override;
   static constexpr frame::Op kCreateActivations =
-      frame::Op::Of("CreateActivations", kWordsCreateActivations, frame::Post(200, kStyle));
+      APPSEC_OP_ROW(CreateActivations, "create activations request failed", Post(200, kStyle));
   // The read-back writes no debug line of its own.
   static constexpr frame::Op kGetActivation =
-      frame::Op::Of("GetActivation", kWordsGetActivation, frame::Get(200, kStyle).Quiet());
+      APPSEC_OP_ROW(GetActivation, "get activation request failed", Get(200, kStyle).Quiet());
 
  private:
   // An operation whose answer is not read: success gives an empty record.
@@ -149,7 +122,8 @@ class Impl final : public ClientRecord, public frame::SessionClient {
   Result<R> Switch(const Context& ctx, const frame::Op& op, const Req& req) const;
   // The writes of API request constraints, for one endpoint or all of them.
   template <typename R>
-  Result<R> Constraints(const Context& ctx, const frame::Op& op, const UpdateApiRequestConstraintsRequest& req) const;
+  Result<R> Constraints(const Context& ctx, const frame::Op& op,
+                        const UpdateApiRequestConstraintsRequest& req) const;
 
   // The client-side protection operations decode their answers' errors first in a shape of their own.
   class ClientSide final : public frame::Delegating {

@@ -63,4 +63,46 @@ class NestedProblem final : public ErrorRecord {
   bool Is(const tivrak::Error& target) const override;
 };
 
+// The problem fields, the HTTP status (StatusCode, the answer's whatever the body said) and the
+// sub-errors and warnings as the body had them; the members after detail are left out of the JSON
+// when empty. A package names its own with the rules its API differs in (`using Error =
+// errs::FullProblem<ErrorRules>;`): ErrorRules::kProblemFields, the flags of type, title and
+// detail; Message(e), the text; Is(e, target), the sentinels it matches.
+template <typename Rules>
+class FullProblem final : public ErrorRecord {
+ public:
+  std::string Type;
+  std::string Title;
+  std::string Detail;
+  std::string Instance;
+  std::string BehaviorName;
+  std::string ErrorLocation;
+  int64_t StatusCode = 0;
+  json::Raw Errors;
+  json::Raw Warnings;
+
+  // Named "Error" as the packages call it: a decoder's message about a malformed body quotes it.
+  static const json::RecordType& JsonType() {
+    using json::kOmitEmpty;
+    static const json::RecordType* const kType =
+        json::Describe<FullProblem>("Error")
+            .Field("type", &FullProblem::Type, Rules::kProblemFields)
+            .Field("title", &FullProblem::Title, Rules::kProblemFields)
+            .Field("detail", &FullProblem::Detail, Rules::kProblemFields)
+            .Field("instance", &FullProblem::Instance, kOmitEmpty)
+            .Field("behaviorName", &FullProblem::BehaviorName, kOmitEmpty)
+            .Field("errorLocation", &FullProblem::ErrorLocation, kOmitEmpty)
+            .Field("statusCode", &FullProblem::StatusCode, kOmitEmpty)
+            .Field("errors", &FullProblem::Errors, kOmitEmpty)
+            .Field("warnings", &FullProblem::Warnings, kOmitEmpty)
+            .Build();
+    return *kType;
+  }
+  friend bool operator==(const FullProblem& a, const FullProblem& b) {
+    return json::RecordEqual(&a, &b, JsonType());
+  }
+  std::string Message() const override { return Rules::Message(*this); }
+  bool Is(const tivrak::Error& target) const override { return Rules::Is(*this, target); }
+};
+
 }  // namespace tivrak::apiclient::errs

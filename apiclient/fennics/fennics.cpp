@@ -7,20 +7,11 @@ namespace tivrak::apiclient::fennics {
 
 // ---- the API error record ----
 
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type, json::kOmitEmpty)
-    .Field("title", &Error::Title, json::kOmitEmpty)
-    .Field("detail", &Error::Detail, json::kOmitEmpty)
-    .Field("instance", &Error::Instance, json::kOmitEmpty)
-    .Field("behaviorName", &Error::BehaviorName, json::kOmitEmpty)
-    .Field("errorLocation", &Error::ErrorLocation, json::kOmitEmpty)
-    .Field("statusCode", &Error::StatusCode, json::kOmitEmpty)
-    .Field("errors", &Error::Errors, json::kOmitEmpty)
-    .Field("warnings", &Error::Warnings, json::kOmitEmpty))
+std::string ErrorRules::Message(const Error& e) { return frame::ApiErrorText(e); }
 
-std::string Error::Message() const { return frame::ApiErrorText(*this); }
-
-bool Error::Is(const tivrak::Error& target) const { return errs::SameStatusAndText(*this, &Error::StatusCode, target); }
+bool ErrorRules::Is(const Error& e, const tivrak::Error& target) {
+  return errs::SameStatusAndText(e, &Error::StatusCode, target);
+}
 
 // ---- client ----
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "apiclient/errs/problem.h"
 #include "apiclient/fennics/types.h"
 #include "apiclient/frame/table.h"
 #include "base/context.h"
@@ -31,21 +32,12 @@ inline const tivrak::Error ErrStructValidation = tivrak::Error::New("struct vali
 // The API error record, from a problem-details body; StatusCode is always the answer's status.
 // Its text is "API error: " and the record as tab-indented JSON. It matches another record when
 // that is the same record or has the same status and text.
-class Error final : public ErrorRecord {
- public:
-  std::string Type;
-  std::string Title;
-  std::string Detail;
-  std::string Instance;
-  std::string BehaviorName;
-  std::string ErrorLocation;
-  int64_t StatusCode = 0;
-  json::Raw Errors;
-  json::Raw Warnings;
-  TIVRAK_JSON_RECORD(Error);
-
-  std::string Message() const override;
-  bool Is(const tivrak::Error& target) const override;
+struct ErrorRules;
+using Error = errs::FullProblem<ErrorRules>;
+struct ErrorRules {
+  static constexpr json::FieldFlags kProblemFields = json::kOmitEmpty;
+  static std::string Message(const Error& e);
+  static bool Is(const Error& e, const tivrak::Error& target);
 };
 
 class Fennics {

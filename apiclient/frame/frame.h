@@ -291,9 +291,8 @@ class Client {
   virtual Error DecodeError(const http::Response& answer) const = 0;
   virtual const Error& StructValidation() const = 0;
   // The text of a failure around its cause (the validation detail, the builder's or the session's
-  // error): by default the row's style words it. A client whose operations word their failures in
-  // texts of their own overrides this.
-  virtual Error Failed(const Op& op, Failure failure, const Error& cause) const;
+  // error), as the row's style words it: the one place a failure before an answer is worded.
+  Error Failed(const Op& op, Failure failure, const Error& cause) const;
   // The credentials an error answer may echo; DecodeError reads its body with them redacted.
   virtual std::vector<std::string> Secrets() const { return {}; }
   // DecodeError over the answer with those credentials redacted from its body: the one way an
@@ -301,8 +300,8 @@ class Client {
   Error DecodeRedacted(http::Response answer) const;
 };
 
-// Another client in all but what it overrides (its error decoding, say): logger, requests, wording
-// and the credentials to redact are the base's.
+// Another client in all but what it overrides (its error decoding, say): logger, requests, the
+// "struct validation" value and the credentials to redact are the base's.
 class Delegating : public Client {
  public:
   explicit Delegating(const Client& base) : base_(base) {}
@@ -310,9 +309,6 @@ class Delegating : public Client {
   Result<http::Response> Exec(http::Request& req, Target out) const override { return base_.Exec(req, out); }
   Error DecodeError(const http::Response& answer) const override { return base_.DecodeError(answer); }
   const Error& StructValidation() const override { return base_.StructValidation(); }
-  Error Failed(const Op& op, Failure failure, const Error& cause) const override {
-    return base_.Failed(op, failure, cause);
-  }
   std::vector<std::string> Secrets() const override { return base_.Secrets(); }
 
  protected:

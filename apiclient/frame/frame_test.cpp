@@ -14,6 +14,7 @@ using tivrak::testing::apitest::Platform;
 
 const Error kDoThing = Error::New("do thing");
 const Error kStructValidation = Error::New("struct validation");
+const Error kPackage = Error::New("API call failure");
 
 struct Problem : ErrorRecord {
   explicit Problem(int s) : status(s) {}
@@ -194,10 +195,24 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
     std::string text;  // a prefix for transport failures, whose cause is the decoder's
     bool sentinel, record;
     bool cause = false;  // the build or transport cause stays matchable
+    bool lead = false;   // kPackage, in the sentinel's place, stays matchable
   };
   const ErrorStyle older_named = kOlder.Named("failed to create DoThing request", "DoThing request failed");
   const ErrorStyle newer_named = kNewer.Named("failed to create DoThing request", "DoThing request failed");
   const ErrorStyle worded = kOlder.Worded("failed to create DoThing request", "DoThing request failed");
+  // A package's value in the sentinel's place: before words, and alone before the cause.
+  const ErrorStyle led = [] {
+    ErrorStyle s = kOlder.Worded("failed to create DoThing request", "");
+    s.build_lead = s.transport_lead = Lead::Value(kPackage);
+    return s;
+  }();
+  // One failure in words of its own, the other behind the sentinel.
+  const ErrorStyle half_worded = [] {
+    ErrorStyle s = kOlder;
+    s.transport_lead = Lead::Nothing();
+    s.transport_words = "DoThing request failed";
+    return s;
+  }();
   const std::vector<Case> cases = {
       {"older invalid", kOlder, kInvalid, "do thing: struct validation: Name: cannot be blank", false, false},
       {"older invalid, new line", kOlder.WithDetailOnNewLine(), kInvalid,
@@ -235,6 +250,14 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
       {"worded build", worded, kBuild, "failed to create DoThing request: path must start with '/'", false, false},
       {"worded transport", worded, kTransport, "DoThing request failed: unmarshaling output: ", false, false},
       {"worded status keeps the sentinel", worded, kStatus, "do thing: problem 404", false, true},
+      {"led build", led, kBuild, "API call failure: failed to create DoThing request: path must start with '/'",
+       false, false, false, true},
+      {"led transport without words", led, kTransport, "API call failure: unmarshaling output: ", false, false,
+       false, true},
+      {"half worded build keeps the sentinel", half_worded, kBuild,
+       "do thing: failed to create request: path must start with '/'", true, false},
+      {"half worded transport", half_worded, kTransport, "DoThing request failed: unmarshaling output: ", false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,43 +281,11 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
     if (c.failure == kTransport) {
       EXPECT_EQ(Is(err, session::ErrUnmarshalingOutput), c.cause);
     }
+    EXPECT_EQ(Is(err, kPackage), c.lead);
     if (c.failure == kBuild) {
-      EXPECT_EQ(err.Causes().size(), size_t{c.sentinel} + size_t{c.cause});
+      EXPECT_EQ(err.Causes().size(), size_t{c.sentinel} + size_t{c.cause} + size_t{c.lead});
     }
     EXPECT_EQ(p.fp.RequestCount(), c.failure == kInvalid || c.failure == kBuild ? 0u : 1u);
-  }
-}
-
-// A client that words its failures itself gets each one with its cause.
-TEST(FrameTest, AClientMayWordItsOwnFailures) {
-  class Worded final : public TestClient {
-   public:
-    using TestClient::TestClient;
-    Error Failed(const Op& op, Failure failure, const Error& cause) const override {
-      const char* what = failure == Failure::kInvalid ? "invalid" : failure == Failure::kBuild ? "build" : "transport";
-      return Errorf("{} {}: {}", op.name, what, cause);
-    }
-  };
-  struct Case {
-    Call call;
-    std::string answer, text;
-  };
-  std::vector<Case> cases;
-  cases.push_back({Call{Error::New("Name: cannot be blank"), "/things"}, "[]", "DoThing invalid: Name: cannot be blank"});
-  cases.push_back({Call{Ok(), "things"}, "[]", "DoThing build: path must start with '/'"});
-  cases.push_back({Call{Ok(), "/things"}, "not json", "DoThing transport: unmarshaling output: "});
-  for (Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    Platform p;
-    p.AnswerAll(200, c.answer);
-    Worded client(p.session);
-    Result<std::vector<int64_t>> got = frame::Run<std::vector<int64_t>>(
-        Context::Background(), client, Op{.name = "DoThing", .sentinel = kDoThing, .method = "GET", .status = 200},
-        std::move(c.call));
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.error().Message().substr(0, c.text.size()), c.text);
-    EXPECT_FALSE(Is(got.error(), kDoThing));
-    EXPECT_FALSE(Is(got.error(), kStructValidation));
   }
 }
 

@@ -21,21 +21,33 @@ Error InvalidRequest(const ErrorStyle& s, const Error& sentinel, const Error& st
     return Compose({{struct_validation, Arg::kWrap}, s.invalid_sep, {detail, s.invalid_detail}});
   }
   if (!s.invalid_words.empty()) {
-    return Compose({{sentinel, s.invalid_sentinel}, ": ", s.invalid_words, s.invalid_sep, {detail, s.invalid_detail}});
+    return Compose(
+        {{sentinel, s.invalid_sentinel}, ": ", s.invalid_words, s.invalid_sep, {detail, s.invalid_detail}});
   }
-  return Compose({{sentinel, s.invalid_sentinel}, ": ", {struct_validation, Arg::kWrap}, s.invalid_sep,
+  return Compose({{sentinel, s.invalid_sentinel},
+                  ": ",
+                  {struct_validation, Arg::kWrap},
+                  s.invalid_sep,
                   {detail, s.invalid_detail}});
 }
 
+namespace {
+Error Said(const Lead& lead, Arg lead_arg, const Error& sentinel, std::string_view words,
+           std::string_view sep, const Error& cause, Arg cause_arg) {
+  const Error* first = lead.kind == Lead::Kind::kSentinel ? &sentinel : lead.value;
+  if (first == nullptr) return Compose({words, sep, {cause, cause_arg}});
+  if (words.empty()) return Compose({{*first, lead_arg}, sep, {cause, cause_arg}});
+  return Compose({{*first, lead_arg}, ": ", words, sep, {cause, cause_arg}});
+}
+}  // namespace
+
 Error BuildFailed(const ErrorStyle& s, const Error& sentinel, const Error& cause) {
-  if (s.named) return Compose({s.build_words, s.cause_sep, {cause, s.build_cause}});
-  return Compose({{sentinel, s.build_sentinel}, ": ", s.build_words, s.cause_sep, {cause, s.build_cause}});
+  return Said(s.build_lead, s.build_sentinel, sentinel, s.build_words, s.cause_sep, cause, s.build_cause);
 }
 
 Error TransportFailed(const ErrorStyle& s, const Error& sentinel, const Error& cause) {
-  if (s.named) return Compose({s.transport_words, s.cause_sep, {cause, s.transport_cause}});
-  return Compose({{sentinel, s.transport_sentinel}, ": ", s.transport_words, s.cause_sep,
-                  {cause, s.transport_cause}});
+  return Said(s.transport_lead, s.transport_sentinel, sentinel, s.transport_words, s.cause_sep, cause,
+              s.transport_cause);
 }
 
 Error UnexpectedStatus(const ErrorStyle& s, const Error& sentinel, const Error& api_error) {

@@ -13,6 +13,17 @@ namespace tivrak::apiclient::frame {
 // Whether an argument of a failure text is kept as a matchable cause (%w) or printed only (%s).
 enum class Arg : bool { kText = false, kWrap = true };
 
+// What stands in front of a build or transport failure's words: the operation's sentinel, nothing
+// (the words name the operation themselves), or a package's value in the sentinel's place.
+struct Lead {
+  enum class Kind : unsigned char { kSentinel, kNothing, kValue };
+  Kind kind = Kind::kSentinel;
+  const Error* value = nullptr;
+
+  static constexpr Lead Nothing() { return {Kind::kNothing, nullptr}; }
+  static constexpr Lead Value(const Error& e) { return {Kind::kValue, &e}; }
+};
+
 struct ErrorStyle {
   // "<sentinel>: <struct validation><sep><detail>"; "struct validation" is always matchable.
   Arg invalid_sentinel = Arg::kText;
@@ -21,11 +32,14 @@ struct ErrorStyle {
   // Words in place of "struct validation" ("<sentinel>: validation failed: <detail>"); empty for
   // the package's value.
   std::string_view invalid_words = {};
-  // "<sentinel>: <build_words><cause_sep><cause>"
+  // "<lead>: <build_words><cause_sep><cause>", the lead kept as build_sentinel says; without
+  // words "<lead><cause_sep><cause>", without a lead "<build_words><cause_sep><cause>".
+  Lead build_lead = {};
   Arg build_sentinel = Arg::kWrap;
   Arg build_cause = Arg::kText;
   std::string_view build_words = "failed to create request";
-  // "<sentinel>: <transport_words><cause_sep><cause>"
+  // The same with transport_lead, transport_sentinel and transport_words.
+  Lead transport_lead = {};
   Arg transport_sentinel = Arg::kWrap;
   Arg transport_cause = Arg::kText;
   std::string_view transport_words = "request failed";
@@ -35,8 +49,6 @@ struct ErrorStyle {
   Arg status_sentinel = Arg::kText;
   Arg status_error = Arg::kWrap;
   bool status_bare = false;
-  // No sentinel in front: the build and transport words name the operation themselves.
-  bool named = false;
   // "<struct validation><sep><detail>": no sentinel in front of an invalid request either.
   bool invalid_bare = false;
 
@@ -67,7 +79,7 @@ struct ErrorStyle {
   // style this starts from; the other failures are the style's.
   constexpr ErrorStyle Worded(std::string_view build, std::string_view transport) const {
     ErrorStyle s = *this;
-    s.named = true;
+    s.build_lead = s.transport_lead = Lead::Nothing();
     s.build_words = build;
     s.transport_words = transport;
     return s;

@@ -4,23 +4,13 @@
 
 namespace tivrak::apiclient::harlo {
 
-TIVRAK_JSON_DESCRIBE(Error, .Field("type", &Error::Type)
-                                .Field("title", &Error::Title)
-                                .Field("detail", &Error::Detail)
-                                .Field("instance", &Error::Instance, json::kOmitEmpty)
-                                .Field("behaviorName", &Error::BehaviorName, json::kOmitEmpty)
-                                .Field("errorLocation", &Error::ErrorLocation, json::kOmitEmpty)
-                                .Field("statusCode", &Error::StatusCode, json::kOmitEmpty)
-                                .Field("errors", &Error::Errors, json::kOmitEmpty)
-                                .Field("warnings", &Error::Warnings, json::kOmitEmpty))
+std::string ErrorRules::Message(const Error& e) { return frame::ApiErrorText(e); }
 
-std::string Error::Message() const { return frame::ApiErrorText(*this); }
-
-bool Error::Is(const tivrak::Error& target) const {
-  if (tivrak::Is(target, ErrNotFound)) return StatusCode == 404 && Title == "Not Found";
+bool ErrorRules::Is(const Error& e, const tivrak::Error& target) {
+  if (tivrak::Is(target, ErrNotFound)) return e.StatusCode == 404 && e.Title == "Not Found";
   const Error* other = As<Error>(target);
   if (other == nullptr) return false;
-  return other == this || (other->StatusCode == StatusCode && other->Message() == Message());
+  return other == &e || (other->StatusCode == e.StatusCode && other->Message() == e.Message());
 }
 
 std::unique_ptr<HARLO> Client(std::shared_ptr<session::Session> session) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "apiclient/errs/problem.h"
 #include "apiclient/frame/table.h"
 #include "apiclient/harlo/types.h"
 #include "base/context.h"
@@ -32,24 +33,14 @@ inline const tivrak::Error ErrLocationURLInvalid = tivrak::Error::New("location 
 #include "apiclient/harlo/operations.def"
 
 // The API error record, decoded from any answer whose status an operation does not accept.
-// StatusCode is always the HTTP status, whatever the body said.
-class Error final : public ErrorRecord {
- public:
-  std::string Type;
-  std::string Title;
-  std::string Detail;
-  std::string Instance;
-  std::string BehaviorName;
-  std::string ErrorLocation;
-  int64_t StatusCode = 0;
-  json::Raw Errors;
-  json::Raw Warnings;
-  TIVRAK_JSON_RECORD(Error);
-
-  std::string Message() const override;
-  // ErrNotFound only for a 404 titled "Not Found"; otherwise the same record, or one with the
-  // same status and text.
-  bool Is(const tivrak::Error& target) const override;
+// StatusCode is always the HTTP status, whatever the body said. It matches ErrNotFound only when
+// it is a 404 titled "Not Found"; otherwise the same record, or one with the same status and text.
+struct ErrorRules;
+using Error = errs::FullProblem<ErrorRules>;
+struct ErrorRules {
+  static constexpr json::FieldFlags kProblemFields = json::kNone;
+  static std::string Message(const Error& e);
+  static bool Is(const Error& e, const tivrak::Error& target);
 };
 
 // The operations of operations.def. Each returns its result or an error, never both.

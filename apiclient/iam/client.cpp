@@ -60,19 +60,16 @@ Result<std::string> Impl::MapPropertyIDToName(const Context& ctx, MapPropertyIDT
   TIVRAK_RETURN_IF_ERROR(frame::Start(ctx, *this, op, req.Validate()));
   Result<GetPropertyResponse> property = GetProperty(ctx, GetPropertyRequest{req.PropertyID, req.GroupID});
   // The look-up's own failure survives only as text.
-  if (!property.ok()) return frame::TransportFailed(op.style, op.sentinel, property.error());
+  if (!property.ok()) return Failed(op, frame::Failure::kTransport, property.error());
   return std::move(property->PropertyName);
 }
 
 Result<int64_t> Impl::MapPropertyNameToID(const Context& ctx, MapPropertyNameToIDRequest name) {
   const frame::Op& op = kMapPropertyNameToID;
   Log(ctx)->Debug(op.name);
-  if (name.empty()) {
-    return frame::Compose(
-        {{op.sentinel, frame::Arg::kText}, ": ", {ErrStructValidation, frame::Arg::kWrap}, ":\n name cannot be blank"});
-  }
+  if (name.empty()) return Failed(op, frame::Failure::kInvalid, tivrak::Error::New(" name cannot be blank"));
   Result<ListPropertiesResponse> all = ListProperties(ctx, ListPropertiesRequest{0, false});
-  if (!all.ok()) return frame::TransportFailed(op.style, op.sentinel, all.error());
+  if (!all.ok()) return Failed(op, frame::Failure::kTransport, all.error());
   for (const Property& p : *all) {
     if (p.PropertyName == name.str()) return p.PropertyID;
   }

@@ -56,6 +56,21 @@ constexpr frame::ErrorStyle kBulkStyle = [] {
   s.status_bare = true;
   return s;
 }();
+// The bulk delete's transport failure in words of its own, its cause kept.
+constexpr frame::ErrorStyle kBulkDeleteStyle = [] {
+  frame::ErrorStyle s = kBulkStyle;
+  s.transport_lead = frame::Lead::Nothing();
+  s.transport_words = "DeleteDomain request failed";
+  s.transport_cause = frame::Arg::kWrap;
+  return s;
+}();
+// The bulk status's invalid request: "<sentinel>: validation failed: <detail>", the sentinel
+// matchable.
+constexpr frame::ErrorStyle kBulkStatusStyle = [] {
+  frame::ErrorStyle s = kBulkStyle.WithInvalidWords("validation failed");
+  s.invalid_sentinel = frame::Arg::kWrap;
+  return s;
+}();
 
 // Parts of a write request whose record may be absent; an absent one fails validation before
 // anything is sent.
@@ -84,16 +99,6 @@ class Impl final : public SARN, public frame::SessionClient {
       if (req.method != "GET") req.header.Set("Content-Type", MediaType());
     }
     return SessionClient::Exec(req, out);
-  }
-  tivrak::Error Failed(const frame::Op& op, frame::Failure failure, const tivrak::Error& cause) const override {
-    using frame::Arg;
-    if (&op.sentinel == &ErrGetDeleteDomainsStatus && failure == frame::Failure::kInvalid) {
-      return frame::Compose({{op.sentinel, Arg::kWrap}, ": validation failed: ", {cause, Arg::kText}});
-    }
-    if (&op.sentinel == &ErrDeleteDomains && failure == frame::Failure::kTransport) {
-      return frame::Compose({"DeleteDomain request failed: ", {cause, Arg::kWrap}});
-    }
-    return SessionClient::Failed(op, failure, cause);
   }
 
 #define TIVRAK_OP TIVRAK_OP_OVERRIDE

@@ -2,7 +2,13 @@
 // that any answer but the accepted one is the API error record itself.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
+
+#include "apiclient/http/client.h"
 #include "apiclient/sarn/sarn.h"
+#include "apiclient/session/session.h"
 #include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::sarn {
@@ -283,6 +289,82 @@ TEST(OperationsTest, AnyOtherStatusIsTheAPIErrorRecordItself) {
           EXPECT_EQ(rec->Errors[0].Title, "inner");
         }
       });
+}
+
+const tivrak::Error kDown = tivrak::Error::New("platform down");
+// A transport that never reaches the platform.
+class Down final : public http::RoundTripper {
+ public:
+  Result<http::Response> RoundTrip(http::Request&) override { return kDown; }
+};
+
+// A call that gets no answer fails in its operation's own words, the operation's sentinel and
+// the transport's error matchable or not as each operation keeps them.
+TEST(OperationsTest, ACallWithoutAnswerFailsInItsOperationsWords) {
+  // The text up to the request's URL, which the transport's error quotes.
+  struct Said {
+    std::string text;
+    bool sentinel, cause;
+  };
+  const std::map<std::string, Said> want = {
+      {"CreateASMap", {"ASMap request failed: Put", false, true}},
+      {"CreateCIDRMap", {"CIDRMap request failed: Put", false, true}},
+      {"CreateDatacenter", {"CreateDatacenter request failed: Post", false, true}},
+      {"CreateDomain", {"domain request failed: Post", false, true}},
+      {"CreateGeoMap", {"GeoMap request failed: Put", false, true}},
+      {"CreateIPv4DefaultDatacenter", {"GetDatacenter request failed: Get", false, true}},
+      {"CreateIPv6DefaultDatacenter", {"GetDatacenter request failed: Get", false, true}},
+      {"CreateMapsDefaultDatacenter", {"GetDatacenter request failed: Get", false, true}},
+      {"CreateProperty", {"property request failed: Put", false, true}},
+      {"CreateResource", {"resource request failed: Put", false, true}},
+      {"DeleteASMap", {"ASMap request failed: Delete", false, true}},
+      {"DeleteCIDRMap", {"CIDRMap request failed: Delete", false, true}},
+      {"DeleteDatacenter", {"DeleteDatacenter request failed: Delete", false, true}},
+      {"DeleteDomain", {"DeleteDomain request failed: Delete", false, true}},
+      {"DeleteDomains", {"DeleteDomain request failed: Post", false, true}},
+      {"DeleteGeoMap", {"GeoMap request failed: Delete", false, true}},
+      {"DeleteProperty", {"DeleteProperty request failed: Delete", false, true}},
+      {"DeleteResource", {"DeleteResource request failed: Delete", false, true}},
+      {"GetASMap", {"GetASMap request failed: Get", false, true}},
+      {"GetCIDRMap", {"GetCIDRMap request failed: Get", false, true}},
+      {"GetDatacenter", {"GetDatacenter request failed: Get", false, true}},
+      {"GetDeleteDomainsStatus", {"get delete domains status: request execution failed: Get", true, false}},
+      {"GetDomain", {"GetDomain request failed: Get", false, true}},
+      {"GetDomainStatus", {"GetDomain request failed: Get", false, true}},
+      {"GetGeoMap", {"GetGeoMap request failed: Get", false, true}},
+      {"GetProperty", {"GetProperty request failed: Get", false, true}},
+      {"GetResource", {"GetResource request failed: Get", false, true}},
+      {"ListASMaps", {"ListASMaps request failed: Get", false, true}},
+      {"ListCIDRMaps", {"ListCIDRMaps request failed: Get", false, true}},
+      {"ListDatacenters", {"ListDatacenters request failed: Get", false, true}},
+      {"ListDomains", {"ListDomains request failed: Get", false, true}},
+      {"ListGeoMaps", {"ListGeoMaps request failed: Get", false, true}},
+      {"ListProperties", {"ListProperties request failed: Get", false, true}},
+      {"ListResources", {"ListResources request failed: Get", false, true}},
+      {"UpdateASMap", {"ASMap request failed: Put", false, true}},
+      {"UpdateCIDRMap", {"CIDRMap request failed: Put", false, true}},
+      {"UpdateDatacenter", {"UpdateDatacenter request failed: Put", false, true}},
+      {"UpdateDomain", {"domain request failed: Put", false, true}},
+      {"UpdateGeoMap", {"GeoMap request failed: Put", false, true}},
+      {"UpdateProperty", {"property request failed: Put", false, true}},
+      {"UpdateResource", {"resource request failed: Put", false, true}},
+  };
+  for (const apitest::Row& row : apitest::Rows(Cases(), Make)) {
+    SCOPED_TRACE(row.name);
+    apitest::Platform p({session::WithClient(std::make_shared<http::Client>(std::make_shared<Down>()))});
+    Result<std::string> got = row.call(p.session);
+    ASSERT_FALSE(got.ok());
+    auto it = want.find(row.name);
+    if (it == want.end()) {
+      ADD_FAILURE() << "no expected text";
+      continue;
+    }
+    const std::string& text = got.error().Message();
+    EXPECT_EQ(text.substr(0, it->second.text.size() + 2), it->second.text + " \"") << text;
+    EXPECT_TRUE(text.ends_with("\": platform down")) << text;
+    EXPECT_EQ(Is(got.error(), *row.sentinel), it->second.sentinel);
+    EXPECT_EQ(Is(got.error(), kDown), it->second.cause);
+  }
 }
 
 }  // namespace

@@ -5,9 +5,20 @@
 namespace tivrak::testing::fakeplatform {
 
 Reply Problems::operator()(int status, std::string_view title, std::string_view detail) const {
-  nlohmann::json body{{"type", form_.type_prefix + std::to_string(status)}, {"title", title}, {"detail", detail}};
+  return Typed(status, std::to_string(status), title, detail);
+}
+
+Reply Problems::operator()(int status, std::string_view title, std::string_view detail,
+                           const nlohmann::json& more) const {
+  return Typed(status, std::to_string(status), title, detail, more);
+}
+
+Reply Problems::Typed(int status, std::string_view type, std::string_view title, std::string_view detail,
+                      const nlohmann::json& more) const {
+  nlohmann::json body{{"type", form_.type_prefix + std::string(type)}, {"title", title}, {"detail", detail}};
   if (form_.status_member) body["status"] = status;
   if (!form_.instance.empty()) body["instance"] = form_.instance;
+  body.update(more);
   return Reply(status, body.dump(), {}, form_.content_type);
 }
 
@@ -46,18 +57,32 @@ std::string Decode(std::string_view s) {
   return out;
 }
 
-}  // namespace
-
-std::map<std::string, std::string> QueryValues(std::string_view raw_query) {
-  std::map<std::string, std::string> out;
+// Each key and value of a raw query, decoded, in order.
+template <typename F>
+void ForEachPair(std::string_view raw_query, F&& take) {
   while (!raw_query.empty()) {
     const size_t amp = raw_query.find('&');
     std::string_view pair = raw_query.substr(0, amp);
     raw_query = amp == std::string_view::npos ? std::string_view() : raw_query.substr(amp + 1);
     if (pair.empty()) continue;
     const size_t eq = pair.find('=');
-    out.emplace(Decode(pair.substr(0, eq)), eq == std::string_view::npos ? "" : Decode(pair.substr(eq + 1)));
+    take(Decode(pair.substr(0, eq)), eq == std::string_view::npos ? "" : Decode(pair.substr(eq + 1)));
   }
+}
+
+}  // namespace
+
+std::map<std::string, std::string> QueryValues(std::string_view raw_query) {
+  std::map<std::string, std::string> out;
+  ForEachPair(raw_query, [&](std::string k, std::string v) { out.emplace(std::move(k), std::move(v)); });
+  return out;
+}
+
+std::vector<std::string> QueryAll(std::string_view raw_query, std::string_view key) {
+  std::vector<std::string> out;
+  ForEachPair(raw_query, [&](const std::string& k, std::string v) {
+    if (k == key) out.push_back(std::move(v));
+  });
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,12 @@ class Problems {
  public:
   explicit Problems(ProblemForm form) : form_(std::move(form)) {}
   Reply operator()(int status, std::string_view title, std::string_view detail = "") const;
+  // The same with members of the API's own (an error code, the object's ID) in the body too.
+  Reply operator()(int status, std::string_view title, std::string_view detail,
+                   const nlohmann::json& more) const;
+  // For an API whose problem type names the reason: {"type": <type_prefix><type>, ...}.
+  Reply Typed(int status, std::string_view type, std::string_view title, std::string_view detail,
+              const nlohmann::json& more = nlohmann::json::object()) const;
 
  private:
   ProblemForm form_;
@@ -53,6 +60,8 @@ std::vector<std::string> Segments(std::string_view path, std::string_view prefix
 std::map<std::string, std::string> QueryValues(std::string_view raw_query);
 // One of them; nullopt when the query does not name `key`.
 std::optional<std::string> QueryValue(std::string_view raw_query, std::string_view key);
+// Every value of a repeated key ("type=A&type=B"), decoded, in the query's order.
+std::vector<std::string> QueryAll(std::string_view raw_query, std::string_view key);
 
 // The objects of one kind, keyed by ID, safe to use from the server's threads and the test's.
 // Add numbers a new object from `first` on, as the platform names what it creates; Put stores
@@ -67,6 +76,15 @@ class Collection {
   Id Add(T object) {
     std::lock_guard lock(mu_);
     const Id id = static_cast<Id>(next_++);
+    objects_.emplace(id, std::move(object));
+    return id;
+  }
+  // The same where the platform spells the ID around the number ("7_IPLIST", "ps_7"): `name`
+  // turns the number into the ID.
+  template <typename F>
+  Id Add(T object, F&& name) {
+    std::lock_guard lock(mu_);
+    Id id = name(next_++);
     objects_.emplace(id, std::move(object));
     return id;
   }

@@ -24,6 +24,20 @@ TEST(Kit, ProblemAnswerInTheAPIsForm) {
             nlohmann::json::parse(R"({"type":"/t/409","title":"Conflict","detail":"","instance":"/i/1"})"));
 }
 
+TEST(Kit, ProblemTypedByReasonAndWithTheAPIsOwnMembers) {
+  const Problems typed({.type_prefix = "/errors/", .instance = "/i/1"});
+  Reply r = typed.Typed(409, "name-taken", "Conflict", "name x is taken", {{"errorCode", "E1"}});
+  EXPECT_EQ(r.status, 409);
+  EXPECT_EQ(nlohmann::json::parse(r.body),
+            nlohmann::json::parse(R"({"type":"/errors/name-taken","title":"Conflict",
+      "detail":"name x is taken","status":409,"instance":"/i/1","errorCode":"E1"})"));
+
+  // The API's own member wins over the form's, as the API wrote it.
+  r = typed(404, "Not Found", "gone", {{"status", "404"}, {"id", 7}});
+  EXPECT_EQ(nlohmann::json::parse(r.body), nlohmann::json::parse(R"({"type":"/errors/404","title":"Not Found",
+      "detail":"gone","status":"404","instance":"/i/1","id":7})"));
+}
+
 TEST(Kit, Segments) {
   struct Case {
     std::string path, prefix;
@@ -57,6 +71,8 @@ TEST(Kit, QueryValues) {
   }
   EXPECT_EQ(QueryValue("a=&b=1", "a"), "");
   EXPECT_EQ(QueryValue("a=&b=1", "c"), std::nullopt);
+  EXPECT_EQ(QueryAll("type=A&name=x&type=B+C&type=", "type"), (std::vector<std::string>{"A", "B C", ""}));
+  EXPECT_EQ(QueryAll("name=x", "type"), std::vector<std::string>{});
 }
 
 TEST(Kit, CollectionNumbersChangesAndRemoves) {
@@ -75,9 +91,13 @@ TEST(Kit, CollectionNumbersChangesAndRemoves) {
   EXPECT_FALSE(c.Has(101));
   EXPECT_EQ(c.All(), (std::vector<std::pair<int64_t, std::string>>{{7, "h"}, {100, "a!"}}));
 
-  Collection<int, std::string> named;
+  Collection<int, std::string> named(7);
   EXPECT_TRUE(named.Put("x", 1));
   EXPECT_EQ(named.Get("x"), 1);
+  const auto spelled = [](int64_t n) { return std::to_string(n) + "_L"; };
+  EXPECT_EQ(named.Add(2, spelled), "7_L");
+  EXPECT_EQ(named.Add(3, spelled), "8_L");
+  EXPECT_EQ(named.All(), (std::vector<std::pair<std::string, int>>{{"7_L", 2}, {"8_L", 3}, {"x", 1}}));
 }
 
 TEST(Kit, CollectionGivesEveryConcurrentAddItsOwnID) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "provider/core/typed/equal.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
 
@@ -382,6 +383,36 @@ TEST(TypedAttrsTest, ARequiredBlockMustBeConfigured) {
                 "Must set a configuration value for the location attribute as the provider has marked it as required.");
     }
   }
+}
+
+TEST(TypedSameTest, ValuesCompareAsTerraformDoesDownToNestedMembers) {
+  ServerModel a;
+  a.name = String::Known("web");
+  a.owner = OwnerModel{String::Known("ops@example.com"), String::Null(), String::Null()};
+  a.ports = std::vector<PortModel>{{Int64::Known(443), String::Known("https")}};
+  struct Row {
+    std::string name;
+    void (*change)(ServerModel&);
+    bool same;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"itself", [](ServerModel&) {}, true},
+           {"a nested list member", [](ServerModel& m) { (*m.ports)[0].protocol = String::Known("http"); }, false},
+           {"a nested record member", [](ServerModel& m) { m.owner->team = String::Unknown(); }, false},
+           {"an empty list is not a null one", [](ServerModel& m) { m.ports = std::vector<PortModel>{}; }, false},
+           {"a null list", [](ServerModel& m) { m.ports = Nested<std::vector<PortModel>>(); }, false},
+           {"one more element", [](ServerModel& m) { m.ports->push_back((*m.ports)[0]); }, false},
+           {"a top-level member", [](ServerModel& m) { m.name = String::Null(); }, false},
+       }) {
+    SCOPED_TRACE(r.name);
+    ServerModel b = a;
+    r.change(b);
+    EXPECT_EQ(Same(a, b), r.same);
+    EXPECT_EQ(Same(b, a), r.same);
+  }
+  ServerModel u = a, v = a;
+  u.ports = v.ports = Nested<std::vector<PortModel>>::Unknown();
+  EXPECT_TRUE(Same(u, v)) << "unknown equals unknown";
 }
 
 }  // namespace

@@ -194,6 +194,11 @@ struct ResourceDef {
   std::function<Status(Op&, M& plan)> create{};
   std::function<Status(Op&, M& state)> read{};
   std::function<Status(Op&, M& plan, const M& prior)> update{};
+  // In place of create and update, for a type whose apply needs what the user wrote as well as
+  // what was planned (a default or the prior state fills the plan where the configuration is
+  // silent).
+  std::function<Status(Op&, M& plan, const M& config)> create_configured{};
+  std::function<Status(Op&, M& plan, const M& prior, const M& config)> update_configured{};
   std::function<Status(Op&, const M& state)> delete_{};
   // Fills what the import ID gives (Terraform reads afterwards); without it import is refused.
   std::function<Status(Op&, std::string_view id, M& m)> import{};
@@ -270,10 +275,13 @@ class TypedResource final : public Described<meta::Resource> {
               tfplugin::framework::CreateResponse* resp) override {
     M m;
     if (!Decode(req.plan, &m, &resp->diagnostics)) return;
+    std::optional<M> config;
+    if (def_->create_configured && !Decode(req.config, &config.emplace(), &resp->diagnostics)) return;
     auto op = core_->Start(ctx, Step::kCreate, tfplugin::value::Value(), client, cache, &resp->diagnostics,
                            &resp->private_state);
     if (!op) return;
-    if (core_->Finish(*op, Step::kCreate, def_->create(*op, m)) || op->keeps_model()) {
+    const Status st = config ? def_->create_configured(*op, m, *config) : def_->create(*op, m);
+    if (core_->Finish(*op, Step::kCreate, st) || op->keeps_model()) {
       resp->diagnostics.Append(resp->state.Set(m));
     } else {
       core_->KeepIdentity(*op, req.plan.Raw(), Encode(m, req.plan), resp->state);
@@ -300,10 +308,13 @@ class TypedResource final : public Described<meta::Resource> {
     resp->state.SetRaw(req.state.Raw());
     M m, prior;
     if (!Decode(req.plan, &m, &resp->diagnostics) || !Decode(req.state, &prior, &resp->diagnostics)) return;
+    std::optional<M> config;
+    if (def_->update_configured && !Decode(req.config, &config.emplace(), &resp->diagnostics)) return;
     auto op = core_->Start(ctx, Step::kUpdate, req.state.Raw(), client, cache, &resp->diagnostics,
                            &resp->private_state);
     if (!op) return;
-    if (core_->Finish(*op, Step::kUpdate, def_->update(*op, m, prior)) || op->keeps_model())
+    const Status st = config ? def_->update_configured(*op, m, prior, *config) : def_->update(*op, m, prior);
+    if (core_->Finish(*op, Step::kUpdate, st) || op->keeps_model())
       resp->diagnostics.Append(resp->state.Set(m));
   }
 

@@ -199,6 +199,37 @@ framework::ResourceFactory ThingResource() {
   });
 }
 
+// Applies tell the platform where the name came from: the configuration, or the schema default.
+framework::ResourceFactory DefaultedThingResource() {
+  auto source = [](const ThingModel& config) { return config.name.IsNull() ? "default" : "config"; };
+  return NewResource<ThingModel>({
+      .type_name = "tivrak_defaulted_thing",
+      .name = "Defaulted thing",
+      .identity = {"id"},
+      .schema =
+          [] {
+            auto attrs = ThingAttributes();
+            attrs[1] = framework::StringAttribute("name").Optional().Computed().Default(
+                framework::StaticString("unnamed"));
+            return framework::Schema{.attributes = attrs};
+          },
+      .read = [](Op&, ThingModel&) -> Status { return Ok(); },
+      .create_configured = [source](Op& op, ThingModel& m, const ThingModel& config) -> Status {
+        TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Create(op.ctx, source(config)));
+        m.id = Int64::Known(t.id);
+        m.detail = DetailModel{Int64::Known(0)};
+        return Ok();
+      },
+      .update_configured = [source](Op& op, ThingModel& m, const ThingModel& prior,
+                                    const ThingModel& config) -> Status {
+        TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Update(op.ctx, prior.id.ValueInt64(), source(config)));
+        m.detail = DetailModel{Int64::Known(t.size)};
+        return Ok();
+      },
+      .delete_ = [](Op&, const ThingModel&) -> Status { return Ok(); },
+  });
+}
+
 framework::DataSourceFactory ThingsDataSource() {
   return NewDataSource<ThingsModel>({
       .type_name = "tivrak_things",
@@ -253,7 +284,7 @@ class TypedBaseTest : public ::testing::Test {
     return std::make_unique<tfdriver::Driver>([this] {
       return testing::productprovider::New(
           fp_,
-          {{.framework_resources = {ThingResource()},
+          {{.framework_resources = {ThingResource(), DefaultedThingResource()},
             .framework_data_sources = {ThingsDataSource()},
             .framework_actions = {ProbeAction()}}},
           {.clients = [this](clients::Client& c) { c.Install<Things>(api_); }});
@@ -288,6 +319,25 @@ TEST_F(TypedBaseTest, CreateReadUpdateDeleteWriteWhatTheFunctionsLeaveInTheModel
   auto destroyed = d->Destroy(Config("abcdef"));
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_EQ(api_->Count(), 0u);
+}
+
+// A type that asks for it gets the configuration beside the plan, which the default has filled.
+TEST_F(TypedBaseTest, ConfiguredCreateAndUpdateSeeWhatTheUserWrote) {
+  auto cfg = [](const std::string& body) {
+    return R"({"provider":{"tivrak":{}},"resource":{"tivrak_defaulted_thing":{"t":{)" + body + "}}}}";
+  };
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg("")).ok());
+  auto id = d->StateAttr("tivrak_defaulted_thing.t", "id")->AsNumber().ToInt64();
+  ASSERT_TRUE(id.has_value());
+  auto listed = api_->List(Context::Background());
+  ASSERT_TRUE(listed.ok());
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ(listed->front().name, "default");
+  EXPECT_EQ(d->StateString("tivrak_defaulted_thing.t", "name"), "unnamed") << "the plan holds the default";
+  ASSERT_TRUE(d->Apply(cfg(R"("name":"mine")")).ok());
+  listed = api_->List(Context::Background());
+  EXPECT_EQ(listed->front().name, "config");
 }
 
 // The plan of a new thing keeps its computed nested value unknown through ModifyPlan.

@@ -63,18 +63,7 @@ class ClientListsE2E : public producte2e::ProductE2E {
   std::unique_ptr<FakeAPI> api_;
 };
 
-struct Config {
-  json root = {{"provider", {{"tivrak", json::object()}}}};
-  Config& Resource(const std::string& type, const std::string& name, json body) {
-    root["resource"][type][name] = std::move(body);
-    return *this;
-  }
-  Config& Data(const std::string& type, const std::string& name, json body) {
-    root["data"][type][name] = std::move(body);
-    return *this;
-  }
-  std::string str() const { return root.dump(); }
-};
+using producte2e::Config;
 
 json ListBody(const std::string& name, const std::string& type, json items, const std::string& notes = "notes") {
   return {{"name", name}, {"type", type}, {"notes", notes}, {"tags", {"t1"}}, {"contract_id", "C-1"},

@@ -28,7 +28,7 @@ Diagnostics ReadAuthorities(const Context& ctx, sdk::ResourceData& d, const sdk:
   if (!servers.ok())
     return Fail(fmt::format("error looking up ns records for {}", id), servers.error().Message());
   std::sort(servers->begin(), servers->end());
-  if (Status st = d.Set("authorities", Val(*servers)); !st.ok()) return SetFailed(st.error());
+  if (Status st = d.Set("authorities", Val(*servers)); !st.ok()) return Fail(SetFailed(st.error()));
   d.SetId(id);
   return {};
 }
@@ -48,7 +48,7 @@ Diagnostics ReadRecordSet(const Context& ctx, sdk::ResourceData& d, const sdk::M
   if (!rdata.ok()) return Fail(fmt::format("Failed retrieving recordset: {}", name), rdata.error().Message());
   // TXT strings keep the service's order: it can carry meaning for the reader of the set.
   if (type != "TXT") std::sort(rdata->begin(), rdata->end());
-  if (Status st = d.Set("rdata", Val(*rdata)); !st.ok()) return SetFailed(st.error());
+  if (Status st = d.Set("rdata", Val(*rdata)); !st.ok()) return Fail(SetFailed(st.error()));
   d.SetId(name);
   return {};
 }

@@ -1,10 +1,7 @@
 #include "provider/products/dns/operation.h"
 
-#include <fmt/format.h>
-
 #include "apiclient/session/session.h"
 #include "provider/core/common/gone/gone.h"
-#include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 
 namespace tivrak::provider::products::dns {
@@ -19,10 +16,6 @@ tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail) {
   tfplugin::sdk::Diagnostics d;
   d.AddError(std::move(summary), std::move(detail));
   return d;
-}
-
-tfplugin::sdk::Diagnostics SetFailed(const Error& err) {
-  return Fail(fmt::format("{}: {}", common::tf::ErrValueSet(), err.Message()));
 }
 
 tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name) {

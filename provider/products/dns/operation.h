@@ -8,6 +8,7 @@
 #include "apiclient/dns/dns.h"
 #include "apiclient/log/log.h"
 #include "base/context.h"
+#include "provider/core/schemamap/attrs.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -31,7 +32,7 @@ struct Operation {
 tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
 inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
 // A state write that failed: "setting property value: <why>".
-tfplugin::sdk::Diagnostics SetFailed(const Error& err);
+using schemamap::SetFailed;
 // An object gone on the platform: removed from state with the warning "<name> not found", so the
 // next plan creates it again.
 tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name);

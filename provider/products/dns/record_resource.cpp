@@ -69,7 +69,7 @@ std::function<Result<api::RecordBody>()> BumpSerial(const Operation& s, sdk::Res
     if (!soa.ok()) return Errorf("error looking up SOA record for {}: {}", id.name, soa.error());
     TIVRAK_ASSIGN_OR_RETURN(int64_t serial, SerialOf(s.ctx, *s.client, soa->Target));
     if (Status st = d.Set("serial", Val::Int64(serial + 1)); !st.ok()) {
-      return Errorf("{}: {}", tf::ErrValueSet(), st.error().Message());
+      return SetFailed(st.error());
     }
     return BindRecord(s.ctx, *s.client, d, *s.log);
   };
@@ -129,7 +129,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
     } else if (existing.ok()) {
       serial = d.Get("serial").Int() + 1;
     }
-    if (Status st = d.Set("serial", Val::Int64(serial)); !st.ok()) return SetFailed(st.error());
+    if (Status st = d.Set("serial", Val::Int64(serial)); !st.ok()) return Fail(SetFailed(st.error()));
   }
   Result<api::RecordBody> body = BindRecord(s.ctx, *s.client, d, *s.log);
   if (!body.ok()) return Fail("Record bind failure", body.error().Message());
@@ -145,7 +145,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (Status st = WriteRecord(s.ctx, *s.client, std::move(w), *s.log); !st.ok()) {
     return Fail(fresh || held ? "Recordset create failure" : "Recordset save failure", st.error().Message());
   }
-  if (Status st = d.Set("record_sha", digest); !st.ok()) return SetFailed(st.error());
+  if (Status st = d.Set("record_sha", digest); !st.ok()) return Fail(SetFailed(st.error()));
   d.SetId(NextId(d, *id, digest));
   return ReadRecord(ctx, d, meta);
 }
@@ -181,7 +181,7 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (id->type == "SOA") {
     Result<int64_t> serial = SerialOf(s.ctx, *s.client, existing->Target);
     if (!serial.ok()) return Fail(serial.error());
-    if (Status st = d.Set("serial", Val::Int64(*serial + 1)); !st.ok()) return SetFailed(st.error());
+    if (Status st = d.Set("serial", Val::Int64(*serial + 1)); !st.ok()) return Fail(SetFailed(st.error()));
   }
   Result<api::RecordBody> body = BindRecord(s.ctx, *s.client, d, *s.log);
   if (!body.ok()) return Fail("Recordset update bind failure", body.error().Message());
@@ -192,7 +192,7 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   w.bump_serial = BumpSerial(s, d, *id);
   if (Status st = WriteRecord(s.ctx, *s.client, std::move(w), *s.log); !st.ok()) return Fail(st.error());
   d.Partial(false);
-  if (Status st = d.Set("record_sha", digest); !st.ok()) return SetFailed(st.error());
+  if (Status st = d.Set("record_sha", digest); !st.ok()) return Fail(SetFailed(st.error()));
   d.SetId(NextId(d, *id, digest));
   return ReadRecord(ctx, d, meta);
 }
@@ -271,7 +271,7 @@ Diagnostics StoreFields(sdk::ResourceData& d, const Identity& id, const api::Par
         },
         v);
     if (whole_srv && key == "target") value = Val(rdata);
-    if (Status st = d.Set(key, value); !st.ok()) return SetFailed(st.error());
+    if (Status st = d.Set(key, value); !st.ok()) return Fail(SetFailed(st.error()));
   }
   return {};
 }
@@ -297,7 +297,7 @@ Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
     return Fail("Recordset read failure", set.error().Message());
   }
   // The TTL is part of the record set: a change made outside Terraform shows in the plan.
-  if (Status st = d.Set("ttl", set->TTL); !st.ok()) return SetFailed(st.error());
+  if (Status st = d.Set("ttl", set->TTL); !st.ok()) return Fail(SetFailed(st.error()));
   const std::vector<std::string>& rdata = set->Target;
   Result<api::ParsedRdata> fields = s.client->ParseRData(s.ctx, {id->type, rdata});
   if (!fields.ok()) return Fail("Recordset read failure", fields.error().Message());
@@ -318,7 +318,7 @@ Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
       };
       std::vector<std::string> remote = NormalizeTargets(rdata, normalize);
       if (Digest(remote) == Digest(NormalizeTargets(configured, normalize))) return {};
-      if (Status st = d.Set("target", Val(remote)); !st.ok()) return SetFailed(st.error());
+      if (Status st = d.Set("target", Val(remote)); !st.ok()) return Fail(SetFailed(st.error()));
       *current = std::move(remote);
       break;
     }
@@ -329,7 +329,7 @@ Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
       for (const Val& v : *known) written.push_back(v.String());
       Result<std::vector<std::string>> kept = ResolveTargets(written, *current, NormalizeTarget);
       if (!kept.ok()) return Fail(kept.error());
-      if (Status st = d.Set("target", Val(*kept)); !st.ok()) return SetFailed(st.error());
+      if (Status st = d.Set("target", Val(*kept)); !st.ok()) return Fail(SetFailed(st.error()));
       break;
     }
     case ReadForm::kFields:
@@ -346,7 +346,7 @@ Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
     std::sort(sorted.begin(), sorted.end());
     if (id->type == "TIVRAKTLC" || SOAChangeIsSerialOnly(d, *s.log)) digest = Digest(sorted);
   }
-  if (Status st = d.Set("record_sha", digest); !st.ok()) return SetFailed(st.error());
+  if (Status st = d.Set("record_sha", digest); !st.ok()) return Fail(SetFailed(st.error()));
   d.SetId(d.Id().find('#') != std::string::npos ? id->Id() : id->OlderId(digest));
   return {};
 }
@@ -365,7 +365,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     return set.error();
   }
   const auto set_value = [&d](std::string_view key, const Val& v) -> Status {
-    if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), st.error().Message());
+    if (Status st = d.Set(key, v); !st.ok()) return SetFailed(st.error());
     return Ok();
   };
   TIVRAK_RETURN_IF_ERROR(set_value("zone", id.zone));

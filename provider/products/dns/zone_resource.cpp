@@ -148,7 +148,7 @@ Status ToState(sdk::ResourceData& d, const api::ZoneResponse& z) {
   attrs.emplace_back("alias_count", Val::Int64(z.AliasCount));
   attrs.emplace_back("version_id", z.VersionID);
   for (const auto& [key, v] : attrs) {
-    if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), st.error().Message());
+    if (Status st = d.Set(key, v); !st.ok()) return SetFailed(st.error());
   }
   return Ok();
 }
@@ -369,7 +369,7 @@ Status ImportZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
   s.log->Info("Zone Import", "zone", zone);
   TIVRAK_ASSIGN_OR_RETURN(api::GetZoneResponse z, s.client->GetZone(s.ctx, {zone}));
   for (const auto& [key, v] : {std::pair{"zone", z.Zone}, {"type", z.Type}}) {
-    if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), st.error().Message());
+    if (Status st = d.Set(key, v); !st.ok()) return SetFailed(st.error());
   }
   TIVRAK_RETURN_IF_ERROR(ToState(d, z));
   d.SetId(ZoneId(z, zone, ":"));

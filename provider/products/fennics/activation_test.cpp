@@ -12,9 +12,9 @@
 #include "provider/core/meta/meta.h"
 #include "provider/products/fennics/corvane.h"
 #include "provider/products/fennics/testsupport/fake_api.h"
+#include "provider/products/fennics/testsupport/test_helpers.h"
 #include "testing/apitest/apitest.h"
 #include "tfplugin/sdk/provider.h"
-#include "tfplugin/value/codec.h"
 
 namespace tivrak::provider::products::fennics {
 namespace {
@@ -23,7 +23,6 @@ using nlohmann::json;
 using std::chrono::seconds;
 using testsupport::FakeAPI;
 namespace sdk = tfplugin::sdk;
-namespace value = tfplugin::value;
 
 constexpr const char* kType = "tivrak_fennics_corvane_activation";
 constexpr const char* kRetryable = "Version 1 is NOT DEFINED IN TUMVEL FOR THIS NETWORK";
@@ -45,23 +44,13 @@ class ActivationTest : public ::testing::Test {
 
   // Plans and applies the creation of the activation of version 1 on staging.
   tfplugin::server::ApplyResourceChangeResponse Create() {
-    const value::Type type = value::ImpliedType(sdk::CoreSchema(*provider_->ResourceType(kType)).block);
-    json config = {{"origin_id", "lb_one"}, {"network", "staging"}, {"version", 1},
-                   {"status", nullptr},     {"id", nullptr},        {"timeouts", json::array()}};
-    tfplugin::server::PlanResourceChangeRequest plan;
-    plan.type_name = kType;
-    plan.prior_state = value::Value::Null(type);
-    plan.config = *value::DecodeJSON(config.dump(), type);
-    plan.proposed_new_state = plan.config;
-    auto planned = provider_->PlanResourceChange(ctx_, plan);
-    EXPECT_FALSE(planned.diagnostics.HasError());
-    tfplugin::server::ApplyResourceChangeRequest apply;
-    apply.type_name = kType;
-    apply.prior_state = plan.prior_state;
-    apply.planned_state = planned.planned_state;
-    apply.config = plan.config;
-    apply.planned_private = planned.planned_private;
-    return provider_->ApplyResourceChange(ctx_, apply);
+    return testsupport::ApplyCreate(*provider_, ctx_, kType,
+                                    {{"origin_id", "lb_one"},
+                                     {"network", "staging"},
+                                     {"version", 1},
+                                     {"status", nullptr},
+                                     {"id", nullptr},
+                                     {"timeouts", json::array()}});
   }
   size_t Activations() const {
     size_t n = 0;
@@ -70,12 +59,6 @@ class ActivationTest : public ::testing::Test {
     }
     return n;
   }
-  std::string Errors(const tfplugin::server::ApplyResourceChangeResponse& r) const {
-    std::string out;
-    for (const auto& d : r.diagnostics) out += d.summary + "\n";
-    return out;
-  }
-
   testing::apitest::Platform platform_;
   FakeAPI api_;
   std::shared_ptr<sdk::Provider> provider_;
@@ -87,7 +70,7 @@ TEST_F(ActivationTest, RefusedTwiceThenAcceptedAndPolledToActive) {
   api_.RefuseOriginActivations(2, kRetryable);
   api_.SetOriginPendingReads(1);
   auto r = Create();
-  ASSERT_FALSE(r.diagnostics.HasError()) << Errors(r);
+  ASSERT_FALSE(r.diagnostics.HasError()) << testsupport::Summaries(r);
   EXPECT_EQ(Activations(), 3u);
   // 15 s and 30 s before the second and third request, then one 15 s poll while pending.
   EXPECT_EQ(clock_->Slept(), seconds(60));
@@ -100,10 +83,10 @@ TEST_F(ActivationTest, GivesUpOnceTheDoubledPausePassesTheLimit) {
   ASSERT_TRUE(r.diagnostics.HasError());
   EXPECT_EQ(Activations(), 6u);
   EXPECT_EQ(clock_->Slept(), seconds(15 + 30 + 60 + 120 + 240 + 480));
-  EXPECT_NE(Errors(r).find(
+  EXPECT_NE(testsupport::Summaries(r).find(
                 "corvane activation create: corvane activation failed. No changes were written to server:\n"),
             std::string::npos)
-      << Errors(r);
+      << testsupport::Summaries(r);
 }
 
 TEST_F(ActivationTest, AnotherRefusalEndsAfterOnePause) {

@@ -10,6 +10,7 @@
 #include "provider/products/fennics/corvane.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/fennics/testsupport/fake_api.h"
+#include "provider/products/fennics/testsupport/test_helpers.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::fennics {
@@ -17,6 +18,7 @@ namespace {
 
 using nlohmann::json;
 using testsupport::FakeAPI;
+using testsupport::Warned;
 namespace producte2e = tivrak::testing::producte2e;
 namespace tfdriver = tivrak::tfdriver;
 using producte2e::Config;
@@ -44,13 +46,6 @@ std::string Cfg(json body) {
 int64_t Int(const tfdriver::Driver& d, const std::string& path) {
   auto v = d.StateAttr(kLB, path);
   return v && !v->IsNullOrUnknown() ? v->AsNumber().ToInt64().value_or(-1) : -1;
-}
-
-bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
-  for (const auto& w : r.Warnings()) {
-    if (w.summary == summary) return true;
-  }
-  return false;
 }
 
 class CorvaneE2E : public producte2e::ProductE2E {

@@ -21,7 +21,10 @@ subprovider::Subprovider NewSubprovider(Timings timings) {
       .sdk_resources = {{"tivrak_fennics_corvane", CorvaneResource()},
                         {"tivrak_fennics_corvane_activation",
                          CorvaneActivationResource(timings.lb_activation_poll, timings.lb_activation_limit)},
-                        {"tivrak_fennics_policy", PolicyResource(timings.deletion_poll)}},
+                        {"tivrak_fennics_policy", PolicyResource(timings.deletion_poll)},
+                        {"tivrak_fennics_policy_activation",
+                         PolicyActivationResource(timings.activation_poll, timings.activation_retry,
+                                                  timings.activation_retry_limit)}},
       .sdk_data_sources = DataSources()};
 }
 

@@ -1,6 +1,6 @@
-// The edge-policy product: policies of both API generations (tivrak_fennics_policy), with the
-// eight match-rule data sources that turn `match_rules` blocks of one policy type into validated
-// match-rule JSON without calling the platform.
+// The edge-policy product: policies of both API generations (tivrak_fennics_policy) and their
+// activations, load balancers and their activations, with the eight match-rule data sources that turn
+// `match_rules` blocks of one policy type into validated match-rule JSON without calling the platform.
 #pragma once
 
 #include <chrono>
@@ -53,5 +53,8 @@ tfplugin::framework::DataSourceFactory SharedPolicyDataSource();
 // tivrak_fennics_policy: the resource, and the data source of older-API policies.
 tfplugin::sdk::Resource PolicyResource(Duration deletion_poll);
 tfplugin::sdk::Resource PolicyDataSource();
+// tivrak_fennics_policy_activation: `poll` between status reads, `retry` the first pause before a
+// refused activation is sent again, none sent after a pause longer than `retry_limit`.
+tfplugin::sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration retry_limit);
 
 }  // namespace tivrak::provider::products::fennics

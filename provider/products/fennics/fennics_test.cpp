@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "provider/products/fennics/corvane.h"
+#include "provider/products/fennics/fennics.h"
 #include "provider/products/fennics/policy.h"
 
 namespace tivrak::provider::products::fennics {
@@ -86,6 +88,16 @@ TEST(CheckPercentageSum, WithinTheRoundingOfDecimalsInAnyOrder) {
       ASSERT_FALSE(st.ok());
       EXPECT_EQ(st.error().Message(), c.error);
     }
+  }
+}
+
+// The host bounds each step by the declared default, so a resource that waits up to 90 minutes
+// must declare them: without it a delete's waits end at the toolkit's 20.
+TEST(PolicyResources, DeclareTheirNinetyMinuteDefaultToTheHost) {
+  using std::chrono::minutes;
+  for (const auto& r : {PolicyResource(minutes(1)), PolicyActivationResource(minutes(1), minutes(1), minutes(1))}) {
+    ASSERT_TRUE(r.timeouts.has_value());
+    EXPECT_EQ(r.timeouts->default_, minutes(90));
   }
 }
 

@@ -75,6 +75,11 @@ Operation::Operation(const Context& ctx, const sdk::ResourceData& d, const sdk::
       bounded_(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log_)})
                    .WithTimeout(Timeout(d, fallback))) {}
 
+Operation::Operation(const Context& ctx, const sdk::Meta& meta, std::string_view name)
+    : log_(meta::Must(meta)->Log({"Fennics", std::string(name)})),
+      bounded_(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log_)})
+                   .WithCancel()) {}
+
 Operation::~Operation() { bounded_.cancel(); }
 
 Result<std::string> OptionalText(std::string_view key, const sdk::ResourceData& d) {

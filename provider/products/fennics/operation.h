@@ -23,6 +23,8 @@ class Operation {
   // `fallback` bounds the step when `timeouts.default` is unset.
   Operation(const Context& ctx, const tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta,
             std::string_view name, Duration fallback);
+  // A step without a deadline of its own (an import).
+  Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
   ~Operation();
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;

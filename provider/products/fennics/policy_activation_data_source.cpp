@@ -10,6 +10,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/fennics/activation.h"
 #include "provider/products/fennics/fennics.h"
 #include "tfplugin/framework/validators.h"
 
@@ -83,17 +84,10 @@ Status ReadOlder(typed::Op& op, ActivationModel& m) {
                   listed.error().Message());
   }
   if (listed->empty()) return NotFound(id, network);
-  std::vector<older::PolicyActivation> all(listed->begin(), listed->end());
-  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-    return a.PolicyInfo.ActivationDate > b.PolicyInfo.ActivationDate;
-  });
-  std::vector<std::string> names;
-  for (const older::PolicyActivation& a : all) {
-    if (a.PolicyInfo.Status.str() == "active") names.push_back(a.PropertyInfo.Name);
-  }
-  std::sort(names.begin(), names.end());
+  History all(listed->begin(), listed->end());
+  SortPolicyActivationsByDate(all);
   std::vector<tfplugin::value::Value> elements;
-  for (const std::string& n : names) elements.push_back(tfplugin::value::Value::String(n));
+  for (const std::string& n : ActiveProperties(all)) elements.push_back(tfplugin::value::Value::String(n));
   m.associated_properties = framework::Set::Known(StringElement(), std::move(elements));
   m.version = Int64::Known(all.front().PolicyInfo.Version);
   m.status = String::Known(all.front().PolicyInfo.Status.str());

@@ -433,6 +433,8 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
       {"warnings", sdk::String().Computed().Description("A JSON encoded list of warnings.")},
       {"timeouts", timeouts::Block("Enables to set timeout for processing.")},
   };
+  // The host's bound of each step, beside the `timeouts` block that may shorten it.
+  r.timeouts = sdk::ResourceTimeout{.default_ = kDefaultTimeout};
   r.create = Create;
   r.read = Read();
   r.update = Update;

@@ -12,6 +12,7 @@
 #include "provider/core/customtypes/customtypes.h"
 #include "provider/core/log/log.h"
 #include "provider/core/pagination/pagination.h"
+#include "provider/core/schemamap/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/larkflow/stream.h"
@@ -46,7 +47,7 @@ Result<std::string> StringOrEmpty(std::string_view key, const sdk::Fetcher& d) {
   return v;
 }
 
-Error SetFailed(const Error& err) { return Errorf("{}: {}", Text(tf::ErrValueSet()), Text(err)); }
+using schemamap::SetFailed;
 
 sdk::Diagnostics Fail(const Error& err) { return sdk::DiagFromErr(err); }
 

@@ -41,19 +41,7 @@ class NetworkListsE2E : public producte2e::ProductE2E {
   std::unique_ptr<FakeAPI> api_;
 };
 
-// A configuration: resources and data sources by type and name.
-struct Config {
-  json root = {{"provider", {{"tivrak", json::object()}}}};
-  Config& Resource(const std::string& type, const std::string& name, json body) {
-    root["resource"][type][name] = std::move(body);
-    return *this;
-  }
-  Config& Data(const std::string& type, const std::string& name, json body) {
-    root["data"][type][name] = std::move(body);
-    return *this;
-  }
-  std::string str() const { return root.dump(); }
-};
+using producte2e::Config;
 
 json ListBody(const std::string& name, const std::string& type, const std::string& mode,
               std::vector<std::string> elements, const std::string& description = "a list") {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "provider/products/quinby/quinby.h"
+#include "provider/products/quinby/testsupport/app_e2e.h"
 #include "provider/products/quinby/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
 
@@ -15,10 +16,11 @@ namespace {
 
 using nlohmann::json;
 using ::testing::HasSubstr;
+using testsupport::AppConfig;
 using testsupport::FakeAPI;
-using tivrak::testing::producte2e::Config;
-
-constexpr const char* kApp = "tivrak_quinby_application.a";
+using testsupport::HasWarning;
+using testsupport::kApp;
+using testsupport::LastBody;
 
 class ApplicationE2E : public tivrak::testing::producte2e::ProductE2E {
  protected:
@@ -32,32 +34,6 @@ class ApplicationE2E : public tivrak::testing::producte2e::ProductE2E {
   }
   std::unique_ptr<FakeAPI> api_;
 };
-
-std::string AppConfig(json body) {
-  json base = {{"contract_id", "C-1"}, {"name", "ledger"}};
-  if (body.is_object()) base.update(body);
-  return Config().Resource("tivrak_quinby_application", "a", base).str();
-}
-
-// The body of the last request whose path ends so.
-std::string LastBody(const tivrak::testing::fakeplatform::FakePlatform& fp, const std::string& method,
-                     const std::string& path_end) {
-  auto sent = fp.Requests();
-  for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-    if (it->method == method && it->path.size() >= path_end.size() &&
-        it->path.compare(it->path.size() - path_end.size(), path_end.size(), path_end) == 0) {
-      return it->body;
-    }
-  }
-  return "";
-}
-
-bool HasWarning(const tfdriver::RunResult& r, const std::string& summary, const std::string& detail_part = "") {
-  auto w = r.Warnings();
-  return std::any_of(w.begin(), w.end(), [&](const auto& p) {
-    return p.summary == summary && p.detail.find(detail_part) != std::string::npos;
-  });
-}
 
 const json kFull = {
     {"description", "general ledger"},
@@ -328,6 +304,190 @@ TEST_P(ApplicationE2E, Refusals) {
 
   auto bad_import = NewDriver()->Import(AppConfig({}), kApp, "app-1,");
   EXPECT_TRUE(bad_import.HasError("Incorrect Import ID")) << bad_import.Report();
+}
+
+bool StateBool(const tfdriver::Driver& d, const std::string& path) {
+  auto v = d.StateAttr(kApp, path);
+  return v && v->IsKnown() && !v->IsNull() && v->AsBool();
+}
+
+// SAML first, then WS-Federation; the platform's own forms of the advanced settings plan nothing.
+TEST_P(ApplicationE2E, SAMLThenWSFederationWithAdvancedSettings) {
+  auto d = NewDriver();
+  const json headers = json::array({{{"header", "X-A"}, {"attribute", "a"}}, {{"header", "X-B"}, {"attribute", "b"}}});
+  json saml = {
+      {"advanced_settings",
+       {{"keepalive_timeout", "30"}, {"cookie_domain", "shop.example"}, {"custom_headers", headers.dump()}}},
+      {"saml_settings",
+       {{{"sp", {{{"entity_id", "https://sp.example"}, {"acs_url", "https://sp.example/acs"}}}},
+         {"idp", {{{"self_signed", true}}}},
+         {"attrmap", {{{"name", "email"}, {"src", "user.email"}}, {{"name", "groups"}, {"src", "user.groups"}}}}}}},
+  };
+  ASSERT_TRUE(d->Apply(AppConfig(saml)).ok());
+  const std::string id = d->StateString(kApp, "uuid_url");
+  EXPECT_EQ(api_->app_updates(), 1);
+  const std::string body = LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id);
+  EXPECT_THAT(body, HasSubstr(R"("saml":true)"));
+  EXPECT_THAT(body, HasSubstr(R"("oidc":false)"));
+  EXPECT_THAT(body, HasSubstr(R"("entity_id":"https://sp.example","acs_url":"https://sp.example/acs")"));
+  EXPECT_THAT(body, HasSubstr(R"("keepalive_timeout":"30")"));
+  EXPECT_THAT(body, HasSubstr(R"("cookie_domain":["shop.example"])"));
+  EXPECT_THAT(body, HasSubstr(R"("acceleration":"false")")) << "unmanaged settings go back as the server has them";
+  EXPECT_TRUE(StateBool(*d, "saml"));
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].idp[0].entity_id"), "https://idp.example/" + id);
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].idp[0].sign_cert"), "CERT-" + id);
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].attrmap[1].name"), "groups");
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["custom_headers"])"), headers.dump()) << "the configured text";
+  ExpectEmptyPlan(*d, AppConfig(saml));
+
+  json wsfed = saml;
+  wsfed.erase("saml_settings");
+  wsfed["wsfed_settings"] = {
+      {{"idp", {{{"self_signed", false}, {"sign_cert", "MY-CERT"}, {"sign_key", "MY-KEY"}}}},
+       {"subject", {{{"fmt", "persistent"}, {"src", "user.id"}}}}}};
+  auto switched = d->Apply(AppConfig(wsfed));
+  ASSERT_TRUE(switched.ok()) << switched.Report();
+  const std::string sent = LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id);
+  EXPECT_THAT(sent, HasSubstr(R"("saml":false)"));
+  EXPECT_THAT(sent, HasSubstr(R"("wsfed":true)"));
+  EXPECT_THAT(sent, HasSubstr(R"("token_life":3600)")) << "defaults for the service provider left out";
+  EXPECT_THAT(sent, HasSubstr(R"("sign_cert":"MY-CERT","sign_key":"MY-KEY")"));
+  EXPECT_TRUE(StateBool(*d, "wsfed"));
+  EXPECT_FALSE(StateBool(*d, "saml"));
+  EXPECT_EQ(d->StateString(kApp, "wsfed_settings[0].idp[0].sign_key"), "MY-KEY") << "the key is never read back";
+  EXPECT_EQ(d->StateString(kApp, "wsfed_settings[0].subject[0].fmt"), "persistent");
+  ExpectEmptyPlan(*d, AppConfig(wsfed));
+
+  json both = wsfed;
+  both["saml_settings"] = saml["saml_settings"];
+  auto refused = d->Plan(AppConfig(both));
+  EXPECT_TRUE(refused.HasError("Conflicting Authentication Settings")) << refused.Report();
+  auto unknown = d->Plan(AppConfig({{"advanced_settings", {{"no_such_setting", "1"}}}}));
+  EXPECT_TRUE(unknown.HasError("Invalid Advanced Setting")) << unknown.Report();
+}
+
+// Edge authentication takes two updates, QELT an update and the key call more, both three.
+TEST_P(ApplicationE2E, AdvancedSettingsNeedOneTwoOrThreeUpdates) {
+  auto d = NewDriver();
+  json cfg = {{"advanced_settings", {{"acceleration", "true"}, {"health_check_type", "HTTPS"}}}};
+  ASSERT_TRUE(d->Apply(AppConfig(cfg)).ok());
+  const std::string id = d->StateString(kApp, "uuid_url");
+  EXPECT_EQ(api_->app_updates(), 1);
+  EXPECT_EQ((*api_->GetApplication(id))["advanced_settings"]["health_check_type"], "2");
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["health_check_type"])"), "HTTPS");
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+
+  cfg["advanced_settings"]["edge_authentication_enabled"] = "true";
+  auto edge = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(edge.ok()) << edge.Report();
+  EXPECT_EQ(api_->app_updates(), 3);
+  EXPECT_THAT(api_->edge_auth_puts(), ::testing::ElementsAre("", "false", "true"));
+  EXPECT_EQ(d->StateString(kApp, "advanced_settings_generated.edge_cookie_key"), "cookie-key-" + id);
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+
+  cfg["advanced_settings"]["qelt_enabled"] = "true";
+  auto qelt = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(qelt.ok()) << qelt.Report();
+  EXPECT_EQ(api_->app_updates(), 5);
+  EXPECT_EQ(api_->qelt_calls(), 1);
+  EXPECT_EQ((*api_->GetApplication(id))["advanced_settings"]["qelt_key"], "key-" + id + "-1");
+  EXPECT_EQ(d->StateString(kApp, "advanced_settings_generated.qelt_nonce"), "nonce-" + id + "-1");
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+  ASSERT_TRUE(d->Apply(AppConfig(cfg)).ok());
+  EXPECT_EQ(api_->qelt_calls(), 1) << "already on: no second key";
+
+  // A failed key call ends the sequence: the new application stays in state, tainted, undeployed.
+  api_->set_qelt_failing(true);
+  auto failing = NewDriver();
+  const int deploys = api_->app_deploys();
+  auto refused = failing->Apply(AppConfig({{"name", "third"}, {"advanced_settings", {{"qelt_enabled", "true"}}}}));
+  EXPECT_TRUE(refused.HasError("Failed to Enable QELT")) << refused.Report();
+  EXPECT_FALSE(failing->StateString(kApp, "uuid_url").empty());
+  EXPECT_EQ(api_->app_deploys(), deploys);
+  api_->set_qelt_failing(false);
+
+  auto both = NewDriver();
+  json on = {{"name", "second"},
+             {"advanced_settings", {{"qelt_enabled", "true"}, {"edge_authentication_enabled", "true"}}}};
+  const int before = api_->app_updates();
+  ASSERT_TRUE(both->Apply(AppConfig(on)).ok());
+  EXPECT_EQ(api_->app_updates() - before, 3);
+  EXPECT_EQ(api_->qelt_calls(), 3);
+  ExpectEmptyPlan(*both, AppConfig(on));
+}
+
+// Assigning an identity provider makes the platform generate the identity provider's values
+// anew: the plan leaves them to the apply, and a WS-Federation application is sent once more.
+TEST_P(ApplicationE2E, IdentityProviderAssignedToAWSFederationApplication) {
+  api_->AddIDP("C-1", "Corp", "idp-1");
+  api_->AddIDP("C-1", "Partners", "idp-2");
+  auto d = NewDriver();
+  json cfg = {{"auth_enabled", "true"},
+              {"app_authentication", {{{"app_idp", "Corp"}}}},
+              {"wsfed_settings", {{{"idp", {{{"self_signed", true}}}}}}}};
+  ASSERT_TRUE(d->Apply(AppConfig(cfg)).ok());
+  EXPECT_EQ(api_->app_updates(), 2) << "the body, then once more after the assignment";
+  const std::string id = d->StateString(kApp, "uuid_url");
+  EXPECT_EQ(d->StateString(kApp, "wsfed_settings[0].idp[0].entity_id"), "https://idp.example/" + id);
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+
+  cfg["app_authentication"][0]["app_idp"] = "Partners";
+  auto plan = d->Plan(AppConfig(cfg));
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  const tfdriver::Change* change = plan.FindChange(kApp);
+  ASSERT_NE(change, nullptr);
+  auto idp = change->after.GetAttr("wsfed_settings").Index(0).GetAttr("idp").Index(0);
+  EXPECT_FALSE(idp.GetAttr("entity_id").IsKnown()) << "generated again for the new identity provider";
+  EXPECT_FALSE(idp.GetAttr("sign_cert").IsKnown());
+  EXPECT_TRUE(idp.GetAttr("sign_algo").IsKnown());
+  auto moved = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(moved.ok()) << moved.Report();
+  EXPECT_EQ(api_->app_updates(), 4);
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+}
+
+// An import reads the sign-in settings and every advanced setting the platform holds.
+TEST_P(ApplicationE2E, ImportReadsSignInAndAdvancedSettings) {
+  json cfg = {
+      {"advanced_settings",
+       {{"acceleration", "false"}, {"health_check_type", "Default"}, {"keepalive_timeout", "30"},
+        {"remote_spark_map_clipboard", "true"}}},
+      {"saml_settings",
+       {{{"sp", {{{"entity_id", "https://sp.example"}}}},
+         {"idp", json::array({json::object()})},
+         {"subject", json::array({json::object()})},
+         {"attrmap", {{{"name", "email"}, {"src", "user.email"}}}}}}},
+  };
+  auto made = NewDriver();
+  ASSERT_TRUE(made->Apply(AppConfig(cfg)).ok());
+  const std::string id = made->StateString(kApp, "uuid_url");
+  auto d = NewDriver();
+  auto imported = d->Import(AppConfig(cfg), kApp, id + ",C-1");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["remote_spark_map_clipboard"])"), "true");
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["health_check_type"])"), "Default");
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].subject[0].src"), "user.email");
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].idp[0].entity_id"), "https://idp.example/" + id);
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+}
+
+// OpenID Connect sends only its flag; the endpoints are the platform's, the clients the user's.
+TEST_P(ApplicationE2E, OpenIDConnectEndpointsComeFromThePlatform) {
+  auto d = NewDriver();
+  json cfg = {{"oidc_settings", {{{"oidc_clients", {{{"client_name", "portal"}, {"type", "public"}}}}}}}};
+  auto created = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kApp, "uuid_url");
+  const std::string body = LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id);
+  EXPECT_THAT(body, HasSubstr(R"("oidc":true)"));
+  EXPECT_THAT(body, HasSubstr(R"("oidc_settings":null)"));
+  EXPECT_EQ(d->StateString(kApp, "oidc_settings[0].token_endpoint"), "https://oidc.example/" + id + "/token");
+  EXPECT_FALSE(d->StateAttr(kApp, "oidc_settings[0].check_session_iframe")->IsKnown() &&
+               !d->StateAttr(kApp, "oidc_settings[0].check_session_iframe")->IsNull())
+      << "an empty endpoint reads as null";
+  EXPECT_EQ(d->StateString(kApp, "oidc_settings[0].oidc_clients[0].client_name"), "portal");
+  EXPECT_TRUE(StateBool(*d, "oidc"));
+  ExpectEmptyPlan(*d, AppConfig(cfg));
 }
 
 TIVRAK_PRODUCT_E2E_MODES(ApplicationE2E);

@@ -1,6 +1,7 @@
 // tivrak_quinby_application: an access application with its origin servers and tunnel hosts. It
 // is created bare, then configured by the pipeline every update runs (one full-replacement body
-// over the server's record), and deployed at the end of every apply.
+// over the server's record, then the connectors, identity provider and access-control steps of
+// reconcile.h), and deployed at the end of every apply.
 #include <algorithm>
 #include <map>
 
@@ -8,7 +9,11 @@
 #include "provider/core/log/log.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/quinby/access_rules.h"
+#include "provider/products/quinby/advanced_settings.h"
+#include "provider/products/quinby/assignments.h"
 #include "provider/products/quinby/lookups.h"
+#include "provider/products/quinby/protocol.h"
 #include "provider/products/quinby/quinby.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
@@ -74,6 +79,21 @@ framework::Attribute OrigTLSRules(framework::Attribute a) {
 framework::Attribute OriginPortRules(framework::Attribute a) {
   return AtLeast1(std::move(a)).Deprecated(ComputedFromServers("origin_port"));
 }
+framework::Attribute ProtocolRules(framework::Attribute a) {
+  return std::move(a).Validators(
+      {framework::StringOneOf({"SAML", "SAML2.0", "OIDC", "OpenID Connect 1.0", "WSFed", "WS-Federation"})});
+}
+framework::Attribute AdvancedSettingsRules(framework::Attribute a) {
+  return std::move(a)
+      .CustomType(AdvancedSettingsType())
+      .MarkdownDescription(
+          "Advanced settings of the application as a flat map of strings. The provider manages only the keys you "
+          "set and sends no defaults; removing a key stops managing it.\n\nJSON-valued keys (`custom_headers`, "
+          "`form_post_attributes`, `jwt_claim_mapping`, `rdp_remote_apps`, `request_parameters`) take "
+          "`jsonencode(...)` strings. `cookie_domain` takes one domain or a JSON list; `\"[]\"` removes all "
+          "domains.")
+      .PlanModifiers({framework::UseStateForUnknown()});
+}
 framework::Attribute ServerTLSRules(framework::Attribute a) {
   return std::move(a).Deprecated(
       "`orig_tls` is computed by the API and cannot be set directly. The API determines TLS settings based on the "
@@ -108,8 +128,8 @@ struct OIDCClientRefModel {
 };
 
 struct ApplicationModel {
-  String contract_id, name, description, app_profile, app_type, client_app_mode, host, bookmark_url, tls_suite_name,
-      domain, domain_suffix, origin_host, orig_tls;
+  String contract_id, name, description, app_profile, app_type, client_app_mode, protocol, host, bookmark_url,
+      tls_suite_name, domain, domain_suffix, origin_host, orig_tls;
   Int64 origin_port;
   String pop, popname, popregion, auth_enabled;
   Bool saml, oidc, wsfed;
@@ -118,9 +138,16 @@ struct ApplicationModel {
   String cname, uuid_url;
   framework::Set agents;
   String app_category, app_bundle, cert_name, cert_type, cert, cert_body;
+  framework::Map advanced_settings;
+  Nested<GeneratedSettingsModel> advanced_settings_generated;
   Nested<std::vector<OIDCClientRefModel>> oidcclients;
   Nested<std::vector<TunnelHostModel>> tunnel_internal_hosts;
   Nested<std::vector<ServerModel>> servers;
+  Blocks<SAMLSettingsModel> saml_settings;
+  Blocks<WSFedSettingsModel> wsfed_settings;
+  Blocks<OIDCSettingsModel> oidc_settings;
+  Nested<std::vector<AppAuthenticationModel>> app_authentication;
+  ServiceList service;
   TIVRAK_ROWS(
       ApplicationModel, TIVRAK_ATTR(contract_id).Required("The contract the application belongs to.").With(ContractRules),
       TIVRAK_ATTR(name).Required("The name of the application.").With(OneChar),
@@ -134,6 +161,7 @@ struct ApplicationModel {
       TIVRAK_ATTR(client_app_mode)
           .OptionalComputed("The client application mode. It cannot be changed after the application is created.")
           .With(ModeRules),
+      TIVRAK_ATTR(protocol).Optional("The authentication protocol of a SaaS application.").With(ProtocolRules),
       TIVRAK_ATTR(host)
           .OptionalComputed("The external host name of the application, in lower case. Changing it, or `domain`, "
                             "on a deployed application revokes the application from deployment before the update "
@@ -183,14 +211,29 @@ struct ApplicationModel {
           .With(CertTypeRules),
       TIVRAK_ATTR(cert).Computed("The UUID of the certificate of the application."),
       TIVRAK_ATTR(cert_body).Computed("The PEM body of the certificate of the application.").Sensitive(),
+      TIVRAK_ATTR(advanced_settings).OptionalComputed().Sensitive().Of(tfplugin::value::Type::String).With(
+          AdvancedSettingsRules),
+      TIVRAK_ATTR(advanced_settings_generated).Computed("Advanced settings the server generates.").KeepState(),
       TIVRAK_ATTR(oidcclients).Computed("The OpenID Connect clients of the application."),
       TIVRAK_ATTR(tunnel_internal_hosts)
           .Optional("Internal hosts reachable through a tunnel application.")
           .AsBlock(),
-      TIVRAK_ATTR(servers).Optional("The origin servers of the application.").AsSet().AsBlock())
+      TIVRAK_ATTR(servers).Optional("The origin servers of the application.").AsSet().AsBlock(),
+      TIVRAK_ATTR(saml_settings).Optional("SAML settings of the application.").AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(wsfed_settings)
+          .Optional("WS-Federation settings of the application.")
+          .AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(oidc_settings)
+          .Optional("OpenID Connect settings of the application.")
+          .AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(app_authentication).Optional(kAppAuthenticationDescription).AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(service).Optional(kServiceDescription).AsBlock(auth_blocks::AtMostOne))
 };
 
 using M = ApplicationModel;
+
+AppRef Ref(const M& m) { return {m.uuid_url.ValueString(), m.contract_id.ValueString()}; }
+AuthAssignment Auth(const M& m) { return {m.auth_enabled, m.app_authentication}; }
 
 bool SameValue(const String& a, const String& b) { return a == b; }
 
@@ -220,124 +263,6 @@ std::string Text(const String& s) { return s.IsKnown() ? s.ValueString() : std::
 int64_t Number(const Int64& n) { return n.IsKnown() ? n.ValueInt64() : 0; }
 
 
-// ---- connectors ----
-
-std::vector<std::string> Names(const framework::Set& set) {
-  std::vector<std::string> out;
-  if (set.IsNullOrUnknown()) return out;
-  for (const tfplugin::value::Value& v : set.Elements()) {
-    if (!v.IsNull() && v.IsKnown()) out.push_back(v.AsString());
-  }
-  return out;
-}
-
-framework::Set NameSet(const std::vector<std::string>& names) {
-  std::vector<tfplugin::value::Value> out;
-  for (const std::string& n : names) out.push_back(tfplugin::value::Value::String(n));
-  return framework::Set::Known(tfplugin::value::Type::String(), std::move(out));
-}
-
-Result<std::vector<api::Connector>> ListConnectors(Op& op, api::QUINBY& client, const std::string& contract) {
-  return ListAll<api::Connector>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Connector>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListConnectors(op.ctx, {offset, limit, contract}));
-    return Page<api::Connector>{std::move(r.Connectors), r.Meta};
-  });
-}
-
-Result<std::vector<api::AppAgent>> ListAppAgents(Op& op, api::QUINBY& client, const std::string& uuid,
-                                                 const std::string& contract) {
-  auto objects = ListAll<api::AppAgentObject>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::AppAgentObject>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListAppAgents(op.ctx, {uuid, contract, limit, offset}));
-    return Page<api::AppAgentObject>{std::move(r.Agents), r.Meta};
-  });
-  if (!objects.ok()) return objects.error();
-  std::vector<api::AppAgent> out;
-  for (auto& o : *objects) out.push_back(std::move(o.Agent));
-  return out;
-}
-
-// One connector named twice in different case would be assigned once and read back once.
-void ValidateAgents(const M& c, framework::Diagnostics* diags) {
-  std::map<std::string, std::vector<std::string>> groups;
-  for (const std::string& n : Names(c.agents)) groups[ToLowerASCII(n)].push_back(n);
-  for (auto& [key, names] : groups) {
-    if (names.size() < 2) continue;
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> quoted;
-    for (const std::string& n : names) quoted.push_back(Quote(n));
-    diags->AddError("Duplicate Connector Names",
-                    fmt::format("connector names {} differ only in case and name the same connector; set it once",
-                                fmt::join(quoted, ", ")),
-                    framework::AttributePath().Attr("agents"));
-  }
-}
-
-// Makes the application's connectors the planned ones: assigns the missing, then unassigns the rest.
-Status ReconcileAgents(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract,
-                       const framework::Set& planned, bool new_app) {
-  std::vector<std::string> names = Names(planned);
-  std::sort(names.begin(), names.end());
-  std::vector<api::AppAgent> current;
-  if (!new_app) {
-    auto got = ListAppAgents(op, client, uuid, contract);
-    if (!got.ok()) {
-      return op.AddError("Failed to Read Connectors",
-                         fmt::format("connectors of application {}: {}", uuid, got.error().Message()));
-    }
-    current = std::move(*got);
-  }
-  std::vector<std::string> wanted;
-  api::AssignAgentsRequest assign{uuid, {}, contract};
-  if (!names.empty()) {
-    auto all = ListConnectors(op, client, contract);
-    if (!all.ok()) return op.AddError("Failed to List Connectors", Detail(uuid, all.error()));
-    for (const std::string& n : names) {
-      auto c = std::find_if(all->begin(), all->end(), [&](const api::Connector& c) { return EqualFold(c.Name, n); });
-      if (c == all->end()) {
-        return op.AddError("Failed to Find Connector", fmt::format("connector {} not found", Quote(n)));
-      }
-      if (std::find(wanted.begin(), wanted.end(), c->UUIDURL) != wanted.end()) continue;
-      wanted.push_back(c->UUIDURL);
-      const bool assigned = std::any_of(current.begin(), current.end(),
-                                        [&](const api::AppAgent& a) { return a.UUIDURL == c->UUIDURL; });
-      if (!assigned) assign.Body.Agents.push_back({c->UUIDURL});
-    }
-  }
-  api::UnAssignAgentsRequest unassign{uuid, {}, contract};
-  for (const api::AppAgent& a : current) {
-    if (std::find(wanted.begin(), wanted.end(), a.UUIDURL) == wanted.end()) unassign.Body.Agents.push_back(a.UUIDURL);
-  }
-  if (!assign.Body.Agents.empty()) {
-    if (auto r = client.AssignAgents(op.ctx, assign); !r.ok()) {
-      return op.AddError("Failed to Assign Connectors", Detail(uuid, r.error()));
-    }
-  }
-  if (!unassign.Body.Agents.empty()) {
-    if (Status st = client.UnAssignAgents(op.ctx, unassign); !st.ok()) {
-      return op.AddError("Failed to Unassign Connectors", Detail(uuid, st.error()));
-    }
-  }
-  return Ok();
-}
-
-// The assigned connectors, each under the name the configuration wrote for it.
-Status ReadAgents(Op& op, api::QUINBY& client, const std::string& uuid, const std::string& contract, M& m) {
-  auto got = ListAppAgents(op, client, uuid, contract);
-  if (!got.ok()) {
-    return op.AddError("Failed to Read Connectors",
-                       fmt::format("connectors of application {}: {}", uuid, got.error().Message()));
-  }
-  if (got->empty() && m.agents.IsNull()) return Ok();
-  const std::vector<std::string> known = Names(m.agents);
-  std::vector<std::string> out;
-  for (const api::AppAgent& a : *got) {
-    auto k = std::find_if(known.begin(), known.end(), [&](const std::string& n) { return EqualFold(n, a.Name); });
-    out.push_back(k != known.end() ? *k : a.Name);
-  }
-  m.agents = NameSet(out);
-  return Ok();
-}
-
 api::CreateApplicationRequest CreateRequest(const M& plan) {
   api::CreateApplicationRequest req;
   req.Name = plan.name.ValueString();
@@ -349,7 +274,7 @@ api::CreateApplicationRequest CreateRequest(const M& plan) {
 }
 
 // The whole application as it is to be: the server's record with the plan laid over it.
-Result<api::UpdateApplicationBody> BuildUpdateBody(Op& op, api::QUINBY& client, const M& plan,
+Result<api::UpdateApplicationBody> BuildUpdateBody(Op& op, api::QUINBY& client, const M& plan, const M& config,
                                                    const api::ApplicationResponse& cur) {
   api::UpdateApplicationBody b;
   b.Name = plan.name.ValueString();
@@ -413,6 +338,13 @@ Result<api::UpdateApplicationBody> BuildUpdateBody(Op& op, api::QUINBY& client, 
     if (!cert.ok()) return op.AddError("Failed to Find Certificate", Detail(cur.UUIDURL, cert.error()));
     if (*cert) b.Cert = **cert;
   }
+  // Only what the user wrote is laid over the server's settings; the rest goes back as it is.
+  const AuthProtocol protocol = ResolveAuthProtocol(ChoiceOf(config)).first;
+  Result<api::AdvancedSettings> settings =
+      OverlayAdvancedSettings(cur.AdvancedSettings, KnownElements(config.advanced_settings), protocol);
+  if (!settings.ok()) return op.AddError("Invalid Advanced Settings", settings.error().Message());
+  b.AdvancedSettings = std::move(*settings);
+  ApplyAuthSettings(b, plan.saml_settings, plan.wsfed_settings, protocol, cur);
   return b;
 }
 
@@ -431,12 +363,12 @@ Status Deploy(Op& op, api::QUINBY& client, const std::string& uuid, const std::s
 }
 
 // Brings the application on the server into line with the plan, then deploys it.
-Status Apply(Op& op, const M& plan, const M* prior) {
+Status Apply(Op& op, const M& plan, const M& config, const M* prior) {
   auto client = op.Client(api::Client);
   const std::string uuid = plan.uuid_url.ValueString(), contract = plan.contract_id.ValueString();
   Result<api::ApplicationResponse> cur = client->GetApplication(op.ctx, {uuid, contract});
   if (!cur.ok()) return op.AddError("Failed to Read Application", Detail(uuid, cur.error()));
-  TIVRAK_ASSIGN_OR_RETURN(api::UpdateApplicationBody body, BuildUpdateBody(op, *client, plan, *cur));
+  TIVRAK_ASSIGN_OR_RETURN(api::UpdateApplicationBody body, BuildUpdateBody(op, *client, plan, config, *cur));
 
   bool revoked = false;
   // Whatever fails after a revoke leaves the application undeployed: say so once.
@@ -463,14 +395,22 @@ Status Apply(Op& op, const M& plan, const M* prior) {
                               uuid));
     revoked = true;
   }
-  api::UpdateApplicationRequest req;
-  req.UUIDURL = uuid;
-  req.Body = std::move(body);
-  if (auto r = client->UpdateApplication(op.ctx, req); !r.ok()) {
-    return finish(op.AddError("Failed to Update Application", Detail(uuid, r.error())));
+  if (Status st = UpdateApplicationSettings(op, *client, uuid, body, cur->AdvancedSettings); !st.ok()) {
+    return finish(st);
   }
-  if (!prior || !(plan.agents == prior->agents)) {
-    if (Status st = ReconcileAgents(op, *client, uuid, contract, plan.agents, !prior); !st.ok()) return finish(st);
+  const AppRef app = Ref(plan);
+  if (auto r = AgentsStep().Reconcile(op, *client, app, plan.agents, prior ? &prior->agents : nullptr); !r.ok()) {
+    return finish(r.error());
+  }
+  const AuthAssignment prior_auth = prior ? Auth(*prior) : AuthAssignment{};
+  auto reassigned = AuthenticationStep().Reconcile(op, *client, app, Auth(plan), prior ? &prior_auth : nullptr);
+  if (!reassigned.ok()) return finish(reassigned.error());
+  // A WS-Federation application takes the identity provider's values only from a later update.
+  if (*reassigned && ResolveAuthProtocol(ChoiceOf(config)).first == AuthProtocol::kWSFed) {
+    if (Status st = PutApplication(op, *client, uuid, body, body); !st.ok()) return finish(st);
+  }
+  if (auto r = ServiceStep().Reconcile(op, *client, app, plan.service, prior ? &prior->service : nullptr); !r.ok()) {
+    return finish(r.error());
   }
   return finish(Deploy(op, *client, uuid, contract));
 }
@@ -563,13 +503,14 @@ void MapRecord(const api::ApplicationResponse& r, M& m) {
   std::vector<OIDCClientRefModel> clients;
   for (const auto& c : r.OIDCClients) clients.push_back({TextOrNull(c.UUIDURL), TextOrNull(c.Name)});
   m.oidcclients = std::move(clients);
+  m.advanced_settings_generated = GeneratedSettings(r.AdvancedSettings);
   m.servers = ReadServers(m.servers, r.Servers);
   m.tunnel_internal_hosts = ReadTunnelHosts(m.tunnel_internal_hosts, r.TunnelInternalHosts);
 }
 
 // The application as the server reports it, over `m` (what the server does not report stays);
 // false when it is gone.
-Result<bool> ReadApplication(Op& op, M& m) {
+Result<bool> ReadApplication(Op& op, M& m, bool importing) {
   auto client = op.Client(api::Client);
   const std::string uuid = m.uuid_url.ValueString(), contract = m.contract_id.ValueString();
   Result<api::ApplicationResponse> got = client->GetApplication(op.ctx, {uuid, contract});
@@ -606,21 +547,39 @@ Result<bool> ReadApplication(Op& op, M& m) {
     next.cert_name = TextOrNull(cert->Name);
     next.cert_type = String::Known(cert->CertType == 5 ? "self_signed" : "uploaded");
   }
-  TIVRAK_RETURN_IF_ERROR(ReadAgents(op, *client, uuid, contract, next));
+  next.advanced_settings = framework::Map::Null(tfplugin::value::Type::String());
+  if (importing || m.advanced_settings.IsKnown()) {
+    Result<Settings> settings =
+        ExtractAdvancedSettings(got->AdvancedSettings, KnownElements(m.advanced_settings), importing, ProtocolOf(*got));
+    if (!settings.ok()) return op.AddError("Failed to Read Advanced Settings", Detail(uuid, settings.error()));
+    next.advanced_settings = NewAdvancedSettingsValue(*settings);
+  }
+  const AppRef app = Ref(next);
+  TIVRAK_RETURN_IF_ERROR(AgentsStep().Read(op, *client, app, next.agents, importing));
+  AuthAssignment auth = Auth(next);
+  TIVRAK_RETURN_IF_ERROR(AuthenticationStep().Read(op, *client, app, auth, importing));
+  next.app_authentication = std::move(auth.app_authentication);
+  TIVRAK_RETURN_IF_ERROR(ServiceStep().Read(op, *client, app, next.service, importing));
+  next.saml_settings = ReadSAMLSettings(m.saml_settings, *got, importing);
+  next.wsfed_settings = ReadWSFedSettings(m.wsfed_settings, *got, importing);
+  next.oidc_settings = ReadOIDCSettings(m.oidc_settings, *got, importing);
   m = std::move(next);
   return true;
 }
 
 Status ReadAfterApply(Op& op, M& m) {
   const std::string uuid = m.uuid_url.ValueString();
-  TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m));
+  const framework::Map planned = m.advanced_settings;
+  TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m, false));
   if (!found) {
     return op.AddError("Failed to Read Application", fmt::format("application {} was not found after it was applied", uuid));
   }
+  // The state keeps the settings exactly as the user wrote them.
+  if (planned.IsKnown()) m.advanced_settings = planned;
   return Ok();
 }
 
-Status Create(Op& op, M& m) {
+Status Create(Op& op, M& m, const M& config) {
   auto client = op.Client(api::Client);
   Result<api::ApplicationResponse> made = client->CreateApplication(op.ctx, CreateRequest(m));
   if (!made.ok()) {
@@ -629,13 +588,13 @@ Status Create(Op& op, M& m) {
   }
   // From here a failure keeps the application in state by its identity (tainted).
   m.uuid_url = String::Known(made->UUIDURL);
-  TIVRAK_RETURN_IF_ERROR(Apply(op, m, nullptr));
+  TIVRAK_RETURN_IF_ERROR(Apply(op, m, config, nullptr));
   return ReadAfterApply(op, m);
 }
 
-Status Update(Op& op, M& m, const M& prior) {
+Status Update(Op& op, M& m, const M& prior, const M& config) {
   m.uuid_url = prior.uuid_url;
-  TIVRAK_RETURN_IF_ERROR(Apply(op, m, &prior));
+  TIVRAK_RETURN_IF_ERROR(Apply(op, m, config, &prior));
   return ReadAfterApply(op, m);
 }
 
@@ -643,7 +602,7 @@ Status Read(Op& op, M& m) {
   const std::optional<std::string> flag = op.private_state->GetKey(kImportingKey);
   const bool importing = flag && !flag->empty();
   const std::string uuid = m.uuid_url.ValueString();
-  TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m));
+  TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m, importing));
   if (!found) {
     return op.RemoveWithWarning("Application Not Found",
                                 fmt::format("Removing application {} from state because it no longer exists.", uuid));
@@ -734,9 +693,15 @@ void ValidateTunnelHosts(const M& c, framework::Diagnostics* diags) {
 }
 
 void ValidateConfig(const M& c, framework::Diagnostics* diags) {
+  for (const AdvancedSettingError& e : ValidateAdvancedSettings(KnownElements(c.advanced_settings))) {
+    diags->AddError("Invalid Advanced Setting", e.err.Message(),
+                    framework::AttributePath().Attr("advanced_settings").Key(e.key));
+  }
   ValidateServers(c, diags);
   ValidateTunnelHosts(c, diags);
-  ValidateAgents(c, diags);
+  AgentsStep().Validate(c.agents, diags);
+  ServiceStep().Validate(c.service, diags);
+  ValidateAuthSettingsBlocks(ChoiceOf(c), diags);
   ValidateWappHost(c.domain, c.host, diags);
 }
 
@@ -769,7 +734,8 @@ Status ModifyPlan(Op& op, typed::Change<M>& c) {
   ValidateWappHost(plan.domain, c.config->host, &host_diags);
   TIVRAK_RETURN_IF_ERROR(op.Append(host_diags));
   if (!(plan.popregion == prior.popregion)) plan.pop = plan.popname = String::Unknown();
-  if (HostChanged(plan, prior)) {
+  const bool host_changed = HostChanged(plan, prior);
+  if (host_changed) {
     if (prior.app_deployed.IsKnown() && prior.app_deployed.ValueBool()) {
       op.AddWarning("Application May Be Redeployed",
                     "The API doesn't allow changing the host of a deployed application. If the application is still "
@@ -783,6 +749,13 @@ Status ModifyPlan(Op& op, typed::Change<M>& c) {
     if (c.config->cert_name.IsNull()) plan.cert_name = String::Unknown();
     if (c.config->cert_type.IsNull()) plan.cert_type = String::Unknown();
   }
+  PlanGeneratedSettings(plan.advanced_settings_generated, plan.advanced_settings, prior.advanced_settings,
+                        host_changed);
+  const AuthAssignment prior_auth = Auth(prior);
+  const bool reassign = IDPMayBeReassigned(Auth(plan), &prior_auth);
+  PlanRegeneratedIDP(plan.saml_settings, prior.saml_settings, c.config->saml_settings, reassign);
+  PlanRegeneratedIDP(plan.wsfed_settings, prior.wsfed_settings, c.config->wsfed_settings, reassign);
+  if (reassign) PlanRegeneratedOIDCEndpoints(plan.oidc_settings);
   return Ok();
 }
 
@@ -794,13 +767,14 @@ framework::ResourceFactory ApplicationResource() {
       .name = "QUINBY Application",
       .identity = {"uuid_url", "contract_id"},
       .schema = ApplicationSchema,
-      .create = Create,
       .read = Read,
-      .update = Update,
+      .create_configured = Create,
+      .update_configured = Update,
       .delete_ = Delete,
       .import = Import,
       .modify_plan = ModifyPlan,
-      .config_validators = {typed::ModelCheck<M>("servers, tunnel hosts, connectors and the host fit the application",
+      .config_validators = {typed::ModelCheck<M>("advanced settings, servers, tunnel hosts, connectors, the "
+                                                 "protocol and the host fit the application",
                                                  ValidateConfig)},
   });
 }

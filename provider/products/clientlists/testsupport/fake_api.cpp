@@ -28,12 +28,6 @@ std::vector<std::string> Strings(const json& j) {
   return out;
 }
 
-std::string Segment(const std::string& path, size_t index) {
-  size_t start = 0;
-  for (size_t i = 0; i < index; ++i) start = path.find('/', start) + 1;
-  return path.substr(start, path.find('/', start) - start);
-}
-
 bool KeyValues(const std::string& type) { return type == "REQUEST_HEADER_NAME_VALUE"; }
 
 FakeAPI::Item ItemFrom(const json& j) {
@@ -128,28 +122,16 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     l.group_id = b.value("groupId", int64_t{0});
     std::lock_guard<std::mutex> lock(mu_);
     for (const json& i : b.value("items", json::array())) l.items.push_back(store_value(l.type, ItemFrom(i)));
-    const std::string id = std::to_string(next_list_++) + "_CL";
-    lists_[id] = l;
+    const std::string id = lists_.Add(l, [](int64_t n) { return std::to_string(n) + "_CL"; });
     return fp::Reply(201, list_json(id, l, true).dump());
   });
   platform.Handle("GET", lists, [this, list_json](const fp::RecordedRequest& r) {
-    std::string name;
-    std::set<std::string> types;
-    size_t start = 0;
-    while (start < r.raw_query.size()) {
-      size_t amp = r.raw_query.find('&', start);
-      std::string pair = r.raw_query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
-      size_t eq = pair.find('=');
-      std::string k = pair.substr(0, eq), v = eq == std::string::npos ? "" : pair.substr(eq + 1);
-      std::replace(v.begin(), v.end(), '+', ' ');
-      if (k == "name") name = v;
-      if (k == "type") types.insert(v);
-      if (amp == std::string::npos) break;
-      start = amp + 1;
-    }
+    const std::string name = fp::QueryValue(r.raw_query, "name").value_or("");
+    const std::vector<std::string> all_types = fp::QueryAll(r.raw_query, "type");
+    const std::set<std::string> types(all_types.begin(), all_types.end());
     std::lock_guard<std::mutex> lock(mu_);
     json content = json::array();
-    for (const auto& [id, l] : lists_) {
+    for (const auto& [id, l] : lists_.All()) {
       if (l.deprecated) continue;
       if (!name.empty() && l.name.find(name) == std::string::npos) continue;
       if (!types.empty() && !types.count(l.type)) continue;
@@ -160,15 +142,15 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return fp::Reply(200, json{{"content", content}}.dump());
   });
   platform.Handle("", lists + "/[^/]+", [this, list_json](const fp::RecordedRequest& r) {
-    const std::string id = Segment(r.path, 4);
+    const std::string id = fp::Segments(r.path)[4];
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = lists_.find(id);
-    if (it == lists_.end()) return Problem(404, "Not Found", "client list " + id);
-    List& l = it->second;
+    std::optional<List> found = lists_.Get(id);
+    if (!found) return Problem(404, "Not Found", "client list " + id);
+    List& l = *found;
     if (r.method == "GET") return fp::Reply(200, list_json(id, l, r.raw_query == "includeItems=true").dump());
     if (r.method == "DELETE") {
       if (!r.body.empty()) return Problem(400, "Bad Request", "no body is taken here");
-      lists_.erase(it);
+      lists_.Remove(id);
       return fp::Reply(204);
     }
     if (r.method != "PUT") return Problem(405, "Method Not Allowed");
@@ -177,59 +159,60 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     l.name = b["name"];
     l.notes = b.value("notes", "");
     l.tags = Strings(b["tags"]);
+    lists_.Put(id, l);
     json out = list_json(id, l, false);
     return fp::Reply(200, out.dump());
   });
   platform.Handle("POST", lists + "/[^/]+/items", [this, store_value, item_json](const fp::RecordedRequest& r) {
-    const std::string id = Segment(r.path, 4);
+    const std::string id = fp::Segments(r.path)[4];
     json b = json::parse(r.body, nullptr, false);
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = lists_.find(id);
-    if (it == lists_.end()) return Problem(404, "Not Found", "client list " + id);
-    List& l = it->second;
-    if (b.is_discarded() || !b["append"].is_array() || !b["update"].is_array() || !b["delete"].is_array()) {
-      return Problem(400, "Bad Request", "append, update and delete are lists");
-    }
-    auto ident = [&](const Item& i) { return KeyValues(l.type) ? i.key : i.value; };
-    auto find = [&](const std::string& key) {
-      return std::find_if(l.items.begin(), l.items.end(), [&](const Item& i) { return ident(i) == key; });
-    };
-    // A new version for items added or removed, or a changed expiry or header values.
-    bool new_version = !b["append"].empty() || !b["delete"].empty();
-    json appended = json::array(), updated = json::array(), deleted = json::array();
-    for (const json& j : b["delete"]) {
-      auto at = find(ident(store_value(l.type, ItemFrom(j))));
-      if (at == l.items.end()) return Problem(400, "Unknown item", j.dump());
-      deleted.push_back(item_json(l.type, *at, false));
-      l.items.erase(at);
-    }
-    for (const json& j : b["update"]) {
-      Item i = store_value(l.type, ItemFrom(j));
-      auto at = find(ident(i));
-      if (at == l.items.end()) return Problem(400, "Unknown item", j.dump());
-      new_version |= at->expiration_date != i.expiration_date || at->values != i.values;
-      i.created_version = at->created_version;
-      *at = i;
-      updated.push_back(item_json(l.type, i, false));
-    }
-    for (const json& j : b["append"]) {
-      Item i = store_value(l.type, ItemFrom(j));
-      if (find(ident(i)) != l.items.end()) return Problem(409, "Duplicate item", ident(i));
-      i.created_version = l.version + 1;
-      l.items.push_back(i);
-      appended.push_back(item_json(l.type, i, false));
-    }
-    if (new_version) ++l.version;
-    return fp::Reply(200, json{{"appended", appended}, {"updated", updated}, {"deleted", deleted}}.dump());
+    std::optional<fp::Reply> reply = lists_.Change(id, [&](List& l) -> fp::Reply {
+      if (b.is_discarded() || !b["append"].is_array() || !b["update"].is_array() || !b["delete"].is_array()) {
+        return Problem(400, "Bad Request", "append, update and delete are lists");
+      }
+      auto ident = [&](const Item& i) { return KeyValues(l.type) ? i.key : i.value; };
+      auto find = [&](const std::string& key) {
+        return std::find_if(l.items.begin(), l.items.end(), [&](const Item& i) { return ident(i) == key; });
+      };
+      // A new version for items added or removed, or a changed expiry or header values.
+      bool new_version = !b["append"].empty() || !b["delete"].empty();
+      json appended = json::array(), updated = json::array(), deleted = json::array();
+      for (const json& j : b["delete"]) {
+        auto at = find(ident(store_value(l.type, ItemFrom(j))));
+        if (at == l.items.end()) return Problem(400, "Unknown item", j.dump());
+        deleted.push_back(item_json(l.type, *at, false));
+        l.items.erase(at);
+      }
+      for (const json& j : b["update"]) {
+        Item i = store_value(l.type, ItemFrom(j));
+        auto at = find(ident(i));
+        if (at == l.items.end()) return Problem(400, "Unknown item", j.dump());
+        new_version |= at->expiration_date != i.expiration_date || at->values != i.values;
+        i.created_version = at->created_version;
+        *at = i;
+        updated.push_back(item_json(l.type, i, false));
+      }
+      for (const json& j : b["append"]) {
+        Item i = store_value(l.type, ItemFrom(j));
+        if (find(ident(i)) != l.items.end()) return Problem(409, "Duplicate item", ident(i));
+        i.created_version = l.version + 1;
+        l.items.push_back(i);
+        appended.push_back(item_json(l.type, i, false));
+      }
+      if (new_version) ++l.version;
+      return fp::Reply(200, json{{"appended", appended}, {"updated", updated}, {"deleted", deleted}}.dump());
+    });
+    return reply ? *reply : Problem(404, "Not Found", "client list " + id);
   });
   platform.Handle("GET", lists + "/[^/]+/items", [this, item_json](const fp::RecordedRequest& r) {
     if (r.raw_query != "showUsernames=true") return Problem(400, "Bad Request", "showUsernames expected");
-    const std::string id = Segment(r.path, 4);
+    const std::string id = fp::Segments(r.path)[4];
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = lists_.find(id);
-    if (it == lists_.end()) return Problem(404, "Not Found", "client list " + id);
+    std::optional<List> l = lists_.Get(id);
+    if (!l) return Problem(404, "Not Found", "client list " + id);
     json content = json::array();
-    for (const Item& i : it->second.items) content.push_back(item_json(it->second.type, i, true));
+    for (const Item& i : l->items) content.push_back(item_json(l->type, i, true));
     return fp::Reply(200, json{{"content", content}}.dump());
   });
   platform.Handle("POST", "/appsec/v1/search/user/external-uuid", [this](const fp::RecordedRequest& r) {
@@ -260,11 +243,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                 {"version", a.version}};
   };
   platform.Handle("POST", lists + "/[^/]+/activations", [this, activation_json](const fp::RecordedRequest& r) {
-    const std::string id = Segment(r.path, 4);
+    const std::string id = fp::Segments(r.path)[4];
     json b = json::parse(r.body, nullptr, false);
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = lists_.find(id);
-    if (it == lists_.end()) return Problem(404, "Not Found", "client list " + id);
+    std::optional<List> l = lists_.Get(id);
+    if (!l) return Problem(404, "Not Found", "client list " + id);
     if (refuse_left_ > 0) {
       --refuse_left_;
       return Problem(refuse_status_, "Activation refused", "try again");
@@ -274,9 +257,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       return Problem(400, "Bad Request", "action and network");
     }
     Activation a{id, action, network, b.value("comments", ""), b.value("siebelTicketId", ""),
-                 Strings(b["notificationRecipients"]), it->second.version, pending_reads_, fail_next_};
+                 Strings(b["notificationRecipients"]), l->version, pending_reads_, fail_next_};
     fail_next_ = false;
-    if (a.reads_left == 0 && !a.fails) it->second.active_version[network] = action == "ACTIVATE" ? a.version : 0;
+    Settle(a);
     activations_.push_back(a);
     return fp::Reply(200, activation_json(kFirstActivation + static_cast<int64_t>(activations_.size()) - 1).dump());
   });
@@ -290,22 +273,20 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     };
   };
   platform.Handle("GET", "/client-list/v1/activations/\\d+", closing([this, activation_json](const fp::RecordedRequest& r) {
-    const int64_t id = std::stoll(Segment(r.path, 4));
+    const int64_t id = std::stoll(fp::Segments(r.path)[4]);
     std::lock_guard<std::mutex> lock(mu_);
     if (id < kFirstActivation || id >= kFirstActivation + static_cast<int64_t>(activations_.size())) {
       return Problem(404, "Not Found", "activation");
     }
     Activation& a = activations_[static_cast<size_t>(id - kFirstActivation)];
-    if (a.reads_left > 0 && --a.reads_left == 0 && !a.fails && lists_.count(a.list_id)) {
-      lists_[a.list_id].active_version[a.network] = a.action == "ACTIVATE" ? a.version : 0;
-    }
+    if (a.reads_left > 0 && --a.reads_left == 0) Settle(a);
     json out = activation_json(id);
     out["fast"] = false;
     out["initialActivation"] = false;
     return fp::Reply(200, out.dump());
   }));
   platform.Handle("GET", lists + "/[^/]+/environments/[^/]+/status", closing([this, activation_json](const fp::RecordedRequest& r) {
-    const std::string id = Segment(r.path, 4), network = Segment(r.path, 6);
+    const std::string id = fp::Segments(r.path)[4], network = fp::Segments(r.path)[6];
     std::lock_guard<std::mutex> lock(mu_);
     for (size_t i = activations_.size(); i-- > 0;) {
       if (activations_[i].list_id == id && activations_[i].network == network) {
@@ -322,44 +303,34 @@ void FakeAPI::AddUser(std::string name, std::string id) {
 }
 
 std::string FakeAPI::AddList(List list) {
-  std::lock_guard<std::mutex> lock(mu_);
-  const std::string id = std::to_string(next_list_++) + "_OUT";
-  lists_[id] = std::move(list);
-  return id;
+  return lists_.Add(std::move(list), [](int64_t n) { return std::to_string(n) + "_OUT"; });
 }
 
-void FakeAPI::RemoveList(const std::string& id) {
-  std::lock_guard<std::mutex> lock(mu_);
-  lists_.erase(id);
-}
+void FakeAPI::RemoveList(const std::string& id) { lists_.Remove(id); }
 
 void FakeAPI::Deprecate(const std::string& id) {
-  std::lock_guard<std::mutex> lock(mu_);
-  lists_[id].deprecated = true;
+  lists_.Change(id, [](List& l) { l.deprecated = true; });
 }
 
 void FakeAPI::SetItems(const std::string& id, std::vector<Item> items) {
-  std::lock_guard<std::mutex> lock(mu_);
-  lists_[id].items = std::move(items);
-  ++lists_[id].version;
+  lists_.Change(id, [&](List& l) {
+    l.items = std::move(items);
+    ++l.version;
+  });
 }
 
-bool FakeAPI::HasList(const std::string& id) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return lists_.count(id) > 0;
-}
+bool FakeAPI::HasList(const std::string& id) const { return lists_.Has(id); }
 
-FakeAPI::List FakeAPI::GetList(const std::string& id) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  auto it = lists_.find(id);
-  return it == lists_.end() ? List{} : it->second;
+FakeAPI::List FakeAPI::GetList(const std::string& id) const { return lists_.Get(id).value_or(List{}); }
+
+void FakeAPI::Settle(const Activation& a) {
+  if (a.reads_left > 0 || a.fails) return;
+  lists_.Change(a.list_id, [&](List& l) { l.active_version[a.network] = a.action == "ACTIVATE" ? a.version : 0; });
 }
 
 int64_t FakeAPI::AddActivation(Activation a) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (a.reads_left == 0 && !a.fails && lists_.count(a.list_id)) {
-    lists_[a.list_id].active_version[a.network] = a.action == "ACTIVATE" ? a.version : 0;
-  }
+  Settle(a);
   activations_.push_back(std::move(a));
   return kFirstActivation + static_cast<int64_t>(activations_.size()) - 1;
 }

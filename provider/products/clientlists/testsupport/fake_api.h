@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/fakeplatform/fakeplatform.h"
+#include "testing/fakeplatform/kit.h"
 
 namespace tivrak::provider::products::clientlists::testsupport {
 
@@ -62,11 +63,13 @@ class FakeAPI {
   std::vector<Activation> Activations() const;
 
  private:
-  mutable std::mutex mu_;
-  std::map<std::string, List> lists_;
+  // An activation that has ended successfully sets the version active on its network.
+  void Settle(const Activation& a);
+
+  mutable std::mutex mu_;  // the handlers' and the switches' state; lists_ guards itself
+  testing::fakeplatform::Collection<List, std::string> lists_;
   std::map<std::string, std::string> users_;  // name -> ID
   std::vector<Activation> activations_;       // ID = 500 + position
-  int next_list_ = 1;
   int pending_reads_ = 0;
   bool fail_next_ = false;
   int refuse_status_ = 0, refuse_left_ = 0;

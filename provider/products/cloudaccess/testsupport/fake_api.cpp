@@ -12,21 +12,11 @@ namespace {
 const std::string kBase = "/quessar/v1";
 constexpr const char* kCreated = "2024-05-06T07:08:09Z";
 
-fp::Reply KeyNotFound(int64_t id) {
-  return fp::Reply(404, json{{"type", "/quessar/error-types/access-key-does-not-exist"},
-                             {"title", "Access key not found"},
-                             {"detail", "access key " + std::to_string(id) + " does not exist"},
-                             {"status", 404},
-                             {"accessKeyUid", id}}
-                            .dump());
-}
+const fp::Problems Problem({.type_prefix = "/quessar/error-types/"});
 
-fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "/quessar/error-types/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail},
-                                {"status", status}}
-                               .dump());
+fp::Reply KeyNotFound(int64_t id) {
+  return Problem.Typed(404, "access-key-does-not-exist", "Access key not found",
+                       "access key " + std::to_string(id) + " does not exist", {{"accessKeyUid", id}});
 }
 
 int64_t Number(const std::vector<std::string>& parts, size_t i) {

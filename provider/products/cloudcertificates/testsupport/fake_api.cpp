@@ -14,13 +14,9 @@ namespace {
 const std::string kBase = "/ostrel/v2/lineages";
 constexpr const char* kCreated = "2025-05-01T10:00:00Z";
 
+const fp::Problems kProblems({.type_prefix = "/error-types/", .instance = "/i/1"});
 fp::Reply Problem(int status, const std::string& type, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "/error-types/" + type},
-                                {"title", type},
-                                {"status", status},
-                                {"detail", detail},
-                                {"instance", "/i/1"}}
-                               .dump());
+  return kProblems.Typed(status, type, type, detail);
 }
 
 // One page of `all` after the cursor (an index), `key` naming the items.

@@ -33,6 +33,35 @@ void Supersede(std::vector<json>& activations, const std::string& network) {
   }
 }
 
+std::string OlderNetwork(const std::string& network) { return network == "staging" ? "staging" : "prod"; }
+std::string ModelNetwork(const std::string& older) { return older == "staging" ? "staging" : "production"; }
+
+json Entry(int64_t id, int64_t version, const std::string& network, const std::string& property,
+           const std::string& status, int64_t date) {
+  return {
+      {"network", network},
+      {"policyInfo", {{"policyId", id}, {"version", version}, {"status", status}, {"activationDate", date}}},
+      {"propertyInfo", {{"name", property}, {"status", status}}}};
+}
+
+// An older-API entry turning active supersedes its property's earlier entries on the network and
+// makes its version the one active there.
+void Promote(FakeAPI::Policy& p, json& entry) {
+  const std::string network = entry["network"];
+  const std::string property = entry["propertyInfo"]["name"];
+  for (json& e : p.history) {
+    if (&e == &entry || e["network"] != network || e["propertyInfo"]["name"] != property) continue;
+    if (e["policyInfo"]["status"] == "active")
+      e["policyInfo"]["status"] = e["propertyInfo"]["status"] = "inactive";
+  }
+  entry["policyInfo"]["status"] = entry["propertyInfo"]["status"] = "active";
+  entry.erase("readsLeft");
+  const std::string on = ModelNetwork(network);
+  for (FakeAPI::Version& v : p.versions) std::erase(v.active_on, on);
+  const int64_t n = entry["policyInfo"]["version"];
+  if (n >= 1 && n <= static_cast<int64_t>(p.versions.size())) p.versions[n - 1].active_on.push_back(on);
+}
+
 int64_t Number(const std::string& raw_query, const std::string& key, int64_t fallback) {
   std::optional<std::string> v = fp::QueryValue(raw_query, key);
   return v && !v->empty() ? std::stoll(*v) : fallback;
@@ -61,11 +90,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return json{{"policyId", id},          {"groupId", p.group},   {"name", p.name},    {"description", ""},
                 {"fennicId", p.fennic_id}, {"fennicCode", p.code}, {"apiVersion", "2"}, {"deleted", false}};
   };
-  auto older_version = [](int64_t id, const Version& v, size_t number, bool rules) {
+  auto older_version = [](const Policy& p, const Version& v, size_t number, bool rules) {
     json activations = json::array();
-    for (const std::string& network : v.active_on) {
-      activations.push_back({{"network", network == "staging" ? "staging" : "prod"},
-                             {"policyInfo", {{"policyId", id}, {"version", number}, {"status", "active"}}}});
+    for (const json& e : p.history) {
+      if (e["policyInfo"]["version"] == number) activations.push_back(e);
     }
     json out = {{"version", number},
                 {"description", v.description},
@@ -88,14 +116,18 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   auto shared_policy = [activation](int64_t id, Policy& p) {
     json current = json::object();
     if (p.deactivation_reads > 0 && --p.deactivation_reads == 0) {
-      for (Version& v : p.versions) v.active_on.clear();
+      for (Version& v : p.versions) {
+        for (const std::string& network : p.leaving) std::erase(v.active_on, network);
+      }
+      p.leaving.clear();
     }
     for (const std::string network : {"staging", "production"}) {
       json info = json::object();
       for (size_t n = 0; n < p.versions.size(); ++n) {
         const auto& on = p.versions[n].active_on;
         if (std::find(on.begin(), on.end(), network) == on.end()) continue;
-        const bool leaving = p.deactivation_reads > 0;
+        const bool leaving = p.deactivation_reads > 0 &&
+                             std::find(p.leaving.begin(), p.leaving.end(), network) != p.leaving.end();
         info["effective"] = activation(id, static_cast<int64_t>(n + 1), network, "ACTIVATION", "SUCCESS");
         info["latest"] =
             activation(id, static_cast<int64_t>(n + 1), network, leaving ? "DEACTIVATION" : "ACTIVATION",
@@ -209,7 +241,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         p.versions.push_back(std::move(v));
         const size_t n = p.versions.size();
         return fp::Reply(201, (shared ? shared_version(id, p.versions.back(), n)
-                                      : older_version(id, p.versions.back(), n, true))
+                                      : older_version(p, p.versions.back(), n, true))
                                   .dump());
       }
       // Newest first, as the platform lists them.
@@ -222,7 +254,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                                      {"policyId", id},
                                      {"createdDate", kDate},
                                      {"immutable", !p.versions[n - 1].active_on.empty()}}
-                              : older_version(id, p.versions[n - 1], n, false));
+                              : older_version(p, p.versions[n - 1], n, false));
       }
       return fp::Reply(200, shared ? json{{"content", list}}.dump() : list.dump());
     });
@@ -238,7 +270,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       Version& v = p.versions[n - 1];
       const auto answer = [&](int status) {
         const bool rules = fp::QueryValue(r.raw_query, "omitRules").value_or("false") != "true";
-        return fp::Reply(status, (shared ? shared_version(id, v, n) : older_version(id, v, n, rules)).dump());
+        return fp::Reply(status, (shared ? shared_version(id, v, n) : older_version(p, v, n, rules)).dump());
       };
       if (r.method == "GET") return answer(200);
       if (r.method == "PUT") {
@@ -368,28 +400,90 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return fp::Reply(200, json(activations).dump());
   });
 
-  // ---- older-API activations: one entry a network a version is active on ----
-  platform.Handle("GET", kOlder + "/[0-9]+/activations", [=, this](const fp::RecordedRequest& r) {
+  // ---- older-API activations and properties ----
+  auto older_policy_of = [this](const fp::RecordedRequest& r) -> Policy* {
     const int64_t id = std::stoll(fp::Segments(r.path, kOlder + "/")[0]);
+    auto it = policies_.find(id);
+    return it == policies_.end() || it->second.shared ? nullptr : &it->second;
+  };
+  platform.Handle("GET", kOlder + "/[0-9]+/activations", [=, this](const fp::RecordedRequest& r) {
     const std::string wanted = fp::QueryValue(r.raw_query, "network").value_or("");
     std::lock_guard lock(mu_);
-    auto it = policies_.find(id);
-    if (it == policies_.end() || it->second.shared) return not_found("policy");
-    json list = json::array();
-    for (size_t n = 0; n < it->second.versions.size(); ++n) {
-      for (const std::string& on : it->second.versions[n].active_on) {
-        const std::string network = on == "staging" ? "staging" : "prod";
-        if (!wanted.empty() && wanted != network) continue;
-        list.push_back({{"network", network},
-                        {"policyInfo",
-                         {{"policyId", id},
-                          {"version", n + 1},
-                          {"status", "active"},
-                          {"activationDate", 1700000000000 + static_cast<int64_t>(n)}}},
-                        {"propertyInfo", {{"name", "prop_" + network}, {"status", "active"}}}});
+    Policy* p = older_policy_of(r);
+    if (p == nullptr) return not_found("policy");
+    // A read brings pending entries closer to active.
+    for (json& e : p->history) {
+      if (e["policyInfo"]["status"] != "pending") continue;
+      if (e.value("readsLeft", 0) > 0) {
+        e["readsLeft"] = e.value("readsLeft", 0) - 1;
+      } else {
+        Promote(*p, e);
       }
     }
+    json list = json::array();
+    for (const json& e : p->history) {
+      if (wanted.empty() || e["network"] == wanted) list.push_back(e);
+    }
     return fp::Reply(200, list.dump());
+  });
+  platform.Handle("POST", kOlder + "/[0-9]+/versions/[0-9]+/activations",
+                  [=, this](const fp::RecordedRequest& r) {
+                    const int64_t n = std::stoll(fp::Segments(r.path, kOlder + "/")[2]);
+                    const json in = json::parse(r.body);
+                    std::lock_guard lock(mu_);
+                    Policy* p = older_policy_of(r);
+                    if (p == nullptr) return not_found("policy");
+                    if (n < 1 || n > static_cast<int64_t>(p->versions.size())) return not_found("version");
+                    if (refuse_policy_activations_ > 0) {
+                      --refuse_policy_activations_;
+                      return Problem(refuse_policy_status_, "Activation refused", refuse_policy_detail_);
+                    }
+                    const std::string network = in.value("network", "");
+                    const int64_t date = 1800000000000 + ++activation_clock_;
+                    const int64_t id = std::stoll(fp::Segments(r.path, kOlder + "/")[0]);
+                    json made = json::array();
+                    for (const std::string property : in.value("additionalPropertyNames", json::array())) {
+                      if (!p->properties.contains(property)) p->properties[property] = next_record_++;
+                      json e = Entry(id, n, network, property, "pending", date);
+                      e["readsLeft"] = policy_pending_reads_;
+                      p->history.push_back(std::move(e));
+                      made.push_back(p->history.back());
+                    }
+                    return fp::Reply(200, made.dump());
+                  });
+  platform.Handle("GET", kOlder + "/[0-9]+/properties", [=, this](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    Policy* p = older_policy_of(r);
+    if (p == nullptr) return not_found("policy");
+    json out = json::object();
+    for (const auto& [name, property] : p->properties) {
+      out[name] = {{"id", property}, {"name", name}, {"groupId", p->group}};
+    }
+    return fp::Reply(200, out.dump());
+  });
+  platform.Handle("DELETE", kOlder + "/[0-9]+/properties/[0-9]+", [=, this](const fp::RecordedRequest& r) {
+    const int64_t property = std::stoll(fp::Segments(r.path, kOlder + "/")[2]);
+    const std::string network = fp::QueryValue(r.raw_query, "network").value_or("");
+    std::lock_guard lock(mu_);
+    Policy* p = older_policy_of(r);
+    if (p == nullptr) return not_found("policy");
+    auto named = std::find_if(p->properties.begin(), p->properties.end(),
+                              [&](const auto& e) { return e.second == property; });
+    if (named == p->properties.end()) return Problem(404, "Not Found", "property not found");
+    // The property stays known to the policy; only its activations on the network end.
+    bool network_active = false;
+    for (json& e : p->history) {
+      const bool active = e["policyInfo"]["status"] == "active";
+      if (e["propertyInfo"]["name"] == named->first && (network.empty() || e["network"] == network)) {
+        if (active) e["policyInfo"]["status"] = e["propertyInfo"]["status"] = "inactive";
+        continue;
+      }
+      network_active |= active && e["network"] == network;
+    }
+    if (!network_active) {
+      for (Version& v : p->versions) std::erase(v.active_on, ModelNetwork(network));
+    }
+    return fp::Reply(204);
   });
 
   // ---- shared-API activations ----
@@ -405,15 +499,50 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     std::string network = in.value("network", "");
     std::transform(network.begin(), network.end(), network.begin(), ::tolower);
     const std::string operation = in.value("operation", "");
+    if (operation == "ACTIVATION" && refuse_policy_activations_ > 0) {
+      --refuse_policy_activations_;
+      return Problem(refuse_policy_status_, "Activation refused", refuse_policy_detail_);
+    }
     auto& on = p.versions[n - 1].active_on;
     if (operation == "ACTIVATION") {
       for (Version& v : p.versions) std::erase(v.active_on, network);
       on.push_back(network);
-    } else if (p.deactivation_reads == 0) {
+    } else {
       // Takes effect after a read or two, as the platform's deactivations do.
-      p.deactivation_reads = 2;
+      if (std::find(p.leaving.begin(), p.leaving.end(), network) == p.leaving.end())
+        p.leaving.push_back(network);
+      if (p.deactivation_reads == 0) p.deactivation_reads = 2;
     }
-    return fp::Reply(202, activation(id, n, network, operation, "IN_PROGRESS").dump());
+    json record = activation(id, n, network, operation, "IN_PROGRESS");
+    record["id"] = next_record_++;
+    json stored = record;
+    stored["readsLeft"] = policy_pending_reads_;
+    shared_records_[record["id"].get<int64_t>()] = stored;
+    return fp::Reply(202, record.dump());
+  });
+  platform.Handle("GET", kShared + "/[0-9]+/activations/[0-9]+", [=, this](const fp::RecordedRequest& r) {
+    const std::vector<std::string> seg = fp::Segments(r.path, kShared + "/");
+    std::lock_guard lock(mu_);
+    auto it = shared_records_.find(std::stoll(seg[2]));
+    if (it == shared_records_.end() || it->second["policyId"] != std::stoll(seg[0]))
+      return not_found("activation");
+    json& record = it->second;
+    if (record.value("readsLeft", 0) > 0) {
+      record["readsLeft"] = record.value("readsLeft", 0) - 1;
+    } else if (record["status"] == "IN_PROGRESS") {
+      record["status"] = "SUCCESS";
+      auto policy = policies_.find(record["policyId"].get<int64_t>());
+      if (record["operation"] == "DEACTIVATION" && policy != policies_.end()) {
+        std::string network = record["network"];
+        std::transform(network.begin(), network.end(), network.begin(), ::tolower);
+        for (Version& v : policy->second.versions) std::erase(v.active_on, network);
+        std::erase(policy->second.leaving, network);
+        if (policy->second.leaving.empty()) policy->second.deactivation_reads = 0;
+      }
+    }
+    json out = record;
+    out.erase("readsLeft");
+    return fp::Reply(200, out.dump());
   });
 }
 
@@ -463,6 +592,16 @@ void FakeAPI::SetOriginPendingReads(int reads) {
 int64_t FakeAPI::AddPolicy(Policy p) {
   std::lock_guard lock(mu_);
   const int64_t id = next_id_++;
+  if (!p.shared) {
+    for (size_t n = 0; n < p.versions.size(); ++n) {
+      for (const std::string& on : p.versions[n].active_on) {
+        const std::string property = "prop_" + OlderNetwork(on);
+        p.history.push_back(Entry(id, static_cast<int64_t>(n + 1), OlderNetwork(on), property, "active",
+                                  1700000000000 + static_cast<int64_t>(n)));
+        if (!p.properties.contains(property)) p.properties[property] = next_record_++;
+      }
+    }
+  }
   policies_[id] = std::move(p);
   return id;
 }
@@ -482,11 +621,62 @@ FakeAPI::Policy FakeAPI::GetPolicy(int64_t id) const {
   return policies_.at(id);
 }
 
-void FakeAPI::Activate(int64_t id, int64_t version, const std::string& network) {
+void FakeAPI::Activate(int64_t id, int64_t version, const std::string& network,
+                       std::vector<std::string> properties) {
+  std::lock_guard lock(mu_);
+  Policy& p = policies_.at(id);
+  if (p.shared) {
+    for (Version& v : p.versions) std::erase(v.active_on, network);
+    p.versions.at(version - 1).active_on.push_back(network);
+    return;
+  }
+  if (properties.empty()) properties.push_back("prop_" + OlderNetwork(network));
+  const int64_t date = 1800000000000 + ++activation_clock_;
+  for (const std::string& property : properties) {
+    if (!p.properties.contains(property)) p.properties[property] = next_record_++;
+    p.history.push_back(Entry(id, version, OlderNetwork(network), property, "pending", date));
+    Promote(p, p.history.back());
+  }
+}
+
+void FakeAPI::Deactivate(int64_t id, const std::string& network) {
   std::lock_guard lock(mu_);
   Policy& p = policies_.at(id);
   for (Version& v : p.versions) std::erase(v.active_on, network);
-  p.versions.at(version - 1).active_on.push_back(network);
+  std::erase_if(p.history, [&](const json& e) { return e["network"] == OlderNetwork(network); });
+}
+
+std::vector<std::string> FakeAPI::ActiveProperties(int64_t id, const std::string& network) const {
+  std::lock_guard lock(mu_);
+  std::vector<std::string> out;
+  for (const json& e : policies_.at(id).history) {
+    if (e["network"] == network && e["policyInfo"]["status"] == "active")
+      out.push_back(e["propertyInfo"]["name"]);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int64_t FakeAPI::ActiveVersion(int64_t id, const std::string& network) const {
+  std::lock_guard lock(mu_);
+  const Policy& p = policies_.at(id);
+  for (size_t n = 0; n < p.versions.size(); ++n) {
+    const auto& on = p.versions[n].active_on;
+    if (std::find(on.begin(), on.end(), network) != on.end()) return static_cast<int64_t>(n + 1);
+  }
+  return 0;
+}
+
+void FakeAPI::RefusePolicyActivations(int times, int status, std::string detail) {
+  std::lock_guard lock(mu_);
+  refuse_policy_activations_ = times;
+  refuse_policy_status_ = status;
+  refuse_policy_detail_ = std::move(detail);
+}
+
+void FakeAPI::SetPolicyPendingReads(int reads) {
+  std::lock_guard lock(mu_);
+  policy_pending_reads_ = reads;
 }
 
 void FakeAPI::SetPendingRemovals(int64_t id, int times) {

@@ -1,7 +1,8 @@
 // A small stateful model of both edge-policy APIs on the fake platform: older-API policies (which
 // come with version 1) and shared policies (which come with none), their versions with match
-// rules, and activations. Stored rules gain the members the platform adds ("location",
-// "tivrakRuleId"), as the platform's answers carry them.
+// rules, and activations (the older API's as a history of one entry a property and request, with
+// the policy's properties; the shared API's as status records). Stored rules gain the members the platform
+// adds ("location", "tivrakRuleId"), as the platform's answers carry them.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +35,14 @@ class FakeAPI {
     std::vector<Version> versions{};  // version n at n-1
     // Removal of an older-API policy is refused this many times because an activation is pending.
     int pending_removals = 0;
-    // Shared API: reads that still show a requested deactivation as in progress.
+    // Shared API: reads that still show a requested deactivation as in progress, and the networks
+    // it leaves.
     int deactivation_reads = 0;
+    std::vector<std::string> leaving{};
+    // Older API: the activation history ("network" "staging" or "prod") and the properties by name
+    // with their IDs.
+    std::vector<nlohmann::json> history{};
+    std::map<std::string, int64_t> properties{};
   };
 
   // A policy made outside Terraform; returns its ID.
@@ -43,8 +50,23 @@ class FakeAPI {
   void RemovePolicy(int64_t id);
   bool HasPolicy(int64_t id) const;
   Policy GetPolicy(int64_t id) const;
-  // A version activated outside Terraform.
-  void Activate(int64_t id, int64_t version, const std::string& network);
+  // A version activated outside Terraform ("staging", "production"); on the older API with these
+  // properties ("prop_staging" or "prop_prod" when none are named).
+  void Activate(int64_t id, int64_t version, const std::string& network,
+                std::vector<std::string> properties = {});
+  // The policy's activation on a network ("staging", "production") ended outside Terraform; the
+  // older API then lists no activation there.
+  void Deactivate(int64_t id, const std::string& network);
+  // Older API: the properties active on a network ("staging", "prod"), sorted.
+  std::vector<std::string> ActiveProperties(int64_t id, const std::string& network) const;
+  // Shared API: the version whose activation is effective on a network ("staging", "production"),
+  // 0 for none.
+  int64_t ActiveVersion(int64_t id, const std::string& network) const;
+  // The next `times` policy activation requests of either API are refused with `status` and a
+  // problem whose detail is `detail`.
+  void RefusePolicyActivations(int times, int status, std::string detail);
+  // New policy activations and deactivations are reported pending (in progress) this many reads.
+  void SetPolicyPendingReads(int reads);
   void SetPendingRemovals(int64_t id, int times);
 
   // Load-balancing origins with their versions (as the API's JSON) and activations.
@@ -75,6 +97,12 @@ class FakeAPI {
   std::string refuse_detail_;
   int pending_reads_ = 0;
   int activation_clock_ = 0;
+  int refuse_policy_activations_ = 0;
+  int refuse_policy_status_ = 400;
+  std::string refuse_policy_detail_;
+  int policy_pending_reads_ = 0;
+  int64_t next_record_ = 1;
+  std::map<int64_t, nlohmann::json> shared_records_;
 };
 
 }  // namespace tivrak::provider::products::fennics::testsupport

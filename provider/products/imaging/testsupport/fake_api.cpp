@@ -12,27 +12,9 @@ namespace {
 
 constexpr const char* kBase = "/imaging/v2";
 
-fp::Reply Problem(int status, const std::string& title, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "https://problems.example.net/imaging/" + std::to_string(status)},
-                                {"title", title},
-                                {"detail", detail},
-                                {"status", status},
-                                {"instance", "/imaging/error-instances/1"}}
-                               .dump(),
-                   {}, "application/problem+json");
-}
-
-std::vector<std::string> Split(const std::string& path) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    out.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return out;
-}
+const fp::Problems Problem({.type_prefix = "https://problems.example.net/imaging/",
+                            .instance = "/imaging/error-instances/1",
+                            .content_type = "application/problem+json"});
 
 bool ValidNetwork(const std::string& n) { return n == "staging" || n == "production"; }
 
@@ -54,22 +36,23 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("", base + "/policysets/[^/]+", [this, base](const fp::RecordedRequest& r) {
     const std::string id = r.path.substr(base.size() + std::string("/policysets/").size());
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = sets_.find(id);
-    if (it == sets_.end() || it->second.contract != r.Header("Contract")) {
+    std::optional<Set> set = sets_.Get(id);
+    if (!set || set->contract != r.Header("Contract")) {
       return Problem(404, "Not Found", "policy set " + id + " does not exist");
     }
-    if (r.method == "GET") return fp::Reply(200, SetAnswer(id, it->second).dump());
+    if (r.method == "GET") return fp::Reply(200, SetAnswer(id, *set).dump());
     if (r.method == "PUT") {
       json b = json::parse(r.body, nullptr, false);
       if (b.is_discarded() || !b.contains("name") || !b.contains("region")) {
         return Problem(400, "Bad Request", "name and region are required");
       }
-      it->second.name = b["name"];
-      it->second.region = b["region"];
-      return fp::Reply(200, SetAnswer(id, it->second).dump());
+      set->name = b["name"];
+      set->region = b["region"];
+      sets_.Put(id, *set);
+      return fp::Reply(200, SetAnswer(id, *set).dump());
     }
     if (r.method == "DELETE") {
-      sets_.erase(it);
+      sets_.Remove(id);
       for (auto p = policies_.begin(); p != policies_.end();) {
         p = std::get<0>(p->first) == id ? policies_.erase(p) : std::next(p);
       }
@@ -78,13 +61,13 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return Problem(405, "Method Not Allowed", r.method);
   });
   platform.Handle("", base + "/network/[^/]+/policies(/[^/]+)?", [this](const fp::RecordedRequest& r) {
-    const std::vector<std::string> parts = Split(r.path);  // "", imaging, v2, network, <n>, policies[, <id>]
+    const std::vector<std::string> parts = fp::Segments(r.path);  // "", imaging, v2, network, <n>, policies[, <id>]
     const std::string network = parts[4];
     const std::string set = r.Header("Policy-Set");
     if (!ValidNetwork(network)) return Problem(400, "Bad Request", "unknown network " + network);
     std::lock_guard<std::mutex> lock(mu_);
-    auto s = sets_.find(set);
-    if (s == sets_.end() || s->second.contract != r.Header("Contract")) {
+    const std::optional<Set> s = sets_.Get(set);
+    if (!s || s->contract != r.Header("Contract")) {
       return Problem(404, "Not Found", "policy set " + set + " does not exist");
     }
     if (parts.size() == 6) {
@@ -120,7 +103,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     json b = json::parse(r.body, nullptr, false);
     if (b.is_discarded() || !b.is_object()) return Problem(400, "Bad Request", "body is not an object");
     // An image set takes no video members and the other way round.
-    const bool video = s->second.type == "VIDEO";
+    const bool video = s->type == "VIDEO";
     if (video && (b.contains("transformations") || b.contains("serveStaleDuration"))) {
       return Problem(400, "Bad Request", "not a video policy");
     }
@@ -165,16 +148,14 @@ json FakeAPI::PolicyAnswer(const Key& key, const Policy& p) const {
   out["dateCreated"] = "2026-03-14 09:26:53+0000";
   out["user"] = "jdoe";
   out["rolloutInfo"] = {{"startTime", 1773476813}, {"endTime", 1773476813 + rollout}, {"rolloutDuration", rollout}};
-  auto s = sets_.find(std::get<0>(key));
-  out["video"] = s != sets_.end() && s->second.type == "VIDEO";
+  out["video"] = sets_.Get(std::get<0>(key)).value_or(Set{}).type == "VIDEO";
   return out;
 }
 
 std::string FakeAPI::AddSet(Set set) {
   std::lock_guard<std::mutex> lock(mu_);
-  const std::string id = "ps_" + std::to_string(next_set_++);
   const bool video = set.type == "VIDEO";
-  sets_[id] = std::move(set);
+  const std::string id = sets_.Add(std::move(set), [](int64_t n) { return "ps_" + std::to_string(n); });
   json auto_policy = video ? json{{"output", {{"perceptualQuality", "mediumHigh"}}}}
                            : json{{"output", {{"perceptualQuality", "mediumHigh"}}},
                                   {"transformations", json::array()}};
@@ -183,21 +164,11 @@ std::string FakeAPI::AddSet(Set set) {
   return id;
 }
 
-bool FakeAPI::HasSet(const std::string& id) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return sets_.count(id) > 0;
-}
+bool FakeAPI::HasSet(const std::string& id) const { return sets_.Has(id); }
 
-FakeAPI::Set FakeAPI::GetSet(const std::string& id) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  auto it = sets_.find(id);
-  return it == sets_.end() ? Set{} : it->second;
-}
+FakeAPI::Set FakeAPI::GetSet(const std::string& id) const { return sets_.Get(id).value_or(Set{}); }
 
-void FakeAPI::RemoveSet(const std::string& id) {
-  std::lock_guard<std::mutex> lock(mu_);
-  sets_.erase(id);
-}
+void FakeAPI::RemoveSet(const std::string& id) { sets_.Remove(id); }
 
 void FakeAPI::PutPolicy(const std::string& set, const std::string& network, const std::string& id, json body) {
   std::lock_guard<std::mutex> lock(mu_);

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/fakeplatform/fakeplatform.h"
+#include "testing/fakeplatform/kit.h"
 
 namespace tivrak::provider::products::imaging::testsupport {
 
@@ -52,12 +53,11 @@ class FakeAPI {
   nlohmann::json PolicyAnswer(const Key& key, const Policy& p) const;
   nlohmann::json SetAnswer(const std::string& id, const Set& s) const;
 
-  mutable std::mutex mu_;
-  std::map<std::string, Set> sets_;
+  mutable std::mutex mu_;  // the policies, the faults and the counts; sets_ guards itself
+  testing::fakeplatform::Collection<Set, std::string> sets_;
   std::map<Key, Policy> policies_;
   std::set<std::pair<std::string, std::string>> known_;  // set, policy: every policy a set held
   std::map<std::string, int> fail_writes_, writes_;
-  int next_set_ = 1;
 };
 
 }  // namespace tivrak::provider::products::imaging::testsupport

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <set>
 
+#include "testing/fakeplatform/kit.h"
+
 namespace tivrak::provider::products::larkflow::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -46,10 +48,9 @@ const std::set<std::string>& Secrets() {
   return kSecrets;
 }
 
+const fp::Problems kProblems({.instance = "/x"});
 fp::Reply Problem(int status, const std::string& type, const std::string& detail) {
-  return fp::Reply(status, json{{"type", type}, {"title", "Problem"}, {"detail", detail}, {"instance", "/x"},
-                                {"statusCode", status}, {"status", status}}
-                               .dump());
+  return kProblems.Typed(status, type, "Problem", detail, {{"statusCode", status}});
 }
 
 fp::Reply NotFound(int64_t id) { return Problem(404, "not-found", "Stream " + std::to_string(id) + " does not exist"); }
@@ -57,18 +58,6 @@ fp::Reply NotFound(int64_t id) { return Problem(404, "not-found", "Stream " + st
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::vector<std::string> Parts(const std::string& rest) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t slash = rest.find('/', start);
-    out.push_back(rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return out;
 }
 
 bool IsFileType(const std::string& type) {
@@ -275,7 +264,7 @@ json FakeAPI::V4Answer(const Stream& s) const {
 }
 
 fp::Reply FakeAPI::V3(const fp::RecordedRequest& r) {
-  const std::vector<std::string> p = Parts(r.path.substr(kV3.size() + 1));
+  const std::vector<std::string> p = fp::Segments(r.path, kV3 + "/");
   std::lock_guard<std::mutex> lock(mu_);
   const auto q = r.QueryValues();
   if (p.size() >= 2 && p[0] == "appsec" && p[1] == "groups") {
@@ -378,7 +367,7 @@ fp::Reply FakeAPI::V3(const fp::RecordedRequest& r) {
 }
 
 fp::Reply FakeAPI::V4(const fp::RecordedRequest& r) {
-  const std::vector<std::string> p = Parts(r.path.substr(kV4.size() + 1));
+  const std::vector<std::string> p = fp::Segments(r.path, kV4 + "/");
   std::lock_guard<std::mutex> lock(mu_);
   const auto q = r.QueryValues();
   if (p[0] == "fields") {

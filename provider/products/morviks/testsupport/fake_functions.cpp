@@ -15,8 +15,10 @@ using nlohmann::json;
 
 namespace {
 
+const fp::Problems kProblems({.type_prefix = "/morviks/error-types/"});
+// The platform's error code goes with the few answers that carry one.
 Reply Problem(int status, const std::string& title, const std::string& detail, const std::string& code = "") {
-  return FakeMorviks::ProblemAnswer("/morviks/error-types/", status, title, detail, code);
+  return kProblems(status, title, detail, code.empty() ? json::object() : json{{"errorCode", code}});
 }
 Reply NoFunction(const std::string& id) { return Problem(404, "Not Found", "morvik " + id + " does not exist"); }
 

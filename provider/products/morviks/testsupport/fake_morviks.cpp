@@ -15,8 +15,9 @@ namespace {
 
 constexpr const char* kCode = "PLRX_9000";
 
+const fp::Problems kProblems({.type_prefix = "/pellor/error-types/"});
 Reply Problem(int status, const std::string& title, const std::string& detail, const std::string& code = kCode) {
-  return FakeMorviks::ProblemAnswer("/pellor/error-types/", status, title, detail, code);
+  return kProblems(status, title, detail, code.empty() ? json::object() : json{{"errorCode", code}});
 }
 Reply NoNamespace() { return Problem(400, "Bad Request", "The requested namespace does not exist."); }
 Reply NotFound(const std::string& what) { return Problem(404, "Not Found", what + " does not exist"); }
@@ -29,13 +30,6 @@ json NamespaceJSON(const std::string& name, const FakeMorviks::Namespace& ns) {
 }
 
 }  // namespace
-
-Reply FakeMorviks::ProblemAnswer(const std::string& type_prefix, int status, const std::string& title,
-                           const std::string& detail, const std::string& code) {
-  json body{{"type", type_prefix + std::to_string(status)}, {"title", title}, {"detail", detail}, {"status", status}};
-  if (!code.empty()) body["errorCode"] = code;
-  return Reply(status, body.dump());
-}
 
 FakeMorviks::FakeMorviks(fp::FakePlatform& platform) {
   ServeFunctions(platform);

@@ -132,13 +132,6 @@ class FakeMorviks {
   nlohmann::json ChangeJSON(int64_t id, const Change& c, bool activation) const;
   static bool InProgressStatus(const std::string& s);
 
- public:
-  // A problem answer of either API, with the platform's error code when there is one.
-  static testing::fakeplatform::Reply ProblemAnswer(const std::string& type_prefix, int status, const std::string& title,
-                                                    const std::string& detail, const std::string& code);
-
- private:
-
   std::map<int64_t, Function> functions_;
   std::map<int64_t, std::vector<Change>> activations_, deactivations_;
   int64_t next_function_ = 1, next_change_ = 100;

@@ -13,16 +13,11 @@ namespace {
 
 const std::string kBase = "/mtls-origin-keystore/v1";
 
+const fp::Problems Problem({});
 fp::Reply NotFound(const std::string& what) {
-  return fp::Reply(404, json{{"type", "resource-not-found"},
-                             {"title", "Not Found"},
-                             {"detail", what + " not found"},
-                             {"status", 404}}
-                            .dump());
+  return Problem.Typed(404, "resource-not-found", "Not Found", what + " not found");
 }
-fp::Reply BadRequest(const std::string& detail) {
-  return fp::Reply(400, json{{"type", "bad-request"}, {"title", "Bad Request"}, {"detail", detail}, {"status", 400}}.dump());
-}
+fp::Reply BadRequest(const std::string& detail) { return Problem.Typed(400, "bad-request", "Bad Request", detail); }
 
 std::string Day(int64_t n) { return "2025-05-" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "T10:00:00Z"; }
 

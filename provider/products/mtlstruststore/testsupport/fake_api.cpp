@@ -17,24 +17,21 @@ const std::string kSets = kBase + "/ca-sets";
 const std::string kID = "/([^/]+)";
 const std::string kVersion = "/versions/(\\d+)";
 
+const fp::Problems kProblems({.type_prefix = "/mtls-edge-truststore/error-types/"});
 // A refusal of the truststore: its problem type names the reason.
 fp::Reply Refuse(int status, const std::string& type, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "/mtls-edge-truststore/error-types/" + type},
-                                {"title", detail},
-                                {"detail", detail},
-                                {"status", status}}
-                               .dump());
+  return kProblems.Typed(status, type, detail, detail);
 }
 
 json Optional(const std::optional<std::string>& s) { return s ? json(*s) : json(nullptr); }
 json Optional(const std::optional<int64_t>& n) { return n ? json(*n) : json(nullptr); }
 
+std::string SetID(int64_t n) { return "cs-" + std::to_string(n); }
+
 constexpr const char* kCreated = "2025-01-02T03:04:05.123Z";
 constexpr const char* kModified = "2025-01-03T04:05:06.5Z";
 
 }  // namespace
-
-std::string FakeAPI::NewID() { return "cs-" + std::to_string(next_id_++); }
 
 FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   const auto set_json = [](const std::string& id, const CASet& s) {
@@ -124,8 +121,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     CASet s;
     s.name = name;
     if (body.contains("description") && body["description"].is_string()) s.description = body["description"];
-    const std::string id = NewID();
-    sets_.Put(id, s);
+    const std::string id = sets_.Add(s, SetID);
     return fp::Reply(201, set_json(id, s).dump());
   });
   platform.Handle("GET", kSets, [this, set_json](const fp::RecordedRequest& r) {
@@ -465,9 +461,7 @@ std::string FakeAPI::AddCASet(const std::string& name, const std::vector<std::st
   v.number = 1;
   for (const std::string& p : pems) v.certs.push_back({p, std::nullopt});
   s.versions.push_back(v);
-  const std::string id = NewID();
-  sets_.Put(id, s);
-  return id;
+  return sets_.Add(std::move(s), SetID);
 }
 void FakeAPI::Remove(const std::string& id) {
   std::lock_guard lock(mu_);

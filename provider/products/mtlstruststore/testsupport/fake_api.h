@@ -67,11 +67,8 @@ class FakeAPI {
     std::vector<std::pair<int64_t, std::string>> enrollments;
   };
 
-  std::string NewID();
-
   mutable std::mutex mu_;
-  testing::fakeplatform::Collection<CASet, std::string> sets_;
-  int64_t next_id_ = 1001;
+  testing::fakeplatform::Collection<CASet, std::string> sets_{1001};
   int64_t next_activation_ = 501;
   int activation_reads_ = 1;
   int deletion_reads_ = 1;

@@ -1,7 +1,5 @@
 #include "provider/products/networklists/testsupport/fake_api.h"
 
-#include "testing/fakeplatform/kit.h"
-
 #include <nlohmann/json.hpp>
 
 #include <regex>
@@ -35,7 +33,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (!r.raw_query.empty()) return Problem(400, "Bad Request", "no query is taken here");
     std::lock_guard<std::mutex> lock(mu_);
     json all = json::array();
-    for (const auto& [id, l] : lists_) {
+    for (const auto& [id, l] : lists_.All()) {
       all.push_back({{"elementCount", l.elements.size()}, {"name", l.name}, {"networkListType", "networkListType"},
                      {"readOnly", false}, {"shared", false}, {"syncPoint", l.sync_point}, {"type", l.type},
                      {"uniqueId", id}, {"description", l.description},
@@ -57,22 +55,21 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     l.group_id = b.value("groupId", int64_t{0});
     l.elements = Strings(b["list"]);
     std::lock_guard<std::mutex> lock(mu_);
-    const std::string id = std::to_string(next_list_++) + "_" + (l.type == "IP" ? "IPLIST" : "GEOLIST");
-    lists_[id] = l;
+    const std::string suffix = l.type == "IP" ? "_IPLIST" : "_GEOLIST";
+    const std::string id = lists_.Add(l, [&](int64_t n) { return std::to_string(n) + suffix; });
     return fp::Reply(201, ListJSON(id, l, false));
   });
   platform.Handle("", lists + "/[^/]+", [this, lists](const fp::RecordedRequest& r) {
     const std::string id = fp::Segments(r.path, lists + "/")[0];
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = lists_.find(id);
-    if (it == lists_.end()) return NotFound("network list " + id);
-    List& l = it->second;
+    std::optional<List> found = lists_.Get(id);
+    if (!found) return NotFound("network list " + id);
+    List& l = *found;
     if (r.method == "GET") return fp::Reply(200, ListJSON(id, l, true));
     if (r.method == "DELETE") {
       if (refuse_removal_) return Problem(409, "Conflict", "the list is in use by a security configuration");
-      const int64_t sync = l.sync_point;
-      lists_.erase(it);
-      return fp::Reply(200, json{{"status", 200}, {"uniqueId", id}, {"syncPoint", sync}}.dump());
+      lists_.Remove(id);
+      return fp::Reply(200, json{{"status", 200}, {"uniqueId", id}, {"syncPoint", l.sync_point}}.dump());
     }
     if (r.method != "PUT") return Problem(405, "Method Not Allowed");
     json b = json::parse(r.body, nullptr, false);
@@ -83,6 +80,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     l.description = b.value("description", "");
     l.elements = Strings(b["list"]);
     ++l.sync_point;
+    lists_.Put(id, l);
     json item = json::parse(ListJSON(id, l, false));
     item.erase("list");
     return fp::Reply(200, json{{"links", {{"create", {{"href", "/c"}, {"method", "POST"}}}}},
@@ -93,11 +91,12 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const std::string id = fp::Segments(r.path, lists + "/")[0];
     json b = json::parse(r.body, nullptr, false);
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = lists_.find(id);
-    if (it == lists_.end()) return NotFound("network list " + id);
+    if (!lists_.Has(id)) return NotFound("network list " + id);
     if (b.is_discarded() || b.value("name", "").empty()) return Problem(400, "Bad Request", "name is required");
-    it->second.name = b["name"];
-    it->second.description = b.value("description", "");
+    lists_.Change(id, [&](List& l) {
+      l.name = b["name"];
+      l.description = b.value("description", "");
+    });
     return fp::Reply(204);
   });
 
@@ -106,7 +105,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (!r.body.empty()) return Problem(400, "Bad Request", "no body is taken here");
     std::lock_guard<std::mutex> lock(mu_);
     json items = json::array();
-    for (const auto& [who, id] : subscriptions_) items.push_back({{"uniqueId", id}, {"name", lists_.count(id) ? lists_[id].name : ""}});
+    for (const auto& [who, id] : subscriptions_) items.push_back({{"uniqueId", id}, {"name", lists_.Get(id).value_or(List{}).name}});
     return fp::Reply(200, json{{"networkLists", items}}.dump());
   });
   auto subscribe = [this](const fp::RecordedRequest& r, bool on) {
@@ -114,7 +113,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (b.is_discarded()) return Problem(400, "Bad Request", "bad body");
     std::lock_guard<std::mutex> lock(mu_);
     for (const std::string& id : Strings(b["uniqueIds"])) {
-      if (!lists_.count(id)) return NotFound("network list " + id);
+      if (!lists_.Has(id)) return NotFound("network list " + id);
     }
     for (const std::string& who : Strings(b["recipients"])) {
       for (const std::string& id : Strings(b["uniqueIds"])) {
@@ -147,8 +146,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const auto parts = fp::Segments(r.path, lists + "/");
     json b = json::parse(r.body, nullptr, false);
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = lists_.find(parts[0]);
-    if (it == lists_.end()) return NotFound("network list " + parts[0]);
+    std::optional<List> list = lists_.Get(parts[0]);
+    if (!list) return NotFound("network list " + parts[0]);
     if (parts[2] != "STAGING" && parts[2] != "PRODUCTION") return Problem(400, "Invalid network", parts[2]);
     if (b.is_discarded() || b.value("network", "") != parts[2]) return Problem(400, "Bad Request", "network must match");
     if (refuse_left_ > 0) {
@@ -156,7 +155,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       return Problem(refuse_status_, "Activation refused", "try again later");
     }
     Activation a{parts[0], parts[2], b.value("comments", ""), Strings(b["notificationRecipients"]),
-                 it->second.sync_point, pending_reads_};
+                 list->sync_point, pending_reads_};
     activations_.push_back(a);
     const int64_t id = kFirstActivation + static_cast<int64_t>(activations_.size()) - 1;
     return fp::Reply(200, activation_json(id, a, "PENDING_ACTIVATION").dump());
@@ -218,32 +217,20 @@ std::string FakeAPI::ListJSON(const std::string& id, const List& l, bool with_ow
 }
 
 std::string FakeAPI::AddList(List list) {
-  std::lock_guard<std::mutex> lock(mu_);
-  const std::string id = std::to_string(next_list_++) + "_OUTSIDE";
-  lists_[id] = std::move(list);
-  return id;
+  return lists_.Add(std::move(list), [](int64_t n) { return std::to_string(n) + "_OUTSIDE"; });
 }
 
-void FakeAPI::RemoveList(const std::string& id) {
-  std::lock_guard<std::mutex> lock(mu_);
-  lists_.erase(id);
-}
+void FakeAPI::RemoveList(const std::string& id) { lists_.Remove(id); }
 
-bool FakeAPI::HasList(const std::string& id) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return lists_.count(id) > 0;
-}
+bool FakeAPI::HasList(const std::string& id) const { return lists_.Has(id); }
 
-FakeAPI::List FakeAPI::GetList(const std::string& id) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  auto it = lists_.find(id);
-  return it == lists_.end() ? List{} : it->second;
-}
+FakeAPI::List FakeAPI::GetList(const std::string& id) const { return lists_.Get(id).value_or(List{}); }
 
 void FakeAPI::SetElements(const std::string& id, std::vector<std::string> elements) {
-  std::lock_guard<std::mutex> lock(mu_);
-  lists_[id].elements = std::move(elements);
-  ++lists_[id].sync_point;
+  lists_.Change(id, [&](List& l) {
+    l.elements = std::move(elements);
+    ++l.sync_point;
+  });
 }
 
 void FakeAPI::set_pending_reads(int n) {

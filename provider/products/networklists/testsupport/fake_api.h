@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testing/fakeplatform/fakeplatform.h"
+#include "testing/fakeplatform/kit.h"
 
 namespace tivrak::provider::products::networklists::testsupport {
 
@@ -54,11 +55,10 @@ class FakeAPI {
  private:
   std::string ListJSON(const std::string& id, const List& l, bool with_owner) const;
 
-  mutable std::mutex mu_;
-  std::map<std::string, List> lists_;
+  mutable std::mutex mu_;  // the handlers' and the switches' state; lists_ guards itself
+  testing::fakeplatform::Collection<List, std::string> lists_;
   std::vector<Activation> activations_;  // ID = 1000 + position
   std::set<std::pair<std::string, std::string>> subscriptions_;
-  int next_list_ = 1;
   int pending_reads_ = 0;
   int refuse_status_ = 0, refuse_left_ = 0;
   bool refuse_removal_ = false;

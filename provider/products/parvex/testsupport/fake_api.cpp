@@ -9,17 +9,10 @@ namespace {
 
 const std::string kBase = "/parvex/v1";
 
-fp::Reply Problem(int status, const std::string& type, const std::string& title, const std::string& detail) {
-  return fp::Reply(status, json{{"type", "/parvex/error-types/" + type},
-                                {"title", title},
-                                {"detail", detail},
-                                {"status", status},
-                                {"instance", "/parvex/error-instances/1"}}
-                               .dump());
-}
+const fp::Problems Problem({.type_prefix = "/parvex/error-types/", .instance = "/parvex/error-instances/1"});
 
 fp::Reply NotFound(int64_t id) {
-  return Problem(404, "not-found", "Not Found", "configuration " + std::to_string(id) + " does not exist");
+  return Problem.Typed(404, "not-found", "Not Found", "configuration " + std::to_string(id) + " does not exist");
 }
 
 // The platform keeps contract IDs without their prefix.
@@ -99,12 +92,12 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform)
                                 {"groupId", 11}}})) {
   const std::string all = kBase + "/configurations";
   platform.Handle("POST", all, [this](const fp::RecordedRequest& r) {
-    if (fp::QueryValue(r.raw_query, "activate") != "false") return Problem(400, "bad-request", "Bad Request", "activate");
+    if (fp::QueryValue(r.raw_query, "activate") != "false") return Problem.Typed(400, "bad-request", "Bad Request", "activate");
     json b = json::parse(r.body, nullptr, false);
-    if (b.is_discarded()) return Problem(400, "bad-request", "Bad Request", "not JSON");
+    if (b.is_discarded()) return Problem.Typed(400, "bad-request", "Bad Request", "not JSON");
     std::lock_guard lock(mu_);
     for (const auto& [id, other] : configs_.All()) {
-      if (other.body["configName"] == b["configName"]) return Problem(409, "conflict", "Conflict", "name in use");
+      if (other.body["configName"] == b["configName"]) return Problem.Typed(409, "conflict", "Conflict", "name in use");
     }
     json c{{"configName", b.value("configName", "")}, {"contractId", Unprefixed(b.value("contractId", ""))}};
     Store(b, c);
@@ -124,10 +117,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform)
     return Answer(std::stoll(fp::Segments(r.path, kBase + "/configurations/")[0]));
   });
   platform.Handle("PUT", all + "/\\d+", [this](const fp::RecordedRequest& r) {
-    if (fp::QueryValue(r.raw_query, "activate") != "false") return Problem(400, "bad-request", "Bad Request", "activate");
+    if (fp::QueryValue(r.raw_query, "activate") != "false") return Problem.Typed(400, "bad-request", "Bad Request", "activate");
     const int64_t id = std::stoll(fp::Segments(r.path, kBase + "/configurations/")[0]);
     json b = json::parse(r.body, nullptr, false);
-    if (b.is_discarded()) return Problem(400, "bad-request", "Bad Request", "not JSON");
+    if (b.is_discarded()) return Problem.Typed(400, "bad-request", "Bad Request", "not JSON");
     std::lock_guard lock(mu_);
     std::optional<Config> c = configs_.Get(id);
     if (!c) return NotFound(id);
@@ -139,7 +132,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform)
     const int64_t id = std::stoll(fp::Segments(r.path, kBase + "/configurations/")[0]);
     std::lock_guard lock(mu_);
     if (!configs_.Has(id)) return NotFound(id);
-    if (refuse_deletion_) return Problem(403, "forbidden", "Forbidden", "deletion not allowed");
+    if (refuse_deletion_) return Problem.Typed(403, "forbidden", "Forbidden", "deletion not allowed");
     configs_.Change(id, [this](Config& c) {
       c.body["status"] = "DELETE_IN_PROGRESS";
       c.reads_left = deletion_reads_;
@@ -149,7 +142,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform)
   platform.Handle("POST", all + "/activate", [this](const fp::RecordedRequest& r) {
     json b = json::parse(r.body, nullptr, false);
     if (b.is_discarded() || !b["configurationIds"].is_array()) {
-      return Problem(400, "bad-request", "Bad Request", "configurationIds");
+      return Problem.Typed(400, "bad-request", "Bad Request", "configurationIds");
     }
     std::lock_guard lock(mu_);
     std::vector<int64_t> ids = b["configurationIds"].get<std::vector<int64_t>>();

@@ -289,8 +289,21 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                 {"oidcclients", json::array()},
                 {"app_category", {{"name", ""}, {"uuid_url", ""}}},
                 {"app_bundle", ""},
-                {"advanced_settings", json::object()}};
-    apps_[id] = {{"contract", Contract(r)}, {"name", body["name"]}, {"record", rec}};
+                {"advanced_settings", {{"acceleration", "false"}, {"health_check_type", "0"}}}};
+    apps_[id] = {{"contract", Contract(r)}, {"name", body["name"]}, {"record", rec},
+                 {"idps", json::array()}, {"directories", json::array()}, {"groups", json::array()}};
+    // Every application has services; the access-control one is of type 6.
+    json services = json::array({{{"service", {{"name", "Web"}, {"service_type", 1}, {"status", "on"},
+                                               {"uuid_url", "websvc-" + id}}},
+                                  {"status", 1},
+                                  {"uuid_url", "appsvc-1-" + id}}});
+    if (!without_access_service_) {
+      services.push_back({{"service", {{"name", "ACL Service"}, {"service_type", 6}, {"status", "off"},
+                                       {"uuid_url", "svc-" + id}}},
+                          {"status", 1},
+                          {"uuid_url", "appsvc-6-" + id}});
+    }
+    apps_[id]["services"] = services;
     return JSON(200, rec);
   });
   platform.Handle("PUT", apps + "/[^/]+", [this, apps](const fp::RecordedRequest& r) {
@@ -318,6 +331,44 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     rec["cname"] = rec["host"].is_string() ? json(rec["host"].get<std::string>() + ".cdn.example") : json(nullptr);
     // The API keeps servers without the TLS flag the client sent.
     for (json& srv : rec["servers"]) srv["orig_tls"] = srv.value("origin_protocol", "") == "https";
+    json& adv = rec["advanced_settings"];
+    if (!adv.is_object()) adv = json::object();
+    // The platform's own forms: one cookie domain as text, headers in an order of its own.
+    if (adv.contains("cookie_domain") && adv["cookie_domain"].is_array() && adv["cookie_domain"].size() == 1) {
+      adv["cookie_domain"] = adv["cookie_domain"][0];
+    }
+    if (adv.contains("custom_headers") && adv["custom_headers"].is_array()) {
+      std::reverse(adv["custom_headers"].begin(), adv["custom_headers"].end());
+    }
+    edge_auth_puts_.push_back(adv.value("edge_authentication_enabled", ""));
+    if (adv.value("edge_authentication_enabled", "") == "true" && adv.value("edge_cookie_key", "").empty()) {
+      adv["edge_cookie_key"] = "cookie-key-" + id;
+      adv["sla_object_url"] = "https://sla.example/" + id;
+    }
+    // An OpenID Connect application gets the endpoints of its identity provider.
+    if (rec.value("oidc", false) && !rec.contains("oidc_settings")) {
+      const std::string base = "https://oidc.example/" + id;
+      rec["oidc_settings"] = {{"authorization_endpoint", base + "/authorize"},
+                              {"token_endpoint", base + "/token"},
+                              {"userinfo_endpoint", base + "/userinfo"},
+                              {"jwks_uri", base + "/jwks"},
+                              {"discovery_url", base + "/.well-known/openid-configuration"},
+                              {"certs_uri", base + "/certs"},
+                              {"check_session_iframe", ""},
+                              {"end_session_endpoint", base + "/logout"},
+                              {"openid_metadata", base + "/metadata"}};
+    }
+    // Identity providers the user leaves open get the platform's own entity ID and certificate.
+    for (const char* proto : {"saml", "wsfed"}) {
+      const std::string key = std::string(proto) + "_settings";
+      if (!rec.value(proto, false) || !rec[key].is_array()) continue;
+      for (json& conf : rec[key]) {
+        json& idp = conf["idp"];
+        if (idp.value("entity_id", "").empty()) idp["entity_id"] = "https://idp.example/" + id;
+        if (idp.value("self_signed", false) && idp.value("sign_cert", "").empty()) idp["sign_cert"] = "CERT-" + id;
+        idp["sign_key"] = "";  // never echoed
+      }
+    }
     return JSON(200, rec);
   });
   platform.Handle("DELETE", apps + "/[^/]+", [this, apps](const fp::RecordedRequest& r) {
@@ -337,6 +388,17 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     it->second["record"]["app_deployed"] = true;
     it->second["record"]["app_status"] = 1;
     return JSON(200, {{"cmdid", "cmd-1"}});
+  });
+  platform.Handle("POST", apps + "/[^/]+/qelt", [this, apps](const fp::RecordedRequest& r) {
+    std::lock_guard lock(mu_);
+    const std::string id = Segment(r, apps + "/");
+    auto it = apps_.find(id);
+    if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    ++qelt_calls_;
+    if (qelt_failing_) return Problem(500, "Internal Server Error", "key service unavailable");
+    return JSON(200, {{"qelt_enabled", "true"},
+                      {"qelt_nonce", fmt::format("nonce-{}-{}", id, qelt_calls_.load())},
+                      {"qelt_key", fmt::format("key-{}-{}", id, qelt_calls_.load())}});
   });
   platform.Handle("POST", apps + "/[^/]+/revoke", [this, apps](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
@@ -408,6 +470,236 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     std::lock_guard lock(mu_);
     return JSON(200, Page(pops_, r.raw_query));
   });
+  HandleAccess(platform);
+}
+
+json* FakeAPI::App(const std::string& id) {
+  auto it = apps_.find(id);
+  return it == apps_.end() || !it->second.contains("record") ? nullptr : &it->second;
+}
+
+const json* FakeAPI::FindDirectory(const std::string& uuid_url) const {
+  for (const auto& [idp, dirs] : directories_) {
+    for (const json& d : dirs) {
+      if (d["uuid_url"] == uuid_url) return &d;
+    }
+  }
+  return nullptr;
+}
+
+std::pair<const json*, const json*> FakeAPI::FindGroup(const std::string& uuid_url) const {
+  for (const auto& [idp, dirs] : directories_) {
+    for (const json& d : dirs) {
+      for (const json& g : d["groups"]) {
+        if (g["uuid_url"] == uuid_url) return {&d, &g};
+      }
+    }
+  }
+  return {nullptr, nullptr};
+}
+
+// Identity-provider memberships of applications, and their access-control services and rules.
+// Unassigning an identity provider drops the application's directories and groups with it.
+void FakeAPI::HandleAccess(fp::FakePlatform& platform) {
+  const std::string apps = std::string(kBase) + "/apps";
+  auto listing = [this, apps](const char* member) {
+    return [this, apps, member](const fp::RecordedRequest& r) {
+      std::lock_guard lock(mu_);
+      json* app = App(Segment(r, apps + "/"));
+      if (!app) return Problem(404, "Not Found", "no such app");
+      return JSON(200, Page((*app)[member].get<std::vector<json>>(), r.raw_query));
+    };
+  };
+  platform.Handle("GET", apps + "/[^/]+/idp_membership", listing("idps"));
+  platform.Handle("GET", apps + "/[^/]+/directories_membership", listing("directories"));
+  platform.Handle("GET", apps + "/[^/]+/groups", listing("groups"));
+  platform.Handle("GET", apps + "/[^/]+/services", listing("services"));
+
+  platform.Handle("POST", std::string(kBase) + "/appidp", [this](const fp::RecordedRequest& r) {
+    const json body = json::parse(r.body);
+    std::lock_guard lock(mu_);
+    if (fp::QueryValue(r.raw_query, "method").value_or("") == "DELETE") {
+      for (auto& [id, app] : apps_) {
+        if (!app.contains("record")) continue;
+        for (const json& gone : body["deleted_objects"]) {
+          json& idps = app["idps"];
+          for (auto it = idps.begin(); it != idps.end();) {
+            it = (*it)["uuid_url"] == gone ? idps.erase(it) : it + 1;
+          }
+        }
+        if (app["idps"].empty()) app["directories"] = app["groups"] = json::array();
+      }
+      return JSON(200, json::object());
+    }
+    json* app = App(body.value("app", ""));
+    if (!app) return Problem(400, "Bad Request", "no such app");
+    const json* idp = nullptr;
+    for (const auto& [contract, all] : idps_) {
+      for (const json& i : all) {
+        if (i["uuid_url"] == body["idp"]) idp = &i;
+      }
+    }
+    if (!idp) return Problem(400, "Bad Request", "no such idp");
+    const json m = {{"app", {{"app_uuid_url", body["app"]}, {"name", (*app)["name"]}}},
+                    {"enable_mfa", ""},
+                    {"idp", {{"idp_uuid_url", (*idp)["uuid_url"]}, {"name", (*idp)["name"]}}},
+                    {"uuid_url", NextID("appidp-")}};
+    (*app)["idps"].push_back(m);
+    return JSON(200, m);
+  });
+  // Directories and groups: a second assignment of the same one changes its setting.
+  auto assign = [this](const char* member, const char* list) {
+    return [this, member, list](const fp::RecordedRequest& r) {
+      const json body = json::parse(r.body);
+      std::lock_guard lock(mu_);
+      json out = json::array();
+      for (const json& item : body["data"]) {
+        for (const json& app_id : item["apps"]) {
+          json* app = App(app_id.get<std::string>());
+          if (!app || (*app)["idps"].empty()) return Problem(400, "Bad Request", "the app has no idp");
+          for (const json& a : item[list]) {
+            const std::string id = a["uuid_url"];
+            json m = {{"app", {{"app_uuid_url", app_id}, {"name", (*app)["name"]}}},
+                      {"enable_mfa", a["enable_mfa"]}};
+            if (refused_directories_.count(id)) return Problem(400, "Bad Request", "directory " + id + " refused");
+            if (std::string(member) == "directories") {
+              const json* d = FindDirectory(id);
+              if (!d) return Problem(400, "Bad Request", "no such directory " + id);
+              m["directory"] = {{"directory_uuid_url", id}, {"name", (*d)["name"]}};
+            } else {
+              auto [d, g] = FindGroup(id);
+              if (!g) return Problem(400, "Bad Request", "no such group " + id);
+              m["group"] = {{"dir_name", (*d)["name"]}, {"dir_uuid_url", (*d)["uuid_url"]}, {"group_uuid_url", id},
+                            {"name", (*g)["name"]}};
+            }
+            json& all = (*app)[member];
+            auto same = std::find_if(all.begin(), all.end(), [&](const json& x) {
+              return std::string(member) == "directories" ? x["directory"]["directory_uuid_url"] == id
+                                                          : x["group"]["group_uuid_url"] == id;
+            });
+            if (same != all.end()) {
+              (*same)["enable_mfa"] = a["enable_mfa"];
+            } else {
+              m["uuid_url"] = NextID("member-");
+              all.push_back(m);
+            }
+            out.push_back({{"app", app_id}, {"enable_mfa", a["enable_mfa"]}, {"uuid_url", id}});
+          }
+        }
+      }
+      return JSON(200, out);
+    };
+  };
+  platform.Handle("POST", std::string(kBase) + "/appdirectories", assign("directories", "directories"));
+  platform.Handle("POST", std::string(kBase) + "/appgroups", assign("groups", "groups"));
+
+  // The access-control service of an application is "svc-" and the application's uuid_url.
+  const std::string services = std::string(kBase) + "/services";
+  auto service_app = [this](const std::string& svc) -> json* {
+    return svc.rfind("svc-", 0) == 0 ? App(svc.substr(4)) : nullptr;
+  };
+  platform.Handle("PUT", services + "/[^/]+", [this, services, service_app](const fp::RecordedRequest& r) {
+    const std::string svc = Segment(r, services + "/");
+    const json body = json::parse(r.body);
+    std::lock_guard lock(mu_);
+    json* app = service_app(svc);
+    if (!app) return Problem(404, "Not Found", "no such service");
+    for (json& s : (*app)["services"]) {
+      if (s["service"]["uuid_url"] == svc) s["service"]["status"] = body["status"];
+    }
+    return JSON(200, {{"name", body.value("name", "")}, {"service_type", 6}, {"status", body["status"]},
+                      {"uuid_url", svc}, {"settings", json::object()}});
+  });
+  auto rule_answer = [](const json& rule) {
+    json out = rule;
+    out["action"] = 1;
+    out["rule_type"] = 1;
+    out["description"] = nullptr;
+    return out;
+  };
+  platform.Handle("GET", services + "/[^/]+/rules", [this, services, service_app](const fp::RecordedRequest& r) {
+    const std::string svc = Segment(r, services + "/");
+    std::lock_guard lock(mu_);
+    if (!service_app(svc)) return Problem(404, "Not Found", "no such service");
+    return JSON(200, Page(rules_[svc], r.raw_query));
+  });
+  platform.Handle("POST", services + "/[^/]+/rules",
+                  [this, services, service_app, rule_answer](const fp::RecordedRequest& r) {
+                    const std::string svc = Segment(r, services + "/");
+                    const json body = json::parse(r.body);
+                    std::lock_guard lock(mu_);
+                    if (!service_app(svc)) return Problem(404, "Not Found", "no such service");
+                    if (refused_rules_.count(body["name"])) return Problem(400, "Bad Request", "rule refused");
+                    json rule = {{"name", body["name"]}, {"status", body["status"]}, {"settings", body["settings"]},
+                                 {"uuid_url", NextID("rule-")}};
+                    rules_[svc].push_back(rule);
+                    return JSON(200, rule_answer(rule));
+                  });
+  platform.Handle("PUT", services + "/[^/]+/rules/[^/]+",
+                  [this, services, rule_answer](const fp::RecordedRequest& r) {
+                    const std::string svc = Segment(r, services + "/"), id = Segment(r, services + "/", 2);
+                    const json body = json::parse(r.body);
+                    std::lock_guard lock(mu_);
+                    for (json& rule : rules_[svc]) {
+                      if (rule["uuid_url"] != id) continue;
+                      rule["name"] = body["name"];
+                      rule["status"] = body["status"];
+                      rule["settings"] = body["settings"];
+                      return JSON(200, rule_answer(rule));
+                    }
+                    return Problem(404, "Not Found", "no such rule");
+                  });
+  platform.Handle("DELETE", services + "/[^/]+/rules/[^/]+", [this, services](const fp::RecordedRequest& r) {
+    const std::string svc = Segment(r, services + "/"), id = Segment(r, services + "/", 2);
+    std::lock_guard lock(mu_);
+    auto& all = rules_[svc];
+    auto it = std::find_if(all.begin(), all.end(), [&](const json& x) { return x["uuid_url"] == id; });
+    if (it == all.end()) return Problem(404, "Not Found", "no such rule");
+    all.erase(it);
+    return fp::Reply(204);
+  });
+}
+
+json FakeAPI::Access(const std::string& app_uuid_url) const {
+  std::lock_guard lock(mu_);
+  auto it = apps_.find(app_uuid_url);
+  if (it == apps_.end() || !it->second.contains("record")) return nullptr;
+  const json& app = it->second;
+  json service = nullptr;
+  for (const json& s : app["services"]) {
+    if (s["service"]["service_type"] == 6) service = s["service"];
+  }
+  auto rules = rules_.find("svc-" + app_uuid_url);
+  return {{"idps", app["idps"]},
+          {"directories", app["directories"]},
+          {"groups", app["groups"]},
+          {"service", service},
+          {"rules", rules == rules_.end() ? json::array() : json(rules->second)}};
+}
+
+void FakeAPI::SetServiceStatus(const std::string& app_uuid_url, const std::string& status) {
+  std::lock_guard lock(mu_);
+  if (json* app = App(app_uuid_url)) {
+    for (json& s : (*app)["services"]) {
+      if (s["service"]["service_type"] == 6) s["service"]["status"] = status;
+    }
+  }
+}
+
+void FakeAPI::RefuseDirectory(const std::string& uuid_url) {
+  std::lock_guard lock(mu_);
+  refused_directories_.insert(uuid_url);
+}
+void FakeAPI::RefuseRule(const std::string& name) {
+  std::lock_guard lock(mu_);
+  refused_rules_.insert(name);
+}
+
+std::string FakeAPI::AddRule(const std::string& app_uuid_url, json rule) {
+  std::lock_guard lock(mu_);
+  rule["uuid_url"] = NextID("rule-");
+  rules_["svc-" + app_uuid_url].push_back(rule);
+  return rule["uuid_url"];
 }
 
 std::optional<FakeAPI::Connector> FakeAPI::GetConnector(const std::string& uuid_url) const {

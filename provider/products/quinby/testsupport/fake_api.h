@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,28 @@ class FakeAPI {
   int app_updates() const { return app_updates_.load(); }
   int agent_assigns() const { return agent_assigns_.load(); }
   int agent_unassigns() const { return agent_unassigns_.load(); }
+  int qelt_calls() const { return qelt_calls_.load(); }
+  // The QELT call answered 500.
+  void set_qelt_failing(bool on) { qelt_failing_.store(on); }
+  // The edge_authentication_enabled each update carried, in order.
+  std::vector<std::string> edge_auth_puts() const {
+    std::lock_guard lock(mu_);
+    return edge_auth_puts_;
+  }
+
+  // ---- identity providers and access control of applications ----
+  // What the platform holds for one application: "idps", "directories" and "groups" (its
+  // memberships as listed), "service" (the access-control service) and "rules" (its rules).
+  nlohmann::json Access(const std::string& app_uuid_url) const;
+  // The access-control service's status as the platform words it ("on", "enabled", "off", ...).
+  void SetServiceStatus(const std::string& app_uuid_url, const std::string& status);
+  // A rule made outside Terraform; returns its uuid_url.
+  std::string AddRule(const std::string& app_uuid_url, nlohmann::json rule);
+  // Assigning this directory, or creating a rule of this name, is refused (400).
+  void RefuseDirectory(const std::string& uuid_url);
+  void RefuseRule(const std::string& name);
+  // Applications made from now on have no access-control service.
+  void set_without_access_service(bool on) { without_access_service_.store(on); }
 
   // ---- read-only lists ----
   void AddApplication(const std::string& contract, const std::string& name, const std::string& uuid_url,
@@ -88,6 +111,12 @@ class FakeAPI {
   nlohmann::json Page(const std::vector<nlohmann::json>& all, const std::string& raw_query) const;
   nlohmann::json ConnectorJSON(const std::string& id, const Connector& c) const;
   nlohmann::json CertificateJSON(const std::string& id, const Certificate& c) const;
+  void HandleAccess(testing::fakeplatform::FakePlatform& fp);
+  // The application's entry, or null when there is none made here.
+  nlohmann::json* App(const std::string& id);
+  // The directory and the group of any identity provider with that uuid_url.
+  const nlohmann::json* FindDirectory(const std::string& uuid_url) const;
+  std::pair<const nlohmann::json*, const nlohmann::json*> FindGroup(const std::string& uuid_url) const;
 
   mutable std::mutex mu_;
   testing::fakeplatform::Collection<Connector, std::string> connectors_;
@@ -102,7 +131,12 @@ class FakeAPI {
   std::atomic<int> approvals_{0}, updates_{0}, deployments_{0}, cert_writes_{0};
   std::atomic<bool> deployment_disabled_{false};
   std::atomic<int> app_deploys_{0}, app_revokes_{0}, app_updates_{0}, agent_assigns_{0}, agent_unassigns_{0};
-  std::atomic<bool> app_deploy_failing_{false}, app_deploy_not_ready_{false};
+  std::atomic<bool> app_deploy_failing_{false}, app_deploy_not_ready_{false}, without_access_service_{false};
+  std::atomic<int> qelt_calls_{0};
+  std::atomic<bool> qelt_failing_{false};
+  std::vector<std::string> edge_auth_puts_;
+  std::map<std::string, std::vector<nlohmann::json>> rules_;  // by service
+  std::set<std::string> refused_directories_, refused_rules_;
 };
 
 }  // namespace tivrak::provider::products::quinby::testsupport
