@@ -35,7 +35,10 @@ Result<DocumentPlace> FromAttributes(const Layout& l, const sdk::ResourceData& d
   } else if (PolicyScope(l)) {
     TIVRAK_ASSIGN_OR_RETURN(p.policy_id, OptionalString(d, "security_policy_id"));
   }
-  if (l.named) {
+  if (l.named && l.numeric) {
+    TIVRAK_ASSIGN_OR_RETURN(int64_t id, RequiredInt(d, l.id_attribute));
+    p.id = std::to_string(id);
+  } else if (l.named) {
     TIVRAK_ASSIGN_OR_RETURN(p.id, RequiredString(d, l.id_attribute));
   }
   return p;
