@@ -490,6 +490,105 @@ TEST_P(ApplicationE2E, OpenIDConnectEndpointsComeFromThePlatform) {
   ExpectEmptyPlan(*d, AppConfig(cfg));
 }
 
+// The full-replacement body: the plan's values over the record the server holds, with the
+// server's own fields (and, with no protocol configured, its sign-in settings) sent back as read.
+TEST_P(ApplicationE2E, UpdateBodyLaysThePlanOverTheServersRecord) {
+  api_->AddPop({{"uuid_url", "pop-9"}, {"region", "us-east"}, {"name", "Ashburn"}});
+  const json server_side = {{"app_logo", "logo.png"},
+                            {"ssl_ca_cert", "CA-1"},
+                            {"auth_type", 3},
+                            {"app_profile_id", "prof-7"},
+                            {"rdp_version", "10"},
+                            {"supported_client_version", 2},
+                            {"fqdn_bridge_enabled", true},
+                            {"saml", true},
+                            {"saml_settings", {{{"sp", {{"entity_id", "https://kept.example"}}}}}},
+                            {"tls_suite_name", "TLS-Suite-v2"}};
+  struct Row {
+    std::string name;
+    json created, updated;
+    json patch;                     // fields changed on the platform between the two applies
+    json expected;                  // members of the update body
+    std::vector<std::string> absent;  // members the body leaves out
+  };
+  const std::vector<Row> rows = {
+      {"nothing planned: the server's values, nulls and empty lists",
+       {{"description", "first"}, {"app_category", "Finance"}, {"app_bundle", "Back office"}},
+       json::object(),
+       {{"domain", 0}},
+       {{"description", nullptr},
+        {"app_category", nullptr},
+        {"servers", json::array()},
+        {"tunnel_internal_hosts", json::array()},
+        {"app_logo", "logo.png"},
+        {"ssl_ca_cert", "CA-1"},
+        {"auth_type", 3},
+        {"app_profile_id", "prof-7"},
+        {"rdp_version", "10"},
+        {"supported_client_version", 2},
+        {"fqdn_bridge_enabled", true},
+        {"app_profile", 1},
+        {"app_type", 1},
+        {"client_app_mode", 1},
+        {"tls_suite_name", "TLS-Suite-v2"},
+        {"pop", "pop-1"},
+        {"saml", true},
+        {"oidc", false},
+        {"wsfed", false},
+        {"oidc_settings", nullptr},
+        {"domain", "2"},
+        {"bookmark_url", ""},
+        {"auth_enabled", "false"}},
+       {"app_bundle"}},
+      {"planned values replace the server's",
+       json::object(),
+       {{"description", "second"},
+        {"host", "ledger-b"},
+        {"bookmark_url", "https://ledger.example/start"},
+        {"tls_suite_name", "TLS-Suite-v3"},
+        {"popregion", "us-east"},
+        {"app_category", "Finance"},
+        {"app_bundle", "Back office"},
+        {"servers", {{{"origin_host", "10.0.0.7"}, {"origin_port", 8443}, {"origin_protocol", "https"}}}}},
+       json::object(),
+       {{"name", "ledger"},
+        {"description", "second"},
+        {"host", "ledger-b"},
+        {"bookmark_url", "https://ledger.example/start"},
+        {"tls_suite_name", "TLS-Suite-v3"},
+        {"pop", "pop-9"},
+        {"app_category", {{"name", "Finance"}, {"uuid_url", "cat-1"}}},
+        {"app_bundle", "bundle-1"},
+        {"servers",
+         {{{"origin_host", "10.0.0.7"}, {"orig_tls", false}, {"origin_port", 8443}, {"origin_protocol", "https"}}}},
+        {"app_logo", "logo.png"},
+        {"saml", true},
+        {"domain", "2"}},
+       {"tlsSuiteType"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(AppConfig(row.created)).ok());
+    const std::string id = d->StateString(kApp, "uuid_url");
+    json patch = server_side;
+    patch.merge_patch(row.patch);
+    api_->PatchApplication(id, patch);
+    const int pops = testsupport::Calls(fp_, "GET", "/pops");
+    auto r = d->Apply(AppConfig(row.updated));
+    ASSERT_TRUE(r.ok()) << r.Report();
+    const json body = json::parse(LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id));
+    for (const auto& [key, want] : row.expected.items()) {
+      ASSERT_TRUE(body.contains(key)) << key << " in " << body.dump();
+      EXPECT_EQ(body[key], want) << key;
+    }
+    EXPECT_EQ(body["saml_settings"][0]["sp"]["entity_id"], "https://kept.example") << "the server's SAML settings";
+    for (const std::string& key : row.absent) EXPECT_FALSE(body.contains(key)) << key << " in " << body.dump();
+    // The region the server already has needs no look-up; a new one does.
+    EXPECT_EQ(testsupport::Calls(fp_, "GET", "/pops") - pops, row.updated.contains("popregion") ? 1 : 0);
+  }
+}
+
 TIVRAK_PRODUCT_E2E_MODES(ApplicationE2E);
 
 }  // namespace

@@ -288,6 +288,9 @@ Result<api::UpdateApplicationBody> BuildUpdateBody(Op& op, api::QUINBY& client, 
   b.OrigTLS = plan.orig_tls.IsKnown() ? plan.orig_tls.ValueString() : cur.OrigTLS;
   b.OriginHost = plan.origin_host.IsKnown() ? std::optional<std::string>(plan.origin_host.ValueString()) : cur.OriginHost;
   b.OriginPort = plan.origin_port.IsKnown() ? plan.origin_port.ValueInt64() : cur.OriginPort;
+  // No blocks means none on the platform either: [] replaces its list, where null would not say so.
+  b.TunnelInternalHosts.MarkSet();
+  b.Servers.MarkSet();
   if (plan.tunnel_internal_hosts.IsKnown()) {
     for (const TunnelHostModel& t : *plan.tunnel_internal_hosts) {
       b.TunnelInternalHosts.push_back({Text(t.host), Text(t.port_range), Number(t.proto_type)});

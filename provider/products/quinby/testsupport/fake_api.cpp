@@ -323,6 +323,12 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                           "saml", "oidc", "wsfed", "saml_settings", "wsfed_settings", "advanced_settings"}) {
       if (body.contains(k)) rec[k] = body[k];
     }
+    for (const json& pop : pops_) {
+      if (pop.value("uuid_url", "") == rec.value("pop", "")) {
+        rec["popRegion"] = pop.value("region", "");
+        rec["popName"] = pop.value("name", "");
+      }
+    }
     rec["app_category"] = body["app_category"].is_null() ? json{{"name", ""}, {"uuid_url", ""}} : body["app_category"];
     rec["app_bundle"] = body.value("app_bundle", "");
     rec["domain"] = std::stoll(body["domain"].get<std::string>());
@@ -748,6 +754,10 @@ std::optional<json> FakeAPI::GetApplication(const std::string& uuid_url) const {
 void FakeAPI::RemoveApplication(const std::string& uuid_url) {
   std::lock_guard lock(mu_);
   apps_.erase(uuid_url);
+}
+void FakeAPI::PatchApplication(const std::string& uuid_url, const json& patch) {
+  std::lock_guard lock(mu_);
+  if (json* app = App(uuid_url)) (*app)["record"].merge_patch(patch);
 }
 void FakeAPI::AddBundle(const std::string& contract, const std::string& name, const std::string& uuid_url) {
   std::lock_guard lock(mu_);

@@ -60,6 +60,8 @@ class FakeAPI {
   // The record GET answers; nullopt when there is none.
   std::optional<nlohmann::json> GetApplication(const std::string& uuid_url) const;
   void RemoveApplication(const std::string& uuid_url);
+  // Sets fields of the record as if changed outside Terraform (a JSON merge patch).
+  void PatchApplication(const std::string& uuid_url, const nlohmann::json& patch);
   void AddBundle(const std::string& contract, const std::string& name, const std::string& uuid_url);
   // Deployments answered 400 (true), or with an empty command ID as when not ready.
   void set_app_deploy_failing(bool on) { app_deploy_failing_.store(on); }
