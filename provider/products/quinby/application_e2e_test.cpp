@@ -306,6 +306,48 @@ TEST_P(ApplicationE2E, Refusals) {
   EXPECT_TRUE(bad_import.HasError("Incorrect Import ID")) << bad_import.Report();
 }
 
+// What an update plan leaves to the apply because the platform derives it anew, and what it keeps.
+TEST_P(ApplicationE2E, PlanMarksUnknownWhatTheServerDerives) {
+  api_->AddPop({{"uuid_url", "pop-9"}, {"region", "us-east"}, {"name", "Ashburn"}});
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(AppConfig({{"host", "ledger"}})).ok());
+  ASSERT_EQ(d->StateString(kApp, "domain"), "wapp");
+  struct Row {
+    std::string name;
+    json body;
+    std::vector<std::string> unknown, known;
+    bool redeploy_warning;
+  };
+  const std::vector<Row> rows = {
+      {"new host of a deployed application",
+       {{"host", "ledger-two"}},
+       {"cname", "domain_suffix", "cert_name", "cert_type"},
+       {"host", "pop", "popname"},
+       true},
+      {"new domain type, host not configured",
+       {{"domain", "custom"}, {"cert_type", "self_signed"}},
+       {"cname", "domain_suffix", "cert_name"},
+       {"host", "cert_type", "pop"},
+       true},
+      {"new region only", {{"host", "ledger"}, {"popregion", "us-east"}}, {"pop", "popname"}, {"cname", "host", "domain_suffix"}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto plan = d->Plan(AppConfig(row.body));
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    const tfdriver::Change* change = plan.FindChange(kApp);
+    ASSERT_NE(change, nullptr);
+    for (const std::string& a : row.unknown) EXPECT_FALSE(change->after.GetAttr(a).IsKnown()) << a;
+    for (const std::string& a : row.known) EXPECT_TRUE(change->after.GetAttr(a).IsKnown()) << a;
+    EXPECT_EQ(HasWarning(plan, "Application May Be Redeployed", "revoked from deployment before the update"),
+              row.redeploy_warning)
+        << plan.Report();
+  }
+  // The domain type comes from the state when not configured: still the platform's own domain.
+  auto dotted = d->Plan(AppConfig({{"host", "shop.example"}}));
+  EXPECT_TRUE(dotted.HasError("set host to \"shop-example\", or set domain to custom")) << dotted.Report();
+}
+
 bool StateBool(const tfdriver::Driver& d, const std::string& path) {
   auto v = d.StateAttr(kApp, path);
   return v && v->IsKnown() && !v->IsNull() && v->AsBool();
