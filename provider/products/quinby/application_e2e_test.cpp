@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "provider/products/quinby/quinby.h"
@@ -346,6 +347,32 @@ TEST_P(ApplicationE2E, PlanMarksUnknownWhatTheServerDerives) {
   // The domain type comes from the state when not configured: still the platform's own domain.
   auto dotted = d->Plan(AppConfig({{"host", "shop.example"}}));
   EXPECT_TRUE(dotted.HasError("set host to \"shop-example\", or set domain to custom")) << dotted.Report();
+}
+
+TEST_P(ApplicationE2E, TenApplicationsInParallelAndAFailedDelete) {
+  tivrak::testing::producte2e::Config c;
+  for (int i = 0; i < 10; ++i) {
+    c.Resource("tivrak_quinby_application", "a" + std::to_string(i),
+               {{"contract_id", "C-1"}, {"name", "app " + std::to_string(i)}, {"app_category", "Finance"}});
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(c.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  std::set<std::string> ids;
+  for (int i = 0; i < 10; ++i) ids.insert(d->StateString("tivrak_quinby_application.a" + std::to_string(i), "uuid_url"));
+  EXPECT_EQ(ids.size(), 10u);
+  EXPECT_EQ(api_->app_deploys(), 10);
+  ExpectEmptyPlan(*d, c.str());
+
+  // A deletion the platform refuses keeps every application in state.
+  api_->set_app_delete_failing(true);
+  auto refused = d->Destroy(c.str());
+  EXPECT_TRUE(refused.HasError("Failed to Delete Application")) << refused.Report();
+  EXPECT_TRUE(refused.HasError("deletion failed")) << refused.Report();
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(d->StateValue("tivrak_quinby_application.a" + std::to_string(i)).has_value());
+  api_->set_app_delete_failing(false);
+  ASSERT_TRUE(d->Destroy(c.str()).ok());
+  for (const std::string& id : ids) EXPECT_FALSE(api_->GetApplication(id).has_value());
 }
 
 bool StateBool(const tfdriver::Driver& d, const std::string& path) {

@@ -381,6 +381,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     std::lock_guard lock(mu_);
     auto it = apps_.find(Segment(r, apps + "/"));
     if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    if (app_delete_failing_) return Problem(500, "Internal Server Error", "deletion failed");
     apps_.erase(it);
     return fp::Reply(204);
   });
