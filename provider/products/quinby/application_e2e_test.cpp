@@ -143,6 +143,39 @@ TEST_P(ApplicationE2E, AFailureAfterCreateKeepsTheIdentityAndTaints) {
   EXPECT_NE(d->StateString(kApp, "uuid_url"), id);
 }
 
+// Whichever step after the creation fails, the new application stays in state by its identity.
+TEST_P(ApplicationE2E, EveryStepAfterCreateThatFailsKeepsTheIdentity) {
+  struct Row {
+    std::string name;
+    json body;
+    std::string error;
+  };
+  const std::vector<Row> rows = {
+      {"the body: an unknown category", {{"app_category", "Nope"}}, "Failed to Find App Category"},
+      {"the body: a region no POP serves", {{"popregion", "mars-1"}}, "Failed to Find POP"},
+      {"the connectors: an unknown name", {{"agents", {"nowhere"}}}, "Failed to Find Connector"},
+      {"the identity provider: an unknown name",
+       {{"auth_enabled", "true"}, {"app_authentication", {{{"app_idp", "Nobody"}}}}},
+       "Failed to Find Identity Provider"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto d = NewDriver();
+    auto created = d->Apply(AppConfig(row.body));
+    ASSERT_FALSE(created.ok());
+    EXPECT_TRUE(created.HasError(row.error)) << created.Report();
+    const auto* obj = d->state().Find(kApp);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_TRUE(obj->tainted);
+    const std::string id = d->StateString(kApp, "uuid_url");
+    EXPECT_TRUE(api_->GetApplication(id).has_value());
+    EXPECT_EQ(d->StateString(kApp, "contract_id"), "C-1");
+    ASSERT_TRUE(d->Destroy(AppConfig(row.body)).ok());
+    EXPECT_FALSE(api_->GetApplication(id).has_value()) << "destroyed, not orphaned";
+  }
+  EXPECT_EQ(api_->app_deploys(), 0);
+}
+
 TEST_P(ApplicationE2E, FailuresAroundTheRevokeAndANotReadyDeployment) {
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(AppConfig(kFull)).ok());
