@@ -408,6 +408,42 @@ TEST_P(ApplicationE2E, TenApplicationsInParallelAndAFailedDelete) {
   for (const std::string& id : ids) EXPECT_FALSE(api_->GetApplication(id).has_value());
 }
 
+// A custom domain takes the uploaded certificate named in the configuration, or a self-signed one
+// made for the host.
+TEST_P(ApplicationE2E, CustomDomainCertificates) {
+  FakeAPI::Certificate uploaded;
+  uploaded.contract = "C-1";
+  uploaded.name = "shop";
+  uploaded.cert = "PEM-shop";
+  uploaded.type = 1;
+  const std::string shop = api_->AddCertificate(uploaded);
+  auto d = NewDriver();
+  json cfg = {{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"}, {"cert_name", "shop"}};
+  auto created = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kApp, "uuid_url");
+  EXPECT_EQ(json::parse(LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id))["cert"], shop);
+  EXPECT_EQ(d->StateString(kApp, "cert"), shop);
+  EXPECT_EQ(d->StateString(kApp, "cert_body"), "PEM-shop");
+  EXPECT_EQ(d->StateString(kApp, "cert_type"), "uploaded");
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+
+  // Self-signed: a certificate for the host is made once, then found by its name.
+  json self = {{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "self_signed"}};
+  auto switched = d->Apply(AppConfig(self));
+  ASSERT_TRUE(switched.ok()) << switched.Report();
+  const std::string made = d->StateString(kApp, "cert");
+  EXPECT_NE(made, shop);
+  EXPECT_EQ(d->StateString(kApp, "cert_name"), "shop.example.com");
+  EXPECT_EQ(api_->GetCertificate(made)->type, 5);
+  ExpectEmptyPlan(*d, AppConfig(self));
+
+  auto missing = d->Apply(AppConfig({{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"},
+                                     {"cert_name", "nope"}}));
+  EXPECT_TRUE(missing.HasError("Failed to Find Certificate")) << missing.Report();
+  EXPECT_TRUE(missing.HasError("uploaded certificate \"nope\" not found")) << missing.Report();
+}
+
 bool StateBool(const tfdriver::Driver& d, const std::string& path) {
   auto v = d.StateAttr(kApp, path);
   return v && v->IsKnown() && !v->IsNull() && v->AsBool();

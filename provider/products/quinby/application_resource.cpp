@@ -752,6 +752,8 @@ Status ModifyPlan(Op& op, typed::Change<M>& c) {
     if (c.config->cert_name.IsNull()) plan.cert_name = String::Unknown();
     if (c.config->cert_type.IsNull()) plan.cert_type = String::Unknown();
   }
+  // Another kind of certificate is another certificate: unless configured, its name is the platform's.
+  if (!(plan.cert_type == prior.cert_type) && c.config->cert_name.IsNull()) plan.cert_name = String::Unknown();
   PlanGeneratedSettings(plan.advanced_settings_generated, plan.advanced_settings, prior.advanced_settings,
                         host_changed);
   const AuthAssignment prior_auth = Auth(prior);

@@ -172,7 +172,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     json b = json::parse(r.body, nullptr, false);
     Certificate c;
     c.contract = Contract(r);
-    c.name = b.value("name", "");
+    // A certificate made for a host (self-signed) is named after it.
+    c.name = b.value("name", b.value("host_name", ""));
     c.cert = b.value("cert", "");
     c.private_key = b.value("private_key", "");
     c.password = b.value("password", "");
