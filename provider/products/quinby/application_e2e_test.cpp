@@ -724,6 +724,7 @@ TEST_P(ApplicationE2E, UpdateBodyLaysThePlanOverTheServersRecord) {
     for (const std::string& key : row.absent) EXPECT_FALSE(body.contains(key)) << key << " in " << body.dump();
     // The region the server already has needs no look-up; a new one does.
     EXPECT_EQ(testsupport::Calls(fp_, "GET", "/pops") - pops, row.updated.contains("popregion") ? 1 : 0);
+    ExpectEmptyPlan(*d, AppConfig(row.updated));
   }
 }
 
