@@ -444,6 +444,44 @@ TEST_P(ApplicationE2E, CustomDomainCertificates) {
   EXPECT_TRUE(missing.HasError("uploaded certificate \"nope\" not found")) << missing.Report();
 }
 
+// A refresh takes what the platform reports, in the resource's own forms.
+TEST_P(ApplicationE2E, RefreshReadsThePlatformsRecord) {
+  FakeAPI::Certificate own;
+  own.contract = "C-1";
+  own.name = "ledger.example";
+  own.cert = "PEM-own";
+  own.type = 5;
+  const std::string cert = api_->AddCertificate(own);
+  auto d = NewDriver();
+  const std::string cfg = AppConfig({{"app_bundle", "Back office"}});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString(kApp, "uuid_url");
+  api_->PatchApplication(id, {{"app_bundle", "bundle-gone"},
+                              {"app_profile", 42},
+                              {"auth_enabled", ""},
+                              {"origin_port", 0},
+                              {"description", ""},
+                              {"cert", cert}});
+  auto r = d->Refresh(cfg);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_TRUE(HasWarning(r, "App Bundle Not Found",
+                         "App bundle bundle-gone of application " + id + " was not found, so app_bundle is null."))
+      << r.Report();
+  EXPECT_TRUE(d->StateAttr(kApp, "app_bundle")->IsNull());
+  EXPECT_EQ(d->StateString(kApp, "app_profile"), "42") << "a number the table lacks, as text";
+  EXPECT_EQ(d->StateString(kApp, "auth_enabled"), "false");
+  EXPECT_TRUE(d->StateAttr(kApp, "origin_port")->IsNull());
+  EXPECT_TRUE(d->StateAttr(kApp, "description")->IsNull());
+  EXPECT_EQ(d->StateString(kApp, "cert_type"), "self_signed");
+  EXPECT_EQ(d->StateString(kApp, "cert_name"), "ledger.example");
+  EXPECT_EQ(d->StateString(kApp, "cert_body"), "PEM-own");
+
+  api_->RemoveCertificate(cert);
+  auto gone = d->Refresh(cfg);
+  EXPECT_TRUE(gone.HasError("Failed to Read Certificate")) << gone.Report();
+  EXPECT_TRUE(gone.HasError("certificate " + cert + " of application " + id + ":")) << gone.Report();
+}
+
 bool StateBool(const tfdriver::Driver& d, const std::string& path) {
   auto v = d.StateAttr(kApp, path);
   return v && v->IsKnown() && !v->IsNull() && v->AsBool();
