@@ -205,6 +205,8 @@ TEST_P(ApplicationE2E, FailuresAroundTheRevokeAndANotReadyDeployment) {
   auto r = d->Apply(AppConfig(moved));
   ASSERT_TRUE(r.ok()) << r.Report();
   EXPECT_TRUE(HasWarning(r, "Application Not Deployed", "not ready")) << r.Report();
+  EXPECT_EQ(api_->app_revokes(), 1) << "a new host of an undeployed application needs no revoke";
+  EXPECT_FALSE(HasWarning(r, "Application Redeployed")) << r.Report();
   EXPECT_EQ((*api_->GetApplication(id))["host"], "elsewhere-two");
 
   // The changes wait for a deployment: the next plan says so and its apply deploys.
