@@ -36,13 +36,7 @@ const cache::BucketName& Bucket() {
 }
 
 Frame::Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name)
-    : Step(ctx, meta, name, kProduct), kelvor(this->meta->Client()->Get(kelvor::Client)) {
-  Enter();
-}
-
-void Frame::Failed(const Wording<std::string>& line, const Error& err) const {
-  log->Error(line(err.Message()));
-}
+    : ClientFrame(ctx, meta, name, kProduct, kelvor::Client) {}
 
 tfplugin::sdk::Schema ConfigID() {
   return tfplugin::sdk::Int().Required().Description("Identifies a security configuration.");
@@ -70,7 +64,7 @@ Result<kelvor::Object> FilterProtectedOperation(const kelvor::ListProtectedOpera
                          {ErrProtectedOperationNotFound});
 }
 
-Result<kelvor::Object> GetProtectedOperation(const Frame& f, int64_t config_id, int64_t version,
+Result<kelvor::Object> GetProtectedOperation(const ClientFrame& f, int64_t config_id, int64_t version,
                                              const std::string& policy_id, const std::string& operation_id) {
   std::shared_ptr<apiclient::log::Interface> log =
       f.meta->Log({std::string(kProduct), "cache-getProtectedOperations"});
@@ -85,7 +79,7 @@ Result<kelvor::Object> GetProtectedOperation(const Frame& f, int64_t config_id, 
   one.SecurityPolicyID = policy_id;
   if (Is(cached.error(), cache::ErrDisabled)) {
     one.OperationID = operation_id;
-    Result<kelvor::ListProtectedOperationsResponse> got = f.kelvor->GetProtectedOperationByID(f.ctx, one);
+    Result<kelvor::ListProtectedOperationsResponse> got = f.api->GetProtectedOperationByID(f.ctx, one);
     if (!got.ok()) {
       log->Errorf("error getting response from GetProtectedOperationByID : {}", got.error().Message());
       return got.error();
@@ -102,7 +96,7 @@ Result<kelvor::Object> GetProtectedOperation(const Frame& f, int64_t config_id, 
     apiclient::log::Interface& log;
     ~Unlocking() { log.Debug("Unlocking mutex"); }
   } unlocking{*log};
-  Result<kelvor::ListProtectedOperationsResponse> fetched = f.kelvor->ListProtectedOperations(f.ctx, one);
+  Result<kelvor::ListProtectedOperationsResponse> fetched = f.api->ListProtectedOperations(f.ctx, one);
   if (!fetched.ok()) {
     log->Errorf("calling 'ListProtectedOperations': {}", fetched.error().Message());
     return fetched.error();
@@ -115,7 +109,7 @@ Result<kelvor::Object> GetProtectedOperation(const Frame& f, int64_t config_id, 
   return FilterProtectedOperation(*fetched, config_id, version, policy_id, operation_id, *log);
 }
 
-void ForgetProtectedOperations(const Frame& f, int64_t config_id, int64_t version,
+void ForgetProtectedOperations(const ClientFrame& f, int64_t config_id, int64_t version,
                                const std::string& policy_id) {
   // A miss is what a later read should see anyway; a disabled cache holds nothing.
   (void)f.cache->Delete(Bucket(), ProtectedOperationsKey(config_id, version, policy_id));

@@ -15,6 +15,7 @@
 #include "base/wording.h"
 #include "provider/core/cache/cache.h"
 #include "provider/products/appsec/step.h"
+#include "provider/products/appsec/version_object.h"
 
 namespace tivrak::provider::products::accountprotection {
 
@@ -29,20 +30,13 @@ const std::vector<Error>& Gone();
 // The bucket of the cached protected-operation lists.
 const cache::BucketName& Bucket();
 
-class Frame : public appsec::Step {
+// The security core's step with the account-protection client (`api`); its Call logs a failed
+// platform call at error level with a line whose "{}" takes the error's text.
+using ClientFrame = appsec::version_object::Frame<apiclient::kelvor::AccountProtection>;
+class Frame : public ClientFrame {
  public:
   // Logs "in <name>" at debug level.
   Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
-
-  std::shared_ptr<apiclient::kelvor::AccountProtection> kelvor;
-
-  // A failed platform call, logged at error level with `line`, whose "{}" takes the error's text.
-  template <typename T>
-  Result<T> Call(const Wording<std::string>& line, Result<T> r) const {
-    if (!r.ok()) Failed(line, r.error());
-    return r;
-  }
-  void Failed(const Wording<std::string>& line, const Error& err) const;
 };
 
 // `config_id` and `security_policy_id`, as every type of the product takes them.
@@ -53,7 +47,7 @@ tfplugin::sdk::Schema PolicyID();
 // per version and policy (key "kelvorGetProtectedOperations:<config>:<version>:<policy>"), fetched (one fetch at a time in the process) when it is not cached, or
 // read alone when the cache is off. ErrProtectedOperationNotFound (text "ProtectedOperation with
 // id: <id> does not exist") when the list does not hold it.
-Result<apiclient::kelvor::Object> GetProtectedOperation(const Frame& f, int64_t config_id, int64_t version,
+Result<apiclient::kelvor::Object> GetProtectedOperation(const ClientFrame& f, int64_t config_id, int64_t version,
                                                         const std::string& policy_id,
                                                         const std::string& operation_id);
 
@@ -64,7 +58,7 @@ Result<apiclient::kelvor::Object> FilterProtectedOperation(
 
 // Forgets the cached list of a policy in a version after a write to it, so that later reads see
 // the write.
-void ForgetProtectedOperations(const Frame& f, int64_t config_id, int64_t version,
+void ForgetProtectedOperations(const ClientFrame& f, int64_t config_id, int64_t version,
                                const std::string& policy_id);
 
 }  // namespace tivrak::provider::products::accountprotection

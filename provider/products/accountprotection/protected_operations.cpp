@@ -26,127 +26,111 @@ const std::vector<std::string>& Dropped() {
   return dropped;
 }
 
-struct OperationID {
-  int64_t config_id = 0;
-  std::string policy_id, operation_id;
-};
+using appsec::DocumentPlace;
+using Object = appsec::VersionObject<kelvor::AccountProtection>;
 
-Result<OperationID> ParseOperationID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts,
-                          appsec::SplitID(id, 3, "configID:securityPolicyID:operationID"));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, appsec::ParseID(parts[0]));
-  return OperationID{config_id, std::move(parts[1]), std::move(parts[2])};
-}
-
-kelvor::OperationRequest Request(const OperationID& id, int64_t version) {
+kelvor::OperationRequest Request(const DocumentPlace& p) {
   kelvor::OperationRequest r;
-  r.ConfigID = id.config_id;
-  r.Version = version;
-  r.SecurityPolicyID = id.policy_id;
-  r.OperationID = id.operation_id;
+  r.ConfigID = p.config_id;
+  r.Version = p.version;
+  r.SecurityPolicyID = p.policy_id;
+  r.OperationID = p.id;
   return r;
 }
 
-// The read; the refresh takes the operation from the policy's cached list, create and update
-// read it alone, so that they see what they wrote.
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bool cached) {
-  Frame f(ctx, meta, "readProtectedOperations");
-  TIVRAK_ASSIGN_OR_RETURN(OperationID id, ParseOperationID(d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Latest(id.config_id));
-  TIVRAK_ASSIGN_OR_RETURN(kelvor::Object object, [&]() -> Result<kelvor::Object> {
-    if (cached) return GetProtectedOperation(f, id.config_id, version, id.policy_id, id.operation_id);
-    TIVRAK_ASSIGN_OR_RETURN(kelvor::ListProtectedOperationsResponse one,
-                            f.Call("calling 'GetProtectedOperationByID': {}",
-                                   f.kelvor->GetProtectedOperationByID(f.ctx, Request(id, version))));
-    return FilterProtectedOperation(one, id.config_id, version, id.policy_id, id.operation_id, *f.log);
-  }());
-  for (const std::string& key : Dropped()) object.erase(key);
-  TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::DocumentText(std::move(object)));
-  return appsec::SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)},
-                            {"security_policy_id", id.policy_id},
-                            {"operation_id", id.operation_id},
-                            {"protected_operation", text}});
-}
-
-Status ReadCached(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  return Read(ctx, d, meta, true);
-}
-Status ReadDirect(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  return Read(ctx, d, meta, false);
-}
-
-Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Frame f(ctx, meta, "createResourceProtectedOperations");
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(config_id, kLabel));
-  TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
-  TIVRAK_ASSIGN_OR_RETURN(std::string operation_id, RequiredString(d, "operation_id"));
-  TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, "protected_operation"));
-  TIVRAK_ASSIGN_OR_RETURN(std::string object, appsec::ObjectPayload(text, "operationId", operation_id));
-
+// The operation's write: a create sends it in a list, with its ID member; an update alone.
+Status Send(const Object::Frame& f, DocumentPlace& p, bool create, const std::string& object) {
+  if (!create) {
+    kelvor::UpdateProtectedOperationRequest req;
+    static_cast<kelvor::OperationRequest&>(req) = Request(p);
+    req.JsonPayload.text = object;
+    TIVRAK_RETURN_IF_ERROR(
+        f.Call("calling 'UpdateProtectedOperation': {}", f.api->UpdateProtectedOperation(f.ctx, req)));
+    ForgetProtectedOperations(f, p.config_id, p.version, p.policy_id);
+    return Ok();
+  }
   kelvor::CreateProtectedOperationsRequest req;
-  req.ConfigID = config_id;
-  req.Version = version;
-  req.SecurityPolicyID = policy_id;
+  req.ConfigID = p.config_id;
+  req.Version = p.version;
+  req.SecurityPolicyID = p.policy_id;
   req.JsonPayload.text = "{\"operations\":[" + object + "]}";
   TIVRAK_ASSIGN_OR_RETURN(
       kelvor::ListProtectedOperationsResponse made,
-      f.Call("calling 'CreateProtectedOperations': {}", f.kelvor->CreateProtectedOperations(f.ctx, req)));
-  ForgetProtectedOperations(f, config_id, version, policy_id);
+      f.Call("calling 'CreateProtectedOperations': {}", f.api->CreateProtectedOperations(f.ctx, req)));
+  ForgetProtectedOperations(f, p.config_id, p.version, p.policy_id);
   // The platform names the operation in its answer; one that does not still created it, under the
   // ID that was sent, so the resource keeps that ID and is tainted rather than lost.
   const json::Any* made_id = made.Operations.empty() ? nullptr : [&]() -> const json::Any* {
     auto it = made.Operations.front().find("operationId");
     return it == made.Operations.front().end() ? nullptr : &it->second;
   }();
-  const bool named = made_id != nullptr && made_id->kind() == json::Any::Kind::kString;
-  d.SetId(fmt::format("{}:{}:{}", config_id, policy_id, named ? made_id->AsString() : operation_id));
-  if (!named) return Error::New("the create answer names no protected operation");
-  return Ok();
-}
-
-Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Frame f(ctx, meta, "updateResourceProtectedOperation");
-  TIVRAK_ASSIGN_OR_RETURN(OperationID id, ParseOperationID(d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
-  TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, "protected_operation"));
-  kelvor::UpdateProtectedOperationRequest req;
-  static_cast<kelvor::OperationRequest&>(req) = Request(id, version);
-  TIVRAK_ASSIGN_OR_RETURN(req.JsonPayload.text, appsec::ObjectPayload(text));
-  TIVRAK_RETURN_IF_ERROR(
-      f.Call("calling 'UpdateProtectedOperation': {}", f.kelvor->UpdateProtectedOperation(f.ctx, req)));
-  ForgetProtectedOperations(f, id.config_id, version, id.policy_id);
-  return Ok();
-}
-
-Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Frame f(ctx, meta, "deleteResourceProtectedOperation");
-  TIVRAK_ASSIGN_OR_RETURN(OperationID id, ParseOperationID(d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
-  TIVRAK_RETURN_IF_ERROR(f.Call("calling 'RemoveProtectedOperation': {}",
-                                f.kelvor->RemoveProtectedOperation(f.ctx, Request(id, version))));
-  ForgetProtectedOperations(f, id.config_id, version, id.policy_id);
-  d.SetId("");
+  if (made_id == nullptr || made_id->kind() != json::Any::Kind::kString) {
+    return Error::Wrapping("the create answer names no protected operation",
+                           {appsec::version_object::ErrMadeThenFailed});
+  }
+  p.id = made_id->AsString();
   return Ok();
 }
 
 }  // namespace
 
 sdk::Resource ProtectedOperationsResource() {
-  sdk::Resource r;
-  r.schema = {{"config_id", ConfigID()},
-              {"security_policy_id", PolicyID()},
-              {"operation_id", sdk::String().Required().Description("Identifies a protected operation")},
-              {"protected_operation", appsec::JSONDocumentAttr(Dropped()).Required()}};
-  r.read = schemamap::ReadOrRemove("Protected Operation", Gone(), ReadCached);
-  r.create = schemamap::ThenRead(Create, schemamap::Run(ReadDirect));
-  r.update = appsec::UpdateThenRead(Update, schemamap::Run(ReadDirect));
-  r.delete_ = schemamap::Run(Delete);
-  r.importer = sdk::PassthroughImporter();
-  r.customize_diff = appsec::PlanChecks({appsec::VerifyUnchanged(std::string(kProduct), "config_id"),
-                                         appsec::VerifyUnchanged(std::string(kProduct), "security_policy_id"),
-                                         appsec::VerifyUnchanged(std::string(kProduct), "operation_id")});
-  return r;
+  return appsec::VersionObjectResource(
+      Object{
+          .type = "tivrak_kelvor_protected_operations",
+          .product = std::string(kProduct),
+          .create_name = "createResourceProtectedOperations",
+          .read_name = "readProtectedOperations",
+          .update_name = "updateResourceProtectedOperation",
+          .delete_name = "deleteResourceProtectedOperation",
+          .display = "Protected Operation",
+          .label = std::string(kLabel),
+          .layout = {.policy = appsec::version_object::Policy::kRequired,
+                     .id_attribute = "operation_id",
+                     .named = true,
+                     .hint = "configID:securityPolicyID:operationID"},
+          .schema = {{"config_id", ConfigID()},
+                     {"security_policy_id", PolicyID()},
+                     {"operation_id",
+                      sdk::String().Required().Description("Identifies a protected operation")},
+                     {"protected_operation", appsec::JSONDocumentAttr(Dropped()).Required()}},
+          .input = [](const sdk::ResourceData& d, const DocumentPlace& p,
+                      bool create) -> Result<Object::Send> {
+            TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, "protected_operation"));
+            TIVRAK_ASSIGN_OR_RETURN(std::string object, create ? appsec::ObjectPayload(text, "operationId", p.id)
+                                                               : appsec::ObjectPayload(text));
+            return Object::Send([object = std::move(object)](const Object::Frame& f, DocumentPlace& p, bool create) {
+              return Send(f, p, create, object);
+            });
+          },
+          // The refresh takes the operation from the policy's cached list, create and update read
+          // it alone, so that they see what they wrote.
+          .get = appsec::version_object::Reads<kelvor::Object, kelvor::AccountProtection>(
+              [](const Object::Frame& f, const DocumentPlace& p, bool refresh) -> Result<kelvor::Object> {
+                if (refresh) return GetProtectedOperation(f, p.config_id, p.version, p.policy_id, p.id);
+                TIVRAK_ASSIGN_OR_RETURN(kelvor::ListProtectedOperationsResponse one,
+                                        f.Call("calling 'GetProtectedOperationByID': {}",
+                                               f.api->GetProtectedOperationByID(f.ctx, Request(p))));
+                return FilterProtectedOperation(one, p.config_id, p.version, p.policy_id, p.id, *f.log);
+              },
+              [](sdk::ResourceData& d, kelvor::Object object, const DocumentPlace&) -> Status {
+                for (const std::string& key : Dropped()) object.erase(key);
+                TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::DocumentText(std::move(object)));
+                return appsec::Set(d, "protected_operation", text);
+              }),
+          .remove = [](const Object::Frame& f, const DocumentPlace& p) -> Status {
+            TIVRAK_RETURN_IF_ERROR(f.Call("calling 'RemoveProtectedOperation': {}",
+                                          f.api->RemoveProtectedOperation(f.ctx, Request(p))));
+            ForgetProtectedOperations(f, p.config_id, p.version, p.policy_id);
+            return Ok();
+          },
+          .gone = Gone(),
+          .plan_check =
+              appsec::PlanChecks({appsec::VerifyUnchanged(std::string(kProduct), "config_id"),
+                                  appsec::VerifyUnchanged(std::string(kProduct), "security_policy_id"),
+                                  appsec::VerifyUnchanged(std::string(kProduct), "operation_id")}),
+      },
+      kelvor::Client);
 }
 
 sdk::Resource ProtectedOperationsDataSource() {

@@ -2,8 +2,8 @@
 // the policy (a rule, an attack group, a rate policy, a reputation profile). The platform lists
 // an action for every such object, so there is nothing to create or remove: create and update set
 // the member's values, destroy sets them back to its reset values. A member is a row (names,
-// texts, its value attributes, its two calls); the steps are shared. The object comes from the
-// resource's ID, so a new one in the configuration replaces the resource.
+// texts, its value attributes, its two calls) mapped onto the version-object base. The object
+// comes from the resource's ID, so a new one in the configuration replaces the resource.
 //
 //   sdk::Resource RatePolicyAction() {
 //     return ChildActionResource({.name = "RatePolicyAction", .title = "Rate Policy Action",

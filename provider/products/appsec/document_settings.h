@@ -1,7 +1,8 @@
 // A family of settings documents of products built on this core: one JSON text that a
 // configuration version (or one security policy of it) always holds, read and replaced whole and
-// never removed. Each member is a row; Resource and DataSource build its types on the shared
-// steps, over the product's client `C` (taken through the client factory with `make`).
+// never removed. Each member is a row; its resource is a row of the version-object base
+// (version_object.h) and its data source one of the security data sources, over the product's
+// client `C` (taken through the client factory with `make`).
 //
 // Every member imports by its ID ("configID" or "configID:securityPolicyID") and stores it
 // normalised ("042" becomes "42"); the top-level members where the platform says where a
@@ -28,28 +29,10 @@
 #include "provider/products/appsec/documents.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/validators.h"
+#include "provider/products/appsec/version_object.h"
 #include "tfplugin/sdk/resource_data.h"
 
 namespace tivrak::provider::products::appsec {
-
-// Where a document lives: a configuration version and, for policy documents, the policy.
-struct DocumentPlace {
-  int64_t config_id = 0, version = 0;
-  std::string policy_id{};
-};
-
-// A request record of a place: ConfigID, Version, the policy where the record has one, and the
-// payload where it has one (under either spelling).
-template <typename R>
-R RequestAt(const DocumentPlace& p, std::string payload = {}) {
-  R r;
-  r.ConfigID = p.config_id;
-  r.Version = p.version;
-  if constexpr (requires { r.SecurityPolicyID; }) r.SecurityPolicyID = p.policy_id;
-  if constexpr (requires { r.JsonPayload; }) r.JsonPayload.text = std::move(payload);
-  if constexpr (requires { r.JSONPayload; }) r.JSONPayload.text = std::move(payload);
-  return r;
-}
 
 // How a product names its steps in the log: "resource<name>Create" and "dataSource<name>Read", or
 // "createResource<name>" and "readDataSource<name>".
@@ -107,147 +90,86 @@ struct DocumentSetting {
   }
 };
 
-namespace document_settings {
-
-inline Result<DocumentPlace> ParsePlace(bool policy, std::string_view id) {
-  if (!policy) {
-    TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(id));
-    return DocumentPlace{config_id, 0, ""};
-  }
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, "configID:securityPolicyID"));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(parts[0]));
-  return DocumentPlace{config_id, 0, parts[1]};
-}
-
-inline std::string IDOf(bool policy, const DocumentPlace& p) {
-  return policy ? fmt::format("{}:{}", p.config_id, p.policy_id) : std::to_string(p.config_id);
-}
-
-template <typename C>
-struct Frame : Step {
-  Frame(const Context& ctx, const tfplugin::sdk::Meta& m, std::string_view name, std::string_view product,
-        auto make)
-      : Step(ctx, m, name, product), api(this->meta->Client()->Get(make)) {
-    Enter();
-  }
-  template <typename T>
-  Result<T> Call(const Wording<std::string>& line, Result<T> r) const {
-    if (!r.ok()) log->Error(line(r.error().Message()));
-    return r;
-  }
-  // A removal whose object is gone already (404) did what it was for; another failure is logged
-  // with `line` and returned.
-  Status Removed(const Wording<std::string>& line, const Status& removed) const {
-    if (removed.ok() || Is(removed.error(), apiclient::errs::StatusTarget(404))) return Ok();
-    log->Error(line(removed.error().Message()));
-    return removed.error();
-  }
-  std::shared_ptr<C> api;
-};
-
-// The delete of what the platform cannot remove: sends nothing, logs `line` at info level and
-// forgets the resource.
-inline Status Forget(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta,
-                     std::string_view name, std::string_view product, std::string_view line) {
-  Step f(ctx, meta, name, product);
-  f.Enter();
-  f.log->Info(std::string(line));
-  d.SetId("");
-  return Ok();
-}
-
-}  // namespace document_settings
 
 // The resource of a member; `s` must outlive it (rows are kept in a static table).
 template <typename C, typename Make>
-tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Make make,
-                                                std::vector<Error> gone) {
+tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Make make, std::vector<Error> gone) {
   namespace sdk = tfplugin::sdk;
-  using document_settings::Frame;
-  using document_settings::IDOf;
-  using document_settings::ParsePlace;
-  auto read = [&s, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    Frame<C> f(ctx, meta, s.Step("Read"), s.product, make);
-    if (s.log_malformed_id && s.policy && !SplitID(d.Id(), 2, "configID:securityPolicyID").ok()) {
-      f.log->Errorf("invalid ID format for resource {}: expected format 'configID:securityPolicyID'",
-                    Quote(d.Id()));
-    }
-    TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, ParsePlace(s.policy, d.Id()));
-    TIVRAK_ASSIGN_OR_RETURN(p.version, f.Latest(p.config_id));
-    TIVRAK_ASSIGN_OR_RETURN(auto got, f.Call(s.read_failed, s.read(*f.api, f.ctx, p)));
-    std::string text;
-    if (s.whole_answer) {
-      if (!got.IsNull() || s.required) {
-        for (const std::string& key : s.platform_members) got.erase(key);
-        TIVRAK_ASSIGN_OR_RETURN(text, DocumentText(std::move(got)));
-      }
-    } else {
-      TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, s.attribute));
-      TIVRAK_ASSIGN_OR_RETURN(text, StoredDocument(std::move(got), prior, s.platform_members));
-    }
-    TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", sdk::Val::Int64(p.config_id)));
-    if (s.policy) TIVRAK_RETURN_IF_ERROR(Set(d, "security_policy_id", p.policy_id));
-    TIVRAK_RETURN_IF_ERROR(Set(d, s.attribute, text));
-    d.SetId(IDOf(s.policy, p));
-    return Ok();
-  };
-  auto write = [&s](const Frame<C>& f, const sdk::ResourceData& d, const DocumentPlace& p,
-                    const Wording<std::string>& line) -> Status {
-    TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, s.attribute));
-    TIVRAK_RETURN_IF_ERROR(f.Call(line, s.write(*f.api, f.ctx, p, std::move(text))));
-    return Ok();
-  };
-  auto create = [&s, make, write](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    Frame<C> f(ctx, meta, s.Step("Create"), s.product, make);
-    DocumentPlace p;
-    TIVRAK_ASSIGN_OR_RETURN(p.config_id, RequiredInt(d, "config_id"));
-    TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, s.label));
-    if (s.policy) {
-      TIVRAK_ASSIGN_OR_RETURN(p.policy_id, RequiredString(d, "security_policy_id"));
-    }
-    TIVRAK_RETURN_IF_ERROR(write(f, d, p, s.create_failed));
-    d.SetId(IDOf(s.policy, p));
-    return Ok();
-  };
-  auto update = [&s, make, write](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    Frame<C> f(ctx, meta, s.Step("Update"), s.product, make);
-    TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, ParsePlace(s.policy, d.Id()));
-    TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, s.UpdateLabel()));
-    return write(f, d, p, s.update_failed);
-  };
-  auto destroy = [&s, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    std::string name = s.delete_name.empty() ? s.Step("Delete") : s.delete_name;
-    if (!s.remove) return document_settings::Forget(ctx, d, meta, name, s.product, s.forgotten);
-    Frame<C> f(ctx, meta, name, s.product, make);
-    TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, ParsePlace(s.policy, d.Id()));
-    TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, s.DeleteLabel()));
-    TIVRAK_RETURN_IF_ERROR(f.Call(s.delete_failed, s.remove(*f.api, f.ctx, p)));
-    d.SetId("");
-    return Ok();
-  };
-
-  sdk::Resource r;
+  namespace vo = version_object;
+  using Object = VersionObject<C>;
   sdk::Schema config_id = ConfigIDArg();
   if (!s.config_id_description.empty()) config_id = std::move(config_id).Description(s.config_id_description);
-  r.schema = {{"config_id", std::move(config_id)}};
+  sdk::SchemaMap schema = {{"config_id", std::move(config_id)}};
   if (s.policy) {
     sdk::Schema policy_id = PolicyIDArg(true);
     if (!s.policy_id_description.empty())
       policy_id = std::move(policy_id).Description(s.policy_id_description);
-    r.schema.emplace("security_policy_id", std::move(policy_id));
+    schema.emplace("security_policy_id", std::move(policy_id));
   }
   sdk::Schema document = JSONDocumentAttr(s.platform_members);
-  r.schema.emplace(s.attribute, s.required ? std::move(document).Required() : std::move(document).Optional());
-  sdk::CrudFunc then_read = schemamap::Run(read);
-  r.read = schemamap::ReadOrRemove(s.display, std::move(gone), read);
-  r.create = schemamap::ThenRead(create, then_read);
-  r.update = UpdateThenRead(update, then_read);
-  r.delete_ = schemamap::Run(destroy);
-  r.importer = sdk::PassthroughImporter();
+  schema.emplace(s.attribute, s.required ? std::move(document).Required() : std::move(document).Optional());
   std::vector<sdk::CustomizeDiffFunc> checks = {VerifyUnchanged(s.product, "config_id")};
   if (s.policy) checks.push_back(VerifyUnchanged(s.product, "security_policy_id"));
-  r.customize_diff = PlanChecks(std::move(checks));
-  return r;
+  Object o{
+      .type = s.type,
+      .product = s.product,
+      .create_name = s.Step("Create"),
+      .read_name = s.Step("Read"),
+      .update_name = s.Step("Update"),
+      .delete_name = s.delete_name.empty() ? s.Step("Delete") : s.delete_name,
+      .display = s.display,
+      .label = s.label,
+      .update_label = s.UpdateLabel(),
+      .delete_label = s.DeleteLabel(),
+      .layout = {.policy = s.policy ? vo::Policy::kRequired : vo::Policy::kNone,
+                 .hint = "configID:securityPolicyID"},
+      .schema = std::move(schema),
+      .input = [&s](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<typename Object::Send> {
+        TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, s.attribute));
+        return typename Object::Send(
+            [&s, text = std::move(text)](const typename Object::Frame& f, DocumentPlace& p, bool create) -> Status {
+              TIVRAK_RETURN_IF_ERROR(
+                  f.Call(create ? s.create_failed : s.update_failed, s.write(*f.api, f.ctx, p, text)));
+              return Ok();
+            });
+      },
+      .get = version_object::Reads<typename DocumentSetting<C>::Object, C>(
+          [&s](const typename Object::Frame& f, const DocumentPlace& p, bool) {
+            return f.Call(s.read_failed, s.read(*f.api, f.ctx, p));
+          },
+          [&s](sdk::ResourceData& d, typename DocumentSetting<C>::Object got,
+               const DocumentPlace&) -> Status {
+            std::string text;
+            if (s.whole_answer) {
+              if (!got.IsNull() || s.required) {
+                for (const std::string& key : s.platform_members) got.erase(key);
+                TIVRAK_ASSIGN_OR_RETURN(text, DocumentText(std::move(got)));
+              }
+            } else {
+              TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, s.attribute));
+              TIVRAK_ASSIGN_OR_RETURN(text, StoredDocument(std::move(got), prior, s.platform_members));
+            }
+            return Set(d, s.attribute, text);
+          }),
+      .id_from_read = true,
+      .gone = std::move(gone),
+      .plan_check = PlanChecks(std::move(checks)),
+  };
+  if (s.log_malformed_id && s.policy) {
+    o.check_id = [](const typename Object::Frame& f, std::string_view id) {
+      if (!SplitID(id, 2, "configID:securityPolicyID").ok()) {
+        f.log->Errorf("invalid ID format for resource {}: expected format 'configID:securityPolicyID'", Quote(id));
+      }
+    };
+  }
+  if (s.remove) {
+    o.remove = [&s](const typename Object::Frame& f, const DocumentPlace& p) -> Status {
+      return f.Call(s.delete_failed, s.remove(*f.api, f.ctx, p));
+    };
+  } else {
+    o.forgotten = s.forgotten;
+  }
+  return VersionObjectResource(std::move(o), make);
 }
 
 // The data source of a member: `config_id` (and `security_policy_id`) in, the whole answer as
@@ -277,7 +199,9 @@ tfplugin::sdk::Resource DocumentSettingDataSource(const DocumentSetting<C>& s, M
           r.step.log->Error(s.data_source_failed(got.error().Message()));
           return got.error();
         }
-        Output out{.id = document_settings::IDOf(s.policy, p)};
+        Output out{.id = version_object::IDOf({.policy = s.policy ? version_object::Policy::kRequired
+                                                                          : version_object::Policy::kNone},
+                                               p)};
         if (!got->IsNull() || s.required) {
           TIVRAK_ASSIGN_OR_RETURN(out.json, DocumentText(std::move(*got)));
         }

@@ -31,14 +31,9 @@ namespace {
 namespace api = apiclient::truvam;
 namespace sdk = tfplugin::sdk;
 using appsec::DocumentPlace;
-using Frame = appsec::document_settings::Frame<api::Truvam>;
 
 // Where an object lives and its ID.
-struct Place {
-  int64_t config_id = 0, version = 0;
-  std::string policy_id{}, id{};
-  DocumentPlace scope() const { return {config_id, version, policy_id}; }
-};
+using Place = DocumentPlace;
 
 // What a read returns when its object is gone from the platform.
 const Error ErrGone = Error::New("bot-management object gone");
@@ -80,7 +75,7 @@ struct Kind {
 // records derive from the one that names it).
 template <typename R, typename B>
 R At(const Place& p, std::string B::*id, std::string payload = {}) {
-  R r = appsec::RequestAt<R>(p.scope(), std::move(payload));
+  R r = appsec::RequestAt<R>(p, std::move(payload));
   if constexpr (std::is_base_of_v<B, R>) r.*id = p.id;
   return r;
 }
@@ -113,16 +108,6 @@ void Cached(Kind& k, std::string B::*id, Result<api::Object> (*lookup)(const app
   k.cached = [lookup, id](const appsec::Step& f, const Place& p) { return lookup(f, At<G>(p, id)); };
 }
 
-Result<Place> ParsePlace(const Kind& k, std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, appsec::SplitID(id, k.policy ? 3 : 2, k.hint));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, appsec::ParseID(parts[0]));
-  return Place{config_id, 0, k.policy ? parts[1] : "", parts.back()};
-}
-
-std::string IDOf(const Kind& k, const Place& p) {
-  return k.policy ? fmt::format("{}:{}:{}", p.config_id, p.policy_id, p.id) : fmt::format("{}:{}", p.config_id, p.id);
-}
-
 bool IsGone(const Kind& k, const Error& err) {
   return Is(err, apiclient::errs::StatusTarget(404)) || Is(err, ErrNotInList) ||
          (k.gone_text != nullptr && k.gone_text(err.Message()));
@@ -132,122 +117,97 @@ void ForgetList(const Kind& k, const appsec::Step& f, const Place& p) {
   if (!k.lookup.empty()) Forget(f, k.lookup, p.config_id, p.version, p.policy_id);
 }
 
-// The read: a refresh (`cached`) takes the object from its policy's cached list, the read after a
-// write reads it alone, so that it sees what was written.
-Status Read(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bool cached) {
-  Frame f(ctx, meta, k.read_name, kProduct, api::Client);
-  TIVRAK_ASSIGN_OR_RETURN(Place p, ParsePlace(k, d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(p.version, f.Latest(p.config_id));
-  Result<api::Object> got = cached && k.cached ? k.cached(f, p) : f.Call(k.read_failed, k.get(*f.api, f.ctx, p));
-  if (!got.ok()) {
-    if (!IsGone(k, got.error())) return got.error();
-    if (!k.gone_info.empty()) f.log->Info(k.gone_info(p.id));
-    return Error::Wrapping(got.error().Message(), {ErrGone});
-  }
-  std::vector<std::string> dropped = k.dropped;
-  dropped.push_back(k.id_key);
-  TIVRAK_ASSIGN_OR_RETURN(std::string prior, appsec::OptionalString(d, k.attribute));
-  TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::StoredDocument(std::move(*got), prior, dropped));
-  TIVRAK_RETURN_IF_ERROR(appsec::Set(d, "config_id", sdk::Val::Int64(p.config_id)));
-  if (k.policy) TIVRAK_RETURN_IF_ERROR(appsec::Set(d, "security_policy_id", p.policy_id));
-  TIVRAK_RETURN_IF_ERROR(appsec::Set(d, k.id_attribute, p.id));
-  TIVRAK_RETURN_IF_ERROR(appsec::Set(d, k.attribute, text));
-  d.SetId(IDOf(k, p));
-  return Ok();
-}
+using Object = appsec::VersionObject<api::Truvam>;
 
-Status Create(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Frame f(ctx, meta, k.create_name, kProduct, api::Client);
-  Place p;
-  TIVRAK_ASSIGN_OR_RETURN(p.config_id, appsec::RequiredInt(d, "config_id"));
-  TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, k.label));
-  if (k.policy) {
-    TIVRAK_ASSIGN_OR_RETURN(p.policy_id, appsec::RequiredString(d, "security_policy_id"));
-  }
-  if (k.named) {
-    TIVRAK_ASSIGN_OR_RETURN(p.id, appsec::RequiredString(d, k.id_attribute));
-  }
-  TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::RequiredString(d, k.attribute));
-  if (k.by_update) {
-    TIVRAK_ASSIGN_OR_RETURN(std::string payload, appsec::ObjectPayload(text, k.id_key, p.id));
-    TIVRAK_RETURN_IF_ERROR(f.Call(k.create_failed, k.update(*f.api, f.ctx, p, std::move(payload))));
+// What a row's writes send: a kind the platform names travels as written when it is created,
+// every other write with the object's ID member set.
+Object::Send Sender(const Kind& k, std::string payload) {
+  return [&k, payload = std::move(payload)](const Object::Frame& f, Place& p, bool create) -> Status {
+    if (!create || k.by_update) {
+      TIVRAK_RETURN_IF_ERROR(f.Call(create ? k.create_failed : k.update_failed, k.update(*f.api, f.ctx, p, payload)));
+      ForgetList(k, f, p);
+      return Ok();
+    }
+    TIVRAK_ASSIGN_OR_RETURN(api::Object made, f.Call(k.create_failed, k.create(*f.api, f.ctx, p, payload)));
     ForgetList(k, f, p);
-    d.SetId(IDOf(k, p));
+    auto named = made.find(k.id_key);
+    if (named != made.end()) {
+      Result<std::string> id = appsec::IDText(named->second);
+      if (id.ok()) p.id = std::move(*id);
+    }
+    if (p.id.empty()) {
+      return Error::New(fmt::format("the platform's answer to {} names no {}", k.create_name, k.id_key));
+    }
     return Ok();
-  }
-  // A named object travels with its name; the others as written, and the platform names them.
-  std::string payload = text;
-  if (k.named) {
-    TIVRAK_ASSIGN_OR_RETURN(payload, appsec::ObjectPayload(text, k.id_key, p.id));
-  }
-  TIVRAK_ASSIGN_OR_RETURN(api::Object made, f.Call(k.create_failed, k.create(*f.api, f.ctx, p, std::move(payload))));
-  ForgetList(k, f, p);
-  auto named = made.find(k.id_key);
-  if (named != made.end()) {
-    Result<std::string> id = appsec::IDText(named->second);
-    if (id.ok()) p.id = std::move(*id);
-  }
-  if (p.id.empty()) {
-    return Error::New(fmt::format("the platform's answer to {} names no {}", k.create_name, k.id_key));
-  }
-  d.SetId(IDOf(k, p));
-  return Ok();
-}
-
-Status Update(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Frame f(ctx, meta, k.update_name, kProduct, api::Client);
-  TIVRAK_ASSIGN_OR_RETURN(Place p, ParsePlace(k, d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, k.label));
-  TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::RequiredString(d, k.attribute));
-  TIVRAK_ASSIGN_OR_RETURN(std::string payload, appsec::ObjectPayload(text, k.id_key, p.id));
-  TIVRAK_RETURN_IF_ERROR(f.Call(k.update_failed, k.update(*f.api, f.ctx, p, std::move(payload))));
-  ForgetList(k, f, p);
-  return Ok();
-}
-
-Status Delete(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  if (k.by_update) return appsec::document_settings::Forget(ctx, d, meta, k.delete_name, kProduct, k.forgotten);
-  Frame f(ctx, meta, k.delete_name, kProduct, api::Client);
-  TIVRAK_ASSIGN_OR_RETURN(Place p, ParsePlace(k, d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, k.label));
-  TIVRAK_RETURN_IF_ERROR(f.Removed(k.delete_failed, k.remove(*f.api, f.ctx, p)));
-  ForgetList(k, f, p);
-  d.SetId("");
-  return Ok();
+  };
 }
 
 sdk::Resource ObjectResource(const Kind& k) {
-  sdk::Resource r;
-  r.schema = {{"config_id", appsec::ConfigIDArg()}};
-  if (k.policy) r.schema.emplace("security_policy_id", appsec::PolicyIDArg(true));
+  namespace vo = appsec::version_object;
+  sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}};
+  if (k.policy) schema.emplace("security_policy_id", appsec::PolicyIDArg(true));
   sdk::Schema id = k.named ? sdk::String().Required() : sdk::String().Computed();
   if (!k.id_description.empty()) id = std::move(id).Description(k.id_description);
-  r.schema.emplace(k.id_attribute, std::move(id));
+  schema.emplace(k.id_attribute, std::move(id));
   // The members a read leaves out do not count when comparing texts either.
   std::vector<std::string> ignored = k.dropped;
   ignored.push_back(k.id_key);
-  sdk::Schema text = appsec::JSONDocumentAttr(std::move(ignored)).Required();
+  sdk::Schema text = appsec::JSONDocumentAttr(ignored).Required();
   if (!k.attribute_description.empty()) text = std::move(text).Description(k.attribute_description);
-  r.schema.emplace(k.attribute, std::move(text));
-  auto read = [&k](bool cached) -> schemamap::Step {
-    return [&k, cached](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-      return Read(k, ctx, d, meta, cached);
-    };
-  };
-  sdk::CrudFunc then_read = schemamap::Run(read(false));
-  r.read = schemamap::ReadOrRemove(k.display, {ErrGone}, read(true));
-  auto step = [&k](Status (*op)(const Kind&, const Context&, sdk::ResourceData&, const sdk::Meta&)) -> schemamap::Step {
-    return [&k, op](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return op(k, ctx, d, meta); };
-  };
-  r.create = schemamap::ThenRead(step(Create), then_read);
-  r.update = appsec::UpdateThenRead(step(Update), then_read);
-  r.delete_ = schemamap::Run(step(Delete));
-  r.importer = sdk::PassthroughImporter();
+  schema.emplace(k.attribute, std::move(text));
   std::vector<sdk::CustomizeDiffFunc> checks = {appsec::VerifyUnchanged(std::string(kProduct), "config_id")};
   if (k.policy) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), "security_policy_id"));
   if (k.named) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), k.id_attribute));
-  r.customize_diff = appsec::PlanChecks(std::move(checks));
-  return r;
+  Object o{
+      .type = k.type,
+      .product = std::string(kProduct),
+      .create_name = k.create_name,
+      .read_name = k.read_name,
+      .update_name = k.update_name,
+      .delete_name = k.delete_name,
+      .display = k.display,
+      .label = k.label,
+      .layout = {.policy = k.policy ? vo::Policy::kRequired : vo::Policy::kNone,
+                 .id_attribute = k.id_attribute,
+                 .named = k.named,
+                 .hint = k.hint},
+      .schema = std::move(schema),
+      .input = [&k](const sdk::ResourceData& d, const DocumentPlace& p, bool create) -> Result<Object::Send> {
+        TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::RequiredString(d, k.attribute));
+        if (create && !k.named && !k.by_update) return Sender(k, std::move(text));
+        TIVRAK_ASSIGN_OR_RETURN(std::string payload, appsec::ObjectPayload(text, k.id_key, p.id));
+        return Sender(k, std::move(payload));
+      },
+      // A refresh of a kind the response cache serves takes the object from its policy's cached
+      // list; the read after a write reads it alone, so that it sees what was written.
+      .get = appsec::version_object::Reads<api::Object, api::Truvam>(
+          [&k](const Object::Frame& f, const Place& p, bool refresh) -> Result<api::Object> {
+            Result<api::Object> got =
+                refresh && k.cached ? k.cached(f, p) : f.Call(k.read_failed, k.get(*f.api, f.ctx, p));
+            if (got.ok()) return got;
+            if (!IsGone(k, got.error())) return got.error();
+            if (!k.gone_info.empty()) f.log->Info(k.gone_info(p.id));
+            return Error::Wrapping(got.error().Message(), {ErrGone});
+          },
+          [&k, ignored](sdk::ResourceData& d, api::Object got, const DocumentPlace&) -> Status {
+            TIVRAK_ASSIGN_OR_RETURN(std::string prior, appsec::OptionalString(d, k.attribute));
+            TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::StoredDocument(std::move(got), prior, ignored));
+            return appsec::Set(d, k.attribute, text);
+          }),
+      .id_from_read = true,
+      .gone = {ErrGone},
+      .plan_check = appsec::PlanChecks(std::move(checks)),
+  };
+  if (k.by_update) {
+    o.forgotten = k.forgotten;
+  } else {
+    o.remove = [&k](const Object::Frame& f, const Place& p) -> Status {
+      TIVRAK_RETURN_IF_ERROR(f.Removed(k.delete_failed, k.remove(*f.api, f.ctx, p)));
+      ForgetList(k, f, p);
+      return Ok();
+    };
+  }
+  return appsec::VersionObjectResource(std::move(o), api::Client);
 }
 
 // What the client's table of kinds says of each: its scope and its ID's member.

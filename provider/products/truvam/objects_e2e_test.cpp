@@ -222,6 +222,34 @@ TEST_P(TruvamObjectsE2E, AnAnswerNamingNoObjectFailsTheCreate) {
   ExpectSigned();
 }
 
+// A document that is no object is refused before the editable version is looked up: with the
+// latest version live, nothing is cloned, neither by a create nor by an update.
+TEST_P(TruvamObjectsE2E, ARefusedDocumentClonesNoVersion) {
+  const ObjectRow& row = Rows()[0];
+  auto cfg = [&](const std::string& document) {
+    return Config({{row.type,
+                    {{"o",
+                      {{"config_id", config_},
+                       {"security_policy_id", "pol_1"},
+                       {row.id_attribute, row.name},
+                       {row.attribute, document}}}}}});
+  };
+  appsec_->SetLive(config_, 1, "STAGING");
+  auto d = NewDriver();
+  auto refused = d->Apply(cfg("null"));
+  EXPECT_TRUE(refused.HasError("json: cannot use null as a JSON object")) << refused.Report();
+  EXPECT_EQ(appsec_->GetConfig(config_)->versions.size(), 1u) << "a refused create clones nothing";
+
+  auto created = d->Apply(cfg(R"({"action":"deny"})"));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_EQ(appsec_->GetConfig(config_)->versions.size(), 2u);
+  appsec_->SetLive(config_, 2, "STAGING");
+  refused = d->Apply(cfg("null"));
+  EXPECT_TRUE(refused.HasError("json: cannot use null as a JSON object")) << refused.Report();
+  EXPECT_EQ(appsec_->GetConfig(config_)->versions.size(), 2u) << "a refused update clones nothing";
+  ExpectSigned();
+}
+
 // A delete the platform refuses keeps the rule in state; one whose rule is gone already succeeds.
 TEST_P(TruvamObjectsE2E, DeletingARuleAlreadyGoneSucceeds) {
   const ObjectRow& row = Rows()[6];

@@ -17,7 +17,6 @@ namespace {
 namespace api = apiclient::truvam;
 namespace sdk = tfplugin::sdk;
 using appsec::DocumentPlace;
-using Frame = appsec::document_settings::Frame<api::Truvam>;
 
 struct Order {
   std::string type{};
@@ -43,87 +42,61 @@ Status Written(const Result<T>& r) {
   return Ok();
 }
 
-struct Place {
-  DocumentPlace at{};
-  std::string scope{};  // the category (a policy is in `at`)
-};
+using Object = appsec::VersionObject<api::Truvam>;
 
-Result<Place> ParsePlace(const Order& o, std::string_view id) {
-  if (o.scope.empty()) {
-    TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, appsec::ParseID(id));
-    return Place{{config_id, 0, ""}, ""};
-  }
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, appsec::SplitID(id, 2, o.hint));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, appsec::ParseID(parts[0]));
-  Place p{{config_id, 0, ""}, parts[1]};
-  if (o.scope == "security_policy_id") p.at.policy_id = p.scope;
-  return p;
-}
-
-std::string IDOf(const Order& o, const Place& p) {
-  return o.scope.empty() ? std::to_string(p.at.config_id) : fmt::format("{}:{}", p.at.config_id, p.scope);
-}
-
-Status Read(const Order& o, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Frame f(ctx, meta, o.read_name, kProduct, api::Client);
-  TIVRAK_ASSIGN_OR_RETURN(Place p, ParsePlace(o, d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(p.at.version, f.Latest(p.at.config_id));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, f.Call(o.read_failed, o.read(*f.api, f.ctx, p.at, p.scope)));
-  TIVRAK_RETURN_IF_ERROR(appsec::Set(d, "config_id", sdk::Val::Int64(p.at.config_id)));
-  if (!o.scope.empty()) TIVRAK_RETURN_IF_ERROR(appsec::Set(d, o.scope, p.scope));
-  TIVRAK_RETURN_IF_ERROR(appsec::Set(d, o.list, sdk::Val(ids)));
-  d.SetId(IDOf(o, p));
-  return Ok();
-}
-
-// Create and update: the whole list, as written, to the editable version.
-Status Write(const Order& o, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bool create) {
-  Frame f(ctx, meta, create ? o.create_name : o.update_name, kProduct, api::Client);
-  Place p;
-  TIVRAK_ASSIGN_OR_RETURN(p.at.config_id, appsec::RequiredInt(d, "config_id"));
-  TIVRAK_ASSIGN_OR_RETURN(p.at.version, f.Modifiable(p.at.config_id, o.label));
-  if (!o.scope.empty()) {
-    TIVRAK_ASSIGN_OR_RETURN(p.scope, appsec::RequiredString(d, o.scope));
-  }
-  if (o.scope == "security_policy_id") p.at.policy_id = p.scope;
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, appsec::Strings(d, o.list, true));
-  Status written = o.write(*f.api, f.ctx, p.at, p.scope, std::move(ids));
-  if (!written.ok()) {
-    f.log->Error(o.write_failed(written.error().Message()));
-    return written.error();
-  }
-  if (create) d.SetId(IDOf(o, p));
-  return Ok();
-}
+// The ID of an order's scope: its category, or its policy (which the place holds as well).
+const std::string& ScopeOf(const DocumentPlace& p) { return p.id.empty() ? p.policy_id : p.id; }
 
 sdk::Resource OrderResource(const Order& o) {
-  sdk::Resource r;
+  namespace vo = appsec::version_object;
+  vo::Layout layout{.hint = o.hint};
   sdk::Schema list = sdk::ListOf(sdk::String()).Required();
   if (!o.list_description.empty()) list = std::move(list).Description(o.list_description);
-  r.schema = {{"config_id", appsec::ConfigIDArg()}, {o.list, std::move(list)}};
+  sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}, {o.list, std::move(list)}};
   if (o.scope == "security_policy_id") {
-    r.schema.emplace(o.scope, appsec::PolicyIDArg(true));
+    layout.policy = vo::Policy::kRequired;
+    schema.emplace(o.scope, appsec::PolicyIDArg(true));
   } else if (!o.scope.empty()) {
-    r.schema.emplace(o.scope, sdk::String().Required().Description(o.scope_description));
+    layout.id_attribute = o.scope;
+    layout.named = true;
+    schema.emplace(o.scope, sdk::String().Required().Description(o.scope_description));
   }
-  auto read = [&o](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return Read(o, ctx, d, meta); };
-  auto write = [&o](bool create) -> schemamap::Step {
-    return [&o, create](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-      return Write(o, ctx, d, meta, create);
-    };
-  };
-  sdk::CrudFunc then_read = schemamap::Run(read);
-  r.read = schemamap::ReadOrRemove(o.display, {apiclient::errs::StatusTarget(404)}, read);
-  r.create = schemamap::ThenRead(write(true), then_read);
-  r.update = appsec::UpdateThenRead(write(false), then_read);
-  r.delete_ = schemamap::Run([&o](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-    return appsec::document_settings::Forget(ctx, d, meta, o.delete_name, kProduct, o.forgotten);
-  });
-  r.importer = sdk::PassthroughImporter();
   std::vector<sdk::CustomizeDiffFunc> checks = {appsec::VerifyUnchanged(std::string(kProduct), "config_id")};
   if (!o.scope.empty()) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), o.scope));
-  r.customize_diff = appsec::PlanChecks(std::move(checks));
-  return r;
+  return appsec::VersionObjectResource(
+      Object{
+          .type = o.type,
+          .product = std::string(kProduct),
+          .create_name = o.create_name,
+          .read_name = o.read_name,
+          .update_name = o.update_name,
+          .delete_name = o.delete_name,
+          .display = o.display,
+          .label = o.label,
+          .layout = std::move(layout),
+          .schema = std::move(schema),
+          // The whole list, as written, to the editable version.
+          .input = [&o](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
+            TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, appsec::Strings(d, o.list, true));
+            return Object::Send([&o, ids = std::move(ids)](const Object::Frame& f, DocumentPlace& p, bool) -> Status {
+              Status written = o.write(*f.api, f.ctx, p, ScopeOf(p), ids);
+              if (!written.ok()) f.log->Error(o.write_failed(written.error().Message()));
+              return written;
+            });
+          },
+          .get = appsec::version_object::Reads<std::vector<std::string>, api::Truvam>(
+              [&o](const Object::Frame& f, const DocumentPlace& p, bool) {
+                return f.Call(o.read_failed, o.read(*f.api, f.ctx, p, ScopeOf(p)));
+              },
+              [&o](sdk::ResourceData& d, std::vector<std::string> ids, const DocumentPlace&) {
+                return appsec::Set(d, o.list, sdk::Val(ids));
+              }),
+          .id_from_read = true,
+          .forgotten = o.forgotten,
+          .gone = {apiclient::errs::StatusTarget(404)},
+          .plan_check = appsec::PlanChecks(std::move(checks)),
+      },
+      api::Client);
 }
 
 std::string Forgotten(std::string_view what) {

@@ -15,7 +15,7 @@ namespace {
 
 namespace api = apiclient::truvam;
 namespace sdk = tfplugin::sdk;
-using Frame = appsec::document_settings::Frame<api::Truvam>;
+using Frame = appsec::version_object::Frame<api::Truvam>;
 
 constexpr std::string_view kLabel = "RecategorizedTivrakDefinedBot";
 

@@ -12,41 +12,19 @@ namespace internal {
 
 bool PolicyScope(Style s) { return s != Style::kConfiguration; }
 
-std::string SettingID(Style s, const Where& w) {
-  if (s == Style::kConfiguration || (s == Style::kByID && w.policy_id.empty())) {
-    return std::to_string(w.config_id);
-  }
-  return fmt::format("{}:{}", w.config_id, w.policy_id);
-}
-
-Result<Where> FromAttributes(const sdk::ResourceData& d, Style s) {
-  Where w;
-  TIVRAK_ASSIGN_OR_RETURN(w.config_id, RequiredInt(d, "config_id"));
-  if (s == Style::kPolicy) {
-    TIVRAK_ASSIGN_OR_RETURN(w.policy_id, RequiredString(d, "security_policy_id"));
-  } else if (PolicyScope(s)) {
-    TIVRAK_ASSIGN_OR_RETURN(w.policy_id, OptionalString(d, "security_policy_id"));
-  }
-  return w;
-}
-
-Result<Where> FromID(const sdk::ResourceData& d, Style s) {
+version_object::Layout LayoutOf(Style s) {
+  using version_object::Policy;
   switch (s) {
-    case Style::kByAttributes:
-      return FromAttributes(d, s);
-    case Style::kConfiguration: {
-      TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
-      return Where{config_id};
-    }
-    case Style::kPolicy: {
-      TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, SplitConfigPolicyID(d.Id(), "configID:securityPolicyID"));
-      return Where{id.config_id, 0, id.policy_id};
-    }
+    case Style::kConfiguration:
+      return {};
     case Style::kByID:
+      return {.policy = Policy::kOptional, .hint = "configID:policyID"};
+    case Style::kByAttributes:
+      return {.policy = Policy::kAttributes};
+    case Style::kPolicy:
       break;
   }
-  TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, ParseConfigPolicyID(d.Id()));
-  return Where{id.config_id, 0, id.policy_id};
+  return {.policy = Policy::kRequired, .hint = "configID:securityPolicyID"};
 }
 
 // The ID names the attributes; the read that follows the import fills the rest.

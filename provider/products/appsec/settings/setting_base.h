@@ -1,8 +1,8 @@
-// The one implementation behind the settings of a configuration or of a policy (the advanced
-// settings, slow POST, the protection switches): a member is a row giving its attributes and how
-// its value is read from them, sent, reset and stored; the steps here do the rest. The platform
-// setting always exists, so create and update write it and delete writes it back to its default
-// in the editable version.
+// The settings of a configuration or of a policy (the advanced settings, slow POST, the
+// protection switches): a member is a row giving its attributes and how its value is read from
+// them, sent, reset and stored; its resource is a row of the version-object base
+// (version_object.h), which does the rest. The platform setting always exists, so create and
+// update write it and delete writes it back to its default in the editable version.
 //
 //   Built PenaltyBox() {
 //     return Build(Member<api::GetPenaltyBoxResponse>{
@@ -24,11 +24,19 @@
 #include <utility>
 #include <vector>
 
+#include "apiclient/appsec/appsec.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/validators.h"
+#include "provider/products/appsec/version_object.h"
 #include "tfplugin/sdk/provider.h"
+
+namespace tivrak::provider::products::appsec {
+// The security client's steps of the version-object base are compiled once, in version_object.cpp.
+extern template tfplugin::sdk::Resource VersionObjectResource(VersionObject<apiclient::appsec::APPSEC>,
+                                                              decltype(&apiclient::appsec::Client));
+}  // namespace tivrak::provider::products::appsec
 
 namespace tivrak::provider::products::appsec::settings {
 
@@ -91,81 +99,49 @@ struct Built {
 std::function<std::string(const Where&)> Template(std::string key);
 
 namespace internal {
-bool PolicyScope(Style s);
-std::string SettingID(Style s, const Where& w);
-Result<Where> FromAttributes(const tfplugin::sdk::ResourceData& d, Style s);
-Result<Where> FromID(const tfplugin::sdk::ResourceData& d, Style s);
+version_object::Layout LayoutOf(Style s);
+inline Where WhereOf(const DocumentPlace& p) { return {p.config_id, p.version, p.policy_id}; }
 Status ImportAttributes(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta);
 tfplugin::sdk::CustomizeDiffFunc PlanCheck(Style s);
 tfplugin::sdk::SchemaMap Schema(Style s, tfplugin::sdk::SchemaMap attrs);
 tfplugin::sdk::SchemaMap DataSourceSchema(Style s, std::string json_description, std::string text_description);
-
-template <typename R>
-Status Write(const Member<R>& m, const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta,
-             bool create) {
-  Step s(ctx, meta, fmt::format("resource{}{}", m.name, create ? "Create" : "Update"));
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(Where w, create ? FromAttributes(d, m.style) : FromID(d, m.style));
-  TIVRAK_ASSIGN_OR_RETURN(Send send, m.input(d, w));
-  TIVRAK_ASSIGN_OR_RETURN(w.version, s.Modifiable(w.config_id, m.label));
-  TIVRAK_RETURN_IF_ERROR(send(s, w, create ? m.calls.create : m.calls.update));
-  if (create || m.style == Style::kByAttributes) d.SetId(SettingID(m.style, w));
-  return Ok();
-}
-
-template <typename R>
-Status Read(const Member<R>& m, const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta) {
-  Step s(ctx, meta, fmt::format("resource{}Read", m.name));
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(Where w, FromID(d, m.style));
-  TIVRAK_ASSIGN_OR_RETURN(w.version, s.Latest(w.config_id));
-  TIVRAK_ASSIGN_OR_RETURN(R record, s.Call(m.calls.read, m.get(s, w)));
-  TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", tfplugin::sdk::Val::Int64(w.config_id)));
-  if (PolicyScope(m.style)) TIVRAK_RETURN_IF_ERROR(Set(d, "security_policy_id", w.policy_id));
-  return m.store(d, record, w);
-}
-
-template <typename R>
-Status Reset(const Member<R>& m, const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta) {
-  Step s(ctx, meta, fmt::format("resource{}Delete", m.name));
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(Where w, FromID(d, m.style));
-  TIVRAK_ASSIGN_OR_RETURN(w.version, s.Modifiable(w.config_id, m.label));
-  return m.reset(s, w, m.calls.remove);
-}
 }  // namespace internal
 
 template <typename R>
 Built Build(Member<R> member) {
   namespace sdk = tfplugin::sdk;
+  using internal::WhereOf;
+  using Object = VersionObject<apiclient::appsec::APPSEC>;
   auto m = std::make_shared<const Member<R>>(std::move(member));
-  sdk::CrudFunc read = ReadOrRemove(m->title, [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
-    return internal::Read(*m, c, d, meta);
-  });
-  sdk::CrudFunc destroy = Forget();
-  if (m->reset) {
-    destroy = schemamap::Run([m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
-      return internal::Reset(*m, c, d, meta);
-    });
-  }
-  sdk::Resource r = SettingResource({
+  Object o{
+      .type = m->type,
+      .display = m->title,
+      .label = m->label,
+      .layout = internal::LayoutOf(m->style),
       .schema = internal::Schema(m->style, m->attrs),
-      .create = schemamap::ThenRead(
-          [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
-            return internal::Write(*m, c, d, meta, true);
+      .input = [m](const sdk::ResourceData& d, const DocumentPlace& p,
+                   bool) -> Result<typename Object::Send> {
+        TIVRAK_ASSIGN_OR_RETURN(Send send, m->input(d, WhereOf(p)));
+        return typename Object::Send([m, send = std::move(send)](const Step& s, DocumentPlace& p, bool create) {
+          return send(s, WhereOf(p), create ? m->calls.create : m->calls.update);
+        });
+      },
+      .get = version_object::Reads<R, apiclient::appsec::APPSEC>(
+          [m](const Step& s, const DocumentPlace& p, bool) {
+            return s.Call(m->calls.read, m->get(s, WhereOf(p)));
           },
-          read),
-      .read = read,
-      .update = UpdateThenRead(
-          [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
-            return internal::Write(*m, c, d, meta, false);
-          },
-          read),
-      .delete_ = destroy,
-      .plan_check = false,
-  });
-  r.customize_diff = internal::PlanCheck(m->style);
-  if (m->style == Style::kByAttributes) r.importer = sdk::Importer{internal::ImportAttributes};
+          [m](sdk::ResourceData& d, R record, const DocumentPlace& p) {
+            return m->store(d, record, WhereOf(p));
+          }),
+      .read_back_as_refresh = true,
+      .plan_check = internal::PlanCheck(m->style),
+  };
+  o.NameSteps(m->name);
+  if (m->reset) {
+    o.remove = [m](const Step& s, const DocumentPlace& p) { return m->reset(s, WhereOf(p), m->calls.remove); };
+  }
+  if (m->style == Style::kByAttributes) o.importer = sdk::Importer{internal::ImportAttributes};
+  sdk::Resource r = VersionObjectResource(std::move(o), apiclient::appsec::Client);
   if (!m->template_key) return {m->type, std::move(r), std::nullopt};
 
   sdk::SchemaMap ds_schema = internal::DataSourceSchema(m->style, m->json_description, m->text_description);

@@ -15,6 +15,7 @@
 #include "provider/products/appsec/settings/settings.h"
 #include "provider/products/appsec/suppress.h"
 #include "provider/products/appsec/validators.h"
+#include "provider/products/appsec/version_object.h"
 
 namespace tivrak::provider::products::appsec::settings {
 
@@ -49,11 +50,10 @@ struct Kind {
   std::function<Result<Output>(const Step&, const At&)> list;
 };
 
-Result<At> ParseObjectID(const Kind& k, std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, k.hint));
-  At at;
-  TIVRAK_ASSIGN_OR_RETURN(at.config_id, ParseID(parts[0]));
-  TIVRAK_ASSIGN_OR_RETURN(at.id, ParseID(parts[1]));
+At AtOf(const DocumentPlace& p) {
+  At at{p.config_id, p.version, 0};
+  // The base has checked that an ID it parsed is a number.
+  if (!p.id.empty()) at.id = *ParseID(p.id);
   return at;
 }
 
@@ -66,72 +66,53 @@ struct Cleared {
   ~Cleared() { k.invalidate(s, at); }
 };
 
-Status Create(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, fmt::format("resource{}Create", k.name));
-  s.Enter();
-  At at;
-  TIVRAK_ASSIGN_OR_RETURN(at.config_id, RequiredInt(d, "config_id"));
-  TIVRAK_ASSIGN_OR_RETURN(std::string doc, RequiredString(d, k.attr));
-  TIVRAK_ASSIGN_OR_RETURN(at.version, s.Modifiable(at.config_id, k.label));
-  Cleared cleared{k, s, at};
-  TIVRAK_ASSIGN_OR_RETURN(at.id, s.Call(k.create_call, k.create(s, at, std::move(doc))));
-  // The platform made it: in state before anything else can fail, so it is never orphaned.
-  d.SetId(fmt::format("{}:{}", at.config_id, at.id));
-  return Ok();
-}
-
-Status Read(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, fmt::format("resource{}Read", k.name));
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(At at, ParseObjectID(k, d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(at.version, s.Latest(at.config_id));
-  TIVRAK_ASSIGN_OR_RETURN(std::string text, s.Call(k.read_call, k.get(s, at)));
-  return SetAll(
-      d, {{"config_id", sdk::Val::Int64(at.config_id)}, {k.id_attr, sdk::Val::Int64(at.id)}, {k.attr, text}});
-}
-
-Status Update(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, fmt::format("resource{}Update", k.name));
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(At at, ParseObjectID(k, d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(std::string doc, RequiredString(d, k.attr));
-  TIVRAK_ASSIGN_OR_RETURN(at.version, s.Modifiable(at.config_id, k.label));
-  // Cleared before the write and after it, so the read that follows sees the new object.
-  k.invalidate(s, at);
-  Cleared cleared{k, s, at};
-  return k.update(s, at, std::move(doc));
-}
-
-Status Delete(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, fmt::format("resource{}Delete", k.name));
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(At at, ParseObjectID(k, d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(at.version, s.Modifiable(at.config_id, k.label));
-  Cleared cleared{k, s, at};
-  return k.remove(s, at);
-}
-
 std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
   auto k = std::make_shared<const Kind>(std::move(row));
-  auto step = [k](auto f) {
-    return [k, f](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-      return f(*k, ctx, d, meta);
-    };
+  using Object = VersionObject<api::APPSEC>;
+  Object o{
+      .type = k->type,
+      .display = k->title,
+      .label = k->label,
+      .layout = {.id_attribute = k->id_attr, .numeric = true, .hint = k->hint},
+      .schema = {{"config_id", ConfigIDArg()},
+                 {k->attr, sdk::String()
+                               .Required()
+                               .Validate(JSONText())
+                               .DiffSuppress(k->suppress)
+                               .Description(k->attr_text)},
+                 {k->id_attr, sdk::Int().Computed().Description(k->id_text)}},
+      .input = [k](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
+        TIVRAK_ASSIGN_OR_RETURN(std::string doc, RequiredString(d, k->attr));
+        return Object::Send([k, doc = std::move(doc)](const Step& s, DocumentPlace& p, bool create) -> Status {
+          At at = AtOf(p);
+          if (create) {
+            Cleared cleared{*k, s, at};
+            TIVRAK_ASSIGN_OR_RETURN(int64_t id, s.Call(k->create_call, k->create(s, at, doc)));
+            p.id = std::to_string(id);
+            return Ok();
+          }
+          // Cleared before the write and after it, so the read that follows sees the new object.
+          k->invalidate(s, at);
+          Cleared cleared{*k, s, at};
+          return k->update(s, at, doc);
+        });
+      },
+      .get = version_object::Reads<std::string, api::APPSEC>(
+          [k](const Step& s, const DocumentPlace& p, bool) -> Result<std::string> {
+            return s.Call(k->read_call, k->get(s, AtOf(p)));
+          },
+          [k](sdk::ResourceData& d, std::string text, const DocumentPlace&) {
+            return Set(d, k->attr, text);
+          }),
+      .read_back_as_refresh = true,
+      .remove = [k](const Step& s, const DocumentPlace& p) -> Status {
+        Cleared cleared{*k, s, AtOf(p)};
+        return k->remove(s, cleared.at);
+      },
+      .plan_check = PlanChecks({VerifyIDUnchanged}),
   };
-  sdk::CrudFunc read = ReadOrRemove(k->title, step(Read));
-  return {k->type, SettingResource({
-                       .schema = {{"config_id", ConfigIDArg()},
-                                  {k->attr, sdk::String()
-                                                .Required()
-                                                .Validate(JSONText())
-                                                .DiffSuppress(k->suppress)
-                                                .Description(k->attr_text)},
-                                  {k->id_attr, sdk::Int().Computed().Description(k->id_text)}},
-                       .create = schemamap::ThenRead(step(Create), read),
-                       .read = read,
-                       .update = UpdateThenRead(step(Update), read),
-                       .delete_ = schemamap::Run(step(Delete)),
-                   })};
+  o.NameSteps(k->name);
+  return {k->type, VersionObjectResource(std::move(o), api::Client)};
 }
 
 std::pair<std::string, sdk::Resource> ObjectsDataSource(const Kind& row) {

@@ -11,6 +11,7 @@
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/suppress.h"
 #include "provider/products/appsec/validators.h"
+#include "provider/products/appsec/version_object.h"
 #include "provider/products/appsec/waf/custom.h"
 
 namespace tivrak::provider::products::appsec {
@@ -22,81 +23,63 @@ namespace sdk = tfplugin::sdk;
 
 constexpr const char* kLabel = "customDeny";
 
-struct DenyID {
-  int64_t config_id = 0;
-  std::string id{};
-};
-
-Result<DenyID> ParseDenyID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, "configID:customDenyID"));
-  DenyID r;
-  TIVRAK_ASSIGN_OR_RETURN(r.config_id, ParseID(parts[0]));
-  r.id = parts[1];
-  return r;
-}
-
-Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, "resourceCustomDenyCreate");
-  s.Enter();
-  api::CreateCustomDenyRequest req;
-  TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, RequiredInt(d, "config_id"));
-  req.JsonPayloadRaw.text = d.Get("custom_deny").String();
-  TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(req.ConfigID, kLabel));
-  TIVRAK_ASSIGN_OR_RETURN(auto made, s.Call("createCustomDeny", s.client->CreateCustomDeny(s.ctx, req)));
-  // The action exists from here on: its ID goes to state before anything else can fail.
-  d.SetId(fmt::format("{}:{}", req.ConfigID, made.ID.value));
-  for (const auto& p : made.Parameters) s.log->Debugf("{} = {}", p.Name, p.Value);
-  return Ok();
-}
-
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, "resourceCustomDenyRead");
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(DenyID id, ParseDenyID(d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.config_id));
-  TIVRAK_ASSIGN_OR_RETURN(auto deny, s.Call("getCustomDeny", s.client->GetCustomDeny(s.ctx, {id.config_id, version, id.id})));
-  TIVRAK_RETURN_IF_ERROR(SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)}, {"custom_deny_id", id.id}}));
-  return SetNormalized(d, "custom_deny", deny);
-}
-
-Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, "resourceCustomDenyUpdate");
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(DenyID id, ParseDenyID(d.Id()));
-  api::UpdateCustomDenyRequest req;
-  req.ConfigID = id.config_id;
-  req.ID = id.id;
-  req.JsonPayloadRaw.text = d.Get("custom_deny").String();
-  TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(id.config_id, kLabel));
-  return s.Send("updateCustomDeny", s.client->UpdateCustomDeny(s.ctx, req));
-}
-
-Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Step s(ctx, meta, "resourceCustomDenyDelete");
-  s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(DenyID id, ParseDenyID(d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(id.config_id, kLabel));
-  return s.Send("removeCustomDeny", s.client->RemoveCustomDeny(s.ctx, {id.config_id, version, id.id}));
-}
+using Object = VersionObject<api::APPSEC>;
 
 }  // namespace
 
 sdk::Resource CustomDenyResource() {
-  sdk::CrudFunc read = ReadOrRemove("Custom Deny", Read);
-  return SettingResource({
+  Object o{
+      .type = "tivrak_appsec_custom_deny",
+      .display = "Custom Deny",
+      .label = kLabel,
+      .layout = {.id_attribute = "custom_deny_id", .hint = "configID:customDenyID"},
       .schema = {{"config_id", ConfigIDArg()},
                  {"custom_deny_id", sdk::String().Computed().Description("custom_deny_id")},
-                 {"custom_deny", sdk::String()
-                                     .Required()
-                                     .Validate(JSONText())
-                                     .DiffSuppress(SuppressCustomDenyJSONDiffs)
-                                     .Description("JSON-formatted information about the properties and property "
-                                                  "values for the custom deny")}},
-      .create = schemamap::ThenRead(Create, read),
-      .read = read,
-      .update = UpdateThenRead(Update, read),
-      .delete_ = schemamap::Run(Delete),
-  });
+                 {"custom_deny",
+                  sdk::String()
+                      .Required()
+                      .Validate(JSONText())
+                      .DiffSuppress(SuppressCustomDenyJSONDiffs)
+                      .Description("JSON-formatted information about the properties and property "
+                                   "values for the custom deny")}},
+      .input = [](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
+        return Object::Send([text = d.Get("custom_deny").String()](const Step& s, DocumentPlace& p,
+                                                                   bool create) -> Status {
+          if (!create) {
+            api::UpdateCustomDenyRequest req;
+            req.ConfigID = p.config_id;
+            req.ID = p.id;
+            req.JsonPayloadRaw.text = text;
+            req.Version = p.version;
+            return s.Send("updateCustomDeny", s.client->UpdateCustomDeny(s.ctx, req));
+          }
+          api::CreateCustomDenyRequest req;
+          req.ConfigID = p.config_id;
+          req.JsonPayloadRaw.text = text;
+          req.Version = p.version;
+          TIVRAK_ASSIGN_OR_RETURN(auto made, s.Call("createCustomDeny", s.client->CreateCustomDeny(s.ctx, req)));
+          p.id = made.ID.value;
+          for (const auto& param : made.Parameters) s.log->Debugf("{} = {}", param.Name, param.Value);
+          return Ok();
+        });
+      },
+      .get = version_object::Reads<api::GetCustomDenyResponse, api::APPSEC>(
+          [](const Step& s, const DocumentPlace& p, bool) {
+            return s.Call("getCustomDeny", s.client->GetCustomDeny(s.ctx, {p.config_id, p.version, p.id}));
+          },
+          [](sdk::ResourceData& d, api::GetCustomDenyResponse deny, const DocumentPlace&) {
+            return SetNormalized(d, "custom_deny", deny);
+          }),
+      .read_back_as_refresh = true,
+      .remove =
+          [](const Step& s, const DocumentPlace& p) {
+            return s.Send("removeCustomDeny",
+                          s.client->RemoveCustomDeny(s.ctx, {p.config_id, p.version, p.id}));
+          },
+      .plan_check = PlanChecks({VerifyIDUnchanged}),
+  };
+  o.NameSteps("CustomDeny");
+  return VersionObjectResource(std::move(o), api::Client);
 }
 
 // The ID is that of the first action listed; the configuration's when none is.

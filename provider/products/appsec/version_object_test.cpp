@@ -1,0 +1,78 @@
+// The place of a version object: every ID form the families use, read and written back.
+#include "provider/products/appsec/version_object.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tfplugin/sdk/test_util.h"
+
+namespace tivrak::provider::products::appsec::version_object {
+namespace {
+
+namespace sdk = tfplugin::sdk;
+
+sdk::ResourceData WithID(const std::string& id) {
+  static auto res = std::make_shared<sdk::Resource>();
+  return sdk::ResourceData::ForState(res, sdk::testutil::J(*res, R"({"id":")" + id + R"("})"));
+}
+
+struct Case {
+  std::string name;
+  Layout layout;
+  std::string id;
+  DocumentPlace want{};
+  std::string written{};  // IDOf the place read; empty: the ID is refused
+  std::string error{};    // part of the refusal
+};
+
+TEST(VersionObjectPlace, IDForms) {
+  const Layout config{};
+  const Layout policy{.policy = Policy::kRequired, .hint = "configID:securityPolicyID"};
+  const Layout optional{.policy = Policy::kOptional, .hint = "configID:policyID"};
+  const Layout numbered{.id_attribute = "rate_policy_id", .numeric = true, .hint = "configID:ratePolicyID"};
+  const Layout policy_object{
+      .policy = Policy::kRequired, .id_attribute = "operation_id", .named = true, .hint = "configID:securityPolicyID:operationID"};
+  const std::vector<Case> cases = {
+      {"configuration", config, "42", {42, 0, "", ""}, "42"},
+      {"padded configuration", config, "042", {42, 0, "", ""}, "42"},
+      {"configuration not a number", config, "abc", {}, "", "abc"},
+      {"policy", policy, "42:pol_1", {42, 0, "pol_1", ""}, "42:pol_1"},
+      {"policy missing", policy, "42", {}, "", "id '42' is incorrectly formatted: should be of form 'configID:securityPolicyID'"},
+      {"optional policy absent", optional, "42", {42, 0, "", ""}, "42"},
+      {"optional policy present", optional, "42:pol_1", {42, 0, "pol_1", ""}, "42:pol_1"},
+      {"optional policy, too many parts", optional, "42:a:b", {}, "", "should be of form 'configID:policyID'"},
+      {"numbered object", numbered, "42:7", {42, 0, "", "7"}, "42:7"},
+      {"numbered object not a number", numbered, "42:x", {}, "", "x"},
+      {"policy object", policy_object, "042:pol_1:op-1", {42, 0, "pol_1", "op-1"}, "42:pol_1:op-1"},
+      {"policy object without policy", policy_object, "42:op-1", {}, "",
+       "should be of form 'configID:securityPolicyID:operationID'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sdk::ResourceData d = WithID(c.id);
+    Result<DocumentPlace> got = FromID(c.layout, d);
+    if (c.written.empty()) {
+      ASSERT_FALSE(got.ok());
+      EXPECT_NE(got.error().Message().find(c.error), std::string::npos) << got.error().Message();
+      continue;
+    }
+    ASSERT_TRUE(got.ok()) << got.error().Message();
+    EXPECT_EQ(got->config_id, c.want.config_id);
+    EXPECT_EQ(got->policy_id, c.want.policy_id);
+    EXPECT_EQ(got->id, c.want.id);
+    EXPECT_EQ(IDOf(c.layout, *got), c.written);
+  }
+}
+
+// A configuration-wide setting whose policy comes from the attributes keeps the trailing ":".
+TEST(VersionObjectPlace, AttributesPolicyAlwaysInTheID) {
+  const Layout l{.policy = Policy::kAttributes};
+  EXPECT_EQ(IDOf(l, {42, 3, "", ""}), "42:");
+  EXPECT_EQ(IDOf(l, {42, 3, "pol_1", ""}), "42:pol_1");
+}
+
+}  // namespace
+}  // namespace tivrak::provider::products::appsec::version_object
