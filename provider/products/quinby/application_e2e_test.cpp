@@ -440,6 +440,9 @@ TEST_P(ApplicationE2E, CustomDomainCertificates) {
   EXPECT_EQ(api_->GetCertificate(made)->type, 5);
   ExpectEmptyPlan(*d, AppConfig(self));
 
+  // Back to an uploaded one: its name has to be configured, the self-signed one's does not stand in.
+  auto unnamed = d->Apply(AppConfig({{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"}}));
+  EXPECT_TRUE(unnamed.HasError("cert_name is required when cert_type is \"uploaded\"")) << unnamed.Report();
   auto missing = d->Apply(AppConfig({{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"},
                                      {"cert_name", "nope"}}));
   EXPECT_TRUE(missing.HasError("Failed to Find Certificate")) << missing.Report();
