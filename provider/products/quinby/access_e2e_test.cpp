@@ -242,6 +242,55 @@ json Service(json rules, const std::string& status = "on") {
   return {{"service", {{{"service_type", "access"}, {"status", status}, {"access_rule", rules}}}}};
 }
 
+// Everything an application can hold in one create: the steps run in their order (the body,
+// connectors, identity provider, access control, then one deployment), and nothing is left to plan.
+TEST_P(AccessE2E, CreateWithEveryPartThenAnEmptyPlan) {
+  for (const char* name : {"Edge-One", "edge-two"}) {
+    FakeAPI::Connector c;
+    c.contract = "C-1";
+    c.name = name;
+    api_->AddConnector(c);
+  }
+  json cfg = Auth(kDirectories);
+  cfg.update(Service(kRules));
+  cfg["agents"] = {"edge-one", "EDGE-TWO"};
+  cfg["servers"] = {{{"origin_host", "10.0.0.5"}, {"origin_port", 443}, {"origin_protocol", "https"}}};
+  cfg["advanced_settings"] = {{"keepalive_timeout", "30"}, {"edge_authentication_enabled", "true"}};
+  cfg["saml_settings"] = {{{"sp", {{{"entity_id", "https://sp.example"}}}},
+                           {"idp", {{{"self_signed", true}}}},
+                           {"attrmap", {{{"name", "email"}, {"src", "user.email"}}}}}};
+  auto d = NewDriver();
+  const size_t mark = fp_.RequestCount();
+  auto created = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kApp, "uuid_url");
+  // Where each kind of write first and last happens, in request order.
+  std::vector<std::string> kinds;
+  for (const std::string& w : Writes(fp_, mark)) {
+    std::string kind = w.find("/deploy") != std::string::npos        ? "deploy"
+                       : w.find("/agents") != std::string::npos      ? "agents"
+                       : w.find("/appidp") != std::string::npos ||
+                               w.find("/appdirectories") != std::string::npos ||
+                               w.find("/appgroups") != std::string::npos
+                           ? "idp"
+                       : w.find("/services") != std::string::npos    ? "access"
+                       : w.rfind("PUT /plov/v1/mgmt-pop/apps/", 0) == 0 ? "body"
+                       : w.rfind("POST /plov/v1/mgmt-pop/apps", 0) == 0 ? "create"
+                                                                     : w;
+    if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
+  }
+  EXPECT_THAT(kinds, ::testing::ElementsAre("create", "body", "agents", "idp", "access", "deploy"));
+  EXPECT_EQ(api_->app_updates(), 2) << "edge authentication: off first, then on";
+  EXPECT_EQ(api_->app_deploys(), 1);
+  json access = api_->Access(id);
+  EXPECT_EQ(access["idps"].size(), 1u);
+  EXPECT_EQ(access["groups"].size(), 3u);
+  EXPECT_EQ(access["rules"].size(), 3u);
+  EXPECT_EQ(d->StateString(kApp, "saml_settings[0].idp[0].entity_id"), "https://idp.example/" + id);
+  EXPECT_EQ(d->StateString(kApp, "advanced_settings_generated.edge_cookie_key"), "cookie-key-" + id);
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+}
+
 TEST_P(AccessE2E, AccessRulesAddedChangedAndDeleted) {
   auto d = NewDriver();
   auto created = d->Apply(AppConfig(Service(kRules)));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "provider/products/quinby/quinby.h"
@@ -142,6 +143,39 @@ TEST_P(ApplicationE2E, AFailureAfterCreateKeepsTheIdentityAndTaints) {
   EXPECT_NE(d->StateString(kApp, "uuid_url"), id);
 }
 
+// Whichever step after the creation fails, the new application stays in state by its identity.
+TEST_P(ApplicationE2E, EveryStepAfterCreateThatFailsKeepsTheIdentity) {
+  struct Row {
+    std::string name;
+    json body;
+    std::string error;
+  };
+  const std::vector<Row> rows = {
+      {"the body: an unknown category", {{"app_category", "Nope"}}, "Failed to Find App Category"},
+      {"the body: a region no POP serves", {{"popregion", "mars-1"}}, "Failed to Find POP"},
+      {"the connectors: an unknown name", {{"agents", {"nowhere"}}}, "Failed to Find Connector"},
+      {"the identity provider: an unknown name",
+       {{"auth_enabled", "true"}, {"app_authentication", {{{"app_idp", "Nobody"}}}}},
+       "Failed to Find Identity Provider"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto d = NewDriver();
+    auto created = d->Apply(AppConfig(row.body));
+    ASSERT_FALSE(created.ok());
+    EXPECT_TRUE(created.HasError(row.error)) << created.Report();
+    const auto* obj = d->state().Find(kApp);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_TRUE(obj->tainted);
+    const std::string id = d->StateString(kApp, "uuid_url");
+    EXPECT_TRUE(api_->GetApplication(id).has_value());
+    EXPECT_EQ(d->StateString(kApp, "contract_id"), "C-1");
+    ASSERT_TRUE(d->Destroy(AppConfig(row.body)).ok());
+    EXPECT_FALSE(api_->GetApplication(id).has_value()) << "destroyed, not orphaned";
+  }
+  EXPECT_EQ(api_->app_deploys(), 0);
+}
+
 TEST_P(ApplicationE2E, FailuresAroundTheRevokeAndANotReadyDeployment) {
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(AppConfig(kFull)).ok());
@@ -171,6 +205,8 @@ TEST_P(ApplicationE2E, FailuresAroundTheRevokeAndANotReadyDeployment) {
   auto r = d->Apply(AppConfig(moved));
   ASSERT_TRUE(r.ok()) << r.Report();
   EXPECT_TRUE(HasWarning(r, "Application Not Deployed", "not ready")) << r.Report();
+  EXPECT_EQ(api_->app_revokes(), 1) << "a new host of an undeployed application needs no revoke";
+  EXPECT_FALSE(HasWarning(r, "Application Redeployed")) << r.Report();
   EXPECT_EQ((*api_->GetApplication(id))["host"], "elsewhere-two");
 
   // The changes wait for a deployment: the next plan says so and its apply deploys.
@@ -304,6 +340,151 @@ TEST_P(ApplicationE2E, Refusals) {
 
   auto bad_import = NewDriver()->Import(AppConfig({}), kApp, "app-1,");
   EXPECT_TRUE(bad_import.HasError("Incorrect Import ID")) << bad_import.Report();
+}
+
+// What an update plan leaves to the apply because the platform derives it anew, and what it keeps.
+TEST_P(ApplicationE2E, PlanMarksUnknownWhatTheServerDerives) {
+  api_->AddPop({{"uuid_url", "pop-9"}, {"region", "us-east"}, {"name", "Ashburn"}});
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(AppConfig({{"host", "ledger"}})).ok());
+  ASSERT_EQ(d->StateString(kApp, "domain"), "wapp");
+  struct Row {
+    std::string name;
+    json body;
+    std::vector<std::string> unknown, known;
+    bool redeploy_warning;
+  };
+  const std::vector<Row> rows = {
+      {"new host of a deployed application",
+       {{"host", "ledger-two"}},
+       {"cname", "domain_suffix", "cert_name", "cert_type"},
+       {"host", "pop", "popname"},
+       true},
+      {"new domain type, host not configured",
+       {{"domain", "custom"}, {"cert_type", "self_signed"}},
+       {"cname", "domain_suffix", "cert_name"},
+       {"host", "cert_type", "pop"},
+       true},
+      {"new region only", {{"host", "ledger"}, {"popregion", "us-east"}}, {"pop", "popname"}, {"cname", "host", "domain_suffix"}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto plan = d->Plan(AppConfig(row.body));
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    const tfdriver::Change* change = plan.FindChange(kApp);
+    ASSERT_NE(change, nullptr);
+    for (const std::string& a : row.unknown) EXPECT_FALSE(change->after.GetAttr(a).IsKnown()) << a;
+    for (const std::string& a : row.known) EXPECT_TRUE(change->after.GetAttr(a).IsKnown()) << a;
+    EXPECT_EQ(HasWarning(plan, "Application May Be Redeployed", "revoked from deployment before the update"),
+              row.redeploy_warning)
+        << plan.Report();
+  }
+  // The domain type comes from the state when not configured: still the platform's own domain.
+  auto dotted = d->Plan(AppConfig({{"host", "shop.example"}}));
+  EXPECT_TRUE(dotted.HasError("set host to \"shop-example\", or set domain to custom")) << dotted.Report();
+}
+
+TEST_P(ApplicationE2E, TenApplicationsInParallelAndAFailedDelete) {
+  tivrak::testing::producte2e::Config c;
+  for (int i = 0; i < 10; ++i) {
+    c.Resource("tivrak_quinby_application", "a" + std::to_string(i),
+               {{"contract_id", "C-1"}, {"name", "app " + std::to_string(i)}, {"app_category", "Finance"}});
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(c.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  std::set<std::string> ids;
+  for (int i = 0; i < 10; ++i) ids.insert(d->StateString("tivrak_quinby_application.a" + std::to_string(i), "uuid_url"));
+  EXPECT_EQ(ids.size(), 10u);
+  EXPECT_EQ(api_->app_deploys(), 10);
+  ExpectEmptyPlan(*d, c.str());
+
+  // A deletion the platform refuses keeps every application in state.
+  api_->set_app_delete_failing(true);
+  auto refused = d->Destroy(c.str());
+  EXPECT_TRUE(refused.HasError("Failed to Delete Application")) << refused.Report();
+  EXPECT_TRUE(refused.HasError("deletion failed")) << refused.Report();
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(d->StateValue("tivrak_quinby_application.a" + std::to_string(i)).has_value());
+  api_->set_app_delete_failing(false);
+  ASSERT_TRUE(d->Destroy(c.str()).ok());
+  for (const std::string& id : ids) EXPECT_FALSE(api_->GetApplication(id).has_value());
+}
+
+// A custom domain takes the uploaded certificate named in the configuration, or a self-signed one
+// made for the host.
+TEST_P(ApplicationE2E, CustomDomainCertificates) {
+  FakeAPI::Certificate uploaded;
+  uploaded.contract = "C-1";
+  uploaded.name = "shop";
+  uploaded.cert = "PEM-shop";
+  uploaded.type = 1;
+  const std::string shop = api_->AddCertificate(uploaded);
+  auto d = NewDriver();
+  json cfg = {{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"}, {"cert_name", "shop"}};
+  auto created = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kApp, "uuid_url");
+  EXPECT_EQ(json::parse(LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id))["cert"], shop);
+  EXPECT_EQ(d->StateString(kApp, "cert"), shop);
+  EXPECT_EQ(d->StateString(kApp, "cert_body"), "PEM-shop");
+  EXPECT_EQ(d->StateString(kApp, "cert_type"), "uploaded");
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+
+  // Self-signed: a certificate for the host is made once, then found by its name.
+  json self = {{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "self_signed"}};
+  auto switched = d->Apply(AppConfig(self));
+  ASSERT_TRUE(switched.ok()) << switched.Report();
+  const std::string made = d->StateString(kApp, "cert");
+  EXPECT_NE(made, shop);
+  EXPECT_EQ(d->StateString(kApp, "cert_name"), "shop.example.com");
+  EXPECT_EQ(api_->GetCertificate(made)->type, 5);
+  ExpectEmptyPlan(*d, AppConfig(self));
+
+  // Back to an uploaded one: its name has to be configured, the self-signed one's does not stand in.
+  auto unnamed = d->Apply(AppConfig({{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"}}));
+  EXPECT_TRUE(unnamed.HasError("cert_name is required when cert_type is \"uploaded\"")) << unnamed.Report();
+  auto missing = d->Apply(AppConfig({{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"},
+                                     {"cert_name", "nope"}}));
+  EXPECT_TRUE(missing.HasError("Failed to Find Certificate")) << missing.Report();
+  EXPECT_TRUE(missing.HasError("uploaded certificate \"nope\" not found")) << missing.Report();
+}
+
+// A refresh takes what the platform reports, in the resource's own forms.
+TEST_P(ApplicationE2E, RefreshReadsThePlatformsRecord) {
+  FakeAPI::Certificate own;
+  own.contract = "C-1";
+  own.name = "ledger.example";
+  own.cert = "PEM-own";
+  own.type = 5;
+  const std::string cert = api_->AddCertificate(own);
+  auto d = NewDriver();
+  const std::string cfg = AppConfig({{"app_bundle", "Back office"}});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString(kApp, "uuid_url");
+  api_->PatchApplication(id, {{"app_bundle", "bundle-gone"},
+                              {"app_profile", 42},
+                              {"auth_enabled", ""},
+                              {"origin_port", 0},
+                              {"description", ""},
+                              {"cert", cert}});
+  auto r = d->Refresh(cfg);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  EXPECT_TRUE(HasWarning(r, "App Bundle Not Found",
+                         "App bundle bundle-gone of application " + id + " was not found, so app_bundle is null."))
+      << r.Report();
+  EXPECT_TRUE(d->StateAttr(kApp, "app_bundle")->IsNull());
+  EXPECT_EQ(d->StateString(kApp, "app_profile"), "42") << "a number the table lacks, as text";
+  EXPECT_EQ(d->StateString(kApp, "auth_enabled"), "false");
+  EXPECT_TRUE(d->StateAttr(kApp, "origin_port")->IsNull());
+  EXPECT_TRUE(d->StateAttr(kApp, "description")->IsNull());
+  EXPECT_EQ(d->StateString(kApp, "cert_type"), "self_signed");
+  EXPECT_EQ(d->StateString(kApp, "cert_name"), "ledger.example");
+  EXPECT_EQ(d->StateString(kApp, "cert_body"), "PEM-own");
+
+  api_->RemoveCertificate(cert);
+  auto gone = d->Refresh(cfg);
+  EXPECT_TRUE(gone.HasError("Failed to Read Certificate")) << gone.Report();
+  EXPECT_TRUE(gone.HasError("certificate " + cert + " of application " + id + ":")) << gone.Report();
 }
 
 bool StateBool(const tfdriver::Driver& d, const std::string& path) {
@@ -488,6 +669,106 @@ TEST_P(ApplicationE2E, OpenIDConnectEndpointsComeFromThePlatform) {
   EXPECT_EQ(d->StateString(kApp, "oidc_settings[0].oidc_clients[0].client_name"), "portal");
   EXPECT_TRUE(StateBool(*d, "oidc"));
   ExpectEmptyPlan(*d, AppConfig(cfg));
+}
+
+// The full-replacement body: the plan's values over the record the server holds, with the
+// server's own fields (and, with no protocol configured, its sign-in settings) sent back as read.
+TEST_P(ApplicationE2E, UpdateBodyLaysThePlanOverTheServersRecord) {
+  api_->AddPop({{"uuid_url", "pop-9"}, {"region", "us-east"}, {"name", "Ashburn"}});
+  const json server_side = {{"app_logo", "logo.png"},
+                            {"ssl_ca_cert", "CA-1"},
+                            {"auth_type", 3},
+                            {"app_profile_id", "prof-7"},
+                            {"rdp_version", "10"},
+                            {"supported_client_version", 2},
+                            {"fqdn_bridge_enabled", true},
+                            {"saml", true},
+                            {"saml_settings", {{{"sp", {{"entity_id", "https://kept.example"}}}}}},
+                            {"tls_suite_name", "TLS-Suite-v2"}};
+  struct Row {
+    std::string name;
+    json created, updated;
+    json patch;                     // fields changed on the platform between the two applies
+    json expected;                  // members of the update body
+    std::vector<std::string> absent;  // members the body leaves out
+  };
+  const std::vector<Row> rows = {
+      {"nothing planned: the server's values, nulls and empty lists",
+       {{"description", "first"}, {"app_category", "Finance"}, {"app_bundle", "Back office"}},
+       json::object(),
+       {{"domain", 0}},
+       {{"description", nullptr},
+        {"app_category", nullptr},
+        {"servers", json::array()},
+        {"tunnel_internal_hosts", json::array()},
+        {"app_logo", "logo.png"},
+        {"ssl_ca_cert", "CA-1"},
+        {"auth_type", 3},
+        {"app_profile_id", "prof-7"},
+        {"rdp_version", "10"},
+        {"supported_client_version", 2},
+        {"fqdn_bridge_enabled", true},
+        {"app_profile", 1},
+        {"app_type", 1},
+        {"client_app_mode", 1},
+        {"tls_suite_name", "TLS-Suite-v2"},
+        {"pop", "pop-1"},
+        {"saml", true},
+        {"oidc", false},
+        {"wsfed", false},
+        {"oidc_settings", nullptr},
+        {"domain", "2"},
+        {"bookmark_url", ""},
+        {"auth_enabled", "false"}},
+       {"app_bundle"}},
+      {"planned values replace the server's",
+       json::object(),
+       {{"description", "second"},
+        {"host", "ledger-b"},
+        {"bookmark_url", "https://ledger.example/start"},
+        {"tls_suite_name", "TLS-Suite-v3"},
+        {"popregion", "us-east"},
+        {"app_category", "Finance"},
+        {"app_bundle", "Back office"},
+        {"servers", {{{"origin_host", "10.0.0.7"}, {"origin_port", 8443}, {"origin_protocol", "https"}}}}},
+       json::object(),
+       {{"name", "ledger"},
+        {"description", "second"},
+        {"host", "ledger-b"},
+        {"bookmark_url", "https://ledger.example/start"},
+        {"tls_suite_name", "TLS-Suite-v3"},
+        {"pop", "pop-9"},
+        {"app_category", {{"name", "Finance"}, {"uuid_url", "cat-1"}}},
+        {"app_bundle", "bundle-1"},
+        {"servers",
+         {{{"origin_host", "10.0.0.7"}, {"orig_tls", false}, {"origin_port", 8443}, {"origin_protocol", "https"}}}},
+        {"app_logo", "logo.png"},
+        {"saml", true},
+        {"domain", "2"}},
+       {"tlsSuiteType"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(AppConfig(row.created)).ok());
+    const std::string id = d->StateString(kApp, "uuid_url");
+    json patch = server_side;
+    patch.merge_patch(row.patch);
+    api_->PatchApplication(id, patch);
+    const int pops = testsupport::Calls(fp_, "GET", "/pops");
+    auto r = d->Apply(AppConfig(row.updated));
+    ASSERT_TRUE(r.ok()) << r.Report();
+    const json body = json::parse(LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id));
+    for (const auto& [key, want] : row.expected.items()) {
+      ASSERT_TRUE(body.contains(key)) << key << " in " << body.dump();
+      EXPECT_EQ(body[key], want) << key;
+    }
+    EXPECT_EQ(body["saml_settings"][0]["sp"]["entity_id"], "https://kept.example") << "the server's SAML settings";
+    for (const std::string& key : row.absent) EXPECT_FALSE(body.contains(key)) << key << " in " << body.dump();
+    // The region the server already has needs no look-up; a new one does.
+    EXPECT_EQ(testsupport::Calls(fp_, "GET", "/pops") - pops, row.updated.contains("popregion") ? 1 : 0);
+    ExpectEmptyPlan(*d, AppConfig(row.updated));
+  }
 }
 
 TIVRAK_PRODUCT_E2E_MODES(ApplicationE2E);

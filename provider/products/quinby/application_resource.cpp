@@ -288,6 +288,9 @@ Result<api::UpdateApplicationBody> BuildUpdateBody(Op& op, api::QUINBY& client, 
   b.OrigTLS = plan.orig_tls.IsKnown() ? plan.orig_tls.ValueString() : cur.OrigTLS;
   b.OriginHost = plan.origin_host.IsKnown() ? std::optional<std::string>(plan.origin_host.ValueString()) : cur.OriginHost;
   b.OriginPort = plan.origin_port.IsKnown() ? plan.origin_port.ValueInt64() : cur.OriginPort;
+  // No blocks means none on the platform either: [] replaces its list, where null would not say so.
+  b.TunnelInternalHosts.MarkSet();
+  b.Servers.MarkSet();
   if (plan.tunnel_internal_hosts.IsKnown()) {
     for (const TunnelHostModel& t : *plan.tunnel_internal_hosts) {
       b.TunnelInternalHosts.push_back({Text(t.host), Text(t.port_range), Number(t.proto_type)});
@@ -749,6 +752,8 @@ Status ModifyPlan(Op& op, typed::Change<M>& c) {
     if (c.config->cert_name.IsNull()) plan.cert_name = String::Unknown();
     if (c.config->cert_type.IsNull()) plan.cert_type = String::Unknown();
   }
+  // Another kind of certificate is another certificate: unless configured, its name is the platform's.
+  if (!(plan.cert_type == prior.cert_type) && c.config->cert_name.IsNull()) plan.cert_name = String::Unknown();
   PlanGeneratedSettings(plan.advanced_settings_generated, plan.advanced_settings, prior.advanced_settings,
                         host_changed);
   const AuthAssignment prior_auth = Auth(prior);

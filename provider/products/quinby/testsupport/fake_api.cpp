@@ -172,7 +172,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     json b = json::parse(r.body, nullptr, false);
     Certificate c;
     c.contract = Contract(r);
-    c.name = b.value("name", "");
+    // A certificate made for a host (self-signed) is named after it.
+    c.name = b.value("name", b.value("host_name", ""));
     c.cert = b.value("cert", "");
     c.private_key = b.value("private_key", "");
     c.password = b.value("password", "");
@@ -323,6 +324,12 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                           "saml", "oidc", "wsfed", "saml_settings", "wsfed_settings", "advanced_settings"}) {
       if (body.contains(k)) rec[k] = body[k];
     }
+    for (const json& pop : pops_) {
+      if (pop.value("uuid_url", "") == rec.value("pop", "")) {
+        rec["popRegion"] = pop.value("region", "");
+        rec["popName"] = pop.value("name", "");
+      }
+    }
     rec["app_category"] = body["app_category"].is_null() ? json{{"name", ""}, {"uuid_url", ""}} : body["app_category"];
     rec["app_bundle"] = body.value("app_bundle", "");
     rec["domain"] = std::stoll(body["domain"].get<std::string>());
@@ -375,6 +382,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     std::lock_guard lock(mu_);
     auto it = apps_.find(Segment(r, apps + "/"));
     if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
+    if (app_delete_failing_) return Problem(500, "Internal Server Error", "deletion failed");
     apps_.erase(it);
     return fp::Reply(204);
   });
@@ -748,6 +756,10 @@ std::optional<json> FakeAPI::GetApplication(const std::string& uuid_url) const {
 void FakeAPI::RemoveApplication(const std::string& uuid_url) {
   std::lock_guard lock(mu_);
   apps_.erase(uuid_url);
+}
+void FakeAPI::PatchApplication(const std::string& uuid_url, const json& patch) {
+  std::lock_guard lock(mu_);
+  if (json* app = App(uuid_url)) (*app)["record"].merge_patch(patch);
 }
 void FakeAPI::AddBundle(const std::string& contract, const std::string& name, const std::string& uuid_url) {
   std::lock_guard lock(mu_);

@@ -60,10 +60,14 @@ class FakeAPI {
   // The record GET answers; nullopt when there is none.
   std::optional<nlohmann::json> GetApplication(const std::string& uuid_url) const;
   void RemoveApplication(const std::string& uuid_url);
+  // Sets fields of the record as if changed outside Terraform (a JSON merge patch).
+  void PatchApplication(const std::string& uuid_url, const nlohmann::json& patch);
   void AddBundle(const std::string& contract, const std::string& name, const std::string& uuid_url);
   // Deployments answered 400 (true), or with an empty command ID as when not ready.
   void set_app_deploy_failing(bool on) { app_deploy_failing_.store(on); }
   void set_app_deploy_not_ready(bool on) { app_deploy_not_ready_.store(on); }
+  // Deletions of applications answered 500.
+  void set_app_delete_failing(bool on) { app_delete_failing_.store(on); }
   int app_deploys() const { return app_deploys_.load(); }
   int app_revokes() const { return app_revokes_.load(); }
   int app_updates() const { return app_updates_.load(); }
@@ -132,6 +136,7 @@ class FakeAPI {
   std::atomic<bool> deployment_disabled_{false};
   std::atomic<int> app_deploys_{0}, app_revokes_{0}, app_updates_{0}, agent_assigns_{0}, agent_unassigns_{0};
   std::atomic<bool> app_deploy_failing_{false}, app_deploy_not_ready_{false}, without_access_service_{false};
+  std::atomic<bool> app_delete_failing_{false};
   std::atomic<int> qelt_calls_{0};
   std::atomic<bool> qelt_failing_{false};
   std::vector<std::string> edge_auth_puts_;
