@@ -350,7 +350,9 @@ class HostnameBucketsE2E : public tivrak::testing::producte2e::ProductE2E {
     const bool staging = network == "STAGING";
     const std::string n = std::to_string(k);
     Json out = Json::object();
-    out["both" + n + ".example.com"] = {{"cert_provisioning_type", "HARLO_MANAGED"},
+    // Property 1's shared name waits for its default certificate on STAGING: both networks list
+    // it as pending, and the PRODUCTION activation must not settle it.
+    out["both" + n + ".example.com"] = {{"cert_provisioning_type", staging && k == 1 ? "DEFAULT" : "HARLO_MANAGED"},
                                         {"edge_hostname_id", std::to_string((staging ? 100 : 200) + k)}};
     const std::string own = (staging ? "stg" : "prd") + n + (round == 0 ? "a" : "b") + ".example.com";
     out[own] = {{"cert_provisioning_type", staging && k == 0 ? "DEFAULT" : "HARLO_MANAGED"},
@@ -426,7 +428,10 @@ TEST_P(HostnameBucketsE2E, TenWritersOfFivePropertiesInOneApply) {
       EXPECT_EQ(count->AsNumber().ToInt64().value_or(-1), 2) << addr << ": the other network's names are not its own";
       auto pending = d->StateAttr(addr, "pending_default_certs");
       ASSERT_TRUE(pending.has_value()) << addr;
-      EXPECT_EQ(pending->AsNumber().ToInt64().value_or(-1), k == 0 && network == "STAGING" ? 1 : 0) << addr;
+      // Property 1's PRODUCTION writer reads before or after the STAGING activation ends; the
+      // refresh below settles it.
+      if (k == 1 && network == "PRODUCTION") continue;
+      EXPECT_EQ(pending->AsNumber().ToInt64().value_or(-1), (k == 0 && network == "STAGING") || k == 1 ? 1 : 0) << addr;
     }
   }
   EXPECT_EQ(activations.size(), 10u) << "each writer waited for its own activation";
@@ -434,6 +439,15 @@ TEST_P(HostnameBucketsE2E, TenWritersOfFivePropertiesInOneApply) {
   for (int k = 0; k < 5; ++k) overlapped += NetworksOverlapped(k);
   EXPECT_GT(overlapped, 0) << "the writers ran at once";
   ExpectEmptyPlan(*d, created_cfg);
+  // Once both activations have ended, the shared name's STAGING certificate is still pending: the
+  // PRODUCTION activation left it as it was.
+  auto refreshed = d->Refresh(created_cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  for (const std::string network : {"STAGING", "PRODUCTION"}) {
+    auto pending = d->StateAttr("tivrak_property_hostname_bucket.p1_" + network, "pending_default_certs");
+    ASSERT_TRUE(pending.has_value()) << network;
+    EXPECT_EQ(pending->AsNumber().ToInt64().value_or(-1), 1) << network;
+  }
 
   // Every writer removes a name and adds one at once; the shared names stay on both networks.
   const std::string changed_cfg = Buckets(1);

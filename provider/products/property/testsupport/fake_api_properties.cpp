@@ -1241,9 +1241,13 @@ void FakeAPI::EndHostnameActivation(Property& p, Activation& a) {
     (*it)[n + "CertType"] = change["certProvisioningType"];
     (*it)[n + "EdgeHostnameId"] = change["edgeHostnameId"];
     (*it)[n + "CnameTo"] = change["cnameTo"];
-    (*it)["certStatus"] = {{"staging", json::array({{{"status", "DEPLOYED"}}})},
-                           {"production", json::array({{{"status", "DEPLOYED"}}})}};
-    if (change["certProvisioningType"] == "DEFAULT") (*it)["certStatus"][n] = json::array({{{"status", "PENDING"}}});
+    // Each network's certificate status is its own: activating one leaves the other's as it is.
+    if (!it->contains("certStatus")) {
+      (*it)["certStatus"] = {{"staging", json::array({{{"status", "DEPLOYED"}}})},
+                             {"production", json::array({{{"status", "DEPLOYED"}}})}};
+    }
+    (*it)["certStatus"][n] =
+        json::array({{{"status", change["certProvisioningType"] == "DEFAULT" ? "PENDING" : "DEPLOYED"}}});
   }
   std::sort(bucket.begin(), bucket.end(),
             [](const json& x, const json& y) { return x["cnameFrom"].get<std::string>() < y["cnameFrom"].get<std::string>(); });
