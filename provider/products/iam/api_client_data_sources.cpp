@@ -107,8 +107,8 @@ Status ReadClient(Op& op, ClientModel& m) {
   m.created_by = String::Known(c.CreatedBy);
   m.created_date = String::Known(TimeText(c.CreatedDate));
   m.is_locked = Bool::Known(c.IsLocked);
-  m.notification_emails = StringList(c.NotificationEmails);
-  m.authorized_users = StringList(c.AuthorizedUsers);
+  m.notification_emails = TextList(c.NotificationEmails);
+  m.authorized_users = TextList(c.AuthorizedUsers);
   m.actions = ClientActionsFrom(c.Actions);
   m.api_access = APIAccessFrom(c.APIAccess);
   m.ip_acl = IPACLFrom(c.IPACL);

@@ -265,7 +265,6 @@ struct APIClientModel {
 };
 
 // Answer to model, shared by the resource and the data sources.
-fw::List StringList(const json::List<std::string>& l);
 fw::List IntList(const json::List<int64_t>& l);
 // RFC 3339 with the fraction it has; the zero time is shown, not left empty.
 std::string TimeText(const Time& t);

@@ -15,6 +15,7 @@
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/iam/api_client_model.h"
+#include "provider/products/iam/data_models.h"
 #include "provider/products/iam/shared.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
@@ -101,12 +102,6 @@ std::vector<int64_t> Ints(const fw::List& l) {
 }
 }  // namespace
 
-fw::List StringList(const json::List<std::string>& l) {
-  if (l.IsNull()) return fw::List::Null(value::Type::String());
-  std::vector<value::Value> out;
-  for (const std::string& s : l) out.push_back(value::Value::String(s));
-  return fw::List::Known(value::Type::String(), std::move(out));
-}
 fw::List IntList(const json::List<int64_t>& l) {
   if (l.IsNull()) return fw::List::Null(value::Type::Number());
   std::vector<value::Value> out;
@@ -228,7 +223,7 @@ fw::Nested<PurgeOptionsModel> PurgeOptionsFrom(const std::optional<api::PurgeOpt
 
 fw::Nested<IPACLModel> IPACLFrom(const std::optional<api::IPACL>& acl) {
   if (!acl) return fw::Nested<IPACLModel>::Null();
-  return IPACLModel{StringList(acl->CIDR), fw::Bool::Known(acl->Enable)};
+  return IPACLModel{TextList(acl->CIDR), fw::Bool::Known(acl->Enable)};
 }
 
 APIAccessModel APIAccessFrom(const api::APIAccess& access) {
@@ -314,8 +309,8 @@ Status SetData(const api::GetAPIClientResponse& got, const api::CreateAPIClientR
   m.allow_account_switch = fw::Bool::Known(got.AllowAccountSwitch);
   m.base_url = fw::String::Known(got.BaseURL);
   m.active_credential_count = fw::Int64::Known(got.ActiveCredentialCount);
-  m.authorized_users = StringList(got.AuthorizedUsers);
-  m.notification_emails = StringList(got.NotificationEmails);
+  m.authorized_users = TextList(got.AuthorizedUsers);
+  m.notification_emails = TextList(got.NotificationEmails);
   m.purge_options = PurgeOptionsFrom(got.PurgeOptions);
   m.ip_acl = IPACLFrom(got.IPACL);
   m.group_access = GroupAccessModel{fw::Bool::Known(got.GroupAccess.CloneAuthorizedUserGroups),
