@@ -154,9 +154,7 @@ Status ConvertGroup(Op& op, const api::Group& g, int depth, GroupDataModel& m) {
   m.parent_group_id = Int64::Known(g.ParentGroupID);
   m.created_date = String::Known(DateText(g.CreatedDate));
   m.modified_date = String::Known(DateText(g.ModifiedDate));
-  if (g.Actions) {
-    m.actions = ActionsModel{Bool::Known(g.Actions->Delete), Bool::Known(g.Actions->Edit)};
-  }
+  if (g.Actions) typed::FromAPI(*g.Actions, m.actions.emplace());
   if (g.SubGroups.empty()) return Ok();
   if (depth <= 1) {
     return op.AddError(

@@ -108,7 +108,7 @@ Status Read(Op& op, RoleModel& m) {
   m.role_name = String::Known(r.RoleName);
   m.role_description = String::Known(r.RoleDescription);
   m.type = String::Known(r.RoleType.str());
-  if (r.Actions) m.actions = ActionsModel{fw::Bool::Known(r.Actions->Delete), fw::Bool::Known(r.Actions->Edit)};
+  if (r.Actions) typed::FromAPI(*r.Actions, m.actions.emplace());
   if (!r.GrantedRoles.empty()) {
     auto& out = m.granted_roles.emplace();
     for (const api::RoleGrantedRole& g : r.GrantedRoles) typed::FromAPI(g, out.emplace_back());
