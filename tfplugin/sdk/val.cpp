@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -42,6 +43,57 @@ int HashString(std::string_view s) {
   if (v >= 0) return v;
   if (v == INT32_MIN) return 0;
   return -v;
+}
+
+namespace {
+void SerialiseWhole(const Val& v, std::string& out) {
+  switch (v.kind()) {
+    case Val::Kind::kString:
+      out += 's' + std::to_string(v.String().size()) + ':' + v.String();
+      break;
+    case Val::Kind::kInt:
+    case Val::Kind::kInt64:
+      out += 'i' + std::to_string(v.Int()) + ';';
+      break;
+    case Val::Kind::kFloat: {
+      char buf[32];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.Float());
+      out += 'f';
+      if (ec == std::errc()) out.append(buf, end);
+      out += ';';
+      break;
+    }
+    case Val::Kind::kBool:
+      out += v.Bool() ? "T" : "F";
+      break;
+    case Val::Kind::kList:
+    case Val::Kind::kSet: {
+      std::vector<std::string> elements;
+      for (const Val& e : v.List()) SerialiseWhole(e, elements.emplace_back());
+      if (v.kind() == Val::Kind::kSet) std::sort(elements.begin(), elements.end());
+      out += '(';
+      for (const std::string& e : elements) out += e;
+      out += ')';
+      break;
+    }
+    case Val::Kind::kMap:
+      out += '{';
+      for (const auto& [k, e] : v.Map()) {
+        out += std::to_string(k.size()) + ':' + k;
+        SerialiseWhole(e, out);
+      }
+      out += '}';
+      break;
+    default:
+      out += 'n';
+  }
+}
+}  // namespace
+
+int HashWholeValue(const Val& v) {
+  std::string out;
+  SerialiseWhole(v, out);
+  return HashString(out);
 }
 
 Set::Set(HashFunc hash) : hash_(std::move(hash)) {}

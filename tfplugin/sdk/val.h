@@ -44,6 +44,13 @@ class Set {
 // The toolkit's string hash: CRC-32 (IEEE) read as signed 32-bit, made non-negative.
 int HashString(std::string_view s);
 
+class Val;
+// A set identity from everything an element holds, computed members included (the default
+// identity leaves those out, so a computed set of objects would fold every element into one).
+// Strings are length-prefixed and a nested set counts in no particular order, so two elements
+// hash alike only when they are equal or their texts collide.
+int HashWholeValue(const Val& v);
+
 class Val {
  public:
   // kInt is the toolkit's integer (schema TypeInt); kInt64 is what raw configuration readers

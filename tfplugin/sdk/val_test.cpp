@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::tfplugin::sdk {
@@ -12,6 +16,26 @@ TEST(ValTest, StringHashIsCrc32MadeNonNegative) {
   EXPECT_EQ(HashString("a"), 390611389);           // 0xe8b7be43 as int32 is -390611389
   EXPECT_EQ(HashString("123456789"), 873187034);   // 0xcbf43926
   EXPECT_EQ(HashString(""), 0);
+}
+
+// The identity of an element by everything it holds: elements differing anywhere stay apart,
+// including where a printed form would read alike, and a nested set counts in any order.
+TEST(ValTest, WholeValueHashKeepsDifferentElementsApart) {
+  using M = std::map<std::string, Val>;
+  const Val one_member(M{{"a", Val("x b:y")}});
+  const Val two_members(M{{"a", Val("x")}, {"b", Val("y")}});
+  ASSERT_EQ(one_member.ToString(), two_members.ToString()) << "the fixture is a printed-form collision";
+  EXPECT_NE(HashWholeValue(one_member), HashWholeValue(two_members));
+  EXPECT_NE(HashWholeValue(Val(M{{"n", Val(0.1234567)}})), HashWholeValue(Val(M{{"n", Val(0.1234568)}})));
+  EXPECT_NE(HashWholeValue(Val(std::vector<Val>{Val("a"), Val("b")})),
+            HashWholeValue(Val(std::vector<Val>{Val("b"), Val("a")})))
+      << "a list's order counts";
+  const HashFunc by_text = [](const Val& v) { return HashString(v.String()); };
+  EXPECT_EQ(HashWholeValue(Val(M{{"s", Val(Set(by_text, {Val("a"), Val("b")}))}})),
+            HashWholeValue(Val(M{{"s", Val(Set(by_text, {Val("b"), Val("a")}))}})))
+      << "a nested set's does not";
+  Set folded(HashWholeValue, {one_member, two_members, Val(M{{"a", Val("x b:y")}})});
+  EXPECT_EQ(folded.Len(), 2u);
 }
 
 TEST(ValTest, SetIdentityIsTheHash) {

@@ -44,7 +44,7 @@ sdk::Resource DataCenterOut() {
                        "The latitude value for the data center. This member supports six decimal places "
                        "of precision.")},
       {"liveness_hosts",
-       Out(sdk::SetOf(sdk::String()).Hash(WholeElement),
+       Out(sdk::SetOf(sdk::String()).Hash(sdk::HashWholeValue),
            "An array of strings that represent the origin servers used to poll the data centers in "
            "an corvane configuration. These servers support basic HTTP polling.")},
       {"longitude", Out(sdk::Float(),
@@ -144,12 +144,12 @@ const schemamap::Attrs& Rows() {
                                       "configuration")),
       schemamap::Attr(
           "data_centers",
-          Out(sdk::SetOf(DataCenterOut()).Hash(WholeElement),
+          Out(sdk::SetOf(DataCenterOut()).Hash(sdk::HashWholeValue),
               "The object containing information on conditional origins being used as data centers for an "
               "Corvane implementation. Only Conditional Origins with an originType of CUSTOMER or DRAVIK "
               "can be used as data centers in an corvane configuration.")),
       schemamap::Attr("liveness_settings",
-                      Out(sdk::SetOf(LivenessOut()).Hash(WholeElement),
+                      Out(sdk::SetOf(LivenessOut()).Hash(sdk::HashWholeValue),
                           "The liveness settings are used to determine the health of each "
                           "load balanced data center defined in the data center list")),
   }};

@@ -23,51 +23,7 @@ Duration Timeout(const sdk::ResourceData& d, Duration fallback) {
   return parsed.ok() ? *parsed : fallback;
 }
 
-void Flatten(const Val& v, std::string& out) {
-  switch (v.kind()) {
-    case Val::Kind::kMap:
-      out += '{';
-      for (const auto& [k, e] : v.Map()) {
-        out += k + ':';
-        Flatten(e, out);
-        out += ';';
-      }
-      out += '}';
-      return;
-    case Val::Kind::kList:
-    case Val::Kind::kSet:
-      out += '[';
-      for (const Val& e : v.AsSet() ? v.AsSet()->List() : v.List()) {
-        Flatten(e, out);
-        out += ';';
-      }
-      out += ']';
-      return;
-    case Val::Kind::kString:
-      out += Quote(v.String());
-      return;
-    case Val::Kind::kBool:
-      out += v.Bool() ? "true" : "false";
-      return;
-    case Val::Kind::kInt:
-    case Val::Kind::kInt64:
-      out += std::to_string(v.Int());
-      return;
-    case Val::Kind::kFloat:
-      out += FormatFloat(v.Float(), 'g');
-      return;
-    default:
-      out += "nil";
-  }
-}
-
 }  // namespace
-
-int WholeElement(const Val& v) {
-  std::string text;
-  Flatten(v, text);
-  return static_cast<int>(std::hash<std::string>{}(text)&0x7fffffff);
-}
 
 Operation::Operation(const Context& ctx, const sdk::ResourceData& d, const sdk::Meta& meta,
                      std::string_view name, Duration fallback)

@@ -37,10 +37,6 @@ class Operation {
   Context::Cancelable bounded_;
 };
 
-// A set hash over every member of an element. The default leaves computed-only members out of an
-// element's identity, so a data source's computed set would fold elements that differ only there.
-int WholeElement(const tfplugin::sdk::Val& v);
-
 // An optional text attribute: "" when unset.
 Result<std::string> OptionalText(std::string_view key, const tfplugin::sdk::ResourceData& d);
 

@@ -57,9 +57,9 @@ sdk::Resource ActivationBlock() {
                       "The network type, either 'staging' or 'prod' where a property or a Fennic "
                       "policy has been activated.")},
       {"policy_info",
-       Out(sdk::SetOf(policy).Hash(WholeElement), "The object containing Fennic policy information.")},
+       Out(sdk::SetOf(policy).Hash(sdk::HashWholeValue), "The object containing Fennic policy information.")},
       {"property_info",
-       Out(sdk::SetOf(property).Hash(WholeElement),
+       Out(sdk::SetOf(property).Hash(sdk::HashWholeValue),
            "A set containing information about the property associated with a particular Fennic "
            "policy.")},
   });
@@ -110,7 +110,7 @@ const schemamap::Attrs& Rows() {
       schemamap::Attr("match_rule_format",
                       Out(sdk::String(), "The version of the Fennic-specific matchRules.")),
       schemamap::Attr("warnings", Out(sdk::String(), "A JSON encoded list of warnings.")),
-      schemamap::Attr("activations", Out(sdk::SetOf(ActivationBlock()).Hash(WholeElement),
+      schemamap::Attr("activations", Out(sdk::SetOf(ActivationBlock()).Hash(sdk::HashWholeValue),
                                          "A set of current policy activation information.")),
   }};
   return rows;

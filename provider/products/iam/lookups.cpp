@@ -45,52 +45,6 @@ Call TextList(Result<std::vector<std::string>> (api::IAM::*op)(const Context&)) 
   };
 }
 
-// Every field of a set's element counts towards its identity. The toolkit's default leaves out
-// computed-only fields, so a computed set of objects would keep one element of the whole answer.
-void Serialise(const sdk::Val& v, std::string& out) {
-  using Kind = sdk::Val::Kind;
-  switch (v.kind()) {
-    case Kind::kString:
-      out += 's' + std::to_string(v.String().size()) + ':' + v.String();
-      break;
-    case Kind::kInt:
-    case Kind::kInt64:
-      out += 'i' + std::to_string(v.Int()) + ';';
-      break;
-    case Kind::kFloat:
-      out += 'f' + std::to_string(v.Float()) + ';';
-      break;
-    case Kind::kBool:
-      out += v.Bool() ? "T" : "F";
-      break;
-    case Kind::kList:
-    case Kind::kSet: {
-      std::vector<std::string> elements;
-      for (const sdk::Val& e : v.List()) Serialise(e, elements.emplace_back());
-      if (v.kind() == Kind::kSet) std::sort(elements.begin(), elements.end());
-      out += '(';
-      for (const std::string& e : elements) out += e;
-      out += ')';
-      break;
-    }
-    case Kind::kMap:
-      out += '{';
-      for (const auto& [k, e] : v.Map()) {
-        out += k + '=';
-        Serialise(e, out);
-      }
-      out += '}';
-      break;
-    default:
-      out += 'n';
-  }
-}
-int WholeElement(const sdk::Val& v) {
-  std::string out;
-  Serialise(v, out);
-  return sdk::HashString(out);
-}
-
 sdk::Schema TextSet(const char* description) {
   return sdk::SetOf(sdk::String()).Computed().Description(description);
 }
@@ -108,7 +62,7 @@ sdk::Schema NestedGroupsSchema(int depth) {
       {"created_by", sdk::String().Computed().Description("The user name or email of the person who created the group")},
   };
   if (depth > 1) group.emplace("sub_groups", NestedGroupsSchema(depth - 1).Description("Subgroups of the group"));
-  return sdk::SetOf(sdk::Block(std::move(group))).Computed().Hash(WholeElement);
+  return sdk::SetOf(sdk::Block(std::move(group))).Computed().Hash(sdk::HashWholeValue);
 }
 
 sdk::Val GroupToState(const api::Group& g) {
@@ -215,7 +169,7 @@ const std::vector<Lookup>& Rows() {
                                            "The user name or email of the person who created the role")},
                     }))
              .Computed()
-             .Hash(WholeElement);
+             .Hash(sdk::HashWholeValue);
        },
        [](api::IAM& c, const Context& ctx, const std::string&) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<api::Role> got, c.ListRoles(ctx, {}));
@@ -254,7 +208,7 @@ const std::vector<Lookup>& Rows() {
                                {"posix", sdk::String().Computed().Description("The time zone's POSIX name")},
                            }))
              .Computed()
-             .Hash(WholeElement);
+             .Hash(sdk::HashWholeValue);
        },
        [](api::IAM& c, const Context& ctx, const std::string&) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<api::Timezone> got, c.SupportedTimezones(ctx));

@@ -62,10 +62,6 @@ sdk::Schema Computed(sdk::Schema s, std::string description) {
   return std::move(s).Computed().Description(std::move(description));
 }
 
-// Elements of computed sets are told apart by all they hold: the toolkit's own identity skips
-// computed attributes, which would fold every listed stream (or service) into one.
-int ByContent(const sdk::Val& v) { return sdk::HashString(v.ToString()); }
-
 std::string PrintedDigest(std::string_view prefix, const std::vector<sdk::Val>& list) {
   return common::hash::GetMD5Sum(std::string(prefix) + sdk::Val(list).ToString());
 }
@@ -112,7 +108,7 @@ sdk::Resource StreamObject() {
                                                       {"name", Computed(sdk::String(), "Name of the service ID.")},
                                                       {"product", Computed(sdk::String(), "The product associated with the service ID.")}})),
                                "Set of service IDs associated with the stream.")
-                          .Hash(ByContent)},
+                          .Hash(sdk::HashWholeValue)},
       {"latest_version", Computed(sdk::Int(), "Identifies the latestVersion version of the stream.")},
       {"product_id", Computed(sdk::String(), "The productId.")},
       {"stream_status", Computed(sdk::String(), "The activation status of the stream.")},
@@ -484,7 +480,7 @@ sdk::Resource StreamsDataSource() {
       {"group_id", sdk::Int().Optional().Description("Identifies the group where the stream is created. Required when "
                                                      "`log_type` is `MORVIKS`. Not supported with `zimbrel_support = "
                                                      "true`.")},
-      {"streams_details", Computed(sdk::SetOf(StreamObject()), "List of streams").Hash(ByContent)},
+      {"streams_details", Computed(sdk::SetOf(StreamObject()), "List of streams").Hash(sdk::HashWholeValue)},
   };
   r.read = StreamsRead;
   return r;
