@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/quinby/lookups.h"
 #include "provider/products/quinby/quinby.h"
 
 namespace tivrak::provider::products::quinby {
@@ -296,15 +297,7 @@ struct PopsModel {
 };
 
 Status ReadPops(Op& op, PopsModel& m) {
-  auto client = op.Client(api::Client);
-  auto all = ListAll<api::Pop>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Pop>> {
-    api::ListPopsRequest req;
-    req.Shared = "true";
-    req.Limit = limit;
-    req.Offset = offset;
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client->ListPops(op.ctx, req));
-    return Page<api::Pop>{std::move(r.Pops), r.Meta};
-  });
+  auto all = ListSharedPops(op.ctx, *op.Client(api::Client));
   if (!all.ok()) return op.AddError("Unable to list POPs", all.error().Message());
   auto& out = m.pops.emplace();
   for (const api::Pop& p : *all) {

@@ -98,15 +98,19 @@ Result<std::string> ResolveAppBundle(const Context& ctx, api::QUINBY& client, co
   return Error::New(fmt::format("app bundle {} not found", Quote(name)));
 }
 
+Result<std::vector<api::Pop>> ListSharedPops(const Context& ctx, api::QUINBY& client) {
+  return ListAll<api::Pop>(ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Pop>> {
+    api::ListPopsRequest req;
+    req.Shared = "true";
+    req.Limit = limit;
+    req.Offset = offset;
+    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListPops(ctx, req));
+    return Page<api::Pop>{std::move(r.Pops), r.Meta};
+  });
+}
+
 Result<std::string> ResolvePOP(const Context& ctx, api::QUINBY& client, const std::string& region) {
-  TIVRAK_ASSIGN_OR_RETURN(auto all, ListAll<api::Pop>(ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Pop>> {
-                            api::ListPopsRequest req;
-                            req.Shared = "true";
-                            req.Limit = limit;
-                            req.Offset = offset;
-                            TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListPops(ctx, req));
-                            return Page<api::Pop>{std::move(r.Pops), r.Meta};
-                          }));
+  TIVRAK_ASSIGN_OR_RETURN(auto all, ListSharedPops(ctx, client));
   for (const api::Pop& p : all) {
     if (p.Region == region) return p.UUIDURL;
   }

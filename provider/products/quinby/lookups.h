@@ -51,6 +51,8 @@ Result<std::vector<apiclient::quinby::AppBundle>> ListAppBundles(const Context& 
                                                                   const std::string& contract);
 Result<std::string> ResolveAppBundle(const Context& ctx, apiclient::quinby::QUINBY& client, const std::string& contract,
                                      const std::string& name);
+// Every shared point of presence.
+Result<std::vector<apiclient::quinby::Pop>> ListSharedPops(const Context& ctx, apiclient::quinby::QUINBY& client);
 // The shared point of presence serving `region`.
 Result<std::string> ResolvePOP(const Context& ctx, apiclient::quinby::QUINBY& client, const std::string& region);
 Result<std::vector<apiclient::quinby::ThinCertificateResponse>> ListThinCertificates(const Context& ctx,
