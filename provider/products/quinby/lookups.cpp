@@ -118,10 +118,11 @@ Result<std::string> ResolvePOP(const Context& ctx, api::QUINBY& client, const st
 }
 
 Result<std::vector<api::ThinCertificateResponse>> ListThinCertificates(const Context& ctx, api::QUINBY& client,
-                                                                        const std::string& contract, int64_t type) {
+                                                                        const std::string& contract, int64_t type,
+                                                                        const std::string& name) {
   return ListAll<api::ThinCertificateResponse>(
       ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::ThinCertificateResponse>> {
-        TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListThinCertificates(ctx, {contract, type, "", limit, offset}));
+        TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListThinCertificates(ctx, {contract, type, name, limit, offset}));
         return Page<api::ThinCertificateResponse>{std::move(r.Objects), r.Meta};
       });
 }

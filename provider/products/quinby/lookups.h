@@ -55,10 +55,12 @@ Result<std::string> ResolveAppBundle(const Context& ctx, apiclient::quinby::QUIN
 Result<std::vector<apiclient::quinby::Pop>> ListSharedPops(const Context& ctx, apiclient::quinby::QUINBY& client);
 // The shared point of presence serving `region`.
 Result<std::string> ResolvePOP(const Context& ctx, apiclient::quinby::QUINBY& client, const std::string& region);
+// The contract's certificates of `type`; only those named `name` when it is not empty.
 Result<std::vector<apiclient::quinby::ThinCertificateResponse>> ListThinCertificates(const Context& ctx,
                                                                                       apiclient::quinby::QUINBY& client,
                                                                                       const std::string& contract,
-                                                                                      int64_t type);
+                                                                                      int64_t type,
+                                                                                      const std::string& name = "");
 // The certificate for a custom-domain application: the uploaded one named `cert_name` when
 // `cert_type` is "uploaded", else the host's (created when there is none yet); none without host.
 Result<std::optional<std::string>> CustomDomainCert(const Context& ctx, apiclient::quinby::QUINBY& client,
