@@ -51,6 +51,15 @@ Result<std::vector<apiclient::quinby::AppBundle>> ListAppBundles(const Context& 
                                                                   const std::string& contract);
 Result<std::string> ResolveAppBundle(const Context& ctx, apiclient::quinby::QUINBY& client, const std::string& contract,
                                      const std::string& name);
+// Every connector, identity provider, and directory of an identity provider of the contract.
+Result<std::vector<apiclient::quinby::Connector>> ListConnectors(const Context& ctx, apiclient::quinby::QUINBY& client,
+                                                                 const std::string& contract);
+Result<std::vector<apiclient::quinby::IDPData>> ListIDPs(const Context& ctx, apiclient::quinby::QUINBY& client,
+                                                         const std::string& contract);
+Result<std::vector<apiclient::quinby::DirectoryData>> ListIDPDirectories(const Context& ctx,
+                                                                         apiclient::quinby::QUINBY& client,
+                                                                         const std::string& idp,
+                                                                         const std::string& contract);
 // Every shared point of presence.
 Result<std::vector<apiclient::quinby::Pop>> ListSharedPops(const Context& ctx, apiclient::quinby::QUINBY& client);
 // The shared point of presence serving `region`.
