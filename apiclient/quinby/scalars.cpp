@@ -19,6 +19,9 @@ Status Timestamp::FromJson(std::string_view text) {
   while (!text.empty() && text.back() == '"') text.remove_suffix(1);
   if (text.empty()) return Ok();
   if (Result<int64_t> secs = ParseInt(text); secs.ok()) {
+    // Only seconds an RFC 3339 time can write (years 1 to 9999); the rest would overflow the clock.
+    constexpr int64_t kFirst = -62135596800, kLast = 253402300799;
+    if (*secs < kFirst || *secs > kLast) return Error::New(fmt::format("unable to parse QUINBY time {}", Quote(text)));
     *this = Time::FromUnix(*secs);
     return Ok();
   }

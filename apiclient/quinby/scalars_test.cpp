@@ -44,6 +44,22 @@ TEST(TimestampTest, NullAndEmptyLeaveTheValueAndTheZeroTimeIsNull) {
   EXPECT_EQ(bad.error().Message(), R"(unable to parse QUINBY time "02/01/2024")");
 }
 
+TEST(TimestampTest, SecondsPastTheCalendarFail) {
+  // The API's seconds are outside input: the largest 64-bit values and those just past year 9999
+  // are refused with the ordinary parse error, the last second of 9999 is still read.
+  for (std::string_view text : {"9223372036854775807", "-9223372036854775808", R"("253402300800")", "-62135596801"}) {
+    SCOPED_TRACE(text);
+    Timestamp t;
+    Status st = t.FromJson(text);
+    ASSERT_FALSE(st.ok());
+    EXPECT_NE(st.error().Message().find("unable to parse QUINBY time"), std::string::npos) << st.error().Message();
+    EXPECT_TRUE(t.IsZero());
+  }
+  Timestamp last;
+  ASSERT_TRUE(last.FromJson("253402300799").ok());
+  EXPECT_EQ(*last.ToJson(), R"("9999-12-31T23:59:59Z")");
+}
+
 TEST(NumericStringTest, NumbersAndDigitTexts) {
   struct Row {
     std::string json;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "provider/products/quinby/lookups.h"
 #include "provider/products/quinby/quinby.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
@@ -35,13 +36,6 @@ framework::Set NameSet(const std::vector<std::string>& names) {
   std::vector<tfplugin::value::Value> out;
   for (const std::string& n : names) out.push_back(tfplugin::value::Value::String(n));
   return framework::Set::Known(tfplugin::value::Type::String(), std::move(out));
-}
-
-Result<std::vector<api::Connector>> ListConnectors(Op& op, api::QUINBY& client, const std::string& contract) {
-  return ListAll<api::Connector>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Connector>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListConnectors(op.ctx, {offset, limit, contract}));
-    return Page<api::Connector>{std::move(r.Connectors), r.Meta};
-  });
 }
 
 Result<std::vector<api::AppAgent>> ListAppAgents(Op& op, api::QUINBY& client, const AppRef& app) {
@@ -90,7 +84,7 @@ Result<bool> ReconcileAgents(Op& op, api::QUINBY& client, const AppRef& app, con
   std::vector<std::string> wanted;
   api::AssignAgentsRequest assign{app.uuid, {}, app.contract};
   if (!names.empty()) {
-    auto all = ListConnectors(op, client, app.contract);
+    auto all = ListConnectors(op.ctx, client, app.contract);
     if (!all.ok()) return op.AddError("Failed to List Connectors", AppDetail(app.uuid, all.error()));
     for (const std::string& n : names) {
       auto c = std::find_if(all->begin(), all->end(),
@@ -168,16 +162,6 @@ Result<std::vector<api::AppIDPMembership>> ListAppIDPMemberships(Op& op, api::QU
       });
 }
 
-Result<std::vector<api::DirectoryData>> ListIDPDirectories(Op& op, api::QUINBY& client,
-                                                           const std::string& idp,
-                                                           const std::string& contract) {
-  return ListAll<api::DirectoryData>(
-      op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::DirectoryData>> {
-        TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListIDPDirectories(op.ctx, {idp, contract, limit, offset}));
-        return Page<api::DirectoryData>{std::move(r.Directories), r.Meta};
-      });
-}
-
 // The configured names turned into the platform's identifiers; none when there is nothing to
 // assign. Every name is resolved before anything is changed.
 Result<std::optional<Resolved>> Resolve(Op& op, api::QUINBY& client, const AppRef& app,
@@ -189,10 +173,7 @@ Result<std::optional<Resolved>> Resolve(Op& op, api::QUINBY& client, const AppRe
     return op.AddError("Failed to Assign Identity Provider",
                        "app_authentication.app_idp is required to assign directories");
   }
-  auto idps = ListAll<api::IDPData>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::IDPData>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListIDPs(op.ctx, {app.contract, limit, offset}));
-    return Page<api::IDPData>{std::move(r.IDPs), r.Meta};
-  });
+  auto idps = ListIDPs(op.ctx, client, app.contract);
   if (!idps.ok()) {
     return op.AddError(
         "Failed to Find Identity Provider",
@@ -204,7 +185,7 @@ Result<std::optional<Resolved>> Resolve(Op& op, api::QUINBY& client, const AppRe
   }
   Resolved out{*idp, {}};
   if (dirs.empty()) return std::optional<Resolved>(std::move(out));
-  auto listed = ListIDPDirectories(op, client, idp->UUIDURL, app.contract);
+  auto listed = ListIDPDirectories(op.ctx, client, idp->UUIDURL, app.contract);
   if (!listed.ok()) {
     return op.AddError("Failed to Find Directory",
                        fmt::format("directories of IDP {} for application {}: {}", Quote(name), app.uuid,
@@ -410,7 +391,7 @@ Result<AuthAssignment> ReadAuthentication(Op& op, api::QUINBY& client, const App
       return out;
     }
     const api::AppIDPMembership& first = members->front();
-    auto listed = ListIDPDirectories(op, client, first.IDP.IDPUUIDURL, app.contract);
+    auto listed = ListIDPDirectories(op.ctx, client, first.IDP.IDPUUIDURL, app.contract);
     if (!listed.ok()) {
       return op.AddError("Failed to Read Directories",
                          fmt::format("directories of IDP {} for application {}: {}", Quote(first.IDP.Name),

@@ -5,6 +5,7 @@
 #include "provider/core/log/log.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
+#include "provider/products/quinby/lookups.h"
 #include "provider/products/quinby/quinby.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
@@ -322,13 +323,7 @@ Status Delete(Op& op, const CertificateModel<kCustom>& m) {
 
 Result<api::ThinCertificateResponse> FindThin(Op& op, api::QUINBY& client, const std::string& id,
                                               const std::string& contract, const std::string& name) {
-  TIVRAK_ASSIGN_OR_RETURN(
-      auto all, ListAll<api::ThinCertificateResponse>(
-                    op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::ThinCertificateResponse>> {
-                      TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListThinCertificates(
-                                                          op.ctx, {contract, kCustomType, name, limit, offset}));
-                      return Page<api::ThinCertificateResponse>{std::move(r.Objects), r.Meta};
-                    }));
+  TIVRAK_ASSIGN_OR_RETURN(auto all, ListThinCertificates(op.ctx, client, contract, kCustomType, name));
   for (auto& t : all) {
     if (t.UUIDURL == id) return std::move(t);
   }

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/quinby/lookups.h"
 #include "provider/products/quinby/quinby.h"
 
 namespace tivrak::provider::products::quinby {
@@ -178,21 +179,14 @@ struct IDPsModel {
 Status ReadIDPs(Op& op, IDPsModel& m) {
   auto client = op.Client(api::Client);
   const std::string contract = m.contract_id.ValueString();
-  auto idps = ListAll<api::IDPData>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::IDPData>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client->ListIDPs(op.ctx, {contract, limit, offset}));
-    return Page<api::IDPData>{std::move(r.IDPs), r.Meta};
-  });
+  auto idps = ListIDPs(op.ctx, *client, contract);
   if (!idps.ok()) {
     return op.AddError("Unable to list IDPs", fmt::format("Failed to list identity providers for contract {}: {}",
                                                           Quote(contract), idps.error().Message()));
   }
   auto& out = m.idps.emplace();
   for (const api::IDPData& idp : *idps) {
-    auto dirs = ListAll<api::DirectoryData>(
-        op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::DirectoryData>> {
-          TIVRAK_ASSIGN_OR_RETURN(auto r, client->ListIDPDirectories(op.ctx, {idp.UUIDURL, contract, limit, offset}));
-          return Page<api::DirectoryData>{std::move(r.Directories), r.Meta};
-        });
+    auto dirs = ListIDPDirectories(op.ctx, *client, idp.UUIDURL, contract);
     if (!dirs.ok() && Is(dirs.error(), api::ErrNotFound)) {
       return op.AddError("IDP No Longer Exists",
                          fmt::format("IDP {} (uuid: {}) was deleted while its directories were being read. Re-run the "
@@ -258,10 +252,7 @@ struct ConnectorsModel {
 Status ReadConnectors(Op& op, ConnectorsModel& m) {
   auto client = op.Client(api::Client);
   const std::string contract = m.contract_id.ValueString();
-  auto all = ListAll<api::Connector>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Connector>> {
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client->ListConnectors(op.ctx, {offset, limit, contract}));
-    return Page<api::Connector>{std::move(r.Connectors), r.Meta};
-  });
+  auto all = ListConnectors(op.ctx, *client, contract);
   if (!all.ok()) return op.AddError("Unable to list connectors", ContractDetail(m.contract_id, all.error()));
   auto& out = m.connectors.emplace();
   for (const api::Connector& c : *all) {
@@ -296,15 +287,7 @@ struct PopsModel {
 };
 
 Status ReadPops(Op& op, PopsModel& m) {
-  auto client = op.Client(api::Client);
-  auto all = ListAll<api::Pop>(op.ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Pop>> {
-    api::ListPopsRequest req;
-    req.Shared = "true";
-    req.Limit = limit;
-    req.Offset = offset;
-    TIVRAK_ASSIGN_OR_RETURN(auto r, client->ListPops(op.ctx, req));
-    return Page<api::Pop>{std::move(r.Pops), r.Meta};
-  });
+  auto all = ListSharedPops(op.ctx, *op.Client(api::Client));
   if (!all.ok()) return op.AddError("Unable to list POPs", all.error().Message());
   auto& out = m.pops.emplace();
   for (const api::Pop& p : *all) {

@@ -98,15 +98,42 @@ Result<std::string> ResolveAppBundle(const Context& ctx, api::QUINBY& client, co
   return Error::New(fmt::format("app bundle {} not found", Quote(name)));
 }
 
+Result<std::vector<api::Connector>> ListConnectors(const Context& ctx, api::QUINBY& client,
+                                                   const std::string& contract) {
+  return ListAll<api::Connector>(ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Connector>> {
+    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListConnectors(ctx, {offset, limit, contract}));
+    return Page<api::Connector>{std::move(r.Connectors), r.Meta};
+  });
+}
+
+Result<std::vector<api::IDPData>> ListIDPs(const Context& ctx, api::QUINBY& client, const std::string& contract) {
+  return ListAll<api::IDPData>(ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::IDPData>> {
+    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListIDPs(ctx, {contract, limit, offset}));
+    return Page<api::IDPData>{std::move(r.IDPs), r.Meta};
+  });
+}
+
+Result<std::vector<api::DirectoryData>> ListIDPDirectories(const Context& ctx, api::QUINBY& client,
+                                                           const std::string& idp, const std::string& contract) {
+  return ListAll<api::DirectoryData>(ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::DirectoryData>> {
+    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListIDPDirectories(ctx, {idp, contract, limit, offset}));
+    return Page<api::DirectoryData>{std::move(r.Directories), r.Meta};
+  });
+}
+
+Result<std::vector<api::Pop>> ListSharedPops(const Context& ctx, api::QUINBY& client) {
+  return ListAll<api::Pop>(ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Pop>> {
+    api::ListPopsRequest req;
+    req.Shared = "true";
+    req.Limit = limit;
+    req.Offset = offset;
+    TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListPops(ctx, req));
+    return Page<api::Pop>{std::move(r.Pops), r.Meta};
+  });
+}
+
 Result<std::string> ResolvePOP(const Context& ctx, api::QUINBY& client, const std::string& region) {
-  TIVRAK_ASSIGN_OR_RETURN(auto all, ListAll<api::Pop>(ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::Pop>> {
-                            api::ListPopsRequest req;
-                            req.Shared = "true";
-                            req.Limit = limit;
-                            req.Offset = offset;
-                            TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListPops(ctx, req));
-                            return Page<api::Pop>{std::move(r.Pops), r.Meta};
-                          }));
+  TIVRAK_ASSIGN_OR_RETURN(auto all, ListSharedPops(ctx, client));
   for (const api::Pop& p : all) {
     if (p.Region == region) return p.UUIDURL;
   }
@@ -114,10 +141,11 @@ Result<std::string> ResolvePOP(const Context& ctx, api::QUINBY& client, const st
 }
 
 Result<std::vector<api::ThinCertificateResponse>> ListThinCertificates(const Context& ctx, api::QUINBY& client,
-                                                                        const std::string& contract, int64_t type) {
+                                                                        const std::string& contract, int64_t type,
+                                                                        const std::string& name) {
   return ListAll<api::ThinCertificateResponse>(
       ctx, [&](int64_t offset, int64_t limit) -> Result<Page<api::ThinCertificateResponse>> {
-        TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListThinCertificates(ctx, {contract, type, "", limit, offset}));
+        TIVRAK_ASSIGN_OR_RETURN(auto r, client.ListThinCertificates(ctx, {contract, type, name, limit, offset}));
         return Page<api::ThinCertificateResponse>{std::move(r.Objects), r.Meta};
       });
 }

@@ -51,12 +51,25 @@ Result<std::vector<apiclient::quinby::AppBundle>> ListAppBundles(const Context& 
                                                                   const std::string& contract);
 Result<std::string> ResolveAppBundle(const Context& ctx, apiclient::quinby::QUINBY& client, const std::string& contract,
                                      const std::string& name);
+// Every connector, identity provider, and directory of an identity provider of the contract.
+Result<std::vector<apiclient::quinby::Connector>> ListConnectors(const Context& ctx, apiclient::quinby::QUINBY& client,
+                                                                 const std::string& contract);
+Result<std::vector<apiclient::quinby::IDPData>> ListIDPs(const Context& ctx, apiclient::quinby::QUINBY& client,
+                                                         const std::string& contract);
+Result<std::vector<apiclient::quinby::DirectoryData>> ListIDPDirectories(const Context& ctx,
+                                                                         apiclient::quinby::QUINBY& client,
+                                                                         const std::string& idp,
+                                                                         const std::string& contract);
+// Every shared point of presence.
+Result<std::vector<apiclient::quinby::Pop>> ListSharedPops(const Context& ctx, apiclient::quinby::QUINBY& client);
 // The shared point of presence serving `region`.
 Result<std::string> ResolvePOP(const Context& ctx, apiclient::quinby::QUINBY& client, const std::string& region);
+// The contract's certificates of `type`; only those named `name` when it is not empty.
 Result<std::vector<apiclient::quinby::ThinCertificateResponse>> ListThinCertificates(const Context& ctx,
                                                                                       apiclient::quinby::QUINBY& client,
                                                                                       const std::string& contract,
-                                                                                      int64_t type);
+                                                                                      int64_t type,
+                                                                                      const std::string& name = "");
 // The certificate for a custom-domain application: the uploaded one named `cert_name` when
 // `cert_type` is "uploaded", else the host's (created when there is none yet); none without host.
 Result<std::optional<std::string>> CustomDomainCert(const Context& ctx, apiclient::quinby::QUINBY& client,
