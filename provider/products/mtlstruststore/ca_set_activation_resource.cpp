@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "base/text.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -379,11 +378,6 @@ class Steps {
     if (!done.ok()) return Errorf("activation polling failed: {}", done.error());
     SetActivation(m, *done);
     return Ok();
-  }
-
-  static bool EqualFold(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
   }
 
   Result<Activation> WaitFor(const Context& parent, Duration timeout, api::MTLSTruststore& client,
