@@ -151,14 +151,7 @@ class Steps {
   static Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
     auto logger = hostlog::FromContext(op.ctx);
     logger->Debug("Importing CA Set Activation Resource");
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-      size_t at = import_id.find(':', start);
-      parts.emplace_back(import_id.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-      if (at == std::string_view::npos) break;
-      start = at + 1;
-    }
+    const std::vector<std::string> parts = Split(import_id, ":");
     if (parts.size() != 2) {
       return op.AddError("Invalid import ID format",
                          fmt::format("Expected format: 'caSetID:network', got: {}", Quote(import_id)));
