@@ -219,14 +219,10 @@ Status OptionalDescription(const std::optional<std::string>& d) {
 // "value 'x' is invalid. Must be one of: 'A', 'B' or 'C'" and the given ending; empty passes.
 Status Member(std::string_view value, std::initializer_list<std::string_view> allowed, std::string_view ending) {
   if (value.empty()) return Ok();
-  std::string list;
-  size_t i = 0;
   for (std::string_view a : allowed) {
     if (a == value) return Ok();
-    list += fmt::format("{}'{}'", i == 0 ? "" : (i + 1 == allowed.size() ? " or " : ", "), a);
-    ++i;
   }
-  return Error::New(fmt::format("value '{}' is invalid. Must be one of: {}{}", value, list, ending));
+  return Error::New(v::OneOfMessage(value, allowed) + std::string(ending));
 }
 
 // Each element must be one of the allowed statuses.

@@ -40,6 +40,7 @@ struct CertificateStatus : json::NamedString {
 // Statuses the resources look at.
 inline constexpr std::string_view kNotDeleted = "NOT_DELETED";
 inline constexpr std::string_view kDeleted = "DELETED";
+inline constexpr std::string_view kDeleting = "DELETING";
 inline constexpr std::string_view kInProgress = "IN_PROGRESS";
 inline constexpr std::string_view kComplete = "COMPLETE";
 inline constexpr std::string_view kFailed = "FAILED";

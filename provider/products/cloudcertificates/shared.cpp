@@ -133,12 +133,6 @@ bool Final(const std::string& status) {
   return status == "FAILED" || status == "ABORTED" || status == "COMPLETE" || status == "PARTIAL_SUCCESS";
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
 
 AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& client, int64_t lineage_id,
@@ -155,7 +149,7 @@ AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& c
   }
   if (found == nullptr) {
     out.diagnostics.AddError("Unexpected Response", fmt::format("Did not receive a {} activation for lineage {}.",
-                                                                Lower(network), lineage_id));
+                                                                ToLowerASCII(network), lineage_id));
     return out;
   }
   const int64_t activation_id = found->ActivationID;

@@ -345,12 +345,12 @@ class Steps {
     m.generation_id = Int64::Known(generation);
     bool ack = false;
     if (parts->size() == 3) {
-      const std::string& b = (*parts)[2];
-      if (b == "1" || b == "t" || b == "T" || b == "TRUE" || b == "true" || b == "True") {
-        ack = true;
-      } else if (!(b == "0" || b == "f" || b == "F" || b == "FALSE" || b == "false" || b == "False")) {
-        return op.AddError("Invalid Import ID", fmt::format("expected a boolean acknowledge_warnings, got: {}", Quote(b)));
+      auto parsed = ParseBool((*parts)[2]);
+      if (!parsed.ok()) {
+        return op.AddError("Invalid Import ID",
+                           fmt::format("expected a boolean acknowledge_warnings, got: {}", Quote((*parts)[2])));
       }
+      ack = *parsed;
     }
     m.acknowledge_warnings = Bool::Known(ack);
     m.timeouts = framework::Timeouts::Null({.create = true, .update = true});

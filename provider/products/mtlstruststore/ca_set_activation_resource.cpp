@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "base/text.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -152,14 +151,7 @@ class Steps {
   static Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
     auto logger = hostlog::FromContext(op.ctx);
     logger->Debug("Importing CA Set Activation Resource");
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-      size_t at = import_id.find(':', start);
-      parts.emplace_back(import_id.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-      if (at == std::string_view::npos) break;
-      start = at + 1;
-    }
+    const std::vector<std::string> parts = Split(import_id, ":");
     if (parts.size() != 2) {
       return op.AddError("Invalid import ID format",
                          fmt::format("Expected format: 'caSetID:network', got: {}", Quote(import_id)));
@@ -379,11 +371,6 @@ class Steps {
     if (!done.ok()) return Errorf("activation polling failed: {}", done.error());
     SetActivation(m, *done);
     return Ok();
-  }
-
-  static bool EqualFold(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
   }
 
   Result<Activation> WaitFor(const Context& parent, Duration timeout, api::MTLSTruststore& client,

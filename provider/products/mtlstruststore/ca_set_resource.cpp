@@ -286,6 +286,14 @@ class Steps {
       }
       return op.AddAPIError("read CA set error", got.error());
     }
+    // A deleted CA set stays readable for a while; kept in state it would never be created again.
+    if (got->CASetStatus == api::kDeleted || got->CASetStatus == api::kDeleting) {
+      logger->Debug("CA set is deleted, we can mark the resource as deleted");
+      return op.RemoveWithWarning(
+          "CA set is deleted, we can mark the resource as deleted",
+          fmt::format("CA set with ID {} has status {}. It may have been deleted outside of Terraform.", id,
+                      got->CASetStatus));
+    }
     typed::FromAPI(*got, m);
     if (!got->LatestVersion) {
       logger->Debug("CA set or version is not found");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/mtlstruststore/internal.h"
 #include "provider/products/mtlstruststore/mtlstruststore.h"
@@ -209,11 +210,6 @@ struct ActivationsDSModel {
               TIVRAK_ATTR(activations).Computed("List of CA set activations or deactivations."))
 };
 
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
-
 Status ReadActivations(Op& op, ActivationsDSModel& m) {
   hostlog::FromContext(op.ctx)->Debug("MTLS TrustStore CA Set Activations DataSource Read");
   auto client = op.Client(api::Client);
@@ -223,8 +219,8 @@ Status ReadActivations(Op& op, ActivationsDSModel& m) {
   m.ca_set_id = String::Known(*id);
   auto listed = client->ListCASetActivations(op.ctx, {*id});
   if (!listed.ok()) return fail(listed.error());
-  const std::string network = Upper(m.network.ValueString()), status = Upper(m.status.ValueString()),
-                    type = Upper(m.type.ValueString());
+  const std::string network = ToUpperASCII(m.network.ValueString()), status = ToUpperASCII(m.status.ValueString()),
+                    type = ToUpperASCII(m.type.ValueString());
   const int64_t version = m.version.IsNull() ? 0 : m.version.ValueInt64();
   std::vector<ActivationItem> items;
   for (const Activation& a : listed->Activations) {

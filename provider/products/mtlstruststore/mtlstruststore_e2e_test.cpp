@@ -305,6 +305,24 @@ TEST_P(TruststoreE2E, VanishedCASetLeavesBothResourcesWithAWarning) {
   EXPECT_FALSE(sets->StateValue(kS).has_value());
 }
 
+// A CA set deleted outside Terraform stays readable for a while in a deleted status.
+TEST_P(TruststoreE2E, DeletedCASetLeavesStateWithAWarning) {
+  for (const std::string status : {"DELETING", "DELETED"}) {
+    SCOPED_TRACE(status);
+    auto d = NewDriver();
+    const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA")}));
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    const std::string id = d->StateString(kS, "id");
+    api_->DeleteOutside(id, status);
+    auto refreshed = d->Refresh(cfg);
+    ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+    EXPECT_TRUE(Warned(refreshed, "CA set is deleted, we can mark the resource as deleted",
+                       "CA set with ID " + id + " has status " + status + "."))
+        << refreshed.Report();
+    EXPECT_FALSE(d->StateValue(kS).has_value());
+  }
+}
+
 TEST_P(TruststoreE2E, ActivationRefusals) {
   const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
   auto d = NewDriver();

@@ -467,6 +467,13 @@ void FakeAPI::Remove(const std::string& id) {
   std::lock_guard lock(mu_);
   sets_.Remove(id);
 }
+void FakeAPI::DeleteOutside(const std::string& id, const std::string& status) {
+  std::lock_guard lock(mu_);
+  sets_.Change(id, [&](CASet& s) {
+    s.status = status;
+    s.staging = s.production = std::nullopt;
+  });
+}
 bool FakeAPI::Has(const std::string& id) const { return sets_.Has(id); }
 int64_t FakeAPI::LatestVersion(const std::string& id) const {
   auto s = sets_.Get(id);

@@ -32,6 +32,8 @@ class FakeAPI {
   // A CA set made outside Terraform with one version of these certificates; returns its ID.
   std::string AddCASet(const std::string& name, const std::vector<std::string>& pems);
   void Remove(const std::string& id);
+  // Deleted outside Terraform: the CA set stays readable in `status` (DELETING or DELETED).
+  void DeleteOutside(const std::string& id, const std::string& status);
   bool Has(const std::string& id) const;
   int64_t LatestVersion(const std::string& id) const;
   std::optional<int64_t> ActiveOn(const std::string& id, const std::string& network) const;
