@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "apiclient/errs/problem.h"
 #include "apiclient/fennics/fennics.h"
 #include "apiclient/log/log.h"
 #include "base/text.h"
@@ -166,7 +167,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(Wanted w, ReadWanted(d));
   Result<json::List<api::LoadBalancerActivation>> all =
       ClientOf(meta)->ListLoadBalancerActivations(op.ctx(), AllOf(w.origin_id));
-  if (!all.ok()) return Errorf("{} read: {}", ErrCorvaneActivation, all.error().Message());
+  if (!all.ok()) return Errorf("{} read: {}", ErrCorvaneActivation, all.error());
   for (const api::LoadBalancerActivation& a : *all) {
     if (a.Version != w.version || a.Network.str() != w.network || a.Status.str() != "active") continue;
     return tf::SetAttrs(d, {{"status", Val(a.Status.str())}, {"version", Val::Int64(a.Version)}});
@@ -288,7 +289,9 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
   r.schema_version = 1;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
   r.create = ChangeStep(s, false);
-  r.read = schemamap::ReadOrRemove("Corvane Activation", {ErrNotActive}, Read);
+  // Gone with its origin (404) or replaced by another version: either way the next plan activates it.
+  r.read =
+      schemamap::ReadOrRemove("Corvane Activation", {ErrNotActive, apiclient::errs::StatusTarget(404)}, Read);
   r.update = ChangeStep(s, true);
   r.delete_ = Forget;
   r.importer = sdk::Importer{Import};

@@ -343,6 +343,18 @@ TEST_P(CorvaneActivationE2E, RetriedWhileUnknownOnTheNetworkThenFollowedToActive
   ExpectSigned();
 }
 
+TEST_P(CorvaneActivationE2E, OriginGoneLeavesStateWithAWarning) {
+  auto d = NewDriver();
+  const std::string cfg = ActivationCfg("staging", 1);
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  // The platform answers 404 for the activations of an origin it no longer has.
+  api_->RemoveOrigin("lb_one");
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Corvane Activation not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+}
+
 TEST_P(CorvaneActivationE2E, RefusalsAndTheirMessages) {
   auto d = NewDriver();
   api_->RefuseOriginActivations(1, "origin is locked");
