@@ -2,6 +2,11 @@
 // gives for the same schemas, whose shared blocks the server encodes once and refers to.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "base/crypto.h"
 #include "bench/server/schema_call.h"
 #include "main/products.h"
 #include "provider/core/registry/registry.h"
@@ -42,6 +47,21 @@ TEST(SchemaAnswerTest, ServedBytesAreThoseOfTheGeneratedMessage) {
   ASSERT_FALSE(schema.data_source_schemas.empty());
   EXPECT_TRUE(served == ViaMessage(schema)) << "served " << served.size() << " bytes";
   EXPECT_EQ(Served((*srv)->channel()), served);
+
+  // The answer is pinned: a change of the code that builds or encodes schemas (start-up, the
+  // bases products are written on) must leave these bytes alone, and a change of what a type
+  // declares shows here and is recorded on purpose.
+  const std::string pinned_file = std::string(MAIN_TESTDATA) + "/schema_answer.sha256";
+  const std::string got = Sha256Hex(served) + " " + std::to_string(served.size()) + "\n";
+  if (const char* out = std::getenv("TIVRAK_SCHEMA_ANSWER_OUT")) std::ofstream(out, std::ios::binary) << served;
+  if (std::getenv("TIVRAK_UPDATE_SCHEMA_PIN") != nullptr) std::ofstream(pinned_file) << got;
+  std::ifstream in(pinned_file);
+  std::stringstream pinned;
+  pinned << in.rdbuf();
+  EXPECT_EQ(got, pinned.str())
+      << "the schema answer changed; if that is meant, record it with\n"
+         "  TIVRAK_UPDATE_SCHEMA_PIN=1 build/test/main/tivrak_main_schema_answer_test\n"
+         "(TIVRAK_SCHEMA_ANSWER_OUT=<file> writes the answer's bytes, to compare two builds)";
 }
 
 }  // namespace
