@@ -1,5 +1,7 @@
 #include "tfplugin/framework/validators.h"
 
+#include "tfplugin/framework/facts.h"
+
 #include <re2/re2.h>
 
 #include <fmt/format.h>
@@ -27,10 +29,18 @@ size_t CodePoints(const std::string& s) {
   return n;
 }
 
+// The values a one-of check accepts, for AllowedValues.
+struct Listed {
+  virtual ~Listed() = default;
+  std::vector<std::string> allowed;
+};
+
 template <typename V, typename F>
-class Simple final : public TypedValidator<V> {
+class Simple final : public TypedValidator<V>, public Listed {
  public:
-  Simple(std::string d, F f) : d_(std::move(d)), f_(std::move(f)) {}
+  Simple(std::string d, F f, std::vector<std::string> allowed = {}) : d_(std::move(d)), f_(std::move(f)) {
+    this->allowed = std::move(allowed);
+  }
   std::string Description() const override { return d_; }
   void ValidateTyped(const Context&, const TypedValidatorRequest<V>& req, Diagnostics* diags) const override {
     if (req.config_value.IsNullOrUnknown()) return;
@@ -43,8 +53,8 @@ class Simple final : public TypedValidator<V> {
 };
 
 template <typename V, typename F>
-ValidatorPtr MakeSimple(std::string d, F f) {
-  return std::make_shared<Simple<V, F>>(std::move(d), std::move(f));
+ValidatorPtr MakeSimple(std::string d, F f, std::vector<std::string> allowed = {}) {
+  return std::make_shared<Simple<V, F>>(std::move(d), std::move(f), std::move(allowed));
 }
 
 std::string JoinQuoted(const std::vector<std::string>& v) {
@@ -128,6 +138,7 @@ class ValuesAreValidator final : public Validator {
  public:
   explicit ValuesAreValidator(std::vector<ValidatorPtr> vs) : vs_(std::move(vs)) {}
   std::string Description() const override { return "every element: " + DescribeAll(vs_, " and "); }
+  const std::vector<ValidatorPtr>& validators() const { return vs_; }
   void Validate(const Context& ctx, const ValidatorRequest& req, Diagnostics* diags) const override {
     const value::Value& v = req.config_value;
     if (v.IsNull() || !v.IsKnown()) return;
@@ -340,12 +351,15 @@ class CombinationConfigValidator final : public ConfigValidator {
 
 ValidatorPtr StringOneOf(std::vector<std::string> values) {
   std::string desc = "value must be one of: " + JoinQuoted(values);
-  return MakeSimple<String>(desc, [values, desc](const TypedValidatorRequest<String>& r, Diagnostics* d) {
-    const std::string& v = r.config_value.ValueString();
-    if (std::find(values.begin(), values.end(), v) == values.end()) {
-      Invalid(d, r.path, fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, Quote(v))));
-    }
-  });
+  return MakeSimple<String>(
+      desc,
+      [values, desc](const TypedValidatorRequest<String>& r, Diagnostics* d) {
+        const std::string& v = r.config_value.ValueString();
+        if (std::find(values.begin(), values.end(), v) == values.end()) {
+          Invalid(d, r.path, fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, Quote(v))));
+        }
+      },
+      values);
 }
 
 ValidatorPtr StringNoneOf(std::vector<std::string> values) {
@@ -390,12 +404,32 @@ ValidatorPtr Int64Between(int64_t min, int64_t max) {
 }
 ValidatorPtr Int64OneOf(std::vector<int64_t> values) {
   std::string desc = fmt::format("value must be one of: [{}]", fmt::join(values, ", "));
-  return MakeSimple<Int64>(desc, [values, desc](const TypedValidatorRequest<Int64>& r, Diagnostics* d) {
-    if (std::find(values.begin(), values.end(), r.config_value.ValueInt64()) == values.end()) {
-      Invalid(d, r.path, fmt::format("Attribute {} {}{}", Where(r.path), desc,
-                                     Got(r.sensitive, std::to_string(r.config_value.ValueInt64()))));
+  std::vector<std::string> shown;
+  for (int64_t v : values) shown.push_back(std::to_string(v));
+  return MakeSimple<Int64>(
+      desc,
+      [values, desc](const TypedValidatorRequest<Int64>& r, Diagnostics* d) {
+        if (std::find(values.begin(), values.end(), r.config_value.ValueInt64()) == values.end()) {
+          Invalid(d, r.path, fmt::format("Attribute {} {}{}", Where(r.path), desc,
+                                         Got(r.sensitive, std::to_string(r.config_value.ValueInt64()))));
+        }
+      },
+      std::move(shown));
+}
+
+std::vector<std::string> AllowedValues(const Validator& v) {
+  if (const auto* l = dynamic_cast<const Listed*>(&v)) return l->allowed;
+  return {};
+}
+
+std::vector<std::string> AllowedElementValues(const Validator& v) {
+  std::vector<std::string> out;
+  if (const auto* each = dynamic_cast<const ValuesAreValidator*>(&v)) {
+    for (const ValidatorPtr& inner : each->validators()) {
+      for (std::string& a : AllowedValues(*inner)) out.push_back(std::move(a));
     }
-  });
+  }
+  return out;
 }
 
 ValidatorPtr SizeAtLeast(int64_t min) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tfplugin/framework/facts.h"
 #include "tfplugin/framework/test_util.h"
 
 namespace tivrak::tfplugin::framework {
@@ -107,6 +108,16 @@ TEST_P(CombinationTest, Checks) {
   ExactlyOneOfConfig({PathExpression::MatchRoot("group_id"), PathExpression::MatchRoot("contract_id")})
       ->ValidateConfig(Context::Background(), config, &d);
   EXPECT_EQ(d.HasError(), c.exactly_one_fails);
+}
+
+TEST(ValidatorFactsTest, OneOfValidatorsTellTheValuesTheyAccept) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(AllowedValues(*StringOneOf({"STAGING", "PRODUCTION"})), (V{"STAGING", "PRODUCTION"}));
+  EXPECT_EQ(AllowedValues(*Int64OneOf({1, 2})), (V{"1", "2"}));
+  EXPECT_EQ(AllowedValues(*StringLengthAtLeast(1)), V{});
+  EXPECT_EQ(AllowedValues(*ValuesAre({StringOneOf({"A"})})), V{});
+  EXPECT_EQ(AllowedElementValues(*ValuesAre({StringOneOf({"A", "B"})})), (V{"A", "B"}));
+  EXPECT_EQ(AllowedElementValues(*StringOneOf({"A"})), V{});
 }
 
 }  // namespace

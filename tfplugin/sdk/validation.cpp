@@ -1,5 +1,7 @@
 #include "tfplugin/sdk/validation.h"
 
+#include "tfplugin/sdk/facts.h"
+
 #include "base/json.h"
 
 #include <fmt/format.h>
@@ -36,10 +38,11 @@ Diagnostics ToDiagnostics(const ValidateResult& r, const value::AttributePath& p
   return out;
 }
 
-}  // namespace
-
-ValidateDiagFunc ToDiagFunc(ValidateFunc f) {
-  return [f = std::move(f)](const Val& v, const value::AttributePath& path) {
+// The wrappers and one-of checks are named types, not lambdas, so that AllowedValues can find the
+// values a schema's validator accepts behind its std::function.
+struct DiagOfValue {
+  ValidateFunc f;
+  Diagnostics operator()(const Val& v, const value::AttributePath& path) const {
     std::string key;
     const auto& steps = path.steps();
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
@@ -49,21 +52,25 @@ ValidateDiagFunc ToDiagFunc(ValidateFunc f) {
       }
     }
     return ToDiagnostics(f(v, key), path);
-  };
-}
+  }
+};
 
-Validator Schema::WithKey(ValidateFunc f) {
-  return [f = std::move(f)](const Val& v, const std::string& key, const value::AttributePath& path) {
+struct KeyValidator {
+  ValidateFunc f;
+  Diagnostics operator()(const Val& v, const std::string& key, const value::AttributePath& path) const {
     return ToDiagnostics(f(v, key), path);
-  };
-}
+  }
+};
 
-Validator Schema::WithPath(ValidateDiagFunc f) {
-  return [f = std::move(f)](const Val& v, const std::string&, const value::AttributePath& path) { return f(v, path); };
-}
+struct PathValidator {
+  ValidateDiagFunc f;
+  Diagnostics operator()(const Val& v, const std::string&, const value::AttributePath& path) const { return f(v, path); }
+};
 
-ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case) {
-  return [valid = std::move(valid), ignore_case](const Val& v, std::string_view key) {
+struct StringIn {
+  std::vector<std::string> valid;
+  bool ignore_case = false;
+  ValidateResult operator()(const Val& v, std::string_view key) const {
     if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", key));
     for (const std::string& s : valid) {
       if (s == v.String() || (ignore_case && Fold(s) == Fold(v.String()))) return ValidateResult{};
@@ -75,7 +82,53 @@ ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case) {
     }
     list += "]";
     return Fail(fmt::format("expected {} to be one of {}, got {}", key, list, v.String()));
-  };
+  }
+};
+
+struct IntIn {
+  std::vector<int64_t> valid;
+  ValidateResult operator()(const Val& v, std::string_view key) const {
+    if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
+    for (int64_t i : valid) {
+      if (i == v.Int()) return ValidateResult{};
+    }
+    std::string list = "[";
+    for (size_t i = 0; i < valid.size(); ++i) {
+      if (i) list += " ";
+      list += std::to_string(valid[i]);
+    }
+    list += "]";
+    return Fail(fmt::format("expected {} to be one of {}, got {}", key, list, v.Int()));
+  }
+};
+
+std::vector<std::string> AllowedBy(const ValidateFunc& f) {
+  if (const auto* s = f.target<StringIn>()) return s->valid;
+  std::vector<std::string> out;
+  if (const auto* i = f.target<IntIn>()) {
+    for (int64_t n : i->valid) out.push_back(std::to_string(n));
+  }
+  return out;
+}
+
+}  // namespace
+
+ValidateDiagFunc ToDiagFunc(ValidateFunc f) { return DiagOfValue{std::move(f)}; }
+
+Validator Schema::WithKey(ValidateFunc f) { return KeyValidator{std::move(f)}; }
+
+Validator Schema::WithPath(ValidateDiagFunc f) { return PathValidator{std::move(f)}; }
+
+std::vector<std::string> AllowedValues(const Schema& s) {
+  if (const auto* k = s.validator.target<KeyValidator>()) return AllowedBy(k->f);
+  if (const auto* p = s.validator.target<PathValidator>()) {
+    if (const auto* d = p->f.target<DiagOfValue>()) return AllowedBy(d->f);
+  }
+  return {};
+}
+
+ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case) {
+  return StringIn{std::move(valid), ignore_case};
 }
 
 ValidateFunc StringLenBetween(int64_t min, int64_t max) {
@@ -146,21 +199,7 @@ ValidateFunc IntAtMost(int64_t max) {
   };
 }
 
-ValidateFunc IntInSlice(std::vector<int64_t> valid) {
-  return [valid = std::move(valid)](const Val& v, std::string_view key) {
-    if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
-    for (int64_t i : valid) {
-      if (i == v.Int()) return ValidateResult{};
-    }
-    std::string list = "[";
-    for (size_t i = 0; i < valid.size(); ++i) {
-      if (i) list += " ";
-      list += std::to_string(valid[i]);
-    }
-    list += "]";
-    return Fail(fmt::format("expected {} to be one of {}, got {}", key, list, v.Int()));
-  };
-}
+ValidateFunc IntInSlice(std::vector<int64_t> valid) { return IntIn{std::move(valid)}; }
 
 ValidateFunc FloatBetween(double min, double max) {
   return [min, max](const Val& v, std::string_view key) {

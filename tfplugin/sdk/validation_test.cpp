@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tfplugin/sdk/facts.h"
 #include "tfplugin/sdk/test_util.h"
 
 namespace tivrak::tfplugin::sdk {
@@ -197,6 +198,19 @@ TEST(ValidationTest, RawConfigValidatorsSeeTheConfiguration) {
   OneResource t(r);
   EXPECT_EQ(Summaries(t.Validate(t.J(R"({"protocol":4})"))), "protocol must be 3");
   EXPECT_EQ(Summaries(t.Validate(t.J(R"({"protocol":3})"))), "");
+}
+
+TEST(ValidationTest, OneOfValidatorsTellTheValuesTheyAccept) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(AllowedValues(String().Validate(StringInSlice({"IP", "GEO"}, false))), (V{"IP", "GEO"}));
+  EXPECT_EQ(AllowedValues(String().Validate(ToDiagFunc(StringInSlice({"A"}, true)))), (V{"A"}));
+  EXPECT_EQ(AllowedValues(Int().Validate(IntInSlice({4, 6}))), (V{"4", "6"}));
+  EXPECT_EQ(AllowedValues(Int().Validate(IntBetween(1, 3))), V{});
+  EXPECT_EQ(AllowedValues(String()), V{});
+  // The wrapped check still refuses what it refused before.
+  OneResource t(Resource{.schema = {{"type", String().Optional().Validate(ToDiagFunc(StringInSlice({"IP"}, false)))}}});
+  EXPECT_EQ(Summaries(t.Validate(t.J(R"({"type":"GEO"})"))), "expected type to be one of [\"IP\"], got GEO");
+  EXPECT_EQ(Summaries(t.Validate(t.J(R"({"type":"IP"})"))), "");
 }
 
 }  // namespace

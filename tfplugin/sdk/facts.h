@@ -1,0 +1,16 @@
+// What a schema-map attribute's validator tells a reader of the schema, for reference pages. None
+// of it reaches the protocol schema.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tfplugin/sdk/schema.h"
+
+namespace tivrak::tfplugin::sdk {
+
+// The values the attribute's validator accepts when it is StringInSlice or IntInSlice (also behind
+// ToDiagFunc), as written; empty for any other validator.
+std::vector<std::string> AllowedValues(const Schema& s);
+
+}  // namespace tivrak::tfplugin::sdk
