@@ -82,6 +82,13 @@ void SetUpLogging(const Flags& flags) {
   tfplugin::hostlog::Default()->SetLevel(tfplugin::hostlog::Level::kTrace);
 }
 
+Result<std::shared_ptr<tfplugin::server::ProviderServer>> NewProviderServer(
+    const std::vector<provider::subprovider::Subprovider>& subproviders) {
+  auto sdk = provider::core::NewProtoV6SDKProvider(subproviders);
+  if (!sdk.ok()) return sdk.error();
+  return tfplugin::mux::New(Context::Background(), {*sdk, provider::core::NewFrameworkServer(subproviders)});
+}
+
 int Run(int argc, char** argv, const std::function<void()>& register_products) {
   Flags flags;
   if (auto code = ParseFlags(argc, argv, &flags, stderr)) return *code;
@@ -90,11 +97,7 @@ int Run(int argc, char** argv, const std::function<void()>& register_products) {
 
   if (register_products) register_products();
 
-  auto sdk = provider::core::NewProtoV6SDKProvider(provider::registry::Subproviders());
-  if (!sdk.ok()) return Fatal(sdk.error().Message());
-  auto typed = provider::core::NewFrameworkServer(provider::registry::Subproviders());
-
-  auto joined = tfplugin::mux::New(Context::Background(), {*sdk, typed});
+  auto joined = NewProviderServer(provider::registry::Subproviders());
   if (!joined.ok()) return Fatal(joined.error().Message());
 
   tfplugin::server::ServeOptions opts;

@@ -4,8 +4,19 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "base/result.h"
+
+namespace tivrak::provider::subprovider {
+struct Subprovider;
+}
+namespace tivrak::tfplugin::server {
+class ProviderServer;
+}
 
 namespace tivrak::entry {
 
@@ -24,6 +35,11 @@ std::optional<int> ParseFlags(int argc, char** argv, Flags* flags, std::FILE* er
 // Steps 2 and 3 of start-up: with `debug` the API clients' default logger writes debug lines on
 // standard error; the default host logger is set to trace either way.
 void SetUpLogging(const Flags& flags);
+
+// The two providers of `subproviders` joined behind one protocol-6 server (schema-map first), as
+// the plug-in serves them.
+Result<std::shared_ptr<tfplugin::server::ProviderServer>> NewProviderServer(
+    const std::vector<provider::subprovider::Subprovider>& subproviders);
 
 // Runs the entry. `register_products` fills the sub-provider registry before anything reads it.
 int Run(int argc, char** argv, const std::function<void()>& register_products);

@@ -4,8 +4,9 @@
 //   mtlstruststore, reportinggroups, iam, appsec, accountprotection (after appsec), truvam (after
 //   appsec), clientlists, fennics, harlo, larkflow, dns, morviks, sarn, imaging, networklists,
 //   property (last, after its rule-format tables).
-// A product adds one line at its place, `Register(<package>::NewSubprovider());`, and links its
-// library in main/CMakeLists.txt (tivrak_main_products).
+// A product adds one row at its place in Products() (its package, the family its reference pages
+// are grouped under, its NewSubprovider) and links its library in main/CMakeLists.txt
+// (tivrak_main_products).
 #include "main/products.h"
 
 #include "provider/core/registry/registry.h"
@@ -34,37 +35,37 @@
 
 namespace tivrak::entry {
 
-namespace {
-
-void Register(provider::subprovider::Subprovider s) {
-  provider::registry::RegisterSubprovider(std::move(s));
+const std::vector<Product>& Products() {
+  namespace products = provider::products;
+  static const std::vector<Product> list{
+      {"apidefinitions", "API Definitions", [] { return products::apidefinitions::NewSubprovider(); }},
+      {"cloudaccess", "Cloud Access Keys", [] { return products::cloudaccess::NewSubprovider(); }},
+      {"cloudcertificates", "Cloud Certificates", [] { return products::cloudcertificates::NewSubprovider(); }},
+      {"parvex", "Origin-Cache Wrappers", [] { return products::parvex::NewSubprovider(); }},
+      {"quinby", "Access Applications", [] { return products::quinby::NewSubprovider(); }},
+      {"mtlskeystore", "Mutual-TLS Keystore", [] { return products::mtlskeystore::NewSubprovider(); }},
+      {"mtlstruststore", "Mutual-TLS Truststore", [] { return products::mtlstruststore::NewSubprovider(); }},
+      {"reportinggroups", "Reporting Groups", [] { return products::reportinggroups::NewSubprovider(); }},
+      {"iam", "Identity and Access Management", [] { return products::iam::NewSubprovider(); }},
+      {"appsec", "Application Security", [] { return products::appsec::NewSubprovider(); }},
+      {"accountprotection", "Account Protection", [] { return products::accountprotection::NewSubprovider(); }},
+      {"truvam", "Bot Management", [] { return products::truvam::NewSubprovider(); }},
+      {"clientlists", "Client Lists", [] { return products::clientlists::NewSubprovider(); }},
+      {"fennics", "Edge Policies", [] { return products::fennics::NewSubprovider(); }},
+      {"harlo", "Certificate Enrollments", [] { return products::harlo::NewSubprovider(); }},
+      {"larkflow", "Log Streaming", [] { return products::larkflow::NewSubprovider(); }},
+      {"dns", "DNS", [] { return products::dns::NewSubprovider(); }},
+      {"morviks", "Edge Compute", [] { return products::morviks::NewSubprovider(); }},
+      {"sarn", "Traffic Management", [] { return products::sarn::NewSubprovider(); }},
+      {"imaging", "Image and Video Policies", [] { return products::imaging::NewSubprovider(); }},
+      {"networklists", "Network Lists", [] { return products::networklists::NewSubprovider(); }},
+      {"property", "Properties", [] { return products::property::NewSubprovider(); }},
+  };
+  return list;
 }
 
-}  // namespace
-
 void RegisterProducts() {
-  Register(provider::products::apidefinitions::NewSubprovider());
-  Register(provider::products::cloudaccess::NewSubprovider());
-  Register(provider::products::cloudcertificates::NewSubprovider());
-  Register(provider::products::parvex::NewSubprovider());
-  Register(provider::products::quinby::NewSubprovider());
-  Register(provider::products::mtlskeystore::NewSubprovider());
-  Register(provider::products::mtlstruststore::NewSubprovider());
-  Register(provider::products::reportinggroups::NewSubprovider());
-  Register(provider::products::iam::NewSubprovider());
-  Register(provider::products::appsec::NewSubprovider());
-  Register(provider::products::accountprotection::NewSubprovider());
-  Register(provider::products::truvam::NewSubprovider());
-  Register(provider::products::clientlists::NewSubprovider());
-  Register(provider::products::fennics::NewSubprovider());
-  Register(provider::products::harlo::NewSubprovider());
-  Register(provider::products::larkflow::NewSubprovider());
-  Register(provider::products::dns::NewSubprovider());
-  Register(provider::products::morviks::NewSubprovider());
-  Register(provider::products::sarn::NewSubprovider());
-  Register(provider::products::imaging::NewSubprovider());
-  Register(provider::products::networklists::NewSubprovider());
-  Register(provider::products::property::NewSubprovider());
+  for (const Product& p : Products()) provider::registry::RegisterSubprovider(p.make());
 }
 
 }  // namespace tivrak::entry

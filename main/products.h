@@ -1,9 +1,24 @@
 // The one ordered list of product packages the plug-in is built from.
 #pragma once
 
+#include <vector>
+
+namespace tivrak::provider::subprovider {
+struct Subprovider;
+}
+
 namespace tivrak::entry {
 
-// Registers every product's sub-provider, in the order the products build on each other.
+struct Product {
+  const char* package;  // the folder under provider/products
+  const char* family;   // what users know the product as: the group of its reference pages
+  provider::subprovider::Subprovider (*make)();
+};
+
+// The products in the order they build on each other.
+const std::vector<Product>& Products();
+
+// Registers every product's sub-provider, in that order.
 void RegisterProducts();
 
 }  // namespace tivrak::entry
