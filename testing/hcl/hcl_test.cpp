@@ -194,6 +194,11 @@ action "tivrak_w" "go" {
                                                 "data.tivrak_z.c@resource.tf:20", "action.tivrak_w.go@resource.tf:23",
                                                 "import.tivrak_x.a@import.tf:1"}));
 
+  std::vector<std::string> refs;
+  for (const Reference& r : c->references()) refs.push_back(r.address + "|" + r.path + "@" + r.source.ToString());
+  // depends_on and import's "to" name objects; only values read attributes.
+  EXPECT_EQ(refs, (std::vector<std::string>{"tivrak_y.b|id@resource.tf:21", "tivrak_y.b|id@resource.tf:25"}));
+
   // Planned without data sources, nothing is read: the data block goes, and what refers to it
   // is unknown.
   auto plan = ToTerraformJson({*f1}, {.without_data_sources = true});

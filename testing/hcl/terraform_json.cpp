@@ -389,6 +389,11 @@ class Converter {
       return UnknownValue();
     }
     TIVRAK_ASSIGN_OR_RETURN(std::string address, ObjectAddress(e));
+    Expr rest;
+    rest.steps.assign(e.steps.begin() + (e.text == "data" ? 2 : 1), e.steps.end());
+    std::string path = rest.ReferenceText();
+    if (path.starts_with(".")) path.erase(0, 1);
+    out_.references_.push_back({address, path, {file_->name, e.pos.line}});
     if (options_.without_data_sources && address.starts_with("data.")) return UnknownValue();
     return Json::String("${" + e.ReferenceText() + "}");
   }

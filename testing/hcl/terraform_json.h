@@ -37,6 +37,14 @@ struct Declared {
   std::string import_id;
 };
 
+// A reference to a declared resource or data source, wherever it is written (outputs and locals
+// too), so that its attribute path can be checked against the object's schema.
+struct Reference {
+  std::string address;  // the object: "tivrak_x.n" or "data.tivrak_x.n"
+  std::string path;     // what follows it, in Terraform's display form: "rule[0].port"
+  Source source;
+};
+
 struct ConvertOptions {
   // Data sources are left out and references to them read as unknown, so that planning the
   // resources reads nothing from the platform.
@@ -48,6 +56,7 @@ class Configuration {
   // The configuration in Terraform's JSON form.
   const std::string& json() const { return json_; }
   const std::vector<Declared>& declared() const { return declared_; }
+  const std::vector<Reference>& references() const { return references_; }
   // Where the attribute at `path` ("rule[0].port", Terraform's display form) of the object at
   // `address` is written; the nearest enclosing attribute or block when that path is not written,
   // the object's block when the address is known but nothing under it matches, and the first
@@ -58,6 +67,7 @@ class Configuration {
   friend class Converter;
   std::string json_;
   std::vector<Declared> declared_;
+  std::vector<Reference> references_;
   std::map<std::string, Source, std::less<>> places_;  // address + '\n' + path
   std::string first_file_;
 };

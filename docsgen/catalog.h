@@ -1,0 +1,62 @@
+// Every type the plug-in serves, as its reference pages and the example checks need it: the
+// schema from the plug-in's own GetProviderSchema answer (read through the test driver, as
+// Terraform reads it), the product family from the sub-provider that declares the type, and what
+// the toolkits know beyond the protocol schema (defaults, the values a one-of validator accepts,
+// whether a resource can be imported).
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "main/products.h"
+#include "tfplugin/value/schema.h"
+
+namespace tivrak::docsgen {
+
+enum class Kind { kResource, kDataSource, kAction };
+
+// "resources", "data-sources", "actions": the folder of pages and examples.
+std::string_view KindFolder(Kind k);
+// "resource.tf", "data-source.tf", "action.tf".
+std::string_view ExampleFile(Kind k);
+// "Resource", "Data Source", "Action".
+std::string_view KindTitle(Kind k);
+
+// What the schema does not say about one attribute.
+struct AttrFacts {
+  std::string default_value;         // as a literal ("\"STAGING\"", "true", "20m0s"); empty when none
+  std::vector<std::string> allowed;  // values a one-of validator accepts
+  bool allowed_elements = false;     // `allowed` applies to each element of a collection
+};
+
+struct TypeInfo {
+  Kind kind = Kind::kResource;
+  std::string name;     // "tivrak_reportinggroups_group"
+  std::string family;   // the product family
+  std::string package;  // the product's folder
+  tfplugin::value::Schema schema;
+  // By attribute path, blocks and nested attributes joined with ".": "rule.port".
+  std::map<std::string, AttrFacts> facts;
+  bool importable = false;  // resources only
+
+  // The name without "tivrak_": the page's file name.
+  std::string ShortName() const;
+};
+
+struct Catalog {
+  tfplugin::value::Schema provider;
+  std::vector<TypeInfo> types;  // resources, then data sources, then actions, each by name
+
+  const TypeInfo* Find(Kind kind, std::string_view name) const;
+};
+
+// Serves `products` as the plug-in serves them and reads their answer.
+Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products);
+
+// The product that declares each type, from the type names alone (no schema is built).
+std::map<std::pair<Kind, std::string>, entry::Product> Owners(const std::vector<entry::Product>& products);
+
+}  // namespace tivrak::docsgen
