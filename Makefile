@@ -15,7 +15,7 @@ TEST_FLAGS = -DCMAKE_BUILD_TYPE=Debug -DTIVRAK_WERROR=ON -DTIVRAK_SANITIZE=ON -D
 # CPU (user, sys) and wall seconds of each step, read by scripts/build-report.sh.
 TIMED = /usr/bin/time -a -o $(abspath $(TEST_DIR))/times.txt -f
 
-.PHONY: setup install test test-asan bench fuzz clean
+.PHONY: setup install test test-asan bench fuzz docs clean
 
 setup:
 	@bash scripts/setup.sh
@@ -42,6 +42,13 @@ bench: setup
 	cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTIVRAK_BENCH=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@bash scripts/run-benchmarks.sh $(RELEASE_DIR)
+
+# The reference pages under docs/, from the plug-in's own schema answer and examples/; it lists the
+# attributes that still have no description. Built in the test tree, which `make test` keeps.
+docs: setup
+	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) $(TEST_FLAGS)
+	cmake --build $(TEST_DIR) -j $(JOBS) --target tivrak-docs
+	$(TEST_DIR)/docsgen/tivrak-docs --root .
 
 clean:
 	rm -rf build
