@@ -36,19 +36,19 @@ function(tivrak_product_e2e_wire_plugin_ target)
   endif()
 endfunction()
 
-# The product template (docs/product-template) is compiled with every build, never linked, so it
+# The product template (docs/dev/product-template) is compiled with every build, never linked, so it
 # keeps up with the base. Its includes read as a real product's: the folder is seen as
 # provider/products/example and its api.h as apiclient/example/example.h.
 set(_tivrak_template ${PROJECT_BINARY_DIR}/product-template)
 file(MAKE_DIRECTORY ${_tivrak_template}/provider/products ${_tivrak_template}/apiclient/example)
-file(CREATE_LINK ${PROJECT_SOURCE_DIR}/docs/product-template ${_tivrak_template}/provider/products/example SYMBOLIC)
-file(CREATE_LINK ${PROJECT_SOURCE_DIR}/docs/product-template/api.h ${_tivrak_template}/apiclient/example/example.h
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/docs/dev/product-template ${_tivrak_template}/provider/products/example SYMBOLIC)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/docs/dev/product-template/api.h ${_tivrak_template}/apiclient/example/example.h
      SYMBOLIC)
 add_library(tivrak_product_template OBJECT
-  ${PROJECT_SOURCE_DIR}/docs/product-template/example.cpp
-  ${PROJECT_SOURCE_DIR}/docs/product-template/widget_resource.cpp
-  ${PROJECT_SOURCE_DIR}/docs/product-template/widgets_data_source.cpp
-  ${PROJECT_SOURCE_DIR}/docs/product-template/example_e2e_test.cpp)
+  ${PROJECT_SOURCE_DIR}/docs/dev/product-template/example.cpp
+  ${PROJECT_SOURCE_DIR}/docs/dev/product-template/widget_resource.cpp
+  ${PROJECT_SOURCE_DIR}/docs/dev/product-template/widgets_data_source.cpp
+  ${PROJECT_SOURCE_DIR}/docs/dev/product-template/example_e2e_test.cpp)
 target_include_directories(tivrak_product_template PRIVATE ${_tivrak_template})
 target_link_libraries(tivrak_product_template PRIVATE tivrak_provider_typed tivrak_provider_customtypes
                       tivrak_provider_common tivrak_testing_producte2e nlohmann_json::nlohmann_json GTest::gmock)
