@@ -106,7 +106,7 @@ const std::map<std::string, FakeMaker>& FakeMakers() {
 const fs::path& Root() {
   static const fs::path root = [] {
     fs::current_path(TIVRAK_SOURCE_DIR);
-    return fs::path(".");
+    return fs::path();
   }();
   return root;
 }
@@ -230,6 +230,13 @@ std::vector<std::string> Check(const LoadedExample& ex, Kind kind, const std::st
 // ---- every example ----
 
 class ExampleTest : public ::testing::TestWithParam<Example> {};
+
+}  // namespace
+
+// How gtest names an example in its messages.
+void PrintTo(const Example& e, std::ostream* os) { *os << e.Name(); }
+
+namespace {
 
 TEST_P(ExampleTest, PassesThePluginsValidationAndPlan) {
   const Example& e = GetParam();
