@@ -20,32 +20,24 @@ namespace framework = tfplugin::framework;
 namespace sdk = tfplugin::sdk;
 namespace value = tfplugin::value;
 
-std::string_view KindFolder(Kind k) {
-  switch (k) {
-    case Kind::kResource: return "resources";
-    case Kind::kDataSource: return "data-sources";
-    case Kind::kAction: return "actions";
-  }
-  return "";
+namespace {
+
+struct KindNames {
+  std::string_view folder, file, title;
+};
+
+const KindNames& NamesOf(Kind k) {
+  static constexpr KindNames kNames[] = {{"resources", "resource.tf", "Resource"},
+                                         {"data-sources", "data-source.tf", "Data Source"},
+                                         {"actions", "action.tf", "Action"}};
+  return kNames[static_cast<int>(k)];
 }
 
-std::string_view ExampleFile(Kind k) {
-  switch (k) {
-    case Kind::kResource: return "resource.tf";
-    case Kind::kDataSource: return "data-source.tf";
-    case Kind::kAction: return "action.tf";
-  }
-  return "";
-}
+}  // namespace
 
-std::string_view KindTitle(Kind k) {
-  switch (k) {
-    case Kind::kResource: return "Resource";
-    case Kind::kDataSource: return "Data Source";
-    case Kind::kAction: return "Action";
-  }
-  return "";
-}
+std::string_view KindFolder(Kind k) { return NamesOf(k).folder; }
+std::string_view ExampleFile(Kind k) { return NamesOf(k).file; }
+std::string_view KindTitle(Kind k) { return NamesOf(k).title; }
 
 std::string TypeInfo::ShortName() const {
   constexpr std::string_view kPrefix = "tivrak_";

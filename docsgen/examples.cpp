@@ -26,23 +26,16 @@ std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
-// The block keyword of a kind's own blocks.
+// The block keyword of a kind's own blocks, and what the reader calls them.
 std::string_view Keyword(Kind k) {
-  switch (k) {
-    case Kind::kResource: return "resource";
-    case Kind::kDataSource: return "data";
-    case Kind::kAction: return "action";
-  }
-  return "";
+  static constexpr std::string_view kKeywords[] = {"resource", "data", "action"};
+  return kKeywords[static_cast<int>(k)];
 }
 
 hcl::Declared::Kind DeclaredKind(Kind k) {
-  switch (k) {
-    case Kind::kResource: return hcl::Declared::Kind::kResource;
-    case Kind::kDataSource: return hcl::Declared::Kind::kData;
-    case Kind::kAction: return hcl::Declared::Kind::kAction;
-  }
-  return hcl::Declared::Kind::kResource;
+  static constexpr hcl::Declared::Kind kDeclared[] = {hcl::Declared::Kind::kResource, hcl::Declared::Kind::kData,
+                                                      hcl::Declared::Kind::kAction};
+  return kDeclared[static_cast<int>(k)];
 }
 
 // The words of a shell line, with '...' and "..." taken whole.
