@@ -196,7 +196,7 @@ class SchemaWriter {
     std::string head = kind;
     for (const std::string& m : marks) head += ", " + m;
     std::string text = Sentence(Trim(description), FactsText(path, description));
-    if (deprecated) text = Sentence(text, Trim("**Deprecated:** " + deprecation));
+    if (deprecated && !Trim(deprecation).empty()) text = Sentence(text, "**Deprecated:** " + Trim(deprecation));
     if (!link.empty()) text += fmt::format("{}(see [below for nested schema](#{}))", text.empty() ? "" : " ", link);
     std::string line = fmt::format("- `{}` ({})", name, head);
     if (!text.empty()) line += " " + IndentContinuation(text, "  ");
@@ -446,7 +446,10 @@ std::string TypePage(const TypeInfo& t, const ExampleFiles& examples) {
   std::string out = FrontMatter(fmt::format("{} {} - tivrak", t.name, KindTitle(t.kind)), t.family, root.description);
   out += fmt::format("# {} ({})\n\n", t.name, KindTitle(t.kind));
   if (std::string d = Trim(root.description); !d.empty()) out += d + "\n\n";
-  if (root.deprecated) out += Trim("**Deprecated:** " + root.deprecation_message) + "\n\n";
+  if (root.deprecated) {
+    std::string why = Trim(root.deprecation_message);
+    out += (why.empty() ? std::string("**Deprecated.**") : "**Deprecated:** " + why) + "\n\n";
+  }
 
   out += "## Example Usage\n\n";
   if (std::string ex = Trim(examples.main); !ex.empty()) {
