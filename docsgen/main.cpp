@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     std::printf("no description: %s\n", u.c_str());
     (u.find(": ") == std::string::npos ? types : attributes) += 1;
   }
+  std::fflush(stdout);
   std::fprintf(stderr, "%zu pages written under %s; %zu attributes and %zu types have no description\n",
                pages.size(), docs.string().c_str(), attributes, types);
   return 0;
