@@ -1,0 +1,3 @@
+# A policy's client-side protection configuration is imported by the configuration's ID and the
+# policy's ID: `CONFIG_ID:SECURITY_POLICY_ID`.
+terraform import tivrak_appsec_clientside_protection_configuration.example 12345:shop_54321

@@ -1,0 +1,3 @@
+# A custom rule's action is imported by the configuration's ID, the policy's ID and the rule's ID:
+# `CONFIG_ID:SECURITY_POLICY_ID:CUSTOM_RULE_ID`.
+terraform import tivrak_appsec_custom_rule_action.example 12345:shop_54321:661234

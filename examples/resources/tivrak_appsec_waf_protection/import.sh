@@ -1,0 +1,3 @@
+# The firewall switch of a policy is imported by the configuration's ID and the policy's ID:
+# `CONFIG_ID:SECURITY_POLICY_ID`.
+terraform import tivrak_appsec_waf_protection.example 12345:shop_54321
