@@ -1,0 +1,19 @@
+data "tivrak_appsec_configuration" "storefront" {
+  name = "Storefront"
+}
+
+data "tivrak_appsec_security_policy" "storefront" {
+  config_id            = data.tivrak_appsec_configuration.storefront.config_id
+  security_policy_name = "Storefront"
+}
+
+# The policy's action on one bot detection; without `detection_id`, on every detection.
+data "tivrak_truvam_bot_detection_action" "example" {
+  config_id          = data.tivrak_appsec_configuration.storefront.config_id
+  security_policy_id = data.tivrak_appsec_security_policy.storefront.security_policy_id
+  detection_id       = "4ab7e51a-2f89-4c6e-8bd5-e2b7c0a8f1d3"
+}
+
+output "bot_detection_action_json" {
+  value = data.tivrak_truvam_bot_detection_action.example.json
+}

@@ -1,0 +1,2 @@
+# A serve-alternate action is imported by its configuration and its action ID: `CONFIG_ID:ACTION_ID`.
+terraform import tivrak_truvam_serve_alternate_action.example 43253:2916220
