@@ -1,4 +1,4 @@
-# The users whose access to property 123456 is blocked.
+# The users blocked from a property, named by its asset ID (`asset_id` of tivrak_property).
 data "tivrak_iam_property_users" "example" {
   asset_id  = "aid_123456"
   user_type = "blocked"
