@@ -1,5 +1,5 @@
 data "tivrak_edge_hostname" "example" {
-  edge_hostname = "downloads.example.com.edge.tivrak.net"
+  edge_hostname = "downloads.example.com.secure.tivrak.net"
   contract_id   = "ctr_1-ABCDE"
   group_id      = "grp_12345"
 }

@@ -6,7 +6,7 @@ resource "tivrak_property" "downloads" {
 
   hostnames {
     cname_from             = "downloads.example.com"
-    cname_to               = "downloads.example.com.edge.tivrak.net"
+    cname_to               = "downloads.example.com.secure.tivrak.net"
     cert_provisioning_type = "DEFAULT"
   }
 }

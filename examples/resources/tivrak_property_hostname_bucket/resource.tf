@@ -10,7 +10,7 @@ resource "tivrak_edge_hostname" "downloads" {
   contract_id   = "ctr_1-ABCDE"
   group_id      = "grp_12345"
   product_id    = "prd_Download_Delivery"
-  edge_hostname = "downloads.example.com.edge.tivrak.net"
+  edge_hostname = "downloads.example.com.secure.tivrak.net"
   ip_behavior   = "IPV6_COMPLIANCE"
 }
 
