@@ -1,0 +1,5 @@
+data "tivrak_contracts" "example" {}
+
+output "contracts" {
+  value = data.tivrak_contracts.example.contracts
+}

@@ -1,0 +1,5 @@
+data "tivrak_groups" "example" {}
+
+output "groups" {
+  value = data.tivrak_groups.example.groups
+}
