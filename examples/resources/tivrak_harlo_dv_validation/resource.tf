@@ -7,21 +7,17 @@ resource "tivrak_harlo_dv_enrollment" "storefront" {
   signature_algorithm = "SHA-256"
 
   admin_contact {
-    first_name   = "Alex"
-    last_name    = "Morgan"
-    title        = "Certificate administrator"
-    organization = "Example Corp"
-    email        = "certs@example.com"
-    phone        = "+1 617-555-0100"
-    country_code = "US"
+    first_name = "Alex"
+    last_name  = "Morgan"
+    email      = "certs@example.com"
+    phone      = "+1 617-555-0100"
   }
 
   tech_contact {
-    first_name   = "Sam"
-    last_name    = "Lee"
-    organization = "Tivrak"
-    email        = "slee@tivrak.example.com"
-    phone        = "+1 617-555-0199"
+    first_name = "Sam"
+    last_name  = "Lee"
+    email      = "slee@tivrak.example.com"
+    phone      = "+1 617-555-0199"
   }
 
   organization {
@@ -36,14 +32,12 @@ resource "tivrak_harlo_dv_enrollment" "storefront" {
 
   csr {
     country_code = "US"
-    state        = "MA"
     city         = "Cambridge"
     organization = "Example Corp"
   }
 
   network_configuration {
-    geography               = "core"
-    disallowed_tls_versions = ["TLSv1", "TLSv1_1"]
+    geography = "core"
   }
 }
 
