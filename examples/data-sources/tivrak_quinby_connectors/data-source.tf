@@ -1,0 +1,7 @@
+data "tivrak_quinby_connectors" "example" {
+  contract_id = "1-ABCDE"
+}
+
+output "connectors" {
+  value = data.tivrak_quinby_connectors.example.connectors
+}

@@ -1,0 +1,7 @@
+data "tivrak_sarn_resources" "example" {
+  domain = "storefront.sarn.net"
+}
+
+output "resources" {
+  value = data.tivrak_sarn_resources.example.resources
+}

@@ -1,0 +1,3 @@
+# An autonomous-system map is imported by its domain and its name, separated by a colon:
+# `DOMAIN:MAP_NAME`.
+terraform import tivrak_sarn_asmap.example storefront.sarn.net:carriers
