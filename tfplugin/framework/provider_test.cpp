@@ -543,6 +543,18 @@ TEST(ActionTest, InvokeSendsProgressAndDiagnostics) {
   EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Next step"));
 }
 
+TEST(TimeoutsTest, BlockAndAttributeSayWhatTheyHold) {
+  const TimeoutsOptions opts{.create = true, .del = true, .descriptions = {{"create", "Own words."}}};
+  const Block b = TimeoutsBlock(opts);
+  const Attribute a = TimeoutsAttribute(opts);
+  EXPECT_EQ(b.description, "How long the operations may take before they fail.");
+  EXPECT_EQ(a.description, b.description);
+  ASSERT_EQ(b.attributes.size(), 2u);
+  EXPECT_EQ(b.attributes[0].description, "Own words.");
+  EXPECT_EQ(b.attributes[1].description,
+            R"(How long the delete operation may take, as a duration such as "30s", "10m" or "2h45m" (units s, m and h).)");
+}
+
 TEST(TimeoutsTest, ReadsDurationsWithFallback) {
   TimeoutsOptions opts{.create = true, .update = true};
   value::Type t = TimeoutsType(opts);

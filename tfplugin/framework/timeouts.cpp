@@ -48,12 +48,16 @@ std::vector<Attribute> EntryAttributes(const TimeoutsOptions& o) {
   return attrs;
 }
 
+constexpr const char* kTimeoutsText = "How long the operations may take before they fail.";
+
 }  // namespace
 
-Block TimeoutsBlock(const TimeoutsOptions& opts) { return SingleNestedBlock("timeouts", EntryAttributes(opts)); }
+Block TimeoutsBlock(const TimeoutsOptions& opts) {
+  return SingleNestedBlock("timeouts", EntryAttributes(opts)).Description(kTimeoutsText);
+}
 
 Attribute TimeoutsAttribute(const TimeoutsOptions& opts) {
-  return SingleNestedAttribute("timeouts", EntryAttributes(opts)).Optional();
+  return SingleNestedAttribute("timeouts", EntryAttributes(opts)).Optional().Description(kTimeoutsText);
 }
 
 value::Type TimeoutsType(const TimeoutsOptions& opts) {

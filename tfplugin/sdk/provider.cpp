@@ -223,7 +223,7 @@ server::GetProviderSchemaResponse Provider::GetProviderSchema(const Context&, co
     CoreSchemas convert;
     schema_.provider = convert.OfProviderBlock(provider_block_->schema);
     for (const auto& [name, t] : resources_) schema_.resource_schemas.emplace(name, convert.Of(*Ready(*t)));
-    for (const auto& [name, t] : data_sources_) schema_.data_source_schemas.emplace(name, convert.Of(*Ready(*t)));
+    for (const auto& [name, t] : data_sources_) schema_.data_source_schemas.emplace(name, convert.Of(*Ready(*t), true));
     schema_.server_capabilities = Capabilities();
   });
   return schema_;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "base/text.h"
 #include "tfplugin/sdk/tree.h"
 
 namespace tivrak::tfplugin::sdk {
@@ -259,7 +260,29 @@ void CoreSchemas::Convert(const SchemaMap& m, value::Block& out) {
   for (const auto& [name, s] : m) ConvertOne(name, s, out);
 }
 
-value::Schema CoreSchemas::Of(const Resource& r) {
+namespace {
+
+// "1h30m0s" as a user writes it: "1h30m".
+std::string ShortDuration(Duration d) {
+  std::string s = FormatDuration(d);
+  if (s.ends_with("m0s")) s.resize(s.size() - 2);
+  if (s.ends_with("h0m")) s.resize(s.size() - 2);
+  return s;
+}
+
+// Each entry exists only where the resource declares a time for it, so "default" covers the
+// operations without an entry.
+std::string TimeoutDescription(std::string_view key, Duration d, bool only_entry) {
+  const std::string what = key != "default" ? "the " + std::string(key) + " operation"
+                           : only_entry     ? std::string("each operation")
+                                            : std::string("an operation without an entry of its own");
+  return "How long " + what + " may take, as a duration such as \"30s\", \"10m\" or \"2h45m\"; " +
+         ShortDuration(d) + " when not set.";
+}
+
+}  // namespace
+
+value::Schema CoreSchemas::Of(const Resource& r, bool is_data_source) {
   value::Schema out;
   out.version = r.schema_version;
   Convert(r.schema, out.block);
@@ -271,16 +294,22 @@ value::Schema CoreSchemas::Of(const Resource& r) {
     id.type = value::Type::String();
     id.optional = true;
     id.computed = true;
+    id.description = is_data_source ? "Identifier of the data source's result."
+                                    : "Identifier of the resource in the Terraform state.";
     out.block.attributes.push_back(std::move(id));
   }
   if (r.timeouts && !r.schema.count("timeouts")) {
     auto block = std::make_shared<value::Block>();
+    block->description = "How long the operations may take before they fail.";
+    const auto& t = *r.timeouts;
+    const bool only_default = !t.create && !t.read && !t.update && !t.delete_;
     auto add = [&](const char* key, const std::optional<Duration>& d) {
       if (!d) return;
       value::Attribute a;
       a.name = key;
       a.type = value::Type::String();
       a.optional = true;
+      a.description = TimeoutDescription(key, *d, only_default);
       block->attributes.push_back(std::move(a));
     };
     add("create", r.timeouts->create);
@@ -303,7 +332,9 @@ value::Schema CoreSchemas::OfProviderBlock(const SchemaMap& m) {
   return out;
 }
 
-value::Schema CoreSchema(const Resource& r, bool /*is_data_source*/) { return CoreSchemas().Of(r); }
+value::Schema CoreSchema(const Resource& r, bool is_data_source) {
+  return CoreSchemas().Of(r, is_data_source);
+}
 
 value::Schema CoreSchema(const SchemaMap& provider_block) { return CoreSchemas().OfProviderBlock(provider_block); }
 

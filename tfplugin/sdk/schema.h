@@ -214,7 +214,7 @@ value::Schema CoreSchema(const SchemaMap& provider_block);
 // address: convert only while the resources live.
 class CoreSchemas {
  public:
-  value::Schema Of(const Resource& r);
+  value::Schema Of(const Resource& r, bool is_data_source = false);
   value::Schema OfProviderBlock(const SchemaMap& m);
 
  private:

@@ -66,6 +66,44 @@ TEST(SchemaTest, ProtocolSchemaOfBlocksAndAttributes) {
   EXPECT_EQ(t->block->attributes[0].name, "delete");
 }
 
+// The `id` and `timeouts` the toolkit adds say what they are; each entry names its own time as a
+// user writes it.
+TEST(SchemaTest, AddedIdAndTimeoutsHaveDescriptions) {
+  using std::chrono::hours, std::chrono::minutes, std::chrono::seconds;
+  Resource r;
+  r.schema = {{"name", String().Optional()}};
+  r.timeouts = ResourceTimeout{
+      .create = minutes(90), .read = seconds(45), .update = seconds(90), .delete_ = hours(2), .default_ = minutes(20)};
+  value::Schema s = CoreSchema(r);
+  ASSERT_NE(Attr(s.block, "id"), nullptr);
+  EXPECT_EQ(Attr(s.block, "id")->description, "Identifier of the resource in the Terraform state.");
+  EXPECT_EQ(Attr(CoreSchema(r, true).block, "id")->description, "Identifier of the data source's result.");
+
+  const value::NestedBlock* t = Nested(s.block, "timeouts");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->block->description, "How long the operations may take before they fail.");
+  const std::string form = R"(, as a duration such as "30s", "10m" or "2h45m"; )";
+  const std::pair<const char*, std::string> want[] = {
+      {"create", "How long the create operation may take" + form + "1h30m when not set."},
+      {"read", "How long the read operation may take" + form + "45s when not set."},
+      {"update", "How long the update operation may take" + form + "1m30s when not set."},
+      {"delete", "How long the delete operation may take" + form + "2h when not set."},
+      {"default", "How long an operation without an entry of its own may take" + form + "20m when not set."},
+  };
+  for (const auto& [key, text] : want) {
+    ASSERT_NE(Attr(*t->block, key), nullptr) << key;
+    EXPECT_EQ(Attr(*t->block, key)->description, text) << key;
+  }
+
+  r.timeouts = ResourceTimeout{.default_ = hours(1)};
+  EXPECT_EQ(Nested(CoreSchema(r).block, "timeouts")->block->attributes.at(0).description,
+            "How long each operation may take" + form + "1h when not set.");
+
+  // An `id` the resource declares keeps its own words.
+  r.schema = {{"id", String().Computed().Description("The group's ID")}};
+  EXPECT_EQ(Attr(CoreSchema(r).block, "id")->description, "The group's ID");
+}
+
 // A block definition used in several places is converted once; a description of its own gives
 // a block of its own.
 TEST(SchemaTest, SharedBlocksAreConvertedOnce) {

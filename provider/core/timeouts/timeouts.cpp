@@ -28,7 +28,16 @@ sdk::Schema Block(std::string description) { return Block(std::move(description)
 sdk::Schema Block(std::string description, const std::vector<std::string>& keys) {
   sdk::SchemaMap fields;
   for (const std::string& key : keys) {
-    fields.emplace(key, sdk::String().Optional().Validate(sdk::ValidateDiagFunc(ValidateDurationFormat)));
+    // "default" covers the operations without an entry of their own.
+    const std::string what = key != "default"    ? "the " + key + " operation"
+                             : keys.size() == 1 ? std::string("each operation")
+                                                : std::string("an operation without an entry of its own");
+    fields.emplace(key, sdk::String()
+                            .Optional()
+                            .Description("How long " + what +
+                                         " may take, as a duration such as \"30m\" or \"1h30m\"; the resource's "
+                                         "own default when not set.")
+                            .Validate(sdk::ValidateDiagFunc(ValidateDurationFormat)));
   }
   return sdk::ListOf(sdk::Block(std::move(fields))).Optional().MaxItems(1).Description(std::move(description));
 }

@@ -54,5 +54,18 @@ TEST(MigrateToExplicitTest, WrapsANonNullTimeoutsValue) {
   }
 }
 
+// The block keeps the resource's words and says what each entry is; "default" covers what the
+// other entries do not.
+TEST(BlockTest, EntriesSayWhatTheyAre) {
+  const std::string form = R"(, as a duration such as "30m" or "1h30m"; the resource's own default when not set.)";
+  const sdk::Schema one = Block("Enables to set timeout for processing");
+  EXPECT_EQ(one.description, "Enables to set timeout for processing");
+  EXPECT_EQ(one.elem_resource->schema.at("default").description, "How long each operation may take" + form);
+  const sdk::Schema two = Block("Enables to set timeout for processing", {"default", "delete"});
+  EXPECT_EQ(two.elem_resource->schema.at("default").description,
+            "How long an operation without an entry of its own may take" + form);
+  EXPECT_EQ(two.elem_resource->schema.at("delete").description, "How long the delete operation may take" + form);
+}
+
 }  // namespace
 }  // namespace tivrak::provider::timeouts

@@ -73,22 +73,41 @@ Result<bool> ParseEnvBool(const char* env, const std::string& text) {
 
 // ---- the provider block ----
 
+namespace {
+
+// Both declarations of the block say the same.
+constexpr const char* kObriskrcText =
+    "The path of the credentials file; when unset, the OBRISKRC environment variable, else ~/.obriskrc";
+constexpr const char* kConfigText =
+    "Credentials given inline in place of the credentials file; a complete set in the environment still wins over "
+    "them";
+constexpr const char* kCacheEnabledText = "Whether answers of the API are kept in memory for ten minutes, default true";
+constexpr const char* kHostText = "The host name of the API that the credentials are for";
+constexpr const char* kAccessTokenText = "The access token of the API client";
+constexpr const char* kClientTokenText = "The client token of the API client";
+constexpr const char* kClientSecretText = "The client secret of the API client";
+constexpr const char* kMaxBodyText = "The largest number of request-body bytes that are signed, default 131072";
+constexpr const char* kAccountKeyText = "The account switch key, which every request then carries";
+
+}  // namespace
+
 sdk::SchemaMap SDKProviderBlock() {
   return {
-      {"obriskrc", sdk::String().Optional()},
+      {"obriskrc", sdk::String().Optional().Description(kObriskrcText)},
       {"config_section", sdk::String().Optional().Description("The section of the obriskrc file to use for configuration")},
       {"config", sdk::SetOf(sdk::Block({
-                                {"host", sdk::String().Required()},
-                                {"access_token", sdk::String().Required().Sensitive()},
-                                {"client_token", sdk::String().Required().Sensitive()},
-                                {"client_secret", sdk::String().Required().Sensitive()},
-                                {"max_body", sdk::Int().Optional()},
-                                {"account_key", sdk::String().Optional()},
+                                {"host", sdk::String().Required().Description(kHostText)},
+                                {"access_token", sdk::String().Required().Sensitive().Description(kAccessTokenText)},
+                                {"client_token", sdk::String().Required().Sensitive().Description(kClientTokenText)},
+                                {"client_secret", sdk::String().Required().Sensitive().Description(kClientSecretText)},
+                                {"max_body", sdk::Int().Optional().Description(kMaxBodyText)},
+                                {"account_key", sdk::String().Optional().Description(kAccountKeyText)},
                             }))
                      .Optional()
+                     .Description(kConfigText)
                      .MaxItems(1)
                      .ConflictsWith({"obriskrc", "config_section"})},
-      {"cache_enabled", sdk::Bool().Optional()},
+      {"cache_enabled", sdk::Bool().Optional().Description(kCacheEnabledText)},
       {"request_limit",
        sdk::Int().Optional().Description("The maximum number of API requests to be made per second (0 for no limit)")},
       {"retry_max", sdk::Int().Optional().Description("The maximum number retires of API requests, default 10")},
@@ -107,9 +126,9 @@ framework::Schema FrameworkProviderSchema() {
   return framework::Schema{
       .attributes =
           {
-              StringAttribute("obriskrc").Optional(),
+              StringAttribute("obriskrc").Optional().Description(kObriskrcText),
               StringAttribute("config_section").Optional().Description("The section of the obriskrc file to use for configuration"),
-              BoolAttribute("cache_enabled").Optional(),
+              BoolAttribute("cache_enabled").Optional().Description(kCacheEnabledText),
               Int64Attribute("request_limit")
                   .Optional()
                   .Description("The maximum number of API requests to be made per second (0 for no limit)"),
@@ -123,14 +142,29 @@ framework::Schema FrameworkProviderSchema() {
               BoolAttribute("retry_disabled").Optional().Description("Should the retries of API requests be disabled, default false"),
           },
       .blocks = {framework::SetNestedBlock(
-          "config", {
-                        StringAttribute("host").Required().Validators({validators::NotEmptyString()}),
-                        StringAttribute("access_token").Required().Sensitive().Validators({validators::NotEmptyString()}),
-                        StringAttribute("client_token").Required().Sensitive().Validators({validators::NotEmptyString()}),
-                        StringAttribute("client_secret").Required().Sensitive().Validators({validators::NotEmptyString()}),
-                        Int64Attribute("max_body").Optional(),
-                        StringAttribute("account_key").Optional(),
-                    })},
+                     "config",
+                     {
+                         StringAttribute("host").Required().Description(kHostText).Validators(
+                             {validators::NotEmptyString()}),
+                         StringAttribute("access_token")
+                             .Required()
+                             .Sensitive()
+                             .Description(kAccessTokenText)
+                             .Validators({validators::NotEmptyString()}),
+                         StringAttribute("client_token")
+                             .Required()
+                             .Sensitive()
+                             .Description(kClientTokenText)
+                             .Validators({validators::NotEmptyString()}),
+                         StringAttribute("client_secret")
+                             .Required()
+                             .Sensitive()
+                             .Description(kClientSecretText)
+                             .Validators({validators::NotEmptyString()}),
+                         Int64Attribute("max_body").Optional().Description(kMaxBodyText),
+                         StringAttribute("account_key").Optional().Description(kAccountKeyText),
+                     })
+                     .Description(kConfigText)},
   };
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace tivrak::provider::core {
 
@@ -142,6 +144,25 @@ TEST(ProviderBlockTest, BothDeclarationsHaveTheSameValueType) {
   auto sdk_block = sdk::CoreSchema(SDKProviderBlock());
   auto typed = FrameworkProviderSchema().ToProtocol();
   EXPECT_EQ(tfplugin::value::ImpliedType(sdk_block.block), tfplugin::value::ImpliedType(typed.block));
+}
+
+// Terraform shows the first declaration's words, so the two must say the same, and say something
+// for every attribute and block.
+std::map<std::string, std::string> Descriptions(const tfplugin::value::Block& b, const std::string& prefix = "") {
+  std::map<std::string, std::string> out;
+  for (const auto& a : b.attributes) out[prefix + a.name] = a.description;
+  for (const auto& nb : b.block_types) {
+    out[prefix + nb.type_name] = nb.block->description;
+    out.merge(Descriptions(*nb.block, prefix + nb.type_name + "."));
+  }
+  return out;
+}
+
+TEST(ProviderBlockTest, BothDeclarationsDescribeEveryAttributeAlike) {
+  const auto sdk_words = Descriptions(sdk::CoreSchema(SDKProviderBlock()).block);
+  EXPECT_EQ(sdk_words, Descriptions(FrameworkProviderSchema().ToProtocol().block));
+  EXPECT_EQ(sdk_words.size(), 15u);
+  for (const auto& [path, text] : sdk_words) EXPECT_FALSE(text.empty()) << path;
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ sdk::Resource DataSourcePropertyRulesBuilder() {
     return m;
   };
   r.read = DataSourcePropertyRulesBuilderRead;
+  r.description =
+      "Builds a property's rule tree from typed blocks: one block per rule format, such as `rules_v2026_09_30`, "
+      "exactly one of them given, holding a rule with its criteria, behaviors, variables and child rules. `json` is "
+      "the rule tree as JSON with its rule format, for the `rules` of a property or an include.";
   return r;
 }
 

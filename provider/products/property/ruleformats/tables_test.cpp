@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/text.h"
 #include "provider/products/property/ruleformats/data.h"
 
 namespace tivrak::provider::products::property::ruleformats {
@@ -302,11 +303,12 @@ TEST(TablesTest, OlderFormatsDifferInTheirCriteriaAsStated) {
   }
 
   // The forms of client_certificate keep the criterion's description; the four pallix criteria
-  // say only that they may be used in includes, the waiting-room ones that they may not.
+  // may be used in includes, the waiting-room ones may not.
   const Table& t = *Format("rules_v2026_02_16").criteria;
   EXPECT_EQ(t.Find("client_certificate")->description,
             Format("rules_v2023_01_05").criteria->Find("client_certificate")->description);
-  EXPECT_EQ(t.Find("pallix_username")->description, "This criterion can be used in includes.");
+  EXPECT_EQ(t.Find("pallix_username")->description,
+            "Matches the request's user name by content or by length. This criterion can be used in includes.");
   EXPECT_TRUE(t.Find("prylora_request")->description.ends_with("This criterion cannot be used in includes."));
   EXPECT_EQ(OwnOptions(*t.Find("pallix_username")),
             (std::vector<std::string>{"match_operator:string+check", "value:string+check", "length:string+check"}));
@@ -327,6 +329,23 @@ TEST(TablesTest, EntriesOpenWithTheCommonOptions) {
       EXPECT_EQ(e->options[2].description, "This option is for internal usage only.") << e->name;
     }
   }
+}
+
+// Every behavior, criterion, option and field of every format says what it is: the reference pages
+// and Terraform's help show these texts.
+TEST(TablesTest, EveryEntryAndOptionHasADescription) {
+  std::set<std::string> missing;
+  for (const FormatTables& f : Formats()) {
+    for (const Table* t : {f.behaviors.get(), f.criteria.get()}) {
+      for (const auto& e : t->entries) {
+        if (TrimSpace(e->description).empty()) missing.insert(e->name);
+        VisitOptions(*e, [&](const Option& o, const std::string& path) {
+          if (TrimSpace(o.description).empty()) missing.insert(e->name + "." + path);
+        });
+      }
+    }
+  }
+  EXPECT_THAT(missing, ::testing::IsEmpty());
 }
 
 // Each shared shape is written once in the data and appears, with the same fields, exactly where
