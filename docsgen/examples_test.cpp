@@ -339,7 +339,27 @@ TEST_F(BrokenExampleTest, EachFaultIsShownAtItsFileAndLine) {
   EXPECT_THAT(Problems(Write(Kind::kResource, "tivrak_reportinggroups_group",
                              {{"resource.tf", misspelt}, {"import.sh", kGroupImport}})),
               ::testing::Contains(HasSubstr("resource.tf:2: tivrak_reportinggroups_group.example.reporting_grup_name: "
-                                            "Extraneous JSON object property")));
+                                            "Unsupported argument: An argument named \"reporting_grup_name\" is not "
+                                            "expected here. Did you mean \"reporting_group_name\"?")));
+  // An argument where the type has a block, and a block where it has an attribute.
+  EXPECT_THAT(Problems(Write(Kind::kResource, "tivrak_pellor",
+                             {{"resource.tf", "resource \"tivrak_pellor\" \"example\" {\n"
+                                              "  namespace_name       = \"storefront_sessions\"\n"
+                                              "  network              = \"staging\"\n"
+                                              "  group_id             = 12345\n"
+                                              "  retention_in_seconds = 2592000\n"
+                                              "  timeouts = { delete = \"30m\" }\n}\n"},
+                              {"import.sh", "# The name and network\nterraform import tivrak_pellor.example s:staging\n"}})),
+              ElementsAre(HasSubstr("resource.tf:6: tivrak_pellor.example.timeouts: Unsupported argument: An argument "
+                                    "named \"timeouts\" is not expected here. Did you mean to define a block of type "
+                                    "\"timeouts\"?")));
+  std::string as_block = kGroup;
+  as_block.replace(as_block.find("access_group = {"), 16, "access_group {");
+  EXPECT_THAT(Problems(Write(Kind::kResource, "tivrak_reportinggroups_group",
+                             {{"resource.tf", as_block}, {"import.sh", kGroupImport}})),
+              ::testing::Contains(HasSubstr("resource.tf:3: tivrak_reportinggroups_group.example.access_group: "
+                                            "Unsupported block type: Blocks of type \"access_group\" are not expected "
+                                            "here. Did you mean to define argument \"access_group\"?")));
   // A value the plug-in's own validators refuse.
   std::string empty_cp = kGroup;
   empty_cp.replace(empty_cp.find("\"cpc_123456\""), 12, "\"\"");

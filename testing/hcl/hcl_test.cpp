@@ -103,6 +103,28 @@ TEST(HclTest, ValuesReachTheDriverAsTerraformsJsonFormWritesThem) {
   for (const Row& r : rows) EXPECT_EQ(ValueOf(r.expr, vars + other), r.json) << r.expr;
 }
 
+TEST(HclTest, BlocksAndArgumentsKeepTheSyntaxTheyAreWrittenIn) {
+  auto c = Convert(R"(resource "tivrak_x" "a" {
+  timeouts = { create = "1h" }
+  rule {
+    port = 80
+  }
+  rule {
+    match {
+      path = "/"
+    }
+  }
+  lifecycle {
+    create_before_destroy = true
+  }
+}
+)");
+  ASSERT_TRUE(c.ok()) << c.error().Message();
+  EXPECT_EQ(c->json(), R"({"$native_syntax":true,"resource":{"tivrak_x":{"a":{"timeouts":{"create":"1h"},)"
+                       R"("lifecycle":{"create_before_destroy":true},)"
+                       R"("rule":{"$blocks":[{"port":80},{"match":{"$blocks":[{"path":"/"}]}}]}}}}})");
+}
+
 TEST(HclTest, WhatTheReaderDoesNotEvaluateIsRefusedWithItsPlace) {
   struct Row {
     std::string text, error;
@@ -126,6 +148,8 @@ TEST(HclTest, WhatTheReaderDoesNotEvaluateIsRefusedWithItsPlace) {
       {"resource \"tivrak_x\" \"a\" {\n  v = <<EOT\nnever closed\n", "the heredoc is not closed"},
       {"resource \"tivrak_x\" \"a\" {\n  v = \"${tivrak_y.b.id + 1}\"\n}\n", "main.tf:2:24: expected \"}\" to close"},
       {"resource \"tivrak_x\" \"a\" { v = 1 w = 2 }\n", "main.tf:1:33: only literals, lists, objects"},
+      {"resource \"tivrak_x\" \"a\" {\n  rule = []\n  rule {}\n}\n",
+       "main.tf:3: \"rule\" is set as an argument and written as a block"},
   };
   for (const Row& r : rows) {
     auto c = Convert(r.text);

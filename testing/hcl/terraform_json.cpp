@@ -89,7 +89,8 @@ class Converter {
   Result<Configuration> Run() {
     if (!files_.empty()) out_.first_file_ = files_.front().name;
     for (const File& f : files_) TIVRAK_RETURN_IF_ERROR(Declare(f));
-    Json root = Json::Object();
+    // Arguments and blocks keep the syntax they were written in, which Terraform holds them to.
+    Json root = Json::Object({{std::string(tfdriver::kNativeSyntax), Json::Bool(true)}});
     for (const File& f : files_) {
       file_ = &f;
       for (const Block& b : f.body.blocks) TIVRAK_RETURN_IF_ERROR(TopLevel(b, root));
@@ -237,19 +238,26 @@ class Converter {
     return lc;
   }
 
-  // Nested blocks of `body` as members of `out`: each block type a list of bodies, in order.
+  // Nested blocks of `body` as members of `out`: each block type {"$blocks": [bodies in order]}.
   Status NestedBlocks(const Body& body, const std::string& address, const std::string& path, Json& out, bool top) {
     std::map<std::string, int64_t> seen;
     for (const Block& nb : body.blocks) {
       if (top && (nb.type == "lifecycle" || nb.type == "provisioner" || nb.type == "connection")) continue;
       if (nb.type == "dynamic") return Fail(nb.pos, "dynamic blocks are not understood by the example reader");
       if (!nb.labels.empty()) return Fail(nb.pos, fmt::format("a {} block takes no labels here", nb.type));
+      // Terraform refuses one of the two, whichever the schema does not have.
+      if (body.Find(nb.type)) {
+        return Fail(nb.pos,
+                    fmt::format("\"{}\" is set as an argument and written as a block: write it one way", nb.type));
+      }
       int64_t index = seen[nb.type]++;
       std::string at = fmt::format("{}[{}]", AttrPath(path, nb.type), index);
       if (index == 0) Place(address, AttrPath(path, nb.type), nb.pos);
       Place(address, at, nb.pos);
       TIVRAK_ASSIGN_OR_RETURN(Json inner, BlockBody(nb.body, address, at));
-      Member(out, nb.type, /*list=*/true).items.push_back(std::move(inner));
+      Json& blocks = Member(out, nb.type);
+      if (blocks.members.empty()) blocks.Set(std::string(tfdriver::kBlocksMarker), Json::Array());
+      blocks.members[0].second.items.push_back(std::move(inner));
     }
     return Ok();
   }

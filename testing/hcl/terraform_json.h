@@ -2,6 +2,10 @@
 // as the test driver reads it, with the place of every object and attribute kept so that a
 // problem the driver or the plug-in reports can be shown at its line.
 //
+// The JSON says it was written in the native syntax, and writes blocks as {"$blocks": [...]}, so
+// that the driver refuses an argument where the schema has a block and a block where it has an
+// attribute, as Terraform does (see tfdriver::kNativeSyntax).
+//
 // References to declared resources and data sources stay references (the driver resolves them and
 // they are unknown until the object is); `var.` and `local.` values, which an example does not
 // fix, become unknown values; `jsonencode(...)` of literals becomes its JSON text. `terraform`,

@@ -253,6 +253,11 @@ Result<Config> ParseConfig(std::string_view json, std::string_view provider_name
       TIVRAK_RETURN_IF_ERROR(ParseActions(v, provider_name, cfg));
     } else if (k == "import") {
       TIVRAK_RETURN_IF_ERROR(ParseImports(v, provider_name, cfg));
+    } else if (k == kNativeSyntax) {
+      if (v.kind != Json::Kind::kBool) {
+        return Error::New(fmt::format("configuration: {} must be true or false", QuoteJson(k)));
+      }
+      cfg.native_syntax = v.boolean;
     } else if (k == "terraform" || k == "//") {
       // Settings and comments do not reach the provider.
     } else {

@@ -50,6 +50,8 @@ struct ImportBlock {
 };
 
 struct Config {
+  // Written in the native syntax (see kNativeSyntax): bodies tell arguments from blocks.
+  bool native_syntax = false;
   std::vector<ProviderBlock> providers;
   std::vector<ResourceBlock> resources;  // managed and data, in document order
   std::vector<ActionBlock> actions;
@@ -68,5 +70,12 @@ Result<Config> ParseConfig(std::string_view json, std::string_view provider_name
 inline constexpr std::string_view kUnknownMarker = "$unknown";
 // JSON text of the marker around `json_value`.
 std::string Unknown(std::string_view json_value);
+
+// A configuration read from the native syntax says so with a top-level `"$native_syntax": true`.
+// In JSON syntax an object is a block or an argument as the schema has it; in the native syntax
+// the author chose, and Terraform holds them to it. Its bodies then write the blocks of one type
+// as {"$blocks": [<body>, ...]}, and every other member is an argument.
+inline constexpr std::string_view kNativeSyntax = "$native_syntax";
+inline constexpr std::string_view kBlocksMarker = "$blocks";
 
 }  // namespace tivrak::tfdriver

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <vector>
@@ -98,6 +99,39 @@ Result<std::vector<Part>> ParseTemplate(std::string_view s) {
 }
 
 bool IsMarker(const Json& j) { return j.IsObject() && j.members.size() == 1 && j.members[0].first == kUnknownMarker; }
+bool IsBlocks(const Json& j) {
+  return j.IsObject() && j.members.size() == 1 && j.members[0].first == kBlocksMarker && j.members[0].second.IsArray();
+}
+
+// An attribute of list or set of objects (not a nested attribute): Terraform lets it be written
+// as blocks too.
+bool TakesBlocks(const value::Attribute& a) {
+  return !a.nested && (a.type.kind() == TypeKind::kList || a.type.kind() == TypeKind::kSet) &&
+         a.type.Element().kind() == TypeKind::kObject;
+}
+
+size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diag = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// The first of `names` within two edits of `given`, which is what Terraform suggests.
+std::string Suggestion(std::string_view given, const std::vector<std::string>& names) {
+  for (const std::string& n : names) {
+    if (Distance(given, n) < 3) return n;
+  }
+  return {};
+}
 
 std::string Where(const std::string& attr) { return attr.empty() ? "" : fmt::format(" for attribute {}", QuoteJson(attr)); }
 
@@ -112,15 +146,22 @@ class Decoder {
       return Value::Null(type);
     }
     std::map<std::string, Value> attrs;
-    for (const auto& [k, v] : body.members) {
-      if (!Known(block, k)) {
-        diags_.AddError("Extraneous JSON object property", fmt::format("No argument or block type is named {}.", QuoteJson(k)),
-                        at.Attr(k));
+    if (scope_.native_syntax) {
+      NativeMembers(body, block, at);
+    } else {
+      for (const auto& [k, v] : body.members) {
+        if (!Known(block, k)) {
+          diags_.AddError("Extraneous JSON object property",
+                          fmt::format("No argument or block type is named {}.", QuoteJson(k)), at.Attr(k));
+        }
       }
     }
     for (const auto& a : block.attributes) {
-      const Json* j = body.Find(a.name);
-      Value v = j ? Attribute(*j, a, at.Attr(a.name)) : Value::Null(value::ImpliedType(a));
+      const Json* j = Argument(body, a.name);
+      const Json* blocks = scope_.native_syntax && TakesBlocks(a) ? BlocksOf(body, a.name) : nullptr;
+      Value v = blocks ? AttributeFromBlocks(*blocks, a, at.Attr(a.name))
+                : j    ? Attribute(*j, a, at.Attr(a.name))
+                       : Value::Null(value::ImpliedType(a));
       if (a.required && v.IsNull() && (!j || j->IsNull())) {
         diags_.AddError("Missing required argument",
                         fmt::format("The argument {} is required, but no definition was found.", QuoteJson(a.name)),
@@ -129,7 +170,7 @@ class Decoder {
       attrs[a.name] = std::move(v);
     }
     for (const auto& nb : block.block_types) {
-      const Json* j = body.Find(nb.type_name);
+      const Json* j = BlocksOf(body, nb.type_name);
       attrs[nb.type_name] = Blocks(j, nb, *type.AttributeType(nb.type_name), at.Attr(nb.type_name));
     }
     return Value::Object(type, std::move(attrs));
@@ -269,6 +310,86 @@ class Decoder {
     return false;
   }
 
+  // The member `name` of a body as an argument: in the native syntax, not when written as blocks.
+  const Json* Argument(const Json& body, std::string_view name) const {
+    const Json* j = body.Find(name);
+    return j && scope_.native_syntax && IsBlocks(*j) ? nullptr : j;
+  }
+  // The member `name` as blocks: in the native syntax the marker's bodies, and nothing when it was
+  // written as an argument; in JSON the member as it stands.
+  const Json* BlocksOf(const Json& body, std::string_view name) const {
+    const Json* j = body.Find(name);
+    if (!j || !scope_.native_syntax) return j;
+    return IsBlocks(*j) ? &j->members[0].second : nullptr;
+  }
+
+  // A native body's members against what the schema takes as arguments and as blocks, with
+  // Terraform's messages and suggestions.
+  void NativeMembers(const Json& body, const value::Block& block, const AttributePath& at) {
+    auto as_blocks = [&](const value::Attribute& a) {
+      const Json* j = body.Find(a.name);
+      return TakesBlocks(a) && j && IsBlocks(*j);
+    };
+    std::vector<std::string> open_arguments;  // not set yet, the names an argument may have meant
+    std::vector<std::string> block_types;
+    for (const auto& a : block.attributes) {
+      if (as_blocks(a)) {
+        block_types.push_back(a.name);
+      } else if (!body.Find(a.name)) {
+        open_arguments.push_back(a.name);
+      }
+    }
+    for (const auto& nb : block.block_types) block_types.push_back(nb.type_name);
+    for (const auto& [k, v] : body.members) {
+      const value::Attribute* attr = nullptr;
+      for (const auto& a : block.attributes) {
+        if (a.name == k) attr = &a;
+      }
+      bool is_block_type = false;
+      for (const auto& nb : block.block_types) is_block_type |= nb.type_name == k;
+      if (IsBlocks(v)) {
+        if (is_block_type || (attr && TakesBlocks(*attr))) continue;
+        std::string hint = Suggestion(k, block_types);
+        hint = !hint.empty() ? fmt::format(" Did you mean {}?", QuoteJson(hint))
+               : attr        ? fmt::format(" Did you mean to define argument {}? If so, use the equals sign to "
+                                           "assign it a value.",
+                                           QuoteJson(k))
+                             : "";
+        diags_.AddError("Unsupported block type",
+                        fmt::format("Blocks of type {} are not expected here.{}", QuoteJson(k), hint), at.Attr(k));
+      } else {
+        if (attr) continue;
+        std::string hint = Suggestion(k, open_arguments);
+        hint = !hint.empty()    ? fmt::format(" Did you mean {}?", QuoteJson(hint))
+               : is_block_type ? fmt::format(" Did you mean to define a block of type {}?", QuoteJson(k))
+                               : "";
+        diags_.AddError("Unsupported argument",
+                        fmt::format("An argument named {} is not expected here.{}", QuoteJson(k), hint), at.Attr(k));
+      }
+    }
+  }
+
+  // An attribute of list or set of objects written as blocks: each block one element, with the
+  // attributes it leaves out null.
+  Value AttributeFromBlocks(const Json& bodies, const value::Attribute& a, const AttributePath& at) {
+    value::Block element;
+    for (const auto& [name, t] : a.type.Element().Attributes()) {
+      value::Attribute ea;
+      ea.name = name;
+      ea.type = t;
+      ea.optional = true;
+      element.attributes.push_back(std::move(ea));
+    }
+    const bool list = a.type.kind() == TypeKind::kList;
+    std::vector<Value> elems;
+    for (size_t i = 0; i < bodies.items.size(); ++i) {
+      elems.push_back(Block(bodies.items[i], element, list ? at.Index(static_cast<int64_t>(i)) : at));
+    }
+    auto v = Convert(Value::Tuple(std::move(elems)), a.type);
+    if (!v.ok()) return Mismatch(a.type, at, a.name, v.error().Message());
+    return *v;
+  }
+
   Value Marker(const Json& j, const Type& type, const AttributePath& at, const std::string& attr) {
     if (j.IsNull()) return Value::Null(type);
     if (!scope_.markers_known) return Value::Unknown(type);
@@ -356,6 +477,12 @@ class Decoder {
       }
       case NestingMode::kMap: {
         std::map<std::string, Value> elems;
+        if (scope_.native_syntax && !bodies.empty()) {
+          // The native syntax names each element by the block's label, which the bodies lack.
+          diags_.AddError(fmt::format("Missing key for {}", nb.type_name),
+                          fmt::format("All {} blocks must have 1 labels (key).", nb.type_name), at);
+          bodies.clear();
+        }
         for (const Json* b : bodies) {
           if (!b->IsObject()) {
             diags_.AddError("Incorrect JSON value type",

@@ -33,6 +33,10 @@ struct Scope {
   std::function<std::optional<tfplugin::value::Value>(std::string_view address)> lookup;
   // {"$unknown": V} yields V when set (apply), an unknown value otherwise (validate, plan).
   bool markers_known = false;
+  // Bodies are in the native syntax (kNativeSyntax): an argument where the schema has a block, or
+  // a block where it has an attribute, is refused, except blocks for an attribute of list or set
+  // of objects, one element each.
+  bool native_syntax = false;
 };
 
 // Addresses of the objects `body` refers to, at any depth.

@@ -49,12 +49,12 @@ struct Decoded {
   std::vector<std::string> problems;
 };
 
-Decoded Decode(std::string_view json, Scope scope = {}) {
+Decoded Decode(std::string_view json, Scope scope = {}, const value::Block& schema = Schema()) {
   auto j = ParseJson(json);
   EXPECT_TRUE(j.ok()) << json;
   value::Diagnostics diags;
   Decoded d;
-  d.v = DecodeBlock(*j, Schema(), scope, diags);
+  d.v = DecodeBlock(*j, schema, scope, diags);
   for (const auto& diag : diags) {
     d.problems.push_back(diag.summary + ": " + diag.detail + (diag.attribute ? " @" + diag.attribute->ToString() : ""));
   }
@@ -128,6 +128,139 @@ TEST(DecodeBlockTest, UnknownMarkerAndReferences) {
   EXPECT_THAT(refs, ElementsAre("data.tivrak_y.b", "tivrak_x.a"));
 }
 
+// Arguments, blocks, and attributes of list or set of objects, at the top and inside both.
+value::Block SyntaxSchema() {
+  auto attr = [](std::string n, Type t) {
+    value::Attribute a;
+    a.name = std::move(n);
+    a.type = std::move(t);
+    a.optional = true;
+    return a;
+  };
+  auto blocks = [](std::string n, value::NestingMode m, value::Block inner) {
+    value::NestedBlock nb;
+    nb.type_name = std::move(n);
+    nb.nesting = m;
+    nb.block = std::make_shared<value::Block>(std::move(inner));
+    return nb;
+  };
+  Type strings = Type::List(Type::String());
+  Type limit = Type::Object({{"max", Type::Number()}, {"unit", Type::String()}});
+  Type exception = Type::Object({{"waf", strings}, {"rate", strings}, {"limits", Type::List(limit)}});
+
+  value::Block timeouts;
+  timeouts.attributes = {attr("create", Type::String())};
+  value::Block match;
+  match.attributes = {attr("path", Type::String())};
+  value::Block rule;
+  rule.attributes = {attr("port", Type::Number()),
+                     attr("ranges", Type::List(Type::Object({{"from", Type::Number()}, {"to", Type::Number()}})))};
+  rule.block_types = {blocks("match", value::NestingMode::kSingle, match)};
+  value::Block label;
+  label.attributes = {attr("value", Type::String())};
+
+  value::Attribute hosts;  // a nested attribute, which only the argument form sets
+  hosts.name = "hosts";
+  hosts.optional = true;
+  auto obj = std::make_shared<value::NestedObject>();
+  obj->attributes = {attr("host", Type::String())};
+  obj->nesting = value::NestingMode::kList;
+  hosts.nested = obj;
+
+  value::Block b;
+  b.attributes = {attr("name", Type::String()), attr("tags", Type::Map(Type::String())),
+                  attr("exceptions", Type::List(exception)),
+                  attr("origins", Type::Set(Type::Object({{"host", Type::String()}}))), hosts};
+  b.block_types = {blocks("timeouts", value::NestingMode::kSingle, timeouts),
+                   blocks("rule", value::NestingMode::kList, rule), blocks("labels", value::NestingMode::kMap, label)};
+  return b;
+}
+
+Decoded DecodeNative(std::string_view json) {
+  Scope native;
+  native.native_syntax = true;
+  return Decode(json, native, SyntaxSchema());
+}
+
+TEST(NativeSyntaxTest, BlocksSetAListOrSetOfObjectsAttributeWithWhatTheyLeaveOutNull) {
+  auto d = DecodeNative(R"({
+    "exceptions": {"$blocks": [{"waf": ["alert"]}, {"rate": ["deny"], "limits": {"$blocks": [{"max": 5}]}}]},
+    "origins": {"$blocks": [{"host": "a.example.com"}, {"host": "b.example.com"}]},
+    "timeouts": {"$blocks": [{"create": "1h"}]},
+    "rule": {"$blocks": [{"port": 80, "ranges": {"$blocks": [{"from": 1}]}, "match": {"$blocks": [{"path": "/"}]}}]}})");
+  ASSERT_THAT(d.problems, IsEmpty());
+  Value ex = d.v.GetAttr("exceptions");
+  ASSERT_EQ(ex.Length(), 2u);
+  EXPECT_EQ(ex.Index(0).GetAttr("waf"), Value::List(Type::String(), {Value::String("alert")}));
+  EXPECT_TRUE(ex.Index(0).GetAttr("rate").IsNull());
+  EXPECT_TRUE(ex.Index(0).GetAttr("limits").IsNull());
+  EXPECT_EQ(ex.Index(1).GetAttr("limits").Index(0).GetAttr("max"), Value::Int(5));
+  EXPECT_TRUE(ex.Index(1).GetAttr("limits").Index(0).GetAttr("unit").IsNull());
+  EXPECT_EQ(d.v.GetAttr("origins").type().kind(), value::TypeKind::kSet);
+  EXPECT_EQ(d.v.GetAttr("origins").Length(), 2u);
+  EXPECT_EQ(d.v.GetAttr("timeouts").GetAttr("create"), Value::String("1h"));
+  Value rule = d.v.GetAttr("rule").Index(0);
+  EXPECT_EQ(rule.GetAttr("ranges").Index(0).GetAttr("from"), Value::Int(1));
+  EXPECT_TRUE(rule.GetAttr("ranges").Index(0).GetAttr("to").IsNull());
+  EXPECT_EQ(rule.GetAttr("match").GetAttr("path"), Value::String("/"));
+  // The value is the one the argument form writes out in full.
+  auto written = DecodeNative(R"({"exceptions": [{"waf": ["alert"], "rate": null, "limits": null},
+                                                 {"waf": null, "rate": ["deny"], "limits": [{"max": 5, "unit": null}]}]})");
+  ASSERT_THAT(written.problems, IsEmpty());
+  EXPECT_EQ(written.v.GetAttr("exceptions"), ex);
+}
+
+TEST(NativeSyntaxTest, RefusesAnArgumentForABlockAndABlockForAnAttribute) {
+  struct Case {
+    const char* json;
+    std::vector<std::string> want;
+  };
+  std::vector<Case> cases = {
+      {R"({"timeouts": {"create": "1h"}})",
+       {"Unsupported argument: An argument named \"timeouts\" is not expected here. Did you mean to define a block of type "
+        "\"timeouts\"? @timeouts"}},
+      {R"({"tags": {"$blocks": [{"team": "edge"}]}})",
+       {"Unsupported block type: Blocks of type \"tags\" are not expected here. Did you mean to define argument \"tags\"? "
+        "If so, use the equals sign to assign it a value. @tags"}},
+      // A nested attribute is no attribute of list of objects.
+      {R"({"hosts": {"$blocks": [{"host": "a"}]}})",
+       {"Unsupported block type: Blocks of type \"hosts\" are not expected here. Did you mean to define argument "
+        "\"hosts\"? If so, use the equals sign to assign it a value. @hosts"}},
+      // Inside a block, and inside the blocks of an attribute.
+      {R"({"rule": {"$blocks": [{"match": {"path": "/"}}]}})",
+       {"Unsupported argument: An argument named \"match\" is not expected here. Did you mean to define a block of type "
+        "\"match\"? @rule[0].match"}},
+      {R"({"exceptions": {"$blocks": [{"waf": {"$blocks": [{}]}}]}})",
+       {"Unsupported block type: Blocks of type \"waf\" are not expected here. Did you mean to define argument \"waf\"? "
+        "If so, use the equals sign to assign it a value. @exceptions[0].waf"}},
+      {R"({"exceptions": {"$blocks": [{"wafs": ["alert"]}]}})",
+       {"Unsupported argument: An argument named \"wafs\" is not expected here. Did you mean \"waf\"? @exceptions[0].wafs"}},
+      // The argument form of such an attribute converts as any value: every attribute is needed.
+      {R"({"exceptions": [{"waf": ["alert"]}]})",
+       {"Incorrect attribute value type: Inappropriate value for attribute \"exceptions\": attribute \"limits\" is "
+        "required. @exceptions[0]"}},
+      // Misspelt names get the nearest name not yet set; a block's, a block type.
+      {R"({"nmae": "a"})",
+       {"Unsupported argument: An argument named \"nmae\" is not expected here. Did you mean \"name\"? @nmae"}},
+      {R"({"name": "a", "nam": "b"})", {"Unsupported argument: An argument named \"nam\" is not expected here. @nam"}},
+      {R"({"rules": {"$blocks": [{}]}})",
+       {"Unsupported block type: Blocks of type \"rules\" are not expected here. Did you mean \"rule\"? @rules"}},
+      {R"({"labels": {"$blocks": [{"value": "x"}]}})",
+       {"Missing key for labels: All labels blocks must have 1 labels (key). @labels"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeNative(c.json).problems, c.want) << c.json;
+}
+
+TEST(NativeSyntaxTest, JsonSyntaxLeavesTheChoiceToTheSchema) {
+  auto d = Decode(R"({"timeouts": {"create": "1h"}, "rule": [{"port": 1, "match": {"path": "/"}}],
+                      "exceptions": [{"waf": ["alert"], "rate": null, "limits": null}]})",
+                  {}, SyntaxSchema());
+  ASSERT_THAT(d.problems, IsEmpty());
+  EXPECT_EQ(d.v.GetAttr("timeouts").GetAttr("create"), Value::String("1h"));
+  EXPECT_EQ(d.v.GetAttr("rule").Index(0).GetAttr("match").GetAttr("path"), Value::String("/"));
+  EXPECT_EQ(d.v.GetAttr("exceptions").Length(), 1u);
+}
+
 TEST(ParsePathTest, TerraformTraversals) {
   auto p = ParsePath(R"(rule[1].tags["a.b"])");
   ASSERT_TRUE(p.ok());
@@ -162,11 +295,16 @@ TEST(ParseConfigTest, BlocksAndMetaArguments) {
   ASSERT_NE(cfg->Action("action.tivrak_go.now"), nullptr);
   EXPECT_EQ(cfg->Action("action.tivrak_go.now")->config.Dump(), R"({"x":1})");
   ASSERT_EQ(cfg->imports.size(), 1u);
+  EXPECT_FALSE(cfg->native_syntax);
+  auto native = ParseConfig(R"({"$native_syntax": true, "resource": {}})", "tivrak");
+  ASSERT_TRUE(native.ok()) << native.error();
+  EXPECT_TRUE(native->native_syntax);
 
   for (const char* bad : {R"({"provider": {"other": {}}})", R"({"variable": {}})",
                           R"({"resource": {"tivrak_x": {"a": {"count": 2}}}})",
                           R"({"resource": {"tivrak_x": {"a": {"provider": "tivrak.nope"}}}})",
-                          R"({"import": [{"to": "tivrak_x.missing", "id": "1"}]})", R"([1])"}) {
+                          R"({"import": [{"to": "tivrak_x.missing", "id": "1"}]})", R"([1])",
+                          R"({"$native_syntax": "yes"})"}) {
     EXPECT_FALSE(ParseConfig(bad, "tivrak").ok()) << bad;
   }
 }

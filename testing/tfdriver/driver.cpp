@@ -581,7 +581,9 @@ struct Walk {
   // The configuration value of a block body; nullopt after reporting decode errors.
   std::optional<Value> Eval(const Json& body, const value::Block& block, const Scope& scope, const std::string& address) {
     Diagnostics diags;
-    Value v = DecodeBlock(body, block, scope, diags);
+    Scope written = scope;
+    written.native_syntax = cfg.native_syntax;
+    Value v = DecodeBlock(body, block, written, diags);
     if (!diags.empty()) {
       std::lock_guard<std::mutex> lock(mu);
       for (const auto& dg : diags) run.problems_.push_back(Problem{dg.severity, dg.summary, dg.detail, address, dg.attribute, false});

@@ -8,7 +8,7 @@ data "tivrak_appsec_security_policy" "example" {
 }
 
 # Sends the security events of the checkout policy, bot-management events included, to SIEM
-# definition 1.
+# definition 1, all but those in which the firewall or a rate control only raised an alert.
 resource "tivrak_appsec_siem_settings" "example" {
   config_id               = data.tivrak_appsec_configuration.example.config_id
   enable_siem             = true
@@ -16,4 +16,9 @@ resource "tivrak_appsec_siem_settings" "example" {
   security_policy_ids     = [data.tivrak_appsec_security_policy.example.security_policy_id]
   siem_id                 = 1
   enable_truvam_siem      = true
+
+  exceptions {
+    waf  = ["alert"]
+    rate = ["alert"]
+  }
 }
