@@ -31,7 +31,7 @@ json FunctionJSON(int64_t id, const FakeMorviks::Function& f) {
 }  // namespace
 
 std::string FakeMorviks::NextTime() {
-  return FormatRFC3339(Time::FromUnix(1704067200 + int64_t{60} * ++tick_));
+  return FormatRFC3339(*Time::FromUnix(1704067200 + int64_t{60} * ++tick_));
 }
 
 std::string FakeMorviks::ActiveVersion(int64_t id, const std::string& network) const {
