@@ -276,6 +276,15 @@ TEST_P(HarloE2E, TimeoutsAreAListOfOneBlockAndEarlierStatesUpgrade) {
   EXPECT_EQ(d->state().Find(kThirdParty)->schema_version, 1);
   EXPECT_EQ(d->StateString(kThirdParty, "timeouts[0].default"), "2h");
   ExpectEmptyPlan(*d, cfg);
+
+  // Another timeout alone is a local change: nothing is sent.
+  const int puts = Sent("PUT"), posts = Sent("POST");
+  body["timeouts"] = json::array({{{"default", "3h"}}});
+  auto retimed = d->Apply(ThirdPartyConfig(body));
+  ASSERT_TRUE(retimed.ok()) << retimed.Report();
+  EXPECT_EQ(Sent("PUT"), puts);
+  EXPECT_EQ(Sent("POST"), posts);
+  EXPECT_EQ(d->StateString(kThirdParty, "timeouts[0].default"), "3h");
 }
 
 TEST_P(HarloE2E, PlanChecksOfTheNetworkConfiguration) {
