@@ -353,6 +353,8 @@ Status Update(schemamap::Op& op) {
   }
   if (op.d.HasChange("password")) TIVRAK_RETURN_IF_ERROR(SetPassword(op, *client, id));
   if (op.d.HasChange("lock")) TIVRAK_RETURN_IF_ERROR(ApplyLock(op, *client, id, false));
+  // A lock alone changes nothing a read would show otherwise: the planned values stand.
+  if (!info_changed && !op.d.HasChanges({"auth_grants_json", "user_notifications", "password"})) op.SkipReadBack();
   return Ok();
 }
 

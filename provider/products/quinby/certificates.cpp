@@ -266,12 +266,16 @@ Nested<std::vector<DeployStatusModel>> ReadDeployStatus(Op& op, api::QUINBY& cli
                                                         const String& contract,
                                                         const Nested<std::vector<DeployStatusModel>>& fallback);
 
-// A certificate of another type read as a CA certificate.
+// A certificate of another type read as one of this resource's type.
 inline const Error kErrNotCACertificate = Error::New("not a CA certificate");
-Error NotCACertificate(const String& id, int64_t type) {
-  return Errorf("{}: certificate {} has cert_type={}, expected={}", kErrNotCACertificate, Quote(id.ValueString()), type,
-                kCAType);
+inline const Error kErrNotCustomCertificate = Error::New("not a custom app certificate");
+template <bool kCustom>
+Error WrongType(const String& id, int64_t type) {
+  const Error& sentinel = kCustom ? kErrNotCustomCertificate : kErrNotCACertificate;
+  return Errorf("{}: certificate {} has cert_type={}, expected={}", sentinel, Quote(id.ValueString()), type,
+                Words<kCustom>::kType);
 }
+Error NotCACertificate(const String& id, int64_t type) { return WrongType<false>(id, type); }
 
 Result<api::CertificateResponse> GetCertificate(Op& op, api::QUINBY& client, const String& id, const String& contract) {
   return client.GetCertificate(op.ctx, {id.ValueString(), contract.ValueString(), true});
@@ -282,9 +286,8 @@ Status ReadOrRemove(Op& op, CertificateModel<kCustom>& m) {
   using W = Words<kCustom>;
   auto client = op.Client(api::Client);
   auto got = GetCertificate(op, *client, m.uuid_url, m.contract_id);
-  if (got.ok() && got->CertType != W::kType && !kCustom) {
-    got = NotCACertificate(m.uuid_url, got->CertType);
-  }
+  // A state that names a certificate of the other type never manages it.
+  if (got.ok() && got->CertType != W::kType) got = WrongType<kCustom>(m.uuid_url, got->CertType);
   if (!got.ok() && Is(got.error(), api::ErrNotFound)) {
     return op.RemoveWithWarning(
         fmt::format("{} not found", W::kTitle),
