@@ -26,8 +26,8 @@ raw=$(grep -nE 'sdk::Resource [A-Za-z_][A-Za-z0-9_]*;' "${files[@]}" || true)
 echo "raw sdk::Resource declarations in products: $(printf '%s' "$raw" | grep -c . || true)"
 if [[ -n $raw ]]; then
   while IFS=: read -r file line _; do
-    reason=$(sed -n "$((line - 1))p" "$file" | sed -E 's#^[[:space:]]*(//[[:space:]]*)?##')
-    [[ $reason == *'{'* || $reason == *';'* || -z $reason ]] && reason="(no reason given)"
+    above=$(sed -n "$((line - 1))p" "$file")
+    if [[ $above =~ ^[[:space:]]*//[[:space:]]*(.*)$ ]]; then reason=${BASH_REMATCH[1]}; else reason="(no reason given)"; fi
     echo "  $file:$line  $reason"
   done <<<"$raw"
 fi
