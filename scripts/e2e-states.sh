@@ -10,9 +10,12 @@
 # and diffs it against DIR, exiting non-zero on any difference. Keep DIR outside the repository.
 #
 # Normalised before writing, since they differ from run to run and not by the code: the fake
-# platform's address (a new port each run), and texts that are a time stamp of the current
-# second (RFC 3339 or "YYYY-MM-DD hh:mm:ss" forms, dated within a day of the run) become
-# "<now>". Every other value is kept as the flow wrote it.
+# platform's address (a new port each run), the names of temporary folders the flows make
+# (/tmp/<prefix>-<random or process number> becomes /tmp/<prefix>-<tmp>), and texts that are a
+# time stamp of the current second (RFC 3339 or "YYYY-MM-DD hh:mm:ss" forms, dated within a day of
+# the run) become "<now>". While recording, the drivers walk one object at a time, so objects made
+# side by side in one apply get their numbers in the same order on every run. Every other value
+# is kept as the flow wrote it.
 set -euo pipefail
 
 mode=${1:?record or compare}
@@ -41,6 +44,7 @@ src, dst = sys.argv[1], sys.argv[2]
 now = datetime.datetime.now(datetime.timezone.utc)
 stamp = re.compile(r'^(\d{4}-\d{2}-\d{2})[T ](\d{2}:\d{2}:\d{2})')
 host = re.compile(r'(127\.0\.0\.1|localhost):\d+')
+tmpdir = re.compile(r'/tmp/([A-Za-z][A-Za-z0-9]*(?:-[A-Za-z][A-Za-z0-9]*)*)-[A-Za-z0-9]{4,}(?=/|$)')
 
 def norm(v):
     if isinstance(v, dict):
@@ -49,6 +53,7 @@ def norm(v):
         return [norm(x) for x in v]
     if isinstance(v, str):
         v = host.sub(r'\1:<port>', v)
+        v = tmpdir.sub(r'/tmp/\1-<tmp>', v)
         m = stamp.match(v)
         if m:
             try:

@@ -38,6 +38,8 @@ void ProductE2E::SetUp() {
 std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
   tfdriver::Options o;
   if (recording_) {
+    // One object at a time, so the fake hands out its numbers in the same order on every run.
+    o.parallelism = 1;
     recording_->push_back(nlohmann::json::array());
     o.after_command = [rec = recording_, index = recording_->size() - 1](std::string_view command,
                                                                          const tfdriver::State& state) {

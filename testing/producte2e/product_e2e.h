@@ -47,6 +47,8 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
                       std::string binary = TIVRAK_PLUGIN_BINARY);
   // With TIVRAK_E2E_STATE_DIR set, writes the state after every command of every driver the
   // flow made to <dir>/<program>.<flow>.json, so a change can be shown to leave states alone.
+  // Those drivers then walk one object at a time, so objects created side by side get the same
+  // numbers on every run.
   ~ProductE2E() override;
 
   // Skips the binary run when the plug-in is not built; a derived SetUp returns when IsSkipped().
