@@ -1927,6 +1927,11 @@ RunResult Finish(Walk& w) {
   w.TakeLogTail();
   return std::move(w.run);
 }
+
+RunResult Finish(Walk& w, std::string_view command, const State& state) {
+  if (w.d.options.after_command) w.d.options.after_command(command, state);
+  return Finish(w);
+}
 }  // namespace
 
 RunResult Driver::LoadSchema() {
@@ -1968,7 +1973,7 @@ RunResult Driver::Apply(std::string_view config, const PlanOptions& options) {
       state_ = std::move(refreshed);
     }
   }
-  return Finish(w);
+  return Finish(w, "apply", state_);
 }
 
 RunResult Driver::Refresh(std::string_view config) {
@@ -1983,7 +1988,7 @@ RunResult Driver::Refresh(std::string_view config) {
       state_ = std::move(refreshed);
     }
   }
-  return Finish(w);
+  return Finish(w, "refresh", state_);
 }
 
 RunResult Driver::Destroy(std::string_view config) {
@@ -2025,13 +2030,13 @@ RunResult Driver::Destroy(std::string_view config) {
       }
     }
   }
-  return Finish(w);
+  return Finish(w, "destroy", state_);
 }
 
 RunResult Driver::Import(std::string_view config, std::string_view address, std::string_view id) {
   Walk w(*impl_, state_);
   if (Begin(w, config)) ImportWalk(w, std::string(address), std::string(id));
-  return Finish(w);
+  return Finish(w, "import", state_);
 }
 
 RunResult Driver::Invoke(std::string_view config, std::string_view action_address) {

@@ -454,6 +454,7 @@ sdk::SchemaMap Schema() {
 }  // namespace
 
 sdk::Resource ZoneResource(ZoneResourceConfig config) {
+  // Steps word their own diagnostics (summary and detail) and wait for the zone.
   sdk::Resource r;
   r.schema = Schema();
   r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {

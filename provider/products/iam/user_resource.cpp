@@ -58,8 +58,7 @@ sdk::Schema Phone(std::string description) {
 }
 
 sdk::Resource NotificationBlock() {
-  sdk::Resource r;
-  r.schema = {
+  return sdk::Block({
       {"enable_email_notifications", sdk::Bool().Required().Description("Enables email notifications.")},
       {"password_expiry", sdk::Bool().Required().Description(
                               "Enables notifications when the user's password is about to expire.")},
@@ -75,8 +74,7 @@ sdk::Resource NotificationBlock() {
       {"new_user_notification",
        sdk::Bool().Optional().Default(true).Description(
            "Enables notifications for group administrators when the user creates new users.")},
-  };
-  return r;
+  });
 }
 
 // The copies of the basic information; everything else is worked out below.

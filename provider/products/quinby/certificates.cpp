@@ -74,19 +74,34 @@ framework::Attribute PrivateKeyRules(framework::Attribute a) { return std::move(
 struct AssociationModel {
   String name, uuid_url;
   Int64 status;
-  TIVRAK_ROWS(AssociationModel, TIVRAK_ATTR(name).Computed("The name of the application or identity provider."),
-              TIVRAK_ATTR(uuid_url).Computed("The UUID URL of the application or identity provider."),
+  TIVRAK_ROWS(AssociationModel,
+              TIVRAK_ATTR(name)
+                  .Computed("The name of the application or identity provider.")
+                  .EmptyNull()
+                  .Copy(&api::AssociatedCertificateObject::Name),
+              TIVRAK_ATTR(uuid_url)
+                  .Computed("The UUID URL of the application or identity provider.")
+                  .EmptyNull()
+                  .Copy(&api::AssociatedCertificateObject::UUIDURL),
               TIVRAK_ATTR(status).Computed("The status of the application or identity provider."))
 };
 
 struct DeployStatusModel {
   String logical_pop_id, pop_name;
   Int64 status;
-  TIVRAK_ROWS(DeployStatusModel,
-              TIVRAK_ATTR(logical_pop_id).Computed("The UUID URL of the logical POP. Null when the logical POP was removed."),
-              TIVRAK_ATTR(pop_name).Computed("The region of the POP. Null when the logical POP was removed."),
-              TIVRAK_ATTR(status).Computed(
-                  "The deployment status on the POP: `1` (in progress), `2` (completed), or `3` (failed)."))
+  TIVRAK_ROWS(
+      DeployStatusModel,
+      TIVRAK_ATTR(logical_pop_id)
+          .Computed("The UUID URL of the logical POP. Null when the logical POP was removed.")
+          .EmptyNull()
+          .Copy(&api::CertificateDeployStatus::LogicalPopID),
+      TIVRAK_ATTR(pop_name)
+          .Computed("The region of the POP. Null when the logical POP was removed.")
+          .EmptyNull()
+          .Copy(&api::CertificateDeployStatus::PopName),
+      TIVRAK_ATTR(status)
+          .Computed("The deployment status on the POP: `1` (in progress), `2` (completed), or `3` (failed).")
+          .Copy(&api::CertificateDeployStatus::Status))
 };
 
 using Associations = Nested<std::vector<AssociationModel>>;
@@ -219,7 +234,9 @@ bool SameCert(const M& plan, const M& state) {
 Associations AssociationsOf(const json::List<api::AssociatedCertificateObject>& list, bool app) {
   std::vector<AssociationModel> out;
   for (const auto& o : list) {
-    out.push_back({TextOrNull(o.Name), TextOrNull(o.UUIDURL), Int64::Known(app ? o.AppStatus : o.IDPStatus)});
+    AssociationModel& a = out.emplace_back();
+    typed::FromAPI(o, a);
+    a.status = Int64::Known(app ? o.AppStatus : o.IDPStatus);
   }
   return out;
 }
@@ -346,9 +363,7 @@ Nested<std::vector<DeployStatusModel>> ReadDeployStatus(Op& op, api::QUINBY& cli
   }
   if (thin->DeployStatus.IsNull()) return Nested<std::vector<DeployStatusModel>>::Null();
   std::vector<DeployStatusModel> out;
-  for (const auto& s : thin->DeployStatus) {
-    out.push_back({TextOrNull(s.LogicalPopID), TextOrNull(s.PopName), Int64::Known(s.Status)});
-  }
+  for (const auto& s : thin->DeployStatus) typed::FromAPI(s, out.emplace_back());
   return out;
 }
 
