@@ -1,0 +1,196 @@
+#include "provider/core/importid/importid.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace tivrak::provider::importid {
+
+std::string Refusal::Message() const {
+  if (summary.empty()) return detail;
+  if (detail.empty()) return summary;
+  return summary + ": " + detail;
+}
+
+Part& Part::Add(Check c) {
+  checks_.push_back(std::move(c));
+  return *this;
+}
+
+Part& Part::NotEmpty() { return Add({.kind = Check::Kind::kNotEmpty, .must = "must not be empty"}); }
+
+Part& Part::Int() { return Add({.kind = Check::Kind::kInt, .must = "must be a whole number"}); }
+
+Part& Part::Above(int64_t floor) {
+  return Add({.kind = Check::Kind::kAbove, .must = fmt::format("must be greater than {}", floor), .floor = floor});
+}
+
+Part& Part::OneOf(std::vector<std::string> values) {
+  std::string must = values.size() > 2 ? "must be one of " : "must be ";
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) must += i + 1 == values.size() ? " or " : ", ";
+    must += Quote(values[i]);
+  }
+  return Add({.kind = Check::Kind::kOneOf, .must = std::move(must), .values = std::move(values)});
+}
+
+Part& Part::Bool() { return Add({.kind = Check::Kind::kBool, .must = "must be true or false"}); }
+
+Part& Part::Must(std::string must, std::function<bool(std::string_view)> ok) {
+  return Add({.kind = Check::Kind::kOther, .must = std::move(must), .ok = std::move(ok)});
+}
+
+Part& Part::Say(Words words) {
+  if (!checks_.empty()) checks_.back().words = std::move(words);
+  return *this;
+}
+
+Format::Format(std::string separator, std::vector<Part> parts)
+    : separator_(std::move(separator)), parts_(std::move(parts)) {
+  counts_.push_back(parts_.size());
+}
+
+Format& Format::Optional(size_t first) {
+  counts_.clear();
+  for (size_t n = first; n <= parts_.size(); ++n) counts_.push_back(n);
+  return *this;
+}
+
+Format& Format::Counts(std::vector<size_t> counts) {
+  counts_ = std::move(counts);
+  return *this;
+}
+
+Format& Format::Trimmed() {
+  trimmed_ = true;
+  return *this;
+}
+
+Format& Format::WrongCount(Words words) {
+  wrong_count_ = std::move(words);
+  return *this;
+}
+
+Format& Format::SplitWith(std::function<Result<std::vector<std::string>>(std::string_view)> split,
+                          std::string summary) {
+  split_ = std::move(split);
+  split_summary_ = std::move(summary);
+  return *this;
+}
+
+Format& Format::Summary(std::string summary) {
+  summary_ = std::move(summary);
+  return *this;
+}
+
+std::string Format::Form() const {
+  auto joined = [&](size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n && i < parts_.size(); ++i) {
+      if (i > 0) out += separator_;
+      out += parts_[i].name();
+    }
+    return out;
+  };
+  // A run up to the whole: the optional parts nest in brackets, "a:b[:c[:d]]".
+  const size_t first = counts_.empty() ? parts_.size() : counts_.front();
+  bool run = !counts_.empty() && counts_.back() == parts_.size() && first > 0;
+  for (size_t i = 0; run && i < counts_.size(); ++i) run = counts_[i] == first + i;
+  if (run) {
+    std::string out = joined(first);
+    for (size_t i = first; i < parts_.size(); ++i) out += "[" + separator_ + parts_[i].name();
+    out += std::string(parts_.size() - first, ']');
+    return out;
+  }
+  std::string out;
+  for (size_t i = 0; i < counts_.size(); ++i) {
+    if (i > 0) out += " or ";
+    out += joined(counts_[i]);
+  }
+  return out;
+}
+
+namespace {
+
+std::string Fill(std::string_view text, std::string_view id, std::string_view value, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    auto at = [&](std::string_view token) { return text.substr(i, token.size()) == token; };
+    if (at("{id}")) {
+      out += id;
+      i += 4;
+    } else if (at("{value}")) {
+      out += value;
+      i += 7;
+    } else if (at("{count}")) {
+      out += std::to_string(count);
+      i += 7;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Error Format::Refuse(const std::optional<Words>& own, std::string_view id, std::string_view value, size_t count,
+                     std::string detail) const {
+  if (own) return Error::FromRecord(Refusal(Fill(own->summary, id, value, count), Fill(own->detail, id, value, count)));
+  return Error::FromRecord(Refusal(summary_, std::move(detail)));
+}
+
+Result<Parts> Format::Parse(std::string_view id) const {
+  const std::string_view whole = trimmed_ ? TrimSpace(id) : id;
+  Parts out;
+  if (split_) {
+    Result<std::vector<std::string>> split = split_(whole);
+    if (!split.ok()) return Error::FromRecord(Refusal(split_summary_, split.error().Message()));
+    out.text_ = std::move(*split);
+  } else {
+    out.text_ = Split(whole, separator_);
+  }
+  const size_t n = out.text_.size();
+  if (std::find(counts_.begin(), counts_.end(), n) == counts_.end() || n > parts_.size()) {
+    return Refuse(wrong_count_, id, "", n,
+                  fmt::format("import ID {} has {} part{}, it must be {}", Quote(id), n, n == 1 ? "" : "s", Form()));
+  }
+  out.number_.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    std::string& value = out.text_[i];
+    if (trimmed_) value = std::string(TrimSpace(value));
+    for (const Part::Check& c : parts_[i].checks_) {
+      bool ok = true;
+      switch (c.kind) {
+        case Part::Check::Kind::kNotEmpty: ok = !value.empty(); break;
+        case Part::Check::Kind::kInt: {
+          Result<int64_t> number = ParseInt(value, 10, 64);
+          ok = number.ok();
+          if (ok) out.number_[i] = *number;
+          break;
+        }
+        case Part::Check::Kind::kAbove: ok = out.number_[i] > c.floor; break;
+        case Part::Check::Kind::kOneOf:
+          ok = std::find(c.values.begin(), c.values.end(), value) != c.values.end();
+          break;
+        case Part::Check::Kind::kBool: {
+          Result<bool> flag = ParseBool(value);
+          ok = flag.ok();
+          if (ok) out.number_[i] = *flag ? 1 : 0;
+          break;
+        }
+        case Part::Check::Kind::kOther: ok = c.ok(value); break;
+      }
+      if (!ok) {
+        return Refuse(c.words, id, value, n,
+                      fmt::format("import ID {}: part {} ({}) is {}, it {}", Quote(id), i + 1, parts_[i].name(),
+                                  Quote(value), c.must));
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace tivrak::provider::importid
