@@ -21,7 +21,11 @@ Part& Part::Add(Check c) {
 
 Part& Part::NotEmpty() { return Add({.kind = Check::Kind::kNotEmpty, .must = "must not be empty"}); }
 
-Part& Part::Int() { return Add({.kind = Check::Kind::kInt, .must = "must be a whole number"}); }
+Part& Part::Int(std::string prefix) {
+  std::string must = "must be a whole number";
+  if (!prefix.empty()) must += fmt::format(", with or without {} before it", Quote(prefix));
+  return Add({.kind = Check::Kind::kInt, .must = std::move(must), .prefix = std::move(prefix)});
+}
 
 Part& Part::Above(int64_t floor) {
   return Add({.kind = Check::Kind::kAbove, .must = fmt::format("must be greater than {}", floor), .floor = floor});
@@ -85,6 +89,11 @@ Format& Format::Summary(std::string summary) {
   return *this;
 }
 
+Format& Format::Noun(std::string noun) {
+  noun_ = std::move(noun);
+  return *this;
+}
+
 std::string Format::Form() const {
   auto joined = [&](size_t n) {
     std::string out;
@@ -114,18 +123,31 @@ std::string Format::Form() const {
 
 namespace {
 
-std::string Fill(std::string_view text, std::string_view id, std::string_view value, size_t count) {
+std::string Fill(std::string_view text, std::string_view id, std::string_view value, std::string_view error,
+                 const std::vector<std::string>& parts) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     auto at = [&](std::string_view token) { return text.substr(i, token.size()) == token; };
     if (at("{id}")) {
       out += id;
       i += 4;
+    } else if (at("{id:q}")) {
+      out += Quote(id);
+      i += 6;
+    } else if (at("{value:q}")) {
+      out += Quote(value);
+      i += 9;
     } else if (at("{value}")) {
       out += value;
       i += 7;
+    } else if (at("{error}")) {
+      out += error;
+      i += 7;
     } else if (at("{count}")) {
-      out += std::to_string(count);
+      out += std::to_string(parts.size());
+      i += 7;
+    } else if (at("{parts}")) {
+      out += "[" + Join(parts, " ") + "]";
       i += 7;
     } else {
       out += text[i++];
@@ -136,9 +158,13 @@ std::string Fill(std::string_view text, std::string_view id, std::string_view va
 
 }  // namespace
 
-Error Format::Refuse(const std::optional<Words>& own, std::string_view id, std::string_view value, size_t count,
+Error Format::Refuse(const std::optional<Words>& own, std::string_view id, std::string_view value,
+                     std::string_view error, const std::vector<std::string>& parts,
                      std::string detail) const {
-  if (own) return Error::FromRecord(Refusal(Fill(own->summary, id, value, count), Fill(own->detail, id, value, count)));
+  if (own) {
+    return Error::FromRecord(
+        Refusal(Fill(own->summary, id, value, error, parts), Fill(own->detail, id, value, error, parts)));
+  }
   return Error::FromRecord(Refusal(summary_, std::move(detail)));
 }
 
@@ -154,8 +180,9 @@ Result<Parts> Format::Parse(std::string_view id) const {
   }
   const size_t n = out.text_.size();
   if (std::find(counts_.begin(), counts_.end(), n) == counts_.end() || n > parts_.size()) {
-    return Refuse(wrong_count_, id, "", n,
-                  fmt::format("import ID {} has {} part{}, it must be {}", Quote(id), n, n == 1 ? "" : "s", Form()));
+    return Refuse(
+        wrong_count_, id, "", "", out.text_,
+        fmt::format("{} {} has {} part{}, it must be {}", noun_, Quote(id), n, n == 1 ? "" : "s", Form()));
   }
   out.number_.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
@@ -163,12 +190,17 @@ Result<Parts> Format::Parse(std::string_view id) const {
     if (trimmed_) value = std::string(TrimSpace(value));
     for (const Part::Check& c : parts_[i].checks_) {
       bool ok = true;
+      std::string error;
       switch (c.kind) {
         case Part::Check::Kind::kNotEmpty: ok = !value.empty(); break;
         case Part::Check::Kind::kInt: {
-          Result<int64_t> number = ParseInt(value, 10, 64);
+          std::string_view digits = value;
+          if (!c.prefix.empty() && digits.substr(0, c.prefix.size()) == c.prefix)
+            digits.remove_prefix(c.prefix.size());
+          Result<int64_t> number = ParseInt(digits, 10, 64);
           ok = number.ok();
           if (ok) out.number_[i] = *number;
+          if (!ok) error = number.error().Message();
           break;
         }
         case Part::Check::Kind::kAbove: ok = out.number_[i] > c.floor; break;
@@ -179,14 +211,15 @@ Result<Parts> Format::Parse(std::string_view id) const {
           Result<bool> flag = ParseBool(value);
           ok = flag.ok();
           if (ok) out.number_[i] = *flag ? 1 : 0;
+          if (!ok) error = flag.error().Message();
           break;
         }
         case Part::Check::Kind::kOther: ok = c.ok(value); break;
       }
       if (!ok) {
-        return Refuse(c.words, id, value, n,
-                      fmt::format("import ID {}: part {} ({}) is {}, it {}", Quote(id), i + 1, parts_[i].name(),
-                                  Quote(value), c.must));
+        return Refuse(c.words, id, value, error, out.text_,
+                      fmt::format("{} {}: part {} ({}) is {}, it {}", noun_, Quote(id), i + 1,
+                                  parts_[i].name(), Quote(value), c.must));
       }
     }
   }

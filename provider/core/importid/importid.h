@@ -35,7 +35,8 @@ class Refusal final : public ErrorRecord {
 };
 
 // A type's own words for one failure. In both texts {id} is the whole ID, {value} the part's
-// text and {count} the number of parts.
+// text, {error} the text of a failed number or flag parse, {count} the number of parts and
+// {parts} the parts as a list prints ("[a b c]"); {id:q} and {value:q} are quoted as Quote does.
 struct Words {
   std::string summary{}, detail{};
 };
@@ -46,8 +47,9 @@ class Part {
   explicit Part(std::string name) : name_(std::move(name)) {}
 
   Part& NotEmpty();
-  // A decimal whole number (64 bits, an optional sign); Parts::Int gives it.
-  Part& Int();
+  // A decimal whole number (64 bits, an optional sign), after `prefix` where the text starts with
+  // it; Parts::Int gives it.
+  Part& Int(std::string prefix = {});
   // After Int: greater than `floor`.
   Part& Above(int64_t floor);
   // Exactly one of `values`.
@@ -68,6 +70,7 @@ class Part {
     std::string must;
     std::function<bool(std::string_view)> ok{};
     int64_t floor = 0;
+    std::string prefix{};
     std::vector<std::string> values{};
     std::optional<Words> words{};
   };
@@ -113,14 +116,16 @@ class Format {
   // The summary of typed diagnostics for the refusals worded here; without one the text is the
   // summary.
   Format& Summary(std::string summary);
+  // What the messages call the whole: "import ID", or "ID" for a resource's own ID read back.
+  Format& Noun(std::string noun);
 
   // What the whole must be: the part names joined, optional ones in brackets ("a:b[:c]").
   std::string Form() const;
   Result<Parts> Parse(std::string_view id) const;
 
  private:
-  Error Refuse(const std::optional<Words>& own, std::string_view id, std::string_view value, size_t count,
-               std::string detail) const;
+  Error Refuse(const std::optional<Words>& own, std::string_view id, std::string_view value,
+               std::string_view error, const std::vector<std::string>& parts, std::string detail) const;
 
   std::string separator_;
   std::vector<Part> parts_;
@@ -130,6 +135,7 @@ class Format {
   std::function<Result<std::vector<std::string>>(std::string_view)> split_;
   std::string split_summary_;
   std::string summary_;
+  std::string noun_ = "import ID";
 };
 
 // Adds a refusal to a typed operation's diagnostics (its summary and detail; a text alone as the

@@ -68,27 +68,37 @@ TEST(FormatTest, RefusesNamingThePartItsValueAndWhatItMustBe) {
 }
 
 TEST(FormatTest, GivesTheNumbersAndFlagsItChecked) {
-  const Format f = Format(":", {Part("id").Int(), Part("n").Int(), Part("pin").Bool()});
-  Result<Parts> got = f.Parse("-4:0012:false");
+  const Format f = Format(":", {Part("id").Int(), Part("group").Int("grp_"), Part("pin").Bool()});
+  Result<Parts> got = f.Parse("-4:grp_0012:false");
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ(got->Int(0), -4);
   EXPECT_EQ(got->Int(1), 12);
+  EXPECT_EQ(got->Text(1), "grp_0012");
+  EXPECT_EQ(f.Parse("1:12:true")->Int(1), 12);
+  EXPECT_EQ(
+      f.Parse("1:ctr_12:true").error().Message(),
+      R"(import ID "1:ctr_12:true": part 2 (group) is "ctr_12", it must be a whole number, with or without "grp_" before it)");
   EXPECT_FALSE(got->Bool(2));
   EXPECT_TRUE(f.Parse("1:2:true")->Bool(2));
   EXPECT_FALSE(got->Has(3));
 }
 
 TEST(FormatTest, OwnWordsReplaceTheDefaultOnes) {
-  const Format f = Format(":", {Part("API_ID").Int().Say({"invalid API id '{value}'"}),
-                                Part("NETWORK").OneOf({"STAGING", "PRODUCTION"}).Say({"Invalid network", "got: {value} in {id}"})})
-                       .WrongCount({"ID '{id}' incorrectly formatted: should be 'API_ID:NETWORK' ({count} parts)"});
+  const Format f =
+      Format(":", {Part("API_ID").Int().Say({"invalid API id '{value}'", "{error}"}),
+                   Part("NETWORK")
+                       .OneOf({"STAGING", "PRODUCTION"})
+                       .Say({"Invalid network", "got: {value:q} in {id:q}"})})
+          .WrongCount(
+              {"ID '{id}' incorrectly formatted: should be 'API_ID:NETWORK' ({count} parts: {parts})"});
   struct Case {
     std::string id, summary, detail;
   };
   for (const Case& c : std::vector<Case>{
-           {"1", "ID '1' incorrectly formatted: should be 'API_ID:NETWORK' (1 parts)", ""},
-           {"x:STAGING", "invalid API id 'x'", ""},
-           {"1:s", "Invalid network", "got: s in 1:s"},
+           {"1", "ID '1' incorrectly formatted: should be 'API_ID:NETWORK' (1 parts: [1])", ""},
+           {"1:2:3", "ID '1:2:3' incorrectly formatted: should be 'API_ID:NETWORK' (3 parts: [1 2 3])", ""},
+           {"x:STAGING", "invalid API id 'x'", R"("x" is not a whole number)"},
+           {"1:s", "Invalid network", R"(got: "s" in "1:s")"},
        }) {
     Result<Parts> got = f.Parse(c.id);
     ASSERT_FALSE(got.ok()) << c.id;
@@ -124,15 +134,19 @@ TEST(FormatTest, SharedSplittersKeepTheirTextsAndThePartsAreStillChecked) {
   EXPECT_EQ(op.detail, R"(import ID " 1 , x ": part 2 (activationID) is "x", it must be a whole number)");
   EXPECT_EQ(listed.Parse("1, 2 ,3")->Int(1), 2);
 
-  const Format colon = Format(":", {Part("configID").Int(), Part("policyID")}).SplitWith([](std::string_view id) {
-    return common::id::Split(id, 2, "configID:policyID");
-  });
+  const Format colon =
+      Format(":", {Part("configID").Int(), Part("policyID")})
+          .SplitWith([](std::string_view id) { return common::id::Split(id, 2, "configID:policyID"); })
+          .Noun("ID");
   EXPECT_EQ(colon.Parse("1").error().Message(), "id '1' is incorrectly formatted: should be of form 'configID:policyID'");
-  EXPECT_EQ(colon.Parse("a:p").error().Message(), R"(import ID "a:p": part 1 (configID) is "a", it must be a whole number)");
+  EXPECT_EQ(colon.Parse("a:p").error().Message(),
+            R"(ID "a:p": part 1 (configID) is "a", it must be a whole number)");
+  EXPECT_EQ(Format(":", {Part("a"), Part("b")}).Noun("ID").Parse("x").error().Message(),
+            R"(ID "x" has 1 part, it must be a:b)");
 
   // Without a summary the typed diagnostic takes the text as its summary.
   Report(op, colon.Parse("a:p").error());
-  EXPECT_EQ(op.summary, R"(import ID "a:p": part 1 (configID) is "a", it must be a whole number)");
+  EXPECT_EQ(op.summary, R"(ID "a:p": part 1 (configID) is "a", it must be a whole number)");
   EXPECT_EQ(op.detail, "");
   Report(op, Error::New("other"));
   EXPECT_EQ(op.summary, "other");
