@@ -77,6 +77,16 @@ Format& Format::WrongCount(Words words) {
   return *this;
 }
 
+Format& Format::WrongCount(size_t count, Words words) {
+  wrong_counts_.emplace_back(count, std::move(words));
+  return *this;
+}
+
+Format& Format::Order(std::vector<size_t> parts) {
+  order_ = std::move(parts);
+  return *this;
+}
+
 Format& Format::SplitWith(std::function<Result<std::vector<std::string>>(std::string_view)> split,
                           std::string summary) {
   split_ = std::move(split);
@@ -124,7 +134,7 @@ std::string Format::Form() const {
 namespace {
 
 std::string Fill(std::string_view text, std::string_view id, std::string_view value, std::string_view error,
-                 const std::vector<std::string>& parts) {
+                 int64_t number, const std::vector<std::string>& parts) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     auto at = [&](std::string_view token) { return text.substr(i, token.size()) == token; };
@@ -143,6 +153,9 @@ std::string Fill(std::string_view text, std::string_view id, std::string_view va
     } else if (at("{error}")) {
       out += error;
       i += 7;
+    } else if (at("{number}")) {
+      out += std::to_string(number);
+      i += 8;
     } else if (at("{count}")) {
       out += std::to_string(parts.size());
       i += 7;
@@ -158,14 +171,13 @@ std::string Fill(std::string_view text, std::string_view id, std::string_view va
 
 }  // namespace
 
-Error Format::Refuse(const std::optional<Words>& own, std::string_view id, std::string_view value,
-                     std::string_view error, const std::vector<std::string>& parts,
-                     std::string detail) const {
-  if (own) {
-    return Error::FromRecord(
-        Refusal(Fill(own->summary, id, value, error, parts), Fill(own->detail, id, value, error, parts)));
-  }
-  return Error::FromRecord(Refusal(summary_, std::move(detail)));
+Error Format::Refuse(const std::optional<Words>& own, std::string_view id, const Parts& parts,
+                     std::optional<size_t> part, std::string_view error, std::string detail) const {
+  if (!own) return Error::FromRecord(Refusal(summary_, std::move(detail)));
+  const std::string_view value = part ? std::string_view(parts.text_[*part]) : std::string_view();
+  const int64_t number = part && *part < parts.number_.size() ? parts.number_[*part] : 0;
+  return Error::FromRecord(Refusal(Fill(own->summary, id, value, error, number, parts.text_),
+                                   Fill(own->detail, id, value, error, number, parts.text_)));
 }
 
 Result<Parts> Format::Parse(std::string_view id) const {
@@ -180,14 +192,25 @@ Result<Parts> Format::Parse(std::string_view id) const {
   }
   const size_t n = out.text_.size();
   if (std::find(counts_.begin(), counts_.end(), n) == counts_.end() || n > parts_.size()) {
+    std::optional<Words> own = wrong_count_;
+    for (const auto& [count, words] : wrong_counts_) {
+      if (count == n) own = words;
+    }
     return Refuse(
-        wrong_count_, id, "", "", out.text_,
+        own, id, out, std::nullopt, "",
         fmt::format("{} {} has {} part{}, it must be {}", noun_, Quote(id), n, n == 1 ? "" : "s", Form()));
   }
   out.number_.assign(n, 0);
+  if (trimmed_) {
+    for (std::string& value : out.text_) value = std::string(TrimSpace(value));
+  }
+  std::vector<size_t> order = order_;
   for (size_t i = 0; i < n; ++i) {
-    std::string& value = out.text_[i];
-    if (trimmed_) value = std::string(TrimSpace(value));
+    if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
+  }
+  for (size_t i : order) {
+    if (i >= n) continue;
+    const std::string& value = out.text_[i];
     for (const Part::Check& c : parts_[i].checks_) {
       bool ok = true;
       std::string error;
@@ -217,7 +240,7 @@ Result<Parts> Format::Parse(std::string_view id) const {
         case Part::Check::Kind::kOther: ok = c.ok(value); break;
       }
       if (!ok) {
-        return Refuse(c.words, id, value, error, out.text_,
+        return Refuse(c.words, id, out, i, error,
                       fmt::format("{} {}: part {} ({}) is {}, it {}", noun_, Quote(id), i + 1,
                                   parts_[i].name(), Quote(value), c.must));
       }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -35,8 +36,9 @@ class Refusal final : public ErrorRecord {
 };
 
 // A type's own words for one failure. In both texts {id} is the whole ID, {value} the part's
-// text, {error} the text of a failed number or flag parse, {count} the number of parts and
-// {parts} the parts as a list prints ("[a b c]"); {id:q} and {value:q} are quoted as Quote does.
+// text, {number} the number it gave, {error} the text of a failed number or flag parse, {count}
+// the number of parts and {parts} the parts as a list prints ("[a b c]"); {id:q} and {value:q}
+// are quoted as Quote does.
 struct Words {
   std::string summary{}, detail{};
 };
@@ -107,8 +109,11 @@ class Format {
   Format& Counts(std::vector<size_t> counts);
   // Blanks around the whole ID are dropped before it is split, and around each part after.
   Format& Trimmed();
-  // The type's own words for a wrong number of parts.
+  // The type's own words for a wrong number of parts, or for exactly `count` parts.
   Format& WrongCount(Words words);
+  Format& WrongCount(size_t count, Words words);
+  // The order the parts' checks run in, where it is not first to last.
+  Format& Order(std::vector<size_t> parts);
   // Splits with one of the shared splitters, whose refusals keep their texts (as the detail
   // under `summary`); the parts' checks still run on what it gives.
   Format& SplitWith(std::function<Result<std::vector<std::string>>(std::string_view)> split,
@@ -124,14 +129,16 @@ class Format {
   Result<Parts> Parse(std::string_view id) const;
 
  private:
-  Error Refuse(const std::optional<Words>& own, std::string_view id, std::string_view value,
-               std::string_view error, const std::vector<std::string>& parts, std::string detail) const;
+  Error Refuse(const std::optional<Words>& own, std::string_view id, const Parts& parts,
+               std::optional<size_t> part, std::string_view error, std::string detail) const;
 
   std::string separator_;
   std::vector<Part> parts_;
   std::vector<size_t> counts_;
   bool trimmed_ = false;
   std::optional<Words> wrong_count_;
+  std::vector<std::pair<size_t, Words>> wrong_counts_;
+  std::vector<size_t> order_;
   std::function<Result<std::vector<std::string>>(std::string_view)> split_;
   std::string split_summary_;
   std::string summary_;

@@ -107,10 +107,35 @@ TEST(FormatTest, OwnWordsReplaceTheDefaultOnes) {
     EXPECT_EQ(r->summary, c.summary) << c.id;
     EXPECT_EQ(r->detail, c.detail) << c.id;
   }
+  const Format n(",", {Part("lineage_id")
+                           .Int()
+                           .Above(0)
+                           .Say({"Invalid Import ID", "lineage_id must be greater than 0, got: {number}"})});
+  EXPECT_EQ(As<Refusal>(n.Parse("-05").error())->detail, "lineage_id must be greater than 0, got: -5");
   // A check after the one with words still speaks in the default words.
   const Format g(":", {Part("v").Int().Say({"own"}).Above(5)});
   EXPECT_EQ(g.Parse("x").error().Message(), "own");
   EXPECT_EQ(g.Parse("3").error().Message(), R"(import ID "3": part 1 (v) is "3", it must be greater than 5)");
+}
+
+TEST(FormatTest, CountsAndOrderOfTheirOwn) {
+  const Format f = Format(",", {Part("key").Int(), Part("group").Int().Above(0), Part("contract").NotEmpty()})
+                       .Counts({1, 3})
+                       .Order({1, 2})
+                       .WrongCount({"wrong", "{count} parts"})
+                       .WrongCount(2, {"incomplete", "{id}"});
+  EXPECT_EQ(As<Refusal>(f.Parse("1,2").error())->summary, "incomplete");
+  EXPECT_EQ(As<Refusal>(f.Parse("1,2").error())->detail, "1,2");
+  EXPECT_EQ(As<Refusal>(f.Parse("1,2,3,4").error())->detail, "4 parts");
+  // The group and the contract are checked before the key.
+  EXPECT_EQ(f.Parse("k,0,c").error().Message(),
+            R"(import ID "k,0,c": part 2 (group) is "0", it must be greater than 0)");
+  EXPECT_EQ(f.Parse("k,1,").error().Message(),
+            R"(import ID "k,1,": part 3 (contract) is "", it must not be empty)");
+  EXPECT_EQ(f.Parse("k,1,c").error().Message(),
+            R"(import ID "k,1,c": part 1 (key) is "k", it must be a whole number)");
+  EXPECT_EQ(f.Parse("k").error().Message(),
+            R"(import ID "k": part 1 (key) is "k", it must be a whole number)");
 }
 
 TEST(FormatTest, SharedSplittersKeepTheirTextsAndThePartsAreStillChecked) {
