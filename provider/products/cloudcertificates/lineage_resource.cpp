@@ -321,10 +321,16 @@ Status Delete(Op& op, const lineageResourceModel& m) {
 
 Status Import(Op& op, std::string_view id, lineageResourceModel& m) {
   hostlog::FromContext(op.ctx)->Debug("Importing Cloud Certificates Lineage Resource");
-  auto parts = text::ImportIDSplitter("lineageID").AcceptLen(1).Split(id);
-  if (!parts.ok()) return op.AddError("Incorrect import ID", parts.error().Message());
-  TIVRAK_ASSIGN_OR_RETURN(int64_t lineage, ImportedID(op, (*parts)[0], "lineage_id"));
-  m.lineage_id = Int64::Known(lineage);
+  static const importid::Format kID =
+      importid::Format(",", {ImportedID("lineage_id")})
+          .SplitWith(
+              [](std::string_view whole) {
+                return text::ImportIDSplitter("lineageID").AcceptLen(1).Split(whole);
+              },
+              "Incorrect import ID");
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  m.lineage_id = Int64::Known(parts->Int(0));
   return Ok();
 }
 
