@@ -51,6 +51,11 @@ Part& Part::Say(Words words) {
   return *this;
 }
 
+Part& Part::Wrap(const Error& cause) {
+  if (!checks_.empty()) checks_.back().cause = cause;
+  return *this;
+}
+
 Format::Format(std::string separator, std::vector<Part> parts)
     : separator_(std::move(separator)), parts_(std::move(parts)) {
   counts_.push_back(parts_.size());
@@ -84,6 +89,11 @@ Format& Format::WrongCount(size_t count, Words words) {
 
 Format& Format::Order(std::vector<size_t> parts) {
   order_ = std::move(parts);
+  return *this;
+}
+
+Format& Format::NoneEmpty(Words words) {
+  none_empty_ = std::move(words);
   return *this;
 }
 
@@ -172,12 +182,20 @@ std::string Fill(std::string_view text, std::string_view id, std::string_view va
 }  // namespace
 
 Error Format::Refuse(const std::optional<Words>& own, std::string_view id, const Parts& parts,
-                     std::optional<size_t> part, std::string_view error, std::string detail) const {
-  if (!own) return Error::FromRecord(Refusal(summary_, std::move(detail)));
-  const std::string_view value = part ? std::string_view(parts.text_[*part]) : std::string_view();
-  const int64_t number = part && *part < parts.number_.size() ? parts.number_[*part] : 0;
-  return Error::FromRecord(Refusal(Fill(own->summary, id, value, error, number, parts.text_),
-                                   Fill(own->detail, id, value, error, number, parts.text_)));
+                     std::optional<size_t> part, std::string_view error, std::string detail,
+                     const std::optional<Error>& cause) const {
+  std::string summary = summary_;
+  if (own) {
+    const std::string_view value = part ? std::string_view(parts.text_[*part]) : std::string_view();
+    const int64_t number = part && *part < parts.number_.size() ? parts.number_[*part] : 0;
+    summary = Fill(own->summary, id, value, error, number, parts.text_);
+    detail = Fill(own->detail, id, value, error, number, parts.text_);
+  }
+  if (!cause) return Error::FromRecord(Refusal(std::move(summary), std::move(detail)));
+  // The cause's text first, as a wrapping format would put it.
+  std::string& first = summary.empty() ? detail : summary;
+  first = first.empty() ? cause->Message() : cause->Message() + ": " + first;
+  return Error::FromRecord(Refusal(std::move(summary), std::move(detail), {*cause}));
 }
 
 Result<Parts> Format::Parse(std::string_view id) const {
@@ -203,6 +221,11 @@ Result<Parts> Format::Parse(std::string_view id) const {
   out.number_.assign(n, 0);
   if (trimmed_) {
     for (std::string& value : out.text_) value = std::string(TrimSpace(value));
+  }
+  if (none_empty_) {
+    for (size_t i = 0; i < n; ++i) {
+      if (out.text_[i].empty()) return Refuse(none_empty_, id, out, i, "", "");
+    }
   }
   std::vector<size_t> order = order_;
   for (size_t i = 0; i < n; ++i) {
@@ -242,7 +265,8 @@ Result<Parts> Format::Parse(std::string_view id) const {
       if (!ok) {
         return Refuse(c.words, id, out, i, error,
                       fmt::format("{} {}: part {} ({}) is {}, it {}", noun_, Quote(id), i + 1,
-                                  parts_[i].name(), Quote(value), c.must));
+                                  parts_[i].name(), Quote(value), c.must),
+                      c.cause);
       }
     }
   }

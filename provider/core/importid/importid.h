@@ -30,9 +30,14 @@ namespace tivrak::provider::importid {
 // schema-map importers the error's text (the summary, the detail after ": " when both are set).
 class Refusal final : public ErrorRecord {
  public:
-  Refusal(std::string summary, std::string detail) : summary(std::move(summary)), detail(std::move(detail)) {}
+  Refusal(std::string summary, std::string detail, std::vector<Error> causes = {})
+      : summary(std::move(summary)), detail(std::move(detail)), causes_(std::move(causes)) {}
   std::string Message() const override;
+  std::vector<Error> Unwrap() const override { return causes_; }
   const std::string summary, detail;
+
+ private:
+  std::vector<Error> causes_;
 };
 
 // A type's own words for one failure. In both texts {id} is the whole ID, {value} the part's
@@ -62,6 +67,9 @@ class Part {
   Part& Must(std::string must, std::function<bool(std::string_view)> ok);
   // The type's own words for a failure of the check added last.
   Part& Say(Words words);
+  // A failure of the check added last is also the package's own error value `cause` (it matches
+  // it), and its text starts with the cause's.
+  Part& Wrap(const Error& cause);
 
   const std::string& name() const { return name_; }
 
@@ -75,6 +83,7 @@ class Part {
     std::string prefix{};
     std::vector<std::string> values{};
     std::optional<Words> words{};
+    std::optional<Error> cause{};
   };
   Part& Add(Check c);
   std::string name_;
@@ -114,6 +123,8 @@ class Format {
   Format& WrongCount(size_t count, Words words);
   // The order the parts' checks run in, where it is not first to last.
   Format& Order(std::vector<size_t> parts);
+  // No part may be empty: checked for every part before any part's own checks.
+  Format& NoneEmpty(Words words);
   // Splits with one of the shared splitters, whose refusals keep their texts (as the detail
   // under `summary`); the parts' checks still run on what it gives.
   Format& SplitWith(std::function<Result<std::vector<std::string>>(std::string_view)> split,
@@ -130,7 +141,8 @@ class Format {
 
  private:
   Error Refuse(const std::optional<Words>& own, std::string_view id, const Parts& parts,
-               std::optional<size_t> part, std::string_view error, std::string detail) const;
+               std::optional<size_t> part, std::string_view error, std::string detail,
+               const std::optional<Error>& cause = std::nullopt) const;
 
   std::string separator_;
   std::vector<Part> parts_;
@@ -139,6 +151,7 @@ class Format {
   std::optional<Words> wrong_count_;
   std::vector<std::pair<size_t, Words>> wrong_counts_;
   std::vector<size_t> order_;
+  std::optional<Words> none_empty_;
   std::function<Result<std::vector<std::string>>(std::string_view)> split_;
   std::string split_summary_;
   std::string summary_;

@@ -138,6 +138,26 @@ TEST(FormatTest, CountsAndOrderOfTheirOwn) {
             R"(import ID "k": part 1 (key) is "k", it must be a whole number)");
 }
 
+TEST(FormatTest, APackagesOwnErrorValueAndEmptyPartsFirst) {
+  const Error kBadNetwork = Error::New("invalid network name");
+  const Format f =
+      Format(",", {Part("origin"),
+                   Part("network")
+                       .Must("must be \"STAGING\"", [](std::string_view v) { return v == "STAGING"; })
+                       .Wrap(kBadNetwork),
+                   Part("version").Int()})
+          .NoneEmpty({"no part may be empty"});
+  Result<Parts> got = f.Parse("o,qa,1");
+  ASSERT_FALSE(got.ok());
+  EXPECT_TRUE(Is(got.error(), kBadNetwork));
+  EXPECT_EQ(got.error().Message(),
+            R"(invalid network name: import ID "o,qa,1": part 2 (network) is "qa", it must be "STAGING")");
+  ASSERT_NE(As<Refusal>(got.error()), nullptr);
+  // An empty version is refused as empty before the network is looked at.
+  EXPECT_EQ(f.Parse("o,qa,").error().Message(), "no part may be empty");
+  EXPECT_FALSE(Is(f.Parse("o,STAGING,x").error(), kBadNetwork));
+}
+
 TEST(FormatTest, SharedSplittersKeepTheirTextsAndThePartsAreStillChecked) {
   const Format listed = Format(",", {Part("lineageID").Int(), Part("activationID").Int(), Part("activationID").Int()})
                             .SplitWith([](std::string_view id) {
