@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "provider/core/common/id/id.h"
+#include "provider/core/text/text.h"
 
 namespace tivrak::provider::importid {
 
@@ -101,6 +103,17 @@ Format& Format::SplitWith(std::function<Result<std::vector<std::string>>(std::st
                           std::string summary) {
   split_ = std::move(split);
   split_summary_ = std::move(summary);
+  return *this;
+}
+
+Format& Format::Listed(std::string hint, std::string summary) {
+  listed_hint_ = std::move(hint);
+  split_summary_ = std::move(summary);
+  return *this;
+}
+
+Format& Format::Hinted(std::string hint) {
+  colon_hint_ = std::move(hint);
   return *this;
 }
 
@@ -201,7 +214,18 @@ Error Format::Refuse(const std::optional<Words>& own, std::string_view id, const
 Result<Parts> Format::Parse(std::string_view id) const {
   const std::string_view whole = trimmed_ ? TrimSpace(id) : id;
   Parts out;
-  if (split_) {
+  if (!listed_hint_.empty()) {
+    text::IDSplitter splitter = text::ImportIDSplitter(listed_hint_);
+    for (size_t n : counts_) splitter = splitter.AcceptLen(static_cast<int>(n));
+    Result<std::vector<std::string>> split = splitter.Split(whole);
+    if (!split.ok()) return Error::FromRecord(Refusal(split_summary_, split.error().Message()));
+    out.text_ = std::move(*split);
+  } else if (!colon_hint_.empty()) {
+    Result<std::vector<std::string>> split = common::id::Split(
+        whole, static_cast<int>(counts_.empty() ? parts_.size() : counts_.front()), colon_hint_);
+    if (!split.ok()) return Error::FromRecord(Refusal("", split.error().Message()));
+    out.text_ = std::move(*split);
+  } else if (split_) {
     Result<std::vector<std::string>> split = split_(whole);
     if (!split.ok()) return Error::FromRecord(Refusal(split_summary_, split.error().Message()));
     out.text_ = std::move(*split);

@@ -129,6 +129,14 @@ class Format {
   // under `summary`); the parts' checks still run on what it gives.
   Format& SplitWith(std::function<Result<std::vector<std::string>>(std::string_view)> split,
                     std::string summary = {});
+  // Splits with the shared comma splitter (text::ImportIDSplitter) under the format hint `hint`,
+  // accepting the format's numbers of parts; its refusals keep their texts, as the detail under
+  // `summary`, and the parts come trimmed.
+  Format& Listed(std::string hint, std::string summary = {});
+  // Splits at every ":" with the shared splitter of composite IDs (common::id::Split) under the
+  // format hint `hint`: exactly the format's number of parts, else its text "id '%s' is
+  // incorrectly formatted: should be of form '%s'".
+  Format& Hinted(std::string hint);
   // The summary of typed diagnostics for the refusals worded here; without one the text is the
   // summary.
   Format& Summary(std::string summary);
@@ -154,6 +162,7 @@ class Format {
   std::optional<Words> none_empty_;
   std::function<Result<std::vector<std::string>>(std::string_view)> split_;
   std::string split_summary_;
+  std::string listed_hint_, colon_hint_;
   std::string summary_;
   std::string noun_ = "import ID";
 };

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "provider/core/common/id/id.h"
+#include "base/text.h"
 #include "provider/core/text/text.h"
 
 namespace tivrak::provider::importid {
@@ -159,15 +159,11 @@ TEST(FormatTest, APackagesOwnErrorValueAndEmptyPartsFirst) {
 }
 
 TEST(FormatTest, SharedSplittersKeepTheirTextsAndThePartsAreStillChecked) {
-  const Format listed = Format(",", {Part("lineageID").Int(), Part("activationID").Int(), Part("activationID").Int()})
-                            .SplitWith([](std::string_view id) {
-                              return text::ImportIDSplitter("lineageID,activationID[,activationID]")
-                                  .AcceptLen(2)
-                                  .AcceptLen(3)
-                                  .Split(id);
-                            }, "Incorrect import ID")
-                            .Optional(2)
-                            .Summary("Incorrect import ID");
+  const Format listed =
+      Format(",", {Part("lineageID").Int(), Part("activationID").Int(), Part("activationID").Int()})
+          .Listed("lineageID,activationID[,activationID]", "Incorrect import ID")
+          .Optional(2)
+          .Summary("Incorrect import ID");
   FakeOp op;
   Report(op, listed.Parse("1").error());
   EXPECT_EQ(op.summary, "Incorrect import ID");
@@ -178,11 +174,21 @@ TEST(FormatTest, SharedSplittersKeepTheirTextsAndThePartsAreStillChecked) {
   EXPECT_EQ(op.summary, "Incorrect import ID");
   EXPECT_EQ(op.detail, R"(import ID " 1 , x ": part 2 (activationID) is "x", it must be a whole number)");
   EXPECT_EQ(listed.Parse("1, 2 ,3")->Int(1), 2);
+  EXPECT_EQ(listed.Parse("1,2,3,4").error().Message(),
+            "Incorrect import ID: invalid number of importID parts: 4; you need to provide an importID in "
+            "the format "
+            "'lineageID,activationID[,activationID]'");
 
   const Format colon =
-      Format(":", {Part("configID").Int(), Part("policyID")})
-          .SplitWith([](std::string_view id) { return common::id::Split(id, 2, "configID:policyID"); })
-          .Noun("ID");
+      Format(":", {Part("configID").Int(), Part("policyID")}).Hinted("configID:policyID").Noun("ID");
+  // A splitter of the type's own: at the first ":" only.
+  const Format first =
+      Format(":", {Part("domain").NotEmpty(), Part("name")}).SplitWith([](std::string_view id) {
+        return Result<std::vector<std::string>>(SplitN(id, ":", 2));
+      });
+  EXPECT_EQ(first.Parse("d:a:b")->Text(1), "a:b");
+  EXPECT_EQ(first.Parse(":a").error().Message(),
+            R"(import ID ":a": part 1 (domain) is "", it must not be empty)");
   EXPECT_EQ(colon.Parse("1").error().Message(), "id '1' is incorrectly formatted: should be of form 'configID:policyID'");
   EXPECT_EQ(colon.Parse("a:p").error().Message(),
             R"(ID "a:p": part 1 (configID) is "a", it must be a whole number)");
