@@ -7,7 +7,6 @@
 #include "provider/core/customtypes/customtypes.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
-#include "provider/core/text/text.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
@@ -160,11 +159,7 @@ Status Import(Op& op, std::string_view import_id, GroupModel& m) {
                .Say(ImportPartError("Reporting Group", "reporting group")),
            importid::Part("groupID").Int(std::string(kGroupPrefix)).Say(ImportPartError("Group", "group"))})
           .Optional(1)
-          .SplitWith(
-              [](std::string_view id) {
-                return text::ImportIDSplitter(std::string(kImportFormat)).AcceptLen(1).AcceptLen(2).Split(id);
-              },
-              "Incorrect import ID");
+          .Listed(std::string(kImportFormat), "Incorrect import ID");
   Result<importid::Parts> parts = kID.Parse(import_id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   m.reporting_group_id = Int64::Known(parts->Int(0));
