@@ -1,7 +1,6 @@
 #include "provider/products/quinby/quinby.h"
 
 #include "provider/core/importid/importid.h"
-#include "provider/core/text/text.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
 
@@ -46,9 +45,7 @@ framework::String TimeOrNull(const Time& t) {
 Result<std::pair<std::string, std::string>> SplitImportID(std::string_view id) {
   static const importid::Format kID =
       importid::Format(",", {importid::Part("uuid_url"), importid::Part("contract_id")})
-          .SplitWith([](std::string_view id) {
-            return text::ImportIDSplitter("uuid_url,contract_id").AcceptLen(2).Split(id);
-          });
+          .Listed("uuid_url,contract_id");
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
   return std::pair{parts.Text(0), parts.Text(1)};
 }
