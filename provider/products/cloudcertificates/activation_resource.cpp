@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "base/text.h"
-#include "provider/core/text/text.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/internal.h"
 #include "tfplugin/framework/planmodifiers.h"
@@ -213,14 +212,7 @@ class Steps {
         importid::Format(",",
                          {ImportedID("lineage_id"), ImportedID("activation_id"), ImportedID("activation_id")})
             .Optional(2)
-            .SplitWith(
-                [](std::string_view whole) {
-                  return text::ImportIDSplitter("lineageID,activationID[,activationID]")
-                      .AcceptLen(2)
-                      .AcceptLen(3)
-                      .Split(whole);
-                },
-                "Incorrect import ID");
+            .Listed("lineageID,activationID[,activationID]", "Incorrect import ID");
     Result<importid::Parts> parts = kID.Parse(id);
     if (!parts.ok()) return importid::Report(op, parts.error());
     const int64_t lineage = parts->Int(0);

@@ -6,7 +6,6 @@
 
 #include "base/text.h"
 #include "provider/core/pagination/pagination.h"
-#include "provider/core/text/text.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/internal.h"
@@ -322,12 +321,7 @@ Status Delete(Op& op, const lineageResourceModel& m) {
 Status Import(Op& op, std::string_view id, lineageResourceModel& m) {
   hostlog::FromContext(op.ctx)->Debug("Importing Cloud Certificates Lineage Resource");
   static const importid::Format kID =
-      importid::Format(",", {ImportedID("lineage_id")})
-          .SplitWith(
-              [](std::string_view whole) {
-                return text::ImportIDSplitter("lineageID").AcceptLen(1).Split(whole);
-              },
-              "Incorrect import ID");
+      importid::Format(",", {ImportedID("lineage_id")}).Listed("lineageID", "Incorrect import ID");
   Result<importid::Parts> parts = kID.Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   m.lineage_id = Int64::Known(parts->Int(0));

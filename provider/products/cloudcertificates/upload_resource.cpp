@@ -6,7 +6,6 @@
 
 #include "base/text.h"
 #include "provider/core/retry/poll.h"
-#include "provider/core/text/text.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/internal.h"
@@ -344,14 +343,7 @@ class Steps {
                       .Bool()
                       .Say({"Invalid Import ID", "expected a boolean acknowledge_warnings, got: {value:q}"})})
             .Optional(2)
-            .SplitWith(
-                [](std::string_view whole) {
-                  return text::ImportIDSplitter("lineageID,generationID[,acknowledgeWarnings]")
-                      .AcceptLen(2)
-                      .AcceptLen(3)
-                      .Split(whole);
-                },
-                "Incorrect import ID");
+            .Listed("lineageID,generationID[,acknowledgeWarnings]", "Incorrect import ID");
     Result<importid::Parts> parts = kID.Parse(id);
     if (!parts.ok()) return importid::Report(op, parts.error());
     m.lineage_id = Int64::Known(parts->Int(0));
