@@ -7,7 +7,6 @@
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
-#include "provider/core/text/text.h"
 #include "provider/products/property/edgehostnames.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -107,9 +106,7 @@ Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
   static const importid::Format kID =
       importid::Format(",",
                        {importid::Part("cpCodeID"), importid::Part("contractID"), importid::Part("groupID")})
-          .SplitWith([](std::string_view id) {
-            return text::ImportIDSplitter("cpCodeID,contractID,groupID").AcceptLen(3).Split(id);
-          });
+          .Listed("cpCodeID,contractID,groupID");
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
   TIVRAK_RETURN_IF_ERROR(d.Set("contract_id", AddPrefix(parts.Text(1), "ctr_")));
   TIVRAK_RETURN_IF_ERROR(d.Set("group_id", AddPrefix(parts.Text(2), "grp_")));

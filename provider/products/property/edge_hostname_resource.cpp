@@ -11,7 +11,6 @@
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
-#include "provider/core/text/text.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/edgehostnames.h"
 #include "tfplugin/sdk/provider.h"
@@ -274,9 +273,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
   static const importid::Format kID =
       importid::Format(",", {importid::Part("edgeHostnameID").Int("ehn_"), importid::Part("contractID"),
                              importid::Part("groupID")})
-          .SplitWith([](std::string_view id) {
-            return text::ImportIDSplitter("edgeHostnameID,contractID,groupID").AcceptLen(3).Split(id);
-          });
+          .Listed("edgeHostnameID,contractID,groupID");
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(d.Id()));
   const std::vector<std::string>& parts = id_parts.Texts();
   const std::string id = AddPrefix(parts[0], "ehn_");

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "base/json.h"
-#include "provider/core/common/id/id.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -224,9 +223,7 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   static const importid::Format kID =
       importid::Format(":", {importid::Part("contractID"), importid::Part("groupID"),
                              importid::Part("includeID"), importid::Part("network")})
-          .SplitWith([](std::string_view id) {
-            return common::id::Split(id, 4, "contractID:groupID:includeID:network");
-          })
+          .Hinted("contractID:groupID:includeID:network")
           .Noun("ID");
   Result<importid::Parts> parts = kID.Parse(d.Id());
   if (!parts.ok()) return ErrorDiagnostic(parts.error());
