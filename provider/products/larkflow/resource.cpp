@@ -10,7 +10,6 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/importid/importid.h"
-#include "provider/core/text/text.h"
 #include "provider/products/larkflow/stream.h"
 #include "tfplugin/sdk/provider.h"
 
@@ -509,12 +508,7 @@ Status ImportStream(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
                     .OneOf({"with_zimbrel_support"})
                     .Say({"unsupported import option {value:q}: only `with_zimbrel_support` is supported"})})
           .Optional(1)
-          .SplitWith([](std::string_view id) {
-            return text::ImportIDSplitter("<stream_id>[,with_zimbrel_support]")
-                .AcceptLen(1)
-                .AcceptLen(2)
-                .Split(id);
-          });
+          .Listed("<stream_id>[,with_zimbrel_support]");
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
   if (parts.Has(1)) TIVRAK_RETURN_IF_ERROR(d.Set("zimbrel_support", true));
   d.SetId(parts.Text(0));
