@@ -5,7 +5,6 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "provider/core/common/gone/gone.h"
-#include "provider/core/common/id/id.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/activation.h"
 #include "provider/products/appsec/appsec.h"
@@ -100,8 +99,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
                              importid::Part("network")
                                  .OneOf({"STAGING", "PRODUCTION"})
                                  .Say({"bad network value {value}; must be either STAGING or PRODUCTION"})})
-          .SplitWith(
-              [](std::string_view id) { return common::id::Split(id, 3, "configID:version:network"); });
+          .Hinted("configID:version:network");
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
   const int64_t config_id = parts.Int(0), version = parts.Int(1);
   const std::string& network = parts.Text(2);

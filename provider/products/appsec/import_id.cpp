@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/text.h"
-#include "provider/core/common/id/id.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -18,12 +17,7 @@ Result<importid::Parts> ParseParts(std::string_view id, int parts, std::string_v
     format.emplace_back(i < names.size() ? names[i] : fmt::format("part{}", i + 1));
     if (std::find(numbers.begin(), numbers.end(), i) != numbers.end()) format.back().Int();
   }
-  return importid::Format(":", std::move(format))
-      .SplitWith([parts, hint = std::string(hint)](std::string_view whole) {
-        return common::id::Split(whole, parts, hint);
-      })
-      .Noun("ID")
-      .Parse(id);
+  return importid::Format(":", std::move(format)).Hinted(std::string(hint)).Noun("ID").Parse(id);
 }
 
 importid::Format ConfigPolicyImportID(std::vector<importid::Part> more) {
