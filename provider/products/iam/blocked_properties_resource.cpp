@@ -6,7 +6,6 @@
 
 #include "apiclient/iam/iam.h"
 #include "base/text.h"
-#include "provider/core/common/id/id.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
@@ -87,7 +86,7 @@ Status Read(schemamap::Op& op) {
   op.log().Debug("Reading blocked user properties");
   static const importid::Format kID =
       importid::Format(":", {importid::Part("identityID"), importid::Part("groupID").Int()})
-          .SplitWith([](std::string_view id) { return common::id::Split(id, 2, "identityID:groupID"); })
+          .Hinted("identityID:groupID")
           .Noun("ID");
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(op.d.Id()));
   const std::vector<std::string>& parts = id.Texts();
