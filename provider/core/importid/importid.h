@@ -3,11 +3,11 @@
 // is refused saying which part is wrong, its value and what it must be, and a wrong number of parts
 // saying what the whole must be. A type whose own words for a failure are fixed keeps them
 // (`Words`); a type whose parts come from one of the shared splitters keeps that splitter's texts
-// (`SplitWith`).
+// (`Listed`, `Hinted`).
 //
-//   const importid::Format kID = importid::Format(":", {importid::Part("policy_id").Int(),
-//                                                       importid::Part("network").NotEmpty()})
-//                                    .WrongCount("import id should be of format: <policy_id>:<network>");
+//   static const importid::Format kID =
+//       importid::Format(":", {importid::Part("policy_id").Int(), importid::Part("network").NotEmpty()})
+//           .WrongCount({"import id should be of format: <policy_id>:<network>"});
 //   TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
 //   int64_t policy = parts.Int(0);
 #pragma once
