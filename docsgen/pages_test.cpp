@@ -165,10 +165,10 @@ resource "tivrak_test_rule" "example" {
 ### Optional
 
 - `backup` (Block List, Max: 1) The backup origin. (see [below for nested schema](#nestedblock--backup))
-- `id` (String)
+- `id` (String) Identifier of the resource in the Terraform state.
 - `network` (String) Where the rule applies. Defaults to `"STAGING"`. Allowed values: `STAGING`, `PRODUCTION`.
 - `primary` (Block List, Max: 1) The primary origin. (see [below for nested schema](#nestedblock--primary))
-- `timeouts` (Block) (see [below for nested schema](#timeouts))
+- `timeouts` (Block) How long the operations may take before they fail. (see [below for nested schema](#timeouts))
 
 ### Read-Only
 
@@ -191,8 +191,8 @@ The same as [`backup`](#nestedblock--backup).
 
 The `timeouts` block sets how long each operation may take, as a duration such as `30s` or `2h45m`; an entry left out keeps its default.
 
-- `create` (String) Defaults to `5m0s`.
-- `delete` (String) Defaults to `1h0m0s`.
+- `create` (String) How long the create operation may take, as a duration such as "30s", "10m" or "2h45m"; 5m when not set. Defaults to `5m0s`.
+- `delete` (String) How long the delete operation may take, as a duration such as "30s", "10m" or "2h45m"; 1h when not set. Defaults to `1h0m0s`.
 
 ## Import
 
