@@ -4,8 +4,13 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace tivrak::tfplugin::server {
+class ProviderServer;
+}
 
 namespace tivrak::entry {
 
@@ -24,6 +29,10 @@ std::optional<int> ParseFlags(int argc, char** argv, Flags* flags, std::FILE* er
 // Steps 2 and 3 of start-up: with `debug` the API clients' default logger writes debug lines on
 // standard error; the default host logger is set to trace either way.
 void SetUpLogging(const Flags& flags);
+
+// The plug-in's provider: both providers joined, built from the products `register_products`
+// registers at the first call that needs them, not before.
+std::shared_ptr<tfplugin::server::ProviderServer> NewProvider(std::function<void()> register_products);
 
 // Runs the entry. `register_products` fills the sub-provider registry before anything reads it.
 int Run(int argc, char** argv, const std::function<void()>& register_products);

@@ -1,8 +1,9 @@
 // The whole provider's schema, rule-format tables included, printed as "name value unit" lines.
 //
-// The providers are built as the plug-in builds them before its handshake (the product list, both
-// providers, the multiplexer) and served through the in-process protocol server, so the first
-// schema call builds the tables and converts, types and encodes the answer as the plug-in does.
+// The provider is made as the plug-in makes it before its handshake (entry::NewProvider, which
+// registers the products and builds both providers and the multiplexer at the first call) and
+// served through the in-process protocol server, so the first schema call builds everything,
+// the tables included, and converts, types and encodes the answer as the plug-in does.
 // The answer is received as bytes (bench/server/schema_call.h). A first call happens once per
 // process, so each sample is a fresh process and the figures are medians over the samples: what
 // the providers cost before the handshake, the tables' own first build (a process of its own),
@@ -21,11 +22,9 @@
 #include <vector>
 
 #include "bench/server/schema_call.h"
+#include "main/entry.h"
 #include "main/products.h"
-#include "provider/core/registry/registry.h"
-#include "provider/core/tivrak/provider.h"
 #include "provider/products/property/ruleformats/schema.h"
-#include "tfplugin/mux/mux.h"
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
 #include "tfplugin/server/inprocess.h"
 
@@ -104,19 +103,14 @@ bool Tables(Figures& f) {
 }
 
 bool Provider(Figures& f) {
-  namespace core = tivrak::provider::core;
   f[kRssStart] = RssMB();
   const auto t0 = Steady::now();
-  tivrak::entry::RegisterProducts();
-  const auto subs = tivrak::provider::registry::Subproviders();
-  auto sdk = core::NewProtoV6SDKProvider(subs);
-  if (!sdk.ok()) return false;
-  auto joined = tivrak::tfplugin::mux::New(tivrak::Context::Background(), {*sdk, core::NewFrameworkServer(subs)});
-  if (!joined.ok()) return false;
+  std::shared_ptr<tivrak::tfplugin::server::ProviderServer> provider =
+      tivrak::entry::NewProvider(tivrak::entry::RegisterProducts);
   f[kProviders] = Ms(Steady::now() - t0);
   f[kRssProviders] = RssMB();
 
-  auto srv = tivrak::tfplugin::server::InProcessServer::Start(*joined);
+  auto srv = tivrak::tfplugin::server::InProcessServer::Start(provider);
   if (!srv.ok()) return false;
   std::vector<double> calls;
   for (int i = 0; i < 6; ++i) calls.push_back(tivrak::bench::SchemaCall((*srv)->channel(), nullptr));
