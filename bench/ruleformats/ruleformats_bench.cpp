@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/server/measure.h"
 #include "bench/server/schema_call.h"
 #include "main/entry.h"
 #include "main/products.h"
@@ -32,29 +33,12 @@ namespace {
 
 namespace rf = tivrak::provider::products::property::ruleformats;
 using Steady = std::chrono::steady_clock;
+using tivrak::bench::InChild;
+using tivrak::bench::Median;
+using tivrak::bench::Ms;
+using tivrak::bench::RssMB;
 
 constexpr int kSamples = 11;
-
-double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
-}
-
-double RssMB() {
-  std::ifstream f("/proc/self/status");
-  std::string key;
-  while (f >> key) {
-    if (key == "VmRSS:") {
-      long kib;
-      f >> kib;
-      return kib / 1024.0;
-    }
-    f.ignore(1 << 20, '\n');
-  }
-  return -1;
-}
 
 enum Figure {
   kTables,
@@ -71,29 +55,6 @@ enum Figure {
   kFigures
 };
 using Figures = std::array<double, kFigures>;
-
-// Runs `sample` in a fresh process and returns what it filled in; all -1 when it failed.
-Figures InChild(const std::function<bool(Figures&)>& sample) {
-  Figures out;
-  out.fill(-1);
-  int fds[2];
-  if (::pipe(fds) != 0) return out;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    Figures f;
-    f.fill(-1);
-    if (!sample(f)) f.fill(-1);
-    (void)!::write(fds[1], f.data(), sizeof f);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  if (::read(fds[0], out.data(), sizeof out) != sizeof out) out.fill(-1);
-  ::close(fds[0]);
-  int status;
-  ::waitpid(pid, &status, 0);
-  return out;
-}
 
 bool Tables(Figures& f) {
   const auto t0 = Steady::now();
@@ -148,8 +109,8 @@ bool Provider(Figures& f) {
 int main() {
   std::vector<Figures> samples;
   for (int i = 0; i < kSamples; ++i) {
-    Figures f = InChild(Provider);
-    f[kTables] = InChild(Tables)[kTables];
+    Figures f = InChild<Figures>(Provider);
+    f[kTables] = InChild<Figures>(Tables)[kTables];
     if (f[kFirst] < 0 || f[kTables] < 0) {
       std::fprintf(stderr, "sample %d failed\n", i);
       return 1;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/server/measure.h"
 #include "main/products.h"
 #include "provider/core/registry/registry.h"
 #include "provider/core/tivrak/provider.h"
@@ -28,29 +29,12 @@ using namespace tivrak;
 namespace server = tfplugin::server;
 namespace value = tfplugin::value;
 using Steady = std::chrono::steady_clock;
+using tivrak::bench::InChild;
+using tivrak::bench::Median;
+using tivrak::bench::Ms;
+using tivrak::bench::RssMB;
 
 constexpr int kSamples = 7;
-
-double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
-}
-
-double RssMB() {
-  std::ifstream f("/proc/self/status");
-  std::string key;
-  while (f >> key) {
-    if (key == "VmRSS:") {
-      long kib;
-      f >> kib;
-      return kib / 1024.0;
-    }
-    f.ignore(1 << 20, '\n');
-  }
-  return -1;
-}
 
 enum Figure { kRegister, kProviders, kSchema, kTypes, kEncode, kTotal, kAttributes, kTypesServed, kBytes, kHeld, kRss, kFigures };
 using Figures = std::array<double, kFigures>;
@@ -112,35 +96,12 @@ bool Sample(Figures& f) {
   return true;
 }
 
-// Runs `sample` in a fresh process and returns what it filled in; all -1 when it failed.
-Figures InChild(const std::function<bool(Figures&)>& sample) {
-  Figures out;
-  out.fill(-1);
-  int fds[2];
-  if (::pipe(fds) != 0) return out;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    Figures f;
-    f.fill(-1);
-    if (!sample(f)) f.fill(-1);
-    (void)!::write(fds[1], f.data(), sizeof f);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  if (::read(fds[0], out.data(), sizeof out) != sizeof out) out.fill(-1);
-  ::close(fds[0]);
-  int status;
-  ::waitpid(pid, &status, 0);
-  return out;
-}
-
 }  // namespace
 
 int main() {
   std::vector<Figures> samples;
   for (int i = 0; i < kSamples; ++i) {
-    samples.push_back(InChild(Sample));
+    samples.push_back(InChild<Figures>(Sample));
     if (samples.back()[kTotal] < 0) {
       std::fprintf(stderr, "sample %d failed\n", i);
       return 1;

@@ -11,19 +11,28 @@ class DeferredServer final : public ProviderServer {
  public:
   explicit DeferredServer(ProviderBuilder build) : build_(std::move(build)) {}
 
-  GetMetadataResponse GetMetadata(const Context& ctx, const GetMetadataRequest& req) override {
-    return Forward(&ProviderServer::GetMetadata, ctx, req);
+// Every method whose answer is `<Method>Response` for a `<Method>Request` is handed on as it is.
+#define TIVRAK_DEFERRED_FORWARD(Method)                                                  \
+  Method##Response Method(const Context& ctx, const Method##Request& req) override { \
+    return Forward(&ProviderServer::Method, ctx, req);                               \
   }
-  GetProviderSchemaResponse GetProviderSchema(const Context& ctx, const GetProviderSchemaRequest& req) override {
-    return Forward(&ProviderServer::GetProviderSchema, ctx, req);
-  }
-  ValidateProviderConfigResponse ValidateProviderConfig(const Context& ctx,
-                                                        const ValidateProviderConfigRequest& req) override {
-    return Forward(&ProviderServer::ValidateProviderConfig, ctx, req);
-  }
-  ConfigureProviderResponse ConfigureProvider(const Context& ctx, const ConfigureProviderRequest& req) override {
-    return Forward(&ProviderServer::ConfigureProvider, ctx, req);
-  }
+
+  TIVRAK_DEFERRED_FORWARD(GetMetadata)
+  TIVRAK_DEFERRED_FORWARD(GetProviderSchema)
+  TIVRAK_DEFERRED_FORWARD(ValidateProviderConfig)
+  TIVRAK_DEFERRED_FORWARD(ConfigureProvider)
+  TIVRAK_DEFERRED_FORWARD(ValidateResourceConfig)
+  TIVRAK_DEFERRED_FORWARD(ValidateDataResourceConfig)
+  TIVRAK_DEFERRED_FORWARD(UpgradeResourceState)
+  TIVRAK_DEFERRED_FORWARD(ReadResource)
+  TIVRAK_DEFERRED_FORWARD(PlanResourceChange)
+  TIVRAK_DEFERRED_FORWARD(ApplyResourceChange)
+  TIVRAK_DEFERRED_FORWARD(ImportResourceState)
+  TIVRAK_DEFERRED_FORWARD(ReadDataSource)
+  TIVRAK_DEFERRED_FORWARD(ValidateActionConfig)
+  TIVRAK_DEFERRED_FORWARD(PlanAction)
+#undef TIVRAK_DEFERRED_FORWARD
+
   StopProviderResponse StopProvider(const Context& ctx, const StopProviderRequest& req) override {
     std::shared_ptr<ProviderServer> built;
     {
@@ -33,38 +42,6 @@ class DeferredServer final : public ProviderServer {
       built = *built_;
     }
     return built->StopProvider(ctx, req);
-  }
-  ValidateResourceConfigResponse ValidateResourceConfig(const Context& ctx,
-                                                        const ValidateResourceConfigRequest& req) override {
-    return Forward(&ProviderServer::ValidateResourceConfig, ctx, req);
-  }
-  ValidateDataResourceConfigResponse ValidateDataResourceConfig(const Context& ctx,
-                                                                const ValidateDataResourceConfigRequest& req) override {
-    return Forward(&ProviderServer::ValidateDataResourceConfig, ctx, req);
-  }
-  UpgradeResourceStateResponse UpgradeResourceState(const Context& ctx, const UpgradeResourceStateRequest& req) override {
-    return Forward(&ProviderServer::UpgradeResourceState, ctx, req);
-  }
-  ReadResourceResponse ReadResource(const Context& ctx, const ReadResourceRequest& req) override {
-    return Forward(&ProviderServer::ReadResource, ctx, req);
-  }
-  PlanResourceChangeResponse PlanResourceChange(const Context& ctx, const PlanResourceChangeRequest& req) override {
-    return Forward(&ProviderServer::PlanResourceChange, ctx, req);
-  }
-  ApplyResourceChangeResponse ApplyResourceChange(const Context& ctx, const ApplyResourceChangeRequest& req) override {
-    return Forward(&ProviderServer::ApplyResourceChange, ctx, req);
-  }
-  ImportResourceStateResponse ImportResourceState(const Context& ctx, const ImportResourceStateRequest& req) override {
-    return Forward(&ProviderServer::ImportResourceState, ctx, req);
-  }
-  ReadDataSourceResponse ReadDataSource(const Context& ctx, const ReadDataSourceRequest& req) override {
-    return Forward(&ProviderServer::ReadDataSource, ctx, req);
-  }
-  ValidateActionConfigResponse ValidateActionConfig(const Context& ctx, const ValidateActionConfigRequest& req) override {
-    return Forward(&ProviderServer::ValidateActionConfig, ctx, req);
-  }
-  PlanActionResponse PlanAction(const Context& ctx, const PlanActionRequest& req) override {
-    return Forward(&ProviderServer::PlanAction, ctx, req);
   }
   InvokeActionResponse InvokeAction(const Context& ctx, const InvokeActionRequest& req,
                                     const InvokeActionProgressFn& progress) override {
