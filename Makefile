@@ -38,9 +38,12 @@ test: setup
 # The test build is the sanitized one.
 test-asan: test
 
+# The benchmark programs and what they link, no test programs.
+BENCH_TARGETS = tivrak_benchmarks
+
 bench: setup
 	cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTIVRAK_BENCH=ON
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target $(BENCH_TARGETS)
 	@bash scripts/run-benchmarks.sh $(RELEASE_DIR)
 
 clean:

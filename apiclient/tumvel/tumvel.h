@@ -3,7 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "apiclient/tumvel/errors.h"
 #include "apiclient/tumvel/types.h"
@@ -198,6 +201,10 @@ class TUMVEL {
                                                                             ValidateDomainsOwnershipRequest req) = 0;
 };
 
+// The members of this API whose values are secret, which every trace dump of its requests masks
+// beside the secret words (whatever a member is called).
+std::span<const std::string_view> SecretMembers();
+
 // A client over the shared session; every request carries "TUMVEL-Use-Prefixes" with
 // `use_prefixes` (the client factory switches it on).
 std::unique_ptr<TUMVEL> Client(std::shared_ptr<session::Session> session, bool use_prefixes = false);
@@ -205,5 +212,20 @@ std::unique_ptr<TUMVEL> Client(std::shared_ptr<session::Session> session, bool u
 // The name of the property with the given ID, read with the client's GetProperty. Kept outside
 // the interface.
 Result<std::string> MapPropertyIDToName(const Context& ctx, TUMVEL& client, MapPropertyIDToNameRequest req);
+
+// MapPropertyNameToID for many names in one contract and group: each look-up answers as that
+// operation does, but the group's properties are listed once, at the first look-up that gets so
+// far.
+class PropertyIDsByName {
+ public:
+  PropertyIDsByName(TUMVEL& client, std::string group_id, std::string contract_id)
+      : client_(client), group_id_(std::move(group_id)), contract_id_(std::move(contract_id)) {}
+  Result<std::string> Find(const Context& ctx, std::string name);
+
+ private:
+  TUMVEL& client_;
+  std::string group_id_, contract_id_;
+  std::optional<GetPropertiesResponse> listed_;
+};
 
 }  // namespace tivrak::apiclient::tumvel

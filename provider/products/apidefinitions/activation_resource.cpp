@@ -4,8 +4,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/log/log.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/validators/validators.h"
@@ -105,6 +108,33 @@ void PopulateFrom(const api::Endpoint& e, ActivationModel& m) {
   m.status = String::Known(s.VersionNumber && s.Status ? *s.Status : "");
 }
 
+// A failed version is activated through a clone, and the network then shows the clone's number.
+// Private state keeps which clone stood in for which configured version, so that clone is not
+// taken for an activation made outside Terraform.
+constexpr const char* kCloneKey = "clone";
+
+// True when the clone recorded for the model's API and configured version is `active`.
+bool StandsIn(const Op& op, const ActivationModel& m, std::optional<int64_t> active) {
+  std::optional<std::string> stored = op.private_state->GetKey(kCloneKey);
+  if (!stored || !active) return false;
+  nlohmann::json rec = nlohmann::json::parse(*stored, nullptr, false);
+  if (!rec.is_object()) return false;
+  auto number = [&](const char* key) {
+    auto it = rec.find(key);
+    return it != rec.end() && it->is_number_integer() ? std::optional<int64_t>(it->get<int64_t>()) : std::nullopt;
+  };
+  return number("api_id") == m.api_id.ValueInt64() && number("version") == m.version.ValueInt64() &&
+         number("clone") == *active;
+}
+
+Status KeepClone(Op& op, const ActivationModel& m, std::optional<int64_t> clone) {
+  std::string rec;
+  if (clone)
+    rec = nlohmann::json{{"api_id", m.api_id.ValueInt64()}, {"version", m.version.ValueInt64()}, {"clone", *clone}}
+              .dump();
+  return op.Append(op.private_state->SetKey(kCloneKey, rec));
+}
+
 std::string Details(const api::VerifyVersionResponse& alerts, std::string_view severity) {
   std::string out;
   for (const api::VerifyVersionAlert& a : alerts)
@@ -124,15 +154,21 @@ Status HandleActivation(Op& op, ActivationModel& m, const Settings& settings) {
     TIVRAK_RETURN_IF_ERROR(op.Append(framework::ElementsAs(m.notification_recipients, &recipients)));
   const api::VersionState& state = NetworkState(*endpoint, network);
   int64_t version = m.version.ValueInt64();
+  std::optional<int64_t> clone;
   // A failed version cannot be activated again; a copy of it can.
   if (HasStatus(state, api::kStatusFailed)) {
-    Result<api::CloneEndpointVersionResponse> clone = client->CloneEndpointVersion(op.ctx, {version, id});
-    if (!clone.ok()) return op.AddAPIError("Unable to clone an API Version", clone.error());
-    version = clone->VersionNumber;
+    Result<api::CloneEndpointVersionResponse> cloned = client->CloneEndpointVersion(op.ctx, {version, id});
+    if (!cloned.ok()) return op.AddAPIError("Unable to clone an API Version", cloned.error());
+    version = cloned->VersionNumber;
+    clone = version;
+  } else if (StandsIn(op, m, state.VersionNumber)) {
+    // The clone made for this version is what the network runs.
+    version = *state.VersionNumber;
+    clone = version;
   }
   if (ShowsActive(state, version)) {
     PopulateFrom(*endpoint, m);
-    return Ok();
+    return KeepClone(op, m, clone);
   }
   log::FromContext(op.ctx)->Debug(
       fmt::format("API Activation: Activating API {} Version {} on network {}", id, version, network));
@@ -164,7 +200,7 @@ Status HandleActivation(Op& op, ActivationModel& m, const Settings& settings) {
       });
   if (!active.ok()) return active.error();
   PopulateFrom(*active, m);
-  return Ok();
+  return KeepClone(op, m, clone);
 }
 
 Status Read(Op& op, ActivationModel& m) {
@@ -175,9 +211,11 @@ Status Read(Op& op, ActivationModel& m) {
     return op.AddAPIError("Unable to read Endpoint", endpoint.error());
   }
   PopulateFrom(*endpoint, m);
-  // A version activated outside Terraform shows as a change of `version`, not only of `status`.
+  // A version activated outside Terraform shows as a change of `version`, not only of `status`;
+  // the clone that stands in for the configured version does not.
   const api::VersionState& s = NetworkState(*endpoint, m.network.ValueString());
-  if (s.IsActive() && s.VersionNumber && *s.VersionNumber != m.version.ValueInt64())
+  if (s.IsActive() && s.VersionNumber && *s.VersionNumber != m.version.ValueInt64() &&
+      !StandsIn(op, m, s.VersionNumber))
     m.version = Int64::Known(*s.VersionNumber);
   return Ok();
 }
@@ -192,19 +230,22 @@ Status Delete(Op& op, const ActivationModel& m, const Settings& settings) {
 
 Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
   log::FromContext(op.ctx)->Debug("Importing API Definitions Activation resource");
-  std::vector<std::string> parts = Split(import_id, ":");
-  if (parts.size() != 2)
-    return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'API_ID:NETWORK'", import_id));
-  Result<int64_t> id = ParseInt(parts[0], 10, 64);
-  if (!id.ok()) return op.AddError(fmt::format("invalid API id '{}'", parts[0]));
-  const std::string& network = parts[1];
-  if (network != "STAGING" && network != "PRODUCTION")
-    return op.AddError(fmt::format("invalid network value {}; must be either STAGING or PRODUCTION", network));
-  Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {*id});
+  static const importid::Format kID =
+      importid::Format(":",
+                       {importid::Part("API_ID").Int().Say({"invalid API id '{value}'"}),
+                        importid::Part("NETWORK")
+                            .OneOf({"STAGING", "PRODUCTION"})
+                            .Say({"invalid network value {value}; must be either STAGING or PRODUCTION"})})
+          .WrongCount({"ID '{id}' incorrectly formatted: should be 'API_ID:NETWORK'"});
+  Result<importid::Parts> parts = kID.Parse(import_id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  const int64_t id = parts->Int(0);
+  const std::string& network = parts->Text(1);
+  Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {id});
   if (!endpoint.ok()) return op.AddAPIError("Unable to read Endpoint", endpoint.error());
   const api::VersionState& s = NetworkState(*endpoint, network);
   if (!s.IsActive() || !s.VersionNumber) return op.AddError(fmt::format("API is not active on the network {}", network));
-  m.api_id = Int64::Known(*id);
+  m.api_id = Int64::Known(id);
   m.version = Int64::Known(*s.VersionNumber);
   m.network = String::Known(network);
   m.notes = String::Null();

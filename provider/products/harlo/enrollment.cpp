@@ -14,8 +14,10 @@
 #include "apiclient/log/log.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
+#include "provider/core/timeouts/timeouts.h"
 #include "provider/products/harlo/harlo.h"
 #include "provider/products/harlo/shared.h"
 
@@ -193,25 +195,16 @@ Status Read(const Kind& k, schemamap::Op& op) {
 Status Import(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   auto log = meta::Must(meta)->Log({"HARLO", LogName(k, "Import")});
   log->Debug("Importing enrollment");
-  const std::vector<std::string> parts = [&] {
-    std::vector<std::string> out{""};
-    for (char ch : d.Id()) {
-      if (ch == ',') {
-        out.emplace_back();
-      } else {
-        out.back() += ch;
-      }
-    }
-    return out;
-  }();
-  if (parts.size() != 2) {
-    return Error::New("import id has to be a comma separated list of enrollment id and contract id");
-  }
-  if (parts[0].empty() || parts[1].empty())
-    return Error::New("enrollment and contract IDs must have non empty values");
-  Result<int64_t> id = ParseInt(parts[0]);
-  if (!id.ok()) return Error::New(fmt::format("enrollment ID must be a number: {}", id.error().Message()));
-  Result<api::Enrollment> e = ClientOf(meta)->GetEnrollment(LoggingContext(ctx, log), {*id});
+  static const importid::Format kID =
+      importid::Format(",",
+                       {importid::Part("enrollmentID").Int().Say({"enrollment ID must be a number: {error}"}),
+                        importid::Part("contractID")})
+          .NoneEmpty({"enrollment and contract IDs must have non empty values"})
+          .WrongCount({"import id has to be a comma separated list of enrollment id and contract id"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(d.Id()));
+  const std::vector<std::string>& parts = id_parts.Texts();
+  const int64_t id = id_parts.Int(0);
+  Result<api::Enrollment> e = ClientOf(meta)->GetEnrollment(LoggingContext(ctx, log), {id});
   if (!e.ok()) return Error::New(fmt::format("unable to fetch enrollment: {}", e.error().Message()));
   if (e->ValidationType != k.validation_type) {
     return Error::New(fmt::format("unable to import: wrong validation type: expected '{}', got '{}'",
@@ -322,6 +315,7 @@ const schemamap::Attrs& DVRows() {
                                            "obtain a certificate")));
     r.push_back(Attr("dns_challenges", challenges("DNS challenge information")));
     r.push_back(Attr("http_challenges", challenges("HTTP challenge information")));
+    r.push_back(Attr("timeouts", timeouts::Block("")));
     return schemamap::Attrs(std::move(r));
   }();
   return rows;
@@ -346,6 +340,7 @@ const schemamap::Attrs& ThirdPartyRows() {
                                       "and production networks")));
     r.push_back(Attr("exclude_sans",
                      sdk::Bool().Optional().Description("When true, SANs are excluded from the CSR")));
+    r.push_back(Attr("timeouts", timeouts::Block("Enables to set timeout for processing")));
     return schemamap::Attrs(std::move(r));
   }();
   return rows;
@@ -380,6 +375,9 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
   if (!kind->third_party) plan.push_back(UpdateChallengesForSANChange);
   r.customize_diff = sdk::CustomizeDiffSequence(std::move(plan));
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(1)};
+  // States before version 1 hold the toolkit's single timeouts block.
+  r.schema_version = 1;
+  r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
   return r;
 }
 

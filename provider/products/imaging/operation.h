@@ -14,10 +14,16 @@
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
+namespace tivrak::provider::schemamap {
+class Op;
+}
+
 namespace tivrak::provider::products::imaging {
 
 struct Operation {
   Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
+  // A step of the schema-map base, which made the logger and the context.
+  explicit Operation(const schemamap::Op& op);
   std::shared_ptr<apiclient::log::Interface> log;
   Context ctx;
   std::shared_ptr<apiclient::imaging::Imaging> client;
@@ -28,8 +34,5 @@ std::shared_ptr<apiclient::log::Interface> LoggerFor(const tfplugin::sdk::Meta& 
 
 // A read failing with this removes the object from state with a warning.
 const std::vector<Error>& Gone();
-
-// The parts of an ID split at every ":"; `message` (with the ID) unless there are `n`.
-Result<std::vector<std::string>> SplitID(std::string_view id, size_t n, std::string_view message);
 
 }  // namespace tivrak::provider::products::imaging

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/retry/poll.h"
 #include "provider/core/typed/typed.h"
@@ -111,7 +112,6 @@ class Steps {
   // again.
   static Status Read(Op& op, ActivationModel& m) {
     auto logger = hostlog::FromContext(op.ctx);
-    logger->Debug("Reading CASetActivation Resource");
     auto client = op.Client(api::Client);
     const std::string id = m.ca_set_id.ValueString(), network = m.network.ValueString();
     auto got = client->GetCASet(op.ctx, {id});
@@ -150,18 +150,18 @@ class Steps {
 
   static Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
     auto logger = hostlog::FromContext(op.ctx);
-    logger->Debug("Importing CA Set Activation Resource");
-    const std::vector<std::string> parts = Split(import_id, ":");
-    if (parts.size() != 2) {
-      return op.AddError("Invalid import ID format",
-                         fmt::format("Expected format: 'caSetID:network', got: {}", Quote(import_id)));
-    }
-    const std::string& id = parts[0];
-    const std::string& network = parts[1];
-    if (id.empty()) return op.AddError("Invalid CA set ID", "CA set ID cannot be empty.");
-    if (network != "STAGING" && network != "PRODUCTION") {
-      return op.AddError("Invalid network", fmt::format("Network must be 'STAGING' or 'PRODUCTION', got: {}", network));
-    }
+    static const importid::Format kID =
+        importid::Format(
+            ":",
+            {importid::Part("caSetID").NotEmpty().Say({"Invalid CA set ID", "CA set ID cannot be empty."}),
+             importid::Part("network")
+                 .OneOf({"STAGING", "PRODUCTION"})
+                 .Say({"Invalid network", "Network must be 'STAGING' or 'PRODUCTION', got: {value}"})})
+            .WrongCount({"Invalid import ID format", "Expected format: 'caSetID:network', got: {id:q}"});
+    Result<importid::Parts> parts = kID.Parse(import_id);
+    if (!parts.ok()) return importid::Report(op, parts.error());
+    const std::string& id = parts->Text(0);
+    const std::string& network = parts->Text(1);
     auto listed = op.Client(api::Client)->ListCASetActivations(op.ctx, {id});
     if (!listed.ok()) {
       if (Is(listed.error(), api::ErrCASetNotFound)) {
@@ -235,7 +235,6 @@ class Steps {
   }
 
   Status Create(Op& op, ActivationModel& m) const {
-    hostlog::FromContext(op.ctx)->Debug("Creating CASetActivation resource");
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(config_.activationTimeout, &timeout)));
     if (Status st = Upsert(op, m, timeout); !st.ok()) return op.AddAPIError("create CA set activation failed", st.error());
@@ -243,7 +242,6 @@ class Steps {
   }
 
   Status Update(Op& op, ActivationModel& plan, const ActivationModel& prior) const {
-    hostlog::FromContext(op.ctx)->Debug("Updating CASetActivation Resource");
     if (OnlyTimeoutChanged(prior, plan)) {
       framework::Timeouts timeouts = plan.timeouts;
       plan = prior;
@@ -259,7 +257,6 @@ class Steps {
   }
 
   Status Delete(Op& op, const ActivationModel& m) const {
-    hostlog::FromContext(op.ctx)->Debug("Deleting CASetActivation Resource");
     auto client = op.Client(api::Client);
     const std::string id = m.ca_set_id.ValueString(), network = m.network.ValueString();
     const int64_t version = m.version.ValueInt64();

@@ -6,7 +6,9 @@
 
 #include "apiclient/session/session.h"
 #include "provider/core/common/gone/gone.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/sarn/sarn.h"
 
 namespace tivrak::provider::products::sarn {
@@ -18,6 +20,9 @@ Operation::Operation(const Context& ctx, const sdk::Meta& meta, std::string_view
     : log(meta::Must(meta)->Log({std::string(product), std::string(name)})),
       ctx(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)})),
       client(meta::Must(meta)->Client()->Get(apiclient::sarn::Client)) {}
+
+Operation::Operation(const schemamap::Op& op)
+    : log(op.logger()), ctx(op.ctx), client(op.Client(apiclient::sarn::Client)) {}
 
 const std::string* Denied(const std::optional<apiclient::sarn::ResponseStatus>& status) {
   return status && status->PropagationStatus == "DENIED" ? &status->Message : nullptr;
@@ -66,10 +71,17 @@ std::mutex& DatacenterCreateLock() {
 }
 
 Result<ObjectID> ParseResourceStringID(std::string_view id) {
-  const size_t colon = id.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 == id.size())
-    return Errorf("invalid resource ID: {}", id);
-  return ObjectID{std::string(id.substr(0, colon)), std::string(id.substr(colon + 1))};
+  // Split at the first ":"; a name may hold more.
+  static const importid::Words kInvalid{"invalid resource ID: {id}"};
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("domain").NotEmpty().Say(kInvalid),
+                             importid::Part("name").NotEmpty().Say(kInvalid)})
+          .WrongCount(kInvalid)
+          .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
+            return SplitN(whole, ":", 2);
+          });
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+  return ObjectID{parts.Text(0), parts.Text(1)};
 }
 
 std::vector<sdk::Val> ConvertStringToInterfaceList(const std::vector<std::string>& values) {
