@@ -36,7 +36,7 @@ using tivrak::bench::RssMB;
 
 constexpr int kSamples = 7;
 
-enum Figure { kRegister, kProviders, kSchema, kTypes, kEncode, kTotal, kAttributes, kTypesServed, kBytes, kHeld, kRss, kFigures };
+enum Figure { kRegister, kProviders, kSchema, kTypes, kEncode, kTotal, kAttributes, kTypesServed, kBytes, kHeld, kPieces, kRss, kFigures };
 using Figures = std::array<double, kFigures>;
 
 // Attributes as the answer spells them out: a shared block counts wherever it appears.
@@ -92,6 +92,7 @@ bool Sample(Figures& f) {
   for (const auto& p : wire.pieces) {
     if (pieces.insert(p.get()).second) f[kHeld] += static_cast<double>(p->size());
   }
+  f[kPieces] = static_cast<double>(wire.pieces.size());
   f[kRss] = RssMB();
   return true;
 }
@@ -124,6 +125,7 @@ int main() {
   std::printf("schema_us_per_attribute %.3f us\n", median(kTotal) * 1000 / attrs);
   std::printf("schema_answer_size %.0f bytes\n", median(kBytes));
   std::printf("schema_answer_held %.0f bytes\n", median(kHeld));
+  std::printf("schema_answer_pieces %.0f pieces\n", median(kPieces));
   std::printf("schema_bytes_per_attribute %.1f bytes\n", median(kBytes) / attrs);
   std::printf("schema_rss_after %.1f MB\n", median(kRss));
   return 0;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "base/crypto.h"
+#include "bench/server/measure.h"
 #include "bench/server/schema_call.h"
 #include "main/entry.h"
 #include "main/products.h"
@@ -46,12 +47,8 @@ using namespace tivrak;
 using namespace tivrak::tfplugin;
 using Steady = std::chrono::steady_clock;
 
-double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using tivrak::bench::Median;
+using tivrak::bench::Ms;
 
 struct Started {
   pid_t pid = -1;
