@@ -36,7 +36,7 @@ using tivrak::bench::RssMB;
 
 constexpr int kSamples = 7;
 
-enum Figure { kRegister, kProviders, kSchema, kTypes, kEncode, kTotal, kAttributes, kTypesServed, kBytes, kHeld, kPieces, kRss, kFigures };
+enum Figure { kRegister, kProviders, kSchema, kTypes, kEncode, kTotal, kAttributes, kTypesServed, kBytes, kHeld, kPieces, kRssStart, kRssProviders, kRssSchemas, kRss, kFigures };
 using Figures = std::array<double, kFigures>;
 
 // Attributes as the answer spells them out: a shared block counts wherever it appears.
@@ -53,6 +53,7 @@ double Attributes(const value::Block& b) {
 }
 
 bool Sample(Figures& f) {
+  f[kRssStart] = RssMB();
   const auto t0 = Steady::now();
   entry::RegisterProducts();
   const auto t1 = Steady::now();
@@ -64,8 +65,10 @@ bool Sample(Figures& f) {
   auto joined = tfplugin::mux::New(Context::Background(), {*sdk, std::move(typed)});
   if (!joined.ok()) return false;
   const auto t2 = Steady::now();
+  f[kRssProviders] = RssMB();
   const server::GetProviderSchemaResponse s = (*joined)->GetProviderSchema(Context::Background(), {});
   const auto t3 = Steady::now();
+  f[kRssSchemas] = RssMB();
   value::ImpliedTypes types;
   std::vector<value::Type> kept;
   for (const auto* m : {&s.resource_schemas, &s.data_source_schemas, &s.action_schemas}) {
@@ -127,6 +130,9 @@ int main() {
   std::printf("schema_answer_held %.0f bytes\n", median(kHeld));
   std::printf("schema_answer_pieces %.0f pieces\n", median(kPieces));
   std::printf("schema_bytes_per_attribute %.1f bytes\n", median(kBytes) / attrs);
+  std::printf("schema_rss_start %.1f MB\n", median(kRssStart));
+  std::printf("schema_rss_after_providers %.1f MB\n", median(kRssProviders));
+  std::printf("schema_rss_after_schemas %.1f MB\n", median(kRssSchemas));
   std::printf("schema_rss_after %.1f MB\n", median(kRss));
   return 0;
 }

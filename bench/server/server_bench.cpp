@@ -127,11 +127,12 @@ void Stop(Started& s) {
   ::close(s.out);
 }
 
-long RssKiB(pid_t pid) {
+// The resident set, or with `part` one of its parts ("RssAnon:", "RssFile:").
+long RssKiB(pid_t pid, const char* part = "VmRSS:") {
   std::ifstream f("/proc/" + std::to_string(pid) + "/status");
   std::string key;
   while (f >> key) {
-    if (key == "VmRSS:") {
+    if (key == part) {
       long kib;
       f >> kib;
       return kib;
@@ -343,7 +344,7 @@ int main(int argc, char** argv) {
   // Schema calls over the real socket, then resident memory. A first call happens once per
   // process: the figures are medians over a few starts.
   struct Sample {
-    double first = -1, later = -1, rss_idle = -1, rss_first = -1, rss_all = -1;
+    double first = -1, later = -1, rss_idle = -1, rss_first = -1, rss_first_file = -1, rss_all = -1;
   };
   std::string answer;
   auto sample = [&](bool keep_answer) -> Sample {
@@ -387,7 +388,10 @@ int main(int argc, char** argv) {
       calls.push_back(ms);
       // Terraform asks once per provider instance; more calls leave buffers in the allocator's
       // caches of more gRPC threads.
-      if (i == 0) out.rss_first = RssKiB(s.pid) / 1024.0;
+      if (i == 0) {
+        out.rss_first = RssKiB(s.pid) / 1024.0;
+        out.rss_first_file = RssKiB(s.pid, "RssFile:") / 1024.0;
+      }
     }
     out.rss_all = RssKiB(s.pid) / 1024.0;
     out.rss_idle = rss_idle;
@@ -416,6 +420,8 @@ int main(int argc, char** argv) {
   std::printf("plugin_schema_size %zu bytes\n", answer.size());
   std::printf("plugin_schema_size_vs_64MiB %.4f ratio\n", static_cast<double>(answer.size()) / (64.0 * 1024 * 1024));
   std::printf("rss_after_schema %.1f MB\n", median(&Sample::rss_first));
+  // Of it, pages of the executable and libraries (code and read-only data) rather than heap.
+  std::printf("rss_after_schema_file_backed %.1f MB\n", median(&Sample::rss_first_file));
   std::printf("rss_after_20_schema_calls %.1f MB\n", median(&Sample::rss_all));
   // The same bytes from a bare gRPC server: what the transport alone costs a later call.
   const double bare = BareLaterCalls(answer, *client);
