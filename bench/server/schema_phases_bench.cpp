@@ -134,5 +134,6 @@ int main() {
   std::printf("schema_rss_after_providers %.1f MB\n", median(kRssProviders));
   std::printf("schema_rss_after_schemas %.1f MB\n", median(kRssSchemas));
   std::printf("schema_rss_after %.1f MB\n", median(kRss));
+  std::printf("schema_rss_growth_per_type %.1f KB\n", (median(kRss) - median(kRssStart)) * 1024 / median(kTypesServed));
   return 0;
 }

@@ -68,26 +68,35 @@ TEST(DeferredTest, BuildsAtTheFirstCallOnlyAndForwards) {
 }
 
 TEST(DeferredTest, ConcurrentFirstCallsShareOneBuild) {
+  constexpr int kCallers = 8;
   std::mutex mu;
   std::condition_variable cv;
   bool release = false;
-  std::atomic<int> builds{0};
+  int builds = 0;
+  int started = 0;
   std::shared_ptr<ProviderServer> p = Deferred([&]() -> Result<std::shared_ptr<ProviderServer>> {
-    ++builds;
     std::unique_lock<std::mutex> lock(mu);
-    cv.wait(lock, [&] { return release; });  // held until every caller is waiting
+    ++builds;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });  // held until every caller has made its call
     return std::shared_ptr<ProviderServer>(std::make_shared<Echo>());
   });
-  constexpr int kCallers = 8;
   std::atomic<int> answered{0};
   std::vector<std::thread> callers;
   for (int i = 0; i < kCallers; ++i) {
     callers.emplace_back([&] {
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        ++started;
+      }
+      cv.notify_all();
       if (p->GetProviderSchema(Context::Background(), {}).resource_schemas.count("tivrak_thing")) ++answered;
     });
   }
   {
-    std::lock_guard<std::mutex> lock(mu);
+    // A build is running and every caller is on its way into the provider.
+    std::unique_lock<std::mutex> lock(mu);
+    cv.wait(lock, [&] { return builds > 0 && started == kCallers; });
     release = true;
   }
   cv.notify_all();
