@@ -11,6 +11,7 @@
 #include "provider/core/tivrak/provider.h"
 #include "tfplugin/hostlog/hostlog.h"
 #include "tfplugin/mux/mux.h"
+#include "tfplugin/server/deferred.h"
 #include "tfplugin/server/serve.h"
 
 namespace tivrak::entry {
@@ -24,6 +25,13 @@ void PrintUsage(const char* program, std::FILE* err) {
 int Fatal(const std::string& message) {
   apiclient::retryhttp::StandardLogger()->Printf(message);
   return 1;
+}
+
+// The providers are built after the handshake; what would have ended the process before it is
+// logged the same way and answers every call.
+Error Failed(Error err) {
+  apiclient::retryhttp::StandardLogger()->Printf(err.Message());
+  return err;
 }
 
 }  // namespace
@@ -83,10 +91,23 @@ void SetUpLogging(const Flags& flags) {
 }
 
 Result<std::shared_ptr<tfplugin::server::ProviderServer>> NewProviderServer(
-    const std::vector<provider::subprovider::Subprovider>& subproviders) {
-  auto sdk = provider::core::NewProtoV6SDKProvider(subproviders);
+    std::vector<provider::subprovider::Subprovider> subproviders) {
+  // The types are moved into the providers: neither keeps a copy of the other's.
+  auto typed = provider::core::NewFrameworkServer(subproviders);
+  auto sdk = provider::core::NewProtoV6SDKProvider(std::move(subproviders));
   if (!sdk.ok()) return sdk.error();
-  return tfplugin::mux::New(Context::Background(), {*sdk, provider::core::NewFrameworkServer(subproviders)});
+  return tfplugin::mux::New(Context::Background(), {*sdk, std::move(typed)});
+}
+
+std::shared_ptr<tfplugin::server::ProviderServer> NewProvider(std::function<void()> register_products) {
+  return tfplugin::server::Deferred(
+      [register_products = std::move(register_products)]() -> Result<std::shared_ptr<tfplugin::server::ProviderServer>> {
+        if (register_products) register_products();
+        // The registry is read once and keeps no copy.
+        auto joined = NewProviderServer(provider::registry::TakeSubproviders());
+        if (!joined.ok()) return Failed(joined.error());
+        return *joined;
+      });
 }
 
 int Run(int argc, char** argv, const std::function<void()>& register_products) {
@@ -95,14 +116,13 @@ int Run(int argc, char** argv, const std::function<void()>& register_products) {
 
   SetUpLogging(flags);
 
-  if (register_products) register_products();
-
-  auto joined = NewProviderServer(provider::registry::Subproviders());
-  if (!joined.ok()) return Fatal(joined.error().Message());
+  // The process ends when serving does. Its provider is left to the exit, still reachable: taking
+  // apart every type's schema took about as long as building it, and Terraform waits for the exit.
+  static auto* const provider = new std::shared_ptr<tfplugin::server::ProviderServer>(NewProvider(register_products));
 
   tfplugin::server::ServeOptions opts;
   opts.provider_address = kProviderAddress;
-  opts.provider = *joined;
+  opts.provider = *provider;
   opts.debug = flags.debug;
   if (Status st = tfplugin::server::Serve(std::move(opts)); !st.ok()) return Fatal(st.error().Message());
   return 0;

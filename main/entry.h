@@ -39,7 +39,11 @@ void SetUpLogging(const Flags& flags);
 // The two providers of `subproviders` joined behind one protocol-6 server (schema-map first), as
 // the plug-in serves them.
 Result<std::shared_ptr<tfplugin::server::ProviderServer>> NewProviderServer(
-    const std::vector<provider::subprovider::Subprovider>& subproviders);
+    std::vector<provider::subprovider::Subprovider> subproviders);
+
+// The plug-in's provider: NewProviderServer of the products `register_products` registers, built
+// at the first call that needs them, not before.
+std::shared_ptr<tfplugin::server::ProviderServer> NewProvider(std::function<void()> register_products);
 
 // Runs the entry. `register_products` fills the sub-provider registry before anything reads it.
 int Run(int argc, char** argv, const std::function<void()>& register_products);

@@ -1,7 +1,10 @@
 #include "main/entry.h"
 
 #include "apiclient/log/log.h"
+#include "provider/core/registry/registry.h"
+#include "tfplugin/framework/resource.h"
 #include "tfplugin/hostlog/hostlog.h"
+#include "tfplugin/server/provider.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -117,6 +120,53 @@ TEST(SetUpLoggingTest, WithoutDebugTheDefaultsStayButTheHostLoggerTraces) {
         std::exit(tfplugin::hostlog::Default()->GetLevel() == tfplugin::hostlog::Level::kTrace ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), ::testing::AllOf(::testing::Not(HasSubstr("probe")), HasSubstr("[INFO] shown")));
+}
+
+// A typed data source that only has a name.
+class Named final : public tfplugin::framework::DataSource {
+ public:
+  void Metadata(const Context&, const tfplugin::framework::MetadataRequest&,
+                tfplugin::framework::MetadataResponse* resp) override {
+    resp->type_name = "tivrak_probe";
+  }
+  void Schema(const Context&, tfplugin::framework::SchemaResponse*) override {}
+  void Read(const Context&, const tfplugin::framework::DataSourceReadRequest&,
+            tfplugin::framework::DataSourceReadResponse*) override {}
+};
+
+// The registry is process-wide, so each case runs in a fresh child.
+TEST(NewProviderTest, ProductsAreRegisteredAtTheFirstCallOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int registered = 0;
+        auto p = NewProvider([&] {
+          ++registered;
+          provider::registry::RegisterSubprovider({.sdk_data_sources = {{"tivrak_probe", {}}}});
+        });
+        const bool lazy = registered == 0 && provider::registry::Subproviders().empty();
+        const auto meta = p->GetMetadata(Context::Background(), {});
+        (void)p->GetMetadata(Context::Background(), {});
+        const bool served = meta.data_sources == std::vector<std::string>{"tivrak_probe"};
+        std::exit(lazy && served && registered == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(NewProviderTest, AFailedJoinIsLoggedAndAnswered) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // One name in both styles: the two providers cannot be joined.
+        auto p = NewProvider([] {
+          provider::registry::RegisterSubprovider(
+              {.framework_data_sources = {[] { return std::make_unique<Named>(); }},
+               .sdk_data_sources = {{"tivrak_probe", {}}}});
+        });
+        const auto schema = p->GetProviderSchema(Context::Background(), {});
+        std::exit(schema.diagnostics.HasError() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "data source type tivrak_probe is implemented by more than one server");
 }
 
 }  // namespace

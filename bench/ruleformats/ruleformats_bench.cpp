@@ -1,8 +1,9 @@
 // The whole provider's schema, rule-format tables included, printed as "name value unit" lines.
 //
-// The providers are built as the plug-in builds them before its handshake (the product list, both
-// providers, the multiplexer) and served through the in-process protocol server, so the first
-// schema call builds the tables and converts, types and encodes the answer as the plug-in does.
+// The provider is made as the plug-in makes it before its handshake (entry::NewProvider, which
+// registers the products and builds both providers and the multiplexer at the first call) and
+// served through the in-process protocol server, so the first schema call builds everything,
+// the tables included, and converts, types and encodes the answer as the plug-in does.
 // The answer is received as bytes (bench/server/schema_call.h). A first call happens once per
 // process, so each sample is a fresh process and the figures are medians over the samples: what
 // the providers cost before the handshake, the tables' own first build (a process of its own),
@@ -20,12 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/server/measure.h"
 #include "bench/server/schema_call.h"
+#include "main/entry.h"
 #include "main/products.h"
-#include "provider/core/registry/registry.h"
-#include "provider/core/tivrak/provider.h"
 #include "provider/products/property/ruleformats/schema.h"
-#include "tfplugin/mux/mux.h"
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
 #include "tfplugin/server/inprocess.h"
 
@@ -33,29 +33,12 @@ namespace {
 
 namespace rf = tivrak::provider::products::property::ruleformats;
 using Steady = std::chrono::steady_clock;
+using tivrak::bench::InChild;
+using tivrak::bench::Median;
+using tivrak::bench::Ms;
+using tivrak::bench::RssMB;
 
 constexpr int kSamples = 11;
-
-double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
-}
-
-double RssMB() {
-  std::ifstream f("/proc/self/status");
-  std::string key;
-  while (f >> key) {
-    if (key == "VmRSS:") {
-      long kib;
-      f >> kib;
-      return kib / 1024.0;
-    }
-    f.ignore(1 << 20, '\n');
-  }
-  return -1;
-}
 
 enum Figure {
   kTables,
@@ -73,29 +56,6 @@ enum Figure {
 };
 using Figures = std::array<double, kFigures>;
 
-// Runs `sample` in a fresh process and returns what it filled in; all -1 when it failed.
-Figures InChild(const std::function<bool(Figures&)>& sample) {
-  Figures out;
-  out.fill(-1);
-  int fds[2];
-  if (::pipe(fds) != 0) return out;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    Figures f;
-    f.fill(-1);
-    if (!sample(f)) f.fill(-1);
-    (void)!::write(fds[1], f.data(), sizeof f);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  if (::read(fds[0], out.data(), sizeof out) != sizeof out) out.fill(-1);
-  ::close(fds[0]);
-  int status;
-  ::waitpid(pid, &status, 0);
-  return out;
-}
-
 bool Tables(Figures& f) {
   const auto t0 = Steady::now();
   if (rf::FormatSchemas().empty()) return false;
@@ -104,19 +64,14 @@ bool Tables(Figures& f) {
 }
 
 bool Provider(Figures& f) {
-  namespace core = tivrak::provider::core;
   f[kRssStart] = RssMB();
   const auto t0 = Steady::now();
-  tivrak::entry::RegisterProducts();
-  const auto subs = tivrak::provider::registry::Subproviders();
-  auto sdk = core::NewProtoV6SDKProvider(subs);
-  if (!sdk.ok()) return false;
-  auto joined = tivrak::tfplugin::mux::New(tivrak::Context::Background(), {*sdk, core::NewFrameworkServer(subs)});
-  if (!joined.ok()) return false;
+  std::shared_ptr<tivrak::tfplugin::server::ProviderServer> provider =
+      tivrak::entry::NewProvider(tivrak::entry::RegisterProducts);
   f[kProviders] = Ms(Steady::now() - t0);
   f[kRssProviders] = RssMB();
 
-  auto srv = tivrak::tfplugin::server::InProcessServer::Start(*joined);
+  auto srv = tivrak::tfplugin::server::InProcessServer::Start(provider);
   if (!srv.ok()) return false;
   std::vector<double> calls;
   for (int i = 0; i < 6; ++i) calls.push_back(tivrak::bench::SchemaCall((*srv)->channel(), nullptr));
@@ -154,8 +109,8 @@ bool Provider(Figures& f) {
 int main() {
   std::vector<Figures> samples;
   for (int i = 0; i < kSamples; ++i) {
-    Figures f = InChild(Provider);
-    f[kTables] = InChild(Tables)[kTables];
+    Figures f = InChild<Figures>(Provider);
+    f[kTables] = InChild<Figures>(Tables)[kTables];
     if (f[kFirst] < 0 || f[kTables] < 0) {
       std::fprintf(stderr, "sample %d failed\n", i);
       return 1;

@@ -7,10 +7,15 @@
 // bare program that loads the plug-in's shared libraries (preloaded, in the plug-in's order) and
 // prints a line; and beside the plug-in built without the rule-format tables. The schema calls go
 // over the announced socket, received as bytes; memory is the plug-in's resident set after them.
-// The in-process figures use a synthetic schema of the size a full provider has.
+// Beside the later schema calls, the same answer's bytes from a bare gRPC server over the same
+// kind of socket and TLS: the transport's own cost, which bounds a later call. The in-process
+// figures use a synthetic schema of the size a full provider has. It ends with the start-up
+// goals: each figure with its goal and whether this run met it.
 #include <elf.h>
 #include <fcntl.h>
+#include <grpcpp/generic/async_generic_service.h>
 #include <grpcpp/grpcpp.h>
+#include <grpcpp/security/server_credentials.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <poll.h>
@@ -27,7 +32,10 @@
 #include <vector>
 
 #include "base/crypto.h"
+#include "bench/server/measure.h"
 #include "bench/server/schema_call.h"
+#include "main/entry.h"
+#include "main/products.h"
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
 #include "tfplugin/server/automtls.h"
 #include "tfplugin/server/inprocess.h"
@@ -39,12 +47,8 @@ using namespace tivrak;
 using namespace tivrak::tfplugin;
 using Steady = std::chrono::steady_clock;
 
-double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using tivrak::bench::Median;
+using tivrak::bench::Ms;
 
 struct Started {
   pid_t pid = -1;
@@ -123,11 +127,12 @@ void Stop(Started& s) {
   ::close(s.out);
 }
 
-long RssKiB(pid_t pid) {
+// The resident set, or with `part` one of its parts ("RssAnon:", "RssFile:").
+long RssKiB(pid_t pid, const char* part = "VmRSS:") {
   std::ifstream f("/proc/" + std::to_string(pid) + "/status");
   std::string key;
   while (f >> key) {
-    if (key == "VmRSS:") {
+    if (key == part) {
       long kib;
       f >> kib;
       return kib;
@@ -189,10 +194,114 @@ class BigProvider : public server::ProviderServer {
   }
 };
 
+// Answers every call with the same bytes, as the plug-in answers later schema calls.
+class BareServer final : public grpc::CallbackGenericService {
+ public:
+  explicit BareServer(const std::string& answer) : bytes_(answer) {
+    grpc::Slice slice(bytes_.data(), bytes_.size(), grpc::Slice::STATIC_SLICE);
+    answer_ = grpc::ByteBuffer(&slice, 1);
+  }
+  grpc::ServerGenericBidiReactor* CreateReactor(grpc::GenericCallbackServerContext*) override {
+    class Reactor final : public grpc::ServerGenericBidiReactor {
+     public:
+      explicit Reactor(const grpc::ByteBuffer* answer) : answer_(answer) { StartRead(&request_); }
+      void OnReadDone(bool ok) override {
+        if (!ok) return Finish(grpc::Status::OK);
+        StartWriteAndFinish(answer_, grpc::WriteOptions(), grpc::Status::OK);
+      }
+      void OnDone() override { delete this; }
+
+     private:
+      const grpc::ByteBuffer* answer_;
+      grpc::ByteBuffer request_;
+    };
+    return new Reactor(&answer_);
+  }
+
+ private:
+  const std::string bytes_;
+  grpc::ByteBuffer answer_;
+};
+
+// Median milliseconds of later calls to a bare TLS server on a Unix socket that answers with
+// `answer`; negative when it could not be reached.
+double BareLaterCalls(const std::string& answer, const server::Certificate& client) {
+  auto cert = server::GenerateCertificate();
+  if (!cert.ok()) return -1;
+  grpc::SslServerCredentialsOptions tls(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+  tls.pem_root_certs = client.cert_pem;
+  tls.pem_key_cert_pairs.push_back({cert->key_pem, cert->cert_pem});
+  char dir[] = "/tmp/barebenchXXXXXX";
+  if (!::mkdtemp(dir)) return -1;
+  const std::string path = std::string(dir) + "/s";
+  BareServer service(answer);
+  grpc::ServerBuilder builder;
+  builder.AddListeningPort("unix:" + path, grpc::SslServerCredentials(tls));
+  builder.RegisterCallbackGenericService(&service);
+  builder.SetMaxSendMessageSize(256 << 20);
+  std::unique_ptr<grpc::Server> srv = builder.BuildAndStart();
+  double later = -1;
+  if (srv) {
+    grpc::SslCredentialsOptions ssl;
+    ssl.pem_root_certs = cert->cert_pem;
+    ssl.pem_private_key = client.key_pem;
+    ssl.pem_cert_chain = client.cert_pem;
+    grpc::ChannelArguments args;
+    args.SetSslTargetNameOverride("localhost");
+    args.SetMaxReceiveMessageSize(64 << 20);
+    auto channel = grpc::CreateCustomChannel("unix:" + path, grpc::SslCredentials(ssl), args);
+    if (channel->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(5))) {
+      std::vector<double> calls;
+      for (int i = 0; i < 20; ++i) calls.push_back(bench::SchemaCall(channel, nullptr));
+      if (*std::min_element(calls.begin(), calls.end()) >= 0) later = Median(std::vector<double>(calls.begin() + 1, calls.end()));
+    }
+    srv->Shutdown(std::chrono::system_clock::now());
+  }
+  ::unlink(path.c_str());
+  ::rmdir(dir);
+  return later;
+}
+
+// Median milliseconds of what the plug-in does with its provider before its handshake, each
+// sample a fresh process: making the provider, whose types are built at the first call.
+double ProvidersBeforeHandshake() {
+  std::vector<double> samples;
+  for (int i = 0; i < 11; ++i) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      const auto t0 = Steady::now();
+      auto provider = entry::NewProvider(entry::RegisterProducts);
+      const double ms = provider ? Ms(Steady::now() - t0) : -1;
+      (void)!::write(fds[1], &ms, sizeof ms);
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    double ms = -1;
+    if (::read(fds[0], &ms, sizeof ms) != sizeof ms) ms = -1;
+    ::close(fds[0]);
+    int st;
+    ::waitpid(pid, &st, 0);
+    if (ms < 0) return -1;
+    samples.push_back(ms);
+  }
+  return Median(samples);
+}
+
+// One row of the start-up goals: the figure, its goal and whether this run met it.
+void Goal(const char* name, double value, const char* unit, double at_most) {
+  std::printf("goal_%s %.2f %s <= %g %s\n", name, value, unit, at_most, value <= at_most ? "met" : "NOT-MET");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string binary = argc > 1 ? argv[1] : PLUGIN_BINARY;
+  // Before this process starts gRPC, since each sample is a forked child.
+  const double providers = argc <= 1 ? ProvidersBeforeHandshake() : -1;
+  if (argc <= 1) std::printf("providers_before_handshake %.3f ms\n", providers);
   auto client = server::GenerateCertificate();
   if (!client.ok()) {
     std::fprintf(stderr, "%s\n", client.error().Message().c_str());
@@ -235,7 +344,7 @@ int main(int argc, char** argv) {
   // Schema calls over the real socket, then resident memory. A first call happens once per
   // process: the figures are medians over a few starts.
   struct Sample {
-    double first = -1, later = -1, rss_idle = -1, rss_first = -1, rss_all = -1;
+    double first = -1, later = -1, rss_idle = -1, rss_first = -1, rss_first_file = -1, rss_all = -1;
   };
   std::string answer;
   auto sample = [&](bool keep_answer) -> Sample {
@@ -279,7 +388,10 @@ int main(int argc, char** argv) {
       calls.push_back(ms);
       // Terraform asks once per provider instance; more calls leave buffers in the allocator's
       // caches of more gRPC threads.
-      if (i == 0) out.rss_first = RssKiB(s.pid) / 1024.0;
+      if (i == 0) {
+        out.rss_first = RssKiB(s.pid) / 1024.0;
+        out.rss_first_file = RssKiB(s.pid, "RssFile:") / 1024.0;
+      }
     }
     out.rss_all = RssKiB(s.pid) / 1024.0;
     out.rss_idle = rss_idle;
@@ -308,7 +420,13 @@ int main(int argc, char** argv) {
   std::printf("plugin_schema_size %zu bytes\n", answer.size());
   std::printf("plugin_schema_size_vs_64MiB %.4f ratio\n", static_cast<double>(answer.size()) / (64.0 * 1024 * 1024));
   std::printf("rss_after_schema %.1f MB\n", median(&Sample::rss_first));
+  // Of it, pages of the executable and libraries (code and read-only data) rather than heap.
+  std::printf("rss_after_schema_file_backed %.1f MB\n", median(&Sample::rss_first_file));
   std::printf("rss_after_20_schema_calls %.1f MB\n", median(&Sample::rss_all));
+  // The same bytes from a bare gRPC server: what the transport alone costs a later call.
+  const double bare = BareLaterCalls(answer, *client);
+  std::printf("bare_grpc_schema_later_median %.3f ms\n", bare);
+  std::printf("plugin_schema_later_vs_bare_grpc %.2f ratio\n", median(&Sample::later) / bare);
 
   // The adapter alone with a large synthetic schema: first call builds, later ones reuse.
   auto srv = server::InProcessServer::Start(std::make_shared<BigProvider>());
@@ -323,5 +441,13 @@ int main(int argc, char** argv) {
   std::printf("large_schema_later_median %.3f ms\n", Median(std::vector<double>(calls.begin() + 1, calls.end())));
   std::printf("large_schema_first_vs_serialise %.2f ratio\n", calls.front() / bench::SerialiseOnce(answer));
   std::printf("large_schema_size %zu bytes\n", answer.size());
+
+  // The start-up goals, from this run.
+  Goal("handshake_floor_ratio", Median(starts) / Median(floors), "x", 1.3);
+  if (argc <= 1) Goal("providers_before_handshake", providers, "ms", 2);
+  Goal("plugin_schema_first_vs_serialise", median(&Sample::first) / serialise, "ratio", 3);
+  Goal("plugin_schema_later_median", median(&Sample::later), "ms", 2);
+  Goal("rss_idle", median(&Sample::rss_idle), "MB", 40);
+  Goal("rss_after_schema", median(&Sample::rss_first), "MB", 64);
   return 0;
 }

@@ -77,9 +77,9 @@ struct Provider::Catalog {
   std::map<std::string, Entry<DataSourceFactory>> data_sources;
   std::map<std::string, Entry<ActionFactory>> actions;
   Diagnostics diagnostics;  // problems in the names, fixed once they are known
-  // Filled at the first call that needs a schema; the answer's diagnostics add the schemas' problems.
+  // Filled at the first call that needs a schema, with the problems found in the schemas.
   std::shared_ptr<const ResolvedSchema> provider_schema;
-  server::GetProviderSchemaResponse schema_response;
+  Diagnostics schema_diagnostics;
 };
 
 Provider::Provider(std::shared_ptr<ProviderDefinition> definition) : definition_(std::move(definition)) {}
@@ -140,13 +140,7 @@ const Provider::Catalog& Provider::catalog(const Context& ctx) {
     resolve(c.data_sources);
     resolve(c.actions);
 
-    server::GetProviderSchemaResponse& r = c.schema_response;
-    r.provider = c.provider_schema->schema.ToProtocol();
-    for (const auto& [n, e] : c.resources) r.resource_schemas.emplace(n, e.schema->schema.ToProtocol());
-    for (const auto& [n, e] : c.data_sources) r.data_source_schemas.emplace(n, e.schema->schema.ToProtocol());
-    for (const auto& [n, e] : c.actions) r.action_schemas.emplace(n, e.schema->schema.ToProtocol());
-    r.server_capabilities = Capabilities();
-    r.diagnostics = std::move(diags);
+    c.schema_diagnostics = std::move(diags);
   });
   return c;
 }
@@ -202,7 +196,16 @@ server::GetMetadataResponse Provider::GetMetadata(const Context& ctx, const serv
 
 server::GetProviderSchemaResponse Provider::GetProviderSchema(const Context& ctx,
                                                               const server::GetProviderSchemaRequest&) {
-  return catalog(ctx).schema_response;
+  // Made from the resolved schemas at each call: the server, the one reader, keeps what it needs.
+  const Catalog& c = catalog(ctx);
+  server::GetProviderSchemaResponse r;
+  r.provider = c.provider_schema->schema.ToProtocol();
+  for (const auto& [n, e] : c.resources) r.resource_schemas.emplace(n, e.schema->schema.ToProtocol());
+  for (const auto& [n, e] : c.data_sources) r.data_source_schemas.emplace(n, e.schema->schema.ToProtocol());
+  for (const auto& [n, e] : c.actions) r.action_schemas.emplace(n, e.schema->schema.ToProtocol());
+  r.server_capabilities = Capabilities();
+  r.diagnostics = c.schema_diagnostics;
+  return r;
 }
 
 server::ValidateProviderConfigResponse Provider::ValidateProviderConfig(

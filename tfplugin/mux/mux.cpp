@@ -1,8 +1,8 @@
 #include "tfplugin/mux/mux.h"
 
 #include <algorithm>
+#include <future>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include <fmt/format.h>
@@ -37,8 +37,7 @@ class Mux final : public ProviderServer {
   }
 
   server::GetProviderSchemaResponse GetProviderSchema(const Context& ctx, const server::GetProviderSchemaRequest&) override {
-    std::call_once(schema_once_, [&] { schema_ = MergedSchema(ctx); });
-    return schema_;
+    return MergedSchema(ctx);
   }
 
   server::ValidateProviderConfigResponse ValidateProviderConfig(const Context& ctx,
@@ -150,17 +149,23 @@ class Mux final : public ProviderServer {
     return r;
   }
 
-  // The servers' schemas joined, built at the first call that asks: nothing of any type's schema
-  // is built before then.
+  // The servers' schemas joined, at each call that asks (the server asks once and keeps what it
+  // needs): nothing of any type's schema is built before then, and no second copy is kept.
   server::GetProviderSchemaResponse MergedSchema(const Context& ctx) const {
+    // Each server's first schema is a large part of the first answer: they are built side by side.
+    std::vector<std::future<server::GetProviderSchemaResponse>> others;
+    for (size_t i = 1; i < entries_.size(); ++i) {
+      others.push_back(std::async(std::launch::async, [this, &ctx, i] { return entries_[i].server->GetProviderSchema(ctx, {}); }));
+    }
+    server::GetProviderSchemaResponse first = entries_[0].server->GetProviderSchema(ctx, {});
     server::GetProviderSchemaResponse merged;
     merged.server_capabilities = metadata_.server_capabilities;
     merged.diagnostics = metadata_.diagnostics;
     for (size_t i = 0; i < entries_.size(); ++i) {
-      server::GetProviderSchemaResponse one = entries_[i].server->GetProviderSchema(ctx, {});
+      server::GetProviderSchemaResponse one = i == 0 ? std::move(first) : others[i - 1].get();
       if (i == 0) {
-        merged.provider = one.provider;
-        merged.provider_meta = one.provider_meta;
+        merged.provider = std::move(one.provider);
+        merged.provider_meta = std::move(one.provider_meta);
       } else if (value::ImpliedType(one.provider.block) != value::ImpliedType(merged.provider.block)) {
         merged.diagnostics.AddError(
             fmt::format("mux: the provider block of server {} differs from the first server's", i),
@@ -178,8 +183,6 @@ class Mux final : public ProviderServer {
   std::vector<Entry> entries_;
   server::GetMetadataResponse metadata_;
   std::map<std::string, size_t> resources_, data_sources_, actions_;
-  std::once_flag schema_once_;
-  server::GetProviderSchemaResponse schema_;
 };
 
 Status AddRoutes(std::map<std::string, size_t>& routes, const std::vector<std::string>& names, size_t index,

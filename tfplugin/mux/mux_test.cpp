@@ -184,16 +184,14 @@ TEST(MuxTest, SchemasAndMetadataAreMergedAsOneProvider) {
   EXPECT_EQ(meta.server_capabilities, schema.server_capabilities);
 }
 
-// Routing needs only the type names: the servers' schemas are asked for once, at the first schema
-// call, and not before.
+// Routing needs only the type names: the servers' schemas are asked for at a schema call, and not
+// before. The joined answer is not kept (the server keeps what it needs of the one it asks for).
 TEST(MuxTest, SchemasWaitForTheFirstSchemaCall) {
   Joined j = Join();
   j.mux->ValidateResourceConfig(Context::Background(), Named<server::ValidateResourceConfigRequest>("tivrak_old"));
   EXPECT_THAT(j.sdk->Calls(), ElementsAre("GetMetadata", "ValidateResourceConfig tivrak_old"));
   EXPECT_THAT(j.typed->Calls(), ElementsAre("GetMetadata"));
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(j.mux->GetProviderSchema(Context::Background(), {}).resource_schemas.size(), 2u);
-  }
+  EXPECT_EQ(j.mux->GetProviderSchema(Context::Background(), {}).resource_schemas.size(), 2u);
   EXPECT_THAT(j.sdk->Calls(), ElementsAre("GetMetadata", "ValidateResourceConfig tivrak_old", "GetProviderSchema"));
   EXPECT_THAT(j.typed->Calls(), ElementsAre("GetMetadata", "GetProviderSchema"));
 }

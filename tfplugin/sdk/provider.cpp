@@ -1,6 +1,7 @@
 #include "tfplugin/sdk/provider.h"
 
 #include <algorithm>
+#include <future>
 
 #include <nlohmann/json.hpp>
 
@@ -218,15 +219,25 @@ server::GetMetadataResponse Provider::GetMetadata(const Context&, const server::
 }
 
 server::GetProviderSchemaResponse Provider::GetProviderSchema(const Context&, const server::GetProviderSchemaRequest&) {
-  // Converted once and the answer reused; blocks the types share are converted once among them.
-  std::call_once(schema_once_, [this] {
-    CoreSchemas convert;
-    schema_.provider = convert.OfProviderBlock(provider_block_->schema);
-    for (const auto& [name, t] : resources_) schema_.resource_schemas.emplace(name, convert.Of(*Ready(*t)));
-    for (const auto& [name, t] : data_sources_) schema_.data_source_schemas.emplace(name, convert.Of(*Ready(*t), true));
-    schema_.server_capabilities = Capabilities();
-  });
-  return schema_;
+  // Blocks the types share are converted once among them. The answer is not kept: its one
+  // reader, the server, keeps what it needs of it, and a copy held here would be the size of
+  // every schema again.
+  // The schemas built by functions (tables) are the long ones: they are built side by side first.
+  std::vector<std::future<std::shared_ptr<const Resource>>> built;
+  for (const Types* types : {&resources_, &data_sources_}) {
+    for (const auto& [name, t] : *types) {
+      if (t->from_func) built.push_back(std::async(std::launch::async, [d = t.get()] { return Ready(*d); }));
+    }
+  }
+  for (auto& b : built) b.get();
+
+  server::GetProviderSchemaResponse out;
+  CoreSchemas convert;
+  out.provider = convert.OfProviderBlock(provider_block_->schema);
+  for (const auto& [name, t] : resources_) out.resource_schemas.emplace(name, convert.Of(*Ready(*t)));
+  for (const auto& [name, t] : data_sources_) out.data_source_schemas.emplace(name, convert.Of(*Ready(*t), true));
+  out.server_capabilities = Capabilities();
+  return out;
 }
 
 server::ValidateProviderConfigResponse Provider::ValidateProviderConfig(const Context&,

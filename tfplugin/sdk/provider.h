@@ -76,7 +76,9 @@ class Provider final : public server::ProviderServer {
  private:
   // A type as declared; it is served once its schema is built (`Ready`).
   struct Declared {
-    explicit Declared(Resource r) : resource(std::make_shared<Resource>(std::move(r))) {}
+    explicit Declared(Resource r)
+        : from_func(static_cast<bool>(r.schema_func)), resource(std::make_shared<Resource>(std::move(r))) {}
+    const bool from_func;  // its schema is built by `schema_func`
     std::shared_ptr<Resource> resource;
     std::once_flag once;
   };
@@ -91,8 +93,6 @@ class Provider final : public server::ProviderServer {
   Types data_sources_;
   ConfigureFunc configure_;
 
-  std::once_flag schema_once_;
-  server::GetProviderSchemaResponse schema_;
 
   // The state type of each resource and data source, made on first use and kept: a large
   // schema's type costs more to make than the rest of a read.

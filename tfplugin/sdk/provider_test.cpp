@@ -52,12 +52,15 @@ TEST(ProviderTest, SchemaFuncRunsOnceAtTheFirstCallThatNeedsIt) {
   answers[0] = p.GetProviderSchema(Context::Background(), {});
   EXPECT_EQ(built.load(), 1);
 
-  // One conversion, reused: the block all three attributes share is one protocol block.
+  // Within one answer the block all three attributes share is one protocol block; each answer
+  // is converted afresh (the server keeps what it needs of the one it asks for) and equal.
   const value::Schema& ds = answers[0].data_source_schemas.at("t_big");
   const value::Block* shared = Nested(ds, "one")->block.get();
   EXPECT_EQ(Nested(ds, "two")->block.get(), shared);
   EXPECT_EQ(Nested(answers[0].resource_schemas.at("t_small"), "rules")->block.get(), shared);
-  EXPECT_EQ(Nested(answers[1].data_source_schemas.at("t_big"), "one")->block.get(), shared);
+  const value::Block* again = Nested(answers[1].data_source_schemas.at("t_big"), "one")->block.get();
+  EXPECT_EQ(Nested(answers[1].resource_schemas.at("t_small"), "rules")->block.get(), again);
+  EXPECT_EQ(value::ImpliedType(*again), value::ImpliedType(*shared));
   // The multiplexer joins capabilities from metadata: both answers offer the same.
   EXPECT_EQ(meta.server_capabilities, answers[0].server_capabilities);
 }

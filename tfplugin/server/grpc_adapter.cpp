@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <exception>
+#include <future>
 #include <list>
 #include <map>
 #include <mutex>
@@ -455,6 +456,10 @@ class Adapter final
       Guard(diags, [&] { s = provider_->GetProviderSchema(root_, {}); });
       s.diagnostics.insert(s.diagnostics.begin(), diags.begin(), diags.end());
 
+      // The pieces go out as slices of their own, so a block that many types repeat is one
+      // buffer referred to many times. Encoded beside the typing, which reads the same schemas.
+      std::future<WireBytes> wire = std::async(std::launch::async, [&s] { return EncodeSchemaAnswer(s); });
+
       // Blocks the schemas share are typed and encoded once.
       value::ImpliedTypes types;
       schemas_.provider = types.Of(s.provider.block);
@@ -463,12 +468,10 @@ class Adapter final
       for (const auto& [n, sc] : s.data_source_schemas) schemas_.data_sources.emplace(n, types.Of(sc.block));
       for (const auto& [n, sc] : s.action_schemas) schemas_.actions.emplace(n, types.Of(sc.block));
 
-      // The pieces go out as slices of their own, so a block that many types repeat is one
-      // buffer referred to many times.
-      WireBytes wire = EncodeSchemaAnswer(s);
+      WireBytes encoded = wire.get();
       std::vector<grpc::Slice> slices;
-      slices.reserve(wire.pieces.size());
-      for (auto& piece : wire.pieces) {
+      slices.reserve(encoded.pieces.size());
+      for (auto& piece : encoded.pieces) {
         auto* keep = new std::shared_ptr<const std::string>(std::move(piece));
         slices.emplace_back(const_cast<char*>((*keep)->data()), (*keep)->size(),
                             [](void* p) { delete static_cast<std::shared_ptr<const std::string>*>(p); }, keep);

@@ -1,5 +1,7 @@
 #include "provider/core/registry/registry.h"
 
+#include <utility>
+
 namespace tivrak::provider::registry {
 
 void Registry::Register(subprovider::Subprovider s) {
@@ -12,6 +14,11 @@ SubproviderList Registry::List() const {
   return entries_;
 }
 
+SubproviderList Registry::Take() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return std::exchange(entries_, {});
+}
+
 Registry& Global() {
   static Registry* const kRegistry = new Registry();
   return *kRegistry;
@@ -20,5 +27,7 @@ Registry& Global() {
 void RegisterSubprovider(subprovider::Subprovider s) { Global().Register(std::move(s)); }
 
 SubproviderList Subproviders() { return Global().List(); }
+
+SubproviderList TakeSubproviders() { return Global().Take(); }
 
 }  // namespace tivrak::provider::registry

@@ -18,6 +18,9 @@ class Registry {
   void Register(subprovider::Subprovider s);
   // A copy of the entries in registration order.
   SubproviderList List() const;
+  // The entries in registration order, moved out: the registry is empty afterwards. The plug-in
+  // builds its providers from the list once and keeps no second copy of every type.
+  SubproviderList Take();
 
  private:
   mutable std::mutex mu_;
@@ -28,5 +31,6 @@ class Registry {
 Registry& Global();
 void RegisterSubprovider(subprovider::Subprovider s);
 SubproviderList Subproviders();
+SubproviderList TakeSubproviders();
 
 }  // namespace tivrak::provider::registry

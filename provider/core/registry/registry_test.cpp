@@ -35,6 +35,16 @@ TEST(RegistryTest, KeepsRegistrationOrderAndHandsOutCopies) {
   EXPECT_EQ(r.List().size(), 3u);
 }
 
+TEST(RegistryTest, TakeMovesTheEntriesOutInOrder) {
+  Registry r;
+  r.Register(Named("a"));
+  r.Register(Named("b"));
+  EXPECT_THAT(Names(r.Take()), ElementsAre("a", "b"));
+  EXPECT_THAT(r.List(), IsEmpty());
+  r.Register(Named("c"));
+  EXPECT_THAT(Names(r.Take()), ElementsAre("c"));
+}
+
 TEST(RegistryTest, ConcurrentRegistrationsAreAllKept) {
   Registry r;
   std::vector<std::thread> threads;

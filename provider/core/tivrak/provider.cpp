@@ -300,6 +300,11 @@ std::vector<framework::ActionFactory> Provider::Actions(const Context&) {
 }
 
 std::function<std::shared_ptr<Provider>()> NewFrameworkProvider(Subproviders subproviders) {
+  // The typed provider serves only the typed lists: the schema-map types stay out of its copies.
+  for (subprovider::Subprovider& s : subproviders) {
+    s.sdk_resources.clear();
+    s.sdk_data_sources.clear();
+  }
   return [subproviders = std::move(subproviders)] { return std::make_shared<Provider>(subproviders); };
 }
 
@@ -318,10 +323,10 @@ namespace {
   std::abort();
 }
 
-void AddMap(std::map<std::string, sdk::Resource>& into, const subprovider::SDKTypes& from) {
-  for (const auto& [name, r] : from) {
+void AddMap(std::map<std::string, sdk::Resource>& into, subprovider::SDKTypes& from) {
+  for (auto& [name, r] : from) {
     if (into.count(name)) DuplicateKey(name);
-    into.emplace(name, r);
+    into.emplace(name, std::move(r));
   }
 }
 
@@ -335,10 +340,11 @@ std::pair<sdk::Meta, sdk::Diagnostics> ConfigureProviderContext(const Context& c
   return {configured->data, std::move(diags)};
 }
 
-std::shared_ptr<sdk::Provider> BuildSDKProvider(const std::shared_ptr<cache::Cache>& cache, const Subproviders& subs) {
+// The types are moved out of `subs`.
+std::shared_ptr<sdk::Provider> BuildSDKProvider(const std::shared_ptr<cache::Cache>& cache, Subproviders& subs) {
   sdk::Provider::Definition def;
   def.schema = SDKProviderBlock();
-  for (const auto& s : subs) {
+  for (auto& s : subs) {
     AddMap(def.resources, s.sdk_resources);
     AddMap(def.data_sources, s.sdk_data_sources);
   }
