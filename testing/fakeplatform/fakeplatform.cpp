@@ -334,10 +334,14 @@ struct FakePlatform::Impl {
   // Stalled answers wait for this; the destructor sets it so that the server can stop.
   bool released = false;
   std::condition_variable release_cv;
+  size_t stalled = 0;  // answers held by a stall now
 
   void WaitForRelease() {
     std::unique_lock<std::mutex> g(mu);
+    ++stalled;
+    release_cv.notify_all();
     release_cv.wait(g, [this] { return released; });
+    --stalled;
   }
 
   void Serve(const httplib::Request& req, httplib::Response& res) {
@@ -511,6 +515,11 @@ RecordedRequest FakePlatform::LastRequest() const {
 size_t FakePlatform::RequestCount() const {
   std::lock_guard<std::mutex> g(impl_->mu);
   return impl_->requests.size();
+}
+
+bool FakePlatform::AwaitStalled(size_t n, std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> g(impl_->mu);
+  return impl_->release_cv.wait_for(g, limit, [&] { return impl_->stalled >= n; });
 }
 
 size_t FakePlatform::UnmatchedCount() const {

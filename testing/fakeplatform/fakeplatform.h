@@ -65,6 +65,14 @@ struct Reply {
   size_t announced_length = 0;
 };
 
+// The answer of a platform that never answers: the request stays in flight until the client gives
+// up or the platform is destroyed (see FakePlatform::AwaitStalled).
+inline Reply Silence() {
+  Reply r;
+  r.stall = Reply::Stall::kBeforeStatus;
+  return r;
+}
+
 using Handler = std::function<Reply(const RecordedRequest&)>;
 
 class Expectation {
@@ -119,6 +127,9 @@ class FakePlatform {
   std::vector<RecordedRequest> Requests() const;
   RecordedRequest LastRequest() const;
   size_t RequestCount() const;
+  // Blocks until at least `n` answers are held by a stall at once: the client has sent the request
+  // and waits for the answer. False when `limit` of real time passed first (a test gone wrong).
+  [[nodiscard]] bool AwaitStalled(size_t n = 1, std::chrono::milliseconds limit = std::chrono::minutes(5)) const;
   // Requests that nothing answered (they got 404).
   size_t UnmatchedCount() const;
   void Reset();

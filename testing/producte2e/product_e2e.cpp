@@ -20,6 +20,7 @@ std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
   if (GetParam() == Mode::kInProcess) {
     tfdriver::Options o;
     o.direct = false;
+    o.clock = clock_;
     return std::make_unique<tfdriver::Driver>(
         [this] { return productprovider::New(fp_, subproviders_, options_); }, o);
   }
@@ -43,6 +44,8 @@ std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
 void ProductE2E::ServeInProcess(provider::registry::SubproviderList subproviders) {
   subproviders_ = std::move(subproviders);
 }
+
+void ProductE2E::UseClock(std::shared_ptr<const Clock> clock) { clock_ = std::move(clock); }
 
 void ProductE2E::EnableRetries(productprovider::Retries retries) { options_.retries = retries; }
 

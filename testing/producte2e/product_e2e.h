@@ -26,6 +26,7 @@
 #include <string>
 
 #include "provider/core/registry/registry.h"
+#include "testing/clock/wait_clock.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/productprovider/product_provider.h"
 #include "testing/tfdriver/driver.h"
@@ -56,6 +57,10 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // Drivers made after this call serve these in process instead: for settings that name `fp_`'s
   // address, which is not known when the fixture's base is built.
   void ServeInProcess(provider::registry::SubproviderList subproviders);
+  // Drivers made after this call run the in-process provider's calls on `clock`: a flow that stops
+  // or times out a wait holds the provider's pauses on a testing::WaitClock, so it knows when the
+  // provider is pausing and that the stop alone ended the pause.
+  void UseClock(std::shared_ptr<const Clock> clock);
   // Drivers made after this call retry as the plug-in does unless TIVRAK_RETRY_DISABLED is set.
   void EnableRetries(productprovider::Retries retries = {});
   // Every request the fake saw carried a valid signature, and every one was answered.
@@ -68,6 +73,7 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   provider::registry::SubproviderList subproviders_;
   productprovider::Options options_;
   std::string binary_;
+  std::shared_ptr<const Clock> clock_;
 };
 
 // A configuration in Terraform's JSON syntax, built by type and name:

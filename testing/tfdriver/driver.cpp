@@ -260,7 +260,7 @@ struct Driver::Impl {
       auto obj = factory();
       if (!obj) return Error::New("the provider factory returned no object");
       if (options.direct) return Direct(std::move(obj));
-      return StartInProcess(std::move(obj), options.call_timeout);
+      return StartInProcess(std::move(obj), options.call_timeout, options.clock);
     }
     BinaryOptions bo;
     bo.path = binary;

@@ -96,6 +96,9 @@ struct Options {
   bool leak_scan = true;
   // In-process providers: call the object directly instead of through the gRPC adapter.
   bool direct = false;
+  // In-process providers behind the adapter: the clock of every call's context (the real one when
+  // empty), for tests that must know the provider is pausing.
+  std::shared_ptr<const Clock> clock{};
   Duration start_timeout = std::chrono::minutes(1);
   Duration call_timeout = std::chrono::minutes(10);
 };

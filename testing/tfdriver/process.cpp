@@ -420,9 +420,11 @@ class DirectInstance final : public Instance {
 
 }  // namespace
 
-Result<std::unique_ptr<Instance>> StartInProcess(std::shared_ptr<server::ProviderServer> provider, Duration call_timeout) {
+Result<std::unique_ptr<Instance>> StartInProcess(std::shared_ptr<server::ProviderServer> provider, Duration call_timeout,
+                                                 std::shared_ptr<const Clock> clock) {
   auto inst = std::make_unique<InProcessInstance>();
-  TIVRAK_ASSIGN_OR_RETURN(inst->server_, server::InProcessServer::Start(std::move(provider)));
+  Context root = clock ? Context::WithClock(std::move(clock)) : Context::Background();
+  TIVRAK_ASSIGN_OR_RETURN(inst->server_, server::InProcessServer::Start(std::move(provider), std::move(root)));
   inst->client_ = std::make_unique<GrpcClient>(inst->server_->channel(), call_timeout);
   return std::unique_ptr<Instance>(std::move(inst));
 }

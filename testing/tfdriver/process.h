@@ -83,9 +83,10 @@ struct Handshake {
 };
 Result<Handshake> ParseHandshake(std::string_view line);
 
-// An in-process provider behind the real gRPC adapter, on an in-process channel.
+// An in-process provider behind the real gRPC adapter, on an in-process channel; its calls run
+// on `clock` (the real one when empty).
 Result<std::unique_ptr<Instance>> StartInProcess(std::shared_ptr<tfplugin::server::ProviderServer> provider,
-                                                 Duration call_timeout);
+                                                 Duration call_timeout, std::shared_ptr<const Clock> clock = nullptr);
 // An in-process provider called directly, without the wire in between.
 std::unique_ptr<Instance> Direct(std::shared_ptr<tfplugin::server::ProviderServer> provider);
 
