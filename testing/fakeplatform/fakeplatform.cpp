@@ -300,7 +300,8 @@ Expectation& Expectation::Times(int n) {
 
 bool Expectation::Matches(const RecordedRequest& r) const {
   if (left_ == 0) return false;
-  if (r.method != method_ || r.path != path_) return false;
+  if (r.method != method_) return false;
+  if (pattern_ ? !std::regex_match(r.path, std::regex(path_)) : r.path != path_) return false;
   if (query_ && r.raw_query != *query_) return false;
   if (body_ && r.body != *body_) return false;
   if (json_body_) {
@@ -495,6 +496,13 @@ Expectation& FakePlatform::Expect(std::string method, std::string path) {
   std::lock_guard<std::mutex> g(impl_->mu);
   impl_->expectations.push_back(std::move(e));
   return *impl_->expectations.back();
+}
+
+Expectation& FakePlatform::ExpectMatching(std::string method, std::string path_pattern) {
+  Expectation& e = Expect(std::move(method), std::move(path_pattern));
+  std::lock_guard<std::mutex> g(impl_->mu);
+  e.pattern_ = true;
+  return e;
 }
 
 void FakePlatform::Handle(std::string method, std::string path_pattern, Handler handler) {

@@ -92,6 +92,7 @@ class Expectation {
   friend class FakePlatform;
   bool Matches(const RecordedRequest& r) const;
   std::string method_, path_;
+  bool pattern_ = false;  // path_ is a full ECMAScript regex match
   std::optional<std::string> query_, body_, json_body_;
   std::vector<std::pair<std::string, std::string>> headers_;
   fakeplatform::Reply reply_;
@@ -120,6 +121,9 @@ class FakePlatform {
 
   // Scripted answer for a method and an exact decoded path; expectations match in the order added.
   Expectation& Expect(std::string method, std::string path);
+  // The same for a path pattern (full ECMAScript regex match), as a handler's: for an answer that
+  // takes precedence over the handlers, such as Silence() for a read a test holds in flight.
+  Expectation& ExpectMatching(std::string method, std::string path_pattern);
   // A callback for a method ("" for any) and a path pattern (full ECMAScript regex match). Handlers
   // are asked after the expectations, in the order added.
   void Handle(std::string method, std::string path_pattern, Handler handler);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 namespace tivrak::testing::producte2e {
@@ -54,6 +55,16 @@ void ProductE2E::ExpectSigned() {
     EXPECT_TRUE(r.signature_ok) << r.method << " " << r.Target() << ": " << r.signature_problem;
   }
   EXPECT_EQ(fp_.UnmatchedCount(), 0u);
+}
+
+tfdriver::RunResult WhenThere(const std::function<tfdriver::RunResult()>& command, const std::function<bool()>& there,
+                              const std::function<void()>& act) {
+  auto running = std::async(std::launch::async, command);
+  const bool reached = there();
+  act();
+  tfdriver::RunResult r = running.get();
+  if (!reached) ADD_FAILURE() << "the provider never reached the state the test waits for\n" << r.Report();
+  return r;
 }
 
 void ProductE2E::ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg) {

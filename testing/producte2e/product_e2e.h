@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -75,6 +76,16 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   std::string binary_;
   std::shared_ptr<const Clock> clock_;
 };
+
+// Runs `command` (an Apply, an Invoke, ...) on its own thread; once `there` says the provider is in
+// the state the test means (WaitClock::AwaitHeld, FakePlatform::AwaitStalled), runs `act`
+// (Driver::Interrupt, WaitClock::Advance) and returns what the command reports. When `there` gives
+// up, the test fails and `act` still runs, so that the command ends.
+//
+//   auto r = producte2e::WhenThere([&] { return d->Apply(cfg); }, [&] { return clock->AwaitHeld(); },
+//                                  [&] { d->Interrupt(); });
+tfdriver::RunResult WhenThere(const std::function<tfdriver::RunResult()>& command, const std::function<bool()>& there,
+                              const std::function<void()>& act);
 
 // A configuration in Terraform's JSON syntax, built by type and name:
 //   Config().Resource("tivrak_x", "a", {{"name", "n"}}).Data("tivrak_y", "b", {}).str()
