@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <future>
 #include <string>
 
 #include "provider/products/mtlstruststore/mtlstruststore.h"
@@ -501,15 +500,10 @@ TEST_P(TruststoreSlowE2E, AStopOrTheDeadlineEndsTheActivationWaitAtOnce) {
           .Times(1);
     }
     const size_t reads = Count("GET", "/activations/501");
-    auto applied = std::async(std::launch::async, [&] { return d->Apply(body.dump()); });
-    const bool there = c.reading ? fp_.AwaitStalled(++stalled) : clock->AwaitHeld();
-    if (c.deadline) {
-      clock->Advance(std::chrono::minutes(5));
-    } else {
-      d->Interrupt();
-    }
-    auto r = applied.get();
-    ASSERT_TRUE(there) << r.Report();
+    auto r = tivrak::testing::producte2e::WhenThere(
+        [&] { return d->Apply(body.dump()); },
+        [&] { return c.reading ? fp_.AwaitStalled(++stalled) : clock->AwaitHeld(); },
+        [&] { c.deadline ? clock->Advance(std::chrono::minutes(5)) : d->Interrupt(); });
     ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
     EXPECT_EQ(r.Errors()[0].summary, "create CA set activation failed");
     EXPECT_EQ(r.Errors()[0].detail, "activation polling failed: context cancelled while waiting for activation of CA Set " +
