@@ -267,6 +267,7 @@ struct Driver::Impl {
     bo.env = env;
     bo.tls = options.tls;
     bo.stop = options.stop;
+    bo.exit_wait = options.exit_wait;
     bo.leak_scan = options.leak_scan;
     bo.start_timeout = options.start_timeout;
     bo.call_timeout = options.call_timeout;

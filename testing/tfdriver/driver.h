@@ -90,8 +90,10 @@ struct Options {
   int parallelism = 10;
   // AutoMTLS for launched binaries (Terraform's default; TF_DISABLE_PLUGIN_TLS turns it off).
   bool tls = true;
-  // How a launched plug-in is told to stop at the end of its walk.
+  // How a launched plug-in is told to stop at the end of its walk, and how long it may take to
+  // exit before it is killed (Terraform's 2 s).
   StopBy stop = StopBy::kShutdown;
+  Duration exit_wait = std::chrono::seconds(2);
   // Launched plug-ins run the sanitizer's leak scan when they exit.
   bool leak_scan = true;
   // In-process providers: call the object directly instead of through the gRPC adapter.

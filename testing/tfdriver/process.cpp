@@ -16,6 +16,7 @@
 #include <cstring>
 #include <thread>
 
+#include "base/text.h"
 #include "testing/tfdriver/client.h"
 #include "tfplugin/proto/grpc_stdio.grpc.pb.h"
 #include "tfplugin/server/automtls.h"
@@ -182,7 +183,7 @@ class BinaryInstance final : public Instance {
     client_.reset();
     channel_.reset();
     // Terraform waits two seconds for the plug-in to exit, then kills it.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto deadline = std::chrono::steady_clock::now() + exit_wait_;
     int status = 0;
     pid_t r = 0;
     while (r == 0 && std::chrono::steady_clock::now() < deadline) {
@@ -191,7 +192,9 @@ class BinaryInstance final : public Instance {
       if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (r == 0) {
-      if (logs_) logs_->Add(fmt::format("[driver] plug-in {} did not exit within 2s; killing it", pid_));
+      if (logs_) {
+        logs_->Add(fmt::format("[driver] plug-in {} did not exit within {}; killing it", pid_, FormatDuration(exit_wait_)));
+      }
       ::kill(pid_, SIGKILL);
       r = ::waitpid(pid_, &status, 0);
       e.killed = true;
@@ -204,6 +207,7 @@ class BinaryInstance final : public Instance {
 
   pid_t pid_ = -1;
   StopBy stop_ = StopBy::kShutdown;
+  Duration exit_wait_ = std::chrono::seconds(2);
   std::shared_ptr<LogSink> logs_;
   std::unique_ptr<LineReader> stdout_;
   std::unique_ptr<LineReader> stderr_;
@@ -332,6 +336,7 @@ Result<std::unique_ptr<Instance>> StartBinary(const BinaryOptions& o) {
   auto inst = std::make_unique<BinaryInstance>();
   inst->pid_ = pid;
   inst->stop_ = o.stop;
+  inst->exit_wait_ = o.exit_wait;
   inst->logs_ = o.logs;
   auto logs = o.logs;
   inst->stderr_ = std::make_unique<LineReader>(err_pipe[0], [logs](std::string line) {

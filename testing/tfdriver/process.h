@@ -62,6 +62,8 @@ struct BinaryOptions {
   Duration start_timeout = std::chrono::minutes(1);
   Duration call_timeout = std::chrono::minutes(10);
   StopBy stop = StopBy::kShutdown;
+  // How long the plug-in may take to exit once told to stop before it is killed (Terraform's 2 s).
+  Duration exit_wait = std::chrono::seconds(2);
   // The sanitizer's leak scan when the plug-in exits (ASAN_OPTIONS detect_leaks=0 when off): half
   // a CPU-second of every start of the sanitized plug-in.
   bool leak_scan = true;
