@@ -514,6 +514,35 @@ TEST_P(TruststoreSlowE2E, AStopOrTheDeadlineEndsTheActivationWaitAtOnce) {
   }
 }
 
+// The CA set's deletion wait, stopped while pausing or with its status read in flight.
+TEST_P(TruststoreSlowE2E, AStopEndsTheDeletionWaitInItsOwnWords) {
+  api_->set_deletion_reads(1 << 30);
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "pausing");
+    auto clock = std::make_shared<tivrak::testing::WaitClock>();
+    clock->Pass();
+    UseClock(clock);
+    auto d = NewDriver();
+    const std::string cfg = CASet(SetBody(reading ? "edge-read" : "edge-pause", {Cert("AAAA")}));
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    const std::string id = d->StateString(kS, "id");
+    if (reading) {
+      fp_.Expect("GET", "/mtls-edge-truststore/v2/ca-sets/" + id + "/status/delete")
+          .Reply(tivrak::testing::fakeplatform::Silence())
+          .Times(1);
+    } else {
+      clock->Hold();
+    }
+    auto r = tivrak::testing::producte2e::WhenThere(
+        [&] { return d->Destroy(cfg); }, [&] { return reading ? fp_.AwaitStalled() : clock->AwaitHeld(); },
+        [&] { d->Interrupt(); });
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary, "delete CA set context terminated");
+    EXPECT_EQ(r.Errors()[0].detail, "context canceled");
+    EXPECT_TRUE(d->StateValue(kS).has_value()) << "the CA set is kept while its deletion runs";
+  }
+}
+
 TIVRAK_PRODUCT_E2E_MODES(TruststoreSlowE2E);
 
 }  // namespace
