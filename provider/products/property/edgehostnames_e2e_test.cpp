@@ -204,6 +204,11 @@ TEST_P(EdgeHostnamesE2E, CPCodeOfAnotherProductIsNotAdopted) {
 
 TEST_P(EdgeHostnamesE2E, CPCodeRenameWaitsUntilThePropertyAPIShowsIt) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  // The wait's 300 ms limit and its pauses run on the test's clock: reads slowed by a loaded
+  // machine cannot use it up.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(CPCode("site"))).ok());
   api_->set_rename_reads(3);
