@@ -50,14 +50,16 @@ stop_load
 trap - EXIT
 elapsed=$(($(date +%s) - start))
 
-# ctest prints one result line per run: "<i>/<n> Test #<k>: <name> ....   Passed|***Failed ...".
-passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$log" || true)
-failed=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$log" | grep -vE ' Passed +[0-9.]+ sec' || true)
+# ctest prints one result line per run, "Test #<k>: <name> ....   Passed" (the last run of an entry
+# led by "<i>/<n>"), or ***Failed, ***Timeout, an exception in place of Passed.
+results=$(grep -E '^ *([0-9]+/[0-9]+ )?Test +#[0-9]+: ' "$log" || true)
+passed=$(printf '%s\n' "$results" | grep -cE ' Passed +[0-9.]+ sec' || true)
+failed=$(printf '%s\n' "$results" | grep -vE ' Passed +[0-9.]+ sec' | grep . || true)
 nfailed=$(printf '%s' "$failed" | grep -c . || true)
 echo "flaky-check: $passed runs passed, $nfailed failed, in ${elapsed}s"
 if [[ $nfailed -gt 0 ]]; then
   echo "failures by entry:"
-  printf '%s\n' "$failed" | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+).*/\1/' | sort | uniq -c | sed 's/^/  /'
+  printf '%s\n' "$failed" | sed -E 's/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: ([^ ]+).*/\2/' | sort | uniq -c | sed 's/^/  /'
   echo "output of the failed runs:"
   sed -n '/^The following tests FAILED:/,$p' "$log"
   grep -nE '(Failure|FAILED  \]|ERROR: AddressSanitizer|runtime error)' "$log" | head -50 || true
