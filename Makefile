@@ -44,9 +44,12 @@ ROUNDS ?= 20
 flaky-check:
 	@bash scripts/flaky-check.sh $(ROUNDS) $(TEST_DIR)
 
+# The benchmark programs and what they link, no test programs.
+BENCH_TARGETS = tivrak_benchmarks
+
 bench: setup
 	cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTIVRAK_BENCH=ON
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target $(BENCH_TARGETS)
 	@bash scripts/run-benchmarks.sh $(RELEASE_DIR)
 
 clean:

@@ -266,7 +266,7 @@ TEST(JsonEncodeTest, RawIsCompactedAndValidatedAndAnyKeepsSortedKeys) {
 
 TEST(JsonEncodeTest, TimesCarryTheirOffsetAndFraction) {
   Outer o;
-  o.when = Time::FromUnix(1700000000, 120000000, -7 * 3600);
+  o.when = *Time::FromUnix(1700000000, 120000000, -7 * 3600);
   EXPECT_NE(MustMarshal(o).find(R"("when":"2023-11-14T15:13:20.12-07:00")"), std::string::npos);
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
+#include <limits>
 
 #include "base/time.h"
 
@@ -256,11 +259,36 @@ TEST(TimeTest, FormatsRfc3339WithOffsets) {
   EXPECT_TRUE(Time().IsZero());
   EXPECT_EQ(FormatRFC3339(Time()), "0001-01-01T00:00:00Z");
   EXPECT_EQ(FormatRFC3339Nano(Time()), "0001-01-01T00:00:00Z");
-  Time t = Time::FromUnix(1700000000, 500000000, 5 * 3600 + 1800);
+  Time t = *Time::FromUnix(1700000000, 500000000, 5 * 3600 + 1800);
   EXPECT_EQ(FormatRFC3339(t), "2023-11-15T03:43:20+05:30");
   EXPECT_EQ(FormatRFC3339Nano(t), "2023-11-15T03:43:20.5+05:30");
-  EXPECT_EQ(FormatRFC3339Nano(Time::FromUnix(0, 120, -3600)), "1969-12-31T23:00:00.00000012-01:00");
+  EXPECT_EQ(FormatRFC3339Nano(*Time::FromUnix(0, 120, -3600)), "1969-12-31T23:00:00.00000012-01:00");
   EXPECT_EQ(FormatRFC3339(Time::FromTimePoint(TimePoint(seconds(86400)))), "1970-01-02T00:00:00Z");
+}
+
+// Past the seconds the count from year 1 holds (or the local time at an offset), the time is
+// refused rather than wrapped.
+TEST(TimeTest, FromUnixRefusesSecondsOutOfRange) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kLast = kMax - 62135596800;  // seconds from year 1 to 1970
+  constexpr int64_t kFirst = kMin + (int64_t{1} << 31);
+  ASSERT_TRUE(Time::FromUnix(kLast, 999999999).ok());
+  EXPECT_EQ(Time::FromUnix(kLast)->Unix(), kLast);
+  ASSERT_TRUE(Time::FromUnix(kFirst, 0, -(1 << 30)).ok());
+  EXPECT_EQ(Time::FromUnix(kFirst)->Unix(), kFirst);
+  EXPECT_EQ(Time::FromUnix(-1, -1)->Unix(), -2) << "a negative fraction borrows a second";
+  EXPECT_EQ(Time::FromUnix(-1, -1)->Nanosecond(), 999999999);
+  struct Case {
+    int64_t seconds;
+    int32_t nanos;
+  } refused[] = {{kLast + 1, 0}, {kLast, 1000000000}, {kMax, 0}, {kMax, std::numeric_limits<int32_t>::max()},
+                 {kFirst - 1, 0}, {kFirst, -1}, {kMin, 0}, {kMin, std::numeric_limits<int32_t>::min()}};
+  for (const Case& c : refused) {
+    Result<Time> t = Time::FromUnix(c.seconds, c.nanos);
+    ASSERT_FALSE(t.ok()) << c.seconds << " " << c.nanos;
+    EXPECT_EQ(t.error().Message(),
+              fmt::format("time out of range: {} seconds and {} nanoseconds since 1970", c.seconds, c.nanos));
+  }
 }
 
 TEST(TimeTest, ParsesHTTPDates) {

@@ -71,12 +71,18 @@ std::string Format(const Time& t, bool nano) {
 
 }  // namespace
 
-Time Time::FromUnix(int64_t seconds, int32_t nanos, int32_t offset_seconds) {
+Result<Time> Time::FromUnix(int64_t seconds, int32_t nanos, int32_t offset_seconds) {
+  // The count from year 1 must fit, and so must the local time at any offset (Fields).
+  constexpr int64_t kFirst = std::numeric_limits<int64_t>::min() - std::numeric_limits<int32_t>::min();
+  constexpr int64_t kLast = std::numeric_limits<int64_t>::max() - kUnixToInternal;
+  const int64_t carry = FloorDiv(nanos, 1'000'000'000);
+  int64_t whole = 0;
+  if (__builtin_add_overflow(seconds, carry, &whole) || whole < kFirst || whole > kLast) {
+    return Error::New(fmt::format("time out of range: {} seconds and {} nanoseconds since 1970", seconds, nanos));
+  }
   Time t;
-  seconds += FloorDiv(nanos, 1'000'000'000);
-  nanos = static_cast<int32_t>(nanos - FloorDiv(nanos, 1'000'000'000) * 1'000'000'000);
-  t.seconds_ = seconds + kUnixToInternal;
-  t.nanos_ = nanos;
+  t.seconds_ = whole + kUnixToInternal;
+  t.nanos_ = static_cast<int32_t>(nanos - carry * 1'000'000'000);
   t.offset_ = offset_seconds;
   return t;
 }
@@ -84,7 +90,8 @@ Time Time::FromUnix(int64_t seconds, int32_t nanos, int32_t offset_seconds) {
 Time Time::FromTimePoint(TimePoint tp, int32_t offset_seconds) {
   int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(tp.time_since_epoch()).count();
   int64_t sec = FloorDiv(ns, 1'000'000'000);
-  return FromUnix(sec, static_cast<int32_t>(ns - sec * 1'000'000'000), offset_seconds);
+  // A clock's nanoseconds span about 292 years each way: always in range.
+  return *FromUnix(sec, static_cast<int32_t>(ns - sec * 1'000'000'000), offset_seconds);
 }
 
 int64_t Time::Unix() const { return seconds_ - kUnixToInternal; }

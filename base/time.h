@@ -15,8 +15,9 @@ namespace tivrak {
 class Time {
  public:
   Time() = default;
-  // `offset_seconds` is the zone's offset east of UTC; 0 prints as "Z".
-  static Time FromUnix(int64_t seconds, int32_t nanos = 0, int32_t offset_seconds = 0);
+  // `offset_seconds` is the zone's offset east of UTC; 0 prints as "Z". Seconds (with the whole
+  // seconds of `nanos`) whose count from year 1 or whose local time overflows are refused.
+  static Result<Time> FromUnix(int64_t seconds, int32_t nanos = 0, int32_t offset_seconds = 0);
   static Time FromTimePoint(TimePoint t, int32_t offset_seconds = 0);
 
   bool IsZero() const { return seconds_ == 0 && nanos_ == 0; }

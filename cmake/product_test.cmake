@@ -48,7 +48,11 @@ add_library(tivrak_product_template OBJECT
   ${PROJECT_SOURCE_DIR}/docs/product-template/example.cpp
   ${PROJECT_SOURCE_DIR}/docs/product-template/widget_resource.cpp
   ${PROJECT_SOURCE_DIR}/docs/product-template/widgets_data_source.cpp
+  ${PROJECT_SOURCE_DIR}/docs/product-template/reset_widget_action.cpp
+  ${PROJECT_SOURCE_DIR}/docs/product-template/label_resource.cpp
+  ${PROJECT_SOURCE_DIR}/docs/product-template/widget_names_data_source.cpp
   ${PROJECT_SOURCE_DIR}/docs/product-template/example_e2e_test.cpp)
 target_include_directories(tivrak_product_template PRIVATE ${_tivrak_template})
-target_link_libraries(tivrak_product_template PRIVATE tivrak_provider_typed tivrak_provider_customtypes
+target_link_libraries(tivrak_product_template PRIVATE tivrak_provider_typed tivrak_provider_schemamap
+                      tivrak_provider_customtypes
                       tivrak_provider_common tivrak_testing_producte2e nlohmann_json::nlohmann_json GTest::gmock)

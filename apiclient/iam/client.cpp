@@ -42,7 +42,7 @@ Result<UpdateCredentialResponse> Impl::UpdateCredential(const Context& ctx, Upda
   auto c = frame::Call::For(kBase, req).Path("/api-clients/{}/credentials/{}", Self(req.ClientID), req.CredentialID);
   // An expiry in whole seconds gets one nanosecond, so it is always sent with a fraction.
   Time& expires = req.Body.ExpiresOn;
-  if (expires.Nanosecond() == 0) expires = Time::FromUnix(expires.Unix(), 1, expires.Offset());
+  if (expires.Nanosecond() == 0) expires = *Time::FromUnix(expires.Unix(), 1, expires.Offset());
   c.Body(std::move(req.Body));
   return frame::Run<UpdateCredentialResponse>(ctx, *this, kUpdateCredential, std::move(c));
 }

@@ -70,7 +70,7 @@ Result<std::string> Quoted(const Result<std::string>& r) {
 }
 
 std::vector<Case> Cases() {
-  const Time at = Time::FromUnix(1714557930);
+  const Time at = *Time::FromUnix(1714557930);
   return {
       {"ActivateVersion",
        [](Morviks& c) { return Encoded(c.ActivateVersion(Bg(), {42, {std::nullopt, "STAGING", "1.0", ""}})); },

@@ -117,7 +117,7 @@ std::vector<Case> Cases() {
        "", &ErrListCASetActivations},
       {"ListCASetActivities",
        [](MTLSTruststore& c) {
-         return Encoded(c.ListCASetActivities(Bg(), {"cs-1", Time::FromUnix(1704164645), Time()}));
+         return Encoded(c.ListCASetActivities(Bg(), {"cs-1", *Time::FromUnix(1704164645), Time()}));
        },
        "GET", b + "/ca-sets/cs-1/activities", "start=2024-01-02T03%3A04%3A05Z", "", 200,
        R"({"caSetID":"cs-1","caSetLink":"/c","caSetName":"edge-ca","createdDate":"2025-01-02T00:00:00Z",)"
@@ -209,7 +209,7 @@ TEST(MTLSTruststoreTest, QueryAndBodyOnlyWhatIsSet) {
        R"({"allowInsecureSha1":false,"certificates":[{"certificatePem":"PEM"}]})"},
       {"activities in an offset, with a fraction",
        [](MTLSTruststore& c) {
-         return Drop(c.ListCASetActivities(Bg(), {"cs-1", {}, Time::FromUnix(1704164645, 500000000, 3600)}));
+         return Drop(c.ListCASetActivities(Bg(), {"cs-1", {}, *Time::FromUnix(1704164645, 500000000, 3600)}));
        },
        "end=2024-01-02T04%3A04%3A05.5%2B01%3A00", ""},
       {"combined certificate status alone",

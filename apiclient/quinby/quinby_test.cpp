@@ -152,7 +152,7 @@ std::vector<Case> Cases() {
        200, kConnector, "", &ErrCreateConnector},
       {"CreateRegistrationToken",
        [](QUINBY& c) {
-         CreateRegistrationTokenRequest r{"t", 0, Time::FromUnix(1704164645, 0, 7200), "pool1", true};
+         CreateRegistrationTokenRequest r{"t", 0, *Time::FromUnix(1704164645, 0, 7200), "pool1", true};
          return Encoded(c.CreateRegistrationToken(Bg(), r));
        },
        "POST", "/plov/v1/zt/registration-token", "",
@@ -535,7 +535,7 @@ TEST(QuinbyTest, DebugLinesNameTheIdentifiersOnly) {
   EXPECT_NE(p.lines.All().find("cert1"), std::string::npos) << p.lines.All();
   Platform q;
   q.AnswerAll(201, R"({"uuid_url":"t1","token":"tok-secret"})");
-  CreateRegistrationTokenRequest token{"t", 1, Time::FromUnix(1704164645), "pool1", false};
+  CreateRegistrationTokenRequest token{"t", 1, *Time::FromUnix(1704164645), "pool1", false};
   ASSERT_TRUE(Client(q.session)->CreateRegistrationToken(Bg(), token).ok());
   EXPECT_NE(q.lines.All().find("pool1"), std::string::npos) << q.lines.All();
   EXPECT_EQ(q.lines.All().find("tok-secret"), std::string::npos) << "the token is never logged";

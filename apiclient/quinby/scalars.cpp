@@ -22,7 +22,7 @@ Status Timestamp::FromJson(std::string_view text) {
     // Only seconds an RFC 3339 time can write (years 1 to 9999); the rest would overflow the clock.
     constexpr int64_t kFirst = -62135596800, kLast = 253402300799;
     if (*secs < kFirst || *secs > kLast) return Error::New(fmt::format("unable to parse QUINBY time {}", Quote(text)));
-    *this = Time::FromUnix(*secs);
+    *this = *Time::FromUnix(*secs);
     return Ok();
   }
   Result<Time> t = ParseRFC3339(text);

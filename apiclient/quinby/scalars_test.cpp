@@ -34,7 +34,7 @@ TEST(TimestampTest, ReadsEveryFormTheApiSends) {
 }
 
 TEST(TimestampTest, NullAndEmptyLeaveTheValueAndTheZeroTimeIsNull) {
-  Timestamp t = Time::FromUnix(60);
+  Timestamp t = *Time::FromUnix(60);
   ASSERT_TRUE(t.FromJson("null").ok());
   ASSERT_TRUE(t.FromJson(R"("")").ok());
   EXPECT_EQ(t.Unix(), 60);

@@ -162,12 +162,20 @@ Result<RemovePropertyResponse> Impl::RemoveProperty(const Context& ctx, RemovePr
 }
 
 Result<std::string> Impl::MapPropertyNameToID(const Context& ctx, MapPropertyNameToIDRequest req) {
+  return PropertyIDsByName(*this, std::move(req.GroupID), std::move(req.ContractID)).Find(ctx, std::move(req.Name));
+}
+
+Result<std::string> PropertyIDsByName::Find(const Context& ctx, std::string name) {
+  MapPropertyNameToIDRequest req{group_id_, contract_id_, std::move(name)};
   if (Status st = req.Validate(); !st.ok()) {
     return Errorf("{}: {}: {}", Text(ErrMapPropertyNameToID), ErrStructValidation, Text(st.error()));
   }
-  Result<GetPropertiesResponse> props = GetProperties(ctx, {req.ContractID, req.GroupID});
-  if (!props.ok()) return Errorf("{}: {}", Text(ErrMapPropertyNameToID), props.error());
-  for (const Property& p : props->Properties.Items) {
+  if (!listed_) {
+    Result<GetPropertiesResponse> props = client_.GetProperties(ctx, {contract_id_, group_id_});
+    if (!props.ok()) return Errorf("{}: {}", Text(ErrMapPropertyNameToID), props.error());
+    listed_ = std::move(*props);
+  }
+  for (const Property& p : listed_->Properties.Items) {
     if (p.PropertyName == req.Name) return p.PropertyID;
   }
   return Errorf("{}: {}", ErrNoSuchProperty, req.Name);

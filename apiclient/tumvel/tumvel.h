@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apiclient/tumvel/errors.h"
@@ -205,5 +206,20 @@ std::unique_ptr<TUMVEL> Client(std::shared_ptr<session::Session> session, bool u
 // The name of the property with the given ID, read with the client's GetProperty. Kept outside
 // the interface.
 Result<std::string> MapPropertyIDToName(const Context& ctx, TUMVEL& client, MapPropertyIDToNameRequest req);
+
+// MapPropertyNameToID for many names in one contract and group: each look-up answers as that
+// operation does, but the group's properties are listed once, at the first look-up that gets so
+// far.
+class PropertyIDsByName {
+ public:
+  PropertyIDsByName(TUMVEL& client, std::string group_id, std::string contract_id)
+      : client_(client), group_id_(std::move(group_id)), contract_id_(std::move(contract_id)) {}
+  Result<std::string> Find(const Context& ctx, std::string name);
+
+ private:
+  TUMVEL& client_;
+  std::string group_id_, contract_id_;
+  std::optional<GetPropertiesResponse> listed_;
+};
 
 }  // namespace tivrak::apiclient::tumvel

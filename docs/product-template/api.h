@@ -27,6 +27,14 @@ struct Widget {
   std::vector<std::string> Tags;
 };
 
+// A label of a widget, as the schema-map resource holds it.
+struct Label {
+  std::string LabelID;
+  int64_t WidgetID = 0;
+  std::string Text;
+  std::vector<int64_t> Colors;
+};
+
 class Example {
  public:
   virtual ~Example() = default;
@@ -35,6 +43,11 @@ class Example {
   virtual Result<Widget> UpdateWidget(const Context& ctx, Widget req) = 0;
   virtual Status DeleteWidget(const Context& ctx, int64_t id) = 0;
   virtual Result<std::vector<Widget>> ListWidgets(const Context& ctx, std::string contract_id) = 0;
+  virtual Status ResetWidget(const Context& ctx, int64_t id) = 0;
+  virtual Result<Label> CreateLabel(const Context& ctx, Label req) = 0;
+  virtual Result<Label> GetLabel(const Context& ctx, std::string id) = 0;
+  virtual Result<Label> UpdateLabel(const Context& ctx, Label req) = 0;
+  virtual Status DeleteLabel(const Context& ctx, std::string id) = 0;
 };
 
 std::unique_ptr<Example> Client(std::shared_ptr<session::Session> session);

@@ -9,6 +9,7 @@
 #include "provider/core/subprovider/subprovider.h"
 #include "provider/core/typed/attrs.h"
 #include "tfplugin/framework/model.h"
+#include "tfplugin/sdk/schema.h"
 
 namespace tivrak::provider::products::example {
 
@@ -16,6 +17,10 @@ subprovider::Subprovider NewSubprovider();
 
 tfplugin::framework::ResourceFactory WidgetResource();
 tfplugin::framework::DataSourceFactory WidgetsDataSource();
+tfplugin::framework::ActionFactory ResetWidgetAction();
+// The schema-map kinds, for a product whose types are written that way.
+tfplugin::sdk::Resource LabelResource();
+tfplugin::sdk::Resource WidgetNamesDataSource();
 
 inline constexpr std::string_view kContractPrefix = "ctr_";
 

@@ -1,7 +1,9 @@
 #include "testing/producte2e/product_e2e.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -9,7 +11,24 @@ namespace tivrak::testing::producte2e {
 
 ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, productprovider::Options options,
                        std::string binary)
-    : subproviders_(std::move(subproviders)), options_(std::move(options)), binary_(std::move(binary)) {}
+    : subproviders_(std::move(subproviders)), options_(std::move(options)), binary_(std::move(binary)) {
+  const char* dir = std::getenv("TIVRAK_E2E_STATE_DIR");
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (dir == nullptr || *dir == '\0' || info == nullptr) return;
+  record_dir_ = dir;
+  std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+  flow_name_ = program + "." + info->test_suite_name() + "." + info->name();
+  for (char& c : flow_name_) {
+    if (c == '/') c = '.';
+  }
+  recording_ = std::make_shared<nlohmann::json>(nlohmann::json::array());
+}
+
+ProductE2E::~ProductE2E() {
+  if (!recording_ || recording_->empty()) return;
+  std::filesystem::create_directories(record_dir_);
+  std::ofstream(std::filesystem::path(record_dir_) / (flow_name_ + ".json")) << recording_->dump(1) << "\n";
+}
 
 void ProductE2E::SetUp() {
   if (GetParam() == Mode::kBinary && (binary_.empty() || !std::filesystem::exists(binary_))) {
@@ -18,14 +37,22 @@ void ProductE2E::SetUp() {
 }
 
 std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
+  tfdriver::Options o;
+  if (recording_) {
+    // One object at a time, so the fake hands out its numbers in the same order on every run.
+    o.parallelism = 1;
+    recording_->push_back(nlohmann::json::array());
+    o.after_command = [rec = recording_, index = recording_->size() - 1](std::string_view command,
+                                                                         const tfdriver::State& state) {
+      nlohmann::json parsed = nlohmann::json::parse(state.ToJSON(), nullptr, false);
+      (*rec)[index].push_back({{"command", command}, {"state", std::move(parsed)}});
+    };
+  }
   if (GetParam() == Mode::kInProcess) {
-    tfdriver::Options o;
-    o.direct = false;
     o.clock = clock_;
     return std::make_unique<tfdriver::Driver>(
         [this] { return productprovider::New(fp_, subproviders_, options_); }, o);
   }
-  tfdriver::Options o;
   o.leak_scan = false;
   auto d = std::make_unique<tfdriver::Driver>(binary_, o);
   d->Env("TIVRAK_HOST", fp_.host())

@@ -47,6 +47,11 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // `subproviders` serve the in-process runs; the binary serves its own product list.
   explicit ProductE2E(provider::registry::SubproviderList subproviders, productprovider::Options options = {},
                       std::string binary = TIVRAK_PLUGIN_BINARY);
+  // With TIVRAK_E2E_STATE_DIR set, writes the state after every command of every driver the
+  // flow made to <dir>/<program>.<flow>.json, so a change can be shown to leave states alone.
+  // Those drivers then walk one object at a time, so objects created side by side get the same
+  // numbers on every run.
+  ~ProductE2E() override;
 
   // Skips the binary run when the plug-in is not built; a derived SetUp returns when IsSkipped().
   void SetUp() override;
@@ -75,6 +80,10 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   productprovider::Options options_;
   std::string binary_;
   std::shared_ptr<const Clock> clock_;
+  std::string record_dir_;
+  std::string flow_name_;
+  // One list of {command, state} per driver, in the order the drivers were made.
+  std::shared_ptr<nlohmann::json> recording_;
 };
 
 // Runs `command` (an Apply, an Invoke, ...) on its own thread; once `there` says the provider is in

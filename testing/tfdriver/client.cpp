@@ -87,7 +87,7 @@ struct GrpcClient::Impl {
   std::unique_ptr<plugin::GRPCController::Stub> controller;
   Duration timeout;
   std::mutex mu;
-  std::optional<Types> types;
+  std::shared_ptr<const Types> types;
 
   void Prepare(grpc::ClientContext& cc, const Context& ctx) const {
     auto deadline = std::chrono::system_clock::now() + timeout;
@@ -165,10 +165,10 @@ Types TypesOf(const server::GetProviderSchemaResponse& schema) {
 
 // A schema answer decoded once per distinct answer: every command of a test starts the plug-in
 // again and gets the same bytes, and decoding them is deterministic, so the bytes are still
-// received and compared each time but not decoded again.
+// received and compared each time but neither decoded nor copied again.
 struct DecodedSchema {
   server::GetProviderSchemaResponse answer;
-  Types types;
+  std::shared_ptr<const Types> types;
 };
 
 class DecodedSchemas {
@@ -177,6 +177,14 @@ class DecodedSchemas {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = by_bytes_.find(bytes);
     return it == by_bytes_.end() ? nullptr : it->second;
+  }
+  // The kept entry that `answer` points into, if any.
+  std::shared_ptr<const DecodedSchema> Owning(const std::shared_ptr<const server::GetProviderSchemaResponse>& answer) {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const auto& [bytes, decoded] : by_bytes_) {
+      if (!answer.owner_before(decoded) && !decoded.owner_before(answer)) return decoded;
+    }
+    return nullptr;
   }
   void Keep(const std::string& bytes, std::shared_ptr<const DecodedSchema> decoded) {
     std::lock_guard<std::mutex> lock(mu_);
@@ -195,10 +203,18 @@ DecodedSchemas& Decoded() {
   return *cache;
 }
 
+// The answer of a kept entry, sharing the entry's ownership.
+std::shared_ptr<const server::GetProviderSchemaResponse> AnswerOf(std::shared_ptr<const DecodedSchema> decoded) {
+  const server::GetProviderSchemaResponse* answer = &decoded->answer;
+  return {std::move(decoded), answer};
+}
+
 }  // namespace
 
-void GrpcClient::UseSchema(const server::GetProviderSchemaResponse& schema) {
-  Types t = TypesOf(schema);
+void GrpcClient::UseSchema(const std::shared_ptr<const server::GetProviderSchemaResponse>& schema) {
+  std::shared_ptr<const Types> t;
+  if (auto kept = Decoded().Owning(schema)) t = kept->types;
+  if (!t) t = std::make_shared<const Types>(TypesOf(*schema));
   std::lock_guard<std::mutex> lock(impl_->mu);
   impl_->types = std::move(t);
 }
@@ -245,10 +261,15 @@ server::GetMetadataResponse GrpcClient::GetMetadata(const Context& ctx, const se
 }
 
 server::GetProviderSchemaResponse GrpcClient::GetProviderSchema(const Context& ctx, const server::GetProviderSchemaRequest&) {
+  return *LoadSchema(ctx);
+}
+
+std::shared_ptr<const server::GetProviderSchemaResponse> GrpcClient::LoadSchema(const Context& ctx) {
   grpc::ClientContext cc;
   impl_->Prepare(cc, ctx);
   tfplugin6::GetProviderSchema::Response resp;
-  server::GetProviderSchemaResponse out;
+  auto uncached = std::make_shared<server::GetProviderSchemaResponse>();  // a failed call, or the decoding
+  server::GetProviderSchemaResponse& out = *uncached;
   // Received as bytes and decoded with Terraform's nesting limit: the generated stub's decoder
   // stops at 100 levels, which a deep nested-attribute tree passes.
   grpc::GenericStub generic(impl_->channel);
@@ -260,7 +281,7 @@ server::GetProviderSchemaResponse GrpcClient::GetProviderSchema(const Context& c
   grpc::Status st = done.get_future().get();
   if (!st.ok()) {
     out.diagnostics.push_back(RpcError(st, "GetProviderSchema"));
-    return out;
+    return uncached;
   }
   std::vector<grpc::Slice> slices;
   (void)answer.Dump(&slices);
@@ -269,7 +290,7 @@ server::GetProviderSchemaResponse GrpcClient::GetProviderSchema(const Context& c
   if (auto decoded = Decoded().Find(bytes)) {
     std::lock_guard<std::mutex> lock(impl_->mu);
     impl_->types = decoded->types;
-    return decoded->answer;
+    return AnswerOf(std::move(decoded));
   }
   {
     google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()),
@@ -278,7 +299,7 @@ server::GetProviderSchemaResponse GrpcClient::GetProviderSchema(const Context& c
     if (!resp.ParseFromCodedStream(&in) || !in.ConsumedEntireMessage()) {
       out.diagnostics.push_back(RpcFailure(static_cast<int>(grpc::StatusCode::INTERNAL),
                                            "grpc: failed to unmarshal the received message", "GetProviderSchema"));
-      return out;
+      return uncached;
     }
   }
   out.diagnostics = server::FromProto(resp.diagnostics());
@@ -297,14 +318,15 @@ server::GetProviderSchemaResponse GrpcClient::GetProviderSchema(const Context& c
   for (const auto& [k, s] : resp.data_source_schemas()) out.data_source_schemas[k] = schema(s, "data source " + k);
   for (const auto& [k, s] : resp.action_schemas()) out.action_schemas[k] = schema(s.schema(), "action " + k);
   out.server_capabilities = server::FromProto(resp.server_capabilities());
-  if (out.diagnostics.HasError()) return out;
-  auto decoded = std::make_shared<DecodedSchema>(DecodedSchema{out, TypesOf(out)});
+  if (out.diagnostics.HasError()) return uncached;
+  auto types = std::make_shared<const Types>(TypesOf(out));
+  auto decoded = std::make_shared<const DecodedSchema>(DecodedSchema{std::move(out), types});
   {
     std::lock_guard<std::mutex> lock(impl_->mu);
-    impl_->types = decoded->types;
+    impl_->types = std::move(types);
   }
-  Decoded().Keep(bytes, std::move(decoded));
-  return out;
+  Decoded().Keep(bytes, decoded);
+  return AnswerOf(std::move(decoded));
 }
 
 server::ValidateProviderConfigResponse GrpcClient::ValidateProviderConfig(const Context& ctx,

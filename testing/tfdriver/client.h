@@ -25,9 +25,13 @@ class GrpcClient final : public tfplugin::server::ProviderServer {
   GrpcClient(std::shared_ptr<grpc::Channel> channel, Duration call_timeout);
   ~GrpcClient() override;
 
-  // The schemas for encoding and decoding values; set by GetProviderSchema, or by the driver
-  // when a process skips that call.
-  void UseSchema(const tfplugin::server::GetProviderSchemaResponse& schema);
+  // GetProviderSchema without a copy: an answer is decoded once per distinct answer (its bytes)
+  // for the whole test process, and every process that sends the same bytes shares it and the
+  // value types it implies.
+  std::shared_ptr<const tfplugin::server::GetProviderSchemaResponse> LoadSchema(const Context& ctx);
+  // The schemas for encoding and decoding values; set by LoadSchema, or by the driver when a
+  // process skips that call.
+  void UseSchema(const std::shared_ptr<const tfplugin::server::GetProviderSchemaResponse>& schema);
 
   // Terraform asks for identity schemas right after the provider schema; UNIMPLEMENTED is fine.
   tfplugin::value::Diagnostics GetResourceIdentitySchemas(const Context& ctx);

@@ -219,7 +219,10 @@ struct Driver::Impl {
     }
     ~Tracked() override { Forget(); }
     server::ProviderServer& provider() override { return inst_->provider(); }
-    void UseSchema(const server::GetProviderSchemaResponse& s) override { inst_->UseSchema(s); }
+    std::shared_ptr<const server::GetProviderSchemaResponse> LoadSchema(const Context& ctx) override {
+      return inst_->LoadSchema(ctx);
+    }
+    void UseSchema(const std::shared_ptr<const server::GetProviderSchemaResponse>& s) override { inst_->UseSchema(s); }
     Diagnostics GetResourceIdentitySchemas(const Context& ctx) override {
       return inst_->GetResourceIdentitySchemas(ctx);
     }
@@ -396,30 +399,30 @@ struct Walk {
       p->id = ++d.processes;
     }
     if (reuse_schema && schema) {
-      p->inst->UseSchema(*schema);
+      p->inst->UseSchema(schema);
       return p;
     }
     Record(*p, "GetProviderSchema");
-    auto resp = p->p().GetProviderSchema(Context::Background(), {});
+    auto resp = p->inst->LoadSchema(Context::Background());
     Record(*p, "GetResourceIdentitySchemas");
     auto idiags = p->inst->GetResourceIdentitySchemas(Context::Background());
-    bool ok = Diags(resp.diagnostics, "") && Diags(idiags, "");
+    bool ok = Diags(resp->diagnostics, "") && Diags(idiags, "");
     if (!ok) {
       p->inst->Close();
       return nullptr;
     }
-    const bool optional = resp.server_capabilities.get_provider_schema_optional;
+    const bool optional = resp->server_capabilities.get_provider_schema_optional;
     if (!schema) {
-      if (!CheckSchema(resp)) {
+      if (!CheckSchema(*resp)) {
         p->inst->Close();
         return nullptr;
       }
       // The client already decodes with this answer's types.
-      schema = std::make_shared<const server::GetProviderSchemaResponse>(std::move(resp));
+      schema = std::move(resp);
       std::lock_guard<std::mutex> lock(d.mu);
       d.schema = schema;
     } else {
-      p->inst->UseSchema(*schema);  // the command goes on with the schema it loaded first
+      p->inst->UseSchema(schema);  // the command goes on with the schema it loaded first
     }
     if (optional) reuse_schema = true;
     return p;
@@ -463,73 +466,89 @@ struct Walk {
     return false;
   }
 
-  // Terraform's internal validation of every schema it loads.
+  // Terraform's internal validation of every schema it loads. It runs on every answer, so it
+  // walks a schema of hundreds of types without copying it and spells a name only to report it.
   bool CheckSchema(const server::GetProviderSchemaResponse& s) {
     std::vector<std::string> errs;
-    std::function<void(const value::Block&, const std::string&)> block = [&](const value::Block& b, const std::string& prefix) {
-      std::set<std::string> names;
-      for (const auto& a : b.attributes) {
-        std::string n = prefix + a.name;
-        names.insert(a.name);
-        if (!a.required && !a.optional && !a.computed) errs.push_back(n + ": must set Optional, Required or Computed");
-        if (a.required && a.optional) errs.push_back(n + ": cannot set both Optional and Required");
-        if (a.required && a.computed) errs.push_back(n + ": cannot set both Computed and Required");
+    std::string prefix;  // "a.b." inside nested attribute b of block a
+    static const std::vector<value::NestedBlock> kNoBlocks;
+    value::ImpliedTypes types;  // a set block inside a set block is typed once
+    std::function<void(const std::vector<value::Attribute>&, const std::vector<value::NestedBlock>&)> block =
+        [&](const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& block_types) {
+      const size_t len = prefix.size();
+      auto error = [&](const std::string& name, std::string_view what) {
+        errs.push_back(fmt::format("{}{}: {}", prefix, name, what));
+      };
+      for (const auto& a : attributes) {
+        if (!a.required && !a.optional && !a.computed) error(a.name, "must set Optional, Required or Computed");
+        if (a.required && a.optional) error(a.name, "cannot set both Optional and Required");
+        if (a.required && a.computed) error(a.name, "cannot set both Computed and Required");
         if (a.nested) {
-          value::Block inner;
-          inner.attributes = a.nested->attributes;
           // Set elements are hashed by their exact type and kept in state, so neither is allowed.
           if (a.nested->nesting == value::NestingMode::kSet) {
+            value::Block inner;
+            inner.attributes = a.nested->attributes;
             if (HasDynamic(value::ImpliedType(inner))) {
-              errs.push_back(n + ": NestingSet attributes may not contain attributes of cty.DynamicPseudoType");
+              error(a.name, "NestingSet attributes may not contain attributes of cty.DynamicPseudoType");
             }
-            if (HasWriteOnly(inner.attributes, nullptr)) errs.push_back(n + ": NestingSet attributes may not contain WriteOnly attributes");
+            if (HasWriteOnly(inner.attributes, nullptr)) error(a.name, "NestingSet attributes may not contain WriteOnly attributes");
           }
-          block(inner, n + ".");
+          prefix += a.name;
+          prefix += '.';
+          block(a.nested->attributes, kNoBlocks);
+          prefix.resize(len);
         }
       }
-      for (const auto& nb : b.block_types) {
-        std::string n = prefix + nb.type_name;
-        bool valid_name = !nb.type_name.empty() && std::all_of(nb.type_name.begin(), nb.type_name.end(), [](char c) {
+      for (const auto& nb : block_types) {
+        const std::string& n = nb.type_name;
+        bool valid_name = !n.empty() && std::all_of(n.begin(), n.end(), [](char c) {
           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         });
-        if (!valid_name) errs.push_back(n + ": name may contain only lowercase letters, digits and underscores");
-        if (names.count(nb.type_name)) errs.push_back(n + ": name defined as both attribute and child block type");
+        if (!valid_name) error(n, "name may contain only lowercase letters, digits and underscores");
+        if (std::any_of(attributes.begin(), attributes.end(), [&](const value::Attribute& a) { return a.name == n; })) {
+          error(n, "name defined as both attribute and child block type");
+        }
         switch (nb.nesting) {
           case value::NestingMode::kSingle:
             if (nb.min_items != nb.max_items || nb.min_items > 1 || nb.min_items < 0) {
-              errs.push_back(n + ": MinItems and MaxItems must be set to either 0 or 1 in NestingSingle mode");
+              error(n, "MinItems and MaxItems must be set to either 0 or 1 in NestingSingle mode");
             }
             break;
           case value::NestingMode::kGroup:
           case value::NestingMode::kMap:
-            if (nb.min_items != 0 || nb.max_items != 0) errs.push_back(n + ": MinItems and MaxItems must both be 0 in this nesting mode");
+            if (nb.min_items != 0 || nb.max_items != 0) error(n, "MinItems and MaxItems must both be 0 in this nesting mode");
             break;
           case value::NestingMode::kList:
           case value::NestingMode::kSet:
             if (nb.min_items < 0 || nb.max_items < 0 || (nb.max_items != 0 && nb.min_items > nb.max_items)) {
-              errs.push_back(n + ": MinItems must be less than or equal to MaxItems");
+              error(n, "MinItems must be less than or equal to MaxItems");
             }
             if (nb.nesting == value::NestingMode::kSet && nb.block) {
-              if (HasDynamic(value::ImpliedType(*nb.block))) {
-                errs.push_back(n + ": NestingSet blocks may not contain attributes of cty.DynamicPseudoType");
+              if (HasDynamic(types.Of(*nb.block))) {
+                error(n, "NestingSet blocks may not contain attributes of cty.DynamicPseudoType");
               }
               if (HasWriteOnly(nb.block->attributes, &nb.block->block_types)) {
-                errs.push_back(n + ": NestingSet blocks may not contain WriteOnly attributes");
+                error(n, "NestingSet blocks may not contain WriteOnly attributes");
               }
             }
             break;
           case value::NestingMode::kInvalid:
-            errs.push_back(n + ": invalid nesting mode");
+            error(n, "invalid nesting mode");
             break;
         }
-        if (nb.block) block(*nb.block, n + ".");
+        if (nb.block) {
+          prefix += n;
+          prefix += '.';
+          block(nb.block->attributes, nb.block->block_types);
+          prefix.resize(len);
+        }
       }
     };
     auto each = [&](const std::map<std::string, value::Schema>& m, std::string_view kind) {
       for (const auto& [name, sc] : m) {
         size_t before = errs.size();
         if (sc.version < 0) errs.push_back("schema version must not be negative");
-        block(sc.block, "");
+        block(sc.block.attributes, sc.block.block_types);
         for (size_t i = before; i < errs.size(); ++i) {
           errs[i] = fmt::format("provider {} has invalid schema for {} {}, which is a bug in the provider: {}", Addr(), kind,
                                 QuoteJson(name), QuoteJson(errs[i]));
@@ -1909,6 +1928,11 @@ RunResult Finish(Walk& w) {
   w.TakeLogTail();
   return std::move(w.run);
 }
+
+RunResult Finish(Walk& w, std::string_view command, const State& state) {
+  if (w.d.options.after_command) w.d.options.after_command(command, state);
+  return Finish(w);
+}
 }  // namespace
 
 RunResult Driver::LoadSchema() {
@@ -1950,7 +1974,7 @@ RunResult Driver::Apply(std::string_view config, const PlanOptions& options) {
       state_ = std::move(refreshed);
     }
   }
-  return Finish(w);
+  return Finish(w, "apply", state_);
 }
 
 RunResult Driver::Refresh(std::string_view config) {
@@ -1965,7 +1989,7 @@ RunResult Driver::Refresh(std::string_view config) {
       state_ = std::move(refreshed);
     }
   }
-  return Finish(w);
+  return Finish(w, "refresh", state_);
 }
 
 RunResult Driver::Destroy(std::string_view config) {
@@ -2007,13 +2031,13 @@ RunResult Driver::Destroy(std::string_view config) {
       }
     }
   }
-  return Finish(w);
+  return Finish(w, "destroy", state_);
 }
 
 RunResult Driver::Import(std::string_view config, std::string_view address, std::string_view id) {
   Walk w(*impl_, state_);
   if (Begin(w, config)) ImportWalk(w, std::string(address), std::string(id));
-  return Finish(w);
+  return Finish(w, "import", state_);
 }
 
 RunResult Driver::Invoke(std::string_view config, std::string_view action_address) {

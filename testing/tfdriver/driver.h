@@ -103,6 +103,9 @@ struct Options {
   std::shared_ptr<const Clock> clock{};
   Duration start_timeout = std::chrono::minutes(1);
   Duration call_timeout = std::chrono::minutes(10);
+  // Told the state after every command that writes it ("apply", "refresh", "destroy",
+  // "import"), whether or not the command succeeded.
+  std::function<void(std::string_view command, const State& state)> after_command;
 };
 
 struct PlanOptions {

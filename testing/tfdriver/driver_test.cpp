@@ -404,5 +404,101 @@ TEST(DriverTest, CreateBeforeDestroyCreatesFirst) {
   EXPECT_EQ(d.StateString("faulty_thing.a", "region"), "r2");
 }
 
+// A provider that answers with the schema it was given and finds every configuration valid.
+class SchemaOnly final : public tfplugin::server::ProviderServer {
+ public:
+  explicit SchemaOnly(tfplugin::server::GetProviderSchemaResponse schema) : schema_(std::move(schema)) {}
+  tfplugin::server::GetProviderSchemaResponse GetProviderSchema(const Context&,
+                                                                const tfplugin::server::GetProviderSchemaRequest&) override {
+    return schema_;
+  }
+  tfplugin::server::ValidateResourceConfigResponse ValidateResourceConfig(
+      const Context&, const tfplugin::server::ValidateResourceConfigRequest&) override {
+    return {};
+  }
+
+ private:
+  tfplugin::server::GetProviderSchemaResponse schema_;
+};
+
+value::Attribute Optional(std::string name) {
+  value::Attribute a;
+  a.name = std::move(name);
+  a.type = value::Type::String();
+  a.optional = true;
+  return a;
+}
+
+// A schema with resource "faulty_thing" of the given attributes and blocks.
+tfplugin::server::GetProviderSchemaResponse Answer(std::vector<value::Attribute> attributes,
+                                                   std::vector<value::NestedBlock> blocks = {}) {
+  tfplugin::server::GetProviderSchemaResponse r;
+  r.server_capabilities.get_provider_schema_optional = true;
+  value::Schema thing;
+  thing.block.attributes = std::move(attributes);
+  thing.block.block_types = std::move(blocks);
+  r.resource_schemas["faulty_thing"] = thing;
+  return r;
+}
+
+Driver Serving(tfplugin::server::GetProviderSchemaResponse schema) {
+  return Driver([schema] { return std::make_shared<SchemaOnly>(schema); }, Opts());
+}
+
+TEST(DriverSchemaTest, AnAnswerIsDecodedOnceAndEveryAnswerIsChecked) {
+  auto answer = Answer({Optional("name")});
+  Driver one = Serving(answer), two = Serving(answer);
+  ASSERT_TRUE(one.LoadSchema().ok());
+  RunResult validated = two.Validate(R"({"resource": {"faulty_thing": {"a": {"name": "x"}}}})");
+  ASSERT_TRUE(validated.ok()) << validated.Report();
+  EXPECT_EQ(one.schema(), two.schema()) << "the same bytes share one decoded answer";
+
+  // One attribute more is another answer: decoded on its own and used for the values.
+  Driver other = Serving(Answer({Optional("name"), Optional("size")}));
+  const char* sized = R"({"resource": {"faulty_thing": {"a": {"name": "x", "size": "2"}}}})";
+  RunResult checked = other.Validate(sized);
+  ASSERT_TRUE(checked.ok()) << checked.Report();
+  RunResult unknown = two.Validate(sized);
+  EXPECT_TRUE(unknown.HasError("No argument or block type is named \"size\"")) << unknown.Report();
+  ASSERT_NE(other.schema(), one.schema());
+  EXPECT_EQ(other.schema()->resource_schemas.at("faulty_thing").block.attributes.size(), 2u);
+
+  // An invalid answer fails every command that receives it, the second as the first.
+  value::Attribute loose = Optional("loose");
+  loose.optional = false;
+  auto invalid = Answer({Optional("name"), loose});
+  for (int i = 0; i < 2; ++i) {
+    Driver d = Serving(invalid);
+    EXPECT_TRUE(d.LoadSchema().HasError("loose: must set Optional, Required or Computed")) << i;
+    EXPECT_TRUE(d.LoadSchema().HasError("loose: must set Optional, Required or Computed")) << i;
+  }
+}
+
+TEST(DriverSchemaTest, ChecksNameNestedAttributesAndBlocksByTheirPath) {
+  value::Attribute loose = Optional("loose");
+  loose.optional = false;
+  value::Attribute outer = Optional("outer");
+  auto nested = std::make_shared<value::NestedObject>();
+  nested->attributes = {Optional("fine"), loose};
+  outer.nested = nested;
+  auto inner = std::make_shared<value::Block>();
+  inner->attributes = {Optional("port")};
+  auto rule = std::make_shared<value::Block>();
+  rule->attributes = {Optional("proto")};
+  rule->block_types = {value::NestedBlock{"Inner", inner, value::NestingMode::kList, 0, 0},
+                       value::NestedBlock{"proto", inner, value::NestingMode::kSingle, 0, 2}};
+  RunResult r = Serving(Answer({outer}, {value::NestedBlock{"rule", rule, value::NestingMode::kSet, 0, 0}})).LoadSchema();
+  std::vector<std::string> details;
+  for (const auto& p : r.Errors()) details.push_back(p.detail);
+  auto bug = [](std::string what) {
+    return "Error while loading schemas for plugin components: provider registry.terraform.io/tivrak/faulty has invalid "
+           "schema for managed resource type \"faulty_thing\", which is a bug in the provider: \"" + what + "\".";
+  };
+  EXPECT_THAT(details, ElementsAre(bug("outer.loose: must set Optional, Required or Computed"),
+                                   bug("rule.Inner: name may contain only lowercase letters, digits and underscores"),
+                                   bug("rule.proto: name defined as both attribute and child block type"),
+                                   bug("rule.proto: MinItems and MaxItems must be set to either 0 or 1 in NestingSingle mode")));
+}
+
 }  // namespace
 }  // namespace tivrak::tfdriver

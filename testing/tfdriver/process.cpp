@@ -50,6 +50,10 @@ std::vector<Exit> LogSink::Exits() const {
   return exits_;
 }
 
+std::shared_ptr<const server::GetProviderSchemaResponse> Instance::LoadSchema(const Context& ctx) {
+  return std::make_shared<const server::GetProviderSchemaResponse>(provider().GetProviderSchema(ctx, {}));
+}
+
 namespace {
 
 // The plug-in library prints the certificate in base64's standard alphabet without padding.
@@ -166,7 +170,10 @@ class BinaryInstance final : public Instance {
   ~BinaryInstance() override { Close(); }
 
   server::ProviderServer& provider() override { return *client_; }
-  void UseSchema(const server::GetProviderSchemaResponse& s) override { client_->UseSchema(s); }
+  std::shared_ptr<const server::GetProviderSchemaResponse> LoadSchema(const Context& ctx) override {
+    return client_->LoadSchema(ctx);
+  }
+  void UseSchema(const std::shared_ptr<const server::GetProviderSchemaResponse>& s) override { client_->UseSchema(s); }
   value::Diagnostics GetResourceIdentitySchemas(const Context& ctx) override {
     return client_->GetResourceIdentitySchemas(ctx);
   }
@@ -400,7 +407,10 @@ namespace {
 class InProcessInstance final : public Instance {
  public:
   server::ProviderServer& provider() override { return *client_; }
-  void UseSchema(const server::GetProviderSchemaResponse& s) override { client_->UseSchema(s); }
+  std::shared_ptr<const server::GetProviderSchemaResponse> LoadSchema(const Context& ctx) override {
+    return client_->LoadSchema(ctx);
+  }
+  void UseSchema(const std::shared_ptr<const server::GetProviderSchemaResponse>& s) override { client_->UseSchema(s); }
   value::Diagnostics GetResourceIdentitySchemas(const Context& ctx) override {
     return client_->GetResourceIdentitySchemas(ctx);
   }

@@ -42,8 +42,11 @@ class Instance {
  public:
   virtual ~Instance() = default;
   virtual tfplugin::server::ProviderServer& provider() = 0;
+  // GetProviderSchema. A plug-in reached over gRPC shares the decoded answer with every process
+  // of this test program that sent the same bytes.
+  virtual std::shared_ptr<const tfplugin::server::GetProviderSchemaResponse> LoadSchema(const Context& ctx);
   // For a process that skipped GetProviderSchema: the schema kept from an earlier one.
-  virtual void UseSchema(const tfplugin::server::GetProviderSchemaResponse&) {}
+  virtual void UseSchema(const std::shared_ptr<const tfplugin::server::GetProviderSchemaResponse>&) {}
   virtual tfplugin::value::Diagnostics GetResourceIdentitySchemas(const Context&) { return {}; }
   // Ends the process the way Terraform closes a plug-in.
   virtual void Close() {}

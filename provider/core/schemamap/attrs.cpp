@@ -32,6 +32,27 @@ void Attrs::FillErased(const sdk::Reader& d, std::type_index record, void* reque
   }
 }
 
+std::map<std::string, sdk::Val> Attrs::ValuesErased(std::type_index record, const void* answer) const {
+  std::map<std::string, sdk::Val> out;
+  for (const Attr& a : rows_) {
+    for (const Attr::Out& o : a.from_) {
+      if (o.record == record) out[a.key_] = o.get(answer);
+    }
+  }
+  return out;
+}
+
+void Attrs::FillFromErased(const std::map<std::string, sdk::Val>& fields, std::type_index record,
+                           void* request) const {
+  static const sdk::Val kNil;
+  for (const Attr& a : rows_) {
+    auto it = fields.find(a.key_);
+    for (const Attr::In& in : a.to_) {
+      if (in.record == record) in.put(it == fields.end() ? kNil : it->second, request);
+    }
+  }
+}
+
 Error SetFailed(const Error& cause) { return Errorf("{}: {}", Text(common::tf::ErrValueSet()), Text(cause)); }
 
 Status SetAttrs(sdk::ResourceData& d, const std::map<std::string, sdk::Val>& attrs) {

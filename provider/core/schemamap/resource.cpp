@@ -12,6 +12,15 @@ namespace tivrak::provider::schemamap {
 
 namespace sdk = tfplugin::sdk;
 
+const Error ErrReported = Error::New("reported through the step's diagnostics");
+
+Status Op::Append(const sdk::Diagnostics& diags) const {
+  if (notes_) notes_->warnings.Append(diags);
+  return diags.HasError() ? Status(ErrReported) : Ok();
+}
+
+const clients::Client& Op::Clients() const { return *meta::Must(meta)->Client(); }
+
 Status Op::Set(const std::map<std::string, sdk::Val>& values) const { return SetAttrs(d, values); }
 
 void Op::AddWarning(std::string summary, std::string detail) const {
@@ -36,6 +45,23 @@ std::string StepLogName(const ResourceDef& def, Verb verb) {
 
 namespace {
 
+// The step's logger, and the context the call runs under (which carries it when asked to).
+Context StepContext(const Context& ctx, const std::shared_ptr<apiclient::log::Interface>& log,
+                    bool client_logs_with_step) {
+  if (!client_logs_with_step) return ctx;
+  return apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)});
+}
+
+// The step's notes ahead of its result; a result that only says ErrReported adds nothing.
+sdk::Diagnostics Joined(StepNotes& notes, sdk::Diagnostics result) {
+  if (notes.warnings.empty()) return result;
+  sdk::Diagnostics out = std::move(notes.warnings);
+  for (auto& d : result) {
+    if (d.summary != ErrReported.Message()) out.push_back(std::move(d));
+  }
+  return out;
+}
+
 // A step of the definition; what it notes beside its result goes into the last argument.
 using Bound = std::function<Status(const Context&, sdk::ResourceData&, const sdk::Meta&, StepNotes*)>;
 
@@ -44,13 +70,8 @@ Bound Bind(std::shared_ptr<const ResourceDef> def, Verb verb, OpFunc ResourceDef
   return [def = std::move(def), func, log_name = std::move(log_name)](
              const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, StepNotes* notes) -> Status {
     auto log = meta::Must(meta)->Log({def->log_key, log_name});
-    if (!def->client_logs_with_step) {
-      Op op(ctx, d, meta, def->attrs, std::move(log), notes);
-      return ((*def).*func)(op);
-    }
-    const Context with_log =
-        apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)});
-    Op op(with_log, d, meta, def->attrs, std::move(log), notes);
+    const Context step_ctx = StepContext(ctx, log, def->client_logs_with_step);
+    Op op(step_ctx, d, meta, def->attrs, std::move(log), notes);
     return ((*def).*func)(op);
   };
 }
@@ -64,11 +85,7 @@ sdk::CrudFunc Noted(Bound step, Compose compose) {
     Step plain = [&](const Context& c, sdk::ResourceData& data, const sdk::Meta& m) {
       return step(c, data, m, &notes);
     };
-    sdk::Diagnostics result = compose(std::move(plain), notes)(ctx, d, meta);
-    if (notes.warnings.empty()) return result;
-    sdk::Diagnostics out = std::move(notes.warnings);
-    out.Append(result);
-    return out;
+    return Joined(notes, compose(std::move(plain), notes)(ctx, d, meta));
   };
 }
 
@@ -106,6 +123,32 @@ sdk::Resource NewResource(ResourceDef def) {
     r.delete_ = Noted(Bind(shared, Verb::kDelete, &ResourceDef::delete_),
                       [](Step s, const StepNotes&) { return Run(std::move(s)); });
   }
+  return r;
+}
+
+sdk::Resource NewDataSource(DataSourceDef def) {
+  auto shared = std::make_shared<const DataSourceDef>(std::move(def));
+  sdk::Resource r;
+  r.description = shared->description;
+  if (shared->attrs) {
+    r.schema = shared->attrs->Schema();
+  } else if (shared->schema_func) {
+    r.schema_func = shared->schema_func;
+  } else {
+    r.schema = shared->schema;
+  }
+  r.read = [shared](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+    StepNotes notes;
+    sdk::Diagnostics result = Run([&](const Context& c, sdk::ResourceData& data, const sdk::Meta& m) {
+      // A read that needs nothing of the provider (a local file, the configuration) has no logger.
+      std::shared_ptr<apiclient::log::Interface> log;
+      if (!shared->log_key.empty()) log = meta::Must(m)->Log({shared->log_key, shared->log_name});
+      const Context step_ctx = StepContext(c, log, shared->client_logs_with_step);
+      Op op(step_ctx, data, m, shared->attrs, std::move(log), &notes);
+      return shared->read(op);
+    })(ctx, d, meta);
+    return Joined(notes, std::move(result));
+  };
   return r;
 }
 

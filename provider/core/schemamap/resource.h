@@ -34,6 +34,7 @@
 #include "base/context.h"
 #include "base/error.h"
 #include "base/result.h"
+#include "provider/core/clients/clients.h"
 #include "provider/core/schemamap/attrs.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -55,9 +56,12 @@ Result<T> Calling(const apiclient::log::Interface& log, std::string_view op, Res
   return result;
 }
 
+// A step that said what failed through `op.Append` returns this; only what it appended is shown.
+extern const Error ErrReported;
+
 // What a step leaves beside its result.
 struct StepNotes {
-  tfplugin::sdk::Diagnostics warnings;
+  tfplugin::sdk::Diagnostics warnings;  // and, through Append, errors
   bool skip_read_back = false;
 };
 
@@ -71,6 +75,13 @@ class Op {
   const Context& ctx;
   tfplugin::sdk::ResourceData& d;
   const tfplugin::sdk::Meta& meta;
+
+  // A client over the call's session: `op.Client(apiclient::iam::Client)`.
+  template <typename Make, typename... Args>
+  auto Client(Make make, Args&&... args) const {
+    return Clients().Get(make, std::forward<Args>(args)...);
+  }
+  const clients::Client& Clients() const;
 
   // The step's logger ({log_key: step name}).
   apiclient::log::Interface& log() const { return *log_; }
@@ -98,6 +109,9 @@ class Op {
 
   // A warning the step's diagnostics carry ahead of its end, failed or not.
   void AddWarning(std::string summary, std::string detail = {}) const;
+  // Diagnostics of the step's own (several errors, errors with paths): ErrReported when they
+  // hold an error, for the step to return.
+  Status Append(const tfplugin::sdk::Diagnostics& diags) const;
   // A create or update that ends here: the state keeps what the step left, without the read.
   void SkipReadBack() const;
 
@@ -129,6 +143,26 @@ struct ResourceDef {
 // The steps with the base's wording around them; importer, customize_diff, timeouts and the like
 // are the caller's to add to the result.
 tfplugin::sdk::Resource NewResource(ResourceDef def);
+
+struct DataSourceDef {
+  // The logger fields of the read: {log_key: log_name} ("PROPERTY", "dataPropertyGroupRead"); a
+  // read without a log_key has no logger (op.log() and op.Calling are not for it).
+  std::string log_key{};
+  std::string log_name{};
+  std::string description{};
+  // The read's logger also goes into `op.ctx`, so the API client's own lines carry its field.
+  bool client_logs_with_step = false;
+  // The rows, their schema the data source's; or, for a data source without copies, `schema`.
+  const Attrs* attrs = nullptr;
+  tfplugin::sdk::SchemaMap schema{};
+  // Set aside until the first call that needs it (a table-built schema).
+  std::function<tfplugin::sdk::SchemaMap()> schema_func{};
+  OpFunc read{};
+};
+
+// A data source as its rows and its read, on the same per-call Op as NewResource: a failed read
+// is the error's diagnostic, warnings it adds come ahead of it.
+tfplugin::sdk::Resource NewDataSource(DataSourceDef def);
 
 // The name a step logs under: "resource" + `name` without spaces + "Create" (or the override).
 std::string StepLogName(const ResourceDef& def, Verb verb);

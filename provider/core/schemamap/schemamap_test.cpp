@@ -1,19 +1,19 @@
 #include "provider/core/schemamap/schemamap.h"
 
-#include "apiclient/log/log.h"
-#include "provider/core/schemamap/resource.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <mutex>
 
+#include "apiclient/log/log.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/productprovider/product_provider.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/test_util.h"
 
 namespace tivrak::provider::schemamap {
 namespace {
@@ -280,6 +280,186 @@ TEST_F(SchemaMapRowsTest, AFailedStateWriteReadsSettingPropertyValue) {
   auto created = d->Apply(Config("a"));
   EXPECT_TRUE(created.HasError("setting property value: ")) << created.Report();
   EXPECT_TRUE(d->StateValue(kAddr).has_value()) << "the note exists, so the state keeps it";
+}
+
+// ---- row kinds: blocks, lists of records, optionals, numbers, converters ----
+
+struct Owner {
+  std::string Name;
+  int64_t Age = 0;
+  bool operator==(const Owner&) const = default;
+};
+struct Team {
+  std::optional<std::string> Note;
+  std::optional<int64_t> Quota;
+  std::vector<int64_t> Ports;
+  std::vector<double> Weights;
+  Owner Lead;
+  std::optional<Owner> Deputy;
+  std::vector<Owner> Staff;
+  int64_t Founded = 0;
+  bool operator==(const Team&) const = default;
+};
+
+const Attrs& OwnerRows() {
+  static const Attrs rows{{
+      Attr("name", sdk::String().Optional()).Copy(&Owner::Name),
+      Attr("age", sdk::Int().Optional()).Copy(&Owner::Age),
+  }};
+  return rows;
+}
+
+const Attrs& TeamRows() {
+  static const Attrs rows{{
+      Attr("note", sdk::String().Optional()).Copy(&Team::Note),
+      Attr("quota", sdk::Int().Optional()).Copy(&Team::Quota),
+      Attr("ports", sdk::ListOf(sdk::Int()).Optional()).Copy(&Team::Ports),
+      Attr("weights", sdk::ListOf(sdk::Float()).Optional()).Copy(&Team::Weights),
+      Attr("lead", sdk::ListOf(sdk::Block(OwnerRows().Schema())).Optional().MaxItems(1))
+          .Nested(&Team::Lead, &OwnerRows()),
+      Attr("deputy", sdk::ListOf(sdk::Block(OwnerRows().Schema())).Optional().MaxItems(1))
+          .Nested(&Team::Deputy, &OwnerRows()),
+      Attr("staff", sdk::SetOf(sdk::Block(OwnerRows().Schema())).Optional())
+          .Nested(&Team::Staff, &OwnerRows()),
+      // The state holds the year as text.
+      Attr("founded", sdk::String().Optional())
+          .From(&Team::Founded, [](int64_t y) { return "AD " + std::to_string(y); })
+          .To(&Team::Founded,
+              [](const sdk::Val& v) -> int64_t {
+                return v.String().starts_with("AD ") ? std::stoll(v.String().substr(3)) : 0;
+              }),
+  }};
+  return rows;
+}
+
+sdk::ResourceData TeamData() {
+  auto res = std::make_shared<sdk::Resource>();
+  res->schema = TeamRows().Schema();
+  return sdk::ResourceData::ForState(res, sdk::testutil::J(*res, "{}"));
+}
+
+TEST(SchemaMapRowKindsTest, EachKindIsWrittenAsItsAttributeAndFilledBackUnchanged) {
+  struct Case {
+    const char* name;
+    Team team;
+    std::map<std::string, std::string> written;  // key -> the value's text form
+  };
+  const std::vector<Case> cases = {
+      {"absent optionals and empty lists",
+       Team{},
+       {{"note", ""},
+        {"quota", "0"},
+        {"ports", "[]"},
+        {"lead", "[map[age:0 name:]]"},
+        {"deputy", "[]"},
+        {"staff", "[]"},
+        {"founded", "AD 0"}}},
+      {"every kind set",
+       Team{.Note = "n",
+            .Quota = 7,
+            .Ports = {80, 443},
+            .Weights = {0.5},
+            .Lead = {"ann", 40},
+            .Deputy = Owner{"bo", 30},
+            .Staff = {{"cy", 20}},
+            .Founded = 1999},
+       {{"note", "n"},
+        {"quota", "7"},
+        {"ports", "[80 443]"},
+        {"weights", "[0.5]"},
+        {"lead", "[map[age:40 name:ann]]"},
+        {"deputy", "[map[age:30 name:bo]]"},
+        {"staff", "[map[age:20 name:cy]]"},
+        {"founded", "AD 1999"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sdk::ResourceData d = TeamData();
+    ASSERT_TRUE(TeamRows().Write(d, c.team).ok());
+    for (const auto& [key, text] : c.written) EXPECT_EQ(d.Get(key).ToString(), text) << key;
+    EXPECT_EQ(TeamRows().Fill<Team>(d), c.team) << "the state fills the record it was written from";
+  }
+}
+
+TEST(SchemaMapRowKindsTest, AZeroOptionalReadsAsNoValueAndABlockAsItsRecord) {
+  Team wrote;
+  wrote.Note = "";
+  wrote.Quota = 0;
+  wrote.Deputy = Owner{"", 0};
+  sdk::ResourceData d = TeamData();
+  ASSERT_TRUE(TeamRows().Write(d, wrote).ok());
+  const Team read = TeamRows().Fill<Team>(d);
+  EXPECT_FALSE(read.Note.has_value()) << "the toolkit cannot tell an empty text from none";
+  EXPECT_FALSE(read.Quota.has_value());
+  ASSERT_TRUE(read.Deputy.has_value()) << "a written block is a block, whatever its fields hold";
+  EXPECT_EQ(*read.Deputy, (Owner{"", 0}));
+  EXPECT_EQ(OwnerRows().Values(Owner{"x", 1}).at("name").String(), "x");
+}
+
+// ---- data sources on the same per-call Op ----
+
+sdk::Resource NoteDataSource() {
+  return NewDataSource({.log_key = "NOTES",
+                        .log_name = "dataNoteRead",
+                        .description = "Reads one note.",
+                        .attrs = &NoteRows(),
+                        .read = [](Op& op) -> Status {
+                          const std::string id = op.d.Get("text").String();
+                          if (id == "two-faults") {
+                            sdk::Diagnostics both;
+                            both.AddError("first", "", tfplugin::value::AttributePath().Attr("text"));
+                            both.AddError("second");
+                            return op.Append(both);
+                          }
+                          TIVRAK_ASSIGN_OR_RETURN(auto note, op.Calling("getNote", API(op.meta)->Get(id)));
+                          if (note.first.starts_with("draft"))
+                            op.AddWarning("Draft note", "Note " + id + " is a draft.");
+                          op.d.SetId(id);
+                          return op.Write(NoteAnswer{note.first, note.second});
+                        }});
+}
+
+class SchemaMapDataSourceTest : public SchemaMapStepsTest {
+ protected:
+  std::unique_ptr<tfdriver::Driver> NewDataDriver() {
+    return std::make_unique<tfdriver::Driver>([this] {
+      return testing::productprovider::New(
+          fp_, {{.sdk_data_sources = {{"tivrak_note", NoteDataSource()}}}},
+          {.clients = [this](clients::Client& c) { c.Install<Notes>(api_); }});
+    });
+  }
+  static std::string DataConfig(const std::string& id) {
+    return R"({"provider":{"tivrak":{}},"data":{"tivrak_note":{"n":{"text":")" + id + R"("}}}})";
+  }
+};
+
+TEST_F(SchemaMapDataSourceTest, TheRowsAreTheSchemaAndTheReadWritesTheAnswer) {
+  const sdk::Resource r = NoteDataSource();
+  EXPECT_EQ(r.description, "Reads one note.");
+  EXPECT_EQ(r.schema.size(), 2u);
+  const std::string id = *api_->Create("draft one");
+  auto d = NewDataDriver();
+  auto read = d->Apply(DataConfig(id));
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_EQ(d->StateAttr("data.tivrak_note.n", "revision")->AsNumber().ToInt64(), 1);
+  ASSERT_EQ(read.Warnings().size(), 1u) << read.Report();
+  EXPECT_EQ(read.Warnings()[0].summary, "Draft note");
+}
+
+TEST_F(SchemaMapDataSourceTest, AFailedReadIsTheErrorsDiagnosticOrWhatItAppended) {
+  auto d = NewDataDriver();
+  auto read = d->Apply(DataConfig("n404"));
+  ASSERT_FALSE(read.ok());
+  ASSERT_EQ(read.Errors().size(), 1u) << read.Report();
+  EXPECT_EQ(read.Errors()[0].summary, "get note n404: no such note");
+
+  auto appended = d->Apply(DataConfig("two-faults"));
+  ASSERT_FALSE(appended.ok());
+  ASSERT_EQ(appended.Errors().size(), 2u)
+      << "the read's own errors, nothing for the sentinel: " << appended.Report();
+  EXPECT_EQ(appended.Errors()[0].summary, "first");
+  ASSERT_TRUE(appended.Errors()[0].path.has_value()) << "an appended error keeps its path";
+  EXPECT_EQ(appended.Errors()[1].summary, "second");
 }
 
 TEST(SchemaMapNamesTest, StepsLogUnderTheTypesNameUnlessARowSpellsIt) {

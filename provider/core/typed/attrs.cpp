@@ -1,5 +1,6 @@
 #include "provider/core/typed/attrs.h"
 
+#include "base/text.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
 
@@ -16,6 +17,16 @@ void SetUse(framework::Attribute& a, Use use) {
 }
 
 }  // namespace
+
+int64_t IntOfText(const std::string& s) {
+  Result<int64_t> n = ParseInt(s, 10, 64);
+  return n.ok() ? *n : 0;
+}
+
+Time TimeOfText(const std::string& s) {
+  Result<Time> t = ParseRFC3339(s);
+  return t.ok() ? *t : Time();
+}
 
 framework::Attribute Finish(framework::Attribute a, const Flags& f) {
   SetUse(a, f.use);

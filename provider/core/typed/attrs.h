@@ -20,10 +20,16 @@
 // rows. A row marked AsBlock() is a nested block instead of an attribute (single, list, or set
 // with AsSet(); a Timeouts member is the timeouts block with the entries Inner gives); a block
 // row marked Required() must be configured (a list or set block at least once), and its
-// nested model's own block rows are its inner blocks. What is more than a copy (prefixes, parsing, choices between answers) stays hand-written
-// beside the rows and runs after FromAPI or before ToAPI. Anything the flags do not say
-// (validators, plan modifiers, custom types, defaults) goes into `With`, a function of the
+// nested model's own block rows are its inner blocks. What is more than a copy (prefixes, parsing, choices
+// between answers) stays hand-written beside the rows and runs after FromAPI or before ToAPI. Anything the
+// flags do not say (validators, plan modifiers, custom types, defaults) goes into `With`, a function of the
 // derived attribute.
+//
+// Copies convert by the kinds on both sides: a String row copying an integer holds it as decimal
+// text (and an Int64 row copying a text parses it), a List, Set or Map row copies a vector of
+// texts, numbers or bools (a map of texts), a Time goes to RFC 3339 (Nano() with its fraction).
+// EmptyNull() makes the API's empty value (empty text, 0, the zero time, an empty list) null in
+// the model, where the user leaves the attribute out.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +81,8 @@ struct AttrRow {
   tfplugin::framework::Block (*block_more)(tfplugin::framework::Block) = nullptr;
   // A time copied as RFC 3339 with its fraction (up to nine digits), the zero time as "".
   bool nano = false;
+  // The API's empty value (empty text, 0, the zero time, an empty list) is null in the model.
+  bool empty_null = false;
   std::tuple<Copies...> copies{};
 
   constexpr AttrRow Required(const char* d = "") const { return Flagged(Use::kRequired, d); }
@@ -123,24 +131,19 @@ struct AttrRow {
     a.nano = true;
     return a;
   }
+  constexpr AttrRow EmptyNull() const {
+    AttrRow a = *this;
+    a.empty_null = true;
+    return a;
+  }
+
   // The attribute is a plain copy of `R::*m`, both ways (records derived from R included); a
   // row may copy several records.
   template <typename R, typename G>
   constexpr AttrRow<M, F, Copies..., G R::*> Copy(G R::*m) const {
-    return {name,
-            member,
-            use,
-            description,
-            sensitive,
-            keep_state,
-            as_set,
-            block,
-            element,
-            more,
-            inner,
-            block_more,
-            nano,
-            std::tuple_cat(copies, std::tuple<G R::*>(m))};
+    return {name,       member,     use,   description, sensitive,
+            keep_state, as_set,     block, element,     more,
+            inner,      block_more, nano,  empty_null,  std::tuple_cat(copies, std::tuple<G R::*>(m))};
   }
 
  private:
@@ -352,35 +355,129 @@ void CopyIn(const R& record, M& m);
 template <typename M, typename R>
 void CopyOut(const M& m, R& record);
 
+// How a row converts beyond the member's kind.
+struct Conv {
+  bool nano = false;
+  bool empty_null = false;
+};
+
+// A vector (or a record list deriving from one) of texts, numbers or bools.
+template <typename G, typename = void>
+struct IsScalarVector : std::false_type {};
+template <typename G>
+struct IsScalarVector<G, std::void_t<typename G::value_type>>
+    : std::bool_constant<std::is_base_of_v<std::vector<typename G::value_type>, G> &&
+                         (std::is_same_v<typename G::value_type, std::string> ||
+                          std::is_arithmetic_v<typename G::value_type>)> {};
+template <typename G>
+inline constexpr bool kIsTextMap = std::is_base_of_v<std::map<std::string, std::string>, G>;
+
+template <typename T>
+tfplugin::value::Value ScalarValue(const T& v) {
+  namespace value = tfplugin::value;
+  if constexpr (std::is_same_v<T, std::string>) {
+    return value::Value::String(v);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return value::Value::Bool(v);
+  } else if constexpr (std::is_integral_v<T>) {
+    return value::Value::Int(static_cast<int64_t>(v));
+  } else {
+    return value::Value::Float(static_cast<double>(v));
+  }
+}
+template <typename T>
+tfplugin::value::Type ScalarType() {
+  namespace value = tfplugin::value;
+  if constexpr (std::is_same_v<T, std::string>) {
+    return value::Type::String();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return value::Type::Bool();
+  } else {
+    return value::Type::Number();
+  }
+}
+// A known, non-null element; an element of another kind gives the zero value.
+template <typename T>
+T ScalarOf(const tfplugin::value::Value& v) {
+  if (v.IsNull() || !v.IsKnown()) return T{};
+  if constexpr (std::is_same_v<T, std::string>) {
+    return v.type() == tfplugin::value::Type::String() ? v.AsString() : std::string();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return v.type() == tfplugin::value::Type::Bool() && v.AsBool();
+  } else if constexpr (std::is_integral_v<T>) {
+    return v.type() == tfplugin::value::Type::Number() ? static_cast<T>(v.AsNumber().ToInt64().value_or(0))
+                                                       : T{};
+  } else {
+    return v.type() == tfplugin::value::Type::Number() ? static_cast<T>(v.AsNumber().ToDouble()) : T{};
+  }
+}
+// The integer a text holds, 0 when it holds none (nothing to copy is no number).
+int64_t IntOfText(const std::string& s);
+// The RFC 3339 time a text holds, the zero time when it holds none.
+Time TimeOfText(const std::string& s);
+
 template <typename F, typename G>
-void In(const G& from, F& to, bool nano = false) {
+void In(const G& from, F& to, Conv conv = {}) {
   namespace fw = tfplugin::framework;
+  (void)conv;
   if constexpr (OptionalOf<G>::value) {
     if (!from) {
       to = F::Null();
     } else {
-      In(*from, to, nano);
+      In(*from, to, conv);
     }
   } else if constexpr (std::is_same_v<F, fw::String> && std::is_same_v<G, Time>) {
-    // RFC 3339 in the time's own offset: whole seconds, or with the fraction for Nano rows.
-    if (nano) {
+    if (conv.empty_null && from.IsZero()) {
+      to = fw::String::Null();
+    } else if (conv.nano) {
+      // RFC 3339 in the time's own offset: whole seconds, or with the fraction for Nano rows.
       to = fw::String::Known(from.IsZero() ? std::string() : FormatRFC3339Nano(from));
     } else {
       to = fw::String::Known(FormatRFC3339(from));
     }
+  } else if constexpr (std::is_same_v<F, fw::String> && std::is_integral_v<G> && !std::is_same_v<G, bool>) {
+    // A number the model holds as text.
+    to = fw::String::Known(std::to_string(from));
   } else if constexpr (std::is_same_v<F, fw::String>) {
-    to = fw::String::Known(from);
+    to = conv.empty_null && from.empty() ? fw::String::Null() : fw::String::Known(from);
+  } else if constexpr (std::is_same_v<F, fw::Int64> && std::is_same_v<G, std::string>) {
+    // Text the model holds as a number.
+    to = conv.empty_null && from.empty() ? fw::Int64::Null() : fw::Int64::Known(IntOfText(from));
   } else if constexpr (std::is_same_v<F, fw::Int64>) {
     static_assert(std::is_integral_v<G> && !std::is_same_v<G, bool>, "an Int64 copies an integer");
-    to = fw::Int64::Known(static_cast<int64_t>(from));
+    to = conv.empty_null && from == 0 ? fw::Int64::Null() : fw::Int64::Known(static_cast<int64_t>(from));
   } else if constexpr (std::is_same_v<F, fw::Bool>) {
     static_assert(std::is_same_v<G, bool>, "a Bool copies a bool");
     to = fw::Bool::Known(from);
   } else if constexpr (std::is_same_v<F, fw::Float64>) {
     to = fw::Float64::Known(static_cast<double>(from));
+  } else if constexpr (std::is_same_v<F, fw::List> || std::is_same_v<F, fw::Set>) {
+    static_assert(IsScalarVector<G>::value, "a List or Set row copies a vector of texts, numbers or bools");
+    using E = typename G::value_type;
+    if (conv.empty_null && from.empty()) {
+      to = F::Null(ScalarType<E>());
+      return;
+    }
+    std::vector<tfplugin::value::Value> out;
+    out.reserve(from.size());
+    for (const E& e : from) out.push_back(ScalarValue(e));
+    to = F::Known(ScalarType<E>(), std::move(out));
+  } else if constexpr (std::is_same_v<F, fw::Map>) {
+    static_assert(kIsTextMap<G>, "a Map row copies a map of texts");
+    if (conv.empty_null && from.empty()) {
+      to = fw::Map::Null(tfplugin::value::Type::String());
+      return;
+    }
+    std::map<std::string, tfplugin::value::Value> out;
+    for (const auto& [k, v] : from) out.emplace(k, tfplugin::value::Value::String(v));
+    to = fw::Map::Known(tfplugin::value::Type::String(), std::move(out));
   } else {
     using Inner = typename NestedOf<F>::type;
     if constexpr (VectorOf<Inner>::value) {
+      if (conv.empty_null && from.empty()) {
+        to = F::Null();
+        return;
+      }
       Inner out;
       out.reserve(from.size());
       for (const auto& element : from) CopyIn(element, out.emplace_back());
@@ -395,22 +492,46 @@ void In(const G& from, F& to, bool nano = false) {
 }
 
 template <typename F, typename G>
-void Out(const F& from, G& to) {
+void Out(const F& from, G& to, Conv conv = {}) {
   namespace fw = tfplugin::framework;
+  (void)conv;
   if constexpr (OptionalOf<G>::value) {
     if (from.IsNullOrUnknown()) {
       to.reset();
     } else {
-      Out(from, to.emplace());
+      Out(from, to.emplace(), conv);
     }
+  } else if constexpr (std::is_same_v<F, fw::String> && std::is_same_v<G, Time>) {
+    to = TimeOfText(from.ValueString());
+  } else if constexpr (std::is_same_v<F, fw::String> && std::is_integral_v<G> && !std::is_same_v<G, bool>) {
+    to = static_cast<G>(IntOfText(from.ValueString()));
   } else if constexpr (std::is_same_v<F, fw::String>) {
     to = from.ValueString();
+  } else if constexpr (std::is_same_v<F, fw::Int64> && std::is_same_v<G, std::string>) {
+    to = from.IsKnown() ? std::to_string(from.ValueInt64()) : std::string();
   } else if constexpr (std::is_same_v<F, fw::Int64>) {
     to = static_cast<G>(from.ValueInt64());
   } else if constexpr (std::is_same_v<F, fw::Bool>) {
     to = from.ValueBool();
   } else if constexpr (std::is_same_v<F, fw::Float64>) {
     to = static_cast<G>(from.ValueFloat64());
+  } else if constexpr (std::is_same_v<F, fw::List> || std::is_same_v<F, fw::Set>) {
+    using E = typename G::value_type;
+    if (from.IsNullOrUnknown()) {
+      to = G{};  // a record list stays null
+      return;
+    }
+    std::vector<E> out;
+    for (const tfplugin::value::Value& e : from.Elements()) {
+      if (!e.IsNull() && e.IsKnown()) out.push_back(ScalarOf<E>(e));
+    }
+    to = G(std::move(out));
+  } else if constexpr (std::is_same_v<F, fw::Map>) {
+    to = G{};
+    if (from.IsNullOrUnknown()) return;
+    for (const auto& [k, e] : from.Elements()) {
+      if (!e.IsNull() && e.IsKnown()) to.emplace(k, ScalarOf<std::string>(e));
+    }
   } else {
     using Inner = typename NestedOf<F>::type;
     if constexpr (VectorOf<Inner>::value) {
@@ -445,7 +566,11 @@ template <typename R, typename M>
 void CopyIn(const R& record, M& m) {
   std::apply(
       [&](const auto&... row) {
-        (ForCopyOf<R>(row, [&](auto api) { In(record.*api, m.*(row.member), row.nano); }), ...);
+        (ForCopyOf<R>(row,
+                      [&](auto api) {
+                        In(record.*api, m.*(row.member), {row.nano, row.empty_null});
+                      }),
+         ...);
       },
       M::Fields());
 }
@@ -454,7 +579,11 @@ template <typename M, typename R>
 void CopyOut(const M& m, R& record) {
   std::apply(
       [&](const auto&... row) {
-        (ForCopyOf<R>(row, [&](auto api) { Out(m.*(row.member), record.*api); }), ...);
+        (ForCopyOf<R>(row,
+                      [&](auto api) {
+                        Out(m.*(row.member), record.*api, {row.nano, row.empty_null});
+                      }),
+         ...);
       },
       M::Fields());
 }

@@ -385,6 +385,146 @@ TEST(TypedAttrsTest, ARequiredBlockMustBeConfigured) {
   }
 }
 
+// ---- conversions the rows say: empty as null, numbers as text, lists, sets and maps ----
+
+struct ApiLabel {
+  std::string Text;
+  std::optional<std::string> Maybe;
+  Time Seen;
+  int64_t Count = 0;
+  int64_t Port = 0;
+  std::string Serial;
+  std::vector<std::string> Names;
+  json::List<int64_t> Ports;
+  std::vector<std::string> Tags;
+  std::map<std::string, std::string> Meta;
+  json::List<ApiPort> Routes;
+};
+
+struct LabelModel {
+  String text, maybe, seen, count;
+  Int64 port, serial;
+  framework::List names, ports;
+  framework::Set tags;
+  framework::Map meta;
+  Nested<std::vector<PortModel>> routes;
+  static constexpr auto Fields() {
+    using M = LabelModel;
+    using A = ApiLabel;
+    return std::tuple{Attr("text", &M::text).Optional().EmptyNull().Copy(&A::Text),
+                      Attr("maybe", &M::maybe).Optional().EmptyNull().Copy(&A::Maybe),
+                      Attr("seen", &M::seen).Computed().EmptyNull().Copy(&A::Seen),
+                      Attr("count", &M::count).Computed().Copy(&A::Count),
+                      Attr("port", &M::port).Optional().EmptyNull().Copy(&A::Port),
+                      Attr("serial", &M::serial).Optional().EmptyNull().Copy(&A::Serial),
+                      Attr("names", &M::names).Optional().EmptyNull().Copy(&A::Names),
+                      Attr("ports", &M::ports).Optional().Of(&value::Type::Number).Copy(&A::Ports),
+                      Attr("tags", &M::tags).Optional().Copy(&A::Tags),
+                      Attr("meta", &M::meta).Optional().EmptyNull().Copy(&A::Meta),
+                      Attr("routes", &M::routes).Optional().EmptyNull().Copy(&A::Routes)};
+  }
+};
+
+value::Value Num(int64_t n) { return value::Value::Int(n); }
+value::Value Str(std::string s) { return value::Value::String(std::move(s)); }
+
+TEST(TypedConversionsTest, EmptyBecomesNullOnlyWhereTheRowSaysSo) {
+  struct Case {
+    const char* name;
+    ApiLabel api;
+    LabelModel want;
+  };
+  const Time seen = *ParseRFC3339("2024-05-06T07:08:09Z");
+  const std::vector<Case> cases = {
+      {"empty answer",
+       ApiLabel{},
+       {.text = String::Null(),
+        .maybe = String::Null(),
+        .seen = String::Null(),
+        .count = String::Known("0"),
+        .port = Int64::Null(),
+        .serial = Int64::Null(),
+        .names = framework::List::Null(value::Type::String()),
+        .ports = framework::List::Known(value::Type::Number(), {}),
+        .tags = framework::Set::Known(value::Type::String(), {}),
+        .meta = framework::Map::Null(value::Type::String()),
+        .routes = Nested<std::vector<PortModel>>::Null()}},
+      {"full answer",
+       ApiLabel{.Text = "t",
+                .Maybe = "",
+                .Seen = seen,
+                .Count = 42,
+                .Port = 8443,
+                .Serial = "-17",
+                .Names = {"a", "b"},
+                .Ports = {80, 443},
+                .Tags = {"x"},
+                .Meta = {{"k", "v"}},
+                .Routes = {{22, "tcp"}}},
+       {.text = String::Known("t"),
+        .maybe = String::Null(),
+        .seen = String::Known("2024-05-06T07:08:09Z"),
+        .count = String::Known("42"),
+        .port = Int64::Known(8443),
+        .serial = Int64::Known(-17),
+        .names = framework::List::Known(value::Type::String(), {Str("a"), Str("b")}),
+        .ports = framework::List::Known(value::Type::Number(), {Num(80), Num(443)}),
+        .tags = framework::Set::Known(value::Type::String(), {Str("x")}),
+        .meta = framework::Map::Known(value::Type::String(), {{"k", Str("v")}}),
+        .routes = std::vector<PortModel>{{Int64::Known(22), String::Known("tcp")}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LabelModel m;
+    FromAPI(c.api, m);
+    EXPECT_EQ(m.text, c.want.text);
+    EXPECT_EQ(m.maybe, c.want.maybe) << "an optional holding the empty text is null too";
+    EXPECT_EQ(m.seen, c.want.seen);
+    EXPECT_EQ(m.count, c.want.count) << "a number held as text, 0 included";
+    EXPECT_EQ(m.port, c.want.port);
+    EXPECT_EQ(m.serial, c.want.serial);
+    EXPECT_TRUE(Same(m.names, c.want.names)) << "names";
+    EXPECT_TRUE(Same(m.ports, c.want.ports)) << "a row without EmptyNull keeps an empty list known";
+    EXPECT_TRUE(Same(m.tags, c.want.tags)) << "tags";
+    EXPECT_TRUE(Same(m.meta, c.want.meta)) << "meta";
+    EXPECT_EQ(m.routes.IsNull(), c.want.routes.IsNull());
+    EXPECT_EQ(m.routes.ValueOrEmpty().size(), c.want.routes.ValueOrEmpty().size());
+  }
+}
+
+TEST(TypedConversionsTest, TheModelGoesBackIntoTheRecord) {
+  LabelModel m;
+  m.text = String::Null();
+  m.maybe = String::Known("m");
+  m.count = String::Known("12");
+  m.seen = String::Known("2024-05-06T07:08:09Z");
+  m.serial = Int64::Known(5);
+  m.names =
+      framework::List::Known(value::Type::String(), {Str("a"), value::Value::Null(value::Type::String())});
+  m.ports = framework::List::Known(value::Type::Number(), {Num(8080)});
+  m.tags = framework::Set::Unknown(value::Type::String());
+  m.meta = framework::Map::Known(value::Type::String(), {{"k", Str("v")}});
+  ApiLabel req;
+  req.Tags = {"stale"};
+  ToAPI(m, req);
+  EXPECT_EQ(req.Text, "");
+  EXPECT_EQ(req.Maybe, std::optional<std::string>("m"));
+  EXPECT_EQ(req.Count, 12);
+  EXPECT_EQ(FormatRFC3339(req.Seen), "2024-05-06T07:08:09Z") << "a time goes back as the time it names";
+  EXPECT_EQ(req.Serial, "5");
+  EXPECT_EQ(req.Names, (std::vector<std::string>{"a"})) << "null elements are no elements";
+  EXPECT_EQ(static_cast<const std::vector<int64_t>&>(req.Ports), (std::vector<int64_t>{8080}));
+  EXPECT_FALSE(req.Ports.IsNull()) << "a known list is sent, even when empty";
+  EXPECT_TRUE(req.Tags.empty()) << "an unknown set sends nothing";
+  EXPECT_EQ(req.Meta, (std::map<std::string, std::string>{{"k", "v"}}));
+
+  m.ports = framework::List::Null(value::Type::Number());
+  m.count = String::Known("twelve");
+  ToAPI(m, req);
+  EXPECT_TRUE(req.Ports.IsNull()) << "a null list stays null in the request";
+  EXPECT_EQ(req.Count, 0) << "text that holds no number is no number";
+}
+
 TEST(TypedSameTest, ValuesCompareAsTerraformDoesDownToNestedMembers) {
   ServerModel a;
   a.name = String::Known("web");

@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "base/text.h"
 #include "provider/core/log/log.h"
@@ -105,6 +107,33 @@ void PopulateFrom(const api::Endpoint& e, ActivationModel& m) {
   m.status = String::Known(s.VersionNumber && s.Status ? *s.Status : "");
 }
 
+// A failed version is activated through a clone, and the network then shows the clone's number.
+// Private state keeps which clone stood in for which configured version, so that clone is not
+// taken for an activation made outside Terraform.
+constexpr const char* kCloneKey = "clone";
+
+// True when the clone recorded for the model's API and configured version is `active`.
+bool StandsIn(const Op& op, const ActivationModel& m, std::optional<int64_t> active) {
+  std::optional<std::string> stored = op.private_state->GetKey(kCloneKey);
+  if (!stored || !active) return false;
+  nlohmann::json rec = nlohmann::json::parse(*stored, nullptr, false);
+  if (!rec.is_object()) return false;
+  auto number = [&](const char* key) {
+    auto it = rec.find(key);
+    return it != rec.end() && it->is_number_integer() ? std::optional<int64_t>(it->get<int64_t>()) : std::nullopt;
+  };
+  return number("api_id") == m.api_id.ValueInt64() && number("version") == m.version.ValueInt64() &&
+         number("clone") == *active;
+}
+
+Status KeepClone(Op& op, const ActivationModel& m, std::optional<int64_t> clone) {
+  std::string rec;
+  if (clone)
+    rec = nlohmann::json{{"api_id", m.api_id.ValueInt64()}, {"version", m.version.ValueInt64()}, {"clone", *clone}}
+              .dump();
+  return op.Append(op.private_state->SetKey(kCloneKey, rec));
+}
+
 std::string Details(const api::VerifyVersionResponse& alerts, std::string_view severity) {
   std::string out;
   for (const api::VerifyVersionAlert& a : alerts)
@@ -124,15 +153,21 @@ Status HandleActivation(Op& op, ActivationModel& m, const Settings& settings) {
     TIVRAK_RETURN_IF_ERROR(op.Append(framework::ElementsAs(m.notification_recipients, &recipients)));
   const api::VersionState& state = NetworkState(*endpoint, network);
   int64_t version = m.version.ValueInt64();
+  std::optional<int64_t> clone;
   // A failed version cannot be activated again; a copy of it can.
   if (HasStatus(state, api::kStatusFailed)) {
-    Result<api::CloneEndpointVersionResponse> clone = client->CloneEndpointVersion(op.ctx, {version, id});
-    if (!clone.ok()) return op.AddAPIError("Unable to clone an API Version", clone.error());
-    version = clone->VersionNumber;
+    Result<api::CloneEndpointVersionResponse> cloned = client->CloneEndpointVersion(op.ctx, {version, id});
+    if (!cloned.ok()) return op.AddAPIError("Unable to clone an API Version", cloned.error());
+    version = cloned->VersionNumber;
+    clone = version;
+  } else if (StandsIn(op, m, state.VersionNumber)) {
+    // The clone made for this version is what the network runs.
+    version = *state.VersionNumber;
+    clone = version;
   }
   if (ShowsActive(state, version)) {
     PopulateFrom(*endpoint, m);
-    return Ok();
+    return KeepClone(op, m, clone);
   }
   log::FromContext(op.ctx)->Debug(
       fmt::format("API Activation: Activating API {} Version {} on network {}", id, version, network));
@@ -164,7 +199,7 @@ Status HandleActivation(Op& op, ActivationModel& m, const Settings& settings) {
       });
   if (!active.ok()) return active.error();
   PopulateFrom(*active, m);
-  return Ok();
+  return KeepClone(op, m, clone);
 }
 
 Status Read(Op& op, ActivationModel& m) {
@@ -175,9 +210,11 @@ Status Read(Op& op, ActivationModel& m) {
     return op.AddAPIError("Unable to read Endpoint", endpoint.error());
   }
   PopulateFrom(*endpoint, m);
-  // A version activated outside Terraform shows as a change of `version`, not only of `status`.
+  // A version activated outside Terraform shows as a change of `version`, not only of `status`;
+  // the clone that stands in for the configured version does not.
   const api::VersionState& s = NetworkState(*endpoint, m.network.ValueString());
-  if (s.IsActive() && s.VersionNumber && *s.VersionNumber != m.version.ValueInt64())
+  if (s.IsActive() && s.VersionNumber && *s.VersionNumber != m.version.ValueInt64() &&
+      !StandsIn(op, m, s.VersionNumber))
     m.version = Int64::Known(*s.VersionNumber);
   return Ok();
 }

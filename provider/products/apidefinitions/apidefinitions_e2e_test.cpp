@@ -147,10 +147,10 @@ TEST_P(APIDefinitionsE2E, ALockedVersionIsClonedAndAnActivatedAPIIsHidden) {
   ExpectSigned();
 }
 
-std::string ActivationConfig(int64_t id, int64_t version, bool ack = false) {
+std::string ActivationConfig(int64_t id, int64_t version, bool ack = false, const std::string& notes = "n") {
   return Config()
       .Resource("tivrak_apidefinitions_activation", "s",
-                {{"api_id", id}, {"version", version}, {"network", "STAGING"}, {"notes", "n"},
+                {{"api_id", id}, {"version", version}, {"network", "STAGING"}, {"notes", notes},
                  {"notification_recipients", {"ops@example.com"}}, {"auto_acknowledge_warnings", ack}})
       .str();
 }
@@ -225,6 +225,48 @@ TEST_P(APIDefinitionsE2E, ActivationRetriesServerErrorsFollowsDriftImportsAndDea
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "API activation not found")) << refreshed.Report();
   EXPECT_FALSE(other->StateValue(kActivation).has_value());
+  ExpectSigned();
+}
+
+// A failed version is activated through a clone; state keeps the configured number.
+TEST_P(APIDefinitionsE2E, AFailedVersionIsActivatedThroughACloneAndStaysSettled) {
+  const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
+  api_->FailOnNetwork(id, "STAGING", 1);
+  auto d = NewDriver();
+  const std::string cfg = ActivationConfig(id, 1, true);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(api_->Versions(id), (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(api_->Network(id, "STAGING").version, 2) << "the clone was activated";
+  EXPECT_EQ(Int(*d, kActivation, "version"), 1);
+  EXPECT_EQ(d->StateString(kActivation, "status"), "ACTIVE");
+  ExpectEmptyPlan(*d, cfg);
+
+  // A change of notes alone leaves the clone active: the failed version is not started again.
+  auto activations = [&] {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == "POST" && r.path.ends_with("/activate");
+    return n;
+  };
+  const size_t before = activations();
+  const std::string renoted = ActivationConfig(id, 1, true, "renoted");
+  auto updated = d->Apply(renoted);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(activations(), before);
+  EXPECT_EQ(api_->Network(id, "STAGING").version, 2);
+  ExpectEmptyPlan(*d, renoted);
+
+  // Another version activated outside Terraform still shows as a change.
+  api_->SetOperations(id, 3, ordered_json::object());
+  api_->ActivateOutside(id, "STAGING", 3);
+  auto drift = d->Plan(renoted);
+  ASSERT_TRUE(drift.ok()) << drift.Report();
+  ASSERT_NE(drift.FindChange(kActivation), nullptr);
+  EXPECT_EQ(drift.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
+  auto back = d->Apply(renoted);
+  ASSERT_TRUE(back.ok()) << back.Report();
+  EXPECT_EQ(api_->Network(id, "STAGING").version, 1);
+  ExpectEmptyPlan(*d, renoted);
   ExpectSigned();
 }
 

@@ -117,6 +117,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 sdk::Resource ActivationsResource(ActivationConfig config) {
+  // Activation steps: a write waits for the network and ends without a read back.
   sdk::Resource r;
   r.schema = {
       {"config_id",

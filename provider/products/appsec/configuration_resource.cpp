@@ -116,6 +116,7 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 sdk::Resource ConfigurationResource() {
+  // A write reads back through the read that forgets a gone object; the base reports it.
   sdk::Resource r;
   r.schema = {
       {"name", sdk::String().Required().Description("Name of the new configuration")},

@@ -1,5 +1,6 @@
 #include "provider/products/appsec/datasource.h"
 
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/appsec/templates.h"
 #include "tfplugin/sdk/provider.h"
 
@@ -16,37 +17,33 @@ sdk::Resource DataSource(DataSourceDef def) {
   const bool policy = argument("security_policy_id", false);
   const bool text = def.schema.count("output_text") > 0;
   const bool latest = config && def.latest_version;
-  sdk::Resource r;
-  r.schema = std::move(def.schema);
-  r.read = [name = std::move(def.name), product = std::move(def.product), read = std::move(def.read), config,
-            policy, text, latest](
-               const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
-    sdk::Diagnostics diags;
-    Status st = [&]() -> Status {
-      Step s(ctx, meta, name, product);
-      Reading in{s, d};
-      if (config) {
-        TIVRAK_ASSIGN_OR_RETURN(in.config_id, RequiredInt(d, "config_id"));
-      }
-      if (latest) {
-        TIVRAK_ASSIGN_OR_RETURN(in.version, s.Latest(in.config_id));
-      }
-      if (policy) {
-        TIVRAK_ASSIGN_OR_RETURN(in.policy_id, OptionalString(d, "security_policy_id"));
-      }
-      TIVRAK_ASSIGN_OR_RETURN(Output out, read(in));
-      if (text && !out.template_key.empty()) {
-        TIVRAK_ASSIGN_OR_RETURN(std::string rendered, RenderTemplate(out.template_key, out.data));
-        TIVRAK_RETURN_IF_ERROR(Set(d, "output_text", rendered));
-      }
-      if (out.json) TIVRAK_RETURN_IF_ERROR(Set(d, "json", *out.json));
-      d.SetId(out.id.empty() ? std::to_string(in.config_id) : out.id);
-      for (auto& [summary, detail] : out.warnings) diags.AddWarning(std::move(summary), std::move(detail));
-      return Ok();
-    }();
-    return st.ok() ? diags : sdk::DiagFromErr(st.error());
-  };
-  return r;
+  // The security products' own step makes the logger and the client.
+  return schemamap::NewDataSource(
+      {.schema = std::move(def.schema),
+       .read = [name = std::move(def.name), product = std::move(def.product), read = std::move(def.read),
+                config, policy, text, latest](schemamap::Op& op) -> Status {
+         sdk::ResourceData& d = op.d;
+         Step s(op.ctx, op.meta, name, product);
+         Reading in{s, d};
+         if (config) {
+           TIVRAK_ASSIGN_OR_RETURN(in.config_id, RequiredInt(d, "config_id"));
+         }
+         if (latest) {
+           TIVRAK_ASSIGN_OR_RETURN(in.version, s.Latest(in.config_id));
+         }
+         if (policy) {
+           TIVRAK_ASSIGN_OR_RETURN(in.policy_id, OptionalString(d, "security_policy_id"));
+         }
+         TIVRAK_ASSIGN_OR_RETURN(Output out, read(in));
+         if (text && !out.template_key.empty()) {
+           TIVRAK_ASSIGN_OR_RETURN(std::string rendered, RenderTemplate(out.template_key, out.data));
+           TIVRAK_RETURN_IF_ERROR(Set(d, "output_text", rendered));
+         }
+         if (out.json) TIVRAK_RETURN_IF_ERROR(Set(d, "json", *out.json));
+         d.SetId(out.id.empty() ? std::to_string(in.config_id) : out.id);
+         for (auto& [summary, detail] : out.warnings) op.AddWarning(std::move(summary), std::move(detail));
+         return Ok();
+       }});
 }
 
 sdk::Schema JSONAttr(std::string description) {

@@ -170,6 +170,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 sdk::Resource MatchTargetResource() {
+  // Create ends without a read back; the base reads back after every write.
   sdk::Resource r;
   r.schema = {
       {"config_id", ConfigIDArg()},

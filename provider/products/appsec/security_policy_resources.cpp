@@ -98,6 +98,7 @@ sdk::Resource PolicyResource(Kind kind) {
       return step(*k, ctx, d, meta);
     };
   };
+  // A write reads back through the read that forgets a gone object; the base reports it.
   sdk::Resource r;
   r.schema = {
       {"config_id", ConfigIDArg()},

@@ -127,6 +127,7 @@ sdk::Schema HostSet(std::string description) {
 }  // namespace
 
 sdk::Resource SelectedHostnamesResource() {
+  // A write reads back through the read that forgets a gone object; the base reports it.
   sdk::Resource r;
   r.schema = {
       {"config_id", ConfigIDArg()},

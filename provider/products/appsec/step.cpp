@@ -136,6 +136,7 @@ sdk::CrudFunc Forget() {
 }
 
 sdk::Resource SettingResource(SettingDef def) {
+  // The security settings base, on the security products' steps (see version_object.h).
   sdk::Resource r;
   r.schema = std::move(def.schema);
   if (def.write) {

@@ -242,6 +242,7 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
       return vo::Write(*o, make, ctx, d, meta, create);
     };
   };
+  // The version-object base: its steps turn on the version (docs/architecture.md).
   sdk::Resource r;
   r.schema = o->schema;
   r.read = o->gone.empty() ? ReadOrRemove(o->display, read(true))

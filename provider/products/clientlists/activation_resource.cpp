@@ -8,7 +8,7 @@
 #include "apiclient/clientlists/clientlists.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/clientlists/shared.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -106,17 +106,17 @@ Status Activate(const Context& ctx, sdk::ResourceData& d, cl::ClientLists& clien
   return done.ok() ? Ok() : Status(done.error());
 }
 
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto log = LoggerOf(meta, "Read");
+Status Read(schemamap::Op& op) {
+  const std::shared_ptr<apiclient::log::Interface>& log = op.logger();
   log->Debug("Reading client list activation");
-  auto client = ClientOf(meta);
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(d.Id()));
-  auto activation = client->GetActivation(ctx, {id});
+  auto client = ClientOf(op.meta);
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id()));
+  auto activation = client->GetActivation(op.ctx, {id});
   if (!activation.ok()) {
     log->Errorf("calling 'GetActivation' failed: {}", activation.error().Message());
     return activation.error();
   }
-  auto list = client->GetClientList(ctx, {activation->ListID, false});
+  auto list = client->GetClientList(op.ctx, {activation->ListID, false});
   if (!list.ok()) {
     log->Errorf("calling 'GetClientList' failed: {}", list.error().Message());
     return list.error();
@@ -124,36 +124,41 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   // The version active on the network, so that a newer version of the list plans an activation.
   const int64_t active = activation->Network == cl::kProduction ? list->ProductionActiveVersion
                                                                  : list->StagingActiveVersion;
-  Status st = tf::SetAttrs(
-      d, {{"list_id", activation->ListID},
-          {"comments", activation->Comments},
-          {"network", activation->Network.value},
-          {"notification_recipients", sdk::Val(std::vector<std::string>(activation->NotificationRecipients.begin(),
-                                                                        activation->NotificationRecipients.end()))},
-          {"siebel_ticket_id", activation->SiebelTicketID},
-          {"version", active},
-          {"status", activation->ActivationStatus.value}});
+  Status st =
+      tf::SetAttrs(op.d, {{"list_id", activation->ListID},
+                          {"comments", activation->Comments},
+                          {"network", activation->Network.value},
+                          {"notification_recipients",
+                           sdk::Val(std::vector<std::string>(activation->NotificationRecipients.begin(),
+                                                             activation->NotificationRecipients.end()))},
+                          {"siebel_ticket_id", activation->SiebelTicketID},
+                          {"version", active},
+                          {"status", activation->ActivationStatus.value}});
   return st.ok() ? Ok() : Status(SetFailed(st.error()));
 }
 
-schemamap::Step Create(ActivationSettings settings) {
-  return [settings](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-    LoggerOf(meta, "Create")->Debug("Creating client list activation");
-    return Activate(ctx, d, *ClientOf(meta), meta, settings);
+schemamap::OpFunc Create(ActivationSettings settings) {
+  return [settings](schemamap::Op& op) {
+    op.log().Debug("Creating client list activation");
+    return Activate(op.ctx, op.d, *ClientOf(op.meta), op.meta, settings);
   };
 }
 
-schemamap::Step Update(ActivationSettings settings) {
-  return [settings](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    LoggerOf(meta, "Update")->Debug("Updating client list activation");
-    if (d.Get("status").String() == kActive && !d.HasChanges({"list_id", "version", "network"})) return Ok();
-    return Activate(ctx, d, *ClientOf(meta), meta, settings);
+schemamap::OpFunc Update(ActivationSettings settings) {
+  return [settings](schemamap::Op& op) -> Status {
+    op.log().Debug("Updating client list activation");
+    if (op.d.Get("status").String() == kActive && !op.d.HasChanges({"list_id", "version", "network"}))
+      return Ok();
+    return Activate(op.ctx, op.d, *ClientOf(op.meta), op.meta, settings);
   };
 }
 
-schemamap::Step Delete(ActivationSettings settings) {
-  return [settings](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    auto log = LoggerOf(meta, "Delete");
+schemamap::OpFunc Delete(ActivationSettings settings) {
+  return [settings](schemamap::Op& op) -> Status {
+    const Context& ctx = op.ctx;
+    sdk::ResourceData& d = op.d;
+    const sdk::Meta& meta = op.meta;
+    const std::shared_ptr<apiclient::log::Interface>& log = op.logger();
     log->Debug("Deleting client list activation");
     auto client = ClientOf(meta);
     TIVRAK_ASSIGN_OR_RETURN(Attrs a, GetResourceAttrs(d));
@@ -333,29 +338,42 @@ Result<cl::GetActivationResponse> WaitForActivation(const Context& ctx, cl::Clie
 }
 
 sdk::Resource ActivationResource(ActivationSettings settings) {
-  sdk::Resource r;
-  r.schema = {
-      {"list_id", sdk::String().Required().Description("The client list unique identifier.")},
-      {"version", sdk::Int().Required().Description("The client list version.")},
-      {"network", sdk::String()
-                      .Required()
-                      .Validate(sdk::StringInSlice({"STAGING", "PRODUCTION"}, false))
-                      .Description("The network environment where you activate your client list: either STAGING or "
-                                   "PRODUCTION.")},
-      {"comments", sdk::String().Optional().Computed().Description("A brief description for the activation.")},
-      {"notification_recipients",
-       sdk::SetOf(sdk::String()).Optional().Computed().Description("Users to notify via email.")},
-      {"siebel_ticket_id", sdk::String().Optional().Computed().Description(
-                               "Identifies the Siebel ticket, if the activation is linked to one.")},
-      {"status", sdk::String().Computed().Description(
-                     "The current activation status, either ACTIVE, INACTIVE, MODIFIED, PENDING_ACTIVATION, "
-                     "PENDING_DEACTIVATION, or FAILED.")},
-  };
-  r.read = schemamap::ReadOrRemove("Client List Activation", {NotFound()}, Read);
-  const sdk::CrudFunc read_back = schemamap::Run(Read);
-  r.create = schemamap::ThenRead(Create(settings), read_back);
-  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Update(settings)), read_back);
-  r.delete_ = schemamap::Run(Delete(settings));
+  static const schemamap::Attrs rows{{
+      schemamap::Attr("list_id", sdk::String().Required().Description("The client list unique identifier.")),
+      schemamap::Attr("version", sdk::Int().Required().Description("The client list version.")),
+      schemamap::Attr(
+          "network",
+          sdk::String()
+              .Required()
+              .Validate(sdk::StringInSlice({"STAGING", "PRODUCTION"}, false))
+              .Description("The network environment where you activate your client list: either STAGING or "
+                           "PRODUCTION.")),
+      schemamap::Attr("comments", sdk::String().Optional().Computed().Description(
+                                      "A brief description for the activation.")),
+      schemamap::Attr(
+          "notification_recipients",
+          sdk::SetOf(sdk::String()).Optional().Computed().Description("Users to notify via email.")),
+      schemamap::Attr("siebel_ticket_id",
+                      sdk::String().Optional().Computed().Description(
+                          "Identifies the Siebel ticket, if the activation is linked to one.")),
+      schemamap::Attr(
+          "status",
+          sdk::String().Computed().Description(
+              "The current activation status, either ACTIVE, INACTIVE, MODIFIED, PENDING_ACTIVATION, "
+              "PENDING_DEACTIVATION, or FAILED.")),
+  }};
+  sdk::Resource r = schemamap::NewResource({.log_key = "CLIENTLIST",
+                                            .name = "Client List Activation",
+                                            .log_names = {{schemamap::Verb::kCreate, "Create"},
+                                                          {schemamap::Verb::kRead, "Read"},
+                                                          {schemamap::Verb::kUpdate, "Update"},
+                                                          {schemamap::Verb::kDelete, "Delete"}},
+                                            .gone = {NotFound()},
+                                            .attrs = &rows,
+                                            .create = Create(settings),
+                                            .read = Read,
+                                            .update = Update(settings),
+                                            .delete_ = Delete(settings)});
   r.importer = sdk::Importer{Import(settings)};
   r.customize_diff = sdk::CustomizeDiffAll({PlanActivationParams, MarkStatusComputed});
   return r;

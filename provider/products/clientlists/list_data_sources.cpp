@@ -278,7 +278,6 @@ ItemModel ItemFrom(const cl::ListItemContent& item) {
 
 Status ReadList(typed::Op& op, ListDataSourceModel& m) {
   auto log = log::FromContext(op.ctx);
-  log->Debug("Reading Client List data source");
   auto client = op.Client(cl::Client);
   auto got = client->GetClientList(op.ctx, {m.list_id.ValueString(), true});
   if (!got.ok()) {
@@ -323,7 +322,6 @@ Status ReadList(typed::Op& op, ListDataSourceModel& m) {
 
 Status ReadLists(typed::Op& op, ListsDataSourceModel& m) {
   auto log = log::FromContext(op.ctx);
-  log->Debug("Reading Client Lists data source");
   cl::GetClientListsRequest req;
   req.Name = m.name.IsNull() ? "" : m.name.ValueString();
   std::vector<std::string> types;

@@ -10,7 +10,7 @@
 #include "apiclient/clientlists/clientlists.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/clientlists/shared.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -121,19 +121,19 @@ Result<Attrs> GetAttrs(const sdk::ResourceData& d) {
   return a;
 }
 
-Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto log = LoggerOf(meta, "resourceClientListCreate");
+Status Create(schemamap::Op& op) {
+  const std::shared_ptr<apiclient::log::Interface>& log = op.logger();
   log->Debug("Creating client list");
-  auto client = ClientOf(meta);
-  TIVRAK_RETURN_IF_ERROR(ValidateItemsUniqueness(ctx, d, *client));
-  TIVRAK_ASSIGN_OR_RETURN(Attrs a, GetAttrs(d));
-  auto made = client->CreateClientList(
-      ctx, {a.contract_id, a.group_id, a.name, a.list_type, a.notes, std::move(a.tags), std::move(a.items)});
+  auto client = ClientOf(op.meta);
+  TIVRAK_RETURN_IF_ERROR(ValidateItemsUniqueness(op.ctx, op.d, *client));
+  TIVRAK_ASSIGN_OR_RETURN(Attrs a, GetAttrs(op.d));
+  auto made = client->CreateClientList(op.ctx, {a.contract_id, a.group_id, a.name, a.list_type, a.notes,
+                                                std::move(a.tags), std::move(a.items)});
   if (!made.ok()) {
     log->Errorf("calling 'createClientList' failed: {}", made.error().Message());
     return made.error();
   }
-  d.SetId(made->ListID);
+  op.d.SetId(made->ListID);
   return Ok();
 }
 
@@ -168,63 +168,65 @@ Result<std::vector<sdk::Val>> ExtractItems(const Context& ctx, const sdk::Resour
   return out;
 }
 
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto log = LoggerOf(meta, "resourceClientListRead");
+Status Read(schemamap::Op& op) {
+  const std::shared_ptr<apiclient::log::Interface>& log = op.logger();
   log->Debug("Reading client list");
-  auto client = ClientOf(meta);
-  auto got = client->GetClientList(ctx, {d.Id(), true});
+  auto client = ClientOf(op.meta);
+  auto got = client->GetClientList(op.ctx, {op.d.Id(), true});
   if (!got.ok()) {
     log->Errorf("calling 'getClientList' failed: {}", got.error().Message());
     return got.error();
   }
   if (got->Deprecated) return ErrDeprecated;
   if (got->Type.value == kUserID) {
-    auto named = client->GetClientListItems(ctx, {got->ListID});
+    auto named = client->GetClientListItems(op.ctx, {got->ListID});
     if (!named.ok()) {
       log->Errorf("calling 'GetClientListItems': {}", named.error().Message());
       return named.error();
     }
     if (!named->Items.empty()) got->Items = std::move(named->Items);
   }
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<sdk::Val> items, ExtractItems(ctx, d, *client, *got));
-  Status st = tf::SetAttrs(d, {{"contract_id", got->ContractID},
-                               {"group_id", got->GroupID},
-                               {"name", got->Name},
-                               {"type", got->Type.value},
-                               {"notes", got->Notes},
-                               {"tags", sdk::Val(std::vector<std::string>(got->Tags.begin(), got->Tags.end()))},
-                               {"list_id", got->ListID},
-                               {"version", got->Version},
-                               {"items_count", got->ItemsCount},
-                               {"items", sdk::Val(std::move(items))}});
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<sdk::Val> items, ExtractItems(op.ctx, op.d, *client, *got));
+  Status st =
+      tf::SetAttrs(op.d, {{"contract_id", got->ContractID},
+                          {"group_id", got->GroupID},
+                          {"name", got->Name},
+                          {"type", got->Type.value},
+                          {"notes", got->Notes},
+                          {"tags", sdk::Val(std::vector<std::string>(got->Tags.begin(), got->Tags.end()))},
+                          {"list_id", got->ListID},
+                          {"version", got->Version},
+                          {"items_count", got->ItemsCount},
+                          {"items", sdk::Val(std::move(items))}});
   return st.ok() ? Ok() : Status(SetFailed(st.error()));
 }
 
-Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto log = LoggerOf(meta, "resourceClientListUpdate");
+Status Update(schemamap::Op& op) {
+  const std::shared_ptr<apiclient::log::Interface>& log = op.logger();
   log->Debug("Updating client list");
-  auto client = ClientOf(meta);
-  TIVRAK_RETURN_IF_ERROR(ValidateItemsUniqueness(ctx, d, *client));
-  if (d.HasChange("items")) {
-    auto current = client->GetClientList(ctx, {d.Id(), true});
+  auto client = ClientOf(op.meta);
+  TIVRAK_RETURN_IF_ERROR(ValidateItemsUniqueness(op.ctx, op.d, *client));
+  if (op.d.HasChange("items")) {
+    auto current = client->GetClientList(op.ctx, {op.d.Id(), true});
     if (!current.ok()) {
       log->Errorf("calling 'getClientList' failed: {}", current.error().Message());
       return current.error();
     }
-    TIVRAK_ASSIGN_OR_RETURN(std::string list_type, tf::GetStringValue("type", d));
-    if (auto done = client->UpdateClientListItems(ctx, ItemsUpdate(*current, Items(d), list_type)); !done.ok()) {
+    TIVRAK_ASSIGN_OR_RETURN(std::string list_type, tf::GetStringValue("type", op.d));
+    if (auto done = client->UpdateClientListItems(op.ctx, ItemsUpdate(*current, Items(op.d), list_type));
+        !done.ok()) {
       log->Errorf("calling 'UpdateClientListItems' failed: {}", done.error().Message());
       return done.error();
     }
   }
-  if (d.HasChanges({"name", "notes", "tags"})) {
-    TIVRAK_ASSIGN_OR_RETURN(Attrs a, GetAttrs(d));
+  if (op.d.HasChanges({"name", "notes", "tags"})) {
+    TIVRAK_ASSIGN_OR_RETURN(Attrs a, GetAttrs(op.d));
     cl::UpdateClientListRequest req;
-    req.ListID = d.Id();
+    req.ListID = op.d.Id();
     req.Name = a.name;
     req.Notes = a.notes;
     req.Tags = std::move(a.tags);
-    if (auto done = client->UpdateClientList(ctx, std::move(req)); !done.ok()) {
+    if (auto done = client->UpdateClientList(op.ctx, std::move(req)); !done.ok()) {
       log->Errorf("calling 'updateClientList' failed: {}", done.error().Message());
       return done.error();
     }
@@ -232,15 +234,16 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return Ok();
 }
 
-Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto log = LoggerOf(meta, "resourceClientListDelete");
+Status Delete(schemamap::Op& op) {
+  const std::shared_ptr<apiclient::log::Interface>& log = op.logger();
   log->Debug("Deleting client list");
   // A list that is already gone is deleted.
-  if (Status done = ClientOf(meta)->DeleteClientList(ctx, {d.Id()}); !done.ok() && !Is(done.error(), NotFound())) {
+  if (Status done = ClientOf(op.meta)->DeleteClientList(op.ctx, {op.d.Id()});
+      !done.ok() && !Is(done.error(), NotFound())) {
     log->Errorf("calling 'deleteClientList' failed: {}", done.error().Message());
     return done.error();
   }
-  d.SetId("");
+  op.d.SetId("");
   return Ok();
 }
 
@@ -273,17 +276,19 @@ Status CheckItems(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
 
 sdk::Resource ListResource() {
   const std::vector<std::string> types = TypeNames();
-  sdk::Resource item;
-  item.schema = {
-      {"value", sdk::String().Optional().Description(
-                    "Value of the item (e.g. IP address, AS Number, GEO, domain, TLS fingerprint, file hash, user "
-                    "ID). Not applicable for REQUEST_HEADER_NAME_VALUE list type.")},
-      {"key", sdk::String().Optional().Description(
-                  "Key of the item (e.g. request header name). Applicable only for REQUEST_HEADER_NAME_VALUE list "
-                  "type.")},
-      {"values", sdk::SetOf(sdk::String()).Optional().Description(
-                     "Values of the item (e.g. request header name values). Applicable only for "
-                     "REQUEST_HEADER_NAME_VALUE list type.")},
+  sdk::Resource item = sdk::Block({
+      {"value",
+       sdk::String().Optional().Description(
+           "Value of the item (e.g. IP address, AS Number, GEO, domain, TLS fingerprint, file hash, user "
+           "ID). Not applicable for REQUEST_HEADER_NAME_VALUE list type.")},
+      {"key",
+       sdk::String().Optional().Description(
+           "Key of the item (e.g. request header name). Applicable only for REQUEST_HEADER_NAME_VALUE list "
+           "type.")},
+      {"values", sdk::SetOf(sdk::String())
+                     .Optional()
+                     .Description("Values of the item (e.g. request header name values). Applicable only for "
+                                  "REQUEST_HEADER_NAME_VALUE list type.")},
       {"description", sdk::String().Optional().Default("").Description("A description of the item.")},
       {"tags", sdk::SetOf(sdk::String()).Optional().Description("The item tags.")},
       {"expiration_date",
@@ -291,32 +296,40 @@ sdk::Resource ListResource() {
            .Optional()
            .Default("")
            .StateFunc([](const sdk::Val& v) { return NormalizeExpirationDate(v.String()); })
-           .Description("The item expiration date in ISO 8601 date-time format, e.g., '2028-09-06T15:58:39.225Z' or "
-                        "'2028-09-06T15:58:39.225+00:00'.")},
-  };
-  sdk::Resource r;
-  r.schema = {
-      {"name", sdk::String().Required().Description("The name of the client list.")},
-      {"type", sdk::String()
-                   .Required()
-                   .ForceNew()
-                   .Validate(sdk::StringInSlice(types, false))
-                   .Description(fmt::format("The type of the client list. Valid types: [{}]", Join(types, " ")))},
-      {"notes", sdk::String().Optional().Description("The client list notes.")},
-      {"tags", sdk::SetOf(sdk::String()).Optional().Description("The client list tags.")},
-      {"contract_id", sdk::String().Required().ForceNew().Description("Contract ID for which client list is assigned.")},
-      {"group_id", sdk::Int().Required().ForceNew().Description("Group ID for which client list is assigned.")},
-      {"list_id", sdk::String().Computed().Description("The ID of the client list.")},
-      {"version", sdk::Int().Computed().Description("The current version of the client list.")},
-      {"items_count", sdk::Int().Computed().Description("The number of items that a client list contains.")},
-      {"items", sdk::SetOf(item).Optional().Hash(ItemsHash).Description("Set of items containing item information.")},
-  };
-  r.read = schemamap::ReadOrRemove("Client List", {NotFound(), ErrDeprecated}, Read);
-  // The read after a write reports a failure instead of forgetting the list.
-  const sdk::CrudFunc read_back = schemamap::Run(Read);
-  r.create = schemamap::ThenRead(Create, read_back);
-  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Update), read_back);
-  r.delete_ = schemamap::Run(Delete);
+           .Description(
+               "The item expiration date in ISO 8601 date-time format, e.g., '2028-09-06T15:58:39.225Z' or "
+               "'2028-09-06T15:58:39.225+00:00'.")},
+  });
+  static const schemamap::Attrs rows{{
+      schemamap::Attr("name", sdk::String().Required().Description("The name of the client list.")),
+      schemamap::Attr("type", sdk::String()
+                                  .Required()
+                                  .ForceNew()
+                                  .Validate(sdk::StringInSlice(types, false))
+                                  .Description(fmt::format("The type of the client list. Valid types: [{}]",
+                                                           Join(types, " ")))),
+      schemamap::Attr("notes", sdk::String().Optional().Description("The client list notes.")),
+      schemamap::Attr("tags", sdk::SetOf(sdk::String()).Optional().Description("The client list tags.")),
+      schemamap::Attr("contract_id", sdk::String().Required().ForceNew().Description(
+                                         "Contract ID for which client list is assigned.")),
+      schemamap::Attr("group_id", sdk::Int().Required().ForceNew().Description(
+                                      "Group ID for which client list is assigned.")),
+      schemamap::Attr("list_id", sdk::String().Computed().Description("The ID of the client list.")),
+      schemamap::Attr("version",
+                      sdk::Int().Computed().Description("The current version of the client list.")),
+      schemamap::Attr("items_count",
+                      sdk::Int().Computed().Description("The number of items that a client list contains.")),
+      schemamap::Attr("items", sdk::SetOf(item).Optional().Hash(ItemsHash).Description(
+                                   "Set of items containing item information.")),
+  }};
+  sdk::Resource r = schemamap::NewResource({.log_key = "CLIENTLIST",
+                                            .name = "Client List",
+                                            .gone = {NotFound(), ErrDeprecated},
+                                            .attrs = &rows,
+                                            .create = Create,
+                                            .read = Read,
+                                            .update = Update,
+                                            .delete_ = Delete});
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, CheckItems});
   return r;

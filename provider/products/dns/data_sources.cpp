@@ -6,6 +6,7 @@
 
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/dns/operation.h"
 
@@ -18,62 +19,71 @@ namespace tf = common::tf;
 using sdk::Diagnostics;
 using sdk::Val;
 
-Diagnostics ReadAuthorities(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation s(ctx, meta, "dataSourceDNSAuthoritiesRead");
+Status ReadAuthorities(schemamap::Op& op) {
+  sdk::ResourceData& d = op.d;
+  Operation s(op);
   Result<std::string> contract = tf::GetStringValue("contract", d);
-  if (!contract.ok()) return Fail(contract.error());
+  if (!contract.ok()) return op.Append(Fail(contract.error()));
   const std::string id(common::str::TrimPrefix(*contract, "ctr_"));
   s.log->Debug("Start Searching for authority records", "contractid", id);
   Result<std::vector<std::string>> servers = s.client->GetNameServerRecordList(s.ctx, {id});
   if (!servers.ok())
-    return Fail(fmt::format("error looking up ns records for {}", id), servers.error().Message());
+    return op.Append(Fail(fmt::format("error looking up ns records for {}", id), servers.error().Message()));
   std::sort(servers->begin(), servers->end());
-  if (Status st = d.Set("authorities", Val(*servers)); !st.ok()) return Fail(SetFailed(st.error()));
+  if (Status st = d.Set("authorities", Val(*servers)); !st.ok())
+    return op.Append(Fail(SetFailed(st.error())));
   d.SetId(id);
-  return {};
+  return Ok();
 }
 
-Diagnostics ReadRecordSet(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation s(ctx, meta, "dataSourceDNSRecordSetRead");
+Status ReadRecordSet(schemamap::Op& op) {
+  sdk::ResourceData& d = op.d;
+  Operation s(op);
   std::string parts[3];
   const char* keys[] = {"zone", "name", "record_type"};
   for (int i = 0; i < 3; ++i) {
     Result<std::string> v = tf::GetStringValue(keys[i], d);
-    if (!v.ok()) return Fail(v.error());
+    if (!v.ok()) return op.Append(Fail(v.error()));
     parts[i] = *v;
   }
   const auto& [zone, name, type] = parts;
   s.log->Debug("Start Searching for records", "zone", zone, "name", name, "recordtype", type);
   Result<std::vector<std::string>> rdata = s.client->GetRdata(s.ctx, {zone, name, type});
-  if (!rdata.ok()) return Fail(fmt::format("Failed retrieving recordset: {}", name), rdata.error().Message());
+  if (!rdata.ok())
+    return op.Append(Fail(fmt::format("Failed retrieving recordset: {}", name), rdata.error().Message()));
   // TXT strings keep the service's order: it can carry meaning for the reader of the set.
   if (type != "TXT") std::sort(rdata->begin(), rdata->end());
-  if (Status st = d.Set("rdata", Val(*rdata)); !st.ok()) return Fail(SetFailed(st.error()));
+  if (Status st = d.Set("rdata", Val(*rdata)); !st.ok()) return op.Append(Fail(SetFailed(st.error())));
   d.SetId(name);
-  return {};
+  return Ok();
 }
 
 }  // namespace
 
 sdk::Resource AuthoritiesSetDataSource() {
-  sdk::Resource r;
-  r.schema = {{"contract", sdk::String().Required()}, {"authorities", sdk::ListOf(sdk::String()).Computed()}};
-  r.read = ReadAuthorities;
-  return r;
+  return schemamap::NewDataSource({.log_key = "TivrakDNS",
+                                   .log_name = "dataSourceDNSAuthoritiesRead",
+                                   .schema = {{"contract", sdk::String().Required()},
+                                              {"authorities", sdk::ListOf(sdk::String()).Computed()}},
+                                   .read = ReadAuthorities});
 }
 
 sdk::Resource RecordSetDataSource() {
-  sdk::Resource r;
-  r.schema = {
-      {"zone", sdk::String().Required().Description("The domain zone, including any nested subdomains.")},
-      {"name", sdk::String().Required().Description("A domain name, including the parent zone.")},
-      {"record_type", sdk::String().Required().Description("The DNS record type.")},
-      {"rdata", sdk::ListOf(sdk::String())
+  return schemamap::NewDataSource(
+      {.log_key = "TivrakDNS",
+       .log_name = "dataSourceDNSRecordSetRead",
+       .schema =
+           {
+               {"zone",
+                sdk::String().Required().Description("The domain zone, including any nested subdomains.")},
+               {"name", sdk::String().Required().Description("A domain name, including the parent zone.")},
+               {"record_type", sdk::String().Required().Description("The DNS record type.")},
+               {"rdata",
+                sdk::ListOf(sdk::String())
                     .Computed()
                     .Description("An array of data strings that represent multiple records within a set.")},
-  };
-  r.read = ReadRecordSet;
-  return r;
+           },
+       .read = ReadRecordSet});
 }
 
 }  // namespace tivrak::provider::products::dns

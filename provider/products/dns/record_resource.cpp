@@ -526,6 +526,7 @@ Status WriteRecord(const Context& ctx, api::DNS& client, Write w, const apiclien
 }
 
 sdk::Resource RecordResource(RecordResourceConfig config) {
+  // Steps word their own diagnostics (summary and detail) and retry the record calls.
   sdk::Resource r;
   r.schema = Schema();
   r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {

@@ -11,7 +11,6 @@
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
-#include "provider/core/retry/poll.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/dns/operation.h"
 #include "provider/products/dns/records.h"
@@ -313,6 +312,18 @@ Diagnostics UpdateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   return ReadZone(ctx, d, meta);
 }
 
+// The first status request comes one interval after the delete; only the operation's context
+// (the host's deadline or cancellation) ends the wait.
+Status WaitUntilDeletionProcessCompleted(const Operation& s, const std::string& request_id, Duration interval) {
+  while (true) {
+    if (Status slept = s.ctx.Sleep(interval); !slept.ok())
+      return Errorf("retry timeout reached for bulk zone delete status retrieval: {}", slept.error());
+    Result<api::GetBulkZoneDeleteStatusResponse> st = s.client->GetBulkZoneDeleteStatus(s.ctx, {request_id});
+    if (!st.ok()) return Errorf("could not get bulk zone delete status: {}", st.error());
+    if (st->IsComplete) return Ok();
+  }
+}
+
 Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                        const ZoneResourceConfig& config) {
   Operation s(ctx, meta, "resourceDNSZoneDelete");
@@ -325,18 +336,10 @@ Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   if (!submitted.ok())
     return Fail(fmt::format("failed to submit bulk deletion: {}", submitted.error().Message()));
   const std::string request_id = submitted->RequestID;
-  retry::Outcome<api::GetBulkZoneDeleteStatusResponse> done =
-      retry::Poll<api::GetBulkZoneDeleteStatusResponse>(
-          s.ctx,
-          {.fn = [&](const Context& c) -> retry::Outcome<api::GetBulkZoneDeleteStatusResponse> {
-             Result<api::GetBulkZoneDeleteStatusResponse> st =
-                 s.client->GetBulkZoneDeleteStatus(c, {request_id});
-             if (!st.ok()) return Errorf("could not get bulk zone delete status: {}", st.error());
-             return *st;
-           },
-           .should_retry_data = [](const api::GetBulkZoneDeleteStatusResponse& r) { return !r.IsComplete; },
-           .interval = config.check_deletion_status_interval});
-  if (!done.ok()) return Fail(fmt::format("failed to complete deletion: {}", done.error->Message()));
+  if (Status done = WaitUntilDeletionProcessCompleted(s, request_id, config.check_deletion_status_interval);
+      !done.ok()) {
+    return Fail(fmt::format("failed to complete deletion: {}", done.error().Message()));
+  }
   Result<api::GetBulkZoneDeleteResultResponse> result =
       s.client->GetBulkZoneDeleteResult(s.ctx, {request_id});
   const std::string lower = [&] {
@@ -451,6 +454,7 @@ sdk::SchemaMap Schema() {
 }  // namespace
 
 sdk::Resource ZoneResource(ZoneResourceConfig config) {
+  // Steps word their own diagnostics (summary and detail) and wait for the zone.
   sdk::Resource r;
   r.schema = Schema();
   r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {

@@ -70,6 +70,23 @@ TEST_F(ZoneWaitTest, AWaitCutShortKeepsTheCreatedZoneInState) {
   EXPECT_EQ(created.new_state.GetAttr("id").AsString(), "#new.example.org#new.example.org");
 }
 
+// The first status request comes one interval after the delete request, not at once.
+TEST_F(ZoneWaitTest, DeletionAsksForItsStatusOneIntervalAfterTheDelete) {
+  auto created = Create();
+  ASSERT_FALSE(created.diagnostics.HasError()) << Summaries(created.diagnostics);
+  const Duration before = clock_->Slept();
+  auto deleted = server_->Apply(created.new_state, server_->Null(), server_->Null());
+  ASSERT_FALSE(deleted.diagnostics.HasError()) << Summaries(deleted.diagnostics);
+  EXPECT_FALSE(api_.HasZone("new.example.org"));
+  EXPECT_EQ(clock_->Slept() - before, std::chrono::seconds(5)) << "complete at the first status request";
+  size_t statuses = 0;
+  for (const auto& r : platform_.fp.Requests()) {
+    statuses += r.method == "GET" && r.path.find("/delete-requests/") != std::string::npos &&
+                !r.path.ends_with("/result");
+  }
+  EXPECT_EQ(statuses, 1u);
+}
+
 TEST_F(ZoneWaitTest, DeletionPollsUntilTheContextEnds) {
   auto created = Create();
   ASSERT_FALSE(created.diagnostics.HasError()) << Summaries(created.diagnostics);
@@ -77,8 +94,9 @@ TEST_F(ZoneWaitTest, DeletionPollsUntilTheContextEnds) {
   const Duration before = clock_->Slept();
   auto deleted = server_->Apply(created.new_state, server_->Null(), server_->Null());
   ASSERT_TRUE(deleted.diagnostics.HasError());
-  EXPECT_EQ(deleted.diagnostics[0].summary.rfind("failed to complete deletion: ", 0), 0u)
-      << deleted.diagnostics[0].summary;
+  EXPECT_EQ(deleted.diagnostics[0].summary,
+            "failed to complete deletion: retry timeout reached for bulk zone delete status retrieval: context "
+            "deadline exceeded");
   EXPECT_FALSE(deleted.new_state.IsNull()) << "a failed delete keeps the zone";
   // Polled every 5 s until the operation's minute was up.
   EXPECT_GE(clock_->Slept() - before, std::chrono::seconds(55));

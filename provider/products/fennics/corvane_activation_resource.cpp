@@ -277,6 +277,7 @@ Result<std::string> LoadBalancerNetwork(std::string_view text) {
 
 sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
   const Settings s{poll, retry_limit};
+  // Activation steps: a write waits, and a state upgrade moves the timeouts.
   sdk::Resource r;
   r.schema = {
       {"origin_id",

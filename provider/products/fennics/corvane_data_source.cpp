@@ -10,7 +10,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/fennics/corvane.h"
 #include "provider/products/fennics/operation.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -177,43 +177,40 @@ Result<int64_t> Latest(const Context& ctx, api::Fennics& client, const std::stri
   return highest;
 }
 
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto m = meta::Must(meta);
+Status Read(schemamap::Op& op) {
+  auto m = meta::Must(op.meta);
   auto client = m->Client()->Get(api::Client);
-  m->Log({"Fennics", "dataCorvaneRead"})->Debug("Reading Load Balancer");
-  TIVRAK_ASSIGN_OR_RETURN(std::string origin_id, tf::GetStringValue("origin_id", d));
-  TIVRAK_ASSIGN_OR_RETURN(api::Origin origin, client->GetOrigin(ctx, {.OriginID = origin_id}));
-  Result<int64_t> version = tf::GetIntValue("version", d);
+  op.log().Debug("Reading Load Balancer");
+  TIVRAK_ASSIGN_OR_RETURN(std::string origin_id, tf::GetStringValue("origin_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(api::Origin origin, client->GetOrigin(op.ctx, {.OriginID = origin_id}));
+  Result<int64_t> version = tf::GetIntValue("version", op.d);
   if (!version.ok()) {
     if (!Is(version.error(), tf::ErrNotFound())) return version.error();
-    version = Latest(ctx, *client, origin_id);
+    version = Latest(op.ctx, *client, origin_id);
     if (!version.ok()) return version.error();
   }
   TIVRAK_ASSIGN_OR_RETURN(LB got,
                           client->GetLoadBalancerVersion(
-                              ctx, {.OriginID = origin_id, .Version = *version, .ShouldValidate = true}));
+                              op.ctx, {.OriginID = origin_id, .Version = *version, .ShouldValidate = true}));
   if (got.Deleted) return Errorf("specified load balancer version is deleted: {}", *version);
   Result<std::string> warnings = json::MarshalIndent(got.Warnings, "", " ");
   if (!warnings.ok()) return Errorf("cannot marshal json {}", warnings.error().Message());
   TIVRAK_RETURN_IF_ERROR(
-      Rows().Write(d, got,
-                   {{"type", Val(origin.Type.str())},
-                    {"balancing_type", Val(got.BalancingType.str())},
-                    {"warnings", Val(*warnings)},
-                    {"data_centers", Centers(got.DataCenters)},
-                    {"liveness_settings", got.LivenessSettings ? LivenessElements(*got.LivenessSettings)
-                                                               : Val(std::vector<Val>{})}}));
-  d.SetId(fmt::format("{}:{}", origin_id, *version));
+      op.Write(got, {{"type", Val(origin.Type.str())},
+                     {"balancing_type", Val(got.BalancingType.str())},
+                     {"warnings", Val(*warnings)},
+                     {"data_centers", Centers(got.DataCenters)},
+                     {"liveness_settings", got.LivenessSettings ? LivenessElements(*got.LivenessSettings)
+                                                                : Val(std::vector<Val>{})}}));
+  op.d.SetId(fmt::format("{}:{}", origin_id, *version));
   return Ok();
 }
 
 }  // namespace
 
 sdk::Resource CorvaneDataSource() {
-  sdk::Resource r;
-  r.schema = Rows().Schema();
-  r.read = schemamap::Run(Read);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "Fennics", .log_name = "dataCorvaneRead", .attrs = &Rows(), .read = Read});
 }
 
 }  // namespace tivrak::provider::products::fennics

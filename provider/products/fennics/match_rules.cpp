@@ -1,5 +1,7 @@
 // The match-rule data sources: one read over every policy type, and one row per data source with
 // its type name, its rule block and the fill of its rule record.
+#include "apiclient/fennics/match_rules.h"
+
 #include <fmt/format.h>
 
 #include <functional>
@@ -7,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "apiclient/fennics/match_rules.h"
 #include "base/text.h"
 #include "provider/core/common/hash/hash.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/fennics/fennics.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -457,13 +459,13 @@ sdk::Resource DataSource(const Source& s) {
       {"disabled", sdk::Bool().Optional().Description("If true, the rule is not evaluated against incoming requests")},
   };
   for (const auto& [name, schema] : s.rule_attributes) rule.insert_or_assign(name, schema);
-  sdk::Resource r;
-  r.schema = {
-      {"match_rules", sdk::ListOf(sdk::Block(std::move(rule))).Optional().Description(s.rules_description)},
-      {"json", sdk::String().Computed().Description("A match_rules JSON structure generated from the schema")},
-  };
-  r.read = [&s](const Context&, sdk::ResourceData& d, const sdk::Meta&) { return Read(s, d); };
-  return r;
+  return schemamap::NewDataSource(
+      {.schema = {{"match_rules",
+                   sdk::ListOf(sdk::Block(std::move(rule))).Optional().Description(s.rules_description)},
+                  {"json", sdk::String().Computed().Description(
+                               "A match_rules JSON structure generated from the schema")}},
+       // Reads the configuration only: no client, no logger.
+       .read = [&s](schemamap::Op& op) { return op.Append(Read(s, op.d)); }});
 }
 
 }  // namespace

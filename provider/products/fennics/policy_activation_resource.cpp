@@ -224,6 +224,7 @@ std::string StateNetwork(const Val& v) {
 
 sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration retry_limit) {
   const Settings s{poll, retry, retry_limit};
+  // Activation steps: a write waits and a failed one restores the prior state its own way.
   sdk::Resource r;
   r.schema = {
       {"policy_id",

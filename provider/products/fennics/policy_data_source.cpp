@@ -8,7 +8,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/fennics/operation.h"
 #include "provider/products/fennics/policy.h"
@@ -157,35 +157,37 @@ Result<int64_t> FindByName(const Context& ctx, api::Fennics& client, const std::
   }
 }
 
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto m = meta::Must(meta);
-  auto log = m->Log({"Fennics", "dataSourceFennicsPolicyRead"});
+Status Read(schemamap::Op& op) {
+  auto m = meta::Must(op.meta);
+  apiclient::log::Interface* log = &op.log();
   auto client = m->Client()->Get(api::Client);
-  Result<int64_t> id = tf::GetIntValue("policy_id", d);
+  Result<int64_t> id = tf::GetIntValue("policy_id", op.d);
   if (!id.ok() && !Is(id.error(), tf::ErrNotFound())) return id.error();
-  Result<std::string> name = tf::GetStringValue("name", d);
+  Result<std::string> name = tf::GetStringValue("name", op.d);
   if (!name.ok() && !Is(name.error(), tf::ErrNotFound())) return name.error();
   int64_t policy_id = id.ok() ? *id : 0;
   if (policy_id == 0) {
-    TIVRAK_ASSIGN_OR_RETURN(policy_id, FindByName(ctx, *client, name.ok() ? *name : std::string()));
+    TIVRAK_ASSIGN_OR_RETURN(policy_id, FindByName(op.ctx, *client, name.ok() ? *name : std::string()));
   }
   std::optional<int64_t> version;
-  if (Result<int64_t> named = tf::GetIntValue("version", d); named.ok()) {
+  if (Result<int64_t> named = tf::GetIntValue("version", op.d); named.ok()) {
     version = *named;
   } else {
     TIVRAK_ASSIGN_OR_RETURN(
-        version, OlderPolicyStrategy(m->Client()->Get(api::Client))->FindLatestPolicyVersion(ctx, policy_id));
+        version,
+        OlderPolicyStrategy(m->Client()->Get(api::Client))->FindLatestPolicyVersion(op.ctx, policy_id));
   }
   if (version) {
     log->Debug("Getting Policy Version");
     TIVRAK_ASSIGN_OR_RETURN(
-        V v, client->GetPolicyVersion(ctx, {.PolicyID = policy_id, .Version = *version, .OmitRules = false}));
+        V v,
+        client->GetPolicyVersion(op.ctx, {.PolicyID = policy_id, .Version = *version, .OmitRules = false}));
     if (v.Deleted) return Errorf("specified policy version is deleted: version = {}", *version);
     Result<std::string> rules = json::MarshalIndent(v.MatchRules, "", "  ");
     if (!rules.ok()) return Errorf("cannot marshal json {}", rules.error().Message());
     Result<std::string> warnings = json::MarshalIndent(v.Warnings, "", "  ");
     if (!warnings.ok()) return Errorf("cannot marshal json {}", warnings.error().Message());
-    if (Status st = Rows().Write(d, v,
+    if (Status st = Rows().Write(op.d, v,
                                  {{"match_rules", Val(*rules)},
                                   {"match_rule_format", Val(v.MatchRuleFormat.str())},
                                   {"warnings", Val(*warnings)},
@@ -195,21 +197,19 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     }
   }
   log->Debug("Getting Policy");
-  TIVRAK_ASSIGN_OR_RETURN(P p, client->GetPolicy(ctx, {.PolicyID = policy_id}));
+  TIVRAK_ASSIGN_OR_RETURN(P p, client->GetPolicy(op.ctx, {.PolicyID = policy_id}));
   if (p.Deleted) return Errorf("specified policy is deleted: policy_id = {}", policy_id);
-  if (Status st = Rows().Write(d, p); !st.ok())
+  if (Status st = Rows().Write(op.d, p); !st.ok())
     return Errorf("could not set schema attributes: {}", st.error().Message());
-  d.SetId(version ? fmt::format("{}:{}", policy_id, *version) : std::to_string(policy_id));
+  op.d.SetId(version ? fmt::format("{}:{}", policy_id, *version) : std::to_string(policy_id));
   return Ok();
 }
 
 }  // namespace
 
 sdk::Resource PolicyDataSource() {
-  sdk::Resource r;
-  r.schema = Rows().Schema();
-  r.read = schemamap::Run(Read);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "Fennics", .log_name = "dataSourceFennicsPolicyRead", .attrs = &Rows(), .read = Read});
 }
 
 }  // namespace tivrak::provider::products::fennics

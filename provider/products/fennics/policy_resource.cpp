@@ -398,6 +398,7 @@ bool SuppressMatchRules(std::string_view, std::string_view old_value, std::strin
 }  // namespace
 
 sdk::Resource PolicyResource(Duration deletion_poll) {
+  // Steps word their own diagnostics and the delete waits for the versions to go.
   sdk::Resource r;
   r.schema = {
       {"name", sdk::String().Required().Description("The name of the policy. The name must be unique.")},

@@ -9,7 +9,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/harlo/harlo.h"
 #include "provider/products/harlo/shared.h"
 
@@ -22,15 +22,6 @@ using sdk::Val;
 
 namespace {
 
-// The logger of one read, and a context whose client requests log through it.
-struct Reading {
-  Reading(const Context& ctx, const sdk::Meta& meta, const char* name)
-      : log(meta::Must(meta)->Log({"HARLO", name})), ctx(LoggingContext(ctx, log)), client(ClientOf(meta)) {}
-  std::shared_ptr<apiclient::log::Interface> log;
-  Context ctx;
-  std::shared_ptr<api::HARLO> client;
-};
-
 // ---- CSR ----
 
 // RSA and ECDSA CSRs by key algorithm, a later one replacing an earlier; other algorithms are
@@ -42,8 +33,8 @@ bool MapCSR(const C& c, AttrMap& out) {
   return c.KeyAlgorithm == "RSA" || c.KeyAlgorithm == "ECDSA";
 }
 
-Result<AttrMap> CSRsFromHistory(const Reading& r, int64_t id) {
-  Result<api::GetChangeHistoryResponse> history = r.client->GetChangeHistory(r.ctx, {id});
+Result<AttrMap> CSRsFromHistory(const schemamap::Op& op, int64_t id) {
+  Result<api::GetChangeHistoryResponse> history = ClientOf(op.meta)->GetChangeHistory(op.ctx, {id});
   if (!history.ok()) return Failed("could not get change history", history.error());
   AttrMap out;
   for (const api::ChangeHistory& change : history->Changes) {
@@ -56,12 +47,11 @@ Result<AttrMap> CSRsFromHistory(const Reading& r, int64_t id) {
   return out;
 }
 
-Status ReadCSR(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Reading r(ctx, meta, "dataHARLOCSRRead");
-  r.log->Debug("Fetching a CSR");
-  Result<int64_t> id = tf::GetIntValue("enrollment_id", d);
+Status ReadCSR(schemamap::Op& op) {
+  op.log().Debug("Fetching a CSR");
+  Result<int64_t> id = tf::GetIntValue("enrollment_id", op.d);
   if (!id.ok()) return Failed("could not get an enrollment_id", id.error());
-  Result<api::Enrollment> e = r.client->GetEnrollment(r.ctx, {*id});
+  Result<api::Enrollment> e = ClientOf(op.meta)->GetEnrollment(op.ctx, {*id});
   if (!e.ok()) return Failed("could not get enrollment", e.error());
   if (e->CertificateType != "third-party") {
     return Error::New(
@@ -71,7 +61,7 @@ Status ReadCSR(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) 
   bool from_change = false;
   if (Result<int64_t> change = GetChangeIDFromPendingChanges(e->PendingChanges); change.ok()) {
     change_id = *change;
-    Result<api::Change> status = r.client->GetChangeStatus(r.ctx, {*id, change_id});
+    Result<api::Change> status = ClientOf(op.meta)->GetChangeStatus(op.ctx, {*id, change_id});
     if (!status.ok()) return Failed("could not get change status", status.error());
     // An answer without status information is no status of the list: the history answers.
     const std::string s = status->StatusInfo ? status->StatusInfo->Status : "";
@@ -82,15 +72,16 @@ Status ReadCSR(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) 
   }
   AttrMap attrs;
   if (from_change) {
-    Result<api::ThirdPartyCSRResponse> csrs = r.client->GetChangeThirdPartyCSR(r.ctx, {*id, change_id});
+    Result<api::ThirdPartyCSRResponse> csrs =
+        ClientOf(op.meta)->GetChangeThirdPartyCSR(op.ctx, {*id, change_id});
     if (!csrs.ok()) return Failed("could not get third party CSR", csrs.error());
     for (const api::CertSigningRequest& c : csrs->CSRs) MapCSR(c, attrs);
   } else {
-    TIVRAK_ASSIGN_OR_RETURN(attrs, CSRsFromHistory(r, *id));
+    TIVRAK_ASSIGN_OR_RETURN(attrs, CSRsFromHistory(op, *id));
   }
-  if (Status st = schemamap::SetAttrs(d, attrs); !st.ok())
+  if (Status st = schemamap::SetAttrs(op.d, attrs); !st.ok())
     return Failed("could not set attributes", st.error());
-  d.SetId(fmt::format("{}:{}", *id, change_id));
+  op.d.SetId(fmt::format("{}:{}", *id, change_id));
   return Ok();
 }
 
@@ -104,14 +95,13 @@ void MapDeployed(const api::Deployment& dep, const std::string& network, AttrMap
   if (!dep.MultiStackedCertificates.empty()) put(dep.MultiStackedCertificates.front());
 }
 
-Status ReadDeployments(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Reading r(ctx, meta, "dataSourceDeploymentsRead");
-  r.log->Debug("Fetching deployed certificates");
-  Result<int64_t> id = tf::GetIntValue("enrollment_id", d);
+Status ReadDeployments(schemamap::Op& op) {
+  op.log().Debug("Fetching deployed certificates");
+  Result<int64_t> id = tf::GetIntValue("enrollment_id", op.d);
   if (!id.ok()) return Failed("could not get an enrollment_id", id.error());
-  Result<api::Enrollment> e = r.client->GetEnrollment(r.ctx, {*id});
+  Result<api::Enrollment> e = ClientOf(op.meta)->GetEnrollment(op.ctx, {*id});
   if (!e.ok()) return Failed(fmt::format("could not fetch enrollment by id {}", *id), e.error());
-  Result<api::ListDeploymentsResponse> deployed = r.client->ListDeployments(r.ctx, {*id});
+  Result<api::ListDeploymentsResponse> deployed = ClientOf(op.meta)->ListDeployments(op.ctx, {*id});
   if (!deployed.ok())
     return Failed(fmt::format("could not fetch deployments for enrollment with id {}", *id),
                   deployed.error());
@@ -121,16 +111,16 @@ Status ReadDeployments(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
     MapDeployed(*deployed->Production, "production", attrs);
   }
   if (deployed->Staging) MapDeployed(*deployed->Staging, "staging", attrs);
-  if (Status st = schemamap::SetAttrs(d, attrs); !st.ok())
+  if (Status st = schemamap::SetAttrs(op.d, attrs); !st.ok())
     return Failed("could not set attributes", st.error());
-  d.SetId(FormatInt(*id));
+  op.d.SetId(FormatInt(*id));
   return Ok();
 }
 
 // ---- enrollment and enrollments ----
 
 // The pending change's warnings and challenges; nothing without a pending change.
-Result<AttrMap> AdditionalAttrs(const Reading& r, const api::Enrollment& e) {
+Result<AttrMap> AdditionalAttrs(const schemamap::Op& op, const api::Enrollment& e) {
   Result<int64_t> change = GetChangeIDFromPendingChanges(e.PendingChanges);
   if (!change.ok()) {
     if (Is(change.error(), ErrNoPendingChanges)) return AttrMap{};
@@ -138,19 +128,20 @@ Result<AttrMap> AdditionalAttrs(const Reading& r, const api::Enrollment& e) {
   }
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, api::GetIDFromLocation(e.Location));
   AttrMap out;
-  if (auto pre = r.client->GetChangePreVerificationWarnings(r.ctx, {id, *change}); pre.ok()) {
+  if (auto pre = ClientOf(op.meta)->GetChangePreVerificationWarnings(op.ctx, {id, *change}); pre.ok()) {
     out["pre_verification_warnings"] = pre->Warnings;
   } else if (!Is(pre.error(), api::ErrNotFound)) {
     return pre.error();
   }
-  if (auto post = r.client->GetChangePostVerificationWarnings(r.ctx, {id, *change}); post.ok()) {
+  if (auto post = ClientOf(op.meta)->GetChangePostVerificationWarnings(op.ctx, {id, *change}); post.ok()) {
     out["post_verification_warnings"] = post->Warnings;
   } else if (!Is(post.error(), api::ErrNotFound)) {
     return post.error();
   }
-  TIVRAK_ASSIGN_OR_RETURN(api::Change status, r.client->GetChangeStatus(r.ctx, {id, *change}));
+  TIVRAK_ASSIGN_OR_RETURN(api::Change status, ClientOf(op.meta)->GetChangeStatus(op.ctx, {id, *change}));
   if (!status.AllowedInput.empty() && status.AllowedInput.front().Type == "lets-encrypt-challenges") {
-    TIVRAK_ASSIGN_OR_RETURN(api::DVArray dv, r.client->GetChangeLetsEncryptChallenges(r.ctx, {id, *change}));
+    TIVRAK_ASSIGN_OR_RETURN(api::DVArray dv,
+                            ClientOf(op.meta)->GetChangeLetsEncryptChallenges(op.ctx, {id, *change}));
     Challenges c = SplitChallenges(dv);
     out["http_challenges"] = Val(c.http);
     out["dns_challenges"] = Val(c.dns);
@@ -158,33 +149,31 @@ Result<AttrMap> AdditionalAttrs(const Reading& r, const api::Enrollment& e) {
   return out;
 }
 
-Status ReadEnrollment(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Reading r(ctx, meta, "dataHARLOEnrollmentRead");
-  r.log->Debug("Fetching an enrollment");
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, tf::GetIntValue("enrollment_id", d));
-  Result<api::Enrollment> e = r.client->GetEnrollment(r.ctx, {id});
+Status ReadEnrollment(schemamap::Op& op) {
+  op.log().Debug("Fetching an enrollment");
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, tf::GetIntValue("enrollment_id", op.d));
+  Result<api::Enrollment> e = ClientOf(op.meta)->GetEnrollment(op.ctx, {id});
   if (!e.ok()) {
-    r.log->Error("could not get an enrollment", "error", e.error().Message());
+    op.log().Error("could not get an enrollment", "error", e.error().Message());
     return e.error();
   }
   AttrMap attrs = CreateAttrs(*e, id);
   attrs["pending_changes"] = !e->PendingChanges.empty();
-  TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(d, attrs));
-  TIVRAK_ASSIGN_OR_RETURN(AttrMap more, AdditionalAttrs(r, *e));
-  TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(d, more));
-  d.SetId(FormatInt(id));
+  TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(op.d, attrs));
+  TIVRAK_ASSIGN_OR_RETURN(AttrMap more, AdditionalAttrs(op, *e));
+  TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(op.d, more));
+  op.d.SetId(FormatInt(id));
   return Ok();
 }
 
-Status ReadEnrollments(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Reading r(ctx, meta, "dataHARLOEnrollmentsRead");
-  r.log->Debug("Fetching enrollments");
-  TIVRAK_ASSIGN_OR_RETURN(std::string contract, tf::GetStringValue("contract_id", d));
+Status ReadEnrollments(schemamap::Op& op) {
+  op.log().Debug("Fetching enrollments");
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract, tf::GetStringValue("contract_id", op.d));
   api::ListEnrollmentsRequest req;
   req.ContractID = contract;
-  Result<api::ListEnrollmentsResponse> list = r.client->ListEnrollments(r.ctx, req);
+  Result<api::ListEnrollmentsResponse> list = ClientOf(op.meta)->ListEnrollments(op.ctx, req);
   if (!list.ok()) {
-    r.log->Error("could not get enrollments", "error", list.error().Message());
+    op.log().Error("could not get enrollments", "error", list.error().Message());
     return list.error();
   }
   std::vector<Val> enrollments;
@@ -194,20 +183,19 @@ Status ReadEnrollments(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
     attrs["pending_changes"] = !e.PendingChanges.empty();
     enrollments.emplace_back(std::move(attrs));
   }
-  TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(d, {{"enrollments", Val(std::move(enrollments))}}));
-  d.SetId("tivrak_harlo_enrollments");
+  TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(op.d, {{"enrollments", Val(std::move(enrollments))}}));
+  op.d.SetId("tivrak_harlo_enrollments");
   return Ok();
 }
 
-Status ReadWarnings(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto log = meta::Must(meta)->Log({"HARLO", "dataHARLOWarningsRead"});
+Status ReadWarnings(schemamap::Op& op) {
   AttrMap table;
   for (const auto& [id, text] : KnownWarnings()) table[id] = text;
-  if (Status st = schemamap::SetAttrs(d, {{"warnings", Val(std::move(table))}}); !st.ok()) {
-    log->Error("could not set harlo warnings", "error", st.error().Message());
+  if (Status st = schemamap::SetAttrs(op.d, {{"warnings", Val(std::move(table))}}); !st.ok()) {
+    op.log().Error("could not set harlo warnings", "error", st.error().Message());
     return st.error();
   }
-  d.SetId("tivrak_harlo_warnings");
+  op.d.SetId("tivrak_harlo_warnings");
   return Ok();
 }
 
@@ -327,79 +315,93 @@ int EnrollmentHash(const Val& v) {
 }  // namespace
 
 sdk::Resource CSRDataSource() {
-  sdk::Resource r;
-  r.description = "Retrieve CSR for given enrollment ID";
-  r.schema = {
-      {"enrollment_id", sdk::Int().Required().Description("Unique identifier of enrollment")},
-      {"csr_rsa", Str("Certificate Signing Request for RSA key algorithm")},
-      {"csr_ecdsa", Str("Certificate Signing Request for ECDSA key algorithm")},
-  };
-  r.read = schemamap::Run(ReadCSR);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "HARLO",
+       .log_name = "dataHARLOCSRRead",
+       .description = "Retrieve CSR for given enrollment ID",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"enrollment_id", sdk::Int().Required().Description("Unique identifier of enrollment")},
+               {"csr_rsa", Str("Certificate Signing Request for RSA key algorithm")},
+               {"csr_ecdsa", Str("Certificate Signing Request for ECDSA key algorithm")},
+           },
+       .read = ReadCSR});
 }
 
 sdk::Resource DeploymentsDataSource() {
-  sdk::Resource r;
-  r.description = "Retrieve deployed certificates for given enrollment";
-  r.schema = {
-      {"enrollment_id", sdk::Int().Required().Description("The unique enrollment identifier")},
-      {"production_certificate_rsa", Str("RSA certificate deployed on production network")},
-      {"production_certificate_ecdsa", Str("ECDSA certificate deployed on production network")},
-      {"staging_certificate_rsa", Str("RSA certificate deployed on staging network")},
-      {"staging_certificate_ecdsa", Str("ECDSA certificate deployed on staging network")},
-      {"expiry_date", Str("Certificate expiry date on production")},
-      {"auto_renewal_start_time", Str("Start date for the next certificate renewal process")},
-  };
-  r.read = schemamap::Run(ReadDeployments);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "HARLO",
+       .log_name = "dataSourceDeploymentsRead",
+       .description = "Retrieve deployed certificates for given enrollment",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"enrollment_id", sdk::Int().Required().Description("The unique enrollment identifier")},
+               {"production_certificate_rsa", Str("RSA certificate deployed on production network")},
+               {"production_certificate_ecdsa", Str("ECDSA certificate deployed on production network")},
+               {"staging_certificate_rsa", Str("RSA certificate deployed on staging network")},
+               {"staging_certificate_ecdsa", Str("ECDSA certificate deployed on staging network")},
+               {"expiry_date", Str("Certificate expiry date on production")},
+               {"auto_renewal_start_time", Str("Start date for the next certificate renewal process")},
+           },
+       .read = ReadDeployments});
 }
 
 sdk::Resource EnrollmentDataSource() {
-  sdk::Resource r;
-  r.description = "Get an enrollment for given EnrollmentID";
-  r.schema = EnrollmentAttributes();
-  r.schema["enrollment_id"] = sdk::Int().Required().Description("The unique identifier of enrollment");
-  r.schema["contract_id"] = Str("Contract ID for which enrollment is retrieved");
-  r.schema["dns_challenges"] =
+  sdk::SchemaMap schema = EnrollmentAttributes();
+  schema["enrollment_id"] = sdk::Int().Required().Description("The unique identifier of enrollment");
+  schema["contract_id"] = Str("Contract ID for which enrollment is retrieved");
+  schema["dns_challenges"] =
       Blocks(ChallengeBlock(), "DNS challenge information").Hash(HashFromChallengesMap);
-  r.schema["http_challenges"] =
+  schema["http_challenges"] =
       Blocks(HTTPChallengeBlock(), "HTTP challenge information").Hash(HashFromChallengesMap);
-  r.schema["pre_verification_warnings"] = Str(
+  schema["pre_verification_warnings"] = Str(
       "Warnings triggered for a given change before submitting the certificate signing request (CSR) to the "
       "certificate authority (CA) or after a certificate upload.");
-  r.schema["post_verification_warnings"] =
+  schema["post_verification_warnings"] =
       Str("Warnings generated for a given change after HARLO retrieves the signed certificate from the CA or "
           "after a "
           "certificate upload.");
-  r.read = schemamap::Run(ReadEnrollment);
-  return r;
+  return schemamap::NewDataSource({.log_key = "HARLO",
+                                   .log_name = "dataHARLOEnrollmentRead",
+                                   .description = "Get an enrollment for given EnrollmentID",
+                                   .client_logs_with_step = true,
+                                   .schema = std::move(schema),
+                                   .read = ReadEnrollment});
 }
 
 sdk::Resource EnrollmentsDataSource() {
-  sdk::Resource r;
-  r.description = "Get enrollments for given ContractID";
-  r.schema = {
-      {"contract_id",
-       sdk::String().Required().Description("Contract ID for which enrollments are retrieved")},
-      {"enrollments", sdk::SetOf(sdk::Block(EnrollmentAttributes())).Computed().Hash(EnrollmentHash)},
-  };
-  r.read = schemamap::Run(ReadEnrollments);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "HARLO",
+       .log_name = "dataHARLOEnrollmentsRead",
+       .description = "Get enrollments for given ContractID",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"contract_id",
+                sdk::String().Required().Description("Contract ID for which enrollments are retrieved")},
+               {"enrollments",
+                sdk::SetOf(sdk::Block(EnrollmentAttributes())).Computed().Hash(EnrollmentHash)},
+           },
+       .read = ReadEnrollments});
 }
 
 sdk::Resource WarningsDataSource() {
-  sdk::Resource r;
-  r.description =
-      "Returns a map of pre- and post-verification warnings alongside with identifiers to be used in "
-      "acknowledging "
-      "warnings lists";
-  r.schema = {
-      {"warnings", sdk::MapOf(sdk::String())
+  return schemamap::NewDataSource(
+      {.log_key = "HARLO",
+       .log_name = "dataHARLOWarningsRead",
+       .description =
+           "Returns a map of pre- and post-verification warnings alongside with identifiers to be used in "
+           "acknowledging "
+           "warnings lists",
+       .client_logs_with_step = true,
+       .schema = {{"warnings",
+                   sdk::MapOf(sdk::String())
                        .Computed()
                        .Description("Map of pre- and post-verification warnings consisting of the warning id "
-                                    "and description")}};
-  r.read = schemamap::Run(ReadWarnings);
-  return r;
+                                    "and description")}},
+       .read = ReadWarnings});
 }
 
 }  // namespace tivrak::provider::products::harlo

@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/schemamap/resource.h"
+#include "provider/core/timeouts/timeouts.h"
 #include "provider/products/harlo/harlo.h"
 #include "provider/products/harlo/shared.h"
 
@@ -123,6 +124,7 @@ const schemamap::Attrs& Rows() {
       Attr("acknowledge_post_verification_warnings",
            sdk::Bool().Optional().Default(false).Description(
                "Whether to acknowledge all post-verification warnings")),
+      Attr("timeouts", timeouts::Block("Enables to set timeout for processing")),
   }};
   return rows;
 }
@@ -144,6 +146,9 @@ sdk::Resource DVValidationResource(Duration change_status) {
              return Ok();
            }});
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::minutes(20)};
+  // States before version 1 hold the toolkit's single timeouts block.
+  r.schema_version = 1;
+  r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
   return r;
 }
 

@@ -16,6 +16,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
+#include "provider/core/timeouts/timeouts.h"
 #include "provider/products/harlo/harlo.h"
 #include "provider/products/harlo/shared.h"
 
@@ -322,6 +323,7 @@ const schemamap::Attrs& DVRows() {
                                            "obtain a certificate")));
     r.push_back(Attr("dns_challenges", challenges("DNS challenge information")));
     r.push_back(Attr("http_challenges", challenges("HTTP challenge information")));
+    r.push_back(Attr("timeouts", timeouts::Block("")));
     return schemamap::Attrs(std::move(r));
   }();
   return rows;
@@ -346,6 +348,7 @@ const schemamap::Attrs& ThirdPartyRows() {
                                       "and production networks")));
     r.push_back(Attr("exclude_sans",
                      sdk::Bool().Optional().Description("When true, SANs are excluded from the CSR")));
+    r.push_back(Attr("timeouts", timeouts::Block("Enables to set timeout for processing")));
     return schemamap::Attrs(std::move(r));
   }();
   return rows;
@@ -380,6 +383,9 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
   if (!kind->third_party) plan.push_back(UpdateChallengesForSANChange);
   r.customize_diff = sdk::CustomizeDiffSequence(std::move(plan));
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(1)};
+  // States before version 1 hold the toolkit's single timeouts block.
+  r.schema_version = 1;
+  r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
   return r;
 }
 

@@ -231,6 +231,62 @@ TEST_P(HarloE2E, DVValidationAcknowledgesChallengesAndPostVerificationWarnings) 
   EXPECT_TRUE(Warned(refreshed, "HARLO DV Enrollment not found")) << refreshed.Report();
 }
 
+// `timeouts` is a list of at most one block holding a `default` duration; states written with the
+// toolkit's single block still read.
+TEST_P(HarloE2E, TimeoutsAreAListOfOneBlockAndEarlierStatesUpgrade) {
+  auto d = NewDriver();
+  auto loaded = d->LoadSchema();
+  ASSERT_TRUE(loaded.ok()) << loaded.Report();
+  for (const auto& [type, description] : std::vector<std::pair<std::string, std::string>>{
+           {"tivrak_harlo_dv_enrollment", ""},
+           {"tivrak_harlo_dv_validation", "Enables to set timeout for processing"},
+           {"tivrak_harlo_third_party_enrollment", "Enables to set timeout for processing"}}) {
+    SCOPED_TRACE(type);
+    const auto& schema = d->schema()->resource_schemas.at(type);
+    EXPECT_EQ(schema.version, 1);
+    auto block = std::find_if(schema.block.block_types.begin(), schema.block.block_types.end(),
+                              [](const auto& b) { return b.type_name == "timeouts"; });
+    ASSERT_NE(block, schema.block.block_types.end());
+    EXPECT_EQ(block->nesting, tfplugin::value::NestingMode::kList);
+    EXPECT_EQ(block->max_items, 1);
+    EXPECT_EQ(block->block->description, description);
+    ASSERT_EQ(block->block->attributes.size(), 1u);
+    EXPECT_EQ(block->block->attributes[0].name, "default");
+    EXPECT_TRUE(block->block->attributes[0].optional);
+  }
+
+  json body = Enrollment();
+  body["timeouts"] = json::array({{{"default", "soon"}}});
+  auto refused = NewDriver()->Plan(ThirdPartyConfig(body));
+  EXPECT_TRUE(refused.HasError("provided incorrect duration")) << refused.Report();
+
+  body["timeouts"] = json::array({{{"default", "2h"}}});
+  const std::string cfg = ThirdPartyConfig(body);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  // The same object as the earlier schema stored it.
+  tfdriver::ObjectState old = *d->state().Find(kThirdParty);
+  json attrs = json::parse(old.attributes_json);
+  attrs["timeouts"] = {{"default", "2h"}};
+  old.attributes_json = attrs.dump();
+  old.schema_version = 0;
+  d->state().Set(old);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_EQ(d->state().Find(kThirdParty)->schema_version, 1);
+  EXPECT_EQ(d->StateString(kThirdParty, "timeouts[0].default"), "2h");
+  ExpectEmptyPlan(*d, cfg);
+
+  // Another timeout alone is a local change: nothing is sent.
+  const int puts = Sent("PUT"), posts = Sent("POST");
+  body["timeouts"] = json::array({{{"default", "3h"}}});
+  auto retimed = d->Apply(ThirdPartyConfig(body));
+  ASSERT_TRUE(retimed.ok()) << retimed.Report();
+  EXPECT_EQ(Sent("PUT"), puts);
+  EXPECT_EQ(Sent("POST"), posts);
+  EXPECT_EQ(d->StateString(kThirdParty, "timeouts[0].default"), "3h");
+}
+
 TEST_P(HarloE2E, PlanChecksOfTheNetworkConfiguration) {
   auto d = NewDriver();
   struct Row {

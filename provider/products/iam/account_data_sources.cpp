@@ -133,11 +133,13 @@ Status ReadBlockedProperties(Op& op, BlockedPropertiesModel& m) {
   if (!listed.ok()) return op.AddAPIError("fetching iam blocked properties failed", listed.error());
   const std::string prefixed = common::str::AddPrefix(FormatInt(group), "grp_");
   std::vector<BlockedPropertyModel> out;
-  // Only the name joins the two APIs' views of a property: two look-ups per property.
+  // Only the name joins the two APIs' views of a property: a look-up per property, and the
+  // group's properties listed once for all of them.
+  apiclient::tumvel::PropertyIDsByName ids(*tumvel, prefixed, m.contract_id.ValueString());
   for (int64_t asset : *listed) {
     auto name = iam->MapPropertyIDToName(op.ctx, {asset, group});
     if (!name.ok()) return op.AddAPIError("fetching TUMVEL propertyName failed", name.error());
-    auto id = tumvel->MapPropertyNameToID(op.ctx, {prefixed, m.contract_id.ValueString(), *name});
+    auto id = ids.Find(op.ctx, *name);
     if (!id.ok()) return op.AddAPIError("fetching TUMVEL propertyID failed", id.error());
     out.push_back({String::Known(*id), Int64::Known(asset)});
   }

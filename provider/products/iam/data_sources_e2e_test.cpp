@@ -320,7 +320,7 @@ TEST_P(IAMDataE2E, BlockedPropertiesMapNamesToPropertyIDs) {
   EXPECT_TRUE(prefixed);
 
   const size_t listings = Calls("/tumvel/v1/properties").size();
-  EXPECT_EQ(listings, 2u) << "one listing per blocked property";
+  EXPECT_EQ(listings, 1u) << "the group's properties are listed once for all blocked properties";
   applied = d->Apply(cfg("ID-2"));
   ASSERT_TRUE(applied.ok()) << applied.Report();
   EXPECT_EQ(Attr(*d, "data.tivrak_iam_blocked_properties.b", "blocked_properties"), json::array());

@@ -126,6 +126,7 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAME2E, UserCreateUpdateImportVanishAndDestroy) {
     const char* name;
     json more;
     std::function<void(const json&)> check;
+    bool read_back = true;  // the user is read after the step's calls
   };
   const std::vector<Step> steps = {
       {"basic info",
@@ -149,7 +150,7 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAME2E, UserCreateUpdateImportVanishAndDestroy) {
          EXPECT_EQ(u["notifications"]["options"]["proactive"], json::array({"NetStorage"}));
          EXPECT_EQ(u["notifications"]["options"]["passwordExpiry"], false);
        }},
-      {"lock", {{"lock", true}}, [](const json& u) { EXPECT_EQ(u["isLocked"], true); }},
+      {"lock", {{"lock", true}}, [](const json& u) { EXPECT_EQ(u["isLocked"], true); }, false},
       {"password", {{"password", "an0ther-S3cret"}}, [](const json&) {}},
   };
   json more = {{"password", kSecret}};
@@ -159,6 +160,12 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAME2E, UserCreateUpdateImportVanishAndDestroy) {
     auto updated = d->Apply(cfg);
     ASSERT_TRUE(updated.ok()) << s.name << ": " << updated.Report();
     EXPECT_EQ(ActionOf(updated, kUser), tfdriver::Action::kUpdate) << s.name;
+    const auto sent = fp_.Requests();
+    const auto last_write = std::find_if(sent.rbegin(), sent.rend(), [](const auto& r) { return r.method != "GET"; });
+    EXPECT_EQ(std::any_of(sent.rbegin(), last_write,
+                          [&](const auto& r) { return r.method == "GET" && r.path.ends_with("/ui-identities/" + id); }),
+              s.read_back)
+        << s.name;
     s.check(*api_->User(id));
     ExpectEmptyPlan(*d, cfg);
   }

@@ -8,7 +8,7 @@
 #include "apiclient/session/session.h"
 #include "base/text.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/iam/shared.h"
 #include "tfplugin/sdk/resource_data.h"
 
@@ -224,10 +224,11 @@ const std::vector<Lookup>& Rows() {
 }
 
 // The row's read: the API client logs through the read's logger, whose field names the read.
-Status Read(const Lookup& row, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  std::shared_ptr<apiclient::log::Interface> log = meta::Must(meta)->Log({"IAM", row.read});
-  const Context with_log = apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)});
-  auto client = ClientOf(meta);
+Status Read(const Lookup& row, schemamap::Op& op) {
+  sdk::ResourceData& d = op.d;
+  const std::shared_ptr<apiclient::log::Interface>& log = op.logger();
+  const Context& with_log = op.ctx;
+  auto client = ClientOf(op.meta);
   log->Debug(row.fetching);
   const std::string input = row.input ? d.Get(row.input).String() : std::string();
   Result<sdk::Val> got = row.call(*client, with_log, input);
@@ -250,13 +251,13 @@ Status Read(const Lookup& row, const Context& ctx, sdk::ResourceData& d, const s
 std::vector<std::pair<std::string, sdk::Resource>> LookupDataSources() {
   std::vector<std::pair<std::string, sdk::Resource>> out;
   for (const Lookup& row : Rows()) {
-    sdk::Resource r;
-    r.schema = {{row.attribute, row.schema()}};
-    if (row.input) r.schema.emplace(row.input, sdk::String().Required().Description(row.input_description));
-    r.read = schemamap::Run([&row](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-      return Read(row, ctx, d, meta);
-    });
-    out.emplace_back(row.type, std::move(r));
+    schemamap::DataSourceDef def{.log_key = "IAM",
+                                 .log_name = row.read,
+                                 .client_logs_with_step = true,
+                                 .schema = {{row.attribute, row.schema()}},
+                                 .read = [&row](schemamap::Op& op) { return Read(row, op); }};
+    if (row.input) def.schema.emplace(row.input, sdk::String().Required().Description(row.input_description));
+    out.emplace_back(row.type, schemamap::NewDataSource(std::move(def)));
   }
   return out;
 }

@@ -58,8 +58,7 @@ sdk::Schema Phone(std::string description) {
 }
 
 sdk::Resource NotificationBlock() {
-  sdk::Resource r;
-  r.schema = {
+  return sdk::Block({
       {"enable_email_notifications", sdk::Bool().Required().Description("Enables email notifications.")},
       {"password_expiry", sdk::Bool().Required().Description(
                               "Enables notifications when the user's password is about to expire.")},
@@ -75,8 +74,7 @@ sdk::Resource NotificationBlock() {
       {"new_user_notification",
        sdk::Bool().Optional().Default(true).Description(
            "Enables notifications for group administrators when the user creates new users.")},
-  };
-  return r;
+  });
 }
 
 // The copies of the basic information; everything else is worked out below.
@@ -353,6 +351,8 @@ Status Update(schemamap::Op& op) {
   }
   if (op.d.HasChange("password")) TIVRAK_RETURN_IF_ERROR(SetPassword(op, *client, id));
   if (op.d.HasChange("lock")) TIVRAK_RETURN_IF_ERROR(ApplyLock(op, *client, id, false));
+  // A lock alone changes nothing a read would show otherwise: the planned values stand.
+  if (!info_changed && !op.d.HasChanges({"auth_grants_json", "user_notifications", "password"})) op.SkipReadBack();
   return Ok();
 }
 

@@ -1,5 +1,5 @@
-// Policies compared by meaning: both texts decoded with the medium's model, the lists whose order
-// the platform does not keep sorted, then compared field by field.
+// Policies compared by meaning: both texts decoded with the medium's model, empty optional lists
+// dropped, the lists whose order the platform does not keep sorted, then compared field by field.
 #include <algorithm>
 #include <utility>
 
@@ -53,6 +53,28 @@ void SortVariables(api::Value* v) {
   for (auto& [text, e] : keyed) list->push_back(std::move(e));
 }
 
+// An optional list is written only when it has elements, so an empty one is the same policy as
+// none, and the platform answers without it.
+void DropEmptyLists(api::Record& r) {
+  if (r.empty()) return;
+  const std::vector<api::FieldSpec>& fields = r.kind()->fields;
+  std::vector<api::Value>& values = r.values();
+  for (size_t i = 0; i < values.size() && i < fields.size(); ++i) {
+    api::Value& v = values[i];
+    if (api::Value::List* list = v.AsList()) {
+      if (list->empty() && fields[i].write == api::Write::kIfNotEmpty) {
+        v = api::Value();
+        continue;
+      }
+      for (api::Value& e : *list) {
+        if (api::Record* element = e.AsRecord()) DropEmptyLists(*element);
+      }
+    } else if (api::Record* nested = v.AsRecord()) {
+      DropEmptyLists(*nested);
+    }
+  }
+}
+
 }  // namespace
 
 const Media& ImageMedia() {
@@ -72,6 +94,7 @@ Result<std::string> RenderPolicy(const api::Record& policy) {
 }
 
 void NormalisePolicy(api::Record& policy) {
+  DropEmptyLists(policy);
   if (api::Record* output = RecordIn(policy, "Output")) {
     SortTexts(output->Find("AllowedFormats"));
     SortTexts(output->Find("ForcedFormats"));

@@ -68,10 +68,18 @@ TEST(EqualPolicyTest, ImagePoliciesCompareByMeaning) {
   }
 }
 
-TEST(EqualPolicyTest, EmptyHostsDifferFromNone) {
-  EXPECT_FALSE(EqualPolicy(ImageMedia(), R"({"hosts":[]})", "{}"));
-  EXPECT_FALSE(EqualPolicy(VideoMedia(), R"({"hosts":[]})", "{}"));
+// An empty optional list is never written: it is the same policy as none, at any depth.
+TEST(EqualPolicyTest, EmptyOptionalListsMeanNone) {
+  EXPECT_TRUE(EqualPolicy(ImageMedia(), R"({"hosts":[]})", "{}"));
+  EXPECT_TRUE(EqualPolicy(VideoMedia(), "{}", R"({"hosts":[]})"));
   EXPECT_TRUE(EqualPolicy(ImageMedia(), R"({"hosts":[]})", R"({ "hosts": [ ] })"));
+  EXPECT_TRUE(EqualPolicy(ImageMedia(), R"({"transformations":[],"output":{"quality":80,"allowedFormats":[]}})",
+                          R"({"output":{"quality":80}})"));
+  EXPECT_TRUE(EqualPolicy(ImageMedia(), R"({"variables":[{"name":"q","type":"string","enumOptions":[]}]})",
+                          R"({"variables":[{"name":"q","type":"string"}]})"));
+  EXPECT_FALSE(EqualPolicy(ImageMedia(), R"({"hosts":["a"]})", R"({"hosts":[]})"));
+  EXPECT_FALSE(EqualPolicy(ImageMedia(), R"({"output":{"quality":80,"allowedFormats":["png"]}})",
+                           R"({"output":{"quality":80}})"));
 }
 
 TEST(EqualPolicyTest, VideoPoliciesUseTheVideoModel) {

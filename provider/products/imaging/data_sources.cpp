@@ -5,6 +5,7 @@
 
 #include "provider/core/common/hash/hash.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/imaging/operation.h"
 #include "provider/products/imaging/tree.h"
@@ -19,9 +20,9 @@ namespace api = apiclient::imaging;
 namespace sdk = tfplugin::sdk;
 namespace tf = common::tf;
 
-Status Read(const Media& m, sdk::ResourceData& d, const sdk::Meta& meta) {
-  LoggerFor(meta, fmt::format("dataPolicy{}Read", m.title))
-      ->Debug(fmt::format("Creating {} policy json from schema", m.word));
+Status Read(const Media& m, schemamap::Op& op) {
+  sdk::ResourceData& d = op.d;
+  op.log().Debug(fmt::format("Creating {} policy json from schema", m.word));
   TIVRAK_ASSIGN_OR_RETURN(std::vector<sdk::Val> blocks, tf::GetListValue("policy", d));
   const api::RecordKind* kind = api::FindRecord(m.input);
   api::Record policy(*kind);
@@ -40,21 +41,21 @@ Status Read(const Media& m, sdk::ResourceData& d, const sdk::Meta& meta) {
 
 sdk::Resource PolicyDataSource(const Media& media) {
   const Media* m = &media;
-  sdk::Resource r;
-  // The tree is large: built at the first call that needs the schema, not at start.
-  r.schema_func = [m] {
-    sdk::Schema policy = sdk::ListOf(sdk::Block(RecordTree(*api::FindRecord(m->input), kPolicyDepth)))
-                             .Required()
-                             .MaxItems(1)
-                             .Description(fmt::format("{} policy", m->title));
-    return sdk::SchemaMap{{"policy", std::move(policy)},
-                          {"json", sdk::String().Computed().Description("A JSON encoded policy")}};
-  };
-  r.read = [m](const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
-    Status st = Read(*m, d, meta);
-    return st.ok() ? sdk::Diagnostics{} : sdk::DiagFromErr(st.error());
-  };
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "Imaging",
+       .log_name = fmt::format("dataPolicy{}Read", m->title),
+       // The tree is large: built at the first call that needs the schema, not at start.
+       .schema_func =
+           [m] {
+             sdk::Schema policy =
+                 sdk::ListOf(sdk::Block(RecordTree(*api::FindRecord(m->input), kPolicyDepth)))
+                     .Required()
+                     .MaxItems(1)
+                     .Description(fmt::format("{} policy", m->title));
+             return sdk::SchemaMap{{"policy", std::move(policy)},
+                                   {"json", sdk::String().Computed().Description("A JSON encoded policy")}};
+           },
+       .read = [m](schemamap::Op& op) { return Read(*m, op); }});
 }
 
 }  // namespace

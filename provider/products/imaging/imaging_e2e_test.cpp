@@ -179,6 +179,28 @@ TEST_P(ImagingE2E, DurationsTheAPIDoesNotAnswerAreCarriedOver) {
   EXPECT_EQ(d->StateString(kImage, "json"), stored);
 }
 
+// An empty optional list is never sent, and the platform answers without it: written or left out,
+// it is one policy. A list with members still plans its write.
+TEST_P(ImagingE2E, EmptyListsMeanTheSameAsNone) {
+  const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
+  auto d = NewDriver();
+  const std::string cfg = ImageConfig(PolicyBody(set, R"({"hosts":[],"output":{"quality":70,"allowedFormats":[]}})"));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_FALSE(api_->GetPolicy(set, "staging", "hero").body.contains("hosts"));
+  EXPECT_EQ(d->StateString(kImage, "json").find("hosts"), std::string::npos);
+  ExpectEmptyPlan(*d, cfg);
+
+  const std::string hosted = ImageConfig(PolicyBody(set, R"({"hosts":["a.example.com"],"output":{"quality":70}})"));
+  auto planned = d->Plan(hosted);
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  ASSERT_NE(planned.FindChange(kImage), nullptr);
+  EXPECT_EQ(planned.FindChange(kImage)->action, tfdriver::Action::kUpdate);
+  ASSERT_TRUE(d->Apply(hosted).ok());
+  EXPECT_EQ(api_->GetPolicy(set, "staging", "hero").body["hosts"], json::array({"a.example.com"}));
+  ExpectEmptyPlan(*d, hosted);
+}
+
 TEST_P(ImagingE2E, VideoPolicyKeepsToTheVideoModel) {
   const std::string set = api_->AddSet({"C-1", "Trailers", "US", "VIDEO"});
   auto d = NewDriver();

@@ -179,6 +179,7 @@ Status EnforceVersionChange(const Media& m, sdk::ResourceDiff& d) {
 
 sdk::Resource PolicyResource(const Media& media) {
   const Media* m = &media;
+  // Writes end without a read back and a failed update keeps the plan.
   sdk::Resource r;
   r.schema = {
       {"policy_id", sdk::String().Required().ForceNew().Description(

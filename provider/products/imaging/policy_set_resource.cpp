@@ -5,7 +5,7 @@
 
 #include "apiclient/imaging/imaging.h"
 #include "provider/core/common/tf/tf.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/imaging/operation.h"
 #include "tfplugin/sdk/provider.h"
@@ -32,60 +32,111 @@ Result<std::string> Contract(const sdk::ResourceData& d) {
   return WithoutPrefix(std::move(contract));
 }
 
-sdk::Val Environments(const api::PolicySet& set) {
-  std::vector<sdk::Val> environments;
-  for (const api::PolicySetEnvironment& e : set.Environments) {
-    std::vector<sdk::Val> activations;
-    for (const api::PolicySetEnvironmentActivation& a : e.Activations) {
-      activations.push_back(std::map<std::string, sdk::Val>{{"network", a.Network},
-                                                            {"activation_id", sdk::Val::Int64(a.ActivationID)},
-                                                            {"workspace_name", a.WorkspaceName}});
-    }
-    environments.push_back(std::map<std::string, sdk::Val>{{"workspace_name", e.WorkspaceName},
-                                                           {"environment_name", e.EnvironmentName},
-                                                           {"activations", sdk::Val(std::move(activations))}});
-  }
-  return sdk::Val(std::move(environments));
+const std::string kWorkspace =
+    "Name of the Zimbrel workspace that unifies all resources for your application or service.";
+
+const schemamap::Attrs& ActivationRows() {
+  using A = api::PolicySetEnvironmentActivation;
+  static const schemamap::Attrs rows{{
+      schemamap::Attr("network",
+                      sdk::String().Computed().Description(
+                          "The network you activate on, either `TIVRAK_STAGING` for an isolated test "
+                          "network that mirrors the final deployment, or `TIVRAK_PRODUCTION` for the "
+                          "public-facing network, handling live traffic for your application or service."))
+          .From(&A::Network),
+      schemamap::Attr("activation_id",
+                      sdk::Int().Computed().Description("The Zimbrel activation's unique identifier."))
+          .From(&A::ActivationID, sdk::Val::Int64),
+      schemamap::Attr("workspace_name", sdk::String().Computed().Description(kWorkspace))
+          .From(&A::WorkspaceName),
+  }};
+  return rows;
 }
 
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation op(ctx, meta, "resourceImagingPolicySetRead");
-  op.log->Debugf("Reading Policy Set with ID=={}", d.Id());
-  TIVRAK_ASSIGN_OR_RETURN(std::string contract, Contract(d));
+const schemamap::Attrs& EnvironmentRows() {
+  using E = api::PolicySetEnvironment;
+  static const schemamap::Attrs rows{{
+      schemamap::Attr("workspace_name", sdk::String().Computed().Description(kWorkspace))
+          .From(&E::WorkspaceName),
+      schemamap::Attr("environment_name",
+                      sdk::String().Computed().Description(
+                          "Name of the Zimbrel environment that uniquely identifies it within a workspace."))
+          .From(&E::EnvironmentName),
+      schemamap::Attr("activations",
+                      sdk::ListOf(sdk::Block(ActivationRows().Schema()))
+                          .Computed()
+                          .Description("The activations for Zimbrel environments using this policy set."))
+          .Nested(&E::Activations, &ActivationRows()),
+  }};
+  return rows;
+}
+
+const schemamap::Attrs& Rows() {
+  using P = api::PolicySet;
+  static const schemamap::Attrs rows{{
+      schemamap::Attr(
+          "contract_id",
+          sdk::String()
+              .Required()
+              .ForceNew()
+              .DiffSuppress(tf::FieldPrefixSuppress(std::string(kContractPrefix)))
+              .Description("The unique identifier for the Tivrak Contract containing the Policy Set(s)")),
+      schemamap::Attr("name", sdk::String().Required().Description("A friendly name for the Policy Set"))
+          .From(&P::Name),
+      schemamap::Attr("region",
+                      sdk::String().Required().Description(
+                          "The geographic region which media using this Policy Set is optimized for"))
+          .From(&P::Region, [](const api::Region& r) { return std::string(r); }),
+      schemamap::Attr("type", sdk::String()
+                                  .Required()
+                                  .ForceNew()
+                                  .Validate(sdk::StringInSlice({"IMAGE", "VIDEO"}, false))
+                                  .Description("The type of media this Policy Set manages"))
+          .From(&P::Type),
+      schemamap::Attr("environments",
+                      sdk::ListOf(sdk::Block(EnvironmentRows().Schema()))
+                          .Computed()
+                          .Description("The Zimbrel environments where this policy set is deployed."))
+          .Nested(&P::Environments, &EnvironmentRows()),
+  }};
+  return rows;
+}
+
+Status Read(schemamap::Op& op) {
+  Operation call(op);
+  call.log->Debugf("Reading Policy Set with ID=={}", op.d.Id());
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract, Contract(op.d));
   TIVRAK_ASSIGN_OR_RETURN(api::PolicySet set,
-                          op.client->GetPolicySet(op.ctx, {d.Id(), contract, api::kNetworkBoth}));
-  return tf::SetAttrs(d, {{"environments", Environments(set)},
-                          {"name", set.Name},
-                          {"region", std::string(set.Region)},
-                          {"type", set.Type}});
+                          call.client->GetPolicySet(op.ctx, {op.d.Id(), contract, api::kNetworkBoth}));
+  return op.Write(set);
 }
 
-Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation op(ctx, meta, "resourceImagingPolicySetCreate");
-  op.log->Debug("Creating Policy Set");
+Status Create(schemamap::Op& op) {
+  Operation call(op);
+  call.log->Debug("Creating Policy Set");
   api::CreatePolicySetRequest req;
-  TIVRAK_ASSIGN_OR_RETURN(req.ContractID, Contract(d));
-  TIVRAK_ASSIGN_OR_RETURN(req.Name, tf::GetStringValue("name", d));
-  TIVRAK_ASSIGN_OR_RETURN(std::string region, tf::GetStringValue("region", d));
-  TIVRAK_ASSIGN_OR_RETURN(std::string type, tf::GetStringValue("type", d));
+  TIVRAK_ASSIGN_OR_RETURN(req.ContractID, Contract(op.d));
+  TIVRAK_ASSIGN_OR_RETURN(req.Name, tf::GetStringValue("name", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string region, tf::GetStringValue("region", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string type, tf::GetStringValue("type", op.d));
   req.Region = api::Region(region);
   req.Type = api::MediaType(type);
-  TIVRAK_ASSIGN_OR_RETURN(api::PolicySet made, op.client->CreatePolicySet(op.ctx, req));
-  d.SetId(made.ID);  // from here on a failure keeps the new set in state
+  TIVRAK_ASSIGN_OR_RETURN(api::PolicySet made, call.client->CreatePolicySet(op.ctx, req));
+  op.d.SetId(made.ID);  // from here on a failure keeps the new set in state
   return Ok();
 }
 
-Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation op(ctx, meta, "resourceImagingPolicySetUpdate");
-  op.log->Debugf("Updating Policy Set with ID=={}", d.Id());
+Status Update(schemamap::Op& op) {
+  Operation call(op);
+  call.log->Debugf("Updating Policy Set with ID=={}", op.d.Id());
   api::UpdatePolicySetRequest req;
-  TIVRAK_ASSIGN_OR_RETURN(req.ContractID, Contract(d));
-  TIVRAK_ASSIGN_OR_RETURN(req.Name, tf::GetStringValue("name", d));
-  TIVRAK_ASSIGN_OR_RETURN(std::string region, tf::GetStringValue("region", d));
+  TIVRAK_ASSIGN_OR_RETURN(req.ContractID, Contract(op.d));
+  TIVRAK_ASSIGN_OR_RETURN(req.Name, tf::GetStringValue("name", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string region, tf::GetStringValue("region", op.d));
   req.Region = api::Region(region);
-  req.PolicySetID = d.Id();
+  req.PolicySetID = op.d.Id();
   // The answer is not used: the read that follows stores what the platform holds.
-  TIVRAK_RETURN_IF_ERROR(op.client->UpdatePolicySet(op.ctx, req));
+  TIVRAK_RETURN_IF_ERROR(call.client->UpdatePolicySet(op.ctx, req));
   return Ok();
 }
 
@@ -102,18 +153,21 @@ Result<int64_t> CountPolicies(const Operation& op, const std::string& contract, 
   return count;
 }
 
-Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation op(ctx, meta, "resourceImagingPolicySetDelete");
-  op.log->Debugf("Deleting policy set with ID=={}", d.Id());
-  TIVRAK_ASSIGN_OR_RETURN(std::string contract, Contract(d));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t staging, CountPolicies(op, contract, d.Id(), api::kPolicyNetworkStaging));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t production, CountPolicies(op, contract, d.Id(), api::kPolicyNetworkProduction));
+Status Delete(schemamap::Op& op) {
+  Operation call(op);
+  call.log->Debugf("Deleting policy set with ID=={}", op.d.Id());
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract, Contract(op.d));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t staging,
+                          CountPolicies(call, contract, op.d.Id(), api::kPolicyNetworkStaging));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t production,
+                          CountPolicies(call, contract, op.d.Id(), api::kPolicyNetworkProduction));
   if (staging + production > 0) {
-    return Error::New(fmt::format("policy set with ID=={} cannot be deleted, since it contains {} associated policies",
-                                  d.Id(), staging + production));
+    return Error::New(
+        fmt::format("policy set with ID=={} cannot be deleted, since it contains {} associated policies",
+                    op.d.Id(), staging + production));
   }
-  TIVRAK_RETURN_IF_ERROR(op.client->DeletePolicySet(op.ctx, {d.Id(), contract}));
-  d.SetId("");
+  TIVRAK_RETURN_IF_ERROR(call.client->DeletePolicySet(op.ctx, {op.d.Id(), contract}));
+  op.d.SetId("");
   return Ok();
 }
 
@@ -132,46 +186,20 @@ Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 sdk::Resource PolicySetResource() {
-  const std::string workspace = "Name of the Zimbrel workspace that unifies all resources for your application or service.";
-  sdk::Resource activation = sdk::Block({
-      {"network", sdk::String().Computed().Description(
-                      "The network you activate on, either `TIVRAK_STAGING` for an isolated test network that mirrors "
-                      "the final deployment, or `TIVRAK_PRODUCTION` for the public-facing network, handling live "
-                      "traffic for your application or service.")},
-      {"activation_id", sdk::Int().Computed().Description("The Zimbrel activation's unique identifier.")},
-      {"workspace_name", sdk::String().Computed().Description(workspace)},
-  });
-  sdk::Resource environment = sdk::Block({
-      {"workspace_name", sdk::String().Computed().Description(workspace)},
-      {"environment_name", sdk::String().Computed().Description(
-                               "Name of the Zimbrel environment that uniquely identifies it within a workspace.")},
-      {"activations", sdk::ListOf(activation).Computed().Description(
-                          "The activations for Zimbrel environments using this policy set.")},
-  });
-  sdk::Resource r;
-  r.schema = {
-      {"contract_id", sdk::String()
-                          .Required()
-                          .ForceNew()
-                          .DiffSuppress(tf::FieldPrefixSuppress(std::string(kContractPrefix)))
-                          .Description("The unique identifier for the Tivrak Contract containing the Policy Set(s)")},
-      {"name", sdk::String().Required().Description("A friendly name for the Policy Set")},
-      {"region", sdk::String().Required().Description(
-                     "The geographic region which media using this Policy Set is optimized for")},
-      {"type", sdk::String()
-                   .Required()
-                   .ForceNew()
-                   .Validate(sdk::StringInSlice({"IMAGE", "VIDEO"}, false))
-                   .Description("The type of media this Policy Set manages")},
-      {"environments", sdk::ListOf(environment).Computed().Description(
-                           "The Zimbrel environments where this policy set is deployed.")},
-  };
-  r.read = schemamap::ReadOrRemove("Policy Set", Gone(), Read);
-  // The read after a write reports a failure instead of forgetting the set.
-  const sdk::CrudFunc read_back = schemamap::Run(Read);
-  r.create = schemamap::ThenRead(Create, read_back);
-  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Update), read_back);
-  r.delete_ = schemamap::Run(Delete);
+  sdk::Resource r =
+      schemamap::NewResource({.log_key = "Imaging",
+                              .name = "Policy Set",
+                              .log_names = {{schemamap::Verb::kCreate, "resourceImagingPolicySetCreate"},
+                                            {schemamap::Verb::kRead, "resourceImagingPolicySetRead"},
+                                            {schemamap::Verb::kUpdate, "resourceImagingPolicySetUpdate"},
+                                            {schemamap::Verb::kDelete, "resourceImagingPolicySetDelete"}},
+                              .gone = Gone(),
+                              .client_logs_with_step = true,
+                              .attrs = &Rows(),
+                              .create = Create,
+                              .read = Read,
+                              .update = Update,
+                              .delete_ = Delete});
   r.importer = sdk::Importer{Import};
   return r;
 }

@@ -12,7 +12,7 @@
 #include "provider/core/customtypes/customtypes.h"
 #include "provider/core/log/log.h"
 #include "provider/core/pagination/pagination.h"
-#include "provider/core/schemamap/attrs.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/larkflow/stream.h"
@@ -28,19 +28,6 @@ namespace framework = tfplugin::framework;
 using Kind = sdk::Val::Kind;
 using Map = std::map<std::string, sdk::Val>;
 
-struct Call {
-  std::shared_ptr<apiclient::log::Interface> log;
-  Context ctx;
-  std::shared_ptr<meta::Meta> m;
-};
-
-Call Begin(const Context& ctx, const sdk::Meta& meta, std::string_view key, std::string_view function,
-           bool attach = true) {
-  std::shared_ptr<meta::Meta> m = meta::Must(meta);
-  auto log = m->Log({std::string(key), std::string(function)});
-  return {log, attach ? apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)}) : ctx, m};
-}
-
 Result<std::string> StringOrEmpty(std::string_view key, const sdk::Fetcher& d) {
   Result<std::string> v = tf::GetStringValue(key, d);
   if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
@@ -48,8 +35,6 @@ Result<std::string> StringOrEmpty(std::string_view key, const sdk::Fetcher& d) {
 }
 
 using schemamap::SetFailed;
-
-sdk::Diagnostics Fail(const Error& err) { return sdk::DiagFromErr(err); }
 
 sdk::Schema LogTypeArgument(std::vector<std::string> allowed, std::string description) {
   return sdk::String()
@@ -223,13 +208,14 @@ Result<std::vector<sdk::Val>> V4StreamsAttrs(const std::vector<lf4::Stream>& str
   return out;
 }
 
-sdk::Diagnostics StreamsReadV4(const Context& ctx, sdk::ResourceData& d, const meta::Meta& m,
-                               const std::string& log_type, int64_t group) {
+Status StreamsReadV4(schemamap::Op& op, const std::string& log_type, int64_t group) {
+  const meta::Meta& m = *meta::Must(op.meta);
   auto stream_type = LogTypeToV4StreamType().find(ToUpperASCII(log_type.empty() ? "CDN" : log_type));
-  if (stream_type == LogTypeToV4StreamType().end()) return Fail(LogTypeNotSupportedByV4(ToUpperASCII(log_type)));
+  if (stream_type == LogTypeToV4StreamType().end()) return LogTypeNotSupportedByV4(ToUpperASCII(log_type));
   if (group != 0) {
-    return Fail(Error::New(
-        "`group_id` isn't supported with `zimbrel_support = true`, because the API lists the streams of the account"));
+    return Error::New(
+        "`group_id` isn't supported with `zimbrel_support = true`, because the API lists the streams of the "
+        "account");
   }
   auto log = m.Log({"larkflow", "dataLarkflowStreamsReadV4"});
   std::shared_ptr<lf4::LF> client = m.Client()->Get(lf4::Client);
@@ -248,61 +234,60 @@ sdk::Diagnostics StreamsReadV4(const Context& ctx, sdk::ResourceData& d, const m
     if (p.Pagination && p.Pagination->NextCursor && !p.Pagination->NextCursor->empty()) return *p.Pagination->NextCursor;
     return std::nullopt;
   };
-  Result<std::vector<lf4::Stream>> streams = pagination::Collect(ctx, opts);
-  if (!streams.ok()) return Fail(streams.error());
+  Result<std::vector<lf4::Stream>> streams = pagination::Collect(op.ctx, opts);
+  if (!streams.ok()) return streams.error();
   log->Debug(fmt::format("Fetched {} streams", streams->size()));
   Result<std::vector<sdk::Val>> attrs = V4StreamsAttrs(*streams);
-  if (!attrs.ok()) return Fail(attrs.error());
-  if (Status st = d.Set("streams_details", sdk::Val(*attrs)); !st.ok()) return Fail(SetFailed(st.error()));
-  d.SetId("tivrak_larkflows_v4");
-  return {};
+  if (!attrs.ok()) return attrs.error();
+  if (Status st = op.d.Set("streams_details", sdk::Val(*attrs)); !st.ok()) return SetFailed(st.error());
+  op.d.SetId("tivrak_larkflows_v4");
+  return Ok();
 }
 
-sdk::Diagnostics StreamsRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Call call = Begin(ctx, meta, "larkflow", "dataLarkflowStreamsRead");
+Status StreamsRead(schemamap::Op& op) {
   int64_t group = 0;
-  if (Result<int64_t> g = tf::GetIntValue("group_id", d); g.ok()) {
+  if (Result<int64_t> g = tf::GetIntValue("group_id", op.d); g.ok()) {
     group = *g;
   } else if (!Is(g.error(), tf::ErrNotFound())) {
-    return Fail(g.error());
+    return g.error();
   }
-  Result<std::string> log_type = StringOrEmpty("log_type", d);
-  if (!log_type.ok()) return Fail(log_type.error());
-  if (const sdk::Val z = d.Get("zimbrel_support"); z.kind() == Kind::kBool && z.Bool()) {
-    return StreamsReadV4(call.ctx, d, *call.m, *log_type, group);
+  Result<std::string> log_type = StringOrEmpty("log_type", op.d);
+  if (!log_type.ok()) return log_type.error();
+  if (const sdk::Val z = op.d.Get("zimbrel_support"); z.kind() == Kind::kBool && z.Bool()) {
+    return StreamsReadV4(op, *log_type, group);
   }
   const std::string lt = ToUpperASCII(log_type->empty() ? "CDN" : *log_type);
   if (lt == "MORVIKS" && group == 0) {
-    return Fail(Errorf("`group_id` is required when log_type is {}, because the API lists the streams of this log "
-                       "type only for a group",
-                       sdk::QuoteGo(lt)));
+    return Errorf(
+        "`group_id` is required when log_type is {}, because the API lists the streams of this log "
+        "type only for a group",
+        sdk::QuoteGo(lt));
   }
   const std::string id = group == 0 ? "tivrak_larkflows" : fmt::format("tivrak_larkflows_{}", group);
   lf::ListStreamsRequest req;
   if (group != 0) req.GroupID = group;
   req.LogType = lt;
-  Result<std::vector<lf::StreamDetails>> streams = call.m->Client()->Get(lf::Client)->ListStreams(call.ctx, req);
-  if (!streams.ok()) return Fail(streams.error());
-  call.log->Debug(fmt::format("Fetched {} streams", streams->size()));
-  if (Status st = d.Set("streams_details", sdk::Val(StreamsAttrs(*streams))); !st.ok()) {
-    return Fail(SetFailed(st.error()));
+  Result<std::vector<lf::StreamDetails>> streams = op.Client(lf::Client)->ListStreams(op.ctx, req);
+  if (!streams.ok()) return streams.error();
+  op.log().Debug(fmt::format("Fetched {} streams", streams->size()));
+  if (Status st = op.d.Set("streams_details", sdk::Val(StreamsAttrs(*streams))); !st.ok()) {
+    return SetFailed(st.error());
   }
-  d.SetId(id);
-  return {};
+  op.d.SetId(id);
+  return Ok();
 }
 
 // ---- tivrak_larkflow_activation_history ----
 
-sdk::Diagnostics ActivationHistoryRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Call call = Begin(ctx, meta, "Larkflow", "dataTivrakLarkflowActivationHistoryRead", false);
-  Result<int64_t> id = tf::GetIntValue("stream_id", d);
-  if (!id.ok()) return Fail(id.error());
-  Result<std::string> log_type = StringOrEmpty("log_type", d);
-  if (!log_type.ok()) return Fail(log_type.error());
+Status ActivationHistoryRead(schemamap::Op& op) {
+  Result<int64_t> id = tf::GetIntValue("stream_id", op.d);
+  if (!id.ok()) return id.error();
+  Result<std::string> log_type = StringOrEmpty("log_type", op.d);
+  if (!log_type.ok()) return log_type.error();
   const std::string lt = log_type->empty() ? "CDN" : ToUpperASCII(*log_type);
-  call.log->Debug("Getting activation history");
-  auto history = call.m->Client()->Get(lf::Client)->GetActivationHistory(call.ctx, {*id, lt});
-  if (!history.ok()) return Fail(history.error());
+  op.log().Debug("Getting activation history");
+  auto history = op.Client(lf::Client)->GetActivationHistory(op.ctx, {*id, lt});
+  if (!history.ok()) return history.error();
   std::vector<sdk::Val> entries;
   for (const lf::ActivationHistoryEntry& e : *history) {
     entries.push_back(Map{{"stream_id", e.StreamID},
@@ -311,36 +296,35 @@ sdk::Diagnostics ActivationHistoryRead(const Context& ctx, sdk::ResourceData& d,
                           {"modified_date", e.ModifiedDate},
                           {"status", e.Status.value}});
   }
-  if (Status st = tf::SetAttrs(d, {{"activations", sdk::Val(entries)}}); !st.ok()) {
-    return Fail(Errorf("could not set schema attributes: {}", Text(st.error())));
+  if (Status st = tf::SetAttrs(op.d, {{"activations", sdk::Val(entries)}}); !st.ok()) {
+    return Errorf("could not set schema attributes: {}", Text(st.error()));
   }
-  d.SetId(std::to_string(*id));
-  return {};
+  op.d.SetId(std::to_string(*id));
+  return Ok();
 }
 
 // ---- tivrak_larkflow_dataset_fields ----
 
-sdk::Diagnostics DatasetFieldsRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Call call = Begin(ctx, meta, "larkflow", "dataSourceDatasetFieldsRead");
-  call.log->Debug("Listing dataset fields");
-  Result<std::string> log_type = StringOrEmpty("log_type", d);
-  if (!log_type.ok()) return Fail(log_type.error());
+Status DatasetFieldsRead(schemamap::Op& op) {
+  op.log().Debug("Listing dataset fields");
+  Result<std::string> log_type = StringOrEmpty("log_type", op.d);
+  if (!log_type.ok()) return log_type.error();
   const std::string lt = ToUpperASCII(*log_type);
-  Result<std::string> product = StringOrEmpty("product_id", d);
-  if (!product.ok()) return Fail(product.error());
+  Result<std::string> product = StringOrEmpty("product_id", op.d);
+  if (!product.ok()) return product.error();
   if (!product->empty() && lt != "CDN") {
-    return Fail(Errorf("product_id field is not supported for log_type {}", sdk::QuoteGo(lt)));
+    return Errorf("product_id field is not supported for log_type {}", sdk::QuoteGo(lt));
   }
   std::vector<sdk::Val> fields;
   std::string prefix;
-  if (const sdk::Val z = d.Get("zimbrel_support"); z.kind() == Kind::kBool && z.Bool()) {
+  if (const sdk::Val z = op.d.Get("zimbrel_support"); z.kind() == Kind::kBool && z.Bool()) {
     auto stream_type = LogTypeToV4StreamType().find(lt);
-    if (stream_type == LogTypeToV4StreamType().end()) return Fail(LogTypeNotSupportedByV4(lt));
+    if (stream_type == LogTypeToV4StreamType().end()) return LogTypeNotSupportedByV4(lt);
     lf4::ListFieldsRequest req;
     req.StreamType = stream_type->second;
     req.ProductID = *product;
-    auto got = call.m->Client()->Get(lf4::Client)->ListFields(call.ctx, req);
-    if (!got.ok()) return Fail(got.error());
+    auto got = op.Client(lf4::Client)->ListFields(op.ctx, req);
+    if (!got.ok()) return got.error();
     for (const lf4::Field& f : got->Fields) {
       fields.push_back(Map{{"dataset_field_id", f.ID},
                            {"dataset_field_description", f.Description.value_or("")},
@@ -351,8 +335,8 @@ sdk::Diagnostics DatasetFieldsRead(const Context& ctx, sdk::ResourceData& d, con
     }
     prefix = "zimbrel-";
   } else {
-    auto got = call.m->Client()->Get(lf::Client)->GetDatasetFields(call.ctx, {lt, *product});
-    if (!got.ok()) return Fail(got.error());
+    auto got = op.Client(lf::Client)->GetDatasetFields(op.ctx, {lt, *product});
+    if (!got.ok()) return got.error();
     for (const lf::DataSetField& f : got->DataSetFields) {
       fields.push_back(Map{{"dataset_field_id", f.DatasetFieldID},
                            {"dataset_field_description", f.DatasetFieldDescription},
@@ -361,27 +345,26 @@ sdk::Diagnostics DatasetFieldsRead(const Context& ctx, sdk::ResourceData& d, con
                            {"dataset_field_group", f.DatasetFieldGroup}});
     }
   }
-  if (Status st = d.Set("dataset_fields", sdk::Val(fields)); !st.ok()) return Fail(SetFailed(st.error()));
-  d.SetId(PrintedDigest(prefix, fields));
-  return {};
+  if (Status st = op.d.Set("dataset_fields", sdk::Val(fields)); !st.ok()) return SetFailed(st.error());
+  op.d.SetId(PrintedDigest(prefix, fields));
+  return Ok();
 }
 
 // ---- tivrak_larkflow_appsec_configs ----
 
-sdk::Diagnostics AppSecConfigsRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Call call = Begin(ctx, meta, "larkflow", "dataSourceAppSecConfigsRead");
-  call.log->Debug("Listing AppSec configs");
-  const std::string group_text(std::string_view(d.Get("group_id").String()).substr(0, 4) == "grp_"
-                                   ? d.Get("group_id").String().substr(4)
-                                   : d.Get("group_id").String());
+Status AppSecConfigsRead(schemamap::Op& op) {
+  op.log().Debug("Listing AppSec configs");
+  const std::string group_text(std::string_view(op.d.Get("group_id").String()).substr(0, 4) == "grp_"
+                                   ? op.d.Get("group_id").String().substr(4)
+                                   : op.d.Get("group_id").String());
   Result<int64_t> group = ParseInt(group_text);
   if (!group.ok()) {
-    return Fail(Errorf("invalid group_id {}: {}", sdk::QuoteGo(group_text), Text(group.error())));
+    return Errorf("invalid group_id {}: {}", sdk::QuoteGo(group_text), Text(group.error()));
   }
-  std::string contract = d.Get("contract_id").String();
+  std::string contract = op.d.Get("contract_id").String();
   if (contract.rfind("ctr_", 0) == 0) contract = contract.substr(4);
-  auto got = call.m->Client()->Get(lf::Client)->GetAppSecConfigs(call.ctx, {*group, contract});
-  if (!got.ok()) return Fail(got.error());
+  auto got = op.Client(lf::Client)->GetAppSecConfigs(op.ctx, {*group, contract});
+  if (!got.ok()) return got.error();
   std::vector<sdk::Val> configs;
   for (const lf::AppSecConfigDetails& c : *got) {
     configs.push_back(Map{{"id", c.ID},
@@ -391,11 +374,11 @@ sdk::Diagnostics AppSecConfigsRead(const Context& ctx, sdk::ResourceData& d, con
                           {"production_version", c.ProductionVersion},
                           {"target_product", c.TargetProduct}});
   }
-  if (Status st = d.Set("app_sec_configs", sdk::Val(configs)); !st.ok()) {
-    return Fail(Errorf("error setting app_sec_configs: {}", Text(st.error())));
+  if (Status st = op.d.Set("app_sec_configs", sdk::Val(configs)); !st.ok()) {
+    return Errorf("error setting app_sec_configs: {}", Text(st.error()));
   }
-  d.SetId(PrintedDigest("", configs));
-  return {};
+  op.d.SetId(PrintedDigest("", configs));
+  return Ok();
 }
 
 // ---- tivrak_larkflow_ondrel_service_ids (typed) ----
@@ -465,99 +448,154 @@ Status ServicesRead(typed::Op& op, ServicesModel& m) {
 }  // namespace
 
 sdk::Resource StreamsDataSource() {
-  sdk::Resource r;
-  r.description = "Retrieves a list of all streams optionally by the specified GroupID.";
-  r.schema = {
-      {"log_type", LogTypeArgument(LogTypes(), "The log type of the stream. Valid values are `CDN`, `APPSEC`, "
-                                               "`ONDREL`, `MORVIKS`, `BRISEL`, and `SARN`. If not specified, defaults "
-                                               "to `CDN`.")
-                       .Default("CDN")},
-      {"zimbrel_support",
-       sdk::Bool().Optional().Default(false).Description(
-           "Lists the streams with Zimbrel support (Beta). By default, the list shows the properties of a stream and "
-           "hides the streams that have only environments. With Zimbrel support, it shows both the properties and the "
-           "environments of every stream. Only the `CDN` log type supports it, and `group_id` can't be used with it.")},
-      {"group_id", sdk::Int().Optional().Description("Identifies the group where the stream is created. Required when "
-                                                     "`log_type` is `MORVIKS`. Not supported with `zimbrel_support = "
-                                                     "true`.")},
-      {"streams_details", Computed(sdk::SetOf(StreamObject()), "List of streams").Hash(sdk::HashWholeValue)},
-  };
-  r.read = StreamsRead;
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "larkflow",
+       .log_name = "dataLarkflowStreamsRead",
+       .description = "Retrieves a list of all streams optionally by the specified GroupID.",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"log_type",
+                LogTypeArgument(LogTypes(),
+                                "The log type of the stream. Valid values are `CDN`, `APPSEC`, "
+                                "`ONDREL`, `MORVIKS`, `BRISEL`, and `SARN`. If not specified, defaults "
+                                "to `CDN`.")
+                    .Default("CDN")},
+               {"zimbrel_support", sdk::Bool().Optional().Default(false).Description(
+                                       "Lists the streams with Zimbrel support (Beta). By default, the list "
+                                       "shows the properties of a stream and "
+                                       "hides the streams that have only environments. With Zimbrel support, "
+                                       "it shows both the properties and the "
+                                       "environments of every stream. Only the `CDN` log type supports it, "
+                                       "and `group_id` can't be used with it.")},
+               {"group_id", sdk::Int().Optional().Description(
+                                "Identifies the group where the stream is created. Required when "
+                                "`log_type` is `MORVIKS`. Not supported with `zimbrel_support = "
+                                "true`.")},
+               {"streams_details",
+                Computed(sdk::SetOf(StreamObject()), "List of streams").Hash(sdk::HashWholeValue)},
+           },
+       .read = StreamsRead});
 }
 
 sdk::Resource ActivationHistoryDataSource() {
-  sdk::Resource r;
-  r.schema = {
-      {"stream_id", sdk::Int().Required().Description("Identifies the stream")},
-      {"log_type", LogTypeArgument(LogTypes(), "The type of logs for which to retrieve activation history. Valid "
-                                               "values are `CDN`, `APPSEC`, `ONDREL`, `MORVIKS`, `BRISEL`, and `SARN`. "
-                                               "If not specified, defaults to `CDN`.")},
-      {"activations",
-       Computed(sdk::ListOf(sdk::Block({
-                    {"stream_id", sdk::Int().Required().Description("Identifies the stream")},
-                    {"modified_by", Computed(sdk::String(), "The username who activated or deactivated the stream")},
-                    {"modified_date", Computed(sdk::String(), "The date and time when activation status was modified")},
-                    {"stream_version", Computed(sdk::Int(), "Identifies the version of the stream")},
-                    {"status", Computed(sdk::String(), "Stream Status")},
-                })),
-                "Provides detailed information about an activation history for a version of a stream")},
-  };
-  r.read = ActivationHistoryRead;
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "Larkflow",
+       .log_name = "dataTivrakLarkflowActivationHistoryRead",
+       .schema =
+           {
+               {"stream_id", sdk::Int().Required().Description("Identifies the stream")},
+               {"log_type",
+                LogTypeArgument(LogTypes(),
+                                "The type of logs for which to retrieve activation history. Valid "
+                                "values are `CDN`, `APPSEC`, `ONDREL`, `MORVIKS`, `BRISEL`, and `SARN`. "
+                                "If not specified, defaults to `CDN`.")},
+               {"activations",
+                Computed(
+                    sdk::ListOf(
+                        sdk::Block(
+                            {
+                                {"stream_id", sdk::Int().Required().Description("Identifies the stream")},
+                                {"modified_by",
+                                 Computed(sdk::String(),
+                                          "The username who activated or deactivated the stream")},
+                                {"modified_date",
+                                 Computed(
+                                     sdk::String(),
+                                     "The date and time when activation status was modified")},
+                                {"stream_version",
+                                 Computed(sdk::Int(), "Identifies the version of the stream")},
+                                {"status", Computed(sdk::String(), "Stream Status")},
+                            })),
+                    "Provides detailed information about an activation history for a version of a stream")},
+           },
+       .read = ActivationHistoryRead});
 }
 
 sdk::Resource DatasetFieldsDataSource() {
-  sdk::Resource r;
-  r.schema = {
-      {"zimbrel_support", sdk::Bool().Optional().Default(false).Description(
-                              "Lists the data set fields of the streams that have Zimbrel support (Beta), which "
-                              "include the newest fields. Only the `CDN` log type supports it.")},
-      {"log_type", LogTypeArgument({"CDN", "ONDREL", "BRISEL", "SARN"},
-                                   "The type of logs for which to retrieve dataset fields. Valid values are `CDN`, "
-                                   "`ONDREL`, `BRISEL`, and `SARN`. If not specified, defaults to `CDN`.")
-                       .Default("CDN")},
-      {"product_id", sdk::String().Optional().Description("Identifies the stream")},
-      {"dataset_fields",
-       Computed(sdk::ListOf(sdk::Block({
-                    {"dataset_field_id", Computed(sdk::Int(), "Identifies the field")},
-                    {"dataset_field_description", Computed(sdk::String(), "Describes the data set field")},
-                    {"dataset_field_json_key", Computed(sdk::String(), "Specifies the JSON key for the field in a log line")},
-                    {"dataset_field_name", Computed(sdk::String(), "A name of the data set field")},
-                    {"dataset_field_group", Computed(sdk::String(), "A name of the group for data set field")},
-                    {"dataset_field_type",
-                     Computed(sdk::String(),
-                              "The type of the data set field: `General`, `WebSocket`, or empty if the API omits it. "
-                              "Populated only when `zimbrel_support = true`. A field is a WebSocket field when its "
-                              "type matches `WebSocket` case-insensitively, and a general field otherwise. List a "
-                              "`WebSocket` field in `websocket_dataset_fields` of the `tivrak_larkflow` resource. A "
-                              "field ID that general and WebSocket logs share is listed once for each type.")},
-                })),
-                "Provides information about groups of dataset fields available in a given template")},
-  };
-  r.read = DatasetFieldsRead;
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "larkflow",
+       .log_name = "dataSourceDatasetFieldsRead",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"zimbrel_support",
+                sdk::Bool().Optional().Default(false).Description(
+                    "Lists the data set fields of the streams that have Zimbrel support (Beta), which "
+                    "include the newest fields. Only the `CDN` log type supports it.")},
+               {"log_type",
+                LogTypeArgument(
+                    {"CDN", "ONDREL", "BRISEL", "SARN"},
+                    "The type of logs for which to retrieve dataset fields. Valid values are `CDN`, "
+                    "`ONDREL`, `BRISEL`, and `SARN`. If not specified, defaults to `CDN`.")
+                    .Default("CDN")},
+               {"product_id", sdk::String().Optional().Description("Identifies the stream")},
+               {"dataset_fields",
+                Computed(
+                    sdk::ListOf(
+                        sdk::Block(
+                            {
+                                {"dataset_field_id", Computed(sdk::Int(), "Identifies the field")},
+                                {"dataset_field_description",
+                                 Computed(sdk::String(), "Describes the data set field")},
+                                {"dataset_field_json_key",
+                                 Computed(sdk::String(),
+                                          "Specifies the JSON key for the field in a log line")},
+                                {"dataset_field_name",
+                                 Computed(sdk::String(), "A name of the data set field")},
+                                {"dataset_field_group",
+                                 Computed(sdk::String(), "A name of the group for data set field")},
+                                {"dataset_field_type",
+                                 Computed(sdk::String(),
+                                          "The type of the data set field: `General`, `WebSocket`, or empty "
+                                          "if the API omits it. "
+                                          "Populated only when `zimbrel_support = true`. A field is a "
+                                          "WebSocket field when its "
+                                          "type matches `WebSocket` case-insensitively, and a general field "
+                                          "otherwise. List a "
+                                          "`WebSocket` field in `websocket_dataset_fields` of the "
+                                          "`tivrak_larkflow` resource. A "
+                                          "field ID that general and WebSocket logs share is listed once for "
+                                          "each type.")},
+                            })),
+                    "Provides information about groups of dataset fields available in a given template")},
+           },
+       .read = DatasetFieldsRead});
 }
 
 sdk::Resource AppSecConfigsDataSource() {
-  sdk::Resource r;
-  r.schema = {
-      {"group_id", sdk::String().Required().Description("Identifies the group for which to list available AppSec configurations")},
-      {"contract_id",
-       sdk::String().Required().Description("Identifies the contract for which to list available AppSec configurations")},
-      {"app_sec_configs",
-       Computed(sdk::ListOf(sdk::Block({
-                    {"id", Computed(sdk::Int(), "The unique identifier of the AppSec configuration")},
-                    {"name", Computed(sdk::String(), "The name of the AppSec configuration")},
-                    {"file_type", Computed(sdk::String(), "The file type of the AppSec configuration (e.g. RBAC, WAF)")},
-                    {"latest_version", Computed(sdk::Int(), "The latest version of the AppSec configuration")},
-                    {"production_version", Computed(sdk::Int(), "The version currently active in production")},
-                    {"target_product", Computed(sdk::String(), "The target product for the AppSec configuration")},
-                })),
-                "List of AppSec configurations available for streaming in the given group and contract")},
-  };
-  r.read = AppSecConfigsRead;
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "larkflow",
+       .log_name = "dataSourceAppSecConfigsRead",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"group_id", sdk::String().Required().Description(
+                                "Identifies the group for which to list available AppSec configurations")},
+               {"contract_id",
+                sdk::String().Required().Description(
+                    "Identifies the contract for which to list available AppSec configurations")},
+               {"app_sec_configs",
+                Computed(
+                    sdk::ListOf(
+                        sdk::Block(
+                            {
+                                {"id",
+                                 Computed(sdk::Int(), "The unique identifier of the AppSec configuration")},
+                                {"name", Computed(sdk::String(), "The name of the AppSec configuration")},
+                                {"file_type", Computed(sdk::String(),
+                                                       "The file type of the AppSec configuration (e.g. "
+                                                       "RBAC, WAF)")},
+                                {"latest_version",
+                                 Computed(sdk::Int(), "The latest version of the AppSec configuration")},
+                                {"production_version",
+                                 Computed(sdk::Int(), "The version currently active in production")},
+                                {"target_product",
+                                 Computed(sdk::String(), "The target product for the AppSec configuration")},
+                            })),
+                    "List of AppSec configurations available for streaming in the given group and contract")},
+           },
+       .read = AppSecConfigsRead});
 }
 
 framework::DataSourceFactory OndrelServiceIDsDataSource() {

@@ -362,7 +362,7 @@ TEST_F(Adapter, AnAnswerIsReadBackAsThePerLogTypeRecord) {
   delivery.Compression = "gzip";
   delivery.UploadFilePrefix = "";
   s.Delivery = delivery;
-  s.CreatedAt = Time::FromUnix(1741183629);  // 2025-03-05 14:07:09 UTC
+  s.CreatedAt = *Time::FromUnix(1741183629);  // 2025-03-05 14:07:09 UTC
 
   auto got = client_.Convert(s);
   ASSERT_TRUE(got.ok()) << got.error();

@@ -522,6 +522,7 @@ Status ImportStream(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
 }
 
 sdk::Resource StreamResource(Duration poll_interval) {
+  // Steps word their own diagnostics and wait on the stream's status.
   sdk::Resource r;
   r.schema_func = ResourceSchema;
   r.create = Create(poll_interval);

@@ -226,6 +226,25 @@ TEST_P(ActivationE2E, AVanishedFunctionTakesItsActivationOutOfTheState) {
       << plan.Report();
 }
 
+// The platform accepted the activation, then its wait failed: the resource stays in state
+// (tainted), so dropping it from the configuration deactivates what went live.
+TEST_P(ActivationE2E, AnAcceptedActivationWhoseWaitFailsStaysInStateAndIsDeactivated) {
+  api_->set_activation_read_failures(1);
+  auto d = NewDriver();
+  auto failed = d->Apply(Cfg("1"));
+  EXPECT_TRUE(failed.HasError("morvik activation: ")) << failed.Report();
+  ASSERT_EQ(api_->ActivationBodies().size(), 1u);
+  const tfdriver::ObjectState* kept = d->state().Find(kAct);
+  ASSERT_NE(kept, nullptr) << "the accepted activation is forgotten";
+  EXPECT_TRUE(kept->tainted);
+  EXPECT_EQ(d->StateString(kAct, "id"), std::to_string(id_) + ":STAGING");
+
+  auto removed = d->Apply(Config().str());
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  EXPECT_EQ(Active("STAGING"), "");
+  EXPECT_FALSE(d->StateValue(kAct).has_value());
+}
+
 TEST_P(ActivationE2E, ADeactivationOutlastingTheDeleteTimeoutWarnsTwiceAndLeavesTheState) {
   // The delete's five minutes run out while the deactivation wait pauses, never in real time.
   auto clock = std::make_shared<tivrak::testing::WaitClock>();

@@ -118,6 +118,8 @@ Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
     req.ActivateVersion.AutoPin = pin.kind() != sdk::Val::Kind::kBool || pin.Bool();
     Result<api::Activation> asked = c.client->ActivateVersion(c.ctx, req);
     if (!asked.ok()) return Wrapped(ErrMorvikActivation, asked.error());
+    // Accepted: from here a failed wait keeps it in state (tainted), so a destroy deactivates it.
+    op.d.SetId(ResourceID(t.id, t.network));
     Result<api::Activation> done = WaitForMorvikActivation(c.ctx, *c.client, t.id, asked->ActivationID, config);
     if (!done.ok()) return Wrapped(ErrMorvikActivation, done.error());
   }

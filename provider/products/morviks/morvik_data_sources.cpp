@@ -13,7 +13,7 @@
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/morviks/activations.h"
@@ -31,10 +31,6 @@ namespace {
 namespace sdk = tfplugin::sdk;
 namespace tf = common::tf;
 namespace framework = tfplugin::framework;
-
-std::shared_ptr<apiclient::log::Interface> MorviksLogger(const sdk::Meta& meta, std::string function) {
-  return meta::Must(meta)->Log({"Morviks", std::move(function)});
-}
 
 // ---- tivrak_morvik ----
 
@@ -66,13 +62,13 @@ Status WriteBundleFile(const std::string& path, const std::string& bytes) {
   return Ok();
 }
 
-Status ReadMorvik(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Calls c(ctx, meta, MorviksLogger(meta, "dataMorvikRead"));
+Status ReadMorvik(schemamap::Op& op) {
+  Calls c(op.ctx, op.meta, op.logger());
   c.log->Debug("Reading Morvik");
-  Result<int64_t> id = tf::GetIntValue("morvik_id", d);
+  Result<int64_t> id = tf::GetIntValue("morvik_id", op.d);
   if (!id.ok()) {
     if (!Is(id.error(), tf::ErrNotFound())) return Errorf("could not read morvik ID: {}", id.error());
-    Result<std::string> name = tf::GetStringValue("name", d);
+    Result<std::string> name = tf::GetStringValue("name", op.d);
     if (!name.ok()) return Errorf("could not get morvik name: {}", name.error());
     id = GetMorvikIDByName(c, *name);
     if (!id.ok()) return Errorf("could not get morvik by name: {}", id.error());
@@ -96,7 +92,7 @@ Status ReadMorvik(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
     if (!bytes.ok()) return Errorf("could not read content of a bundle: {}", bytes.error());
     Result<std::string> hash = GetSHAFromBundleBytes(*bytes);
     if (!hash.ok()) return Errorf("could not calculate bundle hash:  {}", hash.error());
-    Result<std::string> path = tf::GetStringValue("local_bundle", d);
+    Result<std::string> path = tf::GetStringValue("local_bundle", op.d);
     if (!path.ok()) return Errorf("could not get local bundle: {}", path.error());
     TIVRAK_RETURN_IF_ERROR(WriteBundleFile(*path, *bytes));
     Result<api::ValidateBundleResponse> checked = c.client->ValidateBundle(c.ctx, {api::Bundle::Of(*bytes)});
@@ -108,16 +104,17 @@ Status ReadMorvik(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
     attrs["version"] = sdk::Val(*latest);
     attrs["warnings"] = sdk::Val(*warnings);
   }
-  if (Status set = tf::SetAttrs(d, attrs); !set.ok()) return Errorf("could not set attributes: {}:", set.error());
-  d.SetId(std::to_string(got->MorvikId));
+  if (Status set = tf::SetAttrs(op.d, attrs); !set.ok())
+    return Errorf("could not set attributes: {}:", set.error());
+  op.d.SetId(std::to_string(got->MorvikId));
   return Ok();
 }
 
 // ---- tivrak_morvik_activation ----
 
-Status ReadMorvikActivation(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
-                            const ActivationResourceConfig& config) {
-  Calls c(ctx, meta, MorviksLogger(meta, "dataMorvikActivationsRead"));
+Status ReadMorvikActivation(schemamap::Op& op, const ActivationResourceConfig& config) {
+  sdk::ResourceData& d = op.d;
+  Calls c(op.ctx, op.meta, op.logger());
   c.log->Debug("Reading Morvik Activations");
   Result<int64_t> id = tf::GetIntValue("morvik_id", d);
   if (!id.ok()) return Errorf("could not get morvik_id: {}", id.error());
@@ -140,18 +137,18 @@ Status ReadMorvikActivation(const Context& ctx, sdk::ResourceData& d, const sdk:
 
 // ---- tivrak_morviks_resource_tier ----
 
-Status ReadResourceTier(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  MorviksLogger(meta, "dataMorviksResourceTierRead")->Debug("Reading Resource Tier");
-  auto client = meta::Must(meta)->Client()->Get(api::Client);
-  TIVRAK_ASSIGN_OR_RETURN(std::string contract, tf::GetStringValue("contract_id", d));
-  TIVRAK_ASSIGN_OR_RETURN(std::string name, tf::GetStringValue("resource_tier_name", d));
+Status ReadResourceTier(schemamap::Op& op) {
+  op.log().Debug("Reading Resource Tier");
+  auto client = op.Client(api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract, tf::GetStringValue("contract_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string name, tf::GetStringValue("resource_tier_name", op.d));
   api::ListResourceTiersRequest req;
   req.ContractID = std::string(common::str::TrimPrefix(contract, "ctr_"));
-  TIVRAK_ASSIGN_OR_RETURN(api::ListResourceTiersResponse tiers, client->ListResourceTiers(ctx, req));
+  TIVRAK_ASSIGN_OR_RETURN(api::ListResourceTiersResponse tiers, client->ListResourceTiers(op.ctx, req));
   for (const api::ResourceTier& tier : tiers.ResourceTiers) {
     if (tier.Name != name) continue;
-    TIVRAK_RETURN_IF_ERROR(d.Set("resource_tier_id", sdk::Val::Int64(tier.ID)));
-    d.SetId(fmt::format("{}:{}", contract, name));
+    TIVRAK_RETURN_IF_ERROR(op.d.Set("resource_tier_id", sdk::Val::Int64(tier.ID)));
+    op.d.SetId(fmt::format("{}:{}", contract, name));
     return Ok();
   }
   return Errorf("Resource tier with name: '{}' was not found", name);
@@ -173,15 +170,16 @@ struct PropertyRule {
 TIVRAK_JSON_DESCRIBE(RuleOptions, .Field("enabled", &RuleOptions::Enabled).Field("morvikId", &RuleOptions::MorvikID))
 TIVRAK_JSON_DESCRIBE(PropertyRule, .Field("name", &PropertyRule::Name).Field("options", &PropertyRule::Options))
 
-Status ReadPropertyRules(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
-  MorviksLogger(meta, "dataMorviksPropertyRulesRead")->Debug("Generating Morvik rules JSON");
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, tf::GetIntValue("morvik_id", d));
+Status ReadPropertyRules(schemamap::Op& op) {
+  op.log().Debug("Generating Morvik rules JSON");
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, tf::GetIntValue("morvik_id", op.d));
   PropertyRule rule;
   // The rule format takes the function's ID as text.
   rule.Options.MorvikID = std::to_string(id);
   TIVRAK_ASSIGN_OR_RETURN(std::string text, json::MarshalIndent(rule, "", "  "));
-  if (Status st = d.Set("json", sdk::Val(text)); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), st.error());
-  d.SetId(std::to_string(id));
+  if (Status st = op.d.Set("json", sdk::Val(text)); !st.ok())
+    return Errorf("{}: {}", tf::ErrValueSet(), st.error());
+  op.d.SetId(std::to_string(id));
   return Ok();
 }
 
@@ -319,70 +317,88 @@ Status ReadLocations(typed::Op& op, LocationsModel& m) {
 }  // namespace
 
 sdk::Resource MorvikDataSource() {
-  sdk::Resource r;
-  r.description = "Get an morvik for given MorvikID";
-  r.schema = {
-      {"morvik_id", sdk::Int().Optional().Computed().AtLeastOneOf({"morvik_id", "name"}).Description(
-                        "The unique identifier of the Morvik")},
-      {"local_bundle", sdk::String().Optional().Default(sdk::Val("default_name.tgz")).Description(
-                           "The path where the Morviks tgz code bundle will be stored")},
-      {"name", sdk::String()
-                   .Optional()
-                   .Computed()
-                   .AtLeastOneOf({"morvik_id", "name"})
-                   .Validate(sdk::StringIsNotEmpty())
-                   .Description("The Morvik name")},
-      {"group_id", sdk::String().Computed().Description("Defines the group association for the Morvik")},
-      {"resource_tier_id", sdk::Int().Computed().Description("The unique identifier of a resource tier")},
-      {"local_bundle_hash", sdk::String().Computed().Description("The local bundle hash for the Morvik")},
-      {"version", sdk::String().Computed().Description("The bundle version")},
-      {"warnings", sdk::ListOf(sdk::String()).Computed().Description(
-                       "The list of warnings returned by Morvik validation")},
-  };
-  r.read = schemamap::Run(ReadMorvik);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "Morviks",
+       .log_name = "dataMorvikRead",
+       .description = "Get an morvik for given MorvikID",
+       .schema =
+           {
+               {"morvik_id", sdk::Int()
+                                 .Optional()
+                                 .Computed()
+                                 .AtLeastOneOf({"morvik_id", "name"})
+                                 .Description("The unique identifier of the Morvik")},
+               {"local_bundle",
+                sdk::String()
+                    .Optional()
+                    .Default(sdk::Val("default_name.tgz"))
+                    .Description("The path where the Morviks tgz code bundle will be stored")},
+               {"name", sdk::String()
+                            .Optional()
+                            .Computed()
+                            .AtLeastOneOf({"morvik_id", "name"})
+                            .Validate(sdk::StringIsNotEmpty())
+                            .Description("The Morvik name")},
+               {"group_id",
+                sdk::String().Computed().Description("Defines the group association for the Morvik")},
+               {"resource_tier_id",
+                sdk::Int().Computed().Description("The unique identifier of a resource tier")},
+               {"local_bundle_hash",
+                sdk::String().Computed().Description("The local bundle hash for the Morvik")},
+               {"version", sdk::String().Computed().Description("The bundle version")},
+               {"warnings", sdk::ListOf(sdk::String())
+                                .Computed()
+                                .Description("The list of warnings returned by Morvik validation")},
+           },
+       .read = ReadMorvik});
 }
 
 sdk::Resource MorvikActivationDataSource(ActivationResourceConfig config) {
-  sdk::Resource r;
-  r.description = "Fetch latest activation for given MorvikID";
-  r.schema = {
-      {"morvik_id", sdk::Int().Required().Description("The unique identifier of the Morvik")},
-      {"network", sdk::String()
-                      .Required()
-                      .Validate(sdk::StringInSlice({"STAGING", "PRODUCTION"}, false))
-                      .Description("The network from which the activation will be fetched")},
-      {"activation_id", sdk::Int().Computed().Description("A unique identifier of the activation")},
-      {"version", sdk::String().Computed().Description("The version of Morvik")},
-  };
-  r.read = schemamap::Run([config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-    return ReadMorvikActivation(ctx, d, meta, config);
-  });
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "Morviks",
+       .log_name = "dataMorvikActivationsRead",
+       .description = "Fetch latest activation for given MorvikID",
+       .schema =
+           {
+               {"morvik_id", sdk::Int().Required().Description("The unique identifier of the Morvik")},
+               {"network", sdk::String()
+                               .Required()
+                               .Validate(sdk::StringInSlice({"STAGING", "PRODUCTION"}, false))
+                               .Description("The network from which the activation will be fetched")},
+               {"activation_id", sdk::Int().Computed().Description("A unique identifier of the activation")},
+               {"version", sdk::String().Computed().Description("The version of Morvik")},
+           },
+       .read = [config](schemamap::Op& op) { return ReadMorvikActivation(op, config); }});
 }
 
 sdk::Resource ResourceTierDataSource() {
-  sdk::Resource r;
-  r.schema = {
-      {"contract_id", sdk::String()
-                          .Required()
-                          .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
-                          .Description("Unique identifier of a contract")},
-      {"resource_tier_name", sdk::String().Required().Description("Unique name of the resource tier")},
-      {"resource_tier_id", sdk::Int().Computed().Description("Unique identifier of the resource tier")},
-  };
-  r.read = schemamap::Run(ReadResourceTier);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "Morviks",
+       .log_name = "dataMorviksResourceTierRead",
+       .schema =
+           {
+               {"contract_id", sdk::String()
+                                   .Required()
+                                   .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
+                                   .Description("Unique identifier of a contract")},
+               {"resource_tier_name",
+                sdk::String().Required().Description("Unique name of the resource tier")},
+               {"resource_tier_id",
+                sdk::Int().Computed().Description("Unique identifier of the resource tier")},
+           },
+       .read = ReadResourceTier});
 }
 
 sdk::Resource PropertyRulesDataSource() {
-  sdk::Resource r;
-  r.schema = {
-      {"morvik_id", sdk::Int().Required().Description("Unique identifier of an Morvik ID")},
-      {"json", sdk::String().Computed().Description("Property rule enabling a selected Morvik")},
-  };
-  r.read = schemamap::Run(ReadPropertyRules);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "Morviks",
+       .log_name = "dataMorviksPropertyRulesRead",
+       .schema =
+           {
+               {"morvik_id", sdk::Int().Required().Description("Unique identifier of an Morvik ID")},
+               {"json", sdk::String().Computed().Description("Property rule enabling a selected Morvik")},
+           },
+       .read = ReadPropertyRules});
 }
 
 framework::DataSourceFactory EnvironmentsDataSource() {

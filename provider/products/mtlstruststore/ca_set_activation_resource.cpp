@@ -111,7 +111,6 @@ class Steps {
   // again.
   static Status Read(Op& op, ActivationModel& m) {
     auto logger = hostlog::FromContext(op.ctx);
-    logger->Debug("Reading CASetActivation Resource");
     auto client = op.Client(api::Client);
     const std::string id = m.ca_set_id.ValueString(), network = m.network.ValueString();
     auto got = client->GetCASet(op.ctx, {id});
@@ -150,7 +149,6 @@ class Steps {
 
   static Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
     auto logger = hostlog::FromContext(op.ctx);
-    logger->Debug("Importing CA Set Activation Resource");
     const std::vector<std::string> parts = Split(import_id, ":");
     if (parts.size() != 2) {
       return op.AddError("Invalid import ID format",
@@ -235,7 +233,6 @@ class Steps {
   }
 
   Status Create(Op& op, ActivationModel& m) const {
-    hostlog::FromContext(op.ctx)->Debug("Creating CASetActivation resource");
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(config_.activationTimeout, &timeout)));
     if (Status st = Upsert(op, m, timeout); !st.ok()) return op.AddAPIError("create CA set activation failed", st.error());
@@ -243,7 +240,6 @@ class Steps {
   }
 
   Status Update(Op& op, ActivationModel& plan, const ActivationModel& prior) const {
-    hostlog::FromContext(op.ctx)->Debug("Updating CASetActivation Resource");
     if (OnlyTimeoutChanged(prior, plan)) {
       framework::Timeouts timeouts = plan.timeouts;
       plan = prior;
@@ -259,7 +255,6 @@ class Steps {
   }
 
   Status Delete(Op& op, const ActivationModel& m) const {
-    hostlog::FromContext(op.ctx)->Debug("Deleting CASetActivation Resource");
     auto client = op.Client(api::Client);
     const std::string id = m.ca_set_id.ValueString(), network = m.network.ValueString();
     const int64_t version = m.version.ValueInt64();

@@ -12,7 +12,7 @@
 #include "apiclient/networklists/networklists.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/networklists/shared.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -50,11 +50,12 @@ std::string TypeName(const Error& err) {
   return out;
 }
 
-schemamap::Step Activate(ActivationSettings settings, bool update) {
-  return [settings, update](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
-    auto log = LoggerOf(meta, update ? "resourceActivationsUpdate" : "resourceActivationsCreate");
-    log->Debug(update ? "Updating resource activation" : "Creating resource activation");
-    auto client = ClientOf(meta);
+schemamap::OpFunc Activate(ActivationSettings settings, bool update) {
+  return [settings, update](schemamap::Op& op) -> Status {
+    const Context& ctx = op.ctx;
+    sdk::ResourceData& d = op.d;
+    op.log().Debug(update ? "Updating resource activation" : "Creating resource activation");
+    auto client = ClientOf(op.meta);
     nl::CreateActivationsRequest req;
     req.Action = "ACTIVATE";
     TIVRAK_ASSIGN_OR_RETURN(req.UniqueID, StringOrEmpty("network_list_id", d));
@@ -75,18 +76,19 @@ schemamap::Step Activate(ActivationSettings settings, bool update) {
   };
 }
 
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  LoggerOf(meta, "resourceActivationsRead")->Debug("Reading resource activation");
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(d.Id()));
-  TIVRAK_ASSIGN_OR_RETURN(nl::GetActivationResponse got, ClientOf(meta)->GetActivation(ctx, {id}));
-  if (Status st = d.Set("status", got.ActivationStatus); !st.ok()) return st;
-  d.SetId(FormatInt(got.ActivationID));
+Status Read(schemamap::Op& op) {
+  op.log().Debug("Reading resource activation");
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(nl::GetActivationResponse got, ClientOf(op.meta)->GetActivation(op.ctx, {id}));
+  if (Status st = op.d.Set("status", got.ActivationStatus); !st.ok()) return st;
+  op.d.SetId(FormatInt(got.ActivationID));
   return Ok();
 }
 
-sdk::Diagnostics Delete(const Context&, sdk::ResourceData&, const sdk::Meta& meta) {
-  LoggerOf(meta, "resourceActivationsDelete")->Debug("removing activation from local state");
-  return {sdk::Diagnostic::Warning("removing activation resource (will be removed from local state only)")};
+Status Delete(schemamap::Op& op) {
+  op.log().Debug("removing activation from local state");
+  op.AddWarning("removing activation resource (will be removed from local state only)");
+  return Ok();
 }
 
 // The comments and recipients travel with an activation; alone they cause none.
@@ -157,32 +159,42 @@ Status PollActivation(const Context& ctx, nl::NetworkList& client, std::string s
 }
 
 sdk::Resource ActivationsResource(ActivationSettings settings) {
-  sdk::Resource r;
-  r.schema = {
-      {"network_list_id", sdk::String().Required().ForceNew().Description("Unique identifier of the network list")},
-      {"network", sdk::String().Optional().Default("STAGING").Description(
-                      "The Tivrak network on which the list is activated: STAGING or PRODUCTION")},
-      {"notes", sdk::String()
-                    .Optional()
-                    .Default("Activation Comments")
-                    .DiffSuppress(SuppressUnlessActivating)
-                    .Description("Descriptive text to accompany the activation")},
-      {"notification_emails", sdk::SetOf(sdk::String())
-                                  .Required()
-                                  .DiffSuppress(SuppressUnlessActivating)
-                                  .Description("List of email addresses of Helmcourt users who receive an email when "
-                                               "activation of this list is complete")},
-      {"sync_point", sdk::Int().Required().Description("Identifies the sync point of the network list to be activated")},
-      {"status", sdk::String().Computed().Description(
-                     "This network list's current activation status in the environment specified by the \"network\" "
-                     "attribute")},
-  };
-  r.read = schemamap::ReadOrRemove("Network List Activation", Gone(), Read);
-  const sdk::CrudFunc read_back = schemamap::Run(Read);
-  r.create = schemamap::ThenRead(Activate(settings, false), read_back);
-  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Activate(settings, true)), read_back);
-  r.delete_ = Delete;
-  return r;
+  static const schemamap::Attrs rows{{
+      schemamap::Attr("network_list_id", sdk::String().Required().ForceNew().Description(
+                                             "Unique identifier of the network list")),
+      schemamap::Attr("network",
+                      sdk::String().Optional().Default("STAGING").Description(
+                          "The Tivrak network on which the list is activated: STAGING or PRODUCTION")),
+      schemamap::Attr("notes", sdk::String()
+                                   .Optional()
+                                   .Default("Activation Comments")
+                                   .DiffSuppress(SuppressUnlessActivating)
+                                   .Description("Descriptive text to accompany the activation")),
+      schemamap::Attr("notification_emails",
+                      sdk::SetOf(sdk::String())
+                          .Required()
+                          .DiffSuppress(SuppressUnlessActivating)
+                          .Description("List of email addresses of Helmcourt users who receive an email when "
+                                       "activation of this list is complete")),
+      schemamap::Attr("sync_point", sdk::Int().Required().Description(
+                                        "Identifies the sync point of the network list to be activated")),
+      schemamap::Attr("status",
+                      sdk::String().Computed().Description(
+                          "This network list's current activation status in the environment specified by "
+                          "the \"network\" attribute")),
+  }};
+  return schemamap::NewResource({.log_key = "NETWORKLIST",
+                                 .name = "Network List Activation",
+                                 .log_names = {{schemamap::Verb::kCreate, "resourceActivationsCreate"},
+                                               {schemamap::Verb::kRead, "resourceActivationsRead"},
+                                               {schemamap::Verb::kUpdate, "resourceActivationsUpdate"},
+                                               {schemamap::Verb::kDelete, "resourceActivationsDelete"}},
+                                 .gone = Gone(),
+                                 .attrs = &rows,
+                                 .create = Activate(settings, false),
+                                 .read = Read,
+                                 .update = Activate(settings, true),
+                                 .delete_ = Delete});
 }
 
 }  // namespace tivrak::provider::products::networklists

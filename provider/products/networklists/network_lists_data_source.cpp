@@ -3,7 +3,7 @@
 #include "apiclient/networklists/networklists.h"
 #include "base/json.h"
 #include "provider/core/common/tf/tf.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/core/templates/funcs.h"
 #include "provider/core/templates/output.h"
 #include "provider/products/networklists/networklists.h"
@@ -90,9 +90,11 @@ Status ReadAll(const Context& ctx, sdk::ResourceData& d, nl::NetworkList& client
   return st.ok() ? Ok() : Status(SetFailed(st.error()));
 }
 
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto log = LoggerOf(meta, "dataSourceNetworkListRead");
-  auto client = ClientOf(meta);
+Status Read(schemamap::Op& op) {
+  const Context& ctx = op.ctx;
+  sdk::ResourceData& d = op.d;
+  const std::shared_ptr<apiclient::log::Interface>& log = op.logger();
+  auto client = ClientOf(op.meta);
   TIVRAK_ASSIGN_OR_RETURN(std::string name, StringOrEmpty("name", d));
   TIVRAK_ASSIGN_OR_RETURN(std::string type, StringOrEmpty("type", d));
   TIVRAK_ASSIGN_OR_RETURN(std::string id, StringOrEmpty("network_list_id", d));
@@ -103,24 +105,28 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 sdk::Resource NetworkListsDataSource() {
-  sdk::Resource r;
-  r.schema = {
-      {"name", sdk::String().Optional()},
-      {"type", sdk::String().Optional().Validate(sdk::StringInSlice({"IP", "GEO"}, false))},
-      {"network_list_id", sdk::String().Optional().Computed().Description(
-                              "The ID of a specific network list to retrieve. If not supplied, information about "
-                              "all network lists will be returned.")},
-      {"contract_id", sdk::String().Computed().Description("Contract ID")},
-      {"group_id", sdk::Int().Computed().Description("Group ID")},
-      {"json", sdk::String().Computed()},
-      {"output_text", sdk::String().Computed().Description("Text Export representation")},
-      {"list", sdk::ListOf(sdk::String()).Computed()},
-      {"sync_point", sdk::Int().Computed().Description(
-                         "Sync Point identifies each version of the network list, which increments each time it's "
-                         "modified")},
-  };
-  r.read = schemamap::Run(Read);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "NETWORKLIST",
+       .log_name = "dataSourceNetworkListRead",
+       .schema =
+           {
+               {"name", sdk::String().Optional()},
+               {"type", sdk::String().Optional().Validate(sdk::StringInSlice({"IP", "GEO"}, false))},
+               {"network_list_id",
+                sdk::String().Optional().Computed().Description(
+                    "The ID of a specific network list to retrieve. If not supplied, information about "
+                    "all network lists will be returned.")},
+               {"contract_id", sdk::String().Computed().Description("Contract ID")},
+               {"group_id", sdk::Int().Computed().Description("Group ID")},
+               {"json", sdk::String().Computed()},
+               {"output_text", sdk::String().Computed().Description("Text Export representation")},
+               {"list", sdk::ListOf(sdk::String()).Computed()},
+               {"sync_point",
+                sdk::Int().Computed().Description(
+                    "Sync Point identifies each version of the network list, which increments each time it's "
+                    "modified")},
+           },
+       .read = Read});
 }
 
 }  // namespace tivrak::provider::products::networklists

@@ -5,7 +5,7 @@
 #include "apiclient/networklists/networklists.h"
 #include "base/text.h"
 #include "provider/core/common/hash/hash.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/networklists/shared.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -32,54 +32,50 @@ std::string SubscriptionID(const nl::NetworkListSubscription& s) {
 }
 
 // Create and update.
-Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  nl::NetworkListSubscription s = Subscription(d);
+Status Write(schemamap::Op& op) {
+  nl::NetworkListSubscription s = Subscription(op.d);
   const std::string id = SubscriptionID(s);
-  if (auto done = ClientOf(meta)->UpdateNetworkListSubscription(ctx, std::move(s)); !done.ok()) {
-    LoggerOf(meta, "resourceNetworkListSubscriptionUpdate")
-        ->Errorf("calling 'updateNetworkListSubscription': {}", done.error().Message());
-    return done.error();
-  }
-  d.SetId(id);
+  TIVRAK_RETURN_IF_ERROR(op.Calling("updateNetworkListSubscription",
+                                    ClientOf(op.meta)->UpdateNetworkListSubscription(op.ctx, std::move(s))));
+  op.d.SetId(id);
   return Ok();
 }
 
 // The answer cannot say whether these recipients are subscribed, so a read recomputes the ID;
 // a failed call is reported, not passed off as a read.
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  nl::NetworkListSubscription s = Subscription(d);
-  d.SetId(SubscriptionID(s));
-  if (auto got = ClientOf(meta)->GetNetworkListSubscription(ctx, std::move(s)); !got.ok()) {
-    LoggerOf(meta, "resourceNetworkListSubscriptionRead")
-        ->Errorf("calling 'getNetworkListSubscription': {}", got.error().Message());
-    return got.error();
-  }
+Status Read(schemamap::Op& op) {
+  nl::NetworkListSubscription s = Subscription(op.d);
+  op.d.SetId(SubscriptionID(s));
+  TIVRAK_RETURN_IF_ERROR(op.Calling("getNetworkListSubscription",
+                                    ClientOf(op.meta)->GetNetworkListSubscription(op.ctx, std::move(s))));
   return Ok();
 }
 
-Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  if (auto done = ClientOf(meta)->RemoveNetworkListSubscription(ctx, Subscription(d)); !done.ok()) {
-    LoggerOf(meta, "resourceNetworkListSubscriptionDelete")
-        ->Errorf("calling 'removeNetworkListSubscription': {}", done.error().Message());
-    return done.error();
-  }
-  d.SetId("");
+Status Delete(schemamap::Op& op) {
+  TIVRAK_RETURN_IF_ERROR(
+      op.Calling("removeNetworkListSubscription",
+                 ClientOf(op.meta)->RemoveNetworkListSubscription(op.ctx, Subscription(op.d))));
+  op.d.SetId("");
   return Ok();
 }
 
 }  // namespace
 
 sdk::Resource SubscriptionResource() {
-  sdk::Resource r;
-  r.schema = {
-      {"recipients", sdk::ListOf(sdk::String()).Required()},
-      {"network_list", sdk::ListOf(sdk::String()).Required()},
-  };
-  r.read = schemamap::Run(Read);
-  r.create = schemamap::ThenRead(Write, r.read);
-  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Write), r.read);
-  r.delete_ = schemamap::Run(Delete);
-  return r;
+  static const schemamap::Attrs rows{{
+      schemamap::Attr("recipients", sdk::ListOf(sdk::String()).Required()),
+      schemamap::Attr("network_list", sdk::ListOf(sdk::String()).Required()),
+  }};
+  // Nothing says a subscription is gone: a failed read is reported.
+  return schemamap::NewResource(
+      {.log_key = "NETWORKLIST",
+       .name = "Network List Subscription",
+       .log_names = {{schemamap::Verb::kCreate, "resourceNetworkListSubscriptionUpdate"}},
+       .attrs = &rows,
+       .create = Write,
+       .read = Read,
+       .update = Write,
+       .delete_ = Delete});
 }
 
 }  // namespace tivrak::provider::products::networklists

@@ -96,6 +96,7 @@ ActivationOp BeginActivationOp(const Context& ctx, const sdk::Meta& meta, const 
 sdk::Diagnostics ErrorDiagnostic(const Error& err) { return ErrorDiag(err.Message()); }
 
 sdk::Resource ActivationResource(sdk::SchemaMap schema, ActivationSteps steps, Duration default_timeout) {
+  // The activation base of properties and includes: waits, timeouts and a state upgrade.
   sdk::Resource r;
   r.schema = std::move(schema);
   r.schema_version = 1;

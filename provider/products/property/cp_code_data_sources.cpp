@@ -3,7 +3,7 @@
 #include "apiclient/tumvel/tumvel.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
-#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/edgehostnames.h"
 #include "tfplugin/sdk/provider.h"
@@ -33,22 +33,28 @@ Result<tumvel::CPCode> FindCPCode(const std::vector<tumvel::CPCode>& codes, cons
   return Errorf("{}: no CP code is named {} or has that ID", ErrLookingUpCPCodeByID, name);
 }
 
-sdk::Diagnostics DataCPCodeRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
-  auto op = meta::Must(m);
-  op->Log({"TUMVEL", "dataSourceCPCodeRead"})->Debug("Reading CP code");
-  auto got = op->Client()
-                 ->Get(tumvel::Client, true)
-                 ->GetCPCodes(ctx, {.ContractID = AddPrefix(d.Get("contract_id").String(), "ctr_"),
-                                    .GroupID = AddPrefix(d.Get("group_id").String(), "grp_")});
-  if (!got.ok()) return sdk::DiagFromErr(Errorf("{}: {}", ErrLookingUpCPCodeByName, Text{got.error()}));
-  Result<tumvel::CPCode> code = FindCPCode(got->CPCodes.Items, d.Get("name").String());
-  if (!code.ok()) return sdk::DiagFromErr(code.error());
-  for (Status s :
-       {d.Set("product_ids", sdk::Val(code->ProductIDs)), d.Set("created_date", code->CreatedDate)}) {
-    if (!s.ok()) return sdk::DiagFromErr(s.error());
-  }
-  d.SetId(code->ID);
-  return {};
+const schemamap::Attrs& CPCodeRows() {
+  static const schemamap::Attrs rows{{
+      schemamap::Attr("name", sdk::String().Required().Description(
+                                  "The CP code's name, or its ID with or without \"cpc_\"")),
+      schemamap::Attr("contract_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("ctr_"))),
+      schemamap::Attr("group_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("grp_"))),
+      schemamap::Attr("product_ids", sdk::ListOf(sdk::String()).Computed()).From(&tumvel::CPCode::ProductIDs),
+      schemamap::Attr("created_date", sdk::String().Computed()).From(&tumvel::CPCode::CreatedDate),
+  }};
+  return rows;
+}
+
+Status DataCPCodeRead(schemamap::Op& op) {
+  op.log().Debug("Reading CP code");
+  auto got = op.Client(tumvel::Client, true)
+                 ->GetCPCodes(op.ctx, {.ContractID = AddPrefix(op.d.Get("contract_id").String(), "ctr_"),
+                                       .GroupID = AddPrefix(op.d.Get("group_id").String(), "grp_")});
+  if (!got.ok()) return Errorf("{}: {}", ErrLookingUpCPCodeByName, Text{got.error()});
+  TIVRAK_ASSIGN_OR_RETURN(tumvel::CPCode code, FindCPCode(got->CPCodes.Items, op.d.Get("name").String()));
+  TIVRAK_RETURN_IF_ERROR(op.Write(code));
+  op.d.SetId(code.ID);
+  return Ok();
 }
 
 struct CPCodeItemModel {
@@ -117,17 +123,10 @@ Status CPCodesRead(typed::Op& op, CPCodesModel& m) {
 }  // namespace
 
 sdk::Resource DataSourceCPCode() {
-  sdk::Resource r;
-  r.schema = {
-      {"name",
-       sdk::String().Required().Description("The CP code's name, or its ID with or without \"cpc_\"")},
-      {"contract_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("ctr_"))},
-      {"group_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("grp_"))},
-      {"product_ids", sdk::ListOf(sdk::String()).Computed()},
-      {"created_date", sdk::String().Computed()},
-  };
-  r.read = DataCPCodeRead;
-  return r;
+  return schemamap::NewDataSource({.log_key = "TUMVEL",
+                                   .log_name = "dataSourceCPCodeRead",
+                                   .attrs = &CPCodeRows(),
+                                   .read = DataCPCodeRead});
 }
 
 framework::DataSourceFactory NewCPCodesDataSource() {

@@ -114,6 +114,7 @@ Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
 }  // namespace
 
 sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
+  // A write reads back through the read that forgets a gone CP code; the base reports it.
   sdk::Resource r;
   auto fixed = [](const char* prefix) {
     return sdk::String().Required().ForceNew().StateFunc(common::tf::AddPrefix(prefix));

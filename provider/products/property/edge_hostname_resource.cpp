@@ -310,6 +310,7 @@ schemamap::Step With(const SecureEdgeHostNameResourceConfig& cfg, Step step) {
 }  // namespace
 
 sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config) {
+  // A write reads back through the read that forgets a gone hostname; the base reports it.
   sdk::Resource r;
   r.schema = {
       {"product_id", sdk::String().Optional().Computed().StateFunc(common::tf::AddPrefix("prd_"))},

@@ -5,7 +5,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
 
@@ -35,15 +35,15 @@ std::optional<tumvel::IncludeActivation> Deciding(std::vector<tumvel::IncludeAct
   return std::nullopt;
 }
 
-Status ReadIncludeActivation(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto m = meta::Must(meta);
-  const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "dataPropertyIncludeActivationRead"}));
+Status ReadIncludeActivation(schemamap::Op& op) {
+  auto m = meta::Must(op.meta);
+  const Context& c = op.ctx;
   auto logger = apiclient::log::FromContext(c);
   logger->Debug("Reading Property Include Activation");
   IncludeActivationAttrs attrs;
   for (auto [key, field] : {std::pair{"contract_id", &attrs.contract_id}, std::pair{"group_id", &attrs.group_id},
                             std::pair{"include_id", &attrs.include_id}, std::pair{"network", &attrs.network}}) {
-    Result<std::string> v = tf::GetStringValue(key, d);
+    Result<std::string> v = tf::GetStringValue(key, op.d);
     if (!v.ok()) {
       return Errorf("getIncludeActivationAttrs error: could not get `{}` attribute: {}", key, Text(v.error()));
     }
@@ -56,24 +56,24 @@ Status ReadIncludeActivation(const Context& ctx, sdk::ResourceData& d, const sdk
   if (!a) logger->Infof("{}: there is no active version on {} network", ErrNoLatestIncludeActivation, attrs.network);
   std::vector<Val> emails;
   if (a) emails.assign(a->NotifyEmails.begin(), a->NotifyEmails.end());
-  if (Status st = tf::SetAttrs(d, {{"version", a ? std::to_string(a->IncludeVersion) : ""},
-                                   {"name", a ? a->IncludeName : ""},
-                                   {"note", a ? a->Note : ""},
-                                   {"notify_emails", Val(std::move(emails))}});
+  if (Status st = tf::SetAttrs(op.d, {{"version", a ? std::to_string(a->IncludeVersion) : ""},
+                                      {"name", a ? a->IncludeName : ""},
+                                      {"note", a ? a->Note : ""},
+                                      {"notify_emails", Val(std::move(emails))}});
       !st.ok()) {
     return Errorf("could not set attributes: {}", Text(st.error()));
   }
-  d.SetId(attrs.include_id + ":" + attrs.network);
+  op.d.SetId(attrs.include_id + ":" + attrs.network);
   return Ok();
 }
 
-Status ReadIncludeParents(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto m = meta::Must(meta);
-  const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "dataPropertyIncludeParentsRead"}));
+Status ReadIncludeParents(schemamap::Op& op) {
+  auto m = meta::Must(op.meta);
+  const Context& c = op.ctx;
   apiclient::log::FromContext(c)->Debug("Reading Property Include Parents");
-  TIVRAK_ASSIGN_OR_RETURN(std::string contract_id, tf::GetStringValue("contract_id", d));
-  TIVRAK_ASSIGN_OR_RETURN(std::string group_id, tf::GetStringValue("group_id", d));
-  TIVRAK_ASSIGN_OR_RETURN(std::string include_id, tf::GetStringValue("include_id", d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract_id, tf::GetStringValue("contract_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string group_id, tf::GetStringValue("group_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string include_id, tf::GetStringValue("include_id", op.d));
   auto client = TUMVELClient(*m);
   TIVRAK_ASSIGN_OR_RETURN(
       tumvel::ListIncludeParentsResponse got,
@@ -104,63 +104,85 @@ Status ReadIncludeParents(const Context& ctx, sdk::ResourceData& d, const sdk::M
                                                      {"is_include_used_in_staging_version", in_staging},
                                                      {"is_include_used_in_production_version", in_production}}));
   }
-  TIVRAK_RETURN_IF_ERROR(d.Set("parents", Val(std::move(parents))));
-  d.SetId(include_id);
+  TIVRAK_RETURN_IF_ERROR(op.d.Set("parents", Val(std::move(parents))));
+  op.d.SetId(include_id);
   return Ok();
 }
 
 }  // namespace
 
 sdk::Resource DataSourcePropertyIncludeActivation() {
-  sdk::Resource r;
-  r.schema = {
-      {"contract_id", sdk::String().Required().Description(
-                          "Identifies the contract under which the include is activated")},
-      {"group_id", sdk::String().Required().Description("Identifies the group under which the include is activated")},
-      {"include_id", sdk::String().Required().Description("Identifies include targeted with activation")},
-      {"network", sdk::String()
-                      .Required()
-                      .Validate(tf::ValidateStringInSlice({"PRODUCTION", "STAGING"}))
-                      .Description("The network for which the activation is to be found")},
-      {"version", sdk::String().Computed().Description("The include version targeted with activation")},
-      {"name", sdk::String().Computed().Description("The name of the include targeted with activation")},
-      {"note", sdk::String().Computed().Description("Log message assigned to the activation")},
-      {"notify_emails", sdk::ListOf(sdk::String())
-                            .Computed()
-                            .Description("A list of email addresses to notify when the activation status changes")},
-  };
-  r.read = schemamap::Run(ReadIncludeActivation);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "TUMVEL",
+       .log_name = "dataPropertyIncludeActivationRead",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"contract_id", sdk::String().Required().Description(
+                                   "Identifies the contract under which the include is activated")},
+               {"group_id", sdk::String().Required().Description(
+                                "Identifies the group under which the include is activated")},
+               {"include_id",
+                sdk::String().Required().Description("Identifies include targeted with activation")},
+               {"network", sdk::String()
+                               .Required()
+                               .Validate(tf::ValidateStringInSlice({"PRODUCTION", "STAGING"}))
+                               .Description("The network for which the activation is to be found")},
+               {"version",
+                sdk::String().Computed().Description("The include version targeted with activation")},
+               {"name",
+                sdk::String().Computed().Description("The name of the include targeted with activation")},
+               {"note", sdk::String().Computed().Description("Log message assigned to the activation")},
+               {"notify_emails",
+                sdk::ListOf(sdk::String())
+                    .Computed()
+                    .Description("A list of email addresses to notify when the activation status changes")},
+           },
+       .read = ReadIncludeActivation});
 }
 
 sdk::Resource DataSourcePropertyIncludeParents() {
-  sdk::Resource r;
-  r.schema = {
-      {"contract_id",
-       sdk::String().Required().Description("Identifies the contract under which the data was requested")},
-      {"group_id", sdk::String().Required().Description("Identifies the group under which the data was requested")},
-      {"include_id", sdk::String().Required().Description("Unique identifier of the include")},
-      {"parents",
-       sdk::ListOf(
-           sdk::Block({
-               {"id", sdk::String().Computed().Description("The property's unique identifier")},
-               {"name", sdk::String().Computed().Description("A descriptive name for the property")},
-               {"staging_version",
-                sdk::String().Computed().Description(
-                    "The most recent property version to be activated to the staging network")},
-               {"production_version",
-                sdk::String().Computed().Description(
-                    "The most recent property version to be activated to the production network")},
-               {"is_include_used_in_staging_version",
-                sdk::Bool().Computed().Description("Indicates if the include is used in the staging network")},
-               {"is_include_used_in_production_version",
-                sdk::Bool().Computed().Description("Indicates if the include is used in the production network")},
-           }))
-           .Computed()
-           .Description("The list of include's parents")},
-  };
-  r.read = schemamap::Run(ReadIncludeParents);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "TUMVEL",
+       .log_name = "dataPropertyIncludeParentsRead",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"contract_id", sdk::String().Required().Description(
+                                   "Identifies the contract under which the data was requested")},
+               {"group_id", sdk::String().Required().Description(
+                                "Identifies the group under which the data was requested")},
+               {"include_id", sdk::String().Required().Description("Unique identifier of the include")},
+               {"parents",
+                sdk::ListOf(sdk::Block(
+                                {
+                                    {"id", sdk::String().Computed().Description(
+                                               "The property's unique identifier")},
+                                    {"name", sdk::String().Computed().Description(
+                                                 "A descriptive name for the property")},
+                                    {"staging_version", sdk::String().Computed().Description(
+                                                            "The most recent property version to be "
+                                                            "activated to the staging network")},
+                                    {"production_version",
+                                     sdk::String()
+                                         .Computed()
+                                         .Description("The most recent property version to be activated to "
+                                                      "the production network")},
+                                    {"is_include_used_in_staging_version",
+                                     sdk::Bool()
+                                         .Computed()
+                                         .Description(
+                                             "Indicates if the include is used in the staging network")},
+                                    {"is_include_used_in_production_version",
+                                     sdk::Bool()
+                                         .Computed()
+                                         .Description(
+                                             "Indicates if the include is used in the production network")},
+                                }))
+                    .Computed()
+                    .Description("The list of include's parents")},
+           },
+       .read = ReadIncludeParents});
 }
 
 }  // namespace tivrak::provider::products::property

@@ -9,7 +9,7 @@
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/log/log.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/property/internal.h"
 #include "provider/products/property/property.h"
 #include "provider/products/property/rules/compare.h"
@@ -26,18 +26,7 @@ namespace {
 
 constexpr std::string_view kWhat = "property include";
 
-// The operation's logger, also carried by the context for the API client's lines.
-struct IncludeOp {
-  Context ctx;
-  std::shared_ptr<tumvel::TUMVEL> client;
-};
-
-IncludeOp Begin(const Context& ctx, const sdk::Meta& meta, std::string_view name, std::string_view line) {
-  auto m = meta::Must(meta);
-  IncludeOp op{WithOperationLog(ctx, m->Log({"TUMVEL", std::string(name)})), TUMVELClient(*m)};
-  apiclient::log::FromContext(op.ctx)->Debug(line);
-  return op;
-}
+std::shared_ptr<tumvel::TUMVEL> Client(const schemamap::Op& op) { return TUMVELClient(*meta::Must(op.meta)); }
 
 Result<std::string> StringOrEmpty(std::string_view key, const sdk::ResourceData& d) {
   Result<std::string> v = tf::GetStringValue(key, d);
@@ -89,20 +78,22 @@ Result<std::string> MessagesJSON(apiclient::log::Interface& logger, const json::
   return text;
 }
 
-Status ReadStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  const IncludeOp op = Begin(ctx, meta, "resourcePropertyIncludeRead", "Reading property include");
+Status ReadStep(schemamap::Op& op) {
+  op.log().Debug("Reading property include");
+  auto client = Client(op);
+  sdk::ResourceData& d = op.d;
   auto logger = apiclient::log::FromContext(op.ctx);
   TIVRAK_ASSIGN_OR_RETURN(Where w, ReadWhere(d));
   const auto failed = [](const Error& err) { return Errorf("{} read: {}", kWhat, err); };
-  Result<tumvel::GetIncludeResponse> got = op.client->GetInclude(
+  Result<tumvel::GetIncludeResponse> got = client->GetInclude(
       op.ctx, {.ContractID = w.contract_id, .GroupID = w.group_id, .IncludeID = d.Id()});
   if (!got.ok()) return failed(got.error());
   const tumvel::Include& inc = got->Include;
-  Result<tumvel::GetIncludeRuleTreeResponse> tree = op.client->GetIncludeRuleTree(
+  Result<tumvel::GetIncludeRuleTreeResponse> tree = client->GetIncludeRuleTree(
       op.ctx, RuleTreeRequest(w.contract_id, w.group_id, d.Id(), inc.LatestVersion));
   if (!tree.ok()) return failed(tree.error());
   Result<tumvel::GetIncludeVersionResponse> version =
-      op.client->GetIncludeVersion(op.ctx, {.IncludeID = d.Id(),
+      client->GetIncludeVersion(op.ctx, {.IncludeID = d.Id(),
                                             .Version = inc.LatestVersion,
                                             .ContractID = w.contract_id,
                                             .GroupID = w.group_id});
@@ -136,8 +127,10 @@ Status ReadStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta)
   return Ok();
 }
 
-Status CreateStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  const IncludeOp op = Begin(ctx, meta, "resourcePropertyIncludeCreate", "Creating property include");
+Status CreateStep(schemamap::Op& op) {
+  op.log().Debug("Creating property include");
+  auto client = Client(op);
+  sdk::ResourceData& d = op.d;
   std::map<std::string, std::string> v;
   for (const char* key : {"contract_id", "group_id", "product_id", "name", "rule_format", "type"}) {
     Result<std::string> got = tf::GetStringValue(key, d);
@@ -157,24 +150,26 @@ Status CreateStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
   req.IncludeType = tumvel::IncludeType(v["type"]);
   req.ProductID = v["product_id"];
   req.RuleFormat = v["rule_format"];
-  Result<tumvel::CreateIncludeResponse> made = op.client->CreateInclude(op.ctx, std::move(req));
+  Result<tumvel::CreateIncludeResponse> made = client->CreateInclude(op.ctx, std::move(req));
   if (!made.ok()) return Errorf("{} create: {}", kWhat, Text(made.error()));
   // Set from here on: a failure below keeps the include in state.
   d.SetId(made->IncludeID);
-  if (Status st = UpdateRules(op.ctx, *op.client, d, 1); !st.ok()) {
+  if (Status st = UpdateRules(op.ctx, *client, d, 1); !st.ok()) {
     return Errorf("{} update: {}", kWhat, Text(st.error()));
   }
   return Ok();
 }
 
-Status UpdateStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  const IncludeOp op = Begin(ctx, meta, "resourcePropertyIncludeUpdate", "Updating property include");
+Status UpdateStep(schemamap::Op& op) {
+  op.log().Debug("Updating property include");
+  auto client = Client(op);
+  sdk::ResourceData& d = op.d;
   TIVRAK_ASSIGN_OR_RETURN(Where w, ReadWhere(d));
   // The number the last read recorded, also while the plan shows it as unknown.
   const int64_t latest = d.GetChange("latest_version").first.Int();
   TIVRAK_ASSIGN_OR_RETURN(
       tumvel::GetIncludeVersionResponse version,
-      op.client->GetIncludeVersion(
+      client->GetIncludeVersion(
           op.ctx,
           {.IncludeID = d.Id(), .Version = latest, .ContractID = w.contract_id, .GroupID = w.group_id}));
   int64_t edit = latest;
@@ -184,29 +179,31 @@ Status UpdateStep(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
     req.IncludeID = d.Id();
     req.IncludeVersionRequest.CreateFromVersion = latest;
     Result<tumvel::CreateIncludeVersionResponse> made =
-        op.client->CreateIncludeVersion(op.ctx, std::move(req));
+        client->CreateIncludeVersion(op.ctx, std::move(req));
     if (!made.ok()) return Errorf("{} update: {}", kWhat, Text(made.error()));
     edit = made->Version;
   }
-  if (Status st = UpdateRules(op.ctx, *op.client, d, edit); !st.ok()) {
+  if (Status st = UpdateRules(op.ctx, *client, d, edit); !st.ok()) {
     return Errorf("{} update: {}", kWhat, Text(st.error()));
   }
   return Ok();
 }
 
-sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  const IncludeOp op = Begin(ctx, meta, "resourcePropertyIncludeDelete", "Deleting property include");
+Status Delete(schemamap::Op& op) {
+  op.log().Debug("Deleting property include");
+  auto client = Client(op);
+  sdk::ResourceData& d = op.d;
   sdk::Diagnostics out;
   Result<Where> w = ReadWhere(d);
   if (!w.ok()) {
     out.AddError(w.error().Message());
-    return out;
+    return op.Append(out);
   }
   const auto failed = [&](const Error& err) {
     out.AddError(fmt::format("{} delete: {}", kWhat, err.Message()));
-    return out;
+    return op.Append(out);
   };
-  Result<tumvel::GetIncludeResponse> got = op.client->GetInclude(
+  Result<tumvel::GetIncludeResponse> got = client->GetInclude(
       op.ctx, {.ContractID = w->contract_id, .GroupID = w->group_id, .IncludeID = d.Id()});
   if (!got.ok()) return failed(got.error());
   sdk::Diagnostics reasons;
@@ -217,16 +214,16 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   if (!reasons.empty()) {
     out.AddError(fmt::format("Include '{}' could not be deleted due to the following reason(s):", d.Id()));
     out.Append(reasons);
-    return out;
+    return op.Append(out);
   }
-  Result<tumvel::DeleteIncludeResponse> gone = op.client->DeleteInclude(
+  Result<tumvel::DeleteIncludeResponse> gone = client->DeleteInclude(
       op.ctx, {.ContractID = w->contract_id, .GroupID = w->group_id, .IncludeID = d.Id()});
   if (!gone.ok()) return failed(gone.error());
-  return out;
+  return Ok();
 }
 
-Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Begin(ctx, meta, "resourcePropertyIncludeImport", "Importing property include");
+Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
+  meta::Must(meta)->Log({"TUMVEL", "resourcePropertyIncludeImport"})->Debug("Importing property include");
   const std::vector<std::string> parts = Split(d.Id(), ":");
   if (parts.size() != 3) {
     return Errorf(
@@ -321,13 +318,16 @@ sdk::SchemaMap Schema() {
 }  // namespace
 
 sdk::Resource ResourcePropertyInclude() {
-  sdk::Resource r;
-  r.schema = Schema();
   // An include deleted outside Terraform leaves the state, so the next plan makes it again.
-  r.read = schemamap::ReadOrRemove("Property Include", {tumvel::ErrNotFound}, ReadStep);
-  r.create = schemamap::ThenRead(CreateStep, schemamap::Run(ReadStep));
-  r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(UpdateStep), schemamap::Run(ReadStep));
-  r.delete_ = Delete;
+  sdk::Resource r = schemamap::NewResource({.log_key = "TUMVEL",
+                                             .name = "Property Include",
+                                             .gone = {tumvel::ErrNotFound},
+                                             .client_logs_with_step = true,
+                                             .create = CreateStep,
+                                             .read = ReadStep,
+                                             .update = UpdateStep,
+                                             .delete_ = Delete});
+  r.schema = Schema();  // copied by hand: the answer's parts come from three calls
   r.importer = sdk::Importer{Import};
   r.customize_diff =
       sdk::CustomizeDiffAll({PropertyRulesCustomDiff, SetIncludeVersionsComputedOnRulesChange});

@@ -8,7 +8,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/internal.h"
 #include "provider/products/property/property.h"
@@ -86,13 +86,13 @@ Status ReadInclude(typed::Op& op, IncludeModel& m) {
 
 // ---- tivrak_property_include_rules ----
 
-Status ReadIncludeRules(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto m = meta::Must(meta);
-  const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "dataPropertyIncludeRulesRead"}));
-  TIVRAK_ASSIGN_OR_RETURN(std::string group_id, tf::GetStringValue("group_id", d));
-  TIVRAK_ASSIGN_OR_RETURN(std::string contract_id, tf::GetStringValue("contract_id", d));
-  TIVRAK_ASSIGN_OR_RETURN(std::string include_id, tf::GetStringValue("include_id", d));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t version, tf::GetIntValue("version", d));
+Status ReadIncludeRules(schemamap::Op& op) {
+  auto m = meta::Must(op.meta);
+  const Context& c = op.ctx;
+  TIVRAK_ASSIGN_OR_RETURN(std::string group_id, tf::GetStringValue("group_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract_id, tf::GetStringValue("contract_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string include_id, tf::GetStringValue("include_id", op.d));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, tf::GetIntValue("version", op.d));
   TIVRAK_ASSIGN_OR_RETURN(
       tumvel::GetIncludeRuleTreeResponse tree,
       TUMVELClient(*m)->GetIncludeRuleTree(c, RuleTreeRequest(contract_id, group_id, include_id, version)));
@@ -104,13 +104,13 @@ Status ReadIncludeRules(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   };
   TIVRAK_ASSIGN_OR_RETURN(std::string errors, messages(tree.Response.Errors));
   TIVRAK_ASSIGN_OR_RETURN(std::string warnings, messages(tree.Response.Warnings));
-  TIVRAK_RETURN_IF_ERROR(tf::SetAttrs(d, {{"name", tree.IncludeName},
-                                          {"rules", rules},
-                                          {"rule_format", tree.RuleFormat},
-                                          {"type", tree.IncludeType.str()},
-                                          {"rule_errors", errors},
-                                          {"rule_warnings", warnings}}));
-  d.SetId(fmt::format("{}:{}", include_id, version));
+  TIVRAK_RETURN_IF_ERROR(tf::SetAttrs(op.d, {{"name", tree.IncludeName},
+                                             {"rules", rules},
+                                             {"rule_format", tree.RuleFormat},
+                                             {"type", tree.IncludeType.str()},
+                                             {"rule_errors", errors},
+                                             {"rule_warnings", warnings}}));
+  op.d.SetId(fmt::format("{}:{}", include_id, version));
   return Ok();
 }
 
@@ -208,20 +208,20 @@ Val CreateIncludeAttrs(const tumvel::Include& inc) {
                                         {"production_version", text(inc.ProductionVersion)}});
 }
 
-Status ReadIncludes(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto m = meta::Must(meta);
-  const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "dataPropertyIncludesRead"}));
+Status ReadIncludes(schemamap::Op& op) {
+  auto m = meta::Must(op.meta);
+  const Context& c = op.ctx;
   apiclient::log::FromContext(c)->Debug("Reading property includes");
-  Result<PropertyIncludesAttrs> attrs = GetPropertyIncludesAttrs(d);
+  Result<PropertyIncludesAttrs> attrs = GetPropertyIncludesAttrs(op.d);
   if (!attrs.ok()) return Errorf("failed to read attributes: {}", Text(attrs.error()));
   Result<std::vector<tumvel::Include>> includes = SendListIncludesRequest(c, *TUMVELClient(*m), *attrs);
   if (!includes.ok()) return Errorf("sendListIncludesRequest error: {}", Text(includes.error()));
   std::vector<Val> elements;
   for (const tumvel::Include& inc : *includes) elements.push_back(CreateIncludeAttrs(inc));
-  if (Status st = d.Set("includes", Val(std::move(elements))); !st.ok()) {
+  if (Status st = op.d.Set("includes", Val(std::move(elements))); !st.ok()) {
     return Errorf("could not set 'includes' attribute: {}", Text(st.error()));
   }
-  d.SetId(attrs->ID());
+  op.d.SetId(attrs->ID());
   return Ok();
 }
 
@@ -238,66 +238,89 @@ framework::DataSourceFactory NewIncludeDataSource() {
 }
 
 sdk::Resource DataSourcePropertyIncludeRules() {
-  sdk::Resource r;
-  r.schema = {
-      {"contract_id",
-       sdk::String().Required().Description("Identifies the contract under which the include was created")},
-      {"group_id",
-       sdk::String().Required().Description("Identifies the group under which the include was created")},
-      {"include_id", sdk::String().Required().Description("The unique identifier of the property include")},
-      {"version",
-       sdk::Int().Required().Description("The version of the include that a rule tree represents")},
-      {"name", sdk::String().Computed().Description("A descriptive name for the include")},
-      {"rules", sdk::String().Computed().Description("Property Rules as JSON")},
-      {"rule_errors", sdk::String().Computed().Description("Rules validation errors")},
-      {"rule_warnings", sdk::String().Computed().Description("Rules validation warnings")},
-      {"rule_format",
-       sdk::String().Computed().Description(
-           "Indicates the versioned set of features and criteria that are currently applied to a rule tree")},
-      {"type", sdk::String().Computed().Description(kTypeDescription)},
-  };
-  r.read = schemamap::Run(ReadIncludeRules);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "TUMVEL",
+       .log_name = "dataPropertyIncludeRulesRead",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"contract_id", sdk::String().Required().Description(
+                                   "Identifies the contract under which the include was created")},
+               {"group_id", sdk::String().Required().Description(
+                                "Identifies the group under which the include was created")},
+               {"include_id",
+                sdk::String().Required().Description("The unique identifier of the property include")},
+               {"version",
+                sdk::Int().Required().Description("The version of the include that a rule tree represents")},
+               {"name", sdk::String().Computed().Description("A descriptive name for the include")},
+               {"rules", sdk::String().Computed().Description("Property Rules as JSON")},
+               {"rule_errors", sdk::String().Computed().Description("Rules validation errors")},
+               {"rule_warnings", sdk::String().Computed().Description("Rules validation warnings")},
+               {"rule_format",
+                sdk::String().Computed().Description("Indicates the versioned set of features and criteria "
+                                                     "that are currently applied to a rule tree")},
+               {"type", sdk::String().Computed().Description(kTypeDescription)},
+           },
+       .read = ReadIncludeRules});
 }
 
 sdk::Resource DataSourcePropertyIncludes() {
-  sdk::Resource r;
-  r.schema = {
-      {"contract_id",
-       sdk::String().Required().Description("Identifies the contract under which the data were requested")},
-      {"group_id",
-       sdk::String().Required().Description("Identifies the group under which the data were requested")},
-      {"parent_property",
-       sdk::ListOf(sdk::Block({
-                       {"id", sdk::String().Required().Description("The property's unique identifier")},
-                       {"version", sdk::Int().Required().Description(
-                                       "The property's version for which the data is requested")},
-                   }))
-           .Optional()
-           .MaxItems(1)},
-      {"type", sdk::String()
-                   .Optional()
-                   .Validate(tf::ValidateStringInSlice({"MICROSERVICES", "COMMON_SETTINGS"}))
-                   .Description(std::string(kTypeDescription) + ". Use this field for filtering")},
-      {"includes",
-       sdk::ListOf(
-           sdk::Block({
-               {"latest_version",
-                sdk::Int().Computed().Description("Specifies the most recent version of the include")},
-               {"staging_version", sdk::String().Computed().Description(
-                                       "The most recent version to be activated to the staging network")},
-               {"production_version",
-                sdk::String().Computed().Description(
-                    "The most recent version to be activated to the production network")},
-               {"id", sdk::String().Computed().Description("The include's unique identifier")},
-               {"name", sdk::String().Computed().Description("A descriptive name for the include")},
-               {"type", sdk::String().Computed().Description(kTypeDescription)},
-           }))
-           .Computed()
-           .Description("The list of includes")},
-  };
-  r.read = schemamap::Run(ReadIncludes);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "TUMVEL",
+       .log_name = "dataPropertyIncludesRead",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"contract_id", sdk::String().Required().Description(
+                                   "Identifies the contract under which the data were requested")},
+               {"group_id", sdk::String().Required().Description(
+                                "Identifies the group under which the data were requested")},
+               {"parent_property",
+                sdk::ListOf(
+                    sdk::Block({
+                        {"id", sdk::String().Required().Description("The property's unique identifier")},
+                        {"version", sdk::Int().Required().Description(
+                                        "The property's version for which the data is requested")},
+                    }))
+                    .Optional()
+                    .MaxItems(1)},
+               {"type", sdk::String()
+                            .Optional()
+                            .Validate(tf::ValidateStringInSlice({"MICROSERVICES", "COMMON_SETTINGS"}))
+                            .Description(std::string(kTypeDescription) + ". Use this field for filtering")},
+               {"includes", sdk::
+                                ListOf(sdk::Block(
+                                           {
+                                               {"latest_version",
+                                                sdk::Int().Computed().Description(
+                                                    "Specifies the most recent version of the include")},
+                                               {"staging_version", sdk::String()
+                                                                       .Computed()
+                                                                       .Description("The most recent version "
+                                                                                    "to be activated to the "
+                                                                                    "staging network")},
+                                               {"production_version",
+                                                sdk::
+                                                    String()
+                                                        .Computed()
+                                                        .Description("The most recent version to be "
+                                                                     "activated to the production network")},
+                                               {"id", sdk::String().Computed().Description(
+                                                          "The include's unique identifier")},
+                                               {"name", sdk::
+                                                            String()
+                                                                .Computed()
+                                                                .Description(
+                                                                    "A descriptive name for the include")},
+                                               {"type", sdk::
+                                                            String()
+                                                                .Computed()
+                                                                .Description(kTypeDescription)},
+                                           }))
+                                    .Computed()
+                                    .Description("The list of includes")},
+           },
+       .read = ReadIncludes});
 }
 
 }  // namespace tivrak::provider::products::property

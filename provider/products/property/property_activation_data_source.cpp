@@ -4,7 +4,7 @@
 
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/schemamap.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
 
@@ -32,21 +32,22 @@ const tumvel::Activation* Pick(const std::vector<tumvel::Activation>& items, con
   return out;
 }
 
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto m = meta::Must(meta);
-  const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "dataSourcePropertyActivationRead"}));
+Status Read(schemamap::Op& op) {
+  auto m = meta::Must(op.meta);
+  const Context& c = op.ctx;
   auto logger = apiclient::log::FromContext(c);
   auto client = TUMVELClient(*m);
 
-  const auto store = [&d](std::string_view key, const Val& v) -> Status {
-    if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", Text(tf::ErrValueSet()), Text(st.error()));
+  const auto store = [&op](std::string_view key, const Val& v) -> Status {
+    if (Status st = op.d.Set(key, v); !st.ok())
+      return Errorf("{}: {}", Text(tf::ErrValueSet()), Text(st.error()));
     return Ok();
   };
-  TIVRAK_ASSIGN_OR_RETURN(std::string property_id, ResolveActivationPropertyID(d));
+  TIVRAK_ASSIGN_OR_RETURN(std::string property_id, ResolveActivationPropertyID(op.d));
   TIVRAK_RETURN_IF_ERROR(store("property_id", property_id));
-  TIVRAK_ASSIGN_OR_RETURN(std::string network, ResolveActivationNetwork(d));
-  const bool version_given = d.Get("version").Int() != 0;
-  TIVRAK_ASSIGN_OR_RETURN(int64_t version, ResolveActivationVersion(c, d, *client, property_id, network));
+  TIVRAK_ASSIGN_OR_RETURN(std::string network, ResolveActivationNetwork(op.d));
+  const bool version_given = op.d.Get("version").Int() != 0;
+  TIVRAK_ASSIGN_OR_RETURN(int64_t version, ResolveActivationVersion(c, op.d, *client, property_id, network));
 
   Result<tumvel::GetActivationsResponse> got =
       client->GetActivations(c, {.PropertyID = property_id, .ContractID = {}, .GroupID = {}});
@@ -62,35 +63,45 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_RETURN_IF_ERROR(store("activation_id", a->ActivationID));
   TIVRAK_RETURN_IF_ERROR(store("note", a->Note));
   TIVRAK_RETURN_IF_ERROR(store("contact", Val(std::vector<Val>(a->NotifyEmails.begin(), a->NotifyEmails.end()))));
-  d.SetId(a->PropertyID + ":" + network);
+  op.d.SetId(a->PropertyID + ":" + network);
   return Ok();
 }
 
 }  // namespace
 
 sdk::Resource DataSourcePropertyActivation() {
-  sdk::Resource r;
-  r.schema = {
-      {"property_id", sdk::String()
-                          .Required()
-                          .StateFunc(tf::AddPrefix(std::string(kPropertyPrefix)))
-                          .Description("The property's unique identifier, including optional `prp_` prefix")},
-      {"version", sdk::Int().Optional().Description(
-                      "The activated property version. When not provided, defaults to latest.")},
-      {"network", sdk::String().Optional().Default("STAGING").Description(
-                      "Tivrak network to check the activation, either `STAGING` or `PRODUCTION`. `STAGING` is the "
-                      "default")},
-      {"activation_id", sdk::String().Computed().Description("The ID given to the activation event")},
-      {"errors", sdk::String().Computed().Description("The contents of `errors` field returned by the API")},
-      {"warnings", sdk::String().Computed().Description("The contents of `warnings` field returned by the API")},
-      {"contact", sdk::SetOf(sdk::String()).Computed().Description(
-                      "Email addresses used to send activation status changes")},
-      {"status", sdk::String().Computed().Description(
-                     "The property version's activation status on the selected network")},
-      {"note", sdk::String().Computed().Description("Log message assigned to the activation request")},
-  };
-  r.read = schemamap::Run(Read);
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "TUMVEL",
+       .log_name = "dataSourcePropertyActivationRead",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"property_id",
+                sdk::String()
+                    .Required()
+                    .StateFunc(tf::AddPrefix(std::string(kPropertyPrefix)))
+                    .Description("The property's unique identifier, including optional `prp_` prefix")},
+               {"version", sdk::Int().Optional().Description(
+                               "The activated property version. When not provided, defaults to latest.")},
+               {"network", sdk::String().Optional().Default("STAGING").Description(
+                               "Tivrak network to check the activation, either `STAGING` or `PRODUCTION`. "
+                               "`STAGING` is the "
+                               "default")},
+               {"activation_id",
+                sdk::String().Computed().Description("The ID given to the activation event")},
+               {"errors",
+                sdk::String().Computed().Description("The contents of `errors` field returned by the API")},
+               {"warnings",
+                sdk::String().Computed().Description("The contents of `warnings` field returned by the API")},
+               {"contact", sdk::SetOf(sdk::String())
+                               .Computed()
+                               .Description("Email addresses used to send activation status changes")},
+               {"status", sdk::String().Computed().Description(
+                              "The property version's activation status on the selected network")},
+               {"note",
+                sdk::String().Computed().Description("Log message assigned to the activation request")},
+           },
+       .read = Read});
 }
 
 }  // namespace tivrak::provider::products::property

@@ -484,7 +484,7 @@ TEST(FlattenTest, VersionHostnames) {
   tumvel::Authorization auth;
   auth.Status = "pending";
   auth.DNS01 = tumvel::DNSAuthorization{{}, "token"};
-  auth.ValidUntil = Time::FromUnix(1714557600, 500000000);
+  auth.ValidUntil = *Time::FromUnix(1714557600, 500000000);
   full.CertStatus.Authorization = auth;
   full.DomainOwnershipVerification = tumvel::DomainOwnershipVerification{"VALIDATED", {}, {}, {}, {}};
   auto flat = FlattenHostnames({full})[0];

@@ -4,6 +4,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
 
@@ -191,50 +192,47 @@ Result<std::vector<tumvel::HostnameItem>> AllActivePropertyHostnames(const Conte
   }
 }
 
-sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto m = meta::Must(meta);
-  auto logger = m->Log({"TUMVEL", "dataPropertyHostnamesRead"});
-  const Context c = WithOperationLog(ctx, logger);
+Status Read(schemamap::Op& op) {
+  auto m = meta::Must(op.meta);
+  apiclient::log::Interface* logger = &op.log();
+  const Context& c = op.ctx;
   auto client = TUMVELClient(*m);
   logger->Debug("Listing Property Hostnames");
   std::string ids[3];
   for (auto [i, key, prefix] : {std::tuple{0, "group_id", kGroupPrefix}, std::tuple{1, "contract_id", kContractPrefix},
                                 std::tuple{2, "property_id", kPropertyPrefix}}) {
-    Result<std::string> v = tf::GetStringValue(key, d);
-    if (!v.ok()) return ErrorDiagnostic(v.error());
+    Result<std::string> v = tf::GetStringValue(key, op.d);
+    if (!v.ok()) return v.error();
     ids[i] = AddPrefix(*v, prefix);
   }
   const auto& [group_id, contract_id, property_id] = ids;
-  if (Status st = d.Set("property_id", property_id); !st.ok()) return ErrorDiagnostic(st.error());
+  if (Status st = op.d.Set("property_id", property_id); !st.ok()) return st.error();
   int64_t version = 0;
-  if (Result<int64_t> v = tf::GetIntValue("version", d); v.ok()) {
+  if (Result<int64_t> v = tf::GetIntValue("version", op.d); v.ok()) {
     version = *v;
   } else if (!Is(v.error(), tf::ErrNotFound())) {
-    return ErrorDiagnostic(v.error());
+    return v.error();
   }
-  Result<bool> filter = tf::GetBoolValue("filter_pending_default_certs", d);
-  if (!filter.ok()) return ErrorDiagnostic(filter.error());
+  Result<bool> filter = tf::GetBoolValue("filter_pending_default_certs", op.d);
+  if (!filter.ok()) return filter.error();
 
   Result<tumvel::GetPropertyResponse> property =
       client->GetProperty(c, {.ContractID = contract_id, .GroupID = group_id, .PropertyID = property_id});
   if (!property.ok()) {
     logger->Error("could not fetch property", "error", property.error());
-    return ErrorDiagnostic(property.error());
+    return property.error();
   }
   if (property->Property && property->Property->PropertyType.value_or("") == kHostnameBucketType) {
-    sdk::Diagnostics out;
-    if (version != 0) out.AddWarning("provided `version` for HOSTNAME_BUCKET property, ignoring provided value");
+    if (version != 0)
+      op.AddWarning("provided `version` for HOSTNAME_BUCKET property, ignoring provided value");
     Result<std::vector<tumvel::HostnameItem>> items =
         AllActivePropertyHostnames(c, *client, contract_id, group_id, property_id, *filter);
-    if (!items.ok()) {
-      out.Append(ErrorDiagnostic(items.error()));
-      return out;
+    if (!items.ok()) return items.error();
+    op.d.SetId(property_id);
+    if (Status st = op.d.Set("hostname_bucket", Val(FlattenBucketHostnames(*items))); !st.ok()) {
+      return Error::New(fmt::format("error setting hostnames: {}", st.error().Message()));
     }
-    d.SetId(property_id);
-    if (Status st = d.Set("hostname_bucket", Val(FlattenBucketHostnames(*items))); !st.ok()) {
-      out.AddError(fmt::format("error setting hostnames: {}", st.error().Message()));
-    }
-    return out;
+    return Ok();
   }
 
   Result<tumvel::GetPropertyVersionsResponse> got =
@@ -244,9 +242,9 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
                                                     .PropertyVersion = version,
                                                     .ContractID = contract_id,
                                                     .GroupID = group_id});
-  if (!got.ok()) return ErrorDiagnostic(got.error());
+  if (!got.ok()) return got.error();
   version = got->Version.PropertyVersion;
-  if (Status st = d.Set("version", Val::Int64(version)); !st.ok()) return ErrorDiagnostic(st.error());
+  if (Status st = op.d.Set("version", Val::Int64(version)); !st.ok()) return st.error();
   logger->Debug("fetching property hostnames");
   tumvel::GetPropertyVersionHostnamesRequest req{.PropertyID = property_id,
                                                  .PropertyVersion = version,
@@ -257,47 +255,52 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   Result<tumvel::GetPropertyVersionHostnamesResponse> hostnames = client->GetPropertyVersionHostnames(c, req);
   if (!hostnames.ok()) {
     logger->Error("could not fetch property hostnames", "error", hostnames.error());
-    return ErrorDiagnostic(hostnames.error());
+    return hostnames.error();
   }
   logger->Debug("fetched property hostnames", LogFields(*hostnames));
-  d.SetId(property_id + std::to_string(version));
-  if (Status st = d.Set("hostnames", Val(FlattenHostnames(hostnames->Hostnames.Items))); !st.ok()) {
-    return ErrorDiagnostic(Errorf("error setting hostnames: {}", Text(st.error())));
+  op.d.SetId(property_id + std::to_string(version));
+  if (Status st = op.d.Set("hostnames", Val(FlattenHostnames(hostnames->Hostnames.Items))); !st.ok()) {
+    return Errorf("error setting hostnames: {}", Text(st.error()));
   }
-  return {};
+  return Ok();
 }
 
 }  // namespace
 
 sdk::Resource DataSourcePropertyHostnames() {
-  sdk::Resource r;
-  r.schema = {
-      {"group_id", sdk::String()
-                       .Required()
-                       .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
-                       .Description("The unique identifier for the group.")},
-      {"contract_id", sdk::String()
-                          .Required()
-                          .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
-                          .Description("The unique identifier for the contract.")},
-      {"property_id", sdk::String()
-                          .Required()
-                          .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
-                          .StateFunc(tf::AddPrefix(std::string(kPropertyPrefix)))
-                          .Description("The unique identifier for the property.")},
-      {"version", sdk::Int().Optional().Computed().Description(
-                      "The property version to fetch hostnames for. If not provided, `latest` is used")},
-      {"hostnames", sdk::ListOf(HostnameBlock()).Computed().Description("A list of hostnames")},
-      {"hostname_bucket", sdk::ListOf(BucketHostnameBlock())
-                              .Computed()
-                              .Description("A list of hostnames for a property of the `HOSTNAME_BUCKET` type.")},
-      {"filter_pending_default_certs",
-       sdk::Bool().Optional().Default(false).Description(
-           "Allow to include `DEFAULT` cert types that have staging or production in a `PENDING` state. Default is "
-           "false.")},
-  };
-  r.read = Read;
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "TUMVEL",
+       .log_name = "dataPropertyHostnamesRead",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"group_id", sdk::String()
+                                .Required()
+                                .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
+                                .Description("The unique identifier for the group.")},
+               {"contract_id", sdk::String()
+                                   .Required()
+                                   .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
+                                   .Description("The unique identifier for the contract.")},
+               {"property_id", sdk::String()
+                                   .Required()
+                                   .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
+                                   .StateFunc(tf::AddPrefix(std::string(kPropertyPrefix)))
+                                   .Description("The unique identifier for the property.")},
+               {"version",
+                sdk::Int().Optional().Computed().Description(
+                    "The property version to fetch hostnames for. If not provided, `latest` is used")},
+               {"hostnames", sdk::ListOf(HostnameBlock()).Computed().Description("A list of hostnames")},
+               {"hostname_bucket",
+                sdk::ListOf(BucketHostnameBlock())
+                    .Computed()
+                    .Description("A list of hostnames for a property of the `HOSTNAME_BUCKET` type.")},
+               {"filter_pending_default_certs", sdk::Bool().Optional().Default(false).Description(
+                                                    "Allow to include `DEFAULT` cert types that have staging "
+                                                    "or production in a `PENDING` state. Default is "
+                                                    "false.")},
+           },
+       .read = Read});
 }
 
 }  // namespace tivrak::provider::products::property

@@ -355,6 +355,7 @@ Result<nlohmann::json> UpgradePropV0(const Context&, nlohmann::json raw, const s
 }
 
 sdk::Resource PropertyResource() {
+  // The update reads back itself and the state has a version with an upgrade.
   sdk::Resource r;
   r.schema = Schema();
   r.schema_version = 1;

@@ -1,7 +1,7 @@
 #include "apiclient/tumvel/tumvel.h"
 #include "base/text.h"
 #include "provider/core/common/hash/hash.h"
-#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/property/property.h"
 #include "tfplugin/sdk/provider.h"
 
@@ -11,25 +11,23 @@ namespace sdk = tfplugin::sdk;
 
 namespace {
 
-sdk::Diagnostics DataPropertyRuleFormatsRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
-  auto op = meta::Must(m);
-  op->Log({"TUMVEL", "dataPropertyRuleFormatsRead"})->Debug("Listing rule formats");
-  auto resp = op->Client()->Get(apiclient::tumvel::Client, true)->GetRuleFormats(ctx);
-  if (!resp.ok()) return sdk::DiagFromErr(resp.error());
-  const std::vector<std::string>& items = resp->RuleFormats.Items;
-  if (items.empty()) return sdk::DiagFromErr(Error::New("no rule formats found"));
-  if (Status s = d.Set("rule_format", items); !s.ok()) return sdk::DiagFromErr(s.error());
-  d.SetId(common::hash::GetSHAString(Join(items, ",")));
-  return {};
+Status DataPropertyRuleFormatsRead(schemamap::Op& op) {
+  op.log().Debug("Listing rule formats");
+  TIVRAK_ASSIGN_OR_RETURN(auto resp, op.Client(apiclient::tumvel::Client, true)->GetRuleFormats(op.ctx));
+  const std::vector<std::string>& items = resp.RuleFormats.Items;
+  if (items.empty()) return Error::New("no rule formats found");
+  TIVRAK_RETURN_IF_ERROR(op.d.Set("rule_format", items));
+  op.d.SetId(common::hash::GetSHAString(Join(items, ",")));
+  return Ok();
 }
 
 }  // namespace
 
 sdk::Resource DataSourcePropertyRuleFormats() {
-  sdk::Resource r;
-  r.schema = {{"rule_format", sdk::ListOf(sdk::String()).Computed()}};
-  r.read = DataPropertyRuleFormatsRead;
-  return r;
+  return schemamap::NewDataSource({.log_key = "TUMVEL",
+                                   .log_name = "dataPropertyRuleFormatsRead",
+                                   .schema = {{"rule_format", sdk::ListOf(sdk::String()).Computed()}},
+                                   .read = DataPropertyRuleFormatsRead});
 }
 
 }  // namespace tivrak::provider::products::property

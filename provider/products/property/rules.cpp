@@ -6,7 +6,7 @@
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
-#include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/property/errors.h"
 #include "provider/products/property/property.h"
 #include "tfplugin/sdk/provider.h"
@@ -35,31 +35,31 @@ sdk::Diagnostics RequiredTogether(const tfplugin::value::Value& config, const st
   return out;
 }
 
-sdk::Diagnostics DataPropertyRulesRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+Status DataPropertyRulesRead(schemamap::Op& op) {
   // Checked here: the toolkit runs checks of the whole configuration for resources only.
-  if (auto both = RequiredTogether(d.GetRawConfig(), {"contract_id", "group_id"}); both.HasError()) return both;
-  auto op = meta::Must(m);
-  op->Log({"TUMVEL", "dataPropertyRulesRead"})->Debug("Reading property rules");
-  auto client = op->Client()->Get(apiclient::tumvel::Client, true);
+  if (auto both = RequiredTogether(op.d.GetRawConfig(), {"contract_id", "group_id"}); both.HasError()) {
+    return op.Append(both);
+  }
+  op.log().Debug("Reading property rules");
+  auto client = op.Client(apiclient::tumvel::Client, true);
   // Identifiers in their stored form, as the state functions write them.
-  const std::string property_id = common::str::AddPrefix(d.Get("property_id").String(), "prp_");
-  std::string contract_id = common::str::AddPrefix(d.Get("contract_id").String(), "ctr_");
-  std::string group_id = common::str::AddPrefix(d.Get("group_id").String(), "grp_");
+  const std::string property_id = common::str::AddPrefix(op.d.Get("property_id").String(), "prp_");
+  std::string contract_id = common::str::AddPrefix(op.d.Get("contract_id").String(), "ctr_");
+  std::string group_id = common::str::AddPrefix(op.d.Get("group_id").String(), "grp_");
 
   // Always the latest version: the schema says a version of one's own is not supported.
-  auto latest = client->GetLatestVersion(ctx, {property_id, "", contract_id, group_id});
-  if (!latest.ok()) return sdk::DiagFromErr(latest.error());
+  auto latest = client->GetLatestVersion(op.ctx, {property_id, "", contract_id, group_id});
+  if (!latest.ok()) return latest.error();
   if (contract_id.empty()) contract_id = latest->ContractID;
   if (group_id.empty()) group_id = latest->GroupID;
 
-  const std::string rule_format = d.Get("rule_format").String();
+  const std::string rule_format = op.d.Get("rule_format").String();
   if (!rule_format.empty()) {
-    auto formats = client->GetRuleFormats(ctx);
-    if (!formats.ok()) return sdk::DiagFromErr(formats.error());
+    auto formats = client->GetRuleFormats(op.ctx);
+    if (!formats.ok()) return formats.error();
     const auto& items = formats->RuleFormats.Items;
     if (std::find(items.begin(), items.end(), rule_format) == items.end()) {
-      return sdk::DiagFromErr(
-          Errorf("rule format {} is not available; available: {}", Quote(rule_format), Join(items, ", ")));
+      return Errorf("rule format {} is not available; available: {}", Quote(rule_format), Join(items, ", "));
     }
   }
 
@@ -70,18 +70,18 @@ sdk::Diagnostics DataPropertyRulesRead(const Context& ctx, sdk::ResourceData& d,
   req.GroupID = group_id;
   req.ValidateRules = true;
   req.RuleFormat = rule_format;
-  auto tree = client->GetRuleTree(ctx, req);
-  if (!tree.ok()) return sdk::DiagFromErr(Errorf("{}: {}", ErrRulesNotFound, Text{tree.error()}));
+  auto tree = client->GetRuleTree(op.ctx, req);
+  if (!tree.ok()) return Errorf("{}: {}", ErrRulesNotFound, Text{tree.error()});
 
   tumvel::RulesUpdate update;
   update.Comments = tree->Comments;
   update.Rules = tree->Rules;
   auto rules = json::MarshalIndent(update, "", " ");
-  if (!rules.ok()) return sdk::DiagFromErr(rules.error());
+  if (!rules.ok()) return rules.error();
   std::string errors;
   if (!tree->Response.Errors.empty()) {
     auto e = json::MarshalIndent(tree->Response.Errors, "", "  ");
-    if (!e.ok()) return sdk::DiagFromErr(e.error());
+    if (!e.ok()) return e.error();
     errors = std::move(*e);
   }
 
@@ -92,30 +92,42 @@ sdk::Diagnostics DataPropertyRulesRead(const Context& ctx, sdk::ResourceData& d,
            {"version", sdk::Val::Int64(req.PropertyVersion)},
            {"rules", *rules},
            {"errors", errors}}) {
-    if (Status s = d.Set(key, v); !s.ok()) return sdk::DiagFromErr(s.error());
+    TIVRAK_RETURN_IF_ERROR(op.d.Set(key, v));
   }
-  d.SetId(property_id);
-  return {};
+  op.d.SetId(property_id);
+  return Ok();
 }
 
 }  // namespace
 
 sdk::Resource DataSourcePropertyRules() {
   namespace tf = common::tf;
-  sdk::Resource r;
-  r.schema = {
-      {"contract_id", sdk::String().Optional().Computed().StateFunc(tf::AddPrefix("ctr_")).Validate(tf::IsNotBlank)},
-      {"group_id", sdk::String().Optional().Computed().StateFunc(tf::AddPrefix("grp_")).Validate(tf::IsNotBlank)},
-      {"property_id", sdk::String().Required().StateFunc(tf::AddPrefix("prp_")).Validate(tf::IsNotBlank)},
-      {"version", sdk::Int().Optional().Computed().Description(
-                      "This is a computed value - provider will always use 'latest' version, providing own version "
-                      "number is not supported")},
-      {"rules", sdk::String().Computed().Description("JSON Rule representation")},
-      {"rule_format", sdk::String().Optional().Description("Rule format")},
-      {"errors", sdk::String().Computed()},
-  };
-  r.read = DataPropertyRulesRead;
-  return r;
+  return schemamap::NewDataSource(
+      {.log_key = "TUMVEL",
+       .log_name = "dataPropertyRulesRead",
+       .schema =
+           {
+               {"contract_id", sdk::String()
+                                   .Optional()
+                                   .Computed()
+                                   .StateFunc(tf::AddPrefix("ctr_"))
+                                   .Validate(tf::IsNotBlank)},
+               {"group_id", sdk::String()
+                                .Optional()
+                                .Computed()
+                                .StateFunc(tf::AddPrefix("grp_"))
+                                .Validate(tf::IsNotBlank)},
+               {"property_id",
+                sdk::String().Required().StateFunc(tf::AddPrefix("prp_")).Validate(tf::IsNotBlank)},
+               {"version", sdk::Int().Optional().Computed().Description(
+                               "This is a computed value - provider will always use 'latest' version, "
+                               "providing own version "
+                               "number is not supported")},
+               {"rules", sdk::String().Computed().Description("JSON Rule representation")},
+               {"rule_format", sdk::String().Optional().Description("Rule format")},
+               {"errors", sdk::String().Computed()},
+           },
+       .read = DataPropertyRulesRead});
 }
 
 }  // namespace tivrak::provider::products::property

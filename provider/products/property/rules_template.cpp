@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "provider/core/common/hash/hash.h"
 #include "provider/core/files/files.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/property/property.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/validation.h"
@@ -171,34 +172,34 @@ Result<std::string> EvaluateVariables(std::string text, const Variables& vars) {
   return Error::New("template variables refer to each other without end");
 }
 
-sdk::Diagnostics DataPropertyRulesTemplateRead(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
-  const fs::path file = d.Get("template_file").String();
+Status DataPropertyRulesTemplateRead(schemamap::Op& op) {
+  const fs::path file = op.d.Get("template_file").String();
   Variables vars;
-  for (const sdk::Val& v : d.Get("variables").List()) {
+  for (const sdk::Val& v : op.d.Get("variables").List()) {
     const std::string& name = v["name"].String();
     const std::string& type = v["type"].String();
     if (!vars.emplace(name, Variable{v["value"].String(), type.empty() ? "string" : type}).second) {
-      return sdk::DiagFromErr(Errorf("template variable {} is defined more than once", Quote(name)));
+      return Errorf("template variable {} is defined more than once", Quote(name));
     }
   }
-  if (Status s = CheckCircularDependency(vars); !s.ok()) return sdk::DiagFromErr(s.error());
+  TIVRAK_RETURN_IF_ERROR(CheckCircularDependency(vars));
 
   Templates templates;
   std::set<fs::path> seen;
   const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (Status s = LoadTemplates(dir, "", seen, templates); !s.ok()) return sdk::DiagFromErr(s.error());
+  TIVRAK_RETURN_IF_ERROR(LoadTemplates(dir, "", seen, templates));
   std::vector<std::string> stack;
   Result<std::string> text = StringToTemplate(templates, file.filename().string(), stack);
-  if (!text.ok()) return sdk::DiagFromErr(text.error());
+  if (!text.ok()) return text.error();
   text = EvaluateVariables(std::move(*text), vars);
-  if (!text.ok()) return sdk::DiagFromErr(text.error());
+  if (!text.ok()) return text.error();
   Result<std::string> compact = json::Compact(*text);
   if (!compact.ok()) {
-    return sdk::DiagFromErr(Errorf("template {} does not give JSON: {}", Quote(file.string()), compact.error()));
+    return Errorf("template {} does not give JSON: {}", Quote(file.string()), compact.error());
   }
-  if (Status s = d.Set("json", *compact); !s.ok()) return sdk::DiagFromErr(s.error());
-  d.SetId(common::hash::GetSHAString(*compact));
-  return {};
+  TIVRAK_RETURN_IF_ERROR(op.d.Set("json", *compact));
+  op.d.SetId(common::hash::GetSHAString(*compact));
+  return Ok();
 }
 
 sdk::ValidateResult TemplateFileName(const sdk::Val& v, std::string_view key) {
@@ -212,26 +213,86 @@ sdk::ValidateResult TemplateFileName(const sdk::Val& v, std::string_view key) {
 }  // namespace
 
 sdk::Resource DataSourcePropertyRulesTemplate() {
-  sdk::Resource r;
-  r.schema = {
-      {"template_file", sdk::String().Required().Validate(TemplateFileName).Description(
-                            "The rule tree template: a JSON file beside the files it includes")},
-      {"variables", sdk::ListOf(sdk::Block({
-                        {"name", sdk::String().Required().Description("The name ${env.NAME} refers to")},
-                        {"value", sdk::String().Required().Description("The value filled in")},
-                        {"type", sdk::String()
-                                     .Optional()
-                                     .Default("string")
-                                     .Validate(sdk::StringInSlice({"string", "number", "bool", "json"}, false))
-                                     .Description("How a quoted reference is filled in: string (default), number, "
-                                                  "bool or json")},
-                    }))
-                        .Optional()
-                        .Description("The template variables")},
-      {"json", sdk::String().Computed().Description("The rule tree as compact JSON")},
-  };
-  r.read = DataPropertyRulesTemplateRead;
-  return r;
+  return schemamap::NewDataSource({.schema =
+                                       {
+                                           {"template_file",
+                                            sdk::String()
+                                                .Required()
+                                                .Validate(TemplateFileName)
+                                                .Description("The rule tree template: a JSON file beside the "
+                                                             "files it includes")},
+                                           {"variables", sdk::
+                                                             ListOf(sdk::
+                                                                        Block(
+                                                                            {
+                                                                                {"name",
+                                                                                 sdk::String()
+                                                                                     .Required()
+                                                                                     .Description(
+                                                                                         "The name "
+                                                                                         "${env.NAME} refers "
+                                                                                         "to")},
+                                                                                {"value", sdk::
+                                                                                              String()
+                                                                                                  .Required()
+                                                                                                  .Description("The value filled in")},
+                                                                                {"type", sdk::String()
+                                                                                             .Optional()
+                                                                                             .Default(
+                                                                                                 "string")
+                                                                                             .Validate(
+                                                                                                 sdk::
+                                                                                                     StringInSlice({"string",
+                                                                                                                    "number",
+                                                                                                                    "bool",
+                                                                                                                    "json"},
+                                                                                                                   false))
+                                                                                             .Description("Ho"
+                                                                                                          "w "
+                                                                                                          "a "
+                                                                                                          "qu"
+                                                                                                          "ot"
+                                                                                                          "ed"
+                                                                                                          " r"
+                                                                                                          "ef"
+                                                                                                          "er"
+                                                                                                          "en"
+                                                                                                          "ce"
+                                                                                                          " i"
+                                                                                                          "s "
+                                                                                                          "fi"
+                                                                                                          "ll"
+                                                                                                          "ed"
+                                                                                                          " i"
+                                                                                                          "n:"
+                                                                                                          " s"
+                                                                                                          "tr"
+                                                                                                          "in"
+                                                                                                          "g "
+                                                                                                          "(d"
+                                                                                                          "ef"
+                                                                                                          "au"
+                                                                                                          "lt"
+                                                                                                          "),"
+                                                                                                          " n"
+                                                                                                          "um"
+                                                                                                          "be"
+                                                                                                          "r,"
+                                                                                                          " "
+                                                                                                          "bo"
+                                                                                                          "ol"
+                                                                                                          " o"
+                                                                                                          "r "
+                                                                                                          "js"
+                                                                                                          "o"
+                                                                                                          "n")},
+                                                                            }))
+                                                                 .Optional()
+                                                                 .Description("The template variables")},
+                                           {"json", sdk::String().Computed().Description("The rule tree as "
+                                                                                         "compact JSON")},
+                                       },
+                                   .read = DataPropertyRulesTemplateRead});
 }
 
 }  // namespace tivrak::provider::products::property

@@ -199,10 +199,6 @@ bool WasOn(const framework::Map& prior, const std::string& key) {
   return it != known.end() && it->second == "true";
 }
 
-String StringOrNull(const std::optional<std::string>& s) {
-  return s && !s->empty() ? String::Known(*s) : String::Null();
-}
-
 }  // namespace
 
 std::string_view WireKey(std::string_view key) {
@@ -325,8 +321,9 @@ Result<Settings> ExtractAdvancedSettings(const api::AdvancedSettings& record, co
 }
 
 GeneratedSettingsModel GeneratedSettings(const api::AdvancedSettings& r) {
-  return {StringOrNull(r.QELTKey), StringOrNull(r.QELTNonce), StringOrNull(r.EdgeCookieKey),
-          StringOrNull(r.SLAObjectURL)};
+  GeneratedSettingsModel m;
+  typed::FromAPI(r, m);
+  return m;
 }
 
 void PlanGeneratedSettings(framework::Nested<GeneratedSettingsModel>& planned,

@@ -55,10 +55,26 @@ Result<Settings> ExtractAdvancedSettings(const apiclient::quinby::AdvancedSettin
 // The four values the server generates.
 struct GeneratedSettingsModel {
   tfplugin::framework::String qelt_key, qelt_nonce, edge_cookie_key, sla_object_url;
-  TIVRAK_ROWS(GeneratedSettingsModel, TIVRAK_ATTR(qelt_key).Computed("The QELT key.").Sensitive(),
-              TIVRAK_ATTR(qelt_nonce).Computed("The QELT nonce.").Sensitive(),
-              TIVRAK_ATTR(edge_cookie_key).Computed("The edge authentication cookie key.").Sensitive(),
-              TIVRAK_ATTR(sla_object_url).Computed("The SLA object URL."))
+  TIVRAK_ROWS(GeneratedSettingsModel,
+              TIVRAK_ATTR(qelt_key)
+                  .Computed("The QELT key.")
+                  .Sensitive()
+                  .EmptyNull()
+                  .Copy(&apiclient::quinby::AdvancedSettings::QELTKey),
+              TIVRAK_ATTR(qelt_nonce)
+                  .Computed("The QELT nonce.")
+                  .Sensitive()
+                  .EmptyNull()
+                  .Copy(&apiclient::quinby::AdvancedSettings::QELTNonce),
+              TIVRAK_ATTR(edge_cookie_key)
+                  .Computed("The edge authentication cookie key.")
+                  .Sensitive()
+                  .EmptyNull()
+                  .Copy(&apiclient::quinby::AdvancedSettings::EdgeCookieKey),
+              TIVRAK_ATTR(sla_object_url)
+                  .Computed("The SLA object URL.")
+                  .EmptyNull()
+                  .Copy(&apiclient::quinby::AdvancedSettings::SLAObjectURL))
 };
 GeneratedSettingsModel GeneratedSettings(const apiclient::quinby::AdvancedSettings& record);
 // Marks unknown what the coming apply generates anew: the QELT pair when QELT is switched on,

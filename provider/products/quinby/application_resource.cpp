@@ -105,26 +105,57 @@ struct ServerModel {
   Bool orig_tls;
   Int64 origin_port;
   String origin_protocol;
-  TIVRAK_ROWS(ServerModel, TIVRAK_ATTR(origin_host).Optional("The origin host.").With(OneChar),
+  TIVRAK_ROWS(ServerModel,
+              TIVRAK_ATTR(origin_host)
+                  .Optional("The origin host.")
+                  .With(OneChar)
+                  .EmptyNull()
+                  .Copy(&api::Server::OriginHost),
               TIVRAK_ATTR(orig_tls).Optional("Whether the origin uses TLS.").With(ServerTLSRules),
-              TIVRAK_ATTR(origin_port).Optional("The origin port.").With(AtLeast1),
-              TIVRAK_ATTR(origin_protocol).Optional("The origin protocol.").With(OneChar))
+              TIVRAK_ATTR(origin_port)
+                  .Optional("The origin port.")
+                  .With(AtLeast1)
+                  .EmptyNull()
+                  .Copy(&api::Server::OriginPort),
+              TIVRAK_ATTR(origin_protocol)
+                  .Optional("The origin protocol.")
+                  .With(OneChar)
+                  .EmptyNull()
+                  .Copy(&api::Server::OriginProtocol))
 };
 
 struct TunnelHostModel {
   String host, port_range;
   Int64 proto_type;
-  TIVRAK_ROWS(TunnelHostModel, TIVRAK_ATTR(host).Optional("The internal host.").With(OneChar),
+  TIVRAK_ROWS(TunnelHostModel,
+              TIVRAK_ATTR(host)
+                  .Optional("The internal host.")
+                  .With(OneChar)
+                  .EmptyNull()
+                  .Copy(&api::TunnelInternalHost::Host),
               TIVRAK_ATTR(port_range)
                   .Optional("The port or port range, for example `22` or `80-443`.")
-                  .With(OneChar),
-              TIVRAK_ATTR(proto_type).Optional("The protocol type.").With(AtLeast1))
+                  .With(OneChar)
+                  .EmptyNull()
+                  .Copy(&api::TunnelInternalHost::PortRange),
+              TIVRAK_ATTR(proto_type)
+                  .Optional("The protocol type.")
+                  .With(AtLeast1)
+                  .EmptyNull()
+                  .Copy(&api::TunnelInternalHost::ProtoType))
 };
 
 struct OIDCClientRefModel {
   String uuid_url, name;
-  TIVRAK_ROWS(OIDCClientRefModel, TIVRAK_ATTR(uuid_url).Computed("The UUID of the OpenID Connect client."),
-              TIVRAK_ATTR(name).Computed("The name of the OpenID Connect client."))
+  TIVRAK_ROWS(OIDCClientRefModel,
+              TIVRAK_ATTR(uuid_url)
+                  .Computed("The UUID of the OpenID Connect client.")
+                  .EmptyNull()
+                  .Copy(&api::AppOIDCClient::UUIDURL),
+              TIVRAK_ATTR(name)
+                  .Computed("The name of the OpenID Connect client.")
+                  .EmptyNull()
+                  .Copy(&api::AppOIDCClient::Name))
 };
 
 struct ApplicationModel {
@@ -149,9 +180,17 @@ struct ApplicationModel {
   Nested<std::vector<AppAuthenticationModel>> app_authentication;
   ServiceList service;
   TIVRAK_ROWS(
-      ApplicationModel, TIVRAK_ATTR(contract_id).Required("The contract the application belongs to.").With(ContractRules),
-      TIVRAK_ATTR(name).Required("The name of the application.").With(OneChar),
-      TIVRAK_ATTR(description).Optional("The description of the application.").With(OneChar),
+      ApplicationModel,
+      TIVRAK_ATTR(contract_id).Required("The contract the application belongs to.").With(ContractRules),
+      TIVRAK_ATTR(name)
+          .Required("The name of the application.")
+          .With(OneChar)
+          .Copy(&api::ApplicationResponse::Name),
+      TIVRAK_ATTR(description)
+          .Optional("The description of the application.")
+          .With(OneChar)
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::Description),
       TIVRAK_ATTR(app_profile)
           .OptionalComputed("The application profile. It cannot be changed after the application is created.")
           .With(ProfileRules),
@@ -159,41 +198,94 @@ struct ApplicationModel {
           .OptionalComputed("The application type. It cannot be changed after the application is created.")
           .With(TypeRules),
       TIVRAK_ATTR(client_app_mode)
-          .OptionalComputed("The client application mode. It cannot be changed after the application is created.")
+          .OptionalComputed(
+              "The client application mode. It cannot be changed after the application is created.")
           .With(ModeRules),
-      TIVRAK_ATTR(protocol).Optional("The authentication protocol of a SaaS application.").With(ProtocolRules),
+      TIVRAK_ATTR(protocol)
+          .Optional("The authentication protocol of a SaaS application.")
+          .With(ProtocolRules),
       TIVRAK_ATTR(host)
-          .OptionalComputed("The external host name of the application, in lower case. Changing it, or `domain`, "
-                            "on a deployed application revokes the application from deployment before the update "
-                            "and deploys it again after it.")
-          .With(HostRules),
-      TIVRAK_ATTR(bookmark_url).Optional("The URL of a bookmark application.").With(OneChar),
+          .OptionalComputed(
+              "The external host name of the application, in lower case. Changing it, or `domain`, "
+              "on a deployed application revokes the application from deployment before the update "
+              "and deploys it again after it.")
+          .With(HostRules)
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::Host),
+      TIVRAK_ATTR(bookmark_url)
+          .Optional("The URL of a bookmark application.")
+          .With(OneChar)
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::BookmarkURL),
       TIVRAK_ATTR(tls_suite_name)
           .OptionalComputed("The name of the TLS cipher suite of the application.")
-          .With(KeepOneChar),
+          .With(KeepOneChar)
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::TLSSuiteName),
       TIVRAK_ATTR(domain)
           .OptionalComputed("The domain type of the application: `custom` or `wapp` (Tivrak domain).")
           .With(DomainRules),
-      TIVRAK_ATTR(domain_suffix).Computed("The domain suffix of the application.").KeepState(),
-      TIVRAK_ATTR(origin_host).OptionalComputed("The origin host of the application.").With(OriginHostRules),
-      TIVRAK_ATTR(orig_tls).OptionalComputed("Whether the origin uses TLS.").With(OrigTLSRules),
+      TIVRAK_ATTR(domain_suffix)
+          .Computed("The domain suffix of the application.")
+          .KeepState()
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::DomainSuffix),
+      TIVRAK_ATTR(origin_host)
+          .OptionalComputed("The origin host of the application.")
+          .With(OriginHostRules)
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::OriginHost),
+      TIVRAK_ATTR(orig_tls)
+          .OptionalComputed("Whether the origin uses TLS.")
+          .With(OrigTLSRules)
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::OrigTLS),
       TIVRAK_ATTR(origin_port).OptionalComputed("The origin port of the application.").With(OriginPortRules),
-      TIVRAK_ATTR(pop).Computed("The UUID of the point of presence (POP) serving the application.").KeepState(),
-      TIVRAK_ATTR(popname).Computed("The name of the point of presence (POP) serving the application.").KeepState(),
+      TIVRAK_ATTR(pop)
+          .Computed("The UUID of the point of presence (POP) serving the application.")
+          .KeepState()
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::POP),
+      TIVRAK_ATTR(popname)
+          .Computed("The name of the point of presence (POP) serving the application.")
+          .KeepState()
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::POPName),
       TIVRAK_ATTR(popregion)
           .OptionalComputed("The region of the point of presence (POP) serving the application.")
-          .With(KeepOneChar),
+          .With(KeepOneChar)
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::POPRegion),
       TIVRAK_ATTR(auth_enabled)
           .OptionalComputed("Whether user authentication is enabled for the application: `true` or `false`.")
           .With(AuthEnabledRules),
-      TIVRAK_ATTR(saml).Computed("Whether SAML authentication is enabled for the application."),
-      TIVRAK_ATTR(oidc).Computed("Whether OpenID Connect authentication is enabled for the application."),
-      TIVRAK_ATTR(wsfed).Computed("Whether WS-Federation authentication is enabled for the application."),
-      TIVRAK_ATTR(app_operational).Computed("The operational status of the application."),
-      TIVRAK_ATTR(app_status).Computed("The deployment status of the application."),
-      TIVRAK_ATTR(app_deployed).Computed("Whether the application is deployed."),
-      TIVRAK_ATTR(cname).Computed("The CNAME of the application.").KeepState(),
-      TIVRAK_ATTR(uuid_url).Computed("The UUID of the application.").KeepState(),
+      TIVRAK_ATTR(saml)
+          .Computed("Whether SAML authentication is enabled for the application.")
+          .Copy(&api::ApplicationResponse::SAML),
+      TIVRAK_ATTR(oidc)
+          .Computed("Whether OpenID Connect authentication is enabled for the application.")
+          .Copy(&api::ApplicationResponse::OIDC),
+      TIVRAK_ATTR(wsfed)
+          .Computed("Whether WS-Federation authentication is enabled for the application.")
+          .Copy(&api::ApplicationResponse::WSFED),
+      TIVRAK_ATTR(app_operational)
+          .Computed("The operational status of the application.")
+          .Copy(&api::ApplicationResponse::AppOperational),
+      TIVRAK_ATTR(app_status)
+          .Computed("The deployment status of the application.")
+          .Copy(&api::ApplicationResponse::AppStatus),
+      TIVRAK_ATTR(app_deployed)
+          .Computed("Whether the application is deployed.")
+          .Copy(&api::ApplicationResponse::AppDeployed),
+      TIVRAK_ATTR(cname)
+          .Computed("The CNAME of the application.")
+          .KeepState()
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::CName),
+      TIVRAK_ATTR(uuid_url)
+          .Computed("The UUID of the application.")
+          .KeepState()
+          .Copy(&api::ApplicationResponse::UUIDURL),
       TIVRAK_ATTR(agents)
           .Optional("The names of the connectors assigned to the application.")
           .Of(tfplugin::value::Type::String),
@@ -202,24 +294,43 @@ struct ApplicationModel {
           .Optional("The name of the application bundle that groups related applications.")
           .With(OneChar),
       TIVRAK_ATTR(cert_name)
-          .OptionalComputed("The name of the certificate of a custom-domain application. Required when `cert_type` "
-                            "is `uploaded`.")
-          .With(KeepOneChar),
+          .OptionalComputed(
+              "The name of the certificate of a custom-domain application. Required when `cert_type` "
+              "is `uploaded`.")
+          .With(KeepOneChar)
+          .EmptyNull()
+          .Copy(&api::CertificateResponse::Name),
       TIVRAK_ATTR(cert_type)
           .OptionalComputed("The certificate type of a custom-domain application: `self_signed` (default) or "
                             "`uploaded`.")
           .With(CertTypeRules),
-      TIVRAK_ATTR(cert).Computed("The UUID of the certificate of the application."),
-      TIVRAK_ATTR(cert_body).Computed("The PEM body of the certificate of the application.").Sensitive(),
-      TIVRAK_ATTR(advanced_settings).OptionalComputed().Sensitive().Of(tfplugin::value::Type::String).With(
-          AdvancedSettingsRules),
-      TIVRAK_ATTR(advanced_settings_generated).Computed("Advanced settings the server generates.").KeepState(),
-      TIVRAK_ATTR(oidcclients).Computed("The OpenID Connect clients of the application."),
+      TIVRAK_ATTR(cert)
+          .Computed("The UUID of the certificate of the application.")
+          .EmptyNull()
+          .Copy(&api::ApplicationResponse::Cert),
+      TIVRAK_ATTR(cert_body)
+          .Computed("The PEM body of the certificate of the application.")
+          .Sensitive()
+          .EmptyNull()
+          .Copy(&api::CertificateResponse::Cert),
+      TIVRAK_ATTR(advanced_settings)
+          .OptionalComputed()
+          .Sensitive()
+          .Of(tfplugin::value::Type::String)
+          .With(AdvancedSettingsRules),
+      TIVRAK_ATTR(advanced_settings_generated)
+          .Computed("Advanced settings the server generates.")
+          .KeepState(),
+      TIVRAK_ATTR(oidcclients)
+          .Computed("The OpenID Connect clients of the application.")
+          .Copy(&api::ApplicationResponse::OIDCClients),
       TIVRAK_ATTR(tunnel_internal_hosts)
           .Optional("Internal hosts reachable through a tunnel application.")
           .AsBlock(),
       TIVRAK_ATTR(servers).Optional("The origin servers of the application.").AsSet().AsBlock(),
-      TIVRAK_ATTR(saml_settings).Optional("SAML settings of the application.").AsBlock(auth_blocks::AtMostOne),
+      TIVRAK_ATTR(saml_settings)
+          .Optional("SAML settings of the application.")
+          .AsBlock(auth_blocks::AtMostOne),
       TIVRAK_ATTR(wsfed_settings)
           .Optional("WS-Federation settings of the application.")
           .AsBlock(auth_blocks::AtMostOne),
@@ -430,9 +541,7 @@ Nested<std::vector<ServerModel>> ReadServers(const Nested<std::vector<ServerMode
   std::vector<ServerModel> out;
   for (const api::Server& s : got) {
     ServerModel m;
-    m.origin_host = TextOrNull(s.OriginHost);
-    m.origin_port = s.OriginPort == 0 ? Int64::Null() : Int64::Known(s.OriginPort);
-    m.origin_protocol = TextOrNull(s.OriginProtocol);
+    typed::FromAPI(s, m);
     auto it = tls.find(ServerKey(s.OriginHost, s.OriginPort, s.OriginProtocol));
     m.orig_tls = it == tls.end() ? Bool::Null() : it->second;
     out.push_back(std::move(m));
@@ -465,47 +574,22 @@ Nested<std::vector<TunnelHostModel>> ReadTunnelHosts(const Nested<std::vector<Tu
     if (!used[i]) ordered.push_back(kept[i]);
   }
   std::vector<TunnelHostModel> out;
-  for (const auto& t : ordered) {
-    out.push_back({TextOrNull(t.Host), TextOrNull(t.PortRange),
-                   t.ProtoType == 0 ? Int64::Null() : Int64::Known(t.ProtoType)});
-  }
+  for (const auto& t : ordered) typed::FromAPI(t, out.emplace_back());
   return out;
 }
 
 void MapRecord(const api::ApplicationResponse& r, M& m) {
-  m.uuid_url = String::Known(r.UUIDURL);
-  m.name = String::Known(r.Name);
-  m.description = TextOrNull(r.Description);
+  typed::FromAPI(r, m);
   m.app_profile = String::Known(AppProfileEnum().ToName(r.AppProfile));
   m.app_type = String::Known(AppTypeEnum().ToName(r.AppType));
   m.client_app_mode = String::Known(ClientAppModeEnum().ToName(r.ClientAppMode));
-  m.host = TextOrNull(r.Host);
-  m.bookmark_url = TextOrNull(r.BookmarkURL);
-  m.tls_suite_name = TextOrNull(r.TLSSuiteName);
   m.domain = r.Domain == 0 ? String::Null() : String::Known(DomainEnum().ToName(r.Domain));
-  m.domain_suffix = TextOrNull(r.DomainSuffix);
-  m.origin_host = TextOrNull(r.OriginHost);
-  m.orig_tls = TextOrNull(r.OrigTLS);
   m.origin_port = r.OriginPort == 0 ? Int64::Null() : Int64::Known(r.OriginPort);
-  m.pop = TextOrNull(r.POP);
-  m.popname = TextOrNull(r.POPName);
-  m.popregion = TextOrNull(r.POPRegion);
   m.auth_enabled = String::Known(r.AuthEnabled.empty() ? "false" : r.AuthEnabled);
-  m.saml = Bool::Known(r.SAML);
-  m.oidc = Bool::Known(r.OIDC);
-  m.wsfed = Bool::Known(r.WSFED);
-  m.app_operational = Int64::Known(r.AppOperational);
-  m.app_status = Int64::Known(r.AppStatus);
-  m.app_deployed = Bool::Known(r.AppDeployed);
-  m.cname = TextOrNull(r.CName);
-  m.app_category = TextOrNull(r.AppCategory.Name);
-  m.cert = TextOrNull(r.Cert);
+  m.app_category = TextOrNull(r.AppCategory.Name);  // a member of a member: no row copies it
   for (String* s : {&m.cert_name, &m.cert_type, &m.cert_body}) {
     if (s->IsUnknown()) *s = String::Null();
   }
-  std::vector<OIDCClientRefModel> clients;
-  for (const auto& c : r.OIDCClients) clients.push_back({TextOrNull(c.UUIDURL), TextOrNull(c.Name)});
-  m.oidcclients = std::move(clients);
   m.advanced_settings_generated = GeneratedSettings(r.AdvancedSettings);
   m.servers = ReadServers(m.servers, r.Servers);
   m.tunnel_internal_hosts = ReadTunnelHosts(m.tunnel_internal_hosts, r.TunnelInternalHosts);
@@ -546,8 +630,7 @@ Result<bool> ReadApplication(Op& op, M& m, bool importing) {
       return op.AddError("Failed to Read Certificate", fmt::format("certificate {} of application {}: {}", *got->Cert,
                                                                    uuid, cert.error().Message()));
     }
-    next.cert_body = TextOrNull(cert->Cert);
-    next.cert_name = TextOrNull(cert->Name);
+    typed::FromAPI(*cert, next);
     next.cert_type = String::Known(cert->CertType == 5 ? "self_signed" : "uploaded");
   }
   next.advanced_settings = framework::Map::Null(tfplugin::value::Type::String());

@@ -74,19 +74,34 @@ framework::Attribute PrivateKeyRules(framework::Attribute a) { return std::move(
 struct AssociationModel {
   String name, uuid_url;
   Int64 status;
-  TIVRAK_ROWS(AssociationModel, TIVRAK_ATTR(name).Computed("The name of the application or identity provider."),
-              TIVRAK_ATTR(uuid_url).Computed("The UUID URL of the application or identity provider."),
+  TIVRAK_ROWS(AssociationModel,
+              TIVRAK_ATTR(name)
+                  .Computed("The name of the application or identity provider.")
+                  .EmptyNull()
+                  .Copy(&api::AssociatedCertificateObject::Name),
+              TIVRAK_ATTR(uuid_url)
+                  .Computed("The UUID URL of the application or identity provider.")
+                  .EmptyNull()
+                  .Copy(&api::AssociatedCertificateObject::UUIDURL),
               TIVRAK_ATTR(status).Computed("The status of the application or identity provider."))
 };
 
 struct DeployStatusModel {
   String logical_pop_id, pop_name;
   Int64 status;
-  TIVRAK_ROWS(DeployStatusModel,
-              TIVRAK_ATTR(logical_pop_id).Computed("The UUID URL of the logical POP. Null when the logical POP was removed."),
-              TIVRAK_ATTR(pop_name).Computed("The region of the POP. Null when the logical POP was removed."),
-              TIVRAK_ATTR(status).Computed(
-                  "The deployment status on the POP: `1` (in progress), `2` (completed), or `3` (failed)."))
+  TIVRAK_ROWS(
+      DeployStatusModel,
+      TIVRAK_ATTR(logical_pop_id)
+          .Computed("The UUID URL of the logical POP. Null when the logical POP was removed.")
+          .EmptyNull()
+          .Copy(&api::CertificateDeployStatus::LogicalPopID),
+      TIVRAK_ATTR(pop_name)
+          .Computed("The region of the POP. Null when the logical POP was removed.")
+          .EmptyNull()
+          .Copy(&api::CertificateDeployStatus::PopName),
+      TIVRAK_ATTR(status)
+          .Computed("The deployment status on the POP: `1` (in progress), `2` (completed), or `3` (failed).")
+          .Copy(&api::CertificateDeployStatus::Status))
 };
 
 using Associations = Nested<std::vector<AssociationModel>>;
@@ -219,7 +234,9 @@ bool SameCert(const M& plan, const M& state) {
 Associations AssociationsOf(const json::List<api::AssociatedCertificateObject>& list, bool app) {
   std::vector<AssociationModel> out;
   for (const auto& o : list) {
-    out.push_back({TextOrNull(o.Name), TextOrNull(o.UUIDURL), Int64::Known(app ? o.AppStatus : o.IDPStatus)});
+    AssociationModel& a = out.emplace_back();
+    typed::FromAPI(o, a);
+    a.status = Int64::Known(app ? o.AppStatus : o.IDPStatus);
   }
   return out;
 }
@@ -266,12 +283,16 @@ Nested<std::vector<DeployStatusModel>> ReadDeployStatus(Op& op, api::QUINBY& cli
                                                         const String& contract,
                                                         const Nested<std::vector<DeployStatusModel>>& fallback);
 
-// A certificate of another type read as a CA certificate.
+// A certificate of another type read as one of this resource's type.
 inline const Error kErrNotCACertificate = Error::New("not a CA certificate");
-Error NotCACertificate(const String& id, int64_t type) {
-  return Errorf("{}: certificate {} has cert_type={}, expected={}", kErrNotCACertificate, Quote(id.ValueString()), type,
-                kCAType);
+inline const Error kErrNotCustomCertificate = Error::New("not a custom app certificate");
+template <bool kCustom>
+Error WrongType(const String& id, int64_t type) {
+  const Error& sentinel = kCustom ? kErrNotCustomCertificate : kErrNotCACertificate;
+  return Errorf("{}: certificate {} has cert_type={}, expected={}", sentinel, Quote(id.ValueString()), type,
+                Words<kCustom>::kType);
 }
+Error NotCACertificate(const String& id, int64_t type) { return WrongType<false>(id, type); }
 
 Result<api::CertificateResponse> GetCertificate(Op& op, api::QUINBY& client, const String& id, const String& contract) {
   return client.GetCertificate(op.ctx, {id.ValueString(), contract.ValueString(), true});
@@ -282,9 +303,8 @@ Status ReadOrRemove(Op& op, CertificateModel<kCustom>& m) {
   using W = Words<kCustom>;
   auto client = op.Client(api::Client);
   auto got = GetCertificate(op, *client, m.uuid_url, m.contract_id);
-  if (got.ok() && got->CertType != W::kType && !kCustom) {
-    got = NotCACertificate(m.uuid_url, got->CertType);
-  }
+  // A state that names a certificate of the other type never manages it.
+  if (got.ok() && got->CertType != W::kType) got = WrongType<kCustom>(m.uuid_url, got->CertType);
   if (!got.ok() && Is(got.error(), api::ErrNotFound)) {
     return op.RemoveWithWarning(
         fmt::format("{} not found", W::kTitle),
@@ -343,9 +363,7 @@ Nested<std::vector<DeployStatusModel>> ReadDeployStatus(Op& op, api::QUINBY& cli
   }
   if (thin->DeployStatus.IsNull()) return Nested<std::vector<DeployStatusModel>>::Null();
   std::vector<DeployStatusModel> out;
-  for (const auto& s : thin->DeployStatus) {
-    out.push_back({TextOrNull(s.LogicalPopID), TextOrNull(s.PopName), Int64::Known(s.Status)});
-  }
+  for (const auto& s : thin->DeployStatus) typed::FromAPI(s, out.emplace_back());
   return out;
 }
 

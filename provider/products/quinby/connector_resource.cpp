@@ -131,14 +131,18 @@ struct ConnectorModel {
       TIVRAK_ATTR(name)
           .Required("The name of the connector. It can contain only letters, digits, spaces, hyphens, and "
                     "underscores, and must be unique. Names of `aws` connectors can't start with a digit.")
-          .With(NameRules),
+          .With(NameRules)
+          .Copy(&api::Connector::Name),
       TIVRAK_ATTR(description)
           .Optional("The description of the connector, up to 128 characters.")
-          .With(DescriptionRules),
+          .With(DescriptionRules)
+          .EmptyNull()
+          .Copy(&api::Connector::Description),
       TIVRAK_ATTR(debug_channel_permitted)
           .OptionalComputed(
               "Whether Tivrak support can open a debug channel to the connector. Defaults to `false`.")
-          .With(FalseByDefault),
+          .With(FalseByDefault)
+          .Copy(&api::Connector::DebugChannelPermitted),
       TIVRAK_ATTR(package).Required("The environment the connector image is built for.").With(PackageRules),
       TIVRAK_ATTR(approve).OptionalComputed("Whether to keep the connector approved.").With(ApproveRules),
       TIVRAK_ATTR(state).Computed(
@@ -147,26 +151,42 @@ struct ConnectorModel {
           "`configured`."),
       TIVRAK_ATTR(uuid_url)
           .Computed("The connector's URL-safe identifier, used to reference it from other QUINBY resources.")
-          .KeepState(),
+          .KeepState()
+          .Copy(&api::Connector::UUIDURL),
       TIVRAK_ATTR(type)
-          .Computed("The connector's deployment type: `1` for a virtual machine, `2` for IPsec, or `3` for GRE.")
-          .KeepState(),
-      TIVRAK_ATTR(reach).Computed("The connector's reachability: `0` for unreachable or `1` for reachable."),
+          .Computed(
+              "The connector's deployment type: `1` for a virtual machine, `2` for IPsec, or `3` for GRE.")
+          .KeepState()
+          .Copy(&api::Connector::AgentType),
+      TIVRAK_ATTR(reach)
+          .Computed("The connector's reachability: `0` for unreachable or `1` for reachable.")
+          .Copy(&api::Connector::Reach),
       TIVRAK_ATTR(os_version)
           .Computed("The operating system version of the connector. Reported after the connector's virtual "
-                    "machine checks in."),
+                    "machine checks in.")
+          .EmptyNull()
+          .Copy(&api::Connector::OSVersion),
       TIVRAK_ATTR(public_ip)
           .Computed("The public IP address of the connector. Reported after the connector's virtual machine "
-                    "checks in."),
+                    "checks in.")
+          .EmptyNull()
+          .Copy(&api::Connector::PublicIP),
       TIVRAK_ATTR(private_ip)
           .Computed("The private IP address of the connector. Reported after the connector's virtual machine "
-                    "checks in."),
+                    "checks in.")
+          .EmptyNull()
+          .Copy(&api::Connector::PrivateIP),
       TIVRAK_ATTR(region)
-          .Computed("The region where the connector is located. Reported after the connector's virtual machine "
-                    "checks in."),
+          .Computed(
+              "The region where the connector is located. Reported after the connector's virtual machine "
+              "checks in.")
+          .EmptyNull()
+          .Copy(&api::Connector::Region),
       TIVRAK_ATTR(download_url)
           .Computed("The URL to download the connector image from. Available once the image is built, and "
-                    "removed after the connector checks in."),
+                    "removed after the connector checks in.")
+          .EmptyNull()
+          .Copy(&api::Connector::DownloadURL),
       TIVRAK_ATTR(advanced_settings)
           .Optional("Advanced connector settings. When omitted, the connector uses the default network "
                     "`0.0.0.0/0`. Removing the block from an existing connector resets it to the default.")
@@ -219,18 +239,8 @@ Status FromConnector(Op& op, const api::Connector& c, ConnectorModel& m) {
   } else {
     next.state = String::Known(*state);
   }
-  next.name = String::Known(c.Name);
-  next.debug_channel_permitted = Bool::Known(c.DebugChannelPermitted);
+  typed::FromAPI(c, next);
   next.package = String::Known(*package);
-  next.uuid_url = String::Known(c.UUIDURL);
-  next.type = Int64::Known(c.AgentType);
-  next.reach = Int64::Known(c.Reach);
-  next.description = TextOrNull(c.Description);
-  next.os_version = TextOrNull(c.OSVersion);
-  next.public_ip = TextOrNull(c.PublicIP);
-  next.private_ip = TextOrNull(c.PrivateIP);
-  next.region = TextOrNull(c.Region);
-  next.download_url = TextOrNull(c.DownloadURL);
   std::vector<std::string> networks(c.AdvancedSettings.NetworkInfo.begin(), c.AdvancedSettings.NetworkInfo.end());
   // Without a block the default network is what the configuration asked for.
   const bool had_block = m.advanced_settings.IsKnown() && !m.advanced_settings->empty();

@@ -26,8 +26,15 @@ std::string ContractDetail(const String& contract, const Error& err) {
 
 struct AppCategoryModel {
   String name, uuid_url;
-  TIVRAK_ROWS(AppCategoryModel, TIVRAK_ATTR(name).Computed("The name of the application category."),
-              TIVRAK_ATTR(uuid_url).Computed("The UUID URL of the application category."))
+  TIVRAK_ROWS(AppCategoryModel,
+              TIVRAK_ATTR(name)
+                  .Computed("The name of the application category.")
+                  .EmptyNull()
+                  .Copy(&api::AppCategory::Name),
+              TIVRAK_ATTR(uuid_url)
+                  .Computed("The UUID URL of the application category.")
+                  .EmptyNull()
+                  .Copy(&api::AppCategory::UUIDURL))
 };
 struct AppCategoriesModel {
   String contract_id;
@@ -45,7 +52,7 @@ Status ReadCategories(Op& op, AppCategoriesModel& m) {
   auto got = op.Client(api::Client)->ListAppCategories(op.ctx, {m.contract_id.ValueString()});
   if (!got.ok()) return op.AddError("Unable to list app categories", ContractDetail(m.contract_id, got.error()));
   auto& out = m.appcategories.emplace();
-  for (const api::AppCategory& c : got->Categories) out.push_back({TextOrNull(c.Name), TextOrNull(c.UUIDURL)});
+  for (const api::AppCategory& c : got->Categories) typed::FromAPI(c, out.emplace_back());
   return Ok();
 }
 
@@ -53,9 +60,14 @@ Status ReadCategories(Op& op, AppCategoriesModel& m) {
 
 struct ApplicationItemModel {
   String name, uuid_url;
-  TIVRAK_ROWS(ApplicationItemModel, TIVRAK_ATTR(name).Computed("The name of the application."),
-              TIVRAK_ATTR(uuid_url).Computed(
-                  "The application's URL-safe identifier, used to reference it from other QUINBY resources."))
+  TIVRAK_ROWS(
+      ApplicationItemModel,
+      TIVRAK_ATTR(name).Computed("The name of the application.").EmptyNull().Copy(&api::App::Name),
+      TIVRAK_ATTR(uuid_url)
+          .Computed(
+              "The application's URL-safe identifier, used to reference it from other QUINBY resources.")
+          .EmptyNull()
+          .Copy(&api::App::UUIDURL))
 };
 struct ApplicationsModel {
   String contract_id;
@@ -77,7 +89,7 @@ Status ReadApplications(Op& op, ApplicationsModel& m) {
   });
   if (!apps.ok()) return op.AddError("Unable to list applications", ContractDetail(m.contract_id, apps.error()));
   auto& out = m.apps.emplace();
-  for (const api::App& a : *apps) out.push_back({TextOrNull(a.Name), TextOrNull(a.UUIDURL)});
+  for (const api::App& a : *apps) typed::FromAPI(a, out.emplace_back());
   return Ok();
 }
 
@@ -148,22 +160,31 @@ Status ReadCipherSuites(Op& op, TLSCipherSuitesModel& m) {
 
 struct GroupItemModel {
   String name, uuid_url;
-  TIVRAK_ROWS(GroupItemModel, TIVRAK_ATTR(name).Computed("The name of the group."),
-              TIVRAK_ATTR(uuid_url).Computed("The UUID URL of the group."))
+  TIVRAK_ROWS(
+      GroupItemModel,
+      TIVRAK_ATTR(name).Computed("The name of the group.").EmptyNull().Copy(&api::GroupData::Name),
+      TIVRAK_ATTR(uuid_url).Computed("The UUID URL of the group.").EmptyNull().Copy(&api::GroupData::UUIDURL))
 };
 struct DirectoryItemModel {
   String name, uuid;
   Nested<std::vector<GroupItemModel>> groups;
-  TIVRAK_ROWS(DirectoryItemModel, TIVRAK_ATTR(name).Computed("The name of the directory."),
-              TIVRAK_ATTR(uuid).Computed("The UUID of the directory."),
-              TIVRAK_ATTR(groups).Computed("List of groups within this directory."))
+  TIVRAK_ROWS(
+      DirectoryItemModel,
+      TIVRAK_ATTR(name).Computed("The name of the directory.").EmptyNull().Copy(&api::DirectoryData::Name),
+      TIVRAK_ATTR(uuid).Computed("The UUID of the directory.").EmptyNull().Copy(&api::DirectoryData::UUID),
+      TIVRAK_ATTR(groups).Computed("List of groups within this directory.").Copy(&api::DirectoryData::Groups))
 };
 struct IDPItemModel {
   String name, uuid_url;
   Nested<std::vector<DirectoryItemModel>> directories;
-  TIVRAK_ROWS(IDPItemModel, TIVRAK_ATTR(name).Computed("The name of the identity provider."),
-              TIVRAK_ATTR(uuid_url).Computed("The UUID URL of the identity provider."),
-              TIVRAK_ATTR(directories).Computed("List of directories associated with this identity provider."))
+  TIVRAK_ROWS(
+      IDPItemModel,
+      TIVRAK_ATTR(name).Computed("The name of the identity provider.").EmptyNull().Copy(&api::IDPData::Name),
+      TIVRAK_ATTR(uuid_url)
+          .Computed("The UUID URL of the identity provider.")
+          .EmptyNull()
+          .Copy(&api::IDPData::UUIDURL),
+      TIVRAK_ATTR(directories).Computed("List of directories associated with this identity provider."))
 };
 struct IDPsModel {
   String contract_id;
@@ -199,16 +220,9 @@ Status ReadIDPs(Op& op, IDPsModel& m) {
                                      Quote(idp.UUIDURL), dirs.error().Message()));
     }
     IDPItemModel& item = out.emplace_back();
-    item.name = TextOrNull(idp.Name);
-    item.uuid_url = TextOrNull(idp.UUIDURL);
+    typed::FromAPI(idp, item);
     auto& directories = item.directories.emplace();
-    for (const api::DirectoryData& d : *dirs) {
-      DirectoryItemModel& dir = directories.emplace_back();
-      dir.name = TextOrNull(d.Name);
-      dir.uuid = TextOrNull(d.UUID);
-      auto& groups = dir.groups.emplace();
-      for (const api::GroupData& g : d.Groups) groups.push_back({TextOrNull(g.Name), TextOrNull(g.UUIDURL)});
-    }
+    for (const api::DirectoryData& d : *dirs) typed::FromAPI(d, directories.emplace_back());
   }
   return Ok();
 }
@@ -222,21 +236,43 @@ struct ConnectorItemModel {
   Int64 type;
   String region, uuid, uuid_url;
   TIVRAK_ROWS(
-      ConnectorItemModel, TIVRAK_ATTR(name).Computed("The name of the connector."),
-      TIVRAK_ATTR(reach).Computed("The connector's reachability, either `0` for unreachable or `1` for reachable."),
-      TIVRAK_ATTR(state).Computed(
-          "The connector's provisioning state. Possible values are: `0` not created, `1` created, `2` not "
-          "installed, `3` not verified, `4` verified, `5` unenrolled, `6` enrolled, `7` not configured, or `8` "
-          "configured."),
-      TIVRAK_ATTR(os_version).Computed("The operating system version of the connector."),
-      TIVRAK_ATTR(public_ip).Computed("The public IP address of the connector."),
-      TIVRAK_ATTR(private_ip).Computed("The private IP address of the connector."),
-      TIVRAK_ATTR(type).Computed("The connector's deployment type, returned by the API as `agent_type`. Possible "
-                                 "values are: `1` for a virtual machine, `2` for IPsec, or `3` for GRE."),
-      TIVRAK_ATTR(region).Computed("The region where the connector is located."),
-      TIVRAK_ATTR(uuid).Computed("The UUID of the connector."),
-      TIVRAK_ATTR(uuid_url).Computed(
-          "The connector's URL-safe identifier, used to reference it from other QUINBY resources."))
+      ConnectorItemModel,
+      TIVRAK_ATTR(name).Computed("The name of the connector.").EmptyNull().Copy(&api::Connector::Name),
+      TIVRAK_ATTR(reach)
+          .Computed("The connector's reachability, either `0` for unreachable or `1` for reachable.")
+          .Copy(&api::Connector::Reach),
+      TIVRAK_ATTR(state)
+          .Computed("The connector's provisioning state. Possible values are: `0` not created, `1` created, "
+                    "`2` not "
+                    "installed, `3` not verified, `4` verified, `5` unenrolled, `6` enrolled, `7` not "
+                    "configured, or `8` "
+                    "configured.")
+          .Copy(&api::Connector::State),
+      TIVRAK_ATTR(os_version)
+          .Computed("The operating system version of the connector.")
+          .EmptyNull()
+          .Copy(&api::Connector::OSVersion),
+      TIVRAK_ATTR(public_ip)
+          .Computed("The public IP address of the connector.")
+          .EmptyNull()
+          .Copy(&api::Connector::PublicIP),
+      TIVRAK_ATTR(private_ip)
+          .Computed("The private IP address of the connector.")
+          .EmptyNull()
+          .Copy(&api::Connector::PrivateIP),
+      TIVRAK_ATTR(type)
+          .Computed("The connector's deployment type, returned by the API as `agent_type`. Possible "
+                    "values are: `1` for a virtual machine, `2` for IPsec, or `3` for GRE.")
+          .Copy(&api::Connector::AgentType),
+      TIVRAK_ATTR(region)
+          .Computed("The region where the connector is located.")
+          .EmptyNull()
+          .Copy(&api::Connector::Region),
+      TIVRAK_ATTR(uuid).Computed("The UUID of the connector.").EmptyNull().Copy(&api::Connector::UUID),
+      TIVRAK_ATTR(uuid_url)
+          .Computed("The connector's URL-safe identifier, used to reference it from other QUINBY resources.")
+          .EmptyNull()
+          .Copy(&api::Connector::UUIDURL))
 };
 struct ConnectorsModel {
   String contract_id;
@@ -255,11 +291,7 @@ Status ReadConnectors(Op& op, ConnectorsModel& m) {
   auto all = ListConnectors(op.ctx, *client, contract);
   if (!all.ok()) return op.AddError("Unable to list connectors", ContractDetail(m.contract_id, all.error()));
   auto& out = m.connectors.emplace();
-  for (const api::Connector& c : *all) {
-    out.push_back({TextOrNull(c.Name), Int64::Known(c.Reach), Int64::Known(c.State), TextOrNull(c.OSVersion),
-                   TextOrNull(c.PublicIP), TextOrNull(c.PrivateIP), Int64::Known(c.AgentType), TextOrNull(c.Region),
-                   TextOrNull(c.UUID), TextOrNull(c.UUIDURL)});
-  }
+  for (const api::Connector& c : *all) typed::FromAPI(c, out.emplace_back());
   return Ok();
 }
 
@@ -269,17 +301,27 @@ struct PopItemModel {
   String created_at, modified_at, region, description, facility, name;
   framework::List pop_category;
   String pop_type, related_failover_pop, related_failover_name, uuid_url;
-  TIVRAK_ROWS(PopItemModel, TIVRAK_ATTR(created_at).Computed("The time the POP was created."),
-              TIVRAK_ATTR(modified_at).Computed("The time the POP was last modified."),
-              TIVRAK_ATTR(region).Computed("The region of the POP."),
-              TIVRAK_ATTR(description).Computed("The description of the POP."),
-              TIVRAK_ATTR(facility).Computed("The facility of the POP."),
-              TIVRAK_ATTR(name).Computed("The name of the POP."),
-              TIVRAK_ATTR(pop_category).Computed("List of POP categories."),
-              TIVRAK_ATTR(pop_type).Computed("The type of the POP."),
-              TIVRAK_ATTR(related_failover_pop).Computed("The related failover POP."),
-              TIVRAK_ATTR(related_failover_name).Computed("The name of the related failover POP."),
-              TIVRAK_ATTR(uuid_url).Computed("The UUID URL of the POP."))
+  TIVRAK_ROWS(
+      PopItemModel, TIVRAK_ATTR(created_at).Computed("The time the POP was created."),
+      TIVRAK_ATTR(modified_at).Computed("The time the POP was last modified."),
+      TIVRAK_ATTR(region).Computed("The region of the POP.").EmptyNull().Copy(&api::Pop::Region),
+      TIVRAK_ATTR(description)
+          .Computed("The description of the POP.")
+          .EmptyNull()
+          .Copy(&api::Pop::Description),
+      TIVRAK_ATTR(facility).Computed("The facility of the POP.").EmptyNull().Copy(&api::Pop::Facility),
+      TIVRAK_ATTR(name).Computed("The name of the POP.").EmptyNull().Copy(&api::Pop::Name),
+      TIVRAK_ATTR(pop_category).Computed("List of POP categories.").Copy(&api::Pop::PopCategory),
+      TIVRAK_ATTR(pop_type).Computed("The type of the POP.").EmptyNull().Copy(&api::Pop::PopType),
+      TIVRAK_ATTR(related_failover_pop)
+          .Computed("The related failover POP.")
+          .EmptyNull()
+          .Copy(&api::Pop::RelatedFailoverPop),
+      TIVRAK_ATTR(related_failover_name)
+          .Computed("The name of the related failover POP.")
+          .EmptyNull()
+          .Copy(&api::Pop::RelatedFailoverName),
+      TIVRAK_ATTR(uuid_url).Computed("The UUID URL of the POP.").EmptyNull().Copy(&api::Pop::UUIDURL))
 };
 struct PopsModel {
   Nested<std::vector<PopItemModel>> pops;
@@ -291,11 +333,11 @@ Status ReadPops(Op& op, PopsModel& m) {
   if (!all.ok()) return op.AddError("Unable to list POPs", all.error().Message());
   auto& out = m.pops.emplace();
   for (const api::Pop& p : *all) {
-    out.push_back({TimeOrNull(p.CreatedAt), TimeOrNull(p.ModifiedAt), TextOrNull(p.Region), TextOrNull(p.Description),
-                   TextOrNull(p.Facility), TextOrNull(p.Name),
-                   StringList(std::vector<std::string>(p.PopCategory.begin(), p.PopCategory.end())),
-                   TextOrNull(p.PopType), TextOrNull(p.RelatedFailoverPop), TextOrNull(p.RelatedFailoverName),
-                   TextOrNull(p.UUIDURL)});
+    PopItemModel& pop = out.emplace_back();
+    typed::FromAPI(p, pop);
+    // The times in UTC with their fraction, none for the zero time: more than a row's copy.
+    pop.created_at = TimeOrNull(p.CreatedAt);
+    pop.modified_at = TimeOrNull(p.ModifiedAt);
   }
   return Ok();
 }

@@ -181,36 +181,31 @@ api::WSFEDConfig Defaults(const api::WSFEDConfig*) {
 
 void SetSignCert(api::IDPConfig& idp, const std::string& cert) { idp.SignCert = cert; }
 void SetSignCert(api::WSFEDIDPConfig& idp, const std::string& cert) { idp.SignCert = cert; }
-String SignCertOf(const api::IDPConfig& idp) { return TextOrNull(idp.SignCert); }
-String SignCertOf(const api::WSFEDIDPConfig& idp) { return TextOrNull(idp.SignCert); }
+
+// The rows' copies of an answer's record.
+template <typename Model, typename Record>
+Model Copied(const Record& r) {
+  Model m;
+  typed::FromAPI(r, m);
+  return m;
+}
 
 SAMLSPModel Read(const api::SPConfig& sp, const SAMLSPModel* prior) {
-  return {TextOrNull(sp.EntityID), TextOrNull(sp.ACSURL), TextOrNull(sp.SLOURL), TextOrNull(sp.DSTURL),
-          TextOrNull(sp.ReqBind),
-          // The API keeps no lifetime: the prior one stands.
-          prior && prior->token_life.IsKnown() ? prior->token_life : Int64::Known(3600),
-          TextOrNull(sp.EncrAlgo)};
+  SAMLSPModel m = Copied<SAMLSPModel>(sp);
+  // The API keeps no lifetime: the prior one stands.
+  m.token_life = prior && prior->token_life.IsKnown() ? prior->token_life : Int64::Known(3600);
+  return m;
 }
-WSFedSPModel Read(const api::WSFEDSPConfig& sp, const WSFedSPModel*) {
-  return {TextOrNull(sp.EntityID), TextOrNull(sp.SLOURL),      TextOrNull(sp.DSTURL),
-          TextOrNull(sp.RespBind), Int64::Known(sp.TokenLife), TextOrNull(sp.EncrAlgo)};
-}
+WSFedSPModel Read(const api::WSFEDSPConfig& sp, const WSFedSPModel*) { return Copied<WSFedSPModel>(sp); }
 SAMLSubjectModel Read(const api::SubjectConfig& s, const SAMLSubjectModel*) {
-  return {TextOrNull(s.Fmt), TextOrNull(s.Src)};
+  return Copied<SAMLSubjectModel>(s);
 }
 WSFedSubjectModel Read(const api::WSFEDSubjectConfig& s, const WSFedSubjectModel*) {
-  return {TextOrNull(s.Fmt), TextOrNull(s.CustomFmt), TextOrNull(s.Src), TextOrNull(s.Val),
-          TextOrNull(s.Rule)};
+  return Copied<WSFedSubjectModel>(s);
 }
 // A SAML mapping's name and source read as written, even when empty.
-SAMLAttrMapModel Read(const api::AttrMapping& a) {
-  return {String::Known(a.Name), TextOrNull(a.Fname),  TextOrNull(a.Fmt),
-          TextOrNull(a.Val),     String::Known(a.Src), TextOrNull(a.Rule)};
-}
-WSFedAttrMapModel Read(const api::WSFEDAttrMapping& a) {
-  return {TextOrNull(a.Name), TextOrNull(a.Fmt), TextOrNull(a.CustomFmt),
-          TextOrNull(a.Val),  TextOrNull(a.Src), TextOrNull(a.Rule)};
-}
+SAMLAttrMapModel Read(const api::AttrMapping& a) { return Copied<SAMLAttrMapModel>(a); }
+WSFedAttrMapModel Read(const api::WSFEDAttrMapping& a) { return Copied<WSFedAttrMapModel>(a); }
 
 // ---- the shared base ----
 
@@ -255,8 +250,8 @@ Blocks<Model> ReadSettings(const Blocks<Model>& prior, const std::vector<Config>
     const IDPModel* pi = First(p.idp);
     // The key is never read back: the configured one stands.
     const String key = pi && !pi->sign_key.IsUnknown() ? pi->sign_key : String::Null();
-    out.idp->push_back({TextOrNull(c.IDP.EntityID), TextOrNull(c.IDP.SignAlgo), SignCertOf(c.IDP), key,
-                        Bool::Known(c.IDP.SelfSigned)});
+    IDPModel& idp = out.idp->emplace_back(Copied<IDPModel>(c.IDP));
+    idp.sign_key = key;
   }
   if (importing || First(p.subject)) out.subject->push_back(Read(c.Subject, First(p.subject)));
   std::vector<std::string> names;
@@ -381,11 +376,8 @@ Blocks<OIDCSettingsModel> ReadOIDCSettings(const Blocks<OIDCSettingsModel>& prio
   const bool present = importing ? app.OIDC : First(prior) != nullptr;
   if (!present || !app.OIDCSettings) return std::vector<OIDCSettingsModel>{};
   const api::OIDCSettings& s = *app.OIDCSettings;
-  OIDCSettingsModel m{TextOrNull(s.AuthorizationEndpoint), TextOrNull(s.TokenEndpoint),
-                      TextOrNull(s.UserinfoEndpoint),      TextOrNull(s.JWKSURI),
-                      TextOrNull(s.DiscoveryURL),          TextOrNull(s.CertsURI),
-                      TextOrNull(s.CheckSessionIframe),    TextOrNull(s.EndSessionEndpoint),
-                      TextOrNull(s.OpenIDMetadata),        std::vector<OIDCClientModel>{}};
+  OIDCSettingsModel m = Copied<OIDCSettingsModel>(s);
+  m.oidc_clients = std::vector<OIDCClientModel>{};
   // The clients are the configuration's own: never sent, never read.
   if (const OIDCSettingsModel* p = First(prior); p && p->oidc_clients.IsKnown())
     m.oidc_clients = p->oidc_clients;

@@ -50,17 +50,30 @@ struct IDPModel {
       IDPModel,
       TIVRAK_ATTR(entity_id)
           .OptionalComputed("The identity provider entity ID. The server generates it when it isn't set.")
-          .With(auth_blocks::Generated),
-      TIVRAK_ATTR(sign_algo).OptionalComputed("The signing algorithm.").With(auth_blocks::SignAlgo),
+          .With(auth_blocks::Generated)
+          .EmptyNull()
+          .Copy(&apiclient::quinby::IDPConfig::EntityID)
+          .Copy(&apiclient::quinby::WSFEDIDPConfig::EntityID),
+      TIVRAK_ATTR(sign_algo)
+          .OptionalComputed("The signing algorithm.")
+          .With(auth_blocks::SignAlgo)
+          .EmptyNull()
+          .Copy(&apiclient::quinby::IDPConfig::SignAlgo)
+          .Copy(&apiclient::quinby::WSFEDIDPConfig::SignAlgo),
       TIVRAK_ATTR(sign_cert)
           .OptionalComputed("The signing certificate. The server generates it when `self_signed` is true.")
-          .With(auth_blocks::Generated),
+          .With(auth_blocks::Generated)
+          .EmptyNull()
+          .Copy(&apiclient::quinby::IDPConfig::SignCert)
+          .Copy(&apiclient::quinby::WSFEDIDPConfig::SignCert),
       TIVRAK_ATTR(sign_key)
           .Optional("The signing key, used when `self_signed` is false. It is never read back.")
           .Sensitive(),
       TIVRAK_ATTR(self_signed)
           .OptionalComputed("Whether the identity provider uses a self-signed certificate.")
-          .With(auth_blocks::SelfSigned))
+          .With(auth_blocks::SelfSigned)
+          .Copy(&apiclient::quinby::IDPConfig::SelfSigned)
+          .Copy(&apiclient::quinby::WSFEDIDPConfig::SelfSigned))
 };
 
 struct SAMLSPModel {
@@ -72,23 +85,28 @@ struct SAMLSPModel {
       TIVRAK_ATTR(entity_id)
           .Optional("The service provider entity ID.")
           .With(auth_blocks::OneChar)
+          .EmptyNull()
           .Copy(&apiclient::quinby::SPConfig::EntityID),
       TIVRAK_ATTR(acs_url)
           .Optional("The assertion consumer service URL.")
           .With(auth_blocks::OneChar)
+          .EmptyNull()
           .Copy(&apiclient::quinby::SPConfig::ACSURL),
       TIVRAK_ATTR(slo_url)
           .Optional("The single logout URL.")
           .With(auth_blocks::OneChar)
+          .EmptyNull()
           .Copy(&apiclient::quinby::SPConfig::SLOURL),
       TIVRAK_ATTR(dst_url)
           .Optional("The destination URL.")
           .With(auth_blocks::OneChar)
+          .EmptyNull()
           .Copy(&apiclient::quinby::SPConfig::DSTURL),
       // The SAML service provider keeps its binding as the request binding, and no lifetime.
       TIVRAK_ATTR(resp_bind)
           .OptionalComputed("The request binding of the service provider: `post` or `redirect`.")
           .With(auth_blocks::RespBind)
+          .EmptyNull()
           .Copy(&apiclient::quinby::SPConfig::ReqBind),
       TIVRAK_ATTR(token_life)
           .OptionalComputed("The token lifetime in seconds. It has no effect: the API does not support it "
@@ -97,6 +115,7 @@ struct SAMLSPModel {
       TIVRAK_ATTR(encr_algo)
           .OptionalComputed("The encryption algorithm.")
           .With(auth_blocks::SAMLEncrAlgo)
+          .EmptyNull()
           .Copy(&apiclient::quinby::SPConfig::EncrAlgo))
 };
 struct SAMLSubjectModel {
@@ -105,10 +124,12 @@ struct SAMLSubjectModel {
               TIVRAK_ATTR(fmt)
                   .OptionalComputed("The subject format.")
                   .With(auth_blocks::SAMLSubjectFmt)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::SubjectConfig::Fmt),
               TIVRAK_ATTR(src)
                   .OptionalComputed("The subject source.")
                   .With(auth_blocks::SubjectSrc)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::SubjectConfig::Src))
 };
 struct SAMLAttrMapModel {
@@ -118,19 +139,23 @@ struct SAMLAttrMapModel {
               TIVRAK_ATTR(fname)
                   .Optional("The attribute friendly name.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::AttrMapping::Fname),
               TIVRAK_ATTR(fmt)
                   .Optional("The attribute format.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::AttrMapping::Fmt),
               TIVRAK_ATTR(val)
                   .Optional("The attribute value.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::AttrMapping::Val),
               TIVRAK_ATTR(src).Required("The attribute source.").Copy(&apiclient::quinby::AttrMapping::Src),
               TIVRAK_ATTR(rule)
                   .Optional("The attribute rule.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::AttrMapping::Rule))
 };
 struct SAMLSettingsModel {
@@ -153,18 +178,22 @@ struct WSFedSPModel {
               TIVRAK_ATTR(entity_id)
                   .Optional("The service provider entity ID.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSPConfig::EntityID),
               TIVRAK_ATTR(slo_url)
                   .Optional("The single logout URL.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSPConfig::SLOURL),
               TIVRAK_ATTR(dst_url)
                   .Optional("The destination URL.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSPConfig::DSTURL),
               TIVRAK_ATTR(resp_bind)
                   .OptionalComputed("The response binding.")
                   .With(auth_blocks::WSFedRespBind)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSPConfig::RespBind),
               TIVRAK_ATTR(token_life)
                   .OptionalComputed("The token lifetime in seconds.")
@@ -173,6 +202,7 @@ struct WSFedSPModel {
               TIVRAK_ATTR(encr_algo)
                   .OptionalComputed("The encryption algorithm.")
                   .With(auth_blocks::WSFedEncrAlgo)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSPConfig::EncrAlgo))
 };
 struct WSFedSubjectModel {
@@ -181,22 +211,27 @@ struct WSFedSubjectModel {
               TIVRAK_ATTR(fmt)
                   .OptionalComputed("The subject name ID format.")
                   .With(auth_blocks::SubjectFmt)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSubjectConfig::Fmt),
               TIVRAK_ATTR(custom_fmt)
                   .Optional("The custom subject format.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSubjectConfig::CustomFmt),
               TIVRAK_ATTR(src)
                   .OptionalComputed("The subject source attribute.")
                   .With(auth_blocks::SubjectSrc)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSubjectConfig::Src),
               TIVRAK_ATTR(val)
                   .Optional("The subject value.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSubjectConfig::Val),
               TIVRAK_ATTR(rule)
                   .Optional("The subject rule.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSubjectConfig::Rule))
 };
 struct WSFedAttrMapModel {
@@ -205,26 +240,32 @@ struct WSFedAttrMapModel {
               TIVRAK_ATTR(name)
                   .Optional("The attribute name.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::Name),
               TIVRAK_ATTR(fmt)
                   .Optional("The attribute format.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::Fmt),
               TIVRAK_ATTR(custom_fmt)
                   .Optional("The custom attribute format.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::CustomFmt),
               TIVRAK_ATTR(val)
                   .Optional("The attribute value.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::Val),
               TIVRAK_ATTR(src)
                   .Optional("The attribute source.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::Src),
               TIVRAK_ATTR(rule)
                   .Optional("The attribute rule.")
                   .With(auth_blocks::OneChar)
+                  .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::Rule))
 };
 struct WSFedSettingsModel {
@@ -282,31 +323,49 @@ struct OIDCSettingsModel {
       OIDCSettingsModel,
       TIVRAK_ATTR(authorization_endpoint)
           .Computed("The authorization endpoint URL. The server generates it from the identity provider.")
-          .KeepState(),
+          .KeepState()
+          .EmptyNull()
+          .Copy(&apiclient::quinby::OIDCSettings::AuthorizationEndpoint),
       TIVRAK_ATTR(token_endpoint)
           .Computed("The token endpoint URL. The server generates it from the identity provider.")
-          .KeepState(),
+          .KeepState()
+          .EmptyNull()
+          .Copy(&apiclient::quinby::OIDCSettings::TokenEndpoint),
       TIVRAK_ATTR(userinfo_endpoint)
           .Computed("The user info endpoint URL. The server generates it from the identity provider.")
-          .KeepState(),
+          .KeepState()
+          .EmptyNull()
+          .Copy(&apiclient::quinby::OIDCSettings::UserinfoEndpoint),
       TIVRAK_ATTR(jwks_uri)
           .Computed("The JSON Web Key Set URI. The server generates it from the identity provider.")
-          .KeepState(),
+          .KeepState()
+          .EmptyNull()
+          .Copy(&apiclient::quinby::OIDCSettings::JWKSURI),
       TIVRAK_ATTR(discovery_url)
           .Computed("The discovery URL. The server generates it from the identity provider.")
-          .KeepState(),
+          .KeepState()
+          .EmptyNull()
+          .Copy(&apiclient::quinby::OIDCSettings::DiscoveryURL),
       TIVRAK_ATTR(certs_uri)
           .Computed("The certificates URI. The server generates it from the identity provider.")
-          .KeepState(),
+          .KeepState()
+          .EmptyNull()
+          .Copy(&apiclient::quinby::OIDCSettings::CertsURI),
       TIVRAK_ATTR(check_session_iframe)
           .Computed("The check session iframe URL. The server generates it from the identity provider.")
-          .KeepState(),
+          .KeepState()
+          .EmptyNull()
+          .Copy(&apiclient::quinby::OIDCSettings::CheckSessionIframe),
       TIVRAK_ATTR(end_session_endpoint)
           .Computed("The end session endpoint URL. The server generates it from the identity provider.")
-          .KeepState(),
+          .KeepState()
+          .EmptyNull()
+          .Copy(&apiclient::quinby::OIDCSettings::EndSessionEndpoint),
       TIVRAK_ATTR(openid_metadata)
           .Computed("The OpenID metadata URL. The server generates it from the identity provider.")
-          .KeepState(),
+          .KeepState()
+          .EmptyNull()
+          .Copy(&apiclient::quinby::OIDCSettings::OpenIDMetadata),
       TIVRAK_ATTR(oidc_clients)
           .Optional("OpenID Connect client configurations. They have no effect.")
           .AsBlock(auth_blocks::NoEffect))

@@ -463,6 +463,19 @@ TEST_P(QuinbyE2E, CustomCertificateKeyChecksRedeployImportVanishAndDestroy) {
   const std::string ca_id = api_->AddCertificate(ca);
   auto wrong = NewDriver()->Import(imported, kCustom, ca_id + ",C-1");
   EXPECT_TRUE(wrong.HasError("is not a custom app certificate: cert_type=6, expected=1")) << wrong.Report();
+  // A state that names the CA certificate: the read refuses it too, and keeps the object.
+  auto named = NewDriver();
+  tfdriver::ObjectState other = *fresh->state().Find(kCustom);
+  json attrs = json::parse(other.attributes_json);
+  attrs["uuid_url"] = ca_id;
+  other.attributes_json = attrs.dump();
+  named->state().Set(other);
+  auto refused = named->Refresh(imported);
+  EXPECT_TRUE(refused.HasError("Failed to read custom app certificate \"" + ca_id +
+                               "\" for contract \"C-1\": not a custom app certificate: certificate \"" + ca_id +
+                               "\" has cert_type=6, expected=1"))
+      << refused.Report();
+  EXPECT_TRUE(named->StateValue(kCustom).has_value());
 
   api_->RemoveCertificate(id);
   auto refreshed = fresh->Refresh(imported);

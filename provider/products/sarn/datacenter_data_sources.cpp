@@ -6,6 +6,7 @@
 #include "apiclient/sarn/sarn.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/schemamap/attrs.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/sarn/operation.h"
 #include "provider/products/sarn/sarn.h"
 #include "tfplugin/sdk/validation.h"
@@ -110,38 +111,43 @@ std::map<std::string, Val> DatacenterValues(const api::Datacenter& dc) {
   };
 }
 
-Diagnostics ReadOne(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation op(ctx, meta, "dataSARNDatacenterRead");
+Status ReadOne(schemamap::Op& step) {
+  sdk::ResourceData& d = step.d;
+  Operation op(step);
   op.log->Debugf("Fetching a datacenter");
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok())
-    return Fail(fmt::format("could not get 'domain' attribute: {}", domain.error().Message()));
+    return step.Append(Fail(fmt::format("could not get 'domain' attribute: {}", domain.error().Message())));
   Result<int64_t> id = tf::GetIntValue("datacenter_id", d);
-  if (!id.ok()) return Fail(fmt::format("could not get 'datacenter_id' attribute: {}", id.error().Message()));
+  if (!id.ok())
+    return step.Append(
+        Fail(fmt::format("could not get 'datacenter_id' attribute: {}", id.error().Message())));
   Result<api::Datacenter> dc = op.client->GetDatacenter(op.ctx, {static_cast<int>(*id), *domain});
-  if (!dc.ok()) return Fail(fmt::format("could not get datacenter: {}", dc.error().Message()));
+  if (!dc.ok()) return step.Append(Fail(fmt::format("could not get datacenter: {}", dc.error().Message())));
   if (Status st = tf::SetAttrs(d, DatacenterValues(*dc)); !st.ok())
-    return Fail(fmt::format("could not set attributes: {}", st.error().Message()));
+    return step.Append(Fail(fmt::format("could not set attributes: {}", st.error().Message())));
   d.SetId(fmt::format("{}:{}", *domain, *id));
-  return {};
+  return Ok();
 }
 
-Diagnostics ReadAll(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation op(ctx, meta, "dataSARNDatacentersRead");
+Status ReadAll(schemamap::Op& step) {
+  sdk::ResourceData& d = step.d;
+  Operation op(step);
   op.log->Debugf("Fetching datacenters");
   Result<std::string> domain = tf::GetStringValue("domain", d);
-  if (!domain.ok()) return Fail(domain.error());
+  if (!domain.ok()) return step.Append(Fail(domain.error()));
   Result<std::vector<api::Datacenter>> all = op.client->ListDatacenters(op.ctx, {*domain});
-  if (!all.ok()) return Fail(all.error());
+  if (!all.ok()) return step.Append(Fail(all.error()));
   std::vector<Val> out;
   for (const api::Datacenter& dc : *all) {
     std::map<std::string, Val> v = DatacenterValues(dc);
     v.emplace("datacenter_id", Val::Int64(dc.DatacenterID));
     out.push_back(Val(std::move(v)));
   }
-  if (Status st = tf::SetAttrs(d, {{"datacenters", Val(out)}}); !st.ok()) return Fail(st.error());
+  if (Status st = tf::SetAttrs(d, {{"datacenters", Val(out)}}); !st.ok())
+    return step.Append(Fail(st.error()));
   d.SetId(*domain);
-  return {};
+  return Ok();
 }
 
 const std::vector<int64_t>& DefaultIDs() {
@@ -150,12 +156,13 @@ const std::vector<int64_t>& DefaultIDs() {
   return ids;
 }
 
-Diagnostics ReadDefault(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation op(ctx, meta, "dataSourceSARNDefaultDatacenterRead");
+Status ReadDefault(schemamap::Op& step) {
+  sdk::ResourceData& d = step.d;
+  Operation op(step);
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) {
     op.log->Errorf("[Error] SARN dataSourceSARNDefaultDatacenterRead: Domain not initialized");
-    return Fail(domain.error());
+    return step.Append(Fail(domain.error()));
   }
   const int64_t number = d.Get("datacenter").Int();
   op.log->Debug("Start Default Datacenter Retrieval", "domain", *domain, "dcid", number);
@@ -174,51 +181,54 @@ Diagnostics ReadDefault(const Context& ctx, sdk::ResourceData& d, const sdk::Met
       dc = op.client->CreateIPv6DefaultDatacenter(op.ctx, *domain);
       break;
     default:
-      return Fail(invalid);
+      return step.Append(Fail(invalid));
   }
-  if (!dc.ok()) return Fail(invalid, dc.error().Message());
+  if (!dc.ok()) return step.Append(Fail(invalid, dc.error().Message()));
   if (Status st = d.Set("nickname", Val(dc->Nickname)); !st.ok())
-    return Fail("SARN dataSourceSARNDefaultDatacenterRead: setting nickname failed.", st.error().Message());
+    return step.Append(
+        Fail("SARN dataSourceSARNDefaultDatacenterRead: setting nickname failed.", st.error().Message()));
   if (Status st = d.Set("datacenter_id", Val::Int64(dc->DatacenterID)); !st.ok())
-    return Fail("SARN dataSourceSARNDefaultDatacenterRead: setting datacenter id failed.",
-                st.error().Message());
+    return step.Append(Fail("SARN dataSourceSARNDefaultDatacenterRead: setting datacenter id failed.",
+                            st.error().Message()));
   const std::string id = fmt::format("{}:{}:{}", *domain, "default_datcenter", dc->DatacenterID);
   op.log->Debugf("DataSourceSARNDefaultDatacenterRead: generated Default DC Resource Id: {}", id);
   d.SetId(id);
-  return {};
+  return Ok();
+}
+
+schemamap::DataSourceDef Def(std::string log_name, schemamap::OpFunc read) {
+  return {.log_key = "Tivrak SARN", .log_name = std::move(log_name), .read = std::move(read)};
 }
 
 }  // namespace
 
 tfplugin::sdk::Resource DatacenterDataSource() {
-  sdk::Resource r;
-  r.schema = DatacenterAttributes(
+  schemamap::DataSourceDef def = Def("dataSARNDatacenterRead", ReadOne);
+  def.schema = DatacenterAttributes(
       "A two-letter ISO 3166 contry code that specifies the country where the data center is located.");
-  r.schema.emplace("domain", sdk::String().Required().Description("SARN domain name."));
-  r.schema.insert_or_assign("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
-  r.read = ReadOne;
-  return r;
+  def.schema.emplace("domain", sdk::String().Required().Description("SARN domain name."));
+  def.schema.insert_or_assign("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
+  return schemamap::NewDataSource(std::move(def));
 }
 
 tfplugin::sdk::Resource DatacentersDataSource() {
   sdk::SchemaMap entry = DatacenterAttributes(
       "A two-letter ISO 3166 country code that specifies the country where the data center is located.");
   entry.emplace("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
-  sdk::Resource r;
-  r.schema = {
+  schemamap::DataSourceDef def = Def("dataSARNDatacentersRead", ReadAll);
+  def.schema = {
       {"domain", sdk::String().Required().Description("SARN domain name")},
       {"datacenters", sdk::ListOf(sdk::Block(std::move(entry)))
                           .Computed()
                           .Description("Contains information about the set of data centers assigned to this "
                                        "domain.")},
   };
-  r.read = ReadAll;
-  return r;
+  return schemamap::NewDataSource(std::move(def));
 }
 
 tfplugin::sdk::Resource DefaultDatacenterDataSource() {
-  sdk::Resource r;
-  r.schema = {
+  schemamap::DataSourceDef def = Def("dataSourceSARNDefaultDatacenterRead", ReadDefault);
+  def.schema = {
       {"domain", sdk::String().Required()},
       {"datacenter", sdk::Int()
                          .Optional()
@@ -227,8 +237,7 @@ tfplugin::sdk::Resource DefaultDatacenterDataSource() {
       {"datacenter_id", sdk::Int().Computed()},
       {"nickname", sdk::String().Computed()},
   };
-  r.read = ReadDefault;
-  return r;
+  return schemamap::NewDataSource(std::move(def));
 }
 
 }  // namespace tivrak::provider::products::sarn

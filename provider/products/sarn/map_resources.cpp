@@ -42,6 +42,9 @@ struct MapKind<api::ASMap> {
   using Change = api::ASMapChange;
   static constexpr const char* kType = "tivrak_sarn_asmap";
   static constexpr const char* kLabel = "asMap";
+  static constexpr const char* kTitle = "AsMap";  // the hint's first word
+  static constexpr const char* kImportName = "asmap";
+  static constexpr const char* kGoneAtDelete = "doesn't exist";  // a read that fails before the delete
   static constexpr const char* kWhat = "SARN AS map";
   static constexpr const char* kMembers = "as_numbers";
   static constexpr bool kAttrMode = true;
@@ -70,6 +73,9 @@ struct MapKind<api::CIDRMap> {
   using Change = api::CIDRMapChange;
   static constexpr const char* kType = "tivrak_sarn_cidrmap";
   static constexpr const char* kLabel = "cidrMap";
+  static constexpr const char* kTitle = "CidrMap";
+  static constexpr const char* kImportName = "cidrmap";
+  static constexpr const char* kGoneAtDelete = "doesn't exist";
   static constexpr const char* kWhat = "SARN CIDR map";
   static constexpr const char* kMembers = "blocks";
   static constexpr bool kAttrMode = false;
@@ -98,6 +104,9 @@ struct MapKind<api::GeoMap> {
   using Change = api::GeoMapChange;
   static constexpr const char* kType = "tivrak_sarn_geomap";
   static constexpr const char* kLabel = "geoMap";
+  static constexpr const char* kTitle = "GeoMap";
+  static constexpr const char* kImportName = "geomap";
+  static constexpr const char* kGoneAtDelete = "read error";
   static constexpr const char* kWhat = "SARN geographic map";
   static constexpr const char* kMembers = "countries";
   static constexpr bool kAttrMode = true;
@@ -278,9 +287,9 @@ struct Map {
     Result<M> held = K::Get(*op.client, op.ctx, {*domain, *name});
     if (held.ok()) {
       const std::string hint = fmt::format(
-          "{} with provided `name` for specific `domain` already exists. Please import specific map using "
+          "{} with provided `name` for specific `domain` already exists. Please import specific {} using "
           "following command: terraform import {}.<your_resource_name> \"{}:{}\"",
-          Label(), K::kType, *domain, *name);
+          K::kTitle, K::kImportName, K::kType, *domain, *name);
       op.log->Errorf("{}", hint);
       return Fail(Label() + " already exists error", hint);
     }
@@ -333,7 +342,7 @@ struct Map {
     if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
     const ObjectID id = std::get<ObjectID>(parsed);
     Result<M> held = K::Get(*op.client, op.ctx, id);
-    if (!held.ok()) return Failed(op, Label() + " doesn't exist", held.error());
+    if (!held.ok()) return Failed(op, fmt::format("{} {}", Label(), K::kGoneAtDelete), held.error());
     Result<typename K::Change> deleted = K::Delete(*op.client, op.ctx, id);
     if (!deleted.ok()) return Failed(op, Label() + " delete error", deleted.error());
     if (auto refused = Refused(op, deleted->Status)) return *refused;

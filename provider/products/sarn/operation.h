@@ -18,6 +18,10 @@
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
+namespace tivrak::provider::schemamap {
+class Op;
+}
+
 namespace tivrak::provider::products::sarn {
 
 // The step's logger ({"Tivrak SARN": step}), a request context carrying it (so the client logs
@@ -25,6 +29,8 @@ namespace tivrak::provider::products::sarn {
 struct Operation {
   Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name,
             std::string_view product = "Tivrak SARN");
+  // A data source's read, whose base made the logger and the context.
+  explicit Operation(const schemamap::Op& op);
   std::shared_ptr<apiclient::log::Interface> log;
   Context ctx;
   std::shared_ptr<apiclient::sarn::SARN> client;
@@ -45,6 +51,7 @@ tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings tim
                                     TimedStep<Timings> create, tfplugin::sdk::CrudFunc read,
                                     TimedStep<Timings> update, TimedStep<Timings> delete_,
                                     tfplugin::sdk::ImportFunc import) {
+  // The traffic-management base: create, update and delete take the resource's timings.
   tfplugin::sdk::Resource r;
   r.schema = std::move(schema);
   const auto bind = [timings](TimedStep<Timings> step) {

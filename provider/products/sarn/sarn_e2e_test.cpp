@@ -712,6 +712,47 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNMapE2E, MapsCreateEmptyDriftImportVanishAndDe
   ExpectSigned();
 }
 
+// A map that already exists is not created (the hint names its kind), and one gone before its
+// delete fails the delete with its kind's text.
+TEST_P(SARNE2E, AnExistingMapIsNotCreatedAndAMissingOneFailsItsDelete) {
+  const std::map<std::string, std::pair<std::string, std::string>> texts = {
+      {"tivrak_sarn_asmap", {"AsMap with provided `name` for specific `domain` already exists. Please import specific "
+                             "asmap using following command: terraform import tivrak_sarn_asmap.<your_resource_name> "
+                             "\"shop.sarn.net:old\"",
+                             "asMap doesn't exist"}},
+      {"tivrak_sarn_cidrmap", {"CidrMap with provided `name` for specific `domain` already exists. Please import "
+                               "specific cidrmap using following command: terraform import "
+                               "tivrak_sarn_cidrmap.<your_resource_name> \"shop.sarn.net:old\"",
+                               "cidrMap doesn't exist"}},
+      {"tivrak_sarn_geomap", {"GeoMap with provided `name` for specific `domain` already exists. Please import "
+                              "specific geomap using following command: terraform import "
+                              "tivrak_sarn_geomap.<your_resource_name> \"shop.sarn.net:old\"",
+                              "geoMap read error"}},
+  };
+  api_->AddDomain(kDomain);
+  api_->AddDatacenter(kDomain, {{"nickname", "one"}});
+  api_->AddDatacenter(kDomain, {{"nickname", "two"}});
+  for (const MapCase& c : kMaps) {
+    SCOPED_TRACE(c.type);
+    const auto& [hint, delete_error] = texts.at(c.type);
+    const auto config = [&](const std::string& name) { return Config().Resource(c.type, "m", MapBody(c, name)).str(); };
+    auto made = NewDriver();
+    ASSERT_TRUE(made->Apply(config("old")).ok());
+    auto exists = NewDriver()->Apply(config("old"));
+    ASSERT_EQ(exists.Errors().size(), 1u) << exists.Report();
+    EXPECT_EQ(exists.Errors()[0].detail, hint);
+
+    // Gone before a destroy that does not refresh.
+    api_->RemoveObject(kDomain, c.path, "old");
+    tfdriver::PlanOptions no_refresh;
+    no_refresh.refresh = false;
+    auto removed = made->Apply(Config().str(), no_refresh);
+    ASSERT_EQ(removed.Errors().size(), 1u) << removed.Report();
+    EXPECT_EQ(removed.Errors()[0].summary, delete_error);
+    EXPECT_TRUE(made->StateValue(c.type + ".m").has_value()) << "a failed delete keeps the map";
+  }
+}
+
 TEST_P(SARNE2E, FiveMapsCreateTheDefaultDatacenterOnce) {
   api_->AddDomain(kDomain);
   api_->AddDatacenter(kDomain, {{"nickname", "one"}});

@@ -6,6 +6,7 @@
 
 #include "apiclient/errs/problem.h"
 #include "apiclient/truvam/truvam.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/products/appsec/document_settings.h"
 #include "provider/products/truvam/truvam.h"
 
@@ -48,67 +49,78 @@ api::GetRecategorizedTivrakDefinedBotRequest At(const BotID& id, int64_t version
   return r;
 }
 
-Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Frame f(ctx, meta, "resourceRecategorizedTivrakDefinedBotReadAction", kProduct, api::Client);
-  TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(d.Id()));
+Status Read(schemamap::Op& op) {
+  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotReadAction", kProduct, api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Latest(id.config_id));
   TIVRAK_ASSIGN_OR_RETURN(api::RecategorizedTivrakDefinedBotResponse bot,
                           f.Call("calling 'GetRecategorizedTivrakDefinedBot': {}",
                                  f.api->GetRecategorizedTivrakDefinedBot(f.ctx, At(id, version))));
-  TIVRAK_RETURN_IF_ERROR(appsec::SetAll(
-      d, {{"config_id", sdk::Val::Int64(id.config_id)}, {"bot_id", id.bot_id}, {"category_id", bot.CategoryID}}));
-  d.SetId(fmt::format("{}:{}", id.config_id, id.bot_id));
+  TIVRAK_RETURN_IF_ERROR(appsec::SetAll(op.d, {{"config_id", sdk::Val::Int64(id.config_id)},
+                                               {"bot_id", id.bot_id},
+                                               {"category_id", bot.CategoryID}}));
+  op.d.SetId(fmt::format("{}:{}", id.config_id, id.bot_id));
   return Ok();
 }
 
-Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Frame f(ctx, meta, "resourceRecategorizedTivrakDefinedBotCreateAction", kProduct, api::Client);
+Status Create(schemamap::Op& op) {
+  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotCreateAction", kProduct, api::Client);
   BotID id;
-  TIVRAK_ASSIGN_OR_RETURN(id.config_id, appsec::RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(id.config_id, appsec::RequiredInt(op.d, "config_id"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
-  TIVRAK_ASSIGN_OR_RETURN(id.bot_id, appsec::RequiredString(d, "bot_id"));
-  TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(d, "category_id"));
+  TIVRAK_ASSIGN_OR_RETURN(id.bot_id, appsec::RequiredString(op.d, "bot_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(op.d, "category_id"));
   TIVRAK_ASSIGN_OR_RETURN(api::RecategorizedTivrakDefinedBotResponse made,
                           f.Call("calling 'CreateRecategorizedTivrakDefinedBot': {}",
                                  f.api->CreateRecategorizedTivrakDefinedBot(f.ctx, Move(id, version, category))));
   // The bot the platform answers with; one it does not name is the bot that was sent.
   if (!made.BotID.empty()) id.bot_id = made.BotID;
-  d.SetId(fmt::format("{}:{}", id.config_id, id.bot_id));
+  op.d.SetId(fmt::format("{}:{}", id.config_id, id.bot_id));
   return Ok();
 }
 
-Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Frame f(ctx, meta, "resourceRecategorizedTivrakDefinedBotUpdateAction", kProduct, api::Client);
-  TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(d.Id()));
+Status Update(schemamap::Op& op) {
+  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotUpdateAction", kProduct, api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
-  TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(d, "category_id"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(op.d, "category_id"));
   TIVRAK_RETURN_IF_ERROR(f.Call("calling 'UpdateRecategorizedTivrakDefinedBot': {}",
                                 f.api->UpdateRecategorizedTivrakDefinedBot(f.ctx, Move(id, version, category))));
   return Ok();
 }
 
-Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Frame f(ctx, meta, "resourceRecategorizedTivrakDefinedBotDeleteAction", kProduct, api::Client);
-  TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(d.Id()));
+Status Delete(schemamap::Op& op) {
+  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotDeleteAction", kProduct, api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
   TIVRAK_RETURN_IF_ERROR(f.Removed("calling 'RemoveRecategorizedTivrakDefinedBot': {}",
                                    f.api->RemoveRecategorizedTivrakDefinedBot(f.ctx, At(id, version))));
-  d.SetId("");
+  op.d.SetId("");
   return Ok();
 }
 
 }  // namespace
 
 Types Recategorized() {
-  sdk::Resource r;
-  r.schema = {{"config_id", appsec::ConfigIDArg()},
-              {"bot_id", sdk::String().Required()},
-              {"category_id", sdk::String().Required()}};
-  sdk::CrudFunc then_read = schemamap::Run(Read);
-  r.read = schemamap::ReadOrRemove("Recategorized Tivrak Defined Bot", {apiclient::errs::StatusTarget(404)}, Read);
-  r.create = schemamap::ThenRead(Create, then_read);
-  r.update = appsec::UpdateThenRead(Update, then_read);
-  r.delete_ = schemamap::Run(Delete);
+  static const schemamap::Attrs rows{{
+      schemamap::Attr("config_id", appsec::ConfigIDArg()),
+      schemamap::Attr("bot_id", sdk::String().Required()),
+      schemamap::Attr("category_id", sdk::String().Required()),
+  }};
+  // The steps log under the security products' names ("...Action").
+  sdk::Resource r = schemamap::NewResource(
+      {.log_key = std::string(kProduct),
+       .name = "Recategorized Tivrak Defined Bot",
+       .log_names = {{schemamap::Verb::kCreate, "resourceRecategorizedTivrakDefinedBotCreateAction"},
+                     {schemamap::Verb::kRead, "resourceRecategorizedTivrakDefinedBotReadAction"},
+                     {schemamap::Verb::kUpdate, "resourceRecategorizedTivrakDefinedBotUpdateAction"},
+                     {schemamap::Verb::kDelete, "resourceRecategorizedTivrakDefinedBotDeleteAction"}},
+       .gone = {apiclient::errs::StatusTarget(404)},
+       .attrs = &rows,
+       .create = Create,
+       .read = Read,
+       .update = Update,
+       .delete_ = Delete});
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = appsec::PlanChecks({appsec::VerifyUnchanged(std::string(kProduct), "config_id"),
                                          appsec::VerifyUnchanged(std::string(kProduct), "bot_id")});

@@ -48,19 +48,19 @@ TEST(DateTest, ParseFailuresWrapTheSentinel) {
 }
 
 TEST(DateTest, ToStringAndFormats) {
-  Time t = Time::FromUnix(1709294400, 500000000, 3600);
+  Time t = *Time::FromUnix(1709294400, 500000000, 3600);
   auto s = ToString(t);
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(*s, "2024-03-01T13:00:00.5+01:00");
   EXPECT_EQ(date::FormatRFC3339(t), "2024-03-01T13:00:00+01:00");
-  EXPECT_EQ(*ToString(Time::FromUnix(1709294400)), "2024-03-01T12:00:00Z");
-  EXPECT_EQ(date::FormatRFC3339Nano(Time::FromUnix(1709294400, 120000000)), "2024-03-01T12:00:00.12Z");
+  EXPECT_EQ(*ToString(*Time::FromUnix(1709294400)), "2024-03-01T12:00:00Z");
+  EXPECT_EQ(date::FormatRFC3339Nano(*Time::FromUnix(1709294400, 120000000)), "2024-03-01T12:00:00.12Z");
   // The zero time is no date at all, except where a time is marshalled as such.
   EXPECT_EQ(date::FormatRFC3339Nano(Time()), "");
   EXPECT_EQ(date::FormatRFC3339(Time()), "0001-01-01T00:00:00Z");
   EXPECT_EQ(*ToString(Time()), "0001-01-01T00:00:00Z");
 
-  auto far = ToString(Time::FromUnix(253402300800));  // year 10000
+  auto far = ToString(*Time::FromUnix(253402300800));  // year 10000
   ASSERT_FALSE(far.ok());
   EXPECT_TRUE(Is(far.error(), ErrMarshalDate()));
   EXPECT_EQ(far.error().Message(), "unable to marshal date: Time.MarshalText: year outside of range [0,9999]");

@@ -264,6 +264,13 @@ void FakeAPI::ActivateOutside(int64_t id, const std::string& network, int64_t ve
   });
 }
 
+void FakeAPI::FailOnNetwork(int64_t id, const std::string& network, int64_t version) {
+  apis_.Change(id, [&](API& a) {
+    StateOf(a, network) = {version, "FAILED"};
+    a.versions[version].locked = true;
+  });
+}
+
 void FakeAPI::FailStarts(int n, int status) {
   std::lock_guard lock(mu_);
   fail_starts_ = n;

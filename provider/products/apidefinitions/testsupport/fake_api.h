@@ -38,6 +38,8 @@ class FakeAPI {
   NetworkState Network(int64_t id, const std::string& network) const;
   // Activates a version as another tool would: active at once, the version locked.
   void ActivateOutside(int64_t id, const std::string& network, int64_t version);
+  // The network reports the activation of `version` as failed.
+  void FailOnNetwork(int64_t id, const std::string& network, int64_t version);
 
   // The next `n` activation and deactivation starts are answered with `status`.
   void FailStarts(int n, int status);

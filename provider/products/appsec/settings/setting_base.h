@@ -91,6 +91,7 @@ struct Member {
 
 struct Built {
   std::string type;
+  // The setting as a resource, built by the security settings base.
   tfplugin::sdk::Resource resource;
   std::optional<tfplugin::sdk::Resource> data_source;
 };

@@ -31,7 +31,7 @@ json FunctionJSON(int64_t id, const FakeMorviks::Function& f) {
 }  // namespace
 
 std::string FakeMorviks::NextTime() {
-  return FormatRFC3339(Time::FromUnix(1704067200 + int64_t{60} * ++tick_));
+  return FormatRFC3339(*Time::FromUnix(1704067200 + int64_t{60} * ++tick_));
 }
 
 std::string FakeMorviks::ActiveVersion(int64_t id, const std::string& network) const {
@@ -199,6 +199,10 @@ void FakeMorviks::ServeFunctions(fp::FakePlatform& platform) {
       }
       if (p.size() > 2) {
         const int64_t cid = std::stoll(p[2]);
+        if (activation && activation_read_failures_ > 0) {
+          --activation_read_failures_;
+          return Problem(503, "Service Unavailable", "the activation status cannot be read now");
+        }
         for (Change& c : list) {
           if (c.id != cid) continue;
           if (InProgressStatus(c.status)) {
@@ -259,6 +263,10 @@ void FakeMorviks::set_deactivation_reads(int n) {
 void FakeMorviks::set_deactivations_stuck(bool on) {
   std::lock_guard lock(mu_);
   deactivations_stuck_ = on;
+}
+void FakeMorviks::set_activation_read_failures(int n) {
+  std::lock_guard lock(mu_);
+  activation_read_failures_ = n;
 }
 void FakeMorviks::set_hold_deactivations_until(int n) {
   std::lock_guard lock(mu_);

@@ -56,6 +56,8 @@ class FakeMorviks {
   void set_deactivation_reads(int n);
   // Deactivations never complete.
   void set_deactivations_stuck(bool on);
+  // The next `n` reads of one activation are answered 503; the activation goes on meanwhile.
+  void set_activation_read_failures(int n);
   // A deactivation stays "IN_PROGRESS" until this many have been asked for: only deactivations
   // asked for side by side complete.
   void set_hold_deactivations_until(int n);
@@ -139,6 +141,7 @@ class FakeMorviks {
   nlohmann::json validation_errors_ = nlohmann::json::array(), validation_warnings_ = nlohmann::json::array();
   int activation_reads_ = 0, deactivation_reads_ = 0, hold_until_ = 0, deactivations_asked_ = 0;
   bool deactivations_stuck_ = false;
+  int activation_read_failures_ = 0;
   int content_status_ = 200, upload_status_ = 201;
   int validations_ = 0;
   std::vector<nlohmann::json> activation_bodies_;

@@ -8,7 +8,7 @@ namespace tivrak::provider::common::framework::date {
 namespace {
 
 TEST(FrameworkDateTest, Values) {
-  const Time t = Time::FromUnix(1709294400, 120000000);
+  const Time t = *Time::FromUnix(1709294400, 120000000);
   EXPECT_EQ(TimeRFC3339Value(t), String::Known("2024-03-01T12:00:00Z"));
   EXPECT_EQ(TimeRFC3339NanoValue(t), String::Known("2024-03-01T12:00:00.12Z"));
   EXPECT_EQ(TimeRFC3339Value(Time()), String::Known("0001-01-01T00:00:00Z"));
