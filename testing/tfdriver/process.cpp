@@ -183,12 +183,20 @@ class BinaryInstance final : public Instance {
     closed_ = true;
     Exit e;
     e.pid = pid_;
-    if (stop_ == StopBy::kSigterm) ::kill(pid_, SIGTERM);
-    if (client_ && stop_ == StopBy::kShutdown) e.stop_answered = client_->Shutdown();
-    if (stdio_ctx_) stdio_ctx_->TryCancel();
-    if (stdio_thread_.joinable()) stdio_thread_.join();
-    client_.reset();
-    channel_.reset();
+    const auto hang_up = [&] {
+      if (stdio_ctx_) stdio_ctx_->TryCancel();
+      if (stdio_thread_.joinable()) stdio_thread_.join();
+      client_.reset();
+      channel_.reset();
+    };
+    if (stop_ == StopBy::kShutdown && client_) e.stop_answered = client_->Shutdown();
+    // A plug-in told by a signal sees the connection end only once it is gone, so that it stops
+    // for the signal and not for the closing of the connection, whichever its threads see first.
+    if (stop_ == StopBy::kSigterm) {
+      ::kill(pid_, SIGTERM);
+    } else {
+      hang_up();
+    }
     // Terraform waits two seconds for the plug-in to exit, then kills it.
     auto deadline = std::chrono::steady_clock::now() + exit_wait_;
     int status = 0;
@@ -207,6 +215,7 @@ class BinaryInstance final : public Instance {
       e.killed = true;
     }
     if (r == pid_) e.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    hang_up();
     stdout_.reset();
     stderr_.reset();
     if (logs_) logs_->AddExit(e);
