@@ -67,8 +67,14 @@ Result<CreateAccessKeyResponse> Impl::CreateAccessKey(const Context& ctx, Create
 
 }  // namespace
 
+std::span<const std::string_view> SecretMembers() {
+  // The cloud provider's secret of a key version.
+  static constexpr std::string_view kMembers[] = {"cloudSecretAccessKey"};
+  return kMembers;
+}
+
 std::unique_ptr<CloudAccess> Client(std::shared_ptr<session::Session> session) {
-  return std::make_unique<Impl>(std::move(session));
+  return std::make_unique<Impl>(std::move(session), SecretMembers());
 }
 
 }  // namespace tivrak::apiclient::cloudaccess

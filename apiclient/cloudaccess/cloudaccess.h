@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "apiclient/cloudaccess/types.h"
 #include "apiclient/frame/table.h"
@@ -59,6 +61,10 @@ class CloudAccess {
 #define TIVRAK_OP TIVRAK_OP_METHOD
 #include "apiclient/cloudaccess/operations.def"
 };
+
+// The members of this API whose values are secret, which every trace dump of its requests masks
+// beside the secret words (whatever a member is called).
+std::span<const std::string_view> SecretMembers();
 
 // A client over the shared session.
 std::unique_ptr<CloudAccess> Client(std::shared_ptr<session::Session> session);

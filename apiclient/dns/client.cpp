@@ -251,8 +251,14 @@ Result<ListTSIGKeysResponse> Impl::ListTSIGKeys(const Context& ctx, ListTSIGKeys
 
 }  // namespace
 
+std::span<const std::string_view> SecretMembers() {
+  // A TSIG key's secret.
+  static constexpr std::string_view kMembers[] = {"secret"};
+  return kMembers;
+}
+
 std::shared_ptr<DNS> Client(std::shared_ptr<session::Session> session) {
-  return std::make_shared<Impl>(std::move(session));
+  return std::make_shared<Impl>(std::move(session), SecretMembers());
 }
 
 }  // namespace tivrak::apiclient::dns

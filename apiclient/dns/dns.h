@@ -8,7 +8,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apiclient/dns/rdata.h"
@@ -43,6 +45,10 @@ class DNS {
 #define TIVRAK_OP TIVRAK_OP_METHOD
 #include "apiclient/dns/operations.def"
 };
+
+// The members of this API whose values are secret, which every trace dump of its requests masks
+// beside the secret words (whatever a member is called).
+std::span<const std::string_view> SecretMembers();
 
 // A client over the shared session.
 std::shared_ptr<DNS> Client(std::shared_ptr<session::Session> session);

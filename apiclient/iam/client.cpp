@@ -23,8 +23,15 @@ bool Error::Is(const tivrak::Error& target) const { return errs::SameStatusAndTe
 
 tivrak::Error StatusError(int64_t http_status) { return errs::StatusTarget(http_status); }
 
+std::span<const std::string_view> SecretMembers() {
+  // An API client's tokens, secret and service address, and a user's new password.
+  static constexpr std::string_view kMembers[] = {"accessToken", "baseURL",     "clientToken",
+                                                  "clientSecret", "serviceConsumerToken", "newPassword"};
+  return kMembers;
+}
+
 std::unique_ptr<ClientRecord> Client(std::shared_ptr<session::Session> session) {
-  return std::make_unique<internal::Impl>(std::move(session));
+  return std::make_unique<internal::Impl>(std::move(session), SecretMembers());
 }
 
 namespace internal {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apiclient/frame/table.h"
@@ -75,6 +77,10 @@ class ClientRecord : public IAM {
   virtual Result<int64_t> MapPropertyNameToID(const Context& ctx, MapPropertyNameToIDRequest name) = 0;
   virtual const std::shared_ptr<session::Session>& session() const = 0;
 };
+
+// The members of this API whose values are secret, which every trace dump of its requests masks
+// beside the secret words (whatever a member is called).
+std::span<const std::string_view> SecretMembers();
 
 // A new client over the shared session. Clients keep no state, so any number may run at once.
 std::unique_ptr<ClientRecord> Client(std::shared_ptr<session::Session> session);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,10 @@ enum class Errors { kPlain, kStream };
 
 // A custom header name: ASCII letters, digits, "_" and "-" only ("must be in a valid format").
 validation::Rule HeaderName();
+
+// The destination members whose values are secret (the sensitive attributes of the table), which
+// the trace dumps of both clients mask.
+std::span<const std::string_view> SecretMembers();
 
 // Whether a detail starts by saying that the stream does not exist ("The stream (id 12) does not
 // exist", "stream is already deleted").

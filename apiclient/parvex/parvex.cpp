@@ -76,8 +76,14 @@ class Impl final : public Parvex, public frame::SessionClient {
 
 }  // namespace
 
+std::span<const std::string_view> SecretMembers() {
+  // A CDN authentication key's secret.
+  static constexpr std::string_view kMembers[] = {"secret"};
+  return kMembers;
+}
+
 std::unique_ptr<Parvex> Client(std::shared_ptr<session::Session> session) {
-  return std::make_unique<Impl>(std::move(session));
+  return std::make_unique<Impl>(std::move(session), SecretMembers());
 }
 
 }  // namespace tivrak::apiclient::parvex

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "apiclient/frame/table.h"
 #include "apiclient/parvex/types.h"
@@ -61,6 +63,10 @@ class Parvex {
 #define TIVRAK_OP TIVRAK_OP_METHOD
 #include "apiclient/parvex/operations.def"
 };
+
+// The members of this API whose values are secret, which every trace dump of its requests masks
+// beside the secret words (whatever a member is called).
+std::span<const std::string_view> SecretMembers();
 
 // A client over the shared session.
 std::unique_ptr<Parvex> Client(std::shared_ptr<session::Session> session);

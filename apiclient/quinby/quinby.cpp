@@ -107,8 +107,16 @@ Status Impl::DeleteAccessRule(const Context& ctx, DeleteAccessRuleRequest req) {
 
 }  // namespace
 
+std::span<const std::string_view> SecretMembers() {
+  // An application's certificate PEM ("cert"), its advanced settings as a whole and the keys the
+  // server generates in them, the identity providers' signing keys, certificate passwords and keys.
+  static constexpr std::string_view kMembers[] = {"cert",      "advanced_settings", "qelt_key",   "qelt_nonce",
+                                                  "edge_cookie_key", "sign_key",     "password", "private_key"};
+  return kMembers;
+}
+
 std::unique_ptr<QUINBY> Client(std::shared_ptr<session::Session> session) {
-  return std::make_unique<Impl>(std::move(session));
+  return std::make_unique<Impl>(std::move(session), SecretMembers());
 }
 
 }  // namespace tivrak::apiclient::quinby

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "apiclient/frame/table.h"
 #include "apiclient/quinby/types.h"
@@ -54,6 +56,10 @@ class QUINBY {
 #define TIVRAK_OP TIVRAK_OP_METHOD
 #include "apiclient/quinby/operations.def"
 };
+
+// The members of this API whose values are secret, which every trace dump of its requests masks
+// beside the secret words (whatever a member is called).
+std::span<const std::string_view> SecretMembers();
 
 // A client over the shared session; it keeps nothing else, so it is cheap to make.
 std::unique_ptr<QUINBY> Client(std::shared_ptr<session::Session> session);

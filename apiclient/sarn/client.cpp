@@ -205,8 +205,15 @@ Result<NullFieldMapStruct> Impl::NullFieldMap(const Context& ctx, Domain req) {
 
 }  // namespace
 
+std::span<const std::string_view> SecretMembers() {
+  // The liveness tests' client keys and test-object password.
+  static constexpr std::string_view kMembers[] = {"defaultSslClientPrivateKey", "sslClientPrivateKey",
+                                                  "testObjectPassword"};
+  return kMembers;
+}
+
 std::shared_ptr<SARN> Client(std::shared_ptr<session::Session> session) {
-  return std::make_shared<Impl>(std::move(session));
+  return std::make_shared<Impl>(std::move(session), SecretMembers());
 }
 
 }  // namespace tivrak::apiclient::sarn

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apiclient/frame/table.h"
@@ -66,6 +68,10 @@ class SARN {
 #define TIVRAK_OP TIVRAK_OP_METHOD
 #include "apiclient/sarn/operations.def"
 };
+
+// The members of this API whose values are secret, which every trace dump of its requests masks
+// beside the secret words (whatever a member is called).
+std::span<const std::string_view> SecretMembers();
 
 // A client over the shared session.
 std::shared_ptr<SARN> Client(std::shared_ptr<session::Session> session);

@@ -1,5 +1,7 @@
 #include "apiclient/session/session.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -83,12 +85,17 @@ namespace {
 
 constexpr std::string_view kMask = "[REDACTED]";
 
-bool IsSecretKey(std::string_view key) {
+// A member name as the word list compares it: lower case, without "_", "-" and ".".
+std::string Folded(std::string_view key) {
   std::string k;
   for (char c : key) {
     if (c == '_' || c == '-' || c == '.') continue;
     k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
+  return k;
+}
+
+bool HoldsSecretWord(const std::string& k) {
   for (std::string_view word : {"secret", "password", "passwd", "privatekey", "token", "passphrase"}) {
     if (k.find(word) != std::string::npos) return true;
   }
@@ -100,17 +107,33 @@ bool IsSecretKey(std::string_view key) {
   return false;
 }
 
+// The declared members of one request, as a context value.
+struct DeclaredSecrets {
+  SecretMembers members;
+};
+
 }  // namespace
 
-std::string MaskSecrets(std::string_view body) {
+Context WithSecretMembers(const Context& ctx, SecretMembers members) {
+  return ctx.WithValue<DeclaredSecrets>(std::make_shared<const DeclaredSecrets>(DeclaredSecrets{members}));
+}
+
+std::string MaskSecrets(std::string_view body, SecretMembers members) {
   auto j = nlohmann::ordered_json::parse(body, nullptr, false);
   if (j.is_discarded()) return std::string(body);
+  std::vector<std::string> declared;
+  declared.reserve(members.size());
+  for (std::string_view m : members) declared.push_back(Folded(m));
+  const auto secret = [&](std::string_view key) {
+    const std::string k = Folded(key);
+    return HoldsSecretWord(k) || std::find(declared.begin(), declared.end(), k) != declared.end();
+  };
   // Walk the order-keeping tree so that the dump reads like the original.
   std::function<bool(nlohmann::ordered_json&)> mask = [&](nlohmann::ordered_json& v) -> bool {
     bool changed = false;
     if (v.is_object()) {
       for (auto it = v.begin(); it != v.end(); ++it) {
-        if (IsSecretKey(it.key()) && !it.value().is_null()) {
+        if (secret(it.key()) && !it.value().is_null()) {
           it.value() = kMask;
           changed = true;
         } else {
@@ -159,7 +182,12 @@ Result<std::string_view> BodyText(std::shared_ptr<http::Reader>& body) {
 }
 
 // A body as a dump shows it: secret members masked, then cut to a few KiB.
-std::string DumpBody(std::string_view body) { return log::Clip(MaskSecrets(body)); }
+std::string DumpBody(std::string_view body, SecretMembers members) { return log::Clip(MaskSecrets(body, members)); }
+
+SecretMembers DeclaredFor(const http::Request& req) {
+  const DeclaredSecrets* d = req.ctx.Value<DeclaredSecrets>();
+  return d ? d->members : SecretMembers();
+}
 
 std::string DumpHeaders(const http::Header& header) {
   std::string out;
@@ -176,16 +204,16 @@ Result<std::string> DumpRequest(http::Request& req) {
   if (!body.empty()) out += fmt::format("Content-Length: {}\r\n", body.size());
   out += DumpHeaders(req.header);
   out += "\r\n";
-  out += DumpBody(body);
+  out += DumpBody(body, DeclaredFor(req));
   return out;
 }
 
-Result<std::string> DumpResponse(http::Response& resp) {
+Result<std::string> DumpResponse(http::Response& resp, SecretMembers members) {
   TIVRAK_ASSIGN_OR_RETURN(std::string_view body, BodyText(resp.body));
   std::string out = fmt::format("{} {}\r\n", resp.proto, resp.status);
   out += DumpHeaders(resp.header);
   out += "\r\n";
-  out += DumpBody(body);
+  out += DumpBody(body, members);
   return out;
 }
 
@@ -245,7 +273,7 @@ class SessionImpl final : public Session, public std::enable_shared_from_this<Se
 
     TIVRAK_ASSIGN_OR_RETURN(http::Response resp, s_.client->Do(req));
     if (s_.trace) {
-      if (auto dump = DumpResponse(resp); dump.ok()) {
+      if (auto dump = DumpResponse(resp, DeclaredFor(req)); dump.ok()) {
         logger->Debug(*dump);
       } else {
         logger->Error("Failed to dump response", "error", dump.error());

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apiclient/http/client.h"
@@ -114,8 +116,18 @@ void CloseResponseBody(const http::Response& resp);
 // The leveled logger the retrying transport reports through, over a logging Interface.
 std::shared_ptr<retryhttp::LeveledLogger> GetRetryableLogger(std::shared_ptr<log::Interface> log);
 
-// Replaces the values of secret-bearing members (secrets, passwords, private keys, tokens) of a
-// JSON text; other text comes back unchanged. Trace dumps go through it.
-std::string MaskSecrets(std::string_view body);
+// The JSON members an API declares secret, whatever they are called: whole names, compared as
+// the word list is (letter case, "_", "-" and "." ignored). The names must outlive every request
+// sent with them (each API client's list is static).
+using SecretMembers = std::span<const std::string_view>;
+
+// A child context whose requests' trace dumps also mask `members`; the frame's clients send every
+// request of their API with theirs.
+Context WithSecretMembers(const Context& ctx, SecretMembers members);
+
+// Replaces the values of secret-bearing members of a JSON text: those whose names hold a secret
+// word (secrets, passwords, private keys, tokens), and `members`. Other text comes back unchanged.
+// Trace dumps go through it.
+std::string MaskSecrets(std::string_view body, SecretMembers members = {});
 
 }  // namespace tivrak::apiclient::session

@@ -269,6 +269,50 @@ TEST(SessionTest, TraceDumpsMaskSecrets) {
       << "a pass phrase, a signing key and a signature key, not the certificate or the nonce";
 }
 
+TEST(SessionTest, DeclaredSecretMembersAreMaskedWhateverTheyAreCalled) {
+  static constexpr std::string_view kDeclared[] = {"userName", "ca_cert", "cert"};
+  struct Case {
+    std::string in, want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"({"user_name":"u","USERNAME":"u2","caCert":"pem","ca-cert":{"a":1},"cert":"c","certs":["x"]})",
+            R"({"user_name":"[REDACTED]","USERNAME":"[REDACTED]","caCert":"[REDACTED]","ca-cert":"[REDACTED]",)"
+            R"("cert":"[REDACTED]","certs":["x"]})"},
+           // Whole names only, at any depth; a null stays null.
+           {R"([{"d":{"userNameHint":"h","userName":null,"x":[{"cert":"c"}]}}])",
+            R"([{"d":{"userNameHint":"h","userName":null,"x":[{"cert":"[REDACTED]"}]}}])"},
+           {R"({"displayName":"d"})", R"({"displayName":"d"})"},
+       }) {
+    EXPECT_EQ(MaskSecrets(c.in, kDeclared), c.want) << c.in;
+  }
+  // Without the declaration only the secret words count.
+  EXPECT_EQ(MaskSecrets(R"({"userName":"u","password":"p"})"), R"({"userName":"u","password":"[REDACTED]"})");
+}
+
+TEST(SessionTest, TraceDumpsMaskTheMembersTheRequestsContextDeclares) {
+  static constexpr std::string_view kDeclared[] = {"userName", "caCert"};
+  Fixture f({WithHTTPTracing(true)});
+  f.fp.Handle("POST", "/streams", [](const auto&) {
+    return Reply{200, R"({"id":1,"userName":"answered-user","caCert":"answered-ca","displayName":"shown"})"};
+  });
+  http::Request declared = f.Req("POST", "/streams", WithSecretMembers(Context::Background(), kDeclared));
+  http::SetBytesBody(declared, R"({"userName":"sent-user","caCert":"sent-ca","endpoint":"e"})");
+  ASSERT_TRUE(f.s->Exec(declared).ok());
+  const std::string all = f.lines.All();
+  for (const char* secret : {"sent-user", "sent-ca", "answered-user", "answered-ca"}) {
+    EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_NE(all.find(R"("endpoint":"e")"), std::string::npos);
+  EXPECT_NE(all.find(R"("displayName":"shown")"), std::string::npos);
+  EXPECT_EQ(f.fp.LastRequest().body, R"({"userName":"sent-user","caCert":"sent-ca","endpoint":"e"})");
+
+  // The declaration is the request's: another request's trace is the word list's alone.
+  http::Request plain = f.Req("POST", "/streams");
+  http::SetBytesBody(plain, R"({"userName":"plain-user"})");
+  ASSERT_TRUE(f.s->Exec(plain).ok());
+  EXPECT_NE(f.lines.All().find("plain-user"), std::string::npos);
+}
+
 TEST(SessionTest, TraceRedactsEchoedCredentialsAndClipsLargeBodies) {
   Fixture f({WithHTTPTracing(true)});
   const auto creds = f.fp.credentials();

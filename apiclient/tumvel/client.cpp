@@ -2,9 +2,13 @@
 
 #include <variant>
 
+#include "apiclient/tumvel/tumvel.h"
 #include "apiclient/tumvel/types.h"
 
 namespace tivrak::apiclient::tumvel {
+
+ClientRecord::ClientRecord(std::shared_ptr<session::Session> session, bool use_prefixes)
+    : SessionClient(std::move(session), SecretMembers()), use_prefixes_(use_prefixes) {}
 
 Result<http::Response> ClientRecord::Exec(http::Request& req, frame::Target out) const {
   req.header.Set("TUMVEL-Use-Prefixes", use_prefixes_ ? "true" : "false");

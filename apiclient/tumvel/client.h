@@ -12,8 +12,7 @@ namespace tivrak::apiclient::tumvel {
 
 class ClientRecord : public frame::SessionClient {
  public:
-  ClientRecord(std::shared_ptr<session::Session> session, bool use_prefixes)
-      : SessionClient(std::move(session)), use_prefixes_(use_prefixes) {}
+  ClientRecord(std::shared_ptr<session::Session> session, bool use_prefixes);
 
   // Sets "TUMVEL-Use-Prefixes", replacing any value, then sends through the session.
   Result<http::Response> Exec(http::Request& req, frame::Target out) const override;

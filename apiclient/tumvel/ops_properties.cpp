@@ -12,6 +12,17 @@ namespace tivrak::apiclient::tumvel {
 using frame::Call;
 using frame::Op;
 
+std::span<const std::string_view> SecretMembers() {
+  // The sensitive options of rule-tree behaviors, as the tree names them.
+  static constexpr std::string_view kMembers[] = {
+      "allowedUserCookieSalt", "apiKey",          "apiKeyQuessarGuid",   "awsSecretAccessKey",
+      "debugKey",              "decryptionPassword1", "decryptionPassword2", "encryptionKey",
+      "gcsHmacKeySecret",      "hlsQueryParamSecretKey", "hlsQueryParamTransitionKey", "hmacKey",
+      "key",                   "populationCookieSalt", "qeltToken",         "secretKey",
+      "stickinessCookieSalt",  "transitionKey",   "waitingRoomCookieSalt", "zeqorHmacKeySecret"};
+  return kMembers;
+}
+
 std::unique_ptr<TUMVEL> Client(std::shared_ptr<session::Session> session, bool use_prefixes) {
   return std::make_unique<Impl>(std::move(session), use_prefixes);
 }

@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "apiclient/tumvel/errors.h"
 #include "apiclient/tumvel/types.h"
@@ -198,6 +200,10 @@ class TUMVEL {
   virtual Result<ValidateDomainsOwnershipResponse> ValidateDomainsOwnership(const Context& ctx,
                                                                             ValidateDomainsOwnershipRequest req) = 0;
 };
+
+// The members of this API whose values are secret, which every trace dump of its requests masks
+// beside the secret words (whatever a member is called).
+std::span<const std::string_view> SecretMembers();
 
 // A client over the shared session; every request carries "TUMVEL-Use-Prefixes" with
 // `use_prefixes` (the client factory switches it on).

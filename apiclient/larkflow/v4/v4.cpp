@@ -91,7 +91,7 @@ class Impl final : public LF, public frame::SessionClient {
 }  // namespace
 
 std::unique_ptr<LF> Client(std::shared_ptr<session::Session> session) {
-  return std::make_unique<Impl>(std::move(session));
+  return std::make_unique<Impl>(std::move(session), common::SecretMembers());
 }
 
 }  // namespace tivrak::apiclient::larkflow::v4

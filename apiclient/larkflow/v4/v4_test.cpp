@@ -603,6 +603,27 @@ TEST(LarkflowV4Test, WhatPassesIsSentAsGiven) {
   EXPECT_EQ(p.fp.LastRequest().raw_query, "status=In_Progress&streamType=cdn");
 }
 
+TEST(LarkflowV4Test, TraceDumpsMaskEverySecretOfTheDestination) {
+  Platform p({session::WithHTTPTracing(true)});
+  // The answer echoes the destination's credentials back.
+  p.AnswerAll(201, R"({"id":7,"streamType":"cdn","destination":{"destinationType":"HTTPS","displayName":"shown",)"
+                   R"("userName":"answer-user","caCert":"answer-ca","clientCert":"answer-cert"}})");
+  auto https = From<HTTPSDestination>(
+      R"({"authenticationType":"BASIC","displayName":"https logs","endpoint":"https://logs.example.com",)"
+      R"("userName":"wire-user","password":"wire-password","caCert":"wire-ca","clientCert":"wire-cert",)"
+      R"("clientKey":"wire-key","tlsHostname":"logs.example.com"})");
+  ASSERT_TRUE(Client(p.session)->CreateStream(Bg(), {false, Valid(https)}).ok());
+  const std::string log = p.lines.All();
+  EXPECT_NE(log.find("POST /larkflow-config-api/v4/streams"), std::string::npos) << "the trace was on";
+  EXPECT_NE(log.find("logs.example.com"), std::string::npos) << log;
+  EXPECT_NE(log.find("shown"), std::string::npos) << log;
+  for (const char* secret : {"wire-user", "wire-password", "wire-ca", "wire-cert", "wire-key", "answer-user",
+                             "answer-ca", "answer-cert"}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_NE(p.fp.LastRequest().body.find("wire-user"), std::string::npos) << "sent as given";
+}
+
 // ---- errors ----
 
 struct Answered {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/log/log.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/validators/validators.h"
@@ -229,19 +230,22 @@ Status Delete(Op& op, const ActivationModel& m, const Settings& settings) {
 
 Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
   log::FromContext(op.ctx)->Debug("Importing API Definitions Activation resource");
-  std::vector<std::string> parts = Split(import_id, ":");
-  if (parts.size() != 2)
-    return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'API_ID:NETWORK'", import_id));
-  Result<int64_t> id = ParseInt(parts[0], 10, 64);
-  if (!id.ok()) return op.AddError(fmt::format("invalid API id '{}'", parts[0]));
-  const std::string& network = parts[1];
-  if (network != "STAGING" && network != "PRODUCTION")
-    return op.AddError(fmt::format("invalid network value {}; must be either STAGING or PRODUCTION", network));
-  Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {*id});
+  static const importid::Format kID =
+      importid::Format(":",
+                       {importid::Part("API_ID").Int().Say({"invalid API id '{value}'"}),
+                        importid::Part("NETWORK")
+                            .OneOf({"STAGING", "PRODUCTION"})
+                            .Say({"invalid network value {value}; must be either STAGING or PRODUCTION"})})
+          .WrongCount({"ID '{id}' incorrectly formatted: should be 'API_ID:NETWORK'"});
+  Result<importid::Parts> parts = kID.Parse(import_id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  const int64_t id = parts->Int(0);
+  const std::string& network = parts->Text(1);
+  Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {id});
   if (!endpoint.ok()) return op.AddAPIError("Unable to read Endpoint", endpoint.error());
   const api::VersionState& s = NetworkState(*endpoint, network);
   if (!s.IsActive() || !s.VersionNumber) return op.AddError(fmt::format("API is not active on the network {}", network));
-  m.api_id = Int64::Known(*id);
+  m.api_id = Int64::Known(id);
   m.version = Int64::Known(*s.VersionNumber);
   m.network = String::Known(network);
   m.notes = String::Null();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/log/log.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/validators/validators.h"
@@ -49,6 +50,12 @@ const api::APIVersion* Latest(const api::ListEndpointVersionsResponse& versions)
   for (const api::APIVersion& v : versions.APIVersions)
     if (best == nullptr || v.VersionNumber > best->VersionNumber) best = &v;
   return best;
+}
+
+importid::Format APIVersionID(std::string wrong_api_id) {
+  return importid::Format(":", {importid::Part("API_ID").Int().Say({std::move(wrong_api_id)}),
+                                importid::Part("VERSION").Int().Say({"invalid API version '{value}'"})})
+      .WrongCount({"ID '{id}' incorrectly formatted: should be 'API_ID:VERSION'"});
 }
 
 namespace {
@@ -138,19 +145,16 @@ Status Delete(Op& op, const APIModel& m, const Settings& settings) {
 
 Status Import(Op& op, std::string_view import_id, APIModel& m) {
   log::FromContext(op.ctx)->Debug("Importing API Definitions API resource");
-  std::vector<std::string> parts = Split(import_id, ":");
-  if (parts.size() != 2)
-    return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'API_ID:VERSION'", import_id));
-  Result<int64_t> id = ParseInt(parts[0], 10, 64);
-  if (!id.ok()) return op.AddError(fmt::format("invalid API id '{}'", parts[0]));
-  Result<int64_t> version = ParseInt(parts[1], 10, 64);
-  if (!version.ok()) return op.AddError(fmt::format("invalid API version '{}'", parts[1]));
-  Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {*id});
+  static const importid::Format kID = APIVersionID("invalid API id '{value}'");
+  Result<importid::Parts> parts = kID.Parse(import_id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  const int64_t id = parts->Int(0), version = parts->Int(1);
+  Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {id});
   if (!endpoint.ok()) return op.AddAPIError("Unable to read Endpoint", endpoint.error());
-  Result<v0::GetAPIVersionResponse> doc = op.Client(v0::Client)->GetAPIVersion(op.ctx, {*version, *id});
+  Result<v0::GetAPIVersionResponse> doc = op.Client(v0::Client)->GetAPIVersion(op.ctx, {version, id});
   if (!doc.ok()) return op.AddAPIError("Unable to read Version", doc.error());
   PopulateFromEndpoint(*endpoint, m.staging_version, m.production_version);
-  TIVRAK_RETURN_IF_ERROR(PopulateFromVersion(op, *doc, *version, true, m));
+  TIVRAK_RETURN_IF_ERROR(PopulateFromVersion(op, *doc, version, true, m));
   m.contract_id = String::Known(doc->ContractID);
   m.group_id = Int64::Known(doc->GroupID);
   return Ok();

@@ -21,6 +21,10 @@
 #include "tfplugin/framework/schema.h"
 #include "tfplugin/framework/types.h"
 
+namespace tivrak::provider::importid {
+class Format;
+}
+
 namespace tivrak::provider::products::apidefinitions {
 
 namespace api = apiclient::apidefinitions;
@@ -59,6 +63,10 @@ std::string CheckSemanticEquality(v0::APIAttributes now, v0::APIAttributes prior
 
 // The `resource_operations` attribute's type: texts of the same JSON are one value.
 std::shared_ptr<const framework::StringType> OperationsStateType();
+
+// The import ID "API_ID:VERSION" of an API and of its resource operations, which word a wrong
+// API ID each their own way.
+importid::Format APIVersionID(std::string wrong_api_id);
 framework::ValidatorPtr OperationsStateValidator();
 // Members ordered by key at every depth, no white space, numbers in one written form.
 Result<std::string> NormalizeJSON(std::string_view text);

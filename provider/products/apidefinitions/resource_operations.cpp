@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "provider/core/cache/cache.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/log/log.h"
 #include "provider/products/apidefinitions/apidefinitions.h"
 
@@ -78,15 +79,11 @@ Status Delete(Op& op, const ResourceOperationsModel& m) {
 
 Status Import(Op& op, std::string_view import_id, ResourceOperationsModel& m) {
   log::FromContext(op.ctx)->Debug("Importing API Definitions API resource");
-  std::vector<std::string> parts = Split(import_id, ":");
-  if (parts.size() != 2)
-    return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'API_ID:VERSION'", import_id));
-  Result<int64_t> id = ParseInt(parts[0], 10, 64);
-  if (!id.ok()) return op.AddError(fmt::format("invalid API ID '{}'", parts[0]));
-  Result<int64_t> version = ParseInt(parts[1], 10, 64);
-  if (!version.ok()) return op.AddError(fmt::format("invalid API version '{}'", parts[1]));
-  m.api_id = Int64::Known(*id);
-  m.version = Int64::Known(*version);
+  static const importid::Format kID = APIVersionID("invalid API ID '{value}'");
+  Result<importid::Parts> parts = kID.Parse(import_id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  m.api_id = Int64::Known(parts->Int(0));
+  m.version = Int64::Known(parts->Int(1));
   m.resource_operations = String::Null();
   return Ok();
 }

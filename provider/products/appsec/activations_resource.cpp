@@ -94,13 +94,15 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceActivationsImport");
   s.log->Debug("in appsec_activation resource's resourceImporter");
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(d.Id(), 3, "configID:version:network"));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(parts[0]));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t version, ParseID(parts[1]));
-  const std::string& network = parts[2];
-  if (network != "STAGING" && network != "PRODUCTION") {
-    return Errorf("bad network value {}; must be either STAGING or PRODUCTION", network);
-  }
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("configID").Int(), importid::Part("version").Int(),
+                             importid::Part("network")
+                                 .OneOf({"STAGING", "PRODUCTION"})
+                                 .Say({"bad network value {value}; must be either STAGING or PRODUCTION"})})
+          .Hinted("configID:version:network");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  const int64_t config_id = parts.Int(0), version = parts.Int(1);
+  const std::string& network = parts.Text(2);
   TIVRAK_ASSIGN_OR_RETURN(api::GetActivationHistoryResponse history,
                           s.client->GetActivationHistory(s.ctx, {config_id}));
   for (const api::Activation& a : history.ActivationHistory) {

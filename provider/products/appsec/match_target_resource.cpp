@@ -29,10 +29,8 @@ struct TargetID {
 };
 
 Result<TargetID> ParseTargetID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, kHint));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(parts[0]));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t target_id, ParseID(parts[1]));
-  return TargetID{config_id, target_id};
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ParseParts(id, 2, kHint, {0, 1}));
+  return TargetID{parts.Int(0), parts.Int(1)};
 }
 
 // Drops the cached list of the version on every way out of a write.

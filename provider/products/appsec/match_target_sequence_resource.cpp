@@ -33,9 +33,8 @@ Status Send(const Step& s, api::UpdateMatchTargetSequenceRequest req, int64_t co
 }
 
 Result<std::pair<int64_t, std::string>> ParseSequenceID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, kHint));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(parts[0]));
-  return std::pair{config_id, parts[1]};
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ParseParts(id, 2, kHint, {0}));
+  return std::pair{parts.Int(0), parts.Text(1)};
 }
 
 Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {

@@ -10,6 +10,7 @@
 #include "provider/core/validators/validators.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/datasource.h"
+#include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/templates.h"
 #include "provider/products/appsec/versions.h"
 
@@ -140,16 +141,11 @@ Status Delete(Op& op, const ProtectionsModel& state) {
 }
 
 Status Import(Op& op, std::string_view id, ProtectionsModel& m) {
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() != 2) {
-    return op.AddError(
-        fmt::format("ID '{}' incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'", id));
-  }
-  Result<int64_t> config_id = ParseInt(parts[0], 10, 64);
-  if (!config_id.ok()) return op.AddError(fmt::format("invalid configuration id '{}'", parts[0]));
-  if (parts[1].empty()) return op.AddError(fmt::format("invalid security policy id '{}'", parts[1]));
-  m.config_id = framework::Int64::Known(*config_id);
-  m.security_policy_id = framework::String::Known(parts[1]);
+  static const importid::Format kID = ConfigPolicyImportID();
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  m.config_id = framework::Int64::Known(parts->Int(0));
+  m.security_policy_id = framework::String::Known(parts->Text(1));
   return Ok();
 }
 

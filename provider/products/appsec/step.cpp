@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "apiclient/appsec/appsec.h"
 #include "apiclient/session/session.h"
 #include "base/text.h"
@@ -89,7 +91,8 @@ Result<std::vector<std::string>> Strings(const sdk::ResourceData& d, std::string
 }
 
 Result<std::vector<std::string>> SplitID(std::string_view id, int parts, std::string_view hint) {
-  return common::id::Split(id, parts, hint);
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts got, ParseParts(id, parts, hint, {}));
+  return got.Texts();
 }
 
 Result<int64_t> ParseID(std::string_view text) { return ParseInt(text, 10, 64); }
@@ -103,9 +106,8 @@ Result<ConfigPolicy> ParseConfigPolicyID(std::string_view id, std::string_view h
 }
 
 Result<ConfigPolicy> SplitConfigPolicyID(std::string_view id, std::string_view hint) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, hint));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config, ParseID(parts[0]));
-  return ConfigPolicy{config, parts[1]};
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ParseParts(id, 2, hint, {0}));
+  return ConfigPolicy{parts.Int(0), parts.Text(1)};
 }
 
 bool IsGone(const Error& err) {

@@ -30,6 +30,7 @@
 #include "base/context.h"
 #include "base/result.h"
 #include "provider/core/schemamap/schemamap.h"
+#include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/lists.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"

@@ -62,13 +62,14 @@ Result<DocumentPlace> FromID(const Layout& l, const sdk::ResourceData& d) {
     TIVRAK_ASSIGN_OR_RETURN(p.config_id, ParseID(d.Id()));
     return p;
   }
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> split, SplitID(d.Id(), parts, l.hint));
-  TIVRAK_ASSIGN_OR_RETURN(p.config_id, ParseID(split[0]));
-  if (l.policy == Policy::kRequired) p.policy_id = split[1];
-  if (!l.id_attribute.empty()) {
-    if (l.numeric) TIVRAK_RETURN_IF_ERROR(ParseID(split.back()));
-    p.id = split.back();
-  }
+  const size_t last = static_cast<size_t>(parts) - 1;
+  Result<importid::Parts> split = !l.id_attribute.empty() && l.numeric
+                                      ? ParseParts(d.Id(), parts, l.hint, {0, last})
+                                      : ParseParts(d.Id(), parts, l.hint, {0});
+  if (!split.ok()) return split.error();
+  p.config_id = split->Int(0);
+  if (l.policy == Policy::kRequired) p.policy_id = split->Text(1);
+  if (!l.id_attribute.empty()) p.id = split->Text(last);
   return p;
 }
 

@@ -8,6 +8,7 @@
 #include "apiclient/clientlists/clientlists.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/clientlists/shared.h"
@@ -184,15 +185,16 @@ schemamap::OpFunc Delete(ActivationSettings settings) {
 sdk::ImportFunc Import(ActivationSettings settings) {
   return [settings](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
     LoggerOf(meta, "importActivationState")->Debug("Importing client list activation");
-    const std::vector<std::string> parts = Split(d.Id(), ":");
-    if (parts.size() != 2) {
-      return Error::New(fmt::format("invalid client list activation identifier: {}. Correct format is: "
-                                    "list_id:network. For example: 123_ABC:PRODUCTION",
-                                    d.Id()));
-    }
-    if (parts[1] != cl::kStaging && parts[1] != cl::kProduction) {
-      return Error::New(fmt::format("invalid network attribute: {} ", parts[1]));
-    }
+    static const importid::Format kID =
+        importid::Format(":",
+                         {importid::Part("list_id"), importid::Part("network")
+                                                         .OneOf({cl::kStaging.value, cl::kProduction.value})
+                                                         .Say({"invalid network attribute: {value} "})})
+            .WrongCount(
+                {"invalid client list activation identifier: {id}. Correct format is: list_id:network. For "
+                 "example: 123_ABC:PRODUCTION"});
+    TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(d.Id()));
+    const std::vector<std::string>& parts = id.Texts();
     auto client = ClientOf(meta);
     TIVRAK_ASSIGN_OR_RETURN(cl::GetActivationStatusResponse status,
                             client->GetActivationStatus(ctx, {parts[0], parts[1]}));

@@ -6,6 +6,7 @@
 
 #include "apiclient/log/log.h"
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/cloudaccess/cloudaccess.h"
 #include "provider/products/cloudaccess/key.h"
@@ -278,30 +279,35 @@ Status SetGroupAndContract(Op& op, KeyModel& m, const json::List<api::Group>& gr
 
 Status Import(Op& op, std::string_view id, KeyModel& m) {
   Debug(op, "Importing Access key Resource");
-  std::vector<std::string> parts = Split(std::string(id), ",");
-  int64_t group = 0;
-  std::string contract;
-  if (parts.size() == 2) {
-    return op.AddError("Incomplete Access Key Identifier",
-                       fmt::format("The identifier '{}' for Access Key '' is incomplete. Please provide both a valid "
-                                   "Group ID and its corresponding Contract ID.",
-                                   id));
-  }
-  if (parts.size() == 3) {
-    Result<int64_t> g = ParseInt(parts[1], 10, 64);
-    if (!g.ok()) return op.AddError("Incorrect groupID", fmt::format("Couldn't parse provided groupID, \"{}\" is invalid", parts[1]));
-    if (*g <= 0) return op.AddError("Invalid group ID", "group ID must be greater than 0");
-    if (parts[2].empty()) return op.AddError("Invalid contractID", "contractID cannot be empty");
-    group = *g;
-    contract = parts[2];
-  } else if (parts.size() != 1) {
-    return op.AddError("Invalid Access Key Identifier",
-                       fmt::format("Unexpected number of parts in Access Key Identifier: {}", Quote(id)));
-  }
-  Result<int64_t> number = ParseInt(parts[0], 10, 64);
-  if (!number.ok()) return op.AddError("Incorrect ID", fmt::format("Couldn't parse provided ID, \"{}\" is invalid", parts[0]));
+  // Nothing is trimmed; the group and the contract are checked before the key's number.
+  static const importid::Format kID =
+      importid::Format(
+          ",",
+          {importid::Part("accessKeyUID")
+               .Int()
+               .Say({"Incorrect ID", "Couldn't parse provided ID, \"{value}\" is invalid"}),
+           importid::Part("groupID")
+               .Int()
+               .Say({"Incorrect groupID", "Couldn't parse provided groupID, \"{value}\" is invalid"})
+               .Above(0)
+               .Say({"Invalid group ID", "group ID must be greater than 0"}),
+           importid::Part("contractID").NotEmpty().Say({"Invalid contractID", "contractID cannot be empty"})})
+          .Counts({1, 3})
+          .Order({1, 2})
+          .WrongCount({"Invalid Access Key Identifier",
+                       "Unexpected number of parts in Access Key Identifier: {id:q}"})
+          .WrongCount(
+              2,
+              {"Incomplete Access Key Identifier",
+               "The identifier '{id}' for Access Key '' is incomplete. Please provide both a valid Group ID "
+               "and its corresponding Contract ID."});
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  const int64_t group = parts->Has(1) ? parts->Int(1) : 0;
+  const std::string contract = parts->Has(2) ? parts->Text(2) : "";
   auto client = op.Client(api::Client);
-  auto got = client->GetAccessKey(op.ctx, {*number});
+  const int64_t number = parts->Int(0);
+  auto got = client->GetAccessKey(op.ctx, {number});
   if (!got.ok()) return op.AddError("Cannot Find Access key", got.error().Message());
 
   m.access_key_name = String::Known(got->AccessKeyName);
@@ -319,7 +325,7 @@ Status Import(Op& op, std::string_view id, KeyModel& m) {
   TIVRAK_RETURN_IF_ERROR(SetGroupAndContract(op, m, got->Groups, group, contract));
   m.timeouts = framework::Timeouts::Null({.create = true, .update = true, .del = true});
 
-  auto versions = client->ListAccessKeyVersions(op.ctx, {*number});
+  auto versions = client->ListAccessKeyVersions(op.ctx, {number});
   if (!versions.ok()) return op.AddError("Reading Access Key list Failed", versions.error().Message());
   const auto& list = versions->AccessKeyVersions;
   if (list.size() > 1 && list[0].CloudAccessKeyID && list[1].CloudAccessKeyID &&

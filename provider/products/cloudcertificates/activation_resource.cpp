@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "base/text.h"
-#include "provider/core/text/text.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/internal.h"
 #include "tfplugin/framework/planmodifiers.h"
@@ -209,16 +208,20 @@ class Steps {
   }
 
   static Status Import(Op& op, std::string_view id, activationResourceModel& m) {
-    auto parts =
-        text::ImportIDSplitter("lineageID,activationID[,activationID]").AcceptLen(2).AcceptLen(3).Split(id);
-    if (!parts.ok()) return op.AddError("Incorrect import ID", parts.error().Message());
-    TIVRAK_ASSIGN_OR_RETURN(int64_t lineage, ImportedID(op, (*parts)[0], "lineage_id"));
+    static const importid::Format kID =
+        importid::Format(",",
+                         {ImportedID("lineage_id"), ImportedID("activation_id"), ImportedID("activation_id")})
+            .Optional(2)
+            .Listed("lineageID,activationID[,activationID]", "Incorrect import ID");
+    Result<importid::Parts> parts = kID.Parse(id);
+    if (!parts.ok()) return importid::Report(op, parts.error());
+    const int64_t lineage = parts->Int(0);
     m.lineage_id = Int64::Known(lineage);
     m.timeouts = framework::Timeouts::Null(kTimeouts);
     auto client = op.Client(api::Client);
     bool staging = false, production = false;
     for (size_t i = 1; i < parts->size(); ++i) {
-      TIVRAK_ASSIGN_OR_RETURN(int64_t activation, ImportedID(op, (*parts)[i], "activation_id"));
+      const int64_t activation = parts->Int(i);
       auto got = client->GetActivationStatus(op.ctx, {lineage, activation});
       if (!got.ok()) return op.AddError("Failed to read activation status", got.error().Message());
       const std::string& network = got->TargetEnvironment;

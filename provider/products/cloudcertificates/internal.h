@@ -15,6 +15,7 @@
 #include "apiclient/cloudcertificates/cloudcertificates.h"
 #include "base/context.h"
 #include "base/result.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "tfplugin/framework/model.h"
@@ -274,7 +275,8 @@ Diagnostics deleteGenerationErrorDiagnostics(const Error& err, int64_t lineage, 
 
 // ---- import IDs ----
 
-// A positive decimal ID of an import ID's part, or an "Invalid Import ID" error naming `what`.
-Result<int64_t> ImportedID(Op& op, std::string_view part, std::string_view what);
+// A part of an import ID that is a positive decimal ID, refused with "Invalid Import ID" naming
+// `what`.
+importid::Part ImportedID(const std::string& what);
 
 }  // namespace tivrak::provider::products::cloudcertificates

@@ -6,7 +6,6 @@
 
 #include "base/text.h"
 #include "provider/core/pagination/pagination.h"
-#include "provider/core/text/text.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/internal.h"
@@ -321,10 +320,11 @@ Status Delete(Op& op, const lineageResourceModel& m) {
 
 Status Import(Op& op, std::string_view id, lineageResourceModel& m) {
   hostlog::FromContext(op.ctx)->Debug("Importing Cloud Certificates Lineage Resource");
-  auto parts = text::ImportIDSplitter("lineageID").AcceptLen(1).Split(id);
-  if (!parts.ok()) return op.AddError("Incorrect import ID", parts.error().Message());
-  TIVRAK_ASSIGN_OR_RETURN(int64_t lineage, ImportedID(op, (*parts)[0], "lineage_id"));
-  m.lineage_id = Int64::Known(lineage);
+  static const importid::Format kID =
+      importid::Format(",", {ImportedID("lineage_id")}).Listed("lineageID", "Incorrect import ID");
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  m.lineage_id = Int64::Known(parts->Int(0));
   return Ok();
 }
 

@@ -238,14 +238,12 @@ Diagnostics FirstMatch(const Error& err, const std::vector<ErrorRow>& rows, std:
   return d;
 }
 
-Result<int64_t> ImportedID(Op& op, std::string_view part, std::string_view what) {
-  int64_t id = 0;
-  auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
-  if (ec != std::errc() || end != part.data() + part.size() || part.empty()) {
-    return op.AddError("Invalid Import ID", fmt::format("expected a numeric {}, got: {}", what, Quote(part)));
-  }
-  if (id <= 0) return op.AddError("Invalid Import ID", fmt::format("{} must be greater than 0, got: {}", what, id));
-  return id;
+importid::Part ImportedID(const std::string& what) {
+  return importid::Part(what)
+      .Int()
+      .Say({"Invalid Import ID", "expected a numeric " + what + ", got: {value:q}"})
+      .Above(0)
+      .Say({"Invalid Import ID", what + " must be greater than 0, got: {number}"});
 }
 
 }  // namespace tivrak::provider::products::cloudcertificates

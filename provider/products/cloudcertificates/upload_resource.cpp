@@ -6,7 +6,6 @@
 
 #include "base/text.h"
 #include "provider/core/retry/poll.h"
-#include "provider/core/text/text.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/internal.h"
@@ -337,22 +336,19 @@ class Steps {
   }
 
   static Status Import(Op& op, std::string_view id, uploadResourceModel& m) {
-    auto parts = text::ImportIDSplitter("lineageID,generationID[,acknowledgeWarnings]").AcceptLen(2).AcceptLen(3).Split(id);
-    if (!parts.ok()) return op.AddError("Incorrect import ID", parts.error().Message());
-    TIVRAK_ASSIGN_OR_RETURN(int64_t lineage, ImportedID(op, (*parts)[0], "lineage_id"));
-    TIVRAK_ASSIGN_OR_RETURN(int64_t generation, ImportedID(op, (*parts)[1], "generation_id"));
-    m.lineage_id = Int64::Known(lineage);
-    m.generation_id = Int64::Known(generation);
-    bool ack = false;
-    if (parts->size() == 3) {
-      auto parsed = ParseBool((*parts)[2]);
-      if (!parsed.ok()) {
-        return op.AddError("Invalid Import ID",
-                           fmt::format("expected a boolean acknowledge_warnings, got: {}", Quote((*parts)[2])));
-      }
-      ack = *parsed;
-    }
-    m.acknowledge_warnings = Bool::Known(ack);
+    static const importid::Format kID =
+        importid::Format(
+            ",", {ImportedID("lineage_id"), ImportedID("generation_id"),
+                  importid::Part("acknowledge_warnings")
+                      .Bool()
+                      .Say({"Invalid Import ID", "expected a boolean acknowledge_warnings, got: {value:q}"})})
+            .Optional(2)
+            .Listed("lineageID,generationID[,acknowledgeWarnings]", "Incorrect import ID");
+    Result<importid::Parts> parts = kID.Parse(id);
+    if (!parts.ok()) return importid::Report(op, parts.error());
+    m.lineage_id = Int64::Known(parts->Int(0));
+    m.generation_id = Int64::Known(parts->Int(1));
+    m.acknowledge_warnings = Bool::Known(parts->Has(2) && parts->Bool(2));
     m.timeouts = framework::Timeouts::Null({.create = true, .update = true});
     return Ok();
   }

@@ -7,6 +7,7 @@
 #include "apiclient/dns/dns.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/dns/operation.h"
 #include "provider/products/dns/records.h"
@@ -353,11 +354,13 @@ Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
 
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Operation s(ctx, meta, "resourceDNSRecordImport");
-  std::vector<std::string> parts = Split(d.Id(), "#");
-  if (parts.size() != 3 || std::any_of(parts.begin(), parts.end(), [](const auto& p) { return p.empty(); })) {
-    return Errorf("invalid ID for Zone Import: {}", d.Id());
-  }
-  const Identity id{parts[0], parts[1], parts[2]};
+  static const importid::Words kInvalid{"invalid ID for Zone Import: {id}"};
+  static const importid::Format kID =
+      importid::Format("#", {importid::Part("zone"), importid::Part("name"), importid::Part("recordType")})
+          .NoneEmpty(kInvalid)
+          .WrongCount(kInvalid);
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  const Identity id{parts.Text(0), parts.Text(1), parts.Text(2)};
   s.log->Info("Record Import.");
   Result<api::GetRecordResponse> set = s.client->GetRecord(s.ctx, {id.zone, id.name, id.type});
   if (!set.ok()) {

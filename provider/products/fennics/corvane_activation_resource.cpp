@@ -10,6 +10,7 @@
 #include "apiclient/log/log.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/core/timeouts/timeouts.h"
@@ -234,18 +235,21 @@ sdk::Diagnostics Forget(const Context&, sdk::ResourceData& d, const sdk::Meta& m
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   auto log = meta::Must(meta)->Log({"Fennics", "resourceCorvaneActivationImport"});
   log->Debug("Importing an corvane activation.");
-  const std::vector<std::string> parts = Split(d.Id(), ",");
-  if (parts.size() != 3) {
-    return Error::New(
-        "the import ID has to be a comma separated list of the origin ID, network, and version");
-  }
-  for (const std::string& p : parts) {
-    if (p.empty()) return Error::New("the originID, network, and version can't be empty");
-  }
+  // A network the activation does not take is the shared network-name error, saying which part.
+  static const importid::Format kID =
+      importid::Format(",", {importid::Part("origin_id"),
+                             importid::Part("network")
+                                 .OneOf({"STAGING", "staging", "PRODUCTION", "production", "prod"})
+                                 .Wrap(ErrNetworkName),
+                             importid::Part("version").Int()})
+          .NoneEmpty({"the originID, network, and version can't be empty"})
+          .WrongCount(
+              {"the import ID has to be a comma separated list of the origin ID, network, and version"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
   Wanted w;
-  w.origin_id = parts[0];
-  TIVRAK_ASSIGN_OR_RETURN(w.network, LoadBalancerNetwork(parts[1]));
-  TIVRAK_ASSIGN_OR_RETURN(w.version, ParseInt(parts[2], 10, 64));
+  w.origin_id = parts.Text(0);
+  TIVRAK_ASSIGN_OR_RETURN(w.network, LoadBalancerNetwork(parts.Text(1)));
+  w.version = parts.Int(2);
   TIVRAK_ASSIGN_OR_RETURN(api::LoadBalancerActivation a, Newest(ctx, *ClientOf(meta), w));
   TIVRAK_RETURN_IF_ERROR(tf::SetAttrs(d, {{"origin_id", Val(a.OriginID)},
                                           {"network", Val(a.Network.str())},

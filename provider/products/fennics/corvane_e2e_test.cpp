@@ -404,7 +404,12 @@ TEST_P(CorvaneActivationE2E, RefusalsAndTheirMessages) {
       {"lb_one,staging",
        "the import ID has to be a comma separated list of the origin ID, network, and version"},
       {"lb_one,,1", "the originID, network, and version can't be empty"},
-      {"lb_one,qa,1", "invalid network name"},
+      {"lb_one,qa,1",
+       R"(invalid network name: import ID "lb_one,qa,1": part 2 (network) is "qa", it must be one of "STAGING", )"
+       R"("staging", "PRODUCTION", "production" or "prod")"},
+      {"lb_one,staging,v1",
+       R"(import ID "lb_one,staging,v1": part 3 (version) is "v1", it must be a whole number)"},
+      {"lb_one,qa,", "the originID, network, and version can't be empty"},
       {"lb_one,staging,7", "corvane activation: corvane activation version not found"},
   };
   for (const Case& c : cases) {

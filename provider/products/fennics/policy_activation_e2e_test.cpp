@@ -358,7 +358,7 @@ TEST_P(PolicyActivationE2E, ImportOfBothGenerations) {
   const Case cases[] = {
       {"1234", format},
       {"1234:staging:x", format},
-      {"abc:staging", "abc"},
+      {"abc:staging", R"(import ID "abc:staging": part 1 (policy_id) is "abc", it must be a whole number)"},
       {std::to_string(older_) + ":production",
        "value 'production' is invalid. Must be one of: 'staging', 'prod' or '' (empty)"},
       {std::to_string(older_) + ":prod", "no active activation has been found for policy_id: '" +

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/core/schemamap/schemamap.h"
@@ -202,13 +203,14 @@ schemamap::Step Delete(Settings s) {
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Operation op(ctx, meta, "resourcePolicyActivationImport");
   op.log().Debug("Import Policy Activation");
-  const std::vector<std::string> parts = Split(d.Id(), ":");
-  if (parts.size() != 2) {
-    return Error::New("import id should be of format: <policy_id>:<network>, for example: 1234:staging");
-  }
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(parts[0], 10, 64));
+  // The network as typed: each strategy takes its own spellings.
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("policy_id").Int(), importid::Part("network")})
+          .WrongCount({"import id should be of format: <policy_id>:<network>, for example: 1234:staging"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  const int64_t id = parts.Int(0);
   TIVRAK_ASSIGN_OR_RETURN(Discovered found, DiscoverActivationStrategy(op.ctx(), meta, id, op.log()));
-  TIVRAK_ASSIGN_OR_RETURN(auto values, found.strategy->FetchValuesForImport(op.ctx(), id, parts[1]));
+  TIVRAK_ASSIGN_OR_RETURN(auto values, found.strategy->FetchValuesForImport(op.ctx(), id, parts.Text(1)));
   TIVRAK_RETURN_IF_ERROR(tf::SetAttrs(d, values.first));
   d.SetId(values.second);
   return Ok();

@@ -14,6 +14,7 @@
 #include "apiclient/log/log.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/timeouts/timeouts.h"
@@ -194,25 +195,16 @@ Status Read(const Kind& k, schemamap::Op& op) {
 Status Import(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   auto log = meta::Must(meta)->Log({"HARLO", LogName(k, "Import")});
   log->Debug("Importing enrollment");
-  const std::vector<std::string> parts = [&] {
-    std::vector<std::string> out{""};
-    for (char ch : d.Id()) {
-      if (ch == ',') {
-        out.emplace_back();
-      } else {
-        out.back() += ch;
-      }
-    }
-    return out;
-  }();
-  if (parts.size() != 2) {
-    return Error::New("import id has to be a comma separated list of enrollment id and contract id");
-  }
-  if (parts[0].empty() || parts[1].empty())
-    return Error::New("enrollment and contract IDs must have non empty values");
-  Result<int64_t> id = ParseInt(parts[0]);
-  if (!id.ok()) return Error::New(fmt::format("enrollment ID must be a number: {}", id.error().Message()));
-  Result<api::Enrollment> e = ClientOf(meta)->GetEnrollment(LoggingContext(ctx, log), {*id});
+  static const importid::Format kID =
+      importid::Format(",",
+                       {importid::Part("enrollmentID").Int().Say({"enrollment ID must be a number: {error}"}),
+                        importid::Part("contractID")})
+          .NoneEmpty({"enrollment and contract IDs must have non empty values"})
+          .WrongCount({"import id has to be a comma separated list of enrollment id and contract id"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(d.Id()));
+  const std::vector<std::string>& parts = id_parts.Texts();
+  const int64_t id = id_parts.Int(0);
+  Result<api::Enrollment> e = ClientOf(meta)->GetEnrollment(LoggingContext(ctx, log), {id});
   if (!e.ok()) return Error::New(fmt::format("unable to fetch enrollment: {}", e.error().Message()));
   if (e->ValidationType != k.validation_type) {
     return Error::New(fmt::format("unable to import: wrong validation type: expected '{}', got '{}'",

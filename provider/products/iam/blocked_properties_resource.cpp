@@ -6,8 +6,8 @@
 
 #include "apiclient/iam/iam.h"
 #include "base/text.h"
-#include "provider/core/common/id/id.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/iam/shared.h"
@@ -84,9 +84,13 @@ Status Create(schemamap::Op& op) {
 
 Status Read(schemamap::Op& op) {
   op.log().Debug("Reading blocked user properties");
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts,
-                          common::id::Split(op.d.Id(), 2, "identityID:groupID"));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t group, ParseInt(parts[1], 10, 64));
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("identityID"), importid::Part("groupID").Int()})
+          .Hinted("identityID:groupID")
+          .Noun("ID");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(op.d.Id()));
+  const std::vector<std::string>& parts = id.Texts();
+  const int64_t group = id.Int(1);
   Result<std::vector<int64_t>> got = ClientOf(op.meta)->ListBlockedProperties(op.ctx, {parts[0], group});
   if (!got.ok()) {
     op.log().Error("failed to fetch blocked user properties", "error", got.error().Message());

@@ -25,17 +25,4 @@ const std::vector<Error>& Gone() {
   return kGone;
 }
 
-Result<std::vector<std::string>> SplitID(std::string_view id, size_t n, std::string_view message) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t colon = id.find(':', start);
-    parts.emplace_back(id.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
-    if (colon == std::string_view::npos) break;
-    start = colon + 1;
-  }
-  if (parts.size() != n) return Error::New(fmt::format("{}: {}", message, id));
-  return parts;
-}
-
 }  // namespace tivrak::provider::products::imaging

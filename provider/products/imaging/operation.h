@@ -35,7 +35,4 @@ std::shared_ptr<apiclient::log::Interface> LoggerFor(const tfplugin::sdk::Meta& 
 // A read failing with this removes the object from state with a warning.
 const std::vector<Error>& Gone();
 
-// The parts of an ID split at every ":"; `message` (with the ID) unless there are `n`.
-Result<std::vector<std::string>> SplitID(std::string_view id, size_t n, std::string_view message);
-
 }  // namespace tivrak::provider::products::imaging

@@ -10,6 +10,7 @@
 
 #include "apiclient/imaging/imaging.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/imaging/operation.h"
@@ -144,11 +145,13 @@ sdk::Diagnostics Delete(const Media& m, const Context& ctx, sdk::ResourceData& d
 
 Status Import(const Media& m, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Operation op(ctx, meta, fmt::format("resourcePolicy{}Import", m.title));
-  TIVRAK_ASSIGN_OR_RETURN(
-      std::vector<std::string> parts,
-      SplitID(d.Id(), 3,
-              "colon-separated list of policy ID, policy set ID and contract ID has to be supplied in import"));
-  const Where w{parts[0], parts[2], parts[1]};
+  static const importid::Format kID =
+      importid::Format(
+          ":", {importid::Part("policyID"), importid::Part("policySetID"), importid::Part("contractID")})
+          .WrongCount({"colon-separated list of policy ID, policy set ID and contract ID has to be supplied "
+                       "in import: {id}"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  const Where w{parts.Text(0), parts.Text(2), parts.Text(1)};
   TIVRAK_ASSIGN_OR_RETURN(Fetched staging, Fetch(m, op, w, api::kPolicyNetworkStaging));
   TIVRAK_ASSIGN_OR_RETURN(std::string staging_text, RenderPolicy(staging.policy));
   bool production = false;

@@ -5,6 +5,7 @@
 
 #include "apiclient/imaging/imaging.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/imaging/operation.h"
@@ -173,13 +174,15 @@ Status Delete(schemamap::Op& op) {
 
 Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
   LoggerFor(meta, "resourceImagingPolicySetImport")->Debug("Import Policy Set");
-  TIVRAK_ASSIGN_OR_RETURN(
-      std::vector<std::string> parts,
-      SplitID(d.Id(), 2, "colon-separated list of policy set ID and contract ID has to be supplied in import"));
-  if (Status st = d.Set("contract_id", WithoutPrefix(parts[1])); !st.ok()) {
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("policySetID"), importid::Part("contractID")})
+          .WrongCount(
+              {"colon-separated list of policy set ID and contract ID has to be supplied in import: {id}"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  if (Status st = d.Set("contract_id", WithoutPrefix(parts.Text(1))); !st.ok()) {
     return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
   }
-  d.SetId(parts[0]);
+  d.SetId(parts.Text(0));
   return Ok();
 }
 

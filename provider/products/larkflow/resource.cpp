@@ -9,7 +9,7 @@
 #include "apiclient/session/session.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
-#include "provider/core/text/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/products/larkflow/stream.h"
 #include "tfplugin/sdk/provider.h"
 
@@ -504,20 +504,20 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
 }  // namespace
 
 Status ImportStream(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
-  const std::string whole = d.Id();
-  constexpr std::string_view kOption = "with_zimbrel_support";
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts,
-                          text::ImportIDSplitter("<stream_id>[,with_zimbrel_support]").AcceptLen(1).AcceptLen(2).Split(whole));
-  if (!ParseInt(parts[0]).ok()) {
-    return Errorf("the import ID must be the stream ID, optionally followed by `,{}`: {}", kOption, sdk::QuoteGo(whole));
-  }
-  if (parts.size() == 2) {
-    if (parts[1] != kOption) {
-      return Errorf("unsupported import option {}: only `{}` is supported", sdk::QuoteGo(parts[1]), kOption);
-    }
-    TIVRAK_RETURN_IF_ERROR(d.Set("zimbrel_support", true));
-  }
-  d.SetId(parts[0]);
+  static const importid::Format kID =
+      importid::Format(
+          ",", {importid::Part("stream_id")
+                    .Int()
+                    .Say({"the import ID must be the stream ID, optionally followed by "
+                          "`,with_zimbrel_support`: {id:q}"}),
+                importid::Part("with_zimbrel_support")
+                    .OneOf({"with_zimbrel_support"})
+                    .Say({"unsupported import option {value:q}: only `with_zimbrel_support` is supported"})})
+          .Optional(1)
+          .Listed("<stream_id>[,with_zimbrel_support]");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  if (parts.Has(1)) TIVRAK_RETURN_IF_ERROR(d.Set("zimbrel_support", true));
+  d.SetId(parts.Text(0));
   return Ok();
 }
 

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/timeouts/timeouts.h"
@@ -173,26 +174,26 @@ Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
 Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
   meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationImport"})->Debug("Importing morvik");
   const std::string id = d.Id();
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() < 2 || parts.size() > 3) {
-    return Errorf("{} import: invalid import id '{}' - colon-separated list of morvik ID, network, and optionally "
-                  "auto_pin has to be supplied",
-                  ErrMorvikActivation, id);
-  }
-  Result<int64_t> morvik = ParseInt(parts[0], 10, 64);
-  if (!morvik.ok()) return Errorf("{} import: morvik id must be an integer, got '{}'", ErrMorvikActivation, parts[0]);
-  if (parts[1] != "STAGING" && parts[1] != "PRODUCTION") {
-    return Errorf("{} import: network must be 'STAGING' or 'PRODUCTION', got '{}'", ErrMorvikActivation, parts[1]);
-  }
-  bool auto_pin = true;
-  if (parts.size() == 3) {
-    Result<bool> parsed = ParseBool(parts[2]);
-    if (!parsed.ok()) return Errorf("{} import: auto_pin must be a boolean, got '{}'", ErrMorvikActivation, parts[2]);
-    auto_pin = *parsed;
-  }
-  TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(
-      d, {{"morvik_id", sdk::Val::Int64(*morvik)}, {"network", sdk::Val(parts[1])}, {"auto_pin", sdk::Val(auto_pin)}}));
-  d.SetId(ResourceID(*morvik, parts[1]));
+  static const importid::Format kID =
+      importid::Format(
+          ":", {importid::Part("morvik_id").Int().Say({"morvik id must be an integer, got '{value}'"}),
+                importid::Part("network")
+                    .OneOf({"STAGING", "PRODUCTION"})
+                    .Say({"network must be 'STAGING' or 'PRODUCTION', got '{value}'"}),
+                importid::Part("auto_pin").Bool().Say({"auto_pin must be a boolean, got '{value}'"})})
+          .Optional(2)
+          .WrongCount(
+              {"invalid import id '{id}' - colon-separated list of morvik ID, network, and optionally "
+               "auto_pin has to be supplied"});
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return Errorf("{} import: {}", ErrMorvikActivation, Text(parts.error()));
+  const int64_t morvik = parts->Int(0);
+  const std::string& network = parts->Text(1);
+  const bool auto_pin = parts->Has(2) ? parts->Bool(2) : true;
+  TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(d, {{"morvik_id", sdk::Val::Int64(morvik)},
+                                                 {"network", sdk::Val(network)},
+                                                 {"auto_pin", sdk::Val(auto_pin)}}));
+  d.SetId(ResourceID(morvik, network));
   return Ok();
 }
 

@@ -8,6 +8,7 @@
 
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/morviks/morviks.h"
@@ -149,19 +150,12 @@ Status Create(schemamap::Op& op, const PellorGroupItemsResourceConfig& config) {
 Status Read(schemamap::Op& op) {
   Calls c(op.ctx, op.meta, op.logger());
   c.log->Debug("Reading Pellor group items");
-  const std::vector<std::string> parts = [&] {
-    std::vector<std::string> out;
-    std::string id = op.d.Id();
-    for (size_t at = 0;;) {
-      size_t colon = id.find(':', at);
-      out.push_back(id.substr(at, colon == std::string::npos ? colon : colon - at));
-      if (colon == std::string::npos) return out;
-      at = colon + 1;
-    }
-  }();
-  if (parts.size() != 3) {
-    return Error::New("incorrect resource id format: must be `namespace_name:network:group_name`");
-  }
+  static const importid::Format kID =
+      importid::Format(
+          ":", {importid::Part("namespace_name"), importid::Part("network"), importid::Part("group_name")})
+          .WrongCount({"incorrect resource id format: must be `namespace_name:network:group_name`"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(op.d.Id()));
+  const std::vector<std::string>& parts = id.Texts();
   const api::ItemsRequestParams params{parts[1], parts[0], parts[2]};
   TIVRAK_ASSIGN_OR_RETURN(api::ListItemsResponse keys, ListItems(c, params));
   TIVRAK_ASSIGN_OR_RETURN(auto items, GetItems(c.ctx, keys, *c.client, params));

@@ -6,6 +6,7 @@
 
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/retry/poll.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/morviks/morviks.h"
@@ -119,10 +120,17 @@ struct NamespaceID {
   std::string name, network;
 };
 Result<NamespaceID> SplitID(const std::string& id) {
-  const size_t colon = id.find(':');
-  if (colon == std::string::npos) return Errorf("invalid Pellor identifier: {}", id);
-  const size_t end = id.find(':', colon + 1);
-  return NamespaceID{id.substr(0, colon), id.substr(colon + 1, end == std::string::npos ? end : end - colon - 1)};
+  // "name:network", and whatever follows another ":" is ignored.
+  static const importid::Format kID =
+      importid::Format(":",
+                       {importid::Part("namespace_name"), importid::Part("network"), importid::Part("rest")})
+          .Optional(2)
+          .WrongCount({"invalid Pellor identifier: {id}"})
+          .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
+            return SplitN(whole, ":", 3);
+          });
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+  return NamespaceID{parts.Text(0), parts.Text(1)};
 }
 
 sdk::Val Nullable(const std::optional<int64_t>& v) { return v ? sdk::Val::Int64(*v) : sdk::Val(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/mtlskeystore/internal.h"
@@ -51,12 +52,6 @@ Result<bool> OnlyOneVersionPendingDelete(const Context& ctx, api::MTLSKeystore& 
     ++count;
   }
   return count == 1 && listed.Versions.front().Status == api::kDeletePending;
-}
-
-Result<int64_t> ParseCertificateID(std::string_view text) {
-  Result<int64_t> n = ParseInt(text, 10, 64);
-  if (!n.ok()) return Errorf("failed to parse certificate ID as an integer: {}", text);
-  return n;
 }
 
 std::pair<bool, std::vector<std::string>> SubjectContainsContractAndGroup(std::string_view subject) {
@@ -180,16 +175,32 @@ constexpr const char* kImportFromSubject =
 
 }  // namespace
 
+const importid::Format& ImportIDFormat() {
+  // The parts keep their blanks: " 456" is no group number. The group is read once the
+  // certificate is, whether the ID or the certificate's subject gives it.
+  static const importid::Format kID =
+      importid::Format(
+          ",", {importid::Part("certificateID")
+                    .Int()
+                    .Say({"Invalid Certificate ID", "failed to parse certificate ID as an integer: {value}"}),
+                importid::Part("groupID"), importid::Part("contractID")})
+          .Counts({1, 3})
+          .WrongCount({"Incorrect import ID: ", kImportFormat})
+          .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
+            return Split(TrimSpace(whole), ",");
+          });
+  return kID;
+}
+
 Result<Imported> Import(Op& op, std::string_view id, const api::Signer& signer) {
-  // The parts keep their blanks: " 456" is no group number.
-  const std::vector<std::string> parts = Split(TrimSpace(id), ",");
-  if (parts.size() != 1 && parts.size() != 3) return op.AddError("Incorrect import ID: ", kImportFormat);
-  Result<int64_t> cert_id = ParseCertificateID(parts[0]);
-  if (!cert_id.ok()) return op.AddError("Invalid Certificate ID", cert_id.error().Message());
+  Result<importid::Parts> id_parts = ImportIDFormat().Parse(id);
+  if (!id_parts.ok()) return importid::Report(op, id_parts.error());
+  const std::vector<std::string>& parts = id_parts->Texts();
+  const int64_t cert_id = id_parts->Int(0);
   auto client = op.Client(api::Client);
-  auto got = client->GetClientCertificate(op.ctx, {*cert_id});
+  auto got = client->GetClientCertificate(op.ctx, {cert_id});
   if (!got.ok()) return op.AddAPIError("Unable to Get Client Certificate", got.error());
-  Imported out{*cert_id, "", 0};
+  Imported out{cert_id, "", 0};
   std::string group;
   if (parts.size() == 3) {
     group = parts[1];
@@ -205,13 +216,14 @@ Result<Imported> Import(Op& op, std::string_view id, const api::Signer& signer) 
   Result<int64_t> g = ParseInt(group, 10, 64);
   if (!g.ok()) return op.AddError("Unable to parse group ID", g.error().Message());
   out.group = *g;
-  Result<bool> pending = OnlyOneVersionPendingDelete(op.ctx, *client, *cert_id, signer.value);
+  Result<bool> pending = OnlyOneVersionPendingDelete(op.ctx, *client, cert_id, signer.value);
   if (!pending.ok()) return op.AddAPIError("Unable to Get Client Certificate Versions", pending.error());
   if (*pending) {
-    return op.AddError("Certificate in Delete Pending State",
-                       fmt::format("The client certificate {} has only one version and it's in `DELETE_PENDING` "
-                                   "state. In order to import this resource, rotate this client certificate first",
-                                   *cert_id));
+    return op.AddError(
+        "Certificate in Delete Pending State",
+        fmt::format("The client certificate {} has only one version and it's in `DELETE_PENDING` "
+                    "state. In order to import this resource, rotate this client certificate first",
+                    cert_id));
   }
   return out;
 }

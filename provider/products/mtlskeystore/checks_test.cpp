@@ -53,14 +53,23 @@ TEST(ChecksTest, VersionAssociations) {
   }
 }
 
-TEST(ChecksTest, ParseCertificateID) {
-  for (const char* good : {"12345", "+7", "-3"}) EXPECT_TRUE(ParseCertificateID(good).ok()) << good;
-  EXPECT_EQ(*ParseCertificateID("+7"), 7);
-  for (const char* bad : {"12a", "", " 12", "99999999999999999999"}) {
-    auto r = ParseCertificateID(bad);
+TEST(ChecksTest, TheImportIDsCertificateNumber) {
+  for (const char* good : {"12345", "+7", "-3", " 12 "})
+    EXPECT_TRUE(cert::ImportIDFormat().Parse(good).ok()) << good;
+  EXPECT_EQ(cert::ImportIDFormat().Parse("+7")->Int(0), 7);
+  EXPECT_EQ(cert::ImportIDFormat().Parse("7, 456,C-1")->Text(1), " 456") << "the parts keep their blanks";
+  for (const char* bad : {"12a", "", "12a,1,C", "99999999999999999999"}) {
+    auto r = cert::ImportIDFormat().Parse(bad);
     ASSERT_FALSE(r.ok()) << bad;
-    EXPECT_EQ(r.error().Message(), std::string("failed to parse certificate ID as an integer: ") + bad);
+    const auto* refusal = As<importid::Refusal>(r.error());
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->summary, "Invalid Certificate ID");
+    EXPECT_EQ(refusal->detail,
+              std::string("failed to parse certificate ID as an integer: ") + Split(bad, ",")[0]);
   }
+  auto two = cert::ImportIDFormat().Parse("7,456");
+  ASSERT_FALSE(two.ok());
+  EXPECT_EQ(As<importid::Refusal>(two.error())->summary, "Incorrect import ID: ");
 }
 
 TEST(ChecksTest, ContractAndGroupFromTheSubject) {

@@ -13,6 +13,7 @@
 #include "base/context.h"
 #include "base/result.h"
 #include "provider/core/common/str/str.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "tfplugin/framework/model.h"
@@ -34,9 +35,8 @@ Status CheckStatus(const Context& ctx, api::MTLSKeystore& client, int64_t certif
                    const std::optional<std::vector<int64_t>>& numbers);
 // Whether the certificate's only version waits for deletion; a third-party listing's aliased
 // entries repeat versions and do not count.
-Result<bool> OnlyOneVersionPendingDelete(const Context& ctx, api::MTLSKeystore& client, int64_t certificate_id,
-                                         std::string_view signer);
-Result<int64_t> ParseCertificateID(std::string_view text);
+Result<bool> OnlyOneVersionPendingDelete(const Context& ctx, api::MTLSKeystore& client,
+                                         int64_t certificate_id, std::string_view signer);
 // The blank-separated fields of the subject's component right before "/CN=", and whether there
 // are at least two.
 std::pair<bool, std::vector<std::string>> SubjectContainsContractAndGroup(std::string_view subject);
@@ -137,6 +137,8 @@ struct Imported {
   int64_t group = 0;
 };
 Result<Imported> Import(Op& op, std::string_view id, const api::Signer& signer);
+// The import ID "certificateID[,groupID,contractID]".
+const importid::Format& ImportIDFormat();
 
 }  // namespace cert
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/retry/poll.h"
 #include "provider/core/typed/typed.h"
@@ -149,17 +150,18 @@ class Steps {
 
   static Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
     auto logger = hostlog::FromContext(op.ctx);
-    const std::vector<std::string> parts = Split(import_id, ":");
-    if (parts.size() != 2) {
-      return op.AddError("Invalid import ID format",
-                         fmt::format("Expected format: 'caSetID:network', got: {}", Quote(import_id)));
-    }
-    const std::string& id = parts[0];
-    const std::string& network = parts[1];
-    if (id.empty()) return op.AddError("Invalid CA set ID", "CA set ID cannot be empty.");
-    if (network != "STAGING" && network != "PRODUCTION") {
-      return op.AddError("Invalid network", fmt::format("Network must be 'STAGING' or 'PRODUCTION', got: {}", network));
-    }
+    static const importid::Format kID =
+        importid::Format(
+            ":",
+            {importid::Part("caSetID").NotEmpty().Say({"Invalid CA set ID", "CA set ID cannot be empty."}),
+             importid::Part("network")
+                 .OneOf({"STAGING", "PRODUCTION"})
+                 .Say({"Invalid network", "Network must be 'STAGING' or 'PRODUCTION', got: {value}"})})
+            .WrongCount({"Invalid import ID format", "Expected format: 'caSetID:network', got: {id:q}"});
+    Result<importid::Parts> parts = kID.Parse(import_id);
+    if (!parts.ok()) return importid::Report(op, parts.error());
+    const std::string& id = parts->Text(0);
+    const std::string& network = parts->Text(1);
     auto listed = op.Client(api::Client)->ListCASetActivations(op.ctx, {id});
     if (!listed.ok()) {
       if (Is(listed.error(), api::ErrCASetNotFound)) {

@@ -5,6 +5,7 @@
 #include "apiclient/iam/iam.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/internal.h"
@@ -145,18 +146,19 @@ Status Delete(Op& op, const BootstrapModel& m) {
 }
 
 Status Import(Op& op, std::string_view id, BootstrapModel& m) {
-  const std::vector<std::string> parts = Split(id, ",");
-  std::string property_id, contract_id, group_id;
-  if (parts.size() == 1) {
-    property_id = AddPrefix(parts[0], kPropertyPrefix);
-  } else if (parts.size() == 3) {
-    property_id = AddPrefix(parts[0], kPropertyPrefix);
-    contract_id = AddPrefix(parts[1], kContractPrefix);
-    group_id = AddPrefix(parts[2], kGroupPrefix);
-  } else if (parts.size() == 2) {
-    return op.AddError("missing group id or contract id");
-  } else {
-    return op.AddError(fmt::format("invalid property identifier: {}", id));
+  static const importid::Format kID =
+      importid::Format(
+          ",", {importid::Part("propertyID"), importid::Part("contractID"), importid::Part("groupID")})
+          .Counts({1, 3})
+          .WrongCount({"invalid property identifier: {id}"})
+          .WrongCount(2, {"missing group id or contract id"});
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  const std::string property_id = AddPrefix(parts->Text(0), kPropertyPrefix);
+  std::string contract_id, group_id;
+  if (parts->Has(2)) {
+    contract_id = AddPrefix(parts->Text(1), kContractPrefix);
+    group_id = AddPrefix(parts->Text(2), kGroupPrefix);
   }
   auto client = op.Client(tumvel::Client, true);
   Result<tumvel::Property> got = FetchLatestProperty(op.ctx, *client, property_id, group_id, contract_id);

@@ -4,9 +4,9 @@
 #include "apiclient/tumvel/tumvel.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
-#include "provider/core/text/text.h"
 #include "provider/products/property/edgehostnames.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -103,11 +103,14 @@ Status Update(const CPCodeResourceConfig& cfg, const Context& ctx, sdk::Resource
 
 // "cpc_N,ctr_X,grp_Y", each prefix optional.
 Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts,
-                          text::ImportIDSplitter("cpCodeID,contractID,groupID").AcceptLen(3).Split(d.Id()));
-  TIVRAK_RETURN_IF_ERROR(d.Set("contract_id", AddPrefix(parts[1], "ctr_")));
-  TIVRAK_RETURN_IF_ERROR(d.Set("group_id", AddPrefix(parts[2], "grp_")));
-  d.SetId(AddPrefix(parts[0], "cpc_"));
+  static const importid::Format kID =
+      importid::Format(",",
+                       {importid::Part("cpCodeID"), importid::Part("contractID"), importid::Part("groupID")})
+          .Listed("cpCodeID,contractID,groupID");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  TIVRAK_RETURN_IF_ERROR(d.Set("contract_id", AddPrefix(parts.Text(1), "ctr_")));
+  TIVRAK_RETURN_IF_ERROR(d.Set("group_id", AddPrefix(parts.Text(2), "grp_")));
+  d.SetId(AddPrefix(parts.Text(0), "cpc_"));
   return Ok();
 }
 

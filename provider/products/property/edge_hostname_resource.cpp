@@ -8,9 +8,9 @@
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
-#include "provider/core/text/text.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/edgehostnames.h"
 #include "tfplugin/sdk/provider.h"
@@ -270,11 +270,14 @@ Status Delete(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, s
 
 // "ehn_N,ctr_X,grp_Y", each prefix optional.
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
-  TIVRAK_ASSIGN_OR_RETURN(
-      std::vector<std::string> parts,
-      text::ImportIDSplitter("edgeHostnameID,contractID,groupID").AcceptLen(3).Split(d.Id()));
+  static const importid::Format kID =
+      importid::Format(",", {importid::Part("edgeHostnameID").Int("ehn_"), importid::Part("contractID"),
+                             importid::Part("groupID")})
+          .Listed("edgeHostnameID,contractID,groupID");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(d.Id()));
+  const std::vector<std::string>& parts = id_parts.Texts();
   const std::string id = AddPrefix(parts[0], "ehn_");
-  TIVRAK_ASSIGN_OR_RETURN(int64_t number, common::str::GetInt64ID(id, "ehn_"));
+  const int64_t number = id_parts.Int(0);
   auto record =
       DORVU(m)->GetEdgeHostname(ctx, {.EdgeHostnameID = number, .IncludeDeliveryPolicy = std::nullopt});
   if (!record.ok()) {

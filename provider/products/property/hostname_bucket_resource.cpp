@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/hostname_bucket.h"
@@ -401,14 +402,19 @@ class BucketOps {
 
 Status Import(Op& op, std::string_view id, BucketModel& m) {
   apiclient::log::FromContext(op.ctx)->Debug("Importing Property Hostname Bucket Resource");
-  const std::vector<std::string> parts = Split(id, ":");
   constexpr const char* kSummary = "Import Property Hostname Bucket error";
-  if (parts.size() != 2 && parts.size() != 4) {
-    return op.AddError(kSummary, "importID must be of format 'property_id:network[:contract_id:group_id]'");
-  }
-  if (parts[1] != "STAGING" && parts[1] != "PRODUCTION") {
-    return op.AddError(kSummary, "network must have correct value of 'STAGING' or 'PRODUCTION'");
-  }
+  static const importid::Format kID =
+      importid::Format(":",
+                       {importid::Part("property_id"),
+                        importid::Part("network")
+                            .OneOf({"STAGING", "PRODUCTION"})
+                            .Say({kSummary, "network must have correct value of 'STAGING' or 'PRODUCTION'"}),
+                        importid::Part("contract_id"), importid::Part("group_id")})
+          .Counts({2, 4})
+          .WrongCount({kSummary, "importID must be of format 'property_id:network[:contract_id:group_id]'"});
+  Result<importid::Parts> id_parts = kID.Parse(id);
+  if (!id_parts.ok()) return importid::Report(op, id_parts.error());
+  const std::vector<std::string>& parts = id_parts->Texts();
   m.property_id = String::Known(parts[0]);
   m.network = String::Known(parts[1]);
   m.id = String::Known(fmt::format("{}:{}", parts[0], parts[1]));

@@ -4,10 +4,10 @@
 #include <cctype>
 
 #include "base/json.h"
-#include "provider/core/common/id/id.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/log/log.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/timeouts/timeouts.h"
@@ -110,9 +110,12 @@ Result<IncludeActivationData> Populate(const sdk::ResourceData& d) {
 }
 
 Result<IncludeActivationAttrs> ParseID(const std::string& id) {
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() != 4) return Errorf("invalid include activation identifier: {}", id);
-  return IncludeActivationAttrs{parts[0], parts[1], parts[2], parts[3]};
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("contractID"), importid::Part("groupID"),
+                             importid::Part("includeID"), importid::Part("network")})
+          .WrongCount({"invalid include activation identifier: {id}"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+  return IncludeActivationAttrs{parts.Text(0), parts.Text(1), parts.Text(2), parts.Text(3)};
 }
 
 std::string IDOf(const IncludeActivationData& data) {
@@ -217,9 +220,14 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   op.logger->Debug("Deactivating property include");
   Result<IncludeActivationData> data = Populate(d);
   if (!data.ok()) return ErrorDiagnostic(data.error());
-  Result<std::vector<std::string>> parts = common::id::Split(d.Id(), 4, "contractID:groupID:includeID:network");
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("contractID"), importid::Part("groupID"),
+                             importid::Part("includeID"), importid::Part("network")})
+          .Hinted("contractID:groupID:includeID:network")
+          .Noun("ID");
+  Result<importid::Parts> parts = kID.Parse(d.Id());
   if (!parts.ok()) return ErrorDiagnostic(parts.error());
-  data->include_id = (*parts)[2];
+  data->include_id = parts->Text(2);
   op.logger->Debug("waiting for pending (de)activations");
   if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg); !w.empty()) return w;
   Result<bool> deactivated = IsLatestActiveIncludeActivation(op.ctx, *op.client, *data, kDeactivate);

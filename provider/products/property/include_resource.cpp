@@ -7,6 +7,7 @@
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/log/log.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
@@ -224,13 +225,14 @@ Status Delete(schemamap::Op& op) {
 
 Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
   meta::Must(meta)->Log({"TUMVEL", "resourcePropertyIncludeImport"})->Debug("Importing property include");
-  const std::vector<std::string> parts = Split(d.Id(), ":");
-  if (parts.size() != 3) {
-    return Errorf(
-        "{} import: invalid import id '{}'- colon separated list of contract ID, group ID and property "
-        "include ID has to be supplied",
-        kWhat, d.Id());
-  }
+  static const importid::Format kID =
+      importid::Format(":",
+                       {importid::Part("contractID"), importid::Part("groupID"), importid::Part("includeID")})
+          .WrongCount({std::string(kWhat) + " import: invalid import id '{id}'- colon separated list of "
+                                            "contract ID, group ID and property "
+                                            "include ID has to be supplied"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(d.Id()));
+  const std::vector<std::string>& parts = id.Texts();
   if (Status st = tf::SetAttrs(d, {{"contract_id", parts[0]}, {"group_id", parts[1]}}); !st.ok()) {
     return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
   }

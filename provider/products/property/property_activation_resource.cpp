@@ -4,6 +4,7 @@
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/retry/poll.h"
 #include "provider/core/timeouts/timeouts.h"
@@ -408,8 +409,11 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyActivationImport");
   op.logger->Debug("Importing property activation");
   const std::string id = d.Id();
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() != 2) return Errorf("invalid property activation identifier: {}", id);
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("property_id"), importid::Part("network")})
+          .WrongCount({"invalid property activation identifier: {id}"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(id));
+  const std::vector<std::string>& parts = id_parts.Texts();
   TIVRAK_RETURN_IF_ERROR(
       tf::SetAttrs(d, {{"property_id", parts[0]}, {"network", parts[1]}, {"auto_acknowledge_rule_warnings", false}}));
   if (auto [v, ok] = d.GetOkExists("rule_errors"); !ok || v.IsNil()) {

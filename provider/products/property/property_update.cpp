@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/property/errors.h"
 #include "provider/products/property/internal.h"
@@ -146,10 +147,21 @@ Status ImportPropertyResource(const Context& ctx, sdk::ResourceData& d, const sd
   const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "resourcePropertyImport"}));
 
   const std::string id = d.Id();
-  std::vector<std::string> parts = Split(id, ",");
-  const bool bootstrap = !parts.empty() && parts.back() == kBootstrapSuffix;
-  if (bootstrap) parts.pop_back();
-  if (parts.empty() || parts.size() > 4) return Errorf("invalid property identifier: {}", Quote(id));
+  // "propertyID[,version]" or "propertyID,contractID,groupID[,version]", each maybe followed by the
+  // bootstrap marker; what a second part is depends on how many there are.
+  static const importid::Format kID =
+      importid::Format(",", {importid::Part("propertyID"), importid::Part("contractID"),
+                             importid::Part("groupID"), importid::Part("version")})
+          .Optional(1)
+          .WrongCount({"invalid property identifier: {id:q}"})
+          .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
+            std::vector<std::string> parts = Split(whole, ",");
+            if (!parts.empty() && parts.back() == kBootstrapSuffix) parts.pop_back();
+            return parts;
+          });
+  const bool bootstrap = Split(id, ",").back() == kBootstrapSuffix;
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(id));
+  const std::vector<std::string>& parts = id_parts.Texts();
 
   const std::string property_id = AddPrefix(parts[0], kPropertyPrefix);
   const std::string contract_id = parts.size() >= 3 ? AddPrefix(parts[1], kContractPrefix) : "";

@@ -1,6 +1,6 @@
 #include "provider/products/quinby/quinby.h"
 
-#include "provider/core/text/text.h"
+#include "provider/core/importid/importid.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
 
@@ -43,8 +43,11 @@ framework::String TimeOrNull(const Time& t) {
 }
 
 Result<std::pair<std::string, std::string>> SplitImportID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(auto parts, text::ImportIDSplitter("uuid_url,contract_id").AcceptLen(2).Split(id));
-  return std::pair{parts[0], parts[1]};
+  static const importid::Format kID =
+      importid::Format(",", {importid::Part("uuid_url"), importid::Part("contract_id")})
+          .Listed("uuid_url,contract_id");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+  return std::pair{parts.Text(0), parts.Text(1)};
 }
 
 framework::List StringList(const std::vector<std::string>& items) {

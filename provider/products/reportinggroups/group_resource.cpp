@@ -5,8 +5,8 @@
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/customtypes/customtypes.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
-#include "provider/core/text/text.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/reportinggroups/reportinggroups.h"
@@ -143,23 +143,28 @@ Status Delete(Op& op, const GroupModel& m) {
   return op.Client(rg::Client)->DeleteReportingGroup(op.ctx, {m.reporting_group_id.ValueInt64()});
 }
 
-Error ImportPartError(Op& op, const char* what, const char* what_lower, const Error& err) {
-  return op.AddError(fmt::format("Invalid {} ID in import ID", what),
-                     fmt::format("Error parsing {} ID from import ID: {}. Expected format: {}", what_lower,
-                                 err.Message(), kImportFormat));
+importid::Words ImportPartError(const char* what, const char* what_lower) {
+  return {fmt::format("Invalid {} ID in import ID", what),
+          fmt::format("Error parsing {} ID from import ID: {{error}}. Expected format: {}", what_lower,
+                      kImportFormat)};
 }
 
 // Sets what the ID gives; the read that follows fills the rest (or finds nothing to import).
 Status Import(Op& op, std::string_view import_id, GroupModel& m) {
-  auto parts = text::ImportIDSplitter(std::string(kImportFormat)).AcceptLen(1).AcceptLen(2).Split(import_id);
-  if (!parts.ok()) return op.AddError("Incorrect import ID", parts.error().Message());
-  Result<int64_t> id = ParseInt((*parts)[0], 10, 64);
-  if (!id.ok()) return ImportPartError(op, "Reporting Group", "reporting group", id.error());
-  m.reporting_group_id = Int64::Known(*id);
-  if (parts->size() == 1) return Ok();
-  Result<int64_t> group = GetInt64ID((*parts)[1], kGroupPrefix);
-  if (!group.ok()) return ImportPartError(op, "Group", "group", group.error());
-  m.access_group = AccessGroupModel{String::Null(), String::Known(std::to_string(*group))};
+  static const importid::Format kID =
+      importid::Format(
+          ",",
+          {importid::Part("reportingGroupID")
+               .Int()
+               .Say(ImportPartError("Reporting Group", "reporting group")),
+           importid::Part("groupID").Int(std::string(kGroupPrefix)).Say(ImportPartError("Group", "group"))})
+          .Optional(1)
+          .Listed(std::string(kImportFormat), "Incorrect import ID");
+  Result<importid::Parts> parts = kID.Parse(import_id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  m.reporting_group_id = Int64::Known(parts->Int(0));
+  if (!parts->Has(1)) return Ok();
+  m.access_group = AccessGroupModel{String::Null(), String::Known(std::to_string(parts->Int(1)))};
   return Ok();
 }
 

@@ -9,6 +9,7 @@
 #include "apiclient/sarn/sarn.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/products/sarn/operation.h"
 #include "provider/products/sarn/sarn.h"
@@ -78,11 +79,21 @@ std::variant<DatacenterID, Diagnostics> ParsedID(const sdk::ResourceData& d,
 }
 
 Result<DatacenterID> ParseID(std::string_view id) {
-  const size_t colon = id.find(':');
-  if (colon == std::string_view::npos || colon == 0) return Errorf("datacenter ID, {}, is invalid", id);
-  // The platform's datacenter IDs are 32-bit.
-  TIVRAK_ASSIGN_OR_RETURN(int64_t n, ParseInt(id.substr(colon + 1), 10, 32));
-  return DatacenterID{std::string(id.substr(0, colon)), static_cast<int>(n)};
+  static const importid::Words kInvalid{"datacenter ID, {id}, is invalid"};
+  // Split at the first ":"; the platform's datacenter IDs are 32-bit.
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("domain").NotEmpty().Say(kInvalid),
+                             importid::Part("datacenterID")
+                                 .Int()
+                                 .Must("must fit in 32 bits",
+                                       [](std::string_view v) { return ParseInt(v, 10, 32).ok(); })})
+          .WrongCount(kInvalid)
+          .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
+            return SplitN(whole, ":", 2);
+          })
+          .Noun("ID");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+  return DatacenterID{parts.Text(0), static_cast<int>(parts.Int(1))};
 }
 
 // ---- configuration -> record ----

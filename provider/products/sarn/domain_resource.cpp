@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/products/sarn/operation.h"
 #include "provider/products/sarn/sarn.h"
@@ -291,15 +292,16 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
 
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Operation op(ctx, meta, "resourceSARNv1DomainImport");
-  const std::vector<std::string> parts = Split(d.Id(), ",");
-  if (parts.size() > 3) {
-    return Errorf(
-        "invalid importID format: [{}]. An importID must be in the format 'domain[,groupID[,contractID]]'. "
-        "It can "
-        "include up to three comma-separated parts: domain (required), groupID (optional), and contractID "
-        "(optional)",
-        fmt::format("{}", fmt::join(parts, " ")));
-  }
+  static const importid::Format kID =
+      importid::Format(",",
+                       {importid::Part("domain"), importid::Part("groupID"), importid::Part("contractID")})
+          .Optional(1)
+          .WrongCount(
+              {"invalid importID format: {parts}. An importID must be in the format "
+               "'domain[,groupID[,contractID]]'. It can include up to three comma-separated parts: domain "
+               "(required), groupID (optional), and contractID (optional)"});
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(d.Id()));
+  const std::vector<std::string>& parts = id.Texts();
   if (parts.size() > 1) TIVRAK_RETURN_IF_ERROR(d.Set("group", Val(parts[1])));
   if (parts.size() > 2) TIVRAK_RETURN_IF_ERROR(d.Set("contract", Val(parts[2])));
   op.log->Debugf("Importing SARN Domain: {}", parts[0]);

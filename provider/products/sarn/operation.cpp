@@ -6,6 +6,7 @@
 
 #include "apiclient/session/session.h"
 #include "provider/core/common/gone/gone.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/sarn/sarn.h"
@@ -70,10 +71,17 @@ std::mutex& DatacenterCreateLock() {
 }
 
 Result<ObjectID> ParseResourceStringID(std::string_view id) {
-  const size_t colon = id.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 == id.size())
-    return Errorf("invalid resource ID: {}", id);
-  return ObjectID{std::string(id.substr(0, colon)), std::string(id.substr(colon + 1))};
+  // Split at the first ":"; a name may hold more.
+  static const importid::Words kInvalid{"invalid resource ID: {id}"};
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("domain").NotEmpty().Say(kInvalid),
+                             importid::Part("name").NotEmpty().Say(kInvalid)})
+          .WrongCount(kInvalid)
+          .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
+            return SplitN(whole, ":", 2);
+          });
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+  return ObjectID{parts.Text(0), parts.Text(1)};
 }
 
 std::vector<sdk::Val> ConvertStringToInterfaceList(const std::vector<std::string>& values) {

@@ -287,9 +287,11 @@ TEST_F(WaitTest, AMalformedDatacenterIDIsNamedWithWhatIsWrong) {
   const std::pair<std::string, std::string> cases[] = {
       {"no-colon", "datacenter ID, no-colon, is invalid"},
       {":3131", "datacenter ID, :3131, is invalid"},
-      {"shop.sarn.net:x", "\"x\" is not a whole number"},
-      {"shop.sarn.net:1:2", "\"1:2\" is not a whole number"},
-      {"shop.sarn.net:99999999999", "\"99999999999\" is outside the range of 32-bit whole numbers"},
+      {"shop.sarn.net:x", R"(ID "shop.sarn.net:x": part 2 (datacenterID) is "x", it must be a whole number)"},
+      {"shop.sarn.net:1:2",
+       R"(ID "shop.sarn.net:1:2": part 2 (datacenterID) is "1:2", it must be a whole number)"},
+      {"shop.sarn.net:99999999999",
+       R"(ID "shop.sarn.net:99999999999": part 2 (datacenterID) is "99999999999", it must fit in 32 bits)"},
   };
   for (const auto& [id, detail] : cases) {
     SCOPED_TRACE(id);

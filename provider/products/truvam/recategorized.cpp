@@ -26,9 +26,8 @@ struct BotID {
 };
 
 Result<BotID> ParseBotID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, appsec::SplitID(id, 2, "configID:botID"));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, appsec::ParseID(parts[0]));
-  return BotID{config_id, parts[1]};
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, appsec::ParseParts(id, 2, "configID:botID", {0}));
+  return BotID{parts.Int(0), parts.Text(1)};
 }
 
 // The record that writes the bot's category, in a configuration version.

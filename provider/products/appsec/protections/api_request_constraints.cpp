@@ -29,25 +29,18 @@ struct ConstraintID {
 
 // Cut at every ":"; parts past the third are not read.
 Result<ConstraintID> ParseConstraintID(std::string_view id) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t colon; (colon = id.find(':', start)) != std::string_view::npos; start = colon + 1) {
-    parts.emplace_back(id.substr(start, colon - start));
-  }
-  parts.emplace_back(id.substr(start));
-  if (parts.size() < 2) {
-    return Errorf(
-        "id '{}' is incorrectly formatted: should be of form 'configID:securityPolicyID' or "
-        "'configID:securityPolicyID:apiEndpointID'",
-        id);
-  }
-  ConstraintID out;
-  TIVRAK_ASSIGN_OR_RETURN(out.config_id, ParseID(parts[0]));
-  out.policy_id = parts[1];
-  if (parts.size() > 2) {
-    TIVRAK_ASSIGN_OR_RETURN(out.endpoint, ParseID(parts[2]));
-  }
-  return out;
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("configID").Int(), importid::Part("securityPolicyID"),
+                             importid::Part("apiEndpointID").Int(), importid::Part("rest")})
+          .Optional(2)
+          .WrongCount({"id '{id}' is incorrectly formatted: should be of form 'configID:securityPolicyID' or "
+                       "'configID:securityPolicyID:apiEndpointID'"})
+          .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
+            return SplitN(whole, ":", 4);
+          })
+          .Noun("ID");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+  return ConstraintID{parts.Int(0), parts.Text(1), parts.Has(2) ? parts.Int(2) : 0};
 }
 
 Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {

@@ -1,14 +1,15 @@
 // tivrak_appsec_behavioral_ddos_profile: one behavioral DDoS profile of a configuration, on the
 // profile model the data sources share; tivrak_appsec_behavioral_ddos_action: the action a
 // security policy takes when one profile triggers (destroy sets it to "none").
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/ddos_model.h"
@@ -317,15 +318,19 @@ Status DeleteProfile(Op& op, const DDoSProfileModel& m) {
 }
 
 Status ImportProfile(Op& op, std::string_view id, DDoSProfileModel& m) {
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() != 2)
-    return op.AddError("invalid import ID", "import ID must be in the form '<config_id>:<behavioral_ddos_profile_id>'");
-  Result<int64_t> config_id = ParseInt(parts[0], 10, 64);
-  if (!config_id.ok()) return op.AddError("invalid config ID", fmt::format("{} is not a valid int64", Quote(parts[0])));
-  Result<int64_t> profile_id = ParseInt(parts[1], 10, 64);
-  if (!profile_id.ok()) return op.AddError("invalid profile ID", fmt::format("{} is not a valid int64", Quote(parts[1])));
-  m.config_id = Int64::Known(*config_id);
-  m.behavioral_ddos_profile_id = Int64::Known(*profile_id);
+  static const importid::Format kID =
+      importid::Format(
+          ":",
+          {importid::Part("config_id").Int().Say({"invalid config ID", "{value:q} is not a valid int64"}),
+           importid::Part("behavioral_ddos_profile_id")
+               .Int()
+               .Say({"invalid profile ID", "{value:q} is not a valid int64"})})
+          .WrongCount({"invalid import ID",
+                       "import ID must be in the form '<config_id>:<behavioral_ddos_profile_id>'"});
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  m.config_id = Int64::Known(parts->Int(0));
+  m.behavioral_ddos_profile_id = Int64::Known(parts->Int(1));
   return Ok();
 }
 

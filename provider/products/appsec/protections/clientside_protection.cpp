@@ -9,6 +9,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/protections.h"
@@ -137,14 +138,23 @@ Status Upsert(Op& op, ClientsideModel& m) {
 }
 
 Status Import(Op& op, std::string_view id, ClientsideModel& m) {
-  const size_t colon = id.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 == id.size())
-    return op.AddError(fmt::format("invalid import ID {}: expected format is 'CONFIG_ID:POLICY_ID'", Quote(id)));
-  Result<int64_t> config_id = ParseInt(id.substr(0, colon), 10, 64);
-  if (!config_id.ok())
-    return op.AddError(fmt::format("invalid import ID {}: CONFIG_ID must be an integer", Quote(id)));
-  m.config_id = Int64::Known(*config_id);
-  m.security_policy_id = String::Known(std::string(id.substr(colon + 1)));
+  // Split at the first ":"; the policy may hold more.
+  static const importid::Words kMalformed{
+      "invalid import ID {id:q}: expected format is 'CONFIG_ID:POLICY_ID'"};
+  static const importid::Format kID =
+      importid::Format(
+          ":",
+          {importid::Part("CONFIG_ID").Int().Say({"invalid import ID {id:q}: CONFIG_ID must be an integer"}),
+           importid::Part("POLICY_ID")})
+          .NoneEmpty(kMalformed)
+          .WrongCount(kMalformed)
+          .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
+            return SplitN(whole, ":", 2);
+          });
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  m.config_id = Int64::Known(parts->Int(0));
+  m.security_policy_id = String::Known(parts->Text(1));
   return Ok();
 }
 

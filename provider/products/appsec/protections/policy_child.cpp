@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/validators/validators.h"
+#include "provider/products/appsec/import_id.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -28,18 +29,14 @@ std::vector<framework::Attribute> PolicyChildAttributes(const char* child_attr, 
 
 Result<PolicyChildID> ParsePolicyChildID(typed::Op& op, std::string_view id, const std::string& malformed,
                                          std::string_view child) {
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() != 3) return op.AddError(malformed);
-  PolicyChildID out;
-  Result<int64_t> config_id = ParseInt(parts[0], 10, 64);
-  if (!config_id.ok()) return op.AddError(fmt::format("invalid configuration id '{}'", parts[0]));
-  if (parts[1].empty()) return op.AddError(fmt::format("invalid security policy id '{}'", parts[1]));
-  Result<int64_t> child_id = ParseInt(parts[2], 10, 64);
-  if (!child_id.ok()) return op.AddError(fmt::format("invalid {} id '{}'", child, parts[2]));
-  out.config_id = *config_id;
-  out.policy_id = parts[1];
-  out.child_id = *child_id;
-  return out;
+  const importid::Format format =
+      ConfigPolicyImportID({importid::Part(std::string(child) + " id")
+                                .Int()
+                                .Say({fmt::format("invalid {} id '{{value}}'", child)})})
+          .WrongCount({malformed});
+  Result<importid::Parts> parts = format.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  return PolicyChildID{parts->Int(0), parts->Text(1), parts->Int(2)};
 }
 
 }  // namespace tivrak::provider::products::appsec

@@ -9,6 +9,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/protections.h"
@@ -174,20 +175,20 @@ Status Delete(Op& op, const RuleModel& m) {
 
 // "configID:policyID:ruleID", both numbers in decimal and nothing after them.
 Status Import(Op& op, std::string_view id, RuleModel& m) {
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() != 3) {
-    return op.AddError("invalid import ID",
-                       fmt::format("invalid import ID {}: expected format is 'CONFIG_ID:POLICY_ID:RULE_ID'", Quote(id)));
-  }
-  Result<int64_t> config_id = ParseInt(parts[0], 10, 64);
-  if (!config_id.ok())
-    return op.AddError("invalid import ID", fmt::format("config_id must be an integer, got {}", Quote(parts[0])));
-  Result<int64_t> rule_id = ParseInt(parts[2], 10, 64);
-  if (!rule_id.ok())
-    return op.AddError("invalid import ID", fmt::format("rule_id must be an integer, got {}", Quote(parts[2])));
-  m.config_id = Int64::Known(*config_id);
-  m.security_policy_id = String::Known(parts[1]);
-  m.rule_id = Int64::Known(*rule_id);
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("config_id")
+                                 .Int()
+                                 .Say({"invalid import ID", "config_id must be an integer, got {value:q}"}),
+                             importid::Part("security_policy_id"),
+                             importid::Part("rule_id").Int().Say(
+                                 {"invalid import ID", "rule_id must be an integer, got {value:q}"})})
+          .WrongCount({"invalid import ID",
+                       "invalid import ID {id:q}: expected format is 'CONFIG_ID:POLICY_ID:RULE_ID'"});
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  m.config_id = Int64::Known(parts->Int(0));
+  m.security_policy_id = String::Known(parts->Text(1));
+  m.rule_id = Int64::Known(parts->Int(2));
   return Ok();
 }
 

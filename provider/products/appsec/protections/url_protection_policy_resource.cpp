@@ -2,14 +2,15 @@
 // the editable version and read from the latest one, with the checks of its configuration that
 // the schema cannot state (the threshold's floor, hostnames or API definitions, the load-shedding
 // window and lists, header names of header conditions).
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/protections.h"
@@ -387,16 +388,19 @@ Status Delete(Op& op, const PolicyModel& m) {
 }
 
 Status Import(Op& op, std::string_view id, PolicyModel& m) {
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() != 2)
-    return op.AddError("Invalid Import ID", "Import ID must be in the form '<config_id>:<url_protection_id>'");
-  Result<int64_t> config_id = ParseInt(parts[0], 10, 64);
-  if (!config_id.ok()) return op.AddError("Invalid Config ID", fmt::format("{} is not a valid int64", Quote(parts[0])));
-  Result<int64_t> policy_id = ParseInt(parts[1], 10, 64);
-  if (!policy_id.ok())
-    return op.AddError("Invalid URL Protection ID", fmt::format("{} is not a valid int64", Quote(parts[1])));
-  m.config_id = Int64::Known(*config_id);
-  m.url_protection_policy_id = Int64::Known(*policy_id);
+  static const importid::Format kID =
+      importid::Format(
+          ":",
+          {importid::Part("config_id").Int().Say({"Invalid Config ID", "{value:q} is not a valid int64"}),
+           importid::Part("url_protection_id")
+               .Int()
+               .Say({"Invalid URL Protection ID", "{value:q} is not a valid int64"})})
+          .WrongCount(
+              {"Invalid Import ID", "Import ID must be in the form '<config_id>:<url_protection_id>'"});
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  m.config_id = Int64::Known(parts->Int(0));
+  m.url_protection_policy_id = Int64::Known(parts->Int(1));
   return Ok();
 }
 

@@ -11,6 +11,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
@@ -213,23 +214,29 @@ Status Delete(Op& op, const AIRulesModel& m) {
 
 // "configID:policyID" imports the status, "configID:policyID:ruleID" one rule's action.
 Status Import(Op& op, std::string_view id, AIRulesModel& m) {
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() != 2 && parts.size() != 3) {
-    return op.AddError(
-        fmt::format("ID {} incorrectly formatted", Quote(id)),
-        "Expected CONFIG_ID:POLICY_ID (status mode) or CONFIG_ID:POLICY_ID:RULE_ID (action mode).");
-  }
-  Result<int64_t> config_id = ParseInt(parts[0], 10, 64);
-  if (!config_id.ok()) return op.AddError(fmt::format("invalid config id {}", Quote(parts[0])));
-  if (parts[1].empty()) return op.AddError("invalid security policy id", "policy ID cannot be empty");
+  // The rule's ID is read after the version look-up.
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("CONFIG_ID").Int().Say({"invalid config id {value:q}"}),
+                             importid::Part("POLICY_ID")
+                                 .NotEmpty()
+                                 .Say({"invalid security policy id", "policy ID cannot be empty"}),
+                             importid::Part("RULE_ID")})
+          .Optional(2)
+          .WrongCount(
+              {"ID {id:q} incorrectly formatted",
+               "Expected CONFIG_ID:POLICY_ID (status mode) or CONFIG_ID:POLICY_ID:RULE_ID (action mode)."});
+  Result<importid::Parts> id_parts = kID.Parse(id);
+  if (!id_parts.ok()) return importid::Report(op, id_parts.error());
+  const std::vector<std::string>& parts = id_parts->Texts();
+  const int64_t config_id = id_parts->Int(0);
   auto client = op.Client(api::Client);
-  Result<int64_t> version = GetLatestConfigVersion(op.ctx, *config_id, *client, *op.Cache());
+  Result<int64_t> version = GetLatestConfigVersion(op.ctx, config_id, *client, *op.Cache());
   if (!version.ok()) return op.AddAPIError("fetching latest config version", version.error());
-  m.config_id = Int64::Known(*config_id);
+  m.config_id = Int64::Known(config_id);
   m.security_policy_id = String::Known(parts[1]);
   if (parts.size() == 2) {
     Result<api::GetAIRulesStatusResponse> got =
-        client->GetAIRulesStatus(op.ctx, {*config_id, *version, parts[1]});
+        client->GetAIRulesStatus(op.ctx, {config_id, *version, parts[1]});
     if ((!got.ok() && Absent(got.error())) || (got.ok() && got->AIRuleStatus == "NOT_ENROLLED")) {
       return op.AddError("policy not enrolled in AI rules",
                          fmt::format("security policy {} is not enrolled in AI rules and cannot be imported.",
@@ -241,7 +248,7 @@ Status Import(Op& op, std::string_view id, AIRulesModel& m) {
   }
   Result<int64_t> rule_id = ParseInt(parts[2], 10, 64);
   if (!rule_id.ok()) return op.AddError(fmt::format("invalid rule id {}", Quote(parts[2])));
-  Result<api::PolicyAIRule> rule = FindAIRule(op, *client, *config_id, *version, parts[1], *rule_id);
+  Result<api::PolicyAIRule> rule = FindAIRule(op, *client, config_id, *version, parts[1], *rule_id);
   if (!rule.ok()) {
     return op.AddError(fmt::format("AI rule {} not found in policy {}", *rule_id, Quote(parts[1])),
                        rule.error().Message());

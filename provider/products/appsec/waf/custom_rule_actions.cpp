@@ -22,12 +22,12 @@ namespace sdk = tfplugin::sdk;
 constexpr const char* kLabel = "customRuleAction";
 
 Result<api::UpdateCustomRuleActionRequest> ParseActionID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts,
-                          SplitID(id, 3, "configID:securityPolicyID:customRuleID"));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts,
+                          ParseParts(id, 3, "configID:securityPolicyID:customRuleID", {0, 2}));
   api::UpdateCustomRuleActionRequest r;
-  TIVRAK_ASSIGN_OR_RETURN(r.ConfigID, ParseID(parts[0]));
-  r.PolicyID = parts[1];
-  TIVRAK_ASSIGN_OR_RETURN(r.RuleID, ParseID(parts[2]));
+  r.ConfigID = parts.Int(0);
+  r.PolicyID = parts.Text(1);
+  r.RuleID = parts.Int(2);
   return r;
 }
 

@@ -34,11 +34,8 @@ struct RuleID {
 };
 
 Result<RuleID> ParseRuleID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> parts, SplitID(id, 2, "configID:customRuleID"));
-  RuleID r;
-  TIVRAK_ASSIGN_OR_RETURN(r.config_id, ParseID(parts[0]));
-  TIVRAK_ASSIGN_OR_RETURN(r.rule_id, ParseID(parts[1]));
-  return r;
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ParseParts(id, 2, "configID:customRuleID", {0, 1}));
+  return RuleID{parts.Int(0), parts.Int(1)};
 }
 
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {

@@ -6,6 +6,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/text.h"
+#include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/versions.h"
 
 namespace tivrak::provider::products::appsec {
@@ -23,16 +24,14 @@ std::string ExtractErrors(const tfplugin::framework::Diagnostics& diags) {
 }
 
 Result<PolicyAt> ImportedPolicy(typed::Op& op, std::string_view id) {
-  const std::vector<std::string> parts = Split(id, ":");
-  if (parts.size() != 2)
-    return op.AddError(fmt::format("ID '{}' incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'", id));
-  Result<int64_t> config_id = ParseInt(parts[0], 10, 64);
-  if (!config_id.ok()) return op.AddError(fmt::format("invalid configuration id '{}'", parts[0]));
-  if (parts[1].empty()) return op.AddError(fmt::format("invalid security policy id '{}'", parts[1]));
+  static const importid::Format kID = ConfigPolicyImportID();
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  const int64_t config_id = parts->Int(0);
   auto client = op.Client(api::Client);
-  Result<int64_t> version = GetLatestConfigVersion(op.ctx, *config_id, *client, *op.Cache());
+  Result<int64_t> version = GetLatestConfigVersion(op.ctx, config_id, *client, *op.Cache());
   if (!version.ok()) return op.AddAPIError("invalid config version: ", version.error());
-  return PolicyAt{*config_id, *version, parts[1]};
+  return PolicyAt{config_id, *version, parts->Text(1)};
 }
 
 Result<int64_t> LatestForRead(typed::Op& op, int64_t config_id) {

@@ -1,0 +1,25 @@
+// The composite IDs of the security resources, on the shared import-ID parser.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "provider/core/importid/importid.h"
+
+namespace tivrak::provider::products::appsec {
+
+// Exactly `parts` pieces joined by ":", else "id '<id>' is incorrectly formatted: should be of
+// form '<hint>'"; the pieces at `numbers` are decimal numbers (Parts::Int gives them), and one that
+// is not is refused naming the piece as the hint does, its text and what it must be.
+Result<importid::Parts> ParseParts(std::string_view id, int parts, std::string_view hint,
+                                   std::initializer_list<size_t> numbers);
+
+// The typed resources' import ID "CONFIG_ID:SECURITY_POLICY_ID", then the parts of `more`: "ID '%s'
+// incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'", "invalid configuration id '%v'"
+// for a configuration that is no number, "invalid security policy id '%v'" for an empty policy.
+importid::Format ConfigPolicyImportID(std::vector<importid::Part> more = {});
+
+}  // namespace tivrak::provider::products::appsec
