@@ -204,7 +204,9 @@ class ServeTest : public ::testing::Test {
   static grpc::Status Health(const std::shared_ptr<grpc::Channel>& ch, grpc::health::v1::HealthCheckResponse* resp) {
     auto stub = grpc::health::v1::Health::NewStub(ch);
     grpc::ClientContext ctx;
-    ctx.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
+    // A bound for a hang only: a refused connection fails at once, and a loaded machine may take
+    // seconds to answer an accepted one.
+    ctx.set_deadline(std::chrono::system_clock::now() + std::chrono::minutes(1));
     grpc::health::v1::HealthCheckRequest req;
     req.set_service("plugin");
     return stub->Check(&ctx, req, resp);

@@ -351,6 +351,11 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(EdgeHostnamesE2E, EdgeHostnameChangesImportVanish
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  // The pauses pass on the test's clock: only they use up the 200 ms limit below, so it ends the
+  // propagation wait and nothing before it.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   api_->set_listing_reads(2);
   api_->set_pending_reads(2);
   api_->set_propagation_404s(2);
@@ -375,6 +380,11 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameChangeThatFailsEndsTheWait) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  // The 20 s limit is of the test's clock, which only the pauses move: a loaded machine cannot
+  // reach it.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(EdgeHostname("www.example.com", {{"ttl", 60}}))).ok());
   api_->set_change_failure("FAILED", "TTL 61 is not allowed for this zone");
