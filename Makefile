@@ -15,7 +15,7 @@ TEST_FLAGS = -DCMAKE_BUILD_TYPE=Debug -DTIVRAK_WERROR=ON -DTIVRAK_SANITIZE=ON -D
 # CPU (user, sys) and wall seconds of each step, read by scripts/build-report.sh.
 TIMED = /usr/bin/time -a -o $(abspath $(TEST_DIR))/times.txt -f
 
-.PHONY: setup install test test-asan bench fuzz docs clean
+.PHONY: setup install test test-asan flaky-check bench fuzz docs clean
 
 setup:
 	@bash scripts/setup.sh
@@ -37,6 +37,12 @@ test: setup
 
 # The test build is the sanitized one.
 test-asan: test
+
+# The time-sensitive entries (label timing), ROUNDS times over at twice the cores while busy loops
+# load every core, with what failed and how often; the test tree must be built (make test).
+ROUNDS ?= 20
+flaky-check:
+	@bash scripts/flaky-check.sh $(ROUNDS) $(TEST_DIR)
 
 # The benchmark programs and what they link, no test programs.
 BENCH_TARGETS = tivrak_benchmarks

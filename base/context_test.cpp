@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace tivrak {
@@ -9,11 +11,40 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The real clock, saying when a wait has begun on it.
+class SignallingClock final : public Clock {
+ public:
+  TimePoint Now() const override { return RealClock()->Now(); }
+  void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, TimePoint until,
+                 const std::function<bool()>& wake) const override {
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      waiting_ = true;
+    }
+    waiting_cv_.notify_all();
+    RealClock()->WaitUntil(lock, cv, until, wake);
+  }
+  void AwaitWaiting() const {
+    std::unique_lock<std::mutex> g(mu_);
+    waiting_cv_.wait(g, [&] { return waiting_; });
+  }
+
+ private:
+  mutable std::mutex mu_;
+  mutable std::condition_variable waiting_cv_;
+  mutable bool waiting_ = false;
+};
+
 TEST(ContextTest, CancelReachesChildrenAndEndsTheirWaits) {
-  auto root = Context::Background().WithCancel();
+  auto clock = std::make_shared<SignallingClock>();
+  auto root = Context::WithClock(clock).WithCancel();
   auto child = root.ctx.WithTimeout(1h);
   Context valued = child.ctx.WithValue(std::make_shared<const int>(5));
-  std::thread t([&] { std::this_thread::sleep_for(20ms); root.cancel(); });
+  // The cancel comes once the hour's wait on the real clock has begun.
+  std::thread t([&] {
+    clock->AwaitWaiting();
+    root.cancel();
+  });
   Status s = valued.Sleep(1h);
   t.join();
   ASSERT_FALSE(s.ok());

@@ -1,13 +1,13 @@
-# tivrak_product_e2e_test(NAME <target> SOURCES ... [DEPS ...]): a product's end-to-end test on the
+# tivrak_product_e2e_test(NAME <target> SOURCES ... [DEPS ...] [TIMING <pattern>...]): a product's end-to-end test on the
 # fixture of testing/producte2e. Its flows in process run in shards labelled `e2e`; each binary flow
 # (TIVRAK_PRODUCT_E2E_BINARY_FLOW) runs through the plug-in alone, as <target>/binary/<Suite>.<Flow>
 # labelled `binary`, so the costly runs spread over the cores and start first. The plug-in is
 # defined after the product folders, so once every folder is read the test gets PLUGIN_BINARY and
 # a dependency on the binary.
 function(tivrak_product_e2e_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;TIMING" ${ARGN})
   tivrak_test(NAME ${ARG_NAME} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} tivrak_testing_producte2e
-              LABEL e2e GTEST_FILTER "-*/Binary")
+              LABEL e2e GTEST_FILTER "-*/Binary" TIMING ${ARG_TIMING})
   foreach(src ${ARG_SOURCES})
     get_filename_component(src ${src} ABSOLUTE)
     # A flow marked or unmarked changes the entries: configure again when the file changes.

@@ -144,20 +144,23 @@ function(tivrak_library)
   tivrak_use_pch(${ARG_NAME} lib)
 endfunction()
 
-# tivrak_test(NAME <target> SOURCES ... [DEPS ...] [LABEL unit|e2e|binary]): one gtest executable
+# tivrak_test(NAME <target> SOURCES ... [DEPS ...] [LABEL unit|e2e|binary] [TIMING <pattern>...]): one gtest executable
 # registered with ctest in shards of TIVRAK_TEST_SHARD test macros (TIVRAK_E2E_SHARD for e2e, one
 # for binary; gtest's sharding; entries named <target>/<i> when there are several): a process per case costs
 # more under the sanitizers than most cases take to run, and one process per program would leave a
 # long suite on one core.
 # LABEL (default unit) marks the entries for `ctest -L`: `binary` for programs that launch a
 # plug-in, `e2e` for the product flows in process (tivrak_product_e2e_test).
+# TIMING names (as gtest filter patterns) the tests that race a stop, a deadline or a poll against
+# other threads: they run as one entry of their own, <target>/timing, labelled `timing` too, which
+# scripts/flaky-check.sh runs many times under load; the pattern "*" labels every entry so.
 set(TIVRAK_TEST_SHARD 4)
 # A product flow in process costs as much as a few dozen unit cases (up to minutes for the flows
 # of thousands of items), so its shards hold two: no entry runs long, and a heavy flow shares its
 # shard with one other at most.
 set(TIVRAK_E2E_SHARD 2)
 function(tivrak_test)
-  cmake_parse_arguments(ARG "" "NAME;LABEL;GTEST_FILTER" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;LABEL;GTEST_FILTER" "SOURCES;DEPS;TIMING" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -172,9 +175,29 @@ function(tivrak_test)
     list(LENGTH found n)
     math(EXPR cases "${cases} + ${n}")
   endforeach()
-  set(args)
+  # The filter's patterns to run and, after its "-", those to leave out.
+  set(run_patterns "")
+  set(skip_patterns "")
   if(ARG_GTEST_FILTER)
-    set(args --gtest_filter=${ARG_GTEST_FILTER})
+    string(FIND "${ARG_GTEST_FILTER}" "-" dash)
+    if(dash EQUAL -1)
+      set(run_patterns "${ARG_GTEST_FILTER}")
+    else()
+      string(SUBSTRING "${ARG_GTEST_FILTER}" 0 ${dash} run_patterns)
+      math(EXPR after "${dash} + 1")
+      string(SUBSTRING "${ARG_GTEST_FILTER}" ${after} -1 skip_patterns)
+    endif()
+  endif()
+  set(timing_all FALSE)
+  set(timing "")
+  if(ARG_TIMING STREQUAL "*")
+    set(timing_all TRUE)
+  elseif(ARG_TIMING)
+    list(JOIN ARG_TIMING ":" timing)
+  endif()
+  set(timing_flag)
+  if(timing_all)
+    set(timing_flag TIMING)
   endif()
   set(per_shard ${TIVRAK_TEST_SHARD})
   set(weight 1)
@@ -187,6 +210,27 @@ function(tivrak_test)
     set(per_shard 1)
     set(weight 10)
   endif()
+  if(timing)
+    set(timing_filter "${timing}")
+    if(skip_patterns)
+      set(timing_filter "${timing}-${skip_patterns}")
+      set(skip_patterns "${skip_patterns}:${timing}")
+    else()
+      set(skip_patterns "${timing}")
+    endif()
+    add_test(NAME ${ARG_NAME}/timing COMMAND ${ARG_NAME} --gtest_filter=${timing_filter}
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    math(EXPR timing_cost "${per_shard} * ${weight}")
+    tivrak_label_test(${ARG_NAME}/timing ${ARG_LABEL} TIMING COST ${timing_cost})
+  endif()
+  set(args)
+  if(run_patterns OR skip_patterns)
+    set(filter "${run_patterns}")
+    if(skip_patterns)
+      set(filter "${filter}-${skip_patterns}")
+    endif()
+    set(args --gtest_filter=${filter})
+  endif()
   math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
   # ctest starts the entries it expects to take longest first (COST, until it has measured them),
   # so a long entry does not start last and hold the run's end.
@@ -197,14 +241,14 @@ function(tivrak_test)
   math(EXPR cost "${cost} * ${weight}")
   if(shards LESS_EQUAL 1)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} ${args} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    tivrak_label_test(${ARG_NAME} ${ARG_LABEL} COST ${cost})
+    tivrak_label_test(${ARG_NAME} ${ARG_LABEL} ${timing_flag} COST ${cost})
     return()
   endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${ARG_NAME}/${i} COMMAND ${ARG_NAME} ${args} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     set_tests_properties(${ARG_NAME}/${i} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
-    tivrak_label_test(${ARG_NAME}/${i} ${ARG_LABEL} COST ${cost})
+    tivrak_label_test(${ARG_NAME}/${i} ${ARG_LABEL} ${timing_flag} COST ${cost})
   endforeach()
 endfunction()
 
@@ -219,14 +263,22 @@ function(tivrak_add_subdirectories)
   endforeach()
 endfunction()
 
-# tivrak_label_test(<test> <unit|e2e|binary> [COST <n>]): the entry's label for `ctest -L` and the
-# cost ctest starts it by. Entries are labelled only through here, so the check below can see
-# them all.
+# tivrak_label_test(<test> <unit|e2e|binary> [TIMING] [COST <n>]): the entry's label for `ctest -L`
+# (with TIMING, `timing` as well: see tivrak_test) and the cost ctest starts it by. Entries are
+# labelled only through here, so the check below can see them all.
 function(tivrak_label_test test label)
+  cmake_parse_arguments(ARG "TIMING" "COST" "" ${ARGN})
   if(NOT label MATCHES "^(unit|e2e|binary)$")
     message(FATAL_ERROR "test ${test}: label ${label} is none of unit, e2e, binary")
   endif()
-  set_tests_properties(${test} PROPERTIES LABELS ${label} ${ARGN})
+  set(labels ${label})
+  if(ARG_TIMING)
+    list(APPEND labels timing)
+  endif()
+  set_tests_properties(${test} PROPERTIES LABELS "${labels}")
+  if(DEFINED ARG_COST)
+    set_tests_properties(${test} PROPERTIES COST ${ARG_COST})
+  endif()
   set_property(GLOBAL APPEND PROPERTY TIVRAK_LABELLED_TESTS ${test})
 endfunction()
 

@@ -515,6 +515,10 @@ TEST(EntryProcessTest, DebugServesForADebuggerUnderTheProviderAddress) {
 
 // Terraform kills a plug-in still running 2 s after it was told to stop. The schema's answer is
 // several megabytes, so its writes wait on the socket, which is what once held gRPC's teardown.
+// The plug-in's own watchdog ends it 1.5 s after the stop whatever holds it up; the driver waits
+// longer than Terraform here, so that an exit slowed by a loaded machine is not taken for a kill:
+// past serving, the exit runs the sanitizer's leak scan over the whole schema's heap, and on a
+// machine loaded many times over a stopped plug-in's exit once took more than a minute.
 TEST_F(E2ETest, LargeSchemaPluginEndsByItselfHoweverStopped) {
   struct Case {
     td::StopBy stop;
@@ -531,6 +535,7 @@ TEST_F(E2ETest, LargeSchemaPluginEndsByItselfHoweverStopped) {
     fs::create_directories(sockets);
     td::Options o;
     o.stop = c.stop;
+    o.exit_wait = std::chrono::minutes(5);
     auto d = Make(PLUGIN_BINARY, o);
     d->Env("PLUGIN_UNIX_SOCKET_DIR", sockets.string());
     auto run = d->LoadSchema();

@@ -110,9 +110,13 @@ TEST(DNSErrorTest, MatchesTheSameStatusAndTextOnly) {
 
 // ---- locks ----
 
-// Holds the first request until a second one is in flight too, or for a second at most; records
-// how many were in flight at once.
+// Holds the first request until a second one is in flight too, or for `hold` at most; records
+// how many were in flight at once. Where the two must overlap, the hold is only a bound for a
+// test gone wrong (a second request slow to come under load must not fail it); where they must
+// not, a second of holding gives a second request the time to show up.
 struct Overlap {
+  explicit Overlap(std::chrono::milliseconds hold) : hold(hold) {}
+  const std::chrono::milliseconds hold;
   std::mutex mu;
   std::condition_variable cv;
   int arrived = 0, in_flight = 0, max_in_flight = 0;
@@ -121,7 +125,7 @@ struct Overlap {
     std::unique_lock<std::mutex> g(mu);
     max_in_flight = std::max(max_in_flight, ++in_flight);
     cv.notify_all();
-    if (++arrived == 1) cv.wait_for(g, std::chrono::seconds(1), [this] { return arrived > 1; });
+    if (++arrived == 1) cv.wait_for(g, hold, [this] { return arrived > 1; });
     --in_flight;
     return Reply(404, R"({"title":"Not Found"})");
   }
@@ -165,7 +169,7 @@ TEST(DNSLockTest, WritesOfOneKindNeverOverlapUnlessTheCallerLocks) {
   for (const C& c : cases) {
     SCOPED_TRACE(c.name);
     Platform p;
-    Overlap o;
+    Overlap o(c.overlap ? std::chrono::minutes(5) : std::chrono::seconds(1));
     p.fp.Handle("", ".*", [&o](const RecordedRequest& r) { return o.Handle(r); });
     auto client = Client(p.session);
     std::thread t([&] { (void)c.first(*client); });

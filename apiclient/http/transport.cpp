@@ -565,7 +565,10 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(h, CURLOPT_READDATA, &t);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-  if (auto deadline = req.ctx.Deadline()) {
+  // The transfer's own limit stands for a deadline of the real clock only: a test's virtual time
+  // does not pass while a transfer runs, and its deadline ends the transfer through the progress
+  // check instead.
+  if (auto deadline = req.ctx.Deadline(); deadline && req.ctx.clock_ptr() == RealClock()) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - req.ctx.Now()).count();
     t.timeout_ms = static_cast<long>(std::max<int64_t>(left + 1, 1));
   }

@@ -367,10 +367,8 @@ TEST(TransportTest, ResetAndEof) {
 
 TEST(TransportTest, ContextEndsTheCall) {
   FakePlatform fp(Unsigned());
-  fp.Handle("GET", ".*", [](const auto&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return Reply{200, ""};
-  });
+  // No answer ever comes: only the deadline can end the call.
+  fp.Handle("GET", ".*", [](const auto&) { return tivrak::testing::fakeplatform::Silence(); });
   Client c = TrustingClient();
   auto [ctx, cancel] = Context::Background().WithTimeout(std::chrono::milliseconds(50));
   auto req = NewRequest(ctx, "GET", fp.Url("/slow"));

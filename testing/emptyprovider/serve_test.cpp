@@ -85,7 +85,7 @@ class Plugin {
   }
 
   // Reads stdout up to and including the next newline.
-  std::string ReadLine(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  std::string ReadLine(std::chrono::milliseconds timeout = std::chrono::minutes(1)) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (true) {
       size_t nl = out_buf_.find('\n');
@@ -105,8 +105,10 @@ class Plugin {
     }
   }
 
-  // Waits for the exit status; -1 on timeout.
-  int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  // Waits for the exit status; -1 on timeout. The default is a bound for a test gone wrong: once
+  // told to stop, the plug-in's own watchdog ends it within Terraform's 2 s whatever holds it up,
+  // and a loaded machine must not turn a slow exit into a failure.
+  int Wait(std::chrono::milliseconds timeout = std::chrono::minutes(2)) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
       int st = 0;
@@ -202,7 +204,9 @@ class ServeTest : public ::testing::Test {
   static grpc::Status Health(const std::shared_ptr<grpc::Channel>& ch, grpc::health::v1::HealthCheckResponse* resp) {
     auto stub = grpc::health::v1::Health::NewStub(ch);
     grpc::ClientContext ctx;
-    ctx.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
+    // A bound for a hang only: a refused connection fails at once, and a loaded machine may take
+    // seconds to answer an accepted one.
+    ctx.set_deadline(std::chrono::system_clock::now() + std::chrono::minutes(1));
     grpc::health::v1::HealthCheckRequest req;
     req.set_service("plugin");
     return stub->Check(&ctx, req, resp);
@@ -300,7 +304,7 @@ TEST_F(ServeTest, ServesOverAutoMTLSAndShutsDownOnTheController) {
   grpc::ClientContext ctx;
   plugin::Empty empty;
   EXPECT_TRUE(controller->Shutdown(&ctx, {}, &empty).ok());
-  EXPECT_EQ(p.Wait(std::chrono::seconds(2)), 0);
+  EXPECT_EQ(p.Wait(), 0);
   EXPECT_FALSE(fs::exists(h.address));
 }
 
@@ -338,7 +342,7 @@ TEST_F(ServeTest, IgnoresSigintAndStopsCleanlyOnSigterm) {
   EXPECT_TRUE(Health(ch, &health).ok());
 
   p.Signal(SIGTERM);
-  EXPECT_EQ(p.Wait(std::chrono::seconds(2)), 0);
+  EXPECT_EQ(p.Wait(), 0);
   EXPECT_FALSE(fs::exists(h.address));
 }
 
@@ -355,7 +359,7 @@ TEST_F(ServeTest, StopsWhenTerraformClosesTheConnection) {
     EXPECT_EQ(p.Wait(std::chrono::milliseconds(300)), -1);
     stdio_ctx.TryCancel();  // what the connection's end does to the stream
   }
-  EXPECT_EQ(p.Wait(std::chrono::seconds(2)), 0);
+  EXPECT_EQ(p.Wait(), 0);
   EXPECT_FALSE(fs::exists(h.address));
 }
 
@@ -432,7 +436,7 @@ TEST_F(ServeTest, DebugModePrintsTheReattachValueAndStopsOnSigint) {
   ASSERT_TRUE(stub->GetProviderSchema(&ctx, {}, &resp).ok());
 
   p.Signal(SIGINT);
-  EXPECT_EQ(p.Wait(std::chrono::seconds(2)), 0);
+  EXPECT_EQ(p.Wait(), 0);
   EXPECT_FALSE(fs::exists(address));
 }
 

@@ -300,7 +300,8 @@ Expectation& Expectation::Times(int n) {
 
 bool Expectation::Matches(const RecordedRequest& r) const {
   if (left_ == 0) return false;
-  if (r.method != method_ || r.path != path_) return false;
+  if (r.method != method_) return false;
+  if (pattern_ ? !std::regex_match(r.path, std::regex(path_)) : r.path != path_) return false;
   if (query_ && r.raw_query != *query_) return false;
   if (body_ && r.body != *body_) return false;
   if (json_body_) {
@@ -334,10 +335,14 @@ struct FakePlatform::Impl {
   // Stalled answers wait for this; the destructor sets it so that the server can stop.
   bool released = false;
   std::condition_variable release_cv;
+  size_t stalled = 0;  // answers held by a stall now
 
   void WaitForRelease() {
     std::unique_lock<std::mutex> g(mu);
+    ++stalled;
+    release_cv.notify_all();
     release_cv.wait(g, [this] { return released; });
+    --stalled;
   }
 
   void Serve(const httplib::Request& req, httplib::Response& res) {
@@ -493,6 +498,13 @@ Expectation& FakePlatform::Expect(std::string method, std::string path) {
   return *impl_->expectations.back();
 }
 
+Expectation& FakePlatform::ExpectMatching(std::string method, std::string path_pattern) {
+  Expectation& e = Expect(std::move(method), std::move(path_pattern));
+  std::lock_guard<std::mutex> g(impl_->mu);
+  e.pattern_ = true;
+  return e;
+}
+
 void FakePlatform::Handle(std::string method, std::string path_pattern, Handler handler) {
   std::lock_guard<std::mutex> g(impl_->mu);
   impl_->routes.push_back(Impl::Route{std::move(method), std::regex(path_pattern), std::move(handler)});
@@ -511,6 +523,11 @@ RecordedRequest FakePlatform::LastRequest() const {
 size_t FakePlatform::RequestCount() const {
   std::lock_guard<std::mutex> g(impl_->mu);
   return impl_->requests.size();
+}
+
+bool FakePlatform::AwaitStalled(size_t n, std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> g(impl_->mu);
+  return impl_->release_cv.wait_for(g, limit, [&] { return impl_->stalled >= n; });
 }
 
 size_t FakePlatform::UnmatchedCount() const {

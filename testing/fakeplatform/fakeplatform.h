@@ -65,6 +65,14 @@ struct Reply {
   size_t announced_length = 0;
 };
 
+// The answer of a platform that never answers: the request stays in flight until the client gives
+// up or the platform is destroyed (see FakePlatform::AwaitStalled).
+inline Reply Silence() {
+  Reply r;
+  r.stall = Reply::Stall::kBeforeStatus;
+  return r;
+}
+
 using Handler = std::function<Reply(const RecordedRequest&)>;
 
 class Expectation {
@@ -84,6 +92,7 @@ class Expectation {
   friend class FakePlatform;
   bool Matches(const RecordedRequest& r) const;
   std::string method_, path_;
+  bool pattern_ = false;  // path_ is a full ECMAScript regex match
   std::optional<std::string> query_, body_, json_body_;
   std::vector<std::pair<std::string, std::string>> headers_;
   fakeplatform::Reply reply_;
@@ -112,6 +121,9 @@ class FakePlatform {
 
   // Scripted answer for a method and an exact decoded path; expectations match in the order added.
   Expectation& Expect(std::string method, std::string path);
+  // The same for a path pattern (full ECMAScript regex match), as a handler's: for an answer that
+  // takes precedence over the handlers, such as Silence() for a read a test holds in flight.
+  Expectation& ExpectMatching(std::string method, std::string path_pattern);
   // A callback for a method ("" for any) and a path pattern (full ECMAScript regex match). Handlers
   // are asked after the expectations, in the order added.
   void Handle(std::string method, std::string path_pattern, Handler handler);
@@ -119,6 +131,9 @@ class FakePlatform {
   std::vector<RecordedRequest> Requests() const;
   RecordedRequest LastRequest() const;
   size_t RequestCount() const;
+  // Blocks until at least `n` answers are held by a stall at once: the client has sent the request
+  // and waits for the answer. False when `limit` of real time passed first (a test gone wrong).
+  [[nodiscard]] bool AwaitStalled(size_t n = 1, std::chrono::milliseconds limit = std::chrono::minutes(5)) const;
   // Requests that nothing answered (they got 404).
   size_t UnmatchedCount() const;
   void Reset();

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <random>
-#include <thread>
 #include <utility>
 
 #include "tfplugin/value/codec.h"
@@ -316,7 +315,15 @@ server::PlanResourceChangeResponse FaultyProvider::PlanResourceChange(const Cont
   int seen = stats_->max_active_plans.load();
   while (active > seen && !stats_->max_active_plans.compare_exchange_weak(seen, active)) {
   }
-  if (options_.plan_delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.plan_delay_ms));
+  if (options_.plans_together > 0) {
+    std::unique_lock<std::mutex> g(stats_->mu);
+    stats_->plans_cv.notify_all();
+    stats_->plans_cv.wait_for(g, std::chrono::minutes(1), [&] {
+      return stats_->plans_met || stats_->active_plans.load() >= options_.plans_together;
+    });
+    stats_->plans_met = true;
+    stats_->plans_cv.notify_all();
+  }
   stats_->active_plans.fetch_sub(1);
 
   server::PlanResourceChangeResponse r;

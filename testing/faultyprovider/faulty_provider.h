@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,8 @@ bool ParseFault(std::string_view name, Fault* out);
 struct Stats {
   std::atomic<int> active_plans{0};
   std::atomic<int> max_active_plans{0};
+  std::condition_variable plans_cv;  // with mu
+  bool plans_met = false;
   std::atomic<int> configures{0};
   std::atomic<int> instances{0};
   std::mutex mu;
@@ -98,7 +101,9 @@ struct Options {
   Fault fault = Fault::kNone;
   bool plan_destroy = true;
   bool schema_optional = true;
-  int plan_delay_ms = 0;  // widens the window in which parallel calls overlap
+  // The first this many plans wait for each other (a minute at most, for a driver gone wrong), so
+  // that a test sees how many run at once without racing the clock; 0: none wait.
+  int plans_together = 0;
 };
 
 class FaultyProvider final : public tfplugin::server::ProviderServer {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 namespace tivrak::testing::producte2e {
@@ -48,6 +49,7 @@ std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
     };
   }
   if (GetParam() == Mode::kInProcess) {
+    o.clock = clock_;
     return std::make_unique<tfdriver::Driver>(
         [this] { return productprovider::New(fp_, subproviders_, options_); }, o);
   }
@@ -71,6 +73,8 @@ void ProductE2E::ServeInProcess(provider::registry::SubproviderList subproviders
   subproviders_ = std::move(subproviders);
 }
 
+void ProductE2E::UseClock(std::shared_ptr<const Clock> clock) { clock_ = std::move(clock); }
+
 void ProductE2E::EnableRetries(productprovider::Retries retries) { options_.retries = retries; }
 
 void ProductE2E::ExpectSigned() {
@@ -78,6 +82,16 @@ void ProductE2E::ExpectSigned() {
     EXPECT_TRUE(r.signature_ok) << r.method << " " << r.Target() << ": " << r.signature_problem;
   }
   EXPECT_EQ(fp_.UnmatchedCount(), 0u);
+}
+
+tfdriver::RunResult WhenThere(const std::function<tfdriver::RunResult()>& command, const std::function<bool()>& there,
+                              const std::function<void()>& act) {
+  auto running = std::async(std::launch::async, command);
+  const bool reached = there();
+  act();
+  tfdriver::RunResult r = running.get();
+  if (!reached) ADD_FAILURE() << "the provider never reached the state the test waits for\n" << r.Report();
+  return r;
 }
 
 void ProductE2E::ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg) {

@@ -21,11 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "provider/core/registry/registry.h"
+#include "testing/clock/wait_clock.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/productprovider/product_provider.h"
 #include "testing/tfdriver/driver.h"
@@ -61,6 +63,10 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // Drivers made after this call serve these in process instead: for settings that name `fp_`'s
   // address, which is not known when the fixture's base is built.
   void ServeInProcess(provider::registry::SubproviderList subproviders);
+  // Drivers made after this call run the in-process provider's calls on `clock`: a flow that stops
+  // or times out a wait holds the provider's pauses on a testing::WaitClock, so it knows when the
+  // provider is pausing and that the stop alone ended the pause.
+  void UseClock(std::shared_ptr<const Clock> clock);
   // Drivers made after this call retry as the plug-in does unless TIVRAK_RETRY_DISABLED is set.
   void EnableRetries(productprovider::Retries retries = {});
   // Every request the fake saw carried a valid signature, and every one was answered.
@@ -73,11 +79,22 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   provider::registry::SubproviderList subproviders_;
   productprovider::Options options_;
   std::string binary_;
+  std::shared_ptr<const Clock> clock_;
   std::string record_dir_;
   std::string flow_name_;
   // One list of {command, state} per driver, in the order the drivers were made.
   std::shared_ptr<nlohmann::json> recording_;
 };
+
+// Runs `command` (an Apply, an Invoke, ...) on its own thread; once `there` says the provider is in
+// the state the test means (WaitClock::AwaitHeld, FakePlatform::AwaitStalled), runs `act`
+// (Driver::Interrupt, WaitClock::Advance) and returns what the command reports. When `there` gives
+// up, the test fails and `act` still runs, so that the command ends.
+//
+//   auto r = producte2e::WhenThere([&] { return d->Apply(cfg); }, [&] { return clock->AwaitHeld(); },
+//                                  [&] { d->Interrupt(); });
+tfdriver::RunResult WhenThere(const std::function<tfdriver::RunResult()>& command, const std::function<bool()>& there,
+                              const std::function<void()>& act);
 
 // A configuration in Terraform's JSON syntax, built by type and name:
 //   Config().Resource("tivrak_x", "a", {{"name", "n"}}).Data("tivrak_y", "b", {}).str()

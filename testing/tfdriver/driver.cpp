@@ -263,13 +263,14 @@ struct Driver::Impl {
       auto obj = factory();
       if (!obj) return Error::New("the provider factory returned no object");
       if (options.direct) return Direct(std::move(obj));
-      return StartInProcess(std::move(obj), options.call_timeout);
+      return StartInProcess(std::move(obj), options.call_timeout, options.clock);
     }
     BinaryOptions bo;
     bo.path = binary;
     bo.env = env;
     bo.tls = options.tls;
     bo.stop = options.stop;
+    bo.exit_wait = options.exit_wait;
     bo.leak_scan = options.leak_scan;
     bo.start_timeout = options.start_timeout;
     bo.call_timeout = options.call_timeout;

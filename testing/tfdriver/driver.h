@@ -90,12 +90,17 @@ struct Options {
   int parallelism = 10;
   // AutoMTLS for launched binaries (Terraform's default; TF_DISABLE_PLUGIN_TLS turns it off).
   bool tls = true;
-  // How a launched plug-in is told to stop at the end of its walk.
+  // How a launched plug-in is told to stop at the end of its walk, and how long it may take to
+  // exit before it is killed (Terraform's 2 s).
   StopBy stop = StopBy::kShutdown;
+  Duration exit_wait = std::chrono::seconds(2);
   // Launched plug-ins run the sanitizer's leak scan when they exit.
   bool leak_scan = true;
   // In-process providers: call the object directly instead of through the gRPC adapter.
   bool direct = false;
+  // In-process providers behind the adapter: the clock of every call's context (the real one when
+  // empty), for tests that must know the provider is pausing.
+  std::shared_ptr<const Clock> clock{};
   Duration start_timeout = std::chrono::minutes(1);
   Duration call_timeout = std::chrono::minutes(10);
   // Told the state after every command that writes it ("apply", "refresh", "destroy",

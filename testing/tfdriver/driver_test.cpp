@@ -214,7 +214,7 @@ TEST(DriverTest, WalksRunOnFreshProcessesLikeTerraform) {
 
 TEST(DriverTest, RunsUpToTenCallsInParallel) {
   Fixture fx;
-  fx.popts.plan_delay_ms = 20;
+  fx.popts.plans_together = 10;
   Driver d = fx.Make();
   std::string cfg = R"({"resource": {"faulty_thing": {)";
   for (int i = 0; i < 30; ++i) cfg += (i ? "," : "") + fmt::format(R"("r{}": {{"name": "n{}"}})", i, i);
@@ -222,8 +222,7 @@ TEST(DriverTest, RunsUpToTenCallsInParallel) {
   RunResult r = d.Plan(cfg);
   ASSERT_TRUE(r.ok()) << r.Report();
   EXPECT_EQ(r.changes().size(), 30u);
-  EXPECT_GT(fx.stats->max_active_plans.load(), 1);
-  EXPECT_LE(fx.stats->max_active_plans.load(), 10);
+  EXPECT_EQ(fx.stats->max_active_plans.load(), 10) << "ten plans at once, never more";
 }
 
 TEST(DriverTest, ProviderAndConfigurationErrorsAreReported) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <thread>
 
+#include "base/text.h"
 #include "testing/tfdriver/client.h"
 #include "tfplugin/proto/grpc_stdio.grpc.pb.h"
 #include "tfplugin/server/automtls.h"
@@ -182,14 +183,22 @@ class BinaryInstance final : public Instance {
     closed_ = true;
     Exit e;
     e.pid = pid_;
-    if (stop_ == StopBy::kSigterm) ::kill(pid_, SIGTERM);
-    if (client_ && stop_ == StopBy::kShutdown) e.stop_answered = client_->Shutdown();
-    if (stdio_ctx_) stdio_ctx_->TryCancel();
-    if (stdio_thread_.joinable()) stdio_thread_.join();
-    client_.reset();
-    channel_.reset();
+    const auto hang_up = [&] {
+      if (stdio_ctx_) stdio_ctx_->TryCancel();
+      if (stdio_thread_.joinable()) stdio_thread_.join();
+      client_.reset();
+      channel_.reset();
+    };
+    if (stop_ == StopBy::kShutdown && client_) e.stop_answered = client_->Shutdown();
+    // A plug-in told by a signal sees the connection end only once it is gone, so that it stops
+    // for the signal and not for the closing of the connection, whichever its threads see first.
+    if (stop_ == StopBy::kSigterm) {
+      ::kill(pid_, SIGTERM);
+    } else {
+      hang_up();
+    }
     // Terraform waits two seconds for the plug-in to exit, then kills it.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto deadline = std::chrono::steady_clock::now() + exit_wait_;
     int status = 0;
     pid_t r = 0;
     while (r == 0 && std::chrono::steady_clock::now() < deadline) {
@@ -198,12 +207,15 @@ class BinaryInstance final : public Instance {
       if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (r == 0) {
-      if (logs_) logs_->Add(fmt::format("[driver] plug-in {} did not exit within 2s; killing it", pid_));
+      if (logs_) {
+        logs_->Add(fmt::format("[driver] plug-in {} did not exit within {}; killing it", pid_, FormatDuration(exit_wait_)));
+      }
       ::kill(pid_, SIGKILL);
       r = ::waitpid(pid_, &status, 0);
       e.killed = true;
     }
     if (r == pid_) e.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    hang_up();
     stdout_.reset();
     stderr_.reset();
     if (logs_) logs_->AddExit(e);
@@ -211,6 +223,7 @@ class BinaryInstance final : public Instance {
 
   pid_t pid_ = -1;
   StopBy stop_ = StopBy::kShutdown;
+  Duration exit_wait_ = std::chrono::seconds(2);
   std::shared_ptr<LogSink> logs_;
   std::unique_ptr<LineReader> stdout_;
   std::unique_ptr<LineReader> stderr_;
@@ -339,6 +352,7 @@ Result<std::unique_ptr<Instance>> StartBinary(const BinaryOptions& o) {
   auto inst = std::make_unique<BinaryInstance>();
   inst->pid_ = pid;
   inst->stop_ = o.stop;
+  inst->exit_wait_ = o.exit_wait;
   inst->logs_ = o.logs;
   auto logs = o.logs;
   inst->stderr_ = std::make_unique<LineReader>(err_pipe[0], [logs](std::string line) {
@@ -430,9 +444,11 @@ class DirectInstance final : public Instance {
 
 }  // namespace
 
-Result<std::unique_ptr<Instance>> StartInProcess(std::shared_ptr<server::ProviderServer> provider, Duration call_timeout) {
+Result<std::unique_ptr<Instance>> StartInProcess(std::shared_ptr<server::ProviderServer> provider, Duration call_timeout,
+                                                 std::shared_ptr<const Clock> clock) {
   auto inst = std::make_unique<InProcessInstance>();
-  TIVRAK_ASSIGN_OR_RETURN(inst->server_, server::InProcessServer::Start(std::move(provider)));
+  Context root = clock ? Context::WithClock(std::move(clock)) : Context::Background();
+  TIVRAK_ASSIGN_OR_RETURN(inst->server_, server::InProcessServer::Start(std::move(provider), std::move(root)));
   inst->client_ = std::make_unique<GrpcClient>(inst->server_->channel(), call_timeout);
   return std::unique_ptr<Instance>(std::move(inst));
 }

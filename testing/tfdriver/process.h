@@ -65,6 +65,8 @@ struct BinaryOptions {
   Duration start_timeout = std::chrono::minutes(1);
   Duration call_timeout = std::chrono::minutes(10);
   StopBy stop = StopBy::kShutdown;
+  // How long the plug-in may take to exit once told to stop before it is killed (Terraform's 2 s).
+  Duration exit_wait = std::chrono::seconds(2);
   // The sanitizer's leak scan when the plug-in exits (ASAN_OPTIONS detect_leaks=0 when off): half
   // a CPU-second of every start of the sanitized plug-in.
   bool leak_scan = true;
@@ -86,9 +88,10 @@ struct Handshake {
 };
 Result<Handshake> ParseHandshake(std::string_view line);
 
-// An in-process provider behind the real gRPC adapter, on an in-process channel.
+// An in-process provider behind the real gRPC adapter, on an in-process channel; its calls run
+// on `clock` (the real one when empty).
 Result<std::unique_ptr<Instance>> StartInProcess(std::shared_ptr<tfplugin::server::ProviderServer> provider,
-                                                 Duration call_timeout);
+                                                 Duration call_timeout, std::shared_ptr<const Clock> clock = nullptr);
 // An in-process provider called directly, without the wire in between.
 std::unique_ptr<Instance> Direct(std::shared_ptr<tfplugin::server::ProviderServer> provider);
 

@@ -11,6 +11,7 @@
 
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
 #include "tfplugin/server/convert.h"
+#include "testing/clock/wait_clock.h"
 #include "tfplugin/server/inprocess.h"
 #include "tfplugin/server/provider.h"
 #include "tfplugin/value/codec.h"
@@ -100,7 +101,6 @@ class FakeProvider : public ProviderServer {
 
   ReadResourceResponse ReadResource(const Context& ctx, const ReadResourceRequest& req) override {
     if (req.private_ == "throw") throw std::runtime_error("boom");
-    entered.set_value();
     // Waits like a poll loop would, until StopProvider ends it.
     Status st = ctx.Sleep(std::chrono::seconds(20));
     ReadResourceResponse r;
@@ -142,14 +142,13 @@ class FakeProvider : public ProviderServer {
   std::atomic<int> stop_calls{0};
   PlanResourceChangeRequest last_plan;
   ValidateResourceConfigRequest last_validate;
-  std::promise<void> entered;
 };
 
 class AdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     provider_ = std::make_shared<FakeProvider>();
-    auto s = InProcessServer::Start(provider_);
+    auto s = InProcessServer::Start(provider_, Context::WithClock(clock_));
     ASSERT_TRUE(s.ok()) << s.error().Message();
     server_ = std::move(s).value();
     stub_ = tfplugin6::Provider::NewStub(server_->channel());
@@ -163,6 +162,8 @@ class AdapterTest : public ::testing::Test {
                                        {"group", Value::Object(ThingType().Attributes().at("group"), {})}});
   }
 
+  // Calls pause on it until they are stopped.
+  std::shared_ptr<tivrak::testing::WaitClock> clock_ = std::make_shared<tivrak::testing::WaitClock>();
   std::shared_ptr<FakeProvider> provider_;
   std::unique_ptr<InProcessServer> server_;
   std::unique_ptr<tfplugin6::Provider::Stub> stub_;
@@ -318,7 +319,6 @@ TEST_F(AdapterTest, JSONDynamicValueIsReadWhenMsgpackIsEmpty) {
 }
 
 TEST_F(AdapterTest, StopProviderCancelsRunningCallsOnly) {
-  auto entered = provider_->entered.get_future();
   auto read = std::async(std::launch::async, [&] {
     tfplugin6::ReadResource::Request req;
     req.set_type_name("test_thing");
@@ -329,7 +329,8 @@ TEST_F(AdapterTest, StopProviderCancelsRunningCallsOnly) {
     EXPECT_TRUE(stub_->ReadResource(&ctx, req, &resp).ok());
     return resp;
   });
-  ASSERT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  // The read pauses on the held clock: only the stop can end that pause.
+  const bool pausing = clock_->AwaitHeld();
 
   grpc::ClientContext ctx;
   tfplugin6::StopProvider::Response stop;
@@ -337,8 +338,8 @@ TEST_F(AdapterTest, StopProviderCancelsRunningCallsOnly) {
   EXPECT_EQ(stop.error(), "");
   EXPECT_EQ(provider_->stop_calls.load(), 1);
 
-  ASSERT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   auto resp = read.get();
+  ASSERT_TRUE(pausing);
   ASSERT_EQ(resp.diagnostics_size(), 1);
   EXPECT_EQ(resp.diagnostics(0).detail(), "context canceled");
   EXPECT_EQ(resp.private_(), "keep");

@@ -8,9 +8,10 @@
 
 namespace tivrak::tfplugin::server {
 
-Result<std::unique_ptr<InProcessServer>> InProcessServer::Start(std::shared_ptr<ProviderServer> provider) {
+Result<std::unique_ptr<InProcessServer>> InProcessServer::Start(std::shared_ptr<ProviderServer> provider,
+                                                                Context root) {
   std::unique_ptr<InProcessServer> s(new InProcessServer());
-  s->service_ = ProviderService::New(std::move(provider));
+  s->service_ = ProviderService::New(std::move(provider), std::move(root));
   grpc::EnableDefaultHealthCheckService(true);
   grpc::ServerBuilder builder;
   builder.RegisterService(s->service_->service());

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/context.h"
 #include "base/result.h"
 
 namespace grpc {
@@ -18,7 +19,9 @@ class ProviderService;
 
 class InProcessServer {
  public:
-  static Result<std::unique_ptr<InProcessServer>> Start(std::shared_ptr<ProviderServer> provider);
+  // `root` is the parent of every call's Context (a test gives it its own clock).
+  static Result<std::unique_ptr<InProcessServer>> Start(std::shared_ptr<ProviderServer> provider,
+                                                        Context root = Context::Background());
   ~InProcessServer();  // stops the server, cancelling running calls
 
   std::shared_ptr<grpc::Channel> channel() const { return channel_; }

@@ -46,15 +46,21 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
-// Why serving ends; the first reason wins.
+// Why serving ends; the first reason wins, also one asked for before the stop may begin.
 class StopLatch {
  public:
   void Stop(std::string reason) {
     std::lock_guard<std::mutex> lock(mu_);
     if (stopped_) return;
     stopped_ = true;
-    reason_ = std::move(reason);
+    if (reason_.empty()) reason_ = std::move(reason);
     cv_.notify_all();
+  }
+  // Records why serving is to end without ending it yet: Terraform closes the connection as soon
+  // as the Shutdown answer reaches it, which may stop serving before that answer's call is done.
+  void Asked(std::string reason) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!stopped_ && reason_.empty()) reason_ = std::move(reason);
   }
   std::string Wait() {
     std::unique_lock<std::mutex> lock(mu_);
@@ -86,7 +92,10 @@ class ControllerService final : public plugin::GRPCController::CallbackService {
  private:
   class ShutdownReactor final : public grpc::ServerUnaryReactor {
    public:
-    explicit ShutdownReactor(StopLatch& latch) : latch_(latch) { Finish(grpc::Status::OK); }
+    explicit ShutdownReactor(StopLatch& latch) : latch_(latch) {
+      latch_.Asked("controller shutdown");
+      Finish(grpc::Status::OK);
+    }
     void OnDone() override {
       latch_.Stop("controller shutdown");
       delete this;

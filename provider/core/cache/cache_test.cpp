@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -206,14 +207,49 @@ TEST_F(CacheTest, ConcurrentUseKeepsEveryEntry) {
   EXPECT_EQ(cache_->bytes().Len(), 1600u);
 }
 
+// A fake clock that counts the times other threads read it: the sweeper reads it once as each
+// sweep begins, so its second read after an advance means the first sweep that saw the advance
+// is over.
+class SweepWatch final : public Clock {
+ public:
+  TimePoint Now() const override {
+    if (std::this_thread::get_id() != owner_) {
+      std::lock_guard<std::mutex> g(mu_);
+      ++reads_;
+      cv_.notify_all();
+    }
+    return time_.Now();
+  }
+  void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, TimePoint until,
+                 const std::function<bool()>& wake) const override {
+    time_.WaitUntil(lock, cv, until, wake);
+  }
+  void Advance(Duration d) { time_.Advance(d); }
+  size_t Reads() const {
+    std::lock_guard<std::mutex> g(mu_);
+    return reads_;
+  }
+  void AwaitReads(size_t n) const {
+    std::unique_lock<std::mutex> g(mu_);
+    cv_.wait(g, [&] { return reads_ >= n; });
+  }
+
+ private:
+  const std::thread::id owner_ = std::this_thread::get_id();
+  FakeClock time_;
+  mutable std::mutex mu_;
+  mutable std::condition_variable cv_;
+  mutable size_t reads_ = 0;
+};
+
 TEST(ByteCacheTest, BackgroundSweepRemovesExpiredEntries) {
-  auto clock = std::make_shared<FakeClock>();
+  auto clock = std::make_shared<SweepWatch>();
   auto bytes = ByteCache::New({.clean_window = std::chrono::milliseconds(1), .clock = clock});
   ASSERT_TRUE(bytes.ok());
   (*bytes)->Set("k", "v");
   clock->Advance(std::chrono::seconds(601));
-  // The sweeper wakes every millisecond of real time; give it a generous bound.
-  for (int i = 0; i < 5000 && (*bytes)->Len() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The sweeper wakes every millisecond of real time; a sweep begun after the advance removes it.
+  clock->AwaitReads(clock->Reads() + 2);
   EXPECT_EQ((*bytes)->Len(), 0u);
 }
 

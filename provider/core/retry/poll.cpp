@@ -71,6 +71,12 @@ ErasedOutcome RunPoll(const Context& caller, const ErasedPoll& opts) {
 
     log->Debug("Executing the polling function");
     std::optional<Error> fetch_err = opts.fn(ctx);
+    // A fetch that the end of the context cut short (a stop, the deadline) ends the polling as a
+    // pause would have: the caller sees the wait stopped, not the transfer's own failure.
+    if (std::optional<Error> ended = fetch_err ? ctx.Err() : std::nullopt) {
+      log->Debug("Context terminated while waiting to retry", {"error", ended->Message()});
+      return {false, Errorf("context terminated while waiting to retry: {}", *ended)};
+    }
     if (fetch_err) {
       if (!opts.should_retry_error || !opts.should_retry_error(*fetch_err)) {
         log->Debug("Not retrying due to non-retriable error", {"error", fetch_err->Message()});

@@ -69,7 +69,7 @@ ErasedOutcome RunPoll(const Context& ctx, const ErasedPoll& opts);
 
 // Runs the loop. Returns the accepted record; on a final fetch error the fetch's record (if any)
 // with "not retrying due to non-retriable error: %w"; on the end of the context no record and
-// "context terminated ...: %w" wrapping the context's error.
+// "context terminated ...: %w" wrapping the context's error, also when the end cut a fetch short.
 template <typename T>
 Outcome<T> Poll(const Context& ctx, const PollingOpts<T>& opts) {
   std::optional<T> last;

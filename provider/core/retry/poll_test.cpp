@@ -242,6 +242,38 @@ TEST_F(PollTest, CancellationDuringThePauseEndsItAtOnce) {
   EXPECT_EQ(clock->Slept(), Duration::zero());
 }
 
+// A stop or the deadline that cuts a fetch short reads as one that found the loop pausing: the
+// fetch's own failure (a transfer's text) is not what the caller reports.
+TEST_F(PollTest, AnEndThatCutsAFetchShortEndsThePollingAsAPauseWould) {
+  struct Case {
+    const char* name;
+    bool deadline;
+    const char* want;
+  };
+  for (const Case& c : {Case{"stop", false, "context terminated while waiting to retry: context canceled"},
+                        Case{"deadline", true, "context terminated while waiting to retry: context deadline exceeded"}}) {
+    SCOPED_TRACE(c.name);
+    auto ctx = root.WithTimeout(seconds(30));
+    int calls = 0;
+    Outcome<Rec> r = Poll<Rec>(ctx.ctx, {.fn = [&](const Context& f) -> Outcome<Rec> {
+                                           ++calls;
+                                           if (c.deadline) {
+                                             clock->Advance(seconds(30));
+                                           } else {
+                                             ctx.cancel();
+                                           }
+                                           return {Rec{1}, Errorf("request failed: {}", *f.Err())};
+                                         },
+                                         .should_retry_error = [](const Error&) { return false; }});
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->Message(), c.want);
+    EXPECT_TRUE(Is(*r.error, c.deadline ? ErrDeadlineExceeded() : ErrCanceled()));
+    EXPECT_FALSE(r.value) << "the cut-short fetch's record is not kept";
+    ctx.cancel();
+  }
+}
+
 TEST_F(PollTest, EveryLineOfAnAttemptCarriesItsNumber) {
   int calls = 0;
   Outcome<Rec> r = Poll<Rec>(root, {.fn = [&](const Context& ctx) -> Outcome<Rec> {

@@ -5,9 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <set>
-#include <thread>
 #include <string>
 
 #include "provider/products/apidefinitions/apidefinitions.h"
@@ -398,23 +396,32 @@ TEST_P(APIDefinitionsE2E, DataSources) {
   ExpectSigned();
 }
 
+// A stop that finds the wait pausing, or with its status read in flight.
 TEST_P(APIDefinitionsE2E, AStopEndsTheActivationWait) {
   const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
   api_->HoldActivations(true);
-  auto d = NewDriver();
-  auto applied = std::async(std::launch::async, [&] { return d->Apply(ActivationConfig(id, 1, true)); });
-  auto reads = [&] {
-    size_t n = 0;
-    for (const auto& r : fp_.Requests()) n += r.method == "GET" && r.path == "/api-definitions/v2/endpoints/" + std::to_string(id);
-    return n;
-  };
-  for (int i = 0; i < 600 && reads() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  d->Interrupt();
-  ASSERT_EQ(applied.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-  auto r = applied.get();
-  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
-  EXPECT_EQ(r.Errors()[0].summary.rfind("activation context terminated: ", 0), 0u) << r.Report();
-  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "pausing");
+    auto clock = std::make_shared<tivrak::testing::WaitClock>();
+    UseClock(clock);
+    auto d = NewDriver();
+    auto r = tivrak::testing::producte2e::WhenThere(
+        [&] { return d->Apply(ActivationConfig(id, 1, true)); },
+        [&] {
+          if (!clock->AwaitHeld()) return false;
+          if (!reading) return true;
+          // The wait pauses before its first read: that read is the one held in flight.
+          fp_.ExpectMatching("GET", "/api-definitions/v2/endpoints/" + std::to_string(id))
+              .Reply(tivrak::testing::fakeplatform::Silence())
+              .Times(1);
+          clock->Pass();
+          return fp_.AwaitStalled();
+        },
+        [&] { d->Interrupt(); });
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary, "activation context terminated: context canceled") << r.Report();
+    EXPECT_FALSE(d->StateValue(kActivation).has_value());
+  }
   ExpectSigned();
 }
 

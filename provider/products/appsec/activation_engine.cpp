@@ -162,12 +162,18 @@ sdk::Diagnostics StartActivation(const ActivationRun& run) {
 Result<std::string> AwaitDeactivation(const ActivationRun& run, int64_t activation_id,
                                       std::string_view terminated) {
   const Step& s = run.step;
-  TIVRAK_ASSIGN_OR_RETURN(api::GetActivationsResponse now, s.client->GetActivations(s.ctx, {activation_id}));
+  const auto read = [&]() -> Result<api::GetActivationsResponse> {
+    Result<api::GetActivationsResponse> got = s.client->GetActivations(s.ctx, {activation_id});
+    // A read that the end of the operation cut short ends the wait as a pause would have.
+    if (!got.ok() && s.ctx.Done()) return Errorf("{}: {}", terminated, Text{*s.ctx.Err()});
+    return got;
+  };
+  TIVRAK_ASSIGN_OR_RETURN(api::GetActivationsResponse now, read());
   while (!IsDeactivationFinal(now.Status)) {
     if (Status st = s.ctx.Sleep(PollUnit(run.timing)); !st.ok()) {
       return Errorf("{}: {}", terminated, Text{st.error()});
     }
-    TIVRAK_ASSIGN_OR_RETURN(now, s.client->GetActivations(s.ctx, {activation_id}));
+    TIVRAK_ASSIGN_OR_RETURN(now, read());
   }
   return now.Status;
 }
@@ -258,6 +264,10 @@ PollResult PollActivationWithBackoff(const Context& ctx, api::APPSEC& client, st
       failures = 0;
       skip_wait = false;
       continue;
+    }
+    // A read that the end of the operation cut short ends the wait as a pause would have.
+    if (std::optional<Error> ended = ctx.Err()) {
+      return {"", Errorf("activation context terminated: {}", Text{*ended})};
     }
     if (As<api::Error>(now.error()) == nullptr || !IsCreateActivationErrorRetryable(now.error())) {
       return {"", now.error()};

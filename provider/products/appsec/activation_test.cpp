@@ -248,6 +248,22 @@ TEST_F(Engine, WaitsEndWithTheContext) {
   EXPECT_EQ(Summaries(out), "activation context terminated: context canceled");
 }
 
+// A status read that the stop cuts short ends the poll as one that found it pausing.
+TEST_F(Engine, AStatusReadCutShortEndsThePollAsAPauseWould) {
+  auto stoppable = ctx_.WithCancel();
+  Step step(stoppable.ctx, meta_, "test");
+  ActivationRun run{step, data_, timing_, 7, 3, "STAGING", "note", {"ops@example.com"}};
+  client_->onGetActivations = [&](const Context&, api::GetActivationsRequest) -> Result<api::GetActivationsResponse> {
+    if (++polls_ == 1) return Status("ACTIVATION_IN_PROGRESS");
+    stoppable.cancel();
+    return Error::New("get activations: request failed: context canceled");
+  };
+  sdk::Diagnostics out = ActivateVersion(run);
+  ASSERT_TRUE(out.HasError());
+  EXPECT_EQ(out[0].detail, "activation context terminated: context canceled");
+  EXPECT_EQ(polls_, 2);
+}
+
 TEST_F(Engine, HostsMoveFromOneConfigurationAtATime) {
   api::HostToMove h;
   h.Host = "h1";

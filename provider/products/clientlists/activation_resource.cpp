@@ -320,15 +320,20 @@ Result<cl::GetActivationResponse> WaitForActivation(const Context& ctx, cl::Clie
                                                     std::string_view expected, const ActivationSettings& settings) {
   Bounded bounded{ctx.WithTimeout(settings.wait_timeout)};
   const Context& c = bounded.c.ctx;
-  while (true) {
-    if (Status slept = c.Sleep(settings.poll_interval); !slept.ok()) {
-      if (Is(slept.error(), ErrDeadlineExceeded())) {
-        return Error::New(fmt::format("activation polling timed out for activation ID: {}", activation_id));
-      }
-      return Errorf("activation context terminated: {}", slept.error());
+  const auto ended_by = [&](const Error& why) -> Error {
+    if (Is(why, ErrDeadlineExceeded())) {
+      return Error::New(fmt::format("activation polling timed out for activation ID: {}", activation_id));
     }
+    return Errorf("activation context terminated: {}", why);
+  };
+  while (true) {
+    if (Status slept = c.Sleep(settings.poll_interval); !slept.ok()) return ended_by(slept.error());
     auto got = client.GetActivation(c, {activation_id});
-    if (!got.ok()) return Error::New(fmt::format("polling activation failed: {}", got.error().Message()));
+    if (!got.ok()) {
+      // A read that the end of the context cut short ends the wait as a pause would have.
+      if (std::optional<Error> ended = c.Err()) return ended_by(*ended);
+      return Error::New(fmt::format("polling activation failed: {}", got.error().Message()));
+    }
     if (got->ActivationStatus.value == expected) return got;
     if (got->ActivationStatus == "FAILED") return ErrActivationFailed;
   }

@@ -123,5 +123,30 @@ TEST_F(Steps, TheWaitReadsAfterEachIntervalUntilTheStatusComes) {
   EXPECT_EQ(done.error().Message(), "polling activation failed: Title: Refused; Type: ; Detail: ");
 }
 
+// A read that the stop or the limit cuts short ends the wait as one that found it pausing.
+TEST_F(Steps, AReadCutShortEndsTheWaitAsAPauseWould) {
+  struct Case {
+    const char* name;
+    bool deadline;
+    const char* want;
+  };
+  for (const Case& c : {Case{"stop", false, "activation context terminated: context canceled"},
+                        Case{"limit", true, "activation polling timed out for activation ID: 7"}}) {
+    SCOPED_TRACE(c.name);
+    auto stoppable = ctx_.WithCancel();
+    client_.onGetActivation = [&](const Context&, cl::GetActivationRequest) -> Result<cl::GetActivationResponse> {
+      if (c.deadline) {
+        clock_->Advance(minutes(30));
+      } else {
+        stoppable.cancel();
+      }
+      return Error::New("get activation request failed: request failed: context canceled");
+    };
+    auto done = WaitForActivation(stoppable.ctx, client_, 7, "ACTIVE", {});
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error().Message(), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::provider::products::clientlists

@@ -40,6 +40,11 @@ class ClientListsE2E : public producte2e::ProductE2E {
   void SetUp() override {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
+    // In process, the waits' pauses and their limits run on the test's clock, so reads slowed by
+    // a loaded machine never use up the seconds the limits allow.
+    auto clock = std::make_shared<tivrak::testing::WaitClock>();
+    clock->Pass();
+    UseClock(clock);
     api_ = std::make_unique<FakeAPI>(fp_);
     api_->AddUser("alice", kAlice);
     api_->AddUser("bob", kBob);

@@ -4,10 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <future>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/testsupport/fake_api.h"
@@ -457,10 +455,14 @@ TEST_P(CloudCertificatesE2E, FailedWaitAfterUploadLeavesItTainted) {
   api_->set_sign_after(-1);
   const int64_t lineage = api_->AddLineage("www");
   const int64_t head = *api_->Head(lineage);
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  UseClock(clock);
   auto d = NewDriver();
   const std::string cfg =
-      Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}}, {{"timeouts", {{"create", "1s"}}}});
-  auto failed = d->Apply(cfg);
+      Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}}, {{"timeouts", {{"create", "5m"}}}});
+  // The create's time runs out while the wait pauses.
+  auto failed = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(cfg); }, [&] { return clock->AwaitHeld(); },
+                                                       [&] { clock->Advance(std::chrono::minutes(5)); });
   EXPECT_FALSE(failed.ok());
   EXPECT_TRUE(failed.HasError("Failed to read generation after upload")) << failed.Report();
   EXPECT_TRUE(failed.HasError("terraform import <resource address> " + std::to_string(lineage) + "," +
@@ -472,6 +474,7 @@ TEST_P(CloudCertificatesE2E, FailedWaitAfterUploadLeavesItTainted) {
   EXPECT_EQ(Int(*d, kU, "generation_id"), head);
 
   api_->set_sign_after(0);
+  clock->Pass();
   auto plan = d->Plan(cfg);
   ASSERT_NE(plan.FindChange(kU), nullptr);
   EXPECT_EQ(plan.FindChange(kU)->action, tfdriver::Action::kDeleteThenCreate);
@@ -749,6 +752,10 @@ TEST_P(CloudCertificatesE2E, RollbackWaitsForProductionAndSaysWhatItDid) {
 TEST_P(CloudCertificatesE2E, ReplaceStagingEndsAtItsTimeoutAndAtAStop) {
   const int64_t lineage = api_->AddLineage("www");
   const int64_t first = *api_->Head(lineage);
+  // Pauses pass at once until the waits below hold them.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Activation(lineage, first, first)).ok());
   const int64_t second = api_->Renew(lineage);
@@ -762,23 +769,34 @@ TEST_P(CloudCertificatesE2E, ReplaceStagingEndsAtItsTimeoutAndAtAStop) {
   ASSERT_TRUE(d->Apply(Activation(lineage, second, first)).ok());
   ASSERT_EQ(api_->Staging(lineage), second);
   api_->set_activate_after(1 << 30);
+  clock->Hold();
   const std::string cfg =
-      Act(type, {{"lineage_id", lineage}, {"generation_id", first}, {"timeouts", {{"invoke", "1s"}}}});
-  auto late = d->Invoke(cfg, ActAddr(type));
+      Act(type, {{"lineage_id", lineage}, {"generation_id", first}, {"timeouts", {{"invoke", "5m"}}}});
+  auto late = tivrak::testing::producte2e::WhenThere([&] { return d->Invoke(cfg, ActAddr(type)); },
+                                                     [&] { return clock->AwaitHeld(); },
+                                                     [&] { clock->Advance(std::chrono::minutes(5)); });
   EXPECT_TRUE(late.HasError("Reached Activation Timeout")) << late.Report();
   ASSERT_EQ(late.progress().size(), 2u) << late.Report();
   EXPECT_THAT(late.progress()[1], HasSubstr("Replace-staging submitted as activation "));
 
+  // A stop that finds the wait pausing, or with its status read in flight.
   const std::string slow = Act(type, {{"lineage_id", lineage}, {"generation_id", first}});
-  const size_t before = Count("GET", "/activations/");
-  auto stopped = std::async(std::launch::async, [&] { return d->Invoke(slow, ActAddr(type)); });
-  for (int i = 0; i < 600 && Count("GET", "/activations/") < before + 3; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "pausing");
+    if (reading) {
+      clock->Pass();
+      fp_.ExpectMatching("GET", "/ostrel/v2/lineages/" + std::to_string(lineage) + "/activations/[0-9]+")
+          .Reply(tivrak::testing::fakeplatform::Silence())
+          .Times(1);
+    }
+    auto r = tivrak::testing::producte2e::WhenThere(
+        [&] { return d->Invoke(slow, ActAddr(type)); },
+        [&] { return reading ? fp_.AwaitStalled() : clock->AwaitHeld(); }, [&] { d->Interrupt(); });
+    EXPECT_TRUE(r.HasError("Failed To Read Activation Status")) << r.Report();
+    EXPECT_TRUE(r.HasError("for lineage " + std::to_string(lineage) +
+                           ": context terminated while waiting to retry: context canceled"))
+        << r.Report();
   }
-  d->Interrupt();
-  ASSERT_EQ(stopped.wait_for(std::chrono::seconds(25)), std::future_status::ready);
-  auto r = stopped.get();
-  EXPECT_TRUE(r.HasError("Failed To Read Activation Status")) << r.Report();
 }
 
 TEST_P(CloudCertificatesE2E, RenewWithAndWithoutTheNewHead) {

@@ -630,6 +630,10 @@ TEST_P(DNSE2E, DataSources) {
 // The client's reads go through the session's retrying transport.
 TEST_P(DNSE2E, AnUnavailableReadIsRetried) {
   EnableRetries();
+  // The retry's wait passes on the test's clock, not in real time.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
   const std::string cfg = Records({Rec("a", "www.example.com", "A", 300, Targets({"192.0.2.1"}))});
   ASSERT_TRUE(d->Apply(cfg).ok());

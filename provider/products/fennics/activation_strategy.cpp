@@ -29,13 +29,26 @@ namespace {
 
 constexpr int kListActivationsRetries = 5;
 
-// One pause of the waits; the end of the operation ends it with the activation's own words.
+// The end of the operation as the end of a wait, in the activation's own words.
+Error WaitEnded(const Error& why) {
+  if (Is(why, ErrDeadlineExceeded())) return ErrPolicyActivationTimeout;
+  if (Is(why, ErrCanceled())) return ErrPolicyActivationCanceled;
+  return Errorf("{}: {}", ErrPolicyActivationContextTerminated, why);
+}
+
+// One pause of the waits.
 Status Pause(const Context& ctx, Duration poll) {
   Status slept = ctx.Sleep(poll);
   if (slept.ok()) return Ok();
-  if (Is(slept.error(), ErrDeadlineExceeded())) return ErrPolicyActivationTimeout;
-  if (Is(slept.error(), ErrCanceled())) return ErrPolicyActivationCanceled;
-  return Errorf("{}: {}", ErrPolicyActivationContextTerminated, slept.error());
+  return WaitEnded(slept.error());
+}
+
+// A read of a wait: one that the end of the operation cut short ends the wait as a pause would
+// have.
+template <typename T>
+Result<T> WaitRead(const Context& ctx, Result<T> got) {
+  if (!got.ok() && ctx.Done()) return WaitEnded(*ctx.Err());
+  return got;
 }
 
 std::string FormatID(int64_t id, std::string_view network) { return fmt::format("{}:{}", id, network); }
@@ -274,7 +287,7 @@ class SharedActivation final : public ActivationStrategy {
       TIVRAK_RETURN_IF_ERROR(Pause(ctx, poll));
       TIVRAK_ASSIGN_OR_RETURN(
           shared::PolicyActivation a,
-          client_->GetPolicyActivation(ctx, {.PolicyID = id, .ActivationID = activation_id_}));
+          WaitRead(ctx, client_->GetPolicyActivation(ctx, {.PolicyID = id, .ActivationID = activation_id_})));
       if (a.Status.str() == "FAILED") return Errorf("activation failed for policy {}", id);
       if (a.Status.str() == "SUCCESS") return FormatID(id, network_);
     }
@@ -392,10 +405,11 @@ History FilterActivations(History list, int64_t version, const std::vector<std::
 
 Result<History> WaitForListPolicyActivations(const Context& ctx, older::Fennics& client, Duration poll,
                                              const older::ListPolicyActivationsRequest& req) {
-  TIVRAK_ASSIGN_OR_RETURN(json::List<older::PolicyActivation> listed, client.ListPolicyActivations(ctx, req));
+  TIVRAK_ASSIGN_OR_RETURN(json::List<older::PolicyActivation> listed,
+                          WaitRead(ctx, client.ListPolicyActivations(ctx, req)));
   for (int repeat = 0; listed.empty() && repeat < kListActivationsRetries; ++repeat) {
     TIVRAK_RETURN_IF_ERROR(Pause(ctx, poll));
-    TIVRAK_ASSIGN_OR_RETURN(listed, client.ListPolicyActivations(ctx, req));
+    TIVRAK_ASSIGN_OR_RETURN(listed, WaitRead(ctx, client.ListPolicyActivations(ctx, req)));
   }
   return History(listed.begin(), listed.end());
 }
@@ -405,6 +419,7 @@ Status WaitForNotPendingPolicyActivation(const Context& ctx, older::Fennics& cli
   log.Debugf("waiting until there none of the policy (ID={}) activations are in pending state", id);
   const auto list = [&](older::ListPolicyActivationsRequest req) -> Result<History> {
     Result<History> listed = WaitForListPolicyActivations(ctx, client, poll, req);
+    if (!listed.ok() && ctx.Done()) return listed;  // the end of the wait, in its own words
     if (!listed.ok()) {
       return Errorf("{}: failed to list policy activations for policy {}: {}", ErrPolicyActivation, id,
                     Text{listed.error()});

@@ -76,20 +76,29 @@ Result<api::LoadBalancerActivation> Newest(const Context& ctx, api::Fennics& cli
   return kept.front();
 }
 
+// The end of the context as the end of the activation wait.
+Error WaitEnded(const Error& why) {
+  if (Is(why, ErrDeadlineExceeded())) return ErrCorvaneActivationTimeout;
+  if (Is(why, ErrCanceled())) return ErrCorvaneActivationCanceled;
+  return Errorf("{}: {}", ErrCorvaneActivationContextTerminated, why);
+}
+
 Result<api::LoadBalancerActivation> WaitUntilActive(const Context& ctx, api::Fennics& client, const Wanted& w,
                                                     Duration poll) {
-  TIVRAK_ASSIGN_OR_RETURN(api::LoadBalancerActivation a, Newest(ctx, client, w));
+  const auto read = [&]() -> Result<api::LoadBalancerActivation> {
+    Result<api::LoadBalancerActivation> got = Newest(ctx, client, w);
+    // A read that the end of the context cut short ends the wait as a pause would have.
+    if (!got.ok() && ctx.Done()) return WaitEnded(*ctx.Err());
+    return got;
+  };
+  TIVRAK_ASSIGN_OR_RETURN(api::LoadBalancerActivation a, read());
   for (;;) {
     if (a.Status.str() == "active") return a;
     if (a.Status.str() != "pending") {
       return Errorf("{}: originID: {}, status: {}", ErrCorvaneActivation, a.OriginID, a.Status.str());
     }
-    if (Status slept = ctx.Sleep(poll); !slept.ok()) {
-      if (Is(slept.error(), ErrDeadlineExceeded())) return ErrCorvaneActivationTimeout;
-      if (Is(slept.error(), ErrCanceled())) return ErrCorvaneActivationCanceled;
-      return Errorf("{}: {}", ErrCorvaneActivationContextTerminated, slept.error());
-    }
-    TIVRAK_ASSIGN_OR_RETURN(a, Newest(ctx, client, w));
+    if (Status slept = ctx.Sleep(poll); !slept.ok()) return WaitEnded(slept.error());
+    TIVRAK_ASSIGN_OR_RETURN(a, read());
   }
 }
 

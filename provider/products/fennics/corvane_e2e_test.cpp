@@ -343,6 +343,33 @@ TEST_P(CorvaneActivationE2E, RetriedWhileUnknownOnTheNetworkThenFollowedToActive
   ExpectSigned();
 }
 
+// Whether the stop finds the wait pausing or with its status read in flight, the user reads the same.
+TEST_P(CorvaneActivationE2E, AStopEndsTheWaitInItsOwnWords) {
+  api_->SetOriginPendingReads(1000);
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "pausing");
+    auto clock = std::make_shared<tivrak::testing::WaitClock>();
+    UseClock(clock);
+    auto d = NewDriver();
+    auto r = producte2e::WhenThere(
+        [&] { return d->Apply(ActivationCfg("staging", 1)); },
+        [&] {
+          if (!clock->AwaitHeld()) return false;
+          if (!reading) return true;
+          fp_.Expect("GET", "/fennics/api/v2/origins/lb_one/activations")
+              .Reply(tivrak::testing::fakeplatform::Silence())
+              .Times(1);
+          clock->Pass();
+          return fp_.AwaitStalled();
+        },
+        [&] { d->Interrupt(); });
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_THAT(r.Errors()[0].summary, HasSubstr("operation canceled while waiting for corvane activation status"))
+        << r.Report();
+    EXPECT_FALSE(d->StateValue(kActivation).has_value());
+  }
+}
+
 TEST_P(CorvaneActivationE2E, OriginGoneLeavesStateWithAWarning) {
   auto d = NewDriver();
   const std::string cfg = ActivationCfg("staging", 1);

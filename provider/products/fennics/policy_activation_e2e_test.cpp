@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "provider/products/fennics/fennics.h"
@@ -421,26 +419,37 @@ class PolicyActivationStopE2E : public PolicyActivationE2E {
   PolicyActivationStopE2E() : PolicyActivationE2E(Timings{}) {}
 };
 
+// Whether the stop finds the wait pausing or with a status read in flight, the user reads the same.
 TEST_P(PolicyActivationStopE2E, StopProviderEndsTheStatusWaitAtOnce) {
-  using namespace std::chrono_literals;
   api_->SetPolicyPendingReads(1000);
+  size_t stalled = 0;
   for (const Generation& g : Generations()) {
-    SCOPED_TRACE(g.shared ? "shared" : "older");
-    const int64_t policy = PolicyOf(g);
-    auto d = NewDriver();
-    const std::string cfg = ActivationOf(g);
-    auto applied = std::async(std::launch::async, [&] { return d->Apply(cfg); });
-    for (int i = 0; i < 600 && Activations(policy) == 0; ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(Activations(policy), 1u);
-    // Past the request's answer (and the older API's first look at its list): in the minute's pause.
-    std::this_thread::sleep_for(300ms);
-    d->Interrupt();
-    ASSERT_EQ(applied.wait_for(30s), std::future_status::ready);
-    auto r = applied.get();
-    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
-    EXPECT_EQ(r.Errors()[0].summary,
-              "policy activation create: operation canceled while waiting for policy activation status");
-    EXPECT_FALSE(d->StateValue(kStaging).has_value());
+    for (const bool reading : {false, true}) {
+      SCOPED_TRACE(std::string(g.shared ? "shared" : "older") + (reading ? ", reading" : ", pausing"));
+      const int64_t policy = PolicyOf(g);
+      auto clock = std::make_shared<tivrak::testing::WaitClock>();
+      if (reading) {
+        // The pauses pass; the wait's first status read is held in flight.
+        clock->Pass();
+        const std::string id = std::to_string(policy);
+        fp_.ExpectMatching("GET", g.shared ? "/fennics/v3/policies/" + id + "/activations/[0-9]+"
+                                           : "/fennics/api/v2/policies/" + id + "/activations")
+            .Reply(tivrak::testing::fakeplatform::Silence())
+            .Times(1);
+      }
+      UseClock(clock);
+      auto d = NewDriver();
+      const size_t before = Activations(policy);
+      auto r = producte2e::WhenThere([&] { return d->Apply(ActivationOf(g)); },
+                                     [&] { return reading ? fp_.AwaitStalled(++stalled) : clock->AwaitHeld(); },
+                                     [&] { d->Interrupt(); });
+      EXPECT_EQ(Activations(policy) - before, 1u);
+      ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+      EXPECT_EQ(r.Errors()[0].summary,
+                "policy activation create: operation canceled while waiting for policy activation status");
+      EXPECT_EQ(clock->Held(), 0u);
+      EXPECT_FALSE(d->StateValue(kStaging).has_value());
+    }
   }
 }
 

@@ -78,6 +78,14 @@ Status Pause(const Context& ctx, Duration poll) {
   return Ok();
 }
 
+// A read between two pauses: one that the end of the operation cut short ends the wait as a pause
+// would have.
+template <typename T>
+Result<T> WaitRead(const Context& ctx, Result<T> got) {
+  if (!got.ok() && ctx.Done()) return Errorf("retry timeout reached: {}", Text(*ctx.Err()));
+  return got;
+}
+
 // ---- the older API ----
 
 class Older final : public PolicyStrategy {
@@ -105,6 +113,8 @@ class Older final : public PolicyStrategy {
       TIVRAK_RETURN_IF_ERROR(Pause(ctx, poll));
       Status removed = client_->RemovePolicy(ctx, {.PolicyID = id});
       if (removed.ok()) return Ok();
+      // The removal is what this wait repeats: one that the end of the operation cut short ends it.
+      if (ctx.Done()) return Errorf("retry timeout reached: {}", Text(*ctx.Err()));
       const older::Error* api = As<older::Error>(removed.error());
       if (api != nullptr &&
           api->Detail.find(
@@ -324,7 +334,7 @@ class Shared final : public PolicyStrategy {
     TIVRAK_ASSIGN_OR_RETURN(shared::Policy p, client_->GetPolicy(ctx, {.PolicyID = id}));
     while (InProgress(p)) {
       TIVRAK_RETURN_IF_ERROR(Pause(ctx, poll));
-      TIVRAK_ASSIGN_OR_RETURN(p, client_->GetPolicy(ctx, {.PolicyID = id}));
+      TIVRAK_ASSIGN_OR_RETURN(p, WaitRead(ctx, client_->GetPolicy(ctx, {.PolicyID = id})));
     }
     bool requested = false;
     for (const std::optional<shared::PolicyActivation>* effective :
@@ -338,7 +348,7 @@ class Shared final : public PolicyStrategy {
     if (!requested) return Ok();
     for (;;) {
       TIVRAK_RETURN_IF_ERROR(Pause(ctx, poll));
-      TIVRAK_ASSIGN_OR_RETURN(shared::Policy now, client_->GetPolicy(ctx, {.PolicyID = id}));
+      TIVRAK_ASSIGN_OR_RETURN(shared::Policy now, WaitRead(ctx, client_->GetPolicy(ctx, {.PolicyID = id})));
       if (Deactivated(now)) return Ok();
     }
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "provider/products/fennics/policy.h"
 #include "provider/products/fennics/testsupport/fake_api.h"
 #include "testing/apitest/apitest.h"
+#include "testing/clock/wait_clock.h"
 
 namespace tivrak::provider::products::fennics {
 namespace {
@@ -59,6 +61,43 @@ TEST_F(StrategyTest, OlderRemovalEndsWithTheOperationsDeadline) {
   ASSERT_FALSE(st.ok());
   EXPECT_TRUE(st.error().Message().starts_with("retry timeout reached: ")) << st.error();
   EXPECT_TRUE(api_.HasPolicy(id));
+}
+
+// A stop that finds a delete wait's request in flight ends the wait as a stop in its pause does.
+TEST_F(StrategyTest, AStopDuringARequestOfTheDeleteWaitsEndsThemAsInAPause) {
+  namespace fp = tivrak::testing::fakeplatform;
+  struct Case {
+    bool shared;
+    std::string held;  // the request the stop finds in flight
+  };
+  FakeAPI::Policy older{.shared = false, .name = "p", .code = "SKLV", .group = 1};
+  older.versions = {{}};
+  FakeAPI::Policy shared{.shared = true, .name = "s", .code = "SKLV", .group = 1};
+  shared.versions = {{.active_on = {"staging"}}};
+  const int64_t older_id = api_.AddPolicy(older), shared_id = api_.AddPolicy(shared);
+  api_.SetPendingRemovals(older_id, 1000);
+  size_t stalled = 0;
+  for (const Case& c : {Case{false, "/fennics/api/v2/policies/" + std::to_string(older_id)},
+                        Case{true, "/fennics/v3/policies/" + std::to_string(shared_id)}}) {
+    SCOPED_TRACE(c.held);
+    auto clock = std::make_shared<tivrak::testing::WaitClock>();
+    auto [ctx, stop] = Context::WithClock(clock).WithCancel();
+    auto strategy = c.shared ? SharedPolicyStrategy(apiclient::fennics::v3::Client(platform_.session))
+                             : OlderPolicyStrategy(apiclient::fennics::Client(platform_.session));
+    auto deleting = std::async(std::launch::async, [&, run = ctx] {
+      return strategy->DeletePolicy(run, c.shared ? shared_id : older_id, seconds(10));
+    });
+    // Pausing between two requests of the wait: the next one is held in flight.
+    const bool pausing = clock->AwaitHeld();
+    platform_.fp.Expect(c.shared ? "GET" : "DELETE", c.held).Reply(fp::Silence()).Times(1);
+    clock->Pass();
+    const bool reading = platform_.fp.AwaitStalled(++stalled);
+    stop();
+    Status st = deleting.get();
+    ASSERT_TRUE(pausing && reading);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().Message(), "retry timeout reached: context canceled");
+  }
 }
 
 TEST_F(StrategyTest, SharedPolicyWithoutActivationsIsDeletedWithoutWaiting) {

@@ -86,6 +86,15 @@ Status HandlePreVerification(const Context& ctx, const apiclient::log::Interface
 
 }  // namespace
 
+Error ChangeReadFailed(const Context& ctx, const std::optional<std::string>& seen, const Error& err) {
+  // A read that the end of the context cut short ends the wait as a pause would have.
+  if (std::optional<Error> ended = ctx.Err()) {
+    if (seen) return Errorf("retry timeout reached: incorrect status of a change: {}, {}", *seen, Text{*ended});
+    return Errorf("could not get change status: {}", Text{*ended});
+  }
+  return Errorf("could not get change status: {}", Text{err});
+}
+
 Status WaitForVerification(const Context& ctx, const apiclient::log::Interface& log, api::HARLO& client,
                            int64_t enrollment_id, bool acknowledge,
                            const std::vector<std::string>& auto_approve, Duration interval) {
@@ -96,12 +105,18 @@ Status WaitForVerification(const Context& ctx, const apiclient::log::Interface& 
     log.Debug("No pending changes found on the enrollment");
     return Ok();
   }
-  TIVRAK_ASSIGN_OR_RETURN(api::Change change, client.GetChangeStatus(ctx, {enrollment_id, *change_id}));
+  const auto read = [&]() -> Result<api::Change> {
+    Result<api::Change> got = client.GetChangeStatus(ctx, {enrollment_id, *change_id});
+    // A read that the end of the context cut short ends the wait as a pause would have.
+    if (!got.ok() && ctx.Done()) return Errorf("change status context terminated: {}", *ctx.Err());
+    return got;
+  };
+  TIVRAK_ASSIGN_OR_RETURN(api::Change change, read());
   while (!Final(change)) {
     if (Status slept = ctx.Sleep(interval); !slept.ok()) {
       return Errorf("change status context terminated: {}", slept.error());
     }
-    TIVRAK_ASSIGN_OR_RETURN(change, client.GetChangeStatus(ctx, {enrollment_id, *change_id}));
+    TIVRAK_ASSIGN_OR_RETURN(change, read());
     if (!change.StatusInfo) continue;
     const api::StatusInfo& info = *change.StatusInfo;
     if (info.Status == "wait-review-pre-verification-safety-checks" && !change.AllowedInput.empty() &&
@@ -119,10 +134,12 @@ Result<api::StatusInfo> WaitForTerminalChangeStatus(const Context& ctx, api::HAR
                                                     int64_t enrollment_id, int64_t change_id,
                                                     Duration interval,
                                                     const std::vector<std::string>& targets) {
+  std::optional<std::string> seen;
   for (;;) {
     Result<api::Change> change = client.GetChangeStatus(ctx, {enrollment_id, change_id});
-    if (!change.ok()) return Errorf("could not get change status: {}", Text{change.error()});
+    if (!change.ok()) return ChangeReadFailed(ctx, seen, change.error());
     TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo s, StatusInfoOf(*change, enrollment_id, change_id));
+    seen = s.Status;
     if (std::find(targets.begin(), targets.end(), s.Status) != targets.end() &&
         (s.State == "awaiting-input" || s.State == "completed")) {
       return s;

@@ -83,6 +83,10 @@ Status EnrollmentDelete(schemamap::Op& op, Duration interval) {
         op.log().Debugf("Enrollment {} successfully deleted", id);
         return Ok();
       }
+      // A read that the end of the context cut short ends the wait as a pause would have.
+      if (std::optional<Error> ended = ctx.Err()) {
+        return Error::New(fmt::format("timed out waiting for enrollment deletion: {}", ended->Message()));
+      }
       return Error::New(fmt::format("error checking enrollment deletion: {}", still.error().Message()));
     }
     if (!removed.Changes.empty() && !handled) {

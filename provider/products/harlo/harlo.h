@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,9 @@ Result<apiclient::harlo::StatusInfo> WaitForTerminalChangeStatus(const Context& 
 // enrollment and the change, never a status reached or passed.
 Result<apiclient::harlo::StatusInfo> StatusInfoOf(const apiclient::harlo::Change& change,
                                                   int64_t enrollment_id, int64_t change_id);
+// The error of a change-status read in those two waits: when the end of the context cut the read
+// short, the end of the wait (with the last status read, when there was one).
+Error ChangeReadFailed(const Context& ctx, const std::optional<std::string>& seen, const Error& err);
 // Polls the change until its status is another than `status`, whatever its state.
 Result<apiclient::harlo::StatusInfo> WaitUntilStatusPasses(const Context& ctx,
                                                            apiclient::harlo::HARLO& client,

@@ -2,9 +2,7 @@
 // warning by validation type, one error per failure, and its end on StopProvider.
 #include <gmock/gmock.h>
 
-#include <future>
 #include <optional>
-#include <thread>
 
 #include "provider/products/harlo/e2e_fixture.h"
 
@@ -115,30 +113,37 @@ TEST_P(HarloRenewalE2E, FailuresAreOneErrorWithSummaryAndDetail) {
 }
 
 // No deadline of its own: a stop ends the wait at once, with the advice to retry.
+// Whether the stop finds the wait pausing or with its status read in flight, the user reads the same.
 TEST_P(HarloRenewalE2E, StopProviderEndsTheVerificationWait) {
-  const int64_t id = api_->Add(StoredEnrollment("dv"));
   api_->set_stalled(true);
-  auto d = NewDriver();
-  auto invoked = std::async(std::launch::async, [&] { return d->Invoke(Renew(id), kAction); });
-  auto reads = [&] {
-    size_t n = 0;
-    for (const auto& r : fp_.Requests())
-      n += r.method == "GET" && r.path.find("/changes/") != std::string::npos;
-    return n;
-  };
-  for (int i = 0; i < 600 && reads() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  d->Interrupt();
-  ASSERT_EQ(invoked.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-  auto run = invoked.get();
-  ASSERT_EQ(run.Errors().size(), 1u) << run.Report();
-  EXPECT_EQ(run.Errors()[0].summary, "Waiting for certificate verification failed");
-  // Cancelled in the pause or in the status read itself.
-  EXPECT_THAT(run.Errors()[0].detail, ::testing::ContainsRegex("context (terminated|canceled)"));
-  EXPECT_THAT(
-      run.Errors()[0].detail,
-      ::testing::EndsWith("This instructs HARLO to cancel this pending renewal before starting a new one."));
-  EXPECT_EQ(run.progress().size(), 2u) << "the completion message never came";
-  EXPECT_TRUE(run.Warnings().empty());
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "pausing");
+    const int64_t id = api_->Add(StoredEnrollment("dv"));  // the first one's renewal stays pending
+    auto clock = std::make_shared<testing::WaitClock>();
+    UseClock(clock);
+    auto d = NewDriver();
+    auto run = producte2e::WhenThere(
+        [&] { return d->Invoke(Renew(id), kAction); },
+        [&] {
+          if (!clock->AwaitHeld()) return false;
+          if (!reading) return true;
+          // Paused after the first status read: the next one is held in flight.
+          fp_.ExpectMatching("GET", "/harlo/v2/enrollments/" + std::to_string(id) + "/changes/[0-9]+")
+              .Reply(testing::fakeplatform::Silence())
+              .Times(1);
+          clock->Pass();
+          return fp_.AwaitStalled();
+        },
+        [&] { d->Interrupt(); });
+    ASSERT_EQ(run.Errors().size(), 1u) << run.Report();
+    EXPECT_EQ(run.Errors()[0].summary, "Waiting for certificate verification failed");
+    EXPECT_THAT(run.Errors()[0].detail, ::testing::StartsWith("change status context terminated: context canceled. "));
+    EXPECT_THAT(
+        run.Errors()[0].detail,
+        ::testing::EndsWith("This instructs HARLO to cancel this pending renewal before starting a new one."));
+    EXPECT_EQ(run.progress().size(), 2u) << "the completion message never came";
+    EXPECT_TRUE(run.Warnings().empty());
+  }
 }
 
 TIVRAK_PRODUCT_E2E_MODES(HarloRenewalE2E);

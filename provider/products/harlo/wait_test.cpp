@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include "apiclient/frame/double.h"
 #include "apiclient/harlo/harlo.h"
@@ -217,6 +218,48 @@ TEST(WaitForTerminalChangeStatusTest, ATargetCountsInAFinalStateOnly) {
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Message(),
             "retry timeout reached: incorrect status of a change: verify, context deadline exceeded");
+}
+
+// A status read that the stop cuts short ends each change wait as a stop in its pause does; a
+// stop in the very first read has no status to name yet.
+TEST(ChangeStatusWaitsTest, AReadCutShortEndsTheWaitAsAPauseWould) {
+  struct Case {
+    const char* name;
+    size_t cut_at;  // the read the stop cuts short
+    std::function<Status(Fixture&, const Context&)> wait;
+    std::string want;
+  };
+  const auto terminal = [](Fixture& f, const Context& c) -> Status {
+    auto got = WaitForTerminalChangeStatus(c, f.client, 1, 2, seconds(10), {"complete"});
+    return got.ok() ? Ok() : Status(got.error());
+  };
+  const auto passes = [](Fixture& f, const Context& c) -> Status {
+    auto got = WaitUntilStatusPasses(c, f.client, 1, 2, "verify", seconds(10));
+    return got.ok() ? Ok() : Status(got.error());
+  };
+  const Case cases[] = {
+      {"verification", 2, [](Fixture& f, const Context& c) { return f.Wait(c); },
+       "change status context terminated: context canceled"},
+      {"verification, first read", 1, [](Fixture& f, const Context& c) { return f.Wait(c); },
+       "change status context terminated: context canceled"},
+      {"terminal status", 2, terminal, "retry timeout reached: incorrect status of a change: verify, context canceled"},
+      {"terminal status, first read", 1, terminal, "could not get change status: context canceled"},
+      {"status passes", 2, passes, "retry timeout reached: incorrect status of a change: verify, context canceled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clocked t;
+    Fixture f({At("verify")});
+    f.client.onGetChangeStatus = [&](const Context&, api::GetChangeStatusRequest) -> Result<api::Change> {
+      if (++f.reads < c.cut_at) return At("verify");
+      t.ctx.cancel();
+      return Error::New("get change status: request failed: context canceled");
+    };
+    Status st = c.wait(f, t.ctx.ctx);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().Message(), c.want);
+    EXPECT_EQ(f.reads, c.cut_at);
+  }
 }
 
 // An answer without status information is neither a reached nor a passed status.

@@ -444,6 +444,24 @@ TEST(StatusWait, ReadsAtOnceThenEveryTenMinutesUntilTheDeadline) {
   EXPECT_EQ(got.error().Message(), "change status context terminated: context deadline exceeded");
   EXPECT_TRUE(Is(got.error(), ErrDeadlineExceeded()));
   EXPECT_EQ(reads, 18) << "at 0, 10, ..., 170 minutes";
+
+  // A read that the stop cuts short ends the wait as one that found it pausing.
+  auto stoppable = root.WithCancel();
+  reads = 0;
+  client.onGetStream = [&](const Context&, lf::GetStreamRequest) -> Result<lf::DetailedStreamVersion> {
+    if (reads++ == 0) {
+      lf::DetailedStreamVersion s;
+      s.StreamStatus = "ACTIVATING";
+      return s;
+    }
+    stoppable.cancel();
+    return Error::New("get stream: request failed: context canceled");
+  };
+  got = WaitForStreamStatusChange(stoppable.ctx, client, 12, "CDN", minutes(10), {"ACTIVATED"});
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(), "change status context terminated: context canceled");
+  EXPECT_TRUE(Is(got.error(), ErrCanceled()));
+  EXPECT_EQ(reads, 2);
 }
 
 TEST(StatusWait, TheAdapterReadsTheStatusAlone) {

@@ -129,12 +129,18 @@ Result<std::string> WaitForStreamStatusChange(const Context& ctx, lf::LF& client
                                               const std::string& log_type, Duration interval,
                                               const std::set<std::string>& targets) {
   const lf::GetStreamRequest req{stream_id, std::nullopt, log_type};
-  TIVRAK_ASSIGN_OR_RETURN(std::string status, ReadStreamStatus(ctx, client, req));
+  const auto read = [&]() -> Result<std::string> {
+    Result<std::string> got = ReadStreamStatus(ctx, client, req);
+    // A read that the end of the context cut short ends the wait as a pause would have.
+    if (!got.ok() && ctx.Done()) return Errorf("change status context terminated: {}", *ctx.Err());
+    return got;
+  };
+  TIVRAK_ASSIGN_OR_RETURN(std::string status, read());
   while (!targets.count(status)) {
     if (Status slept = ctx.Sleep(interval); !slept.ok()) {
       return Errorf("change status context terminated: {}", slept.error());
     }
-    TIVRAK_ASSIGN_OR_RETURN(status, ReadStreamStatus(ctx, client, req));
+    TIVRAK_ASSIGN_OR_RETURN(status, read());
   }
   return status;
 }

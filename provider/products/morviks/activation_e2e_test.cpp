@@ -246,12 +246,19 @@ TEST_P(ActivationE2E, AnAcceptedActivationWhoseWaitFailsStaysInStateAndIsDeactiv
 }
 
 TEST_P(ActivationE2E, ADeactivationOutlastingTheDeleteTimeoutWarnsTwiceAndLeavesTheState) {
+  // The delete's five minutes run out while the deactivation wait pauses, never in real time.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
-  const std::string cfg = Cfg("1", "STAGING", {{"timeouts", json::array({{{"delete", "1s"}}})}});
+  const std::string cfg = Cfg("1", "STAGING", {{"timeouts", json::array({{{"delete", "5m"}}})}});
   ASSERT_TRUE(d->Apply(cfg).ok());
   ExpectEmptyPlan(*d, cfg);
   api_->set_deactivations_stuck(true);
-  auto destroyed = d->Destroy(cfg);
+  clock->Hold();
+  auto destroyed = tivrak::testing::producte2e::WhenThere([&] { return d->Destroy(cfg); },
+                                                          [&] { return clock->AwaitHeld(); },
+                                                          [&] { clock->Advance(std::chrono::minutes(5)); });
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   ASSERT_EQ(destroyed.Warnings().size(), 2u) << destroyed.Report();
   EXPECT_EQ(destroyed.Warnings()[0].summary, "morvik deactivation: morvik deactivation timeout");

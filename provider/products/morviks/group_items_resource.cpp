@@ -94,6 +94,9 @@ Status WaitForGroup(const Calls& c, const GroupItemsAttrs& a, bool present, cons
     std::vector<std::string> names;
     if (groups.ok()) {
       names = std::move(*groups);
+    } else if (c.ctx.Done()) {
+      // A read that the end of the context cut short ends the wait as a pause would have.
+      return Error::New("retry timeout reached for list groups");
     } else if (!Is(groups.error(), api::ErrNotFound)) {
       return Errorf("could not list groups within network: `{}` and namespace_name: `{}`: {}", a.network.value,
                     a.namespace_name, groups.error());
@@ -111,6 +114,7 @@ Status WaitForConsistentPellorDatabase(const Calls& c, const GroupItemsAttrs& a,
     for (;;) {
       if (!c.ctx.Sleep(config.poll_interval).ok()) return Error::New("retry timeout reached for get an item");
       Result<api::Item> got = c.client->GetItem(c.ctx, {key, a.Params()});
+      if (!got.ok() && c.ctx.Done()) return Error::New("retry timeout reached for get an item");
       if (!got.ok() && !Is(got.error(), api::ErrNotFound)) {
         return Errorf("could not get an item with key '{}': {}", key, got.error());
       }

@@ -214,8 +214,12 @@ TEST_P(FunctionE2E, FunctionWithoutVersionsGetsItsFirstOnUpdate) {
 }
 
 TEST_P(FunctionE2E, DestroyDeactivatesBothNetworksSideBySide) {
+  // Bounded, so a deactivation that waits for the other to be asked first fails instead of hanging:
+  // twenty seconds of the pauses' virtual time, never of the real clock.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
-  // Bounded, so a deactivation that waits for the other to be asked first fails instead of hanging.
   json body = Fn(BundleFile("code.tgz", kCode));
   body["timeouts"] = json::array({{{"default", "20s"}}});
   const std::string cfg = FnConfig(body);

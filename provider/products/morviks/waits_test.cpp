@@ -335,6 +335,24 @@ TEST_F(GroupWaitTest, ACancelEndsTheGroupWaitAtOnce) {
   EXPECT_EQ(clock_->Slept(), seconds(10));
 }
 
+// A read that the cancel cuts short ends either wait as one that found it pausing.
+TEST_F(GroupWaitTest, ACancelDuringAReadEndsTheWaitsAsInAPause) {
+  double_->onListGroupsWithinNamespace = [&](const Context&, api::ListGroupsWithinNamespaceRequest) -> Result<api::ListGroupsResponse> {
+    cancel_();
+    return ApiError(500, "cut short");
+  };
+  auto listing = Create(kGroup);
+  EXPECT_EQ(Summary(listing), "waitForPellorGroupCreation error: retry timeout reached for list groups");
+
+  SetUp();
+  double_->onGetItem = [&](const Context&, api::GetItemRequest) -> Result<api::Item> {
+    cancel_();
+    return ApiError(500, "cut short");
+  };
+  auto reading = Create(kGroup);
+  EXPECT_EQ(Summary(reading), "waitForConsistentPellorDatabase error: retry timeout reached for get an item");
+}
+
 // A state that does not match the platform deletes nothing at all.
 TEST_F(GroupWaitTest, ARefusedDeleteDeletesNothing) {
   platform_items_ = {{"a", "1"}, {"c", "3"}};

@@ -240,12 +240,17 @@ TEST_P(KeystoreE2E, MakerSignedRefusedChanges) {
 // replaces it.
 TEST_P(KeystoreE2E, TimedOutDeploymentLeavesATaintedCertificate) {
   api_->set_deploy_after(-1);
+  // The create's five minutes run out while the wait pauses, never in real time.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  UseClock(clock);
   auto d = NewDriver();
   json body = TivrakBody("slow");
-  body["timeouts"] = {{"create", "50ms"}};
-  auto failed = d->Apply(Tivrak(body));
+  body["timeouts"] = {{"create", "5m"}};
+  auto failed = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(Tivrak(body)); },
+                                                       [&] { return clock->AwaitHeld(); },
+                                                       [&] { clock->Advance(std::chrono::minutes(5)); });
   EXPECT_TRUE(failed.HasError("Error waiting for client certificate version deployment")) << failed.Report();
-  EXPECT_TRUE(failed.HasError("timeout 50ms waiting for client certificate deployment exceeded specified limit"))
+  EXPECT_TRUE(failed.HasError("timeout 5m0s waiting for client certificate deployment exceeded specified limit"))
       << failed.Report();
   const int64_t id = Int(*d, kT, "certificate_id");
   ASSERT_NE(id, 0) << "the certificate made is in state";
@@ -253,6 +258,7 @@ TEST_P(KeystoreE2E, TimedOutDeploymentLeavesATaintedCertificate) {
   EXPECT_TRUE(d->state().Find(kT)->tainted);
 
   api_->set_deploy_after(0);
+  clock->Pass();
   auto replaced = d->Apply(Tivrak(body));
   ASSERT_TRUE(replaced.ok()) << replaced.Report();
   ASSERT_NE(replaced.FindChange(kT), nullptr);

@@ -376,13 +376,16 @@ class Steps {
     const Context& ctx = bounded.ctx;
     auto logger = hostlog::FromContext(ctx);
     Duration pause = Duration::zero();
+    const auto ended = [&](const Error& why) {
+      return Errorf("context cancelled while waiting for {} of CA Set {}, Version {}: {}", w.word, w.ca_set_id,
+                    w.version, why);
+    };
     while (true) {
-      if (Status st = ctx.Sleep(pause); !st.ok()) {
-        return Errorf("context cancelled while waiting for {} of CA Set {}, Version {}: {}", w.word, w.ca_set_id,
-                      w.version, ctx.Err().value_or(st.error()));
-      }
+      if (Status st = ctx.Sleep(pause); !st.ok()) return ended(ctx.Err().value_or(st.error()));
       auto got = client.GetCASetVersionActivation(ctx, {w.ca_set_id, w.version, w.activation_id});
       if (!got.ok()) {
+        // A read the stop or the deadline cut short ends the wait as a pause would have.
+        if (std::optional<Error> why = ctx.Err()) return ended(*why);
         return Errorf("error checking {} status for CA Set {}, Version {}, ActivationID {}: {}", w.word, w.ca_set_id,
                       w.version, w.activation_id, got.error());
       }

@@ -396,6 +396,8 @@ class Steps {
         return op.AddError("delete CA set context terminated", ctx.Err().value_or(st.error()).Message());
       }
       auto status = client->GetCASetDeletionStatus(ctx, {id});
+      // A read that the end of the context cut short ends the wait as a pause would have.
+      if (!status.ok() && ctx.Done()) return op.AddError("delete CA set context terminated", ctx.Err()->Message());
       if (!status.ok()) return op.AddAPIError(fmt::format("get CA set {} deletion status failed", id), status.error());
       if (status->Status == api::kComplete) return Ok();
       if (status->Status == api::kFailed) {

@@ -4,9 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <future>
 #include <string>
-#include <thread>
 
 #include "provider/products/mtlstruststore/mtlstruststore.h"
 #include "provider/products/mtlstruststore/testsupport/fake_api.h"
@@ -463,43 +461,86 @@ TEST_P(TruststoreE2E, TenCASetsInParallel) {
   EXPECT_EQ(Count("DELETE", ""), 10u);
 }
 
-TEST_P(TruststoreE2E, ActivationWaitEndsAtItsTimeout) {
-  const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
-  api_->set_activation_reads(1 << 30);
-  json body = json::parse(Activation(id, 1));
-  body["resource"][kActivation]["a"]["timeouts"] = {{"create", "1s"}};
-  auto d = NewDriver();
-  auto r = d->Apply(body.dump());
-  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
-  EXPECT_EQ(r.Errors()[0].summary, "create CA set activation failed");
-  EXPECT_THAT(r.Errors()[0].detail, HasSubstr("activation polling failed: "));
-  EXPECT_THAT(r.Errors()[0].detail, HasSubstr("deadline")) << "the passed deadline is the cause";
-  EXPECT_FALSE(d->StateValue(kA).has_value()) << "a failed create leaves no state";
-}
-
 TIVRAK_PRODUCT_E2E_MODES(TruststoreE2E);
 
-// The registered pauses: a stop must end them at once.
+// The registered pauses, held on the test's clock: only the stop or the deadline can end them.
 class TruststoreSlowE2E : public TruststoreE2E {
  protected:
   TruststoreSlowE2E() : TruststoreE2E(CASetActivationResourceConfig{}) {}
 };
 
-TEST_P(TruststoreSlowE2E, AStopEndsTheActivationWaitAtOnce) {
-  using namespace std::chrono_literals;
+// Whether the stop or the deadline finds the wait pausing between two status reads or with a read
+// in flight, the user reads the same: the wait was cancelled, and why.
+TEST_P(TruststoreSlowE2E, AStopOrTheDeadlineEndsTheActivationWaitAtOnce) {
+  struct Case {
+    const char* name;
+    bool reading;   // the status read is held in flight, else the pause after it
+    bool deadline;  // the create's 5 minutes pass, else a stop
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"stop while pausing", false, false, "context canceled"},
+      {"stop while reading", true, false, "context canceled"},
+      {"deadline while pausing", false, true, "context deadline exceeded"},
+      {"deadline while reading", true, true, "context deadline exceeded"},
+  };
   const std::string id = api_->AddCASet("edge-ca", {PEM("AAAA")});
-  api_->set_activation_reads(1000);
-  auto d = NewDriver();
-  auto applied = std::async(std::launch::async, [&] { return d->Apply(Activation(id, 1)); });
-  for (int i = 0; i < 600 && Count("GET", "/activations/501") == 0; ++i) std::this_thread::sleep_for(50ms);
-  d->Interrupt();
-  // Ended by the stop: the next status read is 5 seconds away.
-  ASSERT_EQ(applied.wait_for(4s), std::future_status::ready);
-  auto r = applied.get();
-  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
-  EXPECT_EQ(r.Errors()[0].summary, "create CA set activation failed");
-  EXPECT_THAT(r.Errors()[0].detail, HasSubstr("context cancelled while waiting for activation of CA Set " + id));
-  EXPECT_EQ(Count("GET", "/activations/501"), 1u);
+  api_->set_activation_reads(1 << 30);
+  json body = json::parse(Activation(id, 1));
+  body["resource"][kActivation]["a"]["timeouts"] = {{"create", "5m"}};
+  size_t stalled = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clock = std::make_shared<tivrak::testing::WaitClock>();
+    UseClock(clock);
+    auto d = NewDriver();
+    if (c.reading) {
+      fp_.Expect("GET", "/mtls-edge-truststore/v2/ca-sets/" + id + "/versions/1/activations/501")
+          .Reply(tivrak::testing::fakeplatform::Silence())
+          .Times(1);
+    }
+    const size_t reads = Count("GET", "/activations/501");
+    auto r = tivrak::testing::producte2e::WhenThere(
+        [&] { return d->Apply(body.dump()); },
+        [&] { return c.reading ? fp_.AwaitStalled(++stalled) : clock->AwaitHeld(); },
+        [&] { c.deadline ? clock->Advance(std::chrono::minutes(5)) : d->Interrupt(); });
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary, "create CA set activation failed");
+    EXPECT_EQ(r.Errors()[0].detail, "activation polling failed: context cancelled while waiting for activation of CA Set " +
+                                        id + ", Version 1: " + c.cause);
+    EXPECT_EQ(Count("GET", "/activations/501") - reads, 1u) << "nothing is read after the stop or the deadline";
+    EXPECT_EQ(clock->Held(), 0u);
+    EXPECT_FALSE(d->StateValue(kA).has_value()) << "a failed create leaves no state";
+  }
+}
+
+// The CA set's deletion wait, stopped while pausing or with its status read in flight.
+TEST_P(TruststoreSlowE2E, AStopEndsTheDeletionWaitInItsOwnWords) {
+  api_->set_deletion_reads(1 << 30);
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "pausing");
+    auto clock = std::make_shared<tivrak::testing::WaitClock>();
+    clock->Pass();
+    UseClock(clock);
+    auto d = NewDriver();
+    const std::string cfg = CASet(SetBody(reading ? "edge-read" : "edge-pause", {Cert("AAAA")}));
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    const std::string id = d->StateString(kS, "id");
+    if (reading) {
+      fp_.Expect("GET", "/mtls-edge-truststore/v2/ca-sets/" + id + "/status/delete")
+          .Reply(tivrak::testing::fakeplatform::Silence())
+          .Times(1);
+    } else {
+      clock->Hold();
+    }
+    auto r = tivrak::testing::producte2e::WhenThere(
+        [&] { return d->Destroy(cfg); }, [&] { return reading ? fp_.AwaitStalled() : clock->AwaitHeld(); },
+        [&] { d->Interrupt(); });
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary, "delete CA set context terminated");
+    EXPECT_EQ(r.Errors()[0].detail, "context canceled");
+    EXPECT_TRUE(d->StateValue(kS).has_value()) << "the CA set is kept while its deletion runs";
+  }
 }
 
 TIVRAK_PRODUCT_E2E_MODES(TruststoreSlowE2E);

@@ -143,6 +143,10 @@ Status PollActivation(const Context& ctx, nl::NetworkList& client, std::string s
       failures = 0;
       continue;
     }
+    // A read that the end of the context cut short ends the wait as a pause would have.
+    if (std::optional<Error> ended = ctx.Err()) {
+      return Error::New(fmt::format("activation context terminated: {}", ended->Message()));
+    }
     if (As<nl::Error>(got.error()) == nullptr) {
       return Error::New(fmt::format("error has unexpected type: {}: {}", TypeName(got.error()), got.error().Message()));
     }

@@ -7,6 +7,7 @@
 #include "apiclient/networklists/networklists.h"
 #include "apiclient/frame/double.h"
 #include "provider/products/networklists/networklists.h"
+#include "testing/clock/wait_clock.h"
 
 // The client's own namespace, where the table's record names resolve.
 namespace tivrak::apiclient::networklists::testing {
@@ -114,36 +115,8 @@ TEST_F(Steps, AnActivationWhoseStatusCannotBeReadIsKeptNotRepeated) {
   EXPECT_EQ(calls_, 1);
 }
 
-// A clock whose waits block until the test releases them.
-class GateClock final : public Clock {
- public:
-  TimePoint Now() const override { return TimePoint(seconds(1)); }
-  void WaitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, TimePoint,
-                 const std::function<bool()>&) const override {
-    std::unique_lock<std::mutex> g(mu_);
-    ++waiting_;
-    cv_.notify_all();
-    cv_.wait(g, [&] { return released_; });
-  }
-  void AwaitWaiter() const {
-    std::unique_lock<std::mutex> g(mu_);
-    cv_.wait(g, [&] { return waiting_ > 0; });
-  }
-  void Release() const {
-    std::lock_guard<std::mutex> g(mu_);
-    released_ = true;
-    cv_.notify_all();
-  }
-
- private:
-  mutable std::mutex mu_;
-  mutable std::condition_variable cv_;
-  mutable int waiting_ = 0;
-  mutable bool released_ = false;
-};
-
 TEST_F(Steps, OneListsPauseDoesNotHoldUpAnotherListsRequest) {
-  auto gate = std::make_shared<GateClock>();
+  auto gate = std::make_shared<tivrak::testing::WaitClock>();
   std::atomic<int> a_calls{0};
   client_.onCreateActivations = [&](const Context&, nl::CreateActivationsRequest req) -> Result<nl::CreateActivationsResponse> {
     if (req.UniqueID == "A" && a_calls++ == 0) return API(409);
@@ -154,12 +127,15 @@ TEST_F(Steps, OneListsPauseDoesNotHoldUpAnotherListsRequest) {
   b.UniqueID = "B";
   auto first = std::async(std::launch::async,
                           [&] { return RequestActivation(Context::WithClock(gate), client_, a, kSettings); });
-  gate->AwaitWaiter();  // A is pausing after its refusal
-  auto second = std::async(std::launch::async, [&] { return RequestActivation(ctx_, client_, b, kSettings); });
-  const bool done = second.wait_for(seconds(10)) == std::future_status::ready;
-  gate->Release();
-  ASSERT_TRUE(done) << "B waited for A's pause";
-  EXPECT_EQ(second.get()->ActivationID, 2);
+  const bool pausing = gate->AwaitHeld();  // A is pausing after its refusal
+  // B's request goes out and is answered while A's pause is still held (were B to wait for it,
+  // this would never return).
+  auto second = RequestActivation(ctx_, client_, b, kSettings);
+  EXPECT_EQ(gate->Held(), 1u) << "A is still pausing";
+  gate->Pass();
+  ASSERT_TRUE(pausing);
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_EQ(second->ActivationID, 2);
   auto a_result = first.get();
   ASSERT_TRUE(a_result.ok());
   EXPECT_EQ(a_result->ActivationID, 1);
@@ -221,6 +197,16 @@ TEST_F(Steps, PollingToleratesFiveRetryableFailuresInARow) {
   Status cancelled = PollActivation(stopped.ctx, client_, "PENDING_ACTIVATION", 9, kSettings);
   ASSERT_FALSE(cancelled.ok());
   EXPECT_EQ(cancelled.error().Message(), "activation context terminated: context canceled");
+
+  // A read that the stop cuts short reads as a stop in the pause, not as the read's own failure.
+  auto cut = ctx_.WithCancel();
+  client_.onGetActivation = [&](const Context&, nl::GetActivationRequest) -> R {
+    cut.cancel();
+    return R(Error::New("getactivation request failed: context canceled"));
+  };
+  Status in_flight = PollActivation(cut.ctx, client_, "PENDING_ACTIVATION", 9, kSettings);
+  ASSERT_FALSE(in_flight.ok());
+  EXPECT_EQ(in_flight.error().Message(), "activation context terminated: context canceled");
 }
 
 }  // namespace

@@ -167,8 +167,13 @@ TEST_P(ParvexE2E, ARevisionStoredBeforeTheUpgradeActivatesNothing) {
 
 TEST_P(ParvexE2E, AnActivationThatOutlastsItsTimeoutFails) {
   api_->set_activation_reads(1000000);
+  // The activation's five minutes run out while its wait pauses, never in real time.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  UseClock(clock);
   auto d = NewDriver();
-  auto r = d->Apply(Both(ConfigBody(), {{"timeouts", {{"create", "1s"}}}}));
+  auto r = tivrak::testing::producte2e::WhenThere(
+      [&] { return d->Apply(Both(ConfigBody(), {{"timeouts", {{"create", "5m"}}}})); },
+      [&] { return clock->AwaitHeld(); }, [&] { clock->Advance(std::chrono::minutes(5)); });
   EXPECT_TRUE(r.HasError("Reached Activation Timeout")) << r.Report();
   EXPECT_TRUE(r.HasError("context deadline exceeded")) << r.Report();
   EXPECT_TRUE(d->StateValue(kConfig).has_value());
@@ -360,9 +365,13 @@ TEST_P(ParvexE2E, ConfigurationImportVanishRefusedDeletionAndDrift) {
 }
 
 TEST_P(ParvexE2E, AFailedOrUnfinishedDeletionKeepsTheConfiguration) {
+  // Pauses pass at once, but for the unfinished deletion's, which wait for its five minutes.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
   json body = ConfigBody();
-  body["timeouts"] = {{"delete", "1s"}};
+  body["timeouts"] = {{"delete", "5m"}};
   const std::string cfg = Cfg(body);
   ASSERT_TRUE(d->Apply(cfg).ok());
   const int64_t id = ConfigID(*d);
@@ -375,13 +384,17 @@ TEST_P(ParvexE2E, AFailedOrUnfinishedDeletionKeepsTheConfiguration) {
 
   // The platform takes longer than the configured limit.
   api_->set_deletion_reads(1000000);
-  auto unfinished = d->Destroy(cfg);
+  clock->Hold();
+  auto unfinished = tivrak::testing::producte2e::WhenThere([&] { return d->Destroy(cfg); },
+                                                           [&] { return clock->AwaitHeld(); },
+                                                           [&] { clock->Advance(std::chrono::minutes(5)); });
   EXPECT_TRUE(unfinished.HasError("Deletion Terminated")) << unfinished.Report();
   EXPECT_TRUE(d->StateValue(kConfig).has_value());
   EXPECT_EQ(api_->Get(id)->at("status"), "DELETE_IN_PROGRESS");
 
   // Already being deleted: no second request, only the wait.
   api_->set_deletion_reads(0);
+  clock->Pass();
   const size_t deletes = Count("DELETE", "/configurations/");
   auto finished = d->Destroy(cfg);
   ASSERT_TRUE(finished.ok()) << finished.Report();

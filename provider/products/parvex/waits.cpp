@@ -27,7 +27,8 @@ Status WaitForActivation(typed::Op& op, const Context& ctx, api::Parvex& client,
               // The read itself is not bound by the wait's deadline, only by the operation.
               Result<api::Configuration> got = client.GetConfiguration(op.ctx, {id});
               if (!got.ok()) {
-                failed = got.error();
+                // A read that the end of the operation cut short ends the wait as a pause would have.
+                if (!op.ctx.Done()) failed = got.error();
                 return got.error();
               }
               return got->Status == api::kStatusActive;

@@ -111,6 +111,18 @@ TEST_F(WaitTest, ActivationEndsOnAFailedReadItsLimitOrAStop) {
     EXPECT_EQ(Error().substr(0, r.error.size()), r.error);
     EXPECT_EQ(clock_->Slept(), r.slept);
   }
+
+  // A stop that cuts the second read short ends the wait as a stop in the pause does.
+  diags_ = {};
+  reads_ = 0;
+  Reads({"IN_PROGRESS", "500"});
+  auto [ctx, stop] = Context::WithClock(clock_).WithTimeout(240min);
+  stop_ = stop;
+  stop_after_ = 2;
+  typed::Op op(ctx, &diags_, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(WaitForActivation(op, ctx, *client_, 5, 1min).ok());
+  EXPECT_EQ(Error(), "Reached Activation Timeout: context canceled");
+  EXPECT_EQ(reads_, 2u);
 }
 
 }  // namespace

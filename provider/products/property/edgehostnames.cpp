@@ -96,16 +96,23 @@ Status WaitUntil(const Context& ctx, const WaitOptions& opts,
   // `phase_end`: the fetches run under the caller's context, so that the end of the phase stops
   // the polling between attempts and never cuts a fetch short (which would fail in its own words).
   auto poll = [&](Duration interval, Duration phase_end) -> Status {
+    // A fetch of the first phase fails in its own words even when the phase ended meanwhile: the
+    // phase's end cannot have cut it short.
+    std::optional<Error> failed;
     retry::Outcome<bool> o =
         retry::Poll<bool>(ctx, {.fn = [&](const Context& c) -> retry::Outcome<bool> {
                                   Result<bool> r = done(phase_end > Duration::zero() ? ctx : c);
-                                  if (!r.ok()) return r.error();
+                                  if (!r.ok()) {
+                                    if (phase_end > Duration::zero() && !ctx.Done()) failed = r.error();
+                                    return r.error();
+                                  }
                                   return *r;
                                 },
                                 .should_retry_data = [](bool finished) { return !finished; },
                                 .interval = interval,
                                 .deadline = phase_end});
     if (o.ok()) return Ok();
+    if (failed) return Errorf("not retrying due to non-retriable error: {}", *failed);
     return *o.error;
   };
   if (opts.after <= Duration::zero()) return poll(opts.interval, Duration::zero());

@@ -204,6 +204,11 @@ TEST_P(EdgeHostnamesE2E, CPCodeOfAnotherProductIsNotAdopted) {
 
 TEST_P(EdgeHostnamesE2E, CPCodeRenameWaitsUntilThePropertyAPIShowsIt) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  // The wait's 300 ms limit and its pauses run on the test's clock: reads slowed by a loaded
+  // machine cannot use it up.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(CPCode("site"))).ok());
   api_->set_rename_reads(3);
@@ -346,6 +351,11 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(EdgeHostnamesE2E, EdgeHostnameChangesImportVanish
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  // The pauses pass on the test's clock: only they use up the 200 ms limit below, so it ends the
+  // propagation wait and nothing before it.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   api_->set_listing_reads(2);
   api_->set_pending_reads(2);
   api_->set_propagation_404s(2);
@@ -370,6 +380,11 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameChangeThatFailsEndsTheWait) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  // The 20 s limit is of the test's clock, which only the pauses move: a loaded machine cannot
+  // reach it.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(EdgeHostname("www.example.com", {{"ttl", 60}}))).ok());
   api_->set_change_failure("FAILED", "TTL 61 is not allowed for this zone");
@@ -383,16 +398,22 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameChangeThatFailsEndsTheWait) {
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameFailuresKeepWhatExists) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  UseClock(clock);
   auto d = NewDriver();
   const std::string cfg = Config(EdgeHostname("www.example.com"));
-  // Created, but never listed within the read time-out: kept, tainted, and replaced next time.
+  // Created, but never listed within the read time-out (its ten seconds pass while the listing
+  // wait pauses): kept, tainted, and replaced next time.
   api_->set_listing_reads(1000000);
-  auto unlisted = d->Apply(cfg);
+  auto unlisted = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(cfg); },
+                                                         [&] { return clock->AwaitHeld(); },
+                                                         [&] { clock->Advance(std::chrono::seconds(10)); });
   EXPECT_TRUE(unlisted.HasError("get edge hostname context terminated")) << unlisted.Report();
   const std::string first = d->StateString(kEH, "id");
   EXPECT_FALSE(first.empty()) << "the created edge hostname is not orphaned";
 
   api_->set_listing_reads(0);
+  clock->Pass();
   auto replaced = d->Apply(cfg);
   ASSERT_TRUE(replaced.ok()) << replaced.Report();
   EXPECT_EQ(replaced.FindChange(kEH)->action, tfdriver::Action::kDeleteThenCreate);
@@ -593,6 +614,10 @@ TEST_P(EdgeHostnamesE2E, ValidationReachesValidatedOverPolls) {
   api_->AddDomain("a.example.com", "HOST", false);
   api_->AddDomain("b.example.com", "DOMAIN", false);
   api_->set_searches_until_validated(Binary() ? 0 : 3);
+  // In process, pauses pass at once until the late validation below holds them.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
   const std::string cfg = Config(Validation("DNS_TXT"));
   auto validated = d->Apply(cfg);
@@ -607,7 +632,11 @@ TEST_P(EdgeHostnamesE2E, ValidationReachesValidatedOverPolls) {
   if (Binary()) return;
 
   api_->set_searches_until_validated(-1);
-  auto late = d->Apply(Config(Validation("DNS_TXT", {{"create", "100ms"}})));
+  // The create's five minutes run out while the wait pauses after a search.
+  clock->Hold();
+  auto late = tivrak::testing::producte2e::WhenThere(
+      [&] { return d->Apply(Config(Validation("DNS_TXT", {{"create", "5m"}}))); },
+      [&] { return clock->AwaitHeld(); }, [&] { clock->Advance(std::chrono::minutes(5)); });
   EXPECT_TRUE(late.HasError("Domain validation timed out")) << late.Report();
   EXPECT_TRUE(late.HasError("b.example.com (DOMAIN): VALIDATION_IN_PROGRESS")) << late.Report();
   EXPECT_FALSE(late.HasError("a.example.com (HOST)")) << "a validated domain is not listed";

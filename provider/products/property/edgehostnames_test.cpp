@@ -162,6 +162,24 @@ TEST_F(Waits, EndAtTheDeadlineOrCancellation) {
   EXPECT_EQ(attempts, 3);
 }
 
+// The first phase's checks run under the caller's context: one that fails just as the phase ends
+// fails in its own words, and no second phase follows.
+TEST_F(Waits, ACheckFailingAsTheFirstPhaseEndsKeepsItsFailure) {
+  const Error boom = Error::New("boom");
+  auto bounded = ctx_.WithTimeout(1h);
+  int attempts = 0;
+  Status s = WaitUntil(bounded.ctx, {.interval = 1min, .after = 1min, .after_interval = 1min},
+                       [&](const Context&) -> Result<bool> {
+                         ++attempts;
+                         clock_->Advance(1min);
+                         return boom;
+                       });
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().Message(), "not retrying due to non-retriable error: boom");
+  EXPECT_TRUE(Is(s.error(), boom));
+  EXPECT_EQ(attempts, 1);
+}
+
 TEST_F(Waits, AFailedCheckEndsTheWait) {
   const Error boom = Error::New("boom");
   auto bounded = ctx_.WithTimeout(1h);

@@ -109,7 +109,10 @@ Status GroupMover::WaitForGroup(const Context& ctx, const PropertyKey& key, int 
   logger->Debug("waitForPropertyGroupIDChange");
   Duration wait = first_wait;
   for (int left = attempts;;) {
-    TIVRAK_ASSIGN_OR_RETURN(bool there, IsInGroup(ctx, key));
+    Result<bool> looked = IsInGroup(ctx, key);
+    // A look-up that the end of the context cut short ends the wait as a pause would have.
+    if (!looked.ok() && ctx.Done()) return *ctx.Err();
+    TIVRAK_ASSIGN_OR_RETURN(bool there, looked);
     if (there) {
       logger->Debug("waitForPropertyGroupIDChange: success");
       return Ok();

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <thread>
 
 #include "provider/products/property/property.h"
 #include "provider/products/property/testsupport/fake_api.h"
@@ -204,24 +202,42 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(HostnameBucketE2E, ImportRefusedChangesAndHostnam
   ExpectSigned();
 }
 
+// A stop that finds the activation wait pausing, or with its status read in flight.
 TEST_P(HostnameBucketE2E, AStopEndsTheActivationWaitAtOnce) {
   api_->SetHostnameActivationReads(1000);
-  auto d = NewDriver();
-  const std::string cfg = Config(Many(3));
-  auto applied = std::async(std::launch::async, [&] { return d->Apply(cfg); });
-  for (int i = 0; i < 600 && Count("GET", "/hostname-activations/") == 0; ++i)
-    std::this_thread::sleep_for(50ms);
-  d->Interrupt();
-  // Ended by the stop: the next poll is 30 seconds away.
-  ASSERT_EQ(applied.wait_for(25s), std::future_status::ready);
-  auto r = applied.get();
-  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
-  EXPECT_EQ(r.Errors()[0].summary, "Create Property Hostname Bucket error");
-  EXPECT_THAT(r.Errors()[0].detail,
-              ::testing::HasSubstr("operation canceled while waiting for hostname activation"));
-  EXPECT_EQ(api_->BucketPatches(), 1);
-  // The patch went out: the bucket is kept (tainted), never lost.
-  EXPECT_TRUE(d->StateValue(kAddr));
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "pausing");
+    // A property of its own: the first one's activation stays pending.
+    if (reading) property_ = api_->AddProperty("bucket-site-2", "grp_100", "prd_Fresca", true);
+    const std::string cfg = Config(Many(3));
+    auto clock = std::make_shared<tivrak::testing::WaitClock>();
+    if (reading) {
+      clock->Pass();
+      fp_.ExpectMatching("GET", "/tumvel/v1/properties/[^/]+/hostname-activations/[^/]+")
+          .Reply(tivrak::testing::fakeplatform::Silence())
+          .Times(1);
+    }
+    UseClock(clock);
+    auto d = NewDriver();
+    const int patches = api_->BucketPatches();
+    size_t at_stop = 0;
+    auto r = tivrak::testing::producte2e::WhenThere(
+        [&] { return d->Apply(cfg); },
+        [&] {
+          const bool there = reading ? fp_.AwaitStalled() : clock->AwaitHeld();
+          at_stop = fp_.RequestCount();
+          return there;
+        },
+        [&] { d->Interrupt(); });
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary, "Create Property Hostname Bucket error");
+    EXPECT_THAT(r.Errors()[0].detail,
+                ::testing::HasSubstr("operation canceled while waiting for hostname activation"));
+    EXPECT_EQ(api_->BucketPatches() - patches, 1);
+    EXPECT_EQ(fp_.RequestCount(), at_stop) << "nothing is sent after the stop";
+    // The patch went out: the bucket is kept (tainted), never lost.
+    EXPECT_TRUE(d->StateValue(kAddr));
+  }
   ExpectSigned();
 }
 

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "provider/products/property/property.h"
 #include "provider/products/property/testsupport/fake_api.h"
@@ -161,26 +159,44 @@ TEST_P(IncludeActivationE2E, ALostAnswerIsFoundInTheHistoryAndNotSentAgain) {
 }
 
 TEST_P(IncludeActivationE2E, ATimeOutOrAStopEndsThePollAtOnce) {
+  namespace producte2e = tivrak::testing::producte2e;
   api_->SetActivationReads(1000);
+  // The poll's minute is held: only the deadline or the stop ends it.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  UseClock(clock);
   auto d = NewDriver();
-  auto timed_out = d->Apply(Config(Activation(include_, 1, {{"timeouts", {{{"default", "2s"}}}}})));
+  auto timed_out = producte2e::WhenThere(
+      [&] { return d->Apply(Config(Activation(include_, 1, {{"timeouts", {{{"default", "5m"}}}}}))); },
+      [&] { return clock->AwaitHeld(); }, [&] { clock->Advance(5min); });
   ASSERT_EQ(timed_out.Errors().size(), 1u) << timed_out.Report();
   EXPECT_EQ(timed_out.Errors()[0].summary, "timeout waiting for activation status: current status: PENDING");
   EXPECT_FALSE(d->StateValue(kAddr));
 
-  // The next apply waits for the request still pending; a stop ends that wait.
+  // The next apply waits for the request still pending; a stop ends that wait, whether it finds
+  // it pausing or with the next status read in flight.
   const std::string cfg = Config(Activation(include_, 1));
-  const size_t reads = Count("GET", ActivationsPath() + "/atv_1");
-  auto applied = std::async(std::launch::async, [&] { return d->Apply(cfg); });
-  for (int i = 0; i < 600 && Count("GET", ActivationsPath() + "/atv_1") == reads; ++i) {
-    std::this_thread::sleep_for(50ms);
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "pausing");
+    clock->Hold();
+    size_t at_stop = 0;
+    auto r = producte2e::WhenThere(
+        [&] { return d->Apply(cfg); },
+        [&] {
+          bool there = clock->AwaitHeld();
+          if (there && reading) {
+            fp_.Expect("GET", ActivationsPath() + "/atv_1").Reply(tivrak::testing::fakeplatform::Silence()).Times(1);
+            clock->Pass();
+            there = fp_.AwaitStalled();
+          }
+          at_stop = fp_.RequestCount();
+          return there;
+        },
+        [&] { d->Interrupt(); });
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary,
+              "operation canceled while waiting for activation status, current status: PENDING");
+    EXPECT_EQ(fp_.RequestCount(), at_stop) << "nothing is sent after the stop";
   }
-  d->Interrupt();
-  // Ended by the stop: the poll's next read is a minute away.
-  ASSERT_EQ(applied.wait_for(30s), std::future_status::ready);
-  auto r = applied.get();
-  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
-  EXPECT_EQ(r.Errors()[0].summary, "operation canceled while waiting for activation status, current status: PENDING");
   EXPECT_EQ(api_->IncludeActivationRequests(), 1) << "the pending request is never sent twice";
   ExpectSigned();
 }

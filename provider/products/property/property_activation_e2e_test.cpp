@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "provider/products/property/property.h"
 #include "provider/products/property/testsupport/fake_api.h"
@@ -286,6 +284,10 @@ TEST_P(ActivationE2E, AFailedActivationIsAnErrorAndLeavesNothingInState) {
 
 TEST_P(ActivationE2E, A429ToTheStatusReadIsRetried) {
   EnableRetries({.wait_max = std::chrono::seconds(1)});
+  // The retry's backoff passes on the test's clock, not in real time.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
   fp_.Expect("GET", ActivationsPath() + "/atv_1").Reply(429, R"({"title":"Too Many Requests"})").Times(1);
   const std::string cfg = Config(Activation(property_, 1));
@@ -299,10 +301,13 @@ TEST_P(ActivationE2E, A429ToTheStatusReadIsRetried) {
 
 TEST_P(ActivationE2E, ATimeOutWhilePollingEndsTheApplyAndTheNextApplyResumes) {
   api_->SetActivationReads(1000);
+  // The poll's minute is held: only the deadline, five minutes on, ends it.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  UseClock(clock);
   auto d = NewDriver();
-  const auto started = std::chrono::steady_clock::now();
-  auto timed_out = d->Apply(Config(Activation(property_, 1, {{"timeouts", {{{"default", "2s"}}}}})));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "the poll's minute was not waited out";
+  auto timed_out = tivrak::testing::producte2e::WhenThere(
+      [&] { return d->Apply(Config(Activation(property_, 1, {{"timeouts", {{{"default", "5m"}}}}}))); },
+      [&] { return clock->AwaitHeld(); }, [&] { clock->Advance(5min); });
   ASSERT_FALSE(timed_out.ok());
   ASSERT_EQ(timed_out.Errors().size(), 1u) << timed_out.Report();
   EXPECT_EQ(timed_out.Errors()[0].summary, "Timeout waiting for activation status");
@@ -313,6 +318,7 @@ TEST_P(ActivationE2E, ATimeOutWhilePollingEndsTheApplyAndTheNextApplyResumes) {
   // another one.
   EXPECT_FALSE(d->StateValue(kAddr));
   api_->EndPendingActivations();
+  clock->Pass();
   const std::string cfg = Config(Activation(property_, 1));
   auto resumed = d->Apply(cfg);
   ASSERT_TRUE(resumed.ok()) << resumed.Report();
@@ -323,21 +329,34 @@ TEST_P(ActivationE2E, ATimeOutWhilePollingEndsTheApplyAndTheNextApplyResumes) {
   ExpectSigned();
 }
 
+// A stop that finds the poll in its minute's pause, or with the next status read in flight.
 TEST_P(ActivationE2E, StopProviderEndsALongPollAtOnce) {
   api_->SetActivationReads(1000);
-  auto d = NewDriver();
   const std::string cfg = Config(Activation(property_, 1));
-  auto applied = std::async(std::launch::async, [&] { return d->Apply(cfg); });
-  // Wait until the activation is sent and the resource is waiting for its next poll.
-  for (int i = 0; i < 600 && Count("GET", ActivationsPath() + "/atv_1") == 0; ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_EQ(Count("GET", ActivationsPath() + "/atv_1"), 1u);
-  d->Interrupt();
-  // Ended by the stop: the poll's next read is a minute away.
-  ASSERT_EQ(applied.wait_for(30s), std::future_status::ready);
-  auto r = applied.get();
-  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
-  EXPECT_EQ(r.Errors()[0].summary, "Operation canceled while waiting for activation status");
-  EXPECT_EQ(api_->ActivationRequests(), 1);
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "pausing");
+    auto clock = std::make_shared<tivrak::testing::WaitClock>();
+    UseClock(clock);
+    auto d = NewDriver();
+    size_t at_stop = 0;
+    auto r = tivrak::testing::producte2e::WhenThere(
+        [&] { return d->Apply(cfg); },
+        [&] {
+          bool there = clock->AwaitHeld();
+          if (there && reading) {
+            fp_.Expect("GET", ActivationsPath() + "/atv_1").Reply(tivrak::testing::fakeplatform::Silence()).Times(1);
+            clock->Pass();
+            there = fp_.AwaitStalled();
+          }
+          at_stop = fp_.RequestCount();
+          return there;
+        },
+        [&] { d->Interrupt(); });
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary, "Operation canceled while waiting for activation status");
+    EXPECT_EQ(fp_.RequestCount(), at_stop) << "nothing is sent after the stop";
+    EXPECT_EQ(api_->ActivationRequests(), 1) << "the pending request is never sent twice";
+  }
   ExpectSigned();
 }
 

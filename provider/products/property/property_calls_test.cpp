@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "apiclient/iam/iam.h"
@@ -395,6 +396,22 @@ TEST_F(GroupMoveTest, TheWaitEndsWithTheRequestsTime) {
   EXPECT_TRUE(Is(st.error(), ErrDeadlineExceeded())) << st.error();
   EXPECT_LE(clock_->Slept(), std::chrono::milliseconds(500)) << "not the whole second";
   EXPECT_EQ(Count("GET", "/tumvel/v1/properties/prp_1"), 1u);
+}
+
+// A look-up that the stop cuts short ends the wait with the stop, as a stop in its pause does.
+TEST_F(GroupMoveTest, AStopDuringALookUpEndsTheWaitWithTheStop) {
+  platform_.fp.Expect("GET", "/tumvel/v1/properties/prp_1").Reply(tivrak::testing::fakeplatform::Silence()).Times(1);
+  auto stoppable = ctx_.WithCancel();
+  auto waiting = std::async(std::launch::async, [&] {
+    return GroupMover(*client_, *iam_).WaitForGroup(stoppable.ctx, {"prp_1", "grp_3", "ctr_1"}, 5, std::chrono::seconds(1));
+  });
+  const bool reading = platform_.fp.AwaitStalled();
+  stoppable.cancel();
+  Status st = waiting.get();
+  ASSERT_TRUE(reading);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Message(), "context canceled");
+  EXPECT_TRUE(Is(st.error(), ErrCanceled()));
 }
 
 // ---- log fields ----

@@ -392,6 +392,10 @@ TEST_P(PropertyE2E, TenPropertiesInParallel) {
 
 TEST_P(PropertyE2E, AGetAnsweredWith503IsRetried) {
   EnableRetries({.wait_max = std::chrono::seconds(1)});
+  // The retry's backoff passes on the test's clock, not in real time.
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
   auto d = NewDriver();
   const std::string cfg = Config(Base());
   ASSERT_TRUE(d->Apply(cfg).ok());

@@ -33,6 +33,8 @@ Result<Propagation> WaitForCompletion(const Context& ctx, api::SARN& client,
       ctx, {.fn = [&](const Context& c) -> retry::Outcome<api::ResponseStatus> {
               Result<api::ResponseStatus> st = client.GetDomainStatus(c, {std::string(domain)});
               if (!st.ok()) {
+                // A read the end of the context cut short is reported as the end of the wait.
+                if (c.Done()) return st.error();
                 failed = Errorf("GetDomainStatus error: {}", st.error().Message());
                 return *failed;
               }
@@ -92,6 +94,7 @@ Result<api::DeleteDomainsStatusResponse> WaitForDeletion(const Context& ctx, api
          Result<api::DeleteDomainsStatusResponse> st =
              client.GetDeleteDomainsStatus(c, {std::string(request_id)});
          if (!st.ok()) {
+           if (c.Done()) return st.error();  // the end of the wait, reported as such below
            failed = Errorf("error checking delete domain status for request {}: {}", request_id, st.error());
            return *failed;
          }

@@ -2,7 +2,7 @@
 // wait makes, how long it sleeps, what ends it, and what the resources make of each outcome.
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <future>
 
 #include "apiclient/log/log.h"
 #include "apiclient/sarn/sarn.h"
@@ -10,6 +10,7 @@
 #include "provider/products/sarn/sarn.h"
 #include "provider/products/sarn/testsupport/fake_sarn.h"
 #include "testing/apitest/apitest.h"
+#include "testing/clock/wait_clock.h"
 #include "tfplugin/sdk/test_util.h"
 #include "tfplugin/value/codec.h"
 
@@ -215,23 +216,35 @@ TEST_F(DomainWaitTest, ADeniedOrFailedCreateKeepsTheDomainInState) {
   }
 }
 
+// The stop finds the wait in the 5 s sleep after its first query (held on the test's clock, so only
+// the stop can end it) or with that query in flight: the user reads the same either way.
 TEST_F(DomainWaitTest, StopProviderEndsTheSleepAtOnceAndTheDomainStaysInState) {
   api_.QueueStatuses(std::vector<std::string>(1000, "PENDING"));
-  // The real clock: the 5 s sleep after the first query is cut short by the cancellation.
-  auto [ctx, cancel] = Context::Background().WithCancel();
-  server_->ctx = ctx;
-  std::thread stopper([&, cancel = cancel] {
-    while (api_.StatusQueries("new.sarn.net") < 1) std::this_thread::sleep_for(1ms);
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "pausing");
+    api_.RemoveDomain("new.sarn.net");
+    auto clock = std::make_shared<tivrak::testing::WaitClock>();
+    auto [ctx, cancel] = Context::WithClock(clock).WithCancel();
+    server_->ctx = ctx;
+    if (reading) {
+      platform_.fp.Expect("GET", "/config-sarn/v1/domains/new.sarn.net/status/current")
+          .Reply(tivrak::testing::fakeplatform::Silence())
+          .Times(1);
+    }
+    const int queries = api_.StatusQueries("new.sarn.net");
+    auto creating = std::async(std::launch::async, [&] { return Create(); });
+    const bool there = reading ? platform_.fp.AwaitStalled() : clock->AwaitHeld();
     cancel();
-  });
-  auto created = Create();
-  stopper.join();
-  ASSERT_TRUE(created.diagnostics.HasError());
-  EXPECT_EQ(created.diagnostics[0].summary, "Domain create error");
-  EXPECT_NE(created.diagnostics[0].detail.find("context canceled"), std::string::npos)
-      << created.diagnostics[0].detail;
-  EXPECT_EQ(api_.StatusQueries("new.sarn.net"), 1) << "no query after the cancelled sleep";
-  EXPECT_FALSE(created.new_state.IsNull());
+    auto created = creating.get();
+    ASSERT_TRUE(there);
+    ASSERT_TRUE(created.diagnostics.HasError());
+    EXPECT_EQ(created.diagnostics[0].summary, "Domain create error");
+    EXPECT_EQ(created.diagnostics[0].detail,
+              "stopped waiting for the change of domain new.sarn.net to propagate: context terminated while "
+              "waiting to retry: context canceled");
+    EXPECT_EQ(api_.StatusQueries("new.sarn.net") - queries, reading ? 0 : 1) << "no query after the stop";
+    EXPECT_FALSE(created.new_state.IsNull());
+  }
 }
 
 TEST_F(DomainWaitTest, APlanWhoseContractIsKnownOnlyAtApplyIsNotRefused) {
