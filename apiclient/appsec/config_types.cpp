@@ -175,9 +175,6 @@ Status UpdateFZQSelectedHostnamesRequest::Validate() const {
 APPSEC_DESCRIBE(GetVersionNotesResponse, F("notes", Notes))
 APPSEC_DESCRIBE(UpdateVersionNotesRequest, F("notes", Notes))
 
-Status GetVersionNotesRequest::Validate() const {
-  return ListForm({APPSEC_REQUIRED(ConfigID), APPSEC_REQUIRED(Version)});
-}
 Status UpdateVersionNotesRequest::Validate() const {
   return ListForm({APPSEC_REQUIRED(ConfigID), APPSEC_REQUIRED(Version)});
 }

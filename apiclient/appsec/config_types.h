@@ -484,11 +484,7 @@ struct UpdateFZQSelectedHostnamesResponse {
 
 // ---- version notes ----
 
-struct GetVersionNotesRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  Status Validate() const;
-};
+using GetVersionNotesRequest = GetConfigurationVersionRequest;
 
 struct GetVersionNotesResponse {
   std::string Notes;

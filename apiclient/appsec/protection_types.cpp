@@ -200,7 +200,6 @@ APPSEC_DESCRIBE(IPControlsLists, F("allowedIPNetworkLists", AllowedIPNetworkList
 APPSEC_DESCRIBE(UpdateFZQBypassNetworkListsResponse, F("block", Block) F("geoControls", GeoControls)
     F("ipControls", IPControls))
 
-Status GetFZQBypassNetworkListsRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status UpdateFZQBypassNetworkListsRequest::Validate() const {
   return ListForm(PolicyIDs(ConfigID, Version, PolicyID));
 }
@@ -281,9 +280,6 @@ v::Errors PositiveVersion(int64_t config_id, int64_t version, const std::string&
 }
 }  // namespace
 
-Status ListClientSideProtectionRulesRequest::Validate() const {
-  return ListForm(PolicyIDs(ConfigID, Version, PolicyID));
-}
 Status CreateClientSideProtectionRuleRequest::Validate() const {
   return ListForm(RuleBody(PolicyIDs(ConfigID, Version, PolicyID), Body));
 }
@@ -328,7 +324,6 @@ APPSEC_DESCRIBE(RemoveSiemSettingsResponse, F("enableForAllPolicies", EnableForA
     F("firewallPolicyIds", FirewallPolicyIDs))
 // clang-format on
 
-Status GetSiemSettingsRequest::Validate() const { return ListForm(VersionIDs(ConfigID, Version)); }
 // The identifiers, then the exceptions in order: the first that fails is the request's failure.
 Status UpdateSiemSettingsRequest::Validate() const {
   TIVRAK_RETURN_IF_ERROR(ListForm(VersionIDs(ConfigID, Version)));

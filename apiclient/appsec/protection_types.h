@@ -512,12 +512,7 @@ struct NetworkList {
   TIVRAK_JSON_RECORD(NetworkList);
 };
 
-struct GetFZQBypassNetworkListsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using GetFZQBypassNetworkListsRequest = GetIPGeoRequest;
 
 struct GetFZQBypassNetworkListsResponse {
   json::List<NetworkList> NetworkLists;
@@ -738,12 +733,7 @@ struct ClientSideProtectionRuleBody {
 // The API answers with a JSON array.
 using ListClientSideProtectionRulesResponse = json::List<ClientSideProtectionRuleBody>;
 
-struct ListClientSideProtectionRulesRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using ListClientSideProtectionRulesRequest = GetIPGeoRequest;
 
 struct CreateClientSideProtectionRuleRequest {
   int64_t ConfigID = 0;
@@ -856,11 +846,7 @@ struct Exception {
   Status Validate() const;
 };
 
-struct GetSiemSettingsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  Status Validate() const;
-};
+using GetSiemSettingsRequest = GetMalwareContentTypesRequest;
 
 struct GetSiemSettingsResponse {
   bool EnableForAllPolicies = false;

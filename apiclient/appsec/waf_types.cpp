@@ -165,7 +165,6 @@ APPSEC_DESCRIBE(WAFCompositeRule, O("ruleId", RuleID) O("ruleName", RuleName) O(
 APPSEC_DESCRIBE(CompositeRulesetResponse, O("rulesetInfo", RulesetInfo)
     O("adaptiveIntelligence", AdaptiveIntelligence) O("attackGroups", AttackGroups) O("rules", Rules))
 
-Status GetWAFCompositeRulesetRequest::Validate() const { return BlockForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status UpdateWAFCompositeRulesetRequest::Validate() const {
   return BlockForm(PolicyIDs(ConfigID, Version, PolicyID));
 }
@@ -228,7 +227,6 @@ Status UpdateRapidRuleExceptionRequest::Validate() const {
 APPSEC_DESCRIBE(GetThreatIntelResponse, O("threatIntel", ThreatIntel))
 APPSEC_DESCRIBE(UpdateThreatIntelRequest, F("threatIntel", ThreatIntel))
 
-Status GetThreatIntelRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status UpdateThreatIntelRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 
 // ---- tuning recommendations ----
@@ -272,7 +270,6 @@ APPSEC_DESCRIBE(PolicyAIRule, F("ruleId", RuleID) F("ruleVersion", RuleVersion) 
     F("conditionExceptions", ConditionExceptions))
 APPSEC_DESCRIBE(ListAIRulesResponse, F("aiRuleStatus", AIRuleStatus) F("aiRules", AIRules))
 
-Status ListAIRulesRequest::Validate() const { return BlockForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status UpdateAIRulesStatusRequestBody::Validate() const {
   return ListForm({TIVRAK_VALIDATE(AIRuleStatus, v::Required(), v::In({"ENABLED", "DISABLED"}))});
 }
@@ -331,7 +328,6 @@ Status RuleIDs::Validate() const { return ListForm({TIVRAK_VALIDATE(IDs, v::Requ
 Status GetCustomRulesUsageRequest::Validate() const {
   return BlockForm(VersionIDs(ConfigID, Version, {{"RuleIDs", v::Validate(RequestBody)}}));
 }
-Status GetCustomRuleActionRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 // The rule is reported as "ID".
 Status UpdateCustomRuleActionRequest::Validate() const {
   return ListForm(PolicyIDs(ConfigID, Version, PolicyID, {Required("ID", RuleID)}));

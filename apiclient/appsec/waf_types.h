@@ -409,12 +409,7 @@ using UpdatePenaltyBoxConditionsResponse = GetPenaltyBoxConditionsResponse;
 
 // ---- composite rule set ----
 
-struct GetWAFCompositeRulesetRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using GetWAFCompositeRulesetRequest = GetPenaltyBoxConditionsRequest;
 
 struct WAFCompositeAttackGroup {
   std::string Group;
@@ -660,12 +655,7 @@ struct RuleDefinition {
 
 // ---- threat intelligence ----
 
-struct GetThreatIntelRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using GetThreatIntelRequest = GetRuleUpgradeRequest;
 
 struct GetThreatIntelResponse {
   std::string ThreatIntel;
@@ -754,12 +744,7 @@ struct GetTuningRecommendationsResponse {
 
 // ---- AI rules ----
 
-struct ListAIRulesRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using ListAIRulesRequest = GetPenaltyBoxConditionsRequest;
 using GetAIRulesStatusRequest = ListAIRulesRequest;
 
 struct UpdateAIRulesStatusRequestBody {
@@ -984,13 +969,7 @@ struct GetCustomRulesUsageResponse {
 
 // The action of custom rules in a policy; GetCustomRuleActions narrows to RuleID when it is set,
 // GetCustomRuleAction picks it.
-struct GetCustomRuleActionRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  int64_t RuleID = 0;
-  Status Validate() const;
-};
+using GetCustomRuleActionRequest = GetRulesRequest;
 using GetCustomRuleActionsRequest = GetCustomRuleActionRequest;
 
 struct GetCustomRuleActionResponse {

@@ -162,13 +162,7 @@ Status CreateAccessKeyRequest::Validate() const {
 Status GetAccessKeyStatusRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(RequestID, v::Required())});
 }
-Status GetAccessKeyVersionStatusRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(RequestID, v::Required())});
-}
 Status AccessKeyRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(AccessKeyUID, v::Required())});
-}
-Status ListAccessKeyVersionsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(AccessKeyUID, v::Required())});
 }
 Status UpdateAccessKeyRequest::Validate() const {

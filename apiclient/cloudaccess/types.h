@@ -193,10 +193,7 @@ struct ListAccessKeysRequest {
   std::string VersionGUID;  // "versionGuid" when not empty
 };
 
-struct GetAccessKeyVersionStatusRequest {
-  int64_t RequestID = 0;
-  Status Validate() const;
-};
+using GetAccessKeyVersionStatusRequest = GetAccessKeyStatusRequest;
 
 struct CreateAccessKeyVersionRequestBody {
   std::string CloudAccessKeyID;
@@ -223,10 +220,7 @@ using GetAccessKeyVersionAssociationsRequest = KeyVersionRequest;
 using LookupPropertiesRequest = KeyVersionRequest;
 using GetAsyncPropertiesLookupIDRequest = KeyVersionRequest;
 
-struct ListAccessKeyVersionsRequest {
-  int64_t AccessKeyUID = 0;
-  Status Validate() const;
-};
+using ListAccessKeyVersionsRequest = AccessKeyRequest;
 
 struct PerformAsyncPropertiesLookupRequest {
   int64_t LookupID = 0;

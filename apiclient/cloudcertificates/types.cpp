@@ -341,8 +341,6 @@ TIVRAK_CC_LINEAGE_ONLY(ListArchivedGenerationsRequest)
   }
 TIVRAK_CC_TWO_IDS(GetGenerationRequest, GenerationID)
 TIVRAK_CC_TWO_IDS(DeleteGenerationRequest, GenerationID)
-TIVRAK_CC_TWO_IDS(RollbackLineageRequest, GenerationID)
-TIVRAK_CC_TWO_IDS(ReplaceStagingLineageRequest, GenerationID)
 TIVRAK_CC_TWO_IDS(GetActivationStatusRequest, ActivationID)
 #undef TIVRAK_CC_TWO_IDS
 
@@ -366,9 +364,6 @@ Status ListActivationsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(LineageID, v::Required()), Page(PageSize)});
 }
 
-Status ListLineageActivityRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(LineageID, v::Required()), Page(PageSize)});
-}
 
 Status ListLineageBindingsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(LineageID, v::Required(), v::Min(1)),

@@ -191,17 +191,9 @@ struct PromoteLineageRequest {
   tivrak::Status Validate() const;
 };
 
-struct RollbackLineageRequest {
-  int64_t LineageID = 0;
-  int64_t GenerationID = 0;
-  tivrak::Status Validate() const;
-};
+using RollbackLineageRequest = GetGenerationRequest;
 
-struct ReplaceStagingLineageRequest {
-  int64_t LineageID = 0;
-  int64_t GenerationID = 0;
-  tivrak::Status Validate() const;
-};
+using ReplaceStagingLineageRequest = GetGenerationRequest;
 
 struct GetActivationStatusRequest {
   int64_t LineageID = 0;
@@ -216,12 +208,7 @@ struct ListActivationsRequest {
   tivrak::Status Validate() const;
 };
 
-struct ListLineageActivityRequest {
-  int64_t LineageID = 0;
-  int PageSize = 0;
-  std::string Cursor;
-  tivrak::Status Validate() const;
-};
+using ListLineageActivityRequest = ListActivationsRequest;
 
 struct ListLineageBindingsRequest {
   int64_t LineageID = 0;

@@ -73,9 +73,6 @@ Status SearchDomainsRequest::Validate() const {
 Status DeleteDomainRequest::Validate() const {
   return v::ParseValidationErrors(DomainErrors(Domain{DomainName, ValidationScope}));
 }
-Status InvalidateDomainRequest::Validate() const {
-  return v::ParseValidationErrors(DomainErrors(Domain{DomainName, ValidationScope}));
-}
 Status GetDomainRequest::Validate() const {
   return v::ParseValidationErrors(DomainErrors(Domain{DomainName, ValidationScope}));
 }

@@ -75,11 +75,7 @@ struct DeleteDomainRequest {
   domainownership::ValidationScope ValidationScope;
   Status Validate() const;
 };
-struct InvalidateDomainRequest {
-  std::string DomainName;
-  domainownership::ValidationScope ValidationScope;
-  Status Validate() const;
-};
+using InvalidateDomainRequest = DeleteDomainRequest;
 struct GetDomainRequest {
   std::string DomainName;
   domainownership::ValidationScope ValidationScope;

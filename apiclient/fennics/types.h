@@ -124,9 +124,7 @@ struct CreatePolicyRequest {
   TIVRAK_JSON_RECORD(CreatePolicyRequest);
 };
 
-struct RemovePolicyRequest {
-  int64_t PolicyID = 0;
-};
+using RemovePolicyRequest = GetPolicyRequest;
 
 // The body of an update: only what is set is sent.
 struct UpdatePolicy {
@@ -274,9 +272,7 @@ struct PolicyProperty {
 // A policy's properties by name.
 using PolicyProperties = json::Map<PolicyProperty>;
 
-struct GetPolicyPropertiesRequest {
-  int64_t PolicyID = 0;
-};
+using GetPolicyPropertiesRequest = RemovePolicyRequest;
 
 struct DeletePolicyPropertyRequest {
   int64_t PolicyID = 0;

@@ -510,9 +510,6 @@ Status GetCredentialRequest::Validate() const {
 Status DeleteCredentialRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(CredentialID, v::Required())});
 }
-Status DeactivateCredentialRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(CredentialID, v::Required())});
-}
 
 Status APIRequestItem::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(APIID, v::Required()),
@@ -556,9 +553,6 @@ Status ListUsersForPropertyRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(PropertyID, v::Required()), TIVRAK_VALIDATE(UserType)});
 }
 Status GetPropertyRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(PropertyID, v::Required()), TIVRAK_VALIDATE(GroupID, v::Required())});
-}
-Status MapPropertyIDToNameRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(PropertyID, v::Required()), TIVRAK_VALIDATE(GroupID, v::Required())});
 }
 Status MovePropertyRequestBody::Validate() const {
@@ -669,9 +663,6 @@ Status UpdateUserNotificationsRequest::Validate() const {
 }
 Status UpdateMFARequest::Validate() const { return v::ParseValidationErrors({TIVRAK_VALIDATE(Value, v::Required())}); }
 Status LockUserRequest::Validate() const {
-  return v::ParseValidationErrors({TIVRAK_VALIDATE(IdentityID, v::Required())});
-}
-Status UnlockUserRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(IdentityID, v::Required())});
 }
 Status ResetUserPasswordRequest::Validate() const {

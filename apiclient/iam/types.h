@@ -53,15 +53,9 @@ inline const CredentialStatus kCredentialDeleted{"DELETED"};
 struct LockAPIClientRequest {
   std::string ClientID;
 };
-struct DeleteAPIClientRequest {
-  std::string ClientID;
-};
-struct CreateCredentialRequest {
-  std::string ClientID;
-};
-struct DeactivateCredentialsRequest {
-  std::string ClientID;
-};
+using DeleteAPIClientRequest = LockAPIClientRequest;
+using CreateCredentialRequest = LockAPIClientRequest;
+using DeactivateCredentialsRequest = LockAPIClientRequest;
 struct UnlockAPIClientRequest {
   std::string ClientID;  // required
   Status Validate() const;
@@ -92,11 +86,7 @@ struct DeleteCredentialRequest {
   std::string ClientID;
   Status Validate() const;
 };
-struct DeactivateCredentialRequest {
-  int64_t CredentialID = 0;
-  std::string ClientID;
-  Status Validate() const;
-};
+using DeactivateCredentialRequest = DeleteCredentialRequest;
 
 struct APIRequestItem {
   int64_t APIID = 0;
@@ -407,11 +397,7 @@ struct GetPropertyRequest {
   int64_t GroupID = 0;
   Status Validate() const;
 };
-struct MapPropertyIDToNameRequest {
-  int64_t PropertyID = 0;
-  int64_t GroupID = 0;
-  Status Validate() const;
-};
+using MapPropertyIDToNameRequest = GetPropertyRequest;
 struct MovePropertyRequestBody {
   int64_t DestinationGroupID = 0;
   int64_t SourceGroupID = 0;
@@ -485,9 +471,7 @@ using BlockUsersResponse = std::vector<UsersForProperty>;
 
 // ---- CIDR blocks and the IP allowlist ----
 
-struct ListCIDRBlocksRequest {
-  bool Actions = false;
-};
+using ListCIDRBlocksRequest = ListAPIClientsRequest;
 struct CreateCIDRBlockRequest {
   std::string CIDRBlock;
   std::optional<std::string> Comments;  // absent: left out; present: sent even when empty
@@ -562,9 +546,7 @@ struct GetGroupRequest {
   bool Actions = false;
   Status Validate() const;
 };
-struct ListGroupsRequest {
-  bool Actions = false;
-};
+using ListGroupsRequest = ListAPIClientsRequest;
 // GroupID is the parent group for CreateGroup and the group itself for UpdateGroupName; only
 // the name goes into the body.
 struct GroupRequest {
@@ -834,10 +816,7 @@ struct LockUserRequest {
   std::string IdentityID;
   Status Validate() const;
 };
-struct UnlockUserRequest {
-  std::string IdentityID;
-  Status Validate() const;
-};
+using UnlockUserRequest = LockUserRequest;
 struct ResetUserPasswordRequest {
   std::string IdentityID;
   bool SendEmail = false;

@@ -372,17 +372,12 @@ Status CreateMorvikIDRequest::Validate() const {
       .Filter();
 }
 Status UpdateMorvikIDRequest::Validate() const { return IdentityBody(Body, MorvikID); }
-Status CloneMorvikIDRequest::Validate() const { return IdentityBody(Body, MorvikID); }
-Status DeleteMorvikIDRequest::Validate() const { return IdOnly(MorvikID); }
 Status GetMorvikVersionRequest::Validate() const { return IdAndVersion(*this); }
-Status ListMorvikVersionsRequest::Validate() const { return IdOnly(MorvikID); }
-Status GetMorvikVersionContentRequest::Validate() const { return IdAndVersion(*this); }
 Status CreateMorvikVersionRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(MorvikID, v::Required()),
                    {"ContentBundle", v::Validate(ContentBundle.Reader, v::Required())}}
       .Filter();
 }
-Status DeleteMorvikVersionRequest::Validate() const { return IdAndVersion(*this); }
 
 Status ListEnvironmentsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(MorvikID, v::Required())});
@@ -398,7 +393,6 @@ Status ListMorvikLocationsForEnvironmentRequest::Validate() const {
 Status ListResourceTiersRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(ContractID, v::Required())}.Filter();
 }
-Status GetResourceTierRequest::Validate() const { return IdOnly(MorvikID); }
 Status GetPermissionGroupRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(GroupID, v::Required())}.Filter();
 }
@@ -441,9 +435,6 @@ Status GetActivationRequest::Validate() const {
 Status ActivateVersionRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(MorvikID, v::Required()), TIVRAK_VALIDATE(ActivateVersion)}.Filter();
 }
-Status CancelActivationRequest::Validate() const {
-  return v::Errors{TIVRAK_VALIDATE(MorvikID, v::Required()), TIVRAK_VALIDATE(ActivationID, v::Required())}.Filter();
-}
 Status ListDeactivationsRequest::Validate() const { return IdOnly(MorvikID); }
 Status DeactivateVersionRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(MorvikID, v::Required()), TIVRAK_VALIDATE(DeactivateVersion)}.Filter();
@@ -480,19 +471,9 @@ Status DeletePellorNamespaceRequest::Validate() const {
                    TIVRAK_VALIDATE(Name, v::Required(), Name32())}
       .Filter();
 }
-Status GetScheduledDeleteTimeRequest::Validate() const {
-  return v::Errors{TIVRAK_VALIDATE(Network, v::Required(), KeyValueNetwork()),
-                   TIVRAK_VALIDATE(Name, v::Required(), Name32())}
-      .Filter();
-}
 Status RescheduleNamespaceDeleteRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(Network, v::Required(), KeyValueNetwork()),
                    TIVRAK_VALIDATE(Name, v::Required(), Name32()), TIVRAK_VALIDATE(Body, v::Required())}
-      .Filter();
-}
-Status CancelScheduledNamespaceDeleteRequest::Validate() const {
-  return v::Errors{TIVRAK_VALIDATE(Network, v::Required(), KeyValueNetwork()),
-                   TIVRAK_VALIDATE(Name, v::Required(), Name32())}
       .Filter();
 }
 
@@ -514,9 +495,6 @@ Status UpsertItemRequest::Validate() const {
                    TIVRAK_VALIDATE(ItemsRequestParams)}
       .Filter();
 }
-Status DeleteItemRequest::Validate() const {
-  return v::Errors{TIVRAK_VALIDATE(ItemID, v::Required()), TIVRAK_VALIDATE(ItemsRequestParams)}.Filter();
-}
 
 Status CreatePellorAccessTokenRequest::Validate() const {
   const std::string either = "at least one of AllowOnProduction or AllowOnStaging has to be provided";
@@ -533,9 +511,6 @@ Status CreatePellorAccessTokenRequest::Validate() const {
       .Filter();
 }
 Status GetPellorAccessTokenRequest::Validate() const {
-  return v::Errors{TIVRAK_VALIDATE(TokenName, v::Required(), Name32())}.Filter();
-}
-Status DeletePellorAccessTokenRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(TokenName, v::Required(), Name32())}.Filter();
 }
 

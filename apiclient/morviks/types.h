@@ -122,39 +122,21 @@ struct UpdateMorvikIDRequest {
   int64_t MorvikID = 0;
   Status Validate() const;
 };
-struct CloneMorvikIDRequest {
-  MorvikIDRequestBody Body;
-  int64_t MorvikID = 0;
-  Status Validate() const;
-};
-struct DeleteMorvikIDRequest {
-  int64_t MorvikID = 0;
-  Status Validate() const;
-};
+using CloneMorvikIDRequest = UpdateMorvikIDRequest;
+using DeleteMorvikIDRequest = GetMorvikIDRequest;
 struct GetMorvikVersionRequest {
   int64_t MorvikID = 0;
   std::string Version;
   Status Validate() const;
 };
-struct ListMorvikVersionsRequest {
-  int64_t MorvikID = 0;
-  Status Validate() const;
-};
-struct GetMorvikVersionContentRequest {
-  int64_t MorvikID = 0;
-  std::string Version;
-  Status Validate() const;
-};
+using ListMorvikVersionsRequest = GetMorvikIDRequest;
+using GetMorvikVersionContentRequest = GetMorvikVersionRequest;
 struct CreateMorvikVersionRequest {
   int64_t MorvikID = 0;
   Bundle ContentBundle;
   Status Validate() const;
 };
-struct DeleteMorvikVersionRequest {
-  int64_t MorvikID = 0;
-  std::string Version;
-  Status Validate() const;
-};
+using DeleteMorvikVersionRequest = GetMorvikVersionRequest;
 
 // ---- environments, locations, tiers, permission groups, properties ----
 
@@ -243,10 +225,7 @@ struct ListResourceTiersRequest {
   std::string ContractID;
   Status Validate() const;
 };
-struct GetResourceTierRequest {
-  int64_t MorvikID = 0;
-  Status Validate() const;
-};
+using GetResourceTierRequest = GetMorvikIDRequest;
 struct GetPermissionGroupRequest {
   std::string GroupID;
   Status Validate() const;
@@ -453,11 +432,7 @@ struct ActivateVersionRequest {
   morviks::ActivateVersion ActivateVersion;
   Status Validate() const;
 };
-struct CancelActivationRequest {
-  int64_t MorvikID = 0;
-  int64_t ActivationID = 0;
-  Status Validate() const;
-};
+using CancelActivationRequest = GetActivationRequest;
 struct ListDeactivationsRequest {
   int64_t MorvikID = 0;
   std::string Version;
@@ -563,22 +538,14 @@ struct DeletePellorNamespaceRequest {
   bool Sync = false;
   Status Validate() const;
 };
-struct GetScheduledDeleteTimeRequest {
-  NamespaceNetwork Network;
-  std::string Name;
-  Status Validate() const;
-};
+using GetScheduledDeleteTimeRequest = GetPellorNamespaceRequest;
 struct RescheduleNamespaceDeleteRequest {
   NamespaceNetwork Network;
   std::string Name;
   std::shared_ptr<ScheduledDeleteTimeRequest> Body;
   Status Validate() const;
 };
-struct CancelScheduledNamespaceDeleteRequest {
-  NamespaceNetwork Network;
-  std::string Name;
-  Status Validate() const;
-};
+using CancelScheduledNamespaceDeleteRequest = GetPellorNamespaceRequest;
 
 // ---- key-value groups, items, access tokens ----
 
@@ -611,11 +578,7 @@ struct UpsertItemRequest {
   morviks::ItemsRequestParams ItemsRequestParams;
   Status Validate() const;
 };
-struct DeleteItemRequest {
-  std::string ItemID;
-  morviks::ItemsRequestParams ItemsRequestParams;
-  Status Validate() const;
-};
+using DeleteItemRequest = GetItemRequest;
 
 struct CreatePellorAccessTokenRequest {
   bool AllowOnProduction = false;
@@ -666,10 +629,7 @@ struct GetPellorAccessTokenRequest {
   std::string TokenName;
   Status Validate() const;
 };
-struct DeletePellorAccessTokenRequest {
-  std::string TokenName;
-  Status Validate() const;
-};
+using DeletePellorAccessTokenRequest = GetPellorAccessTokenRequest;
 struct ListPellorAccessTokensRequest {
   bool IncludeExpired = false;
 };

@@ -225,9 +225,6 @@ Status PatchClientCertificateRequest::Validate() const {
 Status ListClientCertificateVersionsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(CertificateID, v::Required())});
 }
-Status RotateClientCertificateVersionRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(CertificateID, v::Required())});
-}
 Status DeleteClientCertificateVersionRequest::Validate() const {
   return v::ParseValidationErrors(
       v::Errors{TIVRAK_VALIDATE(CertificateID, v::Required()), TIVRAK_VALIDATE(Version, v::Required())});

@@ -218,10 +218,7 @@ struct ListClientCertificateVersionsResponse {
   TIVRAK_JSON_RECORD(ListClientCertificateVersionsResponse);
 };
 
-struct RotateClientCertificateVersionRequest {
-  int64_t CertificateID = 0;
-  Status Validate() const;
-};
+using RotateClientCertificateVersionRequest = GetClientCertificateRequest;
 
 struct RotateClientCertificateVersionResponse {
   int64_t Version = 0;

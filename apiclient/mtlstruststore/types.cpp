@@ -273,12 +273,6 @@ Status CreateCASetRequest::Validate() const {
       v::Errors{{"CASetName", NameRules(CASetName)}, {"Description", OptionalDescription(Description)}});
 }
 Status GetCASetRequest::Validate() const { return v::ParseValidationErrors(v::Errors{{"CASetID", RequiredID(CASetID)}}); }
-Status DeleteCASetRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{{"CASetID", RequiredID(CASetID)}});
-}
-Status GetCASetDeletionStatusRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{{"CASetID", RequiredID(CASetID)}});
-}
 Status ListCASetActivitiesRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{{"CASetID", RequiredID(CASetID)}});
 }
@@ -385,10 +379,6 @@ Status GetCASetVersionActivationRequest::Validate() const {
                                             TIVRAK_VALIDATE(ActivationID, v::Required())});
 }
 
-Status ListCASetVersionActivationsRequest::Validate() const {
-  return v::ParseValidationErrors(
-      v::Errors{TIVRAK_VALIDATE(CASetID, v::Required()), TIVRAK_VALIDATE(Version, v::Required())});
-}
 
 Status ListCASetActivationsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(CASetID, v::Required())});

@@ -99,10 +99,7 @@ struct ListCASetsResponse {
   TIVRAK_JSON_RECORD(ListCASetsResponse);
 };
 
-struct DeleteCASetRequest {
-  std::string CASetID;
-  Status Validate() const;
-};
+using DeleteCASetRequest = GetCASetRequest;
 
 struct CloneCASetRequest {
   std::string CloneFromSetID;
@@ -156,10 +153,7 @@ struct ListCASetAssociationsResponse {
   TIVRAK_JSON_RECORD(ListCASetAssociationsResponse);
 };
 
-struct GetCASetDeletionStatusRequest {
-  std::string CASetID;
-  Status Validate() const;
-};
+using GetCASetDeletionStatusRequest = GetCASetRequest;
 
 struct CASetNetworkDeleteStatus {
   std::string Network;
@@ -388,11 +382,7 @@ struct GetCASetVersionActivationRequest {
   Status Validate() const;
 };
 
-struct ListCASetVersionActivationsRequest {
-  std::string CASetID;
-  int64_t Version = 0;
-  Status Validate() const;
-};
+using ListCASetVersionActivationsRequest = CASetVersionRequest;
 
 struct ListCASetActivationsRequest {
   std::string CASetID;

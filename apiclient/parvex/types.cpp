@@ -241,9 +241,6 @@ Status UpdateConfigurationRequestBody::Validate() const {
 Status GetConfigurationRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ConfigID, v::Required())});
 }
-Status DeleteConfigurationRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ConfigID, v::Required())});
-}
 Status ActivateConfigurationRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ConfigurationIDs, v::Required())});
 }

@@ -151,10 +151,7 @@ struct GetConfigurationRequest {
   int64_t ConfigID = 0;
   Status Validate() const;
 };
-struct DeleteConfigurationRequest {
-  int64_t ConfigID = 0;
-  Status Validate() const;
-};
+using DeleteConfigurationRequest = GetConfigurationRequest;
 struct CreateConfigurationRequest {
   bool Activate = false;
   CreateConfigurationRequestBody Body;

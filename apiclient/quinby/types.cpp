@@ -316,10 +316,6 @@ tivrak::Status UpdateConnectorBody::Validate() const {
                    {"AdvancedSettings", AdvancedSettings.Validate()}}
       .Filter();
 }
-tivrak::Status ListConnectorsRequest::Validate() const {
-  return v::ParseValidationErrors(
-      v::Errors{TIVRAK_VALIDATE(Limit, v::Min(0)), TIVRAK_VALIDATE(Offset, v::Min(0))});
-}
 tivrak::Status ConnectorRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ConnectorUUIDURL, v::Required())});
 }
@@ -496,16 +492,8 @@ tivrak::Status AssignIDPDirectoryGroupsBodyItem::Validate() const {
 tivrak::Status AssignIDPDirectoryGroupsBody::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(Data, v::Required())}.Filter();
 }
-tivrak::Status ListIDPsRequest::Validate() const {
-  return v::ParseValidationErrors(
-      v::Errors{TIVRAK_VALIDATE(Limit, v::Min(0)), TIVRAK_VALIDATE(Offset, v::Min(0))});
-}
 tivrak::Status ListIDPDirectoriesRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(IDPUUID, v::Required()),
-                                            TIVRAK_VALIDATE(Limit, v::Min(0)), TIVRAK_VALIDATE(Offset, v::Min(0))});
-}
-tivrak::Status AppMembershipRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(AppUUIDURL, v::Required()),
                                             TIVRAK_VALIDATE(Limit, v::Min(0)), TIVRAK_VALIDATE(Offset, v::Min(0))});
 }
 tivrak::Status AssignAppIDPRequest::Validate() const {
@@ -648,10 +636,6 @@ tivrak::Status AppService::Validate() const {
 }
 tivrak::Status ServiceBody::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(Status, v::Required(), v::In({"on", "off"}))}.Filter();
-}
-tivrak::Status GetACLServiceRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(AppUUIDURL, v::Required()),
-                                            TIVRAK_VALIDATE(Limit, v::Min(0)), TIVRAK_VALIDATE(Offset, v::Min(0))});
 }
 tivrak::Status ListAccessControlRulesRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ServiceUUIDURL, v::Required()),

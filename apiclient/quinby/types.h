@@ -409,12 +409,7 @@ struct ListAppAgentsResponse {
 };
 using AssignAgentsResponse = json::List<AppAgentObject>;
 
-struct ListConnectorsRequest {
-  int64_t Offset = 0;
-  int64_t Limit = 0;
-  std::string ContractID;
-  tivrak::Status Validate() const;
-};
+using ListConnectorsRequest = ListAppBundlesRequest;
 struct ConnectorRequest {
   std::string ConnectorUUIDURL;
   std::string ContractID;
@@ -659,12 +654,7 @@ struct AppGroupObject {
 using AssignIDPDirectoryResponse = json::List<AppDirectoryAssignment>;
 using AssignIDPDirectoryGroupsResponse = json::List<AppGroupObject>;
 
-struct ListIDPsRequest {
-  std::string ContractID;
-  int64_t Limit = 0;
-  int64_t Offset = 0;
-  tivrak::Status Validate() const;
-};
+using ListIDPsRequest = ListApplicationsRequest;
 struct ListIDPDirectoriesRequest {
   std::string IDPUUID;
   std::string ContractID;
@@ -672,13 +662,7 @@ struct ListIDPDirectoriesRequest {
   int64_t Offset = 0;
   tivrak::Status Validate() const;
 };
-struct AppMembershipRequest {
-  std::string AppUUIDURL;
-  std::string ContractID;
-  int64_t Limit = 0;
-  int64_t Offset = 0;
-  tivrak::Status Validate() const;
-};
+using AppMembershipRequest = ListAppAgentsRequest;
 using ListAppIDPMembershipRequest = AppMembershipRequest;
 using ListAppDirectoryMembershipRequest = AppMembershipRequest;
 using ListAppGroupMembershipRequest = AppMembershipRequest;
@@ -797,13 +781,7 @@ struct ModifyRuleResponse {
   TIVRAK_JSON_RECORD(ModifyRuleResponse);
 };
 
-struct GetACLServiceRequest {
-  std::string AppUUIDURL;
-  std::string ContractID;
-  int64_t Limit = 0;
-  int64_t Offset = 0;
-  tivrak::Status Validate() const;
-};
+using GetACLServiceRequest = ListAppAgentsRequest;
 struct ListAccessControlRulesRequest {
   std::string ServiceUUIDURL;
   std::string ContractID;

@@ -130,9 +130,6 @@ Status ListProductsRequest::Validate() const {
 Status GetReportingGroupsWaterMarkLimitsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ContractID, v::Required())});
 }
-Status GetCPCodesWaterMarkLimitsRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(ContractID, v::Required())});
-}
 Status GetCPCodeRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(CPCodeID, v::Required())});
 }

@@ -152,10 +152,7 @@ struct ListCPCodesRequest {
   std::string CPCodeName;
 };
 
-struct GetCPCodesWaterMarkLimitsRequest {
-  std::string ContractID;
-  Status Validate() const;
-};
+using GetCPCodesWaterMarkLimitsRequest = GetReportingGroupsWaterMarkLimitsRequest;
 
 struct GetCPCodeRequest {
   int64_t CPCodeID = 0;

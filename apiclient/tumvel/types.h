@@ -560,12 +560,7 @@ struct GetPropertyRequest {
   tivrak::Status Validate() const;
 };
 
-struct RemovePropertyRequest {
-  std::string PropertyID;
-  std::string ContractID;
-  std::string GroupID;
-  tivrak::Status Validate() const;
-};
+using RemovePropertyRequest = GetActivationsRequest;
 
 struct MapPropertyNameToIDRequest {
   std::string GroupID;
@@ -630,11 +625,7 @@ struct GetProductsResponse {
   TIVRAK_JSON_RECORD(GetProductsResponse);
 };
 
-struct GetCPCodesRequest {
-  std::string ContractID;
-  std::string GroupID;
-  tivrak::Status Validate() const;
-};
+using GetCPCodesRequest = GetPropertiesRequest;
 
 struct GetCPCodeRequest {
   std::string CPCodeID;
@@ -1079,12 +1070,7 @@ struct CreateIncludeRequest {
   tivrak::Status Validate() const;
 };
 
-struct DeleteIncludeRequest {
-  std::string ContractID;
-  std::string GroupID;
-  std::string IncludeID;
-  tivrak::Status Validate() const;
-};
+using DeleteIncludeRequest = ListIncludeParentsRequest;
 
 struct ListIncludesResponse {
   tumvel::IncludeItems Includes;
@@ -1341,12 +1327,7 @@ struct GetIncludeVersionRequest {
   tivrak::Status Validate() const;
 };
 
-struct ListIncludeVersionsRequest {
-  std::string IncludeID;
-  std::string ContractID;
-  std::string GroupID;
-  tivrak::Status Validate() const;
-};
+using ListIncludeVersionsRequest = ListIncludeActivationsRequest;
 
 struct ListAvailableCriteriaRequest {
   std::string IncludeID;
@@ -1354,11 +1335,7 @@ struct ListAvailableCriteriaRequest {
   tivrak::Status Validate() const;
 };
 
-struct ListAvailableBehaviorsRequest {
-  std::string IncludeID;
-  int64_t Version = 0;
-  tivrak::Status Validate() const;
-};
+using ListAvailableBehaviorsRequest = ListAvailableCriteriaRequest;
 
 struct IncludeVersion {
   std::string UpdatedByUser;
@@ -1590,29 +1567,11 @@ struct CreatePropertyVersionRequest {
   tivrak::Status Validate() const;
 };
 
-struct GetAvailableBehaviorsRequest {
-  std::string PropertyID;
-  int64_t PropertyVersion = 0;
-  std::string ContractID;
-  std::string GroupID;
-  tivrak::Status Validate() const;
-};
+using GetAvailableBehaviorsRequest = GetPropertyVersionRequest;
 
-struct GetAvailableCriteriaRequest {
-  std::string PropertyID;
-  int64_t PropertyVersion = 0;
-  std::string ContractID;
-  std::string GroupID;
-  tivrak::Status Validate() const;
-};
+using GetAvailableCriteriaRequest = GetPropertyVersionRequest;
 
-struct ListAvailableIncludesRequest {
-  std::string PropertyID;
-  int64_t PropertyVersion = 0;
-  std::string ContractID;
-  std::string GroupID;
-  tivrak::Status Validate() const;
-};
+using ListAvailableIncludesRequest = GetPropertyVersionRequest;
 
 struct ListReferencedIncludesRequest {
   std::string PropertyID;

@@ -140,7 +140,6 @@ Status CreatePropertyRequest::Validate() const {
   });
 }
 Status GetPropertyRequest::Validate() const { return Errors{{"PropertyID", Req(PropertyID)}}.Filter(); }
-Status RemovePropertyRequest::Validate() const { return Errors{{"PropertyID", Req(PropertyID)}}.Filter(); }
 Status MapPropertyNameToIDRequest::Validate() const {
   return ParseValidationErrors(
       Errors{{"GroupID", Req(GroupID)}, {"ContractID", Req(ContractID)}, {"Name", Req(Name)}});
@@ -152,9 +151,6 @@ Status GetProductsRequest::Validate() const { return Errors{{"ContractID", Req(C
 
 // ---- CP codes ----
 
-Status GetCPCodesRequest::Validate() const {
-  return Errors{{"ContractID", Req(ContractID)}, {"GroupID", Req(GroupID)}}.Filter();
-}
 Status GetCPCodeRequest::Validate() const {
   return Errors{{"ContractID", Req(ContractID)}, {"GroupID", Req(GroupID)}, {"CPCodeID", Req(CPCodeID)}}.Filter();
 }
@@ -328,7 +324,6 @@ Status CreateIncludeRequest::Validate() const {
   }
   return ParseValidationErrors(std::move(e));
 }
-Status DeleteIncludeRequest::Validate() const { return Errors{{"IncludeID", Req(IncludeID)}}.Filter(); }
 
 // ---- include activations ----
 
@@ -371,14 +366,7 @@ Status GetIncludeVersionRequest::Validate() const {
                                       {"ContractID", Req(ContractID)},
                                       {"GroupID", Req(GroupID)}});
 }
-Status ListIncludeVersionsRequest::Validate() const {
-  return ParseValidationErrors(
-      Errors{{"IncludeID", Req(IncludeID)}, {"ContractID", Req(ContractID)}, {"GroupID", Req(GroupID)}});
-}
 Status ListAvailableCriteriaRequest::Validate() const {
-  return ParseValidationErrors(Errors{{"IncludeID", Req(IncludeID)}, {"Version", Req(Version)}});
-}
-Status ListAvailableBehaviorsRequest::Validate() const {
   return ParseValidationErrors(Errors{{"IncludeID", Req(IncludeID)}, {"Version", Req(Version)}});
 }
 
@@ -397,15 +385,6 @@ Status PropertyVersionCreate::Validate() const {
 }
 Status CreatePropertyVersionRequest::Validate() const {
   return ParseValidationErrors(Errors{{"PropertyID", Req(PropertyID)}, {"Version", Version.Validate()}});
-}
-Status GetAvailableBehaviorsRequest::Validate() const {
-  return Errors{{"PropertyID", Req(PropertyID)}, {"PropertyVersion", Req(PropertyVersion)}}.Filter();
-}
-Status GetAvailableCriteriaRequest::Validate() const {
-  return Errors{{"PropertyID", Req(PropertyID)}, {"PropertyVersion", Req(PropertyVersion)}}.Filter();
-}
-Status ListAvailableIncludesRequest::Validate() const {
-  return Errors{{"PropertyID", Req(PropertyID)}, {"PropertyVersion", Req(PropertyVersion)}}.Filter();
 }
 Status ListReferencedIncludesRequest::Validate() const {
   return Errors{{"PropertyID", Req(PropertyID)},

@@ -110,9 +110,6 @@ Status DeletePolicyRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(PolicyID, v::Required())});
 }
 
-Status GetPolicyRequest::Validate() const {
-  return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(PolicyID, v::Required())});
-}
 
 Status UpdatePolicyRequestBody::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(GroupID, v::Required()), TIVRAK_VALIDATE(Description, v::Length(0, 255))}.Filter();

@@ -131,10 +131,7 @@ struct DeletePolicyRequest {
   Status Validate() const;
 };
 
-struct GetPolicyRequest {
-  int64_t PolicyID = 0;
-  Status Validate() const;
-};
+using GetPolicyRequest = DeletePolicyRequest;
 
 struct UpdatePolicyRequestBody {
   int64_t GroupID = 0;

@@ -74,54 +74,86 @@ sdk::Diagnostics DNSNameElement(const Val& v, const tfplugin::value::AttributePa
 
 }  // namespace
 
+namespace {
+
+using schemamap::Attr;
+
+sdk::Schema RequiredText(const char* description) {
+  return sdk::String().Required().Description(description);
+}
+sdk::Schema OptionalText(const char* description) {
+  return sdk::String().Optional().Description(description);
+}
+
+// The contact, organization and CSR blocks are plain copies of their records, both ways.
+const schemamap::Attrs& ContactRows() {
+  static const schemamap::Attrs rows{{
+      Attr("first_name", RequiredText("First name of the contact")).Copy(&api::Contact::FirstName),
+      Attr("last_name", RequiredText("Last name of the contact")).Copy(&api::Contact::LastName),
+      Attr("title", OptionalText("Title of the contact")).Copy(&api::Contact::Title),
+      Attr("organization", OptionalText("Organization where contact is hired"))
+          .Copy(&api::Contact::OrganizationName),
+      Attr("email", RequiredText("E-mail address of the contact")).Copy(&api::Contact::Email),
+      Attr("phone", RequiredText("Phone number of the contact")).Copy(&api::Contact::Phone),
+      Attr("address_line_one", OptionalText("The address of the contact"))
+          .Copy(&api::Contact::AddressLineOne),
+      Attr("address_line_two", OptionalText("The address of the contact"))
+          .Copy(&api::Contact::AddressLineTwo),
+      Attr("city", OptionalText("City of residence of the contact")).Copy(&api::Contact::City),
+      Attr("region", OptionalText("The region of the contact")).Copy(&api::Contact::Region),
+      Attr("postal_code", OptionalText("Postal code of the contact")).Copy(&api::Contact::PostalCode),
+      Attr("country_code", OptionalText("Country code of the contact")).Copy(&api::Contact::Country),
+  }};
+  return rows;
+}
+
+const schemamap::Attrs& OrgRows() {
+  static const schemamap::Attrs rows{{
+      Attr("name", RequiredText("Name of organization")).Copy(&api::Org::Name),
+      Attr("phone", RequiredText("Phone number of organization")).Copy(&api::Org::Phone),
+      Attr("address_line_one", RequiredText("The address of organization")).Copy(&api::Org::AddressLineOne),
+      Attr("address_line_two", OptionalText("The address of organization")).Copy(&api::Org::AddressLineTwo),
+      Attr("city", RequiredText("City of organization")).Copy(&api::Org::City),
+      Attr("region", RequiredText("The region of organization")).Copy(&api::Org::Region),
+      Attr("postal_code", RequiredText("Postal code of organization")).Copy(&api::Org::PostalCode),
+      Attr("country_code", RequiredText("Country code of organization")).Copy(&api::Org::Country),
+  }};
+  return rows;
+}
+
+const schemamap::Attrs& CSRRows() {
+  static const schemamap::Attrs rows{{
+      Attr("country_code", RequiredText("The code of the country where organization is located"))
+          .Copy(&api::CSR::C),
+      Attr("city", RequiredText("City where organization is located")).Copy(&api::CSR::L),
+      Attr("organization", RequiredText("Name of organization used in all legal documents"))
+          .Copy(&api::CSR::O),
+      Attr("organizational_unit", OptionalText("Organizational unit of organization")).Copy(&api::CSR::OU),
+      Attr("preferred_trust_chain",
+           OptionalText("For the Let's Encrypt Domain Validated (DV) SAN certificates, the preferred trust "
+                        "chain will be included by HARLO with the leaf certificate in the TLS handshake. If "
+                        "the field does not have a value, whichever trust chain Tivrak chooses will be used "
+                        "by default"))
+          .Copy(&api::CSR::PreferredTrustChain),
+      Attr("state", OptionalText("State or province of organization location")).Copy(&api::CSR::ST),
+  }};
+  return rows;
+}
+
+}  // namespace
+
 const sdk::Resource& ContactBlock() {
-  static const sdk::Resource b = sdk::Block({
-      {"first_name", sdk::String().Required().Description("First name of the contact")},
-      {"last_name", sdk::String().Required().Description("Last name of the contact")},
-      {"title", sdk::String().Optional().Description("Title of the contact")},
-      {"organization", sdk::String().Optional().Description("Organization where contact is hired")},
-      {"email", sdk::String().Required().Description("E-mail address of the contact")},
-      {"phone", sdk::String().Required().Description("Phone number of the contact")},
-      {"address_line_one", sdk::String().Optional().Description("The address of the contact")},
-      {"address_line_two", sdk::String().Optional().Description("The address of the contact")},
-      {"city", sdk::String().Optional().Description("City of residence of the contact")},
-      {"region", sdk::String().Optional().Description("The region of the contact")},
-      {"postal_code", sdk::String().Optional().Description("Postal code of the contact")},
-      {"country_code", sdk::String().Optional().Description("Country code of the contact")},
-  });
+  static const sdk::Resource b = sdk::Block(ContactRows().Schema());
   return b;
 }
 
 const sdk::Resource& OrganizationBlock() {
-  static const sdk::Resource b = sdk::Block({
-      {"name", sdk::String().Required().Description("Name of organization")},
-      {"phone", sdk::String().Required().Description("Phone number of organization")},
-      {"address_line_one", sdk::String().Required().Description("The address of organization")},
-      {"address_line_two", sdk::String().Optional().Description("The address of organization")},
-      {"city", sdk::String().Required().Description("City of organization")},
-      {"region", sdk::String().Required().Description("The region of organization")},
-      {"postal_code", sdk::String().Required().Description("Postal code of organization")},
-      {"country_code", sdk::String().Required().Description("Country code of organization")},
-  });
+  static const sdk::Resource b = sdk::Block(OrgRows().Schema());
   return b;
 }
 
 const sdk::Resource& CSRBlock() {
-  static const sdk::Resource b = sdk::Block({
-      {"country_code",
-       sdk::String().Required().Description("The code of the country where organization is located")},
-      {"city", sdk::String().Required().Description("City where organization is located")},
-      {"organization",
-       sdk::String().Required().Description("Name of organization used in all legal documents")},
-      {"organizational_unit", sdk::String().Optional().Description("Organizational unit of organization")},
-      {"preferred_trust_chain",
-       sdk::String().Optional().Description(
-           "For the Let's Encrypt Domain Validated (DV) SAN certificates, the preferred trust chain will be "
-           "included by HARLO with the leaf certificate in the TLS handshake. If the field does not have a "
-           "value, "
-           "whichever trust chain Tivrak chooses will be used by default")},
-      {"state", sdk::String().Optional().Description("State or province of organization location")},
-  });
+  static const sdk::Resource b = sdk::Block(CSRRows().Schema());
   return b;
 }
 
@@ -190,42 +222,10 @@ std::vector<std::string> Strings(const Val& v) {
   return out;
 }
 
-AttrMap ContactMap(const std::optional<api::Contact>& c) {
-  const api::Contact x = c.value_or(api::Contact{});
-  return {{"first_name", x.FirstName},
-          {"last_name", x.LastName},
-          {"title", x.Title},
-          {"organization", x.OrganizationName},
-          {"email", x.Email},
-          {"phone", x.Phone},
-          {"address_line_one", x.AddressLineOne},
-          {"address_line_two", x.AddressLineTwo},
-          {"city", x.City},
-          {"region", x.Region},
-          {"postal_code", x.PostalCode},
-          {"country_code", x.Country}};
-}
-
-AttrMap OrgMap(const std::optional<api::Org>& o) {
-  const api::Org x = o.value_or(api::Org{});
-  return {{"name", x.Name},
-          {"phone", x.Phone},
-          {"address_line_one", x.AddressLineOne},
-          {"address_line_two", x.AddressLineTwo},
-          {"city", x.City},
-          {"region", x.Region},
-          {"postal_code", x.PostalCode},
-          {"country_code", x.Country}};
-}
-
-AttrMap CSRMap(const std::optional<api::CSR>& c) {
-  const api::CSR x = c.value_or(api::CSR{});
-  return {{"country_code", x.C},
-          {"city", x.L},
-          {"organization", x.O},
-          {"organizational_unit", x.OU},
-          {"preferred_trust_chain", x.PreferredTrustChain},
-          {"state", x.ST}};
+// The record's block, its zero value's when the enrollment has none.
+template <typename R>
+AttrMap BlockOf(const schemamap::Attrs& rows, const std::optional<R>& r) {
+  return rows.Values(r.value_or(R{}));
 }
 
 Val One(AttrMap m) { return Val(std::vector<Val>{Val(std::move(m))}); }
@@ -238,18 +238,7 @@ Result<api::Contact> GetContactInfo(const sdk::Set& contact) {
     return Error::New("contact is of invalid type");
   const Val& m = elems.front();
   api::Contact c;
-  c.FirstName = Str(m, "first_name");
-  c.LastName = Str(m, "last_name");
-  c.Title = Str(m, "title");
-  c.OrganizationName = Str(m, "organization");
-  c.Email = Str(m, "email");
-  c.Phone = Str(m, "phone");
-  c.AddressLineOne = Str(m, "address_line_one");
-  c.AddressLineTwo = Str(m, "address_line_two");
-  c.City = Str(m, "city");
-  c.Region = Str(m, "region");
-  c.PostalCode = Str(m, "postal_code");
-  c.Country = Str(m, "country_code");
+  ContactRows().FillFrom(m.Map(), c);
   return c;
 }
 
@@ -264,12 +253,7 @@ Result<api::CSR> GetCSR(const sdk::Reader& d) {
   api::CSR c;
   c.CN = cn;
   if (sans.ok()) c.SANS = json::List<std::string>(tf::SetToStringSlice(*sans));
-  c.L = Str(m, "city");
-  c.ST = Str(m, "state");
-  c.C = Str(m, "country_code");
-  c.O = Str(m, "organization");
-  c.OU = Str(m, "organizational_unit");
-  c.PreferredTrustChain = Str(m, "preferred_trust_chain");
+  CSRRows().FillFrom(m.Map(), c);
   return c;
 }
 
@@ -327,14 +311,7 @@ Result<api::Org> GetOrg(const sdk::Reader& d) {
     return Error::New("'organization' is of invalid type");
   const Val& m = elems.front();
   api::Org o;
-  o.Name = Str(m, "name");
-  o.Phone = Str(m, "phone");
-  o.AddressLineOne = Str(m, "address_line_one");
-  o.AddressLineTwo = Str(m, "address_line_two");
-  o.City = Str(m, "city");
-  o.Region = Str(m, "region");
-  o.PostalCode = Str(m, "postal_code");
-  o.Country = Str(m, "country_code");
+  OrgRows().FillFrom(m.Map(), o);
   return o;
 }
 
@@ -377,13 +354,13 @@ Result<AttrMap> ReadAttrs(const api::Enrollment& e, const sdk::Reader& d) {
                  {"sans", Val(sans)},
                  {"sni_only", nc.SNIOnly},
                  {"secure_network", nc.SecureNetwork},
-                 {"admin_contact", One(ContactMap(e.AdminContact))},
-                 {"tech_contact", One(ContactMap(e.TechContact))},
+                 {"admin_contact", One(BlockOf(ContactRows(), e.AdminContact))},
+                 {"tech_contact", One(BlockOf(ContactRows(), e.TechContact))},
                  {"certificate_chain_type", e.CertificateChainType},
-                 {"csr", One(CSRMap(e.CSR))},
+                 {"csr", One(BlockOf(CSRRows(), e.CSR))},
                  {"network_configuration", One(NetworkConfigToMap(nc))},
                  {"signature_algorithm", e.SignatureAlgorithm},
-                 {"organization", One(OrgMap(e.Org))}};
+                 {"organization", One(BlockOf(OrgRows(), e.Org))}};
 }
 
 AttrMap CreateAttrs(const api::Enrollment& e, int64_t enrollment_id) {
@@ -399,14 +376,14 @@ AttrMap CreateAttrs(const api::Enrollment& e, int64_t enrollment_id) {
             {"sans", Val(static_cast<const std::vector<std::string>&>(csr.SANS))},
             {"sni_only", nc.SNIOnly},
             {"secure_network", nc.SecureNetwork},
-            {"admin_contact", One(ContactMap(e.AdminContact))},
-            {"tech_contact", One(ContactMap(e.TechContact))},
+            {"admin_contact", One(BlockOf(ContactRows(), e.AdminContact))},
+            {"tech_contact", One(BlockOf(ContactRows(), e.TechContact))},
             {"certificate_chain_type", e.CertificateChainType},
-            {"csr", One(CSRMap(e.CSR))},
+            {"csr", One(BlockOf(CSRRows(), e.CSR))},
             {"enable_multi_stacked_certificates", e.EnableMultiStackedCertificates},
             {"network_configuration", One(NetworkConfigToMap(nc))},
             {"signature_algorithm", e.SignatureAlgorithm},
-            {"organization", One(OrgMap(e.Org))},
+            {"organization", One(BlockOf(OrgRows(), e.Org))},
             {"certificate_type", e.CertificateType},
             {"validation_type", e.ValidationType},
             {"registration_authority", e.RA},
