@@ -61,17 +61,23 @@ Status ReadRecordSet(schemamap::Op& op) {
 }  // namespace
 
 sdk::Resource AuthoritiesSetDataSource() {
-  return schemamap::NewDataSource({.log_key = "TivrakDNS",
-                                   .log_name = "dataSourceDNSAuthoritiesRead",
-                                   .schema = {{"contract", sdk::String().Required()},
-                                              {"authorities", sdk::ListOf(sdk::String()).Computed()}},
-                                   .read = ReadAuthorities});
+  return schemamap::NewDataSource(
+      {.log_key = "TivrakDNS",
+       .log_name = "dataSourceDNSAuthoritiesRead",
+       .description = "The authoritative name servers that the DNS service assigns to a contract.",
+       .schema = {{"contract",
+                   sdk::String().Required().Description("The contract ID, with or without the ctr_ prefix.")},
+                  {"authorities", sdk::ListOf(sdk::String())
+                                      .Computed()
+                                      .Description("The host names of the authoritative name servers.")}},
+       .read = ReadAuthorities});
 }
 
 sdk::Resource RecordSetDataSource() {
   return schemamap::NewDataSource(
       {.log_key = "TivrakDNS",
        .log_name = "dataSourceDNSRecordSetRead",
+       .description = "The rdata strings of one record set, given its zone, owner name and record type.",
        .schema =
            {
                {"zone",

@@ -412,65 +412,117 @@ sdk::SchemaMap Schema() {
   const auto optional_string = [] { return String().Optional(); };
   const auto optional_int = [] { return Int().Optional(); };
   return {
-      {"zone", String().Required().ForceNew().Validate(NotEmptyZone)},
-      {"name", String().Required().ForceNew()},
-      {"recordtype", String().Required().ForceNew().Validate(sdk::StringInSlice(RecordTypeNames(), false))},
-      {"ttl", Int().Required().Validate(sdk::IntAtLeast(0))},
-      {"target", sdk::ListOf(String()).Optional().DiffSuppress(TargetSuppress)},
-      {"subtype", optional_int()},
-      {"flags", optional_int()},
-      {"protocol", optional_int()},
-      {"algorithm", optional_int()},
-      {"key", optional_string()},
-      {"keytag", optional_int()},
-      {"digest_type", optional_int()},
-      {"digest", optional_string().DiffSuppress(DigestSuppress).DiffSuppressOnRefresh()},
-      {"hardware", optional_string().DiffSuppress(QuotedValueSuppress)},
-      {"software", optional_string().DiffSuppress(QuotedValueSuppress)},
-      {"priority", optional_int()},
-      {"order", optional_int()},
-      {"preference", optional_int()},
-      {"flagsnaptr", optional_string().DiffSuppress(TrimQuoteSuppress)},
-      {"service", optional_string().DiffSuppress(TrimQuoteSuppress)},
-      {"regexp", optional_string().DiffSuppress(TrimQuoteSuppress)},
-      {"replacement", optional_string()},
-      {"iterations", optional_int()},
-      {"salt", optional_string()},
-      {"next_hashed_owner_name", optional_string()},
-      {"type_bitmaps", optional_string()},
-      {"mailbox", optional_string().DiffSuppress(EscapedDotSuffixSuppress)},
-      {"txt", optional_string().DiffSuppress(EscapedDotSuffixSuppress)},
-      {"type_covered", optional_string()},
-      {"original_ttl", optional_int()},
-      {"expiration", optional_string()},
-      {"inception", optional_string()},
-      {"signer", optional_string()},
-      {"signature", optional_string()},
-      {"labels", optional_int()},
-      {"weight", optional_int()},
-      {"port", optional_int()},
-      {"fingerprint_type", optional_int()},
-      {"fingerprint", optional_string()},
-      {"priority_increment", optional_int()},
-      {"dns_name", String().Computed()},
-      {"answer_type", String().Computed()},
-      {"name_server", optional_string()},
-      {"email_address", optional_string().DiffSuppress(DotSuffixSuppress)},
-      {"serial", Int().Computed()},
-      {"refresh", optional_int()},
-      {"retry", optional_int()},
-      {"expiry", optional_int()},
-      {"nxdomain_ttl", optional_int()},
-      {"usage", optional_int()},
-      {"selector", optional_int()},
-      {"match_type", optional_int()},
-      {"certificate", optional_string()},
-      {"type_value", optional_int().DiffSuppress(TypeValueSuppress)},
-      {"type_mnemonic", optional_string()},
-      {"record_sha", String().Computed()},
-      {"svc_priority", optional_int()},
-      {"svc_params", optional_string()},
-      {"target_name", optional_string()},
+      {"zone", String()
+                   .Required()
+                   .ForceNew()
+                   .Validate(NotEmptyZone)
+                   .Description("The zone that holds the record set.")},
+      {"name",
+       String().Required().ForceNew().Description("The owner name of the record set, including the zone.")},
+      {"recordtype", String()
+                         .Required()
+                         .ForceNew()
+                         .Validate(sdk::StringInSlice(RecordTypeNames(), false))
+                         .Description("The record type of the set, in upper case.")},
+      {"ttl", Int()
+                  .Required()
+                  .Validate(sdk::IntAtLeast(0))
+                  .Description("The time to live of the records, in seconds.")},
+      {"target", sdk::ListOf(String())
+                     .Optional()
+                     .DiffSuppress(TargetSuppress)
+                     .Description("The records' data, one entry per record. For MX an entry is an exchange "
+                                  "host name, optionally after its preference; for SRV a target host name, "
+                                  "or priority, weight, port and host name; for AFSDB a server host name.")},
+      {"subtype", optional_int().Description("The subtype of an AFSDB record.")},
+      {"flags", optional_int().Description("The flags field of a DNSKEY, NSEC3 or NSEC3PARAM record.")},
+      {"protocol",
+       optional_int().Description("The protocol field of a DNSKEY record; DNS servers expect 3.")},
+      {"algorithm",
+       optional_int().Description(
+           "The algorithm number of a DNSKEY, DS, NSEC3, NSEC3PARAM, RRSIG, SSHFP or CERT record.")},
+      {"key", optional_string().Description("The public key of a DNSKEY record, Base64-encoded.")},
+      {"keytag", optional_int().Description("The key tag of a DS, RRSIG or CERT record, from 0 to 65535.")},
+      {"digest_type", optional_int().Description("The digest type of a DS record, from 0 to 255.")},
+      {"digest", optional_string()
+                     .DiffSuppress(DigestSuppress)
+                     .DiffSuppressOnRefresh()
+                     .Description("The digest of the DNSKEY that a DS record refers to, in hexadecimal.")},
+      {"hardware", optional_string()
+                       .DiffSuppress(QuotedValueSuppress)
+                       .Description("The hardware (CPU type) of an HINFO record.")},
+      {"software", optional_string()
+                       .DiffSuppress(QuotedValueSuppress)
+                       .Description("The software (operating system) of an HINFO record.")},
+      {"priority",
+       optional_int().Description(
+           "The priority of SRV records, or the preference of the first MX exchange written without one.")},
+      {"order", optional_int().Description("The order of a NAPTR record.")},
+      {"preference", optional_int().Description("The preference of a NAPTR record.")},
+      {"flagsnaptr",
+       optional_string().DiffSuppress(TrimQuoteSuppress).Description("The flags of a NAPTR record.")},
+      {"service",
+       optional_string().DiffSuppress(TrimQuoteSuppress).Description("The service of a NAPTR record.")},
+      {"regexp", optional_string()
+                     .DiffSuppress(TrimQuoteSuppress)
+                     .Description("The regular expression of a NAPTR record.")},
+      {"replacement", optional_string().Description("The replacement domain name of a NAPTR record.")},
+      {"iterations",
+       optional_int().Description("The number of extra hash iterations of an NSEC3 or NSEC3PARAM record.")},
+      {"salt", optional_string().Description("The salt of an NSEC3 or NSEC3PARAM record, in hexadecimal.")},
+      {"next_hashed_owner_name",
+       optional_string().Description("The next hashed owner name of an NSEC3 record.")},
+      {"type_bitmaps",
+       optional_string().Description("The record types present at the owner name of an NSEC3 record.")},
+      {"mailbox", optional_string()
+                      .DiffSuppress(EscapedDotSuffixSuppress)
+                      .Description("The mailbox of the responsible person of an RP record.")},
+      {"txt", optional_string()
+                  .DiffSuppress(EscapedDotSuffixSuppress)
+                  .Description("The domain name of the TXT record with more information, of an RP record.")},
+      {"type_covered", optional_string().Description("The record type that an RRSIG record signs.")},
+      {"original_ttl",
+       optional_int().Description("The original time to live of the record set that an RRSIG record signs.")},
+      {"expiration", optional_string().Description("The time at which an RRSIG signature expires.")},
+      {"inception", optional_string().Description("The time from which an RRSIG signature is valid.")},
+      {"signer", optional_string().Description("The signer's name of an RRSIG record.")},
+      {"signature", optional_string().Description("The signature of an RRSIG record, Base64-encoded.")},
+      {"labels",
+       optional_int().Description("The number of labels in the owner name that an RRSIG record signs.")},
+      {"weight", optional_int().Description("The weight of SRV records.")},
+      {"port", optional_int().Description("The port of SRV records.")},
+      {"fingerprint_type", optional_int().Description("The fingerprint type of an SSHFP record.")},
+      {"fingerprint", optional_string().Description("The fingerprint of an SSHFP record, in hexadecimal.")},
+      {"priority_increment",
+       optional_int().Description(
+           "The amount added to the MX preference after each exchange written without one.")},
+      {"dns_name", String().Computed().Description("The name that a TIVRAKTLC record answers with.")},
+      {"answer_type", String().Computed().Description("The answer type of a TIVRAKTLC record.")},
+      {"name_server", optional_string().Description("The primary name server of an SOA record.")},
+      {"email_address", optional_string()
+                            .DiffSuppress(DotSuffixSuppress)
+                            .Description("The email address of the zone's administrator, of an SOA record.")},
+      {"serial",
+       Int().Computed().Description("The serial number of an SOA record, as the DNS service holds it.")},
+      {"refresh", optional_int().Description("The refresh interval of an SOA record, in seconds.")},
+      {"retry", optional_int().Description("The retry interval of an SOA record, in seconds.")},
+      {"expiry", optional_int().Description("The expiry time of an SOA record, in seconds.")},
+      {"nxdomain_ttl",
+       optional_int().Description("The time to live of negative answers, of an SOA record, in seconds.")},
+      {"usage", optional_int().Description("The certificate usage of a TLSA record.")},
+      {"selector", optional_int().Description("The selector of a TLSA record.")},
+      {"match_type", optional_int().Description("The matching type of a TLSA record.")},
+      {"certificate", optional_string().Description("The certificate data of a CERT or TLSA record.")},
+      {"type_value", optional_int()
+                         .DiffSuppress(TypeValueSuppress)
+                         .Description("The certificate type of a CERT record, as a number.")},
+      {"type_mnemonic",
+       optional_string().Description("The certificate type of a CERT record, as a mnemonic such as PKIX.")},
+      {"record_sha", String().Computed().Description("A fingerprint of the record set as last read.")},
+      {"svc_priority",
+       optional_int().Description("The priority of an SVCB or HTTPS record; 0 makes it an alias.")},
+      {"svc_params", optional_string().Description("The service parameters of an SVCB or HTTPS record.")},
+      {"target_name", optional_string().Description("The target name of an SVCB or HTTPS record.")},
   };
 }
 
@@ -531,6 +583,7 @@ Status WriteRecord(const Context& ctx, api::DNS& client, Write w, const apiclien
 sdk::Resource RecordResource(RecordResourceConfig config) {
   // Steps word their own diagnostics (summary and detail) and retry the record calls.
   sdk::Resource r;
+  r.description = "Manages one record set of a zone: every record of one owner name and one record type.";
   r.schema = Schema();
   r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
     return Create(ctx, d, m, config);

@@ -387,23 +387,44 @@ sdk::SchemaMap Schema() {
   using sdk::String;
   const auto not_blank = [] { return String().Required().Validate(tf::IsNotBlank); };
   return {
-      {"contract", String().Required().DiffSuppress(tf::FieldPrefixSuppress("ctr_"))},
-      {"zone", String().Required()},
-      {"type", String().Required().ForceNew().Validate(ValidateZoneType).StateFunc([](const Val& v) {
-         return Upper(v.String());
-       })},
-      {"masters", SetOf(String()).Optional()},
-      {"comment", String().Optional().Default("Managed by Terraform")},
-      {"group", String().Optional().DiffSuppress(tf::FieldPrefixSuppress("grp_"))},
-      {"sign_and_serve", Bool().Optional()},
-      {"sign_and_serve_algorithm", String().Optional()},
-      {"end_customer_id", String().Optional()},
-      {"target", String().Optional()},
-      {"tsig_key", ListOf(Block({{"name", String().Required()},
-                                 {"algorithm", String().Required()},
-                                 {"secret", String().Required().Sensitive()}}))
-                       .Optional()
-                       .MaxItems(1)},
+      {"contract",
+       String()
+           .Required()
+           .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
+           .Description("The contract that the zone belongs to, with or without the ctr_ prefix.")},
+      {"zone", String().Required().Description("The zone name.")},
+      {"type", String()
+                   .Required()
+                   .ForceNew()
+                   .Validate(ValidateZoneType)
+                   .StateFunc([](const Val& v) { return Upper(v.String()); })
+                   .Description("The zone type: PRIMARY, SECONDARY or ALIAS, in any case.")},
+      {"masters", SetOf(String()).Optional().Description(
+                      "The addresses of the master name servers that a SECONDARY zone transfers from.")},
+      {"comment", String().Optional().Default("Managed by Terraform").Description("A comment on the zone.")},
+      {"group", String()
+                    .Optional()
+                    .DiffSuppress(tf::FieldPrefixSuppress("grp_"))
+                    .Description("The group that the zone is created in, with or without the grp_ prefix; "
+                                 "needed when the contract has more than one group.")},
+      {"sign_and_serve",
+       Bool().Optional().Description(
+           "Whether the DNS service signs the zone with DNSSEC and serves the signed records.")},
+      {"sign_and_serve_algorithm",
+       String().Optional().Description(
+           "The algorithm that the zone is signed with when sign_and_serve is on.")},
+      {"end_customer_id",
+       String().Optional().Description("An identifier of the end customer that the zone serves.")},
+      {"target", String().Optional().Description("The zone that an ALIAS zone serves the records of.")},
+      {"tsig_key",
+       ListOf(Block({{"name", String().Required().Description("The name of the TSIG key.")},
+                     {"algorithm",
+                      String().Required().Description("The algorithm of the TSIG key, such as hmac-sha256.")},
+                     {"secret", String().Required().Sensitive().Description(
+                                    "The TSIG key's secret, Base64-encoded.")}}))
+           .Optional()
+           .MaxItems(1)
+           .Description("The TSIG key that authenticates the zone transfers of a SECONDARY zone.")},
       {"outbound_zone_transfer",
        ListOf(
            Block({
@@ -445,9 +466,11 @@ sdk::SchemaMap Schema() {
            .Optional()
            .MaxItems(1)
            .Description("Multi-signer DNSSEC properties.")},
-      {"version_id", String().Computed()},
-      {"alias_count", sdk::Int().Computed()},
-      {"activation_state", String().Computed()},
+      {"version_id", String().Computed().Description("The ID of the zone's current version.")},
+      {"alias_count",
+       sdk::Int().Computed().Description("The number of ALIAS zones that serve this zone's records.")},
+      {"activation_state",
+       String().Computed().Description("The zone's activation state, as the DNS service reports it.")},
   };
 }
 
@@ -456,6 +479,9 @@ sdk::SchemaMap Schema() {
 sdk::Resource ZoneResource(ZoneResourceConfig config) {
   // Steps word their own diagnostics (summary and detail) and wait for the zone.
   sdk::Resource r;
+  r.description =
+      "Manages a zone of the authoritative DNS service: its type, master servers or alias target, "
+      "DNSSEC signing, TSIG key, outbound zone transfer and multi-signer DNSSEC.";
   r.schema = Schema();
   r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
     return CreateZone(ctx, d, m, config);

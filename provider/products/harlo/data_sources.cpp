@@ -381,8 +381,10 @@ sdk::Resource EnrollmentsDataSource() {
            {
                {"contract_id",
                 sdk::String().Required().Description("Contract ID for which enrollments are retrieved")},
-               {"enrollments",
-                sdk::SetOf(sdk::Block(EnrollmentAttributes())).Computed().Hash(EnrollmentHash)},
+               {"enrollments", sdk::SetOf(sdk::Block(EnrollmentAttributes()))
+                                   .Computed()
+                                   .Hash(EnrollmentHash)
+                                   .Description("The enrollments of the contract.")},
            },
        .read = ReadEnrollments});
 }

@@ -145,6 +145,9 @@ sdk::Resource DVValidationResource(Duration change_status) {
              op.d.SetId("");
              return Ok();
            }});
+  r.description =
+      "Completes the domain validation of an enrollment's pending change once its challenges are published, "
+      "and waits until the change has passed it.";
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::minutes(20)};
   // States before version 1 hold the toolkit's single timeouts block.
   r.schema_version = 1;

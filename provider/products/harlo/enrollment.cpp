@@ -388,21 +388,29 @@ const std::vector<std::string> kSent = {
 }  // namespace
 
 sdk::Resource DVEnrollmentResource(Duration change_status, Duration get_enrollment) {
-  return EnrollmentResource(
+  sdk::Resource r = EnrollmentResource(
       {.name = "HARLO DV Enrollment", .validation_type = "dv", .rows = &DVRows(), .sent = kSent},
       change_status, get_enrollment);
+  r.description =
+      "Manages a certificate enrollment whose SAN certificate is validated by domain validation and issued by "
+      "Let's Encrypt, and waits until its pending change has passed verification.";
+  return r;
 }
 
 sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_enrollment) {
   std::vector<std::string> sent = kSent;
   // change_management travels in the body too: a change of it alone is sent as well.
   sent.insert(sent.end(), {"exclude_sans", "change_management"});
-  return EnrollmentResource({.name = "HARLO Third Party Enrollment",
-                             .validation_type = "third-party",
-                             .third_party = true,
-                             .rows = &ThirdPartyRows(),
-                             .sent = std::move(sent)},
-                            change_status, get_enrollment);
+  sdk::Resource r = EnrollmentResource({.name = "HARLO Third Party Enrollment",
+                                        .validation_type = "third-party",
+                                        .third_party = true,
+                                        .rows = &ThirdPartyRows(),
+                                        .sent = std::move(sent)},
+                                       change_status, get_enrollment);
+  r.description =
+      "Manages a certificate enrollment whose certificate a certificate authority outside the platform signs, "
+      "and waits until its pending change has passed verification.";
+  return r;
 }
 
 }  // namespace tivrak::provider::products::harlo

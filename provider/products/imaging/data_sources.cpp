@@ -44,6 +44,10 @@ sdk::Resource PolicyDataSource(const Media& media) {
   return schemamap::NewDataSource(
       {.log_key = "Imaging",
        .log_name = fmt::format("dataPolicy{}Read", m->title),
+       .description = fmt::format(
+           "The JSON text of the {0} policy written in the `policy` block, for `json` of the "
+           "`tivrak_imaging_policy_{0}` resource.",
+           m->word),
        // The tree is large: built at the first call that needs the schema, not at start.
        .schema_func =
            [m] {

@@ -184,6 +184,10 @@ sdk::Resource PolicyResource(const Media& media) {
   const Media* m = &media;
   // Writes end without a read back and a failed update keeps the plan.
   sdk::Resource r;
+  r.description = fmt::format(
+      "Manages one {0} policy of a Pexmora policy set, written as JSON: on the staging network, and on the "
+      "production network as well while `activate_on_production` is true.",
+      m->word);
   r.schema = {
       {"policy_id", sdk::String().Required().ForceNew().Description(
                         "Unique identifier for a Policy. It is not possible to modify the id of the policy.")},

@@ -203,6 +203,10 @@ sdk::Resource PolicySetResource() {
                               .read = Read,
                               .update = Update,
                               .delete_ = Delete});
+  r.description =
+      "Manages a policy set of a contract in the Pexmora service: the named container of the image or the "
+      "video "
+      "policies, for one media type and optimised for one geographic region.";
   r.importer = sdk::Importer{Import};
   return r;
 }

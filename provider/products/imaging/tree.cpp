@@ -131,14 +131,17 @@ class Builder {
           break;
         }
         case api::FieldType::kInts:
-          m.emplace(name, sdk::ListOf(sdk::Int()).Optional());
+          m.emplace(name, sdk::ListOf(sdk::Int()).Optional().Description(about));
           break;
         case api::FieldType::kHolder:
           if (f.holder->literal != api::LiteralType::kNone) {
             m.emplace(name, Text(false, ValueCheck(f.holder->literal, f.holder->allowed, f.holder->name), about));
             m.emplace(name + "_var", Text(false, nullptr, about));
           } else {
-            m.emplace(name + "_var", Text(f.required, nullptr, ""));  // a variable's name only
+            // A variable's name only.
+            m.emplace(name + "_var",
+                      Text(f.required, nullptr,
+                           fmt::format("The name of the policy variable that holds the {}", Words(f.key))));
           }
           break;
         case api::FieldType::kRecord:

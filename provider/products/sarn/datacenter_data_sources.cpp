@@ -204,6 +204,7 @@ schemamap::DataSourceDef Def(std::string log_name, schemamap::OpFunc read) {
 
 tfplugin::sdk::Resource DatacenterDataSource() {
   schemamap::DataSourceDef def = Def("dataSARNDatacenterRead", ReadOne);
+  def.description = "One datacenter of a SARN domain, by its ID.";
   def.schema = DatacenterAttributes(
       "A two-letter ISO 3166 contry code that specifies the country where the data center is located.");
   def.schema.emplace("domain", sdk::String().Required().Description("SARN domain name."));
@@ -216,6 +217,7 @@ tfplugin::sdk::Resource DatacentersDataSource() {
       "A two-letter ISO 3166 country code that specifies the country where the data center is located.");
   entry.emplace("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
   schemamap::DataSourceDef def = Def("dataSARNDatacentersRead", ReadAll);
+  def.description = "Every datacenter of a SARN domain.";
   def.schema = {
       {"domain", sdk::String().Required().Description("SARN domain name")},
       {"datacenters", sdk::ListOf(sdk::Block(std::move(entry)))
@@ -228,14 +230,20 @@ tfplugin::sdk::Resource DatacentersDataSource() {
 
 tfplugin::sdk::Resource DefaultDatacenterDataSource() {
   schemamap::DataSourceDef def = Def("dataSourceSARNDefaultDatacenterRead", ReadDefault);
+  def.description =
+      "One of the three default datacenters of a SARN domain: the one that maps use, the IPv4 selector or "
+      "the "
+      "IPv6 selector.";
   def.schema = {
-      {"domain", sdk::String().Required()},
+      {"domain", sdk::String().Required().Description("The name of the domain.")},
       {"datacenter", sdk::Int()
                          .Optional()
                          .Default(static_cast<int64_t>(api::MapsDefaultDatacenterID))
-                         .Validate(sdk::IntInSlice(DefaultIDs()))},
-      {"datacenter_id", sdk::Int().Computed()},
-      {"nickname", sdk::String().Computed()},
+                         .Validate(sdk::IntInSlice(DefaultIDs()))
+                         .Description("Which default datacenter: 5400 for the one that maps use, 5401 for "
+                                      "the IPv4 selector, 5402 for the IPv6 selector.")},
+      {"datacenter_id", sdk::Int().Computed().Description("The default datacenter's identifier.")},
+      {"nickname", sdk::String().Computed().Description("The default datacenter's label.")},
   };
   return schemamap::NewDataSource(std::move(def));
 }

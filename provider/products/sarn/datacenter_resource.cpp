@@ -32,31 +32,78 @@ const schemamap::Attrs& Rows() {
   using sdk::Int;
   using sdk::String;
   static const schemamap::Attrs rows{{
-      Attr("domain", String().Required().ForceNew()),
-      Attr("wait_on_complete", Bool().Optional().Default(true)),
-      Attr("nickname", String().Optional()).From(&DC::Nickname),
-      Attr("datacenter_id", Int().Computed()).From(&DC::DatacenterID),
-      Attr("city", String().Optional()).From(&DC::City),
-      Attr("clone_of", Int().Optional()).From(&DC::CloneOf),
-      Attr("cloud_server_host_header_override", Bool().Optional()).From(&DC::CloudServerHostHeaderOverride),
-      Attr("cloud_server_targeting", Bool().Optional()).From(&DC::CloudServerTargeting),
-      Attr("default_load_object", sdk::ListOf(sdk::Block({{"load_servers", sdk::ListOf(String()).Optional()},
-                                                          {"load_object", String().Optional().Default("")},
-                                                          {"load_object_port", Int().Optional()}}))
-                                      .Optional()
-                                      .MaxItems(1)),
-      Attr("continent", String().Optional()).From(&DC::Continent),
-      Attr("country", String().Optional()).From(&DC::Country),
-      Attr("latitude", Float().Optional()).From(&DC::Latitude),
-      Attr("longitude", Float().Optional()).From(&DC::Longitude),
-      Attr("ping_interval", Int().Computed()).From(&DC::PingInterval),
-      Attr("ping_packet_size", Int().Computed()).From(&DC::PingPacketSize),
-      Attr("score_penalty", Int().Computed()).From(&DC::ScorePenalty),
-      Attr("servermonitor_liveness_count", Int().Computed()).From(&DC::ServermonitorLivenessCount),
-      Attr("servermonitor_load_count", Int().Computed()).From(&DC::ServermonitorLoadCount),
-      Attr("servermonitor_pool", String().Computed()).From(&DC::ServermonitorPool),
-      Attr("state_or_province", String().Optional()).From(&DC::StateOrProvince),
-      Attr("virtual", Bool().Computed()).From(&DC::Virtual),
+      Attr("domain",
+           String().Required().ForceNew().Description("The name of the domain that holds the datacenter.")),
+      Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
+      Attr("nickname", String().Optional().Description("A descriptive label for the datacenter."))
+          .From(&DC::Nickname),
+      Attr("datacenter_id",
+           Int().Computed().Description(
+               "A unique identifier for the datacenter in the domain, assigned when it is created."))
+          .From(&DC::DatacenterID),
+      Attr("city", String().Optional().Description("The name of the city where the data center is located."))
+          .From(&DC::City),
+      Attr("clone_of", Int().Optional().Description(
+                           "Identifies the data center's ID of which this data center is a clone."))
+          .From(&DC::CloneOf),
+      Attr("cloud_server_host_header_override",
+           Bool().Optional().Description("Balances load between two or more servers in a cloud environment."))
+          .From(&DC::CloudServerHostHeaderOverride),
+      Attr("cloud_server_targeting",
+           Bool().Optional().Description("Balances load between two or more servers in a cloud environment."))
+          .From(&DC::CloudServerTargeting),
+      Attr("default_load_object",
+           sdk::ListOf(
+               sdk::Block(
+                   {{"load_servers", sdk::ListOf(String()).Optional().Description(
+                                         "Specifies the list of servers to requests the load object from.")},
+                    {"load_object", String().Optional().Default("").Description(
+                                        "Specifies the load object that SARN requests.")},
+                    {"load_object_port",
+                     Int().Optional().Description(
+                         "Specifies the TCP port to connect to when requesting the load object.")}}))
+               .Optional()
+               .MaxItems(1)
+               .Description("Specifies the load reporting interface between you and the SARN system.")),
+      Attr("continent", String().Optional().Description(
+                            "A two-letter code that specifies the continent where the data center maps to."))
+          .From(&DC::Continent),
+      Attr("country", String().Optional().Description("A two-letter ISO 3166 country code that specifies the "
+                                                      "country where the data center is located."))
+          .From(&DC::Country),
+      Attr("latitude",
+           Float().Optional().Description("Specifies the geographic latitude of the data center's position."))
+          .From(&DC::Latitude),
+      Attr("longitude", Float().Optional().Description(
+                            "Specifies the geographic longitude of the data center's position."))
+          .From(&DC::Longitude),
+      Attr("ping_interval",
+           Int().Computed().Description("The interval between pings of the datacenter, as SARN reports it."))
+          .From(&DC::PingInterval),
+      Attr("ping_packet_size",
+           Int().Computed().Description(
+               "The size of the ping packets sent to the datacenter, as SARN reports it."))
+          .From(&DC::PingPacketSize),
+      Attr("score_penalty", Int().Computed().Description("Influences the score for a datacenter."))
+          .From(&DC::ScorePenalty),
+      Attr("servermonitor_liveness_count",
+           Int().Computed().Description(
+               "The number of server monitors that run liveness tests for the datacenter."))
+          .From(&DC::ServermonitorLivenessCount),
+      Attr("servermonitor_load_count",
+           Int().Computed().Description(
+               "The number of server monitors that request load objects for the datacenter."))
+          .From(&DC::ServermonitorLoadCount),
+      Attr("servermonitor_pool",
+           String().Computed().Description("The name of the pool from which servermonitors are drawn for "
+                                           "liveness tests in this datacenter."))
+          .From(&DC::ServermonitorPool),
+      Attr("state_or_province",
+           String().Optional().Description("The state or province where the data center is located."))
+          .From(&DC::StateOrProvince),
+      Attr("virtual",
+           Bool().Computed().Description("Indicates whether or not the data center is virtual or physical."))
+          .From(&DC::Virtual),
   }};
   return rows;
 }
@@ -301,7 +348,9 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 tfplugin::sdk::Resource DatacenterResource(Duration interval) {
-  return NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
+  sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
+  r.description = "Manages a datacenter of a SARN domain: where it is and how SARN reads its load.";
+  return r;
 }
 
 }  // namespace tivrak::provider::products::sarn

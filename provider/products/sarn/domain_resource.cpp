@@ -42,42 +42,116 @@ const schemamap::Attrs& Rows() {
   using sdk::Int;
   using sdk::String;
   static const schemamap::Attrs rows{{
-      Attr("contract", String().Optional().DiffSuppress(tf::FieldPrefixSuppress("ctr_"))),
-      Attr("group", String().Optional().DiffSuppress(tf::FieldPrefixSuppress("grp_"))),
-      Attr("wait_on_complete", Bool().Optional().Default(true)),
-      Attr("name", String().Required().ForceNew()).From(&D::Name),
-      Attr("type", String().Required().Validate(ValidateDomainType)).From(&D::Type),
-      Attr("comment", String().Optional().Default("Managed by Terraform")).From(&D::ModificationComments),
-      Attr("default_unreachable_threshold", Float().Computed()),  // single precision: widened by hand
-      Attr("email_notification_list", sdk::SetOf(String()).Optional()).From(&D::EmailNotificationList),
-      Attr("min_pingable_region_fraction", Float().Computed()),
-      Attr("default_timeout_penalty", Int().Optional().Default(25)).From(&D::DefaultTimeoutPenalty),
-      Attr("servermonitor_liveness_count", Int().Computed()).From(&D::ServermonitorLivenessCount),
-      Attr("round_robin_prefix", String().Computed()).From(&D::RoundRobinPrefix),
-      Attr("servermonitor_load_count", Int().Computed()).From(&D::ServermonitorLoadCount),
-      Attr("ping_interval", Int().Computed()).From(&D::PingInterval),
-      Attr("max_ttl", Int().Computed()).From(&D::MaxTTL),
+      Attr("contract",
+           String()
+               .Optional()
+               .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
+               .Description(
+                   "The contract that the domain is created under, with or without the ctr_ prefix.")),
+      Attr("group",
+           String()
+               .Optional()
+               .DiffSuppress(tf::FieldPrefixSuppress("grp_"))
+               .Description("The group that the domain is created in, with or without the grp_ prefix.")),
+      Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
+      Attr("name", String().Required().ForceNew().Description("The full domain name.")).From(&D::Name),
+      Attr("type",
+           String()
+               .Required()
+               .Validate(ValidateDomainType)
+               .Description(
+                   "The domain's load-balancing type: basic, full, weighted, static or failover-only."))
+          .From(&D::Type),
+      Attr("comment",
+           String()
+               .Optional()
+               .Default("Managed by Terraform")
+               .Description("A note about the change, kept as the domain's modification comments."))
+          .From(&D::ModificationComments),
+      Attr("default_unreachable_threshold",
+           Float().Computed().Description(
+               "Fraction of unreachable core points above which a datacenter's servers get a score "
+               "penalty.")),  // single precision: widened by hand
+      Attr("email_notification_list",
+           sdk::SetOf(String()).Optional().Description("Addresses that receive notifications."))
+          .From(&D::EmailNotificationList),
+      Attr("min_pingable_region_fraction",
+           Float().Computed().Description("Core points that cannot ping more than this fraction of "
+                                          "datacenters are not mapped by ping scores.")),
+      Attr("default_timeout_penalty",
+           Int().Optional().Default(25).Description("The default timeout penalty score."))
+          .From(&D::DefaultTimeoutPenalty),
+      Attr("servermonitor_liveness_count",
+           Int().Computed().Description(
+               "The number of server monitors that run liveness tests for the domain."))
+          .From(&D::ServermonitorLivenessCount),
+      Attr("round_robin_prefix",
+           String().Computed().Description("The prefix that creates a shadow property for each property."))
+          .From(&D::RoundRobinPrefix),
+      Attr("servermonitor_load_count",
+           Int().Computed().Description(
+               "The number of server monitors that request load objects for the domain."))
+          .From(&D::ServermonitorLoadCount),
+      Attr("ping_interval",
+           Int().Computed().Description(
+               "The interval between pings of the domain's datacenters, as SARN reports it."))
+          .From(&D::PingInterval),
+      Attr("max_ttl", Int().Computed().Description("The largest TTL accepted.")).From(&D::MaxTTL),
       // Left out of the configuration, the platform keeps its value: computed, so that plans nothing.
-      Attr("load_imbalance_percentage", Float().Optional().Computed()).From(&D::LoadImbalancePercentage),
-      Attr("default_health_max", Float().Computed()).From(&D::DefaultHealthMax),
-      Attr("map_update_interval", Int().Computed()).From(&D::MapUpdateInterval),
-      Attr("max_properties", Int().Computed()).From(&D::MaxProperties),
-      Attr("max_resources", Int().Computed()).From(&D::MaxResources),
-      Attr("default_ssl_client_private_key", String().Optional().Sensitive())
+      Attr("load_imbalance_percentage",
+           Float().Optional().Computed().Description("The load imbalance factor of the domain."))
+          .From(&D::LoadImbalancePercentage),
+      Attr("default_health_max", Float().Computed().Description("The default of a property's health max."))
+          .From(&D::DefaultHealthMax),
+      Attr("map_update_interval", Int().Computed().Description("How often performance maps are generated."))
+          .From(&D::MapUpdateInterval),
+      Attr("max_properties", Int().Computed().Description("Most properties the domain may hold."))
+          .From(&D::MaxProperties),
+      Attr("max_resources", Int().Computed().Description("Most resources the domain may hold."))
+          .From(&D::MaxResources),
+      Attr("default_ssl_client_private_key",
+           String().Optional().Sensitive().Description(
+               "Base64 private key matching the default SSL client certificate."))
           .From(&D::DefaultSSLClientPrivateKey),
-      Attr("default_error_penalty", Int().Optional().Default(75)).From(&D::DefaultErrorPenalty),
-      Attr("max_test_timeout", Float().Computed()).From(&D::MaxTestTimeout),
-      Attr("cname_coalescing_enabled", Bool().Optional()).From(&D::CNameCoalescingEnabled),
-      Attr("default_health_multiplier", Float().Computed()).From(&D::DefaultHealthMultiplier),
-      Attr("servermonitor_pool", String().Computed()).From(&D::ServermonitorPool),
-      Attr("load_feedback", Bool().Optional()).From(&D::LoadFeedback),
-      Attr("min_ttl", Int().Computed()).From(&D::MinTTL),
-      Attr("default_max_unreachable_penalty", Int().Computed()).From(&D::DefaultMaxUnreachablePenalty),
-      Attr("default_health_threshold", Float().Computed()).From(&D::DefaultHealthThreshold),
-      Attr("min_test_interval", Int().Computed()).From(&D::MinTestInterval),
-      Attr("ping_packet_size", Int().Computed()).From(&D::PingPacketSize),
-      Attr("default_ssl_client_certificate", String().Optional()).From(&D::DefaultSSLClientCertificate),
-      Attr("end_user_mapping_enabled", Bool().Optional()).From(&D::EndUserMappingEnabled),
+      Attr("default_error_penalty",
+           Int().Optional().Default(75).Description("The default download (error) penalty score."))
+          .From(&D::DefaultErrorPenalty),
+      Attr("max_test_timeout", Float().Computed().Description("The longest test timeout."))
+          .From(&D::MaxTestTimeout),
+      Attr("cname_coalescing_enabled",
+           Bool().Optional().Description(
+               "Whether CNAME chains in answers are collapsed when the target is known."))
+          .From(&D::CNameCoalescingEnabled),
+      Attr("default_health_multiplier",
+           Float().Computed().Description("The default of a property's health multiplier."))
+          .From(&D::DefaultHealthMultiplier),
+      Attr("servermonitor_pool",
+           String().Computed().Description(
+               "Pool of server monitors for liveness tests (empty: the domain-wide or continent default)."))
+          .From(&D::ServermonitorPool),
+      Attr("load_feedback", Bool().Optional().Description("Whether resources steer load balancing."))
+          .From(&D::LoadFeedback),
+      Attr("min_ttl", Int().Computed().Description("The smallest TTL accepted.")).From(&D::MinTTL),
+      Attr("default_max_unreachable_penalty",
+           Int().Computed().Description("The default penalty added to liveness scores of datacenters with "
+                                        "high loss; applies only to one kind of performance domain."))
+          .From(&D::DefaultMaxUnreachablePenalty),
+      Attr("default_health_threshold",
+           Float().Computed().Description("The default of a property's health threshold."))
+          .From(&D::DefaultHealthThreshold),
+      Attr("min_test_interval", Int().Computed().Description("The shortest liveness-test interval accepted."))
+          .From(&D::MinTestInterval),
+      Attr("ping_packet_size",
+           Int().Computed().Description(
+               "The size of the ping packets sent to the domain's datacenters, as SARN reports it."))
+          .From(&D::PingPacketSize),
+      Attr("default_ssl_client_certificate",
+           String().Optional().Description(
+               "Base64 certificate for TLS liveness tests (HTTPS, SMTPS, POPS, TCPS)."))
+          .From(&D::DefaultSSLClientCertificate),
+      Attr("end_user_mapping_enabled",
+           Bool().Optional().Description("Whether end-user client-subnet mapping is used."))
+          .From(&D::EndUserMappingEnabled),
       Attr("sign_and_serve",
            Bool().Optional().Description(
                "If set (true) we will sign the domain's resource records so that they can be "
@@ -327,6 +401,9 @@ Status PreventNameUpdateWithoutContractAndGroup(const Context&, sdk::ResourceDif
 tfplugin::sdk::Resource DomainResource(DomainResourceConfig config) {
   sdk::Resource r =
       NewResource<DomainResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
+  r.description =
+      "Manages a SARN domain: its load-balancing type and the defaults that its properties, datacenters and "
+      "liveness tests use.";
   r.customize_diff = PreventNameUpdateWithoutContractAndGroup;
   return r;
 }

@@ -48,7 +48,12 @@ struct MapKind<api::ASMap> {
   static constexpr const char* kWhat = "SARN AS map";
   static constexpr const char* kMembers = "as_numbers";
   static constexpr bool kAttrMode = true;
-  static sdk::Schema Members() { return sdk::SetOf(sdk::Int()).Required(); }
+  static constexpr const char* kDescription =
+      "Manages an autonomous-system map of a SARN domain: the datacenter that answers the clients of each "
+      "group of autonomous systems.";
+  static sdk::Schema Members() {
+    return sdk::SetOf(sdk::Int()).Required().Description("Autonomous-system numbers.");
+  }
   static auto& Of(Assignment& a) { return a.ASNumbers; }
   static const auto& Of(const Assignment& a) { return a.ASNumbers; }
   static Result<api::ASMap> Get(api::SARN& c, const Context& ctx, const ObjectID& id) {
@@ -79,7 +84,10 @@ struct MapKind<api::CIDRMap> {
   static constexpr const char* kWhat = "SARN CIDR map";
   static constexpr const char* kMembers = "blocks";
   static constexpr bool kAttrMode = false;
-  static sdk::Schema Members() { return sdk::SetOf(sdk::String()).Optional(); }
+  static constexpr const char* kDescription =
+      "Manages a CIDR map of a SARN domain: the datacenter that answers the clients of each group of CIDR "
+      "blocks.";
+  static sdk::Schema Members() { return sdk::SetOf(sdk::String()).Optional().Description("CIDR blocks."); }
   static auto& Of(Assignment& a) { return a.Blocks; }
   static const auto& Of(const Assignment& a) { return a.Blocks; }
   static Result<api::CIDRMap> Get(api::SARN& c, const Context& ctx, const ObjectID& id) {
@@ -110,7 +118,12 @@ struct MapKind<api::GeoMap> {
   static constexpr const char* kWhat = "SARN geographic map";
   static constexpr const char* kMembers = "countries";
   static constexpr bool kAttrMode = true;
-  static sdk::Schema Members() { return sdk::SetOf(sdk::String()).Optional(); }
+  static constexpr const char* kDescription =
+      "Manages a geographic map of a SARN domain: the datacenter that answers the clients of each group of "
+      "countries.";
+  static sdk::Schema Members() {
+    return sdk::SetOf(sdk::String()).Optional().Description("ISO 3166 two-letter country codes.");
+  }
   static auto& Of(Assignment& a) { return a.Countries; }
   static const auto& Of(const Assignment& a) { return a.Countries; }
   static Result<api::GeoMap> Get(api::SARN& c, const Context& ctx, const ObjectID& id) {
@@ -180,21 +193,33 @@ struct Map {
     using sdk::String;
     static const schemamap::Attrs rows = [] {
       sdk::Schema dc =
-          sdk::ListOf(sdk::Block({{"datacenter_id", Int().Required()}, {"nickname", String().Optional()}}))
+          sdk::ListOf(
+              sdk::Block(
+                  {{"datacenter_id", Int().Required().Description("The default datacenter's identifier.")},
+                   {"nickname", String().Optional().Description("The default datacenter's label.")}}))
               .Required()
               .MaxItems(1);
       if (K::kAttrMode) dc = std::move(dc).AttrMode();
       return schemamap::Attrs{{
-          schemamap::Attr("domain", String().Required().ForceNew()),
-          schemamap::Attr("wait_on_complete", sdk::Bool().Optional().Default(true)),
+          schemamap::Attr("domain", String().Required().ForceNew().Description(
+                                        "The name of the domain that holds the map.")),
+          schemamap::Attr("wait_on_complete",
+                          sdk::Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
           // A new name is a new map: an update would leave the old one behind, untracked.
-          schemamap::Attr("name", String().Required().ForceNew()).From(&M::Name),
-          schemamap::Attr("default_datacenter", std::move(dc)),
-          schemamap::Attr("assignment", sdk::ListOf(sdk::Block({{"datacenter_id", Int().Required()},
-                                                                {"nickname", String().Required()},
-                                                                {K::kMembers, K::Members()}}))
-                                            .Optional()
-                                            .DiffSuppress(AssignmentDiffSuppress)),
+          schemamap::Attr("name", String().Required().ForceNew().Description("The map's label."))
+              .From(&M::Name),
+          schemamap::Attr("default_datacenter",
+                          std::move(dc).Description("The datacenter of every zone no assignment covers.")),
+          schemamap::Attr(
+              "assignment",
+              sdk::ListOf(
+                  sdk::Block(
+                      {{"datacenter_id", Int().Required().Description("The assigned datacenter.")},
+                       {"nickname", String().Required().Description("The assigned datacenter's label.")},
+                       {K::kMembers, K::Members()}}))
+                  .Optional()
+                  .DiffSuppress(AssignmentDiffSuppress)
+                  .Description("Datacenters and the zones assigned to them.")),
       }};
     }();
     return rows;
@@ -365,7 +390,9 @@ struct Map {
   }
 
   static sdk::Resource New(Duration interval) {
-    return NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
+    sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
+    r.description = K::kDescription;
+    return r;
   }
 };
 

@@ -181,93 +181,164 @@ const schemamap::Attrs& Rows() {
   using sdk::String;
   const auto block = [](sdk::SchemaMap m) { return sdk::ListOf(sdk::Block(std::move(m))); };
   static const schemamap::Attrs rows{{
-      Attr("domain", String().Required().ForceNew()),
-      Attr("wait_on_complete", Bool().Optional().Default(true)),
-      Attr("name", String().Required().ForceNew()).From(&P::Name),
-      Attr("type", String().Required()).From(&P::Type),
-      Attr("ipv6", Bool().Optional()).From(&P::IPv6),
-      Attr("score_aggregation_type", String().Required()).From(&P::ScoreAggregationType),
-      Attr("stickiness_bonus_percentage", Int().Optional()).From(&P::StickinessBonusPercentage),
-      Attr("stickiness_bonus_constant", Int().Optional()).From(&P::StickinessBonusConstant),
-      Attr("health_threshold", Float().Optional()).From(&P::HealthThreshold),
-      Attr("use_computed_targets", Bool().Optional()).From(&P::UseComputedTargets),
-      Attr("backup_ip", String().Optional()).From(&P::BackupIP),
-      Attr("balance_by_download_score", Bool().Optional()).From(&P::BalanceByDownloadScore),
+      Attr("domain",
+           String().Required().ForceNew().Description("The name of the domain that holds the property.")),
+      Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
+      Attr("name", String().Required().ForceNew().Description("The property's label.")).From(&P::Name),
+      Attr("type", String().Required().Description("The property's load-balancing behaviour."))
+          .From(&P::Type),
+      Attr("ipv6", Bool().Optional().Description("The kind of address handed out (true: IPv6)."))
+          .From(&P::IPv6),
+      Attr("score_aggregation_type",
+           String().Required().Description("How scores of several liveness tests are combined."))
+          .From(&P::ScoreAggregationType),
+      Attr("stickiness_bonus_percentage", Int().Optional().Description("Datacenter affinity (percentage)."))
+          .From(&P::StickinessBonusPercentage),
+      Attr("stickiness_bonus_constant", Int().Optional().Description("Datacenter affinity (constant)."))
+          .From(&P::StickinessBonusConstant),
+      Attr("health_threshold", Float().Optional().Description("Cutoff computed from the median scores."))
+          .From(&P::HealthThreshold),
+      Attr("use_computed_targets",
+           Bool().Optional().Description(
+               "Whether target load is computed automatically (load-feedback domains)."))
+          .From(&P::UseComputedTargets),
+      Attr("backup_ip", String().Optional().Description("The backup IP.")).From(&P::BackupIP),
+      Attr("balance_by_download_score",
+           Bool().Optional().Description("Whether balancing is by download score."))
+          .From(&P::BalanceByDownloadScore),
       Attr("static_rr_set",
-           block({{"type", String().Required()},
-                  {"ttl", Int().Required()},
+           block({{"type", String().Required().Description("The record type.")},
+                  {"ttl", Int().Required().Description("Seconds a resolver may cache the record.")},
                   {"rdata", sdk::ListOf(String().Validate(sdk::ToDiagFunc(sdk::StringIsNotEmpty())))
                                 .Required()
-                                .MinItems(1)}})
-               .Optional()),
-      Attr("unreachable_threshold", Float().Optional()).From(&P::UnreachableThreshold),
-      Attr("min_live_fraction", Float().Optional()).From(&P::MinLiveFraction),
-      Attr("health_multiplier", Float().Optional()).From(&P::HealthMultiplier),
-      Attr("dynamic_ttl", Int().Optional().Default(60).Validate(sdk::ValidateDiagFunc(ValidateTTL))),
-      Attr("max_unreachable_penalty", Int().Optional()).From(&P::MaxUnreachablePenalty),
-      Attr("map_name", String().Optional()).From(&P::MapName),
-      Attr("handout_limit", Int().Required()).From(&P::HandoutLimit),
-      Attr("handout_mode", String().Required()).From(&P::HandoutMode),
-      Attr("failover_delay", Int().Optional()).From(&P::FailoverDelay),
-      Attr("backup_cname", String().Optional()).From(&P::BackupCName),
-      Attr("failback_delay", Int().Optional()).From(&P::FailbackDelay),
-      Attr("load_imbalance_percentage", Float().Optional()).From(&P::LoadImbalancePercentage),
-      Attr("health_max", Float().Optional()).From(&P::HealthMax),
-      Attr("cname", String().Optional()).From(&P::CName),
-      Attr("comments", String().Optional()).From(&P::Comments),
-      Attr("fendrik_demand_reporting", Bool().Optional()).From(&P::FendrikDemandReporting),
-      Attr("weighted_hash_bits_for_ipv4", Int().Computed()).From(&P::WeightedHashBitsForIPv4),
-      Attr("weighted_hash_bits_for_ipv6", Int().Computed()).From(&P::WeightedHashBitsForIPv6),
-      Attr("traffic_target", block({{"datacenter_id", Int().Optional()},
-                                    {"enabled", Bool().Optional()},
-                                    {"weight", Float().Optional()},
-                                    {"servers", sdk::SetOf(String()).Optional()},
-                                    {"handout_cname", String().Optional()},
-                                    {"precedence", Int().Optional()}})
-                                 .Optional()
-                                 .MinItems(1)
-                                 .DiffSuppress(TrafficTargetDiffSuppress)),
+                                .MinItems(1)
+                                .Description("The records of the set.")}})
+               .Optional()
+               .Description("A static record set of the property.")),
+      Attr("unreachable_threshold", Float().Optional().Description(
+                                        "Loss threshold for the unreachable penalty (performance domains)."))
+          .From(&P::UnreachableThreshold),
+      Attr("min_live_fraction", Float().Optional().Description(
+                                    "Fraction of servers that must answer for a datacenter to count as up."))
+          .From(&P::MinLiveFraction),
+      Attr("health_multiplier", Float().Optional().Description("Cutoff computed from the median scores."))
+          .From(&P::HealthMultiplier),
+      Attr(
+          "dynamic_ttl",
+          Int()
+              .Optional()
+              .Default(60)
+              .Validate(sdk::ValidateDiagFunc(ValidateTTL))
+              .Description("TTL in seconds of records that follow liveness and load, from 30 to 3600.")),
+      Attr("max_unreachable_penalty",
+           Int().Optional().Description(
+               "Penalty added to liveness scores of datacenters with high loss (performance domains)."))
+          .From(&P::MaxUnreachablePenalty),
+      Attr("map_name", String().Optional().Description("The geographic or CIDR map of a mapping property."))
+          .From(&P::MapName),
+      Attr("handout_limit",
+           Int().Required().Description("Most live addresses handed out to one DNS request."))
+          .From(&P::HandoutLimit),
+      Attr("handout_mode",
+           String().Required().Description("How addresses are handed out when several are alive."))
+          .From(&P::HandoutMode),
+      Attr("failover_delay", Int().Optional().Description("Failover delay in seconds."))
+          .From(&P::FailoverDelay),
+      Attr("backup_cname", String().Optional().Description("The backup CNAME.")).From(&P::BackupCName),
+      Attr("failback_delay", Int().Optional().Description("Failback delay in seconds."))
+          .From(&P::FailbackDelay),
+      Attr("load_imbalance_percentage", Float().Optional().Description("The load imbalance factor."))
+          .From(&P::LoadImbalancePercentage),
+      Attr("health_max",
+           Float().Optional().Description("Absolute limit beyond which addresses are unhealthy."))
+          .From(&P::HealthMax),
+      Attr("cname", String().Optional().Description("The fully qualified name aliased to the property."))
+          .From(&P::CName),
+      Attr("comments", String().Optional().Description("Descriptive comments.")).From(&P::Comments),
+      Attr("fendrik_demand_reporting",
+           Bool().Optional().Description(
+               "An alternate way of collecting load feedback for performance domains."))
+          .From(&P::FendrikDemandReporting),
+      Attr("weighted_hash_bits_for_ipv4",
+           Int().Computed().Description(
+               "Leading bits of an IPv4 client name-server address hashed by weighted-hash properties."))
+          .From(&P::WeightedHashBitsForIPv4),
+      Attr("weighted_hash_bits_for_ipv6",
+           Int().Computed().Description(
+               "Leading bits of an IPv6 client name-server address hashed by weighted-hash properties."))
+          .From(&P::WeightedHashBitsForIPv6),
+      Attr("traffic_target",
+           block({{"datacenter_id", Int().Optional().Description("The target's datacenter.")},
+                  {"enabled", Bool().Optional().Description("Whether the target is used.")},
+                  {"weight", Float().Optional().Description("The target's weight.")},
+                  {"servers",
+                   sdk::SetOf(String()).Optional().Description("Addresses or host names of the servers.")},
+                  {"handout_cname", String().Optional().Description("The CNAME handed out.")},
+                  {"precedence",
+                   Int().Optional().Description(
+                       "Rank of the target among the backups handed out when the primary is down.")}})
+               .Optional()
+               .MinItems(1)
+               .DiffSuppress(TrafficTargetDiffSuppress)
+               .Description("A traffic target of the property: a datacenter and the servers it hands out.")),
       Attr("liveness_test",
-           block({{"name", String().Required()},
-                  {"error_penalty", Float().Optional()},
-                  {"peer_certificate_verification", Bool().Optional().Default(true)},
-                  {"test_interval", Int().Required()},
-                  {"test_object", String().Optional()},
-                  {"request_string", String().Optional()},
-                  {"response_string", String().Optional()},
-                  {"http_error3xx", Bool().Optional()},
-                  {"http_error4xx", Bool().Optional()},
-                  {"http_error5xx", Bool().Optional()},
-                  {"http_method", String().Optional()},
-                  {"http_request_body", String().Optional()},
-                  {"disabled", Bool().Optional()},
-                  {"test_object_protocol", String().Required()},
-                  {"test_object_password", String().Optional().Sensitive()},
-                  {"test_object_port", Int().Optional().Default(80)},
-                  {"ssl_client_private_key", String().Optional().Sensitive()},
-                  {"ssl_client_certificate", String().Optional()},
-                  {"disable_nonstandard_port_warning", Bool().Optional()},
-                  {"http_header",
-                   block({{"name", String().Optional()}, {"value", String().Optional()}}).Optional()},
-                  {"test_object_username", String().Optional()},
-                  {"test_timeout", Float().Required()},
-                  {"timeout_penalty", Float().Optional()},
-                  {"answers_required", Bool().Optional()},
-                  {"resource_type", String().Optional()},
-                  {"recursion_requested", Bool().Optional()},
-                  {"pre_2023_security_posture",
-                   Bool().Optional().Description(
-                       "Whether to enable backwards compatibility for liveness endpoints that use older TLS "
-                       "protocols")},
-                  {"alternate_ca_certificates", sdk::ListOf(String()).Optional()}})
+           block(
+               {{"name", String().Required().Description("The test's name.")},
+                {"error_penalty",
+                 Float().Optional().Description("The score reported on errors other than a timeout.")},
+                {"peer_certificate_verification", Bool().Optional().Default(true).Description(
+                                                      "Whether HTTPS tests check the origin certificate.")},
+                {"test_interval", Int().Required().Description("Seconds between runs.")},
+                {"test_object",
+                 String().Optional().Description("The test object; required for HTTP, HTTPS and FTP tests.")},
+                {"request_string", String().Optional().Description("The request string.")},
+                {"response_string", String().Optional().Description("The response string.")},
+                {"http_error3xx", Bool().Optional().Description("Whether a 3xx answer counts as a failure.")},
+                {"http_error4xx", Bool().Optional().Description("Whether a 4xx answer counts as a failure.")},
+                {"http_error5xx", Bool().Optional().Description("Whether a 5xx answer counts as a failure.")},
+                {"http_method",
+                 String().Optional().Description("The HTTP method of the test (GET when unset).")},
+                {"http_request_body",
+                 String().Optional().Description("The Base64 body of the test's request.")},
+                {"disabled", Bool().Optional().Description("Whether the test is disabled.")},
+                {"test_object_protocol", String().Required().Description("The test object's protocol.")},
+                {"test_object_password",
+                 String().Optional().Sensitive().Description("The test object's password.")},
+                {"test_object_port", Int().Optional().Default(80).Description("The test object's port.")},
+                {"ssl_client_private_key",
+                 String().Optional().Sensitive().Description("The Base64 client private key.")},
+                {"ssl_client_certificate", String().Optional().Description("The Base64 client certificate.")},
+                {"disable_nonstandard_port_warning",
+                 Bool().Optional().Description("Whether the non-standard port warning is off.")},
+                {"http_header", block({{"name", String().Optional().Description("The header's name.")},
+                                       {"value", String().Optional().Description("The header's value.")}})
+                                    .Optional()
+                                    .Description("An HTTP header sent with the test.")},
+                {"test_object_username", String().Optional().Description("The test object's user name.")},
+                {"test_timeout", Float().Required().Description("Time before the test fails.")},
+                {"timeout_penalty", Float().Optional().Description("The score reported on a timeout.")},
+                {"answers_required", Bool().Optional().Description("Whether answers are required.")},
+                {"resource_type", String().Optional().Description("The DNS query type.")},
+                {"recursion_requested", Bool().Optional().Description("Whether recursion is requested.")},
+                {"pre_2023_security_posture",
+                 Bool().Optional().Description(
+                     "Whether to enable backwards compatibility for liveness endpoints that use older TLS "
+                     "protocols")},
+                {"alternate_ca_certificates",
+                 sdk::ListOf(String()).Optional().Description("Alternate trust anchors.")}})
                .Optional()
-               .DiffSuppress(LivenessTestsDiffSuppress)),
+               .DiffSuppress(LivenessTestsDiffSuppress)
+               .Description("A liveness test of the property's servers.")),
       Attr("state_change_notification_webhook",
-           block({{"url", String().Required()},
-                  {"format", String().Required().Validate(sdk::ToDiagFunc(sdk::StringInSlice(
-                                 {"json-compact", "json-pretty", "slack-mrkdwn"}, false)))}})
+           block({{"url", String().Required().Description("The URL that the notifications are sent to.")},
+                  {"format", String()
+                                 .Required()
+                                 .Validate(sdk::ToDiagFunc(sdk::StringInSlice(
+                                     {"json-compact", "json-pretty", "slack-mrkdwn"}, false)))
+                                 .Description("The format of the notifications.")}})
                .Optional()
-               .MaxItems(1)),
+               .MaxItems(1)
+               .Description("The webhook told of the property's state changes.")),
   }};
   return rows;
 }
@@ -674,6 +745,10 @@ Result<api::CreatePropertyResponse> CreatePropertyWithRetry(const Context& ctx, 
 sdk::Resource PropertyResource(PropertyResourceConfig config) {
   sdk::Resource r =
       NewResource<PropertyResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
+  r.description =
+      "Manages a property of a SARN domain: the name that SARN answers, with the traffic targets it hands "
+      "out "
+      "and the liveness tests of their servers.";
   r.customize_diff = [](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
     return CustomDiffSARNProperty(d);
   };

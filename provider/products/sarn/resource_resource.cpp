@@ -57,28 +57,51 @@ const schemamap::Attrs& Rows() {
   using sdk::Int;
   using sdk::String;
   static const schemamap::Attrs rows{{
-      Attr("domain", String().Required().ForceNew()),
-      Attr("wait_on_complete", Bool().Optional().Default(true)),
+      Attr("domain",
+           String().Required().ForceNew().Description("The name of the domain that holds the resource.")),
+      Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
       // A new name is a new object: an update would leave the old one behind, untracked.
-      Attr("name", String().Required().ForceNew()).From(&R::Name),
-      Attr("type", String().Required()).From(&R::Type),
-      Attr("aggregation_type", String().Required()).From(&R::AggregationType),
-      Attr("host_header", String().Optional()).From(&R::HostHeader),
-      Attr("least_squares_decay", Float().Optional()).From(&R::LeastSquaresDecay),
-      Attr("upper_bound", Int().Optional()).From(&R::UpperBound),
-      Attr("description", String().Optional()).From(&R::Description),
-      Attr("leader_string", String().Optional()).From(&R::LeaderString),
-      Attr("constrained_property", String().Optional()).From(&R::ConstrainedProperty),
-      Attr("load_imbalance_percentage", Float().Optional()).From(&R::LoadImbalancePercentage),
-      Attr("max_u_multiplicative_increment", Float().Optional()).From(&R::MaxUMultiplicativeIncrement),
-      Attr("decay_rate", Float().Optional()).From(&R::DecayRate),
-      Attr("resource_instance", sdk::ListOf(sdk::Block({{"datacenter_id", Int().Required()},
-                                                        {"use_default_load_object", Bool().Optional()},
-                                                        {"load_object", String().Optional()},
-                                                        {"load_servers", sdk::SetOf(String()).Optional()},
-                                                        {"load_object_port", Int().Optional()}}))
-                                    .Optional()
-                                    .DiffSuppress(ResourceInstanceDiffSuppress)),
+      Attr("name", String().Required().ForceNew().Description("The resource's label.")).From(&R::Name),
+      Attr("type", String().Required().Description("The kind of load-object format.")).From(&R::Type),
+      Attr("aggregation_type",
+           String().Required().Description("How load numbers of several load servers are combined."))
+          .From(&R::AggregationType),
+      Attr("host_header", String().Optional().Description("The host header used to fetch the load object."))
+          .From(&R::HostHeader),
+      Attr("least_squares_decay",
+           Float().Optional().Description("A decay factor of the load estimate; for internal use."))
+          .From(&R::LeastSquaresDecay),
+      Attr("upper_bound",
+           Int().Optional().Description("The largest value allowed for any component of the load object."))
+          .From(&R::UpperBound),
+      Attr("description", String().Optional().Description("A descriptive note.")).From(&R::Description),
+      Attr("leader_string", String().Optional().Description("Text that comes before the load object."))
+          .From(&R::LeaderString),
+      Attr("constrained_property", String().Optional().Description("The property the resource constrains."))
+          .From(&R::ConstrainedProperty),
+      Attr("load_imbalance_percentage", Float().Optional().Description("The load imbalance factor."))
+          .From(&R::LoadImbalancePercentage),
+      Attr("max_u_multiplicative_increment",
+           Float().Optional().Description("A limit on the growth of the load estimate; for internal use."))
+          .From(&R::MaxUMultiplicativeIncrement),
+      Attr("decay_rate",
+           Float().Optional().Description("The decay rate of the load estimate; for internal use."))
+          .From(&R::DecayRate),
+      Attr("resource_instance",
+           sdk::ListOf(
+               sdk::Block(
+                   {{"datacenter_id", Int().Required().Description("A datacenter of the domain.")},
+                    {"use_default_load_object",
+                     Bool().Optional().Description("Whether the datacenter's default load object is used.")},
+                    {"load_object",
+                     String().Optional().Description(
+                         "The load object file that reports current, maximum and target load.")},
+                    {"load_servers",
+                     sdk::SetOf(String()).Optional().Description("The servers asked for the load object.")},
+                    {"load_object_port", Int().Optional().Description("The load object's TCP port.")}}))
+               .Optional()
+               .DiffSuppress(ResourceInstanceDiffSuppress)
+               .Description("The resource's instance in one datacenter: where its load object is read.")),
   }};
   return rows;
 }
@@ -249,7 +272,11 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 tfplugin::sdk::Resource ResourceResource(Duration interval) {
-  return NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
+  sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
+  r.description =
+      "Manages a resource of a SARN domain: a measure of load that its datacenters report and that steers "
+      "load balancing.";
+  return r;
 }
 
 }  // namespace tivrak::provider::products::sarn

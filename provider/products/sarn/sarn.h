@@ -27,6 +27,10 @@ class Interface;
 
 namespace tivrak::provider::products::sarn {
 
+// The description of `wait_on_complete`, which every resource of the product has.
+inline constexpr char kWaitOnCompleteText[] =
+    "Whether to wait until the change has propagated before the operation ends.";
+
 // The domain resource's fixed timings.
 struct DomainResourceConfig {
   Duration sleep_interval = std::chrono::seconds(5);    // between bulk-delete status queries
