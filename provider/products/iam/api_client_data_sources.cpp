@@ -193,7 +193,7 @@ struct ClientsModel {
 fw::DataSourceFactory APIClientDataSource() {
   return typed::NewDataSource<ClientModel>({.type_name = "tivrak_iam_api_client",
                                             .name = "IAM API Client",
-                                            .schema = [] { return typed::SchemaOf<ClientModel>(""); },
+                                            .schema = [] { return typed::SchemaOf<ClientModel>("Reads an API client of the account, or the one in use."); },
                                             .read = ReadClient});
 }
 
@@ -201,7 +201,7 @@ fw::DataSourceFactory APIClientsDataSource() {
   return typed::NewDataSource<ClientsModel>(
       {.type_name = "tivrak_iam_api_clients",
        .name = "IAM API Clients",
-       .schema = [] { return typed::SchemaOf<ClientsModel>(""); },
+       .schema = [] { return typed::SchemaOf<ClientsModel>("Lists the API clients of the account."); },
        .read = [](Op& op, ClientsModel& m) -> Status {
          auto got = op.Client(api::Client)->ListAPIClients(op.ctx, {true});
          if (!got.ok()) return op.AddAPIError("IAM list API Clients failed", got.error());
