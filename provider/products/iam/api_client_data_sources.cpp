@@ -191,10 +191,14 @@ struct ClientsModel {
 }  // namespace
 
 fw::DataSourceFactory APIClientDataSource() {
-  return typed::NewDataSource<ClientModel>({.type_name = "tivrak_iam_api_client",
-                                            .name = "IAM API Client",
-                                            .schema = [] { return typed::SchemaOf<ClientModel>("Reads an API client of the account, or the one in use."); },
-                                            .read = ReadClient});
+  return typed::NewDataSource<ClientModel>(
+      {.type_name = "tivrak_iam_api_client",
+       .name = "IAM API Client",
+       .schema =
+           [] {
+             return typed::SchemaOf<ClientModel>("Reads an API client of the account, or the one in use.");
+           },
+       .read = ReadClient});
 }
 
 fw::DataSourceFactory APIClientsDataSource() {

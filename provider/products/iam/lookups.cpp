@@ -116,23 +116,24 @@ sdk::Val RoleToState(const api::Role& r) {
 
 const std::vector<Lookup>& Rows() {
   static const std::vector<Lookup> rows = {
-      {"tivrak_iam_contact_types", "Lists the contact types a user can have.",
-       "dataIAMContactTypesRead", "contact_types", "Fetching supported contact types",
-       "Could not get supported contact types", "Could not set contact types in state",
-       [] { return TextSet("Supported contact types"); }, TextList(&api::IAM::SupportedContactTypes)},
-      {"tivrak_iam_countries", "Lists the countries a user can give.",
-       "dataIAMCountriesRead", "countries", "Fetching supported countries",
-       "Could not get supported countries", "Could not set countries in state",
-       [] { return TextSet("Supported country names"); }, TextList(&api::IAM::SupportedCountries)},
+      {"tivrak_iam_contact_types", "Lists the contact types a user can have.", "dataIAMContactTypesRead",
+       "contact_types", "Fetching supported contact types", "Could not get supported contact types",
+       "Could not set contact types in state", [] { return TextSet("Supported contact types"); },
+       TextList(&api::IAM::SupportedContactTypes)},
+      {"tivrak_iam_countries", "Lists the countries a user can give.", "dataIAMCountriesRead", "countries",
+       "Fetching supported countries", "Could not get supported countries",
+       "Could not set countries in state", [] { return TextSet("Supported country names"); },
+       TextList(&api::IAM::SupportedCountries)},
       {"tivrak_iam_grantable_roles", "Lists the roles the current user can grant to a custom role.",
        "dataIAMGrantableRolesRead", "grantable_roles", "Fetching grantable roles",
        "could not get grantable roles", "could not set grantable roles",
        [] {
-         return sdk::ListOf(sdk::Block({
-                                {"granted_role_id", sdk::Int().Computed().Description("Granted role ID")},
-                                {"name", sdk::String().Computed().Description("Granted role name")},
-                                {"description", sdk::String().Computed().Description("Granted role description")},
-                            }))
+         return sdk::ListOf(
+                    sdk::Block({
+                        {"granted_role_id", sdk::Int().Computed().Description("Granted role ID")},
+                        {"name", sdk::String().Computed().Description("Granted role name")},
+                        {"description", sdk::String().Computed().Description("Granted role description")},
+                    }))
              .Computed()
              .Description("The roles the current user can grant");
        },
@@ -145,9 +146,12 @@ const std::vector<Lookup>& Rows() {
          }
          return sdk::Val(std::move(out));
        }},
-      {"tivrak_iam_groups", "Lists the groups of the account, with their subgroups.",
-       "dataIAMGroupsRead", "groups", "Fetching groups", "Could not get groups",
-       "Could not set groups in state", [] { return NestedGroupsSchema(kSubgroupLimit).Description("The groups of the account, with their subgroups"); },
+      {"tivrak_iam_groups", "Lists the groups of the account, with their subgroups.", "dataIAMGroupsRead",
+       "groups", "Fetching groups", "Could not get groups", "Could not set groups in state",
+       [] {
+         return NestedGroupsSchema(kSubgroupLimit)
+             .Description("The groups of the account, with their subgroups");
+       },
        [](api::IAM& c, const Context& ctx, const std::string&) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<api::Group> got, c.ListGroups(ctx, {.Actions = false}));
          std::vector<sdk::Val> out;
@@ -155,9 +159,8 @@ const std::vector<Lookup>& Rows() {
          return sdk::Val(std::move(out));
        },
        nullptr, "", [](const sdk::Val& v) { return FitsLevels(v, kSubgroupLimit); }},
-      {"tivrak_iam_roles", "Lists the roles of the account.",
-       "dataIAMRolesRead", "roles", "Fetching roles", "Could not get roles",
-       "Could not set roles in state",
+      {"tivrak_iam_roles", "Lists the roles of the account.", "dataIAMRolesRead", "roles", "Fetching roles",
+       "Could not get roles", "Could not set roles in state",
        [] {
          return sdk::SetOf(
                     sdk::Block({
@@ -168,8 +171,9 @@ const std::vector<Lookup>& Rows() {
                                      "Whether the role is a standard role or a custom role")},
                         {"time_created", sdk::String().Computed().Description(
                                              "ISO 8601 timestamp indicating when the role was created")},
-                        {"time_modified", sdk::String().Computed().Description(
-                                              "ISO 8601 timestamp indicating when the role was last updated")},
+                        {"time_modified",
+                         sdk::String().Computed().Description(
+                             "ISO 8601 timestamp indicating when the role was last updated")},
                         {"modified_by", sdk::String().Computed().Description(
                                             "The user name or email of the person who last edited the role")},
                         {"created_by", sdk::String().Computed().Description(
@@ -185,23 +189,26 @@ const std::vector<Lookup>& Rows() {
          for (const api::Role& r : got) out.push_back(RoleToState(r));
          return sdk::Val(std::move(out));
        }},
-      {"tivrak_iam_states", "Lists the states or provinces of a country.",
-       "dataIAMStatesRead", "states", "Fetching states", "Could not get states",
-       "Could not set states in the state", [] { return TextSet("Supported states"); },
+      {"tivrak_iam_states", "Lists the states or provinces of a country.", "dataIAMStatesRead", "states",
+       "Fetching states", "Could not get states", "Could not set states in the state",
+       [] { return TextSet("Supported states"); },
        [](api::IAM& c, const Context& ctx, const std::string& country) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> got, c.ListStates(ctx, {country}));
          return Strings(got);
        },
        "country", "Specifies the country whose states or provinces are listed"},
-      {"tivrak_iam_supported_langs", "Lists the languages a user can choose.",
-       "dataIAMLanguagesRead", "languages",
-       "Fetching supported supported languages", "Could not get supported supported languages",
-       "Could not set supported languages in state", [] { return TextSet("Languages supported by Helmcourt"); },
-       TextList(&api::IAM::SupportedLanguages)},
+      {"tivrak_iam_supported_langs", "Lists the languages a user can choose.", "dataIAMLanguagesRead",
+       "languages", "Fetching supported supported languages", "Could not get supported supported languages",
+       "Could not set supported languages in state",
+       [] { return TextSet("Languages supported by Helmcourt"); }, TextList(&api::IAM::SupportedLanguages)},
       {"tivrak_iam_timeout_policies", "Lists the session timeout policies a user can have.",
        "dataIAMTimeoutPoliciesRead", "policies", "Fetching supported timeout policies",
        "Could not get supported timeout policies", "Could not set timeout policies in state",
-       [] { return sdk::MapOf(sdk::Int()).Computed().Description("Map of supported session timeout policy names to their value in seconds"); },
+       [] {
+         return sdk::MapOf(sdk::Int())
+             .Computed()
+             .Description("Map of supported session timeout policy names to their value in seconds");
+       },
        [](api::IAM& c, const Context& ctx, const std::string&) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<api::TimeoutPolicy> got, c.ListTimeoutPolicies(ctx));
          // A later entry of the same name wins.
@@ -209,16 +216,16 @@ const std::vector<Lookup>& Rows() {
          for (const api::TimeoutPolicy& p : got) out[p.Name] = sdk::Val::Int64(p.Value);
          return sdk::Val(std::move(out));
        }},
-      {"tivrak_iam_timezones", "Lists the time zones a user can choose.",
-       "dataIAMTimezonesRead", "timezones", "Fetching time zones", "could not get time zones",
-       "could not set time zones in state",
+      {"tivrak_iam_timezones", "Lists the time zones a user can choose.", "dataIAMTimezonesRead", "timezones",
+       "Fetching time zones", "could not get time zones", "could not set time zones in state",
        [] {
-         return sdk::SetOf(sdk::Block({
-                               {"timezone", sdk::String().Computed().Description("The name of the time zone")},
-                               {"description", sdk::String().Computed().Description("Description of the time zone")},
-                               {"offset", sdk::String().Computed().Description("The time zone's offset from UTC")},
-                               {"posix", sdk::String().Computed().Description("The time zone's POSIX name")},
-                           }))
+         return sdk::SetOf(
+                    sdk::Block({
+                        {"timezone", sdk::String().Computed().Description("The name of the time zone")},
+                        {"description", sdk::String().Computed().Description("Description of the time zone")},
+                        {"offset", sdk::String().Computed().Description("The time zone's offset from UTC")},
+                        {"posix", sdk::String().Computed().Description("The time zone's POSIX name")},
+                    }))
              .Computed()
              .Hash(sdk::HashWholeValue)
              .Description("The supported time zones");

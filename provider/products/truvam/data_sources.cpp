@@ -109,7 +109,8 @@ sdk::Resource RowDataSource(const Row<T>& row) {
           TIVRAK_RETURN_IF_ERROR(appsec::Set(r.d, row.output, sdk::Val(*got)));
         }
         if (row.id == Shown::kConfigPolicy) out.id = fmt::format("{}:{}", p.config_id, p.policy_id);
-        if (row.id == Shown::kConfigInput && !input.empty()) out.id = fmt::format("{}:{}", p.config_id, input);
+        if (row.id == Shown::kConfigInput && !input.empty())
+          out.id = fmt::format("{}:{}", p.config_id, input);
         return out;
       },
   });
@@ -151,14 +152,16 @@ const std::vector<ListRow>& Lists() {
        .id = Shown::kConfigInput,
        .failed = "calling 'GetServeAlternateActionList': {}",
        .input_description = "Unique identifier of the serve alternate action to read; all when omitted",
-       .call = List(&api::Truvam::GetServeAlternateActionList, &api::GetServeAlternateActionListRequest::ActionID)},
+       .call = List(&api::Truvam::GetServeAlternateActionList,
+                    &api::GetServeAlternateActionListRequest::ActionID)},
       {.type = "tivrak_truvam_custom_bot_category",
        .description = "Reads the custom bot categories of a security configuration, or one of them.",
        .name = "dataSourceCustomBotCategoryRead",
        .input = "category_id",
        .failed = "calling 'GetCustomBotCategoryList': {}",
        .input_description = "Unique identifier of the custom bot category to read; all when omitted",
-       .call = List(&api::Truvam::GetCustomBotCategoryList, &api::GetCustomBotCategoryListRequest::CategoryID)},
+       .call =
+           List(&api::Truvam::GetCustomBotCategoryList, &api::GetCustomBotCategoryListRequest::CategoryID)},
       {.type = "tivrak_truvam_custom_client",
        .description = "Reads the custom clients of a security configuration, or one of them.",
        .name = "dataSourceCustomClientRead",
@@ -175,7 +178,8 @@ const std::vector<ListRow>& Lists() {
        .input_description = "Unique identifier of the custom defined bot to read; all when omitted",
        .call = List(&api::Truvam::GetCustomDefinedBotList, &api::GetCustomDefinedBotListRequest::BotID)},
       {.type = "tivrak_truvam_recategorized_tivrak_defined_bot",
-       .description = "Reads the predefined bots a security configuration moved into other categories, or one of them.",
+       .description =
+           "Reads the predefined bots a security configuration moved into other categories, or one of them.",
        .name = "dataSourceRecategorizedTivrakDefinedBotRead",
        .input = "bot_id",
        .debug = true,
@@ -193,13 +197,15 @@ const std::vector<ListRow>& Lists() {
        .call = List(&api::Truvam::GetResponseActionList, &api::GetResponseActionListRequest::ActionID)},
       // A policy's lists.
       {.type = "tivrak_truvam_tivrak_bot_category_action",
-       .description = "Reads the actions a security policy takes on predefined bot categories, or on one of them.",
+       .description =
+           "Reads the actions a security policy takes on predefined bot categories, or on one of them.",
        .name = "dataSourceTivrakBotCategoryActionRead",
        .input = "category_id",
        .policy = true,
        .id = Shown::kConfigPolicy,
        .failed = "calling 'GetTivrakBotCategoryActionList': {}",
-       .input_description = "Unique identifier of the predefined bot category whose action to read; all when omitted",
+       .input_description =
+           "Unique identifier of the predefined bot category whose action to read; all when omitted",
        .call = List(&api::Truvam::GetTivrakBotCategoryActionList,
                     &api::GetTivrakBotCategoryActionListRequest::CategoryID)},
       {.type = "tivrak_truvam_bot_detection_action",
@@ -211,14 +217,17 @@ const std::vector<ListRow>& Lists() {
        .debug = true,
        .failed = "calling 'GetBotDetectionActionList': {}",
        .input_description = "Unique identifier of the bot detection whose action to read; all when omitted",
-       .call = List(&api::Truvam::GetBotDetectionActionList, &api::GetBotDetectionActionListRequest::DetectionID)},
+       .call = List(&api::Truvam::GetBotDetectionActionList,
+                    &api::GetBotDetectionActionListRequest::DetectionID)},
       {.type = "tivrak_truvam_custom_bot_category_action",
-       .description = "Reads the actions a security policy takes on custom bot categories, or on one of them.",
+       .description =
+           "Reads the actions a security policy takes on custom bot categories, or on one of them.",
        .name = "dataSourceCustomBotCategoryActionsRead",
        .input = "category_id",
        .policy = true,
        .failed = "calling 'GetCustomBotCategoryActionList': {}",
-       .input_description = "Unique identifier of the custom bot category whose action to read; all when omitted",
+       .input_description =
+           "Unique identifier of the custom bot category whose action to read; all when omitted",
        .call = List(&api::Truvam::GetCustomBotCategoryActionList,
                     &api::GetCustomBotCategoryActionListRequest::CategoryID)},
       {.type = "tivrak_truvam_content_protection_rule",
@@ -234,7 +243,8 @@ const std::vector<ListRow>& Lists() {
        .call = List(&api::Truvam::GetContentProtectionRuleList,
                     &api::GetContentProtectionRuleListRequest::ContentProtectionRuleID)},
       {.type = "tivrak_truvam_content_protection_javascript_injection_rule",
-       .description = "Reads the content protection JavaScript injection rules of a security policy, or one of them.",
+       .description =
+           "Reads the content protection JavaScript injection rules of a security policy, or one of them.",
        .name = "dataSourceContentProtectionJavaScriptInjectionRuleRead",
        .input = "content_protection_javascript_injection_rule_id",
        .policy = true,
@@ -265,13 +275,16 @@ const std::vector<ListRow>& Lists() {
 const std::vector<OrderRow>& OrderRows() {
   static const std::vector<OrderRow> rows = {
       {.type = "tivrak_truvam_custom_bot_category_sequence",
-       .description = "Reads the order in which a security configuration evaluates its custom bot categories.",
+       .description =
+           "Reads the order in which a security configuration evaluates its custom bot categories.",
        .name = "dataSourceCustomBotCategorySequenceRead",
        .debug = true,
        .failed = "calling 'GetCustomBotCategorySequence': {}",
        .output = "category_ids",
-       .output_description = "Unique identifiers of the custom bot categories, in the order of their evaluation",
-       .call = ReadOrder(&api::Truvam::GetCustomBotCategorySequence, &api::CustomBotCategorySequenceResponse::Sequence)},
+       .output_description =
+           "Unique identifiers of the custom bot categories, in the order of their evaluation",
+       .call = ReadOrder(&api::Truvam::GetCustomBotCategorySequence,
+                         &api::CustomBotCategorySequenceResponse::Sequence)},
       {.type = "tivrak_truvam_custom_client_sequence",
        .description = "Reads the order in which a security configuration evaluates its custom clients.",
        .name = "dataSourceCustomClientSequenceRead",
@@ -279,7 +292,8 @@ const std::vector<OrderRow>& OrderRows() {
        .failed = "calling 'GetCustomClientSequence': {}",
        .output = "custom_client_ids",
        .output_description = "Unique identifiers of the custom clients, in the order of their evaluation",
-       .call = ReadOrder(&api::Truvam::GetCustomClientSequence, &api::CustomClientSequenceResponse::Sequence)},
+       .call =
+           ReadOrder(&api::Truvam::GetCustomClientSequence, &api::CustomClientSequenceResponse::Sequence)},
       {.type = "tivrak_truvam_custom_bot_category_item_sequence",
        .description = "Reads the order of the bots in a custom bot category.",
        .name = "dataSourceCustomBotCategoryItemSequenceRead",
@@ -290,7 +304,7 @@ const std::vector<OrderRow>& OrderRows() {
        .input_description = "Unique identifier of the bot category",
        .output_description = "Unique identifiers of bots in this category, sorted in preferred order",
        .call = ReadOrder(&api::Truvam::GetCustomBotCategoryItemSequence,
-                        &api::GetCustomBotCategoryItemSequenceResponse::Sequence)},
+                         &api::GetCustomBotCategoryItemSequenceResponse::Sequence)},
       {.type = "tivrak_truvam_content_protection_rule_sequence",
        .description = "Reads the order in which a security policy evaluates its content protection rules.",
        .name = "dataSourceContentProtectionRuleSequenceRead",
@@ -298,9 +312,10 @@ const std::vector<OrderRow>& OrderRows() {
        .debug = true,
        .failed = "calling 'GeContentProtectionRuleSequence': {}",
        .output = "content_protection_rule_ids",
-       .output_description = "Unique identifiers of content protection rules, listed in the order of their evaluation",
+       .output_description =
+           "Unique identifiers of content protection rules, listed in the order of their evaluation",
        .call = ReadOrder(&api::Truvam::GetContentProtectionRuleSequence,
-                        &api::GetContentProtectionRuleSequenceResponse::ContentProtectionRuleSequence)},
+                         &api::GetContentProtectionRuleSequenceResponse::ContentProtectionRuleSequence)},
   };
   return rows;
 }
@@ -333,8 +348,9 @@ std::function<Result<std::string>(const appsec::Step&, const std::string&)> Valu
 const std::vector<AccountRow>& Account() {
   static const std::vector<AccountRow> rows = {
       {"tivrak_truvam_tivrak_bot_category", "Reads the predefined bot categories, or the one of a name.",
-       "dataSourceTivrakBotCategoryRead", "category_name", "Name of the bot category to read; all when omitted",
-       "calling 'GetTivrakBotCategoryList': {}", Named(&GetTivrakBotCategoryList)},
+       "dataSourceTivrakBotCategoryRead", "category_name",
+       "Name of the bot category to read; all when omitted", "calling 'GetTivrakBotCategoryList': {}",
+       Named(&GetTivrakBotCategoryList)},
       {"tivrak_truvam_tivrak_defined_bot", "Reads the predefined bots, or the one of a name.",
        "dataSourceTivrakDefinedBotRead", "bot_name", "Name of the bot to read; all when omitted",
        "calling 'GetTivrakDefinedBotList': {}", Named(&GetTivrakDefinedBotList)},
@@ -342,19 +358,22 @@ const std::vector<AccountRow>& Account() {
        "dataSourceBotDetectionRead", "detection_name", "Name of the bot detection to read; all when omitted",
        "calling 'GetBotDetectionList': {}", Named(&GetBotDetectionList)},
       {"tivrak_truvam_bot_analytics_cookie_values",
-       "Reads the values the bot analytics cookie settings can take.", "dataSourceBotAnalyticsCookieValuesRead", "",
-       "", "calling 'GetBotAnalyticsCookieValues': {}", Values(&api::Truvam::GetBotAnalyticsCookieValues)},
+       "Reads the values the bot analytics cookie settings can take.",
+       "dataSourceBotAnalyticsCookieValuesRead", "", "", "calling 'GetBotAnalyticsCookieValues': {}",
+       Values(&api::Truvam::GetBotAnalyticsCookieValues)},
       {"tivrak_truvam_bot_analytics_settings_values", "Reads the values the bot analytics settings can take.",
        "dataSourceBotAnalyticsSettingsValuesRead", "", "", "calling 'GetBotAnalyticsSettingsValues': {}",
-       Values(&api::Truvam::GetBotAnalyticsSettingsValues), "JSON-formatted list of bot analytics settings values."},
+       Values(&api::Truvam::GetBotAnalyticsSettingsValues),
+       "JSON-formatted list of bot analytics settings values."},
   };
   return rows;
 }
 
 sdk::Resource AccountDataSource(const AccountRow& row) {
-  sdk::SchemaMap schema = {
-      {"json", appsec::JSONAttr(row.json_description.empty() ? "JSON representation" : row.json_description)}};
-  if (!row.input.empty()) schema.emplace(row.input, sdk::String().Optional().Description(row.input_description));
+  sdk::SchemaMap schema = {{"json", appsec::JSONAttr(row.json_description.empty() ? "JSON representation"
+                                                                                  : row.json_description)}};
+  if (!row.input.empty())
+    schema.emplace(row.input, sdk::String().Optional().Description(row.input_description));
   sdk::Resource ds = appsec::DataSource({
       .name = row.name,
       .product = std::string(kProduct),
@@ -386,8 +405,9 @@ sdk::Resource CoverageReportDataSource() {
       .schema = {{"config_id", sdk::Int().Optional().Description(
                                    "Unique identifier of the security configuration whose latest version the "
                                    "report covers; the whole account when omitted")},
-                 {"operation_id", sdk::String().Optional().Description(
-                                      "Unique identifier of the API operation to report on; all when omitted")},
+                 {"operation_id",
+                  sdk::String().Optional().Description(
+                      "Unique identifier of the API operation to report on; all when omitted")},
                  {"json", appsec::JSONAttr()}},
       .read = [](Reading& r) -> Result<Output> {
         r.step.Enter();
