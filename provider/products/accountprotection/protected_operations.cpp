@@ -75,7 +75,7 @@ Status Send(const Object::Frame& f, DocumentPlace& p, bool create, const std::st
 }  // namespace
 
 sdk::Resource ProtectedOperationsResource() {
-  return appsec::VersionObjectResource(
+  sdk::Resource r = appsec::VersionObjectResource(
       Object{
           .type = "tivrak_kelvor_protected_operations",
           .product = std::string(kProduct),
@@ -93,7 +93,8 @@ sdk::Resource ProtectedOperationsResource() {
                      {"security_policy_id", PolicyID()},
                      {"operation_id",
                       sdk::String().Required().Description("Identifies a protected operation")},
-                     {"protected_operation", appsec::JSONDocumentAttr(Dropped()).Required()}},
+                     {"protected_operation", appsec::JSONDocumentAttr(Dropped()).Required().Description(
+                                                "JSON-encoded settings of the protected operation")}},
           .input = [](const sdk::ResourceData& d, const DocumentPlace& p,
                       bool create) -> Result<Object::Send> {
             TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, "protected_operation"));
@@ -131,10 +132,12 @@ sdk::Resource ProtectedOperationsResource() {
                                   appsec::VerifyUnchanged(std::string(kProduct), "operation_id")}),
       },
       kelvor::Client);
+  r.description = "Manages one protected operation of a security policy, which account protection watches.";
+  return r;
 }
 
 sdk::Resource ProtectedOperationsDataSource() {
-  return appsec::DataSource({
+  sdk::Resource ds = appsec::DataSource({
       .name = "readDataSourceProtectedOperations",
       .product = std::string(kProduct),
       .schema = {{"config_id", ConfigID()},
@@ -142,7 +145,7 @@ sdk::Resource ProtectedOperationsDataSource() {
                  {"operation_id", sdk::String().Optional().Description(
                                       "Identifies a specific protected operation. If not provided, all "
                                       "operations will be returned.")},
-                 {"json", sdk::String().Computed()}},
+                 {"json", appsec::JSONAttr()}},
       .read = [](appsec::Reading& r) -> Result<appsec::Output> {
         r.step.Enter();
         auto client = r.step.meta->Client()->Get(kelvor::Client);
@@ -165,6 +168,8 @@ sdk::Resource ProtectedOperationsDataSource() {
         return out;
       },
   });
+  ds.description = "Reads the protected operations of a security policy, or one of them.";
+  return ds;
 }
 
 }  // namespace tivrak::provider::products::accountprotection

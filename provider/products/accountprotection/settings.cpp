@@ -38,9 +38,11 @@ Setting Row(Setting s) {
 const std::vector<Setting>& Rows() {
   static const std::vector<Setting> rows = {
       Row({.type = "tivrak_kelvor_general_settings",
+           .description = "the account protection general settings of a security policy",
            .name = "GeneralSettings",
            .display = "General Settings",
            .attribute = "general_settings",
+           .attribute_description = "JSON-encoded account protection general settings",
            .policy = true,
            .label = "kelvorGeneralSettings",
            .read =
@@ -60,9 +62,11 @@ const std::vector<Setting>& Rows() {
                "KELVOR API does not support general-settings deletion - resource will only be removed from "
                "state"}),
       Row({.type = "tivrak_kelvor_user_allow_list",
+           .description = "the account protection user allow list of a security configuration",
            .name = "UserAllowList",
            .display = "User Allow List",
            .attribute = "user_allow_list",
+           .attribute_description = "JSON-encoded user allow list",
            .required = false,
            .label = "kelvorUserAllowList",
            .update_label = "userAllowListId",
@@ -87,9 +91,11 @@ const std::vector<Setting>& Rows() {
            .delete_failed = "calling 'DeleteUserAllowListID': {}",
            .data_source_failed = "calling 'GetKelvorUserAllowList': {}"}),
       Row({.type = "tivrak_kelvor_user_risk_response_strategy",
+           .description = "the account protection user risk response strategy of a security configuration",
            .name = "UserRiskResponseStrategy",
            .display = "User Risk Response Strategy",
            .attribute = "user_risk_response_strategy",
+           .attribute_description = "JSON-encoded user risk response strategy",
            .label = "userRiskResponseStrategy",
            .read =
                [](AccountProtection& c, const Context& ctx, const DocumentPlace& w) {

@@ -38,6 +38,9 @@ struct Catalogue {
   std::vector<tfplugin::framework::DataSourceFactory> framework_data_sources{};
 };
 
+// Gives the schema-map types without a description of their own the words of their row.
+void DescribeTypes(subprovider::Subprovider& s);
+
 // The parts, joined in this order.
 Catalogue CoreTypes(const SubproviderConfig& config);  // configurations, versions, policies, targets
 Catalogue FirewallTypes();                             // rules, attack groups, evaluation, custom rules

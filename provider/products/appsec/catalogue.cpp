@@ -19,6 +19,7 @@ subprovider::Subprovider NewSubprovider(SubproviderConfig config) {
     Append(s.framework_resources, std::move(part.framework_resources));
     Append(s.framework_data_sources, std::move(part.framework_data_sources));
   }
+  DescribeTypes(s);
   return s;
 }
 

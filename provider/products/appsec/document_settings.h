@@ -42,12 +42,16 @@ template <typename C>
 struct DocumentSetting {
   using Object = json::Map<json::Any>;
   std::string type{};       // the type name
+  // What the document is ("the bot management settings of a security policy"): the resource
+  // manages it, the data source reads it.
+  std::string description{};
   std::string product{};    // the logger's product
   std::string name{};       // in the steps' names (see StepNames)
   StepNames step_names = StepNames::kNounFirst;
   std::string delete_name{};  // the delete step's name, when it does not follow `step_names`
   std::string display{};    // the warning of a read that finds it gone
   std::string attribute{};  // the JSON attribute
+  std::string attribute_description{};
   bool policy = false;      // a security policy's document, else the configuration's
   // An optional document may be absent on the platform too: an answer without an object then
   // clears the attribute (and the data source writes no `json`). A required one stores "null".
@@ -106,7 +110,7 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
       policy_id = std::move(policy_id).Description(s.policy_id_description);
     schema.emplace("security_policy_id", std::move(policy_id));
   }
-  sdk::Schema document = JSONDocumentAttr(s.platform_members);
+  sdk::Schema document = JSONDocumentAttr(s.platform_members).Description(s.attribute_description);
   schema.emplace(s.attribute, s.required ? std::move(document).Required() : std::move(document).Optional());
   std::vector<sdk::CustomizeDiffFunc> checks = {VerifyUnchanged(s.product, "config_id")};
   if (s.policy) checks.push_back(VerifyUnchanged(s.product, "security_policy_id"));
@@ -169,7 +173,9 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
   } else {
     o.forgotten = s.forgotten;
   }
-  return VersionObjectResource(std::move(o), make);
+  sdk::Resource r = VersionObjectResource(std::move(o), make);
+  if (!s.description.empty()) r.description = fmt::format("Manages {}.", s.description);
+  return r;
 }
 
 // The data source of a member: `config_id` (and `security_policy_id`) in, the whole answer as
@@ -179,14 +185,14 @@ tfplugin::sdk::Resource DocumentSettingDataSource(const DocumentSetting<C>& s, M
   namespace sdk = tfplugin::sdk;
   sdk::Schema config_id = ConfigIDArg();
   if (!s.config_id_description.empty()) config_id = std::move(config_id).Description(s.config_id_description);
-  sdk::SchemaMap schema = {{"config_id", std::move(config_id)}, {"json", sdk::String().Computed()}};
+  sdk::SchemaMap schema = {{"config_id", std::move(config_id)}, {"json", JSONAttr()}};
   if (s.policy) {
     sdk::Schema policy_id = PolicyIDArg(true);
     if (!s.policy_id_description.empty())
       policy_id = std::move(policy_id).Description(s.policy_id_description);
     schema.emplace("security_policy_id", std::move(policy_id));
   }
-  return DataSource({
+  sdk::Resource ds = DataSource({
       .name = s.DataSourceStep(),
       .product = s.product,
       .schema = std::move(schema),
@@ -208,6 +214,8 @@ tfplugin::sdk::Resource DocumentSettingDataSource(const DocumentSetting<C>& s, M
         return out;
       },
   });
+  if (!s.description.empty()) ds.description = fmt::format("Reads {}.", s.description);
+  return ds;
 }
 
 }  // namespace tivrak::provider::products::appsec

@@ -376,6 +376,9 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
                                             .read = Read,
                                             .update = Update(settings),
                                             .delete_ = Delete(settings)});
+  r.description =
+      "Activates the latest version of a client list on the STAGING or PRODUCTION network, and deactivates it "
+      "when destroyed.";
   r.importer = sdk::Importer{Import(settings)};
   r.customize_diff = sdk::CustomizeDiffAll({PlanActivationParams, MarkStatusComputed});
   return r;

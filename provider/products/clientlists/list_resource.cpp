@@ -330,6 +330,7 @@ sdk::Resource ListResource() {
                                             .read = Read,
                                             .update = Update,
                                             .delete_ = Delete});
+  r.description = "Manages a client list: its name, type, notes, tags, contract and group, and its items.";
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, CheckItems});
   return r;

@@ -75,7 +75,7 @@ framework::Attribute TimeoutsRules(framework::Attribute a) {
        .update = true,
        .del = true,
        .descriptions = {{"create", text("create")}, {"update", text("update")}, {"delete", text("delete")}}});
-  t.description = a.description;
+  if (!a.description.empty()) t.description = a.description;
   return t;
 }
 

@@ -129,7 +129,6 @@ framework::Schema WaitingSchema(const WaitingAction& a) {
     if (attr.name == "generation_id") attr.description = a.generation_text;
     if (attr.name == "timeouts") {
       attr = framework::TimeoutsAttribute({.invoke = true, .descriptions = {{"invoke", a.timeout_text}}});
-      attr.description.clear();
     }
   }
   return s;

@@ -210,7 +210,11 @@ Status Read(schemamap::Op& op) {
 
 sdk::Resource CorvaneDataSource() {
   return schemamap::NewDataSource(
-      {.log_key = "Fennics", .log_name = "dataCorvaneRead", .attrs = &Rows(), .read = Read});
+      {.log_key = "Fennics",
+       .log_name = "dataCorvaneRead",
+       .description = "Reads a load-balancing origin (corvane) with one of its versions, or the latest one.",
+       .attrs = &Rows(),
+       .read = Read});
 }
 
 }  // namespace tivrak::provider::products::fennics

@@ -150,7 +150,8 @@ sdk::Resource LivenessBlock() {
                         "request")},
       {"request_string",
        sdk::String().Optional().Description("The request which will be used for TCP(S) tests")},
-      {"response_string", sdk::String().Optional()},
+      {"response_string",
+       sdk::String().Optional().Description("The response which will be used for TCP(S) tests")},
       {"status_3xx_failure",
        sdk::Bool()
            .Optional()
@@ -480,6 +481,9 @@ sdk::Resource CorvaneResource() {
                                             .read = Read,
                                             .update = Update});
   r.delete_ = Forget;
+  r.description =
+      "Manages a load-balancing origin (corvane) and its configuration versions: data centers, balancing "
+      "type and liveness test.";
   r.importer = sdk::Importer{Import};
   r.customize_diff = sdk::CustomizeDiffAll({EnforceVersionChange, EnsureTotalPercentageSum});
   return r;

@@ -204,6 +204,7 @@ Result<std::vector<Val>> ForwardBlocks(const Val& block) {
 // fills its record beyond them.
 struct Source {
   std::string type_name;
+  std::string description;
   PolicyType policy;
   std::vector<std::string> match_types;
   std::string rules_description;
@@ -279,6 +280,8 @@ Status FillQueueing(const Val& block, Rule<P>& r) {
 const std::vector<Source>& Sources() {
   static const std::vector<Source> sources = {
       {.type_name = "tivrak_fennics_skelvar_match_rule",
+       .description =
+           "Builds the match-rule JSON of a redirect policy version from match rules written as blocks.",
        .policy = PolicyType::kSKLV,
        .match_types = Inserted({"regex"}),
        .rules_description = "A set of rules for policy",
@@ -313,6 +316,8 @@ const std::vector<Source>& Sources() {
          return Ok();
        })},
       {.type_name = "tivrak_fennics_corvane_match_rule",
+       .description =
+           "Builds the match-rule JSON of a load balancer policy version from match rules written as blocks.",
        .policy = PolicyType::kCRVN,
        .match_types = Appended("range"),
        .rules_description = "A list of rules for a load balancing policy",
@@ -336,6 +341,8 @@ const std::vector<Source>& Sources() {
          return Ok();
        })},
       {.type_name = "tivrak_fennics_gorvant_match_rule",
+       .description =
+           "Builds the match-rule JSON of an allow/deny policy version from match rules written as blocks.",
        .policy = PolicyType::kGVNT,
        .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for an allow/deny policy",
@@ -351,30 +358,40 @@ const std::vector<Source>& Sources() {
          return Ok();
        })},
       {.type_name = "tivrak_fennics_wistram_match_rule",
+       .description =
+           "Builds the match-rule JSON of an audience-split policy version from match rules written as blocks.",
        .policy = PolicyType::kWSTM,
        .match_types = Inserted({"range", "regex"}),
        .rules_description = "A list of rules for an audience-split policy",
        .rule_attributes = {{"match_url", MatchURL()}, {"forward_settings", ForwardRewrite(1)}},
        .convert = Converter<PolicyType::kWSTM>(FillForwardRewrite<PolicyType::kWSTM>)},
       {.type_name = "tivrak_fennics_tazmir_match_rule",
+       .description =
+           "Builds the match-rule JSON of a forward-rewrite policy version from match rules written as blocks.",
        .policy = PolicyType::kTAZM,
        .match_types = Inserted({"regex"}),
        .rules_description = "A list of rules for a forward-rewrite policy",
        .rule_attributes = {{"match_url", MatchURL()}, {"forward_settings", ForwardRewrite(0)}},
        .convert = Converter<PolicyType::kTAZM>(FillForwardRewrite<PolicyType::kTAZM>)},
       {.type_name = "tivrak_fennics_quenlo_match_rule",
+       .description =
+           "Builds the match-rule JSON of an API-queueing policy version from match rules written as blocks.",
        .policy = PolicyType::kQENL,
        .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for an API-queueing policy",
        .rule_attributes = {{"match_url", MatchURL()}, {"pass_through_percent", PassThroughPercent()}},
        .convert = Converter<PolicyType::kQENL>(FillQueueing<PolicyType::kQENL>)},
       {.type_name = "tivrak_fennics_prylora_match_rule",
+       .description =
+           "Builds the match-rule JSON of a visitor-queueing policy version from match rules written as blocks.",
        .policy = PolicyType::kZEVLO,
        .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for a visitor-queueing policy",
        .rule_attributes = {{"match_url", MatchURL()}, {"pass_through_percent", PassThroughPercent()}},
        .convert = Converter<PolicyType::kZEVLO>(FillQueueing<PolicyType::kZEVLO>)},
       {.type_name = "tivrak_fennics_brondel_match_rule",
+       .description =
+           "Builds the match-rule JSON of a gradual-release policy version from match rules written as blocks.",
        .policy = PolicyType::kBRND,
        .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for a gradual-release policy",
@@ -460,7 +477,8 @@ sdk::Resource DataSource(const Source& s) {
   };
   for (const auto& [name, schema] : s.rule_attributes) rule.insert_or_assign(name, schema);
   return schemamap::NewDataSource(
-      {.schema = {{"match_rules",
+      {.description = s.description,
+       .schema = {{"match_rules",
                    sdk::ListOf(sdk::Block(std::move(rule))).Optional().Description(s.rules_description)},
                   {"json", sdk::String().Computed().Description(
                                "A match_rules JSON structure generated from the schema")}},

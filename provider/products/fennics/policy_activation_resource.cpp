@@ -262,6 +262,8 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
   r.create = Create(s);
   r.update = Update(s);
   r.delete_ = schemamap::Run(Delete(s));
+  r.description =
+      "Activates a version of an edge policy on the staging or production network and keeps it active.";
   r.importer = sdk::Importer{Import};
   return r;
 }

@@ -209,7 +209,11 @@ Status Read(schemamap::Op& op) {
 
 sdk::Resource PolicyDataSource() {
   return schemamap::NewDataSource(
-      {.log_key = "Fennics", .log_name = "dataSourceFennicsPolicyRead", .attrs = &Rows(), .read = Read});
+      {.log_key = "Fennics",
+       .log_name = "dataSourceFennicsPolicyRead",
+       .description = "Reads an edge policy of the older edge-policy API, by ID or name, with one of its versions.",
+       .attrs = &Rows(),
+       .read = Read});
 }
 
 }  // namespace tivrak::provider::products::fennics

@@ -440,6 +440,9 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
   r.read = Read();
   r.update = Update;
   r.delete_ = Delete(deletion_poll);
+  r.description =
+      "Manages an edge policy, of the older edge-policy API or a shared policy of the newer one, with its "
+      "versions and their match rules.";
   r.importer = sdk::Importer{Import};
   r.customize_diff =
       sdk::CustomizeDiffAll({SuppressDescriptionChange, EnforcePolicyVersionChange, EnforceMatchRulesChange,

@@ -260,7 +260,7 @@ struct APIClientModel {
       TIVRAK_ATTR(created_date)
           .Computed("The ISO 8601 timestamp indicating when the API client was created.")
           .KeepState(),
-      TIVRAK_ATTR(credential).Required("").KeepState(),
+      TIVRAK_ATTR(credential).Required("The API client's first credential.").KeepState(),
       TIVRAK_ATTR(id).Computed("The resource ID, the same as `client_id`.").KeepState())
 };
 

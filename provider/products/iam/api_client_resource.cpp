@@ -71,7 +71,8 @@ std::vector<fw::Attribute> GroupLevel(int depth) {
 }
 
 const fw::Schema& APIClientSchema() {
-  static const fw::Schema kSchema = typed::SchemaOf<APIClientModel>("");
+  static const fw::Schema kSchema = typed::SchemaOf<APIClientModel>(
+      "Manages an API client of the account, with its API and group access and its first credential.");
   return kSchema;
 }
 const value::Type& APIClientType() {

@@ -141,6 +141,7 @@ sdk::Resource BlockedUserPropertiesResource() {
         "state.");
     return out;
   };
+  r.description = "Manages the properties a user cannot reach in a group of the account.";
   r.importer = sdk::Importer{[](const Context&, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
     meta::Must(meta)
         ->Log({"IAM", "resourceIAMBlockedUserPropertiesImport"})

@@ -204,7 +204,11 @@ fw::DataSourceFactory AccessibleGroupsDataSource() {
   return typed::NewDataSource<AccessibleGroupsModel>(
       {.type_name = "tivrak_iam_accessible_groups",
        .name = "IAM Accessible Groups",
-       .schema = [] { return typed::SchemaOf<AccessibleGroupsModel>(""); },
+       .schema =
+           [] {
+             return typed::SchemaOf<AccessibleGroupsModel>(
+                 "Lists the groups a user can reach, with the user's role in each.");
+           },
        .read = ReadAccessibleGroups});
 }
 
@@ -227,12 +231,17 @@ fw::DataSourceFactory UsersAffectedByMovingGroupDataSource() {
   return typed::NewDataSource<AffectedUsersModel>(
       {.type_name = "tivrak_iam_users_affected_by_moving_group",
        .name = "IAM Users affected by moving group",
-       .schema = [] { return typed::SchemaOf<AffectedUsersModel>(""); },
+       .schema =
+           [] {
+             return typed::SchemaOf<AffectedUsersModel>(
+                 "Lists the users who would lose or gain access if a group moved under another.");
+           },
        .read = [](Op& op, AffectedUsersModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAffectedUsers(op.ctx, {m.destination_group_id.ValueInt64(), m.source_group_id.ValueInt64(),
                                                      m.user_type.ValueString()});
-         if (!got.ok()) return op.AddAPIError("Reading IAM Users affected by moving group failed", got.error());
+         if (!got.ok())
+           return op.AddAPIError("Reading IAM Users affected by moving group failed", got.error());
          if (got->empty()) return Ok();
          auto& users = m.users.emplace();
          for (const api::GroupUser& u : *got) {

@@ -24,6 +24,7 @@ using Call = std::function<Result<sdk::Val>(api::IAM&, const Context&, const std
 
 struct Lookup {
   const char* type;
+  const char* description;
   const char* read;  // the read's name in the log
   const char* attribute;
   const char* fetching, *get_failed, *set_failed;  // its log lines
@@ -115,21 +116,26 @@ sdk::Val RoleToState(const api::Role& r) {
 
 const std::vector<Lookup>& Rows() {
   static const std::vector<Lookup> rows = {
-      {"tivrak_iam_contact_types", "dataIAMContactTypesRead", "contact_types", "Fetching supported contact types",
-       "Could not get supported contact types", "Could not set contact types in state",
-       [] { return TextSet("Supported contact types"); }, TextList(&api::IAM::SupportedContactTypes)},
-      {"tivrak_iam_countries", "dataIAMCountriesRead", "countries", "Fetching supported countries",
-       "Could not get supported countries", "Could not set countries in state",
-       [] { return TextSet("Supported country names"); }, TextList(&api::IAM::SupportedCountries)},
-      {"tivrak_iam_grantable_roles", "dataIAMGrantableRolesRead", "grantable_roles", "Fetching grantable roles",
+      {"tivrak_iam_contact_types", "Lists the contact types a user can have.", "dataIAMContactTypesRead",
+       "contact_types", "Fetching supported contact types", "Could not get supported contact types",
+       "Could not set contact types in state", [] { return TextSet("Supported contact types"); },
+       TextList(&api::IAM::SupportedContactTypes)},
+      {"tivrak_iam_countries", "Lists the countries a user can give.", "dataIAMCountriesRead", "countries",
+       "Fetching supported countries", "Could not get supported countries",
+       "Could not set countries in state", [] { return TextSet("Supported country names"); },
+       TextList(&api::IAM::SupportedCountries)},
+      {"tivrak_iam_grantable_roles", "Lists the roles the current user can grant to a custom role.",
+       "dataIAMGrantableRolesRead", "grantable_roles", "Fetching grantable roles",
        "could not get grantable roles", "could not set grantable roles",
        [] {
-         return sdk::ListOf(sdk::Block({
-                                {"granted_role_id", sdk::Int().Computed().Description("Granted role ID")},
-                                {"name", sdk::String().Computed().Description("Granted role name")},
-                                {"description", sdk::String().Computed().Description("Granted role description")},
-                            }))
-             .Computed();
+         return sdk::ListOf(
+                    sdk::Block({
+                        {"granted_role_id", sdk::Int().Computed().Description("Granted role ID")},
+                        {"name", sdk::String().Computed().Description("Granted role name")},
+                        {"description", sdk::String().Computed().Description("Granted role description")},
+                    }))
+             .Computed()
+             .Description("The roles the current user can grant");
        },
        [](api::IAM& c, const Context& ctx, const std::string&) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<api::RoleGrantedRole> got, c.ListGrantableRoles(ctx));
@@ -140,8 +146,12 @@ const std::vector<Lookup>& Rows() {
          }
          return sdk::Val(std::move(out));
        }},
-      {"tivrak_iam_groups", "dataIAMGroupsRead", "groups", "Fetching groups", "Could not get groups",
-       "Could not set groups in state", [] { return NestedGroupsSchema(kSubgroupLimit); },
+      {"tivrak_iam_groups", "Lists the groups of the account, with their subgroups.", "dataIAMGroupsRead",
+       "groups", "Fetching groups", "Could not get groups", "Could not set groups in state",
+       [] {
+         return NestedGroupsSchema(kSubgroupLimit)
+             .Description("The groups of the account, with their subgroups");
+       },
        [](api::IAM& c, const Context& ctx, const std::string&) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<api::Group> got, c.ListGroups(ctx, {.Actions = false}));
          std::vector<sdk::Val> out;
@@ -149,8 +159,8 @@ const std::vector<Lookup>& Rows() {
          return sdk::Val(std::move(out));
        },
        nullptr, "", [](const sdk::Val& v) { return FitsLevels(v, kSubgroupLimit); }},
-      {"tivrak_iam_roles", "dataIAMRolesRead", "roles", "Fetching roles", "Could not get roles",
-       "Could not set roles in state",
+      {"tivrak_iam_roles", "Lists the roles of the account.", "dataIAMRolesRead", "roles", "Fetching roles",
+       "Could not get roles", "Could not set roles in state",
        [] {
          return sdk::SetOf(
                     sdk::Block({
@@ -161,15 +171,17 @@ const std::vector<Lookup>& Rows() {
                                      "Whether the role is a standard role or a custom role")},
                         {"time_created", sdk::String().Computed().Description(
                                              "ISO 8601 timestamp indicating when the role was created")},
-                        {"time_modified", sdk::String().Computed().Description(
-                                              "ISO 8601 timestamp indicating when the role was last updated")},
+                        {"time_modified",
+                         sdk::String().Computed().Description(
+                             "ISO 8601 timestamp indicating when the role was last updated")},
                         {"modified_by", sdk::String().Computed().Description(
                                             "The user name or email of the person who last edited the role")},
                         {"created_by", sdk::String().Computed().Description(
                                            "The user name or email of the person who created the role")},
                     }))
              .Computed()
-             .Hash(sdk::HashWholeValue);
+             .Hash(sdk::HashWholeValue)
+             .Description("The roles of the account");
        },
        [](api::IAM& c, const Context& ctx, const std::string&) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<api::Role> got, c.ListRoles(ctx, {}));
@@ -177,20 +189,26 @@ const std::vector<Lookup>& Rows() {
          for (const api::Role& r : got) out.push_back(RoleToState(r));
          return sdk::Val(std::move(out));
        }},
-      {"tivrak_iam_states", "dataIAMStatesRead", "states", "Fetching states", "Could not get states",
-       "Could not set states in the state", [] { return TextSet("Supported states"); },
+      {"tivrak_iam_states", "Lists the states or provinces of a country.", "dataIAMStatesRead", "states",
+       "Fetching states", "Could not get states", "Could not set states in the state",
+       [] { return TextSet("Supported states"); },
        [](api::IAM& c, const Context& ctx, const std::string& country) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> got, c.ListStates(ctx, {country}));
          return Strings(got);
        },
        "country", "Specifies the country whose states or provinces are listed"},
-      {"tivrak_iam_supported_langs", "dataIAMLanguagesRead", "languages",
-       "Fetching supported supported languages", "Could not get supported supported languages",
-       "Could not set supported languages in state", [] { return TextSet("Languages supported by Helmcourt"); },
-       TextList(&api::IAM::SupportedLanguages)},
-      {"tivrak_iam_timeout_policies", "dataIAMTimeoutPoliciesRead", "policies", "Fetching supported timeout policies",
+      {"tivrak_iam_supported_langs", "Lists the languages a user can choose.", "dataIAMLanguagesRead",
+       "languages", "Fetching supported supported languages", "Could not get supported supported languages",
+       "Could not set supported languages in state",
+       [] { return TextSet("Languages supported by Helmcourt"); }, TextList(&api::IAM::SupportedLanguages)},
+      {"tivrak_iam_timeout_policies", "Lists the session timeout policies a user can have.",
+       "dataIAMTimeoutPoliciesRead", "policies", "Fetching supported timeout policies",
        "Could not get supported timeout policies", "Could not set timeout policies in state",
-       [] { return sdk::MapOf(sdk::Int()).Computed().Description("Map of supported session timeout policy names to their value in seconds"); },
+       [] {
+         return sdk::MapOf(sdk::Int())
+             .Computed()
+             .Description("Map of supported session timeout policy names to their value in seconds");
+       },
        [](api::IAM& c, const Context& ctx, const std::string&) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<api::TimeoutPolicy> got, c.ListTimeoutPolicies(ctx));
          // A later entry of the same name wins.
@@ -198,17 +216,19 @@ const std::vector<Lookup>& Rows() {
          for (const api::TimeoutPolicy& p : got) out[p.Name] = sdk::Val::Int64(p.Value);
          return sdk::Val(std::move(out));
        }},
-      {"tivrak_iam_timezones", "dataIAMTimezonesRead", "timezones", "Fetching time zones", "could not get time zones",
-       "could not set time zones in state",
+      {"tivrak_iam_timezones", "Lists the time zones a user can choose.", "dataIAMTimezonesRead", "timezones",
+       "Fetching time zones", "could not get time zones", "could not set time zones in state",
        [] {
-         return sdk::SetOf(sdk::Block({
-                               {"timezone", sdk::String().Computed().Description("The name of the time zone")},
-                               {"description", sdk::String().Computed().Description("Description of the time zone")},
-                               {"offset", sdk::String().Computed().Description("The time zone's offset from UTC")},
-                               {"posix", sdk::String().Computed().Description("The time zone's POSIX name")},
-                           }))
+         return sdk::SetOf(
+                    sdk::Block({
+                        {"timezone", sdk::String().Computed().Description("The name of the time zone")},
+                        {"description", sdk::String().Computed().Description("Description of the time zone")},
+                        {"offset", sdk::String().Computed().Description("The time zone's offset from UTC")},
+                        {"posix", sdk::String().Computed().Description("The time zone's POSIX name")},
+                    }))
              .Computed()
-             .Hash(sdk::HashWholeValue);
+             .Hash(sdk::HashWholeValue)
+             .Description("The supported time zones");
        },
        [](api::IAM& c, const Context& ctx, const std::string&) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<api::Timezone> got, c.SupportedTimezones(ctx));
@@ -253,6 +273,7 @@ std::vector<std::pair<std::string, sdk::Resource>> LookupDataSources() {
   for (const Lookup& row : Rows()) {
     schemamap::DataSourceDef def{.log_key = "IAM",
                                  .log_name = row.read,
+                                 .description = row.description,
                                  .client_logs_with_step = true,
                                  .schema = {{row.attribute, row.schema()}},
                                  .read = [&row](schemamap::Op& op) { return Read(row, op); }};

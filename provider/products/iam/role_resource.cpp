@@ -102,6 +102,7 @@ sdk::Resource RoleResource() {
                                             .read = Read,
                                             .update = Update,
                                             .delete_ = Delete});
+  r.description = "Manages a custom role of the account, which combines the grants of existing roles.";
   r.importer = sdk::PassthroughImporter();
   return r;
 }

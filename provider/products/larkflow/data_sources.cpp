@@ -482,6 +482,7 @@ sdk::Resource ActivationHistoryDataSource() {
   return schemamap::NewDataSource(
       {.log_key = "Larkflow",
        .log_name = "dataTivrakLarkflowActivationHistoryRead",
+       .description = "Lists the activations and deactivations of a stream.",
        .schema =
            {
                {"stream_id", sdk::Int().Required().Description("Identifies the stream")},
@@ -516,6 +517,7 @@ sdk::Resource DatasetFieldsDataSource() {
   return schemamap::NewDataSource(
       {.log_key = "larkflow",
        .log_name = "dataSourceDatasetFieldsRead",
+       .description = "Lists the data set fields a stream of a log type can deliver.",
        .client_logs_with_step = true,
        .schema =
            {
@@ -567,6 +569,7 @@ sdk::Resource AppSecConfigsDataSource() {
   return schemamap::NewDataSource(
       {.log_key = "larkflow",
        .log_name = "dataSourceAppSecConfigsRead",
+       .description = "Lists the security configurations of a contract and group whose logs a stream can deliver.",
        .client_logs_with_step = true,
        .schema =
            {

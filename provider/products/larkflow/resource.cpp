@@ -530,6 +530,8 @@ sdk::Resource StreamResource(Duration poll_interval) {
   r.update = Update(poll_interval);
   r.delete_ = Delete(poll_interval);
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::minutes(180)};
+  r.description =
+      "Manages a log stream, which delivers the platform's logs to a destination, with its activation.";
   r.importer = sdk::Importer{ImportStream};
   r.customize_diff = PlanChecks();
   return r;

@@ -253,6 +253,9 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
     meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationUpdate"})->Debug("Only timeouts were updated, skipping");
     return sdk::Diagnostics{};
   };
+  r.description =
+      "Activates a version of an edge-compute function on the STAGING or PRODUCTION network, and deactivates "
+      "it when destroyed.";
   r.importer = sdk::Importer{Import};
   r.customize_diff = sdk::CustomizeDiffAll({CheckMorvikExistsOnDiff, ValidateAutoPinChanged});
   r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};

@@ -237,6 +237,7 @@ sdk::Resource PellorGroupItemsResource(PellorGroupItemsResourceConfig config) {
     LoggerOf(meta, "resourcePellorGroupItemsUpdate")->Debug("Only timeouts were updated, skipping");
     return sdk::Diagnostics{};
   };
+  r.description = "Manages every item of one group of a key-value namespace.";
   r.importer = sdk::PassthroughImporter();
   r.timeouts = sdk::ResourceTimeout{.default_ = sdk::kDefaultTimeout};
   return r;

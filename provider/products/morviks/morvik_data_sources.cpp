@@ -375,6 +375,7 @@ sdk::Resource ResourceTierDataSource() {
   return schemamap::NewDataSource(
       {.log_key = "Morviks",
        .log_name = "dataMorviksResourceTierRead",
+       .description = "Reads a resource tier of a contract by its name.",
        .schema =
            {
                {"contract_id", sdk::String()
@@ -393,6 +394,7 @@ sdk::Resource PropertyRulesDataSource() {
   return schemamap::NewDataSource(
       {.log_key = "Morviks",
        .log_name = "dataMorviksPropertyRulesRead",
+       .description = "Builds the property rule that enables an edge-compute function.",
        .schema =
            {
                {"morvik_id", sdk::Int().Required().Description("Unique identifier of an Morvik ID")},

@@ -287,6 +287,7 @@ sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConf
        .read = [rows](schemamap::Op& op) { return Read(op); },  // keeps the rows alive
        .update = [config](schemamap::Op& op) { return Update(op, config); },
        .delete_ = [activation](schemamap::Op& op) { return Delete(op, activation); }});
+  r.description = "Manages an edge-compute function and its code bundle; a changed bundle uploads a new version.";
   r.importer = sdk::Importer{Import};
   r.customize_diff = sdk::CustomizeDiffAll({[config](const Context& ctx, sdk::ResourceDiff& d, const sdk::Meta&) {
     return BundleHashCustomDiff(ctx, d, config);

@@ -265,6 +265,7 @@ sdk::Resource PellorResource(PellorResourceConfig config) {
        .read = Read,
        .update = Update,
        .delete_ = [config](schemamap::Op& op) { return Delete(op, config); }});
+  r.description = "Manages a key-value namespace of the edge-compute store on one network.";
   r.importer = sdk::PassthroughImporter();
   r.timeouts = sdk::ResourceTimeout{.delete_ = config.namespace_delete_timeout};
   return r;

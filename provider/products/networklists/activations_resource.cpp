@@ -183,7 +183,7 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                           "This network list's current activation status in the environment specified by "
                           "the \"network\" attribute")),
   }};
-  return schemamap::NewResource({.log_key = "NETWORKLIST",
+  sdk::Resource r = schemamap::NewResource({.log_key = "NETWORKLIST",
                                  .name = "Network List Activation",
                                  .log_names = {{schemamap::Verb::kCreate, "resourceActivationsCreate"},
                                                {schemamap::Verb::kRead, "resourceActivationsRead"},
@@ -195,6 +195,8 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                                  .read = Read,
                                  .update = Activate(settings, true),
                                  .delete_ = Delete});
+  r.description = "Activates a network list on the STAGING or PRODUCTION network.";
+  return r;
 }
 
 }  // namespace tivrak::provider::products::networklists

@@ -39,9 +39,12 @@ Status Read(schemamap::Op& op) {
 
 sdk::Resource DescriptionResource() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("network_list_id", sdk::String().Required()),
-      schemamap::Attr("name", sdk::String().Required()),
-      schemamap::Attr("description", sdk::String().Required()),
+      schemamap::Attr("network_list_id",
+                      sdk::String().Required().Description("Unique identifier of the network list")),
+      schemamap::Attr("name",
+                      sdk::String().Required().Description("The name to be assigned to the network list")),
+      schemamap::Attr("description",
+                      sdk::String().Required().Description("A description of the network list")),
   }};
   sdk::Resource r = schemamap::NewResource(
       {.log_key = "NETWORKLIST",
@@ -54,6 +57,7 @@ sdk::Resource DescriptionResource() {
        .update = Write,
        // Destroying it leaves the list as it is.
        .delete_ = [](schemamap::Op&) { return Ok(); }});
+  r.description = "Manages the name and description of an existing network list.";
   r.importer = sdk::PassthroughImporter();
   return r;
 }

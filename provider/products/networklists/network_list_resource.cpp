@@ -205,6 +205,7 @@ sdk::Resource NetworkListResource() {
                               .read = ReadList,
                               .update = UpdateList,
                               .delete_ = RemoveList});
+  r.description = "Manages a network list: a named list of IP addresses and CIDR blocks, or of geographic locations.";
   r.importer = sdk::PassthroughImporter();
   r.customize_diff =
       sdk::CustomizeDiffAll({VerifyContractGroupUnchanged, MarkSyncPointComputedIfListModified});

@@ -108,19 +108,24 @@ sdk::Resource NetworkListsDataSource() {
   return schemamap::NewDataSource(
       {.log_key = "NETWORKLIST",
        .log_name = "dataSourceNetworkListRead",
+       .description = "Reads network lists: one by its ID, or all of them, narrowed by name and type.",
        .schema =
            {
-               {"name", sdk::String().Optional()},
-               {"type", sdk::String().Optional().Validate(sdk::StringInSlice({"IP", "GEO"}, false))},
+               {"name", sdk::String().Optional().Description("Name of the network lists to return")},
+               {"type", sdk::String()
+                            .Optional()
+                            .Validate(sdk::StringInSlice({"IP", "GEO"}, false))
+                            .Description("Type of the network lists to return: 'IP' or 'GEO'")},
                {"network_list_id",
                 sdk::String().Optional().Computed().Description(
                     "The ID of a specific network list to retrieve. If not supplied, information about "
                     "all network lists will be returned.")},
                {"contract_id", sdk::String().Computed().Description("Contract ID")},
                {"group_id", sdk::Int().Computed().Description("Group ID")},
-               {"json", sdk::String().Computed()},
+               {"json", sdk::String().Computed().Description("JSON representation")},
                {"output_text", sdk::String().Computed().Description("Text Export representation")},
-               {"list", sdk::ListOf(sdk::String()).Computed()},
+               {"list", sdk::ListOf(sdk::String()).Computed().Description(
+                            "Unique identifiers of the network lists found")},
                {"sync_point",
                 sdk::Int().Computed().Description(
                     "Sync Point identifies each version of the network list, which increments each time it's "

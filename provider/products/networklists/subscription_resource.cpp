@@ -63,11 +63,13 @@ Status Delete(schemamap::Op& op) {
 
 sdk::Resource SubscriptionResource() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("recipients", sdk::ListOf(sdk::String()).Required()),
-      schemamap::Attr("network_list", sdk::ListOf(sdk::String()).Required()),
+      schemamap::Attr("recipients", sdk::ListOf(sdk::String()).Required().Description(
+                                        "Email addresses that receive a notice when a listed network list changes")),
+      schemamap::Attr("network_list", sdk::ListOf(sdk::String()).Required().Description(
+                                          "Unique identifiers of the network lists to subscribe to")),
   }};
   // Nothing says a subscription is gone: a failed read is reported.
-  return schemamap::NewResource(
+  sdk::Resource r = schemamap::NewResource(
       {.log_key = "NETWORKLIST",
        .name = "Network List Subscription",
        .log_names = {{schemamap::Verb::kCreate, "resourceNetworkListSubscriptionUpdate"}},
@@ -76,6 +78,8 @@ sdk::Resource SubscriptionResource() {
        .read = Read,
        .update = Write,
        .delete_ = Delete});
+  r.description = "Subscribes email addresses to the change notices of network lists.";
+  return r;
 }
 
 }  // namespace tivrak::provider::products::networklists

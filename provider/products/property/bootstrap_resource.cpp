@@ -36,7 +36,9 @@ framework::PlanModifierPtr SameUpToPrefix(std::string_view prefix) {
 }
 
 framework::Schema Schema() {
-  return {.attributes = {
+  return {.description = "Manages a bare property of a contract, group and product, without versions, hostnames "
+                         "or rules; a tivrak_property names it by `property_id` for those.",
+          .attributes = {
               framework::StringAttribute("id")
                   .Computed()
                   .PlanModifiers({framework::UseStateForUnknown()})

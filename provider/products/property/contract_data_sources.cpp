@@ -73,8 +73,10 @@ const schemamap::Attrs& GroupsRows() {
 
 const schemamap::Attrs& ProductsRows() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("contract_id",
-                      sdk::String().Required().Validate(sdk::ValidateDiagFunc(common::tf::IsNotBlank))),
+      schemamap::Attr("contract_id", sdk::String()
+                                         .Required()
+                                         .Validate(sdk::ValidateDiagFunc(common::tf::IsNotBlank))
+                                         .Description("ID of the contract whose products to list")),
       schemamap::Attr(
           "products",
           sdk::ListOf(sdk::Block(ProductRows().Schema())).Computed().Description("List of products"))
@@ -153,33 +155,41 @@ schemamap::DataSourceDef Def(std::string log_name, schemamap::OpFunc read) {
 
 sdk::Resource DataSourcePropertyContract() {
   schemamap::DataSourceDef def = Def("dataPropertyContractRead", DataPropertyContractRead);
+  def.description = "Reads the contract of a group, given by its ID or its name.";
   def.schema = {
-      {"group_id", sdk::String().Optional().Computed().ExactlyOneOf({"group_id", "group_name"})},
-      {"group_name", sdk::String().Optional().Computed().ExactlyOneOf({"group_id", "group_name"})},
+      {"group_id", sdk::String().Optional().Computed().ExactlyOneOf({"group_id", "group_name"}).Description(
+                       "ID of the group whose contract to read")},
+      {"group_name", sdk::String().Optional().Computed().ExactlyOneOf({"group_id", "group_name"}).Description(
+                         "Name of the group whose contract to read")},
   };
   return schemamap::NewDataSource(std::move(def));
 }
 
 sdk::Resource DataSourceContracts() {
   schemamap::DataSourceDef def = Def("dataContractsRead", DataContractsRead);
+  def.description = "Lists the contracts of the account.";
   def.attrs = &ContractsRows();
   return schemamap::NewDataSource(std::move(def));
 }
 
 sdk::Resource DataSourcePropertyGroup() {
   schemamap::DataSourceDef def = Def("dataPropertyGroupRead", DataPropertyGroupRead);
-  def.schema = {{"group_name", sdk::String().Required()}, {"contract_id", sdk::String().Required()}};
+  def.description = "Reads a group of a contract by its name.";
+  def.schema = {{"group_name", sdk::String().Required().Description("Name of the group")},
+                {"contract_id", sdk::String().Required().Description("ID of the contract the group belongs to")}};
   return schemamap::NewDataSource(std::move(def));
 }
 
 sdk::Resource DataSourcePropertyMultipleGroups() {
   schemamap::DataSourceDef def = Def("dataPropertyMultipleGroupsRead", DataPropertyMultipleGroupsRead);
+  def.description = "Lists the groups of the account, with their contracts.";
   def.attrs = &GroupsRows();
   return schemamap::NewDataSource(std::move(def));
 }
 
 sdk::Resource DataSourcePropertyProducts() {
   schemamap::DataSourceDef def = Def("dataPropertyProductsRead", DataPropertyProductsRead);
+  def.description = "Lists the products a contract offers for properties.";
   def.attrs = &ProductsRows();
   return schemamap::NewDataSource(std::move(def));
 }

@@ -37,10 +37,19 @@ const schemamap::Attrs& CPCodeRows() {
   static const schemamap::Attrs rows{{
       schemamap::Attr("name", sdk::String().Required().Description(
                                   "The CP code's name, or its ID with or without \"cpc_\"")),
-      schemamap::Attr("contract_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("ctr_"))),
-      schemamap::Attr("group_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("grp_"))),
-      schemamap::Attr("product_ids", sdk::ListOf(sdk::String()).Computed()).From(&tumvel::CPCode::ProductIDs),
-      schemamap::Attr("created_date", sdk::String().Computed()).From(&tumvel::CPCode::CreatedDate),
+      schemamap::Attr("contract_id", sdk::String()
+                                         .Required()
+                                         .StateFunc(common::tf::AddPrefix("ctr_"))
+                                         .Description("ID of the contract the CP code belongs to")),
+      schemamap::Attr("group_id", sdk::String()
+                                      .Required()
+                                      .StateFunc(common::tf::AddPrefix("grp_"))
+                                      .Description("ID of the group the CP code belongs to")),
+      schemamap::Attr("product_ids",
+                      sdk::ListOf(sdk::String()).Computed().Description("IDs of the products of the CP code"))
+          .From(&tumvel::CPCode::ProductIDs),
+      schemamap::Attr("created_date", sdk::String().Computed().Description("When the CP code was created"))
+          .From(&tumvel::CPCode::CreatedDate),
   }};
   return rows;
 }
@@ -125,6 +134,7 @@ Status CPCodesRead(typed::Op& op, CPCodesModel& m) {
 sdk::Resource DataSourceCPCode() {
   return schemamap::NewDataSource({.log_key = "TUMVEL",
                                    .log_name = "dataSourceCPCodeRead",
+                                   .description = "Reads a CP code of a contract and group, by its name or ID.",
                                    .attrs = &CPCodeRows(),
                                    .read = DataCPCodeRead});
 }

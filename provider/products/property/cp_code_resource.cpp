@@ -124,9 +124,9 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
   };
   r.schema = {
       {"name", sdk::String().Required().Description("The CP code's name")},
-      {"contract_id", fixed("ctr_")},
-      {"group_id", fixed("grp_")},
-      {"product_id", fixed("prd_")},
+      {"contract_id", fixed("ctr_").Description("ID of the contract the CP code belongs to")},
+      {"group_id", fixed("grp_").Description("ID of the group the CP code belongs to")},
+      {"product_id", fixed("prd_").Description("ID of the product the CP code is created for")},
   };
   r.read = schemamap::ReadOrRemove("CP Code", {tumvel::ErrNotFound}, Read);
   r.create = schemamap::ThenRead(Create, r.read);
@@ -142,6 +142,7 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
     d.SetId("");
     return diags;
   };
+  r.description = "Manages a CP code, which identifies traffic for reporting and billing.";
   r.importer = sdk::Importer{Import};
   return r;
 }

@@ -49,10 +49,18 @@ framework::Schema DomainSchema() {
                       .Description("Whether to read the domain's status history too."));
   attrs = Concat(std::move(attrs), dom::ComputedDomainAttributes());
   attrs.push_back(framework::ListNestedAttribute("domain_status_history",
-                                                 {framework::StringAttribute("domain_status").Computed(),
-                                                  framework::StringAttribute("modified_date").Computed(),
-                                                  framework::StringAttribute("modified_user").Computed(),
-                                                  framework::StringAttribute("message").Computed()})
+                                                 {framework::StringAttribute("domain_status")
+                                                      .Computed()
+                                                      .Description("The domain's status after the change."),
+                                                  framework::StringAttribute("modified_date")
+                                                      .Computed()
+                                                      .Description("When the status changed."),
+                                                  framework::StringAttribute("modified_user")
+                                                      .Computed()
+                                                      .Description("Who changed the status."),
+                                                  framework::StringAttribute("message")
+                                                      .Computed()
+                                                      .Description("The message that came with the change.")})
                       .Computed()
                       .Description("The domain's status changes, when asked for."));
   return {.description = "Reads one domain whose ownership is validated.", .attributes = std::move(attrs)};

@@ -316,26 +316,33 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   // A write reads back through the read that forgets a gone hostname; the base reports it.
   sdk::Resource r;
   r.schema = {
-      {"product_id", sdk::String().Optional().Computed().StateFunc(common::tf::AddPrefix("prd_"))},
-      {"contract_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("ctr_"))},
-      {"group_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("grp_"))},
+      {"product_id", sdk::String().Optional().Computed().StateFunc(common::tf::AddPrefix("prd_")).Description(
+                         "ID of the product the edge hostname is created for")},
+      {"contract_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("ctr_")).Description(
+                          "ID of the contract the edge hostname belongs to")},
+      {"group_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("grp_")).Description(
+                       "ID of the group the edge hostname belongs to")},
       {"edge_hostname",
        sdk::String()
            .Required()
            .ForceNew()
            .DiffSuppress(DiffSuppressEdgeHostname)
            .StateFunc(AppendDefaultSuffixToEdgeHostname)
-           .Validate(common::tf::AggregateValidations({common::tf::IsNotBlank, CheckPrefix}))},
+           .Validate(common::tf::AggregateValidations({common::tf::IsNotBlank, CheckPrefix}))
+           .Description("The edge hostname's domain name; \"edge.tivrak.net\" is appended when it ends in "
+                        "none of the platform's edge hostname suffixes")},
       {"ttl",
        sdk::Int().Optional().Description(
            "The time to live, or number of seconds to keep an edge hostname assigned to a map or target. If "
            "not provided default value for product is used.")},
-      {"ip_behavior", sdk::String().Required()},
+      {"ip_behavior", sdk::String().Required().Description(
+                          "The IP version the edge hostname serves: IPV4, IPV6_PERFORMANCE or IPV6_COMPLIANCE")},
       {"status_update_email",
        sdk::ListOf(sdk::String())
            .Optional()
            .Description("Email address that should receive updates on the IP behavior update request.")},
-      {"certificate", sdk::Int().Optional().ForceNew()},
+      {"certificate", sdk::Int().Optional().ForceNew().Description(
+                          "ID of the certificate enrollment of an enhanced TLS edge hostname")},
       {"use_cases", sdk::String()
                         .Optional()
                         .ForceNew()
@@ -352,6 +359,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   r.create = schemamap::ThenRead(With(config, Create), r.read);
   r.update = schemamap::ThenRead(KeepPriorStateOnFailure(With(config, Update)), r.read);
   r.delete_ = schemamap::Run(With(config, Delete));
+  r.description = "Manages an edge hostname, which property hostnames point to so that the platform serves them.";
   r.importer = sdk::Importer{
       [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Import(ctx, d, m); }};
   return r;

@@ -205,7 +205,8 @@ framework::Schema ActivationsSchema() {
                    Computed("update_date", "The ISO 8601 timestamp indicating when the status last changed."),
                    Computed("hostname_activation_id",
                             "The ISO 8601 timestamp property hostname activation's unique identifier.")})
-                  .Computed(),
+                  .Computed()
+                  .Description("The hostname activations of the property, one element per activation."),
           }};
 }
 

@@ -63,6 +63,8 @@ framework::Schema Schema() {
         .Description(description);
   };
   return {
+      .description = "Manages the hostnames of a property on one network through the hostname bucket, without "
+                     "new property versions.",
       .attributes = {
           framework::StringAttribute("property_id")
               .Required()

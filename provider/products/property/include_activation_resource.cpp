@@ -258,13 +258,18 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourceConfig config) {
-  return ActivationResource(Schema(),
-                            {.create = WithTiming(config, Create),
-                             .read = Read,
-                             .update = WithTiming(config, Update),
-                             .delete_ = WithTiming(config, Delete),
-                             .import = Import},
-                            ReadTimeoutFromEnvOrDefault("TIVRAK_ACTIVATION_TIMEOUT", std::chrono::minutes(30)));
+  sdk::Resource r =
+      ActivationResource(Schema(),
+                         {.create = WithTiming(config, Create),
+                          .read = Read,
+                          .update = WithTiming(config, Update),
+                          .delete_ = WithTiming(config, Delete),
+                          .import = Import},
+                         ReadTimeoutFromEnvOrDefault("TIVRAK_ACTIVATION_TIMEOUT", std::chrono::minutes(30)));
+  r.description =
+      "Activates a version of an include on the STAGING or PRODUCTION network, and deactivates it when "
+      "destroyed.";
+  return r;
 }
 
 }  // namespace tivrak::provider::products::property

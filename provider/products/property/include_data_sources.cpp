@@ -115,6 +115,7 @@ sdk::Resource DataSourcePropertyIncludeActivation() {
   return schemamap::NewDataSource(
       {.log_key = "TUMVEL",
        .log_name = "dataPropertyIncludeActivationRead",
+       .description = "Reads the activation of the version of an include that is active on a network.",
        .client_logs_with_step = true,
        .schema =
            {
@@ -145,6 +146,7 @@ sdk::Resource DataSourcePropertyIncludeParents() {
   return schemamap::NewDataSource(
       {.log_key = "TUMVEL",
        .log_name = "dataPropertyIncludeParentsRead",
+       .description = "Lists the properties that use an include.",
        .client_logs_with_step = true,
        .schema =
            {

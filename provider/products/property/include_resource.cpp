@@ -330,6 +330,8 @@ sdk::Resource ResourcePropertyInclude() {
                                              .update = UpdateStep,
                                              .delete_ = Delete});
   r.schema = Schema();  // copied by hand: the answer's parts come from three calls
+  r.description =
+      "Manages an include: a reusable rule tree that properties take in, with its versions.";
   r.importer = sdk::Importer{Import};
   r.customize_diff =
       sdk::CustomizeDiffAll({PropertyRulesCustomDiff, SetIncludeVersionsComputedOnRulesChange});

@@ -241,6 +241,7 @@ sdk::Resource DataSourcePropertyIncludeRules() {
   return schemamap::NewDataSource(
       {.log_key = "TUMVEL",
        .log_name = "dataPropertyIncludeRulesRead",
+       .description = "Reads the rule tree of an include's version.",
        .client_logs_with_step = true,
        .schema =
            {
@@ -268,6 +269,7 @@ sdk::Resource DataSourcePropertyIncludes() {
   return schemamap::NewDataSource(
       {.log_key = "TUMVEL",
        .log_name = "dataPropertyIncludesRead",
+       .description = "Lists the includes of a contract and group.",
        .client_logs_with_step = true,
        .schema =
            {

@@ -73,6 +73,7 @@ sdk::Resource DataSourcePropertyActivation() {
   return schemamap::NewDataSource(
       {.log_key = "TUMVEL",
        .log_name = "dataSourcePropertyActivationRead",
+       .description = "Reads the activation of a property on a network: the active version's, or that of a given version.",
        .client_logs_with_step = true,
        .schema =
            {

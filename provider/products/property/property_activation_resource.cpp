@@ -425,13 +425,17 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 }  // namespace
 
 sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config) {
-  return ActivationResource(Schema(),
-                            {.create = WithTiming(config, Create),
-                             .read = Read,
-                             .update = WithTiming(config, Update),
-                             .delete_ = WithTiming(config, Delete),
-                             .import = Import},
-                            std::chrono::minutes(90));
+  sdk::Resource r = ActivationResource(Schema(),
+                                       {.create = WithTiming(config, Create),
+                                        .read = Read,
+                                        .update = WithTiming(config, Update),
+                                        .delete_ = WithTiming(config, Delete),
+                                        .import = Import},
+                                       std::chrono::minutes(90));
+  r.description =
+      "Activates a version of a property on the STAGING or PRODUCTION network, and deactivates it when "
+      "destroyed.";
+  return r;
 }
 
 }  // namespace tivrak::provider::products::property

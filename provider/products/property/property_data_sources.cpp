@@ -144,11 +144,19 @@ Status ReadProperty(schemamap::Op& op) {
 sdk::Resource DataSourceProperties() {
   return schemamap::NewDataSource({.log_key = "TUMVEL",
                                    .log_name = "dataPropertiesRead",
+                                   .description = "Lists the properties of a contract and group.",
                                    .client_logs_with_step = true,
                                    .schema =
                                        {
-                                           {"group_id", sdk::String().Required().Validate(tf::IsNotBlank)},
-                                           {"contract_id", sdk::String().Required().Validate(tf::IsNotBlank)},
+                                           {"group_id", sdk::String()
+                                                            .Required()
+                                                            .Validate(tf::IsNotBlank)
+                                                            .Description("ID of the group of the properties")},
+                                           {"contract_id",
+                                            sdk::String()
+                                                .Required()
+                                                .Validate(tf::IsNotBlank)
+                                                .Description("ID of the contract of the properties")},
                                            {"properties", sdk::ListOf(sdk::Block(PropertyRows().Schema()))
                                                               .Computed()
                                                               .Description("List of properties")},
@@ -160,6 +168,7 @@ sdk::Resource DataSourcePropertiesSearch() {
   return schemamap::NewDataSource(
       {.log_key = "TUMVEL",
        .log_name = "dataPropertiesSearchRead",
+       .description = "Finds the properties that use an edge hostname or hostname, or that have a name.",
        .schema =
            {
                {"key",
@@ -180,6 +189,7 @@ sdk::Resource DataSourceProperty() {
   return schemamap::NewDataSource(
       {.log_key = "TUMVEL",
        .log_name = "dataPropertyRead",
+       .description = "Reads a property by its name, with one of its versions or the latest.",
        .client_logs_with_step = true,
        .schema =
            {

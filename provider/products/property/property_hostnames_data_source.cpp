@@ -271,6 +271,7 @@ sdk::Resource DataSourcePropertyHostnames() {
   return schemamap::NewDataSource(
       {.log_key = "TUMVEL",
        .log_name = "dataPropertyHostnamesRead",
+       .description = "Lists the hostnames of a property's version, with their edge hostnames and certificates.",
        .client_logs_with_step = true,
        .schema =
            {

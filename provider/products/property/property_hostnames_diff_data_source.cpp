@@ -61,7 +61,8 @@ framework::Schema Schema() {
                Computed("staging_cert_provisioning_type", cert_type),
                Computed("production_cert_provisioning_type", cert_type), Computed("staging_cname_to", cname_to),
                Computed("production_cname_to", cname_to)})
-              .Computed(),
+              .Computed()
+              .Description("The property's hostnames, each with its staging and production settings."),
       }};
 }
 

@@ -47,11 +47,16 @@ sdk::Resource HostnameBlock() {
         "'{}' cannot be empty when hostnames block is defined - See new hostnames schema", name)));
   };
   return sdk::Block({
-      {"cname_from", required("cname_from")},
-      {"cname_to", required("cname_to")},
-      {"cert_provisioning_type", required("cert_provisioning_type")},
-      {"cname_type", sdk::String().Optional().Computed()},
-      {"edge_hostname_id", sdk::String().Computed()},
+      {"cname_from", required("cname_from")
+                         .Description("The hostname that your end users see, indicated by the Host header in "
+                                      "end user requests")},
+      {"cname_to", required("cname_to").Description("The edge hostname the hostname points to")},
+      {"cert_provisioning_type",
+       required("cert_provisioning_type")
+           .Description("The certificate's provisioning type: HARLO_MANAGED, DEFAULT or OSTREL")},
+      {"cname_type", sdk::String().Optional().Computed().Description(
+                         "The hostname's CNAME type; only EDGE_HOSTNAME is supported")},
+      {"edge_hostname_id", sdk::String().Computed().Description("ID of the edge hostname the hostname points to")},
       {"cert_status", sdk::ListOf(CertStatusBlock()).Optional().Computed()},
       {"ostrel_certificates",
        sdk::ListOf(OSTRELCertificatesBlock())
@@ -143,7 +148,7 @@ sdk::SchemaMap Schema() {
        sdk::Int().Computed().Description(
            "Property's version currently activated in production (zero when not active in production)")},
       {"read_version", sdk::Int().Computed().Description("Required property's version to be read")},
-      {"rule_errors", sdk::ListOf(RuleMessageBlock()).Computed()},
+      {"rule_errors", sdk::ListOf(RuleMessageBlock()).Computed().Description("Rule validation errors")},
       {"rule_warnings", sdk::ListOf(RuleMessageBlock()).Computed().Description("Rule validation warnings")},
       {"asset_id",
        sdk::String().Computed().Description("ID of the property in the Identity and Access Management API.")},
@@ -366,6 +371,8 @@ sdk::Resource PropertyResource() {
   r.create = schemamap::ThenRead(Create, schemamap::Run(ReadPropertyResource));
   r.update = UpdatePropertyResource;
   r.delete_ = schemamap::Run(DeletePropertyResource);
+  r.description =
+      "Manages a property: its rule tree, hostnames and versions, within a contract, group and product.";
   r.importer = sdk::Importer{ImportPropertyResource};
   r.customize_diff =
       sdk::CustomizeDiffSequence({HostNamesCustomDiff, PropertyRulesCustomDiff, SetPropertyVersionsComputed,

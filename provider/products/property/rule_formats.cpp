@@ -26,7 +26,9 @@ Status DataPropertyRuleFormatsRead(schemamap::Op& op) {
 sdk::Resource DataSourcePropertyRuleFormats() {
   return schemamap::NewDataSource({.log_key = "TUMVEL",
                                    .log_name = "dataPropertyRuleFormatsRead",
-                                   .schema = {{"rule_format", sdk::ListOf(sdk::String()).Computed()}},
+                                   .description = "Lists the rule formats the platform offers.",
+                                   .schema = {{"rule_format", sdk::ListOf(sdk::String()).Computed().Description(
+                                                                  "The names of the rule formats")}},
                                    .read = DataPropertyRuleFormatsRead});
 }
 

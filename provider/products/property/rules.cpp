@@ -105,27 +105,34 @@ sdk::Resource DataSourcePropertyRules() {
   return schemamap::NewDataSource(
       {.log_key = "TUMVEL",
        .log_name = "dataPropertyRulesRead",
+       .description = "Reads the rule tree of a property's latest version.",
        .schema =
            {
                {"contract_id", sdk::String()
                                    .Optional()
                                    .Computed()
                                    .StateFunc(tf::AddPrefix("ctr_"))
-                                   .Validate(tf::IsNotBlank)},
+                                   .Validate(tf::IsNotBlank)
+                                   .Description("ID of the contract of the property")},
                {"group_id", sdk::String()
                                 .Optional()
                                 .Computed()
                                 .StateFunc(tf::AddPrefix("grp_"))
-                                .Validate(tf::IsNotBlank)},
+                                .Validate(tf::IsNotBlank)
+                                .Description("ID of the group of the property")},
                {"property_id",
-                sdk::String().Required().StateFunc(tf::AddPrefix("prp_")).Validate(tf::IsNotBlank)},
+                sdk::String()
+                    .Required()
+                    .StateFunc(tf::AddPrefix("prp_"))
+                    .Validate(tf::IsNotBlank)
+                    .Description("ID of the property whose rules to read")},
                {"version", sdk::Int().Optional().Computed().Description(
                                "This is a computed value - provider will always use 'latest' version, "
                                "providing own version "
                                "number is not supported")},
                {"rules", sdk::String().Computed().Description("JSON Rule representation")},
                {"rule_format", sdk::String().Optional().Description("Rule format")},
-               {"errors", sdk::String().Computed()},
+               {"errors", sdk::String().Computed().Description("Rule validation errors, as JSON")},
            },
        .read = DataPropertyRulesRead});
 }

@@ -213,7 +213,9 @@ sdk::ValidateResult TemplateFileName(const sdk::Val& v, std::string_view key) {
 }  // namespace
 
 sdk::Resource DataSourcePropertyRulesTemplate() {
-  return schemamap::NewDataSource({.schema =
+  return schemamap::NewDataSource({.description = "Builds a property's rule tree as JSON from template files that "
+                                                  "include one another, with template variables filled in.",
+                                   .schema =
                                        {
                                            {"template_file",
                                             sdk::String()

@@ -40,6 +40,7 @@ enum class Shown { kConfig, kConfigInput, kConfigPolicy };
 template <typename T>
 struct Row {
   std::string type{};
+  std::string description{};
   std::string name{};    // the read's name in the log
   std::string input{};   // the filter (optional) or, for an order, its required scope
   bool policy = false;   // takes `security_policy_id`
@@ -73,13 +74,14 @@ sdk::Resource RowDataSource(const Row<T>& row) {
   const bool order = !row.output.empty();
   if (!row.input.empty()) {
     sdk::Schema input = order ? sdk::String().Required() : sdk::String().Optional();
-    if (!row.input_description.empty()) input = std::move(input).Description(row.input_description);
+    input = std::move(input).Description(row.input_description);
     schema.emplace(row.input, std::move(input));
   }
   sdk::Schema output = order ? sdk::ListOf(sdk::String()).Computed() : sdk::String().Computed();
-  if (!row.output_description.empty()) output = std::move(output).Description(row.output_description);
+  output = std::move(output).Description(row.output_description.empty() ? "JSON representation"
+                                                                        : row.output_description);
   schema.emplace(order ? row.output : "json", std::move(output));
-  return appsec::DataSource({
+  sdk::Resource ds = appsec::DataSource({
       .name = row.name,
       .product = std::string(kProduct),
       .schema = std::move(schema),
@@ -107,93 +109,129 @@ sdk::Resource RowDataSource(const Row<T>& row) {
           TIVRAK_RETURN_IF_ERROR(appsec::Set(r.d, row.output, sdk::Val(*got)));
         }
         if (row.id == Shown::kConfigPolicy) out.id = fmt::format("{}:{}", p.config_id, p.policy_id);
-        if (row.id == Shown::kConfigInput && !input.empty()) out.id = fmt::format("{}:{}", p.config_id, input);
+        if (row.id == Shown::kConfigInput && !input.empty())
+          out.id = fmt::format("{}:{}", p.config_id, input);
         return out;
       },
   });
+  ds.description = row.description;
+  return ds;
 }
 
 // The rows outlive every call: the reads keep references to them.
 const std::vector<ListRow>& Lists() {
   static const std::vector<ListRow> rows = {
       {.type = "tivrak_truvam_challenge_action",
+       .description = "Reads the challenge actions of a security configuration, or one of them.",
        .name = "dataSourceChallengeActionRead",
        .input = "action_id",
        .id = Shown::kConfigInput,
        .failed = "calling 'GetChallengeActionList': {}",
+       .input_description = "Unique identifier of the challenge action to read; all when omitted",
        .call = List(&api::Truvam::GetChallengeActionList, &api::GetChallengeActionListRequest::ActionID)},
       {.type = "tivrak_truvam_conditional_action",
+       .description = "Reads the conditional actions of a security configuration, or one of them.",
        .name = "dataSourceConditionalActionRead",
        .input = "action_id",
        .id = Shown::kConfigInput,
        .failed = "calling 'GetConditionalActionList': {}",
+       .input_description = "Unique identifier of the conditional action to read; all when omitted",
        .call = List(&api::Truvam::GetConditionalActionList, &api::GetConditionalActionListRequest::ActionID)},
       {.type = "tivrak_truvam_custom_deny_action",
+       .description = "Reads the custom deny actions of a security configuration, or one of them.",
        .name = "dataSourceCustomDenyActionRead",
        .input = "action_id",
        .id = Shown::kConfigInput,
        .failed = "calling 'GetCustomDenyActionList': {}",
+       .input_description = "Unique identifier of the custom deny action to read; all when omitted",
        .call = List(&api::Truvam::GetCustomDenyActionList, &api::GetCustomDenyActionListRequest::ActionID)},
       {.type = "tivrak_truvam_serve_alternate_action",
+       .description = "Reads the serve alternate actions of a security configuration, or one of them.",
        .name = "dataSourceServeAlternateActionRead",
        .input = "action_id",
        .id = Shown::kConfigInput,
        .failed = "calling 'GetServeAlternateActionList': {}",
-       .call = List(&api::Truvam::GetServeAlternateActionList, &api::GetServeAlternateActionListRequest::ActionID)},
+       .input_description = "Unique identifier of the serve alternate action to read; all when omitted",
+       .call = List(&api::Truvam::GetServeAlternateActionList,
+                    &api::GetServeAlternateActionListRequest::ActionID)},
       {.type = "tivrak_truvam_custom_bot_category",
+       .description = "Reads the custom bot categories of a security configuration, or one of them.",
        .name = "dataSourceCustomBotCategoryRead",
        .input = "category_id",
        .failed = "calling 'GetCustomBotCategoryList': {}",
-       .call = List(&api::Truvam::GetCustomBotCategoryList, &api::GetCustomBotCategoryListRequest::CategoryID)},
+       .input_description = "Unique identifier of the custom bot category to read; all when omitted",
+       .call =
+           List(&api::Truvam::GetCustomBotCategoryList, &api::GetCustomBotCategoryListRequest::CategoryID)},
       {.type = "tivrak_truvam_custom_client",
+       .description = "Reads the custom clients of a security configuration, or one of them.",
        .name = "dataSourceCustomClientRead",
        .input = "custom_client_id",
        .debug = true,
        .failed = "calling 'GetCustomClientList': {}",
+       .input_description = "Unique identifier of the custom client to read; all when omitted",
        .call = List(&api::Truvam::GetCustomClientList, &api::GetCustomClientListRequest::CustomClientID)},
       {.type = "tivrak_truvam_custom_defined_bot",
+       .description = "Reads the custom defined bots of a security configuration, or one of them.",
        .name = "dataSourceCustomDefinedBotRead",
        .input = "bot_id",
        .failed = "calling 'getCustomDefinedBotList': {}",
+       .input_description = "Unique identifier of the custom defined bot to read; all when omitted",
        .call = List(&api::Truvam::GetCustomDefinedBotList, &api::GetCustomDefinedBotListRequest::BotID)},
       {.type = "tivrak_truvam_recategorized_tivrak_defined_bot",
+       .description =
+           "Reads the predefined bots a security configuration moved into other categories, or one of them.",
        .name = "dataSourceRecategorizedTivrakDefinedBotRead",
        .input = "bot_id",
        .debug = true,
        .failed = "calling 'GetRecategorizedTivrakDefinedBotList': {}",
+       .input_description = "Unique identifier of the predefined bot to read; all when omitted",
        .call = List(&api::Truvam::GetRecategorizedTivrakDefinedBotList,
                     &api::GetRecategorizedTivrakDefinedBotListRequest::BotID)},
       {.type = "tivrak_truvam_response_action",
+       .description = "Reads the response actions of a security configuration, or one of them.",
        .name = "dataSourceResponseActionRead",
        .input = "action_id",
        .debug = true,
        .failed = "calling 'GetResponseActionList': {}",
+       .input_description = "Unique identifier of the response action to read; all when omitted",
        .call = List(&api::Truvam::GetResponseActionList, &api::GetResponseActionListRequest::ActionID)},
       // A policy's lists.
       {.type = "tivrak_truvam_tivrak_bot_category_action",
+       .description =
+           "Reads the actions a security policy takes on predefined bot categories, or on one of them.",
        .name = "dataSourceTivrakBotCategoryActionRead",
        .input = "category_id",
        .policy = true,
        .id = Shown::kConfigPolicy,
        .failed = "calling 'GetTivrakBotCategoryActionList': {}",
+       .input_description =
+           "Unique identifier of the predefined bot category whose action to read; all when omitted",
        .call = List(&api::Truvam::GetTivrakBotCategoryActionList,
                     &api::GetTivrakBotCategoryActionListRequest::CategoryID)},
       {.type = "tivrak_truvam_bot_detection_action",
+       .description = "Reads the actions a security policy takes on bot detections, or on one of them.",
        .name = "dataSourceBotDetectionActionRead",
        .input = "detection_id",
        .policy = true,
        .id = Shown::kConfigPolicy,
        .debug = true,
        .failed = "calling 'GetBotDetectionActionList': {}",
-       .call = List(&api::Truvam::GetBotDetectionActionList, &api::GetBotDetectionActionListRequest::DetectionID)},
+       .input_description = "Unique identifier of the bot detection whose action to read; all when omitted",
+       .call = List(&api::Truvam::GetBotDetectionActionList,
+                    &api::GetBotDetectionActionListRequest::DetectionID)},
       {.type = "tivrak_truvam_custom_bot_category_action",
+       .description =
+           "Reads the actions a security policy takes on custom bot categories, or on one of them.",
        .name = "dataSourceCustomBotCategoryActionsRead",
        .input = "category_id",
        .policy = true,
        .failed = "calling 'GetCustomBotCategoryActionList': {}",
+       .input_description =
+           "Unique identifier of the custom bot category whose action to read; all when omitted",
        .call = List(&api::Truvam::GetCustomBotCategoryActionList,
                     &api::GetCustomBotCategoryActionListRequest::CategoryID)},
       {.type = "tivrak_truvam_content_protection_rule",
+       .description = "Reads the content protection rules of a security policy, or one of them.",
        .name = "dataSourceContentProtectionRuleRead",
        .input = "content_protection_rule_id",
        .policy = true,
@@ -205,6 +243,8 @@ const std::vector<ListRow>& Lists() {
        .call = List(&api::Truvam::GetContentProtectionRuleList,
                     &api::GetContentProtectionRuleListRequest::ContentProtectionRuleID)},
       {.type = "tivrak_truvam_content_protection_javascript_injection_rule",
+       .description =
+           "Reads the content protection JavaScript injection rules of a security policy, or one of them.",
        .name = "dataSourceContentProtectionJavaScriptInjectionRuleRead",
        .input = "content_protection_javascript_injection_rule_id",
        .policy = true,
@@ -217,12 +257,15 @@ const std::vector<ListRow>& Lists() {
                     &api::GetContentProtectionJavaScriptInjectionRuleListRequest::
                         ContentProtectionJavaScriptInjectionRuleID)},
       {.type = "tivrak_truvam_transactional_endpoint",
+       .description = "Reads the transactional endpoints of a security policy, or one of them.",
        .name = "dataSourceTransactionalEndpointRead",
        .input = "operation_id",
        .policy = true,
        .id = Shown::kConfigPolicy,
        .debug = true,
        .failed = "calling 'GetTransactionalEndpointList': {}",
+       .input_description =
+           "Unique identifier of the API operation whose transactional endpoint to read; all when omitted",
        .call = List(&api::Truvam::GetTransactionalEndpointList,
                     &api::GetTransactionalEndpointListRequest::OperationID)},
   };
@@ -232,18 +275,27 @@ const std::vector<ListRow>& Lists() {
 const std::vector<OrderRow>& OrderRows() {
   static const std::vector<OrderRow> rows = {
       {.type = "tivrak_truvam_custom_bot_category_sequence",
+       .description =
+           "Reads the order in which a security configuration evaluates its custom bot categories.",
        .name = "dataSourceCustomBotCategorySequenceRead",
        .debug = true,
        .failed = "calling 'GetCustomBotCategorySequence': {}",
        .output = "category_ids",
-       .call = ReadOrder(&api::Truvam::GetCustomBotCategorySequence, &api::CustomBotCategorySequenceResponse::Sequence)},
+       .output_description =
+           "Unique identifiers of the custom bot categories, in the order of their evaluation",
+       .call = ReadOrder(&api::Truvam::GetCustomBotCategorySequence,
+                         &api::CustomBotCategorySequenceResponse::Sequence)},
       {.type = "tivrak_truvam_custom_client_sequence",
+       .description = "Reads the order in which a security configuration evaluates its custom clients.",
        .name = "dataSourceCustomClientSequenceRead",
        .debug = true,
        .failed = "calling 'GetCustomClientSequence': {}",
        .output = "custom_client_ids",
-       .call = ReadOrder(&api::Truvam::GetCustomClientSequence, &api::CustomClientSequenceResponse::Sequence)},
+       .output_description = "Unique identifiers of the custom clients, in the order of their evaluation",
+       .call =
+           ReadOrder(&api::Truvam::GetCustomClientSequence, &api::CustomClientSequenceResponse::Sequence)},
       {.type = "tivrak_truvam_custom_bot_category_item_sequence",
+       .description = "Reads the order of the bots in a custom bot category.",
        .name = "dataSourceCustomBotCategoryItemSequenceRead",
        .input = "category_id",
        .id = Shown::kConfigInput,
@@ -252,23 +304,25 @@ const std::vector<OrderRow>& OrderRows() {
        .input_description = "Unique identifier of the bot category",
        .output_description = "Unique identifiers of bots in this category, sorted in preferred order",
        .call = ReadOrder(&api::Truvam::GetCustomBotCategoryItemSequence,
-                        &api::GetCustomBotCategoryItemSequenceResponse::Sequence)},
+                         &api::GetCustomBotCategoryItemSequenceResponse::Sequence)},
       {.type = "tivrak_truvam_content_protection_rule_sequence",
+       .description = "Reads the order in which a security policy evaluates its content protection rules.",
        .name = "dataSourceContentProtectionRuleSequenceRead",
        .policy = true,
        .debug = true,
        .failed = "calling 'GeContentProtectionRuleSequence': {}",
        .output = "content_protection_rule_ids",
-       .output_description = "Unique identifiers of content protection rules, listed in the order of their evaluation",
+       .output_description =
+           "Unique identifiers of content protection rules, listed in the order of their evaluation",
        .call = ReadOrder(&api::Truvam::GetContentProtectionRuleSequence,
-                        &api::GetContentProtectionRuleSequenceResponse::ContentProtectionRuleSequence)},
+                         &api::GetContentProtectionRuleSequenceResponse::ContentProtectionRuleSequence)},
   };
   return rows;
 }
 
 // The account's data: no configuration, the ID the digest of the JSON text.
 struct AccountRow {
-  std::string type, name, input;
+  std::string type, description, name, input, input_description;
   Wording<std::string> failed;
   std::function<Result<std::string>(const appsec::Step&, const std::string& input)> read;
   std::string json_description{};
@@ -293,27 +347,34 @@ std::function<Result<std::string>(const appsec::Step&, const std::string&)> Valu
 
 const std::vector<AccountRow>& Account() {
   static const std::vector<AccountRow> rows = {
-      {"tivrak_truvam_tivrak_bot_category", "dataSourceTivrakBotCategoryRead", "category_name",
-       "calling 'GetTivrakBotCategoryList': {}", Named(&GetTivrakBotCategoryList)},
-      {"tivrak_truvam_tivrak_defined_bot", "dataSourceTivrakDefinedBotRead", "bot_name",
+      {"tivrak_truvam_tivrak_bot_category", "Reads the predefined bot categories, or the one of a name.",
+       "dataSourceTivrakBotCategoryRead", "category_name",
+       "Name of the bot category to read; all when omitted", "calling 'GetTivrakBotCategoryList': {}",
+       Named(&GetTivrakBotCategoryList)},
+      {"tivrak_truvam_tivrak_defined_bot", "Reads the predefined bots, or the one of a name.",
+       "dataSourceTivrakDefinedBotRead", "bot_name", "Name of the bot to read; all when omitted",
        "calling 'GetTivrakDefinedBotList': {}", Named(&GetTivrakDefinedBotList)},
-      {"tivrak_truvam_bot_detection", "dataSourceBotDetectionRead", "detection_name",
+      {"tivrak_truvam_bot_detection", "Reads the bot detections the platform offers, or the one of a name.",
+       "dataSourceBotDetectionRead", "detection_name", "Name of the bot detection to read; all when omitted",
        "calling 'GetBotDetectionList': {}", Named(&GetBotDetectionList)},
-      {"tivrak_truvam_bot_analytics_cookie_values", "dataSourceBotAnalyticsCookieValuesRead", "",
-       "calling 'GetBotAnalyticsCookieValues': {}", Values(&api::Truvam::GetBotAnalyticsCookieValues)},
-      {"tivrak_truvam_bot_analytics_settings_values", "dataSourceBotAnalyticsSettingsValuesRead", "",
-       "calling 'GetBotAnalyticsSettingsValues': {}", Values(&api::Truvam::GetBotAnalyticsSettingsValues),
+      {"tivrak_truvam_bot_analytics_cookie_values",
+       "Reads the values the bot analytics cookie settings can take.",
+       "dataSourceBotAnalyticsCookieValuesRead", "", "", "calling 'GetBotAnalyticsCookieValues': {}",
+       Values(&api::Truvam::GetBotAnalyticsCookieValues)},
+      {"tivrak_truvam_bot_analytics_settings_values", "Reads the values the bot analytics settings can take.",
+       "dataSourceBotAnalyticsSettingsValuesRead", "", "", "calling 'GetBotAnalyticsSettingsValues': {}",
+       Values(&api::Truvam::GetBotAnalyticsSettingsValues),
        "JSON-formatted list of bot analytics settings values."},
   };
   return rows;
 }
 
 sdk::Resource AccountDataSource(const AccountRow& row) {
-  sdk::Schema out = sdk::String().Computed();
-  if (!row.json_description.empty()) out = std::move(out).Description(row.json_description);
-  sdk::SchemaMap schema = {{"json", std::move(out)}};
-  if (!row.input.empty()) schema.emplace(row.input, sdk::String().Optional());
-  return appsec::DataSource({
+  sdk::SchemaMap schema = {{"json", appsec::JSONAttr(row.json_description.empty() ? "JSON representation"
+                                                                                  : row.json_description)}};
+  if (!row.input.empty())
+    schema.emplace(row.input, sdk::String().Optional().Description(row.input_description));
+  sdk::Resource ds = appsec::DataSource({
       .name = row.name,
       .product = std::string(kProduct),
       .schema = std::move(schema),
@@ -331,17 +392,23 @@ sdk::Resource AccountDataSource(const AccountRow& row) {
         return out;
       },
   });
+  ds.description = row.description;
+  return ds;
 }
 
 // The endpoint coverage report of a configuration's latest version, or of the whole account
 // without `config_id` (or with 0).
 sdk::Resource CoverageReportDataSource() {
-  return appsec::DataSource({
+  sdk::Resource ds = appsec::DataSource({
       .name = "dataSourceBotEndpointCoverageReportRead",
       .product = std::string(kProduct),
-      .schema = {{"config_id", sdk::Int().Optional()},
-                 {"operation_id", sdk::String().Optional()},
-                 {"json", sdk::String().Computed()}},
+      .schema = {{"config_id", sdk::Int().Optional().Description(
+                                   "Unique identifier of the security configuration whose latest version the "
+                                   "report covers; the whole account when omitted")},
+                 {"operation_id",
+                  sdk::String().Optional().Description(
+                      "Unique identifier of the API operation to report on; all when omitted")},
+                 {"json", appsec::JSONAttr()}},
       .read = [](Reading& r) -> Result<Output> {
         r.step.Enter();
         api::GetBotEndpointCoverageReportRequest req;
@@ -361,6 +428,9 @@ sdk::Resource CoverageReportDataSource() {
         return out;
       },
   });
+  ds.description =
+      "Reads how far bot detection covers the API endpoints of a security configuration or of the account.";
+  return ds;
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ const Error ErrGone = Error::New("bot-management object gone");
 
 struct Kind {
   std::string type{};
+  std::string description{};
   std::string display{};       // the warning of a read that finds it gone: "<display> not found"
   std::string attribute{};     // the JSON text
   std::string id_attribute{};  // the object's ID
@@ -147,13 +148,13 @@ sdk::Resource ObjectResource(const Kind& k) {
   sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}};
   if (k.policy) schema.emplace("security_policy_id", appsec::PolicyIDArg(true));
   sdk::Schema id = k.named ? sdk::String().Required() : sdk::String().Computed();
-  if (!k.id_description.empty()) id = std::move(id).Description(k.id_description);
+  id = std::move(id).Description(k.id_description);
   schema.emplace(k.id_attribute, std::move(id));
   // The members a read leaves out do not count when comparing texts either.
   std::vector<std::string> ignored = k.dropped;
   ignored.push_back(k.id_key);
   sdk::Schema text = appsec::JSONDocumentAttr(ignored).Required();
-  if (!k.attribute_description.empty()) text = std::move(text).Description(k.attribute_description);
+  text = std::move(text).Description(k.attribute_description);
   schema.emplace(k.attribute, std::move(text));
   std::vector<sdk::CustomizeDiffFunc> checks = {appsec::VerifyUnchanged(std::string(kProduct), "config_id")};
   if (k.policy) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), "security_policy_id"));
@@ -207,7 +208,9 @@ sdk::Resource ObjectResource(const Kind& k) {
       return Ok();
     };
   }
-  return appsec::VersionObjectResource(std::move(o), api::Client);
+  sdk::Resource r = appsec::VersionObjectResource(std::move(o), api::Client);
+  r.description = k.description;
+  return r;
 }
 
 // What the client's table of kinds says of each: its scope and its ID's member.
@@ -270,6 +273,8 @@ std::string Forgotten(std::string_view what) {
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
       With({.type = "tivrak_truvam_tivrak_bot_category_action",
+            .description =
+                "Manages the action a security policy takes on the bots of a predefined bot category.",
             .display = "Tivrak Bot Category Action",
             .attribute = "tivrak_bot_category_action",
             .id_attribute = "category_id",
@@ -277,33 +282,41 @@ const std::vector<Kind>& Kinds() {
             .by_update = true,
             .hint = "configID:securityPolicyID:categoryID",
             .label = "tivrakBotCategoryAction",
+            .id_description = "Unique identifier of the predefined bot category",
+            .attribute_description = "JSON-encoded action taken on the bot category",
             .create_failed = "calling 'UpdateTivrakBotCategoryAction': {}",
             .read_failed = "calling 'GetTivrakBotCategoryAction': {}",
             .update_failed = "calling 'UpdateTivrakBotCategoryAction': {}",
             .forgotten = Forgotten("tivrak bot category action"),
             .lookup = "getTivrakBotCategoryAction",
             .gone_text = CategoryActionNotFound,
-            .gone_info = "TivrakBotCategoryAction with id: {} does not exist, It may have been deleted outside of "
-                         "Terraform - resource will only be removed from state"},
+            .gone_info =
+                "TivrakBotCategoryAction with id: {} does not exist, It may have been deleted outside of "
+                "Terraform - resource will only be removed from state"},
            TRUVAM_ACTION_CALLS(TivrakBotCategoryAction, CategoryID)),
-      With({.type = "tivrak_truvam_bot_detection_action",
-            .display = "Bot Detection Action",
-            .attribute = "bot_detection_action",
-            .id_attribute = "detection_id",
-            .named = true,
-            .by_update = true,
-            .hint = "configID:securityPolicyID:botDetectionID",
-            .label = "botDetectionAction",
-            .create_failed = "calling 'request': {}",
-            .read_failed = "calling 'GetBotDetectionAction': {}",
-            .update_failed = "calling 'request': {}",
-            .forgotten = Forgotten("bot detection category action"),
-            .lookup = "getBotDetectionAction",
-            .gone_text = DetectionActionNotFound,
-            .gone_info = "BotDetectionAction with id: {} does not exist, It may have been deleted outside of "
-                         "Terraform - resource will only be removed from state"},
-           TRUVAM_ACTION_CALLS(BotDetectionAction, DetectionID)),
+      With(
+          {.type = "tivrak_truvam_bot_detection_action",
+           .description = "Manages the action a security policy takes on the requests a bot detection finds.",
+           .display = "Bot Detection Action",
+           .attribute = "bot_detection_action",
+           .id_attribute = "detection_id",
+           .named = true,
+           .by_update = true,
+           .hint = "configID:securityPolicyID:botDetectionID",
+           .label = "botDetectionAction",
+           .id_description = "Unique identifier of the bot detection",
+           .attribute_description = "JSON-encoded action taken on the bot detection",
+           .create_failed = "calling 'request': {}",
+           .read_failed = "calling 'GetBotDetectionAction': {}",
+           .update_failed = "calling 'request': {}",
+           .forgotten = Forgotten("bot detection category action"),
+           .lookup = "getBotDetectionAction",
+           .gone_text = DetectionActionNotFound,
+           .gone_info = "BotDetectionAction with id: {} does not exist, It may have been deleted outside of "
+                        "Terraform - resource will only be removed from state"},
+          TRUVAM_ACTION_CALLS(BotDetectionAction, DetectionID)),
       With({.type = "tivrak_truvam_custom_bot_category_action",
+            .description = "Manages the action a security policy takes on the bots of a custom bot category.",
             .display = "Custom Bot Category Action",
             .attribute = "custom_bot_category_action",
             .id_attribute = "category_id",
@@ -311,6 +324,8 @@ const std::vector<Kind>& Kinds() {
             .by_update = true,
             .hint = "configID:securityPolicyID:categoryID",
             .label = "customBotCategoryAction",
+            .id_description = "Unique identifier of the custom bot category",
+            .attribute_description = "JSON-encoded action taken on the custom bot category",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'GetCustomBotCategoryAction': {}",
             .update_failed = "calling 'request': {}",
@@ -318,11 +333,14 @@ const std::vector<Kind>& Kinds() {
             .lookup = "getCustomBotCategoryAction"},
            TRUVAM_ACTION_CALLS(CustomBotCategoryAction, CategoryID)),
       With({.type = "tivrak_truvam_challenge_action",
+            .description = "Manages a challenge action of a security configuration.",
             .display = "Challenge Action",
             .attribute = "challenge_action",
             .id_attribute = "action_id",
             .hint = "configID:actionID",
             .label = "ChallengeAction",
+            .id_description = "Unique identifier of the challenge action",
+            .attribute_description = "JSON-encoded challenge action",
             .create_name = "resourceChallengeActionCreateAction",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'request': {}",
@@ -330,11 +348,14 @@ const std::vector<Kind>& Kinds() {
             .delete_failed = "calling 'removeChallengeAction': {}"},
            TRUVAM_KIND_CALLS(ChallengeAction, ActionID)),
       With({.type = "tivrak_truvam_conditional_action",
+            .description = "Manages a conditional action of a security configuration.",
             .display = "Conditional Action",
             .attribute = "conditional_action",
             .id_attribute = "action_id",
             .hint = "configID:actionID",
             .label = "ConditionalAction",
+            .id_description = "Unique identifier of the conditional action",
+            .attribute_description = "JSON-encoded conditional action",
             .create_name = "resourceConditionalActionCreateAction",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'request': {}",
@@ -342,12 +363,15 @@ const std::vector<Kind>& Kinds() {
             .delete_failed = "calling 'removeConditionalAction': {}"},
            TRUVAM_KIND_CALLS(ConditionalAction, ActionID)),
       With({.type = "tivrak_truvam_custom_bot_category",
+            .description = "Manages a custom bot category of a security configuration.",
             .display = "Custom Bot Category",
             .attribute = "custom_bot_category",
             .id_attribute = "category_id",
             .hint = "configID:categoryID",
             .label = "CustomBotCategory",
             .dropped = {"metadata", "ruleId"},
+            .id_description = "Unique identifier of the custom bot category",
+            .attribute_description = "JSON-encoded custom bot category",
             .create_name = "resourceCustomBotCategoryCreateAction",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'request': {}",
@@ -355,6 +379,7 @@ const std::vector<Kind>& Kinds() {
             .delete_failed = "calling 'removeCustomBotCategory': {}"},
            TRUVAM_KIND_CALLS(CustomBotCategory, CategoryID)),
       With({.type = "tivrak_truvam_content_protection_rule",
+            .description = "Manages a content protection rule of a security policy.",
             .display = "Content Protection Rule",
             .attribute = "content_protection_rule",
             .id_attribute = "content_protection_rule_id",
@@ -372,6 +397,7 @@ const std::vector<Kind>& Kinds() {
             .lookup = "getContentProtectionRule"},
            TRUVAM_CACHED_KIND_CALLS(ContentProtectionRule, ContentProtectionRuleID)),
       With({.type = "tivrak_truvam_content_protection_javascript_injection_rule",
+            .description = "Manages a content protection JavaScript injection rule of a security policy.",
             .display = "Content Protection JavaScript Injection Rule",
             .attribute = "content_protection_javascript_injection_rule",
             .id_attribute = "content_protection_javascript_injection_rule_id",
@@ -390,11 +416,14 @@ const std::vector<Kind>& Kinds() {
            TRUVAM_CACHED_KIND_CALLS(ContentProtectionJavaScriptInjectionRule,
                                     ContentProtectionJavaScriptInjectionRuleID)),
       With({.type = "tivrak_truvam_custom_client",
+            .description = "Manages a custom client of a security configuration.",
             .display = "Custom Client",
             .attribute = "custom_client",
             .id_attribute = "custom_client_id",
             .hint = "configID:customClientID",
             .label = "CustomClient",
+            .id_description = "Unique identifier of the custom client",
+            .attribute_description = "JSON-encoded custom client",
             .create_name = "resourceCustomClientCreateAction",
             .read_name = "resourceCustomClientReadAction",
             .update_name = "resourceCustomClientUpdateAction",
@@ -405,22 +434,28 @@ const std::vector<Kind>& Kinds() {
             .delete_failed = "calling 'RemoveCustomClient': {}"},
            TRUVAM_KIND_CALLS(CustomClient, CustomClientID)),
       With({.type = "tivrak_truvam_custom_defined_bot",
+            .description = "Manages a custom defined bot of a security configuration.",
             .display = "Custom Defined Bot",
             .attribute = "custom_defined_bot",
             .id_attribute = "bot_id",
             .hint = "configID:botID",
             .label = "CustomDefinedBot",
+            .id_description = "Unique identifier of the custom defined bot",
+            .attribute_description = "JSON-encoded custom defined bot",
             .create_failed = "calling 'CreateCustomDefinedBot': {}",
             .read_failed = "calling 'GetCustomDefinedBot': {}",
             .update_failed = "calling 'UpdateCustomDefinedBot': {}",
             .delete_failed = "calling 'RemoveCustomDefinedBot': {}"},
            TRUVAM_KIND_CALLS(CustomDefinedBot, BotID)),
       With({.type = "tivrak_truvam_custom_deny_action",
+            .description = "Manages a custom deny action of a security configuration.",
             .display = "Custom Deny Action",
             .attribute = "custom_deny_action",
             .id_attribute = "action_id",
             .hint = "configID:actionID",
             .label = "CustomDenyAction",
+            .id_description = "Unique identifier of the custom deny action",
+            .attribute_description = "JSON-encoded custom deny action",
             .create_name = "resourceCustomDenyActionCreateAction",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'request': {}",
@@ -428,11 +463,14 @@ const std::vector<Kind>& Kinds() {
             .delete_failed = "calling 'removeCustomDenyAction': {}"},
            TRUVAM_KIND_CALLS(CustomDenyAction, ActionID)),
       With({.type = "tivrak_truvam_serve_alternate_action",
+            .description = "Manages a serve alternate action of a security configuration.",
             .display = "Serve Alternate Action",
             .attribute = "serve_alternate_action",
             .id_attribute = "action_id",
             .hint = "configID:actionID",
             .label = "ServeAlternateAction",
+            .id_description = "Unique identifier of the serve alternate action",
+            .attribute_description = "JSON-encoded serve alternate action",
             .create_name = "resourceServeAlternateActionCreateAction",
             .create_failed = "calling 'request': {}",
             .read_failed = "calling 'request': {}",
@@ -440,12 +478,16 @@ const std::vector<Kind>& Kinds() {
             .delete_failed = "calling 'removeServeAlternateAction': {}"},
            TRUVAM_KIND_CALLS(ServeAlternateAction, ActionID)),
       With({.type = "tivrak_truvam_transactional_endpoint",
+            .description = "Manages a transactional endpoint of a security policy: an API operation that bot "
+                           "detection protects.",
             .display = "Transactional Endpoint",
             .attribute = "transactional_endpoint",
             .id_attribute = "operation_id",
             .named = true,
             .hint = "configID:securityPolicyID:operationID",
             .label = "TransactionalEndpoint",
+            .id_description = "Unique identifier of the API operation the endpoint protects",
+            .attribute_description = "JSON-encoded transactional endpoint",
             .create_name = "resourceTransactionalEndpointCreateAction",
             .read_name = "resourceTransactionalEndpointReadAction",
             .update_name = "resourceTransactionalEndpointUpdateAction",

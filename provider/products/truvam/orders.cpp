@@ -20,6 +20,7 @@ using appsec::DocumentPlace;
 
 struct Order {
   std::string type{};
+  std::string description{};
   std::string display{};  // the warning of a read that finds it gone: "<display> not found"
   std::string scope{};    // "security_policy_id", "category_id", or none: the configuration's
   std::string list{};     // the IDs
@@ -51,7 +52,7 @@ sdk::Resource OrderResource(const Order& o) {
   namespace vo = appsec::version_object;
   vo::Layout layout{.hint = o.hint};
   sdk::Schema list = sdk::ListOf(sdk::String()).Required();
-  if (!o.list_description.empty()) list = std::move(list).Description(o.list_description);
+  list = std::move(list).Description(o.list_description);
   sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}, {o.list, std::move(list)}};
   if (o.scope == "security_policy_id") {
     layout.policy = vo::Policy::kRequired;
@@ -63,7 +64,7 @@ sdk::Resource OrderResource(const Order& o) {
   }
   std::vector<sdk::CustomizeDiffFunc> checks = {appsec::VerifyUnchanged(std::string(kProduct), "config_id")};
   if (!o.scope.empty()) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), o.scope));
-  return appsec::VersionObjectResource(
+  sdk::Resource r = appsec::VersionObjectResource(
       Object{
           .type = o.type,
           .product = std::string(kProduct),
@@ -97,6 +98,8 @@ sdk::Resource OrderResource(const Order& o) {
           .plan_check = appsec::PlanChecks(std::move(checks)),
       },
       api::Client);
+  r.description = o.description;
+  return r;
 }
 
 std::string Forgotten(std::string_view what) {
@@ -107,6 +110,7 @@ std::string Forgotten(std::string_view what) {
 const std::vector<Order>& Rows() {
   static const std::vector<Order> orders = {
       {.type = "tivrak_truvam_content_protection_rule_sequence",
+       .description = "Manages the order in which a security policy evaluates its content protection rules.",
        .display = "Content Protection Rule Sequence",
        .scope = "security_policy_id",
        .list = "content_protection_rule_ids",
@@ -129,6 +133,7 @@ const std::vector<Order>& Rows() {
        .read = ReadOrder(&api::Truvam::GetContentProtectionRuleSequence,
                          &api::GetContentProtectionRuleSequenceResponse::ContentProtectionRuleSequence)},
       {.type = "tivrak_truvam_custom_bot_category_item_sequence",
+       .description = "Manages the order of the bots in a custom bot category.",
        .display = "Custom Bot Category Item Sequence",
        .scope = "category_id",
        .list = "bot_ids",
@@ -153,6 +158,7 @@ const std::vector<Order>& Rows() {
        .read = ReadOrder(&api::Truvam::GetCustomBotCategoryItemSequence,
                          &api::GetCustomBotCategoryItemSequenceResponse::Sequence)},
       {.type = "tivrak_truvam_custom_bot_category_sequence",
+       .description = "Manages the order in which a security configuration evaluates its custom bot categories.",
        .display = "Custom Bot Category Sequence",
        .list = "category_ids",
        .label = "customBotCategorySequence",
@@ -163,6 +169,7 @@ const std::vector<Order>& Rows() {
        .write_failed = "calling 'UpdateCustomBotCategorySequence': {}",
        .read_failed = "calling 'GetCustomBotCategorySequence': {}",
        .forgotten = Forgotten("custom bot category sequence"),
+       .list_description = "Unique identifiers of the custom bot categories, in the order of their evaluation",
        .write = [](api::Truvam& c, const Context& ctx, const DocumentPlace& p, const std::string&,
                    std::vector<std::string> ids) -> Status {
          auto r = appsec::RequestAt<api::UpdateCustomBotCategorySequenceRequest>(p);
@@ -171,6 +178,7 @@ const std::vector<Order>& Rows() {
        },
        .read = ReadOrder(&api::Truvam::GetCustomBotCategorySequence, &api::CustomBotCategorySequenceResponse::Sequence)},
       {.type = "tivrak_truvam_custom_client_sequence",
+       .description = "Manages the order in which a security configuration evaluates its custom clients.",
        .display = "Custom Client Sequence",
        .list = "custom_client_ids",
        .label = "customClientSequence",
@@ -181,6 +189,7 @@ const std::vector<Order>& Rows() {
        .write_failed = "calling 'UpdateCustomClientSequence': {}",
        .read_failed = "calling 'GetCustomClientSequence': {}",
        .forgotten = Forgotten("custom client sequence"),
+       .list_description = "Unique identifiers of the custom clients, in the order of their evaluation",
        .write = [](api::Truvam& c, const Context& ctx, const DocumentPlace& p, const std::string&,
                    std::vector<std::string> ids) -> Status {
          auto r = appsec::RequestAt<api::UpdateCustomClientSequenceRequest>(p);

@@ -103,8 +103,9 @@ Status Delete(schemamap::Op& op) {
 Types Recategorized() {
   static const schemamap::Attrs rows{{
       schemamap::Attr("config_id", appsec::ConfigIDArg()),
-      schemamap::Attr("bot_id", sdk::String().Required()),
-      schemamap::Attr("category_id", sdk::String().Required()),
+      schemamap::Attr("bot_id", sdk::String().Required().Description("Unique identifier of the predefined bot")),
+      schemamap::Attr("category_id",
+                      sdk::String().Required().Description("Unique identifier of the category the bot is moved to")),
   }};
   // The steps log under the security products' names ("...Action").
   sdk::Resource r = schemamap::NewResource(
@@ -120,6 +121,7 @@ Types Recategorized() {
        .read = Read,
        .update = Update,
        .delete_ = Delete});
+  r.description = "Moves a predefined bot into another bot category of a security configuration.";
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = appsec::PlanChecks({appsec::VerifyUnchanged(std::string(kProduct), "config_id"),
                                          appsec::VerifyUnchanged(std::string(kProduct), "bot_id")});

@@ -28,10 +28,11 @@ const std::optional<api::IPGeoNetworkLists>& Blocked(const std::optional<C>& con
   return controls ? controls->BlockedIPNetworkLists : none;
 }
 
-sdk::Schema ControlBlock(const char* key, const char* lists, const char* action) {
+sdk::Schema ControlBlock(const char* key, const char* lists, const char* action, const char* description) {
   return sdk::ListOf(sdk::Block({{key, sdk::SetOf(sdk::String()).Computed().Description(lists)},
                                  {"action", sdk::String().Computed().Description(action)}}))
-      .Computed();
+      .Computed()
+      .Description(description);
 }
 
 }  // namespace
@@ -65,12 +66,12 @@ sdk::Resource IPGeoDataSource() {
            {"mode", sdk::String().Computed().Description("IPGeo mode")},
            {"asn_controls",
             ControlBlock("asn_network_lists", "List of IDs of ASN network list to be blocked.",
-                         "Action set for ASN Controls")},
+                         "Action set for ASN Controls", "The policy's controls by autonomous system number")},
            {"geo_controls",
             ControlBlock("geo_network_lists", "List of IDs of geographic network list to be blocked.",
-                         "Action set for GEO Controls.")},
+                         "Action set for GEO Controls.", "The policy's controls by geographic location")},
            {"ip_controls", ControlBlock("ip_network_lists", "List of IDs of IP network list to be blocked.",
-                                        "Action set for IP Controls.")},
+                                        "Action set for IP Controls.", "The policy's controls by IP address")},
            {"exception_ip_network_lists",
             sdk::SetOf(sdk::String())
                 .Computed()

@@ -73,7 +73,7 @@ Entries ProtectionSwitches() {
           .name = "RateProtection",
           .title = "Rate Protection",
           .label = "rateProtection",
-          .description = "",
+          .description = "Whether to enable rate protection",
           .get_call = "GetRateProtection",
           .create_call = "UpdateRateProtection",
           .update_call = "UpdateRateProtection",

@@ -204,7 +204,7 @@ sdk::Resource CustomRuleResource() {
                                      .Validate(JSONText())
                                      .DiffSuppress(SuppressJSONDiffsIgnoringArrayOrder)
                                      .Description("JSON-formatted definition of the custom rule")},
-                 {"custom_rule_id", sdk::Int().Computed()}},
+                 {"custom_rule_id", sdk::Int().Computed().Description("Unique identifier of the custom rule")}},
       .create = schemamap::ThenRead(Create, read),
       .read = read,
       .update = UpdateThenRead(Update, read),
