@@ -12,6 +12,8 @@
 #include "tfplugin/hostlog/hostlog.h"
 #include "tfplugin/mux/mux.h"
 #include "tfplugin/server/deferred.h"
+#include "tfplugin/server/provider.h"
+#include "tfplugin/server/schema_wire.h"
 #include "tfplugin/server/serve.h"
 
 namespace tivrak::entry {
@@ -110,7 +112,18 @@ std::shared_ptr<tfplugin::server::ProviderServer> NewProvider(std::function<void
       });
 }
 
-int Run(int argc, char** argv, const std::function<void()>& register_products) {
+Result<std::string> BuildSchemaAnswer(const std::function<void()>& register_products) {
+  if (register_products) register_products();
+  auto joined = NewProviderServer(provider::registry::TakeSubproviders());
+  if (!joined.ok()) return joined.error();
+  const tfplugin::server::GetProviderSchemaResponse answer = (*joined)->GetProviderSchema(Context::Background(), {});
+  for (const auto& d : answer.diagnostics) {
+    if (d.severity == tfplugin::value::Severity::kError) return Error::New(d.summary + ": " + d.detail);
+  }
+  return tfplugin::server::EncodeSchemaAnswer(answer).Flatten();
+}
+
+int Run(int argc, char** argv, const std::function<void()>& register_products, std::string_view schema_answer) {
   Flags flags;
   if (auto code = ParseFlags(argc, argv, &flags, stderr)) return *code;
 
@@ -123,6 +136,7 @@ int Run(int argc, char** argv, const std::function<void()>& register_products) {
   tfplugin::server::ServeOptions opts;
   opts.provider_address = kProviderAddress;
   opts.provider = *provider;
+  opts.schema_answer = schema_answer;
   opts.debug = flags.debug;
   if (Status st = tfplugin::server::Serve(std::move(opts)); !st.ok()) return Fatal(st.error().Message());
   return 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -45,7 +46,13 @@ Result<std::shared_ptr<tfplugin::server::ProviderServer>> NewProviderServer(
 // at the first call that needs them, not before.
 std::shared_ptr<tfplugin::server::ProviderServer> NewProvider(std::function<void()> register_products);
 
+// The encoded GetProviderSchema answer of the products `register_products` registers, the bytes
+// the plug-in serves; an error where the answer holds an error diagnostic.
+Result<std::string> BuildSchemaAnswer(const std::function<void()>& register_products);
+
 // Runs the entry. `register_products` fills the sub-provider registry before anything reads it.
-int Run(int argc, char** argv, const std::function<void()>& register_products);
+// A non-empty `schema_answer` is BuildSchemaAnswer of the same products, made when the plug-in
+// was built: the schema call serves it without building a type.
+int Run(int argc, char** argv, const std::function<void()>& register_products, std::string_view schema_answer = {});
 
 }  // namespace tivrak::entry

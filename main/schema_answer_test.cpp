@@ -9,6 +9,7 @@
 #include "base/crypto.h"
 #include "bench/server/schema_call.h"
 #include "main/products.h"
+#include "main/schema_answer_data.h"
 #include "provider/core/registry/registry.h"
 #include "provider/core/tivrak/provider.h"
 #include "tfplugin/mux/mux.h"
@@ -47,6 +48,8 @@ TEST(SchemaAnswerTest, ServedBytesAreThoseOfTheGeneratedMessage) {
   ASSERT_FALSE(schema.data_source_schemas.empty());
   EXPECT_TRUE(served == ViaMessage(schema)) << "served " << served.size() << " bytes";
   EXPECT_EQ(Served((*srv)->channel()), served);
+  // The plug-in serves the answer made when it was built: it must be this build's.
+  EXPECT_TRUE(BuiltSchemaAnswer() == served) << "carried " << BuiltSchemaAnswer().size() << " bytes";
 
   // The answer is pinned: a change of the code that builds or encodes schemas (start-up, the
   // bases products are written on) must leave these bytes alone, and a change of what a type

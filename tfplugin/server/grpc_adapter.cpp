@@ -45,8 +45,13 @@ class Adapter final
     : public tfplugin6::Provider::WithRawCallbackMethod_GetProviderSchema<tfplugin6::Provider::Service>,
       public ProviderService {
  public:
-  Adapter(std::shared_ptr<ProviderServer> provider, Context root)
-      : provider_(std::move(provider)), root_(std::move(root)) {}
+  Adapter(std::shared_ptr<ProviderServer> provider, Context root, std::string_view schema_answer)
+      : provider_(std::move(provider)), root_(std::move(root)) {
+    if (!schema_answer.empty()) {
+      grpc::Slice whole(schema_answer.data(), schema_answer.size(), grpc::Slice::STATIC_SLICE);
+      ahead_ = grpc::ByteBuffer(&whole, 1);
+    }
+  }
 
   ~Adapter() override {
     for (auto& t : builders_) t.join();
@@ -64,6 +69,11 @@ class Adapter final
   grpc::ServerUnaryReactor* GetProviderSchema(grpc::CallbackServerContext* context, const grpc::ByteBuffer*,
                                               grpc::ByteBuffer* response) override {
     grpc::ServerUnaryReactor* reactor = context->DefaultReactor();
+    if (ahead_.Valid()) {
+      *response = ahead_;
+      reactor->Finish(grpc::Status::OK);
+      return reactor;
+    }
     if (schemas_ready_.load(std::memory_order_acquire)) {
       *response = schemas_.encoded;  // shares the slices, no copy
       reactor->Finish(grpc::Status::OK);
@@ -458,7 +468,8 @@ class Adapter final
 
       // The pieces go out as slices of their own, so a block that many types repeat is one
       // buffer referred to many times. Encoded beside the typing, which reads the same schemas.
-      std::future<WireBytes> wire = std::async(std::launch::async, [&s] { return EncodeSchemaAnswer(s); });
+      std::future<WireBytes> wire;
+      if (!ahead_.Valid()) wire = std::async(std::launch::async, [&s] { return EncodeSchemaAnswer(s); });
 
       // Blocks the schemas share are typed and encoded once.
       value::ImpliedTypes types;
@@ -468,6 +479,10 @@ class Adapter final
       for (const auto& [n, sc] : s.data_source_schemas) schemas_.data_sources.emplace(n, types.Of(sc.block));
       for (const auto& [n, sc] : s.action_schemas) schemas_.actions.emplace(n, types.Of(sc.block));
 
+      if (ahead_.Valid()) {
+        schemas_ready_.store(true, std::memory_order_release);
+        return;
+      }
       WireBytes encoded = wire.get();
       std::vector<grpc::Slice> slices;
       slices.reserve(encoded.pieces.size());
@@ -485,6 +500,7 @@ class Adapter final
   std::shared_ptr<ProviderServer> provider_;
   Context root_;
 
+  grpc::ByteBuffer ahead_;  // the answer made ahead of time, if any
   std::once_flag schemas_once_;
   std::atomic<bool> schemas_ready_{false};
   Schemas schemas_;
@@ -498,8 +514,9 @@ class Adapter final
 
 }  // namespace
 
-std::unique_ptr<ProviderService> ProviderService::New(std::shared_ptr<ProviderServer> provider, Context root) {
-  return std::make_unique<Adapter>(std::move(provider), std::move(root));
+std::unique_ptr<ProviderService> ProviderService::New(std::shared_ptr<ProviderServer> provider, Context root,
+                                                      std::string_view schema_answer) {
+  return std::make_unique<Adapter>(std::move(provider), std::move(root), schema_answer);
 }
 
 }  // namespace tivrak::tfplugin::server

@@ -1,13 +1,16 @@
 // The tfplugin6.Provider gRPC service over a ProviderServer.
 //
 // The adapter asks the provider for its schema once (on the first call that needs it), keeps the
-// serialized GetProviderSchema answer and the implied value type of every schema, and decodes
+// serialized GetProviderSchema answer (or serves one made ahead of time, which spares a process
+// that Terraform starts only for the schema building any type) and the implied value type of
+// every schema, and decodes
 // and encodes every DynamicValue with them. Requests that cannot be decoded, or that name a type
 // the schema lacks, are answered with an error diagnostic without calling the provider.
 // StopProvider cancels the Context of every running call before it reaches the provider.
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "base/context.h"
 
@@ -21,9 +24,12 @@ class ProviderServer;
 
 class ProviderService {
  public:
-  // `root` is the parent of every call's Context.
+  // `root` is the parent of every call's Context. A non-empty `schema_answer` is the encoded
+  // GetProviderSchema answer `provider` gives, made ahead of time: served as it is without
+  // building the provider, and it must outlive the service.
   static std::unique_ptr<ProviderService> New(std::shared_ptr<ProviderServer> provider,
-                                              Context root = Context::Background());
+                                              Context root = Context::Background(),
+                                              std::string_view schema_answer = {});
   virtual ~ProviderService() = default;
 
   // Register with a grpc::ServerBuilder; owned by this object.

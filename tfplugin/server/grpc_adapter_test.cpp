@@ -148,7 +148,7 @@ class AdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     provider_ = std::make_shared<FakeProvider>();
-    auto s = InProcessServer::Start(provider_, Context::WithClock(clock_));
+    auto s = InProcessServer::Start(provider_, Context::WithClock(clock_), ahead_);
     ASSERT_TRUE(s.ok()) << s.error().Message();
     server_ = std::move(s).value();
     stub_ = tfplugin6::Provider::NewStub(server_->channel());
@@ -162,6 +162,7 @@ class AdapterTest : public ::testing::Test {
                                        {"group", Value::Object(ThingType().Attributes().at("group"), {})}});
   }
 
+  std::string ahead_;  // an answer made ahead of time, if any
   // Calls pause on it until they are stopped.
   std::shared_ptr<tivrak::testing::WaitClock> clock_ = std::make_shared<tivrak::testing::WaitClock>();
   std::shared_ptr<FakeProvider> provider_;
@@ -211,6 +212,49 @@ TEST_F(AdapterTest, SchemaIsConvertedOnceAndTheSameBytesAreServedEachTime) {
   EXPECT_EQ(meta.actions(0).type_name(), "test_act");
   // GetMetadata's default reads the provider's schema again; the adapter's own copy is built once.
   EXPECT_EQ(provider_->schema_calls.load(), 2);
+}
+
+// Served with an answer made ahead of time; not the fake's own, so that only serving the given
+// bytes passes.
+class AdapterAheadTest : public AdapterTest {
+ protected:
+  AdapterAheadTest() {
+    tfplugin6::GetProviderSchema::Response made;
+    made.mutable_server_capabilities()->set_get_provider_schema_optional(true);
+    (*made.mutable_resource_schemas())["test_ahead"].set_version(7);
+    ahead_ = DeterministicBytes(made);
+  }
+
+  std::string ServedSchema() {
+    grpc::ClientContext ctx;
+    tfplugin6::GetProviderSchema::Response resp;
+    EXPECT_TRUE(stub_->GetProviderSchema(&ctx, {}, &resp).ok());
+    return DeterministicBytes(resp);
+  }
+};
+
+TEST_F(AdapterAheadTest, TheAnswerIsServedAsItIsAndTypesAreBuiltOnlyWhenACallNeedsThem) {
+  EXPECT_EQ(ServedSchema(), ahead_);
+  EXPECT_EQ(ServedSchema(), ahead_);
+  EXPECT_EQ(provider_->schema_calls.load(), 0);
+
+  // A call that decodes values builds the types from the provider's schema, once.
+  const Value config = Thing("a");
+  tfplugin6::PlanResourceChange::Request req;
+  req.set_type_name("test_thing");
+  req.mutable_prior_state()->set_msgpack(Encode(Value::Null(ThingType())));
+  req.mutable_config()->set_msgpack(Encode(config));
+  req.mutable_proposed_new_state()->set_msgpack(Encode(config));
+  for (int i = 0; i < 2; ++i) {
+    grpc::ClientContext ctx;
+    tfplugin6::PlanResourceChange::Response resp;
+    ASSERT_TRUE(stub_->PlanResourceChange(&ctx, req, &resp).ok());
+    ASSERT_EQ(resp.diagnostics_size(), 1) << resp.DebugString();  // the fake's warning
+    EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::WARNING);
+  }
+  EXPECT_EQ(provider_->last_plan.config, config);
+  EXPECT_EQ(provider_->schema_calls.load(), 1);
+  EXPECT_EQ(ServedSchema(), ahead_);
 }
 
 TEST_F(AdapterTest, PlanDecodesRequestValuesAndEncodesTheAnswer) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "base/context.h"
 #include "base/result.h"
@@ -19,9 +20,11 @@ class ProviderService;
 
 class InProcessServer {
  public:
-  // `root` is the parent of every call's Context (a test gives it its own clock).
+  // `root` is the parent of every call's Context (a test gives it its own clock); `schema_answer`
+  // as ProviderService::New takes it.
   static Result<std::unique_ptr<InProcessServer>> Start(std::shared_ptr<ProviderServer> provider,
-                                                        Context root = Context::Background());
+                                                        Context root = Context::Background(),
+                                                        std::string_view schema_answer = {});
   ~InProcessServer();  // stops the server, cancelling running calls
 
   std::shared_ptr<grpc::Channel> channel() const { return channel_; }

@@ -502,7 +502,7 @@ Status Serve(ServeOptions options) {
     listener.selected_port = &tcp_selected;
   }
 
-  std::unique_ptr<ProviderService> provider = ProviderService::New(options.provider);
+  std::unique_ptr<ProviderService> provider = ProviderService::New(options.provider, Context::Background(), options.schema_answer);
   ControllerService controller(latch);
   StdioService stdio(latch, /*stop_when_closed=*/!options.debug);
 

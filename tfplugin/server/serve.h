@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 
@@ -29,6 +30,9 @@ struct ServeOptions {
   // the TF_REATTACH_PROVIDERS value.
   std::string provider_address;
   std::shared_ptr<ProviderServer> provider;
+  // The encoded GetProviderSchema answer of `provider`, made ahead of time (static bytes); empty:
+  // the answer is built from the provider at the first call that needs it.
+  std::string_view schema_answer;
   // Managed-debug mode: no cookie, no handshake, no TLS; SIGINT stops the server.
   bool debug = false;
   // In managed-debug mode, also write "TF_REATTACH_PROVIDERS='...'" to this file.
