@@ -47,7 +47,10 @@ struct CIDRBlockModel {
               TIVRAK_ATTR(created_by)
                   .Computed("The user who created the CIDR block.")
                   .Copy(&api::CIDRBlockItem::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("ISO 8601 timestamp indicating when the CIDR block was created."),
+              TIVRAK_ATTR(created_date)
+                  .Computed("ISO 8601 timestamp indicating when the CIDR block was created.")
+                  .Copy(&api::CIDRBlockItem::CreatedDate)
+                  .Nano(),
               TIVRAK_ATTR(enabled)
                   .Computed("Whether the CIDR block is enabled on the account's allowlist.")
                   .Copy(&api::CIDRBlockItem::Enabled),
@@ -55,15 +58,10 @@ struct CIDRBlockModel {
                   .Computed("The user who last edited the CIDR block.")
                   .Copy(&api::CIDRBlockItem::ModifiedBy),
               TIVRAK_ATTR(modified_date)
-                  .Computed("ISO 8601 timestamp indicating when the CIDR block was last modified."))
+                  .Computed("ISO 8601 timestamp indicating when the CIDR block was last modified.")
+                  .Copy(&api::CIDRBlockItem::ModifiedDate)
+                  .Nano())
 };
-
-CIDRBlockModel BlockFrom(const api::CIDRBlockItem& b, CIDRBlockModel m = {}) {
-  typed::FromAPI(b, m);
-  m.created_date = String::Known(DateText(b.CreatedDate));
-  m.modified_date = String::Known(DateText(b.ModifiedDate));
-  return m;
-}
 
 struct CIDRBlocksModel {
   Nested<std::vector<CIDRBlockModel>> cidr_blocks;
@@ -221,7 +219,7 @@ fw::DataSourceFactory CIDRBlockDataSource() {
          auto got = op.Client(api::Client)->GetCIDRBlock(op.ctx, {m.cidr_block_id.ValueInt64(), true});
          if (!got.ok()) return op.AddAPIError("IAM get CIDR block failed:", got.error());
          const Int64 id = m.cidr_block_id;
-         m = BlockFrom(*got);
+         typed::FromAPI(*got, m);
          m.cidr_block_id = id;
          return Ok();
        }});
@@ -239,7 +237,7 @@ fw::DataSourceFactory CIDRBlocksDataSource() {
          auto got = op.Client(api::Client)->ListCIDRBlocks(op.ctx, {true});
          if (!got.ok()) return op.AddAPIError("IAM list CIDR blocks failed:", got.error());
          auto& out = m.cidr_blocks.emplace();
-         for (const api::CIDRBlockItem& b : *got) out.push_back(BlockFrom(b));
+         for (const api::CIDRBlockItem& b : *got) typed::FromAPI(b, out.emplace_back());
          return Ok();
        }});
 }

@@ -165,7 +165,7 @@ struct ClientSummaryModel {
               TIVRAK_ATTR(allow_account_switch)
                   .Computed("Whether the API client can manage more than one account.")
                   .Copy(&I::AllowAccountSwitch),
-              TIVRAK_ATTR(authorized_users).Computed("The API client's authorized users."),
+              TIVRAK_ATTR(authorized_users).Computed("The API client's authorized users.").Copy(&I::AuthorizedUsers),
               TIVRAK_ATTR(can_auto_create_credential)
                   .Computed("Whether the API client can create a credential for a new API client.")
                   .Copy(&I::CanAutoCreateCredential),
@@ -174,9 +174,11 @@ struct ClientSummaryModel {
               TIVRAK_ATTR(client_name).Computed("The API client's name.").Copy(&I::ClientName),
               TIVRAK_ATTR(client_type).Computed("CLIENT, USER_CLIENT or SERVICE_ACCOUNT."),
               TIVRAK_ATTR(created_by).Computed("The user who created the API client.").Copy(&I::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When the API client was created."),
+              TIVRAK_ATTR(created_date).Computed("When the API client was created.").Copy(&I::CreatedDate).Nano(),
               TIVRAK_ATTR(is_locked).Computed("Whether the API client is locked.").Copy(&I::IsLocked),
-              TIVRAK_ATTR(notification_emails).Computed("Addresses told when credentials expire."),
+              TIVRAK_ATTR(notification_emails)
+                  .Computed("Addresses told when credentials expire.")
+                  .Copy(&I::NotificationEmails),
               TIVRAK_ATTR(service_consumer_token)
                   .Computed("The token that identifies the service hostname.")
                   .Sensitive()
@@ -214,10 +216,7 @@ fw::DataSourceFactory APIClientsDataSource() {
          for (const api::ListAPIClientsItem& c : *got) {
            ClientSummaryModel& s = out.emplace_back();
            typed::FromAPI(c, s);
-           s.authorized_users = TextListOrEmpty(c.AuthorizedUsers);
-           s.notification_emails = TextListOrEmpty(c.NotificationEmails);
            s.client_type = String::Known(c.ClientType.str());
-           s.created_date = String::Known(DateText(c.CreatedDate));
          }
          return Ok();
        }});
