@@ -11,6 +11,7 @@
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/import_id.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/templates.h"
 #include "provider/products/appsec/versions.h"
 
@@ -68,15 +69,8 @@ constexpr Switch kSwitches[] = {
 framework::Schema Schema() {
   framework::Schema s{.description = "Manage all security policy protection controls in one resource.",
                       .attributes = {
-                          framework::Int64Attribute("config_id")
-                              .Required()
-                              .PlanModifiers({planmodifiers::PreventInt64Update()})
-                              .Description("Unique identifier of the security configuration."),
-                          framework::StringAttribute("security_policy_id")
-                              .Required()
-                              .Validators({validators::NotEmptyString()})
-                              .PlanModifiers({planmodifiers::PreventStringUpdate()})
-                              .Description("Unique identifier of the security policy."),
+                          ConfigIDAttribute(true),
+                          PolicyIDAttribute(true),
                       }};
   for (const Switch& sw : kSwitches) {
     s.attributes.push_back(framework::BoolAttribute(sw.attribute)

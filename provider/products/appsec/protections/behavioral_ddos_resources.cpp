@@ -49,10 +49,7 @@ framework::Schema ProfileSchema() {
   return {
       .description = "Behavioral DDoS Profile resource.",
       .attributes = {
-          Int64Attribute("config_id")
-              .Required()
-              .PlanModifiers({planmodifiers::PreventInt64Update()})
-              .Description("Unique identifier of the security configuration."),
+          ConfigIDAttribute(true),
           Int64Attribute("behavioral_ddos_profile_id")
               .Computed()
               .PlanModifiers(kept())

@@ -12,6 +12,7 @@
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
 #include "provider/products/appsec/protections/typed_values.h"
 #include "provider/products/appsec/versions.h"
@@ -170,12 +171,8 @@ std::vector<Attribute> Attributes(bool resource) {
   Attribute percent = framework::Int64Attribute("injection_percent")
                           .Description("Percentage of requests that receive script injection (0-100).");
   if (resource) percent = std::move(percent).Validators({framework::Int64Between(0, 100)});
-  Attribute config_id = framework::Int64Attribute("config_id")
-                            .Required()
-                            .Description("Unique identifier of the security configuration.");
-  Attribute policy_id = framework::StringAttribute("security_policy_id")
-                            .Required()
-                            .Description("Unique identifier of the security policy.");
+  Attribute config_id = ConfigIDAttribute(false);
+  Attribute policy_id = PolicyIDAttribute(false);
   if (resource) {
     config_id = std::move(config_id)
                     .Validators({framework::Int64AtLeast(1)})

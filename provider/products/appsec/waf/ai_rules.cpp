@@ -15,6 +15,7 @@
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/templates.h"
 #include "provider/products/appsec/versions.h"
 #include "provider/products/appsec/waf/policy_settings.h"
@@ -293,15 +294,8 @@ framework::Schema ResourceSchema() {
           "WAF AI rules resource. This resource manages either the AI rules enable/disable status for a "
           "security policy or the action for a specific AI rule.",
       .attributes = {
-          Int64Attribute("config_id")
-              .Required()
-              .PlanModifiers({planmodifiers::PreventInt64Update()})
-              .Description("Unique identifier of the security configuration."),
-          StringAttribute("security_policy_id")
-              .Required()
-              .Validators({validators::NotEmptyString()})
-              .PlanModifiers({planmodifiers::PreventStringUpdate()})
-              .Description("Unique identifier of the security policy."),
+          ConfigIDAttribute(true),
+          PolicyIDAttribute(true),
           StringAttribute("ai_rule_status")
               .Optional()
               .Validators({framework::StringOneOf({"ENABLED", "DISABLED"})})
@@ -390,12 +384,8 @@ framework::Schema DataSourceSchema() {
   using framework::StringAttribute;
   return {.description = "WAF AI rules data source.",
           .attributes = {
-              Int64Attribute("config_id")
-                  .Required()
-                  .Description("Unique identifier of the security configuration."),
-              StringAttribute("security_policy_id")
-                  .Required()
-                  .Description("Unique identifier of the security policy."),
+              ConfigIDAttribute(false),
+              PolicyIDAttribute(false),
               StringAttribute("ai_rule_status")
                   .Computed()
                   .Description("Whether AI rules are enabled, disabled, or not enrolled for the policy."),

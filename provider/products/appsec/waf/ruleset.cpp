@@ -20,6 +20,7 @@
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/appsec/normalize.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/versions.h"
 #include "provider/products/appsec/waf/condition_exception.h"
 #include "provider/products/appsec/waf/typed_steps.h"
@@ -468,10 +469,7 @@ framework::Schema ResourceSchema() {
   };
   return {.description = "WAF ruleset resource.",
           .attributes = {
-              framework::Int64Attribute("config_id")
-                  .Required()
-                  .PlanModifiers({planmodifiers::PreventInt64Update()})
-                  .Description("Unique identifier of the security configuration"),
+              ConfigIDAttribute(true, false),
               StringAttribute("security_policy_id")
                   .Required()
                   .Validators({validators::NotEmptyString()})
@@ -553,8 +551,8 @@ framework::Schema DataSourceSchema() {
   using framework::StringAttribute;
   return {.description = "WAF ruleset data source.",
           .attributes = {
-              framework::Int64Attribute("config_id").Required().Description("Unique identifier of the security configuration"),
-              StringAttribute("security_policy_id").Required().Description("Unique identifier of the security policy"),
+              ConfigIDAttribute(false, false),
+              PolicyIDAttribute(false, false),
               framework::ListNestedAttribute(
                   "attack_groups",
                   {StringAttribute("attack_group").Computed().Description("Unique name of the attack group"),
