@@ -86,10 +86,8 @@ Status Write(Op& op, const ProtectionsModel& m) {
   Result<int64_t> version =
       GetModifiableConfigVersion(op.ctx, config_id, "securityPolicyProtections", *client, *op.Cache());
   if (!version.ok()) return op.AddAPIError("Failed to retrieve modifiable config version", version.error());
-  api::UpdatePolicyProtectionsRequest req;
-  req.ConfigID = config_id;
-  req.Version = *version;
-  req.PolicyID = m.security_policy_id.ValueString();
+  auto req = VersionRequest<api::UpdatePolicyProtectionsRequest>(config_id, *version,
+                                                                 m.security_policy_id.ValueString());
   // A switch not known yet is sent off.
   for (const Switch& sw : kSwitches) req.*sw.request = (m.*sw.model).ValueBool();
   Result<api::PolicyProtectionsResponse> sent = client->UpdatePolicyProtections(op.ctx, req);

@@ -364,10 +364,8 @@ Status PutAction(Op& op, ActionModel& m, const std::string& action, const std::s
   auto client = op.Client(api::Client);
   const int64_t config_id = m.config_id.ValueInt64();
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, Editable(op, *client, config_id, kActionLabel));
-  api::UpdateBehavioralDDoSActionRequest req;
-  req.ConfigID = config_id;
-  req.Version = version;
-  req.PolicyID = m.security_policy_id.ValueString();
+  auto req = VersionRequest<api::UpdateBehavioralDDoSActionRequest>(config_id, version,
+                                                                    m.security_policy_id.ValueString());
   req.ProfileID = m.behavioral_ddos_profile_id.ValueInt64();
   req.Body.Action = action;
   auto set = client->UpdateBehavioralDDoSAction(op.ctx, req);

@@ -15,6 +15,7 @@
 #include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
 #include "provider/products/appsec/protections/typed_values.h"
+#include "provider/products/appsec/step.h"
 #include "provider/products/appsec/versions.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
@@ -117,9 +118,7 @@ Status Upsert(Op& op, ClientsideModel& m) {
   Result<int64_t> version =
       GetModifiableConfigVersion(op.ctx, config_id, "clientsideProtectionConfiguration", *client, *op.Cache());
   if (!version.ok()) return op.AddAPIError("could not get modifiable config version", version.error());
-  api::UpdateClientsideProtectionConfigurationRequest req;
-  req.ConfigID = config_id;
-  req.Version = *version;
+  auto req = VersionRequest<api::UpdateClientsideProtectionConfigurationRequest>(config_id, *version);
   req.SecurityPolicyID = m.security_policy_id.ValueString();
   req.Body.EdgeInjection.LoadScriptAsync = m.edge_injection->load_script_async.ValueBool();
   const EdgeTestParametersModel& t = *m.edge_test_parameters;

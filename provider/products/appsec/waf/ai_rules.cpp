@@ -16,6 +16,7 @@
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/appsec/protections/policy_child.h"
+#include "provider/products/appsec/step.h"
 #include "provider/products/appsec/templates.h"
 #include "provider/products/appsec/versions.h"
 #include "provider/products/appsec/waf/policy_settings.h"
@@ -98,10 +99,8 @@ Result<int64_t> StoredRuleVersion(Op& op) {
 
 Status SetStatus(Op& op, api::APPSEC& client, const AIRulesModel& m, int64_t version, std::string status,
                  std::string_view summary) {
-  api::UpdateAIRulesStatusRequest req;
-  req.ConfigID = m.config_id.ValueInt64();
-  req.Version = version;
-  req.PolicyID = m.security_policy_id.ValueString();
+  auto req = VersionRequest<api::UpdateAIRulesStatusRequest>(m.config_id.ValueInt64(), version,
+                                                             m.security_policy_id.ValueString());
   req.Body.AIRuleStatus = std::move(status);
   Result<api::UpdateAIRulesStatusResponse> sent = client.UpdateAIRulesStatus(op.ctx, req);
   if (!sent.ok()) return op.AddAPIError(std::string(summary), sent.error());
@@ -110,10 +109,8 @@ Status SetStatus(Op& op, api::APPSEC& client, const AIRulesModel& m, int64_t ver
 
 Status SetAction(Op& op, api::APPSEC& client, const AIRulesModel& m, int64_t version, int64_t rule_version,
                  std::string action, std::string_view verb) {
-  api::UpdateAIRuleActionRequest req;
-  req.ConfigID = m.config_id.ValueInt64();
-  req.Version = version;
-  req.PolicyID = m.security_policy_id.ValueString();
+  auto req = VersionRequest<api::UpdateAIRuleActionRequest>(m.config_id.ValueInt64(), version,
+                                                            m.security_policy_id.ValueString());
   req.RuleID = m.rule_id.ValueInt64();
   req.RuleVersion = rule_version;
   req.Body.Action = std::move(action);
