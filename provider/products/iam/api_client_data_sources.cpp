@@ -195,10 +195,7 @@ fw::DataSourceFactory APIClientDataSource() {
   return typed::NewDataSource<ClientModel>(
       {.type_name = "tivrak_iam_api_client",
        .name = "IAM API Client",
-       .schema =
-           [] {
-             return typed::SchemaOf<ClientModel>("Reads an API client of the account, or the one in use.");
-           },
+       .schema = typed::RowsSchema<ClientModel>("Reads an API client of the account, or the one in use."),
        .read = ReadClient});
 }
 
@@ -206,7 +203,7 @@ fw::DataSourceFactory APIClientsDataSource() {
   return typed::NewDataSource<ClientsModel>(
       {.type_name = "tivrak_iam_api_clients",
        .name = "IAM API Clients",
-       .schema = [] { return typed::SchemaOf<ClientsModel>("Lists the API clients of the account."); },
+       .schema = typed::RowsSchema<ClientsModel>("Lists the API clients of the account."),
        .read = [](Op& op, ClientsModel& m) -> Status {
          auto got = op.Client(api::Client)->ListAPIClients(op.ctx, {true});
          if (!got.ok()) return op.AddAPIError("IAM list API Clients failed", got.error());

@@ -167,11 +167,8 @@ fw::DataSourceFactory AccessibleGroupsDataSource() {
   return typed::NewDataSource<AccessibleGroupsModel>(
       {.type_name = "tivrak_iam_accessible_groups",
        .name = "IAM Accessible Groups",
-       .schema =
-           [] {
-             return typed::SchemaOf<AccessibleGroupsModel>(
-                 "Lists the groups a user can reach, with the user's role in each.");
-           },
+       .schema = typed::RowsSchema<AccessibleGroupsModel>(
+           "Lists the groups a user can reach, with the user's role in each."),
        .read = ReadAccessibleGroups});
 }
 
@@ -199,11 +196,8 @@ fw::DataSourceFactory UsersAffectedByMovingGroupDataSource() {
   return typed::NewDataSource<AffectedUsersModel>(
       {.type_name = "tivrak_iam_users_affected_by_moving_group",
        .name = "IAM Users affected by moving group",
-       .schema =
-           [] {
-             return typed::SchemaOf<AffectedUsersModel>(
-                 "Lists the users who would lose or gain access if a group moved under another.");
-           },
+       .schema = typed::RowsSchema<AffectedUsersModel>(
+           "Lists the users who would lose or gain access if a group moved under another."),
        .read = [](Op& op, AffectedUsersModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAffectedUsers(op.ctx, {m.destination_group_id.ValueInt64(), m.source_group_id.ValueInt64(),

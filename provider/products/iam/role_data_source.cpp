@@ -121,7 +121,7 @@ Status Read(Op& op, RoleModel& m) {
 fw::DataSourceFactory RoleDataSource() {
   return typed::NewDataSource<RoleModel>({.type_name = "tivrak_iam_role",
                                           .name = "IAM Role",
-                                          .schema = [] { return typed::SchemaOf<RoleModel>("Role data source."); },
+                                          .schema = typed::RowsSchema<RoleModel>("Role data source."),
                                           .read = Read});
 }
 

@@ -351,7 +351,7 @@ fw::DataSourceFactory UserDataSource() {
   return typed::NewDataSource<UserModel>(
       {.type_name = "tivrak_iam_user",
        .name = "IAM User",
-       .schema = [] { return typed::SchemaOf<UserModel>("Reads a user of the account."); },
+       .schema = typed::RowsSchema<UserModel>("Reads a user of the account."),
        .read = ReadUser});
 }
 
@@ -359,10 +359,7 @@ fw::DataSourceFactory UsersDataSource() {
   return typed::NewDataSource<UsersModel>(
       {.type_name = "tivrak_iam_users",
        .name = "IAM Users",
-       .schema =
-           [] {
-             return typed::SchemaOf<UsersModel>("Lists the users of the account, or those of one group.");
-           },
+       .schema = typed::RowsSchema<UsersModel>("Lists the users of the account, or those of one group."),
        .read = ReadUsers});
 }
 
@@ -370,8 +367,7 @@ fw::DataSourceFactory AuthorizedUsersDataSource() {
   return typed::NewDataSource<AuthorizedUsersModel>(
       {.type_name = "tivrak_iam_authorized_users",
        .name = "IAM Authorized Users",
-       .schema =
-           [] { return typed::SchemaOf<AuthorizedUsersModel>("Lists the users who may own API clients."); },
+       .schema = typed::RowsSchema<AuthorizedUsersModel>("Lists the users who may own API clients."),
        .read = [](Op& op, AuthorizedUsersModel& m) -> Status {
          auto got = op.Client(api::Client)->ListAuthorizedUsers(op.ctx);
          if (!got.ok()) return op.AddAPIError("Failed to fetch authorized users:", got.error());
@@ -386,11 +382,8 @@ fw::DataSourceFactory PropertyUsersDataSource() {
   return typed::NewDataSource<PropertyUsersModel>(
       {.type_name = "tivrak_iam_property_users",
        .name = "IAM Property Users",
-       .schema =
-           [] {
-             return typed::SchemaOf<PropertyUsersModel>(
-                 "Lists the users of a property or include, with whether each is blocked from it.");
-           },
+       .schema = typed::RowsSchema<PropertyUsersModel>(
+           "Lists the users of a property or include, with whether each is blocked from it."),
        .read = ReadPropertyUsers});
 }
 
