@@ -343,7 +343,8 @@ framework::DataSourceFactory NewAccountCACertificatesDataSource() {
   return typed::NewDataSource<AccountCACertificatesModel>(
       {.type_name = "tivrak_mtlskeystore_account_ca_certificates",
        .name = "Account CA Certificates",
-       .schema = [] { return typed::SchemaOf<AccountCACertificatesModel>("Retrieve CA certificates under MTLS Keystore account."); },
+       .schema = typed::RowsSchema<AccountCACertificatesModel>(
+           "Retrieve CA certificates under MTLS Keystore account."),
        .read = ReadAccountCACertificates});
 }
 
@@ -351,7 +352,8 @@ framework::DataSourceFactory NewClientCertificatesDataSource() {
   return typed::NewDataSource<ClientCertificatesModel>(
       {.type_name = "tivrak_mtlskeystore_client_certificates",
        .name = "Client Certificates",
-       .schema = [] { return typed::SchemaOf<ClientCertificatesModel>("Retrieve client certificates under MTLS Keystore."); },
+       .schema = typed::RowsSchema<ClientCertificatesModel>(
+           "Retrieve client certificates under MTLS Keystore."),
        .read = ReadClientCertificates});
 }
 
@@ -359,7 +361,7 @@ framework::DataSourceFactory NewClientCertificateDataSource() {
   return typed::NewDataSource<ClientCertificateModel>(
       {.type_name = "tivrak_mtlskeystore_client_certificate",
        .name = "Client Certificate",
-       .schema = [] { return typed::SchemaOf<ClientCertificateModel>("Retrieve client certificate with its versions."); },
+       .schema = typed::RowsSchema<ClientCertificateModel>("Retrieve client certificate with its versions."),
        .read = ReadClientCertificate});
 }
 

@@ -523,11 +523,8 @@ framework::ResourceFactory NewClientCertificateThirdPartyResource() {
       {.type_name = "tivrak_mtlskeystore_client_certificate_third_party",
        .name = "Client Certificate Third Party",
        .identity = {"certificate_id"},
-       .schema =
-           [] {
-             return typed::SchemaOf<ThirdPartyModel>(
-                 "A client certificate of the mutual-TLS origin keystore whose versions an outside CA signs.");
-           },
+       .schema = typed::RowsSchema<ThirdPartyModel>(
+           "A client certificate of the mutual-TLS origin keystore whose versions an outside CA signs."),
        .create = Create,
        .read = Read,
        .update = Update,

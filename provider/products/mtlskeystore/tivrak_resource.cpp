@@ -355,11 +355,8 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
       {.type_name = "tivrak_mtlskeystore_client_certificate_tivrak",
        .name = "Client Certificate",
        .identity = {"certificate_id"},
-       .schema =
-           [] {
-             return typed::SchemaOf<TivrakModel>(
-                 "A client certificate of the mutual-TLS origin keystore whose versions the platform's CA signs.");
-           },
+       .schema = typed::RowsSchema<TivrakModel>(
+           "A client certificate of the mutual-TLS origin keystore whose versions the platform's CA signs."),
        .create = [steps](Op& op, TivrakModel& m) { return steps->Create(op, m); },
        .read = Steps::Read,
        .update = [steps](Op& op, TivrakModel& m, const TivrakModel& prior) { return steps->Update(op, m, prior); },
