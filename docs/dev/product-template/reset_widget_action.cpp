@@ -29,7 +29,7 @@ framework::ActionFactory ResetWidgetAction() {
   return typed::NewAction<ResetModel>(
       {.type_name = "tivrak_example_widget_reset",
        .name = "Reset Widget",
-       .schema = [] { return typed::SchemaOf<ResetModel>("Resets a widget."); },
+       .schema = typed::RowsSchema<ResetModel>("Resets a widget."),
        .invoke = Invoke});
 }
 

@@ -84,7 +84,7 @@ framework::ResourceFactory WidgetResource() {
        .name = "Widget",
        .identity = {"widget_id"},
        .gone = {api::ErrNotFound},
-       .schema = [] { return typed::SchemaOf<WidgetModel>("Manages a widget."); },
+       .schema = typed::RowsSchema<WidgetModel>("Manages a widget."),
        .create = Create,
        .read = Read,
        .update = Update,

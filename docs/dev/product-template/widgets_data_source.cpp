@@ -37,7 +37,7 @@ framework::DataSourceFactory WidgetsDataSource() {
   return typed::NewDataSource<WidgetsModel>(
       {.type_name = "tivrak_example_widgets",
        .name = "Widgets",
-       .schema = [] { return typed::SchemaOf<WidgetsModel>("Lists the widgets of a contract."); },
+       .schema = typed::RowsSchema<WidgetsModel>("Lists the widgets of a contract."),
        .read = Read});
 }
 

@@ -628,6 +628,13 @@ tfplugin::framework::Schema SchemaOf(std::string description,
   return {.description = std::move(description), .attributes = Attributes<M>(uses), .blocks = Blocks<M>()};
 }
 
+// A definition's `.schema` that is the rows' schema with `description`:
+//   .schema = typed::RowsSchema<GroupModel>("Manages a group."),
+template <typename M>
+auto RowsSchema(std::string description) {
+  return [description = std::move(description)] { return SchemaOf<M>(description); };
+}
+
 // A block that must be configured: a single block not null, a list or set block not empty.
 tfplugin::framework::ValidatorPtr RequiredBlock();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,6 +164,18 @@ TEST(TypedAttrsTest, TheSchemaIsTheRowsInOrderWithTheirFlags) {
   ASSERT_EQ(port.size(), 2u);
   EXPECT_TRUE(Find(port, "protocol").optional && Find(port, "protocol").computed);
   EXPECT_TRUE(s.Check("tivrak_server").empty()) << "the derived schema is a valid declaration";
+}
+
+TEST(TypedAttrsTest, ADefinitionsRowsSchemaIsTheRowsWithItsDescription) {
+  const std::function<framework::Schema()> schema = RowsSchema<ServerModel>("A server.");
+  const framework::Schema got = schema(), rows = SchemaOf<ServerModel>("A server.");
+  EXPECT_EQ(got.description, "A server.");
+  ASSERT_EQ(got.attributes.size(), rows.attributes.size());
+  for (size_t i = 0; i < rows.attributes.size(); ++i) {
+    EXPECT_EQ(got.attributes[i].name, rows.attributes[i].name);
+    EXPECT_EQ(got.attributes[i].kind, rows.attributes[i].kind) << rows.attributes[i].name;
+  }
+  EXPECT_EQ(got.Type(), rows.Type());
 }
 
 TEST(TypedAttrsTest, ATypeChangesHowItUsesAnAttributeWithoutAnotherRow) {

@@ -94,9 +94,7 @@ Result<std::pair<api::CreateActivationsResponse, std::vector<api::HostToMove>>> 
         "successive "
         "updates, one for each source security configuration");
   }
-  api::CreateActivationsWithHostMoveRequest req;
-  req.ConfigID = run.config_id;
-  req.ConfigVersion = run.version;
+  auto req = VersionRequest<api::CreateActivationsWithHostMoveRequest>(run.config_id, run.version);
   req.Action = "ACTIVATE";
   req.Network = run.network;
   req.Note = run.note;

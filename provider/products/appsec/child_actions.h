@@ -33,6 +33,13 @@ struct ChildTarget {
   std::string name{};
 };
 
+// A request record of the member's policy, ConfigID, Version and PolicyID taken from `at` (a
+// target, or a data source's reading).
+template <typename R, typename At>
+R PolicyRequest(const At& at) {
+  return VersionRequest<R>(at.config_id, at.version, at.policy_id);
+}
+
 // The member's values, in the order of its value attributes.
 using ChildValues = std::vector<std::string>;
 

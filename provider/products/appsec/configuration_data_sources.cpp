@@ -34,9 +34,7 @@ Result<Output> ReadConfigurations(Reading& r) {
                                         {"latest_version", Val::Int64(c.LatestVersion)},
                                         {"staging_version", Val::Int64(c.StagingVersion)},
                                         {"production_version", Val::Int64(c.ProductionVersion)}}));
-    api::GetSelectedHostnamesRequest req;
-    req.ConfigID = c.ID;
-    req.Version = c.LatestVersion;
+    auto req = VersionRequest<api::GetSelectedHostnamesRequest>(c.ID, c.LatestVersion);
     TIVRAK_ASSIGN_OR_RETURN(api::GetSelectedHostnamesResponse hosts,
                             s.Call("GetSelectedHostnames", s.client->GetSelectedHostnames(s.ctx, req)));
     std::vector<std::string> names;

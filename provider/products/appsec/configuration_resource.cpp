@@ -31,9 +31,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_RETURN_IF_ERROR(
       SetAll(d, {{"name", c.Name}, {"description", c.Description}, {"config_id", Val::Int64(c.ID)}}));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(config_id));
-  api::GetSelectedHostnamesRequest req;
-  req.ConfigID = config_id;
-  req.Version = version;
+  auto req = VersionRequest<api::GetSelectedHostnamesRequest>(config_id, version);
   TIVRAK_ASSIGN_OR_RETURN(api::GetSelectedHostnamesResponse hosts,
                           s.Call("getSelectedHostname", s.client->GetSelectedHostnames(s.ctx, req)));
   std::vector<std::string> names;
@@ -86,9 +84,7 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
   TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> hosts, Strings(d, "host_names", true));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, "configuration"));
-  api::UpdateSelectedHostnamesRequest hreq;
-  hreq.ConfigID = config_id;
-  hreq.Version = version;
+  auto hreq = VersionRequest<api::UpdateSelectedHostnamesRequest>(config_id, version);
   for (std::string& h : hosts) hreq.HostnameList.push_back(api::Hostname{std::move(h)});
   hreq.HostnameList.MarkSet();
   Result<api::UpdateSelectedHostnamesResponse> updated = s.client->UpdateSelectedHostnames(s.ctx, hreq);

@@ -27,9 +27,7 @@ const std::set<std::string, std::less<>>& Unoffered() {
 Result<Output> ReadExport(Reading& r) {
   const Step& s = r.step;
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, RequiredInt(r.d, "version"));
-  api::GetExportConfigurationRequest req;
-  req.ConfigID = r.config_id;
-  req.Version = version;
+  auto req = VersionRequest<api::GetExportConfigurationRequest>(r.config_id, version);
   TIVRAK_ASSIGN_OR_RETURN(api::GetExportConfigurationResponse record,
                           s.Call("getExportConfiguration", s.client->GetExportConfiguration(s.ctx, req)));
   TIVRAK_ASSIGN_OR_RETURN(std::string json, json::Marshal(record));

@@ -111,9 +111,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(std::string target, RequiredString(d, "match_target"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, kLabel));
   Invalidation invalidation(s, config_id, version);
-  api::CreateMatchTargetRequest req;
-  req.ConfigID = config_id;
-  req.ConfigVersion = version;
+  auto req = VersionRequest<api::CreateMatchTargetRequest>(config_id, version);
   req.JsonPayloadRaw.text = target;  // sent exactly as configured
   TIVRAK_ASSIGN_OR_RETURN(api::CreateMatchTargetResponse made,
                           s.Call("createMatchTarget", s.client->CreateMatchTarget(s.ctx, req)));
@@ -133,9 +131,7 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(std::string target, RequiredString(d, "match_target"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(id.config_id, kLabel));
   Invalidation invalidation(s, id.config_id, version);
-  api::UpdateMatchTargetRequest req;
-  req.ConfigID = id.config_id;
-  req.ConfigVersion = version;
+  auto req = VersionRequest<api::UpdateMatchTargetRequest>(id.config_id, version);
   req.JsonPayloadRaw.text = target;
   req.TargetID = id.target_id;
   TIVRAK_RETURN_IF_ERROR(s.Send("updateMatchTarget", s.client->UpdateMatchTarget(s.ctx, req)));

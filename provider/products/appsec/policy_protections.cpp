@@ -11,6 +11,7 @@
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/import_id.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/templates.h"
 #include "provider/products/appsec/versions.h"
 
@@ -68,15 +69,8 @@ constexpr Switch kSwitches[] = {
 framework::Schema Schema() {
   framework::Schema s{.description = "Manage all security policy protection controls in one resource.",
                       .attributes = {
-                          framework::Int64Attribute("config_id")
-                              .Required()
-                              .PlanModifiers({planmodifiers::PreventInt64Update()})
-                              .Description("Unique identifier of the security configuration."),
-                          framework::StringAttribute("security_policy_id")
-                              .Required()
-                              .Validators({validators::NotEmptyString()})
-                              .PlanModifiers({planmodifiers::PreventStringUpdate()})
-                              .Description("Unique identifier of the security policy."),
+                          ConfigIDAttribute(true),
+                          PolicyIDAttribute(true),
                       }};
   for (const Switch& sw : kSwitches) {
     s.attributes.push_back(framework::BoolAttribute(sw.attribute)
@@ -92,10 +86,8 @@ Status Write(Op& op, const ProtectionsModel& m) {
   Result<int64_t> version =
       GetModifiableConfigVersion(op.ctx, config_id, "securityPolicyProtections", *client, *op.Cache());
   if (!version.ok()) return op.AddAPIError("Failed to retrieve modifiable config version", version.error());
-  api::UpdatePolicyProtectionsRequest req;
-  req.ConfigID = config_id;
-  req.Version = *version;
-  req.PolicyID = m.security_policy_id.ValueString();
+  auto req = VersionRequest<api::UpdatePolicyProtectionsRequest>(config_id, *version,
+                                                                 m.security_policy_id.ValueString());
   // A switch not known yet is sent off.
   for (const Switch& sw : kSwitches) req.*sw.request = (m.*sw.model).ValueBool();
   Result<api::PolicyProtectionsResponse> sent = client->UpdatePolicyProtections(op.ctx, req);

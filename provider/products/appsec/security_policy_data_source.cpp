@@ -28,9 +28,7 @@ sdk::Resource SecurityPolicyDataSource() {
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string name, OptionalString(r.d, "security_policy_name"));
-        apiclient::appsec::GetSecurityPoliciesRequest req;
-        req.ConfigID = r.config_id;
-        req.Version = r.version;
+        auto req = VersionRequest<apiclient::appsec::GetSecurityPoliciesRequest>(r.config_id, r.version);
         TIVRAK_ASSIGN_OR_RETURN(auto policies,
                                 s.Call("getSecurityPolicies", s.client->GetSecurityPolicies(s.ctx, req)));
         std::vector<std::string> ids;

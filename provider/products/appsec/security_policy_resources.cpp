@@ -150,9 +150,7 @@ sdk::Resource SecurityPolicyResource() {
                                                     s.client->CreateSecurityPolicyClone(s.ctx, req)));
           return made.PolicyID;
         }
-        api::CreateSecurityPolicyRequest req;
-        req.ConfigID = config_id;
-        req.Version = version;
+        auto req = VersionRequest<api::CreateSecurityPolicyRequest>(config_id, version);
         req.PolicyName = name;
         req.PolicyPrefix = prefix;
         req.DefaultSettings = defaults;

@@ -84,9 +84,7 @@ Result<Output> ReadDataSource(Reading& r) {
   Output out;
   out.id = fmt::format("{}:{}", r.config_id, r.policy_id);
   if (config.TargetProduct == "RYJ") {
-    api::GetSelectedHostnamesRequest req;
-    req.ConfigID = r.config_id;
-    req.Version = r.version;
+    auto req = VersionRequest<api::GetSelectedHostnamesRequest>(r.config_id, r.version);
     TIVRAK_ASSIGN_OR_RETURN(auto selected,
                             s.Call("getSelectedHostnames", s.client->GetSelectedHostnames(s.ctx, req)));
     std::vector<std::string> names;

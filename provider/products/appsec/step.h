@@ -171,6 +171,22 @@ tfplugin::sdk::Schema ConfigIDArg();
 // "security_policy_id", "Unique identifier of the security policy".
 tfplugin::sdk::Schema PolicyIDArg(bool required);
 
+// A request record of a configuration version (its member Version, or ConfigVersion where the
+// record names it so) and, where given, of a policy in it.
+template <typename R>
+R VersionRequest(int64_t config_id, int64_t version, std::string policy_id = {}) {
+  R r;
+  r.ConfigID = config_id;
+  if constexpr (requires { r.ConfigVersion; }) {
+    static_assert(!requires { r.Version; }, "a record names its version one way");
+    r.ConfigVersion = version;
+  } else {
+    r.Version = version;
+  }
+  if constexpr (requires { r.PolicyID = std::move(policy_id); }) r.PolicyID = std::move(policy_id);
+  return r;
+}
+
 }  // namespace tivrak::provider::products::appsec
 
 #include "provider/products/appsec/normalize.h"

@@ -434,13 +434,10 @@ framework::ActionFactory NewRenewAction() {
   return typed::NewAction<RenewActionModel>(
       {.type_name = "tivrak_cloudcertificates_renew",
        .name = "Renew",
-       .schema =
-           [] {
-             return typed::SchemaOf<RenewActionModel>(
-                 "Renews a certificate lineage: creates a new head generation with fresh private keys and "
-                 "CSRs for "
-                 "every algorithm declared in the lineage's key specs.");
-           },
+       .schema = typed::RowsSchema<RenewActionModel>(
+           "Renews a certificate lineage: creates a new head generation with fresh private keys and "
+           "CSRs for "
+           "every algorithm declared in the lineage's key specs."),
        .invoke = InvokeRenew});
 }
 
@@ -456,14 +453,11 @@ framework::ActionFactory NewDeleteGenerationAction() {
   return typed::NewAction<DeleteGenerationActionModel>(
       {.type_name = "tivrak_cloudcertificates_delete_generation",
        .name = "Delete Generation",
-       .schema =
-           [] {
-             return typed::SchemaOf<DeleteGenerationActionModel>(
-                 "Permanently deletes a single certificate generation within a lineage. The generation must "
-                 "not be "
-                 "currently deployed on staging or production, and must not be the only generation in the "
-                 "lineage.");
-           },
+       .schema = typed::RowsSchema<DeleteGenerationActionModel>(
+           "Permanently deletes a single certificate generation within a lineage. The generation must "
+           "not be "
+           "currently deployed on staging or production, and must not be the only generation in the "
+           "lineage."),
        .invoke = InvokeDeleteGeneration});
 }
 

@@ -46,6 +46,15 @@ Result<std::vector<Item>> CollectPages(
 
 String NullIfEmpty(const std::string& s) { return s.empty() ? String::Null() : String::Known(s); }
 
+// A failed read of a lineage or what it holds: the lineage is not there, or `summary` with the
+// error's text.
+Status LineageReadFailed(Op& op, const Error& err, int64_t lineage, const char* summary) {
+  if (Is(err, api::ErrLineageNotFound)) {
+    return op.AddError("Lineage Not Found", fmt::format("No certificate lineage found with ID {}", lineage));
+  }
+  return op.AddError(summary, err.Message());
+}
+
 // ---- lineages ----
 
 struct subjectModel {
@@ -137,12 +146,7 @@ Status ReadLineage(Op& op, lineageDataSourceModel& m) {
   hostlog::FromContext(op.ctx)->Debug("Cloud Certificates Lineage DataSource Read");
   const int64_t id = m.lineage_id.ValueInt64();
   auto got = op.Client(api::Client)->GetLineage(op.ctx, {id, Expansions(m.expand_generations)});
-  if (!got.ok()) {
-    if (Is(got.error(), api::ErrLineageNotFound)) {
-      return op.AddError("Lineage Not Found", fmt::format("No certificate lineage found with ID {}", id));
-    }
-    return op.AddError("Read Cloud Certificates Lineage failed", got.error().Message());
-  }
+  if (!got.ok()) return LineageReadFailed(op, got.error(), id, "Read Cloud Certificates Lineage failed");
   addValidationWarnings(op, got->ValidationResults);
   return mapCommonLineage(op, *got, m);
 }
@@ -307,10 +311,7 @@ Status ReadGeneration(Op& op, generationDataSourceModel& m) {
       return op.AddError("Generation Not Found",
                          fmt::format("No generation found with ID {} for lineage {}", generation, lineage));
     }
-    if (Is(got.error(), api::ErrLineageNotFound)) {
-      return op.AddError("Lineage Not Found", fmt::format("No certificate lineage found with ID {}", lineage));
-    }
-    return op.AddError("Failed to retrieve generation", got.error().Message());
+    return LineageReadFailed(op, got.error(), lineage, "Failed to retrieve generation");
   }
   m.generation_status = String::Known(got->GenerationStatus);
   mapCommonGeneration(*got, m);
@@ -367,12 +368,7 @@ Status ReadArchivedGenerations(Op& op, archivedGenerationsDataSourceModel& m) {
   const int64_t lineage = m.lineage_id.ValueInt64();
   const bool full = m.include_algorithms.IsKnown() && m.include_algorithms.ValueBool();
   auto got = op.Client(api::Client)->ListArchivedGenerations(op.ctx, {lineage, full});
-  if (!got.ok()) {
-    if (Is(got.error(), api::ErrLineageNotFound)) {
-      return op.AddError("Lineage Not Found", fmt::format("No certificate lineage found with ID {}", lineage));
-    }
-    return op.AddError("Failed to retrieve archived generations", got.error().Message());
-  }
+  if (!got.ok()) return LineageReadFailed(op, got.error(), lineage, "Failed to retrieve archived generations");
   std::vector<archivedGenerationModel> out;
   for (const api::ArchivedGeneration& g : got->Items) {
     archivedGenerationModel& a = out.emplace_back();
@@ -388,10 +384,12 @@ struct bindingModel {
   Bool active;
   String hostname;
   framework::List networks;
-  TIVRAK_ROWS(bindingModel, TIVRAK_ATTR(active).Computed("Whether the binding is currently active."),
-              TIVRAK_ATTR(hostname).Computed("The bound hostname."),
+  using B = api::LineageBinding;
+  TIVRAK_ROWS(bindingModel, TIVRAK_ATTR(active).Computed("Whether the binding is currently active.").Copy(&B::Active),
+              TIVRAK_ATTR(hostname).Computed("The bound hostname.").Copy(&B::Hostname),
               TIVRAK_ATTR(networks)
-                  .Computed("The networks to which the hostname is bound, e.g., `STAGING`, `PRODUCTION`, or both."))
+                  .Computed("The networks to which the hostname is bound, e.g., `STAGING`, `PRODUCTION`, or both.")
+                  .Copy(&B::Networks))
 };
 
 framework::Attribute BindingNetwork(framework::Attribute a) {
@@ -441,13 +439,7 @@ Status ReadBindings(Op& op, bindingsDataSourceModel& m) {
                                    lineage, Quote(network), Quote(order), bindings.error().Message()));
   }
   std::vector<bindingModel> out;
-  for (const api::LineageBinding& b : *bindings) {
-    bindingModel& x = out.emplace_back();
-    x.active = Bool::Known(b.Active);
-    x.hostname = String::Known(b.Hostname);
-    std::vector<std::string> networks(b.Networks.begin(), b.Networks.end());
-    TIVRAK_RETURN_IF_ERROR(op.Append(framework::ListValueFrom(tfplugin::value::Type::String(), networks, &x.networks)));
-  }
+  for (const api::LineageBinding& b : *bindings) typed::FromAPI(b, out.emplace_back());
   m.bindings = std::move(out);
   return Ok();
 }
@@ -464,7 +456,8 @@ struct activationStatusDataSourceModel {
       TIVRAK_ATTR(activation_id).Required("The unique identifier of the activation request.").With(AtLeastOne),
       TIVRAK_CC_ACTIVATION_ROWS,
       TIVRAK_ATTR(target_environment)
-          .Computed("The target network for the generation activation: `STAGING` or `PRODUCTION`."))
+          .Computed("The target network for the generation activation: `STAGING` or `PRODUCTION`.")
+          .Copy(&api::GetActivationStatusResponse::TargetEnvironment))
 };
 
 Status ReadActivationStatus(Op& op, activationStatusDataSourceModel& m) {
@@ -476,13 +469,9 @@ Status ReadActivationStatus(Op& op, activationStatusDataSourceModel& m) {
       return op.AddError("Activation Not Found",
                          fmt::format("No activation found with ID {} for lineage {}", activation, lineage));
     }
-    if (Is(got.error(), api::ErrLineageNotFound)) {
-      return op.AddError("Lineage Not Found", fmt::format("No certificate lineage found with ID {}", lineage));
-    }
-    return op.AddError("Failed to retrieve activation status", got.error().Message());
+    return LineageReadFailed(op, got.error(), lineage, "Failed to retrieve activation status");
   }
-  CopyActivation(mapActivationCore(*got), m);
-  m.target_environment = String::Known(got->TargetEnvironment);
+  typed::FromAPI(*got, m);
   return Ok();
 }
 
@@ -490,12 +479,16 @@ struct activationModel {
   Int64 activation_id, lineage_id;
   TIVRAK_CC_ACTIVATION_FIELDS
   String target_environment;
-  TIVRAK_ROWS(activationModel, TIVRAK_ATTR(activation_id).Computed("The unique identifier of the activation request."),
+  using A = api::GetActivationStatusResponse;
+  TIVRAK_ROWS(activationModel,
+              TIVRAK_ATTR(activation_id).Computed("The unique identifier of the activation request.").Copy(&A::ActivationID),
               TIVRAK_ATTR(lineage_id)
-                  .Computed("The unique identifier of the certificate lineage associated with the activation."),
+                  .Computed("The unique identifier of the certificate lineage associated with the activation.")
+                  .Copy(&A::LineageID),
               TIVRAK_CC_ACTIVATION_ROWS,
               TIVRAK_ATTR(target_environment)
-                  .Computed("The target network for the generation activation: `STAGING` or `PRODUCTION`."))
+                  .Computed("The target network for the generation activation: `STAGING` or `PRODUCTION`.")
+                  .Copy(&A::TargetEnvironment))
 };
 
 struct activationsDataSourceModel {
@@ -521,20 +514,9 @@ Status ReadActivations(Op& op, activationsDataSourceModel& m) {
         return client->ListActivations(ctx, {lineage, size, cursor});
       },
       &api::ListActivationsResponse::Items, m.limit);
-  if (!got.ok()) {
-    if (Is(got.error(), api::ErrLineageNotFound)) {
-      return op.AddError("Lineage Not Found", fmt::format("No certificate lineage found with ID {}", lineage));
-    }
-    return op.AddError("Failed to retrieve lineage activations", got.error().Message());
-  }
+  if (!got.ok()) return LineageReadFailed(op, got.error(), lineage, "Failed to retrieve lineage activations");
   std::vector<activationModel> out;
-  for (const api::GetActivationStatusResponse& a : *got) {
-    activationModel& x = out.emplace_back();
-    x.activation_id = Int64::Known(a.ActivationID);
-    x.lineage_id = Int64::Known(a.LineageID);
-    CopyActivation(mapActivationCore(a), x);
-    x.target_environment = String::Known(a.TargetEnvironment);
-  }
+  for (const api::GetActivationStatusResponse& a : *got) typed::FromAPI(a, out.emplace_back());
   m.activations = std::move(out);
   return Ok();
 }
@@ -544,17 +526,25 @@ struct activityModel {
   String event_type;
   Int64 lineage_id, generation_id;
   String created_by, network, outcome, created_time;
+  using E = api::LineageActivityEvent;
   TIVRAK_ROWS(
-      activityModel, TIVRAK_ATTR(activity_id).Computed("The unique identifier of the activity event."),
-      TIVRAK_ATTR(event_type).Computed("The type of operation recorded by the activity event."),
+      activityModel,
+      TIVRAK_ATTR(activity_id).Computed("The unique identifier of the activity event.").Copy(&E::ActivityID),
+      TIVRAK_ATTR(event_type).Computed("The type of operation recorded by the activity event.").Copy(&E::EventType),
       TIVRAK_ATTR(lineage_id)
-          .Computed("The unique identifier of the certificate lineage associated with the activity event."),
+          .Computed("The unique identifier of the certificate lineage associated with the activity event.")
+          .Copy(&E::LineageID),
       TIVRAK_ATTR(generation_id)
-          .Computed("The generation identifier associated with the activity event, or null for lineage-level events."),
-      TIVRAK_ATTR(created_by).Computed("The user or system that triggered the activity event."),
-      TIVRAK_ATTR(network).Computed("The target network associated with the activity event, or null if not applicable."),
-      TIVRAK_ATTR(outcome).Computed("The execution result of the activity event, or null if not applicable."),
-      TIVRAK_ATTR(created_time).Computed("The time the activity event was recorded in UTC."))
+          .Computed("The generation identifier associated with the activity event, or null for lineage-level events.")
+          .Copy(&E::GenerationID),
+      TIVRAK_ATTR(created_by).Computed("The user or system that triggered the activity event.").Copy(&E::CreatedBy),
+      TIVRAK_ATTR(network)
+          .Computed("The target network associated with the activity event, or null if not applicable.")
+          .Copy(&E::Network),
+      TIVRAK_ATTR(outcome)
+          .Computed("The execution result of the activity event, or null if not applicable.")
+          .Copy(&E::Outcome),
+      TIVRAK_ATTR(created_time).Computed("The time the activity event was recorded in UTC.").Copy(&E::CreatedTime).Nano())
 };
 
 struct certificatesActivityDataSourceModel {
@@ -580,24 +570,9 @@ Status ReadActivity(Op& op, certificatesActivityDataSourceModel& m) {
         return client->ListLineageActivity(ctx, {lineage, size, cursor});
       },
       &api::ListLineageActivityResponse::Events, m.limit);
-  if (!got.ok()) {
-    if (Is(got.error(), api::ErrLineageNotFound)) {
-      return op.AddError("Lineage Not Found", fmt::format("No certificate lineage found with ID {}", lineage));
-    }
-    return op.AddError("Failed to retrieve lineage activity", got.error().Message());
-  }
+  if (!got.ok()) return LineageReadFailed(op, got.error(), lineage, "Failed to retrieve lineage activity");
   std::vector<activityModel> out;
-  for (const api::LineageActivityEvent& e : *got) {
-    activityModel& x = out.emplace_back();
-    x.activity_id = Int64::Known(e.ActivityID);
-    x.event_type = String::Known(e.EventType);
-    x.lineage_id = Int64::Known(e.LineageID);
-    x.generation_id = e.GenerationID ? Int64::Known(*e.GenerationID) : Int64::Null();
-    x.created_by = String::Known(e.CreatedBy);
-    x.network = String::FromPointer(e.Network);
-    x.outcome = String::FromPointer(e.Outcome);
-    x.created_time = String::Known(e.CreatedTime == Time() ? "" : FormatRFC3339Nano(e.CreatedTime));
-  }
+  for (const api::LineageActivityEvent& e : *got) typed::FromAPI(e, out.emplace_back());
   m.activities = std::move(out);
   return Ok();
 }

@@ -129,11 +129,16 @@ void mapCommonGeneration(const api::Generation& g, M& m);
 struct activationErrorModel {
   framework::String message, type;
   TIVRAK_ROWS(activationErrorModel,
-              TIVRAK_ATTR(message).Computed("Error message information when the activation failed."),
-              TIVRAK_ATTR(type).Computed("Error type information when the activation failed."))
+              TIVRAK_ATTR(message)
+                  .Computed("Error message information when the activation failed.")
+                  .Copy(&api::ActivationError::Message),
+              TIVRAK_ATTR(type)
+                  .Computed("Error type information when the activation failed.")
+                  .Copy(&api::ActivationError::Type))
 };
 
-// The values every activation shows, for the models that carry them.
+// The values every activation shows, for the models that carry them, copied from the activation's
+// answer.
 #define TIVRAK_CC_ACTIVATION_FIELDS                                                                       \
   framework::String activation_type, activation_status;                                                   \
   framework::Int64 generation_id;                                                                         \
@@ -142,26 +147,44 @@ struct activationErrorModel {
   framework::Nested<std::vector<activationErrorModel>> errors;
 #define TIVRAK_CC_ACTIVATION_ROWS                                                                              \
   TIVRAK_ATTR(activation_type)                                                                                 \
-      .Computed("The type of the activation operation: `PROMOTE`, `ROLLBACK`, or `REPLACE_STAGING`."),         \
+      .Computed("The type of the activation operation: `PROMOTE`, `ROLLBACK`, or `REPLACE_STAGING`.")          \
+      .Copy(&api::GetActivationStatusResponse::ActivationType),                                                \
       TIVRAK_ATTR(activation_status)                                                                           \
           .Computed("The status of the activation request: `INIT`, `PENDING`, `IN_PROGRESS`, `DELAYED`, "      \
-                    "`COMPLETE`, `PARTIAL_SUCCESS`, `FAILED`, `ABORTED`, or `PRE_EMPTED`."),                   \
-      TIVRAK_ATTR(generation_id).Computed("The unique identifier of the generation being activated."),          \
-      TIVRAK_ATTR(activation_created_time).Computed("The time the activation request was created."),           \
-      TIVRAK_ATTR(activation_modified_time).Computed("The time the activation request was last modified."),    \
-      TIVRAK_ATTR(created_by).Computed("The user who created the activation request."),                        \
-      TIVRAK_ATTR(modified_by).Computed("The user who last modified the activation request."),                 \
+                    "`COMPLETE`, `PARTIAL_SUCCESS`, `FAILED`, `ABORTED`, or `PRE_EMPTED`.")                    \
+          .Copy(&api::GetActivationStatusResponse::ActivationStatus),                                          \
+      TIVRAK_ATTR(generation_id)                                                                               \
+          .Computed("The unique identifier of the generation being activated.")                                \
+          .Copy(&api::GetActivationStatusResponse::GenerationID),                                              \
+      TIVRAK_ATTR(activation_created_time)                                                                     \
+          .Computed("The time the activation request was created.")                                            \
+          .Copy(&api::GetActivationStatusResponse::ActivationCreatedTime),                                     \
+      TIVRAK_ATTR(activation_modified_time)                                                                    \
+          .Computed("The time the activation request was last modified.")                                      \
+          .Copy(&api::GetActivationStatusResponse::ActivationModifiedTime),                                    \
+      TIVRAK_ATTR(created_by)                                                                                  \
+          .Computed("The user who created the activation request.")                                            \
+          .Copy(&api::GetActivationStatusResponse::CreatedBy),                                                 \
+      TIVRAK_ATTR(modified_by)                                                                                 \
+          .Computed("The user who last modified the activation request.")                                      \
+          .Copy(&api::GetActivationStatusResponse::ModifiedBy),                                                \
       TIVRAK_ATTR(pre_empted_by)                                                                               \
           .Computed("The activation request that pre-empted (superseded) this one, or null if this "           \
-                    "activation was not pre-empted."),                                                         \
-      TIVRAK_ATTR(errors).Computed("Errors recorded while processing the activation. Empty when there are none.")
+                    "activation was not pre-empted.")                                                          \
+          .Copy(&api::GetActivationStatusResponse::PreEmptedBy),                                               \
+      TIVRAK_ATTR(errors)                                                                                      \
+          .Computed("Errors recorded while processing the activation. Empty when there are none.")             \
+          .EmptyNull()                                                                                         \
+          .Copy(&api::GetActivationStatusResponse::Errors)
 
 // The activation values, then its ID: what the activation resource tracks per network.
 struct networkActivationModel {
   TIVRAK_CC_ACTIVATION_FIELDS
   framework::Int64 activation_id;
   TIVRAK_ROWS(networkActivationModel, TIVRAK_CC_ACTIVATION_ROWS,
-              TIVRAK_ATTR(activation_id).Computed("The unique identifier of the activation."))
+              TIVRAK_ATTR(activation_id)
+                  .Computed("The unique identifier of the activation.")
+                  .Copy(&api::GetActivationStatusResponse::ActivationID))
 };
 
 // ---- mappings ----
@@ -204,19 +227,6 @@ Status mapLineageCore(Op& op, const api::Lineage& l, M& m) {
 
 // The activation's common values and its ID.
 networkActivationModel mapActivationCore(const api::GetActivationStatusResponse& a);
-// The common values of `c` into another model that carries them.
-template <typename M>
-void CopyActivation(const networkActivationModel& c, M& m) {
-  m.activation_type = c.activation_type;
-  m.activation_status = c.activation_status;
-  m.generation_id = c.generation_id;
-  m.activation_created_time = c.activation_created_time;
-  m.activation_modified_time = c.activation_modified_time;
-  m.created_by = c.created_by;
-  m.modified_by = c.modified_by;
-  m.pre_empted_by = c.pre_empted_by;
-  m.errors = c.errors;
-}
 
 template <typename M>
 void mapCommonGeneration(const api::Generation& g, M& m) {

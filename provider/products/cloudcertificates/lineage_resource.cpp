@@ -391,7 +391,8 @@ framework::ResourceFactory NewLineageResource() {
       {.type_name = "tivrak_cloudcertificates_lineage",
        .name = "Lineage",
        .identity = {"lineage_id"},
-       .schema = [] { return typed::SchemaOf<lineageResourceModel>("Manages the lifecycle of a Dwelmor certificate lineage."); },
+       .schema = typed::RowsSchema<lineageResourceModel>(
+           "Manages the lifecycle of a Dwelmor certificate lineage."),
        .create = Create,
        .read = Read,
        .update = Update,

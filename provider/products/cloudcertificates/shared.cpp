@@ -96,22 +96,7 @@ generationPointerModel mapGenerationPointer(const api::GenerationPointer& pointe
 
 networkActivationModel mapActivationCore(const api::GetActivationStatusResponse& a) {
   networkActivationModel m;
-  m.activation_type = framework::String::Known(a.ActivationType);
-  m.activation_status = framework::String::Known(a.ActivationStatus);
-  m.generation_id = framework::Int64::Known(a.GenerationID);
-  m.activation_created_time = TimeText(a.ActivationCreatedTime);
-  m.activation_modified_time = TimeText(a.ActivationModifiedTime);
-  m.created_by = framework::String::Known(a.CreatedBy);
-  m.modified_by = framework::String::Known(a.ModifiedBy);
-  m.pre_empted_by = a.PreEmptedBy ? framework::Int64::Known(*a.PreEmptedBy) : framework::Int64::Null();
-  if (!a.Errors.empty()) {
-    std::vector<activationErrorModel> errors;
-    for (const api::ActivationError& e : a.Errors) {
-      errors.push_back({framework::String::Known(e.Message), framework::String::Known(e.Type)});
-    }
-    m.errors = std::move(errors);
-  }
-  m.activation_id = framework::Int64::Known(a.ActivationID);
+  typed::FromAPI(a, m);
   return m;
 }
 

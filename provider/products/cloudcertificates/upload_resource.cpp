@@ -475,16 +475,13 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
       {.type_name = "tivrak_cloudcertificates_upload",
        .name = "Lineage Upload",
        .identity = {"lineage_id", "generation_id"},
-       .schema =
-           [] {
-             return typed::SchemaOf<uploadResourceModel>(
-                 "Uploads the signed certificates (and optional trust chains) for the algorithms of one generation of "
-                 "a lineage. On create it binds to the lineage's head generation, or, for a lineage without a head "
-                 "whose current production generation lacks an algorithm, to the new head generation that completing "
-                 "the lineage creates. It never moves to another generation: an update can only add a missing "
-                 "algorithm to the same generation, and whenever it would have to bind to a different generation the "
-                 "plan replaces it.");
-           },
+       .schema = typed::RowsSchema<uploadResourceModel>(
+           "Uploads the signed certificates (and optional trust chains) for the algorithms of one generation of "
+           "a lineage. On create it binds to the lineage's head generation, or, for a lineage without a head "
+           "whose current production generation lacks an algorithm, to the new head generation that completing "
+           "the lineage creates. It never moves to another generation: an update can only add a missing "
+           "algorithm to the same generation, and whenever it would have to bind to a different generation the "
+           "plan replaces it."),
        .create = [steps](Op& op, uploadResourceModel& m) { return steps->Create(op, m); },
        .read = Steps::Read,
        .update = [steps](Op& op, uploadResourceModel& m,

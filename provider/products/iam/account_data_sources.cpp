@@ -47,7 +47,10 @@ struct CIDRBlockModel {
               TIVRAK_ATTR(created_by)
                   .Computed("The user who created the CIDR block.")
                   .Copy(&api::CIDRBlockItem::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("ISO 8601 timestamp indicating when the CIDR block was created."),
+              TIVRAK_ATTR(created_date)
+                  .Computed("ISO 8601 timestamp indicating when the CIDR block was created.")
+                  .Copy(&api::CIDRBlockItem::CreatedDate)
+                  .Nano(),
               TIVRAK_ATTR(enabled)
                   .Computed("Whether the CIDR block is enabled on the account's allowlist.")
                   .Copy(&api::CIDRBlockItem::Enabled),
@@ -55,15 +58,10 @@ struct CIDRBlockModel {
                   .Computed("The user who last edited the CIDR block.")
                   .Copy(&api::CIDRBlockItem::ModifiedBy),
               TIVRAK_ATTR(modified_date)
-                  .Computed("ISO 8601 timestamp indicating when the CIDR block was last modified."))
+                  .Computed("ISO 8601 timestamp indicating when the CIDR block was last modified.")
+                  .Copy(&api::CIDRBlockItem::ModifiedDate)
+                  .Nano())
 };
-
-CIDRBlockModel BlockFrom(const api::CIDRBlockItem& b, CIDRBlockModel m = {}) {
-  typed::FromAPI(b, m);
-  m.created_date = String::Known(DateText(b.CreatedDate));
-  m.modified_date = String::Known(DateText(b.ModifiedDate));
-  return m;
-}
 
 struct CIDRBlocksModel {
   Nested<std::vector<CIDRBlockModel>> cidr_blocks;
@@ -221,7 +219,7 @@ fw::DataSourceFactory CIDRBlockDataSource() {
          auto got = op.Client(api::Client)->GetCIDRBlock(op.ctx, {m.cidr_block_id.ValueInt64(), true});
          if (!got.ok()) return op.AddAPIError("IAM get CIDR block failed:", got.error());
          const Int64 id = m.cidr_block_id;
-         m = BlockFrom(*got);
+         typed::FromAPI(*got, m);
          m.cidr_block_id = id;
          return Ok();
        }});
@@ -231,15 +229,12 @@ fw::DataSourceFactory CIDRBlocksDataSource() {
   return typed::NewDataSource<CIDRBlocksModel>(
       {.type_name = "tivrak_iam_cidr_blocks",
        .name = "IAM CIDR Blocks",
-       .schema =
-           [] {
-             return typed::SchemaOf<CIDRBlocksModel>("Lists the entries of the account's IP allowlist.");
-           },
+       .schema = typed::RowsSchema<CIDRBlocksModel>("Lists the entries of the account's IP allowlist."),
        .read = [](Op& op, CIDRBlocksModel& m) -> Status {
          auto got = op.Client(api::Client)->ListCIDRBlocks(op.ctx, {true});
          if (!got.ok()) return op.AddAPIError("IAM list CIDR blocks failed:", got.error());
          auto& out = m.cidr_blocks.emplace();
-         for (const api::CIDRBlockItem& b : *got) out.push_back(BlockFrom(b));
+         for (const api::CIDRBlockItem& b : *got) typed::FromAPI(b, out.emplace_back());
          return Ok();
        }});
 }
@@ -248,7 +243,7 @@ fw::DataSourceFactory PasswordPolicyDataSource() {
   return typed::NewDataSource<PasswordPolicyModel>(
       {.type_name = "tivrak_iam_password_policy",
        .name = "IAM Password Policy",
-       .schema = [] { return typed::SchemaOf<PasswordPolicyModel>("Reads the account's password policy."); },
+       .schema = typed::RowsSchema<PasswordPolicyModel>("Reads the account's password policy."),
        .read = [](Op& op, PasswordPolicyModel& m) -> Status {
          auto got = op.Client(api::Client)->GetPasswordPolicy(op.ctx);
          if (!got.ok()) return op.AddAPIError("Reading IAM Password Policy Failed", got.error());
@@ -261,11 +256,8 @@ fw::DataSourceFactory BlockedPropertiesDataSource() {
   return typed::NewDataSource<BlockedPropertiesModel>(
       {.type_name = "tivrak_iam_blocked_properties",
        .name = "Blocked Properties",
-       .schema =
-           [] {
-             return typed::SchemaOf<BlockedPropertiesModel>(
-                 "Lists the properties a user cannot reach in a group of the account.");
-           },
+       .schema = typed::RowsSchema<BlockedPropertiesModel>(
+           "Lists the properties a user cannot reach in a group of the account."),
        .read = ReadBlockedProperties});
 }
 
@@ -273,11 +265,8 @@ fw::DataSourceFactory AllowedAPIsDataSource() {
   return typed::NewDataSource<AllowedAPIsModel>(
       {.type_name = "tivrak_iam_allowed_apis",
        .name = "IAM Allowed APIs",
-       .schema =
-           [] {
-             return typed::SchemaOf<AllowedAPIsModel>(
-                 "Lists the APIs a user may grant to an API client, with their access levels.");
-           },
+       .schema = typed::RowsSchema<AllowedAPIsModel>(
+           "Lists the APIs a user may grant to an API client, with their access levels."),
        .read = [](Op& op, AllowedAPIsModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAllowedAPIs(op.ctx, {m.username.ValueString(), api::ClientType(m.client_type.ValueString()),
@@ -298,11 +287,8 @@ fw::DataSourceFactory AccountSwitchKeysDataSource() {
   return typed::NewDataSource<SwitchKeysModel>(
       {.type_name = "tivrak_iam_account_switch_keys",
        .name = "IAM Account Switch Keys",
-       .schema =
-           [] {
-             return typed::SchemaOf<SwitchKeysModel>(
-                 "Lists the accounts an API client may switch to, with their account switch keys.");
-           },
+       .schema = typed::RowsSchema<SwitchKeysModel>(
+           "Lists the accounts an API client may switch to, with their account switch keys."),
        .read = [](Op& op, SwitchKeysModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAccountSwitchKeys(op.ctx, {m.client_id.ValueString(), m.filter.ValueString()});

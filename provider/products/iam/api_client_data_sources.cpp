@@ -53,29 +53,37 @@ struct ClientModel {
   Bool is_locked;
   fw::List notification_emails;
   Nested<PurgeOptionsModel> purge_options;
+  using G = api::GetAPIClientResponse;
   TIVRAK_ROWS(
       ClientModel,
-      TIVRAK_ATTR(client_id).OptionalComputed("The API client's ID; without it, the API client you sign with."),
+      TIVRAK_ATTR(client_id)
+          .OptionalComputed("The API client's ID; without it, the API client you sign with.")
+          .Copy(&G::ClientID),
       TIVRAK_ATTR(access_token)
           .Computed("The part of the client secret that identifies the API client.")
-          .Sensitive(),
+          .Sensitive()
+          .Copy(&G::AccessToken),
       TIVRAK_ATTR(actions)
           .Computed("What you may do with the API client.")
           .Inner(typed::ReadOnlyAttributes<ClientActionsModel>),
-      TIVRAK_ATTR(active_credential_count).Computed("The number of active credentials."),
-      TIVRAK_ATTR(allow_account_switch).Computed("Whether the API client can manage more than one account."),
+      TIVRAK_ATTR(active_credential_count).Computed("The number of active credentials.").Copy(&G::ActiveCredentialCount),
+      TIVRAK_ATTR(allow_account_switch)
+          .Computed("Whether the API client can manage more than one account.")
+          .Copy(&G::AllowAccountSwitch),
       TIVRAK_ATTR(api_access)
           .Computed("The APIs the API client can reach.")
           .Inner(typed::ReadOnlyAttributes<APIAccessModel>),
       TIVRAK_ATTR(authorized_users).Computed("The API client's authorized users."),
-      TIVRAK_ATTR(base_url).Computed("The base URL of the service.").Sensitive(),
+      TIVRAK_ATTR(base_url).Computed("The base URL of the service.").Sensitive().Copy(&G::BaseURL),
       TIVRAK_ATTR(can_auto_create_credential)
-          .Computed("Whether the API client can create a credential for a new API client."),
-      TIVRAK_ATTR(client_description).Computed("The API client's description."),
-      TIVRAK_ATTR(client_name).Computed("The API client's name."),
+          .Computed("Whether the API client can create a credential for a new API client.")
+          .Copy(&G::CanAutoCreateCredential),
+      TIVRAK_ATTR(client_description).Computed("The API client's description.").Copy(&G::ClientDescription),
+      TIVRAK_ATTR(client_name).Computed("The API client's name.").Copy(&G::ClientName),
       TIVRAK_ATTR(client_type)
           .Computed("Ownership and credential management: CLIENT, USER_CLIENT or SERVICE_ACCOUNT."),
-      TIVRAK_ATTR(created_by).Computed("The user who created the API client."),
+      TIVRAK_ATTR(created_by).Computed("The user who created the API client.").Copy(&G::CreatedBy),
+      // The zero time too is shown in full.
       TIVRAK_ATTR(created_date).Computed("When the API client was created."),
       TIVRAK_ATTR(credentials).Computed("The API client's credentials."),
       TIVRAK_ATTR(group_access)
@@ -84,7 +92,7 @@ struct ClientModel {
       TIVRAK_ATTR(ip_acl)
           .Computed("The addresses the API client may come from.")
           .Inner(typed::ReadOnlyAttributes<IPACLModel>),
-      TIVRAK_ATTR(is_locked).Computed("Whether the API client is locked."),
+      TIVRAK_ATTR(is_locked).Computed("Whether the API client is locked.").Copy(&G::IsLocked),
       TIVRAK_ATTR(notification_emails).Computed("Addresses told when credentials expire."),
       TIVRAK_ATTR(purge_options)
           .Computed("The API client's rights on the content-purge API.")
@@ -95,18 +103,9 @@ Status ReadClient(Op& op, ClientModel& m) {
   auto got = op.Client(api::Client)->GetAPIClient(op.ctx, {m.client_id.ValueString(), true, true, true, true, true});
   if (!got.ok()) return op.AddAPIError("IAM get API Client failed", got.error());
   const api::GetAPIClientResponse& c = *got;
-  m.client_id = String::Known(c.ClientID);
-  m.access_token = String::Known(c.AccessToken);
-  m.active_credential_count = Int64::Known(c.ActiveCredentialCount);
-  m.allow_account_switch = Bool::Known(c.AllowAccountSwitch);
-  m.base_url = String::Known(c.BaseURL);
-  m.can_auto_create_credential = Bool::Known(c.CanAutoCreateCredential);
-  m.client_description = String::Known(c.ClientDescription);
-  m.client_name = String::Known(c.ClientName);
+  typed::FromAPI(c, m);
   m.client_type = String::Known(c.ClientType.str());
-  m.created_by = String::Known(c.CreatedBy);
   m.created_date = String::Known(TimeText(c.CreatedDate));
-  m.is_locked = Bool::Known(c.IsLocked);
   m.notification_emails = TextList(c.NotificationEmails);
   m.authorized_users = TextList(c.AuthorizedUsers);
   m.actions = ClientActionsFrom(c.Actions);
@@ -165,7 +164,7 @@ struct ClientSummaryModel {
               TIVRAK_ATTR(allow_account_switch)
                   .Computed("Whether the API client can manage more than one account.")
                   .Copy(&I::AllowAccountSwitch),
-              TIVRAK_ATTR(authorized_users).Computed("The API client's authorized users."),
+              TIVRAK_ATTR(authorized_users).Computed("The API client's authorized users.").Copy(&I::AuthorizedUsers),
               TIVRAK_ATTR(can_auto_create_credential)
                   .Computed("Whether the API client can create a credential for a new API client.")
                   .Copy(&I::CanAutoCreateCredential),
@@ -174,9 +173,11 @@ struct ClientSummaryModel {
               TIVRAK_ATTR(client_name).Computed("The API client's name.").Copy(&I::ClientName),
               TIVRAK_ATTR(client_type).Computed("CLIENT, USER_CLIENT or SERVICE_ACCOUNT."),
               TIVRAK_ATTR(created_by).Computed("The user who created the API client.").Copy(&I::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When the API client was created."),
+              TIVRAK_ATTR(created_date).Computed("When the API client was created.").Copy(&I::CreatedDate).Nano(),
               TIVRAK_ATTR(is_locked).Computed("Whether the API client is locked.").Copy(&I::IsLocked),
-              TIVRAK_ATTR(notification_emails).Computed("Addresses told when credentials expire."),
+              TIVRAK_ATTR(notification_emails)
+                  .Computed("Addresses told when credentials expire.")
+                  .Copy(&I::NotificationEmails),
               TIVRAK_ATTR(service_consumer_token)
                   .Computed("The token that identifies the service hostname.")
                   .Sensitive()
@@ -194,10 +195,7 @@ fw::DataSourceFactory APIClientDataSource() {
   return typed::NewDataSource<ClientModel>(
       {.type_name = "tivrak_iam_api_client",
        .name = "IAM API Client",
-       .schema =
-           [] {
-             return typed::SchemaOf<ClientModel>("Reads an API client of the account, or the one in use.");
-           },
+       .schema = typed::RowsSchema<ClientModel>("Reads an API client of the account, or the one in use."),
        .read = ReadClient});
 }
 
@@ -205,7 +203,7 @@ fw::DataSourceFactory APIClientsDataSource() {
   return typed::NewDataSource<ClientsModel>(
       {.type_name = "tivrak_iam_api_clients",
        .name = "IAM API Clients",
-       .schema = [] { return typed::SchemaOf<ClientsModel>("Lists the API clients of the account."); },
+       .schema = typed::RowsSchema<ClientsModel>("Lists the API clients of the account."),
        .read = [](Op& op, ClientsModel& m) -> Status {
          auto got = op.Client(api::Client)->ListAPIClients(op.ctx, {true});
          if (!got.ok()) return op.AddAPIError("IAM list API Clients failed", got.error());
@@ -214,10 +212,7 @@ fw::DataSourceFactory APIClientsDataSource() {
          for (const api::ListAPIClientsItem& c : *got) {
            ClientSummaryModel& s = out.emplace_back();
            typed::FromAPI(c, s);
-           s.authorized_users = TextListOrEmpty(c.AuthorizedUsers);
-           s.notification_emails = TextListOrEmpty(c.NotificationEmails);
            s.client_type = String::Known(c.ClientType.str());
-           s.created_date = String::Known(DateText(c.CreatedDate));
          }
          return Ok();
        }});

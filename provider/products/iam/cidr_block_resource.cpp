@@ -150,7 +150,7 @@ framework::ResourceFactory CIDRBlockResource() {
        .name = "CIDR Block",
        .identity = {"cidr_block_id"},
        .gone = Gone(),
-       .schema = [] { return typed::SchemaOf<CIDRBlockModel>("CIDR block resource."); },
+       .schema = typed::RowsSchema<CIDRBlockModel>("CIDR block resource."),
        .create = Create,
        .read = Read,
        .update = Update,

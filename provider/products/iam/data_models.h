@@ -2,11 +2,17 @@
 // block, and lists of texts as the API answers them.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "apiclient/iam/types.h"
 #include "base/json.h"
 #include "provider/core/typed/attrs.h"
+#include "provider/core/typed/typed.h"
+#include "provider/products/iam/shared.h"
 #include "tfplugin/framework/model.h"
 
 namespace tivrak::provider::products::iam {
@@ -19,6 +25,29 @@ struct ActionsModel {
                   .Copy(&apiclient::iam::EditActions::Delete),
               TIVRAK_ATTR(edit).Computed("Whether you can change it.").Copy(&apiclient::iam::EditActions::Edit))
 };
+
+// A list of groups and their sub-groups (`children` of each record, `sub_groups` of each model)
+// filled `depth` levels deep, each group's members copied by its rows. A group with sub-groups
+// below the last filled level is refused with `too_deep` (its ID, then the limit) rather than cut
+// short; the last level's `sub_groups` stay as they are, and so does `out` for an empty list where
+// `empty_null`.
+template <typename M, typename R>
+Status FillTree(typed::Op& op, const json::List<R>& list, json::List<R> R::*children, int depth,
+                std::string_view too_deep, bool empty_null, tfplugin::framework::Nested<std::vector<M>>& out) {
+  if (list.empty() && empty_null) return Ok();
+  std::vector<M> models(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const R& r = list[i];
+    typed::FromAPI(r, models[i]);
+    if (depth > 1) {
+      TIVRAK_RETURN_IF_ERROR(FillTree(op, r.*children, children, depth - 1, too_deep, empty_null, models[i].sub_groups));
+    } else if (!(r.*children).empty()) {
+      return op.AddError("unsupported subgroup depth", fmt::format(fmt::runtime(too_deep), r.GroupID, kSubgroupLimit));
+    }
+  }
+  out = std::move(models);
+  return Ok();
+}
 
 // Null when the answer left the list out, else its texts in order.
 template <typename T>

@@ -78,27 +78,6 @@ struct AccessibleGroupsModel {
               TIVRAK_ATTR(accessible_groups).Computed("The groups the user can reach."))
 };
 
-Status ConvertAccessibleSubgroups(Op& op, const json::List<api::AccessibleSubGroup>& subs, int depth,
-                                  Nested<std::vector<AccessibleSubgroupModel>>& out) {
-  if (subs.empty()) return Ok();
-  std::vector<AccessibleSubgroupModel> models;
-  for (const api::AccessibleSubGroup& s : subs) {
-    AccessibleSubgroupModel& m = models.emplace_back();
-    m.group_id = Int64::Known(s.GroupID);
-    m.group_name = String::Known(s.GroupName);
-    m.parent_group_id = Int64::Known(s.ParentGroupID);
-    if (depth > 1) {
-      TIVRAK_RETURN_IF_ERROR(ConvertAccessibleSubgroups(op, s.SubGroups, depth - 1, m.sub_groups));
-    } else if (!s.SubGroups.empty()) {
-      return op.AddError("unsupported subgroup depth",
-                         fmt::format("Subgroup {} contains more subgroups and exceed total supported limit of nesting {}.",
-                                     s.GroupID, kSubgroupLimit));
-    }
-  }
-  out = std::move(models);
-  return Ok();
-}
-
 Status ReadAccessibleGroups(Op& op, AccessibleGroupsModel& m) {
   auto got = op.Client(api::Client)->ListAccessibleGroups(op.ctx, {m.username.ValueString()});
   if (!got.ok()) return op.AddAPIError("Reading IAM Accessible Groups failed", got.error());
@@ -107,7 +86,9 @@ Status ReadAccessibleGroups(Op& op, AccessibleGroupsModel& m) {
     AccessibleGroupModel& a = groups.emplace_back();
     typed::FromAPI(g, a);
     a.sub_groups = Nested<std::vector<AccessibleSubgroupModel>>::Null();
-    TIVRAK_RETURN_IF_ERROR(ConvertAccessibleSubgroups(op, g.SubGroups, kSubgroupLimit, a.sub_groups));
+    TIVRAK_RETURN_IF_ERROR(FillTree(op, g.SubGroups, &api::AccessibleSubGroup::SubGroups, kSubgroupLimit,
+                                    "Subgroup {} contains more subgroups and exceed total supported limit of nesting {}.",
+                                    true, a.sub_groups));
   }
   m.accessible_groups = std::move(groups);
   return Ok();
@@ -122,16 +103,20 @@ struct GroupDataModel {
   String created_by, created_date, modified_by, modified_date;
   Int64 parent_group_id;
   Nested<std::vector<GroupDataModel>> sub_groups;
-  TIVRAK_ROWS(GroupDataModel, TIVRAK_ATTR(group_id).Computed("The group's ID."),
-              TIVRAK_ATTR(group_name).Computed("The group's name."),
-              TIVRAK_ATTR(actions).Computed(
-                  "What you may do with the group; it cannot be removed while it holds resources or sub-groups "
-                  "or users have roles on it."),
-              TIVRAK_ATTR(created_by).Computed("The user who created the group."),
-              TIVRAK_ATTR(created_date).Computed("When the group was created."),
-              TIVRAK_ATTR(modified_by).Computed("The user who last changed the group."),
-              TIVRAK_ATTR(modified_date).Computed("When the group was last changed."),
-              TIVRAK_ATTR(parent_group_id).Computed("The ID of the parent group within the tree."),
+  using G = api::Group;
+  TIVRAK_ROWS(GroupDataModel, TIVRAK_ATTR(group_id).Computed("The group's ID.").Copy(&G::GroupID),
+              TIVRAK_ATTR(group_name).Computed("The group's name.").Copy(&G::GroupName),
+              TIVRAK_ATTR(actions)
+                  .Computed("What you may do with the group; it cannot be removed while it holds resources or "
+                            "sub-groups or users have roles on it.")
+                  .Copy(&G::Actions),
+              TIVRAK_ATTR(created_by).Computed("The user who created the group.").Copy(&G::CreatedBy),
+              TIVRAK_ATTR(created_date).Computed("When the group was created.").Copy(&G::CreatedDate).Nano(),
+              TIVRAK_ATTR(modified_by).Computed("The user who last changed the group.").Copy(&G::ModifiedBy),
+              TIVRAK_ATTR(modified_date).Computed("When the group was last changed.").Copy(&G::ModifiedDate).Nano(),
+              TIVRAK_ATTR(parent_group_id)
+                  .Computed("The ID of the parent group within the tree.")
+                  .Copy(&G::ParentGroupID),
               TIVRAK_ATTR(sub_groups)
                   .Computed("Children of the parent group. Maximal depth of subgroups is 50.")
                   .Inner(NoAttributes))
@@ -146,28 +131,6 @@ fw::Schema GroupSchema() {
   return s;
 }
 
-Status ConvertGroup(Op& op, const api::Group& g, int depth, GroupDataModel& m) {
-  m.group_id = Int64::Known(g.GroupID);
-  m.group_name = String::Known(g.GroupName);
-  m.created_by = String::Known(g.CreatedBy);
-  m.modified_by = String::Known(g.ModifiedBy);
-  m.parent_group_id = Int64::Known(g.ParentGroupID);
-  m.created_date = String::Known(DateText(g.CreatedDate));
-  m.modified_date = String::Known(DateText(g.ModifiedDate));
-  if (g.Actions) typed::FromAPI(*g.Actions, m.actions.emplace());
-  if (g.SubGroups.empty()) return Ok();
-  if (depth <= 1) {
-    return op.AddError(
-        "unsupported subgroup depth",
-        fmt::format("Subgroup {} contains more subgroups and exceeds the total supported limit of nesting {}.", g.GroupID,
-                    kSubgroupLimit));
-  }
-  std::vector<GroupDataModel> subs(g.SubGroups.size());
-  for (size_t i = 0; i < subs.size(); ++i) TIVRAK_RETURN_IF_ERROR(ConvertGroup(op, g.SubGroups[i], depth - 1, subs[i]));
-  m.sub_groups = std::move(subs);
-  return Ok();
-}
-
 // ---- users affected by a move ----
 
 fw::Attribute UserTypeRule(fw::Attribute a) {
@@ -180,7 +143,7 @@ struct AffectedUserModel {
               TIVRAK_ATTR(account_id).Computed("The user's account ID.").Copy(&api::GroupUser::AccountID),
               TIVRAK_ATTR(email).Computed("The user's e-mail address.").Copy(&api::GroupUser::Email),
               TIVRAK_ATTR(first_name).Computed("The user's first name.").Copy(&api::GroupUser::FirstName),
-              TIVRAK_ATTR(last_login_date).Computed("The user's last sign-in."),
+              TIVRAK_ATTR(last_login_date).Computed("The user's last sign-in.").Copy(&api::GroupUser::LastLoginDate).Nano(),
               TIVRAK_ATTR(last_name).Computed("The user's surname.").Copy(&api::GroupUser::LastName),
               TIVRAK_ATTR(ui_identity_id).Computed("The user's identity ID.").Copy(&api::GroupUser::IdentityID),
               TIVRAK_ATTR(ui_username).Computed("The user's sign-in name in Helmcourt.").Copy(&api::GroupUser::UserName))
@@ -204,11 +167,8 @@ fw::DataSourceFactory AccessibleGroupsDataSource() {
   return typed::NewDataSource<AccessibleGroupsModel>(
       {.type_name = "tivrak_iam_accessible_groups",
        .name = "IAM Accessible Groups",
-       .schema =
-           [] {
-             return typed::SchemaOf<AccessibleGroupsModel>(
-                 "Lists the groups a user can reach, with the user's role in each.");
-           },
+       .schema = typed::RowsSchema<AccessibleGroupsModel>(
+           "Lists the groups a user can reach, with the user's role in each."),
        .read = ReadAccessibleGroups});
 }
 
@@ -221,7 +181,12 @@ fw::DataSourceFactory GroupDataSource() {
          auto got = op.Client(api::Client)->GetGroup(op.ctx, {m.group_id.ValueInt64(), true});
          if (!got.ok()) return op.AddAPIError("Fetching IAM group failed", got.error());
          GroupDataModel read;
-         TIVRAK_RETURN_IF_ERROR(ConvertGroup(op, *got, kSubgroupLimit, read));
+         typed::FromAPI(*got, read);
+         // The group itself is the first level.
+         TIVRAK_RETURN_IF_ERROR(FillTree(
+             op, got->SubGroups, &api::Group::SubGroups, kSubgroupLimit - 1,
+             "Subgroup {} contains more subgroups and exceeds the total supported limit of nesting {}.", true,
+             read.sub_groups));
          m = std::move(read);
          return Ok();
        }});
@@ -231,11 +196,8 @@ fw::DataSourceFactory UsersAffectedByMovingGroupDataSource() {
   return typed::NewDataSource<AffectedUsersModel>(
       {.type_name = "tivrak_iam_users_affected_by_moving_group",
        .name = "IAM Users affected by moving group",
-       .schema =
-           [] {
-             return typed::SchemaOf<AffectedUsersModel>(
-                 "Lists the users who would lose or gain access if a group moved under another.");
-           },
+       .schema = typed::RowsSchema<AffectedUsersModel>(
+           "Lists the users who would lose or gain access if a group moved under another."),
        .read = [](Op& op, AffectedUsersModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAffectedUsers(op.ctx, {m.destination_group_id.ValueInt64(), m.source_group_id.ValueInt64(),
@@ -244,11 +206,7 @@ fw::DataSourceFactory UsersAffectedByMovingGroupDataSource() {
            return op.AddAPIError("Reading IAM Users affected by moving group failed", got.error());
          if (got->empty()) return Ok();
          auto& users = m.users.emplace();
-         for (const api::GroupUser& u : *got) {
-           AffectedUserModel& a = users.emplace_back();
-           typed::FromAPI(u, a);
-           a.last_login_date = String::Known(DateText(u.LastLoginDate));
-         }
+         for (const api::GroupUser& u : *got) typed::FromAPI(u, users.emplace_back());
          return Ok();
        }});
 }

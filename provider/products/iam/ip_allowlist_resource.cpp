@@ -49,7 +49,7 @@ framework::ResourceFactory IPAllowlistResource() {
   return typed::NewResource<AllowlistModel>(
       {.type_name = "tivrak_iam_ip_allowlist",
        .name = "IP Allowlist",
-       .schema = [] { return typed::SchemaOf<AllowlistModel>("IP allowlist resource."); },
+       .schema = typed::RowsSchema<AllowlistModel>("IP allowlist resource."),
        .create = [](Op& op, AllowlistModel& m) { return Switch(op, m.enable.ValueBool()); },
        .read = ReadStatus,
        .update = [](Op& op, AllowlistModel& m,

@@ -58,20 +58,21 @@ struct RoleModel {
   Nested<ActionsModel> actions;
   Nested<std::vector<GrantedRoleModel>> granted_roles;
   Nested<std::vector<RoleUserModel>> users;
+  using R = api::Role;
   TIVRAK_ROWS(
       RoleModel, TIVRAK_ATTR(role_id).Optional("The role's ID.").With(OneSelector),
-      TIVRAK_ATTR(role_name).OptionalComputed("The role's name.").With(OneSelector),
-      TIVRAK_ATTR(role_description).Computed("What the role is for."),
+      TIVRAK_ATTR(role_name).OptionalComputed("The role's name.").With(OneSelector).Copy(&R::RoleName),
+      TIVRAK_ATTR(role_description).Computed("What the role is for.").Copy(&R::RoleDescription),
       typed::Attr("type", &RoleModel::type)
           .Computed("A standard role, defined by the platform and neither changeable nor removable, or a custom "
                     "role created by a user of the account.")
           .With(RoleTypeRule),
-      TIVRAK_ATTR(created_by).Computed("The user who created the role."),
-      TIVRAK_ATTR(created_date).Computed("When the role was created."),
-      TIVRAK_ATTR(modified_by).Computed("The user who last changed the role."),
-      TIVRAK_ATTR(modified_date).Computed("When the role was last changed."),
-      TIVRAK_ATTR(actions).Computed("What you may do with the role."),
-      TIVRAK_ATTR(granted_roles).Computed("The roles this role grants."),
+      TIVRAK_ATTR(created_by).Computed("The user who created the role.").Copy(&R::CreatedBy),
+      TIVRAK_ATTR(created_date).Computed("When the role was created.").Copy(&R::CreatedDate).Nano(),
+      TIVRAK_ATTR(modified_by).Computed("The user who last changed the role.").Copy(&R::ModifiedBy),
+      TIVRAK_ATTR(modified_date).Computed("When the role was last changed.").Copy(&R::ModifiedDate).Nano(),
+      TIVRAK_ATTR(actions).Computed("What you may do with the role.").Copy(&R::Actions),
+      TIVRAK_ATTR(granted_roles).Computed("The roles this role grants.").EmptyNull().Copy(&R::GrantedRoles),
       TIVRAK_ATTR(users).Computed("The users of the account who hold the role."))
 };
 
@@ -101,18 +102,8 @@ Status Read(Op& op, RoleModel& m) {
   auto got = client->GetRole(op.ctx, {m.role_id.ValueInt64(), true, true, true});
   if (!got.ok()) return op.AddAPIError("fetching iam role failed", got.error());
   const api::Role& r = *got;
-  m.created_by = String::Known(r.CreatedBy);
-  m.modified_by = String::Known(r.ModifiedBy);
-  m.created_date = String::Known(DateText(r.CreatedDate));
-  m.modified_date = String::Known(DateText(r.ModifiedDate));
-  m.role_name = String::Known(r.RoleName);
-  m.role_description = String::Known(r.RoleDescription);
+  typed::FromAPI(r, m);
   m.type = String::Known(r.RoleType.str());
-  if (r.Actions) typed::FromAPI(*r.Actions, m.actions.emplace());
-  if (!r.GrantedRoles.empty()) {
-    auto& out = m.granted_roles.emplace();
-    for (const api::RoleGrantedRole& g : r.GrantedRoles) typed::FromAPI(g, out.emplace_back());
-  }
   if (!r.Users.empty()) {
     auto& out = m.users.emplace();
     for (const api::RoleUser& u : r.Users) {
@@ -130,7 +121,7 @@ Status Read(Op& op, RoleModel& m) {
 fw::DataSourceFactory RoleDataSource() {
   return typed::NewDataSource<RoleModel>({.type_name = "tivrak_iam_role",
                                           .name = "IAM Role",
-                                          .schema = [] { return typed::SchemaOf<RoleModel>("Role data source."); },
+                                          .schema = typed::RowsSchema<RoleModel>("Role data source."),
                                           .read = Read});
 }
 

@@ -52,27 +52,10 @@ std::vector<fw::Attribute> GrantTree() {
   return kTree;
 }
 
-Status ReadAuthGrants(Op& op, const json::List<api::AuthGrant>& grants, int depth,
-                      Nested<std::vector<AuthGrantModel>>& out) {
-  std::vector<AuthGrantModel> models;
-  for (const api::AuthGrant& g : grants) {
-    AuthGrantModel& m = models.emplace_back();
-    m.group_id = Int64::Known(g.GroupID);
-    m.group_name = String::Known(g.GroupName);
-    m.is_blocked = Bool::Known(g.IsBlocked);
-    m.role_description = String::Known(g.RoleDescription);
-    m.role_id = g.RoleID ? Int64::Known(*g.RoleID) : Int64::Null();
-    m.role_name = String::Known(g.RoleName);
-    if (depth > 1) {
-      TIVRAK_RETURN_IF_ERROR(ReadAuthGrants(op, g.Subgroups, depth - 1, m.sub_groups));
-    } else if (!g.Subgroups.empty()) {
-      return op.AddError("unsupported subgroup depth",
-                         fmt::format("AuthGrant {} contains more subgroups and exceed total supported limit of nesting {}.",
-                                     g.GroupID, kSubgroupLimit));
-    }
-  }
-  out = std::move(models);
-  return Ok();
+// A user's grants, 49 levels filled.
+Status ReadAuthGrants(Op& op, const json::List<api::AuthGrant>& grants, Nested<std::vector<AuthGrantModel>>& out) {
+  return FillTree(op, grants, &api::AuthGrant::Subgroups, kSubgroupLimit,
+                  "AuthGrant {} contains more subgroups and exceed total supported limit of nesting {}.", false, out);
 }
 
 // ---- one user ----
@@ -111,8 +94,10 @@ struct OptionsModel {
               TIVRAK_ATTR(password_expiry)
                   .Computed("Notices of password expiry.")
                   .Copy(&api::UserNotificationOptions::PasswordExpiry),
-              TIVRAK_ATTR(proactive).Computed("Products with notices of service issues."),
-              TIVRAK_ATTR(upgrade).Computed("Products with notices of upgrades."))
+              TIVRAK_ATTR(proactive)
+                  .Computed("Products with notices of service issues.")
+                  .Copy(&api::UserNotificationOptions::Proactive),
+              TIVRAK_ATTR(upgrade).Computed("Products with notices of upgrades.").Copy(&api::UserNotificationOptions::Upgrade))
 };
 
 struct NotificationsModel {
@@ -165,11 +150,11 @@ struct UserModel {
       TIVRAK_ATTR(first_name).Computed("The user's first name.").Copy(&B::FirstName),
       TIVRAK_ATTR(is_locked).Computed("Whether the account is locked.").Copy(&U::IsLocked),
       TIVRAK_ATTR(job_title).Computed("The user's position at the company.").Copy(&B::JobTitle),
-      TIVRAK_ATTR(last_login_date).Computed("The user's last sign-in."),
+      TIVRAK_ATTR(last_login_date).Computed("The user's last sign-in.").Copy(&U::LastLoginDate).Nano(),
       TIVRAK_ATTR(last_name).Computed("The user's surname.").Copy(&B::LastName),
       TIVRAK_ATTR(mobile_phone).Computed("The user's mobile phone number.").Copy(&B::MobilePhone),
       TIVRAK_ATTR(notifications).Computed("The e-mail notifications the user receives.").Copy(&U::Notifications),
-      TIVRAK_ATTR(password_expiry_date).Computed("When the user's password expires."),
+      TIVRAK_ATTR(password_expiry_date).Computed("When the user's password expires.").Copy(&U::PasswordExpiryDate).Nano(),
       TIVRAK_ATTR(phone).Computed("The user's main phone number.").Copy(&B::Phone),
       TIVRAK_ATTR(preferred_language).Computed("The user's language.").Copy(&B::PreferredLanguage),
       TIVRAK_ATTR(secondary_email).Computed("The user's alternate e-mail address.").Copy(&B::SecondaryEmail),
@@ -190,11 +175,7 @@ Status ReadUser(Op& op, UserModel& m) {
   const api::User& u = *got;
   typed::FromAPI(u, m);
   m.additional_authentication = String::Known(u.AdditionalAuthentication.str());
-  m.last_login_date = String::Known(DateText(u.LastLoginDate));
-  m.password_expiry_date = String::Known(DateText(u.PasswordExpiryDate));
-  m.notifications->options->proactive = TextListOrEmpty(u.Notifications.Options.Proactive);
-  m.notifications->options->upgrade = TextListOrEmpty(u.Notifications.Options.Upgrade);
-  return ReadAuthGrants(op, u.AuthGrants, kSubgroupLimit, m.auth_grants);
+  return ReadAuthGrants(op, u.AuthGrants, m.auth_grants);
 }
 
 // ---- users ----
@@ -255,7 +236,7 @@ struct UserItemModel {
               TIVRAK_ATTR(first_name).Computed("The first name.").Copy(&I::FirstName),
               TIVRAK_ATTR(last_name).Computed("The surname.").Copy(&I::LastName),
               TIVRAK_ATTR(is_locked).Computed("Whether the account is locked.").Copy(&I::IsLocked),
-              TIVRAK_ATTR(last_login_date).Computed("The last sign-in."),
+              TIVRAK_ATTR(last_login_date).Computed("The last sign-in.").Copy(&I::LastLoginDate).Nano(),
               TIVRAK_ATTR(tfa_configured).Computed("Whether two-factor authentication is configured.").Copy(&I::TFAConfigured),
               TIVRAK_ATTR(tfa_enabled).Computed("Whether two-factor authentication is enabled.").Copy(&I::TFAEnabled),
               TIVRAK_ATTR(ui_identity_id).Computed("The identity ID.").Copy(&I::IdentityID),
@@ -279,9 +260,8 @@ Status ReadUsers(Op& op, UsersModel& m) {
   for (const api::UserListItem& u : *got) {
     UserItemModel& item = users.emplace_back();
     typed::FromAPI(u, item);
-    TIVRAK_RETURN_IF_ERROR(ReadAuthGrants(op, u.AuthGrants, kSubgroupLimit, item.auth_grants));
+    TIVRAK_RETURN_IF_ERROR(ReadAuthGrants(op, u.AuthGrants, item.auth_grants));
     item.additional_authentication = String::Known(u.AdditionalAuthentication.str());
-    item.last_login_date = String::Known(DateText(u.LastLoginDate));
   }
   m.users = std::move(users);
   return Ok();
@@ -371,7 +351,7 @@ fw::DataSourceFactory UserDataSource() {
   return typed::NewDataSource<UserModel>(
       {.type_name = "tivrak_iam_user",
        .name = "IAM User",
-       .schema = [] { return typed::SchemaOf<UserModel>("Reads a user of the account."); },
+       .schema = typed::RowsSchema<UserModel>("Reads a user of the account."),
        .read = ReadUser});
 }
 
@@ -379,10 +359,7 @@ fw::DataSourceFactory UsersDataSource() {
   return typed::NewDataSource<UsersModel>(
       {.type_name = "tivrak_iam_users",
        .name = "IAM Users",
-       .schema =
-           [] {
-             return typed::SchemaOf<UsersModel>("Lists the users of the account, or those of one group.");
-           },
+       .schema = typed::RowsSchema<UsersModel>("Lists the users of the account, or those of one group."),
        .read = ReadUsers});
 }
 
@@ -390,8 +367,7 @@ fw::DataSourceFactory AuthorizedUsersDataSource() {
   return typed::NewDataSource<AuthorizedUsersModel>(
       {.type_name = "tivrak_iam_authorized_users",
        .name = "IAM Authorized Users",
-       .schema =
-           [] { return typed::SchemaOf<AuthorizedUsersModel>("Lists the users who may own API clients."); },
+       .schema = typed::RowsSchema<AuthorizedUsersModel>("Lists the users who may own API clients."),
        .read = [](Op& op, AuthorizedUsersModel& m) -> Status {
          auto got = op.Client(api::Client)->ListAuthorizedUsers(op.ctx);
          if (!got.ok()) return op.AddAPIError("Failed to fetch authorized users:", got.error());
@@ -406,11 +382,8 @@ fw::DataSourceFactory PropertyUsersDataSource() {
   return typed::NewDataSource<PropertyUsersModel>(
       {.type_name = "tivrak_iam_property_users",
        .name = "IAM Property Users",
-       .schema =
-           [] {
-             return typed::SchemaOf<PropertyUsersModel>(
-                 "Lists the users of a property or include, with whether each is blocked from it.");
-           },
+       .schema = typed::RowsSchema<PropertyUsersModel>(
+           "Lists the users of a property or include, with whether each is blocked from it."),
        .read = ReadPropertyUsers});
 }
 

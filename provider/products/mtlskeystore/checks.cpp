@@ -110,11 +110,6 @@ framework::Attribute NetworkRules(framework::Attribute a) {
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 
-Status SetEmails(Op& op, const json::List<std::string>& emails, framework::List* out) {
-  std::vector<std::string> list(emails.begin(), emails.end());
-  return op.Append(framework::ListValueFrom(tfplugin::value::Type::String(), list, out));
-}
-
 Result<api::ListClientCertificateVersionsResponse> WaitUntilVersionDeployed(const Context& ctx,
                                                                             api::MTLSKeystore& client,
                                                                             int64_t certificate_id, Duration interval,

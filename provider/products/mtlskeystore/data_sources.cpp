@@ -113,7 +113,9 @@ struct ListedCertificateModel {
               TIVRAK_ATTR(created_date).Computed("When it was created, RFC 3339.").Copy(&C::CreatedDate),
               TIVRAK_ATTR(geography).Computed("Where it is deployed.").Copy(&C::Geography),
               TIVRAK_ATTR(key_algorithm).Computed("`RSA` or `ECDSA`.").Copy(&C::KeyAlgorithm),
-              TIVRAK_ATTR(notification_emails).Computed("The addresses told about certificate issues."),
+              TIVRAK_ATTR(notification_emails)
+                  .Computed("The addresses told about certificate issues.")
+                  .Copy(&C::NotificationEmails),
               TIVRAK_ATTR(properties_count).Computed("Properties using the certificate.").Copy(&Item::PropertiesCount),
               TIVRAK_ATTR(secure_network).Computed("The network deployment type.").Copy(&C::SecureNetwork),
               TIVRAK_ATTR(signer).Computed("`TIVRAK` or `THIRD_PARTY`.").Copy(&C::Signer),
@@ -137,10 +139,8 @@ Status ReadClientCertificates(Op& op, ClientCertificatesModel& m) {
   for (const Item& item : listed->Certificates) {
     ListedCertificateModel& c = out.emplace_back();
     typed::FromAPI(item, c);
-    c.notification_emails = framework::List::Null(value::Type::String());
-    if (!item.NotificationEmails.IsNull()) {
-      TIVRAK_RETURN_IF_ERROR(cert::SetEmails(op, item.NotificationEmails, &c.notification_emails));
-    }
+    // A list the answer left out is null.
+    if (item.NotificationEmails.IsNull()) c.notification_emails = framework::List::Null(value::Type::String());
     if (item.Versions.empty()) continue;
     auto& versions = c.versions.emplace();
     for (const Summary& s : item.Versions) typed::FromAPI(s, versions.emplace_back());
@@ -216,8 +216,13 @@ struct FindingModel {
 
 struct ValidationModel {
   Nested<std::vector<FindingModel>> errors, warnings;
-  TIVRAK_ROWS(ValidationModel, TIVRAK_ATTR(errors).Computed("Errors of the certificate check."),
-              TIVRAK_ATTR(warnings).Computed("Warnings of the certificate check."))
+  // No findings is null.
+  TIVRAK_ROWS(ValidationModel,
+              TIVRAK_ATTR(errors).Computed("Errors of the certificate check.").EmptyNull().Copy(&api::ValidationResult::Errors),
+              TIVRAK_ATTR(warnings)
+                  .Computed("Warnings of the certificate check.")
+                  .EmptyNull()
+                  .Copy(&api::ValidationResult::Warnings))
 };
 
 struct VersionModel {
@@ -255,32 +260,19 @@ struct VersionModel {
       TIVRAK_ATTR(delete_requested_date).Computed("When the deletion was requested.").Copy(&V::DeleteRequestedDate),
       TIVRAK_ATTR(scheduled_delete_date).Computed("When the version will be deleted.").Copy(&V::ScheduledDeleteDate),
       TIVRAK_ATTR(issued_date).Computed("When it was issued.").Copy(&V::IssuedDate),
-      TIVRAK_ATTR(properties).Computed("Properties using the version; with include_associated_properties."),
+      TIVRAK_ATTR(properties)
+          .Computed("Properties using the version; with include_associated_properties.")
+          .EmptyNull()
+          .Copy(&V::AssociatedProperties),
       TIVRAK_ATTR(associations)
           .Computed("Properties and Zimbrel environments using the version; with include_associations.")
           .Copy(&V::Associations),
-      TIVRAK_ATTR(validation).Computed("The findings of the certificate check."))
+      TIVRAK_ATTR(validation).Computed("The findings of the certificate check.").Copy(&V::Validation))
 };
-
-Nested<std::vector<FindingModel>> Findings(const json::List<D>& list) {
-  if (list.empty()) return Nested<std::vector<FindingModel>>::Null();
-  std::vector<FindingModel> out;
-  for (const D& d : list) typed::FromAPI(d, out.emplace_back());
-  return out;
-}
-
-Nested<std::vector<PropertyModel>> Properties(const json::List<P>& list) {
-  if (list.empty()) return Nested<std::vector<PropertyModel>>::Null();
-  std::vector<PropertyModel> out;
-  for (const P& p : list) typed::FromAPI(p, out.emplace_back());
-  return out;
-}
 
 VersionModel VersionOf(const V& v) {
   VersionModel m;
   typed::FromAPI(v, m);
-  m.properties = Properties(v.AssociatedProperties);
-  m.validation = ValidationModel{Findings(v.Validation.Errors), Findings(v.Validation.Warnings)};
   return m;
 }
 
@@ -351,7 +343,8 @@ framework::DataSourceFactory NewAccountCACertificatesDataSource() {
   return typed::NewDataSource<AccountCACertificatesModel>(
       {.type_name = "tivrak_mtlskeystore_account_ca_certificates",
        .name = "Account CA Certificates",
-       .schema = [] { return typed::SchemaOf<AccountCACertificatesModel>("Retrieve CA certificates under MTLS Keystore account."); },
+       .schema = typed::RowsSchema<AccountCACertificatesModel>(
+           "Retrieve CA certificates under MTLS Keystore account."),
        .read = ReadAccountCACertificates});
 }
 
@@ -359,7 +352,8 @@ framework::DataSourceFactory NewClientCertificatesDataSource() {
   return typed::NewDataSource<ClientCertificatesModel>(
       {.type_name = "tivrak_mtlskeystore_client_certificates",
        .name = "Client Certificates",
-       .schema = [] { return typed::SchemaOf<ClientCertificatesModel>("Retrieve client certificates under MTLS Keystore."); },
+       .schema = typed::RowsSchema<ClientCertificatesModel>(
+           "Retrieve client certificates under MTLS Keystore."),
        .read = ReadClientCertificates});
 }
 
@@ -367,7 +361,7 @@ framework::DataSourceFactory NewClientCertificateDataSource() {
   return typed::NewDataSource<ClientCertificateModel>(
       {.type_name = "tivrak_mtlskeystore_client_certificate",
        .name = "Client Certificate",
-       .schema = [] { return typed::SchemaOf<ClientCertificateModel>("Retrieve client certificate with its versions."); },
+       .schema = typed::RowsSchema<ClientCertificateModel>("Retrieve client certificate with its versions."),
        .read = ReadClientCertificate});
 }
 

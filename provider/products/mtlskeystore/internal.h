@@ -92,21 +92,14 @@ Result<api::CreateClientCertificateRequest> CreateRequest(Op& op, const M& m, co
   return r;
 }
 
-// The certificate's own members into the model (the rows' copies and the e-mail list).
-Status SetEmails(Op& op, const json::List<std::string>& emails, framework::List* out);
-template <typename M>
-Status SetCertificate(Op& op, const api::Certificate& c, M& m) {
-  typed::FromAPI(c, m);
-  return SetEmails(op, c.NotificationEmails, &m.notification_emails);
-}
-
 // After the platform made the certificate: the model names it and is stored whatever fails
 // next, so that Terraform taints the certificate instead of losing it.
 template <typename M>
 Status Created(Op& op, const api::Certificate& c, M& m) {
   m.certificate_id = framework::Int64::Known(c.CertificateID);
   op.KeepModel();
-  return SetCertificate(op, c, m);
+  typed::FromAPI(c, m);
+  return Ok();
 }
 
 // Lists the versions until every one is deployed; the timeout and the host's cancellation end

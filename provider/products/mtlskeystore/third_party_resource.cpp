@@ -143,7 +143,10 @@ struct ThirdPartyModel {
           .OptionalComputed("The key algorithm of the versions: `RSA` (the default) or `ECDSA`.")
           .With(KeyAlgorithmRules)
           .Copy(&C::KeyAlgorithm),
-      TIVRAK_ATTR(notification_emails).Required("The addresses told about certificate issues.").With(EmailsRules),
+      TIVRAK_ATTR(notification_emails)
+          .Required("The addresses told about certificate issues.")
+          .With(EmailsRules)
+          .Copy(&C::NotificationEmails),
       TIVRAK_ATTR(secure_network)
           .Required("The network deployment type.")
           .With(NetworkRules)
@@ -237,7 +240,7 @@ Status ReadBack(Op& op, api::MTLSKeystore& client, int64_t id, const std::vector
                 const char* list_words) {
   auto got = client.GetClientCertificate(op.ctx, {id});
   if (!got.ok()) return Errorf("{}{}", get_words, got.error());
-  TIVRAK_RETURN_IF_ERROR(cert::SetCertificate(op, *got, m));
+  typed::FromAPI(*got, m);
   auto listed = client.ListClientCertificateVersions(op.ctx, {id, true, true});
   if (!listed.ok()) return Errorf("{}{}", list_words, listed.error());
   m.versions = MapVersions(listed->Versions, keys, by_guid);
@@ -295,7 +298,7 @@ Status Create(Op& op, ThirdPartyModel& m) {
   }
   auto got = client->GetClientCertificate(op.ctx, {id});
   if (!got.ok()) return failed("failed to get client certificate. ", got.error());
-  TIVRAK_RETURN_IF_ERROR(cert::SetCertificate(op, *got, m));
+  typed::FromAPI(*got, m);
   auto listed = client->ListClientCertificateVersions(op.ctx, {id, true, true});
   if (!listed.ok()) return failed("failed to get client certificate versions. ", listed.error());
   m.versions = MapVersions(listed->Versions, keys, {});
@@ -320,7 +323,7 @@ Status Read(Op& op, ThirdPartyModel& m) {
     }
     return failed(got.error());
   }
-  TIVRAK_RETURN_IF_ERROR(cert::SetCertificate(op, *got, m));
+  typed::FromAPI(*got, m);
   auto listed = client->ListClientCertificateVersions(op.ctx, {id, true, true});
   if (!listed.ok()) return failed(listed.error());
   const std::vector<V>& versions = listed->Versions;
@@ -520,11 +523,8 @@ framework::ResourceFactory NewClientCertificateThirdPartyResource() {
       {.type_name = "tivrak_mtlskeystore_client_certificate_third_party",
        .name = "Client Certificate Third Party",
        .identity = {"certificate_id"},
-       .schema =
-           [] {
-             return typed::SchemaOf<ThirdPartyModel>(
-                 "A client certificate of the mutual-TLS origin keystore whose versions an outside CA signs.");
-           },
+       .schema = typed::RowsSchema<ThirdPartyModel>(
+           "A client certificate of the mutual-TLS origin keystore whose versions an outside CA signs."),
        .create = Create,
        .read = Read,
        .update = Update,

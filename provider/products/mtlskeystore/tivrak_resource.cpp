@@ -118,7 +118,8 @@ struct TivrakModel {
           .Copy(&C::KeyAlgorithm),
       TIVRAK_ATTR(notification_emails)
           .Required("The addresses told about certificate issues.")
-          .With(EmailsRules),
+          .With(EmailsRules)
+          .Copy(&C::NotificationEmails),
       TIVRAK_ATTR(preferred_ca)
           .Optional("The common name of the account CA certificate to sign with.")
           .KeepState()
@@ -231,7 +232,7 @@ class Steps {
       }
       return op.AddAPIError("Unable to Get Client Certificate", got.error());
     }
-    TIVRAK_RETURN_IF_ERROR(cert::SetCertificate(op, *got, m));
+    typed::FromAPI(*got, m);
     auto listed = client->ListClientCertificateVersions(op.ctx, {m.certificate_id.ValueInt64(), false, false});
     if (!listed.ok()) return op.AddAPIError("Unable to Get Client Certificate Versions", listed.error());
     const std::vector<V>& versions = listed->Versions;
@@ -271,7 +272,7 @@ class Steps {
       }
       auto got = client->GetClientCertificate(op.ctx, {id});
       if (!got.ok()) return op.AddAPIError("Unable to Fetch Client Certificate", got.error());
-      TIVRAK_RETURN_IF_ERROR(cert::SetCertificate(op, *got, m));
+      typed::FromAPI(*got, m);
       logger->Debug("Client Certificate Name or Notification Emails updated successfully");
     }
     TIVRAK_ASSIGN_OR_RETURN(bool rotate, NeedsRevokeCurrentVersion(op, m, prior));
@@ -354,11 +355,8 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
       {.type_name = "tivrak_mtlskeystore_client_certificate_tivrak",
        .name = "Client Certificate",
        .identity = {"certificate_id"},
-       .schema =
-           [] {
-             return typed::SchemaOf<TivrakModel>(
-                 "A client certificate of the mutual-TLS origin keystore whose versions the platform's CA signs.");
-           },
+       .schema = typed::RowsSchema<TivrakModel>(
+           "A client certificate of the mutual-TLS origin keystore whose versions the platform's CA signs."),
        .create = [steps](Op& op, TivrakModel& m) { return steps->Create(op, m); },
        .read = Steps::Read,
        .update = [steps](Op& op, TivrakModel& m, const TivrakModel& prior) { return steps->Update(op, m, prior); },

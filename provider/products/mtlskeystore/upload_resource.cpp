@@ -255,12 +255,9 @@ framework::ResourceFactory NewClientCertificateUploadResource(const Timing& timi
       {.type_name = "tivrak_mtlskeystore_client_certificate_upload",
        .name = "Client Certificate Upload",
        .identity = {"client_certificate_id", "version_number"},
-       .schema =
-           [] {
-             return typed::SchemaOf<UploadModel>(
-                 "Uploads the signed certificate of one version of a client certificate and waits for its "
-                 "deployment.");
-           },
+       .schema = typed::RowsSchema<UploadModel>(
+           "Uploads the signed certificate of one version of a client certificate and waits for its "
+           "deployment."),
        .create = [steps](Op& op, UploadModel& m) { return steps->Create(op, m); },
        .read = Steps::Read,
        .update = [steps](Op& op, UploadModel& m, const UploadModel& prior) { return steps->Update(op, m, prior); },

@@ -54,8 +54,10 @@ struct Kind {
   std::string id_description{}, attribute_description{};
   // The steps' names in the log, where they are not "resource<kind>Create", ...
   std::string create_name{}, read_name{}, update_name{}, delete_name{};
-  // Error-level lines of failed calls, "{}" the error's text.
-  Wording<std::string> create_failed{}, read_failed{}, update_failed{}, delete_failed{};
+  // Error-level lines of failed calls, "{}" the error's text; where the row names no operation,
+  // as the client words any request.
+  Wording<std::string> create_failed = "calling 'request': {}", read_failed = "calling 'request': {}",
+                       update_failed = "calling 'request': {}", delete_failed{};
   // The info line of a delete that only forgets the object.
   std::string forgotten{};
   // The look-up serving refreshes from its policy's cached list (cache.h); none: read alone.
@@ -306,9 +308,7 @@ const std::vector<Kind>& Kinds() {
            .label = "botDetectionAction",
            .id_description = "Unique identifier of the bot detection",
            .attribute_description = "JSON-encoded action taken on the bot detection",
-           .create_failed = "calling 'request': {}",
            .read_failed = "calling 'GetBotDetectionAction': {}",
-           .update_failed = "calling 'request': {}",
            .forgotten = Forgotten("bot detection category action"),
            .lookup = "getBotDetectionAction",
            .gone_text = DetectionActionNotFound,
@@ -326,9 +326,7 @@ const std::vector<Kind>& Kinds() {
             .label = "customBotCategoryAction",
             .id_description = "Unique identifier of the custom bot category",
             .attribute_description = "JSON-encoded action taken on the custom bot category",
-            .create_failed = "calling 'request': {}",
             .read_failed = "calling 'GetCustomBotCategoryAction': {}",
-            .update_failed = "calling 'request': {}",
             .forgotten = Forgotten("custom bot category action"),
             .lookup = "getCustomBotCategoryAction"},
            TRUVAM_ACTION_CALLS(CustomBotCategoryAction, CategoryID)),
@@ -342,9 +340,6 @@ const std::vector<Kind>& Kinds() {
             .id_description = "Unique identifier of the challenge action",
             .attribute_description = "JSON-encoded challenge action",
             .create_name = "resourceChallengeActionCreateAction",
-            .create_failed = "calling 'request': {}",
-            .read_failed = "calling 'request': {}",
-            .update_failed = "calling 'request': {}",
             .delete_failed = "calling 'removeChallengeAction': {}"},
            TRUVAM_KIND_CALLS(ChallengeAction, ActionID)),
       With({.type = "tivrak_truvam_conditional_action",
@@ -357,9 +352,6 @@ const std::vector<Kind>& Kinds() {
             .id_description = "Unique identifier of the conditional action",
             .attribute_description = "JSON-encoded conditional action",
             .create_name = "resourceConditionalActionCreateAction",
-            .create_failed = "calling 'request': {}",
-            .read_failed = "calling 'request': {}",
-            .update_failed = "calling 'request': {}",
             .delete_failed = "calling 'removeConditionalAction': {}"},
            TRUVAM_KIND_CALLS(ConditionalAction, ActionID)),
       With({.type = "tivrak_truvam_custom_bot_category",
@@ -373,9 +365,6 @@ const std::vector<Kind>& Kinds() {
             .id_description = "Unique identifier of the custom bot category",
             .attribute_description = "JSON-encoded custom bot category",
             .create_name = "resourceCustomBotCategoryCreateAction",
-            .create_failed = "calling 'request': {}",
-            .read_failed = "calling 'request': {}",
-            .update_failed = "calling 'request': {}",
             .delete_failed = "calling 'removeCustomBotCategory': {}"},
            TRUVAM_KIND_CALLS(CustomBotCategory, CategoryID)),
       With({.type = "tivrak_truvam_content_protection_rule",
@@ -457,9 +446,6 @@ const std::vector<Kind>& Kinds() {
             .id_description = "Unique identifier of the custom deny action",
             .attribute_description = "JSON-encoded custom deny action",
             .create_name = "resourceCustomDenyActionCreateAction",
-            .create_failed = "calling 'request': {}",
-            .read_failed = "calling 'request': {}",
-            .update_failed = "calling 'request': {}",
             .delete_failed = "calling 'removeCustomDenyAction': {}"},
            TRUVAM_KIND_CALLS(CustomDenyAction, ActionID)),
       With({.type = "tivrak_truvam_serve_alternate_action",
@@ -472,9 +458,6 @@ const std::vector<Kind>& Kinds() {
             .id_description = "Unique identifier of the serve alternate action",
             .attribute_description = "JSON-encoded serve alternate action",
             .create_name = "resourceServeAlternateActionCreateAction",
-            .create_failed = "calling 'request': {}",
-            .read_failed = "calling 'request': {}",
-            .update_failed = "calling 'request': {}",
             .delete_failed = "calling 'removeServeAlternateAction': {}"},
            TRUVAM_KIND_CALLS(ServeAlternateAction, ActionID)),
       With({.type = "tivrak_truvam_transactional_endpoint",

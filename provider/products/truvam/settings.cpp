@@ -34,6 +34,10 @@ void Calls(Setting& s, A (api::Truvam::*get)(const Context&, G), B (api::Truvam:
 
 Setting Row(Setting s, auto get, auto put) {
   s.product = std::string(kProduct);
+  // A failed call whose operation the row does not name is worded as the client words any request.
+  for (Wording<std::string>* failed : {&s.create_failed, &s.read_failed, &s.update_failed}) {
+    if (failed->empty()) *failed = "calling 'request': {}";
+  }
   // Where a document lives, which the platform adds to every answer.
   s.platform_members = {"metadata"};
   Calls(s, get, put);
@@ -51,9 +55,6 @@ const std::vector<Setting>& Rows() {
            .attribute = "bot_analytics_cookie",
            .attribute_description = "JSON-encoded bot analytics cookie settings",
            .label = "botAnalyticsCookie",
-           .create_failed = "calling 'request': {}",
-           .read_failed = "calling 'request': {}",
-           .update_failed = "calling 'request': {}",
            .data_source_failed = "calling 'GetBotAnalyticsCookie': {}",
            .forgotten = "Truvam API does not support bot analytics cookie settings deletion - resource will "
                         "only be removed from state"},
@@ -79,8 +80,6 @@ const std::vector<Setting>& Rows() {
            .attribute = "challenge_injection_rules",
            .attribute_description = "JSON-encoded challenge injection rules",
            .label = "challengeInjectionRules",
-           .create_failed = "calling 'request': {}",
-           .read_failed = "calling 'request': {}",
            .update_failed = "calling 'UpdateChallengeInjectionRules': {}",
            .data_source_failed = "calling 'GetChallengeInjectionRules': {}",
            .forgotten = "Truvam API does not support challenge injection rules deletion - resource will only "
@@ -93,8 +92,6 @@ const std::vector<Setting>& Rows() {
            .attribute = "client_side_security",
            .attribute_description = "JSON-encoded client-side security settings",
            .label = "clientSideSecurity",
-           .create_failed = "calling 'request': {}",
-           .read_failed = "calling 'request': {}",
            .update_failed = "calling 'UpdateClientSideSecurity': {}",
            .data_source_failed = "calling 'GetClientSideSecurity': {}",
            .forgotten = "Truvam API does not support client side security settings deletion - resource will "
@@ -108,9 +105,6 @@ const std::vector<Setting>& Rows() {
            .attribute_description = "JSON-encoded bot category exceptions",
            .policy = true,
            .label = "botCategoryException",
-           .create_failed = "calling 'request': {}",
-           .read_failed = "calling 'request': {}",
-           .update_failed = "calling 'request': {}",
            .data_source_failed = "calling 'GetBotCategoryException': {}",
            .forgotten = "Truvam API does not support bot category exception deletion - resource will only be "
                         "removed from state"},
@@ -123,9 +117,6 @@ const std::vector<Setting>& Rows() {
            .attribute_description = "JSON-encoded bot management settings",
            .policy = true,
            .label = "botManagementSettings",
-           .create_failed = "calling 'request': {}",
-           .read_failed = "calling 'request': {}",
-           .update_failed = "calling 'request': {}",
            .data_source_failed = "calling 'GetBotManagementSetting': {}",
            .forgotten = "Truvam API does not support bot management settings deletion - resource will only "
                         "be removed from state"},
@@ -137,8 +128,6 @@ const std::vector<Setting>& Rows() {
            .attribute = "custom_code",
            .attribute_description = "JSON-encoded custom code settings",
            .label = "customCode",
-           .create_failed = "calling 'request': {}",
-           .read_failed = "calling 'request': {}",
            .update_failed = "calling 'UpdateCustomCode': {}",
            .data_source_failed = "calling 'GetCustomCode': {}",
            .forgotten = "Truvam API does not support custom code deletion - resource will only be removed from "

@@ -18,9 +18,7 @@ namespace sdk = tfplugin::sdk;
 Result<Output> ReadEndpoints(Reading& r) {
   const Step& s = r.step;
   TIVRAK_ASSIGN_OR_RETURN(std::string name, OptionalString(r.d, "api_name"));
-  api::GetApiEndpointsRequest req;
-  req.ConfigID = r.config_id;
-  req.Version = r.version;
+  auto req = VersionRequest<api::GetApiEndpointsRequest>(r.config_id, r.version);
   req.Name = name;
   req.PolicyID = r.policy_id;
   TIVRAK_ASSIGN_OR_RETURN(api::GetApiEndpointsResponse endpoints,

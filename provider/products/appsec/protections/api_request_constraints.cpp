@@ -107,10 +107,7 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
                   s.client->RemoveApiRequestConstraints(
                       s.ctx, {id.config_id, version, id.policy_id, id.endpoint, "none"}));
   }
-  api::UpdateAPIConstraintsProtectionRequest off;
-  off.ConfigID = id.config_id;
-  off.Version = version;
-  off.PolicyID = id.policy_id;
+  auto off = VersionRequest<api::UpdateAPIConstraintsProtectionRequest>(id.config_id, version, id.policy_id);
   return s.Send("UpdateAPIConstraintsProtection", s.client->UpdateAPIConstraintsProtection(s.ctx, off));
 }
 

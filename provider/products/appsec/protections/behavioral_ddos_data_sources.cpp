@@ -8,6 +8,7 @@
 #include "base/json.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/ddos_model.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
 #include "provider/products/appsec/protections/typed_values.h"
 
@@ -53,17 +54,6 @@ struct DDoSActionsModel {
   framework::Nested<std::vector<DDoSActionEntryModel>> behavioral_ddos_actions;
   TIVRAK_MODEL(DDoSActionsModel, config_id, security_policy_id, behavioral_ddos_actions)
 };
-
-Attribute ConfigID() {
-  return framework::Int64Attribute("config_id")
-      .Required()
-      .Description("Unique identifier of the security configuration.");
-}
-Attribute PolicyID() {
-  return framework::StringAttribute("security_policy_id")
-      .Required()
-      .Description("Unique identifier of the security policy.");
-}
 
 }  // namespace
 
@@ -201,7 +191,7 @@ framework::DataSourceFactory BehavioralDDoSProfilesDataSource() {
             return framework::Schema{
                 .description = "Behavioral DDoS profiles data source.",
                 .attributes = {
-                    ConfigID(),
+                    ConfigIDAttribute(false),
                     framework::ListNestedAttribute("behavioral_ddos_profiles", DDoSProfileAttributes(false))
                         .Computed()
                         .Description("List of Behavioral DDoS profiles with full details.")}};
@@ -233,7 +223,7 @@ framework::DataSourceFactory BehavioralDDoSActionDataSource() {
             return framework::Schema{
                 .description = "Behavioral DDoS action data source.",
                 .attributes = {
-                    ConfigID(), PolicyID(),
+                    ConfigIDAttribute(false), PolicyIDAttribute(false),
                     framework::Int64Attribute("behavioral_ddos_profile_id")
                         .Required()
                         .Description("Unique identifier of the Behavioral DDoS profile for which to return "
@@ -276,7 +266,7 @@ framework::DataSourceFactory BehavioralDDoSActionsDataSource() {
             return framework::Schema{
                 .description = "Behavioral DDoS actions data source.",
                 .attributes = {
-                    ConfigID(), PolicyID(),
+                    ConfigIDAttribute(false), PolicyIDAttribute(false),
                     framework::ListNestedAttribute(
                         "behavioral_ddos_actions",
                         {framework::Int64Attribute("behavioral_ddos_profile_id")

@@ -49,10 +49,7 @@ framework::Schema ProfileSchema() {
   return {
       .description = "Behavioral DDoS Profile resource.",
       .attributes = {
-          Int64Attribute("config_id")
-              .Required()
-              .PlanModifiers({planmodifiers::PreventInt64Update()})
-              .Description("Unique identifier of the security configuration."),
+          ConfigIDAttribute(true),
           Int64Attribute("behavioral_ddos_profile_id")
               .Computed()
               .PlanModifiers(kept())
@@ -367,10 +364,8 @@ Status PutAction(Op& op, ActionModel& m, const std::string& action, const std::s
   auto client = op.Client(api::Client);
   const int64_t config_id = m.config_id.ValueInt64();
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, Editable(op, *client, config_id, kActionLabel));
-  api::UpdateBehavioralDDoSActionRequest req;
-  req.ConfigID = config_id;
-  req.Version = version;
-  req.PolicyID = m.security_policy_id.ValueString();
+  auto req = VersionRequest<api::UpdateBehavioralDDoSActionRequest>(config_id, version,
+                                                                    m.security_policy_id.ValueString());
   req.ProfileID = m.behavioral_ddos_profile_id.ValueInt64();
   req.Body.Action = action;
   auto set = client->UpdateBehavioralDDoSAction(op.ctx, req);

@@ -12,8 +12,10 @@
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
 #include "provider/products/appsec/protections/typed_values.h"
+#include "provider/products/appsec/step.h"
 #include "provider/products/appsec/versions.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
@@ -116,9 +118,7 @@ Status Upsert(Op& op, ClientsideModel& m) {
   Result<int64_t> version =
       GetModifiableConfigVersion(op.ctx, config_id, "clientsideProtectionConfiguration", *client, *op.Cache());
   if (!version.ok()) return op.AddAPIError("could not get modifiable config version", version.error());
-  api::UpdateClientsideProtectionConfigurationRequest req;
-  req.ConfigID = config_id;
-  req.Version = *version;
+  auto req = VersionRequest<api::UpdateClientsideProtectionConfigurationRequest>(config_id, *version);
   req.SecurityPolicyID = m.security_policy_id.ValueString();
   req.Body.EdgeInjection.LoadScriptAsync = m.edge_injection->load_script_async.ValueBool();
   const EdgeTestParametersModel& t = *m.edge_test_parameters;
@@ -170,12 +170,8 @@ std::vector<Attribute> Attributes(bool resource) {
   Attribute percent = framework::Int64Attribute("injection_percent")
                           .Description("Percentage of requests that receive script injection (0-100).");
   if (resource) percent = std::move(percent).Validators({framework::Int64Between(0, 100)});
-  Attribute config_id = framework::Int64Attribute("config_id")
-                            .Required()
-                            .Description("Unique identifier of the security configuration.");
-  Attribute policy_id = framework::StringAttribute("security_policy_id")
-                            .Required()
-                            .Description("Unique identifier of the security policy.");
+  Attribute config_id = ConfigIDAttribute(false);
+  Attribute policy_id = PolicyIDAttribute(false);
   if (resource) {
     config_id = std::move(config_id)
                     .Validators({framework::Int64AtLeast(1)})

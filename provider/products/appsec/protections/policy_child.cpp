@@ -11,16 +11,22 @@ namespace tivrak::provider::products::appsec {
 
 namespace framework = tfplugin::framework;
 
+framework::Attribute ConfigIDAttribute(bool fixed, bool stop) {
+  framework::Attribute a = framework::Int64Attribute("config_id").Required().Description(
+      stop ? "Unique identifier of the security configuration." : "Unique identifier of the security configuration");
+  if (!fixed) return a;
+  return std::move(a).PlanModifiers({planmodifiers::PreventInt64Update()});
+}
+
+framework::Attribute PolicyIDAttribute(bool fixed, bool stop) {
+  framework::Attribute a = framework::StringAttribute("security_policy_id").Required().Description(
+      stop ? "Unique identifier of the security policy." : "Unique identifier of the security policy");
+  if (!fixed) return a;
+  return std::move(a).Validators({validators::NotEmptyString()}).PlanModifiers({planmodifiers::PreventStringUpdate()});
+}
+
 std::vector<framework::Attribute> PolicyChildAttributes(const char* child_attr, const char* child_description) {
-  return {framework::Int64Attribute("config_id")
-              .Required()
-              .PlanModifiers({planmodifiers::PreventInt64Update()})
-              .Description("Unique identifier of the security configuration."),
-          framework::StringAttribute("security_policy_id")
-              .Required()
-              .Validators({validators::NotEmptyString()})
-              .PlanModifiers({planmodifiers::PreventStringUpdate()})
-              .Description("Unique identifier of the security policy."),
+  return {ConfigIDAttribute(true), PolicyIDAttribute(true),
           framework::Int64Attribute(child_attr)
               .Required()
               .PlanModifiers({planmodifiers::PreventInt64Update()})

@@ -14,6 +14,12 @@
 
 namespace tivrak::provider::products::appsec {
 
+// The configuration's and the policy's IDs as the typed types declare them: required and, where
+// `fixed` (a resource's), never changed in place, the policy's ID not empty. `stop` ends their
+// descriptions with a full stop, as most types have them.
+tfplugin::framework::Attribute ConfigIDAttribute(bool fixed, bool stop = true);
+tfplugin::framework::Attribute PolicyIDAttribute(bool fixed, bool stop = true);
+
 // `config_id`, `security_policy_id` (not empty) and the child's attribute, all required.
 std::vector<tfplugin::framework::Attribute> PolicyChildAttributes(const char* child_attr,
                                                                   const char* child_description);

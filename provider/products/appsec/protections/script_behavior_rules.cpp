@@ -12,6 +12,7 @@
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
 #include "provider/products/appsec/protections/typed_values.h"
 #include "provider/products/appsec/step.h"
@@ -220,14 +221,10 @@ std::vector<Attribute> RuleAttributes(bool resource) {
 }
 
 std::vector<Attribute> Identified(std::vector<Attribute> rule, bool resource) {
-  Attribute config_id = framework::Int64Attribute("config_id")
-                            .Required()
-                            .Description("Unique identifier of the security configuration.");
-  Attribute policy_id =
-      framework::StringAttribute("security_policy_id").Required().Description("Unique identifier of the security policy.");
+  Attribute config_id = ConfigIDAttribute(resource);
+  Attribute policy_id = PolicyIDAttribute(false);
   Attribute rule_id = framework::Int64Attribute("rule_id").Description("Unique identifier of the rule.");
   if (resource) {
-    config_id = std::move(config_id).PlanModifiers({planmodifiers::PreventInt64Update()});
     policy_id = std::move(policy_id).PlanModifiers({framework::RequiresReplace()});
     rule_id = std::move(rule_id).Computed().PlanModifiers({framework::UseStateForUnknown()});
   } else {
@@ -291,12 +288,8 @@ framework::DataSourceFactory ScriptBehaviorRulesDataSource() {
                            framework::Int64Attribute("rule_id").Computed().Description("Unique identifier of the rule."));
             return framework::Schema{
                 .markdown_description = "Retrieves all script behavior rules for a security policy.",
-                .attributes = {framework::Int64Attribute("config_id")
-                                   .Required()
-                                   .Description("Unique identifier of the security configuration."),
-                               framework::StringAttribute("security_policy_id")
-                                   .Required()
-                                   .Description("Unique identifier of the security policy."),
+                .attributes = {ConfigIDAttribute(false),
+                               PolicyIDAttribute(false),
                                framework::ListNestedAttribute("rules", std::move(element))
                                    .Computed()
                                    .Description("List of script behavior rules for the security policy.")}};

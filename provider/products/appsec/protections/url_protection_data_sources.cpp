@@ -5,6 +5,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
 #include "provider/products/appsec/protections/typed_values.h"
 #include "provider/products/appsec/protections/url_protection_model.h"
@@ -48,16 +49,6 @@ struct URLProtectionAllActionsModel {
   TIVRAK_MODEL(URLProtectionAllActionsModel, config_id, security_policy_id, url_protection_policies_actions)
 };
 
-framework::Attribute ConfigID() {
-  return framework::Int64Attribute("config_id")
-      .Required()
-      .Description("Unique identifier of the security configuration.");
-}
-framework::Attribute PolicyID() {
-  return framework::StringAttribute("security_policy_id")
-      .Required()
-      .Description("Unique identifier of the security policy.");
-}
 framework::Attribute MaxRateThresholdAction() {
   return Computed("max_rate_threshold_action", "Action to take when the max rate threshold is exceeded.");
 }
@@ -103,7 +94,7 @@ framework::DataSourceFactory URLProtectionPoliciesDataSource() {
           [] {
             return framework::Schema{
                 .description = "URL Protection Policies data source.",
-                .attributes = {ConfigID().Description("Unique identifier of the security configuration"),
+                .attributes = {ConfigIDAttribute(false, false),
                                framework::ListNestedAttribute("url_protection_policies",
                                                               URLProtectionPolicyAttributes(false))
                                    .Computed()
@@ -136,7 +127,7 @@ framework::DataSourceFactory URLProtectionPolicyActionsDataSource() {
           [] {
             return framework::Schema{
                 .description = "URL protection policy actions data source.",
-                .attributes = {ConfigID(), PolicyID(),
+                .attributes = {ConfigIDAttribute(false), PolicyIDAttribute(false),
                                framework::Int64Attribute("url_protection_policy_id")
                                    .Required()
                                    .Description("Unique identifier of the URL protection policy for which to "
@@ -166,7 +157,7 @@ framework::DataSourceFactory URLProtectionPoliciesActionsDataSource() {
           [] {
             return framework::Schema{
                 .description = "URL protection policies actions data source.",
-                .attributes = {ConfigID(), PolicyID(),
+                .attributes = {ConfigIDAttribute(false), PolicyIDAttribute(false),
                                framework::ListNestedAttribute(
                                    "url_protection_policies_actions",
                                    {framework::Int64Attribute("url_protection_policy_id")

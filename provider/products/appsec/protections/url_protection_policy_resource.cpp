@@ -13,6 +13,7 @@
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
 #include "provider/products/appsec/protections/typed_values.h"
 #include "provider/products/appsec/protections/url_protection_model.h"
@@ -68,10 +69,7 @@ framework::Schema Schema() {
   return {
       .description = "URL Protection Policy resource.",
       .attributes = {
-          Int64Attribute("config_id")
-              .Required()
-              .PlanModifiers({planmodifiers::PreventInt64Update()})
-              .Description("Unique identifier of the security configuration"),
+          ConfigIDAttribute(true, false),
           Int64Attribute("url_protection_policy_id")
               .Computed()
               .PlanModifiers(kept())

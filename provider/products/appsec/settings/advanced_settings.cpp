@@ -84,10 +84,8 @@ Built AttackPayloadLogging() {
         });
       },
       .reset = [](const Step& s, const Where& w, std::string_view call) {
-        api::RemoveAdvancedSettingsAttackPayloadLoggingRequest req;
-        req.ConfigID = w.config_id;
-        req.Version = w.version;
-        req.PolicyID = w.policy_id;
+        auto req = VersionRequest<api::RemoveAdvancedSettingsAttackPayloadLoggingRequest>(w.config_id, w.version,
+                                                                                            w.policy_id);
         req.Enabled = true;
         req.RequestBody.Type = api::AttackPayloadType("ATTACK_PAYLOAD");
         req.ResponseBody.Type = api::AttackPayloadType("ATTACK_PAYLOAD");
@@ -180,9 +178,7 @@ Built Prefetch() {
         });
       },
       .reset = [](const Step& s, const Where& w, std::string_view call) {
-        api::UpdateAdvancedSettingsPrefetchRequest off;
-        off.ConfigID = w.config_id;
-        off.Version = w.version;
+        auto off = VersionRequest<api::UpdateAdvancedSettingsPrefetchRequest>(w.config_id, w.version);
         return s.Send(call, s.client->UpdateAdvancedSettingsPrefetch(s.ctx, off));
       },
       .get = [](const Step& s, const Where& w) {

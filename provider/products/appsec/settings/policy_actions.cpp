@@ -78,20 +78,14 @@ Member RatePolicyActionMember() {
           .remove_call = "removeRatePolicyAction",
           .put = [](const Step& s, std::string_view call, const ChildTarget& t,
                     const ChildValues& a) -> Status {
-            api::UpdateRatePolicyActionRequest req;
-            req.ConfigID = t.config_id;
-            req.Version = t.version;
-            req.PolicyID = t.policy_id;
+            auto req = PolicyRequest<api::UpdateRatePolicyActionRequest>(t);
             req.RatePolicyID = t.number;
             req.Ipv4Action = a[0];
             req.Ipv6Action = a[1];
             return s.Send(call, s.client->UpdateRatePolicyAction(s.ctx, std::move(req)));
           },
           .get = [](const Step& s, const ChildTarget& t) -> Result<ChildValues> {
-            api::GetRatePolicyActionsRequest req;
-            req.ConfigID = t.config_id;
-            req.Version = t.version;
-            req.PolicyID = t.policy_id;
+            auto req = PolicyRequest<api::GetRatePolicyActionsRequest>(t);
             TIVRAK_ASSIGN_OR_RETURN(
                 auto all, s.Call("getRatePolicyActions", s.client->GetRatePolicyActions(s.ctx, req)));
             for (const auto& e : all.RatePolicyActions) {
@@ -107,10 +101,7 @@ Member RatePolicyActionMember() {
       .ds_outputs = {{"output_text", OutputTextAttr()}},
       .list = [](Reading& r, int64_t object) -> Result<Output> {
         const Step& s = r.step;
-        api::GetRatePolicyActionsRequest req;
-        req.ConfigID = r.config_id;
-        req.Version = r.version;
-        req.PolicyID = r.policy_id;
+        auto req = PolicyRequest<api::GetRatePolicyActionsRequest>(r);
         req.RatePolicyID = object;
         TIVRAK_ASSIGN_OR_RETURN(auto all,
                                 s.Call("getRatePolicyActions", s.client->GetRatePolicyActions(s.ctx, req)));
@@ -141,19 +132,13 @@ Member ReputationProfileActionMember() {
           .remove_call = "removeReputationProfileAction",
           .put = [](const Step& s, std::string_view call, const ChildTarget& t,
                     const ChildValues& a) -> Status {
-            api::UpdateReputationProfileActionRequest req;
-            req.ConfigID = t.config_id;
-            req.Version = t.version;
-            req.PolicyID = t.policy_id;
+            auto req = PolicyRequest<api::UpdateReputationProfileActionRequest>(t);
             req.ReputationProfileID = t.number;
             req.Action = a[0];
             return s.Send(call, s.client->UpdateReputationProfileAction(s.ctx, std::move(req)));
           },
           .get = [](const Step& s, const ChildTarget& t) -> Result<ChildValues> {
-            api::GetReputationProfileActionRequest req;
-            req.ConfigID = t.config_id;
-            req.Version = t.version;
-            req.PolicyID = t.policy_id;
+            auto req = PolicyRequest<api::GetReputationProfileActionRequest>(t);
             req.ReputationProfileID = t.number;
             TIVRAK_ASSIGN_OR_RETURN(auto got, s.Call("getReputationProfileAction",
                                                      s.client->GetReputationProfileAction(s.ctx, req)));
@@ -170,10 +155,7 @@ Member ReputationProfileActionMember() {
                      {"output_text", OutputTextAttr()}},
       .list = [](Reading& r, int64_t object) -> Result<Output> {
         const Step& s = r.step;
-        api::GetReputationProfileActionsRequest req;
-        req.ConfigID = r.config_id;
-        req.Version = r.version;
-        req.PolicyID = r.policy_id;
+        auto req = PolicyRequest<api::GetReputationProfileActionsRequest>(r);
         req.ReputationProfileID = object;
         TIVRAK_ASSIGN_OR_RETURN(auto all, s.Call("getReputationProfileActions",
                                                  s.client->GetReputationProfileActions(s.ctx, req)));

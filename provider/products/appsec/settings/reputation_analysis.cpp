@@ -6,6 +6,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/settings/settings.h"
+#include "provider/products/appsec/step.h"
 
 namespace tivrak::provider::products::appsec::settings {
 
@@ -15,10 +16,7 @@ namespace sdk = tfplugin::sdk;
 namespace {
 
 api::UpdateReputationAnalysisRequest Request(const Where& w, bool header, bool shared) {
-  api::UpdateReputationAnalysisRequest r;
-  r.ConfigID = w.config_id;
-  r.Version = w.version;
-  r.PolicyID = w.policy_id;
+  auto r = VersionRequest<api::UpdateReputationAnalysisRequest>(w.config_id, w.version, w.policy_id);
   r.ForwardToHTTPHeader = header;
   r.ForwardSharedIPToHTTPHeaderAndSIEM = shared;
   return r;

@@ -147,9 +147,7 @@ Kind RatePolicyKind() {
       .create_call = "createRatePolicy",
       .read_call = "getRatePolicy",
       .create = [](const Step& s, const At& at, std::string doc) -> Result<int64_t> {
-        api::CreateRatePolicyRequest req;
-        req.ConfigID = at.config_id;
-        req.ConfigVersion = at.version;
+        auto req = VersionRequest<api::CreateRatePolicyRequest>(at.config_id, at.version);
         req.JsonPayloadRaw.text = std::move(doc);
         TIVRAK_ASSIGN_OR_RETURN(auto made, s.client->CreateRatePolicy(s.ctx, std::move(req)));
         return made.ID;
@@ -207,17 +205,13 @@ Kind ReputationProfileKind() {
       .create_call = "CreateReputationProfile",
       .read_call = "getReputationProfile",
       .create = [](const Step& s, const At& at, std::string doc) -> Result<int64_t> {
-        api::CreateReputationProfileRequest req;
-        req.ConfigID = at.config_id;
-        req.ConfigVersion = at.version;
+        auto req = VersionRequest<api::CreateReputationProfileRequest>(at.config_id, at.version);
         req.JsonPayloadRaw.text = std::move(doc);
         TIVRAK_ASSIGN_OR_RETURN(auto made, s.client->CreateReputationProfile(s.ctx, std::move(req)));
         return made.ID;
       },
       .update = [](const Step& s, const At& at, std::string doc) -> Status {
-        api::UpdateReputationProfileRequest req;
-        req.ConfigID = at.config_id;
-        req.ConfigVersion = at.version;
+        auto req = VersionRequest<api::UpdateReputationProfileRequest>(at.config_id, at.version);
         req.ReputationProfileID = at.id;
         req.JsonPayloadRaw.text = std::move(doc);
         return s.Send("updateReputationProfile", s.client->UpdateReputationProfile(s.ctx, std::move(req)));

@@ -41,10 +41,7 @@ Result<ChildValues> HeldOf(const R& r) {
 template <auto Update, auto Get>
 void RuleCalls(ChildAction& m, std::string get_call) {
   m.put = [](const Step& s, std::string_view call, const ChildTarget& t, const ChildValues& v) {
-    api::UpdateRuleRequest req;
-    req.ConfigID = t.config_id;
-    req.Version = t.version;
-    req.PolicyID = t.policy_id;
+    auto req = PolicyRequest<api::UpdateRuleRequest>(t);
     req.RuleID = t.number;
     req.Action = v[0];
     req.JsonPayloadRaw.text = v[1];
@@ -60,10 +57,7 @@ void RuleCalls(ChildAction& m, std::string get_call) {
 template <auto Update, auto Get>
 void GroupCalls(ChildAction& m, std::string get_call) {
   m.put = [](const Step& s, std::string_view call, const ChildTarget& t, const ChildValues& v) {
-    api::UpdateAttackGroupRequest req;
-    req.ConfigID = t.config_id;
-    req.Version = t.version;
-    req.PolicyID = t.policy_id;
+    auto req = PolicyRequest<api::UpdateAttackGroupRequest>(t);
     req.Group = t.name;
     req.Action = v[0];
     req.JsonPayloadRaw.text = v[1];

@@ -15,6 +15,8 @@
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
+#include "provider/products/appsec/protections/policy_child.h"
+#include "provider/products/appsec/step.h"
 #include "provider/products/appsec/templates.h"
 #include "provider/products/appsec/versions.h"
 #include "provider/products/appsec/waf/policy_settings.h"
@@ -97,10 +99,8 @@ Result<int64_t> StoredRuleVersion(Op& op) {
 
 Status SetStatus(Op& op, api::APPSEC& client, const AIRulesModel& m, int64_t version, std::string status,
                  std::string_view summary) {
-  api::UpdateAIRulesStatusRequest req;
-  req.ConfigID = m.config_id.ValueInt64();
-  req.Version = version;
-  req.PolicyID = m.security_policy_id.ValueString();
+  auto req = VersionRequest<api::UpdateAIRulesStatusRequest>(m.config_id.ValueInt64(), version,
+                                                             m.security_policy_id.ValueString());
   req.Body.AIRuleStatus = std::move(status);
   Result<api::UpdateAIRulesStatusResponse> sent = client.UpdateAIRulesStatus(op.ctx, req);
   if (!sent.ok()) return op.AddAPIError(std::string(summary), sent.error());
@@ -109,10 +109,8 @@ Status SetStatus(Op& op, api::APPSEC& client, const AIRulesModel& m, int64_t ver
 
 Status SetAction(Op& op, api::APPSEC& client, const AIRulesModel& m, int64_t version, int64_t rule_version,
                  std::string action, std::string_view verb) {
-  api::UpdateAIRuleActionRequest req;
-  req.ConfigID = m.config_id.ValueInt64();
-  req.Version = version;
-  req.PolicyID = m.security_policy_id.ValueString();
+  auto req = VersionRequest<api::UpdateAIRuleActionRequest>(m.config_id.ValueInt64(), version,
+                                                            m.security_policy_id.ValueString());
   req.RuleID = m.rule_id.ValueInt64();
   req.RuleVersion = rule_version;
   req.Body.Action = std::move(action);
@@ -293,15 +291,8 @@ framework::Schema ResourceSchema() {
           "WAF AI rules resource. This resource manages either the AI rules enable/disable status for a "
           "security policy or the action for a specific AI rule.",
       .attributes = {
-          Int64Attribute("config_id")
-              .Required()
-              .PlanModifiers({planmodifiers::PreventInt64Update()})
-              .Description("Unique identifier of the security configuration."),
-          StringAttribute("security_policy_id")
-              .Required()
-              .Validators({validators::NotEmptyString()})
-              .PlanModifiers({planmodifiers::PreventStringUpdate()})
-              .Description("Unique identifier of the security policy."),
+          ConfigIDAttribute(true),
+          PolicyIDAttribute(true),
           StringAttribute("ai_rule_status")
               .Optional()
               .Validators({framework::StringOneOf({"ENABLED", "DISABLED"})})
@@ -390,12 +381,8 @@ framework::Schema DataSourceSchema() {
   using framework::StringAttribute;
   return {.description = "WAF AI rules data source.",
           .attributes = {
-              Int64Attribute("config_id")
-                  .Required()
-                  .Description("Unique identifier of the security configuration."),
-              StringAttribute("security_policy_id")
-                  .Required()
-                  .Description("Unique identifier of the security policy."),
+              ConfigIDAttribute(false),
+              PolicyIDAttribute(false),
               StringAttribute("ai_rule_status")
                   .Computed()
                   .Description("Whether AI rules are enabled, disabled, or not enrolled for the policy."),

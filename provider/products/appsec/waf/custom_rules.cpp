@@ -81,9 +81,7 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(RuleID id, ParseRuleID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.config_id));
-  api::GetCustomRulesUsageRequest usage_req;
-  usage_req.ConfigID = id.config_id;
-  usage_req.Version = version;
+  auto usage_req = VersionRequest<api::GetCustomRulesUsageRequest>(id.config_id, version);
   usage_req.RequestBody.IDs = json::List<int64_t>(std::vector<int64_t>{id.rule_id});
   TIVRAK_ASSIGN_OR_RETURN(auto usage, s.Call("GetCustomRuleUsage", s.client->GetCustomRulesUsage(s.ctx, usage_req)));
   if (!usage.Rules.empty()) {
@@ -148,9 +146,7 @@ Status ReadUsage(typed::Op& op, CustomRulesUsageDataSourceModel& m) {
   if (!version.ok()) return op.AddAPIError("get latest config version error", version.error());
   std::vector<int64_t> ids;
   TIVRAK_RETURN_IF_ERROR(op.Append(framework::ElementsAs(m.rule_ids, &ids)));
-  api::GetCustomRulesUsageRequest req;
-  req.ConfigID = config_id;
-  req.Version = *version;
+  auto req = VersionRequest<api::GetCustomRulesUsageRequest>(config_id, *version);
   req.RequestBody.IDs = json::List<int64_t>(std::move(ids));
   Result<api::GetCustomRulesUsageResponse> usage = client->GetCustomRulesUsage(op.ctx, req);
   if (!usage.ok()) return op.AddAPIError("calling 'GetCustomRuleUsage'", usage.error());

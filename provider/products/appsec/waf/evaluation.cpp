@@ -4,6 +4,7 @@
 #include <string>
 
 #include "apiclient/appsec/appsec.h"
+#include "provider/products/appsec/step.h"
 #include "provider/products/appsec/waf/policy_settings.h"
 #include "provider/products/appsec/waf/waf.h"
 #include "tfplugin/sdk/validation.h"
@@ -18,10 +19,7 @@ using settings::Send;
 using settings::Where;
 
 Status SendEval(const Step& s, const Where& at, std::string_view call, std::string operation, bool remove) {
-  api::UpdateEvalRequest req;
-  req.ConfigID = at.config_id;
-  req.Version = at.version;
-  req.PolicyID = at.policy_id;
+  auto req = VersionRequest<api::UpdateEvalRequest>(at.config_id, at.version, at.policy_id);
   req.Eval = std::move(operation);
   return remove ? s.Send(call, s.client->RemoveEval(s.ctx, std::move(req)))
                 : s.Send(call, s.client->UpdateEval(s.ctx, std::move(req)));

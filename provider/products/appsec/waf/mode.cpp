@@ -28,10 +28,7 @@ std::string PolicyID(int64_t config_id, std::string_view policy_id) {
 Status SendMode(const Step& s, std::string_view call, int64_t config_id, std::string policy_id, std::string mode,
                 std::string_view label) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, label));
-  api::UpdateWAFModeRequest req;
-  req.ConfigID = config_id;
-  req.Version = version;
-  req.PolicyID = std::move(policy_id);
+  auto req = VersionRequest<api::UpdateWAFModeRequest>(config_id, version, std::move(policy_id));
   req.Mode = std::move(mode);
   return s.Send(call, s.client->UpdateWAFMode(s.ctx, std::move(req)));
 }
@@ -77,10 +74,7 @@ Status UpdateMode(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
 
 Status SendProtection(const Step& s, int64_t config_id, std::string policy_id, bool enabled) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, "wafProtection"));
-  api::UpdateWAFProtectionRequest req;
-  req.ConfigID = config_id;
-  req.Version = version;
-  req.PolicyID = std::move(policy_id);
+  auto req = VersionRequest<api::UpdateWAFProtectionRequest>(config_id, version, std::move(policy_id));
   req.ApplyApplicationLayerControls = enabled;
   return s.Send("UpdateWAFProtection", s.client->UpdateWAFProtection(s.ctx, std::move(req)));
 }
@@ -101,10 +95,7 @@ Status ReadProtection(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, SplitConfigPolicyID(d.Id(), kPolicyHint));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.config_id));
-  api::GetWAFProtectionRequest req;
-  req.ConfigID = id.config_id;
-  req.Version = version;
-  req.PolicyID = id.policy_id;
+  auto req = VersionRequest<api::GetWAFProtectionRequest>(id.config_id, version, id.policy_id);
   TIVRAK_ASSIGN_OR_RETURN(auto switches, s.Call("GetWAFProtection", s.client->GetWAFProtection(s.ctx, req)));
   TIVRAK_RETURN_IF_ERROR(SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)},
                                     {"security_policy_id", id.policy_id},
@@ -132,10 +123,7 @@ Status DeleteProtection(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 }  // namespace
 
 api::GetWAFModeRequest ModeRequest(int64_t config_id, int64_t version, std::string policy_id) {
-  api::GetWAFModeRequest req;
-  req.ConfigID = config_id;
-  req.Version = version;
-  req.PolicyID = std::move(policy_id);
+  auto req = VersionRequest<api::GetWAFModeRequest>(config_id, version, std::move(policy_id));
   return req;
 }
 

@@ -9,6 +9,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "base/text.h"
 #include "provider/products/appsec/normalize.h"
+#include "provider/products/appsec/step.h"
 #include "provider/products/appsec/suppress.h"
 #include "provider/products/appsec/waf/policy_settings.h"
 #include "tfplugin/sdk/validation.h"
@@ -32,10 +33,7 @@ struct Box {
 template <auto Update, auto Get>
 settings::Built BoxOf(Box b) {
   auto send = [](const Step& s, const Where& at, std::string_view call, std::string action, bool enabled) {
-    api::UpdatePenaltyBoxRequest req;
-    req.ConfigID = at.config_id;
-    req.Version = at.version;
-    req.PolicyID = at.policy_id;
+    auto req = VersionRequest<api::UpdatePenaltyBoxRequest>(at.config_id, at.version, at.policy_id);
     req.Action = std::move(action);
     req.PenaltyBoxProtection = enabled;
     return s.Send(call, (s.client.get()->*Update)(s.ctx, std::move(req)));
@@ -66,10 +64,7 @@ settings::Built BoxOf(Box b) {
                       std::string_view call) { return send(s, at, call, "none", false); },
       .get =
           [](const Step& s, const Where& at) {
-            api::GetPenaltyBoxRequest req;
-            req.ConfigID = at.config_id;
-            req.Version = at.version;
-            req.PolicyID = at.policy_id;
+            auto req = VersionRequest<api::GetPenaltyBoxRequest>(at.config_id, at.version, at.policy_id);
             return (s.client.get()->*Get)(s.ctx, req);
           },
       .store =
@@ -116,10 +111,7 @@ template <auto Update, auto Get>
 settings::Built ConditionsOf(Conditions c) {
   auto send = [](const Step& s, const Where& at, std::string_view call,
                  api::PenaltyBoxConditionsPayload payload) {
-    api::UpdatePenaltyBoxConditionsRequest req;
-    req.ConfigID = at.config_id;
-    req.Version = at.version;
-    req.PolicyID = at.policy_id;
+    auto req = VersionRequest<api::UpdatePenaltyBoxConditionsRequest>(at.config_id, at.version, at.policy_id);
     req.ConditionsPayload = std::move(payload);
     return s.Send(call, (s.client.get()->*Update)(s.ctx, std::move(req)));
   };

@@ -15,6 +15,7 @@
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/templates.h"
 #include "provider/products/appsec/versions.h"
 #include "provider/products/appsec/waf/rapid_rules.h"
@@ -457,15 +458,8 @@ framework::Schema ResourceSchema() {
   using framework::StringAttribute;
   return {.description = "Rapid rule resource.",
           .attributes = {
-              framework::Int64Attribute("config_id")
-                  .Required()
-                  .PlanModifiers({planmodifiers::PreventInt64Update()})
-                  .Description("Unique identifier of the security configuration"),
-              StringAttribute("security_policy_id")
-                  .Required()
-                  .Validators({validators::NotEmptyString()})
-                  .PlanModifiers({planmodifiers::PreventStringUpdate()})
-                  .Description("Unique identifier of the security policy"),
+              ConfigIDAttribute(true, false),
+              PolicyIDAttribute(true, false),
               StringAttribute("default_action")
                   .Optional()
                   .Computed()
@@ -615,8 +609,8 @@ framework::Schema DataSourceSchema() {
   return {
       .description = "Rapid rules data source.",
       .attributes = {
-          Int64Attribute("config_id").Required().Description("Unique identifier of the security configuration"),
-          StringAttribute("security_policy_id").Required().Description("Unique identifier of the security policy"),
+          ConfigIDAttribute(false, false),
+          PolicyIDAttribute(false, false),
           Int64Attribute("rule_id")
               .Optional()
               .Description("Unique identifier of a specific rapid rule for which to retrieve information"),

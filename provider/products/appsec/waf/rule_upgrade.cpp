@@ -40,10 +40,7 @@ sdk::Resource RuleUpgradeResource() {
       .input = [](const sdk::ResourceData& d, const Where&) -> Result<Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string mode, OptionalString(d, "upgrade_mode"));
         return Send([mode](const Step& s, const Where& at, std::string_view call) {
-          api::UpdateRuleUpgradeRequest req;
-          req.ConfigID = at.config_id;
-          req.Version = at.version;
-          req.PolicyID = at.policy_id;
+          auto req = VersionRequest<api::UpdateRuleUpgradeRequest>(at.config_id, at.version, at.policy_id);
           req.Upgrade = true;
           req.Mode = mode;
           return s.Send(call, s.client->UpdateRuleUpgrade(s.ctx, std::move(req)));

@@ -20,6 +20,8 @@
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/appsec/normalize.h"
+#include "provider/products/appsec/protections/policy_child.h"
+#include "provider/products/appsec/step.h"
 #include "provider/products/appsec/versions.h"
 #include "provider/products/appsec/waf/condition_exception.h"
 #include "provider/products/appsec/waf/typed_steps.h"
@@ -377,10 +379,7 @@ Result<int64_t> EditableVersion(Op& op, const RulesetModel& m) {
 }
 
 Result<api::CompositeRulesetResponse> ReadRuleset(Op& op, const Ruleset& at, std::string_view failure) {
-  api::GetWAFCompositeRulesetRequest req;
-  req.ConfigID = at.config_id;
-  req.Version = at.version;
-  req.PolicyID = at.policy_id;
+  auto req = VersionRequest<api::GetWAFCompositeRulesetRequest>(at.config_id, at.version, at.policy_id);
   Result<api::CompositeRulesetResponse> r = op.Client(api::Client)->GetWAFCompositeRuleset(op.ctx, req);
   if (!r.ok() && !failure.empty()) return op.AddAPIError(std::string(failure), r.error());
   return r;
@@ -468,10 +467,7 @@ framework::Schema ResourceSchema() {
   };
   return {.description = "WAF ruleset resource.",
           .attributes = {
-              framework::Int64Attribute("config_id")
-                  .Required()
-                  .PlanModifiers({planmodifiers::PreventInt64Update()})
-                  .Description("Unique identifier of the security configuration"),
+              ConfigIDAttribute(true, false),
               StringAttribute("security_policy_id")
                   .Required()
                   .Validators({validators::NotEmptyString()})
@@ -520,10 +516,8 @@ Status ReadAll(Op& op, RulesetModel& m) {
   auto client = op.Client(api::Client);
   Result<int64_t> version = GetLatestConfigVersion(op.ctx, m.config_id.ValueInt64(), *client, *op.Cache());
   if (!version.ok()) return op.AddAPIError("retrieving config version", version.error());
-  api::GetWAFCompositeRulesetRequest req;
-  req.ConfigID = m.config_id.ValueInt64();
-  req.Version = *version;
-  req.PolicyID = m.security_policy_id.ValueString();
+  auto req = VersionRequest<api::GetWAFCompositeRulesetRequest>(m.config_id.ValueInt64(), *version,
+                                                                m.security_policy_id.ValueString());
   Result<api::CompositeRulesetResponse> answer = client->GetWAFCompositeRuleset(op.ctx, req);
   if (!answer.ok()) return op.AddAPIError("calling 'GetWAFCompositeRuleset'", answer.error());
   std::vector<GroupEntry> groups;
@@ -553,8 +547,8 @@ framework::Schema DataSourceSchema() {
   using framework::StringAttribute;
   return {.description = "WAF ruleset data source.",
           .attributes = {
-              framework::Int64Attribute("config_id").Required().Description("Unique identifier of the security configuration"),
-              StringAttribute("security_policy_id").Required().Description("Unique identifier of the security policy"),
+              ConfigIDAttribute(false, false),
+              PolicyIDAttribute(false, false),
               framework::ListNestedAttribute(
                   "attack_groups",
                   {StringAttribute("attack_group").Computed().Description("Unique name of the attack group"),

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "apiclient/appsec/appsec.h"
+#include "provider/products/appsec/step.h"
 #include "provider/products/appsec/waf/policy_settings.h"
 #include "tfplugin/sdk/validation.h"
 
@@ -29,10 +30,7 @@ settings::Built ThreatIntel() {
       .input = [](const sdk::ResourceData& d, const Where&) -> Result<Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string value, RequiredString(d, "threat_intel"));
         return Send([value](const Step& s, const Where& at, std::string_view call) {
-          api::UpdateThreatIntelRequest req;
-          req.ConfigID = at.config_id;
-          req.Version = at.version;
-          req.PolicyID = at.policy_id;
+          auto req = VersionRequest<api::UpdateThreatIntelRequest>(at.config_id, at.version, at.policy_id);
           req.ThreatIntel = value;
           return s.Send(call, s.client->UpdateThreatIntel(s.ctx, std::move(req)));
         });
