@@ -3,7 +3,6 @@
 #include "apiclient/session/session.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/resource.h"
 
 namespace tivrak::provider::products::dns {
 
@@ -11,12 +10,6 @@ Operation::Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::s
     : m(meta::Must(meta)),
       log(m->Log({"TivrakDNS", std::string(name)})),
       ctx(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)})),
-      client(m->Client()->Get(apiclient::dns::Client)) {}
-
-Operation::Operation(const schemamap::Op& op)
-    : m(meta::Must(op.meta)),
-      log(op.logger()),
-      ctx(op.ctx),
       client(m->Client()->Get(apiclient::dns::Client)) {}
 
 tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail) {

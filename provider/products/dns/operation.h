@@ -16,18 +16,12 @@ namespace tivrak::provider::meta {
 class Meta;
 }
 
-namespace tivrak::provider::schemamap {
-class Op;
-}
-
 namespace tivrak::provider::products::dns {
 
 // The logger for the operation's name, a request context carrying it (so the client logs
 // through it too) and the DNS client over the configure call's session.
 struct Operation {
   Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
-  // A data source's read, whose base made the logger and the context.
-  explicit Operation(const schemamap::Op& op);
   std::shared_ptr<meta::Meta> m;
   std::shared_ptr<apiclient::log::Interface> log;
   Context ctx;
