@@ -34,14 +34,16 @@ schemamap::Attrs DatacenterRows(const char* country) {
           .From(&api::Link::Href),
   }};
   static const schemamap::Attrs load{{
-      Attr("load_object", text("Specifies the load object that SARN requests.")).From(&api::LoadObject::Object),
+      Attr("load_object", text("Specifies the load object that SARN requests."))
+          .From(&api::LoadObject::Object),
       Attr("load_object_port",
            sdk::Int().Computed().Description("Specifies the TCP port to connect to when requesting the load "
                                              "object."))
           .From(&api::LoadObject::LoadObjectPort),
-      Attr("load_servers", sdk::SetOf(sdk::String())
-                               .Computed()
-                               .Description("Specifies the list of servers to requests the load object from."))
+      Attr("load_servers",
+           sdk::SetOf(sdk::String())
+               .Computed()
+               .Description("Specifies the list of servers to requests the load object from."))
           .From(&api::LoadObject::LoadServers),
   }};
   const auto balances = "Balances load between two or more servers in a cloud environment.";
@@ -50,8 +52,9 @@ schemamap::Attrs DatacenterRows(const char* country) {
       Attr("score_penalty", sdk::Int().Computed().Description("Influences the score for a datacenter."))
           .From(&DC::ScorePenalty),
       Attr("city", text("The name of the city where the data center is located.")).From(&DC::City),
-      Attr("state_or_province", text("Specifies a two-letter ISO 3166 country code for the state of province, "
-                                     "where the data center is located."))
+      Attr("state_or_province",
+           text("Specifies a two-letter ISO 3166 country code for the state of province, "
+                "where the data center is located."))
           .From(&DC::StateOrProvince),
       Attr("country", text(country)).From(&DC::Country),
       Attr("latitude",
@@ -65,8 +68,8 @@ schemamap::Attrs DatacenterRows(const char* country) {
       Attr("clone_of", sdk::Int().Computed().Description(
                            "Identifies the data center's ID of which this data center is a clone."))
           .From(&DC::CloneOf),
-      Attr("virtual",
-           sdk::Bool().Computed().Description("Indicates whether or not the data center is virtual or physical."))
+      Attr("virtual", sdk::Bool().Computed().Description(
+                          "Indicates whether or not the data center is virtual or physical."))
           .From(&DC::Virtual),
       Attr("default_load_object",
            sdk::ListOf(sdk::Block(load.Schema()))
@@ -108,8 +111,7 @@ constexpr const char* kDatacenterIDText = "A unique identifier for an existing d
 
 Status ReadOne(schemamap::Op& step) {
   sdk::ResourceData& d = step.d;
-  Operation op(step);
-  op.log->Debugf("Fetching a datacenter");
+  step.log().Debugf("Fetching a datacenter");
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok())
     return step.Append(Fail(fmt::format("could not get 'domain' attribute: {}", domain.error().Message())));
@@ -117,7 +119,8 @@ Status ReadOne(schemamap::Op& step) {
   if (!id.ok())
     return step.Append(
         Fail(fmt::format("could not get 'datacenter_id' attribute: {}", id.error().Message())));
-  Result<api::Datacenter> dc = op.client->GetDatacenter(op.ctx, {static_cast<int>(*id), *domain});
+  Result<api::Datacenter> dc =
+      step.Client(api::Client)->GetDatacenter(step.ctx, {static_cast<int>(*id), *domain});
   if (!dc.ok()) return step.Append(Fail(fmt::format("could not get datacenter: {}", dc.error().Message())));
   if (Status st = tf::SetAttrs(d, OneRows().Values(*dc)); !st.ok())
     return step.Append(Fail(fmt::format("could not set attributes: {}", st.error().Message())));
@@ -127,11 +130,10 @@ Status ReadOne(schemamap::Op& step) {
 
 Status ReadAll(schemamap::Op& step) {
   sdk::ResourceData& d = step.d;
-  Operation op(step);
-  op.log->Debugf("Fetching datacenters");
+  step.log().Debugf("Fetching datacenters");
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) return step.Append(Fail(domain.error()));
-  Result<std::vector<api::Datacenter>> all = op.client->ListDatacenters(op.ctx, {*domain});
+  Result<std::vector<api::Datacenter>> all = step.Client(api::Client)->ListDatacenters(step.ctx, {*domain});
   if (!all.ok()) return step.Append(Fail(all.error()));
   std::vector<Val> out;
   for (const api::Datacenter& dc : *all) {
@@ -153,27 +155,27 @@ const std::vector<int64_t>& DefaultIDs() {
 
 Status ReadDefault(schemamap::Op& step) {
   sdk::ResourceData& d = step.d;
-  Operation op(step);
+  auto client = step.Client(api::Client);
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) {
-    op.log->Errorf("[Error] SARN dataSourceSARNDefaultDatacenterRead: Domain not initialized");
+    step.log().Errorf("[Error] SARN dataSourceSARNDefaultDatacenterRead: Domain not initialized");
     return step.Append(Fail(domain.error()));
   }
   const int64_t number = d.Get("datacenter").Int();
-  op.log->Debug("Start Default Datacenter Retrieval", "domain", *domain, "dcid", number);
+  step.log().Debug("Start Default Datacenter Retrieval", "domain", *domain, "dcid", number);
   const std::string invalid = fmt::format(
       "[Error] SARN dataSourceSARNDefaultDatacenterRead: invalid Default Datacenter {} in configuration",
       number);
   Result<api::Datacenter> dc = Error::New(invalid);
   switch (number) {
     case api::MapsDefaultDatacenterID:
-      dc = op.client->CreateMapsDefaultDatacenter(op.ctx, *domain);
+      dc = client->CreateMapsDefaultDatacenter(step.ctx, *domain);
       break;
     case api::IPv4DefaultDatacenterID:
-      dc = op.client->CreateIPv4DefaultDatacenter(op.ctx, *domain);
+      dc = client->CreateIPv4DefaultDatacenter(step.ctx, *domain);
       break;
     case api::IPv6DefaultDatacenterID:
-      dc = op.client->CreateIPv6DefaultDatacenter(op.ctx, *domain);
+      dc = client->CreateIPv6DefaultDatacenter(step.ctx, *domain);
       break;
     default:
       return step.Append(Fail(invalid));
@@ -186,7 +188,7 @@ Status ReadDefault(schemamap::Op& step) {
     return step.Append(Fail("SARN dataSourceSARNDefaultDatacenterRead: setting datacenter id failed.",
                             st.error().Message()));
   const std::string id = fmt::format("{}:{}:{}", *domain, "default_datcenter", dc->DatacenterID);
-  op.log->Debugf("DataSourceSARNDefaultDatacenterRead: generated Default DC Resource Id: {}", id);
+  step.log().Debugf("DataSourceSARNDefaultDatacenterRead: generated Default DC Resource Id: {}", id);
   d.SetId(id);
   return Ok();
 }

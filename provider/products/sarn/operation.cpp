@@ -8,7 +8,6 @@
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/resource.h"
 #include "provider/products/sarn/sarn.h"
 
 namespace tivrak::provider::products::sarn {
@@ -20,9 +19,6 @@ Operation::Operation(const Context& ctx, const sdk::Meta& meta, std::string_view
     : log(meta::Must(meta)->Log({std::string(product), std::string(name)})),
       ctx(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)})),
       client(meta::Must(meta)->Client()->Get(apiclient::sarn::Client)) {}
-
-Operation::Operation(const schemamap::Op& op)
-    : log(op.logger()), ctx(op.ctx), client(op.Client(apiclient::sarn::Client)) {}
 
 const std::string* Denied(const std::optional<apiclient::sarn::ResponseStatus>& status) {
   return status && status->PropagationStatus == "DENIED" ? &status->Message : nullptr;

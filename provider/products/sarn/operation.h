@@ -18,10 +18,6 @@
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
-namespace tivrak::provider::schemamap {
-class Op;
-}
-
 namespace tivrak::provider::products::sarn {
 
 // The step's logger ({"Tivrak SARN": step}), a request context carrying it (so the client logs
@@ -29,8 +25,6 @@ namespace tivrak::provider::products::sarn {
 struct Operation {
   Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name,
             std::string_view product = "Tivrak SARN");
-  // A data source's read, whose base made the logger and the context.
-  explicit Operation(const schemamap::Op& op);
   std::shared_ptr<apiclient::log::Interface> log;
   Context ctx;
   std::shared_ptr<apiclient::sarn::SARN> client;
