@@ -5,7 +5,6 @@
 #include <set>
 
 #include "apiclient/session/session.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/sarn/sarn.h"
@@ -46,14 +45,6 @@ sdk::Diagnostics Fail(std::string summary, std::string detail) {
   sdk::Diagnostics d;
   d.AddError(std::move(summary), std::move(detail));
   return d;
-}
-
-sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view what) {
-  auto [summary, detail] = common::gone::Warning(what, d.Id());
-  d.SetId("");
-  sdk::Diagnostics out;
-  out.AddWarning(std::move(summary), std::move(detail));
-  return out;
 }
 
 sdk::Diagnostics Then(sdk::Diagnostics first, const sdk::Diagnostics& read) {

@@ -15,6 +15,7 @@
 #include "apiclient/sarn/sarn.h"
 #include "base/context.h"
 #include "base/result.h"
+#include "provider/core/schemamap/schemamap.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -101,9 +102,7 @@ inline double FromFloat32(float f) {
   *end = '\0';
   return std::strtod(buf, nullptr);
 }
-// The object is gone on the platform: out of state with the warning "<what> not found", so the
-// next plan creates it again.
-tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view what);
+using schemamap::RemoveGone;
 // A write's diagnostics followed by the read's.
 tfplugin::sdk::Diagnostics Then(tfplugin::sdk::Diagnostics first, const tfplugin::sdk::Diagnostics& read);
 
