@@ -19,10 +19,6 @@ namespace framework = tfplugin::framework;
 using framework::Int64;
 using framework::String;
 
-framework::Attribute NotEmpty(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthAtLeast(1)});
-}
-
 struct SecurityRecordsModel {
   String dnskey_record, ds_record;
   Int64 expected_ttl;
@@ -47,7 +43,7 @@ struct DNSSecStatusModel {
   framework::Nested<SecurityRecordsModel> current_records, new_records;
   framework::Set alerts;
   TIVRAK_ROWS(
-      DNSSecStatusModel, TIVRAK_ATTR(zone).Required("The name of the zone.").With(NotEmpty),
+      DNSSecStatusModel, TIVRAK_ATTR(zone).Required("The name of the zone.").With(typed::NotEmpty),
       TIVRAK_ATTR(current_records)
           .Computed("The currently active set of generated DNSSEC records.")
           .Copy(&api::SecStatus::CurrentRecords),

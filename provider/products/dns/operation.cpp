@@ -1,7 +1,6 @@
 #include "provider/products/dns/operation.h"
 
 #include "apiclient/session/session.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/meta/meta.h"
 
 namespace tivrak::provider::products::dns {
@@ -16,14 +15,6 @@ tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail) {
   tfplugin::sdk::Diagnostics d;
   d.AddError(std::move(summary), std::move(detail));
   return d;
-}
-
-tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name) {
-  auto [summary, detail] = common::gone::Warning(name, d.Id());
-  d.SetId("");
-  tfplugin::sdk::Diagnostics out;
-  out.AddWarning(std::move(summary), std::move(detail));
-  return out;
 }
 
 }  // namespace tivrak::provider::products::dns

@@ -9,6 +9,7 @@
 #include "apiclient/log/log.h"
 #include "base/context.h"
 #include "provider/core/schemamap/attrs.h"
+#include "provider/core/schemamap/schemamap.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -33,8 +34,7 @@ tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
 inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
 // A state write that failed: "setting property value: <why>".
 using schemamap::SetFailed;
-// An object gone on the platform: removed from state with the warning "<name> not found", so the
-// next plan creates it again.
-tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name);
+// An object gone on the platform: out of state with the warning "<name> not found".
+using schemamap::RemoveGone;
 
 }  // namespace tivrak::provider::products::dns
