@@ -25,6 +25,12 @@ sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read)
   };
 }
 
+sdk::Diagnostics Fail(std::string summary, std::string detail) {
+  sdk::Diagnostics d;
+  d.AddError(std::move(summary), std::move(detail));
+  return d;
+}
+
 sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view name) {
   auto [summary, detail] = common::gone::Warning(name, d.Id());
   d.SetId("");

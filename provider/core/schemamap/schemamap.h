@@ -33,6 +33,10 @@ tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, 
 // answers rather than what was sent.
 tfplugin::sdk::CrudFunc ThenRead(Step write, tfplugin::sdk::CrudFunc read);
 
+// One error diagnostic, for steps that word their own: `summary`, `detail` under it.
+tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
+inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
+
 // The object is gone on the platform: out of state with the warning "<name> not found" naming its
 // ID, so the next plan creates it again.
 tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name);

@@ -11,10 +11,4 @@ Operation::Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::s
       ctx(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)})),
       client(m->Client()->Get(apiclient::dns::Client)) {}
 
-tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail) {
-  tfplugin::sdk::Diagnostics d;
-  d.AddError(std::move(summary), std::move(detail));
-  return d;
-}
-
 }  // namespace tivrak::provider::products::dns

@@ -30,8 +30,7 @@ struct Operation {
 };
 
 // One error diagnostic.
-tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
-inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
+using schemamap::Fail;
 // A state write that failed: "setting property value: <why>".
 using schemamap::SetFailed;
 // An object gone on the platform: out of state with the warning "<name> not found".

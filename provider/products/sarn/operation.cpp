@@ -41,12 +41,6 @@ std::optional<sdk::Diagnostics> Refused(const Operation& op,
   return Fail(*why);
 }
 
-sdk::Diagnostics Fail(std::string summary, std::string detail) {
-  sdk::Diagnostics d;
-  d.AddError(std::move(summary), std::move(detail));
-  return d;
-}
-
 sdk::Diagnostics Then(sdk::Diagnostics first, const sdk::Diagnostics& read) {
   first.Append(read);
   return first;

@@ -89,9 +89,7 @@ void Put(const tfplugin::sdk::ResourceData& d, std::string_view key, G& out, boo
   }
 }
 
-// One error diagnostic.
-tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
-inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
+using schemamap::Fail;
 
 // A single-precision field as the decimal the platform wrote: 0.1 stays 0.1 in state rather than
 // 0.10000000149011612, which differs from the configured 0.1 and planned a change on every run.
