@@ -12,6 +12,9 @@ TIVRAK_JSON_DESCRIBE(PaginationMeta,
     .Field("offset", &PaginationMeta::Offset)
     .Field("previous", &PaginationMeta::Previous)
     .Field("total_count", &PaginationMeta::TotalCount))
+// A page: "meta" and its objects under "objects".
+#define TIVRAK_QUINBY_PAGE_JSON(Name, Member) \
+  TIVRAK_JSON_DESCRIBE(Name, .Field("meta", &Name::Meta).Field("objects", &Name::Member))
 
 // ---- applications ----
 
@@ -23,9 +26,7 @@ TIVRAK_JSON_DESCRIBE(UpdateQELTResponse,
     .Field("qelt_nonce", &UpdateQELTResponse::QELTNonce)
     .Field("qelt_key", &UpdateQELTResponse::QELTKey))
 TIVRAK_JSON_DESCRIBE(App, .Field("name", &App::Name).Field("uuid_url", &App::UUIDURL))
-TIVRAK_JSON_DESCRIBE(ListApplicationsResponse,
-    .Field("meta", &ListApplicationsResponse::Meta)
-    .Field("objects", &ListApplicationsResponse::Objects))
+TIVRAK_QUINBY_PAGE_JSON(ListApplicationsResponse, Objects)
 TIVRAK_JSON_DESCRIBE(AppBundleDetail,
     .Field("app_deployed", &AppBundleDetail::AppDeployed)
     .Field("app_operational", &AppBundleDetail::AppOperational)
@@ -56,12 +57,8 @@ TIVRAK_JSON_DESCRIBE(AppBundle,
     .Field("single_host_fqdn", &AppBundle::SingleHostFQDN)
     .Field("status", &AppBundle::Status)
     .Field("uuid_url", &AppBundle::UUIDURL))
-TIVRAK_JSON_DESCRIBE(ListAppBundlesResponse,
-    .Field("meta", &ListAppBundlesResponse::Meta)
-    .Field("objects", &ListAppBundlesResponse::Objects))
-TIVRAK_JSON_DESCRIBE(ListAppCategoriesResponse,
-    .Field("meta", &ListAppCategoriesResponse::Meta)
-    .Field("objects", &ListAppCategoriesResponse::Categories))
+TIVRAK_QUINBY_PAGE_JSON(ListAppBundlesResponse, Objects)
+TIVRAK_QUINBY_PAGE_JSON(ListAppCategoriesResponse, Categories)
 
 tivrak::Status GetApplicationRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(AppUUIDURL, v::Required())});
@@ -134,9 +131,7 @@ TIVRAK_JSON_DESCRIBE(CertificateResponse,
 TIVRAK_JSON_DESCRIBE(CreateCertificateResponse,
     .Base<CertificateResponse>()
     .Field("password", &CreateCertificateResponse::Password))
-TIVRAK_JSON_DESCRIBE(ListCertificatesResponse,
-    .Field("meta", &ListCertificatesResponse::Meta)
-    .Field("objects", &ListCertificatesResponse::Objects))
+TIVRAK_QUINBY_PAGE_JSON(ListCertificatesResponse, Objects)
 TIVRAK_JSON_DESCRIBE(CertificateDeployStatus,
     .Field("logical_pop_id", &CertificateDeployStatus::LogicalPopID)
     .Field("pop_name", &CertificateDeployStatus::PopName)
@@ -149,9 +144,7 @@ TIVRAK_JSON_DESCRIBE(ThinCertificateResponse,
     .Field("created_at", &ThinCertificateResponse::CreatedAt)
     .Field("associated", &ThinCertificateResponse::Associated)
     .Field("deploy_status", &ThinCertificateResponse::DeployStatus))
-TIVRAK_JSON_DESCRIBE(ListThinCertificatesResponse,
-    .Field("meta", &ListThinCertificatesResponse::Meta)
-    .Field("objects", &ListThinCertificatesResponse::Objects))
+TIVRAK_QUINBY_PAGE_JSON(ListThinCertificatesResponse, Objects)
 
 namespace {
 // The fields a certificate of each type needs beyond its type.
@@ -212,7 +205,7 @@ TIVRAK_JSON_DESCRIBE(Pop,
     .Field("resource_uri", &Pop::ResourceURI)
     .Field("settings", &Pop::Settings)
     .Field("uuid_url", &Pop::UUIDURL))
-TIVRAK_JSON_DESCRIBE(ListPopsResponse, .Field("meta", &ListPopsResponse::Meta).Field("objects", &ListPopsResponse::Pops))
+TIVRAK_QUINBY_PAGE_JSON(ListPopsResponse, Pops)
 
 tivrak::Status ListPopsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{
@@ -288,9 +281,7 @@ TIVRAK_JSON_DESCRIBE(UpdateConnectorBody,
     .Field("package", &UpdateConnectorBody::Package)
     .Field("uuid_url", &UpdateConnectorBody::UUIDURL))
 TIVRAK_JSON_DESCRIBE(ApproveConnectorResponse, .Field("message", &ApproveConnectorResponse::Message))
-TIVRAK_JSON_DESCRIBE(ListConnectorsResponse,
-    .Field("meta", &ListConnectorsResponse::Meta)
-    .Field("objects", &ListConnectorsResponse::Connectors))
+TIVRAK_QUINBY_PAGE_JSON(ListConnectorsResponse, Connectors)
 TIVRAK_JSON_DESCRIBE(AgentUUIDURL, .Field("uuid_url", &AgentUUIDURL::UUIDURL))
 TIVRAK_JSON_DESCRIBE(AssignAgentsBody, .Field("agents", &AssignAgentsBody::Agents))
 TIVRAK_JSON_DESCRIBE(UnAssignAgentsBody, .Field("agents", &UnAssignAgentsBody::Agents))
@@ -299,9 +290,7 @@ TIVRAK_JSON_DESCRIBE(AppAgentResourceURI, .Field("href", &AppAgentResourceURI::H
 TIVRAK_JSON_DESCRIBE(AppAgentObject,
     .Field("agent", &AppAgentObject::Agent)
     .Field("resource_uri", &AppAgentObject::ResourceURI))
-TIVRAK_JSON_DESCRIBE(ListAppAgentsResponse,
-    .Field("meta", &ListAppAgentsResponse::Meta)
-    .Field("objects", &ListAppAgentsResponse::Agents))
+TIVRAK_QUINBY_PAGE_JSON(ListAppAgentsResponse, Agents)
 
 tivrak::Status ConnAdvancedSettings::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(NetworkInfo, v::Each({v::Required()}))}.Filter();
@@ -360,9 +349,7 @@ TIVRAK_JSON_DESCRIBE(CreateRegistrationTokenRequest,
     .Field("expires_at", &CreateRegistrationTokenRequest::ExpiresAt)
     .Field("connector_pool", &CreateRegistrationTokenRequest::ConnectorPool)
     .Field("generate_embedded_img", &CreateRegistrationTokenRequest::GenerateEmbeddedImg))
-TIVRAK_JSON_DESCRIBE(ListRegistrationTokensResponse,
-    .Field("meta", &ListRegistrationTokensResponse::Meta)
-    .Field("objects", &ListRegistrationTokensResponse::Tokens))
+TIVRAK_QUINBY_PAGE_JSON(ListRegistrationTokensResponse, Tokens)
 
 tivrak::Status CreateRegistrationTokenRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{
@@ -389,10 +376,8 @@ TIVRAK_JSON_DESCRIBE(DirectoryData,
     .Field("name", &DirectoryData::Name)
     .Field("uuid_url", &DirectoryData::UUID)
     .Field("groups", &DirectoryData::Groups))
-TIVRAK_JSON_DESCRIBE(ListIDPsResponse, .Field("meta", &ListIDPsResponse::Meta).Field("objects", &ListIDPsResponse::IDPs))
-TIVRAK_JSON_DESCRIBE(ListIDPDirectoriesResponse,
-    .Field("meta", &ListIDPDirectoriesResponse::Meta)
-    .Field("objects", &ListIDPDirectoriesResponse::Directories))
+TIVRAK_QUINBY_PAGE_JSON(ListIDPsResponse, IDPs)
+TIVRAK_QUINBY_PAGE_JSON(ListIDPDirectoriesResponse, Directories)
 TIVRAK_JSON_DESCRIBE(AppMembership, .Field("app_uuid_url", &AppMembership::AppUUIDURL).Field("name", &AppMembership::Name))
 TIVRAK_JSON_DESCRIBE(IDPMembership, .Field("idp_uuid_url", &IDPMembership::IDPUUIDURL).Field("name", &IDPMembership::Name))
 TIVRAK_JSON_DESCRIBE(DirectoryMembership,
@@ -418,15 +403,9 @@ TIVRAK_JSON_DESCRIBE(AppGroupMembership,
     .Field("enable_mfa", &AppGroupMembership::EnableMFA)
     .Field("group", &AppGroupMembership::Group)
     .Field("uuid_url", &AppGroupMembership::UUIDURL))
-TIVRAK_JSON_DESCRIBE(ListAppIDPMembershipResponse,
-    .Field("meta", &ListAppIDPMembershipResponse::Meta)
-    .Field("objects", &ListAppIDPMembershipResponse::AppIDPMemberships))
-TIVRAK_JSON_DESCRIBE(ListAppDirectoryMembershipResponse,
-    .Field("meta", &ListAppDirectoryMembershipResponse::Meta)
-    .Field("objects", &ListAppDirectoryMembershipResponse::AppDirectoryMemberships))
-TIVRAK_JSON_DESCRIBE(ListAppGroupMembershipResponse,
-    .Field("meta", &ListAppGroupMembershipResponse::Meta)
-    .Field("objects", &ListAppGroupMembershipResponse::AppGroupMemberships))
+TIVRAK_QUINBY_PAGE_JSON(ListAppIDPMembershipResponse, AppIDPMemberships)
+TIVRAK_QUINBY_PAGE_JSON(ListAppDirectoryMembershipResponse, AppDirectoryMemberships)
+TIVRAK_QUINBY_PAGE_JSON(ListAppGroupMembershipResponse, AppGroupMemberships)
 TIVRAK_JSON_DESCRIBE(AssignAppIDPBody, .Field("app", &AssignAppIDPBody::App).Field("idp", &AssignAppIDPBody::IDP))
 TIVRAK_JSON_DESCRIBE(AssignAppIDPApp, .Field("app_uuid_url", &AssignAppIDPApp::AppUUIDURL).Field("name", &AssignAppIDPApp::Name))
 TIVRAK_JSON_DESCRIBE(AssignAppIDPIDP, .Field("idp_uuid_url", &AssignAppIDPIDP::IDPUUIDURL).Field("name", &AssignAppIDPIDP::Name))
@@ -588,9 +567,7 @@ TIVRAK_JSON_DESCRIBE(AccessRule,
     .Field("status", &AccessRule::Status)
     .Field("settings", &AccessRule::Settings)
     .Field("uuid_url", &AccessRule::UUIDURL))
-TIVRAK_JSON_DESCRIBE(ListAccessControlRulesResponse,
-    .Field("meta", &ListAccessControlRulesResponse::Meta)
-    .Field("objects", &ListAccessControlRulesResponse::ACLRules))
+TIVRAK_QUINBY_PAGE_JSON(ListAccessControlRulesResponse, ACLRules)
 TIVRAK_JSON_DESCRIBE(AppService,
     .Field("name", &AppService::Name)
     .Field("service_type", &AppService::ServiceType)
@@ -600,9 +577,7 @@ TIVRAK_JSON_DESCRIBE(GetACLServiceObject,
     .Field("service", &GetACLServiceObject::Service)
     .Field("status", &GetACLServiceObject::Status)
     .Field("uuid_url", &GetACLServiceObject::UUIDURL))
-TIVRAK_JSON_DESCRIBE(GetACLServiceResponse,
-    .Field("meta", &GetACLServiceResponse::Meta)
-    .Field("objects", &GetACLServiceResponse::Objects))
+TIVRAK_QUINBY_PAGE_JSON(GetACLServiceResponse, Objects)
 TIVRAK_JSON_DESCRIBE(ServiceBody, .Field("name", &ServiceBody::Name, json::kOmitEmpty).Field("status", &ServiceBody::Status))
 TIVRAK_JSON_DESCRIBE(ModifyRuleResponse,
     .Field("description", &ModifyRuleResponse::Description)
@@ -657,5 +632,7 @@ tivrak::Status ModifyRuleRequest::Validate() const {
   return v::ParseValidationErrors(
       v::Errors{TIVRAK_VALIDATE(ServiceUUIDURL, v::Required()), {"Body", Body.Validate()}});
 }
+
+#undef TIVRAK_QUINBY_PAGE_JSON
 
 }  // namespace tivrak::apiclient::quinby

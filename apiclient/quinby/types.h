@@ -23,6 +23,13 @@ struct PaginationMeta {
   int64_t TotalCount = 0;
   TIVRAK_JSON_RECORD(PaginationMeta);
 };
+// One page of a list: where it stands, and its objects as `Member`.
+#define TIVRAK_QUINBY_PAGE(Name, T, Member) \
+  struct Name {                             \
+    PaginationMeta Meta;                    \
+    json::List<T> Member;                   \
+    TIVRAK_JSON_RECORD(Name);               \
+  };
 
 // ---- applications: requests and small results ----
 
@@ -84,11 +91,7 @@ struct App {
   std::string UUIDURL;
   TIVRAK_JSON_RECORD(App);
 };
-struct ListApplicationsResponse {
-  PaginationMeta Meta;
-  json::List<App> Objects;
-  TIVRAK_JSON_RECORD(ListApplicationsResponse);
-};
+TIVRAK_QUINBY_PAGE(ListApplicationsResponse, App, Objects)
 struct AppBundleDetail {
   bool AppDeployed = false;
   int64_t AppOperational = 0;
@@ -120,16 +123,8 @@ struct AppBundle {
   std::string UUIDURL;
   TIVRAK_JSON_RECORD(AppBundle);
 };
-struct ListAppBundlesResponse {
-  PaginationMeta Meta;
-  json::List<AppBundle> Objects;
-  TIVRAK_JSON_RECORD(ListAppBundlesResponse);
-};
-struct ListAppCategoriesResponse {
-  PaginationMeta Meta;
-  json::List<AppCategory> Categories;
-  TIVRAK_JSON_RECORD(ListAppCategoriesResponse);
-};
+TIVRAK_QUINBY_PAGE(ListAppBundlesResponse, AppBundle, Objects)
+TIVRAK_QUINBY_PAGE(ListAppCategoriesResponse, AppCategory, Categories)
 
 // ---- certificates ----
 
@@ -232,11 +227,7 @@ struct CreateCertificateResponse : CertificateResponse {
   std::optional<std::string> Password;
   TIVRAK_JSON_RECORD(CreateCertificateResponse);
 };
-struct ListCertificatesResponse {
-  PaginationMeta Meta;
-  json::List<CertificateResponse> Objects;
-  TIVRAK_JSON_RECORD(ListCertificatesResponse);
-};
+TIVRAK_QUINBY_PAGE(ListCertificatesResponse, CertificateResponse, Objects)
 struct CertificateDeployStatus {
   std::string LogicalPopID;
   std::string PopName;
@@ -253,11 +244,7 @@ struct ThinCertificateResponse {
   json::List<CertificateDeployStatus> DeployStatus;
   TIVRAK_JSON_RECORD(ThinCertificateResponse);
 };
-struct ListThinCertificatesResponse {
-  PaginationMeta Meta;
-  json::List<ThinCertificateResponse> Objects;
-  TIVRAK_JSON_RECORD(ListThinCertificatesResponse);
-};
+TIVRAK_QUINBY_PAGE(ListThinCertificatesResponse, ThinCertificateResponse, Objects)
 
 // ---- points of presence ----
 
@@ -288,11 +275,7 @@ struct Pop {
   std::string UUIDURL;
   TIVRAK_JSON_RECORD(Pop);
 };
-struct ListPopsResponse {
-  PaginationMeta Meta;
-  json::List<Pop> Pops;
-  TIVRAK_JSON_RECORD(ListPopsResponse);
-};
+TIVRAK_QUINBY_PAGE(ListPopsResponse, Pop, Pops)
 
 // ---- connectors and their assignment to applications ----
 
@@ -371,11 +354,7 @@ struct ApproveConnectorResponse {
   std::string Message;
   TIVRAK_JSON_RECORD(ApproveConnectorResponse);
 };
-struct ListConnectorsResponse {
-  PaginationMeta Meta;
-  json::List<Connector> Connectors;
-  TIVRAK_JSON_RECORD(ListConnectorsResponse);
-};
+TIVRAK_QUINBY_PAGE(ListConnectorsResponse, Connector, Connectors)
 struct AgentUUIDURL {
   std::string UUIDURL;
   TIVRAK_JSON_RECORD(AgentUUIDURL);
@@ -402,11 +381,7 @@ struct AppAgentObject {
   AppAgentResourceURI ResourceURI;
   TIVRAK_JSON_RECORD(AppAgentObject);
 };
-struct ListAppAgentsResponse {
-  PaginationMeta Meta;
-  json::List<AppAgentObject> Agents;
-  TIVRAK_JSON_RECORD(ListAppAgentsResponse);
-};
+TIVRAK_QUINBY_PAGE(ListAppAgentsResponse, AppAgentObject, Agents)
 using AssignAgentsResponse = json::List<AppAgentObject>;
 
 using ListConnectorsRequest = ListAppBundlesRequest;
@@ -485,11 +460,7 @@ struct DeleteRegistrationTokenByUUIDRequest {
   std::string ContractID;
   tivrak::Status Validate() const;
 };
-struct ListRegistrationTokensResponse {
-  PaginationMeta Meta;
-  json::List<RegistrationToken> Tokens;
-  TIVRAK_JSON_RECORD(ListRegistrationTokensResponse);
-};
+TIVRAK_QUINBY_PAGE(ListRegistrationTokensResponse, RegistrationToken, Tokens)
 
 // ---- identity providers, directories and groups ----
 
@@ -510,16 +481,8 @@ struct DirectoryData {
   json::List<GroupData> Groups;
   TIVRAK_JSON_RECORD(DirectoryData);
 };
-struct ListIDPsResponse {
-  PaginationMeta Meta;
-  json::List<IDPData> IDPs;
-  TIVRAK_JSON_RECORD(ListIDPsResponse);
-};
-struct ListIDPDirectoriesResponse {
-  PaginationMeta Meta;
-  json::List<DirectoryData> Directories;
-  TIVRAK_JSON_RECORD(ListIDPDirectoriesResponse);
-};
+TIVRAK_QUINBY_PAGE(ListIDPsResponse, IDPData, IDPs)
+TIVRAK_QUINBY_PAGE(ListIDPDirectoriesResponse, DirectoryData, Directories)
 struct AppMembership {
   std::string AppUUIDURL, Name;
   TIVRAK_JSON_RECORD(AppMembership);
@@ -557,21 +520,9 @@ struct AppGroupMembership {
   std::string UUIDURL;
   TIVRAK_JSON_RECORD(AppGroupMembership);
 };
-struct ListAppIDPMembershipResponse {
-  PaginationMeta Meta;
-  json::List<AppIDPMembership> AppIDPMemberships;
-  TIVRAK_JSON_RECORD(ListAppIDPMembershipResponse);
-};
-struct ListAppDirectoryMembershipResponse {
-  PaginationMeta Meta;
-  json::List<AppDirectoryMembership> AppDirectoryMemberships;
-  TIVRAK_JSON_RECORD(ListAppDirectoryMembershipResponse);
-};
-struct ListAppGroupMembershipResponse {
-  PaginationMeta Meta;
-  json::List<AppGroupMembership> AppGroupMemberships;
-  TIVRAK_JSON_RECORD(ListAppGroupMembershipResponse);
-};
+TIVRAK_QUINBY_PAGE(ListAppIDPMembershipResponse, AppIDPMembership, AppIDPMemberships)
+TIVRAK_QUINBY_PAGE(ListAppDirectoryMembershipResponse, AppDirectoryMembership, AppDirectoryMemberships)
+TIVRAK_QUINBY_PAGE(ListAppGroupMembershipResponse, AppGroupMembership, AppGroupMemberships)
 struct AssignAppIDPBody {
   std::string App;
   std::string IDP;
@@ -741,11 +692,7 @@ struct AccessRule {
   TIVRAK_JSON_RECORD(AccessRule);
   tivrak::Status Validate() const;
 };
-struct ListAccessControlRulesResponse {
-  PaginationMeta Meta;
-  json::List<AccessRule> ACLRules;
-  TIVRAK_JSON_RECORD(ListAccessControlRulesResponse);
-};
+TIVRAK_QUINBY_PAGE(ListAccessControlRulesResponse, AccessRule, ACLRules)
 struct AppService {
   std::string Name;
   int64_t ServiceType = 0;
@@ -760,11 +707,7 @@ struct GetACLServiceObject {
   std::string UUIDURL;
   TIVRAK_JSON_RECORD(GetACLServiceObject);
 };
-struct GetACLServiceResponse {
-  PaginationMeta Meta;
-  json::List<GetACLServiceObject> Objects;
-  TIVRAK_JSON_RECORD(GetACLServiceResponse);
-};
+TIVRAK_QUINBY_PAGE(GetACLServiceResponse, GetACLServiceObject, Objects)
 struct ServiceBody {
   std::string Name;
   std::string Status;  // "on" or "off"

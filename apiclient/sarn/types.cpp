@@ -376,33 +376,31 @@ Status UpdateDatacenterRequest::Validate() const {
                  {"Datacenter", no_id ? Status(tivrak::Error::New("DatacenterID: cannot be blank"))
                                       : v::Validate(Datacenter, v::Required())}});
 }
+// A write names its domain and carries its object.
+#define TIVRAK_SARN_WRITE_VALIDATE(T)                                                               \
+  Status T##WriteRequest::Validate() const {                                                        \
+    return Fields({TIVRAK_VALIDATE(DomainName, v::Required()), TIVRAK_VALIDATE(T, v::Required())}); \
+  }
 Status ASMapRequest::Validate() const {
   return Fields({TIVRAK_VALIDATE(ASMapName, v::Required()), TIVRAK_VALIDATE(DomainName, v::Required())});
 }
-Status ASMapWriteRequest::Validate() const {
-  return Fields({TIVRAK_VALIDATE(DomainName, v::Required()), TIVRAK_VALIDATE(ASMap, v::Required())});
-}
+TIVRAK_SARN_WRITE_VALIDATE(ASMap)
 Status MapRequest::Validate() const {
   return Fields({TIVRAK_VALIDATE(MapName, v::Required()), TIVRAK_VALIDATE(DomainName, v::Required())});
 }
 Status CIDRMapWriteRequest::Validate() const {
   return Fields({TIVRAK_VALIDATE(DomainName, v::Required()), {"CIDRMap", v::Validate(CIDR, v::Required())}});
 }
-Status GeoMapWriteRequest::Validate() const {
-  return Fields({TIVRAK_VALIDATE(DomainName, v::Required()), TIVRAK_VALIDATE(GeoMap, v::Required())});
-}
+TIVRAK_SARN_WRITE_VALIDATE(GeoMap)
 Status PropertyRequest::Validate() const {
   return Fields({TIVRAK_VALIDATE(DomainName, v::Required()), TIVRAK_VALIDATE(PropertyName, v::Required())});
 }
-Status PropertyWriteRequest::Validate() const {
-  return Fields({TIVRAK_VALIDATE(DomainName, v::Required()), TIVRAK_VALIDATE(Property, v::Required())});
-}
+TIVRAK_SARN_WRITE_VALIDATE(Property)
 Status ResourceRequest::Validate() const {
   return Fields({TIVRAK_VALIDATE(DomainName, v::Required()), TIVRAK_VALIDATE(ResourceName, v::Required())});
 }
-Status ResourceWriteRequest::Validate() const {
-  return Fields({TIVRAK_VALIDATE(DomainName, v::Required()), TIVRAK_VALIDATE(Resource, v::Required())});
-}
+TIVRAK_SARN_WRITE_VALIDATE(Resource)
+#undef TIVRAK_SARN_WRITE_VALIDATE
 Status DomainWriteRequest::Validate() const { return Fields({TIVRAK_VALIDATE(Domain, v::Required())}); }
 Status DeleteDomainsRequest::Validate() const {
   return Fields({{"DomainNames", v::Validate(Body.DomainNames, v::Required(), v::Each({v::Required()}))}});

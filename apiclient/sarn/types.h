@@ -429,6 +429,16 @@ struct UpdateDatacenterRequest : DatacenterWriteRequest {
   tivrak::Status Validate() const;
 };
 
+// The create and update of one `T` of a domain.
+#define TIVRAK_SARN_WRITE(T)                  \
+  struct T##WriteRequest {                    \
+    std::optional<sarn::T> T;                 \
+    std::string DomainName;                   \
+    tivrak::Status Validate() const;          \
+  };                                          \
+  using Create##T##Request = T##WriteRequest; \
+  using Update##T##Request = T##WriteRequest;
+
 struct ASMapRequest {
   std::string ASMapName;
   std::string DomainName;
@@ -437,13 +447,7 @@ struct ASMapRequest {
 using GetASMapRequest = ASMapRequest;
 using DeleteASMapRequest = ASMapRequest;
 
-struct ASMapWriteRequest {
-  std::optional<sarn::ASMap> ASMap;
-  std::string DomainName;
-  tivrak::Status Validate() const;
-};
-using CreateASMapRequest = ASMapWriteRequest;
-using UpdateASMapRequest = ASMapWriteRequest;
+TIVRAK_SARN_WRITE(ASMap)
 
 // A CIDR or geographic map by name.
 struct MapRequest {
@@ -464,13 +468,7 @@ struct CIDRMapWriteRequest {
 using CreateCIDRMapRequest = CIDRMapWriteRequest;
 using UpdateCIDRMapRequest = CIDRMapWriteRequest;
 
-struct GeoMapWriteRequest {
-  std::optional<sarn::GeoMap> GeoMap;
-  std::string DomainName;
-  tivrak::Status Validate() const;
-};
-using CreateGeoMapRequest = GeoMapWriteRequest;
-using UpdateGeoMapRequest = GeoMapWriteRequest;
+TIVRAK_SARN_WRITE(GeoMap)
 
 struct PropertyRequest {
   std::string DomainName;
@@ -480,13 +478,7 @@ struct PropertyRequest {
 using GetPropertyRequest = PropertyRequest;
 using DeletePropertyRequest = PropertyRequest;
 
-struct PropertyWriteRequest {
-  std::optional<sarn::Property> Property;
-  std::string DomainName;
-  tivrak::Status Validate() const;
-};
-using CreatePropertyRequest = PropertyWriteRequest;
-using UpdatePropertyRequest = PropertyWriteRequest;
+TIVRAK_SARN_WRITE(Property)
 
 struct ResourceRequest {
   std::string DomainName;
@@ -496,13 +488,7 @@ struct ResourceRequest {
 using GetResourceRequest = ResourceRequest;
 using DeleteResourceRequest = ResourceRequest;
 
-struct ResourceWriteRequest {
-  std::optional<sarn::Resource> Resource;
-  std::string DomainName;
-  tivrak::Status Validate() const;
-};
-using CreateResourceRequest = ResourceWriteRequest;
-using UpdateResourceRequest = ResourceWriteRequest;
+TIVRAK_SARN_WRITE(Resource)
 
 struct DomainQueryArgs {
   std::string ContractID;

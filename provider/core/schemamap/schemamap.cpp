@@ -21,12 +21,22 @@ sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read)
     Status st = read(ctx, d, meta);
     if (st.ok()) return sdk::Diagnostics{};
     if (!common::gone::Matches(st.error(), gone)) return sdk::DiagFromErr(st.error());
-    auto [summary, detail] = common::gone::Warning(name, d.Id());
-    sdk::Diagnostics warning;
-    warning.AddWarning(std::move(summary), std::move(detail));
-    d.SetId("");
-    return warning;
+    return RemoveGone(d, name);
   };
+}
+
+sdk::Diagnostics Fail(std::string summary, std::string detail) {
+  sdk::Diagnostics d;
+  d.AddError(std::move(summary), std::move(detail));
+  return d;
+}
+
+sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view name) {
+  auto [summary, detail] = common::gone::Warning(name, d.Id());
+  d.SetId("");
+  sdk::Diagnostics out;
+  out.AddWarning(std::move(summary), std::move(detail));
+  return out;
 }
 
 sdk::CrudFunc ThenRead(Step write, sdk::CrudFunc read) {

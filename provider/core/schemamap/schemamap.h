@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -31,6 +32,14 @@ tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, 
 // A create or update that ends by reading the object back, so the state holds what the platform
 // answers rather than what was sent.
 tfplugin::sdk::CrudFunc ThenRead(Step write, tfplugin::sdk::CrudFunc read);
+
+// One error diagnostic, for steps that word their own: `summary`, `detail` under it.
+tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
+inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
+
+// The object is gone on the platform: out of state with the warning "<name> not found" naming its
+// ID, so the next plan creates it again.
+tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name);
 
 // An update whose failure keeps the prior state (the toolkit would store the plan), so the
 // change that did not happen is planned again: ThenRead(KeepStateOnFailure(Update), read).

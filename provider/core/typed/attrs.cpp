@@ -103,4 +103,8 @@ tfplugin::framework::ValidatorPtr RequiredBlock() {
   return v;
 }
 
+tfplugin::framework::Attribute NotEmpty(tfplugin::framework::Attribute a) {
+  return std::move(a).Validators({tfplugin::framework::StringLengthAtLeast(1)});
+}
+
 }  // namespace tivrak::provider::typed

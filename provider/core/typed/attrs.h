@@ -638,6 +638,9 @@ auto RowsSchema(std::string description) {
 // A block that must be configured: a single block not null, a list or set block not empty.
 tfplugin::framework::ValidatorPtr RequiredBlock();
 
+// A text of at least one character: `.With(typed::NotEmpty)`.
+tfplugin::framework::Attribute NotEmpty(tfplugin::framework::Attribute a);
+
 // Copies every member of `record` that a row of `m` (or of its nested models) names.
 template <typename R, typename M>
 void FromAPI(const R& record, M& m) {

@@ -21,12 +21,12 @@ using sdk::Val;
 
 Status ReadAuthorities(schemamap::Op& op) {
   sdk::ResourceData& d = op.d;
-  Operation s(op);
   Result<std::string> contract = tf::GetStringValue("contract", d);
   if (!contract.ok()) return op.Append(Fail(contract.error()));
   const std::string id(common::str::TrimPrefix(*contract, "ctr_"));
-  s.log->Debug("Start Searching for authority records", "contractid", id);
-  Result<std::vector<std::string>> servers = s.client->GetNameServerRecordList(s.ctx, {id});
+  op.log().Debug("Start Searching for authority records", "contractid", id);
+  Result<std::vector<std::string>> servers =
+      op.Client(apiclient::dns::Client)->GetNameServerRecordList(op.ctx, {id});
   if (!servers.ok())
     return op.Append(Fail(fmt::format("error looking up ns records for {}", id), servers.error().Message()));
   std::sort(servers->begin(), servers->end());
@@ -38,7 +38,6 @@ Status ReadAuthorities(schemamap::Op& op) {
 
 Status ReadRecordSet(schemamap::Op& op) {
   sdk::ResourceData& d = op.d;
-  Operation s(op);
   std::string parts[3];
   const char* keys[] = {"zone", "name", "record_type"};
   for (int i = 0; i < 3; ++i) {
@@ -47,8 +46,9 @@ Status ReadRecordSet(schemamap::Op& op) {
     parts[i] = *v;
   }
   const auto& [zone, name, type] = parts;
-  s.log->Debug("Start Searching for records", "zone", zone, "name", name, "recordtype", type);
-  Result<std::vector<std::string>> rdata = s.client->GetRdata(s.ctx, {zone, name, type});
+  op.log().Debug("Start Searching for records", "zone", zone, "name", name, "recordtype", type);
+  Result<std::vector<std::string>> rdata =
+      op.Client(apiclient::dns::Client)->GetRdata(op.ctx, {zone, name, type});
   if (!rdata.ok())
     return op.Append(Fail(fmt::format("Failed retrieving recordset: {}", name), rdata.error().Message()));
   // TXT strings keep the service's order: it can carry meaning for the reader of the set.

@@ -5,6 +5,7 @@
 #include "apiclient/dns/dns.h"
 #include "base/text.h"
 #include "base/time.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/dns/dns.h"
 #include "tfplugin/framework/validators.h"
@@ -22,57 +23,36 @@ struct SecurityRecordsModel {
   String dnskey_record, ds_record;
   Int64 expected_ttl;
   String last_modified_date;
-  TIVRAK_MODEL(SecurityRecordsModel, dnskey_record, ds_record, expected_ttl, last_modified_date)
+  using R = api::SecRecords;
+  TIVRAK_ROWS(SecurityRecordsModel,
+              TIVRAK_ATTR(dnskey_record)
+                  .Computed("The generated DNSKEY record for this zone.")
+                  .Copy(&R::DNSKeyRecord),
+              TIVRAK_ATTR(ds_record).Computed("The generated DS record for this zone.").Copy(&R::DSRecord),
+              TIVRAK_ATTR(expected_ttl)
+                  .Computed("The TTL on the NS record for this zone. This should match the TTL on the DS or "
+                            "DNSKEY record.")
+                  .Copy(&R::ExpectedTTL),
+              TIVRAK_ATTR(last_modified_date)
+                  .Computed("The ISO 8601 timestamp on which these records were generated.")
+                  .Copy(&R::LastModifiedDate))
 };
 
 struct DNSSecStatusModel {
   String zone;
   framework::Nested<SecurityRecordsModel> current_records, new_records;
   framework::Set alerts;
-  TIVRAK_MODEL(DNSSecStatusModel, zone, current_records, new_records, alerts)
+  TIVRAK_ROWS(
+      DNSSecStatusModel, TIVRAK_ATTR(zone).Required("The name of the zone.").With(typed::NotEmpty),
+      TIVRAK_ATTR(current_records)
+          .Computed("The currently active set of generated DNSSEC records.")
+          .Copy(&api::SecStatus::CurrentRecords),
+      TIVRAK_ATTR(new_records)
+          .Computed("The newly generated set of DNSSEC records, if one exists.")
+          .Copy(&api::SecStatus::NewRecords),
+      // A null list of alerts stays null, an empty one an empty set: worked out in Read.
+      TIVRAK_ATTR(alerts).Computed("A set of existing problems with the current DNSSEC configuration."))
 };
-
-std::vector<framework::Attribute> SecurityRecordAttributes() {
-  return {
-      framework::StringAttribute("dnskey_record")
-          .Computed()
-          .Description("The generated DNSKEY record for this zone."),
-      framework::StringAttribute("ds_record")
-          .Computed()
-          .Description("The generated DS record for this zone."),
-      framework::Int64Attribute("expected_ttl")
-          .Computed()
-          .Description("The TTL on the NS record for this zone. This should match the TTL on the DS or "
-                       "DNSKEY record."),
-      framework::StringAttribute("last_modified_date")
-          .Computed()
-          .Description("The ISO 8601 timestamp on which these records were generated."),
-  };
-}
-
-framework::Schema Schema() {
-  return {.description = "Single zone's DNSSEC status data source.",
-          .attributes = {
-              framework::StringAttribute("zone")
-                  .Required()
-                  .Validators({framework::StringLengthAtLeast(1)})
-                  .Description("The name of the zone."),
-              framework::SingleNestedAttribute("current_records", SecurityRecordAttributes())
-                  .Computed()
-                  .Description("The currently active set of generated DNSSEC records."),
-              framework::SingleNestedAttribute("new_records", SecurityRecordAttributes())
-                  .Computed()
-                  .Description("The newly generated set of DNSSEC records, if one exists."),
-              framework::SetAttribute("alerts", tfplugin::value::Type::String())
-                  .Computed()
-                  .Description("A set of existing problems with the current DNSSEC configuration."),
-          }};
-}
-
-SecurityRecordsModel RecordsOf(const api::SecRecords& r) {
-  return {String::Known(r.DNSKeyRecord), String::Known(r.DSRecord), Int64::Known(r.ExpectedTTL),
-          String::Known(FormatRFC3339(r.LastModifiedDate))};
-}
 
 std::string Describe(const api::SecRecords& r) {
   return fmt::format("{{DNSKeyRecord:{} DSRecord:{} ExpectedTTL:{} LastModifiedDate:{}}}", r.DNSKeyRecord,
@@ -106,8 +86,7 @@ Status Read(typed::Op& op, DNSSecStatusModel& m) {
     op.AddWarning(fmt::format("unexpected multiple DNSSEC statuses for zone: {}", zone), Describe(statuses));
   }
   const api::SecStatus& s = statuses.front();
-  m.current_records = RecordsOf(s.CurrentRecords);
-  if (s.NewRecords) m.new_records = RecordsOf(*s.NewRecords);
+  typed::FromAPI(s, m);
   const auto type = tfplugin::value::Type::String();
   if (s.Alerts.IsNull()) {
     m.alerts = framework::Set::Null(type);
@@ -121,10 +100,12 @@ Status Read(typed::Op& op, DNSSecStatusModel& m) {
 }  // namespace
 
 framework::DataSourceFactory ZoneDNSSecStatusDataSource() {
-  return typed::NewDataSource<DNSSecStatusModel>({.type_name = "tivrak_zone_dnssec_status",
-                                                  .name = "DNS ZoneDNSSecStatus",
-                                                  .schema = Schema,
-                                                  .read = Read});
+  return typed::NewDataSource<DNSSecStatusModel>(
+      {.type_name = "tivrak_zone_dnssec_status",
+       .name = "DNS ZoneDNSSecStatus",
+       .schema =
+           [] { return typed::SchemaOf<DNSSecStatusModel>("Single zone's DNSSEC status data source."); },
+       .read = Read});
 }
 
 }  // namespace tivrak::provider::products::dns

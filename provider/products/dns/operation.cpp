@@ -1,9 +1,7 @@
 #include "provider/products/dns/operation.h"
 
 #include "apiclient/session/session.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/resource.h"
 
 namespace tivrak::provider::products::dns {
 
@@ -12,25 +10,5 @@ Operation::Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::s
       log(m->Log({"TivrakDNS", std::string(name)})),
       ctx(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)})),
       client(m->Client()->Get(apiclient::dns::Client)) {}
-
-Operation::Operation(const schemamap::Op& op)
-    : m(meta::Must(op.meta)),
-      log(op.logger()),
-      ctx(op.ctx),
-      client(m->Client()->Get(apiclient::dns::Client)) {}
-
-tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail) {
-  tfplugin::sdk::Diagnostics d;
-  d.AddError(std::move(summary), std::move(detail));
-  return d;
-}
-
-tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name) {
-  auto [summary, detail] = common::gone::Warning(name, d.Id());
-  d.SetId("");
-  tfplugin::sdk::Diagnostics out;
-  out.AddWarning(std::move(summary), std::move(detail));
-  return out;
-}
 
 }  // namespace tivrak::provider::products::dns

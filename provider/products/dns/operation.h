@@ -9,15 +9,12 @@
 #include "apiclient/log/log.h"
 #include "base/context.h"
 #include "provider/core/schemamap/attrs.h"
+#include "provider/core/schemamap/schemamap.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::provider::meta {
 class Meta;
-}
-
-namespace tivrak::provider::schemamap {
-class Op;
 }
 
 namespace tivrak::provider::products::dns {
@@ -26,8 +23,6 @@ namespace tivrak::provider::products::dns {
 // through it too) and the DNS client over the configure call's session.
 struct Operation {
   Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
-  // A data source's read, whose base made the logger and the context.
-  explicit Operation(const schemamap::Op& op);
   std::shared_ptr<meta::Meta> m;
   std::shared_ptr<apiclient::log::Interface> log;
   Context ctx;
@@ -35,12 +30,10 @@ struct Operation {
 };
 
 // One error diagnostic.
-tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
-inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
+using schemamap::Fail;
 // A state write that failed: "setting property value: <why>".
 using schemamap::SetFailed;
-// An object gone on the platform: removed from state with the warning "<name> not found", so the
-// next plan creates it again.
-tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name);
+// An object gone on the platform: out of state with the warning "<name> not found".
+using schemamap::RemoveGone;
 
 }  // namespace tivrak::provider::products::dns

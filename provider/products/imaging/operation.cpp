@@ -4,7 +4,6 @@
 
 #include "apiclient/session/session.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/resource.h"
 
 namespace tivrak::provider::products::imaging {
 
@@ -12,9 +11,6 @@ Operation::Operation(const Context& c, const tfplugin::sdk::Meta& meta, std::str
     : log(LoggerFor(meta, name)),
       ctx(apiclient::session::ContextWithOptions(c, {apiclient::session::WithContextLog(log)})),
       client(meta::Must(meta)->Client()->Get(apiclient::imaging::Client)) {}
-
-Operation::Operation(const schemamap::Op& op)
-    : log(op.logger()), ctx(op.ctx), client(op.Client(apiclient::imaging::Client)) {}
 
 std::shared_ptr<apiclient::log::Interface> LoggerFor(const tfplugin::sdk::Meta& meta, std::string_view name) {
   return meta::Must(meta)->Log({"Imaging", std::string(name)});

@@ -14,16 +14,10 @@
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
-namespace tivrak::provider::schemamap {
-class Op;
-}
-
 namespace tivrak::provider::products::imaging {
 
 struct Operation {
   Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
-  // A step of the schema-map base, which made the logger and the context.
-  explicit Operation(const schemamap::Op& op);
   std::shared_ptr<apiclient::log::Interface> log;
   Context ctx;
   std::shared_ptr<apiclient::imaging::Imaging> client;

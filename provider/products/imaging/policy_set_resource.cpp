@@ -104,17 +104,16 @@ const schemamap::Attrs& Rows() {
 }
 
 Status Read(schemamap::Op& op) {
-  Operation call(op);
-  call.log->Debugf("Reading Policy Set with ID=={}", op.d.Id());
+  op.log().Debugf("Reading Policy Set with ID=={}", op.d.Id());
   TIVRAK_ASSIGN_OR_RETURN(std::string contract, Contract(op.d));
-  TIVRAK_ASSIGN_OR_RETURN(api::PolicySet set,
-                          call.client->GetPolicySet(op.ctx, {op.d.Id(), contract, api::kNetworkBoth}));
+  TIVRAK_ASSIGN_OR_RETURN(
+      api::PolicySet set,
+      op.Client(api::Client)->GetPolicySet(op.ctx, {op.d.Id(), contract, api::kNetworkBoth}));
   return op.Write(set);
 }
 
 Status Create(schemamap::Op& op) {
-  Operation call(op);
-  call.log->Debug("Creating Policy Set");
+  op.log().Debug("Creating Policy Set");
   api::CreatePolicySetRequest req;
   TIVRAK_ASSIGN_OR_RETURN(req.ContractID, Contract(op.d));
   TIVRAK_ASSIGN_OR_RETURN(req.Name, tf::GetStringValue("name", op.d));
@@ -122,14 +121,13 @@ Status Create(schemamap::Op& op) {
   TIVRAK_ASSIGN_OR_RETURN(std::string type, tf::GetStringValue("type", op.d));
   req.Region = api::Region(region);
   req.Type = api::MediaType(type);
-  TIVRAK_ASSIGN_OR_RETURN(api::PolicySet made, call.client->CreatePolicySet(op.ctx, req));
+  TIVRAK_ASSIGN_OR_RETURN(api::PolicySet made, op.Client(api::Client)->CreatePolicySet(op.ctx, req));
   op.d.SetId(made.ID);  // from here on a failure keeps the new set in state
   return Ok();
 }
 
 Status Update(schemamap::Op& op) {
-  Operation call(op);
-  call.log->Debugf("Updating Policy Set with ID=={}", op.d.Id());
+  op.log().Debugf("Updating Policy Set with ID=={}", op.d.Id());
   api::UpdatePolicySetRequest req;
   TIVRAK_ASSIGN_OR_RETURN(req.ContractID, Contract(op.d));
   TIVRAK_ASSIGN_OR_RETURN(req.Name, tf::GetStringValue("name", op.d));
@@ -137,13 +135,14 @@ Status Update(schemamap::Op& op) {
   req.Region = api::Region(region);
   req.PolicySetID = op.d.Id();
   // The answer is not used: the read that follows stores what the platform holds.
-  TIVRAK_RETURN_IF_ERROR(call.client->UpdatePolicySet(op.ctx, req));
+  TIVRAK_RETURN_IF_ERROR(op.Client(api::Client)->UpdatePolicySet(op.ctx, req));
   return Ok();
 }
 
-Result<int64_t> CountPolicies(const Operation& op, const std::string& contract, const std::string& set,
+Result<int64_t> CountPolicies(const schemamap::Op& op, const std::string& contract, const std::string& set,
                               const api::PolicyNetwork& network) {
-  TIVRAK_ASSIGN_OR_RETURN(api::ListPoliciesResponse listed, op.client->ListPolicies(op.ctx, {network, contract, set}));
+  TIVRAK_ASSIGN_OR_RETURN(api::ListPoliciesResponse listed,
+                          op.Client(api::Client)->ListPolicies(op.ctx, {network, contract, set}));
   int64_t count = 0;
   for (const api::PolicyOutput& p : listed.Items) {
     if (p.name() != "PolicyOutputImage" && p.name() != "PolicyOutputVideo") {
@@ -155,19 +154,18 @@ Result<int64_t> CountPolicies(const Operation& op, const std::string& contract, 
 }
 
 Status Delete(schemamap::Op& op) {
-  Operation call(op);
-  call.log->Debugf("Deleting policy set with ID=={}", op.d.Id());
+  op.log().Debugf("Deleting policy set with ID=={}", op.d.Id());
   TIVRAK_ASSIGN_OR_RETURN(std::string contract, Contract(op.d));
   TIVRAK_ASSIGN_OR_RETURN(int64_t staging,
-                          CountPolicies(call, contract, op.d.Id(), api::kPolicyNetworkStaging));
+                          CountPolicies(op, contract, op.d.Id(), api::kPolicyNetworkStaging));
   TIVRAK_ASSIGN_OR_RETURN(int64_t production,
-                          CountPolicies(call, contract, op.d.Id(), api::kPolicyNetworkProduction));
+                          CountPolicies(op, contract, op.d.Id(), api::kPolicyNetworkProduction));
   if (staging + production > 0) {
     return Error::New(
         fmt::format("policy set with ID=={} cannot be deleted, since it contains {} associated policies",
                     op.d.Id(), staging + production));
   }
-  TIVRAK_RETURN_IF_ERROR(call.client->DeletePolicySet(op.ctx, {op.d.Id(), contract}));
+  TIVRAK_RETURN_IF_ERROR(op.Client(api::Client)->DeletePolicySet(op.ctx, {op.d.Id(), contract}));
   op.d.SetId("");
   return Ok();
 }

@@ -271,10 +271,6 @@ Status ReadEnvironments(typed::Op& op, EnvironmentsModel& m) {
 
 // ---- typed: tivrak_morviks_environment_morvik_locations ----
 
-framework::Attribute NotEmpty(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthAtLeast(1)});
-}
-
 struct LocationModel {
   String location;
   Bool continue_on_error;
@@ -293,8 +289,8 @@ struct LocationsModel {
   Int64 environment_version;
   framework::Nested<std::vector<LocationModel>> locations;
   TIVRAK_ROWS(LocationsModel, TIVRAK_ATTR(morvik_id).Required("Unique identifier of the Morvik."),
-              TIVRAK_ATTR(workspace_name).Required("Name of the workspace in Tarnly.").With(NotEmpty),
-              TIVRAK_ATTR(environment_name).Required("Name of the environment within the workspace.").With(NotEmpty),
+              TIVRAK_ATTR(workspace_name).Required("Name of the workspace in Tarnly.").With(typed::NotEmpty),
+              TIVRAK_ATTR(environment_name).Required("Name of the environment within the workspace.").With(typed::NotEmpty),
               TIVRAK_ATTR(environment_version).Required("Version number of the environment."),
               TIVRAK_ATTR(locations)
                   .Computed("List of ruleset locations where the Morvik is referenced.")

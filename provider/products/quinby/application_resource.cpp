@@ -32,10 +32,9 @@ using typed::Op;
 constexpr std::string_view kImportingKey = "importing";
 constexpr std::string_view kDeployNote = "deploying the app managed through terraform";
 
-framework::Attribute OneChar(framework::Attribute a) { return std::move(a).Validators({framework::StringLengthAtLeast(1)}); }
 framework::Attribute AtLeast1(framework::Attribute a) { return std::move(a).Validators({framework::Int64AtLeast(1)}); }
 framework::Attribute KeepOneChar(framework::Attribute a) {
-  return OneChar(std::move(a)).PlanModifiers({framework::UseStateForUnknown()});
+  return typed::NotEmpty(std::move(a)).PlanModifiers({framework::UseStateForUnknown()});
 }
 // Fixed once created: a one-of name with a default.
 framework::Attribute Fixed(framework::Attribute a, const Enum& e, std::string fallback) {
@@ -71,10 +70,10 @@ std::string ComputedFromServers(std::string_view field) {
       field);
 }
 framework::Attribute OriginHostRules(framework::Attribute a) {
-  return OneChar(std::move(a)).Deprecated(ComputedFromServers("origin_host"));
+  return typed::NotEmpty(std::move(a)).Deprecated(ComputedFromServers("origin_host"));
 }
 framework::Attribute OrigTLSRules(framework::Attribute a) {
-  return OneChar(std::move(a)).Deprecated(ComputedFromServers("orig_tls"));
+  return typed::NotEmpty(std::move(a)).Deprecated(ComputedFromServers("orig_tls"));
 }
 framework::Attribute OriginPortRules(framework::Attribute a) {
   return AtLeast1(std::move(a)).Deprecated(ComputedFromServers("origin_port"));
@@ -108,7 +107,7 @@ struct ServerModel {
   TIVRAK_ROWS(ServerModel,
               TIVRAK_ATTR(origin_host)
                   .Optional("The origin host.")
-                  .With(OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&api::Server::OriginHost),
               TIVRAK_ATTR(orig_tls).Optional("Whether the origin uses TLS.").With(ServerTLSRules),
@@ -119,7 +118,7 @@ struct ServerModel {
                   .Copy(&api::Server::OriginPort),
               TIVRAK_ATTR(origin_protocol)
                   .Optional("The origin protocol.")
-                  .With(OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&api::Server::OriginProtocol))
 };
@@ -130,12 +129,12 @@ struct TunnelHostModel {
   TIVRAK_ROWS(TunnelHostModel,
               TIVRAK_ATTR(host)
                   .Optional("The internal host.")
-                  .With(OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&api::TunnelInternalHost::Host),
               TIVRAK_ATTR(port_range)
                   .Optional("The port or port range, for example `22` or `80-443`.")
-                  .With(OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&api::TunnelInternalHost::PortRange),
               TIVRAK_ATTR(proto_type)
@@ -184,11 +183,11 @@ struct ApplicationModel {
       TIVRAK_ATTR(contract_id).Required("The contract the application belongs to.").With(ContractRules),
       TIVRAK_ATTR(name)
           .Required("The name of the application.")
-          .With(OneChar)
+          .With(typed::NotEmpty)
           .Copy(&api::ApplicationResponse::Name),
       TIVRAK_ATTR(description)
           .Optional("The description of the application.")
-          .With(OneChar)
+          .With(typed::NotEmpty)
           .EmptyNull()
           .Copy(&api::ApplicationResponse::Description),
       TIVRAK_ATTR(app_profile)
@@ -214,7 +213,7 @@ struct ApplicationModel {
           .Copy(&api::ApplicationResponse::Host),
       TIVRAK_ATTR(bookmark_url)
           .Optional("The URL of a bookmark application.")
-          .With(OneChar)
+          .With(typed::NotEmpty)
           .EmptyNull()
           .Copy(&api::ApplicationResponse::BookmarkURL),
       TIVRAK_ATTR(tls_suite_name)
@@ -289,10 +288,10 @@ struct ApplicationModel {
       TIVRAK_ATTR(agents)
           .Optional("The names of the connectors assigned to the application.")
           .Of(tfplugin::value::Type::String),
-      TIVRAK_ATTR(app_category).Optional("The name of the application category.").With(OneChar),
+      TIVRAK_ATTR(app_category).Optional("The name of the application category.").With(typed::NotEmpty),
       TIVRAK_ATTR(app_bundle)
           .Optional("The name of the application bundle that groups related applications.")
-          .With(OneChar),
+          .With(typed::NotEmpty),
       TIVRAK_ATTR(cert_name)
           .OptionalComputed(
               "The name of the certificate of a custom-domain application. Required when `cert_type` "

@@ -416,9 +416,6 @@ framework::Attribute EnableMFARules(framework::Attribute a) {
       .Validators({framework::StringOneOf(kValues)})
       .Default(framework::StaticString(kInherit));
 }
-framework::Attribute AppIDPRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthAtLeast(1)});
-}
 
 const ReconcileStep<framework::Set>& AgentsStep() {
   static const ReconcileStep<framework::Set> step{ValidateAgents, ReconcileAgents, ReadAgents};

@@ -19,7 +19,6 @@ const ReconcileStep<tfplugin::framework::Set>& AgentsStep();
 // ---- identity provider, directories and groups (`app_authentication`) ----
 
 tfplugin::framework::Attribute EnableMFARules(tfplugin::framework::Attribute a);
-tfplugin::framework::Attribute AppIDPRules(tfplugin::framework::Attribute a);
 
 struct AppGroupModel {
   tfplugin::framework::String name, enable_mfa;
@@ -49,7 +48,7 @@ struct AppAuthenticationModel {
   tfplugin::framework::String app_idp;
   tfplugin::framework::Nested<std::vector<AppDirectoryModel>> app_directories;
   TIVRAK_ROWS(AppAuthenticationModel,
-              TIVRAK_ATTR(app_idp).Optional("The name of the identity provider.").With(AppIDPRules),
+              TIVRAK_ATTR(app_idp).Optional("The name of the identity provider.").With(typed::NotEmpty),
               TIVRAK_ATTR(app_directories)
                   .Optional("The directories of the identity provider assigned to the application.")
                   .AsBlock())

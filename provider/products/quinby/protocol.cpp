@@ -25,16 +25,13 @@ namespace auth_blocks {
 framework::Block AtMostOne(framework::Block b) {
   return std::move(b).Validators({framework::ListSizeAtMost(1)});
 }
-framework::Attribute OneChar(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthAtLeast(1)});
-}
 framework::Attribute OneOf(framework::Attribute a, std::vector<std::string> values, std::string fallback) {
   return std::move(a)
       .Validators({framework::StringOneOf(std::move(values))})
       .Default(framework::StaticString(std::move(fallback)));
 }
 framework::Attribute NonEmptyDefault(framework::Attribute a, std::string fallback) {
-  return OneChar(std::move(a)).Default(framework::StaticString(std::move(fallback)));
+  return typed::NotEmpty(std::move(a)).Default(framework::StaticString(std::move(fallback)));
 }
 framework::Attribute RespBind(framework::Attribute a) {
   return OneOf(std::move(a), {"post", "redirect"}, "post");
@@ -51,7 +48,7 @@ framework::Attribute WSFedEncrAlgo(framework::Attribute a) {
 }
 // The server makes these when they are not set: the prior value stands until it makes them again.
 framework::Attribute Generated(framework::Attribute a) {
-  return OneChar(std::move(a)).PlanModifiers({framework::UseStateForUnknown()});
+  return typed::NotEmpty(std::move(a)).PlanModifiers({framework::UseStateForUnknown()});
 }
 framework::Attribute SignAlgo(framework::Attribute a) {
   return OneOf(std::move(a), {"SHA1", "SHA256"}, "SHA256");

@@ -24,7 +24,6 @@ AuthProtocol ProtocolOf(const apiclient::quinby::ApplicationResponse& app);
 
 namespace auth_blocks {
 tfplugin::framework::Block AtMostOne(tfplugin::framework::Block b);
-tfplugin::framework::Attribute OneChar(tfplugin::framework::Attribute a);
 tfplugin::framework::Attribute RespBind(tfplugin::framework::Attribute a);
 tfplugin::framework::Attribute WSFedRespBind(tfplugin::framework::Attribute a);
 tfplugin::framework::Attribute TokenLife(tfplugin::framework::Attribute a);
@@ -84,22 +83,22 @@ struct SAMLSPModel {
       SAMLSPModel,
       TIVRAK_ATTR(entity_id)
           .Optional("The service provider entity ID.")
-          .With(auth_blocks::OneChar)
+          .With(typed::NotEmpty)
           .EmptyNull()
           .Copy(&apiclient::quinby::SPConfig::EntityID),
       TIVRAK_ATTR(acs_url)
           .Optional("The assertion consumer service URL.")
-          .With(auth_blocks::OneChar)
+          .With(typed::NotEmpty)
           .EmptyNull()
           .Copy(&apiclient::quinby::SPConfig::ACSURL),
       TIVRAK_ATTR(slo_url)
           .Optional("The single logout URL.")
-          .With(auth_blocks::OneChar)
+          .With(typed::NotEmpty)
           .EmptyNull()
           .Copy(&apiclient::quinby::SPConfig::SLOURL),
       TIVRAK_ATTR(dst_url)
           .Optional("The destination URL.")
-          .With(auth_blocks::OneChar)
+          .With(typed::NotEmpty)
           .EmptyNull()
           .Copy(&apiclient::quinby::SPConfig::DSTURL),
       // The SAML service provider keeps its binding as the request binding, and no lifetime.
@@ -138,23 +137,23 @@ struct SAMLAttrMapModel {
               TIVRAK_ATTR(name).Required("The attribute name.").Copy(&apiclient::quinby::AttrMapping::Name),
               TIVRAK_ATTR(fname)
                   .Optional("The attribute friendly name.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::AttrMapping::Fname),
               TIVRAK_ATTR(fmt)
                   .Optional("The attribute format.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::AttrMapping::Fmt),
               TIVRAK_ATTR(val)
                   .Optional("The attribute value.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::AttrMapping::Val),
               TIVRAK_ATTR(src).Required("The attribute source.").Copy(&apiclient::quinby::AttrMapping::Src),
               TIVRAK_ATTR(rule)
                   .Optional("The attribute rule.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::AttrMapping::Rule))
 };
@@ -177,17 +176,17 @@ struct WSFedSPModel {
   TIVRAK_ROWS(WSFedSPModel,
               TIVRAK_ATTR(entity_id)
                   .Optional("The service provider entity ID.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSPConfig::EntityID),
               TIVRAK_ATTR(slo_url)
                   .Optional("The single logout URL.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSPConfig::SLOURL),
               TIVRAK_ATTR(dst_url)
                   .Optional("The destination URL.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSPConfig::DSTURL),
               TIVRAK_ATTR(resp_bind)
@@ -215,7 +214,7 @@ struct WSFedSubjectModel {
                   .Copy(&apiclient::quinby::WSFEDSubjectConfig::Fmt),
               TIVRAK_ATTR(custom_fmt)
                   .Optional("The custom subject format.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSubjectConfig::CustomFmt),
               TIVRAK_ATTR(src)
@@ -225,12 +224,12 @@ struct WSFedSubjectModel {
                   .Copy(&apiclient::quinby::WSFEDSubjectConfig::Src),
               TIVRAK_ATTR(val)
                   .Optional("The subject value.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSubjectConfig::Val),
               TIVRAK_ATTR(rule)
                   .Optional("The subject rule.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDSubjectConfig::Rule))
 };
@@ -239,32 +238,32 @@ struct WSFedAttrMapModel {
   TIVRAK_ROWS(WSFedAttrMapModel,
               TIVRAK_ATTR(name)
                   .Optional("The attribute name.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::Name),
               TIVRAK_ATTR(fmt)
                   .Optional("The attribute format.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::Fmt),
               TIVRAK_ATTR(custom_fmt)
                   .Optional("The custom attribute format.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::CustomFmt),
               TIVRAK_ATTR(val)
                   .Optional("The attribute value.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::Val),
               TIVRAK_ATTR(src)
                   .Optional("The attribute source.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::Src),
               TIVRAK_ATTR(rule)
                   .Optional("The attribute rule.")
-                  .With(auth_blocks::OneChar)
+                  .With(typed::NotEmpty)
                   .EmptyNull()
                   .Copy(&apiclient::quinby::WSFEDAttrMapping::Rule))
 };

@@ -21,100 +21,97 @@ namespace tf = common::tf;
 using sdk::Diagnostics;
 using sdk::Val;
 
+using DC = api::Datacenter;
+using schemamap::Attr;
+
 // The fifteen attributes of a datacenter as both data sources show it; the two differ only in
 // the wording of `country`.
-sdk::SchemaMap DatacenterAttributes(const char* country) {
+schemamap::Attrs DatacenterRows(const char* country) {
   const auto text = [](const char* d) { return sdk::String().Computed().Description(d); };
-  const auto links =
-      sdk::ListOf(sdk::Block({
-                      {"rel", text("Indicates the link relationship of the object.")},
-                      {"href", text("A hypermedia link to the complete URL that uniquely defines a "
-                                    "resource.")},
-                  }))
-          .Computed()
-          .Description("Provides a URL path that allows direct navigation to a data center.");
+  static const schemamap::Attrs links{{
+      Attr("rel", text("Indicates the link relationship of the object.")).From(&api::Link::Rel),
+      Attr("href", text("A hypermedia link to the complete URL that uniquely defines a resource."))
+          .From(&api::Link::Href),
+  }};
+  static const schemamap::Attrs load{{
+      Attr("load_object", text("Specifies the load object that SARN requests."))
+          .From(&api::LoadObject::Object),
+      Attr("load_object_port",
+           sdk::Int().Computed().Description("Specifies the TCP port to connect to when requesting the load "
+                                             "object."))
+          .From(&api::LoadObject::LoadObjectPort),
+      Attr("load_servers",
+           sdk::SetOf(sdk::String())
+               .Computed()
+               .Description("Specifies the list of servers to requests the load object from."))
+          .From(&api::LoadObject::LoadServers),
+  }};
   const auto balances = "Balances load between two or more servers in a cloud environment.";
-  return {
-      {"nickname", text("A descriptive label for the datacenter.")},
-      {"score_penalty", sdk::Int().Computed().Description("Influences the score for a datacenter.")},
-      {"city", text("The name of the city where the data center is located.")},
-      {"state_or_province",
-       text("Specifies a two-letter ISO 3166 country code for the state of province, where "
-            "the data center is located.")},
-      {"country", text(country)},
-      {"latitude",
-       sdk::Float().Computed().Description("Specifies the geographic latitude of the data center's "
-                                           "position.")},
-      {"longitude",
-       sdk::Float().Computed().Description("Specifies the geographic longitude of the data center's "
-                                           "position.")},
-      {"clone_of", sdk::Int().Computed().Description(
-                       "Identifies the data center's ID of which this data center is a clone.")},
-      {"virtual", sdk::Bool().Computed().Description(
-                      "Indicates whether or not the data center is virtual or physical.")},
-      {"default_load_object",
-       sdk::ListOf(
-           sdk::Block({
-               {"load_object", text("Specifies the load object that SARN requests.")},
-               {"load_object_port", sdk::Int().Computed().Description(
-                                        "Specifies the TCP port to connect to when requesting the load "
-                                        "object.")},
-               {"load_servers",
-                sdk::SetOf(sdk::String())
-                    .Computed()
-                    .Description("Specifies the list of servers to requests the load object from.")},
-           }))
-           .Computed()
-           .Description("Specifies the load reporting interface between you and the SARN system.")},
-      {"continent", text("A two-letter code that specifies the continent where the data center maps to.")},
-      {"servermonitor_pool", text("The name of the pool from which servermonitors are drawn for liveness "
-                                  "tests in this datacenter. If "
-                                  "omitted (null), the domain-wide default is used. (If no domain-wide "
-                                  "default is specified, the pool "
-                                  "used is all servermonitors in the same continent as the datacenter.)")},
-      {"cloud_server_targeting", sdk::Bool().Computed().Description(balances)},
-      {"cloud_server_host_header_override", sdk::Bool().Computed().Description(balances)},
-      {"links", links},
-  };
+  return schemamap::Attrs{{
+      Attr("nickname", text("A descriptive label for the datacenter.")).From(&DC::Nickname),
+      Attr("score_penalty", sdk::Int().Computed().Description("Influences the score for a datacenter."))
+          .From(&DC::ScorePenalty),
+      Attr("city", text("The name of the city where the data center is located.")).From(&DC::City),
+      Attr("state_or_province",
+           text("Specifies a two-letter ISO 3166 country code for the state of province, "
+                "where the data center is located."))
+          .From(&DC::StateOrProvince),
+      Attr("country", text(country)).From(&DC::Country),
+      Attr("latitude",
+           sdk::Float().Computed().Description("Specifies the geographic latitude of the data center's "
+                                               "position."))
+          .From(&DC::Latitude),
+      Attr("longitude",
+           sdk::Float().Computed().Description("Specifies the geographic longitude of the data center's "
+                                               "position."))
+          .From(&DC::Longitude),
+      Attr("clone_of", sdk::Int().Computed().Description(
+                           "Identifies the data center's ID of which this data center is a clone."))
+          .From(&DC::CloneOf),
+      Attr("virtual", sdk::Bool().Computed().Description(
+                          "Indicates whether or not the data center is virtual or physical."))
+          .From(&DC::Virtual),
+      Attr("default_load_object",
+           sdk::ListOf(sdk::Block(load.Schema()))
+               .Computed()
+               .Description("Specifies the load reporting interface between you and the SARN system."))
+          .Nested(&DC::DefaultLoadObject, &load),
+      Attr("continent", text("A two-letter code that specifies the continent where the data center maps to."))
+          .From(&DC::Continent),
+      Attr("servermonitor_pool", text("The name of the pool from which servermonitors are drawn for liveness "
+                                      "tests in this datacenter. If "
+                                      "omitted (null), the domain-wide default is used. (If no domain-wide "
+                                      "default is specified, the pool "
+                                      "used is all servermonitors in the same continent as the datacenter.)"))
+          .From(&DC::ServermonitorPool),
+      Attr("cloud_server_targeting", sdk::Bool().Computed().Description(balances))
+          .From(&DC::CloudServerTargeting),
+      Attr("cloud_server_host_header_override", sdk::Bool().Computed().Description(balances))
+          .From(&DC::CloudServerHostHeaderOverride),
+      Attr("links", sdk::ListOf(sdk::Block(links.Schema()))
+                        .Computed()
+                        .Description("Provides a URL path that allows direct navigation to a data center."))
+          .Nested(&DC::Links, &links),
+  }};
+}
+
+const schemamap::Attrs& OneRows() {
+  static const schemamap::Attrs rows = DatacenterRows(
+      "A two-letter ISO 3166 contry code that specifies the country where the data center is located.");
+  return rows;
+}
+
+const schemamap::Attrs& EachRows() {
+  static const schemamap::Attrs rows = DatacenterRows(
+      "A two-letter ISO 3166 country code that specifies the country where the data center is located.");
+  return rows;
 }
 
 constexpr const char* kDatacenterIDText = "A unique identifier for an existing data center in the domain.";
 
-// The fifteen values of one datacenter, keyed as DatacenterAttributes names them.
-std::map<std::string, Val> DatacenterValues(const api::Datacenter& dc) {
-  std::vector<Val> load;
-  if (const auto& lo = dc.DefaultLoadObject) {
-    load.push_back(Val(std::map<std::string, Val>{
-        {"load_object", Val(lo->Object)},
-        {"load_object_port", Val::Int64(lo->LoadObjectPort)},
-        {"load_servers", Val(static_cast<const std::vector<std::string>&>(lo->LoadServers))}}));
-  }
-  std::vector<Val> links;
-  for (const api::Link& l : dc.Links)
-    links.push_back(Val(std::map<std::string, Val>{{"rel", Val(l.Rel)}, {"href", Val(l.Href)}}));
-  return {
-      {"nickname", Val(dc.Nickname)},
-      {"score_penalty", Val::Int64(dc.ScorePenalty)},
-      {"city", Val(dc.City)},
-      {"state_or_province", Val(dc.StateOrProvince)},
-      {"country", Val(dc.Country)},
-      {"latitude", Val(dc.Latitude)},
-      {"longitude", Val(dc.Longitude)},
-      {"clone_of", Val::Int64(dc.CloneOf)},
-      {"virtual", Val(dc.Virtual)},
-      {"default_load_object", Val(load)},
-      {"continent", Val(dc.Continent)},
-      {"servermonitor_pool", Val(dc.ServermonitorPool)},
-      {"cloud_server_targeting", Val(dc.CloudServerTargeting)},
-      {"cloud_server_host_header_override", Val(dc.CloudServerHostHeaderOverride)},
-      {"links", Val(links)},
-  };
-}
-
 Status ReadOne(schemamap::Op& step) {
   sdk::ResourceData& d = step.d;
-  Operation op(step);
-  op.log->Debugf("Fetching a datacenter");
+  step.log().Debugf("Fetching a datacenter");
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok())
     return step.Append(Fail(fmt::format("could not get 'domain' attribute: {}", domain.error().Message())));
@@ -122,9 +119,10 @@ Status ReadOne(schemamap::Op& step) {
   if (!id.ok())
     return step.Append(
         Fail(fmt::format("could not get 'datacenter_id' attribute: {}", id.error().Message())));
-  Result<api::Datacenter> dc = op.client->GetDatacenter(op.ctx, {static_cast<int>(*id), *domain});
+  Result<api::Datacenter> dc =
+      step.Client(api::Client)->GetDatacenter(step.ctx, {static_cast<int>(*id), *domain});
   if (!dc.ok()) return step.Append(Fail(fmt::format("could not get datacenter: {}", dc.error().Message())));
-  if (Status st = tf::SetAttrs(d, DatacenterValues(*dc)); !st.ok())
+  if (Status st = tf::SetAttrs(d, OneRows().Values(*dc)); !st.ok())
     return step.Append(Fail(fmt::format("could not set attributes: {}", st.error().Message())));
   d.SetId(fmt::format("{}:{}", *domain, *id));
   return Ok();
@@ -132,15 +130,14 @@ Status ReadOne(schemamap::Op& step) {
 
 Status ReadAll(schemamap::Op& step) {
   sdk::ResourceData& d = step.d;
-  Operation op(step);
-  op.log->Debugf("Fetching datacenters");
+  step.log().Debugf("Fetching datacenters");
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) return step.Append(Fail(domain.error()));
-  Result<std::vector<api::Datacenter>> all = op.client->ListDatacenters(op.ctx, {*domain});
+  Result<std::vector<api::Datacenter>> all = step.Client(api::Client)->ListDatacenters(step.ctx, {*domain});
   if (!all.ok()) return step.Append(Fail(all.error()));
   std::vector<Val> out;
   for (const api::Datacenter& dc : *all) {
-    std::map<std::string, Val> v = DatacenterValues(dc);
+    std::map<std::string, Val> v = EachRows().Values(dc);
     v.emplace("datacenter_id", Val::Int64(dc.DatacenterID));
     out.push_back(Val(std::move(v)));
   }
@@ -158,27 +155,27 @@ const std::vector<int64_t>& DefaultIDs() {
 
 Status ReadDefault(schemamap::Op& step) {
   sdk::ResourceData& d = step.d;
-  Operation op(step);
+  auto client = step.Client(api::Client);
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) {
-    op.log->Errorf("[Error] SARN dataSourceSARNDefaultDatacenterRead: Domain not initialized");
+    step.log().Errorf("[Error] SARN dataSourceSARNDefaultDatacenterRead: Domain not initialized");
     return step.Append(Fail(domain.error()));
   }
   const int64_t number = d.Get("datacenter").Int();
-  op.log->Debug("Start Default Datacenter Retrieval", "domain", *domain, "dcid", number);
+  step.log().Debug("Start Default Datacenter Retrieval", "domain", *domain, "dcid", number);
   const std::string invalid = fmt::format(
       "[Error] SARN dataSourceSARNDefaultDatacenterRead: invalid Default Datacenter {} in configuration",
       number);
   Result<api::Datacenter> dc = Error::New(invalid);
   switch (number) {
     case api::MapsDefaultDatacenterID:
-      dc = op.client->CreateMapsDefaultDatacenter(op.ctx, *domain);
+      dc = client->CreateMapsDefaultDatacenter(step.ctx, *domain);
       break;
     case api::IPv4DefaultDatacenterID:
-      dc = op.client->CreateIPv4DefaultDatacenter(op.ctx, *domain);
+      dc = client->CreateIPv4DefaultDatacenter(step.ctx, *domain);
       break;
     case api::IPv6DefaultDatacenterID:
-      dc = op.client->CreateIPv6DefaultDatacenter(op.ctx, *domain);
+      dc = client->CreateIPv6DefaultDatacenter(step.ctx, *domain);
       break;
     default:
       return step.Append(Fail(invalid));
@@ -191,7 +188,7 @@ Status ReadDefault(schemamap::Op& step) {
     return step.Append(Fail("SARN dataSourceSARNDefaultDatacenterRead: setting datacenter id failed.",
                             st.error().Message()));
   const std::string id = fmt::format("{}:{}:{}", *domain, "default_datcenter", dc->DatacenterID);
-  op.log->Debugf("DataSourceSARNDefaultDatacenterRead: generated Default DC Resource Id: {}", id);
+  step.log().Debugf("DataSourceSARNDefaultDatacenterRead: generated Default DC Resource Id: {}", id);
   d.SetId(id);
   return Ok();
 }
@@ -205,16 +202,14 @@ schemamap::DataSourceDef Def(std::string log_name, schemamap::OpFunc read) {
 tfplugin::sdk::Resource DatacenterDataSource() {
   schemamap::DataSourceDef def = Def("dataSARNDatacenterRead", ReadOne);
   def.description = "One datacenter of a SARN domain, by its ID.";
-  def.schema = DatacenterAttributes(
-      "A two-letter ISO 3166 contry code that specifies the country where the data center is located.");
+  def.schema = OneRows().Schema();
   def.schema.emplace("domain", sdk::String().Required().Description("SARN domain name."));
   def.schema.insert_or_assign("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
   return schemamap::NewDataSource(std::move(def));
 }
 
 tfplugin::sdk::Resource DatacentersDataSource() {
-  sdk::SchemaMap entry = DatacenterAttributes(
-      "A two-letter ISO 3166 country code that specifies the country where the data center is located.");
+  sdk::SchemaMap entry = EachRows().Schema();
   entry.emplace("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
   schemamap::DataSourceDef def = Def("dataSARNDatacentersRead", ReadAll);
   def.description = "Every datacenter of a SARN domain.";

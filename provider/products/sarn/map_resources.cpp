@@ -56,20 +56,10 @@ struct MapKind<api::ASMap> {
   }
   static auto& Of(Assignment& a) { return a.ASNumbers; }
   static const auto& Of(const Assignment& a) { return a.ASNumbers; }
-  static Result<api::ASMap> Get(api::SARN& c, const Context& ctx, const ObjectID& id) {
-    return c.GetASMap(ctx, {id.name, id.domain});
-  }
-  static Result<Change> Create(api::SARN& c, const Context& ctx, const api::ASMap& m,
-                               const std::string& domain) {
-    return c.CreateASMap(ctx, {m, domain});
-  }
-  static Result<Change> Update(api::SARN& c, const Context& ctx, const api::ASMap& m,
-                               const std::string& domain) {
-    return c.UpdateASMap(ctx, {m, domain});
-  }
-  static Result<Change> Delete(api::SARN& c, const Context& ctx, const ObjectID& id) {
-    return c.DeleteASMap(ctx, {id.name, id.domain});
-  }
+  static constexpr auto kGet = &api::SARN::GetASMap;
+  static constexpr auto kCreate = &api::SARN::CreateASMap;
+  static constexpr auto kUpdate = &api::SARN::UpdateASMap;
+  static constexpr auto kDelete = &api::SARN::DeleteASMap;
 };
 
 template <>
@@ -90,20 +80,10 @@ struct MapKind<api::CIDRMap> {
   static sdk::Schema Members() { return sdk::SetOf(sdk::String()).Optional().Description("CIDR blocks."); }
   static auto& Of(Assignment& a) { return a.Blocks; }
   static const auto& Of(const Assignment& a) { return a.Blocks; }
-  static Result<api::CIDRMap> Get(api::SARN& c, const Context& ctx, const ObjectID& id) {
-    return c.GetCIDRMap(ctx, {id.name, id.domain});
-  }
-  static Result<Change> Create(api::SARN& c, const Context& ctx, const api::CIDRMap& m,
-                               const std::string& domain) {
-    return c.CreateCIDRMap(ctx, {m, domain});
-  }
-  static Result<Change> Update(api::SARN& c, const Context& ctx, const api::CIDRMap& m,
-                               const std::string& domain) {
-    return c.UpdateCIDRMap(ctx, {m, domain});
-  }
-  static Result<Change> Delete(api::SARN& c, const Context& ctx, const ObjectID& id) {
-    return c.DeleteCIDRMap(ctx, {id.name, id.domain});
-  }
+  static constexpr auto kGet = &api::SARN::GetCIDRMap;
+  static constexpr auto kCreate = &api::SARN::CreateCIDRMap;
+  static constexpr auto kUpdate = &api::SARN::UpdateCIDRMap;
+  static constexpr auto kDelete = &api::SARN::DeleteCIDRMap;
 };
 
 template <>
@@ -126,20 +106,10 @@ struct MapKind<api::GeoMap> {
   }
   static auto& Of(Assignment& a) { return a.Countries; }
   static const auto& Of(const Assignment& a) { return a.Countries; }
-  static Result<api::GeoMap> Get(api::SARN& c, const Context& ctx, const ObjectID& id) {
-    return c.GetGeoMap(ctx, {id.name, id.domain});
-  }
-  static Result<Change> Create(api::SARN& c, const Context& ctx, const api::GeoMap& m,
-                               const std::string& domain) {
-    return c.CreateGeoMap(ctx, {m, domain});
-  }
-  static Result<Change> Update(api::SARN& c, const Context& ctx, const api::GeoMap& m,
-                               const std::string& domain) {
-    return c.UpdateGeoMap(ctx, {m, domain});
-  }
-  static Result<Change> Delete(api::SARN& c, const Context& ctx, const ObjectID& id) {
-    return c.DeleteGeoMap(ctx, {id.name, id.domain});
-  }
+  static constexpr auto kGet = &api::SARN::GetGeoMap;
+  static constexpr auto kCreate = &api::SARN::CreateGeoMap;
+  static constexpr auto kUpdate = &api::SARN::UpdateGeoMap;
+  static constexpr auto kDelete = &api::SARN::DeleteGeoMap;
 };
 
 // ---- what every kind shares ----
@@ -268,6 +238,16 @@ struct Map {
     return Rows().Write(d, m, {{"assignment", assignments}, {"default_datacenter", Val(dc)}});
   }
 
+  // One of the kind's calls; every kind names a map by {name, domain} and writes one as {map, domain}.
+  template <typename F>
+  static auto Call(const Operation& op, F call, const ObjectID& id) {
+    return ((*op.client).*call)(op.ctx, {id.name, id.domain});
+  }
+  template <typename F>
+  static auto Call(const Operation& op, F call, const M& m, const std::string& domain) {
+    return ((*op.client).*call)(op.ctx, {m, domain});
+  }
+
   static std::variant<ObjectID, Diagnostics> SplitID(const sdk::ResourceData& d) {
     Result<ObjectID> id = ParseResourceStringID(d.Id());
     if (!id.ok()) return Fail(id.error());
@@ -280,7 +260,7 @@ struct Map {
     op.log->Debugf("Reading {}: {}", Label(), d.Id());
     auto parsed = SplitID(d);
     if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
-    Result<M> m = K::Get(*op.client, op.ctx, std::get<ObjectID>(parsed));
+    Result<M> m = Call(op, K::kGet, std::get<ObjectID>(parsed));
     if (!m.ok()) {
       if (remove_gone && Is(m.error(), api::ErrNotFound)) return RemoveGone(d, K::kWhat);
       return Failed(op, Label() + " read error", m.error());
@@ -309,7 +289,7 @@ struct Map {
     if (!domain.ok()) return Fail(domain.error());
     Result<std::string> name = tf::GetStringValue("name", d);
     if (!name.ok()) return Fail(name.error());
-    Result<M> held = K::Get(*op.client, op.ctx, {*domain, *name});
+    Result<M> held = Call(op, K::kGet, {*domain, *name});
     if (held.ok()) {
       const std::string hint = fmt::format(
           "{} with provided `name` for specific `domain` already exists. Please import specific {} using "
@@ -325,7 +305,7 @@ struct Map {
     M m;
     Populate(d, m);
     op.log->Debugf("Proposed New {}: [{}]", Label(), json::Marshal(m).value_or(""));
-    Result<typename K::Change> made = K::Create(*op.client, op.ctx, m, *domain);
+    Result<typename K::Change> made = Call(op, K::kCreate, m, *domain);
     if (!made.ok()) return Failed(op, Label() + " create error", made.error());
     // From here the map exists: a refusal or a failed wait leaves it in state (tainted).
     const std::string id = fmt::format("{}:{}", *domain, made->Resource ? made->Resource->Name : *name);
@@ -345,12 +325,12 @@ struct Map {
     auto parsed = SplitID(d);
     if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
     const ObjectID id = std::get<ObjectID>(parsed);
-    Result<M> held = K::Get(*op.client, op.ctx, id);
+    Result<M> held = Call(op, K::kGet, id);
     if (!held.ok()) return Failed(op, Label() + " read error", held.error());
     M m = *held;
     Populate(d, m);
     op.log->Debugf("{} PROPOSED: {}", Label(), json::Marshal(m).value_or(""));
-    Result<typename K::Change> updated = K::Update(*op.client, op.ctx, m, id.domain);
+    Result<typename K::Change> updated = Call(op, K::kUpdate, m, id.domain);
     if (!updated.ok()) return Failed(op, Label() + " update error", updated.error());
     if (auto refused = Refused(op, updated->Status)) return *refused;
     d.Partial(false);
@@ -366,9 +346,9 @@ struct Map {
     auto parsed = SplitID(d);
     if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
     const ObjectID id = std::get<ObjectID>(parsed);
-    Result<M> held = K::Get(*op.client, op.ctx, id);
+    Result<M> held = Call(op, K::kGet, id);
     if (!held.ok()) return Failed(op, fmt::format("{} {}", Label(), K::kGoneAtDelete), held.error());
-    Result<typename K::Change> deleted = K::Delete(*op.client, op.ctx, id);
+    Result<typename K::Change> deleted = Call(op, K::kDelete, id);
     if (!deleted.ok()) return Failed(op, Label() + " delete error", deleted.error());
     if (auto refused = Refused(op, deleted->Status)) return *refused;
     Diagnostics waited = Waited(op, d, id.domain, interval, "delete");
@@ -381,7 +361,7 @@ struct Map {
     Operation op(ctx, meta, fmt::format("resourceSARNv1{}Import", Label()));
     op.log->Infof("{} [{}] Import", Label(), d.Id());
     TIVRAK_ASSIGN_OR_RETURN(ObjectID id, ParseResourceStringID(d.Id()));
-    TIVRAK_ASSIGN_OR_RETURN(M m, K::Get(*op.client, op.ctx, id));
+    TIVRAK_ASSIGN_OR_RETURN(M m, Call(op, K::kGet, id));
     TIVRAK_RETURN_IF_ERROR(d.Set("domain", Val(id.domain)));
     TIVRAK_RETURN_IF_ERROR(d.Set("wait_on_complete", Val(true)));
     TIVRAK_RETURN_IF_ERROR(WriteState(d, m));

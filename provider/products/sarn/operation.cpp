@@ -5,10 +5,8 @@
 #include <set>
 
 #include "apiclient/session/session.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/resource.h"
 #include "provider/products/sarn/sarn.h"
 
 namespace tivrak::provider::products::sarn {
@@ -20,9 +18,6 @@ Operation::Operation(const Context& ctx, const sdk::Meta& meta, std::string_view
     : log(meta::Must(meta)->Log({std::string(product), std::string(name)})),
       ctx(apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)})),
       client(meta::Must(meta)->Client()->Get(apiclient::sarn::Client)) {}
-
-Operation::Operation(const schemamap::Op& op)
-    : log(op.logger()), ctx(op.ctx), client(op.Client(apiclient::sarn::Client)) {}
 
 const std::string* Denied(const std::optional<apiclient::sarn::ResponseStatus>& status) {
   return status && status->PropagationStatus == "DENIED" ? &status->Message : nullptr;
@@ -44,20 +39,6 @@ std::optional<sdk::Diagnostics> Refused(const Operation& op,
   if (!why) return std::nullopt;
   op.log->Errorf("{}", *why);
   return Fail(*why);
-}
-
-sdk::Diagnostics Fail(std::string summary, std::string detail) {
-  sdk::Diagnostics d;
-  d.AddError(std::move(summary), std::move(detail));
-  return d;
-}
-
-sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view what) {
-  auto [summary, detail] = common::gone::Warning(what, d.Id());
-  d.SetId("");
-  sdk::Diagnostics out;
-  out.AddWarning(std::move(summary), std::move(detail));
-  return out;
 }
 
 sdk::Diagnostics Then(sdk::Diagnostics first, const sdk::Diagnostics& read) {

@@ -15,12 +15,9 @@
 #include "apiclient/sarn/sarn.h"
 #include "base/context.h"
 #include "base/result.h"
+#include "provider/core/schemamap/schemamap.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
-
-namespace tivrak::provider::schemamap {
-class Op;
-}
 
 namespace tivrak::provider::products::sarn {
 
@@ -29,8 +26,6 @@ namespace tivrak::provider::products::sarn {
 struct Operation {
   Operation(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name,
             std::string_view product = "Tivrak SARN");
-  // A data source's read, whose base made the logger and the context.
-  explicit Operation(const schemamap::Op& op);
   std::shared_ptr<apiclient::log::Interface> log;
   Context ctx;
   std::shared_ptr<apiclient::sarn::SARN> client;
@@ -94,9 +89,7 @@ void Put(const tfplugin::sdk::ResourceData& d, std::string_view key, G& out, boo
   }
 }
 
-// One error diagnostic.
-tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
-inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
+using schemamap::Fail;
 
 // A single-precision field as the decimal the platform wrote: 0.1 stays 0.1 in state rather than
 // 0.10000000149011612, which differs from the configured 0.1 and planned a change on every run.
@@ -107,9 +100,7 @@ inline double FromFloat32(float f) {
   *end = '\0';
   return std::strtod(buf, nullptr);
 }
-// The object is gone on the platform: out of state with the warning "<what> not found", so the
-// next plan creates it again.
-tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view what);
+using schemamap::RemoveGone;
 // A write's diagnostics followed by the read's.
 tfplugin::sdk::Diagnostics Then(tfplugin::sdk::Diagnostics first, const tfplugin::sdk::Diagnostics& read);
 
