@@ -64,9 +64,6 @@ APPSEC_DESCRIBE(CreateConfigurationVersionCloneRequest, F("createFromVersion", C
 Status CreateConfigurationCloneRequest::Validate() const {
   return ListForm({{"CreateFromConfigID", v::Validate(CreateFrom.ConfigID, v::Required())}});
 }
-Status GetConfigurationVersionRequest::Validate() const {
-  return ListForm({APPSEC_REQUIRED(ConfigID), APPSEC_REQUIRED(Version)});
-}
 // The version copied is reported as "Version".
 Status CreateConfigurationVersionCloneRequest::Validate() const {
   return ListForm({APPSEC_REQUIRED(ConfigID), {"Version", v::Validate(CreateFromVersion, v::Required())}});

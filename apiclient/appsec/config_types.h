@@ -166,11 +166,7 @@ using GetConfigurationCloneResponse = GetConfigurationVersionCloneResponse;
 using CreateConfigurationVersionCloneResponse = GetConfigurationVersionCloneResponse;
 
 // A version addressed by its configuration and number.
-struct GetConfigurationVersionRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  Status Validate() const;
-};
+using GetConfigurationVersionRequest = VersionRequest;
 using GetConfigurationCloneRequest = GetConfigurationVersionRequest;
 using GetConfigurationVersionCloneRequest = GetConfigurationVersionRequest;
 using RemoveConfigurationVersionCloneRequest = GetConfigurationVersionRequest;
