@@ -8,6 +8,8 @@ namespace tivrak::apiclient::appsec {
 
 using internal::BlockForm;
 using internal::ListForm;
+using internal::PolicyIDs;
+using internal::VersionIDs;
 namespace v = tivrak::validation;
 
 APPSEC_DESCRIBE(EmptyResponse, )
@@ -25,6 +27,14 @@ APPSEC_DESCRIBE(CreateConfigurationResponse, F("configId", ConfigID) F("version"
     F("description", Description) F("name", Name))
 APPSEC_DESCRIBE(UpdateConfigurationRequest, F("name", Name) F("description", Description))
 APPSEC_DESCRIBE(UpdateConfigurationResponse, F("name", Name) F("description", Description))
+
+Status VersionRequest::Validate() const { return ListForm(VersionIDs(ConfigID, Version)); }
+Status VersionBlockRequest::Validate() const { return BlockForm(VersionIDs(ConfigID, Version)); }
+Status PolicyRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
+Status PolicyBlockRequest::Validate() const { return BlockForm(PolicyIDs(ConfigID, Version, PolicyID)); }
+Status PolicyRuleRequest::Validate() const {
+  return ListForm(PolicyIDs(ConfigID, Version, PolicyID, {APPSEC_REQUIRED(RuleID)}));
+}
 
 Status GetConfigurationRequest::Validate() const { return ListForm({APPSEC_REQUIRED(ConfigID)}); }
 Status UpdateConfigurationRequest::Validate() const { return ListForm({APPSEC_REQUIRED(ConfigID)}); }
@@ -53,9 +63,6 @@ APPSEC_DESCRIBE(CreateConfigurationVersionCloneRequest, F("createFromVersion", C
 
 Status CreateConfigurationCloneRequest::Validate() const {
   return ListForm({{"CreateFromConfigID", v::Validate(CreateFrom.ConfigID, v::Required())}});
-}
-Status GetConfigurationVersionRequest::Validate() const {
-  return ListForm({APPSEC_REQUIRED(ConfigID), APPSEC_REQUIRED(Version)});
 }
 // The version copied is reported as "Version".
 Status CreateConfigurationVersionCloneRequest::Validate() const {

@@ -16,6 +16,44 @@ struct EmptyResponse {
   TIVRAK_JSON_RECORD(EmptyResponse);
 };
 
+// ---- requests that name only where they act ----
+// A configuration version, a security policy in it, or a rule of that policy. A failed check is
+// worded on one line, or, by the Block records, one line per field.
+
+struct VersionRequest {
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
+  Status Validate() const;
+};
+
+struct VersionBlockRequest {
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
+  Status Validate() const;
+};
+
+struct PolicyRequest {
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
+  std::string PolicyID;
+  Status Validate() const;
+};
+
+struct PolicyBlockRequest {
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
+  std::string PolicyID;
+  Status Validate() const;
+};
+
+struct PolicyRuleRequest {
+  int64_t ConfigID = 0;
+  int64_t Version = 0;
+  std::string PolicyID;
+  int64_t RuleID = 0;
+  Status Validate() const;
+};
+
 // ---- configurations ----
 
 struct GetConfigurationsRequest {
@@ -128,11 +166,7 @@ using GetConfigurationCloneResponse = GetConfigurationVersionCloneResponse;
 using CreateConfigurationVersionCloneResponse = GetConfigurationVersionCloneResponse;
 
 // A version addressed by its configuration and number.
-struct GetConfigurationVersionRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  Status Validate() const;
-};
+using GetConfigurationVersionRequest = VersionRequest;
 using GetConfigurationCloneRequest = GetConfigurationVersionRequest;
 using GetConfigurationVersionCloneRequest = GetConfigurationVersionRequest;
 using RemoveConfigurationVersionCloneRequest = GetConfigurationVersionRequest;

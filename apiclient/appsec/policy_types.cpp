@@ -40,7 +40,6 @@ APPSEC_DESCRIBE(RemoveSecurityPolicyResponse, F("configId", ConfigID) F("policyI
 
 // The reads check what goes into their paths.
 Status GetSecurityPoliciesRequest::Validate() const { return BlockForm(VersionIDs(ConfigID, Version)); }
-Status GetSecurityPolicyRequest::Validate() const { return BlockForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status CreateSecurityPolicyRequest::Validate() const {
   return BlockForm(VersionIDs(ConfigID, Version, {APPSEC_REQUIRED(PolicyName), APPSEC_REQUIRED(PolicyPrefix)}));
 }
@@ -69,7 +68,6 @@ APPSEC_DESCRIBE(CreateSecurityPolicyCloneResponse, F("hasRatePolicyWithApiKey", 
     F("policyId", PolicyID) F("policyName", PolicyName) F("PolicySecurityControls", PolicySecurityControls))
 
 Status GetSecurityPolicyCloneRequest::Validate() const { return ListForm(VersionIDs(ConfigID, Version)); }
-Status GetSecurityPolicyClonesRequest::Validate() const { return ListForm(VersionIDs(ConfigID, Version)); }
 Status CreateSecurityPolicyCloneRequest::Validate() const { return ListForm(VersionIDs(ConfigID, Version)); }
 
 // ---- match targets ----
@@ -154,7 +152,6 @@ APPSEC_DESCRIBE(ProtectionSwitches, O("applyApiConstraints", ApplyAPIConstraints
     O("applyNetworkLayerControls", ApplyNetworkLayerControls) O("applyRateControls", ApplyRateControls)
     O("applyReputationControls", ApplyReputationControls) O("applySlowPostControls", ApplySlowPostControls))
 
-Status GetPolicyProtectionsRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status UpdatePolicyProtectionsRequest::Validate() const {
   return ListForm(PolicyIDs(ConfigID, Version, PolicyID));
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "apiclient/appsec/config_types.h"
 #include "base/json.h"
 #include "base/result.h"
 
@@ -51,12 +52,7 @@ struct GetSecurityPoliciesResponse {
 };
 
 // One policy of a configuration version.
-struct GetSecurityPolicyRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using GetSecurityPolicyRequest = PolicyBlockRequest;
 using RemoveSecurityPolicyRequest = GetSecurityPolicyRequest;
 
 struct GetSecurityPolicyResponse {
@@ -140,11 +136,7 @@ struct GetSecurityPolicyCloneRequest {
   Status Validate() const;
 };
 
-struct GetSecurityPolicyClonesRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  Status Validate() const;
-};
+using GetSecurityPolicyClonesRequest = VersionRequest;
 
 struct CreateSecurityPolicyCloneRequest {
   int64_t ConfigID = 0;
@@ -394,12 +386,7 @@ struct GetMatchTargetsResponse {
 // ---- protection switches ----
 
 // The policy whose switches are read; every switch request starts with these three.
-struct GetPolicyProtectionsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using GetPolicyProtectionsRequest = PolicyRequest;
 
 // All ten switches of a policy, always written.
 struct PolicyProtectionsResponse {

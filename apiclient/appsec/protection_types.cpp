@@ -81,7 +81,6 @@ APPSEC_DESCRIBE(UpdateIPGeoRequest, F("block", Block) O("blockAllAction", BlockA
     O("geoControls", GeoControls) O("ipControls", IPControls) O("asnControls", ASNControls)
     O("ukraineGeoControl", UkraineGeoControls))
 
-Status GetIPGeoRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status UpdateIPGeoRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 
 // ---- malware policies ----
@@ -94,7 +93,6 @@ APPSEC_DESCRIBE(MalwarePolicyBody, F("id", MalwarePolicyID) F("name", Name) O("d
     O("allowListId", AllowListID) O("blockListId", BlockListID))
 APPSEC_DESCRIBE(MalwarePoliciesResponse, F("MalwarePolicies", MalwarePolicies))
 
-Status GetMalwareContentTypesRequest::Validate() const { return ListForm(VersionIDs(ConfigID, Version)); }
 Status GetMalwarePoliciesRequest::Validate() const { return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion)); }
 Status GetMalwarePolicyRequest::Validate() const {
   return ListForm(ConfigVersionIDs(ConfigID, ConfigVersion, {APPSEC_REQUIRED(MalwarePolicyID)}));
@@ -223,7 +221,6 @@ APPSEC_DESCRIBE(BehavioralDDoSActionDetails, F("action", Action) F("hostnameCoun
     F("name", Name) F("profileId", ProfileID) F("sensitivity", Sensitivity))
 APPSEC_DESCRIBE(ListBehavioralDDoSActionsResponse, F("behavioralDdosActions", BehavioralDdosActions))
 
-Status ListBehavioralDDoSProfilesRequest::Validate() const { return BlockForm(VersionIDs(ConfigID, Version)); }
 Status GetBehavioralDDoSProfileRequest::Validate() const {
   return BlockForm(VersionIDs(ConfigID, Version, {APPSEC_REQUIRED(ProfileID)}));
 }
@@ -231,7 +228,6 @@ Status CreateBehavioralDDoSProfileRequest::Validate() const { return BlockForm(V
 Status UpdateBehavioralDDoSProfileRequest::Validate() const {
   return BlockForm(VersionIDs(ConfigID, Version, {APPSEC_REQUIRED(ProfileID)}));
 }
-Status ListBehavioralDDoSActionsRequest::Validate() const { return BlockForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status GetBehavioralDDoSActionRequest::Validate() const {
   return BlockForm(PolicyIDs(ConfigID, Version, PolicyID, {APPSEC_REQUIRED(ProfileID)}));
 }
@@ -285,9 +281,6 @@ Status CreateClientSideProtectionRuleRequest::Validate() const {
 }
 Status UpdateClientSideProtectionRuleRequest::Validate() const {
   return ListForm(RuleBody(PolicyIDs(ConfigID, Version, PolicyID, {APPSEC_REQUIRED(RuleID)}), Body));
-}
-Status DeleteClientSideProtectionRuleRequest::Validate() const {
-  return ListForm(PolicyIDs(ConfigID, Version, PolicyID, {APPSEC_REQUIRED(RuleID)}));
 }
 Status GetClientsideProtectionConfigurationRequest::Validate() const {
   return ListForm(PositiveVersion(ConfigID, Version, SecurityPolicyID));

@@ -137,12 +137,7 @@ struct GetApiRequestConstraintsResponse {
 
 // ---- IP/geo firewall ----
 
-struct GetIPGeoRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using GetIPGeoRequest = PolicyRequest;
 
 // Network lists with one action.
 struct IPGeoNetworkLists {
@@ -198,11 +193,7 @@ struct UpdateIPGeoRequest {
 
 // ---- malware policies ----
 
-struct GetMalwareContentTypesRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  Status Validate() const;
-};
+using GetMalwareContentTypesRequest = VersionRequest;
 
 struct GetMalwareContentTypesResponse {
   json::List<std::string> ContentTypes;
@@ -627,11 +618,7 @@ struct BDEBypassCondition {
 using BDEAtomicConditionResp = AtomicConditionResp;
 using BDEBypassConditionResp = BypassConditionResp;
 
-struct ListBehavioralDDoSProfilesRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  Status Validate() const;
-};
+using ListBehavioralDDoSProfilesRequest = VersionBlockRequest;
 
 struct GetBehavioralDDoSProfileRequest {
   int64_t ConfigID = 0;
@@ -674,12 +661,7 @@ struct ListBehavioralDDoSActionsResponse {
 
 using UpdateBehavioralDDoSActionBody = GetAIRuleActionResponse;
 
-struct ListBehavioralDDoSActionsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using ListBehavioralDDoSActionsRequest = PolicyBlockRequest;
 
 struct GetBehavioralDDoSActionRequest {
   int64_t ConfigID = 0;
@@ -753,13 +735,7 @@ struct UpdateClientSideProtectionRuleRequest {
   Status Validate() const;
 };
 
-struct DeleteClientSideProtectionRuleRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  int64_t RuleID = 0;
-  Status Validate() const;
-};
+using DeleteClientSideProtectionRuleRequest = PolicyRuleRequest;
 
 struct ClientsideProtectionEdgeInjection {
   int64_t ClientsideProtectionConfigID = 0;

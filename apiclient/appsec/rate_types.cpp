@@ -140,7 +140,6 @@ APPSEC_DESCRIBE(UpdateReputationAnalysisRequest, F("forwardToHTTPHeader", Forwar
 APPSEC_DESCRIBE(UpdateReputationAnalysisResponse, F("forwardToHTTPHeader", ForwardToHTTPHeader)
     F("forwardSharedIPToHTTPHeaderAndSIEM", ForwardSharedIPToHTTPHeaderAndSIEM))
 
-Status GetReputationAnalysisRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status UpdateReputationAnalysisRequest::Validate() const {
   return ListForm(PolicyIDs(ConfigID, Version, PolicyID));
 }

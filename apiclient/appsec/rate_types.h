@@ -456,12 +456,7 @@ using UpdateReputationProfileActionResponse = GetAIRuleActionResponse;
 
 // ---- reputation analysis ----
 
-struct GetReputationAnalysisRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using GetReputationAnalysisRequest = PolicyRequest;
 
 // ConfigID, Version and PolicyID are never filled.
 struct GetReputationAnalysisResponse {

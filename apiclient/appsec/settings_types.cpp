@@ -244,9 +244,6 @@ Status AdvancedSettingsURLEvasionDefenseRuleRequest::Validate() const {
 tivrak::Status UpdateAdvancedSettingsURLEvasionDefenseRequestBody::Validate() const {
   return BlockForm({TIVRAK_VALIDATE(Status), TIVRAK_VALIDATE(Rules)});
 }
-Status GetAdvancedSettingsURLEvasionDefenseRequest::Validate() const {
-  return BlockForm(VersionIDs(ConfigID, Version));
-}
 Status UpdateAdvancedSettingsURLEvasionDefenseRequest::Validate() const {
   return BlockForm(VersionIDs(ConfigID, Version, {TIVRAK_VALIDATE(Body)}));
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "apiclient/appsec/config_types.h"
 #include "base/json.h"
 #include "base/result.h"
 
@@ -347,11 +348,7 @@ using RemoveAdvancedSettingsRequestBodyResponse = GetAdvancedSettingsRequestBody
 
 // ---- URL evasion defense ----
 
-struct GetAdvancedSettingsURLEvasionDefenseRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  Status Validate() const;
-};
+using GetAdvancedSettingsURLEvasionDefenseRequest = VersionBlockRequest;
 
 // One typed match condition; a type permits only its own fields beside Type and PositiveMatch.
 struct AdvancedSettingsURLEvasionDefenseRuleCondition {

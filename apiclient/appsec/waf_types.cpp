@@ -90,9 +90,6 @@ APPSEC_DESCRIBE(GetRulesResponseRule, O("id", ID) O("action", Action)
 APPSEC_DESCRIBE(GetRulesResponse, O("ruleActions", Rules))
 APPSEC_DESCRIBE(GetEvalRulesResponse, O("evalRuleActions", Rules))
 
-Status GetRuleRequest::Validate() const {
-  return ListForm(PolicyIDs(ConfigID, Version, PolicyID, {APPSEC_REQUIRED(RuleID)}));
-}
 Status GetRulesRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status UpdateRuleRequest::Validate() const {
   return ListForm(PolicyIDs(ConfigID, Version, PolicyID, {APPSEC_REQUIRED(RuleID)}));
@@ -140,9 +137,6 @@ Status UpdatePenaltyBoxRequest::Validate() const {
   return ListForm(PolicyIDs(ConfigID, Version, PolicyID,
                             {TIVRAK_VALIDATE(Action, v::Required(), v::By([this] { return ActionRule(Action); }))}));
 }
-Status GetPenaltyBoxConditionsRequest::Validate() const {
-  return BlockForm(PolicyIDs(ConfigID, Version, PolicyID));
-}
 Status PenaltyBoxConditionsPayload::Validate() const {
   return ListForm({APPSEC_REQUIRED(ConditionOperator), TIVRAK_VALIDATE(Conditions, v::NotNil())});
 }
@@ -182,7 +176,6 @@ APPSEC_DESCRIBE(GetRuleUpgradeResponse, O("current", Current) O("evaluating", Ev
 APPSEC_DESCRIBE(UpdateRuleUpgradeRequest, F("upgrade", Upgrade) O("mode", Mode))
 APPSEC_DESCRIBE(UpdateRuleUpgradeResponse, F("current", Current) F("mode", Mode) F("eval", Eval))
 
-Status GetRuleUpgradeRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status UpdateRuleUpgradeRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 
 // ---- rapid rules ----

@@ -159,13 +159,7 @@ struct RuleConditionException {
 // ---- rules ----
 
 // A rule of a policy; GetRules narrows to RuleID when it is set.
-struct GetRuleRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  int64_t RuleID = 0;
-  Status Validate() const;
-};
+using GetRuleRequest = PolicyRuleRequest;
 using GetEvalRuleRequest = GetRuleRequest;
 
 struct GetRulesRequest {
@@ -377,12 +371,7 @@ struct UpdatePenaltyBoxResponse {
   TIVRAK_JSON_RECORD(UpdatePenaltyBoxResponse);
 };
 
-struct GetPenaltyBoxConditionsRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using GetPenaltyBoxConditionsRequest = PolicyBlockRequest;
 
 // "AND" with an empty (present) list clears the conditions.
 struct PenaltyBoxConditionsPayload {
@@ -466,12 +455,7 @@ struct CompositeRulesetResponse {
 
 // ---- rule upgrade ----
 
-struct GetRuleUpgradeRequest {
-  int64_t ConfigID = 0;
-  int64_t Version = 0;
-  std::string PolicyID;
-  Status Validate() const;
-};
+using GetRuleUpgradeRequest = PolicyRequest;
 
 struct RuleDataItem {
   int64_t ID = 0;

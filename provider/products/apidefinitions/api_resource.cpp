@@ -16,9 +16,7 @@ using framework::String;
 using typed::Op;
 
 framework::Attribute ContractIDRules(framework::Attribute a) {
-  return std::move(a)
-      .Validators({framework::StringLengthAtLeast(1)})
-      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+  return typed::NotEmpty(std::move(a)).PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 
 framework::Attribute GroupIDRules(framework::Attribute a) {

@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "apiclient/appsec/appsec.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/activation.h"
 #include "provider/products/appsec/appsec.h"
@@ -75,13 +74,7 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   Result<std::optional<api::Activation>> live =
       FindActivation(s.ctx, *s.client, *config_id, *network, {"ACTIVATED"});
   if (!live.ok()) return sdk::DiagFromErr(s.Calling("findCurrentActiveVersion", live.error()));
-  if (!live->has_value()) {
-    auto [summary, detail] = common::gone::Warning("Activation", d.Id());
-    d.SetId("");
-    sdk::Diagnostics out;
-    out.AddWarning(std::move(summary), std::move(detail));
-    return out;
-  }
+  if (!live->has_value()) return schemamap::RemoveGone(d, "Activation");
   const api::Activation& a = **live;
   Status st = SetAll(d, {{"config_id", Val::Int64(*config_id)},
                          {"network", *network},

@@ -7,7 +7,6 @@
 #include "apiclient/appsec/appsec.h"
 #include "apiclient/session/session.h"
 #include "base/text.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/id/id.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
@@ -121,11 +120,7 @@ sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read) {
     Status st = read(ctx, d, meta);
     if (st.ok()) return sdk::Diagnostics{};
     if (!IsGone(st.error())) return sdk::DiagFromErr(st.error());
-    auto [summary, detail] = common::gone::Warning(name, d.Id());
-    sdk::Diagnostics warning;
-    warning.AddWarning(std::move(summary), std::move(detail));
-    d.SetId("");
-    return warning;
+    return schemamap::RemoveGone(d, name);
   };
 }
 

@@ -38,18 +38,13 @@ framework::Attribute MethodRules(framework::Attribute a) {
 
 // A contract written with or without its prefix is the same contract.
 framework::Attribute ContractRules(framework::Attribute a) {
-  return std::move(a)
-      .Validators({framework::StringLengthAtLeast(1)})
+  return typed::NotEmpty(std::move(a))
       .PlanModifiers({planmodifiers::StringUseStateIf(planmodifiers::EqualUpToPrefixFunc("ctr_")),
                       planmodifiers::PreventStringUpdate()});
 }
 
 framework::Attribute GroupRules(framework::Attribute a) {
   return std::move(a).PlanModifiers({planmodifiers::PreventInt64Update()});
-}
-
-framework::Attribute NameRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthAtLeast(1)});
 }
 
 framework::Attribute CDNRules(framework::Attribute a) {

@@ -31,9 +31,7 @@ using Activation = api::ActivateCASetVersionResponse;
 inline const Error ErrNothingActive = Error::New("no version is active on the network");
 
 framework::Attribute CASetIDRules(framework::Attribute a) {
-  return std::move(a)
-      .Validators({framework::StringLengthAtLeast(1)})
-      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+  return typed::NotEmpty(std::move(a)).PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 framework::Attribute NetworkRules(framework::Attribute a) {
   return std::move(a)

@@ -25,9 +25,6 @@ using typed::Op;
 template <typename T>
 using Items = framework::Nested<std::vector<T>>;
 
-framework::Attribute IDRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthAtLeast(1)});
-}
 framework::Attribute NameRules(framework::Attribute a) {
   return std::move(a).Validators(
       {framework::StringLengthBetween(3, 64), framework::StringRegexMatches(kNamePattern, kNamePatternMessage)});
@@ -61,7 +58,7 @@ struct CASetDSModel {
   Items<CertificateModel> certificates;
   TIVRAK_ROWS(
       CASetDSModel,
-      TIVRAK_ATTR(id).OptionalComputed("The CA set's ID. Either `id` or `name` must be provided.").With(IDRules)
+      TIVRAK_ATTR(id).OptionalComputed("The CA set's ID. Either `id` or `name` must be provided.").With(typed::NotEmpty)
           .Copy(&api::CASetResponse::CASetID),
       TIVRAK_ATTR(name).OptionalComputed("The CA set's name.").With(NameRules).Copy(&api::CASetResponse::CASetName),
       TIVRAK_ATTR(version).OptionalComputed("When provided, it defines which version's details to provide. If not, "
@@ -136,7 +133,8 @@ struct ActivationDSModel {
   String network, created_by, created_date, modified_by, modified_date, status, type;
   TIVRAK_ROWS(ActivationDSModel,
               TIVRAK_ATTR(id).Required("The activation ID to find.").Copy(&Activation::ActivationID),
-              TIVRAK_ATTR(ca_set_id).OptionalComputed("The CA set's ID.").With(IDRules).Copy(&Activation::CASetID),
+              TIVRAK_ATTR(ca_set_id).OptionalComputed("The CA set's ID.").With(typed::NotEmpty)
+                  .Copy(&Activation::CASetID),
               TIVRAK_ATTR(ca_set_name).OptionalComputed("The CA set's name.").With(NameRules).Copy(&Activation::CASetName),
               TIVRAK_ATTR(version).Computed("The activated version.").Copy(&Activation::Version),
               TIVRAK_ATTR(network).Computed("STAGING or PRODUCTION.").Copy(&Activation::Network),
@@ -201,7 +199,7 @@ struct ActivationsDSModel {
   Int64 version;
   String status, type;
   Items<ActivationItem> activations;
-  TIVRAK_ROWS(ActivationsDSModel, TIVRAK_ATTR(ca_set_id).OptionalComputed("The CA set's ID.").With(IDRules),
+  TIVRAK_ROWS(ActivationsDSModel, TIVRAK_ATTR(ca_set_id).OptionalComputed("The CA set's ID.").With(typed::NotEmpty),
               TIVRAK_ATTR(ca_set_name).OptionalComputed("The CA set's name.").With(NameRules),
               TIVRAK_ATTR(network).Optional("Only requests on this network.").With(NetworkFilter),
               TIVRAK_ATTR(version).Optional("Only requests of this version.").With(VersionFilter),
@@ -271,7 +269,7 @@ struct VersionsDSModel {
   Bool active_versions_only, include_certificates;
   framework::Set ca_set_version_statuses;
   Items<VersionItem> versions;
-  TIVRAK_ROWS(VersionsDSModel, TIVRAK_ATTR(id).OptionalComputed("The CA set's ID.").With(IDRules),
+  TIVRAK_ROWS(VersionsDSModel, TIVRAK_ATTR(id).OptionalComputed("The CA set's ID.").With(typed::NotEmpty),
               TIVRAK_ATTR(name).OptionalComputed("The CA set's name.").With(NameRules),
               TIVRAK_ATTR(active_versions_only).Optional("Only versions active on a network. Defaults to false."),
               TIVRAK_ATTR(include_certificates).Optional("Each version with its certificates. Defaults to true."),
@@ -342,7 +340,7 @@ struct CertificatesDSModel {
   Bool include_active, include_expired;
   Int64 include_expiring_in_days;
   String include_expiring_by_date;
-  TIVRAK_ROWS(CertificatesDSModel, TIVRAK_ATTR(id).OptionalComputed("The CA set's ID.").With(IDRules),
+  TIVRAK_ROWS(CertificatesDSModel, TIVRAK_ATTR(id).OptionalComputed("The CA set's ID.").With(typed::NotEmpty),
               TIVRAK_ATTR(name).OptionalComputed("The CA set's name.").With(NameRules),
               TIVRAK_ATTR(version).OptionalComputed("The CA set version. If not provided, the latest version is used."),
               TIVRAK_ATTR(certificates).Computed("The certificates found.").Inner(Certificates),
@@ -560,7 +558,8 @@ struct ActivitiesDSModel {
   String id, name, start, end, created_date, created_by, status, deleted_date, deleted_by;
   Items<ActivityItem> activities;
   using R = api::ListCASetActivitiesResponse;
-  TIVRAK_ROWS(ActivitiesDSModel, TIVRAK_ATTR(id).OptionalComputed("The CA set's ID.").With(IDRules).Copy(&R::CASetID),
+  TIVRAK_ROWS(ActivitiesDSModel,
+              TIVRAK_ATTR(id).OptionalComputed("The CA set's ID.").With(typed::NotEmpty).Copy(&R::CASetID),
               TIVRAK_ATTR(name).OptionalComputed("The CA set's name.").With(NameRules).Copy(&R::CASetName),
               TIVRAK_ATTR(start).Optional("Beginning of the time range, an RFC 3339 time."),
               TIVRAK_ATTR(end).Optional("End of the time range, an RFC 3339 time."),
@@ -629,7 +628,7 @@ struct AssociationsDSModel {
   String id, name, association_type;
   Items<PropertyItem> properties;
   Items<EnrollmentItem> enrollments;
-  TIVRAK_ROWS(AssociationsDSModel, TIVRAK_ATTR(id).OptionalComputed("The ID of the CA set.").With(IDRules),
+  TIVRAK_ROWS(AssociationsDSModel, TIVRAK_ATTR(id).OptionalComputed("The ID of the CA set.").With(typed::NotEmpty),
               TIVRAK_ATTR(name).OptionalComputed("The CA set's name.").With(NameRules),
               TIVRAK_ATTR(association_type)
                   .Optional("If not specified, both types of associations are returned.")

@@ -18,7 +18,6 @@ namespace framework = tfplugin::framework;
 inline constexpr std::string_view kContractPrefix = "ctr_";
 inline constexpr std::string_view kPropertyPrefix = "prp_";
 
-framework::Attribute NotEmpty(framework::Attribute a);
 framework::Attribute UnitRules(framework::Attribute a);
 framework::Attribute ContractRules(framework::Attribute a);
 framework::Attribute NameRules(framework::Attribute a);
@@ -41,7 +40,7 @@ struct LocationModel {
   TIVRAK_ROWS(LocationModel,
               TIVRAK_ATTR(comments)
                   .Required("Comments on this location.")
-                  .With(NotEmpty)
+                  .With(typed::NotEmpty)
                   .Copy(&api::ConfigLocationResp::Comments)
                   .Copy(&api::ConfigLocationReq::Comments),
               TIVRAK_ATTR(traffic_type_id)
@@ -78,7 +77,7 @@ struct ConfigurationModel {
       TIVRAK_ATTR(property_ids).Required("Delivery properties served by the configuration.").With(PropertyRules),
       TIVRAK_ATTR(comments)
           .Required("Free text that tells configurations apart or tracks changes.")
-          .With(NotEmpty)
+          .With(typed::NotEmpty)
           .Copy(&api::Configuration::Comments)
           .Copy(&api::CreateConfigurationRequestBody::Comments)
           .Copy(&api::UpdateConfigurationRequestBody::Comments),

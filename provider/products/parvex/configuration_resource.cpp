@@ -24,21 +24,17 @@ using framework::String;
 using retry::Limited;
 using typed::Op;
 
-framework::Attribute NotEmpty(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthAtLeast(1)});
-}
 framework::Attribute UnitRules(framework::Attribute a) {
   return std::move(a).Validators({framework::StringOneOf({"GB", "TB"})});
 }
 framework::Attribute ContractRules(framework::Attribute a) {
   // Adding or dropping the prefix is no change, so it must come before the replacement check.
-  return std::move(a)
-      .Validators({framework::StringLengthAtLeast(1)})
+  return typed::NotEmpty(std::move(a))
       .PlanModifiers({planmodifiers::StringUseStateIf(planmodifiers::EqualUpToPrefixFunc(std::string(kContractPrefix))),
                       framework::RequiresReplace()});
 }
 framework::Attribute NameRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthAtLeast(1)}).PlanModifiers({framework::RequiresReplace()});
+  return typed::NotEmpty(std::move(a)).PlanModifiers({framework::RequiresReplace()});
 }
 framework::Attribute PropertyRules(framework::Attribute a) {
   return std::move(a).PlanModifiers(

@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
@@ -176,9 +177,7 @@ std::vector<Attribute> Attributes(bool resource) {
     config_id = std::move(config_id)
                     .Validators({framework::Int64AtLeast(1)})
                     .PlanModifiers({planmodifiers::PreventInt64Update()});
-    policy_id = std::move(policy_id)
-                    .Validators({framework::StringLengthAtLeast(1)})
-                    .PlanModifiers({framework::RequiresReplace()});
+    policy_id = typed::NotEmpty(std::move(policy_id)).PlanModifiers({framework::RequiresReplace()});
   }
   return {
       std::move(config_id),
