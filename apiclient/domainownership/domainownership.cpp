@@ -61,9 +61,6 @@ Status AddDomainsRequest::Validate() const {
   return st;
 }
 Status DeleteDomainsRequest::Validate() const { return v::ParseValidationErrors(DomainsErrors(Domains, DomainErrors)); }
-Status InvalidateDomainsRequest::Validate() const {
-  return v::ParseValidationErrors(DomainsErrors(Domains, DomainErrors));
-}
 Status ValidateDomainsRequest::Validate() const {
   return v::ParseValidationErrors(DomainsErrors(Domains, ValidateDomainErrors));
 }

@@ -13,7 +13,6 @@ TIVRAK_JSON_DESCRIBE(ValidateDomain,
     .Field("validationScope", &ValidateDomain::ValidationScope))
 TIVRAK_JSON_DESCRIBE(AddDomainsRequest, .Field("domains", &AddDomainsRequest::Domains))
 TIVRAK_JSON_DESCRIBE(DeleteDomainsRequest, .Field("domains", &DeleteDomainsRequest::Domains))
-TIVRAK_JSON_DESCRIBE(InvalidateDomainsRequest, .Field("domains", &InvalidateDomainsRequest::Domains))
 TIVRAK_JSON_DESCRIBE(ValidateDomainsRequest, .Field("domains", &ValidateDomainsRequest::Domains))
 TIVRAK_JSON_DESCRIBE(SearchDomainsBody, .Field("domains", &SearchDomainsBody::Domains))
 

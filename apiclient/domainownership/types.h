@@ -51,11 +51,7 @@ struct DeleteDomainsRequest {
   TIVRAK_JSON_RECORD(DeleteDomainsRequest);
   Status Validate() const;
 };
-struct InvalidateDomainsRequest {
-  json::List<Domain> Domains;
-  TIVRAK_JSON_RECORD(InvalidateDomainsRequest);
-  Status Validate() const;
-};
+using InvalidateDomainsRequest = DeleteDomainsRequest;
 struct ValidateDomainsRequest {
   json::List<ValidateDomain> Domains;
   TIVRAK_JSON_RECORD(ValidateDomainsRequest);

@@ -164,9 +164,6 @@ TIVRAK_JSON_DESCRIBE(ListPolicyVersions,
 TIVRAK_JSON_DESCRIBE(CreatePolicyVersion,
     .Field("description", &CreatePolicyVersion::Description, kOmit)
     .Field("matchRules", &CreatePolicyVersion::MatchRules))
-TIVRAK_JSON_DESCRIBE(UpdatePolicyVersion,
-    .Field("description", &UpdatePolicyVersion::Description, kOmit)
-    .Field("matchRules", &UpdatePolicyVersion::MatchRules))
 
 Status ListPolicyVersionsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(PolicyID, v::Required()), TIVRAK_VALIDATE(Size, v::Min(10)),

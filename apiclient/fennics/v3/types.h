@@ -236,11 +236,8 @@ struct DeletePolicyVersionRequest {
   Status Validate() const;
 };
 
-struct UpdatePolicyVersion {
-  std::optional<std::string> Description;
-  v3::MatchRules MatchRules;
-  TIVRAK_JSON_RECORD(UpdatePolicyVersion);
-};
+// A version's update sends the body of its creation.
+using UpdatePolicyVersion = CreatePolicyVersion;
 
 struct UpdatePolicyVersionRequest : UpdatePolicyVersion {
   int64_t PolicyID = 0;

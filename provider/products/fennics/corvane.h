@@ -2,6 +2,7 @@
 // data source.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tfplugin/sdk/val.h"
 
 namespace tivrak::apiclient::fennics {
+class Fennics;
 struct DataCenter;
 struct LivenessSettings;
 struct LoadBalancerVersion;
@@ -23,6 +25,8 @@ struct Warning;
 
 namespace tivrak::provider::products::fennics {
 
+// The older-API client of the provider's configuration.
+std::shared_ptr<apiclient::fennics::Fennics> ClientOf(const tfplugin::sdk::Meta& meta);
 // The data-center percentages must total 100 (within 1e-9: the sum of decimals is inexact).
 Status CheckPercentageSum(const std::vector<double>& percents);
 // The configured data centers, in set order.

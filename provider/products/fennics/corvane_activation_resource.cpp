@@ -37,10 +37,6 @@ struct Settings {
   Duration retry_limit;
 };
 
-std::shared_ptr<api::Fennics> ClientOf(const sdk::Meta& meta) {
-  return meta::Must(meta)->Client()->Get(api::Client);
-}
-
 api::ListLoadBalancerActivationsRequest AllOf(const std::string& origin_id) {
   api::ListLoadBalancerActivationsRequest req;
   req.OriginID = origin_id;

@@ -178,8 +178,7 @@ Result<int64_t> Latest(const Context& ctx, api::Fennics& client, const std::stri
 }
 
 Status Read(schemamap::Op& op) {
-  auto m = meta::Must(op.meta);
-  auto client = m->Client()->Get(api::Client);
+  auto client = ClientOf(op.meta);
   op.log().Debug("Reading Load Balancer");
   TIVRAK_ASSIGN_OR_RETURN(std::string origin_id, tf::GetStringValue("origin_id", op.d));
   TIVRAK_ASSIGN_OR_RETURN(api::Origin origin, client->GetOrigin(op.ctx, {.OriginID = origin_id}));

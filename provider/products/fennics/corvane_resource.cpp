@@ -210,10 +210,6 @@ const schemamap::Attrs& Rows() {
   return rows;
 }
 
-std::shared_ptr<api::Fennics> ClientOf(const sdk::Meta& meta) {
-  return meta::Must(meta)->Client()->Get(api::Client);
-}
-
 Status StoreVersion(sdk::ResourceData& d, int64_t version) {
   if (Status st = d.Set("version", Val::Int64(version)); !st.ok()) return schemamap::SetFailed(st.error());
   return Ok();
@@ -348,6 +344,10 @@ Status EnsureTotalPercentageSum(const Context&, sdk::ResourceDiff& d, const sdk:
 }
 
 }  // namespace
+
+std::shared_ptr<api::Fennics> ClientOf(const sdk::Meta& meta) {
+  return meta::Must(meta)->Client()->Get(api::Client);
+}
 
 Status CheckPercentageSum(const std::vector<double>& percents) {
   if (percents.empty()) return Ok();

@@ -84,6 +84,25 @@ Status HandlePreVerification(const Context& ctx, const apiclient::log::Interface
   return client.AcknowledgePreVerificationWarnings(ctx, Acknowledge(enrollment_id, change_id));
 }
 
+// Reads the change every `interval` until `done` holds for its status information; a pause cut
+// short ends the wait with the status last read.
+template <typename Done>
+Result<api::StatusInfo> WaitForChange(const Context& ctx, api::HARLO& client, int64_t enrollment_id,
+                                      int64_t change_id, Duration interval, Done done) {
+  std::optional<std::string> seen;
+  for (;;) {
+    Result<api::Change> change = client.GetChangeStatus(ctx, {enrollment_id, change_id});
+    if (!change.ok()) return ChangeReadFailed(ctx, seen, change.error());
+    TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo s, StatusInfoOf(*change, enrollment_id, change_id));
+    seen = s.Status;
+    if (done(s)) return s;
+    if (Status slept = ctx.Sleep(interval); !slept.ok()) {
+      return Errorf("retry timeout reached: incorrect status of a change: {}, {}", s.Status,
+                    Text{slept.error()});
+    }
+  }
+}
+
 }  // namespace
 
 Error ChangeReadFailed(const Context& ctx, const std::optional<std::string>& seen, const Error& err) {
@@ -134,21 +153,16 @@ Result<api::StatusInfo> WaitForTerminalChangeStatus(const Context& ctx, api::HAR
                                                     int64_t enrollment_id, int64_t change_id,
                                                     Duration interval,
                                                     const std::vector<std::string>& targets) {
-  std::optional<std::string> seen;
-  for (;;) {
-    Result<api::Change> change = client.GetChangeStatus(ctx, {enrollment_id, change_id});
-    if (!change.ok()) return ChangeReadFailed(ctx, seen, change.error());
-    TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo s, StatusInfoOf(*change, enrollment_id, change_id));
-    seen = s.Status;
-    if (std::find(targets.begin(), targets.end(), s.Status) != targets.end() &&
-        (s.State == "awaiting-input" || s.State == "completed")) {
-      return s;
-    }
-    if (Status slept = ctx.Sleep(interval); !slept.ok()) {
-      return Errorf("retry timeout reached: incorrect status of a change: {}, {}", s.Status,
-                    Text{slept.error()});
-    }
-  }
+  return WaitForChange(ctx, client, enrollment_id, change_id, interval, [&targets](const api::StatusInfo& s) {
+    return std::find(targets.begin(), targets.end(), s.Status) != targets.end() &&
+           (s.State == "awaiting-input" || s.State == "completed");
+  });
+}
+
+Result<api::StatusInfo> WaitUntilStatusPasses(const Context& ctx, api::HARLO& client, int64_t enrollment_id,
+                                              int64_t change_id, std::string_view status, Duration interval) {
+  return WaitForChange(ctx, client, enrollment_id, change_id, interval,
+                       [status](const api::StatusInfo& s) { return s.Status != status; });
 }
 
 }  // namespace tivrak::provider::products::harlo

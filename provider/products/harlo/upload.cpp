@@ -280,22 +280,6 @@ Result<api::StatusInfo> StatusInfoOf(const api::Change& change, int64_t enrollme
                                 change_id, enrollment_id));
 }
 
-Result<api::StatusInfo> WaitUntilStatusPasses(const Context& ctx, api::HARLO& client, int64_t enrollment_id,
-                                              int64_t change_id, std::string_view status, Duration interval) {
-  std::optional<std::string> seen;
-  for (;;) {
-    Result<api::Change> change = client.GetChangeStatus(ctx, {enrollment_id, change_id});
-    if (!change.ok()) return ChangeReadFailed(ctx, seen, change.error());
-    TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo info, StatusInfoOf(*change, enrollment_id, change_id));
-    seen = info.Status;
-    if (info.Status != status) return info;
-    if (Status slept = ctx.Sleep(interval); !slept.ok()) {
-      return Errorf("retry timeout reached: incorrect status of a change: {}, {}", info.Status,
-                    Text{slept.error()});
-    }
-  }
-}
-
 bool WhitespaceDiffSuppress(std::string_view, std::string_view old_value, std::string_view new_value,
                             const sdk::ResourceData&) {
   return TrimSpace(old_value) == TrimSpace(new_value);

@@ -6,6 +6,7 @@
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/edgehostnames.h"
+#include "provider/products/property/internal.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 
@@ -37,13 +38,11 @@ const schemamap::Attrs& CPCodeRows() {
   static const schemamap::Attrs rows{{
       schemamap::Attr("name", sdk::String().Required().Description(
                                   "The CP code's name, or its ID with or without \"cpc_\"")),
-      schemamap::Attr("contract_id", sdk::String()
+      schemamap::Attr("contract_id", PrefixedID(kContractPrefix)
                                          .Required()
-                                         .StateFunc(common::tf::AddPrefix("ctr_"))
                                          .Description("ID of the contract the CP code belongs to")),
-      schemamap::Attr("group_id", sdk::String()
+      schemamap::Attr("group_id", PrefixedID(kGroupPrefix)
                                       .Required()
-                                      .StateFunc(common::tf::AddPrefix("grp_"))
                                       .Description("ID of the group the CP code belongs to")),
       schemamap::Attr("product_ids",
                       sdk::ListOf(sdk::String()).Computed().Description("IDs of the products of the CP code"))

@@ -8,6 +8,7 @@
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/property/edgehostnames.h"
+#include "provider/products/property/internal.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 
@@ -119,14 +120,12 @@ Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
 sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
   // A write reads back through the read that forgets a gone CP code; the base reports it.
   sdk::Resource r;
-  auto fixed = [](const char* prefix) {
-    return sdk::String().Required().ForceNew().StateFunc(common::tf::AddPrefix(prefix));
-  };
+  auto fixed = [](std::string_view prefix) { return PrefixedID(prefix).Required().ForceNew(); };
   r.schema = {
       {"name", sdk::String().Required().Description("The CP code's name")},
-      {"contract_id", fixed("ctr_").Description("ID of the contract the CP code belongs to")},
-      {"group_id", fixed("grp_").Description("ID of the group the CP code belongs to")},
-      {"product_id", fixed("prd_").Description("ID of the product the CP code is created for")},
+      {"contract_id", fixed(kContractPrefix).Description("ID of the contract the CP code belongs to")},
+      {"group_id", fixed(kGroupPrefix).Description("ID of the group the CP code belongs to")},
+      {"product_id", fixed(kProductPrefix).Description("ID of the product the CP code is created for")},
   };
   r.read = schemamap::ReadOrRemove("CP Code", {tumvel::ErrNotFound}, Read);
   r.create = schemamap::ThenRead(Create, r.read);

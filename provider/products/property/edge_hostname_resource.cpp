@@ -13,6 +13,7 @@
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/edgehostnames.h"
+#include "provider/products/property/internal.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 
@@ -316,11 +317,11 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   // A write reads back through the read that forgets a gone hostname; the base reports it.
   sdk::Resource r;
   r.schema = {
-      {"product_id", sdk::String().Optional().Computed().StateFunc(common::tf::AddPrefix("prd_")).Description(
+      {"product_id", PrefixedID(kProductPrefix).Optional().Computed().Description(
                          "ID of the product the edge hostname is created for")},
-      {"contract_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("ctr_")).Description(
+      {"contract_id", PrefixedID(kContractPrefix).Required().Description(
                           "ID of the contract the edge hostname belongs to")},
-      {"group_id", sdk::String().Required().StateFunc(common::tf::AddPrefix("grp_")).Description(
+      {"group_id", PrefixedID(kGroupPrefix).Required().Description(
                        "ID of the group the edge hostname belongs to")},
       {"edge_hostname",
        sdk::String()

@@ -36,20 +36,17 @@ bool SuppressDiffIfNoIncludeReactivation(std::string_view, std::string_view old_
 
 sdk::SchemaMap Schema() {
   return {
-      {"include_id", sdk::String()
+      {"include_id", PrefixedID(kIncludePrefix)
                          .Required()
                          .ForceNew()
-                         .StateFunc(tf::AddPrefix(std::string(kIncludePrefix)))
                          .Description("The unique identifier of the include")},
-      {"contract_id", sdk::String()
+      {"contract_id", PrefixedID(kContractPrefix)
                           .Required()
                           .ForceNew()
-                          .StateFunc(tf::AddPrefix(std::string(kContractPrefix)))
                           .Description("The contract under which the include is activated")},
-      {"group_id", sdk::String()
+      {"group_id", PrefixedID(kGroupPrefix)
                        .Required()
                        .ForceNew()
-                       .StateFunc(tf::AddPrefix(std::string(kGroupPrefix)))
                        .Description("The group under which the include is activated")},
       {"version", sdk::Int().Required().Description("The unique identifier of the include")},
       {"network", sdk::String()

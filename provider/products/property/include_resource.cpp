@@ -266,20 +266,17 @@ Status SetIncludeVersionsComputedOnRulesChange(const Context&, sdk::ResourceDiff
 
 sdk::SchemaMap Schema() {
   return {
-      {"contract_id", sdk::String()
+      {"contract_id", PrefixedID(kContractPrefix)
                           .Required()
                           .ForceNew()
-                          .StateFunc(tf::AddPrefix(std::string(kContractPrefix)))
                           .Description("Identifies the contract to which the include is assigned")},
-      {"group_id", sdk::String()
+      {"group_id", PrefixedID(kGroupPrefix)
                        .Required()
                        .ForceNew()
-                       .StateFunc(tf::AddPrefix(std::string(kGroupPrefix)))
                        .Description("Identifies the group to which the include is assigned")},
-      {"product_id", sdk::String()
+      {"product_id", PrefixedID(kProductPrefix)
                          .Optional()
                          .ForceNew()
-                         .StateFunc(tf::AddPrefix(std::string(kProductPrefix)))
                          .Description("The product assigned to the include")},
       {"name", sdk::String()
                    .Required()

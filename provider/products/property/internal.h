@@ -56,6 +56,8 @@ tfplugin::sdk::Resource RuleMessageBlock();
 std::vector<tfplugin::sdk::Val> RuleMessages(const std::vector<apiclient::tumvel::Error>& errors);
 // Rule messages as the log shows them: tab-indented, keys in alphabetical order.
 Result<std::string> RuleMessagesText(const std::vector<tfplugin::sdk::Val>& messages);
+// A text identifier stored with its type `prefix` (kGroupPrefix, ...), whether written with it or not.
+tfplugin::sdk::Schema PrefixedID(std::string_view prefix);
 // Names of `lower` to 85 bytes made only of letters, digits, dots, underscores and hyphens.
 tfplugin::sdk::ValidateDiagFunc ValidateNameWithBound(int lower);
 

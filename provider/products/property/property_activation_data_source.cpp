@@ -78,9 +78,8 @@ sdk::Resource DataSourcePropertyActivation() {
        .schema =
            {
                {"property_id",
-                sdk::String()
+                PrefixedID(kPropertyPrefix)
                     .Required()
-                    .StateFunc(tf::AddPrefix(std::string(kPropertyPrefix)))
                     .Description("The property's unique identifier, including optional `prp_` prefix")},
                {"version", sdk::Int().Optional().Description(
                                "The activated property version. When not provided, defaults to latest.")},

@@ -47,9 +47,8 @@ bool SameNetwork(std::string_view, std::string_view old_value, std::string_view 
 
 sdk::SchemaMap Schema() {
   return {
-      {"property_id", sdk::String()
+      {"property_id", PrefixedID(kPropertyPrefix)
                           .Required()
-                          .StateFunc(tf::AddPrefix(std::string(kPropertyPrefix)))
                           .Description("Your property's ID, including the prp_ prefix.")},
       {"activation_id",
        sdk::String().Optional().Computed().Description(

@@ -283,10 +283,9 @@ sdk::Resource DataSourcePropertyHostnames() {
                                    .Required()
                                    .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
                                    .Description("The unique identifier for the contract.")},
-               {"property_id", sdk::String()
+               {"property_id", PrefixedID(kPropertyPrefix)
                                    .Required()
                                    .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
-                                   .StateFunc(tf::AddPrefix(std::string(kPropertyPrefix)))
                                    .Description("The unique identifier for the property.")},
                {"version",
                 sdk::Int().Optional().Computed().Description(

@@ -103,17 +103,14 @@ sdk::SchemaMap Schema() {
                    .ForceNew()
                    .Validate(ValidateNameWithBound(1))
                    .Description("Name to give to the Property (must be unique)")},
-      {"group_id", sdk::String()
+      {"group_id", PrefixedID(kGroupPrefix)
                        .Required()
-                       .StateFunc(tf::AddPrefix(std::string(kGroupPrefix)))
                        .Description("Group ID to be assigned to the Property")},
-      {"contract_id", sdk::String()
+      {"contract_id", PrefixedID(kContractPrefix)
                           .Required()
-                          .StateFunc(tf::AddPrefix(std::string(kContractPrefix)))
                           .Description("Contract ID to be assigned to the Property")},
-      {"product_id", sdk::String()
+      {"product_id", PrefixedID(kProductPrefix)
                          .Required()
-                         .StateFunc(tf::AddPrefix(std::string(kProductPrefix)))
                          .Description("Product ID to be assigned to the Property")},
       {"property_id", sdk::String().Optional().Description("Property ID")},
       {"rule_format",

@@ -8,6 +8,7 @@
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/property/errors.h"
+#include "provider/products/property/internal.h"
 #include "provider/products/property/property.h"
 #include "tfplugin/sdk/provider.h"
 
@@ -108,22 +109,19 @@ sdk::Resource DataSourcePropertyRules() {
        .description = "Reads the rule tree of a property's latest version.",
        .schema =
            {
-               {"contract_id", sdk::String()
+               {"contract_id", PrefixedID(kContractPrefix)
                                    .Optional()
                                    .Computed()
-                                   .StateFunc(tf::AddPrefix("ctr_"))
                                    .Validate(tf::IsNotBlank)
                                    .Description("ID of the contract of the property")},
-               {"group_id", sdk::String()
+               {"group_id", PrefixedID(kGroupPrefix)
                                 .Optional()
                                 .Computed()
-                                .StateFunc(tf::AddPrefix("grp_"))
                                 .Validate(tf::IsNotBlank)
                                 .Description("ID of the group of the property")},
                {"property_id",
-                sdk::String()
+                PrefixedID(kPropertyPrefix)
                     .Required()
-                    .StateFunc(tf::AddPrefix("prp_"))
                     .Validate(tf::IsNotBlank)
                     .Description("ID of the property whose rules to read")},
                {"version", sdk::Int().Optional().Computed().Description(

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/json.h"
+#include "provider/core/common/tf/tf.h"
 #include "provider/products/property/internal.h"
 #include "tfplugin/sdk/validation.h"
 
@@ -217,6 +218,10 @@ std::string PropertyRulesStateFunc(const sdk::Val& v) {
   if (!json::Unmarshal(text, decoded).ok()) return text;
   Result<std::string> compact = json::Compact(text);
   return compact.ok() ? *compact : text;
+}
+
+sdk::Schema PrefixedID(std::string_view prefix) {
+  return sdk::String().StateFunc(common::tf::AddPrefix(std::string(prefix)));
 }
 
 sdk::ValidateDiagFunc ValidateNameWithBound(int lower) {
