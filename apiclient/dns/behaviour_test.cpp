@@ -110,13 +110,10 @@ TEST(DNSErrorTest, MatchesTheSameStatusAndTextOnly) {
 
 // ---- locks ----
 
-// Holds the first request until a second one is in flight too, or for `hold` at most; records
-// how many were in flight at once. Where the two must overlap, the hold is only a bound for a
-// test gone wrong (a second request slow to come under load must not fail it); where they must
-// not, a second of holding gives a second request the time to show up.
+// Holds the first request until a second one is in flight too, or until the second caller waits
+// for a write lock, which it can then only pass once the first is answered; records how many were
+// in flight at once. The 5 minutes only bound a test gone wrong.
 struct Overlap {
-  explicit Overlap(std::chrono::milliseconds hold) : hold(hold) {}
-  const std::chrono::milliseconds hold;
   std::mutex mu;
   std::condition_variable cv;
   int arrived = 0, in_flight = 0, max_in_flight = 0;
@@ -125,7 +122,13 @@ struct Overlap {
     std::unique_lock<std::mutex> g(mu);
     max_in_flight = std::max(max_in_flight, ++in_flight);
     cv.notify_all();
-    if (++arrived == 1) cv.wait_for(g, hold, [this] { return arrived > 1; });
+    if (++arrived == 1) {
+      const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+      // The lock's waiters tell no one: look again every millisecond.
+      while (arrived == 1 && WriteLockWaiters() == 0 && std::chrono::steady_clock::now() < bound) {
+        cv.wait_for(g, std::chrono::milliseconds(1));
+      }
+    }
     --in_flight;
     return Reply(404, R"({"title":"Not Found"})");
   }
@@ -169,7 +172,7 @@ TEST(DNSLockTest, WritesOfOneKindNeverOverlapUnlessTheCallerLocks) {
   for (const C& c : cases) {
     SCOPED_TRACE(c.name);
     Platform p;
-    Overlap o(c.overlap ? std::chrono::minutes(5) : std::chrono::seconds(1));
+    Overlap o;
     p.fp.Handle("", ".*", [&o](const RecordedRequest& r) { return o.Handle(r); });
     auto client = Client(p.session);
     std::thread t([&] { (void)c.first(*client); });

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "apiclient/dns/dns.h"
@@ -37,10 +38,22 @@ std::mutex& ZoneWriteLock() {
   return mu;
 }
 
+std::atomic<int> lock_waiters{0};
+
+// A writer the lock keeps waiting is counted until it holds it, so that a test can tell.
+std::unique_lock<std::mutex> Take(std::mutex& mu) {
+  std::unique_lock<std::mutex> held(mu, std::try_to_lock);
+  if (held) return held;
+  ++lock_waiters;
+  held.lock();
+  --lock_waiters;
+  return held;
+}
+
 // Taken unless the caller's first flag says it serialises the writes itself.
 std::unique_lock<std::mutex> LockUnless(std::mutex& mu, const std::vector<bool>& rec_lock) {
   if (!rec_lock.empty() && !rec_lock.front()) return std::unique_lock<std::mutex>(mu, std::defer_lock);
-  return std::unique_lock<std::mutex>(mu);
+  return Take(mu);
 }
 
 // The record as the debug line shows it.
@@ -179,7 +192,7 @@ Status Impl::WriteZone(const Context& ctx, const frame::Op& op, Call c,
 }
 
 Status Impl::CreateZone(const Context& ctx, CreateZoneRequest req) {
-  std::lock_guard<std::mutex> lock(ZoneWriteLock());
+  auto lock = Take(ZoneWriteLock());
   auto c = Call::For(kBase, req)
                .Path("/zones")
                .QueryIfSet("contractId", req.ZoneQueryString.Contract)
@@ -197,20 +210,20 @@ Status Impl::CreateZone(const Context& ctx, CreateZoneRequest req) {
 }
 
 Status Impl::UpdateZone(const Context& ctx, UpdateZoneRequest req) {
-  std::lock_guard<std::mutex> lock(ZoneWriteLock());
+  auto lock = Take(ZoneWriteLock());
   auto c = Call::For(kBase, req);
   if (req.CreateZone) c.Path("/zones/{}", req.CreateZone->Zone);
   return WriteZone(ctx, kUpdateZone, std::move(c), req.CreateZone);
 }
 
 Status Impl::SaveChangeList(const Context& ctx, SaveChangeListRequest req) {
-  std::lock_guard<std::mutex> lock(ZoneWriteLock());
+  auto lock = Take(ZoneWriteLock());
   return frame::Run<void>(ctx, *this, kSaveChangeList,
                           Call::For(kBase, req).Path("/changelists").Query("zone", req.Zone));
 }
 
 Status Impl::SubmitChangeList(const Context& ctx, SubmitChangeListRequest req) {
-  std::lock_guard<std::mutex> lock(ZoneWriteLock());
+  auto lock = Take(ZoneWriteLock());
   return frame::Run<void>(ctx, *this, kSubmitChangeList,
                           Call::For(kBase, req).Path("/changelists/{}/submit", req.Zone));
 }
@@ -260,5 +273,7 @@ std::span<const std::string_view> SecretMembers() {
 std::shared_ptr<DNS> Client(std::shared_ptr<session::Session> session) {
   return std::make_shared<Impl>(std::move(session), SecretMembers());
 }
+
+int WriteLockWaiters() { return lock_waiters.load(); }
 
 }  // namespace tivrak::apiclient::dns

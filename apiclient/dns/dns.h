@@ -53,4 +53,7 @@ std::span<const std::string_view> SecretMembers();
 // A client over the shared session.
 std::shared_ptr<DNS> Client(std::shared_ptr<session::Session> session);
 
+// How many calls are waiting for one of the write locks now (for tests of the locks).
+int WriteLockWaiters();
+
 }  // namespace tivrak::apiclient::dns
