@@ -1475,6 +1475,33 @@ Status Valid(std::string_view text) {
   return Ok();
 }
 
+std::string KeyFromName(std::string_view name) {
+  auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  std::string key(name);
+  size_t run = 0;
+  while (run < key.size() && upper(key[run])) ++run;
+  if (run > 1 && run < key.size() && lower(key[run])) --run;  // the capital that starts the next word stays
+  for (size_t i = 0; i < run; ++i) key[i] = static_cast<char>(key[i] - 'A' + 'a');
+  if (name.size() > 2 && name.ends_with("ID")) key.replace(key.size() - 2, 2, "Id");
+  return key;
+}
+
+std::string SnakeKeyFromName(std::string_view name) {
+  auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  std::string key;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (upper(c) && i > 0 &&
+        (lower(name[i - 1]) || (upper(name[i - 1]) && i + 1 < name.size() && lower(name[i + 1])))) {
+      key += '_';
+    }
+    key += upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return key;
+}
+
 std::string QuoteString(std::string_view s) {
   std::string out;
   WriteString(out, s);

@@ -18,6 +18,12 @@
 //       .Field("description", &Group::description, tivrak::json::kOmitEmpty)
 //       .Field("tags", &Group::tags))
 //
+// Members whose key is their name in lower camel case (KeyFromName) are named once instead:
+//
+//   TIVRAK_JSON_DESCRIBE(Contact,
+//       .Fields(TIVRAK_JSON_MEMBERS(FirstName, LastName, GroupID))   // "firstName", "lastName", "groupId"
+//       .Fields(tivrak::json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Phone)))
+//
 // Field kinds: std::string, bool, every integer width, double, float, Time, json::Raw,
 // json::Any (a free-form value), NamedString types (enumerations), other records, types with a
 // JSON form of their own (OwnForm), and std::optional<T>, std::shared_ptr<T>, List<T>,
@@ -253,6 +259,15 @@ class RecordType {
   std::vector<Field> fields_;
 };
 
+// The key of a member named in TIVRAK_JSON_MEMBERS: the name with its leading capitals lowered,
+// except the last of two or more when a lowercase letter follows (APIKeyName -> apiKeyName,
+// URL -> url), and a final "ID" written "Id" (GroupID -> groupId; ID -> id).
+std::string KeyFromName(std::string_view name);
+// The same name in snake case, for APIs that key their members so: an underscore before a capital
+// that follows a lowercase letter, or that follows a capital and precedes a lowercase letter, and
+// everything lowered (AllowCORS -> allow_cors, AWPGroupMode -> awp_group_mode).
+std::string SnakeKeyFromName(std::string_view name);
+
 namespace detail {
 template <typename R, typename T>
 void* ApplyMember(void* obj, const unsigned char* member) {
@@ -284,6 +299,19 @@ class Describe {
     type_->Add(RecordType::Field{std::move(key), flags, &CodecFor<T>(), {detail::MemberStep(member)}});
     return std::move(*this);
   }
+  // Members given as TIVRAK_JSON_MEMBERS(...) name and member pairs, each keyed by KeyFromName,
+  // optionally after the flags they all share.
+  template <typename... Args>
+  Describe&& Fields(Args... args) && {
+    AddNamed(&KeyFromName, kNone, args...);
+    return std::move(*this);
+  }
+  // The same, keyed by SnakeKeyFromName.
+  template <typename... Args>
+  Describe&& SnakeFields(Args... args) && {
+    AddNamed(&SnakeKeyFromName, kNone, args...);
+    return std::move(*this);
+  }
   // Fields of a base class, flattened into this record at this position.
   template <typename B>
   Describe&& Base() && {
@@ -301,6 +329,22 @@ class Describe {
   const RecordType* Build() && { return type_.release(); }
 
  private:
+  using KeyRule = std::string (*)(std::string_view);
+  template <typename First, typename... Rest>
+  void AddNamed(KeyRule key, unsigned flags, First first, Rest... rest) {
+    if constexpr (std::is_integral_v<First> || std::is_enum_v<First>) {
+      AddNamed(key, static_cast<unsigned>(first), rest...);
+    } else {
+      AddPairs(key, flags, first, rest...);
+    }
+  }
+  void AddPairs(KeyRule, unsigned) {}
+  template <typename T, typename... Rest>
+  void AddPairs(KeyRule key, unsigned flags, const char* name, T R::*member, Rest... rest) {
+    type_->Add(RecordType::Field{key(name), flags, &CodecFor<T>(), {detail::MemberStep(member)}});
+    AddPairs(key, flags, rest...);
+  }
+
   std::unique_ptr<RecordType> type_;
 };
 
@@ -314,10 +358,30 @@ class Describe {
 // In one source file: the field list of a record declared with TIVRAK_JSON_RECORD.
 #define TIVRAK_JSON_DESCRIBE(Type, ...)                            \
   const ::tivrak::json::RecordType& Type::JsonType() {             \
+    using JsonSelf [[maybe_unused]] = Type;                        \
     static const ::tivrak::json::RecordType* const kType =         \
         ::tivrak::json::Describe<Type>(#Type) __VA_ARGS__.Build(); \
     return *kType;                                                 \
   }
+
+// Inside TIVRAK_JSON_DESCRIBE, for .Fields: each member as its name and its member pointer;
+// TIVRAK_JSON_MEMBERS_OF names the record where a field list is built by hand.
+#define TIVRAK_JSON_MEMBERS(...) TIVRAK_JSON_MEMBERS_OF(JsonSelf, __VA_ARGS__)
+#define TIVRAK_JSON_MEMBERS_OF(R, ...) __VA_OPT__(TIVRAK_JSON_EXPAND_(TIVRAK_JSON_MEMBERS_(R, __VA_ARGS__)))
+// clang-format off
+#define TIVRAK_JSON_MEMBERS_(R, m, ...) \
+  #m, &R::m __VA_OPT__(, TIVRAK_JSON_MEMBERS_AGAIN_ TIVRAK_JSON_PARENS_(R, __VA_ARGS__))
+// clang-format on
+#define TIVRAK_JSON_MEMBERS_AGAIN_() TIVRAK_JSON_MEMBERS_
+#define TIVRAK_JSON_PARENS_ ()
+// Rescans enough for 64 members in one list.
+#define TIVRAK_JSON_EXPAND_(...) \
+  TIVRAK_JSON_EXPAND16_(TIVRAK_JSON_EXPAND16_(TIVRAK_JSON_EXPAND16_(TIVRAK_JSON_EXPAND16_(__VA_ARGS__))))
+#define TIVRAK_JSON_EXPAND16_(...) \
+  TIVRAK_JSON_EXPAND4_(TIVRAK_JSON_EXPAND4_(TIVRAK_JSON_EXPAND4_(TIVRAK_JSON_EXPAND4_(__VA_ARGS__))))
+#define TIVRAK_JSON_EXPAND4_(...) \
+  TIVRAK_JSON_EXPAND1_(TIVRAK_JSON_EXPAND1_(TIVRAK_JSON_EXPAND1_(TIVRAK_JSON_EXPAND1_(__VA_ARGS__))))
+#define TIVRAK_JSON_EXPAND1_(...) __VA_ARGS__
 
 // ---- operations ----
 

@@ -126,6 +126,19 @@ struct Twin {
 };
 TIVRAK_JSON_DESCRIBE(Twin, .Field("key", &Twin::lower).Field("KEY", &Twin::upper))
 
+// Members named once, keyed by their names, beside an explicit key; the order is the field order.
+struct Named : Common {
+  std::string APIKeyName, URL;
+  int64_t GroupID = 0;
+  std::optional<std::string> Note, OtherNote;
+  TIVRAK_JSON_RECORD(Named);
+};
+TIVRAK_JSON_DESCRIBE(Named, .Fields(TIVRAK_JSON_MEMBERS(GroupID, APIKeyName))
+                                .Base<Common>()
+                                .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Note))
+                                .Field("link", &Named::URL)
+                                .SnakeFields(TIVRAK_JSON_MEMBERS(OtherNote)))
+
 std::string MustMarshal(const auto& v) {
   auto r = Marshal(v);
   EXPECT_TRUE(r.ok()) << r.error();
@@ -540,6 +553,36 @@ TEST(JsonRecordTest, ShallowFieldHidesEmbeddedOneWithTheSameKey) {
   EXPECT_EQ(t.Common::etag, "");
   t.Common::etag = "hidden";
   EXPECT_EQ(MustMarshal(t), R"({"accountId":"a","etag":"outer"})");
+}
+
+TEST(JsonRecordTest, NamedMembersAreKeyedByTheirNamesInOrder) {
+  Named n;
+  n.GroupID = 7;
+  n.APIKeyName = "k";
+  EXPECT_EQ(MustMarshal(n), R"({"groupId":7,"apiKeyName":"k","accountId":"","link":"","other_note":null})");
+  n.Note = "x";
+  EXPECT_EQ(MustMarshal(n),
+            R"({"groupId":7,"apiKeyName":"k","accountId":"","note":"x","link":"","other_note":null})");
+}
+
+TEST(JsonRecordTest, KeyFromName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Name", "name"},         {"APIKeyName", "apiKeyName"},
+      {"URL", "url"},           {"ID", "id"},
+      {"GroupID", "groupId"},   {"APIID", "apiId"},
+      {"X509Cert", "x509Cert"}, {"HTTP2Enabled", "http2Enabled"},
+      {"name", "name"},         {"A", "a"},
+      {"CPCodeID", "cpCodeId"}, {"Valid_", "valid_"},
+      {"IDValue", "idValue"},
+  };
+  for (const auto& [name, key] : cases) EXPECT_EQ(KeyFromName(name), key) << name;
+
+  const std::pair<const char*, const char*> snake[] = {
+      {"AllowCORS", "allow_cors"}, {"AWPGroupMode", "awp_group_mode"},
+      {"DynamicIP", "dynamic_ip"}, {"Name", "name"},
+      {"UUIDURL", "uuidurl"},      {"SentryRedirect401", "sentry_redirect401"},
+  };
+  for (const auto& [name, key] : snake) EXPECT_EQ(SnakeKeyFromName(name), key) << name;
 }
 
 TEST(JsonRecordTest, RecursiveRecords) {
