@@ -12,33 +12,14 @@ using json::kOmitEmpty;
 
 // clang-format off
 TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance, kOmitEmpty)
-    .Field("status", &Error::Status, kOmitEmpty)
-    .Field("requestInstance", &Error::RequestInstance, kOmitEmpty)
-    .Field("method", &Error::Method, kOmitEmpty)
-    .Field("requestTime", &Error::RequestTime, kOmitEmpty)
-    .Field("behaviorName", &Error::BehaviorName, kOmitEmpty)
-    .Field("errorLocation", &Error::ErrorLocation, kOmitEmpty)
-    .Field("domainPrefix", &Error::DomainPrefix, kOmitEmpty)
-    .Field("domainSuffix", &Error::DomainSuffix, kOmitEmpty)
-    .Field("severity", &Error::Severity, kOmitEmpty)
-    .Field("field", &Error::Field, kOmitEmpty)
-    .Field("rejectedValue", &Error::RejectedValue, kOmitEmpty)
-    .Field("authzRealm", &Error::AuthzRealm, kOmitEmpty)
+    .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail))
+    .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Instance, Status, RequestInstance, Method, RequestTime,
+        BehaviorName, ErrorLocation, DomainPrefix, DomainSuffix, Severity, Field, RejectedValue, AuthzRealm))
     .Field("serverIp", &Error::ServerIP, kOmitEmpty)
     .Field("clientIp", &Error::ClientIP, kOmitEmpty)
-    .Field("requestId", &Error::RequestID, kOmitEmpty)
-    .Field("network", &Error::Network, kOmitEmpty)
-    .Field("versionNumber", &Error::VersionNumber, kOmitEmpty)
-    .Field("endpointId", &Error::EndpointID, kOmitEmpty)
-    .Field("endpointName", &Error::EndpointName, kOmitEmpty)
-    .Field("errors", &Error::Errors, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(FromOpenAPIFileResponse,
-    .Field("problems", &FromOpenAPIFileResponse::Problems)
-    .Field("api", &FromOpenAPIFileResponse::API))
+    .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(RequestID, Network, VersionNumber, EndpointID, EndpointName,
+        Errors)))
+TIVRAK_JSON_DESCRIBE(FromOpenAPIFileResponse, .Fields(TIVRAK_JSON_MEMBERS(Problems, API)))
 // clang-format on
 
 std::string Error::Message() const { return frame::ApiErrorText(*this); }

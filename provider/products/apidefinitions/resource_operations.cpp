@@ -116,13 +116,11 @@ struct OperationEntry {
 // clang-format off
 TIVRAK_JSON_DESCRIBE(OperationEntry,
     .Field("api_id", &OperationEntry::APIEndpointID)
-    .Field("api_resource_id", &OperationEntry::APIResourceID)
-    .Field("api_resource_logic_id", &OperationEntry::APIResourceLogicID)
+    .SnakeFields(TIVRAK_JSON_MEMBERS(APIResourceID, APIResourceLogicID))
     .Field("id", &OperationEntry::OperationID)
     .Field("name", &OperationEntry::OperationName)
     .Field("purpose", &OperationEntry::OperationPurpose)
-    .Field("resource_path", &OperationEntry::ResourcePath)
-    .Field("resource_name", &OperationEntry::ResourceName))
+    .SnakeFields(TIVRAK_JSON_MEMBERS(ResourcePath, ResourceName)))
 // clang-format on
 
 const cache::BucketName kBucket("apidefinitions");
