@@ -5,12 +5,9 @@ namespace tivrak::apiclient::appsec {
 
 // ---- error record ----
 
-TIVRAK_JSON_DESCRIBE(Error, .Field("type", &Error::Type)
-                                .Field("title", &Error::Title)
-                                .Field("detail", &Error::Detail)
-                                .Field("instance", &Error::Instance, json::kOmitEmpty)
-                                .Field("behaviorName", &Error::BehaviorName, json::kOmitEmpty)
-                                .Field("errorLocation", &Error::ErrorLocation, json::kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail))
+                                .Fields(json::kOmitEmpty,
+                                        TIVRAK_JSON_MEMBERS(Instance, BehaviorName, ErrorLocation)))
 
 std::string Error::Message() const {
   return fmt::format("Title: {}; Type: {}; Detail: {}", Title, Type, Detail);

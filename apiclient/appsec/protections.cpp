@@ -129,8 +129,7 @@ struct ClientSideProblem {
   std::string Details;
   TIVRAK_JSON_RECORD(ClientSideProblem);
 };
-TIVRAK_JSON_DESCRIBE(ClientSideProblem, .Field("title", &ClientSideProblem::Title)
-                                            .Field("details", &ClientSideProblem::Details))
+TIVRAK_JSON_DESCRIBE(ClientSideProblem, .Fields(TIVRAK_JSON_MEMBERS(Title, Details)))
 }  // namespace
 
 // Its "details" first; any other body as the package decodes it. A body that cannot be read is not
