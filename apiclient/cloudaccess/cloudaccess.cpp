@@ -6,21 +6,12 @@
 
 namespace tivrak::apiclient::cloudaccess {
 
-TIVRAK_JSON_DESCRIBE(ErrorItem,
-    .Field("detail", &ErrorItem::Detail)
-    .Field("title", &ErrorItem::Title)
-    .Field("type", &ErrorItem::Type))
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance)
-    .Field("status", &Error::Status)
-    .Field("accessKeyUid", &Error::AccessKeyUID, json::kOmitEmpty)
-    .Field("accessKeyName", &Error::AccessKeyName, json::kOmitEmpty)
-    .Field("problemId", &Error::ProblemID, json::kOmitEmpty)
-    .Field("version", &Error::Version)
-    .Field("errors", &Error::Errors, json::kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(ErrorItem, .Fields(TIVRAK_JSON_MEMBERS(Detail, Title, Type)))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail, Instance, Status))
+                                .Field("accessKeyUid", &Error::AccessKeyUID, json::kOmitEmpty)
+                                .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(AccessKeyName, ProblemID))
+                                .Fields(TIVRAK_JSON_MEMBERS(Version))
+                                .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Errors)))
 
 std::string Error::Message() const { return frame::ApiErrorText(*this); }
 

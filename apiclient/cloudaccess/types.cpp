@@ -4,120 +4,73 @@
 
 namespace tivrak::apiclient::cloudaccess {
 
-TIVRAK_JSON_DESCRIBE(SecureNetwork,
-    .Field("additionalCdn", &SecureNetwork::AdditionalCDN, json::kOmitEmpty)
-    .Field("securityNetwork", &SecureNetwork::SecurityNetwork))
-TIVRAK_JSON_DESCRIBE(Credentials,
-    .Field("cloudAccessKeyId", &Credentials::CloudAccessKeyID, json::kOmitEmpty)
-    .Field("cloudSecretAccessKey", &Credentials::CloudSecretAccessKey))
+TIVRAK_JSON_DESCRIBE(SecureNetwork, .Field("additionalCdn", &SecureNetwork::AdditionalCDN, json::kOmitEmpty)
+                                        .Fields(TIVRAK_JSON_MEMBERS(SecurityNetwork)))
+TIVRAK_JSON_DESCRIBE(Credentials, .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(CloudAccessKeyID))
+                                      .Fields(TIVRAK_JSON_MEMBERS(CloudSecretAccessKey)))
 TIVRAK_JSON_DESCRIBE(KeyLink,
-    .Field("accessKeyUid", &KeyLink::AccessKeyUID)
-    .Field("link", &KeyLink::Link))
-TIVRAK_JSON_DESCRIBE(KeyVersion,
-    .Field("accessKeyUid", &KeyVersion::AccessKeyUID)
-    .Field("link", &KeyVersion::Link)
-    .Field("version", &KeyVersion::Version))
+                     .Field("accessKeyUid", &KeyLink::AccessKeyUID).Fields(TIVRAK_JSON_MEMBERS(Link)))
+TIVRAK_JSON_DESCRIBE(
+    KeyVersion, .Field("accessKeyUid", &KeyVersion::AccessKeyUID).Fields(TIVRAK_JSON_MEMBERS(Link, Version)))
 TIVRAK_JSON_DESCRIBE(RequestInformation,
-    .Field("accessKeyName", &RequestInformation::AccessKeyName)
-    .Field("authenticationMethod", &RequestInformation::AuthenticationMethod)
-    .Field("contractId", &RequestInformation::ContractID)
-    .Field("groupId", &RequestInformation::GroupID)
-    .Field("networkConfiguration", &RequestInformation::NetworkConfiguration, json::kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(Group,
-    .Field("contractIds", &Group::ContractIDs)
-    .Field("groupId", &Group::GroupID)
-    .Field("groupName", &Group::GroupName, json::kOmitEmpty))
+                     .Fields(TIVRAK_JSON_MEMBERS(AccessKeyName, AuthenticationMethod, ContractID, GroupID))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(NetworkConfiguration)))
+TIVRAK_JSON_DESCRIBE(Group, .Field("contractIds", &Group::ContractIDs)
+                                .Fields(TIVRAK_JSON_MEMBERS(GroupID))
+                                .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(GroupName)))
 TIVRAK_JSON_DESCRIBE(AccessKeyResponse,
-    .Field("accessKeyUid", &AccessKeyResponse::AccessKeyUID)
-    .Field("accessKeyName", &AccessKeyResponse::AccessKeyName)
-    .Field("authenticationMethod", &AccessKeyResponse::AuthenticationMethod)
-    .Field("networkConfiguration", &AccessKeyResponse::NetworkConfiguration, json::kOmitEmpty)
-    .Field("latestVersion", &AccessKeyResponse::LatestVersion)
-    .Field("groups", &AccessKeyResponse::Groups)
-    .Field("createdBy", &AccessKeyResponse::CreatedBy)
-    .Field("createdTime", &AccessKeyResponse::CreatedTime)
-    .Field("note", &AccessKeyResponse::Note, json::kOmitEmpty))
+                     .Field("accessKeyUid", &AccessKeyResponse::AccessKeyUID)
+                         .Fields(TIVRAK_JSON_MEMBERS(AccessKeyName, AuthenticationMethod))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(NetworkConfiguration))
+                         .Fields(TIVRAK_JSON_MEMBERS(LatestVersion, Groups, CreatedBy, CreatedTime))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Note)))
 TIVRAK_JSON_DESCRIBE(AccessKeyVersion,
-    .Field("accessKeyUid", &AccessKeyVersion::AccessKeyUID)
-    .Field("cloudAccessKeyId", &AccessKeyVersion::CloudAccessKeyID, json::kOmitEmpty)
-    .Field("createdBy", &AccessKeyVersion::CreatedBy)
-    .Field("createdTime", &AccessKeyVersion::CreatedTime)
-    .Field("deploymentStatus", &AccessKeyVersion::DeploymentStatus)
-    .Field("version", &AccessKeyVersion::Version)
-    .Field("versionGuid", &AccessKeyVersion::VersionGUID))
+                     .Field("accessKeyUid", &AccessKeyVersion::AccessKeyUID)
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(CloudAccessKeyID))
+                         .Fields(TIVRAK_JSON_MEMBERS(CreatedBy, CreatedTime, DeploymentStatus, Version))
+                         .Field("versionGuid", &AccessKeyVersion::VersionGUID))
 TIVRAK_JSON_DESCRIBE(AssociatedProperty,
-    .Field("propertyId", &AssociatedProperty::PropertyID)
-    .Field("propertyName", &AssociatedProperty::PropertyName)
-    .Field("stagingVersion", &AssociatedProperty::StagingVersion, json::kOmitEmpty)
-    .Field("productionVersion", &AssociatedProperty::ProductionVersion, json::kOmitEmpty))
+                     .Fields(TIVRAK_JSON_MEMBERS(PropertyID, PropertyName))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(StagingVersion, ProductionVersion)))
 TIVRAK_JSON_DESCRIBE(AssociatedEnvironment,
-    .Field("workspaceName", &AssociatedEnvironment::WorkspaceName)
-    .Field("workspaceDisplayName", &AssociatedEnvironment::WorkspaceDisplayName)
-    .Field("environmentName", &AssociatedEnvironment::EnvironmentName)
-    .Field("environmentDisplayName", &AssociatedEnvironment::EnvironmentDisplayName)
-    .Field("stagingVersion", &AssociatedEnvironment::StagingVersion, json::kOmitEmpty)
-    .Field("productionVersion", &AssociatedEnvironment::ProductionVersion, json::kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(UsageAssociations,
-    .Field("properties", &UsageAssociations::Properties)
-    .Field("environments", &UsageAssociations::Environments))
+                     .Fields(TIVRAK_JSON_MEMBERS(WorkspaceName, WorkspaceDisplayName, EnvironmentName,
+                                                 EnvironmentDisplayName))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(StagingVersion, ProductionVersion)))
+TIVRAK_JSON_DESCRIBE(UsageAssociations, .Fields(TIVRAK_JSON_MEMBERS(Properties, Environments)))
 TIVRAK_JSON_DESCRIBE(Property,
-    .Field("accessKeyUid", &Property::AccessKeyUID)
-    .Field("version", &Property::Version)
-    .Field("propertyId", &Property::PropertyID)
-    .Field("propertyName", &Property::PropertyName)
-    .Field("productionVersion", &Property::ProductionVersion, json::kOmitEmpty)
-    .Field("stagingVersion", &Property::StagingVersion, json::kOmitEmpty))
+                     .Field("accessKeyUid", &Property::AccessKeyUID)
+                         .Fields(TIVRAK_JSON_MEMBERS(Version, PropertyID, PropertyName))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(ProductionVersion, StagingVersion)))
 
 TIVRAK_JSON_DESCRIBE(CreateAccessKeyRequest,
-    .Field("accessKeyName", &CreateAccessKeyRequest::AccessKeyName)
-    .Field("authenticationMethod", &CreateAccessKeyRequest::AuthenticationMethod)
-    .Field("contractId", &CreateAccessKeyRequest::ContractID)
-    .Field("credentials", &CreateAccessKeyRequest::Credentials)
-    .Field("groupId", &CreateAccessKeyRequest::GroupID)
-    .Field("networkConfiguration", &CreateAccessKeyRequest::NetworkConfiguration))
-TIVRAK_JSON_DESCRIBE(UpdateAccessKeyRequest,
-    .Field("accessKeyName", &UpdateAccessKeyRequest::AccessKeyName, json::kOmitEmpty))
+                     .Fields(TIVRAK_JSON_MEMBERS(AccessKeyName, AuthenticationMethod, ContractID, Credentials,
+                                                 GroupID, NetworkConfiguration)))
+TIVRAK_JSON_DESCRIBE(UpdateAccessKeyRequest, .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(AccessKeyName)))
 TIVRAK_JSON_DESCRIBE(CreateAccessKeyVersionRequestBody,
-    .Field("cloudAccessKeyId", &CreateAccessKeyVersionRequestBody::CloudAccessKeyID, json::kOmitEmpty)
-    .Field("cloudSecretAccessKey", &CreateAccessKeyVersionRequestBody::CloudSecretAccessKey))
+                     .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(CloudAccessKeyID))
+                         .Fields(TIVRAK_JSON_MEMBERS(CloudSecretAccessKey)))
 
-TIVRAK_JSON_DESCRIBE(CreateAccessKeyResponse,
-    .Field("requestId", &CreateAccessKeyResponse::RequestID)
-    .Field("retryAfter", &CreateAccessKeyResponse::RetryAfter))
-TIVRAK_JSON_DESCRIBE(CreateAccessKeyVersionResponse,
-    .Field("requestId", &CreateAccessKeyVersionResponse::RequestID)
-    .Field("retryAfter", &CreateAccessKeyVersionResponse::RetryAfter))
+TIVRAK_JSON_DESCRIBE(CreateAccessKeyResponse, .Fields(TIVRAK_JSON_MEMBERS(RequestID, RetryAfter)))
+TIVRAK_JSON_DESCRIBE(CreateAccessKeyVersionResponse, .Fields(TIVRAK_JSON_MEMBERS(RequestID, RetryAfter)))
 TIVRAK_JSON_DESCRIBE(GetAccessKeyStatusResponse,
-    .Field("accessKey", &GetAccessKeyStatusResponse::AccessKey, json::kOmitEmpty)
-    .Field("accessKeyVersion", &GetAccessKeyStatusResponse::AccessKeyVersion, json::kOmitEmpty)
-    .Field("processingStatus", &GetAccessKeyStatusResponse::ProcessingStatus)
-    .Field("request", &GetAccessKeyStatusResponse::Request, json::kOmitEmpty)
-    .Field("requestDate", &GetAccessKeyStatusResponse::RequestDate)
-    .Field("requestId", &GetAccessKeyStatusResponse::RequestID)
-    .Field("requestedBy", &GetAccessKeyStatusResponse::RequestedBy))
+                     .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(AccessKey, AccessKeyVersion))
+                         .Fields(TIVRAK_JSON_MEMBERS(ProcessingStatus))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Request))
+                         .Fields(TIVRAK_JSON_MEMBERS(RequestDate, RequestID, RequestedBy)))
 TIVRAK_JSON_DESCRIBE(GetAccessKeyVersionStatusResponse,
-    .Field("accessKeyVersion", &GetAccessKeyVersionStatusResponse::AccessKeyVersion, json::kOmitEmpty)
-    .Field("processingStatus", &GetAccessKeyVersionStatusResponse::ProcessingStatus)
-    .Field("requestDate", &GetAccessKeyVersionStatusResponse::RequestDate)
-    .Field("requestedBy", &GetAccessKeyVersionStatusResponse::RequestedBy))
-TIVRAK_JSON_DESCRIBE(ListAccessKeysResponse, .Field("accessKeys", &ListAccessKeysResponse::AccessKeys))
-TIVRAK_JSON_DESCRIBE(UpdateAccessKeyResponse,
-    .Field("accessKeyUid", &UpdateAccessKeyResponse::AccessKeyUID)
-    .Field("accessKeyName", &UpdateAccessKeyResponse::AccessKeyName))
-TIVRAK_JSON_DESCRIBE(ListAccessKeyVersionsResponse,
-    .Field("accessKeyVersions", &ListAccessKeyVersionsResponse::AccessKeyVersions))
+                     .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(AccessKeyVersion))
+                         .Fields(TIVRAK_JSON_MEMBERS(ProcessingStatus, RequestDate, RequestedBy)))
+TIVRAK_JSON_DESCRIBE(ListAccessKeysResponse, .Fields(TIVRAK_JSON_MEMBERS(AccessKeys)))
+TIVRAK_JSON_DESCRIBE(UpdateAccessKeyResponse, .Field("accessKeyUid", &UpdateAccessKeyResponse::AccessKeyUID)
+                                                  .Fields(TIVRAK_JSON_MEMBERS(AccessKeyName)))
+TIVRAK_JSON_DESCRIBE(ListAccessKeyVersionsResponse, .Fields(TIVRAK_JSON_MEMBERS(AccessKeyVersions)))
 TIVRAK_JSON_DESCRIBE(GetAccessKeyVersionAssociationsResponse,
-    .Field("accessKeyUid", &GetAccessKeyVersionAssociationsResponse::AccessKeyUID)
-    .Field("version", &GetAccessKeyVersionAssociationsResponse::Version)
-    .Field("associations", &GetAccessKeyVersionAssociationsResponse::Associations))
-TIVRAK_JSON_DESCRIBE(LookupPropertiesResponse, .Field("properties", &LookupPropertiesResponse::Properties))
-TIVRAK_JSON_DESCRIBE(GetAsyncPropertiesLookupIDResponse,
-    .Field("lookupId", &GetAsyncPropertiesLookupIDResponse::LookupID)
-    .Field("retryAfter", &GetAsyncPropertiesLookupIDResponse::RetryAfter))
+                     .Field("accessKeyUid", &GetAccessKeyVersionAssociationsResponse::AccessKeyUID)
+                         .Fields(TIVRAK_JSON_MEMBERS(Version, Associations)))
+TIVRAK_JSON_DESCRIBE(LookupPropertiesResponse, .Fields(TIVRAK_JSON_MEMBERS(Properties)))
+TIVRAK_JSON_DESCRIBE(GetAsyncPropertiesLookupIDResponse, .Fields(TIVRAK_JSON_MEMBERS(LookupID, RetryAfter)))
 TIVRAK_JSON_DESCRIBE(PerformAsyncPropertiesLookupResponse,
-    .Field("lookupId", &PerformAsyncPropertiesLookupResponse::LookupID)
-    .Field("lookupStatus", &PerformAsyncPropertiesLookupResponse::LookupStatus)
-    .Field("properties", &PerformAsyncPropertiesLookupResponse::Properties))
+                     .Fields(TIVRAK_JSON_MEMBERS(LookupID, LookupStatus, Properties)))
 
 // ---- validation ----
 
