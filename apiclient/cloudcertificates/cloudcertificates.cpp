@@ -9,13 +9,8 @@
 
 namespace tivrak::apiclient::cloudcertificates {
 
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("status", &Error::Status)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance)
-    .Field("context", &Error::Context, json::kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Status, Detail, Instance))
+                                .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Context)))
 
 std::string Error::Message() const { return frame::ApiErrorText(*this); }
 
@@ -90,14 +85,9 @@ class Impl final : public CloudCertificates, public frame::SessionClient {
 
 }  // namespace
 
-TIVRAK_JSON_DESCRIBE(lineagePatchOperation,
-    .Field("op", &lineagePatchOperation::Op)
-    .Field("path", &lineagePatchOperation::Path)
-    .Field("value", &lineagePatchOperation::Value))
-TIVRAK_JSON_DESCRIBE(activationWireRequestBody,
-    .Field("operationType", &activationWireRequestBody::OperationType)
-    .Field("generationId", &activationWireRequestBody::GenerationID)
-    .Field("networks", &activationWireRequestBody::Networks, json::kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(lineagePatchOperation, .Fields(TIVRAK_JSON_MEMBERS(Op, Path, Value)))
+TIVRAK_JSON_DESCRIBE(activationWireRequestBody, .Fields(TIVRAK_JSON_MEMBERS(OperationType, GenerationID))
+                                                    .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Networks)))
 
 namespace {
 

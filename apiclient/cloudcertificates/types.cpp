@@ -8,178 +8,91 @@
 
 namespace tivrak::apiclient::cloudcertificates {
 
-TIVRAK_JSON_DESCRIBE(KeySpec,
-    .Field("keyType", &KeySpec::KeyType)
-    .Field("keySize", &KeySpec::KeySize))
-TIVRAK_JSON_DESCRIBE(Subject,
-    .Field("commonName", &Subject::CommonName, json::kOmitEmpty)
-    .Field("organization", &Subject::Organization, json::kOmitEmpty)
-    .Field("organizationalUnit", &Subject::OrganizationalUnit, json::kOmitEmpty)
-    .Field("country", &Subject::Country, json::kOmitEmpty)
-    .Field("state", &Subject::State, json::kOmitEmpty)
-    .Field("locality", &Subject::Locality, json::kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(KeySpec, .Fields(TIVRAK_JSON_MEMBERS(KeyType, KeySize)))
+TIVRAK_JSON_DESCRIBE(Subject, .Fields(json::kOmitEmpty,
+                                      TIVRAK_JSON_MEMBERS(CommonName, Organization, OrganizationalUnit,
+                                                          Country, State, Locality)))
 TIVRAK_JSON_DESCRIBE(CreateLineageRequestBody,
-    .Field("contractId", &CreateLineageRequestBody::ContractID)
-    .Field("groupId", &CreateLineageRequestBody::GroupID)
-    .Field("geoClass", &CreateLineageRequestBody::GeoClass, json::kOmitEmpty)
-    .Field("lineageName", &CreateLineageRequestBody::LineageName, json::kOmitEmpty)
-    .Field("lineageType", &CreateLineageRequestBody::LineageType, json::kOmitEmpty)
-    .Field("secureNetwork", &CreateLineageRequestBody::SecureNetwork)
-    .Field("keySpecs", &CreateLineageRequestBody::KeySpecs)
-    .Field("sans", &CreateLineageRequestBody::SANs)
-    .Field("subject", &CreateLineageRequestBody::Subject, json::kOmitEmpty))
+                     .Fields(TIVRAK_JSON_MEMBERS(ContractID, GroupID))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(GeoClass, LineageName, LineageType))
+                         .Fields(TIVRAK_JSON_MEMBERS(SecureNetwork, KeySpecs))
+                         .Field("sans", &CreateLineageRequestBody::SANs)
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Subject)))
 TIVRAK_JSON_DESCRIBE(SignedCertificate,
     .Field("signedCertificatePem", &SignedCertificate::SignedCertificatePEM)
     .Field("trustChainPem", &SignedCertificate::TrustChainPEM, json::kOmitEmpty))
 TIVRAK_JSON_DESCRIBE(CompleteLineageRequestBody,
-    .Field("sourceGenerationId", &CompleteLineageRequestBody::SourceGenerationID, json::kOmitEmpty)
-    .Field("algorithms", &CompleteLineageRequestBody::Algorithms)
-    .Field("autoActivate", &CompleteLineageRequestBody::AutoActivate, json::kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(UploadSignedCertificateRequestBody,
-    .Field("algorithms", &UploadSignedCertificateRequestBody::Algorithms)
-    .Field("autoActivate", &UploadSignedCertificateRequestBody::AutoActivate, json::kOmitEmpty))
+                     .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(SourceGenerationID))
+                         .Fields(TIVRAK_JSON_MEMBERS(Algorithms))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(AutoActivate)))
+TIVRAK_JSON_DESCRIBE(
+    UploadSignedCertificateRequestBody,
+    .Fields(TIVRAK_JSON_MEMBERS(Algorithms)).Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(AutoActivate)))
 TIVRAK_JSON_DESCRIBE(ValidationResultItem,
-    .Field("context", &ValidationResultItem::Context)
-    .Field("detail", &ValidationResultItem::Detail)
-    .Field("instance", &ValidationResultItem::Instance)
-    .Field("status", &ValidationResultItem::Status)
-    .Field("title", &ValidationResultItem::Title)
-    .Field("type", &ValidationResultItem::Type))
-TIVRAK_JSON_DESCRIBE(ValidationResults,
-    .Field("warnings", &ValidationResults::Warnings))
-TIVRAK_JSON_DESCRIBE(UploadValidationResults,
-    .Field("errors", &UploadValidationResults::Errors)
-    .Field("notices", &UploadValidationResults::Notices)
-    .Field("warnings", &UploadValidationResults::Warnings))
-TIVRAK_JSON_DESCRIBE(Algorithm,
-    .Field("algorithmInstanceCreatedBy", &Algorithm::AlgorithmInstanceCreatedBy)
-    .Field("algorithmInstanceCreatedTime", &Algorithm::AlgorithmInstanceCreatedTime)
-    .Field("algorithmInstanceId", &Algorithm::AlgorithmInstanceID)
-    .Field("algorithmInstanceModifiedBy", &Algorithm::AlgorithmInstanceModifiedBy)
-    .Field("algorithmInstanceModifiedTime", &Algorithm::AlgorithmInstanceModifiedTime)
-    .Field("certificateStatus", &Algorithm::CertificateStatus)
-    .Field("csrExpirationDate", &Algorithm::CSRExpirationDate)
-    .Field("csrPem", &Algorithm::CSRPEM)
-    .Field("keyType", &Algorithm::KeyType)
-    .Field("signedCertificateIssuer", &Algorithm::SignedCertificateIssuer)
-    .Field("signedCertificateNotValidAfterDate", &Algorithm::SignedCertificateNotValidAfterDate)
-    .Field("signedCertificateNotValidBeforeDate", &Algorithm::SignedCertificateNotValidBeforeDate)
-    .Field("signedCertificatePem", &Algorithm::SignedCertificatePEM)
-    .Field("signedCertificateSerialNumber", &Algorithm::SignedCertificateSerialNumber)
-    .Field("signedCertificateSha256Fingerprint", &Algorithm::SignedCertificateSHA256Fingerprint)
-    .Field("trustChainPem", &Algorithm::TrustChainPEM))
-TIVRAK_JSON_DESCRIBE(Generation,
-    .Field("algorithms", &Generation::Algorithms)
-    .Field("firstPromotedToProductionTime", &Generation::FirstPromotedToProductionTime)
-    .Field("generationCreatedBy", &Generation::GenerationCreatedBy)
-    .Field("generationCreatedTime", &Generation::GenerationCreatedTime)
-    .Field("generationModifiedBy", &Generation::GenerationModifiedBy)
-    .Field("generationModifiedTime", &Generation::GenerationModifiedTime))
+                     .Fields(TIVRAK_JSON_MEMBERS(Context, Detail, Instance, Status, Title, Type)))
+TIVRAK_JSON_DESCRIBE(ValidationResults, .Fields(TIVRAK_JSON_MEMBERS(Warnings)))
+TIVRAK_JSON_DESCRIBE(UploadValidationResults, .Fields(TIVRAK_JSON_MEMBERS(Errors, Notices, Warnings)))
+TIVRAK_JSON_DESCRIBE(
+    Algorithm,
+    .Fields(TIVRAK_JSON_MEMBERS(AlgorithmInstanceCreatedBy, AlgorithmInstanceCreatedTime, AlgorithmInstanceID,
+                                AlgorithmInstanceModifiedBy, AlgorithmInstanceModifiedTime, CertificateStatus,
+                                CSRExpirationDate))
+        .Field("csrPem", &Algorithm::CSRPEM)
+        .Fields(TIVRAK_JSON_MEMBERS(KeyType, SignedCertificateIssuer, SignedCertificateNotValidAfterDate,
+                                    SignedCertificateNotValidBeforeDate))
+        .Field("signedCertificatePem", &Algorithm::SignedCertificatePEM)
+        .Fields(TIVRAK_JSON_MEMBERS(SignedCertificateSerialNumber))
+        .Field("signedCertificateSha256Fingerprint", &Algorithm::SignedCertificateSHA256Fingerprint)
+        .Field("trustChainPem", &Algorithm::TrustChainPEM))
+TIVRAK_JSON_DESCRIBE(Generation, .Fields(TIVRAK_JSON_MEMBERS(Algorithms, FirstPromotedToProductionTime,
+                                                             GenerationCreatedBy, GenerationCreatedTime,
+                                                             GenerationModifiedBy, GenerationModifiedTime)))
 TIVRAK_JSON_DESCRIBE(HeadGeneration,
-    .Base<Generation>()
-    .Field("headGenerationId", &HeadGeneration::HeadGenerationID)
-    .Field("headGenerationStatus", &HeadGeneration::HeadGenerationStatus))
+                     .Base<Generation>().Fields(TIVRAK_JSON_MEMBERS(HeadGenerationID, HeadGenerationStatus)))
 TIVRAK_JSON_DESCRIBE(ProductionGeneration,
-    .Base<Generation>()
-    .Field("productionGenerationId", &ProductionGeneration::ProductionGenerationID)
-    .Field("productionGenerationStatus", &ProductionGeneration::ProductionGenerationStatus))
+                     .Base<Generation>().Fields(TIVRAK_JSON_MEMBERS(ProductionGenerationID,
+                                                                    ProductionGenerationStatus)))
 TIVRAK_JSON_DESCRIBE(StagingGeneration,
-    .Base<Generation>()
-    .Field("stagingGenerationId", &StagingGeneration::StagingGenerationID)
-    .Field("stagingGenerationStatus", &StagingGeneration::StagingGenerationStatus))
+                     .Base<Generation>().Fields(TIVRAK_JSON_MEMBERS(StagingGenerationID,
+                                                                    StagingGenerationStatus)))
 TIVRAK_JSON_DESCRIBE(PreviousProductionGeneration,
-    .Base<Generation>()
-    .Field("previousProductionGenerationId", &PreviousProductionGeneration::PreviousProductionGenerationID)
-    .Field("previousProductionGenerationStatus", &PreviousProductionGeneration::PreviousProductionGenerationStatus))
-TIVRAK_JSON_DESCRIBE(KeySpecResponse,
-    .Field("keyType", &KeySpecResponse::KeyType)
-    .Field("keySize", &KeySpecResponse::KeySize))
+                     .Base<Generation>().Fields(TIVRAK_JSON_MEMBERS(PreviousProductionGenerationID,
+                                                                    PreviousProductionGenerationStatus)))
+TIVRAK_JSON_DESCRIBE(KeySpecResponse, .Fields(TIVRAK_JSON_MEMBERS(KeyType, KeySize)))
 TIVRAK_JSON_DESCRIBE(Lineage,
-    .Field("accountId", &Lineage::AccountID)
-    .Field("contractId", &Lineage::ContractID)
-    .Field("geoClass", &Lineage::GeoClass)
-    .Field("groupId", &Lineage::GroupID)
-    .Field("head", &Lineage::Head)
-    .Field("currentProduction", &Lineage::CurrentProduction)
-    .Field("previousProduction", &Lineage::PreviousProduction)
-    .Field("currentStaging", &Lineage::CurrentStaging)
-    .Field("keySpecs", &Lineage::KeySpecs)
-    .Field("lineageCreatedBy", &Lineage::LineageCreatedBy)
-    .Field("lineageCreatedTime", &Lineage::LineageCreatedTime)
-    .Field("lineageId", &Lineage::LineageID)
-    .Field("lineageModifiedBy", &Lineage::LineageModifiedBy)
-    .Field("lineageModifiedTime", &Lineage::LineageModifiedTime)
-    .Field("lineageName", &Lineage::LineageName)
-    .Field("lineageType", &Lineage::LineageType)
-    .Field("sans", &Lineage::SANs)
-    .Field("secureNetwork", &Lineage::SecureNetwork)
-    .Field("stackMode", &Lineage::StackMode)
-    .Field("subject", &Lineage::Subject)
-    .Field("validationResults", &Lineage::ValidationResults))
+                     .Fields(TIVRAK_JSON_MEMBERS(AccountID, ContractID, GeoClass, GroupID, Head,
+                                                 CurrentProduction, PreviousProduction, CurrentStaging,
+                                                 KeySpecs, LineageCreatedBy, LineageCreatedTime, LineageID,
+                                                 LineageModifiedBy, LineageModifiedTime, LineageName,
+                                                 LineageType))
+                         .Field("sans", &Lineage::SANs)
+                         .Fields(TIVRAK_JSON_MEMBERS(SecureNetwork, StackMode, Subject, ValidationResults)))
 TIVRAK_JSON_DESCRIBE(GetGenerationResponse,
-    .Base<Generation>()
-    .Field("generationId", &GetGenerationResponse::GenerationID)
-    .Field("generationStatus", &GetGenerationResponse::GenerationStatus))
-TIVRAK_JSON_DESCRIBE(ListArchivedGenerationsResponse,
-    .Field("items", &ListArchivedGenerationsResponse::Items))
+                     .Base<Generation>().Fields(TIVRAK_JSON_MEMBERS(GenerationID, GenerationStatus)))
+TIVRAK_JSON_DESCRIBE(ListArchivedGenerationsResponse, .Fields(TIVRAK_JSON_MEMBERS(Items)))
 TIVRAK_JSON_DESCRIBE(UploadSignedCertificateResponse,
-    .Field("algorithms", &UploadSignedCertificateResponse::Algorithms)
-    .Field("firstPromotedToProductionAt", &UploadSignedCertificateResponse::FirstPromotedToProductionAt)
-    .Field("generationId", &UploadSignedCertificateResponse::GenerationID)
-    .Field("generationModifiedBy", &UploadSignedCertificateResponse::GenerationModifiedBy)
-    .Field("generationModifiedTime", &UploadSignedCertificateResponse::GenerationModifiedTime)
-    .Field("generationStatus", &UploadSignedCertificateResponse::GenerationStatus)
-    .Field("lineageId", &UploadSignedCertificateResponse::LineageID)
-    .Field("validationResults", &UploadSignedCertificateResponse::ValidationResults))
-TIVRAK_JSON_DESCRIBE(ActivationError,
-    .Field("message", &ActivationError::Message)
-    .Field("type", &ActivationError::Type))
+                     .Fields(TIVRAK_JSON_MEMBERS(Algorithms, FirstPromotedToProductionAt, GenerationID,
+                                                 GenerationModifiedBy, GenerationModifiedTime,
+                                                 GenerationStatus, LineageID, ValidationResults)))
+TIVRAK_JSON_DESCRIBE(ActivationError, .Fields(TIVRAK_JSON_MEMBERS(Message, Type)))
 TIVRAK_JSON_DESCRIBE(GetActivationStatusResponse,
-    .Field("activationId", &GetActivationStatusResponse::ActivationID)
-    .Field("lineageId", &GetActivationStatusResponse::LineageID)
-    .Field("activationType", &GetActivationStatusResponse::ActivationType)
-    .Field("activationStatus", &GetActivationStatusResponse::ActivationStatus)
-    .Field("generationId", &GetActivationStatusResponse::GenerationID)
-    .Field("activationCreatedTime", &GetActivationStatusResponse::ActivationCreatedTime)
-    .Field("activationModifiedTime", &GetActivationStatusResponse::ActivationModifiedTime)
-    .Field("targetEnvironment", &GetActivationStatusResponse::TargetEnvironment)
-    .Field("preEmptedBy", &GetActivationStatusResponse::PreEmptedBy)
-    .Field("createdBy", &GetActivationStatusResponse::CreatedBy)
-    .Field("modifiedBy", &GetActivationStatusResponse::ModifiedBy)
-    .Field("errors", &GetActivationStatusResponse::Errors))
-TIVRAK_JSON_DESCRIBE(ActivationsResponse,
-    .Field("items", &ActivationsResponse::Items)
-    .Field("validationResults", &ActivationsResponse::ValidationResults))
-TIVRAK_JSON_DESCRIBE(ListLineagesResponse,
-    .Field("lineages", &ListLineagesResponse::Lineages)
-    .Field("nextCursor", &ListLineagesResponse::NextCursor)
-    .Field("totalCount", &ListLineagesResponse::TotalCount))
+                     .Fields(TIVRAK_JSON_MEMBERS(ActivationID, LineageID, ActivationType, ActivationStatus,
+                                                 GenerationID, ActivationCreatedTime, ActivationModifiedTime,
+                                                 TargetEnvironment, PreEmptedBy, CreatedBy, ModifiedBy,
+                                                 Errors)))
+TIVRAK_JSON_DESCRIBE(ActivationsResponse, .Fields(TIVRAK_JSON_MEMBERS(Items, ValidationResults)))
+TIVRAK_JSON_DESCRIBE(ListLineagesResponse, .Fields(TIVRAK_JSON_MEMBERS(Lineages, NextCursor, TotalCount)))
 TIVRAK_JSON_DESCRIBE(ListActivationsResponse,
-    .Field("items", &ListActivationsResponse::Items)
-    .Field("nextCursor", &ListActivationsResponse::NextCursor)
-    .Field("totalCount", &ListActivationsResponse::TotalCount)
-    .Field("validationResults", &ListActivationsResponse::ValidationResults))
+                     .Fields(TIVRAK_JSON_MEMBERS(Items, NextCursor, TotalCount, ValidationResults)))
 TIVRAK_JSON_DESCRIBE(LineageActivityEvent,
-    .Field("activityId", &LineageActivityEvent::ActivityID)
-    .Field("eventType", &LineageActivityEvent::EventType)
-    .Field("lineageId", &LineageActivityEvent::LineageID)
-    .Field("generationId", &LineageActivityEvent::GenerationID)
-    .Field("createdBy", &LineageActivityEvent::CreatedBy)
-    .Field("network", &LineageActivityEvent::Network)
-    .Field("outcome", &LineageActivityEvent::Outcome)
-    .Field("createdTime", &LineageActivityEvent::CreatedTime))
+                     .Fields(TIVRAK_JSON_MEMBERS(ActivityID, EventType, LineageID, GenerationID, CreatedBy,
+                                                 Network, Outcome, CreatedTime)))
 TIVRAK_JSON_DESCRIBE(ListLineageActivityResponse,
-    .Field("events", &ListLineageActivityResponse::Events)
-    .Field("nextCursor", &ListLineageActivityResponse::NextCursor)
-    .Field("totalCount", &ListLineageActivityResponse::TotalCount))
-TIVRAK_JSON_DESCRIBE(LineageBinding,
-    .Field("active", &LineageBinding::Active)
-    .Field("hostname", &LineageBinding::Hostname)
-    .Field("network", &LineageBinding::Networks))
+                     .Fields(TIVRAK_JSON_MEMBERS(Events, NextCursor, TotalCount)))
+TIVRAK_JSON_DESCRIBE(LineageBinding, .Fields(TIVRAK_JSON_MEMBERS(Active, Hostname))
+                                         .Field("network", &LineageBinding::Networks))
 TIVRAK_JSON_DESCRIBE(ListLineageBindingsResponse,
-    .Field("bindings", &ListLineageBindingsResponse::Bindings)
-    .Field("nextCursor", &ListLineageBindingsResponse::NextCursor)
-    .Field("totalCount", &ListLineageBindingsResponse::TotalCount))
+                     .Fields(TIVRAK_JSON_MEMBERS(Bindings, NextCursor, TotalCount)))
 
 // ---- validation ----
 
