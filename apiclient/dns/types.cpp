@@ -12,164 +12,91 @@ using json::kOmitEmpty;
 
 // ---- JSON ----
 
-TIVRAK_JSON_DESCRIBE(Contract,
-    .Field("contractId", &Contract::ContractID)
-    .Field("authorities", &Contract::Authorities))
-TIVRAK_JSON_DESCRIBE(GetAuthoritiesResponse, .Field("contracts", &GetAuthoritiesResponse::Contracts))
-TIVRAK_JSON_DESCRIBE(Group,
-    .Field("groupId", &Group::GroupID)
-    .Field("groupName", &Group::GroupName)
-    .Field("contractIds", &Group::ContractIDs)
-    .Field("permissions", &Group::Permissions))
-TIVRAK_JSON_DESCRIBE(ListGroupResponse, .Field("groups", &ListGroupResponse::Groups))
+TIVRAK_JSON_DESCRIBE(Contract, .Fields(TIVRAK_JSON_MEMBERS(ContractID, Authorities)))
+TIVRAK_JSON_DESCRIBE(GetAuthoritiesResponse, .Fields(TIVRAK_JSON_MEMBERS(Contracts)))
+TIVRAK_JSON_DESCRIBE(Group, .Fields(TIVRAK_JSON_MEMBERS(GroupID, GroupName))
+                                .Field("contractIds", &Group::ContractIDs)
+                                .Fields(TIVRAK_JSON_MEMBERS(Permissions)))
+TIVRAK_JSON_DESCRIBE(ListGroupResponse, .Fields(TIVRAK_JSON_MEMBERS(Groups)))
 
-TIVRAK_JSON_DESCRIBE(RecordBody,
-    .Field("name", &RecordBody::Name, kOmitEmpty)
-    .Field("type", &RecordBody::RecordType, kOmitEmpty)
-    .Field("ttl", &RecordBody::TTL, kOmitEmpty)
-    .Field("active", &RecordBody::Active, kOmitEmpty)
-    .Field("rdata", &RecordBody::Target, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(GetRecordResponse,
-    .Field("name", &GetRecordResponse::Name)
-    .Field("type", &GetRecordResponse::RecordType)
-    .Field("ttl", &GetRecordResponse::TTL)
-    .Field("active", &GetRecordResponse::Active)
-    .Field("rdata", &GetRecordResponse::Target))
-TIVRAK_JSON_DESCRIBE(Metadata,
-    .Field("lastPage", &Metadata::LastPage)
-    .Field("page", &Metadata::Page)
-    .Field("pageSize", &Metadata::PageSize)
-    .Field("showAll", &Metadata::ShowAll)
-    .Field("totalElements", &Metadata::TotalElements))
-TIVRAK_JSON_DESCRIBE(RecordSet,
-    .Field("name", &RecordSet::Name)
-    .Field("type", &RecordSet::Type)
-    .Field("ttl", &RecordSet::TTL)
-    .Field("rdata", &RecordSet::Rdata))
-TIVRAK_JSON_DESCRIBE(GetRecordListResponse,
-    .Field("metadata", &GetRecordListResponse::Metadata)
-    .Field("recordsets", &GetRecordListResponse::RecordSets))
+TIVRAK_JSON_DESCRIBE(RecordBody, .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Name))
+                                     .Field("type", &RecordBody::RecordType, kOmitEmpty)
+                                     .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(TTL, Active))
+                                     .Field("rdata", &RecordBody::Target, kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(GetRecordResponse, .Fields(TIVRAK_JSON_MEMBERS(Name))
+                                            .Field("type", &GetRecordResponse::RecordType)
+                                            .Fields(TIVRAK_JSON_MEMBERS(TTL, Active))
+                                            .Field("rdata", &GetRecordResponse::Target))
+TIVRAK_JSON_DESCRIBE(Metadata, .Fields(TIVRAK_JSON_MEMBERS(LastPage, Page, PageSize, ShowAll, TotalElements)))
+TIVRAK_JSON_DESCRIBE(RecordSet, .Fields(TIVRAK_JSON_MEMBERS(Name, Type, TTL, Rdata)))
+TIVRAK_JSON_DESCRIBE(GetRecordListResponse, .Fields(TIVRAK_JSON_MEMBERS(Metadata))
+                                                .Field("recordsets", &GetRecordListResponse::RecordSets))
 TIVRAK_JSON_DESCRIBE(RecordSets, .Field("recordsets", &RecordSets::Sets))
-TIVRAK_JSON_DESCRIBE(ListRecordSetNamesResponse, .Field("names", &ListRecordSetNamesResponse::Names))
-TIVRAK_JSON_DESCRIBE(ListRecordSetTypesResponse, .Field("types", &ListRecordSetTypesResponse::Types))
+TIVRAK_JSON_DESCRIBE(ListRecordSetNamesResponse, .Fields(TIVRAK_JSON_MEMBERS(Names)))
+TIVRAK_JSON_DESCRIBE(ListRecordSetTypesResponse, .Fields(TIVRAK_JSON_MEMBERS(Types)))
 
-TIVRAK_JSON_DESCRIBE(TSIGKey,
-    .Field("name", &TSIGKey::Name)
-    .Field("algorithm", &TSIGKey::Algorithm, kOmitEmpty)
-    .Field("secret", &TSIGKey::Secret, kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(
+    TSIGKey, .Fields(TIVRAK_JSON_MEMBERS(Name)).Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Algorithm, Secret)))
 TIVRAK_JSON_DESCRIBE(TSIGKeyResponse,
     .Base<TSIGKey>()
     .Field("zonesCount", &TSIGKeyResponse::ZoneCount, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(TSIGReportMeta,
-    .Field("totalElements", &TSIGReportMeta::TotalElements)
-    .Field("search", &TSIGReportMeta::Search, kOmitEmpty)
-    .Field("contracts", &TSIGReportMeta::Contracts, kOmitEmpty)
-    .Field("gid", &TSIGReportMeta::GID, kOmitEmpty)
-    .Field("sortBy", &TSIGReportMeta::SortBy, kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(TSIGReportMeta, .Fields(TIVRAK_JSON_MEMBERS(TotalElements))
+                                         .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Search, Contracts))
+                                         .SnakeFields(kOmitEmpty, TIVRAK_JSON_MEMBERS(GID))
+                                         .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(SortBy)))
 TIVRAK_JSON_DESCRIBE(ListTSIGKeysResponse,
-    .Field("metadata", &ListTSIGKeysResponse::Metadata)
-    .Field("keys", &ListTSIGKeysResponse::Keys, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(GetTSIGKeyZonesResponse,
-    .Field("zones", &GetTSIGKeyZonesResponse::Zones)
-    .Field("aliases", &GetTSIGKeyZonesResponse::Aliases))
-TIVRAK_JSON_DESCRIBE(TSIGKeyBulkPost,
-    .Field("key", &TSIGKeyBulkPost::Key)
-    .Field("zones", &TSIGKeyBulkPost::Zones))
+                     .Fields(TIVRAK_JSON_MEMBERS(Metadata)).Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Keys)))
+TIVRAK_JSON_DESCRIBE(GetTSIGKeyZonesResponse, .Fields(TIVRAK_JSON_MEMBERS(Zones, Aliases)))
+TIVRAK_JSON_DESCRIBE(TSIGKeyBulkPost, .Fields(TIVRAK_JSON_MEMBERS(Key, Zones)))
 
-TIVRAK_JSON_DESCRIBE(OutboundZoneTransfer,
-    .Field("ACL", &OutboundZoneTransfer::ACL)
-    .Field("enabled", &OutboundZoneTransfer::Enabled)
-    .Field("notifyTargets", &OutboundZoneTransfer::NotifyTargets)
-    .Field("tsigKey", &OutboundZoneTransfer::TSIGKey, kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(OutboundZoneTransfer, .Field("ACL", &OutboundZoneTransfer::ACL)
+                                               .Fields(TIVRAK_JSON_MEMBERS(Enabled, NotifyTargets))
+                                               .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(TSIGKey)))
 TIVRAK_JSON_DESCRIBE(MultiProviderDNSSEC,
-    .Field("enabled", &MultiProviderDNSSEC::Enabled)
-    .Field("webhook", &MultiProviderDNSSEC::Webhook, kOmitEmpty))
+                     .Fields(TIVRAK_JSON_MEMBERS(Enabled)).Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Webhook)))
 TIVRAK_JSON_DESCRIBE(ZoneCreate,
-    .Field("zone", &ZoneCreate::Zone)
-    .Field("type", &ZoneCreate::Type)
-    .Field("masters", &ZoneCreate::Masters, kOmitEmpty)
-    .Field("comment", &ZoneCreate::Comment, kOmitEmpty)
-    .Field("signAndServe", &ZoneCreate::SignAndServe)
-    .Field("signAndServeAlgorithm", &ZoneCreate::SignAndServeAlgorithm, kOmitEmpty)
-    .Field("tsigKey", &ZoneCreate::TSIGKey, kOmitEmpty)
-    .Field("target", &ZoneCreate::Target, kOmitEmpty)
-    .Field("endCustomerId", &ZoneCreate::EndCustomerID, kOmitEmpty)
-    .Field("contractId", &ZoneCreate::ContractID, kOmitEmpty)
-    .Field("outboundZoneTransfer", &ZoneCreate::OutboundZoneTransfer, kOmitEmpty)
-    .Field("multiProviderDnssec", &ZoneCreate::MultiProviderDNSSEC, kOmitEmpty))
+                     .Fields(TIVRAK_JSON_MEMBERS(Zone, Type))
+                         .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Masters, Comment))
+                         .Fields(TIVRAK_JSON_MEMBERS(SignAndServe))
+                         .Fields(kOmitEmpty,
+                                 TIVRAK_JSON_MEMBERS(SignAndServeAlgorithm, TSIGKey, Target, EndCustomerID,
+                                                     ContractID, OutboundZoneTransfer))
+                         .Field("multiProviderDnssec", &ZoneCreate::MultiProviderDNSSEC, kOmitEmpty))
 TIVRAK_JSON_DESCRIBE(ZoneResponse,
-    .Field("zone", &ZoneResponse::Zone, kOmitEmpty)
-    .Field("type", &ZoneResponse::Type, kOmitEmpty)
-    .Field("masters", &ZoneResponse::Masters, kOmitEmpty)
-    .Field("comment", &ZoneResponse::Comment, kOmitEmpty)
-    .Field("signAndServe", &ZoneResponse::SignAndServe)
-    .Field("signAndServeAlgorithm", &ZoneResponse::SignAndServeAlgorithm, kOmitEmpty)
-    .Field("tsigKey", &ZoneResponse::TSIGKey, kOmitEmpty)
-    .Field("target", &ZoneResponse::Target, kOmitEmpty)
-    .Field("endCustomerId", &ZoneResponse::EndCustomerID, kOmitEmpty)
-    .Field("contractId", &ZoneResponse::ContractID, kOmitEmpty)
-    .Field("aliasCount", &ZoneResponse::AliasCount, kOmitEmpty)
-    .Field("activationState", &ZoneResponse::ActivationState, kOmitEmpty)
-    .Field("lastActivationDate", &ZoneResponse::LastActivationDate, kOmitEmpty)
-    .Field("lastModifiedBy", &ZoneResponse::LastModifiedBy, kOmitEmpty)
-    .Field("lastModifiedDate", &ZoneResponse::LastModifiedDate, kOmitEmpty)
-    .Field("versionId", &ZoneResponse::VersionID, kOmitEmpty)
-    .Field("outboundZoneTransfer", &ZoneResponse::OutboundZoneTransfer, kOmitEmpty)
-    .Field("multiProviderDnssec", &ZoneResponse::MultiProviderDNSSEC))
-TIVRAK_JSON_DESCRIBE(ListMetadata,
-    .Field("contractIds", &ListMetadata::ContractIDs)
-    .Field("page", &ListMetadata::Page)
-    .Field("pageSize", &ListMetadata::PageSize)
-    .Field("showAll", &ListMetadata::ShowAll)
-    .Field("totalElements", &ListMetadata::TotalElements))
-TIVRAK_JSON_DESCRIBE(ZoneListResponse,
-    .Field("metadata", &ZoneListResponse::Metadata, kOmitEmpty)
-    .Field("zones", &ZoneListResponse::Zones, kOmitEmpty))
+                     .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Zone, Type, Masters, Comment))
+                         .Fields(TIVRAK_JSON_MEMBERS(SignAndServe))
+                         .Fields(kOmitEmpty,
+                                 TIVRAK_JSON_MEMBERS(SignAndServeAlgorithm, TSIGKey, Target, EndCustomerID,
+                                                     ContractID, AliasCount, ActivationState,
+                                                     LastActivationDate, LastModifiedBy, LastModifiedDate,
+                                                     VersionID, OutboundZoneTransfer))
+                         .Field("multiProviderDnssec", &ZoneResponse::MultiProviderDNSSEC))
+TIVRAK_JSON_DESCRIBE(ListMetadata, .Field("contractIds", &ListMetadata::ContractIDs)
+                                       .Fields(TIVRAK_JSON_MEMBERS(Page, PageSize, ShowAll, TotalElements)))
+TIVRAK_JSON_DESCRIBE(ZoneListResponse, .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Metadata, Zones)))
 TIVRAK_JSON_DESCRIBE(GetChangeListResponse,
-    .Field("zone", &GetChangeListResponse::Zone, kOmitEmpty)
-    .Field("changeTag", &GetChangeListResponse::ChangeTag, kOmitEmpty)
-    .Field("zoneVersionId", &GetChangeListResponse::ZoneVersionID, kOmitEmpty)
-    .Field("lastModifiedDate", &GetChangeListResponse::LastModifiedDate, kOmitEmpty)
-    .Field("stale", &GetChangeListResponse::Stale, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(GetZonesDNSSecStatusRequest, .Field("zones", &GetZonesDNSSecStatusRequest::Zones))
-TIVRAK_JSON_DESCRIBE(SecRecords,
-    .Field("dnskeyRecord", &SecRecords::DNSKeyRecord)
-    .Field("dsRecord", &SecRecords::DSRecord)
-    .Field("expectedTtl", &SecRecords::ExpectedTTL)
-    .Field("lastModifiedDate", &SecRecords::LastModifiedDate))
-TIVRAK_JSON_DESCRIBE(SecStatus,
-    .Field("zone", &SecStatus::Zone)
-    .Field("alerts", &SecStatus::Alerts)
-    .Field("currentRecords", &SecStatus::CurrentRecords)
-    .Field("newRecords", &SecStatus::NewRecords))
-TIVRAK_JSON_DESCRIBE(GetZonesDNSSecStatusResponse,
-    .Field("dnsSecStatuses", &GetZonesDNSSecStatusResponse::DNSSecStatuses))
+                     .Fields(kOmitEmpty,
+                             TIVRAK_JSON_MEMBERS(Zone, ChangeTag, ZoneVersionID, LastModifiedDate, Stale)))
+TIVRAK_JSON_DESCRIBE(GetZonesDNSSecStatusRequest, .Fields(TIVRAK_JSON_MEMBERS(Zones)))
+TIVRAK_JSON_DESCRIBE(SecRecords, .Field("dnskeyRecord", &SecRecords::DNSKeyRecord)
+                                     .Fields(TIVRAK_JSON_MEMBERS(DSRecord))
+                                     .Field("expectedTtl", &SecRecords::ExpectedTTL)
+                                     .Fields(TIVRAK_JSON_MEMBERS(LastModifiedDate)))
+TIVRAK_JSON_DESCRIBE(SecStatus, .Fields(TIVRAK_JSON_MEMBERS(Zone, Alerts, CurrentRecords, NewRecords)))
+TIVRAK_JSON_DESCRIBE(GetZonesDNSSecStatusResponse, .Fields(TIVRAK_JSON_MEMBERS(DNSSecStatuses)))
 
-TIVRAK_JSON_DESCRIBE(BulkZonesCreate, .Field("zones", &BulkZonesCreate::Zones))
+TIVRAK_JSON_DESCRIBE(BulkZonesCreate, .Fields(TIVRAK_JSON_MEMBERS(Zones)))
 TIVRAK_JSON_DESCRIBE(ZoneNameListResponse,
-    .Field("zones", &ZoneNameListResponse::Zones)
-    .Field("aliases", &ZoneNameListResponse::Aliases, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(BulkZonesResponse,
-    .Field("requestId", &BulkZonesResponse::RequestID)
-    .Field("expirationDate", &BulkZonesResponse::ExpirationDate))
+                     .Fields(TIVRAK_JSON_MEMBERS(Zones)).Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Aliases)))
+TIVRAK_JSON_DESCRIBE(BulkZonesResponse, .Fields(TIVRAK_JSON_MEMBERS(RequestID, ExpirationDate)))
 TIVRAK_JSON_DESCRIBE(BulkStatusResponse,
-    .Field("requestId", &BulkStatusResponse::RequestID)
-    .Field("zonesSubmitted", &BulkStatusResponse::ZonesSubmitted)
-    .Field("successCount", &BulkStatusResponse::SuccessCount)
-    .Field("failureCount", &BulkStatusResponse::FailureCount)
-    .Field("isComplete", &BulkStatusResponse::IsComplete)
-    .Field("expirationDate", &BulkStatusResponse::ExpirationDate))
-TIVRAK_JSON_DESCRIBE(BulkFailedZone,
-    .Field("zone", &BulkFailedZone::Zone)
-    .Field("failureReason", &BulkFailedZone::FailureReason))
+                     .Fields(TIVRAK_JSON_MEMBERS(RequestID, ZonesSubmitted, SuccessCount, FailureCount,
+                                                 IsComplete, ExpirationDate)))
+TIVRAK_JSON_DESCRIBE(BulkFailedZone, .Fields(TIVRAK_JSON_MEMBERS(Zone, FailureReason)))
 TIVRAK_JSON_DESCRIBE(GetBulkZoneCreateResultResponse,
-    .Field("requestId", &GetBulkZoneCreateResultResponse::RequestID)
-    .Field("successfullyCreatedZones", &GetBulkZoneCreateResultResponse::SuccessfullyCreatedZones)
-    .Field("failedZones", &GetBulkZoneCreateResultResponse::FailedZones))
+                     .Fields(TIVRAK_JSON_MEMBERS(RequestID, SuccessfullyCreatedZones, FailedZones)))
 TIVRAK_JSON_DESCRIBE(GetBulkZoneDeleteResultResponse,
-    .Field("requestId", &GetBulkZoneDeleteResultResponse::RequestID)
-    .Field("successfullyDeletedZones", &GetBulkZoneDeleteResultResponse::SuccessfullyDeletedZones)
-    .Field("failedZones", &GetBulkZoneDeleteResultResponse::FailedZones))
+                     .Fields(TIVRAK_JSON_MEMBERS(RequestID, SuccessfullyDeletedZones, FailedZones)))
 
 // ---- request validation ----
 
