@@ -12,103 +12,41 @@ namespace v = tivrak::validation;
 using frame::Call;
 using frame::Op;
 
-TIVRAK_JSON_DESCRIBE(UpdateEdgeHostnameRequestBody,
-    .Field("op", &UpdateEdgeHostnameRequestBody::Op)
-    .Field("path", &UpdateEdgeHostnameRequestBody::Path)
-    .Field("value", &UpdateEdgeHostnameRequestBody::Value))
-TIVRAK_JSON_DESCRIBE(ChinaCDN,
-    .Field("isChinaCdn", &ChinaCDN::IsChinaCDN)
-    .Field("customChinaCdnMap", &ChinaCDN::CustomChinaCDNMap)
-    .Field("chinaPartner", &ChinaCDN::ChinaPartner)
-    .Field("sarnDomain", &ChinaCDN::SARNDomain))
+TIVRAK_JSON_DESCRIBE(UpdateEdgeHostnameRequestBody, .Fields(TIVRAK_JSON_MEMBERS(Op, Path, Value)))
+TIVRAK_JSON_DESCRIBE(ChinaCDN, .Field("isChinaCdn", &ChinaCDN::IsChinaCDN)
+                                   .Field("customChinaCdnMap", &ChinaCDN::CustomChinaCDNMap)
+                                   .Fields(TIVRAK_JSON_MEMBERS(ChinaPartner, SARNDomain)))
 TIVRAK_JSON_DESCRIBE(UseCase,
-    .Field("type", &UseCase::Type)
-    .Field("option", &UseCase::Option)
-    .Field("useCase", &UseCase::UseCaseName))
-TIVRAK_JSON_DESCRIBE(DeliveryPolicyAttribute,
-    .Field("attributeType", &DeliveryPolicyAttribute::AttributeType)
-    .Field("code", &DeliveryPolicyAttribute::Code)
-    .Field("name", &DeliveryPolicyAttribute::Name))
-TIVRAK_JSON_DESCRIBE(DeliveryPolicy,
-    .Field("policyType", &DeliveryPolicy::PolicyType)
-    .Field("policyAttributes", &DeliveryPolicy::PolicyAttributes))
-TIVRAK_JSON_DESCRIBE(EdgeHostname,
-    .Field("edgeHostnameId", &EdgeHostname::EdgeHostnameID)
-    .Field("recordName", &EdgeHostname::RecordName)
-    .Field("dnsZone", &EdgeHostname::DNSZone)
-    .Field("securityType", &EdgeHostname::SecurityType)
-    .Field("useDefaultTtl", &EdgeHostname::UseDefaultTTL)
-    .Field("useDefaultMap", &EdgeHostname::UseDefaultMap)
-    .Field("ttl", &EdgeHostname::TTL)
-    .Field("map", &EdgeHostname::Map)
-    .Field("slotNumber", &EdgeHostname::SlotNumber)
-    .Field("ipVersionBehavior", &EdgeHostname::IPVersionBehavior)
-    .Field("comments", &EdgeHostname::Comments)
-    .Field("chinaCdn", &EdgeHostname::ChinaCDN)
-    .Field("customTarget", &EdgeHostname::CustomTarget)
-    .Field("isEdgeIPBindingEnabled", &EdgeHostname::IsEdgeIPBindingEnabled)
-    .Field("mapAlias", &EdgeHostname::MapAlias)
-    .Field("productId", &EdgeHostname::ProductID)
-    .Field("serialNumber", &EdgeHostname::SerialNumber)
-    .Field("useCases", &EdgeHostname::UseCases)
-    .Field("httpsServiceBinding", &EdgeHostname::HTTPSServiceBinding)
-    .Field("deliveryPolicy", &EdgeHostname::DeliveryPolicy)
-    .Field("dnsSerial", &EdgeHostname::DNSSerial))
+                     .Fields(TIVRAK_JSON_MEMBERS(Type, Option)).Field("useCase", &UseCase::UseCaseName))
+TIVRAK_JSON_DESCRIBE(DeliveryPolicyAttribute, .Fields(TIVRAK_JSON_MEMBERS(AttributeType, Code, Name)))
+TIVRAK_JSON_DESCRIBE(DeliveryPolicy, .Fields(TIVRAK_JSON_MEMBERS(PolicyType, PolicyAttributes)))
+TIVRAK_JSON_DESCRIBE(
+    EdgeHostname,
+    .Fields(TIVRAK_JSON_MEMBERS(EdgeHostnameID, RecordName, DNSZone, SecurityType))
+        .Field("useDefaultTtl", &EdgeHostname::UseDefaultTTL)
+        .Fields(TIVRAK_JSON_MEMBERS(UseDefaultMap, TTL, Map, SlotNumber, IPVersionBehavior, Comments))
+        .Field("chinaCdn", &EdgeHostname::ChinaCDN)
+        .Fields(TIVRAK_JSON_MEMBERS(CustomTarget, IsEdgeIPBindingEnabled, MapAlias, ProductID, SerialNumber,
+                                    UseCases, HTTPSServiceBinding, DeliveryPolicy, DNSSerial)))
 TIVRAK_JSON_DESCRIBE(ChangeRequest,
-    .Field("action", &ChangeRequest::Action)
-    .Field("changeId", &ChangeRequest::ChangeID)
-    .Field("comments", &ChangeRequest::Comments)
-    .Field("edgeHostnames", &ChangeRequest::EdgeHostnames)
-    .Field("status", &ChangeRequest::Status)
-    .Field("statusMessage", &ChangeRequest::StatusMessage)
-    .Field("statusUpdateEmail", &ChangeRequest::StatusUpdateEmail)
-    .Field("statusUpdateDate", &ChangeRequest::StatusUpdateDate)
-    .Field("submitDate", &ChangeRequest::SubmitDate)
-    .Field("submitter", &ChangeRequest::Submitter)
-    .Field("submitterEmail", &ChangeRequest::SubmitterEmail)
-    .Field("optimizationStatus", &ChangeRequest::OptimizationStatus))
+                     .Fields(TIVRAK_JSON_MEMBERS(Action, ChangeID, Comments, EdgeHostnames, Status,
+                                                 StatusMessage, StatusUpdateEmail, StatusUpdateDate,
+                                                 SubmitDate, Submitter, SubmitterEmail, OptimizationStatus)))
 TIVRAK_JSON_DESCRIBE(DeleteEdgeHostnameResponse,
-    .Field("action", &DeleteEdgeHostnameResponse::Action)
-    .Field("changeId", &DeleteEdgeHostnameResponse::ChangeID)
-    .Field("comments", &DeleteEdgeHostnameResponse::Comments)
-    .Field("status", &DeleteEdgeHostnameResponse::Status)
-    .Field("statusMessage", &DeleteEdgeHostnameResponse::StatusMessage)
-    .Field("statusUpdateDate", &DeleteEdgeHostnameResponse::StatusUpdateDate)
-    .Field("statusUpdateEmail", &DeleteEdgeHostnameResponse::StatusUpdateEmail)
-    .Field("submitDate", &DeleteEdgeHostnameResponse::SubmitDate)
-    .Field("submitter", &DeleteEdgeHostnameResponse::Submitter)
-    .Field("submitterEmail", &DeleteEdgeHostnameResponse::SubmitterEmail)
-    .Field("edgeHostnames", &DeleteEdgeHostnameResponse::EdgeHostnames))
-TIVRAK_JSON_DESCRIBE(ListChangeRequestsResponse, .Field("changeRequests", &ListChangeRequestsResponse::ChangeRequests))
+                     .Fields(TIVRAK_JSON_MEMBERS(Action, ChangeID, Comments, Status, StatusMessage,
+                                                 StatusUpdateDate, StatusUpdateEmail, SubmitDate, Submitter,
+                                                 SubmitterEmail, EdgeHostnames)))
+TIVRAK_JSON_DESCRIBE(ListChangeRequestsResponse, .Fields(TIVRAK_JSON_MEMBERS(ChangeRequests)))
 TIVRAK_JSON_DESCRIBE(GetCertificateResponse,
-    .Field("availableDomains", &GetCertificateResponse::AvailableDomains)
-    .Field("certificateId", &GetCertificateResponse::CertificateID)
-    .Field("certificateType", &GetCertificateResponse::CertificateType)
-    .Field("commonName", &GetCertificateResponse::CommonName)
-    .Field("expirationDate", &GetCertificateResponse::ExpirationDate)
-    .Field("serialNumber", &GetCertificateResponse::SerialNumber)
-    .Field("slotNumber", &GetCertificateResponse::SlotNumber)
-    .Field("status", &GetCertificateResponse::Status)
-    .Field("validationType", &GetCertificateResponse::ValidationType))
-TIVRAK_JSON_DESCRIBE(ErrorItem,
-    .Field("key", &ErrorItem::Key, json::kOmitEmpty)
-    .Field("value", &ErrorItem::Value, json::kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance, json::kOmitEmpty)
-    .Field("requestInstance", &Error::RequestInstance, json::kOmitEmpty)
-    .Field("method", &Error::Method, json::kOmitEmpty)
-    .Field("requestTime", &Error::RequestTime, json::kOmitEmpty)
-    .Field("behaviorName", &Error::BehaviorName, json::kOmitEmpty)
-    .Field("errorLocation", &Error::ErrorLocation, json::kOmitEmpty)
-    .Field("status", &Error::Status, json::kOmitEmpty)
-    .Field("domainPrefix", &Error::DomainPrefix, json::kOmitEmpty)
-    .Field("domainSuffix", &Error::DomainSuffix, json::kOmitEmpty)
-    .Field("errors", &Error::Errors, json::kOmitEmpty)
-    .Field("changeId", &Error::ChangeID, json::kOmitEmpty)
-    .Field("extensionFields", &Error::ExtensionFields, json::kOmitEmpty))
+                     .Fields(TIVRAK_JSON_MEMBERS(AvailableDomains, CertificateID, CertificateType, CommonName,
+                                                 ExpirationDate, SerialNumber, SlotNumber, Status,
+                                                 ValidationType)))
+TIVRAK_JSON_DESCRIBE(ErrorItem, .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Key, Value)))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail))
+                                .Fields(json::kOmitEmpty,
+                                        TIVRAK_JSON_MEMBERS(Instance, RequestInstance, Method, RequestTime,
+                                                            BehaviorName, ErrorLocation, Status, DomainPrefix,
+                                                            DomainSuffix, Errors, ChangeID, ExtensionFields)))
 
 // ---- validation ----
 
