@@ -31,24 +31,19 @@ std::optional<int64_t> TargetStatus(const tivrak::Error& target) {
 const json::RecordType& Problem::JsonType() {
   static const json::RecordType* const kType =
       json::Describe<Problem>("Error")
-          .Field("type", &Problem::Type)
-          .Field("title", &Problem::Title)
-          .Field("detail", &Problem::Detail)
-          .Field("instance", &Problem::Instance, kOmitEmpty)
-          .Field("behaviorName", &Problem::BehaviorName, kOmitEmpty)
-          .Field("errorLocation", &Problem::ErrorLocation, kOmitEmpty)
+          .Fields(TIVRAK_JSON_MEMBERS_OF(Problem, Type, Title, Detail))
+          .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS_OF(Problem, Instance, BehaviorName, ErrorLocation))
           .Build();
   return *kType;
 }
 
 const json::RecordType& NestedProblem::JsonType() {
-  static const json::RecordType* const kType = json::Describe<NestedProblem>("Error")
-                                                   .Field("type", &NestedProblem::Type)
-                                                   .Field("title", &NestedProblem::Title)
-                                                   .Field("detail", &NestedProblem::Detail)
-                                                   .Field("errors", &NestedProblem::Errors, kOmitEmpty)
-                                                   .Field("status", &NestedProblem::StatusCode, kOmitEmpty)
-                                                   .Build();
+  static const json::RecordType* const kType =
+      json::Describe<NestedProblem>("Error")
+          .Fields(TIVRAK_JSON_MEMBERS_OF(NestedProblem, Type, Title, Detail))
+          .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS_OF(NestedProblem, Errors))
+          .Field("status", &NestedProblem::StatusCode, kOmitEmpty)
+          .Build();
   return *kType;
 }
 
