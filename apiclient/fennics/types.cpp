@@ -63,32 +63,14 @@ Status PolicyActivationNetwork::FromJson(std::string_view text) {
   return Ok();
 }
 
-TIVRAK_JSON_DESCRIBE(PolicyInfo,
-    .Field("policyId", &PolicyInfo::PolicyID)
-    .Field("name", &PolicyInfo::Name)
-    .Field("version", &PolicyInfo::Version)
-    .Field("status", &PolicyInfo::Status)
-    .Field("statusDetail", &PolicyInfo::StatusDetail, kOmit)
-    .Field("activatedBy", &PolicyInfo::ActivatedBy)
-    .Field("activationDate", &PolicyInfo::ActivationDate))
-TIVRAK_JSON_DESCRIBE(PropertyInfo,
-    .Field("name", &PropertyInfo::Name)
-    .Field("version", &PropertyInfo::Version)
-    .Field("groupId", &PropertyInfo::GroupID)
-    .Field("status", &PropertyInfo::Status)
-    .Field("activatedBy", &PropertyInfo::ActivatedBy)
-    .Field("activationDate", &PropertyInfo::ActivationDate))
+TIVRAK_JSON_DESCRIBE(PolicyInfo, .Fields(TIVRAK_JSON_MEMBERS(PolicyID, Name, Version, Status))
+                                     .Fields(kOmit, TIVRAK_JSON_MEMBERS(StatusDetail))
+                                     .Fields(TIVRAK_JSON_MEMBERS(ActivatedBy, ActivationDate)))
+TIVRAK_JSON_DESCRIBE(PropertyInfo, .Fields(TIVRAK_JSON_MEMBERS(Name, Version, GroupID, Status, ActivatedBy,
+                                                               ActivationDate)))
 TIVRAK_JSON_DESCRIBE(PolicyActivation,
-    .Field("apiVersion", &PolicyActivation::APIVersion)
-    .Field("network", &PolicyActivation::Network)
-    .Field("policyInfo", &PolicyActivation::PolicyInfo)
-    .Field("propertyInfo", &PolicyActivation::PropertyInfo))
-TIVRAK_JSON_DESCRIBE(Warning,
-    .Field("detail", &Warning::Detail, kOmit)
-    .Field("jsonPointer", &Warning::JSONPointer, kOmit)
-    .Field("status", &Warning::Status, kOmit)
-    .Field("title", &Warning::Title, kOmit)
-    .Field("type", &Warning::Type, kOmit))
+                     .Fields(TIVRAK_JSON_MEMBERS(APIVersion, Network, PolicyInfo, PropertyInfo)))
+TIVRAK_JSON_DESCRIBE(Warning, .Fields(kOmit, TIVRAK_JSON_MEMBERS(Detail, JSONPointer, Status, Title, Type)))
 
 tivrak::Status Warning::Validate() const {
   return v::Errors{
@@ -102,32 +84,14 @@ tivrak::Status Warning::Validate() const {
 // ---- policies ----
 
 TIVRAK_JSON_DESCRIBE(Policy,
-    .Field("location", &Policy::Location)
-    .Field("policyId", &Policy::PolicyID)
-    .Field("groupId", &Policy::GroupID)
-    .Field("name", &Policy::Name)
-    .Field("description", &Policy::Description)
-    .Field("createdBy", &Policy::CreatedBy)
-    .Field("createDate", &Policy::CreateDate)
-    .Field("lastModifiedBy", &Policy::LastModifiedBy)
-    .Field("lastModifiedDate", &Policy::LastModifiedDate)
-    .Field("activations", &Policy::Activations)
-    .Field("fennicId", &Policy::FennicID)
-    .Field("fennicCode", &Policy::FennicCode)
-    .Field("apiVersion", &Policy::APIVersion)
-    .Field("deleted", &Policy::Deleted))
+                     .Fields(TIVRAK_JSON_MEMBERS(Location, PolicyID, GroupID, Name, Description, CreatedBy,
+                                                 CreateDate, LastModifiedBy, LastModifiedDate, Activations,
+                                                 FennicID, FennicCode, APIVersion, Deleted)))
 TIVRAK_JSON_DESCRIBE(CreatePolicyRequest,
-    .Field("name", &CreatePolicyRequest::Name)
-    .Field("fennicId", &CreatePolicyRequest::FennicID)
-    .Field("description", &CreatePolicyRequest::Description, kOmit)
-    .Field("propertyName", &CreatePolicyRequest::PropertyName, kOmit)
-    .Field("groupId", &CreatePolicyRequest::GroupID, kOmit))
+                     .Fields(TIVRAK_JSON_MEMBERS(Name, FennicID))
+                         .Fields(kOmit, TIVRAK_JSON_MEMBERS(Description, PropertyName, GroupID)))
 TIVRAK_JSON_DESCRIBE(UpdatePolicy,
-    .Field("name", &UpdatePolicy::Name, kOmit)
-    .Field("description", &UpdatePolicy::Description, kOmit)
-    .Field("propertyName", &UpdatePolicy::PropertyName, kOmit)
-    .Field("groupId", &UpdatePolicy::GroupID, kOmit)
-    .Field("deleted", &UpdatePolicy::Deleted, kOmit))
+                     .Fields(kOmit, TIVRAK_JSON_MEMBERS(Name, Description, PropertyName, GroupID, Deleted)))
 
 // The two policy requests keep the rules' own one-line text.
 Status CreatePolicyRequest::Validate() const {
@@ -150,30 +114,14 @@ Status UpdatePolicyRequest::Validate() const {
 // ---- versions ----
 
 TIVRAK_JSON_DESCRIBE(PolicyVersion,
-    .Field("location", &PolicyVersion::Location)
-    .Field("revisionId", &PolicyVersion::RevisionID)
-    .Field("policyId", &PolicyVersion::PolicyID)
-    .Field("version", &PolicyVersion::Version)
-    .Field("description", &PolicyVersion::Description)
-    .Field("createdBy", &PolicyVersion::CreatedBy)
-    .Field("createDate", &PolicyVersion::CreateDate)
-    .Field("lastModifiedBy", &PolicyVersion::LastModifiedBy)
-    .Field("lastModifiedDate", &PolicyVersion::LastModifiedDate)
-    .Field("rulesLocked", &PolicyVersion::RulesLocked)
-    .Field("activations", &PolicyVersion::Activations)
-    .Field("matchRules", &PolicyVersion::MatchRules)
-    .Field("matchRuleFormat", &PolicyVersion::MatchRuleFormat)
-    .Field("deleted", &PolicyVersion::Deleted, kOmit)
-    .Field("warnings", &PolicyVersion::Warnings, kOmit))
-TIVRAK_JSON_DESCRIBE(CreatePolicyVersion,
-    .Field("description", &CreatePolicyVersion::Description, kOmit)
-    .Field("matchRuleFormat", &CreatePolicyVersion::MatchRuleFormat, kOmit)
-    .Field("matchRules", &CreatePolicyVersion::MatchRules))
-TIVRAK_JSON_DESCRIBE(UpdatePolicyVersion,
-    .Field("description", &UpdatePolicyVersion::Description, kOmit)
-    .Field("matchRuleFormat", &UpdatePolicyVersion::MatchRuleFormat, kOmit)
-    .Field("matchRules", &UpdatePolicyVersion::MatchRules)
-    .Field("deleted", &UpdatePolicyVersion::Deleted))
+                     .Fields(TIVRAK_JSON_MEMBERS(Location, RevisionID, PolicyID, Version, Description,
+                                                 CreatedBy, CreateDate, LastModifiedBy, LastModifiedDate,
+                                                 RulesLocked, Activations, MatchRules, MatchRuleFormat))
+                         .Fields(kOmit, TIVRAK_JSON_MEMBERS(Deleted, Warnings)))
+TIVRAK_JSON_DESCRIBE(CreatePolicyVersion, .Fields(kOmit, TIVRAK_JSON_MEMBERS(Description, MatchRuleFormat))
+                                              .Fields(TIVRAK_JSON_MEMBERS(MatchRules)))
+TIVRAK_JSON_DESCRIBE(UpdatePolicyVersion, .Fields(kOmit, TIVRAK_JSON_MEMBERS(Description, MatchRuleFormat))
+                                              .Fields(TIVRAK_JSON_MEMBERS(MatchRules, Deleted)))
 
 Status ListPolicyVersionsRequest::Validate() const {
   return v::ParseValidationErrors(
@@ -216,28 +164,15 @@ Status UpdatePolicyVersionRuleRequest::Validate() const {
 
 // ---- properties and activations of policies ----
 
-TIVRAK_JSON_DESCRIBE(FennicsOrigin,
-    .Field("id", &FennicsOrigin::OriginID)
-    .Field("hostname", &FennicsOrigin::Hostname)
-    .Field("type", &FennicsOrigin::Type)
-    .Field("checksum", &FennicsOrigin::Checksum)
-    .Field("description", &FennicsOrigin::Description))
-TIVRAK_JSON_DESCRIBE(NetworkStatus,
-    .Field("activatedBy", &NetworkStatus::ActivatedBy)
-    .Field("activationDate", &NetworkStatus::ActivationDate)
-    .Field("version", &NetworkStatus::Version)
-    .Field("fennicsOrigins", &NetworkStatus::FennicsOrigins)
-    .Field("referencedPolicies", &NetworkStatus::ReferencedPolicies))
+TIVRAK_JSON_DESCRIBE(FennicsOrigin, .Field("id", &FennicsOrigin::OriginID)
+                                        .Fields(TIVRAK_JSON_MEMBERS(Hostname, Type, Checksum, Description)))
+TIVRAK_JSON_DESCRIBE(NetworkStatus, .Fields(TIVRAK_JSON_MEMBERS(ActivatedBy, ActivationDate, Version,
+                                                                FennicsOrigins, ReferencedPolicies)))
 TIVRAK_JSON_DESCRIBE(PolicyProperty,
-    .Field("groupId", &PolicyProperty::GroupID)
-    .Field("id", &PolicyProperty::ID)
-    .Field("name", &PolicyProperty::Name)
-    .Field("newestVersion", &PolicyProperty::NewestVersion)
-    .Field("production", &PolicyProperty::Production)
-    .Field("staging", &PolicyProperty::Staging))
-TIVRAK_JSON_DESCRIBE(PolicyVersionActivation,
-    .Field("network", &PolicyVersionActivation::Network)
-    .Field("additionalPropertyNames", &PolicyVersionActivation::AdditionalPropertyNames, kOmit))
+                     .Fields(TIVRAK_JSON_MEMBERS(GroupID, ID, Name, NewestVersion, Production, Staging)))
+TIVRAK_JSON_DESCRIBE(
+    PolicyVersionActivation,
+    .Fields(TIVRAK_JSON_MEMBERS(Network)).Fields(kOmit, TIVRAK_JSON_MEMBERS(AdditionalPropertyNames)))
 
 Status DeletePolicyPropertyRequest::Validate() const {
   return v::ParseValidationErrors(
@@ -262,19 +197,11 @@ Status ActivatePolicyVersionRequest::Validate() const {
 
 // ---- origins ----
 
-TIVRAK_JSON_DESCRIBE(Origin,
-    .Field("originId", &Origin::OriginID)
-    .Field("description", &Origin::Description)
-    .Field("tivrakzed", &Origin::Tivrakzed)
-    .Field("checksum", &Origin::Checksum)
-    .Field("type", &Origin::Type))
-TIVRAK_JSON_DESCRIBE(OriginResponse,
-    .Field("hostname", &OriginResponse::Hostname)
-    .Base<Origin>())
-TIVRAK_JSON_DESCRIBE(OriginDescription, .Field("description", &OriginDescription::Description, kOmit))
+TIVRAK_JSON_DESCRIBE(Origin, .Fields(TIVRAK_JSON_MEMBERS(OriginID, Description, Tivrakzed, Checksum, Type)))
+TIVRAK_JSON_DESCRIBE(OriginResponse, .Fields(TIVRAK_JSON_MEMBERS(Hostname)).Base<Origin>())
+TIVRAK_JSON_DESCRIBE(OriginDescription, .Fields(kOmit, TIVRAK_JSON_MEMBERS(Description)))
 TIVRAK_JSON_DESCRIBE(CreateOriginRequest,
-    .Field("originId", &CreateOriginRequest::OriginID)
-    .Field("description", &CreateOriginRequest::Description, kOmit))
+                     .Fields(TIVRAK_JSON_MEMBERS(OriginID)).Fields(kOmit, TIVRAK_JSON_MEMBERS(Description)))
 
 Status ListOriginsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(
@@ -298,47 +225,28 @@ Status UpdateOriginRequest::Validate() const {
 
 // ---- load-balancer versions ----
 
-TIVRAK_JSON_DESCRIBE(DataCenter,
-    .Field("city", &DataCenter::City, kOmit)
-    .Field("cloudServerHostHeaderOverride", &DataCenter::CloudServerHostHeaderOverride, kOmit)
-    .Field("cloudService", &DataCenter::CloudService)
-    .Field("continent", &DataCenter::Continent)
-    .Field("country", &DataCenter::Country)
-    .Field("hostname", &DataCenter::Hostname, kOmit)
-    .Field("latitude", &DataCenter::Latitude)
-    .Field("livenessHosts", &DataCenter::LivenessHosts, kOmit)
-    .Field("longitude", &DataCenter::Longitude)
-    .Field("originId", &DataCenter::OriginID)
-    .Field("percent", &DataCenter::Percent)
-    .Field("stateOrProvince", &DataCenter::StateOrProvince, kOmit))
+TIVRAK_JSON_DESCRIBE(DataCenter, .Fields(kOmit, TIVRAK_JSON_MEMBERS(City, CloudServerHostHeaderOverride))
+                                     .Fields(TIVRAK_JSON_MEMBERS(CloudService, Continent, Country))
+                                     .Fields(kOmit, TIVRAK_JSON_MEMBERS(Hostname))
+                                     .Fields(TIVRAK_JSON_MEMBERS(Latitude))
+                                     .Fields(kOmit, TIVRAK_JSON_MEMBERS(LivenessHosts))
+                                     .Fields(TIVRAK_JSON_MEMBERS(Longitude, OriginID, Percent))
+                                     .Fields(kOmit, TIVRAK_JSON_MEMBERS(StateOrProvince)))
 TIVRAK_JSON_DESCRIBE(LivenessSettings,
-    .Field("hostHeader", &LivenessSettings::HostHeader, kOmit)
-    .Field("additionalHeaders", &LivenessSettings::AdditionalHeaders, kOmit)
-    .Field("interval", &LivenessSettings::Interval, kOmit)
-    .Field("path", &LivenessSettings::Path, kOmit)
-    .Field("peerCertificateVerification", &LivenessSettings::PeerCertificateVerification, kOmit)
-    .Field("port", &LivenessSettings::Port)
-    .Field("protocol", &LivenessSettings::Protocol)
-    .Field("requestString", &LivenessSettings::RequestString, kOmit)
-    .Field("responseString", &LivenessSettings::ResponseString, kOmit)
-    .Field("status3xxFailure", &LivenessSettings::Status3xxFailure, kOmit)
-    .Field("status4xxFailure", &LivenessSettings::Status4xxFailure, kOmit)
-    .Field("status5xxFailure", &LivenessSettings::Status5xxFailure, kOmit)
-    .Field("timeout", &LivenessSettings::Timeout, kOmit))
+                     .Fields(kOmit, TIVRAK_JSON_MEMBERS(HostHeader, AdditionalHeaders, Interval, Path,
+                                                        PeerCertificateVerification))
+                         .Fields(TIVRAK_JSON_MEMBERS(Port, Protocol))
+                         .Fields(kOmit, TIVRAK_JSON_MEMBERS(RequestString, ResponseString, Status3xxFailure,
+                                                            Status4xxFailure, Status5xxFailure, Timeout)))
 TIVRAK_JSON_DESCRIBE(LoadBalancerVersion,
-    .Field("balancingType", &LoadBalancerVersion::BalancingType, kOmit)
-    .Field("createdBy", &LoadBalancerVersion::CreatedBy, kOmit)
-    .Field("createdDate", &LoadBalancerVersion::CreatedDate, kOmit)
-    .Field("dataCenters", &LoadBalancerVersion::DataCenters, kOmit)
-    .Field("deleted", &LoadBalancerVersion::Deleted)
-    .Field("description", &LoadBalancerVersion::Description, kOmit)
-    .Field("immutable", &LoadBalancerVersion::Immutable)
-    .Field("lastModifiedBy", &LoadBalancerVersion::LastModifiedBy, kOmit)
-    .Field("lastModifiedDate", &LoadBalancerVersion::LastModifiedDate, kOmit)
-    .Field("livenessSettings", &LoadBalancerVersion::LivenessSettings, kOmit)
-    .Field("originID", &LoadBalancerVersion::OriginID, kOmit)
-    .Field("version", &LoadBalancerVersion::Version, kOmit)
-    .Field("warnings", &LoadBalancerVersion::Warnings, kOmit))
+                     .Fields(kOmit, TIVRAK_JSON_MEMBERS(BalancingType, CreatedBy, CreatedDate, DataCenters))
+                         .Fields(TIVRAK_JSON_MEMBERS(Deleted))
+                         .Fields(kOmit, TIVRAK_JSON_MEMBERS(Description))
+                         .Fields(TIVRAK_JSON_MEMBERS(Immutable))
+                         .Fields(kOmit,
+                                 TIVRAK_JSON_MEMBERS(LastModifiedBy, LastModifiedDate, LivenessSettings))
+                         .Field("originID", &LoadBalancerVersion::OriginID, kOmit)
+                         .Fields(kOmit, TIVRAK_JSON_MEMBERS(Version, Warnings)))
 
 Status DataCenter::Validate() const {
   return v::Errors{
@@ -411,18 +319,15 @@ Status ListLoadBalancerVersionsRequest::Validate() const {
 
 // ---- load-balancer activations ----
 
-TIVRAK_JSON_DESCRIBE(LoadBalancerActivation,
-    .Field("activatedBy", &LoadBalancerActivation::ActivatedBy, kOmit)
-    .Field("activatedDate", &LoadBalancerActivation::ActivatedDate, kOmit)
-    .Field("network", &LoadBalancerActivation::Network)
-    .Field("originId", &LoadBalancerActivation::OriginID, kOmit)
-    .Field("status", &LoadBalancerActivation::Status, kOmit)
-    .Field("dryrun", &LoadBalancerActivation::DryRun, kOmit)
-    .Field("version", &LoadBalancerActivation::Version))
+TIVRAK_JSON_DESCRIBE(LoadBalancerActivation, .Fields(kOmit, TIVRAK_JSON_MEMBERS(ActivatedBy, ActivatedDate))
+                                                 .Fields(TIVRAK_JSON_MEMBERS(Network))
+                                                 .Fields(kOmit, TIVRAK_JSON_MEMBERS(OriginID, Status))
+                                                 .Field("dryrun", &LoadBalancerActivation::DryRun, kOmit)
+                                                 .Fields(TIVRAK_JSON_MEMBERS(Version)))
 TIVRAK_JSON_DESCRIBE(LoadBalancerVersionActivation,
-    .Field("network", &LoadBalancerVersionActivation::Network)
-    .Field("dryrun", &LoadBalancerVersionActivation::DryRun, kOmit)
-    .Field("version", &LoadBalancerVersionActivation::Version))
+                     .Fields(TIVRAK_JSON_MEMBERS(Network))
+                         .Field("dryrun", &LoadBalancerVersionActivation::DryRun, kOmit)
+                         .Fields(TIVRAK_JSON_MEMBERS(Version)))
 
 Status LoadBalancerVersionActivation::Validate() const {
   return v::Errors{

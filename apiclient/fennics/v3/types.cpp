@@ -28,66 +28,32 @@ v::Errors::Map::value_type RulesOf(const MatchRules& rules) {
 
 // ---- shared records ----
 
-TIVRAK_JSON_DESCRIBE(Link, .Field("href", &Link::Href).Field("rel", &Link::Rel))
-TIVRAK_JSON_DESCRIBE(Page,
-    .Field("number", &Page::Number)
-    .Field("size", &Page::Size)
-    .Field("totalElements", &Page::TotalElements)
-    .Field("totalPages", &Page::TotalPages))
-TIVRAK_JSON_DESCRIBE(ListFennicsItem,
-    .Field("fennicName", &ListFennicsItem::FennicName)
-    .Field("fennicType", &ListFennicsItem::FennicType))
+TIVRAK_JSON_DESCRIBE(Link, .Fields(TIVRAK_JSON_MEMBERS(Href, Rel)))
+TIVRAK_JSON_DESCRIBE(Page, .Fields(TIVRAK_JSON_MEMBERS(Number, Size, TotalElements, TotalPages)))
+TIVRAK_JSON_DESCRIBE(ListFennicsItem, .Fields(TIVRAK_JSON_MEMBERS(FennicName, FennicType)))
 TIVRAK_JSON_DESCRIBE(PolicyActivation,
-    .Field("createdBy", &PolicyActivation::CreatedBy)
-    .Field("createdDate", &PolicyActivation::CreatedDate)
-    .Field("finishDate", &PolicyActivation::FinishDate)
-    .Field("id", &PolicyActivation::ID)
-    .Field("network", &PolicyActivation::Network)
-    .Field("operation", &PolicyActivation::Operation)
-    .Field("policyId", &PolicyActivation::PolicyID)
-    .Field("status", &PolicyActivation::Status)
-    .Field("policyVersion", &PolicyActivation::PolicyVersion)
-    .Field("policyVersionDeleted", &PolicyActivation::PolicyVersionDeleted)
-    .Field("links", &PolicyActivation::Links))
+                     .Fields(TIVRAK_JSON_MEMBERS(CreatedBy, CreatedDate, FinishDate, ID, Network, Operation,
+                                                 PolicyID, Status, PolicyVersion, PolicyVersionDeleted,
+                                                 Links)))
 
 // ---- policies ----
 
-TIVRAK_JSON_DESCRIBE(ActivationInfo,
-    .Field("effective", &ActivationInfo::Effective)
-    .Field("latest", &ActivationInfo::Latest))
-TIVRAK_JSON_DESCRIBE(CurrentActivations,
-    .Field("production", &CurrentActivations::Production)
-    .Field("staging", &CurrentActivations::Staging))
+TIVRAK_JSON_DESCRIBE(ActivationInfo, .Fields(TIVRAK_JSON_MEMBERS(Effective, Latest)))
+TIVRAK_JSON_DESCRIBE(CurrentActivations, .Fields(TIVRAK_JSON_MEMBERS(Production, Staging)))
 TIVRAK_JSON_DESCRIBE(Policy,
-    .Field("fennicType", &Policy::FennicType)
-    .Field("createdBy", &Policy::CreatedBy)
-    .Field("createdDate", &Policy::CreatedDate)
-    .Field("currentActivations", &Policy::CurrentActivations)
-    .Field("description", &Policy::Description)
-    .Field("groupId", &Policy::GroupID)
-    .Field("id", &Policy::ID)
-    .Field("links", &Policy::Links)
-    .Field("modifiedBy", &Policy::ModifiedBy)
-    .Field("modifiedDate", &Policy::ModifiedDate, kOmit)
-    .Field("name", &Policy::Name)
-    .Field("policyType", &Policy::PolicyType))
-TIVRAK_JSON_DESCRIBE(ListPoliciesResponse,
-    .Field("content", &ListPoliciesResponse::Content)
-    .Field("links", &ListPoliciesResponse::Links)
-    .Field("page", &ListPoliciesResponse::Page))
-TIVRAK_JSON_DESCRIBE(CreatePolicyRequest,
-    .Field("fennicType", &CreatePolicyRequest::FennicType)
-    .Field("description", &CreatePolicyRequest::Description, kOmit)
-    .Field("groupId", &CreatePolicyRequest::GroupID)
-    .Field("name", &CreatePolicyRequest::Name)
-    .Field("policyType", &CreatePolicyRequest::PolicyType, kOmit))
+                     .Fields(TIVRAK_JSON_MEMBERS(FennicType, CreatedBy, CreatedDate, CurrentActivations,
+                                                 Description, GroupID, ID, Links, ModifiedBy))
+                         .Fields(kOmit, TIVRAK_JSON_MEMBERS(ModifiedDate))
+                         .Fields(TIVRAK_JSON_MEMBERS(Name, PolicyType)))
+TIVRAK_JSON_DESCRIBE(ListPoliciesResponse, .Fields(TIVRAK_JSON_MEMBERS(Content, Links, Page)))
+TIVRAK_JSON_DESCRIBE(CreatePolicyRequest, .Fields(TIVRAK_JSON_MEMBERS(FennicType))
+                                              .Fields(kOmit, TIVRAK_JSON_MEMBERS(Description))
+                                              .Fields(TIVRAK_JSON_MEMBERS(GroupID, Name))
+                                              .Fields(kOmit, TIVRAK_JSON_MEMBERS(PolicyType)))
 TIVRAK_JSON_DESCRIBE(UpdatePolicyRequestBody,
-    .Field("groupId", &UpdatePolicyRequestBody::GroupID)
-    .Field("description", &UpdatePolicyRequestBody::Description, kOmit))
-TIVRAK_JSON_DESCRIBE(ClonePolicyRequestBody,
-    .Field("additionalVersions", &ClonePolicyRequestBody::AdditionalVersions, kOmit)
-    .Field("groupId", &ClonePolicyRequestBody::GroupID, kOmit)
-    .Field("newName", &ClonePolicyRequestBody::NewName))
+                     .Fields(TIVRAK_JSON_MEMBERS(GroupID)).Fields(kOmit, TIVRAK_JSON_MEMBERS(Description)))
+TIVRAK_JSON_DESCRIBE(ClonePolicyRequestBody, .Fields(kOmit, TIVRAK_JSON_MEMBERS(AdditionalVersions, GroupID))
+                                                 .Fields(TIVRAK_JSON_MEMBERS(NewName)))
 
 Status ListPoliciesRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(Page, v::Min(0)), TIVRAK_VALIDATE(Size, v::Min(10))});
@@ -129,41 +95,23 @@ Status ClonePolicyRequest::Validate() const {
 
 // ---- versions ----
 
-TIVRAK_JSON_DESCRIBE(MatchRulesWarning,
-    .Field("detail", &MatchRulesWarning::Detail)
-    .Field("jsonPointer", &MatchRulesWarning::JSONPointer, kOmit)
-    .Field("title", &MatchRulesWarning::Title)
-    .Field("type", &MatchRulesWarning::Type))
+TIVRAK_JSON_DESCRIBE(MatchRulesWarning, .Fields(TIVRAK_JSON_MEMBERS(Detail))
+                                            .Fields(kOmit, TIVRAK_JSON_MEMBERS(JSONPointer))
+                                            .Fields(TIVRAK_JSON_MEMBERS(Title, Type)))
 TIVRAK_JSON_DESCRIBE(PolicyVersion,
-    .Field("createdBy", &PolicyVersion::CreatedBy)
-    .Field("createdDate", &PolicyVersion::CreatedDate)
-    .Field("description", &PolicyVersion::Description)
-    .Field("id", &PolicyVersion::ID)
-    .Field("immutable", &PolicyVersion::Immutable)
-    .Field("matchRules", &PolicyVersion::MatchRules)
-    .Field("matchRulesWarnings", &PolicyVersion::MatchRulesWarnings)
-    .Field("modifiedBy", &PolicyVersion::ModifiedBy)
-    .Field("modifiedDate", &PolicyVersion::ModifiedDate, kOmit)
-    .Field("policyId", &PolicyVersion::PolicyID)
-    .Field("version", &PolicyVersion::Version))
-TIVRAK_JSON_DESCRIBE(ListPolicyVersionsItem,
-    .Field("createdBy", &ListPolicyVersionsItem::CreatedBy)
-    .Field("createdDate", &ListPolicyVersionsItem::CreatedDate)
-    .Field("description", &ListPolicyVersionsItem::Description)
-    .Field("id", &ListPolicyVersionsItem::ID)
-    .Field("immutable", &ListPolicyVersionsItem::Immutable)
-    .Field("links", &ListPolicyVersionsItem::Links)
-    .Field("modifiedBy", &ListPolicyVersionsItem::ModifiedBy)
-    .Field("modifiedDate", &ListPolicyVersionsItem::ModifiedDate, kOmit)
-    .Field("policyId", &ListPolicyVersionsItem::PolicyID)
-    .Field("version", &ListPolicyVersionsItem::PolicyVersion))
-TIVRAK_JSON_DESCRIBE(ListPolicyVersions,
-    .Field("content", &ListPolicyVersions::PolicyVersions)
-    .Field("links", &ListPolicyVersions::Links)
-    .Field("page", &ListPolicyVersions::Page))
+                     .Fields(TIVRAK_JSON_MEMBERS(CreatedBy, CreatedDate, Description, ID, Immutable,
+                                                 MatchRules, MatchRulesWarnings, ModifiedBy))
+                         .Fields(kOmit, TIVRAK_JSON_MEMBERS(ModifiedDate))
+                         .Fields(TIVRAK_JSON_MEMBERS(PolicyID, Version)))
+TIVRAK_JSON_DESCRIBE(ListPolicyVersionsItem, .Fields(TIVRAK_JSON_MEMBERS(CreatedBy, CreatedDate, Description,
+                                                                         ID, Immutable, Links, ModifiedBy))
+                                                 .Fields(kOmit, TIVRAK_JSON_MEMBERS(ModifiedDate))
+                                                 .Fields(TIVRAK_JSON_MEMBERS(PolicyID))
+                                                 .Field("version", &ListPolicyVersionsItem::PolicyVersion))
+TIVRAK_JSON_DESCRIBE(ListPolicyVersions, .Field("content", &ListPolicyVersions::PolicyVersions)
+                                             .Fields(TIVRAK_JSON_MEMBERS(Links, Page)))
 TIVRAK_JSON_DESCRIBE(CreatePolicyVersion,
-    .Field("description", &CreatePolicyVersion::Description, kOmit)
-    .Field("matchRules", &CreatePolicyVersion::MatchRules))
+                     .Fields(kOmit, TIVRAK_JSON_MEMBERS(Description)).Fields(TIVRAK_JSON_MEMBERS(MatchRules)))
 
 Status ListPolicyVersionsRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(PolicyID, v::Required()), TIVRAK_VALIDATE(Size, v::Min(10)),
@@ -188,24 +136,17 @@ Status UpdatePolicyVersionRequest::Validate() const {
 
 // ---- activations and properties ----
 
-TIVRAK_JSON_DESCRIBE(PolicyActivations,
-    .Field("page", &PolicyActivations::Page)
-    .Field("content", &PolicyActivations::Activations)
-    .Field("links", &PolicyActivations::Links))
-TIVRAK_JSON_DESCRIBE(PolicyActivationBody,
-    .Field("operation", &PolicyActivationBody::Operation)
-    .Field("network", &PolicyActivationBody::Network)
-    .Field("policyVersion", &PolicyActivationBody::PolicyVersion))
+TIVRAK_JSON_DESCRIBE(PolicyActivations, .Fields(TIVRAK_JSON_MEMBERS(Page))
+                                            .Field("content", &PolicyActivations::Activations)
+                                            .Fields(TIVRAK_JSON_MEMBERS(Links)))
+TIVRAK_JSON_DESCRIBE(PolicyActivationBody, .Fields(TIVRAK_JSON_MEMBERS(Operation, Network, PolicyVersion)))
 TIVRAK_JSON_DESCRIBE(ListPolicyPropertiesItem,
-    .Field("groupId", &ListPolicyPropertiesItem::GroupID)
-    .Field("id", &ListPolicyPropertiesItem::ID)
-    .Field("name", &ListPolicyPropertiesItem::Name)
-    .Field("network", &ListPolicyPropertiesItem::Network)
-    .Field("version", &ListPolicyPropertiesItem::PolicyVersion))
+                     .Fields(TIVRAK_JSON_MEMBERS(GroupID, ID, Name, Network))
+                         .Field("version", &ListPolicyPropertiesItem::PolicyVersion))
 TIVRAK_JSON_DESCRIBE(ListActivePolicyPropertiesResponse,
-    .Field("page", &ListActivePolicyPropertiesResponse::Page)
-    .Field("content", &ListActivePolicyPropertiesResponse::PolicyProperties)
-    .Field("links", &ListActivePolicyPropertiesResponse::Links))
+                     .Fields(TIVRAK_JSON_MEMBERS(Page))
+                         .Field("content", &ListActivePolicyPropertiesResponse::PolicyProperties)
+                         .Fields(TIVRAK_JSON_MEMBERS(Links)))
 
 Status PagedPolicyRequest::Validate() const {
   return v::ParseValidationErrors(v::Errors{TIVRAK_VALIDATE(PolicyID, v::Required()), TIVRAK_VALIDATE(Page, v::Min(0)),

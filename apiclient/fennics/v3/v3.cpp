@@ -8,17 +8,12 @@ namespace tivrak::apiclient::fennics::v3 {
 // ---- the API error record ----
 
 TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type, json::kOmitEmpty)
-    .Field("title", &Error::Title, json::kOmitEmpty)
-    .Field("instance", &Error::Instance, json::kOmitEmpty)
-    .Field("status", &Error::Status, json::kOmitEmpty)
-    .Field("errors", &Error::Errors, json::kOmitEmpty)
-    .Field("detail", &Error::Detail)
-    .Field("requestId", &Error::RequestID, json::kOmitEmpty)
-    .Field("requestTime", &Error::RequestTime, json::kOmitEmpty)
-    .Field("clientIp", &Error::ClientIP, json::kOmitEmpty)
-    .Field("serverIp", &Error::ServerIP, json::kOmitEmpty)
-    .Field("method", &Error::Method, json::kOmitEmpty))
+                     .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Type, Title, Instance, Status, Errors))
+                         .Fields(TIVRAK_JSON_MEMBERS(Detail))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(RequestID, RequestTime))
+                         .Field("clientIp", &Error::ClientIP, json::kOmitEmpty)
+                         .Field("serverIp", &Error::ServerIP, json::kOmitEmpty)
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Method)))
 
 std::string Error::Message() const { return frame::ApiErrorText(*this); }
 
