@@ -10,60 +10,36 @@ namespace v = validation;
 using json::kOmitEmpty;
 using json::kOmitNull;
 
-TIVRAK_JSON_DESCRIBE(Contact, .Field("addressLineOne", &Contact::AddressLineOne, kOmitEmpty)
-                                  .Field("addressLineTwo", &Contact::AddressLineTwo, kOmitEmpty)
-                                  .Field("city", &Contact::City, kOmitEmpty)
-                                  .Field("country", &Contact::Country, kOmitEmpty)
-                                  .Field("email", &Contact::Email, kOmitEmpty)
-                                  .Field("firstName", &Contact::FirstName, kOmitEmpty)
-                                  .Field("lastName", &Contact::LastName, kOmitEmpty)
-                                  .Field("organizationName", &Contact::OrganizationName, kOmitEmpty)
-                                  .Field("phone", &Contact::Phone, kOmitEmpty)
-                                  .Field("postalCode", &Contact::PostalCode, kOmitEmpty)
-                                  .Field("region", &Contact::Region, kOmitEmpty)
-                                  .Field("title", &Contact::Title, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(Org, .Field("addressLineOne", &Org::AddressLineOne, kOmitEmpty)
-                              .Field("addressLineTwo", &Org::AddressLineTwo, kOmitEmpty)
-                              .Field("city", &Org::City, kOmitEmpty)
-                              .Field("country", &Org::Country, kOmitEmpty)
-                              .Field("name", &Org::Name, kOmitEmpty)
-                              .Field("phone", &Org::Phone, kOmitEmpty)
-                              .Field("postalCode", &Org::PostalCode, kOmitEmpty)
-                              .Field("region", &Org::Region, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(CSR, .Field("c", &CSR::C, kOmitEmpty)
-                              .Field("cn", &CSR::CN)
-                              .Field("l", &CSR::L, kOmitEmpty)
-                              .Field("o", &CSR::O, kOmitEmpty)
-                              .Field("ou", &CSR::OU, kOmitEmpty)
-                              .Field("preferredTrustChain", &CSR::PreferredTrustChain, kOmitEmpty)
-                              .Field("sans", &CSR::SANS, kOmitEmpty)
-                              .Field("st", &CSR::ST, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(OCSP, .Field("enabled", &OCSP::Enabled, kOmitNull))
+TIVRAK_JSON_DESCRIBE(Contact,
+                     .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(AddressLineOne, AddressLineTwo, City, Country,
+                                                             Email, FirstName, LastName, OrganizationName,
+                                                             Phone, PostalCode, Region, Title)))
+TIVRAK_JSON_DESCRIBE(Org, .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(AddressLineOne, AddressLineTwo, City,
+                                                                  Country, Name, Phone, PostalCode, Region)))
+TIVRAK_JSON_DESCRIBE(CSR,
+                     .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(C))
+                         .Fields(TIVRAK_JSON_MEMBERS(CN))
+                         .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(L, O, OU, PreferredTrustChain, SANS, ST)))
+TIVRAK_JSON_DESCRIBE(OCSP, .Fields(kOmitNull, TIVRAK_JSON_MEMBERS(Enabled)))
 TIVRAK_JSON_DESCRIBE(AuthenticationOptions,
-                     .Field("ocsp", &AuthenticationOptions::OCSP, kOmitNull)
+                     .Fields(kOmitNull, TIVRAK_JSON_MEMBERS(OCSP))
                          .Field("sendCaListToClient", &AuthenticationOptions::SendCAListToClient, kOmitNull))
 TIVRAK_JSON_DESCRIBE(ClientMutualAuthentication,
-                     .Field("authenticationOptions", &ClientMutualAuthentication::AuthenticationOptions,
-                            kOmitNull)
-                         .Field("setId", &ClientMutualAuthentication::SetID, kOmitEmpty))
+                     .Fields(kOmitNull, TIVRAK_JSON_MEMBERS(AuthenticationOptions))
+                         .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(SetID)))
 TIVRAK_JSON_DESCRIBE(DNSNameSettings, .Field("cloneDnsNames", &DNSNameSettings::CloneDNSNames)
-                                          .Field("dnsNames", &DNSNameSettings::DNSNames, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(NetworkConfiguration,
-                     .Field("clientMutualAuthentication", &NetworkConfiguration::ClientMutualAuthentication,
-                            kOmitNull)
-                         .Field("disallowedTlsVersions", &NetworkConfiguration::DisallowedTLSVersions,
-                                kOmitEmpty)
-                         .Field("dnsNameSettings", &NetworkConfiguration::DNSNameSettings, kOmitNull)
-                         .Field("geography", &NetworkConfiguration::Geography, kOmitEmpty)
-                         .Field("mustHaveCiphers", &NetworkConfiguration::MustHaveCiphers, kOmitEmpty)
-                         .Field("ocspStapling", &NetworkConfiguration::OCSPStapling, kOmitEmpty)
-                         .Field("preferredCiphers", &NetworkConfiguration::PreferredCiphers, kOmitEmpty)
-                         .Field("quicEnabled", &NetworkConfiguration::QuicEnabled)
-                         .Field("secureNetwork", &NetworkConfiguration::SecureNetwork, kOmitEmpty)
-                         .Field("sniOnly", &NetworkConfiguration::SNIOnly))
+                                          .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(DNSNames)))
+TIVRAK_JSON_DESCRIBE(
+    NetworkConfiguration,
+    .Fields(kOmitNull, TIVRAK_JSON_MEMBERS(ClientMutualAuthentication))
+        .Field("disallowedTlsVersions", &NetworkConfiguration::DisallowedTLSVersions, kOmitEmpty)
+        .Fields(kOmitNull, TIVRAK_JSON_MEMBERS(DNSNameSettings))
+        .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Geography, MustHaveCiphers, OCSPStapling, PreferredCiphers))
+        .Fields(TIVRAK_JSON_MEMBERS(QuicEnabled))
+        .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(SecureNetwork))
+        .Fields(TIVRAK_JSON_MEMBERS(SNIOnly)))
 TIVRAK_JSON_DESCRIBE(ThirdParty, .Field("excludeSans", &ThirdParty::ExcludeSANS))
-TIVRAK_JSON_DESCRIBE(PendingChange, .Field("changeType", &PendingChange::ChangeType, kOmitEmpty)
-                                        .Field("location", &PendingChange::Location, kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(PendingChange, .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(ChangeType, Location)))
 
 namespace {
 
@@ -80,11 +56,7 @@ const json::RecordType* DescribeEnrollment(const char* name) {
   constexpr bool kEnrollment = std::is_same_v<R, Enrollment>;
   json::Describe<R> d(name);
   if constexpr (kEnrollment) {
-    std::move(d)
-        .Field("id", &R::ID)
-        .Field("productionSlots", &R::ProductionSlots)
-        .Field("stagingSlots", &R::StagingSlots)
-        .Field("assignedSlots", &R::AssignedSlots);
+    std::move(d).Fields(TIVRAK_JSON_MEMBERS_OF(R, ID, ProductionSlots, StagingSlots, AssignedSlots));
   }
   std::move(d)
       .Field("adminContact", M<R>(&B::AdminContact))
@@ -95,10 +67,8 @@ const json::RecordType* DescribeEnrollment(const char* name) {
       .Field("csr", M<R>(&B::CSR))
       .Field("enableMultiStackedCertificates", M<R>(&B::EnableMultiStackedCertificates));
   if constexpr (kEnrollment) {
-    std::move(d)
-        .Field("location", &R::Location, kOmitEmpty)
-        .Field("maxAllowedSanNames", &R::MaxAllowedSanNames, kOmitEmpty)
-        .Field("maxAllowedWildcardSanNames", &R::MaxAllowedWildcardSanNames, kOmitEmpty);
+    std::move(d).Fields(kOmitEmpty,
+                        TIVRAK_JSON_MEMBERS_OF(R, Location, MaxAllowedSanNames, MaxAllowedWildcardSanNames));
   }
   std::move(d)
       .Field("networkConfiguration", M<R>(&B::NetworkConfiguration))
@@ -125,175 +95,91 @@ const json::RecordType& Enrollment::JsonType() {
   return *t;
 }
 
-TIVRAK_JSON_DESCRIBE(ListEnrollmentsResponse, .Field("enrollments", &ListEnrollmentsResponse::Enrollments))
-TIVRAK_JSON_DESCRIBE(CreateEnrollmentResponse, .Field("enrollment", &CreateEnrollmentResponse::Enrollment)
-                                                   .Field("changes", &CreateEnrollmentResponse::Changes))
-TIVRAK_JSON_DESCRIBE(RemoveEnrollmentResponse, .Field("enrollment", &RemoveEnrollmentResponse::Enrollment)
-                                                   .Field("changes", &RemoveEnrollmentResponse::Changes))
+TIVRAK_JSON_DESCRIBE(ListEnrollmentsResponse, .Fields(TIVRAK_JSON_MEMBERS(Enrollments)))
+TIVRAK_JSON_DESCRIBE(CreateEnrollmentResponse, .Fields(TIVRAK_JSON_MEMBERS(Enrollment, Changes)))
+TIVRAK_JSON_DESCRIBE(RemoveEnrollmentResponse, .Fields(TIVRAK_JSON_MEMBERS(Enrollment, Changes)))
 
 // ---- changes ----
 
 TIVRAK_JSON_DESCRIBE(Acknowledgement, .Field("acknowledgement", &Acknowledgement::Value))
-TIVRAK_JSON_DESCRIBE(DeploymentSchedule, .Field("notAfter", &DeploymentSchedule::NotAfter, kOmitNull)
-                                             .Field("notBefore", &DeploymentSchedule::NotBefore, kOmitNull))
-TIVRAK_JSON_DESCRIBE(StatusInfoError, .Field("code", &StatusInfoError::Code)
-                                          .Field("description", &StatusInfoError::Description)
-                                          .Field("timestamp", &StatusInfoError::Timestamp))
-TIVRAK_JSON_DESCRIBE(StatusInfo, .Field("deploymentSchedule", &StatusInfo::DeploymentSchedule)
-                                     .Field("description", &StatusInfo::Description)
-                                     .Field("error", &StatusInfo::Error, kOmitNull)
-                                     .Field("state", &StatusInfo::State)
-                                     .Field("status", &StatusInfo::Status))
-TIVRAK_JSON_DESCRIBE(AllowedInput, .Field("info", &AllowedInput::Info)
-                                       .Field("requiredToProceed", &AllowedInput::RequiredToProceed)
-                                       .Field("type", &AllowedInput::Type)
-                                       .Field("update", &AllowedInput::Update))
-TIVRAK_JSON_DESCRIBE(Change,
-                     .Field("allowedInput", &Change::AllowedInput).Field("statusInfo", &Change::StatusInfo))
-TIVRAK_JSON_DESCRIBE(CancelChangeResponse, .Field("change", &CancelChangeResponse::Change))
+TIVRAK_JSON_DESCRIBE(DeploymentSchedule, .Fields(kOmitNull, TIVRAK_JSON_MEMBERS(NotAfter, NotBefore)))
+TIVRAK_JSON_DESCRIBE(StatusInfoError, .Fields(TIVRAK_JSON_MEMBERS(Code, Description, Timestamp)))
+TIVRAK_JSON_DESCRIBE(StatusInfo, .Fields(TIVRAK_JSON_MEMBERS(DeploymentSchedule, Description))
+                                     .Fields(kOmitNull, TIVRAK_JSON_MEMBERS(Error))
+                                     .Fields(TIVRAK_JSON_MEMBERS(State, Status)))
+TIVRAK_JSON_DESCRIBE(AllowedInput, .Fields(TIVRAK_JSON_MEMBERS(Info, RequiredToProceed, Type, Update)))
+TIVRAK_JSON_DESCRIBE(Change, .Fields(TIVRAK_JSON_MEMBERS(AllowedInput, StatusInfo)))
+TIVRAK_JSON_DESCRIBE(CancelChangeResponse, .Fields(TIVRAK_JSON_MEMBERS(Change)))
 TIVRAK_JSON_DESCRIBE(PendingCertificate,
-                     .Field("certificateType", &PendingCertificate::CertificateType)
-                         .Field("fullCertificate", &PendingCertificate::FullCertificate)
-                         .Field("ocspStapled", &PendingCertificate::OCSPStapled)
+                     .Fields(TIVRAK_JSON_MEMBERS(CertificateType, FullCertificate, OCSPStapled))
                          .Field("ocspUris", &PendingCertificate::OCSPURIs)
-                         .Field("signatureAlgorithm", &PendingCertificate::SignatureAlgorithm)
-                         .Field("keyAlgorithm", &PendingCertificate::KeyAlgorithm))
+                         .Fields(TIVRAK_JSON_MEMBERS(SignatureAlgorithm, KeyAlgorithm)))
 TIVRAK_JSON_DESCRIBE(PendingNetworkConfiguration,
-                     .Field("dnsNameSettings", &PendingNetworkConfiguration::DNSNameSettings)
-                         .Field("mustHaveCiphers", &PendingNetworkConfiguration::MustHaveCiphers)
-                         .Field("networkType", &PendingNetworkConfiguration::NetworkType)
-                         .Field("ocspStapling", &PendingNetworkConfiguration::OCSPStapling)
-                         .Field("preferredCiphers", &PendingNetworkConfiguration::PreferredCiphers)
-                         .Field("quicEnabled", &PendingNetworkConfiguration::QUICEnabled)
-                         .Field("sniOnly", &PendingNetworkConfiguration::SNIOnly)
+                     .Fields(TIVRAK_JSON_MEMBERS(DNSNameSettings, MustHaveCiphers, NetworkType, OCSPStapling,
+                                                 PreferredCiphers, QUICEnabled, SNIOnly))
                          .Field("disallowedTlsVersions", &PendingNetworkConfiguration::DisallowedTLSVersions))
 TIVRAK_JSON_DESCRIBE(PendingState,
-                     .Field("pendingCertificates", &PendingState::PendingCertificates)
-                         .Field("pendingNetworkConfiguration", &PendingState::PendingNetworkConfiguration))
-TIVRAK_JSON_DESCRIBE(ValidationMessage, .Field("message", &ValidationMessage::Message)
-                                            .Field("messageCode", &ValidationMessage::MessageCode))
-TIVRAK_JSON_DESCRIBE(ValidationResult, .Field("errors", &ValidationResult::Errors)
-                                           .Field("warnings", &ValidationResult::Warnings))
+                     .Fields(TIVRAK_JSON_MEMBERS(PendingCertificates, PendingNetworkConfiguration)))
+TIVRAK_JSON_DESCRIBE(ValidationMessage, .Fields(TIVRAK_JSON_MEMBERS(Message, MessageCode)))
+TIVRAK_JSON_DESCRIBE(ValidationResult, .Fields(TIVRAK_JSON_MEMBERS(Errors, Warnings)))
 TIVRAK_JSON_DESCRIBE(ChangeManagementInfoResponse,
-                     .Field("acknowledgementDeadline", &ChangeManagementInfoResponse::AcknowledgementDeadline)
-                         .Field("validationResultHash", &ChangeManagementInfoResponse::ValidationResultHash)
-                         .Field("pendingState", &ChangeManagementInfoResponse::PendingState)
-                         .Field("validationResult", &ChangeManagementInfoResponse::ValidationResult))
+                     .Fields(TIVRAK_JSON_MEMBERS(AcknowledgementDeadline, ValidationResultHash, PendingState,
+                                                 ValidationResult)))
 TIVRAK_JSON_DESCRIBE(DeploymentNetworkConfiguration,
-                     .Field("geography", &DeploymentNetworkConfiguration::Geography)
-                         .Field("mustHaveCiphers", &DeploymentNetworkConfiguration::MustHaveCiphers)
-                         .Field("ocspStapling", &DeploymentNetworkConfiguration::OCSPStapling)
-                         .Field("preferredCiphers", &DeploymentNetworkConfiguration::PreferredCiphers)
-                         .Field("quicEnabled", &DeploymentNetworkConfiguration::QUICEnabled)
-                         .Field("secureNetwork", &DeploymentNetworkConfiguration::SecureNetwork)
-                         .Field("sniOnly", &DeploymentNetworkConfiguration::SNIOnly)
+                     .Fields(TIVRAK_JSON_MEMBERS(Geography, MustHaveCiphers, OCSPStapling, PreferredCiphers,
+                                                 QUICEnabled, SecureNetwork, SNIOnly))
                          .Field("disallowedTlsVersions",
                                 &DeploymentNetworkConfiguration::DisallowedTLSVersions)
-                         .Field("dnsNames", &DeploymentNetworkConfiguration::DNSNames))
-TIVRAK_JSON_DESCRIBE(DeploymentCertificate,
-                     .Field("certificate", &DeploymentCertificate::Certificate)
-                         .Field("expiry", &DeploymentCertificate::Expiry)
-                         .Field("keyAlgorithm", &DeploymentCertificate::KeyAlgorithm)
-                         .Field("signatureAlgorithm", &DeploymentCertificate::SignatureAlgorithm)
-                         .Field("trustChain", &DeploymentCertificate::TrustChain))
-TIVRAK_JSON_DESCRIBE(Deployment,
-                     .Field("ocspStapled", &Deployment::OCSPStapled)
-                         .Field("ocspUris", &Deployment::OCSPURIs)
-                         .Field("networkConfiguration", &Deployment::NetworkConfiguration)
-                         .Field("primaryCertificate", &Deployment::PrimaryCertificate)
-                         .Field("multiStackedCertificates", &Deployment::MultiStackedCertificates))
-TIVRAK_JSON_DESCRIBE(ValidationRecord, .Field("authorities", &ValidationRecord::Authorities)
-                                           .Field("hostname", &ValidationRecord::Hostname)
-                                           .Field("port", &ValidationRecord::Port)
+                         .Fields(TIVRAK_JSON_MEMBERS(DNSNames)))
+TIVRAK_JSON_DESCRIBE(DeploymentCertificate, .Fields(TIVRAK_JSON_MEMBERS(Certificate, Expiry, KeyAlgorithm,
+                                                                        SignatureAlgorithm, TrustChain)))
+TIVRAK_JSON_DESCRIBE(Deployment, .Fields(TIVRAK_JSON_MEMBERS(OCSPStapled))
+                                     .Field("ocspUris", &Deployment::OCSPURIs)
+                                     .Fields(TIVRAK_JSON_MEMBERS(NetworkConfiguration, PrimaryCertificate,
+                                                                 MultiStackedCertificates)))
+TIVRAK_JSON_DESCRIBE(ValidationRecord, .Fields(TIVRAK_JSON_MEMBERS(Authorities, Hostname, Port))
                                            .Field("resolvedIp", &ValidationRecord::ResolvedIP)
                                            .Field("triedIp", &ValidationRecord::TriedIP)
-                                           .Field("url", &ValidationRecord::URL)
+                                           .Fields(TIVRAK_JSON_MEMBERS(URL))
                                            .Field("usedIp", &ValidationRecord::UsedIP))
-TIVRAK_JSON_DESCRIBE(Challenge, .Field("error", &Challenge::Error)
-                                    .Field("fullPath", &Challenge::FullPath)
-                                    .Field("redirectFullPath", &Challenge::RedirectFullPath)
-                                    .Field("responseBody", &Challenge::ResponseBody)
-                                    .Field("status", &Challenge::Status)
-                                    .Field("token", &Challenge::Token)
-                                    .Field("type", &Challenge::Type)
-                                    .Field("validationRecords", &Challenge::ValidationRecords))
-TIVRAK_JSON_DESCRIBE(DV, .Field("challenges", &DV::Challenges)
-                             .Field("domain", &DV::Domain)
-                             .Field("error", &DV::Error)
-                             .Field("expires", &DV::Expires)
-                             .Field("requestTimestamp", &DV::RequestTimestamp)
-                             .Field("status", &DV::Status)
-                             .Field("validatedTimestamp", &DV::ValidatedTimestamp)
-                             .Field("validationStatus", &DV::ValidationStatus))
-TIVRAK_JSON_DESCRIBE(DVArray, .Field("dv", &DVArray::DV))
-TIVRAK_JSON_DESCRIBE(PreVerificationWarnings, .Field("warnings", &PreVerificationWarnings::Warnings))
-TIVRAK_JSON_DESCRIBE(CertSigningRequest, .Field("csr", &CertSigningRequest::CSR)
-                                             .Field("keyAlgorithm", &CertSigningRequest::KeyAlgorithm))
+TIVRAK_JSON_DESCRIBE(Challenge, .Fields(TIVRAK_JSON_MEMBERS(Error, FullPath, RedirectFullPath, ResponseBody,
+                                                            Status, Token, Type, ValidationRecords)))
+TIVRAK_JSON_DESCRIBE(DV, .Fields(TIVRAK_JSON_MEMBERS(Challenges, Domain, Error, Expires, RequestTimestamp,
+                                                     Status, ValidatedTimestamp, ValidationStatus)))
+TIVRAK_JSON_DESCRIBE(DVArray, .Fields(TIVRAK_JSON_MEMBERS(DV)))
+TIVRAK_JSON_DESCRIBE(PreVerificationWarnings, .Fields(TIVRAK_JSON_MEMBERS(Warnings)))
+TIVRAK_JSON_DESCRIBE(CertSigningRequest, .Fields(TIVRAK_JSON_MEMBERS(CSR, KeyAlgorithm)))
 TIVRAK_JSON_DESCRIBE(ThirdPartyCSRResponse, .Field("csrs", &ThirdPartyCSRResponse::CSRs))
-TIVRAK_JSON_DESCRIBE(CertificateAndTrustChain,
-                     .Field("certificate", &CertificateAndTrustChain::Certificate)
-                         .Field("trustChain", &CertificateAndTrustChain::TrustChain, kOmitEmpty)
-                         .Field("keyAlgorithm", &CertificateAndTrustChain::KeyAlgorithm))
-TIVRAK_JSON_DESCRIBE(ThirdPartyCertificates, .Field("certificatesAndTrustChains",
-                                                    &ThirdPartyCertificates::CertificatesAndTrustChains))
+TIVRAK_JSON_DESCRIBE(CertificateAndTrustChain, .Fields(TIVRAK_JSON_MEMBERS(Certificate))
+                                                   .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(TrustChain))
+                                                   .Fields(TIVRAK_JSON_MEMBERS(KeyAlgorithm)))
+TIVRAK_JSON_DESCRIBE(ThirdPartyCertificates, .Fields(TIVRAK_JSON_MEMBERS(CertificatesAndTrustChains)))
 
 // ---- deployments, schedules and histories ----
 
-TIVRAK_JSON_DESCRIBE(ListDeploymentsResponse, .Field("production", &ListDeploymentsResponse::Production)
-                                                  .Field("staging", &ListDeploymentsResponse::Staging))
-TIVRAK_JSON_DESCRIBE(UpdateDeploymentScheduleResponse,
-                     .Field("change", &UpdateDeploymentScheduleResponse::Change))
-TIVRAK_JSON_DESCRIBE(DomainHistory, .Field("domain", &DomainHistory::Domain)
-                                        .Field("challenges", &DomainHistory::Challenges)
-                                        .Field("error", &DomainHistory::Error)
-                                        .Field("expires", &DomainHistory::Expires)
-                                        .Field("fullPath", &DomainHistory::FullPath)
-                                        .Field("redirectFullPath", &DomainHistory::RedirectFullPath)
-                                        .Field("requestTimestamp", &DomainHistory::RequestTimestamp)
-                                        .Field("responseBody", &DomainHistory::ResponseBody)
-                                        .Field("status", &DomainHistory::Status)
-                                        .Field("token", &DomainHistory::Token)
-                                        .Field("validatedTimestamp", &DomainHistory::ValidatedTimestamp)
-                                        .Field("validationRecords", &DomainHistory::ValidationRecords)
-                                        .Field("validationStatus", &DomainHistory::ValidationStatus))
-TIVRAK_JSON_DESCRIBE(HistoryResult, .Field("domain", &HistoryResult::Domain)
-                                        .Field("domainHistory", &HistoryResult::DomainHistory))
-TIVRAK_JSON_DESCRIBE(GetDVHistoryResponse, .Field("results", &GetDVHistoryResponse::Results))
-TIVRAK_JSON_DESCRIBE(CertificateObject, .Field("certificate", &CertificateObject::Certificate)
-                                            .Field("expiry", &CertificateObject::Expiry)
-                                            .Field("keyAlgorithm", &CertificateObject::KeyAlgorithm)
-                                            .Field("trustChain", &CertificateObject::TrustChain))
+TIVRAK_JSON_DESCRIBE(ListDeploymentsResponse, .Fields(TIVRAK_JSON_MEMBERS(Production, Staging)))
+TIVRAK_JSON_DESCRIBE(UpdateDeploymentScheduleResponse, .Fields(TIVRAK_JSON_MEMBERS(Change)))
+TIVRAK_JSON_DESCRIBE(DomainHistory,
+                     .Fields(TIVRAK_JSON_MEMBERS(Domain, Challenges, Error, Expires, FullPath,
+                                                 RedirectFullPath, RequestTimestamp, ResponseBody, Status,
+                                                 Token, ValidatedTimestamp, ValidationRecords,
+                                                 ValidationStatus)))
+TIVRAK_JSON_DESCRIBE(HistoryResult, .Fields(TIVRAK_JSON_MEMBERS(Domain, DomainHistory)))
+TIVRAK_JSON_DESCRIBE(GetDVHistoryResponse, .Fields(TIVRAK_JSON_MEMBERS(Results)))
+TIVRAK_JSON_DESCRIBE(CertificateObject,
+                     .Fields(TIVRAK_JSON_MEMBERS(Certificate, Expiry, KeyAlgorithm, TrustChain)))
 TIVRAK_JSON_DESCRIBE(HistoryCertificate,
-                     .Field("deploymentStatus", &HistoryCertificate::DeploymentStatus)
-                         .Field("geography", &HistoryCertificate::Geography)
-                         .Field("multiStackedCertificates", &HistoryCertificate::MultiStackedCertificates)
-                         .Field("primaryCertificate", &HistoryCertificate::PrimaryCertificate)
-                         .Field("ra", &HistoryCertificate::RA)
-                         .Field("slots", &HistoryCertificate::Slots)
-                         .Field("stagingStatus", &HistoryCertificate::StagingStatus)
-                         .Field("type", &HistoryCertificate::Type))
-TIVRAK_JSON_DESCRIBE(GetCertificateHistoryResponse,
-                     .Field("certificates", &GetCertificateHistoryResponse::Certificates))
+                     .Fields(TIVRAK_JSON_MEMBERS(DeploymentStatus, Geography, MultiStackedCertificates,
+                                                 PrimaryCertificate, RA, Slots, StagingStatus, Type)))
+TIVRAK_JSON_DESCRIBE(GetCertificateHistoryResponse, .Fields(TIVRAK_JSON_MEMBERS(Certificates)))
 TIVRAK_JSON_DESCRIBE(CertificateChangeHistory,
-                     .Field("certificate", &CertificateChangeHistory::Certificate)
-                         .Field("trustChain", &CertificateChangeHistory::TrustChain)
-                         .Field("csr", &CertificateChangeHistory::CSR)
-                         .Field("keyAlgorithm", &CertificateChangeHistory::KeyAlgorithm))
-TIVRAK_JSON_DESCRIBE(CertificateOrderDetails, .Field("orderId", &CertificateOrderDetails::OrderID))
-TIVRAK_JSON_DESCRIBE(ChangeHistory,
-                     .Field("action", &ChangeHistory::Action)
-                         .Field("actionDescription", &ChangeHistory::ActionDescription)
-                         .Field("businessCaseId", &ChangeHistory::BusinessCaseID)
-                         .Field("createdBy", &ChangeHistory::CreatedBy)
-                         .Field("createdOn", &ChangeHistory::CreatedOn)
-                         .Field("lastUpdated", &ChangeHistory::LastUpdated)
-                         .Field("multiStackedCertificates", &ChangeHistory::MultiStackedCertificates)
-                         .Field("primaryCertificate", &ChangeHistory::PrimaryCertificate)
-                         .Field("primaryCertificateOrderDetails",
-                                &ChangeHistory::PrimaryCertificateOrderDetails)
-                         .Field("ra", &ChangeHistory::RA)
-                         .Field("status", &ChangeHistory::Status))
-TIVRAK_JSON_DESCRIBE(GetChangeHistoryResponse, .Field("changes", &GetChangeHistoryResponse::Changes))
+                     .Fields(TIVRAK_JSON_MEMBERS(Certificate, TrustChain, CSR, KeyAlgorithm)))
+TIVRAK_JSON_DESCRIBE(CertificateOrderDetails, .Fields(TIVRAK_JSON_MEMBERS(OrderID)))
+TIVRAK_JSON_DESCRIBE(ChangeHistory, .Fields(TIVRAK_JSON_MEMBERS(Action, ActionDescription, BusinessCaseID,
+                                                                CreatedBy, CreatedOn, LastUpdated,
+                                                                MultiStackedCertificates, PrimaryCertificate,
+                                                                PrimaryCertificateOrderDetails, RA, Status)))
+TIVRAK_JSON_DESCRIBE(GetChangeHistoryResponse, .Fields(TIVRAK_JSON_MEMBERS(Changes)))
 
 // ---- validation: the one-line text of validation::Errors, except for the upload ----
 
