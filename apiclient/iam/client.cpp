@@ -6,16 +6,10 @@ namespace tivrak::apiclient::iam {
 
 // ---- error record ----
 
-TIVRAK_JSON_DESCRIBE(Error, .Field("type", &Error::Type)
-                                .Field("title", &Error::Title)
-                                .Field("detail", &Error::Detail)
-                                .Field("instance", &Error::Instance, json::kOmitEmpty)
-                                .Field("behaviorName", &Error::BehaviorName, json::kOmitEmpty)
-                                .Field("errorLocation", &Error::ErrorLocation, json::kOmitEmpty)
-                                .Field("statusCode", &Error::StatusCode, json::kOmitEmpty)
-                                .Field("errors", &Error::Errors, json::kOmitEmpty)
-                                .Field("warnings", &Error::Warnings, json::kOmitEmpty)
-                                .Field("httpStatus", &Error::HTTPStatus, json::kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail))
+                                .Fields(json::kOmitEmpty,
+                                        TIVRAK_JSON_MEMBERS(Instance, BehaviorName, ErrorLocation, StatusCode,
+                                                            Errors, Warnings, HTTPStatus)))
 
 std::string Error::Message() const { return frame::ApiErrorText(*this); }
 
