@@ -16,67 +16,26 @@ using json::kOmitEmpty;
 
 // clang-format off
 TIVRAK_JSON_DESCRIBE(CreatePolicySet,
-    .Field("name", &CreatePolicySet::Name)
-    .Field("region", &CreatePolicySet::Region)
-    .Field("type", &CreatePolicySet::Type)
-    .Field("defaultPolicy", &CreatePolicySet::DefaultPolicy, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(UpdatePolicySet,
-    .Field("name", &UpdatePolicySet::Name)
-    .Field("region", &UpdatePolicySet::Region))
-TIVRAK_JSON_DESCRIBE(ListPoliciesResponse,
-    .Field("itemKind", &ListPoliciesResponse::ItemKind)
-    .Field("items", &ListPoliciesResponse::Items)
-    .Field("totalItems", &ListPoliciesResponse::TotalItems))
+    .Fields(TIVRAK_JSON_MEMBERS(Name, Region, Type))
+    .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(DefaultPolicy)))
+TIVRAK_JSON_DESCRIBE(UpdatePolicySet, .Fields(TIVRAK_JSON_MEMBERS(Name, Region)))
+TIVRAK_JSON_DESCRIBE(ListPoliciesResponse, .Fields(TIVRAK_JSON_MEMBERS(ItemKind, Items, TotalItems)))
 TIVRAK_JSON_DESCRIBE(PolicyHistoryItem,
-    .Field("id", &PolicyHistoryItem::ID)
-    .Field("dateCreated", &PolicyHistoryItem::DateCreated)
-    .Field("policy", &PolicyHistoryItem::Policy)
-    .Field("action", &PolicyHistoryItem::Action)
-    .Field("user", &PolicyHistoryItem::User)
-    .Field("version", &PolicyHistoryItem::Version))
-TIVRAK_JSON_DESCRIBE(GetPolicyHistoryResponse,
-    .Field("itemKind", &GetPolicyHistoryResponse::ItemKind)
-    .Field("totalItems", &GetPolicyHistoryResponse::TotalItems)
-    .Field("items", &GetPolicyHistoryResponse::Items))
-TIVRAK_JSON_DESCRIBE(PolicyResponse,
-    .Field("description", &PolicyResponse::Description)
-    .Field("id", &PolicyResponse::ID)
-    .Field("operationPerformed", &PolicyResponse::OperationPerformed))
+    .Fields(TIVRAK_JSON_MEMBERS(ID, DateCreated, Policy, Action, User, Version)))
+TIVRAK_JSON_DESCRIBE(GetPolicyHistoryResponse, .Fields(TIVRAK_JSON_MEMBERS(ItemKind, TotalItems, Items)))
+TIVRAK_JSON_DESCRIBE(PolicyResponse, .Fields(TIVRAK_JSON_MEMBERS(Description, ID, OperationPerformed)))
 TIVRAK_JSON_DESCRIBE(PolicySetEnvironmentActivation,
-    .Field("network", &PolicySetEnvironmentActivation::Network)
-    .Field("activationId", &PolicySetEnvironmentActivation::ActivationID)
-    .Field("activationLink", &PolicySetEnvironmentActivation::ActivationLink)
-    .Field("workspaceName", &PolicySetEnvironmentActivation::WorkspaceName))
+    .Fields(TIVRAK_JSON_MEMBERS(Network, ActivationID, ActivationLink, WorkspaceName)))
 TIVRAK_JSON_DESCRIBE(PolicySetEnvironment,
-    .Field("workspaceName", &PolicySetEnvironment::WorkspaceName)
-    .Field("environmentName", &PolicySetEnvironment::EnvironmentName)
-    .Field("environmentLink", &PolicySetEnvironment::EnvironmentLink)
-    .Field("activations", &PolicySetEnvironment::Activations))
+    .Fields(TIVRAK_JSON_MEMBERS(WorkspaceName, EnvironmentName, EnvironmentLink, Activations)))
 TIVRAK_JSON_DESCRIBE(PolicySet,
-    .Field("id", &PolicySet::ID)
-    .Field("name", &PolicySet::Name)
-    .Field("region", &PolicySet::Region)
-    .Field("type", &PolicySet::Type)
-    .Field("user", &PolicySet::User)
-    .Field("properties", &PolicySet::Properties)
-    .Field("environments", &PolicySet::Environments)
-    .Field("lastModified", &PolicySet::LastModified))
+    .Fields(TIVRAK_JSON_MEMBERS(ID, Name, Region, Type, User, Properties, Environments, LastModified)))
 TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type, kOmitEmpty)
-    .Field("title", &Error::Title, kOmitEmpty)
-    .Field("detail", &Error::Detail, kOmitEmpty)
-    .Field("instance", &Error::Instance, kOmitEmpty)
-    .Field("status", &Error::Status, kOmitEmpty)
-    .Field("problemId", &Error::ProblemID, kOmitEmpty)
-    .Field("requestId", &Error::RequestID, kOmitEmpty)
-    .Field("illegalValue", &Error::IllegalValue, kOmitEmpty)
-    .Field("parameterName", &Error::ParameterName, kOmitEmpty)
-    .Field("extensionFields", &Error::ExtensionFields, kOmitEmpty)
-    .Field("method", &Error::Method, kOmitEmpty)
+    .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Type, Title, Detail, Instance, Status, ProblemID, RequestID,
+        IllegalValue, ParameterName, ExtensionFields, Method))
     .Field("serverIp", &Error::ServerIP, kOmitEmpty)
     .Field("clientIp", &Error::ClientIP, kOmitEmpty)
-    .Field("requestTime", &Error::RequestTime, kOmitEmpty)
-    .Field("authzRealm", &Error::AuthzRealm, kOmitEmpty))
+    .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(RequestTime, AuthzRealm)))
 
 // clang-format on
 
