@@ -10,13 +10,8 @@ namespace v = tivrak::validation;
 
 // ---- records ----
 
-TIVRAK_JSON_DESCRIBE(Metadata,
-    .Field("configId", &Metadata::ConfigID)
-    .Field("configVersion", &Metadata::ConfigVersion)
-    .Field("securityPolicyId", &Metadata::SecurityPolicyID))
-TIVRAK_JSON_DESCRIBE(ListProtectedOperationsResponse,
-    .Field("metadata", &ListProtectedOperationsResponse::Metadata)
-    .Field("operations", &ListProtectedOperationsResponse::Operations))
+TIVRAK_JSON_DESCRIBE(Metadata, .Fields(TIVRAK_JSON_MEMBERS(ConfigID, ConfigVersion, SecurityPolicyID)))
+TIVRAK_JSON_DESCRIBE(ListProtectedOperationsResponse, .Fields(TIVRAK_JSON_MEMBERS(Metadata, Operations)))
 
 // ---- validation: every field required, the rules' own one-line text ----
 
