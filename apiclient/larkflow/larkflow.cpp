@@ -10,18 +10,10 @@
 
 namespace tivrak::apiclient::larkflow {
 
-TIVRAK_JSON_DESCRIBE(RequestErrors,
-    .Field("type", &RequestErrors::Type)
-    .Field("title", &RequestErrors::Title)
-    .Field("instance", &RequestErrors::Instance, json::kOmitEmpty)
-    .Field("detail", &RequestErrors::Detail))
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance)
-    .Field("statusCode", &Error::StatusCode)
-    .Field("errors", &Error::Errors))
+TIVRAK_JSON_DESCRIBE(RequestErrors, .Fields(TIVRAK_JSON_MEMBERS(Type, Title))
+                                        .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Instance))
+                                        .Fields(TIVRAK_JSON_MEMBERS(Detail)))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail, Instance, StatusCode, Errors)))
 
 // ---- error record ----
 

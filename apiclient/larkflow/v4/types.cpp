@@ -18,46 +18,41 @@ constexpr T R::*Of(T StreamBody::*member) {
 }  // namespace
 
 TIVRAK_JSON_DESCRIBE(DeliveryConfiguration,
-    .Field("format", &DeliveryConfiguration::Format, kOmitEmpty)
-    .Field("compression", &DeliveryConfiguration::Compression, kOmitEmpty)
-    .Field("uploadIntervalSeconds", &DeliveryConfiguration::UploadIntervalSeconds, kOmitEmpty)
-    .Field("fieldDelimiter", &DeliveryConfiguration::FieldDelimiter, kOmitEmpty)
-    .Field("uploadFilePrefix", &DeliveryConfiguration::UploadFilePrefix, kOmitEmpty)
-    .Field("uploadFileSuffix", &DeliveryConfiguration::UploadFileSuffix, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(StreamObjectProperty,
-    .Field("propertyId", &StreamObjectProperty::PropertyID)
-    .Field("integrationType", &StreamObjectProperty::IntegrationType, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(StreamObjectEnvironment,
-    .Field("environmentId", &StreamObjectEnvironment::EnvironmentID))
+                     .Fields(kOmitEmpty,
+                             TIVRAK_JSON_MEMBERS(Format, Compression, UploadIntervalSeconds, FieldDelimiter,
+                                                 UploadFilePrefix, UploadFileSuffix)))
+TIVRAK_JSON_DESCRIBE(StreamObjectProperty, .Fields(TIVRAK_JSON_MEMBERS(PropertyID))
+                                               .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(IntegrationType)))
+TIVRAK_JSON_DESCRIBE(StreamObjectEnvironment, .Fields(TIVRAK_JSON_MEMBERS(EnvironmentID)))
 
 // A create leaves out what is empty; a replace and a patch send an empty list or map, which
 // clears it.
-TIVRAK_JSON_DESCRIBE(CreateStreamBody,
+TIVRAK_JSON_DESCRIBE(
+    CreateStreamBody,
     .Field("streamType", Of<CreateStreamBody>(&StreamBody::StreamType))
-    .Field("name", Of<CreateStreamBody>(&StreamBody::Name))
-    .Field("samplingPercentage", Of<CreateStreamBody>(&StreamBody::SamplingPercentage), kOmitEmpty)
-    .Field("notificationEmails", Of<CreateStreamBody>(&StreamBody::NotificationEmails), kOmitEmpty)
-    .Field("fields", Of<CreateStreamBody>(&StreamBody::Fields), kOmitEmpty)
-    .Field("destination", Of<CreateStreamBody>(&StreamBody::Destination))
-    .Field("delivery", Of<CreateStreamBody>(&StreamBody::Delivery), kOmitEmpty)
-    .Field("enableFasterLatency", &CreateStreamBody::EnableFasterLatency, kOmitEmpty)
-    .Field("enableCompleteness", &CreateStreamBody::EnableCompleteness, kOmitEmpty)
-    .Field("skipIpAclValidation", Of<CreateStreamBody>(&StreamBody::SkipIPACLValidation), kOmitEmpty)
-    .Field("collectMidgress", Of<CreateStreamBody>(&StreamBody::CollectMidgress), kOmitEmpty)
-    .Field("objects", Of<CreateStreamBody>(&StreamBody::Objects), kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(ReplaceStreamBody,
+        .Field("name", Of<CreateStreamBody>(&StreamBody::Name))
+        .Field("samplingPercentage", Of<CreateStreamBody>(&StreamBody::SamplingPercentage), kOmitEmpty)
+        .Field("notificationEmails", Of<CreateStreamBody>(&StreamBody::NotificationEmails), kOmitEmpty)
+        .Field("fields", Of<CreateStreamBody>(&StreamBody::Fields), kOmitEmpty)
+        .Field("destination", Of<CreateStreamBody>(&StreamBody::Destination))
+        .Field("delivery", Of<CreateStreamBody>(&StreamBody::Delivery), kOmitEmpty)
+        .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(EnableFasterLatency, EnableCompleteness))
+        .Field("skipIpAclValidation", Of<CreateStreamBody>(&StreamBody::SkipIPACLValidation), kOmitEmpty)
+        .Field("collectMidgress", Of<CreateStreamBody>(&StreamBody::CollectMidgress), kOmitEmpty)
+        .Field("objects", Of<CreateStreamBody>(&StreamBody::Objects), kOmitEmpty))
+TIVRAK_JSON_DESCRIBE(
+    ReplaceStreamBody,
     .Field("streamType", Of<ReplaceStreamBody>(&StreamBody::StreamType))
-    .Field("name", Of<ReplaceStreamBody>(&StreamBody::Name), kOmitEmpty)
-    .Field("samplingPercentage", Of<ReplaceStreamBody>(&StreamBody::SamplingPercentage), kOmitEmpty)
-    .Field("notificationEmails", Of<ReplaceStreamBody>(&StreamBody::NotificationEmails), kOmitNull)
-    .Field("fields", Of<ReplaceStreamBody>(&StreamBody::Fields), kOmitNull)
-    .Field("destination", Of<ReplaceStreamBody>(&StreamBody::Destination), kOmitEmpty)
-    .Field("delivery", Of<ReplaceStreamBody>(&StreamBody::Delivery), kOmitEmpty)
-    .Field("enableFasterLatency", &ReplaceStreamBody::EnableFasterLatency, kOmitEmpty)
-    .Field("enableCompleteness", &ReplaceStreamBody::EnableCompleteness, kOmitEmpty)
-    .Field("skipIpAclValidation", Of<ReplaceStreamBody>(&StreamBody::SkipIPACLValidation), kOmitEmpty)
-    .Field("collectMidgress", Of<ReplaceStreamBody>(&StreamBody::CollectMidgress), kOmitEmpty)
-    .Field("objects", Of<ReplaceStreamBody>(&StreamBody::Objects), kOmitNull))
+        .Field("name", Of<ReplaceStreamBody>(&StreamBody::Name), kOmitEmpty)
+        .Field("samplingPercentage", Of<ReplaceStreamBody>(&StreamBody::SamplingPercentage), kOmitEmpty)
+        .Field("notificationEmails", Of<ReplaceStreamBody>(&StreamBody::NotificationEmails), kOmitNull)
+        .Field("fields", Of<ReplaceStreamBody>(&StreamBody::Fields), kOmitNull)
+        .Field("destination", Of<ReplaceStreamBody>(&StreamBody::Destination), kOmitEmpty)
+        .Field("delivery", Of<ReplaceStreamBody>(&StreamBody::Delivery), kOmitEmpty)
+        .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(EnableFasterLatency, EnableCompleteness))
+        .Field("skipIpAclValidation", Of<ReplaceStreamBody>(&StreamBody::SkipIPACLValidation), kOmitEmpty)
+        .Field("collectMidgress", Of<ReplaceStreamBody>(&StreamBody::CollectMidgress), kOmitEmpty)
+        .Field("objects", Of<ReplaceStreamBody>(&StreamBody::Objects), kOmitNull))
 TIVRAK_JSON_DESCRIBE(PatchStreamBody,
     .Field("streamType", Of<PatchStreamBody>(&StreamBody::StreamType))
     .Field("name", Of<PatchStreamBody>(&StreamBody::Name), kOmitEmpty)
@@ -71,74 +66,30 @@ TIVRAK_JSON_DESCRIBE(PatchStreamBody,
     .Field("objects", Of<PatchStreamBody>(&StreamBody::Objects), kOmitNull))
 
 TIVRAK_JSON_DESCRIBE(DeliveryDetails,
-    .Field("format", &DeliveryDetails::Format)
-    .Field("compression", &DeliveryDetails::Compression)
-    .Field("uploadIntervalSeconds", &DeliveryDetails::UploadIntervalSeconds)
-    .Field("fieldDelimiter", &DeliveryDetails::FieldDelimiter)
-    .Field("uploadFilePrefix", &DeliveryDetails::UploadFilePrefix)
-    .Field("uploadFileSuffix", &DeliveryDetails::UploadFileSuffix)
-    .Field("sizeInMb", &DeliveryDetails::SizeInMB)
-    .Field("numberOfRecords", &DeliveryDetails::NumberOfRecords))
+                     .Fields(TIVRAK_JSON_MEMBERS(Format, Compression, UploadIntervalSeconds, FieldDelimiter,
+                                                 UploadFilePrefix, UploadFileSuffix))
+                         .Field("sizeInMb", &DeliveryDetails::SizeInMB)
+                         .Fields(TIVRAK_JSON_MEMBERS(NumberOfRecords)))
 TIVRAK_JSON_DESCRIBE(StreamObjectDetails,
-    .Field("objectType", &StreamObjectDetails::ObjectType)
-    .Field("propertyId", &StreamObjectDetails::PropertyID)
-    .Field("environmentId", &StreamObjectDetails::EnvironmentID)
-    .Field("workspaceId", &StreamObjectDetails::WorkspaceID)
-    .Field("workspaceName", &StreamObjectDetails::WorkspaceName)
-    .Field("name", &StreamObjectDetails::Name)
-    .Field("hostnameList", &StreamObjectDetails::HostnameList)
-    .Field("integrationType", &StreamObjectDetails::IntegrationType)
-    .Field("productId", &StreamObjectDetails::ProductID)
-    .Field("productName", &StreamObjectDetails::ProductName))
-TIVRAK_JSON_DESCRIBE(Field,
-    .Field("id", &Field::ID)
-    .Field("name", &Field::Name)
-    .Field("jsonKey", &Field::JSONKey)
-    .Field("group", &Field::Group)
-    .Field("label", &Field::Label)
-    .Field("description", &Field::Description)
-    .Field("type", &Field::Type)
-    .Field("supportedProducts", &Field::SupportedProducts))
+                     .Fields(TIVRAK_JSON_MEMBERS(ObjectType, PropertyID, EnvironmentID, WorkspaceID,
+                                                 WorkspaceName, Name, HostnameList, IntegrationType,
+                                                 ProductID, ProductName)))
+TIVRAK_JSON_DESCRIBE(Field, .Fields(TIVRAK_JSON_MEMBERS(ID, Name, JSONKey, Group, Label, Description, Type,
+                                                        SupportedProducts)))
 TIVRAK_JSON_DESCRIBE(Stream,
-    .Field("id", &Stream::ID)
-    .Field("name", &Stream::Name)
-    .Field("streamType", &Stream::StreamType)
-    .Field("samplingPercentage", &Stream::SamplingPercentage)
-    .Field("notificationEmails", &Stream::NotificationEmails)
-    .Field("fields", &Stream::Fields)
-    .Field("destination", &Stream::Destination)
-    .Field("delivery", &Stream::Delivery)
-    .Field("status", &Stream::Status)
-    .Field("createdBy", &Stream::CreatedBy)
-    .Field("createdAt", &Stream::CreatedAt)
-    .Field("updatedBy", &Stream::UpdatedBy)
-    .Field("updatedAt", &Stream::UpdatedAt)
-    .Field("latestVersion", &Stream::LatestVersion)
-    .Field("productId", &Stream::ProductID)
-    .Field("productName", &Stream::ProductName)
-    .Field("enableFasterLatency", &Stream::EnableFasterLatency)
-    .Field("enableCompleteness", &Stream::EnableCompleteness)
-    .Field("integrationType", &Stream::IntegrationType)
-    .Field("collectMidgress", &Stream::CollectMidgress)
-    .Field("objects", &Stream::Objects))
-TIVRAK_JSON_DESCRIBE(Pagination, .Field("nextCursor", &Pagination::NextCursor))
+                     .Fields(TIVRAK_JSON_MEMBERS(ID, Name, StreamType, SamplingPercentage, NotificationEmails,
+                                                 Fields, Destination, Delivery, Status, CreatedBy, CreatedAt,
+                                                 UpdatedBy, UpdatedAt, LatestVersion, ProductID, ProductName,
+                                                 EnableFasterLatency, EnableCompleteness, IntegrationType,
+                                                 CollectMidgress, Objects)))
+TIVRAK_JSON_DESCRIBE(Pagination, .Fields(TIVRAK_JSON_MEMBERS(NextCursor)))
 TIVRAK_JSON_DESCRIBE(ListStreamsResponse,
-    .Field("data", &ListStreamsResponse::Streams)
-    .Field("pagination", &ListStreamsResponse::Pagination))
-TIVRAK_JSON_DESCRIBE(ListFieldsResponse,
-    .Field("streamType", &ListFieldsResponse::StreamType)
-    .Field("productId", &ListFieldsResponse::ProductID)
-    .Field("data", &ListFieldsResponse::Fields))
+                     .Field("data", &ListStreamsResponse::Streams).Fields(TIVRAK_JSON_MEMBERS(Pagination)))
+TIVRAK_JSON_DESCRIBE(ListFieldsResponse, .Fields(TIVRAK_JSON_MEMBERS(StreamType, ProductID))
+                                             .Field("data", &ListFieldsResponse::Fields))
 TIVRAK_JSON_DESCRIBE(ActivationHistoryEntry,
-    .Field("activationId", &ActivationHistoryEntry::ActivationID)
-    .Field("streamId", &ActivationHistoryEntry::StreamID)
-    .Field("version", &ActivationHistoryEntry::Version)
-    .Field("action", &ActivationHistoryEntry::Action)
-    .Field("status", &ActivationHistoryEntry::Status)
-    .Field("requestedBy", &ActivationHistoryEntry::RequestedBy)
-    .Field("requestedAt", &ActivationHistoryEntry::RequestedAt)
-    .Field("completedAt", &ActivationHistoryEntry::CompletedAt)
-    .Field("notes", &ActivationHistoryEntry::Notes))
+                     .Fields(TIVRAK_JSON_MEMBERS(ActivationID, StreamID, Version, Action, Status, RequestedBy,
+                                                 RequestedAt, CompletedAt, Notes)))
 TIVRAK_JSON_DESCRIBE(ListActivationHistoryResponse,
     .Field("data", &ListActivationHistoryResponse::Activations))
 

@@ -8,13 +8,7 @@
 namespace tivrak::apiclient::larkflow::v4 {
 
 TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("instance", &Error::Instance)
-    .Field("status", &Error::Status)
-    .Field("detail", &Error::Detail)
-    .Field("problemId", &Error::ProblemID)
-    .Field("errors", &Error::Errors))
+                     .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Instance, Status, Detail, ProblemID, Errors)))
 
 // ---- error record ----
 
