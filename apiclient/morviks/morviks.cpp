@@ -12,21 +12,13 @@ namespace tivrak::apiclient::morviks {
 
 using json::kOmitEmpty;
 
-TIVRAK_JSON_DESCRIBE(Additional, .Field("requestId", &Additional::RequestID, kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type, kOmitEmpty)
-    .Field("title", &Error::Title, kOmitEmpty)
-    .Field("detail", &Error::Detail, kOmitEmpty)
-    .Field("instance", &Error::Instance, kOmitEmpty)
-    .Field("status", &Error::Status, kOmitEmpty)
-    .Field("errorCode", &Error::ErrorCode, kOmitEmpty)
-    .Field("method", &Error::Method, kOmitEmpty)
-    .Field("serverIp", &Error::ServerIP, kOmitEmpty)
-    .Field("clientIp", &Error::ClientIP, kOmitEmpty)
-    .Field("requestId", &Error::RequestID, kOmitEmpty)
-    .Field("requestTime", &Error::RequestTime, kOmitEmpty)
-    .Field("authzRealm", &Error::AuthzRealm, kOmitEmpty)
-    .Field("additionalDetail", &Error::AdditionalDetail))
+TIVRAK_JSON_DESCRIBE(Additional, .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(RequestID)))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(Type, Title, Detail, Instance, Status,
+                                                                    ErrorCode, Method))
+                                .Field("serverIp", &Error::ServerIP, kOmitEmpty)
+                                .Field("clientIp", &Error::ClientIP, kOmitEmpty)
+                                .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(RequestID, RequestTime, AuthzRealm))
+                                .Fields(TIVRAK_JSON_MEMBERS(AdditionalDetail)))
 
 // ---- error record ----
 

@@ -167,8 +167,8 @@ struct PropertyRule {
   TIVRAK_JSON_RECORD(PropertyRule);
 };
 
-TIVRAK_JSON_DESCRIBE(RuleOptions, .Field("enabled", &RuleOptions::Enabled).Field("morvikId", &RuleOptions::MorvikID))
-TIVRAK_JSON_DESCRIBE(PropertyRule, .Field("name", &PropertyRule::Name).Field("options", &PropertyRule::Options))
+TIVRAK_JSON_DESCRIBE(RuleOptions, .Fields(TIVRAK_JSON_MEMBERS(Enabled, MorvikID)))
+TIVRAK_JSON_DESCRIBE(PropertyRule, .Fields(TIVRAK_JSON_MEMBERS(Name, Options)))
 
 Status ReadPropertyRules(schemamap::Op& op) {
   op.log().Debug("Generating Morvik rules JSON");
