@@ -9,16 +9,8 @@
 namespace tivrak::apiclient::mtlskeystore {
 
 TIVRAK_JSON_DESCRIBE(Error,
-    .Field("title", &Error::Title)
-    .Field("type", &Error::Type)
-    .Field("detail", &Error::Detail)
-    .Field("status", &Error::Status)
-    .Field("problemId", &Error::ProblemID)
-    .Field("instance", &Error::Instance)
-    .Field("field", &Error::Field, json::kOmitEmpty)
-    .Field("parameter", &Error::Parameter, json::kOmitEmpty)
-    .Field("value", &Error::Value, json::kOmitEmpty)
-    .Field("errors", &Error::Errors, json::kOmitEmpty))
+                     .Fields(TIVRAK_JSON_MEMBERS(Title, Type, Detail, Status, ProblemID, Instance))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Field, Parameter, Value, Errors)))
 
 // ---- error record ----
 
@@ -53,8 +45,7 @@ struct PatchWire {
   TIVRAK_JSON_RECORD(PatchWire);
 };
 TIVRAK_JSON_DESCRIBE(PatchWire,
-    .Field("certificateName", &PatchWire::CertificateName, json::kOmitEmpty)
-    .Field("notificationEmails", &PatchWire::NotificationEmails, json::kOmitEmpty))
+                     .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(CertificateName, NotificationEmails)))
 
 PatchWire PatchBody(const PatchClientCertificateRequestBody& b) {
   PatchWire w{b.CertificateName, {}};

@@ -7,133 +7,61 @@
 namespace tivrak::apiclient::mtlskeystore {
 
 TIVRAK_JSON_DESCRIBE(Certificate,
-    .Field("certificateId", &Certificate::CertificateID)
-    .Field("certificateName", &Certificate::CertificateName)
-    .Field("createdBy", &Certificate::CreatedBy)
-    .Field("createdDate", &Certificate::CreatedDate)
-    .Field("geography", &Certificate::Geography)
-    .Field("keyAlgorithm", &Certificate::KeyAlgorithm)
-    .Field("notificationEmails", &Certificate::NotificationEmails)
-    .Field("secureNetwork", &Certificate::SecureNetwork)
-    .Field("signer", &Certificate::Signer)
-    .Field("subject", &Certificate::Subject))
+                     .Fields(TIVRAK_JSON_MEMBERS(CertificateID, CertificateName, CreatedBy, CreatedDate,
+                                                 Geography, KeyAlgorithm, NotificationEmails, SecureNetwork,
+                                                 Signer, Subject)))
 TIVRAK_JSON_DESCRIBE(ClientCertificateVersionSummary,
-    .Field("associationsCount", &ClientCertificateVersionSummary::AssociationsCount)
-    .Field("expiryDate", &ClientCertificateVersionSummary::ExpiryDate)
-    .Field("propertiesCount", &ClientCertificateVersionSummary::PropertiesCount)
-    .Field("version", &ClientCertificateVersionSummary::Version))
+                     .Fields(TIVRAK_JSON_MEMBERS(AssociationsCount, ExpiryDate, PropertiesCount, Version)))
 TIVRAK_JSON_DESCRIBE(ListClientCertificatesResponseItem,
-    .Base<Certificate>()
-    .Field("associationsCount", &ListClientCertificatesResponseItem::AssociationsCount)
-    .Field("propertiesCount", &ListClientCertificatesResponseItem::PropertiesCount)
-    .Field("versions", &ListClientCertificatesResponseItem::Versions))
-TIVRAK_JSON_DESCRIBE(ListClientCertificatesResponse,
-    .Field("certificates", &ListClientCertificatesResponse::Certificates))
+                     .Base<Certificate>().Fields(TIVRAK_JSON_MEMBERS(AssociationsCount, PropertiesCount,
+                                                                     Versions)))
+TIVRAK_JSON_DESCRIBE(ListClientCertificatesResponse, .Fields(TIVRAK_JSON_MEMBERS(Certificates)))
 TIVRAK_JSON_DESCRIBE(CreateClientCertificateRequest,
-    .Field("certificateName", &CreateClientCertificateRequest::CertificateName)
-    .Field("contractId", &CreateClientCertificateRequest::ContractID)
-    .Field("geography", &CreateClientCertificateRequest::Geography)
-    .Field("groupId", &CreateClientCertificateRequest::GroupID)
-    .Field("keyAlgorithm", &CreateClientCertificateRequest::KeyAlgorithm, json::kOmitEmpty)
-    .Field("notificationEmails", &CreateClientCertificateRequest::NotificationEmails)
-    .Field("preferredCa", &CreateClientCertificateRequest::PreferredCA, json::kOmitEmpty)
-    .Field("secureNetwork", &CreateClientCertificateRequest::SecureNetwork)
-    .Field("signer", &CreateClientCertificateRequest::Signer)
-    .Field("subject", &CreateClientCertificateRequest::Subject, json::kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(CertificateBlock,
-    .Field("certificate", &CertificateBlock::Certificate)
-    .Field("keyAlgorithm", &CertificateBlock::KeyAlgorithm)
-    .Field("trustChain", &CertificateBlock::TrustChain))
-TIVRAK_JSON_DESCRIBE(CSRBlock,
-    .Field("csr", &CSRBlock::CSR)
-    .Field("keyAlgorithm", &CSRBlock::KeyAlgorithm))
-TIVRAK_JSON_DESCRIBE(ValidationDetail,
-    .Field("message", &ValidationDetail::Message)
-    .Field("reason", &ValidationDetail::Reason)
-    .Field("type", &ValidationDetail::Type))
-TIVRAK_JSON_DESCRIBE(ValidationResult,
-    .Field("errors", &ValidationResult::Errors)
-    .Field("warnings", &ValidationResult::Warnings))
+                     .Fields(TIVRAK_JSON_MEMBERS(CertificateName, ContractID, Geography, GroupID))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(KeyAlgorithm))
+                         .Fields(TIVRAK_JSON_MEMBERS(NotificationEmails))
+                         .Field("preferredCa", &CreateClientCertificateRequest::PreferredCA, json::kOmitEmpty)
+                         .Fields(TIVRAK_JSON_MEMBERS(SecureNetwork, Signer))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Subject)))
+TIVRAK_JSON_DESCRIBE(CertificateBlock, .Fields(TIVRAK_JSON_MEMBERS(Certificate, KeyAlgorithm, TrustChain)))
+TIVRAK_JSON_DESCRIBE(CSRBlock, .Fields(TIVRAK_JSON_MEMBERS(CSR, KeyAlgorithm)))
+TIVRAK_JSON_DESCRIBE(ValidationDetail, .Fields(TIVRAK_JSON_MEMBERS(Message, Reason, Type)))
+TIVRAK_JSON_DESCRIBE(ValidationResult, .Fields(TIVRAK_JSON_MEMBERS(Errors, Warnings)))
 TIVRAK_JSON_DESCRIBE(AssociatedProperty,
-    .Field("assetId", &AssociatedProperty::AssetID)
-    .Field("groupId", &AssociatedProperty::GroupID)
-    .Field("propertyName", &AssociatedProperty::PropertyName)
-    .Field("propertyVersion", &AssociatedProperty::PropertyVersion))
+                     .Fields(TIVRAK_JSON_MEMBERS(AssetID, GroupID, PropertyName, PropertyVersion)))
 TIVRAK_JSON_DESCRIBE(AssociatedEnvironment,
-    .Field("workspaceDisplayName", &AssociatedEnvironment::WorkspaceDisplayName)
-    .Field("workspaceName", &AssociatedEnvironment::WorkspaceName)
-    .Field("environmentDisplayName", &AssociatedEnvironment::EnvironmentDisplayName)
-    .Field("environmentName", &AssociatedEnvironment::EnvironmentName)
-    .Field("environmentVersion", &AssociatedEnvironment::EnvironmentVersion))
-TIVRAK_JSON_DESCRIBE(CertificateVersionAssociations,
-    .Field("properties", &CertificateVersionAssociations::Properties)
-    .Field("environments", &CertificateVersionAssociations::Environments))
+                     .Fields(TIVRAK_JSON_MEMBERS(WorkspaceDisplayName, WorkspaceName, EnvironmentDisplayName,
+                                                 EnvironmentName, EnvironmentVersion)))
+TIVRAK_JSON_DESCRIBE(CertificateVersionAssociations, .Fields(TIVRAK_JSON_MEMBERS(Properties, Environments)))
 TIVRAK_JSON_DESCRIBE(ClientCertificateVersion,
-    .Field("version", &ClientCertificateVersion::Version)
-    .Field("versionGuid", &ClientCertificateVersion::VersionGUID)
-    .Field("versionAlias", &ClientCertificateVersion::VersionAlias)
-    .Field("certificateBlock", &ClientCertificateVersion::CertificateBlock)
-    .Field("certificateSubmittedBy", &ClientCertificateVersion::CertificateSubmittedBy)
-    .Field("certificateSubmittedDate", &ClientCertificateVersion::CertificateSubmittedDate)
-    .Field("createdBy", &ClientCertificateVersion::CreatedBy)
-    .Field("createdDate", &ClientCertificateVersion::CreatedDate)
-    .Field("csrBlock", &ClientCertificateVersion::CSRBlock)
-    .Field("deleteRequestedDate", &ClientCertificateVersion::DeleteRequestedDate)
-    .Field("expiryDate", &ClientCertificateVersion::ExpiryDate)
-    .Field("issuedDate", &ClientCertificateVersion::IssuedDate)
-    .Field("issuer", &ClientCertificateVersion::Issuer)
-    .Field("keyAlgorithm", &ClientCertificateVersion::KeyAlgorithm)
-    .Field("ellipticCurve", &ClientCertificateVersion::EllipticCurve)
-    .Field("keySizeInBytes", &ClientCertificateVersion::KeySizeInBytes)
-    .Field("scheduledDeleteDate", &ClientCertificateVersion::ScheduledDeleteDate)
-    .Field("signatureAlgorithm", &ClientCertificateVersion::SignatureAlgorithm)
-    .Field("status", &ClientCertificateVersion::Status)
-    .Field("subject", &ClientCertificateVersion::Subject)
-    .Field("validation", &ClientCertificateVersion::Validation)
-    .Field("properties", &ClientCertificateVersion::AssociatedProperties)
-    .Field("associations", &ClientCertificateVersion::Associations))
-TIVRAK_JSON_DESCRIBE(ListClientCertificateVersionsResponse,
-    .Field("versions", &ListClientCertificateVersionsResponse::Versions))
+                     .Fields(TIVRAK_JSON_MEMBERS(Version))
+                         .Field("versionGuid", &ClientCertificateVersion::VersionGUID)
+                         .Fields(TIVRAK_JSON_MEMBERS(VersionAlias, CertificateBlock, CertificateSubmittedBy,
+                                                     CertificateSubmittedDate, CreatedBy, CreatedDate,
+                                                     CSRBlock, DeleteRequestedDate, ExpiryDate, IssuedDate,
+                                                     Issuer, KeyAlgorithm, EllipticCurve, KeySizeInBytes,
+                                                     ScheduledDeleteDate, SignatureAlgorithm, Status, Subject,
+                                                     Validation))
+                         .Field("properties", &ClientCertificateVersion::AssociatedProperties)
+                         .Fields(TIVRAK_JSON_MEMBERS(Associations)))
+TIVRAK_JSON_DESCRIBE(ListClientCertificateVersionsResponse, .Fields(TIVRAK_JSON_MEMBERS(Versions)))
 TIVRAK_JSON_DESCRIBE(RotateClientCertificateVersionResponse,
-    .Field("version", &RotateClientCertificateVersionResponse::Version)
-    .Field("versionGuid", &RotateClientCertificateVersionResponse::VersionGUID)
-    .Field("versionAlias", &RotateClientCertificateVersionResponse::VersionAlias)
-    .Field("certificateBlock", &RotateClientCertificateVersionResponse::CertificateBlock)
-    .Field("createdBy", &RotateClientCertificateVersionResponse::CreatedBy)
-    .Field("createdDate", &RotateClientCertificateVersionResponse::CreatedDate)
-    .Field("csrBlock", &RotateClientCertificateVersionResponse::CSRBlock)
-    .Field("expiryDate", &RotateClientCertificateVersionResponse::ExpiryDate)
-    .Field("issuedDate", &RotateClientCertificateVersionResponse::IssuedDate)
-    .Field("issuer", &RotateClientCertificateVersionResponse::Issuer)
-    .Field("keyAlgorithm", &RotateClientCertificateVersionResponse::KeyAlgorithm)
-    .Field("ellipticCurve", &RotateClientCertificateVersionResponse::EllipticCurve)
-    .Field("keySizeInBytes", &RotateClientCertificateVersionResponse::KeySizeInBytes)
-    .Field("signatureAlgorithm", &RotateClientCertificateVersionResponse::SignatureAlgorithm)
-    .Field("status", &RotateClientCertificateVersionResponse::Status)
-    .Field("subject", &RotateClientCertificateVersionResponse::Subject))
-TIVRAK_JSON_DESCRIBE(DeleteClientCertificateVersionResponse,
-    .Field("message", &DeleteClientCertificateVersionResponse::Message))
-TIVRAK_JSON_DESCRIBE(UploadSignedClientCertificateRequestBody,
-    .Field("certificate", &UploadSignedClientCertificateRequestBody::Certificate)
-    .Field("trustChain", &UploadSignedClientCertificateRequestBody::TrustChain, json::kOmitEmpty))
+                     .Fields(TIVRAK_JSON_MEMBERS(Version))
+                         .Field("versionGuid", &RotateClientCertificateVersionResponse::VersionGUID)
+                         .Fields(TIVRAK_JSON_MEMBERS(VersionAlias, CertificateBlock, CreatedBy, CreatedDate,
+                                                     CSRBlock, ExpiryDate, IssuedDate, Issuer, KeyAlgorithm,
+                                                     EllipticCurve, KeySizeInBytes, SignatureAlgorithm,
+                                                     Status, Subject)))
+TIVRAK_JSON_DESCRIBE(DeleteClientCertificateVersionResponse, .Fields(TIVRAK_JSON_MEMBERS(Message)))
+TIVRAK_JSON_DESCRIBE(
+    UploadSignedClientCertificateRequestBody,
+    .Fields(TIVRAK_JSON_MEMBERS(Certificate)).Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(TrustChain)))
 TIVRAK_JSON_DESCRIBE(AccountCACertificate,
-    .Field("accountId", &AccountCACertificate::AccountID)
-    .Field("certificate", &AccountCACertificate::Certificate)
-    .Field("commonName", &AccountCACertificate::CommonName)
-    .Field("createdBy", &AccountCACertificate::CreatedBy)
-    .Field("createdDate", &AccountCACertificate::CreatedDate)
-    .Field("expiryDate", &AccountCACertificate::ExpiryDate)
-    .Field("id", &AccountCACertificate::ID)
-    .Field("issuedDate", &AccountCACertificate::IssuedDate)
-    .Field("keyAlgorithm", &AccountCACertificate::KeyAlgorithm)
-    .Field("keySizeInBytes", &AccountCACertificate::KeySizeInBytes)
-    .Field("qualificationDate", &AccountCACertificate::QualificationDate)
-    .Field("signatureAlgorithm", &AccountCACertificate::SignatureAlgorithm)
-    .Field("status", &AccountCACertificate::Status)
-    .Field("subject", &AccountCACertificate::Subject)
-    .Field("version", &AccountCACertificate::Version))
-TIVRAK_JSON_DESCRIBE(ListAccountCACertificatesResponse,
-    .Field("certificates", &ListAccountCACertificatesResponse::Certificates))
+                     .Fields(TIVRAK_JSON_MEMBERS(AccountID, Certificate, CommonName, CreatedBy, CreatedDate,
+                                                 ExpiryDate, ID, IssuedDate, KeyAlgorithm, KeySizeInBytes,
+                                                 QualificationDate, SignatureAlgorithm, Status, Subject,
+                                                 Version)))
+TIVRAK_JSON_DESCRIBE(ListAccountCACertificatesResponse, .Fields(TIVRAK_JSON_MEMBERS(Certificates)))
 
 // ---- validation ----
 
