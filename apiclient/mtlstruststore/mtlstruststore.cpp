@@ -8,21 +8,9 @@
 
 namespace tivrak::apiclient::mtlstruststore {
 
-TIVRAK_JSON_DESCRIBE(ErrorItem,
-    .Field("detail", &ErrorItem::Detail)
-    .Field("pointer", &ErrorItem::Pointer)
-    .Field("contextInfo", &ErrorItem::ContextInfo)
-    .Field("title", &ErrorItem::Title)
-    .Field("type", &ErrorItem::Type))
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("status", &Error::Status)
-    .Field("contextInfo", &Error::ContextInfo)
-    .Field("instance", &Error::Instance)
-    .Field("errors", &Error::Errors)
-    .Field("pointer", &Error::Pointer))
+TIVRAK_JSON_DESCRIBE(ErrorItem, .Fields(TIVRAK_JSON_MEMBERS(Detail, Pointer, ContextInfo, Title, Type)))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail, Status, ContextInfo, Instance,
+                                                        Errors, Pointer)))
 
 // ---- error record ----
 
