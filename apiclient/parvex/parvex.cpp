@@ -8,23 +8,12 @@
 namespace tivrak::apiclient::parvex {
 
 TIVRAK_JSON_DESCRIBE(ErrorItem,
-    .Field("type", &ErrorItem::Type)
-    .Field("title", &ErrorItem::Title)
-    .Field("detail", &ErrorItem::Detail)
-    .Field("illegalValue", &ErrorItem::IllegalValue)
-    .Field("illegalParameter", &ErrorItem::IllegalParameter))
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type, json::kOmitEmpty)
-    .Field("title", &Error::Title, json::kOmitEmpty)
-    .Field("instance", &Error::Instance)
-    .Field("status", &Error::Status)
-    .Field("detail", &Error::Detail)
-    .Field("errors", &Error::Errors)
-    .Field("method", &Error::Method)
-    .Field("serverIp", &Error::ServerIP)
-    .Field("clientIp", &Error::ClientIP)
-    .Field("requestId", &Error::RequestID)
-    .Field("requestTime", &Error::RequestTime))
+                     .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail, IllegalValue, IllegalParameter)))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Type, Title))
+                                .Fields(TIVRAK_JSON_MEMBERS(Instance, Status, Detail, Errors, Method))
+                                .Field("serverIp", &Error::ServerIP)
+                                .Field("clientIp", &Error::ClientIP)
+                                .Fields(TIVRAK_JSON_MEMBERS(RequestID, RequestTime)))
 
 std::string Error::Message() const { return frame::ApiErrorText(*this); }
 
