@@ -10,12 +10,7 @@
 
 namespace tivrak::apiclient::quinby {
 
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance)
-    .Field("problemId", &Error::ProblemID))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail, Instance, ProblemID)))
 
 std::string Error::Message() const {
   if (Detail.empty()) return fmt::format("Title: {}; Type: {}", Title, Type);
@@ -43,7 +38,7 @@ struct MessageOnly {
   std::string Message;
   TIVRAK_JSON_RECORD(MessageOnly);
 };
-TIVRAK_JSON_DESCRIBE(MessageOnly, .Field("message", &MessageOnly::Message))
+TIVRAK_JSON_DESCRIBE(MessageOnly, .Fields(TIVRAK_JSON_MEMBERS(Message)))
 
 using frame::kNewer;
 
