@@ -9,14 +9,8 @@
 
 namespace tivrak::apiclient::reportinggroups {
 
-TIVRAK_JSON_DESCRIBE(SecondaryError,
-    .Field("code", &SecondaryError::Code)
-    .Field("message", &SecondaryError::Message))
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("code", &Error::Code)
-    .Field("title", &Error::Title)
-    .Field("incidentId", &Error::IncidentID)
-    .Field("details", &Error::Details))
+TIVRAK_JSON_DESCRIBE(SecondaryError, .Fields(TIVRAK_JSON_MEMBERS(Code, Message)))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(TIVRAK_JSON_MEMBERS(Code, Title, IncidentID, Details)))
 
 // ---- error record ----
 

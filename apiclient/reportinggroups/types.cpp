@@ -4,78 +4,52 @@
 
 namespace tivrak::apiclient::reportinggroups {
 
-TIVRAK_JSON_DESCRIBE(AccessGroup,
-    .Field("contractId", &AccessGroup::ContractID)
-    .Field("groupId", &AccessGroup::GroupID))
+TIVRAK_JSON_DESCRIBE(AccessGroup, .Fields(TIVRAK_JSON_MEMBERS(ContractID, GroupID)))
 TIVRAK_JSON_DESCRIBE(CPCode,
     .Field("cpcodeId", &CPCode::CPCodeID)
     .Field("cpcodeName", &CPCode::CPCodeName))
-TIVRAK_JSON_DESCRIBE(Contract,
-    .Field("contractId", &Contract::ContractID)
-    .Field("cpcodes", &Contract::CPCodes))
+TIVRAK_JSON_DESCRIBE(Contract, .Fields(TIVRAK_JSON_MEMBERS(ContractID)).Field("cpcodes", &Contract::CPCodes))
 TIVRAK_JSON_DESCRIBE(CPCodeCreate, .Field("cpcodeId", &CPCodeCreate::CPCodeID))
 TIVRAK_JSON_DESCRIBE(ContractCreate,
-    .Field("contractId", &ContractCreate::ContractID)
-    .Field("cpcodes", &ContractCreate::CPCodes))
-TIVRAK_JSON_DESCRIBE(ReportingGroup,
-    .Field("accessGroup", &ReportingGroup::AccessGroup)
-    .Field("contracts", &ReportingGroup::Contracts)
-    .Field("reportingGroupId", &ReportingGroup::ReportingGroupID)
-    .Field("reportingGroupName", &ReportingGroup::ReportingGroupName))
-TIVRAK_JSON_DESCRIBE(Product,
-    .Field("productId", &Product::ProductID)
-    .Field("productName", &Product::ProductName))
-TIVRAK_JSON_DESCRIBE(CPCodeContract,
-    .Field("contractId", &CPCodeContract::ContractID)
-    .Field("status", &CPCodeContract::Status, json::kOmitEmpty))
+                     .Fields(TIVRAK_JSON_MEMBERS(ContractID)).Field("cpcodes", &ContractCreate::CPCodes))
+TIVRAK_JSON_DESCRIBE(ReportingGroup, .Fields(TIVRAK_JSON_MEMBERS(AccessGroup, Contracts, ReportingGroupID,
+                                                                 ReportingGroupName)))
+TIVRAK_JSON_DESCRIBE(Product, .Fields(TIVRAK_JSON_MEMBERS(ProductID, ProductName)))
+TIVRAK_JSON_DESCRIBE(CPCodeContract, .Fields(TIVRAK_JSON_MEMBERS(ContractID))
+                                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Status)))
 TIVRAK_JSON_DESCRIBE(CPCodeTimeZone,
     .Field("timezoneId", &CPCodeTimeZone::TimeZoneID)
     .Field("timezoneValue", &CPCodeTimeZone::TimeZoneValue))
-TIVRAK_JSON_DESCRIBE(CPCodeDetails,
-    .Field("accessGroup", &CPCodeDetails::AccessGroup)
-    .Field("accountId", &CPCodeDetails::AccountID)
-    .Field("contracts", &CPCodeDetails::Contracts)
-    .Field("cpcodeId", &CPCodeDetails::CPCodeID)
-    .Field("cpcodeName", &CPCodeDetails::CPCodeName)
-    .Field("defaultTimezone", &CPCodeDetails::DefaultTimeZone)
-    .Field("overrideTimezone", &CPCodeDetails::OverrideTimeZone)
-    .Field("products", &CPCodeDetails::Products)
-    .Field("purgeable", &CPCodeDetails::Purgeable)
-    .Field("type", &CPCodeDetails::Type))
+TIVRAK_JSON_DESCRIBE(CPCodeDetails, .Fields(TIVRAK_JSON_MEMBERS(AccessGroup, AccountID, Contracts))
+                                        .Field("cpcodeId", &CPCodeDetails::CPCodeID)
+                                        .Field("cpcodeName", &CPCodeDetails::CPCodeName)
+                                        .Field("defaultTimezone", &CPCodeDetails::DefaultTimeZone)
+                                        .Field("overrideTimezone", &CPCodeDetails::OverrideTimeZone)
+                                        .Fields(TIVRAK_JSON_MEMBERS(Products, Purgeable, Type)))
 
 TIVRAK_JSON_DESCRIBE(CreateReportingGroupRequest,
-    .Field("accessGroup", &CreateReportingGroupRequest::AccessGroup)
-    .Field("contracts", &CreateReportingGroupRequest::Contracts)
-    .Field("reportingGroupName", &CreateReportingGroupRequest::ReportingGroupName))
+                     .Fields(TIVRAK_JSON_MEMBERS(AccessGroup, Contracts, ReportingGroupName)))
 TIVRAK_JSON_DESCRIBE(GetReportingGroupsRequest,
-    .Field("reportingGroupId", &GetReportingGroupsRequest::ReportingGroupID, json::kOmitEmpty))
+                     .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(ReportingGroupID)))
 TIVRAK_JSON_DESCRIBE(ListReportingGroupsRequest,
-    .Field("contractId", &ListReportingGroupsRequest::ContractID, json::kOmitEmpty)
-    .Field("groupId", &ListReportingGroupsRequest::GroupID, json::kOmitEmpty)
-    .Field("reportingGroupName", &ListReportingGroupsRequest::ReportingGroupName, json::kOmitEmpty)
-    .Field("cpcodeId", &ListReportingGroupsRequest::CPCodeID, json::kOmitEmpty))
+                     .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(ContractID, GroupID, ReportingGroupName))
+                         .Field("cpcodeId", &ListReportingGroupsRequest::CPCodeID, json::kOmitEmpty))
 TIVRAK_JSON_DESCRIBE(UpdateReportingGroupRequest,
-    .Field("reportingGroupId", &UpdateReportingGroupRequest::ReportingGroupID)
-    .Field("reportingGroupName", &UpdateReportingGroupRequest::ReportingGroupName, json::kOmitEmpty)
-    .Field("contracts", &UpdateReportingGroupRequest::Contracts, json::kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(DeleteReportingGroupRequest,
-    .Field("reportingGroupId", &DeleteReportingGroupRequest::ReportingGroupID))
-TIVRAK_JSON_DESCRIBE(ListProductsRequest, .Field("reportingGroupId", &ListProductsRequest::ReportingGroupID))
+                     .Fields(TIVRAK_JSON_MEMBERS(ReportingGroupID))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(ReportingGroupName, Contracts)))
+TIVRAK_JSON_DESCRIBE(DeleteReportingGroupRequest, .Fields(TIVRAK_JSON_MEMBERS(ReportingGroupID)))
+TIVRAK_JSON_DESCRIBE(ListProductsRequest, .Fields(TIVRAK_JSON_MEMBERS(ReportingGroupID)))
 TIVRAK_JSON_DESCRIBE(UpdateCPCodeRequest,
-    .Field("cpcodeId", &UpdateCPCodeRequest::CPCodeID)
-    .Field("cpcodeName", &UpdateCPCodeRequest::CPCodeName)
-    .Field("purgeable", &UpdateCPCodeRequest::Purgeable, json::kOmitEmpty)
-    .Field("overrideTimezone", &UpdateCPCodeRequest::OverrideTimeZone, json::kOmitEmpty)
-    .Field("contracts", &UpdateCPCodeRequest::Contracts)
-    .Field("products", &UpdateCPCodeRequest::Products))
+                     .Field("cpcodeId", &UpdateCPCodeRequest::CPCodeID)
+                         .Field("cpcodeName", &UpdateCPCodeRequest::CPCodeName)
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Purgeable))
+                         .Field("overrideTimezone", &UpdateCPCodeRequest::OverrideTimeZone, json::kOmitEmpty)
+                         .Fields(TIVRAK_JSON_MEMBERS(Contracts, Products)))
 
 TIVRAK_JSON_DESCRIBE(CreateReportingGroupResponse, .Base<ReportingGroup>())
-TIVRAK_JSON_DESCRIBE(ListReportingGroupsResponse, .Field("groups", &ListReportingGroupsResponse::Groups))
-TIVRAK_JSON_DESCRIBE(ListProductsResponse, .Field("products", &ListProductsResponse::Products))
-TIVRAK_JSON_DESCRIBE(WaterMarkLimits,
-    .Field("currentCapacity", &WaterMarkLimits::CurrentCapacity)
-    .Field("limit", &WaterMarkLimits::Limit)
-    .Field("limitType", &WaterMarkLimits::LimitType))
+TIVRAK_JSON_DESCRIBE(ListReportingGroupsResponse, .Fields(TIVRAK_JSON_MEMBERS(Groups)))
+TIVRAK_JSON_DESCRIBE(ListProductsResponse, .Fields(TIVRAK_JSON_MEMBERS(Products)))
+TIVRAK_JSON_DESCRIBE(WaterMarkLimits, .Fields(TIVRAK_JSON_MEMBERS(CurrentCapacity, Limit, LimitType)))
 TIVRAK_JSON_DESCRIBE(ListCPCodesResponse, .Field("cpcodes", &ListCPCodesResponse::CPCodes))
 
 // ---- validation ----
