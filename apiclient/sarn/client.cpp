@@ -8,13 +8,9 @@
 namespace tivrak::apiclient::sarn {
 
 TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance, json::kOmitEmpty)
-    .Field("behaviorName", &Error::BehaviorName, json::kOmitEmpty)
-    .Field("errorLocation", &Error::ErrorLocation, json::kOmitEmpty)
-    .Field("errors", &Error::Errors))
+                     .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Instance, BehaviorName, ErrorLocation))
+                         .Fields(TIVRAK_JSON_MEMBERS(Errors)))
 
 std::string Error::Message() const { return frame::ApiErrorText(*this); }
 
