@@ -77,36 +77,27 @@ Status UpdateCustomClientSequenceRequest::Validate() const {
 
 // ---- records ----
 
-TIVRAK_JSON_DESCRIBE(ActionList, .Field("actions", &ActionList::Actions))
+TIVRAK_JSON_DESCRIBE(ActionList, .Fields(TIVRAK_JSON_MEMBERS(Actions)))
 TIVRAK_JSON_DESCRIBE(RecategorizedTivrakDefinedBotResponse,
-    .Field("botId", &RecategorizedTivrakDefinedBotResponse::BotID)
-    .Field("customBotCategoryId", &RecategorizedTivrakDefinedBotResponse::CategoryID))
+                     .Fields(TIVRAK_JSON_MEMBERS(BotID))
+                         .Field("customBotCategoryId", &RecategorizedTivrakDefinedBotResponse::CategoryID))
 TIVRAK_JSON_DESCRIBE(GetRecategorizedTivrakDefinedBotListResponse,
     .Field("recategorizedBots", &GetRecategorizedTivrakDefinedBotListResponse::Bots))
 TIVRAK_JSON_DESCRIBE(CreateRecategorizedTivrakDefinedBotRequest,
-    .Field("botId", &CreateRecategorizedTivrakDefinedBotRequest::BotID)
-    .Field("customBotCategoryId", &CreateRecategorizedTivrakDefinedBotRequest::CategoryID))
-TIVRAK_JSON_DESCRIBE(GetBotDetectionListResponse, .Field("detections", &GetBotDetectionListResponse::Detections))
+                     .Fields(TIVRAK_JSON_MEMBERS(BotID))
+                         .Field("customBotCategoryId",
+                                &CreateRecategorizedTivrakDefinedBotRequest::CategoryID))
+TIVRAK_JSON_DESCRIBE(GetBotDetectionListResponse, .Fields(TIVRAK_JSON_MEMBERS(Detections)))
 TIVRAK_JSON_DESCRIBE(UpdateGoogleReCaptchaSecretKeyRequest,
     .Field("googleReCaptchaSecretKey", &UpdateGoogleReCaptchaSecretKeyRequest::SecretKey))
-TIVRAK_JSON_DESCRIBE(UUIDSequence, .Field("sequence", &UUIDSequence::Sequence))
-TIVRAK_JSON_DESCRIBE(UpdateCustomBotCategorySequenceRequest,
-    .Field("sequence", &UpdateCustomBotCategorySequenceRequest::Sequence))
+TIVRAK_JSON_DESCRIBE(UUIDSequence, .Fields(TIVRAK_JSON_MEMBERS(Sequence)))
+TIVRAK_JSON_DESCRIBE(UpdateCustomBotCategorySequenceRequest, .Fields(TIVRAK_JSON_MEMBERS(Sequence)))
 TIVRAK_JSON_DESCRIBE(ContentProtectionRuleUUIDSequence,
-    .Field("contentProtectionRuleSequence", &ContentProtectionRuleUUIDSequence::ContentProtectionRuleSequence))
-TIVRAK_JSON_DESCRIBE(UpdateCustomClientSequenceRequest, .Field("sequence", &UpdateCustomClientSequenceRequest::Sequence))
-TIVRAK_JSON_DESCRIBE(ValidationDetail,
-    .Field("title", &ValidationDetail::Title)
-    .Field("type", &ValidationDetail::Type)
-    .Field("detail", &ValidationDetail::Detail))
-TIVRAK_JSON_DESCRIBE(ValidationResponse,
-    .Field("errors", &ValidationResponse::Errors)
-    .Field("notices", &ValidationResponse::Notices)
-    .Field("warnings", &ValidationResponse::Warnings))
-TIVRAK_JSON_DESCRIBE(CustomClientSequenceResponse,
-    .Field("sequence", &CustomClientSequenceResponse::Sequence)
-    .Field("validation", &CustomClientSequenceResponse::Validation))
-TIVRAK_JSON_DESCRIBE(GetResponseActionListResponse,
-    .Field("responseActions", &GetResponseActionListResponse::ResponseActions))
+                     .Fields(TIVRAK_JSON_MEMBERS(ContentProtectionRuleSequence)))
+TIVRAK_JSON_DESCRIBE(UpdateCustomClientSequenceRequest, .Fields(TIVRAK_JSON_MEMBERS(Sequence)))
+TIVRAK_JSON_DESCRIBE(ValidationDetail, .Fields(TIVRAK_JSON_MEMBERS(Title, Type, Detail)))
+TIVRAK_JSON_DESCRIBE(ValidationResponse, .Fields(TIVRAK_JSON_MEMBERS(Errors, Notices, Warnings)))
+TIVRAK_JSON_DESCRIBE(CustomClientSequenceResponse, .Fields(TIVRAK_JSON_MEMBERS(Sequence, Validation)))
+TIVRAK_JSON_DESCRIBE(GetResponseActionListResponse, .Fields(TIVRAK_JSON_MEMBERS(ResponseActions)))
 
 }  // namespace tivrak::apiclient::truvam
