@@ -4,33 +4,16 @@
 
 namespace tivrak::apiclient::tumvel {
 
-TIVRAK_JSON_DESCRIBE(Error,
-    .Field("type", &Error::Type)
-    .Field("title", &Error::Title, json::kOmitEmpty)
-    .Field("detail", &Error::Detail)
-    .Field("instance", &Error::Instance, json::kOmitEmpty)
-    .Field("behaviorName", &Error::BehaviorName, json::kOmitEmpty)
-    .Field("errorLocation", &Error::ErrorLocation, json::kOmitEmpty)
-    .Field("statusCode", &Error::StatusCode, json::kOmitEmpty)
-    .Field("errors", &Error::Errors, json::kOmitEmpty)
-    .Field("warnings", &Error::Warnings, json::kOmitEmpty)
-    .Field("limitKey", &Error::LimitKey, json::kOmitEmpty)
-    .Field("limit", &Error::Limit, json::kOmitEmpty)
-    .Field("remaining", &Error::Remaining, json::kOmitEmpty)
-    .Field("redirectLink", &Error::RedirectLink, json::kOmitEmpty)
-    .Field("activationLink", &Error::ActivationLink, json::kOmitEmpty))
-TIVRAK_JSON_DESCRIBE(ActivationErrorMessage,
-    .Field("type", &ActivationErrorMessage::Type)
-    .Field("title", &ActivationErrorMessage::Title)
-    .Field("detail", &ActivationErrorMessage::Detail))
+TIVRAK_JSON_DESCRIBE(Error, .Fields(TIVRAK_JSON_MEMBERS(Type))
+                                .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(Title))
+                                .Fields(TIVRAK_JSON_MEMBERS(Detail))
+                                .Fields(json::kOmitEmpty,
+                                        TIVRAK_JSON_MEMBERS(Instance, BehaviorName, ErrorLocation, StatusCode,
+                                                            Errors, Warnings, LimitKey, Limit, Remaining,
+                                                            RedirectLink, ActivationLink)))
+TIVRAK_JSON_DESCRIBE(ActivationErrorMessage, .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Detail)))
 TIVRAK_JSON_DESCRIBE(ActivationError,
-    .Field("type", &ActivationError::Type)
-    .Field("title", &ActivationError::Title)
-    .Field("instance", &ActivationError::Instance)
-    .Field("status", &ActivationError::Status)
-    .Field("errors", &ActivationError::Errors)
-    .Field("messageId", &ActivationError::MessageID)
-    .Field("result", &ActivationError::Result))
+                     .Fields(TIVRAK_JSON_MEMBERS(Type, Title, Instance, Status, Errors, MessageID, Result)))
 
 std::string Error::Message() const { return frame::ApiErrorText(*this); }
 

@@ -29,15 +29,14 @@ struct IncludeActivationBody {
 }  // namespace
 
 TIVRAK_JSON_DESCRIBE(IncludeActivationBody,
-    .Field("includeVersion", &IncludeActivationBody::Version)
-    .Field("network", &IncludeActivationBody::Network)
-    .Field("note", &IncludeActivationBody::Note)
-    .Field("notifyEmails", &IncludeActivationBody::NotifyEmails)
-    .Field("acknowledgeWarnings", &IncludeActivationBody::AcknowledgeWarnings, json::kOmitEmpty)
-    .Field("acknowledgeAllWarnings", &IncludeActivationBody::AcknowledgeAllWarnings)
-    .Field("ignoreHttpErrors", &IncludeActivationBody::IgnoreHTTPErrors, json::kOmitEmpty)
-    .Field("complianceRecord", &IncludeActivationBody::ComplianceRecord, json::kOmitEmpty)
-    .Field("activationType", &IncludeActivationBody::ActivationType))
+                     .Field("includeVersion", &IncludeActivationBody::Version)
+                         .Fields(TIVRAK_JSON_MEMBERS(Network, Note, NotifyEmails))
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(AcknowledgeWarnings))
+                         .Fields(TIVRAK_JSON_MEMBERS(AcknowledgeAllWarnings))
+                         .Field("ignoreHttpErrors", &IncludeActivationBody::IgnoreHTTPErrors,
+                                json::kOmitEmpty)
+                         .Fields(json::kOmitEmpty, TIVRAK_JSON_MEMBERS(ComplianceRecord))
+                         .Fields(TIVRAK_JSON_MEMBERS(ActivationType)))
 
 namespace {
 

@@ -53,20 +53,17 @@ struct HostnameActivationCancelWire {
 
 }  // namespace
 
-TIVRAK_JSON_DESCRIBE(ExternalResourcesWire, .Field("include", &ExternalResourcesWire::Include))
-TIVRAK_JSON_DESCRIBE(AvailableIncludesWire, .Field("externalResources", &AvailableIncludesWire::ExternalResources))
-TIVRAK_JSON_DESCRIBE(PropertyHostnameItemsWire, .Field("items", &PropertyHostnameItemsWire::Items))
+TIVRAK_JSON_DESCRIBE(ExternalResourcesWire, .Fields(TIVRAK_JSON_MEMBERS(Include)))
+TIVRAK_JSON_DESCRIBE(AvailableIncludesWire, .Fields(TIVRAK_JSON_MEMBERS(ExternalResources)))
+TIVRAK_JSON_DESCRIBE(PropertyHostnameItemsWire, .Fields(TIVRAK_JSON_MEMBERS(Items)))
 TIVRAK_JSON_DESCRIBE(HostnameActivationGetItemWire,
-    .Base<HostnameActivationListItem>()
-    .Field("hostnames", &HostnameActivationGetItemWire::Hostnames))
-TIVRAK_JSON_DESCRIBE(HostnameActivationGetItemsWire, .Field("items", &HostnameActivationGetItemsWire::Items))
-TIVRAK_JSON_DESCRIBE(HostnameActivationGetWire,
-    .Embed(&HostnameActivationGetWire::Response)
-    .Field("hostnameActivations", &HostnameActivationGetWire::HostnameActivations))
-TIVRAK_JSON_DESCRIBE(HostnameActivationCancelItemsWire, .Field("items", &HostnameActivationCancelItemsWire::Items))
-TIVRAK_JSON_DESCRIBE(HostnameActivationCancelWire,
-    .Embed(&HostnameActivationCancelWire::Response)
-    .Field("hostnameActivations", &HostnameActivationCancelWire::HostnameActivations))
+                     .Base<HostnameActivationListItem>().Fields(TIVRAK_JSON_MEMBERS(Hostnames)))
+TIVRAK_JSON_DESCRIBE(HostnameActivationGetItemsWire, .Fields(TIVRAK_JSON_MEMBERS(Items)))
+TIVRAK_JSON_DESCRIBE(HostnameActivationGetWire, .Embed(&HostnameActivationGetWire::Response)
+                                                    .Fields(TIVRAK_JSON_MEMBERS(HostnameActivations)))
+TIVRAK_JSON_DESCRIBE(HostnameActivationCancelItemsWire, .Fields(TIVRAK_JSON_MEMBERS(Items)))
+TIVRAK_JSON_DESCRIBE(HostnameActivationCancelWire, .Embed(&HostnameActivationCancelWire::Response)
+                                                       .Fields(TIVRAK_JSON_MEMBERS(HostnameActivations)))
 
 namespace {
 

@@ -11,8 +11,7 @@ namespace value = tfplugin::value;
 using json::Any;
 
 TIVRAK_JSON_DESCRIBE(RulesUpdateWithFormat,
-    .Base<tumvel::RulesUpdate>()
-    .Field("ruleFormat", &RulesUpdateWithFormat::RuleFormat))
+                     .Base<tumvel::RulesUpdate>().Fields(TIVRAK_JSON_MEMBERS(RuleFormat)))
 
 namespace {
 
