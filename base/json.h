@@ -45,6 +45,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/foreach.h"
 #include "base/result.h"
 #include "base/time.h"
 
@@ -367,21 +368,8 @@ class Describe {
 // Inside TIVRAK_JSON_DESCRIBE, for .Fields: each member as its name and its member pointer;
 // TIVRAK_JSON_MEMBERS_OF names the record where a field list is built by hand.
 #define TIVRAK_JSON_MEMBERS(...) TIVRAK_JSON_MEMBERS_OF(JsonSelf, __VA_ARGS__)
-#define TIVRAK_JSON_MEMBERS_OF(R, ...) __VA_OPT__(TIVRAK_JSON_EXPAND_(TIVRAK_JSON_MEMBERS_(R, __VA_ARGS__)))
-// clang-format off
-#define TIVRAK_JSON_MEMBERS_(R, m, ...) \
-  #m, &R::m __VA_OPT__(, TIVRAK_JSON_MEMBERS_AGAIN_ TIVRAK_JSON_PARENS_(R, __VA_ARGS__))
-// clang-format on
-#define TIVRAK_JSON_MEMBERS_AGAIN_() TIVRAK_JSON_MEMBERS_
-#define TIVRAK_JSON_PARENS_ ()
-// Rescans enough for 64 members in one list.
-#define TIVRAK_JSON_EXPAND_(...) \
-  TIVRAK_JSON_EXPAND16_(TIVRAK_JSON_EXPAND16_(TIVRAK_JSON_EXPAND16_(TIVRAK_JSON_EXPAND16_(__VA_ARGS__))))
-#define TIVRAK_JSON_EXPAND16_(...) \
-  TIVRAK_JSON_EXPAND4_(TIVRAK_JSON_EXPAND4_(TIVRAK_JSON_EXPAND4_(TIVRAK_JSON_EXPAND4_(__VA_ARGS__))))
-#define TIVRAK_JSON_EXPAND4_(...) \
-  TIVRAK_JSON_EXPAND1_(TIVRAK_JSON_EXPAND1_(TIVRAK_JSON_EXPAND1_(TIVRAK_JSON_EXPAND1_(__VA_ARGS__))))
-#define TIVRAK_JSON_EXPAND1_(...) __VA_ARGS__
+#define TIVRAK_JSON_MEMBERS_OF(R, ...) TIVRAK_FOR_EACH_LIST_WITH(TIVRAK_JSON_MEMBER_, R, __VA_ARGS__)
+#define TIVRAK_JSON_MEMBER_(R, m) #m, &R::m
 
 // ---- operations ----
 
