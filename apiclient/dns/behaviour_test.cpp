@@ -117,17 +117,23 @@ struct Overlap {
   std::mutex mu;
   std::condition_variable cv;
   int arrived = 0, in_flight = 0, max_in_flight = 0;
+  bool lock_waited = false;
+
+  Overlap() {
+    SetWriteLockWaitHook([this] {
+      std::lock_guard<std::mutex> g(mu);
+      lock_waited = true;
+      cv.notify_all();
+    });
+  }
+  ~Overlap() { SetWriteLockWaitHook(nullptr); }
 
   Reply Handle(const RecordedRequest&) {
     std::unique_lock<std::mutex> g(mu);
     max_in_flight = std::max(max_in_flight, ++in_flight);
     cv.notify_all();
     if (++arrived == 1) {
-      const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-      // The lock's waiters tell no one: look again every millisecond.
-      while (arrived == 1 && WriteLockWaiters() == 0 && std::chrono::steady_clock::now() < bound) {
-        cv.wait_for(g, std::chrono::milliseconds(1));
-      }
+      cv.wait_for(g, std::chrono::minutes(5), [this] { return arrived > 1 || lock_waited; });
     }
     --in_flight;
     return Reply(404, R"({"title":"Not Found"})");

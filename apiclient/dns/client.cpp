@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "apiclient/dns/dns.h"
@@ -38,15 +38,20 @@ std::mutex& ZoneWriteLock() {
   return mu;
 }
 
-std::atomic<int> lock_waiters{0};
+std::mutex wait_hook_mu;
+std::function<void()> wait_hook;
 
-// A writer the lock keeps waiting is counted until it holds it, so that a test can tell.
+// A writer the lock keeps waiting is told to the hook first, so that a test can tell.
 std::unique_lock<std::mutex> Take(std::mutex& mu) {
   std::unique_lock<std::mutex> held(mu, std::try_to_lock);
   if (held) return held;
-  ++lock_waiters;
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> g(wait_hook_mu);
+    hook = wait_hook;
+  }
+  if (hook) hook();
   held.lock();
-  --lock_waiters;
   return held;
 }
 
@@ -274,6 +279,9 @@ std::shared_ptr<DNS> Client(std::shared_ptr<session::Session> session) {
   return std::make_shared<Impl>(std::move(session), SecretMembers());
 }
 
-int WriteLockWaiters() { return lock_waiters.load(); }
+void SetWriteLockWaitHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> g(wait_hook_mu);
+  wait_hook = std::move(hook);
+}
 
 }  // namespace tivrak::apiclient::dns

@@ -7,6 +7,7 @@
 // passes RecLock {false}.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,7 +54,8 @@ std::span<const std::string_view> SecretMembers();
 // A client over the shared session.
 std::shared_ptr<DNS> Client(std::shared_ptr<session::Session> session);
 
-// How many calls are waiting for one of the write locks now (for tests of the locks).
-int WriteLockWaiters();
+// Runs `hook` whenever a call starts waiting for a write lock that another call holds (for tests of
+// the locks); an empty one removes it.
+void SetWriteLockWaitHook(std::function<void()> hook);
 
 }  // namespace tivrak::apiclient::dns
