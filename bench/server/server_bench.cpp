@@ -5,7 +5,8 @@
 // Without an argument it measures the plug-in. Process start is measured to the handshake line
 // with AutoMTLS on (as Terraform starts plug-ins), beside a floor measured in the same run: a
 // bare program that loads the plug-in's shared libraries (preloaded, in the plug-in's order) and
-// prints a line; and beside the plug-in built without the rule-format tables. The schema calls go
+// prints a line; and beside the plug-in built without the rule-format tables. Then start to the
+// answer of a first small call, which the handshake does not wait for. The schema calls go
 // over the announced socket, received as bytes; memory is the plug-in's resident set after them.
 // Beside the later schema calls, the same answer's bytes from a bare gRPC server over the same
 // kind of socket and TLS: the transport's own cost, which bounds a later call. The in-process
@@ -14,6 +15,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <grpcpp/generic/async_generic_service.h>
+#include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/security/server_credentials.h>
 #include <openssl/pem.h>
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -154,6 +157,27 @@ std::string DerToPem(const std::string& der) {
   BIO_free(bio);
   X509_free(x);
   return pem;
+}
+
+// A TLS channel to the plug-in that printed `handshake`, as Terraform makes it; null for a line
+// that is no handshake.
+std::shared_ptr<grpc::Channel> Connect(const std::string& handshake, const server::Certificate& client) {
+  std::vector<std::string> f;
+  for (size_t pos = 0;;) {
+    size_t i = handshake.find('|', pos);
+    f.push_back(handshake.substr(pos, i == std::string::npos ? i : i - pos));
+    if (i == std::string::npos) break;
+    pos = i + 1;
+  }
+  if (f.size() < 6) return nullptr;
+  grpc::SslCredentialsOptions ssl;
+  ssl.pem_root_certs = DerToPem(Base64Decode(f[5], Base64Form::kRawStd).value_or(""));
+  ssl.pem_private_key = client.key_pem;
+  ssl.pem_cert_chain = client.cert_pem;
+  grpc::ChannelArguments args;
+  args.SetSslTargetNameOverride("localhost");
+  args.SetMaxReceiveMessageSize(64 << 20);
+  return grpc::CreateCustomChannel(f[2] == "unix" ? "unix:" + f[3] : f[3], grpc::SslCredentials(ssl), args);
 }
 
 // ~350 types of 30 attributes and two nested blocks each, as a full provider has.
@@ -341,6 +365,35 @@ int main(int argc, char** argv) {
     std::printf("handshake_tables_ratio %.2f x\n", Median(starts) / Median(without));
   }
 
+  // Process start to the answer of a first small call (GetMetadata): the handshake, the client's
+  // connection and TLS handshake, and the call, as Terraform waits for them.
+  std::vector<double> answers;
+  for (int i = 0; i < 15; ++i) {
+    Started s = Start(binary, client->cert_pem);
+    const auto t0 = Steady::now();
+    auto channel = Connect(s.line, *client);
+    double ms = -1;
+    if (channel) {
+      grpc::GenericStub stub(channel);
+      grpc::ClientContext ctx;
+      ctx.set_wait_for_ready(true);
+      grpc::Slice empty;
+      grpc::ByteBuffer request(&empty, 1), response;
+      std::promise<grpc::Status> done;
+      stub.UnaryCall(&ctx, "/tfplugin6.Provider/GetMetadata", grpc::StubOptions(), &request, &response,
+                     [&](grpc::Status st) { done.set_value(std::move(st)); });
+      if (done.get_future().get().ok()) ms = s.ms + Ms(Steady::now() - t0);
+    }
+    channel.reset();
+    Stop(s);
+    if (ms < 0) {
+      std::fprintf(stderr, "no first answer from the plug-in\n");
+      return 1;
+    }
+    answers.push_back(ms);
+  }
+  std::printf("start_to_first_answer_median %.2f ms\n", Median(answers));
+
   // Schema calls over the real socket, then resident memory. A first call happens once per
   // process: the figures are medians over a few starts.
   struct Sample {
@@ -350,27 +403,13 @@ int main(int argc, char** argv) {
   auto sample = [&](bool keep_answer) -> Sample {
     Sample out;
     Started s = Start(binary, client->cert_pem);
-    std::vector<std::string> f;
-    for (size_t pos = 0;;) {
-      size_t i = s.line.find('|', pos);
-      f.push_back(s.line.substr(pos, i == std::string::npos ? i : i - pos));
-      if (i == std::string::npos) break;
-      pos = i + 1;
-    }
-    if (f.size() < 6) {
+    const double rss_idle = RssKiB(s.pid) / 1024.0;
+    auto channel = Connect(s.line, *client);
+    if (!channel) {
       std::fprintf(stderr, "bad handshake %s\n", s.line.c_str());
       Stop(s);
       return out;
     }
-    const double rss_idle = RssKiB(s.pid) / 1024.0;
-    grpc::SslCredentialsOptions ssl;
-    ssl.pem_root_certs = DerToPem(Base64Decode(f[5], Base64Form::kRawStd).value_or(""));
-    ssl.pem_private_key = client->key_pem;
-    ssl.pem_cert_chain = client->cert_pem;
-    grpc::ChannelArguments args;
-    args.SetSslTargetNameOverride("localhost");
-    args.SetMaxReceiveMessageSize(64 << 20);
-    auto channel = grpc::CreateCustomChannel(f[2] == "unix" ? "unix:" + f[3] : f[3], grpc::SslCredentials(ssl), args);
     // Connected first, so the calls time the schema and not the TLS handshake.
     if (!channel->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(5))) {
       std::fprintf(stderr, "no connection to the plug-in\n");

@@ -1,6 +1,7 @@
 #include "tfplugin/server/serve.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <grpc/grpc.h>
 #include <grpc/grpc_security.h>
@@ -243,47 +244,127 @@ void WriteAll(int fd, std::string_view s) {
   }
 }
 
-struct Listener {
-  std::string network;   // "unix" or "tcp"
-  std::string address;   // socket path or 127.0.0.1:port (port filled after start for port 0)
-  std::string grpc_uri;
-  int* selected_port = nullptr;
+// The socket Terraform connects to, listening before gRPC starts: the handshake is announced as
+// soon as the certificate is ready, and a connection made before gRPC serves waits in the backlog.
+class Listener {
+ public:
+  Listener() = default;
+  Listener(std::string network, std::string address, int fd)
+      : network_(std::move(network)), address_(std::move(address)), fd_(fd) {}
+  Listener(Listener&& o) noexcept { *this = std::move(o); }
+  Listener& operator=(Listener&& o) noexcept {
+    std::swap(network_, o.network_);
+    std::swap(address_, o.address_);
+    std::swap(fd_, o.fd_);
+    return *this;
+  }
+  ~Listener() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    if (network_ == "unix") ::unlink(address_.c_str());
+  }
+
+  const std::string& network() const { return network_; }  // "unix" or "tcp"
+  const std::string& address() const { return address_; }  // socket path or 127.0.0.1:port
+  int fd() const { return fd_; }
+
+ private:
+  std::string network_, address_;
+  int fd_ = -1;
 };
 
-// A fresh socket path: a temp-file name with prefix "plugin", the file itself removed again.
-Result<std::string> UnixSocketPath() {
+// A fresh socket path (a temp-file name with prefix "plugin", the file itself removed again),
+// bound and listening.
+Result<Listener> ListenUnix() {
   std::string dir = Env("PLUGIN_UNIX_SOCKET_DIR");
   if (dir.empty()) dir = Env("TMPDIR");
   if (dir.empty()) dir = "/tmp";
-  std::string templ = dir + "/pluginXXXXXX";
-  int fd = ::mkstemp(templ.data());
-  if (fd < 0) return Errorf("creating a socket file in {:?} failed: {}", dir, std::strerror(errno));
-  ::close(fd);
-  ::unlink(templ.c_str());
-  if (templ.size() >= sizeof(sockaddr_un::sun_path)) return Errorf("socket path {:?} is too long", templ);
-  return templ;
+  std::string path = dir + "/pluginXXXXXX";
+  int tmp = ::mkstemp(path.data());
+  if (tmp < 0) return Errorf("creating a socket file in {:?} failed: {}", dir, std::strerror(errno));
+  ::close(tmp);
+  ::unlink(path.c_str());
+  sockaddr_un a{};
+  if (path.size() >= sizeof a.sun_path) return Errorf("socket path {:?} is too long", path);
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Errorf("creating a unix socket failed: {}", std::strerror(errno));
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return Errorf("listening on {:?} failed: {}", path, std::strerror(err));
+  }
+  return Listener("unix", path, fd);
 }
 
-// The first free port of PLUGIN_MIN_PORT..PLUGIN_MAX_PORT on 127.0.0.1, not below `from`; 0 (any)
-// when both are 0.
-Result<int> TcpPort(int from) {
+// The first port of PLUGIN_MIN_PORT..PLUGIN_MAX_PORT on 127.0.0.1 that can be bound, listening;
+// any free port when both are 0. Binding is the test: plug-ins started together take different
+// ports.
+Result<Listener> ListenTcp() {
   const int min = std::atoi(Env("PLUGIN_MIN_PORT").c_str());
   const int max = std::atoi(Env("PLUGIN_MAX_PORT").c_str());
   if (min > max) return Errorf("PLUGIN_MIN_PORT value of {} is greater than PLUGIN_MAX_PORT value of {}", min, max);
-  if (min == 0 && max == 0) return 0;
-  for (int port = std::max(min, from); port <= max; ++port) {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0) continue;
+  for (int port = min; port <= max; ++port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    if (free) return port;
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, SOMAXCONN) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+      return Listener("tcp", fmt::format("127.0.0.1:{}", ntohs(a.sin_port)), fd);
+    }
+    ::close(fd);
   }
   return Errorf("couldn't bind plugin TCP listener");
 }
+
+// Accepts on the listener and hands each connection to gRPC, from the time gRPC serves until
+// Stop.
+class Accepting {
+ public:
+  Accepting() {
+    if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
+  }
+  ~Accepting() {
+    for (int fd : wake_) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
+  void Run(int listen_fd, grpc::experimental::ExternalConnectionAcceptor& grpc) {
+    while (true) {
+      pollfd p[2] = {{listen_fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      if (::poll(p, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (p[1].revents != 0) return;
+      const int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) {
+        // Out of descriptors: the connection stays queued; try again a little later.
+        if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters c;
+      c.listener_fd = listen_fd;
+      c.fd = fd;
+      grpc.HandleNewConnection(&c);
+    }
+  }
+
+  // Ends Run, also one not yet begun.
+  void Stop() { (void)!::write(wake_[1], "x", 1); }
+
+ private:
+  int wake_[2];
+};
 
 void ApplySocketGroup(const std::string& path, const hostlog::Logger& log) {
   const std::string group = Env("PLUGIN_UNIX_SOCKET_GROUP");
@@ -473,8 +554,7 @@ Status Serve(ServeOptions options) {
   };
 
   // The AutoMTLS certificate, the longest step before the handshake, is made on a helper thread
-  // from here on while this one starts gRPC (its init, its threads, the server); only gRPC's TLS
-  // setup waits for it.
+  // from here on, beside gRPC's start; the handshake and gRPC's TLS setup wait for it.
   const std::string client_cert = Env("PLUGIN_CLIENT_CERT");
   std::unique_ptr<LateCertificate> late;
   if (!options.debug && !client_cert.empty()) late = std::make_unique<LateCertificate>(client_cert);
@@ -490,79 +570,82 @@ Status Serve(ServeOptions options) {
   } joiner{make_cert};
 
   // Listener: a Unix socket, TCP when none can be made.
-  Listener listener;
-  int tcp_selected = 0;
-  if (auto path = UnixSocketPath(); path.ok()) {
-    listener.network = "unix";
-    listener.address = *path;
-    listener.grpc_uri = "unix:" + *path;
-  } else {
-    log->Debug("no unix socket, falling back to TCP", {"error", path.error().Message()});
-    listener.network = "tcp";
-    listener.selected_port = &tcp_selected;
+  Result<Listener> listening = ListenUnix();
+  if (!listening.ok()) {
+    log->Debug("no unix socket, falling back to TCP", {"error", listening.error().Message()});
+    listening = ListenTcp();
   }
+  auto fail = [&](Error err) {
+    finish_signals();
+    return err;
+  };
+  if (!listening.ok()) return fail(listening.error());
+  Listener listener = std::move(*listening);
+  if (listener.network() == "unix") ApplySocketGroup(listener.address(), *log);
 
   std::unique_ptr<ProviderService> provider = ProviderService::New(options.provider, Context::Background(), options.schema_answer);
   ControllerService controller(latch);
   StdioService stdio(latch, /*stop_when_closed=*/!options.debug);
 
+  // gRPC starts on a thread of its own (its init, its threads, its TLS setup, which waits for the
+  // certificate) while this one announces the handshake; that thread then hands gRPC the
+  // connections.
   std::unique_ptr<grpc::Server> server;
-  Status started = Ok();
-  [&] {
+  std::mutex start_mu;
+  std::condition_variable start_cv;
+  bool start_done = false;
+  Accepting accepting;
+  std::thread grpc_thread([&] {
     // Kept for the rest of the process: gRPC's shutdown, run when its last object goes, waits for
     // its executor's poller, which after a large answer sleeps for up to ten seconds, and
     // Terraform kills a plug-in that has not exited two seconds after Shutdown.
     grpc_init();
     grpc::EnableDefaultHealthCheckService(true);
-    // A free TCP port can be taken by another plug-in between the probe and gRPC's bind
-    // (Terraform starts several at once): go on with the next one.
-    for (int from = 0;;) {
-      int port = 0;
-      if (listener.network == "tcp") {
-        auto p = TcpPort(from);
-        if (!p.ok()) {
-          started = p.error();
-          return;
-        }
-        port = *p;
-        listener.address = fmt::format("127.0.0.1:{}", port);
-        listener.grpc_uri = listener.address;
-      }
-      grpc::ServerBuilder builder;
-      builder.AddListeningPort(listener.grpc_uri, late ? late->NewCredentials() : grpc::InsecureServerCredentials(),
-                               listener.selected_port);
-      builder.RegisterService(provider->service());
-      builder.RegisterService(&controller);
-      builder.RegisterService(&stdio);
-      builder.SetMaxReceiveMessageSize(kMaxMessageSize);
-      builder.SetMaxSendMessageSize(kMaxMessageSize);
-      builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
-      server = builder.BuildAndStart();
-      if (server || listener.network != "tcp" || port == 0 || (late && late->Failed())) return;
-      from = port + 1;
+    grpc::ServerBuilder builder;
+    std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor =
+        builder.experimental().AddExternalConnectionAcceptor(
+            grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD,
+            late ? late->NewCredentials() : grpc::InsecureServerCredentials());
+    builder.RegisterService(provider->service());
+    builder.RegisterService(&controller);
+    builder.RegisterService(&stdio);
+    builder.SetMaxReceiveMessageSize(kMaxMessageSize);
+    builder.SetMaxSendMessageSize(kMaxMessageSize);
+    std::unique_ptr<grpc::Server> started = builder.BuildAndStart();
+    if (started) started->GetHealthCheckService()->SetServingStatus("plugin", true);
+    const bool ok = started != nullptr;
+    {
+      std::lock_guard<std::mutex> lock(start_mu);
+      server = std::move(started);
+      start_done = true;
     }
-  }();
+    start_cv.notify_all();
+    if (!ok) return latch.Stop("the gRPC server did not start");
+    accepting.Run(listener.fd(), *acceptor);
+  });
+  auto stop_grpc = [&] {
+    accepting.Stop();
+    grpc_thread.join();
+  };
+  auto start_failed = [&] {
+    std::lock_guard<std::mutex> lock(start_mu);
+    return start_done && !server;
+  };
+  const Error not_started =
+      Errorf("starting the plugin server on {} {} failed", listener.network(), listener.address());
+
   const Result<Certificate>* cert = late ? &late->Wait() : nullptr;
-  auto remove_socket = [&] {
-    if (listener.network == "unix") ::unlink(listener.address.c_str());
-  };
-  auto fail = [&](Error err) {
-    remove_socket();
-    finish_signals();
-    return err;
-  };
-  if (cert && !cert->ok()) return fail(Errorf("AutoMTLS: {}", cert->error()));
-  if (!started.ok()) return fail(started.error());
-  if (!server) return fail(Errorf("starting the plugin server on {} {} failed", listener.network, listener.address));
+  if ((cert && !cert->ok()) || start_failed()) {
+    stop_grpc();
+    if (cert && !cert->ok()) return fail(Errorf("AutoMTLS: {}", cert->error()));
+    return fail(not_started);
+  }
   const std::string cert_field = cert ? Base64Encode((*cert)->cert_der, Base64Form::kRawStd) : "";
-  if (listener.selected_port) listener.address = fmt::format("127.0.0.1:{}", tcp_selected);
-  if (listener.network == "unix") ApplySocketGroup(listener.address, *log);
-  server->GetHealthCheckService()->SetServingStatus("plugin", true);
 
   StdoutCapture capture;
   if (options.debug) {
     const std::string reattach = ReattachJSON(options.provider_address, static_cast<int>(::getpid()),
-                                              listener.network, listener.address);
+                                              listener.network(), listener.address());
     WriteAll(1, DebugBanner(reattach));
     if (!options.debug_env_file.empty()) {
       if (FILE* f = std::fopen(options.debug_env_file.c_str(), "w")) {
@@ -576,11 +659,11 @@ Status Serve(ServeOptions options) {
     }
   } else {
     std::fflush(stdout);  // buffered output must not land inside the handshake line
-    WriteAll(1, fmt::format("{}|{}|{}|{}|grpc|{}\n", kCoreProtocolVersion, protocol, listener.network,
-                            listener.address, cert_field));
+    WriteAll(1, fmt::format("{}|{}|{}|{}|grpc|{}\n", kCoreProtocolVersion, protocol, listener.network(),
+                            listener.address(), cert_field));
     if (!capture.Start(&stdio)) log->Warn("stdout stays unredirected");
   }
-  log->Debug("plugin started", {"network", listener.network, "address", listener.address, "protocol", protocol});
+  log->Debug("plugin started", {"network", listener.network(), "address", listener.address(), "protocol", protocol});
 
   const std::string reason = latch.Wait();
   log->Debug("plugin stopping", {"reason", reason});
@@ -593,18 +676,22 @@ Status Serve(ServeOptions options) {
   std::thread watchdog([&] {
     for (int i = 0; i < 150 && !stopped.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!stopped.load()) {
-      remove_socket();
+      if (listener.network() == "unix") ::unlink(listener.address().c_str());
       std::_Exit(0);
     }
   });
-  // A hard stop, as Terraform expects after Shutdown: a graceful one waits out idle connections.
-  server->Shutdown(std::chrono::system_clock::now());
-  server->Wait();
+  // No connection is handed over once the server stops.
+  stop_grpc();
+  if (server) {
+    // A hard stop, as Terraform expects after Shutdown: a graceful one waits out idle connections.
+    server->Shutdown(std::chrono::system_clock::now());
+    server->Wait();
+  }
   stopped.store(true);
   watchdog.join();
-  remove_socket();
   capture.Restore();
   finish_signals();
+  if (!server) return not_started;
   return Ok();
 }
 
