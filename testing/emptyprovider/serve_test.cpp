@@ -363,6 +363,17 @@ TEST_F(ServeTest, StopsWhenTerraformClosesTheConnection) {
   EXPECT_FALSE(fs::exists(h.address));
 }
 
+// gRPC starts beside the handshake; when it cannot (here its TLS setup refuses a client
+// certificate that is none), serving ends with the error, whether the handshake came first or not.
+TEST_F(ServeTest, EndsWithAnErrorWhenTheServerCannotStart) {
+  std::vector<std::string> env = Env(/*tls=*/false);
+  env.push_back("PLUGIN_CLIENT_CERT=not a certificate");
+  Plugin p(env);
+  EXPECT_EQ(p.Wait(), 1);
+  EXPECT_THAT(p.Stderr(), HasSubstr("starting the plugin server on unix " + dir_.string() + "/plugin"));
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
 TEST_F(ServeTest, FallsBackToTCPInThePortRangeWhenNoSocketFits) {
   // A socket path longer than a Unix socket address can hold.
   fs::path deep = dir_ / std::string(120, 'd');

@@ -167,4 +167,14 @@ Result<Certificate> GenerateCertificate() {
   return out;
 }
 
+bool HoldsCertificate(std::string_view pem) {
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (!bio) return false;
+  X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  const bool holds = cert != nullptr;
+  X509_free(cert);
+  BIO_free(bio);
+  return holds;
+}
+
 }  // namespace tivrak::tfplugin::server

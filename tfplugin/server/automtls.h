@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 
@@ -24,5 +25,8 @@ Result<Certificate> GenerateCertificate();
 // ("engine:<engine>:<id>") that an OpenSSL engine of this process answers with the key object
 // itself. Decoding a PEM key costs OpenSSL 3 half a millisecond, as much as making it.
 Result<std::string> KeyReference(const Certificate& cert);
+
+// Whether `pem` holds a certificate OpenSSL can read, as gRPC's TLS setup needs of the client's.
+bool HoldsCertificate(std::string_view pem);
 
 }  // namespace tivrak::tfplugin::server

@@ -611,7 +611,10 @@ Status Serve(ServeOptions options) {
     builder.RegisterService(&stdio);
     builder.SetMaxReceiveMessageSize(kMaxMessageSize);
     builder.SetMaxSendMessageSize(kMaxMessageSize);
-    std::unique_ptr<grpc::Server> started = builder.BuildAndStart();
+    // gRPC's TLS setup refuses a client certificate it cannot read, but its server then starts
+    // all the same, without the acceptor's port, and would serve nothing.
+    std::unique_ptr<grpc::Server> started;
+    if (!late || HoldsCertificate(client_cert)) started = builder.BuildAndStart();
     if (started) started->GetHealthCheckService()->SetServingStatus("plugin", true);
     const bool ok = started != nullptr;
     {
