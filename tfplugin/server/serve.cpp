@@ -553,21 +553,11 @@ Status Serve(ServeOptions options) {
     pthread_sigmask(SIG_SETMASK, &old_sigs, nullptr);
   };
 
-  // The AutoMTLS certificate, the longest step before the handshake, is made on a helper thread
-  // from here on, beside gRPC's start; the handshake and gRPC's TLS setup wait for it.
+  // The AutoMTLS certificate, the longest step before the handshake, is made on this thread
+  // beside gRPC's start; gRPC's TLS setup waits for it.
   const std::string client_cert = Env("PLUGIN_CLIENT_CERT");
   std::unique_ptr<LateCertificate> late;
   if (!options.debug && !client_cert.empty()) late = std::make_unique<LateCertificate>(client_cert);
-  std::thread make_cert;
-  if (late) make_cert = std::thread([&late] { late->Set(GenerateCertificate()); });
-  // Joined when serving ends: a thread's end returns its stack to the system, which stops every
-  // core this process runs on, and the handshake need not wait for that.
-  struct Joiner {
-    std::thread& t;
-    ~Joiner() {
-      if (t.joinable()) t.join();
-    }
-  } joiner{make_cert};
 
   // Listener: a Unix socket, TCP when none can be made.
   Result<Listener> listening = ListenUnix();
@@ -588,8 +578,8 @@ Status Serve(ServeOptions options) {
   StdioService stdio(latch, /*stop_when_closed=*/!options.debug);
 
   // gRPC starts on a thread of its own (its init, its threads, its TLS setup, which waits for the
-  // certificate) while this one announces the handshake; that thread then hands gRPC the
-  // connections.
+  // certificate) while this one makes the certificate and announces the handshake; that thread
+  // then hands gRPC the connections.
   std::unique_ptr<grpc::Server> server;
   std::mutex start_mu;
   std::condition_variable start_cv;
@@ -611,10 +601,14 @@ Status Serve(ServeOptions options) {
     builder.RegisterService(&stdio);
     builder.SetMaxReceiveMessageSize(kMaxMessageSize);
     builder.SetMaxSendMessageSize(kMaxMessageSize);
+    std::unique_ptr<grpc::Server> started = builder.BuildAndStart();
     // gRPC's TLS setup refuses a client certificate it cannot read, but its server then starts
-    // all the same, without the acceptor's port, and would serve nothing.
-    std::unique_ptr<grpc::Server> started;
-    if (!late || HoldsCertificate(client_cert)) started = builder.BuildAndStart();
+    // all the same, without the acceptor's port, and would serve nothing. Checked only now: the
+    // certificate thread, which the setup waited for, is done, and OpenSSL is not shared with it.
+    if (started && late && !HoldsCertificate(client_cert)) {
+      started->Shutdown(std::chrono::system_clock::now());
+      started.reset();
+    }
     if (started) started->GetHealthCheckService()->SetServingStatus("plugin", true);
     const bool ok = started != nullptr;
     {
@@ -637,6 +631,7 @@ Status Serve(ServeOptions options) {
   const Error not_started =
       Errorf("starting the plugin server on {} {} failed", listener.network(), listener.address());
 
+  if (late) late->Set(GenerateCertificate());
   const Result<Certificate>* cert = late ? &late->Wait() : nullptr;
   if ((cert && !cert->ok()) || start_failed()) {
     stop_grpc();
