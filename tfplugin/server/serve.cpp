@@ -582,7 +582,6 @@ Status Serve(ServeOptions options) {
   // then hands gRPC the connections.
   std::unique_ptr<grpc::Server> server;
   std::mutex start_mu;
-  std::condition_variable start_cv;
   bool start_done = false;
   Accepting accepting;
   std::thread grpc_thread([&] {
@@ -604,7 +603,7 @@ Status Serve(ServeOptions options) {
     std::unique_ptr<grpc::Server> started = builder.BuildAndStart();
     // gRPC's TLS setup refuses a client certificate it cannot read, but its server then starts
     // all the same, without the acceptor's port, and would serve nothing. Checked only now: the
-    // certificate thread, which the setup waited for, is done, and OpenSSL is not shared with it.
+    // setup waited for the certificate, so this no longer slows its making down (OpenSSL's locks).
     if (started && late && !HoldsCertificate(client_cert)) {
       started->Shutdown(std::chrono::system_clock::now());
       started.reset();
@@ -616,7 +615,6 @@ Status Serve(ServeOptions options) {
       server = std::move(started);
       start_done = true;
     }
-    start_cv.notify_all();
     if (!ok) return latch.Stop("the gRPC server did not start");
     accepting.Run(listener.fd(), *acceptor);
   });
