@@ -112,7 +112,7 @@ TEST(DNSErrorTest, MatchesTheSameStatusAndTextOnly) {
 
 // Holds the first request until a second one is in flight too, or until the second caller waits
 // for a write lock, which it can then only pass once the first is answered; records how many were
-// in flight at once. The 5 minutes only bound a test gone wrong.
+// in flight at once. Both are told, never timed: a lock that stopped telling hangs the test.
 struct Overlap {
   std::mutex mu;
   std::condition_variable cv;
@@ -133,7 +133,7 @@ struct Overlap {
     max_in_flight = std::max(max_in_flight, ++in_flight);
     cv.notify_all();
     if (++arrived == 1) {
-      cv.wait_for(g, std::chrono::minutes(5), [this] { return arrived > 1 || lock_waited; });
+      cv.wait(g, [this] { return arrived > 1 || lock_waited; });
     }
     --in_flight;
     return Reply(404, R"({"title":"Not Found"})");
