@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "provider/products/imaging/texts.h"
 #include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::imaging {
@@ -33,15 +34,12 @@ sdk::Diagnostics Refuse(std::string summary, const tfplugin::value::AttributePat
 
 bool IsUpper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
 
-// Words of a name for descriptions: "xPosition" -> "x position".
-std::string Words(std::string_view name) {
-  std::string s = SnakeCase(name);
-  std::replace(s.begin(), s.end(), '_', ' ');
-  return s;
-}
-
-std::string Description(const api::FieldSpec& f, const api::RecordKind& owner) {
-  return fmt::format("The {} of the {}", Words(f.key), Words(KindBlockName(owner)));
+// The variable form of a value: one wording for every pair, since what it names is the same.
+std::string VarText(std::string_view value) {
+  return fmt::format(
+      "Name of a policy variable, declared in `variables`, whose value is used for `{0}`. "
+      "Ignored when `{0}` is set.",
+      value);
 }
 
 // The validator of a value written as text, by what it fills.
@@ -97,11 +95,9 @@ class Builder {
     auto block = std::make_shared<sdk::Resource>();
     if (depth >= 1) {
       for (const api::RecordKind* member : family.members) {
-        sdk::Schema s = BlockOf(Record(*member, depth - 1)).Optional();
-        if (member->tag != "Compound" && member->tag != "IfDimension" && member->tag != "IfOrientation") {
-          s = std::move(s).Description(fmt::format("The {}", Words(KindBlockName(*member))));
-        }
-        block->schema.emplace(KindBlockName(*member), std::move(s));
+        block->schema.emplace(
+            KindBlockName(*member),
+            BlockOf(Record(*member, depth - 1)).Optional().Description(std::string(KindText(*member))));
       }
     }
     return built_[key] = block;
@@ -111,7 +107,7 @@ class Builder {
     sdk::SchemaMap m;
     for (const api::FieldSpec& f : kind.fields) {
       const std::string name = SnakeCase(f.key);
-      const std::string about = Description(f, kind);
+      const std::string about(FieldText(kind, f.key));
       switch (f.type) {
         case api::FieldType::kTag:
           break;  // the writer sets the discriminator
@@ -136,12 +132,10 @@ class Builder {
         case api::FieldType::kHolder:
           if (f.holder->literal != api::LiteralType::kNone) {
             m.emplace(name, Text(false, ValueCheck(f.holder->literal, f.holder->allowed, f.holder->name), about));
-            m.emplace(name + "_var", Text(false, nullptr, about));
+            m.emplace(name + "_var", Text(false, nullptr, VarText(name)));
           } else {
             // A variable's name only.
-            m.emplace(name + "_var",
-                      Text(f.required, nullptr,
-                           fmt::format("The name of the policy variable that holds the {}", Words(f.key))));
+            m.emplace(name + "_var", Text(f.required, nullptr, about));
           }
           break;
         case api::FieldType::kRecord:
@@ -152,6 +146,7 @@ class Builder {
           sdk::Schema s = BlockOf(family ? Family(*f.family, depth - 1) : Record(*f.record, depth - 1));
           // One record or one kind: a block of at most one item; lists have no limit.
           if (f.type == api::FieldType::kRecord || f.type == api::FieldType::kFamily) s = std::move(s).MaxItems(1);
+          s = std::move(s).Description(about);
           m.emplace(name, f.required ? std::move(s).Required() : std::move(s).Optional());
           break;
         }

@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,60 @@ TEST(TreeTest, TheRootsAndTheirConventions) {
   EXPECT_TRUE(query.at("allowed_transformations").required);
   EXPECT_TRUE(query.at("query_var").required);
   EXPECT_FALSE(query.contains("query"));
+}
+
+// Walks every attribute and block of a tree once (shared blocks are visited once), naming each
+// by its path and the block it stands in.
+using Visit = std::function<void(const std::string& path, const std::string& name, const std::string& parent,
+                                 const sdk::Schema&, const sdk::SchemaMap&)>;
+void EachAttribute(const sdk::SchemaMap& m, const std::string& path, const std::string& parent,
+                   std::set<const sdk::Resource*>& seen, const Visit& visit) {
+  for (const auto& [name, s] : m) {
+    visit(path + name, name, parent, s, m);
+    if (s.elem_resource && seen.insert(s.elem_resource.get()).second) {
+      EachAttribute(s.elem_resource->schema, path + name + ".", name, seen, visit);
+    }
+  }
+}
+
+// "x position", "The x position" or "The x position of the crop": the name, and its block's,
+// and nothing more.
+bool OnlyRestates(const std::string& description, std::string name, std::string parent) {
+  std::replace(name.begin(), name.end(), '_', ' ');
+  std::replace(parent.begin(), parent.end(), '_', ' ');
+  const std::regex filler("(the )?" + name + "( of (the|an?) " + parent + ")?\\.?", std::regex::icase);
+  return std::regex_match(description, filler);
+}
+
+// Every attribute and block says what it holds, and a variable form says that it names a variable
+// for its value rather than repeating the value's text.
+TEST(TreeTest, EveryAttributeIsDescribed) {
+  for (const char* root : {"PolicyInputImage", "PolicyInputVideo"}) {
+    std::set<const sdk::Resource*> seen;
+    size_t pairs = 0;
+    EachAttribute(
+        RecordTree(*api::FindRecord(root), kPolicyDepth), "", "policy", seen,
+        [&](const std::string& path, const std::string& name, const std::string& parent, const sdk::Schema& s,
+            const sdk::SchemaMap& m) {
+          EXPECT_FALSE(s.description.empty()) << root << ": " << path;
+          EXPECT_FALSE(OnlyRestates(s.description, name, parent)) << root << ": " << path << ": " << s.description;
+          if (!name.ends_with("_var")) return;
+          const std::string value = name.substr(0, name.size() - 4);
+          if (!m.contains(value)) return;  // a variable without a value form (`query_var`)
+          ++pairs;
+          EXPECT_NE(s.description, m.at(value).description) << root << ": " << path;
+          EXPECT_NE(s.description.find("policy variable"), std::string::npos) << root << ": " << path;
+          EXPECT_NE(s.description.find("`" + value + "`"), std::string::npos) << root << ": " << path;
+        });
+    EXPECT_GT(pairs, 0u) << root;
+  }
+  // A post-breakpoint twin reads its record's texts.
+  const sdk::SchemaMap image = RecordTree(*api::FindRecord("PolicyInputImage"), kPolicyDepth);
+  const sdk::SchemaMap& main = image.at("transformations").elem_resource->schema;
+  const sdk::SchemaMap& post = image.at("post_breakpoint_transformations").elem_resource->schema;
+  EXPECT_EQ(post.at("composite").description, main.at("composite").description);
+  EXPECT_EQ(post.at("composite").elem_resource->schema.at("placement").description,
+            main.at("composite").elem_resource->schema.at("placement").description);
 }
 
 // Each level of nesting takes two from the depth: three levels of lists below the policy, the
