@@ -434,7 +434,8 @@ sdk::SchemaMap Schema() {
                      .Description("The records' data, one entry per record. For MX an entry is an exchange "
                                   "host name, optionally after its preference; for SRV a target host name, "
                                   "or priority, weight, port and host name; for AFSDB a server host name.")},
-      {"subtype", optional_int().Description("The subtype of an AFSDB record.")},
+      {"subtype", optional_int().Description("The subtype of an AFSDB record: 1 for an AFS cell database "
+                                             "server, 2 for a DCE authenticated name server.")},
       {"flags", optional_int().Description("The flags field of a DNSKEY, NSEC3 or NSEC3PARAM record.")},
       {"protocol",
        optional_int().Description("The protocol field of a DNSKEY record; DNS servers expect 3.")},
@@ -457,12 +458,16 @@ sdk::SchemaMap Schema() {
       {"priority",
        optional_int().Description(
            "The priority of SRV records, or the preference of the first MX exchange written without one.")},
-      {"order", optional_int().Description("The order of a NAPTR record.")},
-      {"preference", optional_int().Description("The preference of a NAPTR record.")},
+      {"order", optional_int().Description(
+                    "The order in which NAPTR records are processed, lowest first, from 0 to 65535.")},
+      {"preference",
+       optional_int().Description(
+           "The preference among NAPTR records of equal order, lowest first, from 0 to 65535.")},
       {"flagsnaptr",
        optional_string().DiffSuppress(TrimQuoteSuppress).Description("The flags of a NAPTR record.")},
-      {"service",
-       optional_string().DiffSuppress(TrimQuoteSuppress).Description("The service of a NAPTR record.")},
+      {"service", optional_string()
+                      .DiffSuppress(TrimQuoteSuppress)
+                      .Description("The service parameters of a NAPTR record, such as E2U+sip.")},
       {"regexp", optional_string()
                      .DiffSuppress(TrimQuoteSuppress)
                      .Description("The regular expression of a NAPTR record.")},
@@ -471,7 +476,8 @@ sdk::SchemaMap Schema() {
        optional_int().Description("The number of extra hash iterations of an NSEC3 or NSEC3PARAM record.")},
       {"salt", optional_string().Description("The salt of an NSEC3 or NSEC3PARAM record, in hexadecimal.")},
       {"next_hashed_owner_name",
-       optional_string().Description("The next hashed owner name of an NSEC3 record.")},
+       optional_string().Description("The hashed owner name that follows in hash order, of an NSEC3 record, "
+                                     "in Base32hex without padding.")},
       {"type_bitmaps",
        optional_string().Description("The record types present at the owner name of an NSEC3 record.")},
       {"mailbox", optional_string()
@@ -489,15 +495,19 @@ sdk::SchemaMap Schema() {
       {"signature", optional_string().Description("The signature of an RRSIG record, Base64-encoded.")},
       {"labels",
        optional_int().Description("The number of labels in the owner name that an RRSIG record signs.")},
-      {"weight", optional_int().Description("The weight of SRV records.")},
-      {"port", optional_int().Description("The port of SRV records.")},
-      {"fingerprint_type", optional_int().Description("The fingerprint type of an SSHFP record.")},
+      {"weight", optional_int().Description("The relative weight of SRV records of equal priority, from 0 to "
+                                            "65535; higher weights are picked more often.")},
+      {"port",
+       optional_int().Description("The port on which the SRV target offers the service, from 0 to 65535.")},
+      {"fingerprint_type",
+       optional_int().Description("The hash of an SSHFP record's fingerprint: 1 for SHA-1, 2 for SHA-256.")},
       {"fingerprint", optional_string().Description("The fingerprint of an SSHFP record, in hexadecimal.")},
       {"priority_increment",
        optional_int().Description(
            "The amount added to the MX preference after each exchange written without one.")},
       {"dns_name", String().Computed().Description("The name that a TIVRAKTLC record answers with.")},
-      {"answer_type", String().Computed().Description("The answer type of a TIVRAKTLC record.")},
+      {"answer_type", String().Computed().Description("The first field of a TIVRAKTLC record's data, the "
+                                                      "type of its answer, as the DNS service reports it.")},
       {"name_server", optional_string().Description("The primary name server of an SOA record.")},
       {"email_address", optional_string()
                             .DiffSuppress(DotSuffixSuppress)
@@ -510,7 +520,8 @@ sdk::SchemaMap Schema() {
       {"nxdomain_ttl",
        optional_int().Description("The time to live of negative answers, of an SOA record, in seconds.")},
       {"usage", optional_int().Description("The certificate usage of a TLSA record.")},
-      {"selector", optional_int().Description("The selector of a TLSA record.")},
+      {"selector", optional_int().Description("The part of the certificate that a TLSA record matches: 0 the "
+                                              "full certificate, 1 its public key.")},
       {"match_type", optional_int().Description("The matching type of a TLSA record.")},
       {"certificate", optional_string().Description("The certificate data of a CERT or TLSA record.")},
       {"type_value", optional_int()

@@ -417,11 +417,14 @@ sdk::SchemaMap Schema() {
        String().Optional().Description("An identifier of the end customer that the zone serves.")},
       {"target", String().Optional().Description("The zone that an ALIAS zone serves the records of.")},
       {"tsig_key",
-       ListOf(Block({{"name", String().Required().Description("The name of the TSIG key.")},
-                     {"algorithm",
-                      String().Required().Description("The algorithm of the TSIG key, such as hmac-sha256.")},
-                     {"secret", String().Required().Sensitive().Description(
-                                    "The TSIG key's secret, Base64-encoded.")}}))
+       ListOf(
+           Block({{"name",
+                   String().Required().Description(
+                       "The TSIG key's name, a domain name that the master name servers know the key by.")},
+                  {"algorithm",
+                   String().Required().Description("The algorithm of the TSIG key, such as hmac-sha256.")},
+                  {"secret",
+                   String().Required().Sensitive().Description("The TSIG key's secret, Base64-encoded.")}}))
            .Optional()
            .MaxItems(1)
            .Description("The TSIG key that authenticates the zone transfers of a SECONDARY zone.")},
