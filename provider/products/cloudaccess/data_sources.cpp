@@ -35,8 +35,11 @@ struct GroupModel {
   Int64 group_id;
   String group_name;
   framework::List contracts_ids;
-  TIVRAK_ROWS(GroupModel, TIVRAK_ATTR(group_id).Computed("The group's number.").Copy(&api::Group::GroupID),
-              TIVRAK_ATTR(group_name).Computed("The group's name.").Copy(&api::Group::GroupName),
+  TIVRAK_ROWS(GroupModel,
+              TIVRAK_ATTR(group_id)
+                  .Computed("The ID of a group that the key is assigned to.")
+                  .Copy(&api::Group::GroupID),
+              TIVRAK_ATTR(group_name).Computed("The name of that group.").Copy(&api::Group::GroupName),
               TIVRAK_ATTR(contracts_ids).Computed("The contracts of the key for that group."))
 };
 
@@ -54,20 +57,25 @@ struct KeyModel {
   Objects<GroupModel> groups;
   framework::Nested<NetworkModel> network_configuration;
   using K = api::AccessKeyResponse;
-  TIVRAK_ROWS(
-      KeyModel, TIVRAK_ATTR(access_key_name).Required("Name of the key to find.").Copy(&K::AccessKeyName),
-      TIVRAK_ATTR(access_key_uid).Computed("Identifier of the key found.").Copy(&K::AccessKeyUID),
-      TIVRAK_ATTR(authentication_method).Computed("The key's authentication method.").Copy(&K::AuthenticationMethod),
-      TIVRAK_ATTR(created_time).Computed("Creation time as RFC 3339 text."),
-      TIVRAK_ATTR(created_by).Computed("User name of the creator.").Copy(&K::CreatedBy),
-      TIVRAK_ATTR(latest_version).Computed("The key's most recent version.").Copy(&K::LatestVersion),
-      TIVRAK_ATTR(groups).Computed("The groups the key is assigned to."),
-      TIVRAK_ATTR(network_configuration).Computed("The secure network the key is deployed to."))
+  TIVRAK_ROWS(KeyModel,
+              TIVRAK_ATTR(access_key_name).Required("Name of the key to find.").Copy(&K::AccessKeyName),
+              TIVRAK_ATTR(access_key_uid).Computed("Identifier of the key found.").Copy(&K::AccessKeyUID),
+              TIVRAK_ATTR(authentication_method)
+                  .Computed("The signing process that the key is used with, such as `AWS4_HMAC_SHA256`.")
+                  .Copy(&K::AuthenticationMethod),
+              TIVRAK_ATTR(created_time).Computed("Creation time as RFC 3339 text."),
+              TIVRAK_ATTR(created_by).Computed("User name of the creator.").Copy(&K::CreatedBy),
+              TIVRAK_ATTR(latest_version)
+                  .Computed("The number of the key's most recent version.")
+                  .Copy(&K::LatestVersion),
+              TIVRAK_ATTR(groups).Computed("The groups the key is assigned to."),
+              TIVRAK_ATTR(network_configuration).Computed("The secure network the key is deployed to."))
 };
 
 struct KeysModel {
   Objects<KeyModel> access_keys;
-  TIVRAK_ROWS(KeysModel, TIVRAK_ATTR(access_keys).Computed("The account's access keys."))
+  TIVRAK_ROWS(KeysModel,
+              TIVRAK_ATTR(access_keys).Computed("Every access key of the account, one entry each."))
 };
 
 struct VersionModel {
@@ -76,12 +84,16 @@ struct VersionModel {
   String version_guid;
   using V = api::AccessKeyVersion;
   TIVRAK_ROWS(VersionModel,
-              TIVRAK_ATTR(cloud_access_key_id).Computed("Key ID issued by the cloud provider.").Copy(&V::CloudAccessKeyID),
+              TIVRAK_ATTR(cloud_access_key_id)
+                  .Computed("Key ID issued by the cloud provider.")
+                  .Copy(&V::CloudAccessKeyID),
               TIVRAK_ATTR(created_time).Computed("Creation time as RFC 3339 text."),
               TIVRAK_ATTR(created_by).Computed("User name of the creator.").Copy(&V::CreatedBy),
               TIVRAK_ATTR(deployment_status).Computed("PENDING_DELETION, ACTIVE or PENDING_ACTIVATION."),
-              TIVRAK_ATTR(version).Computed("The version's number.").Copy(&V::Version),
-              TIVRAK_ATTR(version_guid).Computed("The version's GUID.").Copy(&V::VersionGUID))
+              TIVRAK_ATTR(version).Computed("The number of the key version.").Copy(&V::Version),
+              TIVRAK_ATTR(version_guid)
+                  .Computed("The globally unique identifier of the key version.")
+                  .Copy(&V::VersionGUID))
 };
 
 struct VersionsModel {
@@ -98,13 +110,14 @@ struct PropertyModel {
   String property_id, property_name;
   Int64 staging_version, production_version;
   using P = api::Property;
-  TIVRAK_ROWS(PropertyModel, TIVRAK_ATTR(access_key_version).Computed("The key version that the property uses."),
-              TIVRAK_ATTR(property_id).Computed("The property's ID.").Copy(&P::PropertyID),
-              TIVRAK_ATTR(property_name).Computed("The property's name.").Copy(&P::PropertyName),
-              TIVRAK_ATTR(staging_version).Computed("The property version on staging.").Copy(&P::StagingVersion),
-              TIVRAK_ATTR(production_version)
-                  .Computed("The property version on production.")
-                  .Copy(&P::ProductionVersion))
+  TIVRAK_ROWS(
+      PropertyModel, TIVRAK_ATTR(access_key_version).Computed("The key version that the property uses."),
+      TIVRAK_ATTR(property_id).Computed("The ID of a property that uses the key.").Copy(&P::PropertyID),
+      TIVRAK_ATTR(property_name).Computed("The name of that property.").Copy(&P::PropertyName),
+      TIVRAK_ATTR(staging_version).Computed("The property version on staging.").Copy(&P::StagingVersion),
+      TIVRAK_ATTR(production_version)
+          .Computed("The property version on production.")
+          .Copy(&P::ProductionVersion))
 };
 
 struct PropertiesModel {
@@ -120,29 +133,40 @@ struct AssociatedPropertyModel {
   String property_id, property_name;
   Int64 staging_version, production_version;
   using P = api::AssociatedProperty;
-  TIVRAK_ROWS(AssociatedPropertyModel, TIVRAK_ATTR(property_id).Computed("The property's ID.").Copy(&P::PropertyID),
-              TIVRAK_ATTR(property_name).Computed("The property's name.").Copy(&P::PropertyName),
-              TIVRAK_ATTR(staging_version).Computed("The property version on staging.").Copy(&P::StagingVersion),
-              TIVRAK_ATTR(production_version)
-                  .Computed("The property version on production.")
-                  .Copy(&P::ProductionVersion))
+  TIVRAK_ROWS(
+      AssociatedPropertyModel,
+      TIVRAK_ATTR(property_id)
+          .Computed("The ID of a property that uses the key version.")
+          .Copy(&P::PropertyID),
+      TIVRAK_ATTR(property_name).Computed("The name of that property.").Copy(&P::PropertyName),
+      TIVRAK_ATTR(staging_version).Computed("The property version on staging.").Copy(&P::StagingVersion),
+      TIVRAK_ATTR(production_version)
+          .Computed("The property version on production.")
+          .Copy(&P::ProductionVersion))
 };
 
 struct EnvironmentModel {
   String workspace_name, workspace_display_name, environment_name, environment_display_name;
   Int64 staging_version, production_version;
   using E = api::AssociatedEnvironment;
-  TIVRAK_ROWS(EnvironmentModel,
-              TIVRAK_ATTR(workspace_name).Computed("The workspace's name.").Copy(&E::WorkspaceName),
-              TIVRAK_ATTR(workspace_display_name).Computed("The workspace's display name.").Copy(&E::WorkspaceDisplayName),
-              TIVRAK_ATTR(environment_name).Computed("The environment's name.").Copy(&E::EnvironmentName),
-              TIVRAK_ATTR(environment_display_name)
-                  .Computed("The environment's display name.")
-                  .Copy(&E::EnvironmentDisplayName),
-              TIVRAK_ATTR(staging_version).Computed("The environment version on staging.").Copy(&E::StagingVersion),
-              TIVRAK_ATTR(production_version)
-                  .Computed("The environment version on production.")
-                  .Copy(&E::ProductionVersion))
+  TIVRAK_ROWS(
+      EnvironmentModel,
+      TIVRAK_ATTR(workspace_name)
+          .Computed("The name of the Zimbrel workspace of an environment that uses the key version.")
+          .Copy(&E::WorkspaceName),
+      TIVRAK_ATTR(workspace_display_name)
+          .Computed("The workspace's name as shown to users.")
+          .Copy(&E::WorkspaceDisplayName),
+      TIVRAK_ATTR(environment_name)
+          .Computed("The name of the environment that uses the key version.")
+          .Copy(&E::EnvironmentName),
+      TIVRAK_ATTR(environment_display_name)
+          .Computed("The environment's name as shown to users.")
+          .Copy(&E::EnvironmentDisplayName),
+      TIVRAK_ATTR(staging_version).Computed("The environment version on staging.").Copy(&E::StagingVersion),
+      TIVRAK_ATTR(production_version)
+          .Computed("The environment version on production.")
+          .Copy(&E::ProductionVersion))
 };
 
 struct AssociationModel {

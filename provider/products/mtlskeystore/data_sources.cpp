@@ -32,23 +32,33 @@ struct CACertificateModel {
   Int64 key_size_in_bytes;
   String qualification_date, signature_algorithm, status, subject;
   Int64 version;
-  TIVRAK_ROWS(CACertificateModel, TIVRAK_ATTR(account_id).Computed("The account.").Copy(&CA::AccountID),
-              TIVRAK_ATTR(certificate).Computed("The CA certificate, PEM.").Copy(&CA::Certificate),
-              TIVRAK_ATTR(common_name).Computed("Its common name.").Copy(&CA::CommonName),
-              TIVRAK_ATTR(created_by).Computed("Who created it.").Copy(&CA::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When it was created, RFC 3339.").Copy(&CA::CreatedDate),
-              TIVRAK_ATTR(expiry_date).Computed("When it expires, RFC 3339.").Copy(&CA::ExpiryDate),
-              TIVRAK_ATTR(id).Computed("Its ID.").Copy(&CA::ID),
-              TIVRAK_ATTR(issued_date).Computed("When it was issued, RFC 3339.").Copy(&CA::IssuedDate),
-              TIVRAK_ATTR(key_algorithm).Computed("`RSA` or `ECDSA`.").Copy(&CA::KeyAlgorithm),
-              TIVRAK_ATTR(key_size_in_bytes).Computed("The key size.").Copy(&CA::KeySizeInBytes),
-              TIVRAK_ATTR(qualification_date)
-                  .Computed("When its status moved from `QUALIFYING` to `CURRENT`; null before.")
-                  .Copy(&CA::QualificationDate),
-              TIVRAK_ATTR(signature_algorithm).Computed("The signature algorithm.").Copy(&CA::SignatureAlgorithm),
-              TIVRAK_ATTR(status).Computed("`CURRENT`, `EXPIRED`, `PREVIOUS` or `QUALIFYING`.").Copy(&CA::Status),
-              TIVRAK_ATTR(subject).Computed("Its subject.").Copy(&CA::Subject),
-              TIVRAK_ATTR(version).Computed("Its version.").Copy(&CA::Version))
+  TIVRAK_ROWS(
+      CACertificateModel,
+      TIVRAK_ATTR(account_id)
+          .Computed("The ID of the account that holds the CA certificate.")
+          .Copy(&CA::AccountID),
+      TIVRAK_ATTR(certificate).Computed("The CA certificate, PEM.").Copy(&CA::Certificate),
+      TIVRAK_ATTR(common_name).Computed("The common name (CN) of the CA certificate.").Copy(&CA::CommonName),
+      TIVRAK_ATTR(created_by).Computed("Who created it.").Copy(&CA::CreatedBy),
+      TIVRAK_ATTR(created_date).Computed("When it was created, RFC 3339.").Copy(&CA::CreatedDate),
+      TIVRAK_ATTR(expiry_date).Computed("When it expires, RFC 3339.").Copy(&CA::ExpiryDate),
+      TIVRAK_ATTR(id).Computed("The numeric ID of the CA certificate.").Copy(&CA::ID),
+      TIVRAK_ATTR(issued_date).Computed("When it was issued, RFC 3339.").Copy(&CA::IssuedDate),
+      TIVRAK_ATTR(key_algorithm).Computed("`RSA` or `ECDSA`.").Copy(&CA::KeyAlgorithm),
+      TIVRAK_ATTR(key_size_in_bytes)
+          .Computed("The length of the CA certificate's key.")
+          .Copy(&CA::KeySizeInBytes),
+      TIVRAK_ATTR(qualification_date)
+          .Computed("When its status moved from `QUALIFYING` to `CURRENT`; null before.")
+          .Copy(&CA::QualificationDate),
+      TIVRAK_ATTR(signature_algorithm)
+          .Computed("The algorithm the CA certificate is signed with.")
+          .Copy(&CA::SignatureAlgorithm),
+      TIVRAK_ATTR(status).Computed("`CURRENT`, `EXPIRED`, `PREVIOUS` or `QUALIFYING`.").Copy(&CA::Status),
+      TIVRAK_ATTR(subject)
+          .Computed("The distinguished name of the CA certificate's subject.")
+          .Copy(&CA::Subject),
+      TIVRAK_ATTR(version).Computed("The version number of the account's CA certificate.").Copy(&CA::Version))
 };
 
 framework::Attribute StatusRules(framework::Attribute a) {
@@ -108,7 +118,9 @@ struct ListedCertificateModel {
                   .Computed("Properties and Zimbrel environments using the certificate.")
                   .Copy(&Item::AssociationsCount),
               TIVRAK_ATTR(certificate_id).Computed("The certificate's ID.").Copy(&C::CertificateID),
-              TIVRAK_ATTR(certificate_name).Computed("Its name.").Copy(&C::CertificateName),
+              TIVRAK_ATTR(certificate_name)
+                  .Computed("The name given to the client certificate.")
+                  .Copy(&C::CertificateName),
               TIVRAK_ATTR(created_by).Computed("Who created it.").Copy(&C::CreatedBy),
               TIVRAK_ATTR(created_date).Computed("When it was created, RFC 3339.").Copy(&C::CreatedDate),
               TIVRAK_ATTR(geography).Computed("Where it is deployed.").Copy(&C::Geography),
@@ -116,10 +128,15 @@ struct ListedCertificateModel {
               TIVRAK_ATTR(notification_emails)
                   .Computed("The addresses told about certificate issues.")
                   .Copy(&C::NotificationEmails),
-              TIVRAK_ATTR(properties_count).Computed("Properties using the certificate.").Copy(&Item::PropertiesCount),
+              TIVRAK_ATTR(properties_count)
+                  .Computed("Properties using the certificate.")
+                  .Copy(&Item::PropertiesCount),
               TIVRAK_ATTR(secure_network).Computed("The network deployment type.").Copy(&C::SecureNetwork),
               TIVRAK_ATTR(signer).Computed("`TIVRAK` or `THIRD_PARTY`.").Copy(&C::Signer),
-              TIVRAK_ATTR(subject).Computed("Its subject.").Copy(&C::Subject),
+              TIVRAK_ATTR(subject)
+                  .Computed("The subject of the client certificate as `/`-separated components, such as "
+                            "`/C=US/O=Example/CN=client`.")
+                  .Copy(&C::Subject),
               TIVRAK_ATTR(versions).Computed("A summary of each version."))
 };
 
@@ -154,16 +171,23 @@ using V = api::ClientCertificateVersion;
 
 struct BlockModel {
   String certificate, key_algorithm, trust_chain;
-  TIVRAK_ROWS(BlockModel,
-              TIVRAK_ATTR(certificate).Computed("The signed certificate, PEM.").Copy(&api::CertificateBlock::Certificate),
-              TIVRAK_ATTR(key_algorithm).Computed("Its key algorithm.").Copy(&api::CertificateBlock::KeyAlgorithm),
-              TIVRAK_ATTR(trust_chain).Computed("Its trust chain, PEM.").Copy(&api::CertificateBlock::TrustChain))
+  TIVRAK_ROWS(
+      BlockModel,
+      TIVRAK_ATTR(certificate)
+          .Computed("The signed certificate, PEM.")
+          .Copy(&api::CertificateBlock::Certificate),
+      TIVRAK_ATTR(key_algorithm)
+          .Computed("The key algorithm of the signed certificate: `RSA` or `ECDSA`.")
+          .Copy(&api::CertificateBlock::KeyAlgorithm),
+      TIVRAK_ATTR(trust_chain).Computed("Its trust chain, PEM.").Copy(&api::CertificateBlock::TrustChain))
 };
 
 struct CSRModel {
   String csr, key_algorithm;
   TIVRAK_ROWS(CSRModel, TIVRAK_ATTR(csr).Computed("The signing request.").Copy(&api::CSRBlock::CSR),
-              TIVRAK_ATTR(key_algorithm).Computed("Its key algorithm.").Copy(&api::CSRBlock::KeyAlgorithm))
+              TIVRAK_ATTR(key_algorithm)
+                  .Computed("The key algorithm of the signing request: `RSA` or `ECDSA`.")
+                  .Copy(&api::CSRBlock::KeyAlgorithm))
 };
 
 using P = api::AssociatedProperty;
@@ -171,10 +195,16 @@ struct PropertyModel {
   Int64 asset_id, group_id;
   String property_name;
   Int64 property_version;
-  TIVRAK_ROWS(PropertyModel, TIVRAK_ATTR(asset_id).Required("The property's asset ID.").Copy(&P::AssetID),
-              TIVRAK_ATTR(group_id).Required("The property's group.").Copy(&P::GroupID),
-              TIVRAK_ATTR(property_name).Required("The property's name.").Copy(&P::PropertyName),
-              TIVRAK_ATTR(property_version).Required("The property version.").Copy(&P::PropertyVersion))
+  TIVRAK_ROWS(
+      PropertyModel,
+      TIVRAK_ATTR(asset_id).Required("The asset ID of the property that uses the version.").Copy(&P::AssetID),
+      TIVRAK_ATTR(group_id).Required("The ID of the group that the property belongs to.").Copy(&P::GroupID),
+      TIVRAK_ATTR(property_name)
+          .Required("The name of the property that uses the version.")
+          .Copy(&P::PropertyName),
+      TIVRAK_ATTR(property_version)
+          .Required("The version of the property that uses the certificate version.")
+          .Copy(&P::PropertyVersion))
 };
 
 using E = api::AssociatedEnvironment;
@@ -184,14 +214,20 @@ struct EnvironmentModel {
   String workspace_display_name, workspace_name;
   TIVRAK_ROWS(EnvironmentModel,
               TIVRAK_ATTR(environment_display_name)
-                  .Computed("The environment's display name.")
+                  .Computed("The name of the Zimbrel environment as shown to users.")
                   .Copy(&E::EnvironmentDisplayName),
-              TIVRAK_ATTR(environment_name).Computed("The environment.").Copy(&E::EnvironmentName),
-              TIVRAK_ATTR(environment_version).Computed("The environment's version.").Copy(&E::EnvironmentVersion),
+              TIVRAK_ATTR(environment_name)
+                  .Computed("The name of the Zimbrel environment that uses the version.")
+                  .Copy(&E::EnvironmentName),
+              TIVRAK_ATTR(environment_version)
+                  .Computed("The version of the Zimbrel environment that uses the certificate version.")
+                  .Copy(&E::EnvironmentVersion),
               TIVRAK_ATTR(workspace_display_name)
-                  .Computed("The workspace's display name.")
+                  .Computed("The name of the environment's workspace as shown to users.")
                   .Copy(&E::WorkspaceDisplayName),
-              TIVRAK_ATTR(workspace_name).Computed("The workspace.").Copy(&E::WorkspaceName))
+              TIVRAK_ATTR(workspace_name)
+                  .Computed("The name of the Zimbrel workspace that holds the environment.")
+                  .Copy(&E::WorkspaceName))
 };
 
 struct AssociationsModel {
@@ -209,9 +245,10 @@ struct AssociationsModel {
 using D = api::ValidationDetail;
 struct FindingModel {
   String message, reason, type;
-  TIVRAK_ROWS(FindingModel, TIVRAK_ATTR(message).Computed("The finding.").Copy(&D::Message),
-              TIVRAK_ATTR(reason).Computed("Its reason.").Copy(&D::Reason),
-              TIVRAK_ATTR(type).Computed("Its type.").Copy(&D::Type))
+  TIVRAK_ROWS(
+      FindingModel, TIVRAK_ATTR(message).Computed("The text of the finding.").Copy(&D::Message),
+      TIVRAK_ATTR(reason).Computed("Why the certificate check reports the finding.").Copy(&D::Reason),
+      TIVRAK_ATTR(type).Computed("The kind of finding, as the certificate check names it.").Copy(&D::Type))
 };
 
 struct ValidationModel {
@@ -239,7 +276,9 @@ struct VersionModel {
   TIVRAK_ROWS(
       VersionModel, TIVRAK_ATTR(version).Computed("The version number.").Copy(&V::Version),
       TIVRAK_ATTR(version_guid).Computed("The GUID a property rule refers to.").Copy(&V::VersionGUID),
-      TIVRAK_ATTR(status).Computed("The version's status.").Copy(&V::Status),
+      TIVRAK_ATTR(status)
+          .Computed("The version's status, such as `DEPLOYMENT_PENDING`, `DEPLOYED` or `DELETE_PENDING`.")
+          .Copy(&V::Status),
       TIVRAK_ATTR(created_by).Computed("Who created it.").Copy(&V::CreatedBy),
       TIVRAK_ATTR(created_date).Computed("When it was created, RFC 3339.").Copy(&V::CreatedDate),
       TIVRAK_ATTR(expiry_date).Computed("When it expires; null when unknown.").Copy(&V::ExpiryDate),
@@ -247,8 +286,12 @@ struct VersionModel {
       TIVRAK_ATTR(key_algorithm).Computed("`RSA` or `ECDSA`.").Copy(&V::KeyAlgorithm),
       TIVRAK_ATTR(elliptic_curve).Computed("The curve of an `ECDSA` key.").Copy(&V::EllipticCurve),
       TIVRAK_ATTR(key_size_in_bytes).Computed("The size of an `RSA` key.").Copy(&V::KeySizeInBytes),
-      TIVRAK_ATTR(signature_algorithm).Computed("The signature algorithm.").Copy(&V::SignatureAlgorithm),
-      TIVRAK_ATTR(subject).Computed("The version's subject.").Copy(&V::Subject),
+      TIVRAK_ATTR(signature_algorithm)
+          .Computed("The algorithm the version's certificate is signed with; null when absent.")
+          .Copy(&V::SignatureAlgorithm),
+      TIVRAK_ATTR(subject)
+          .Computed("The subject of the version's certificate as `/`-separated components; null when absent.")
+          .Copy(&V::Subject),
       TIVRAK_ATTR(certificate_block).Computed("The signed certificate.").Copy(&V::CertificateBlock),
       TIVRAK_ATTR(certificate_submitted_by)
           .Computed("Who uploaded the signed certificate.")
@@ -257,8 +300,12 @@ struct VersionModel {
           .Computed("When the signed certificate was uploaded.")
           .Copy(&V::CertificateSubmittedDate),
       TIVRAK_ATTR(csr_block).Computed("The signing request.").Copy(&V::CSRBlock),
-      TIVRAK_ATTR(delete_requested_date).Computed("When the deletion was requested.").Copy(&V::DeleteRequestedDate),
-      TIVRAK_ATTR(scheduled_delete_date).Computed("When the version will be deleted.").Copy(&V::ScheduledDeleteDate),
+      TIVRAK_ATTR(delete_requested_date)
+          .Computed("When the deletion was requested.")
+          .Copy(&V::DeleteRequestedDate),
+      TIVRAK_ATTR(scheduled_delete_date)
+          .Computed("When the version will be deleted.")
+          .Copy(&V::ScheduledDeleteDate),
       TIVRAK_ATTR(issued_date).Computed("When it was issued.").Copy(&V::IssuedDate),
       TIVRAK_ATTR(properties)
           .Computed("Properties using the version; with include_associated_properties.")
@@ -288,23 +335,29 @@ struct ClientCertificateModel {
   String secure_network, signer, subject;
   Nested<std::vector<VersionModel>> versions;
   Nested<VersionModel> current, previous;
-  TIVRAK_ROWS(ClientCertificateModel,
-              TIVRAK_ATTR(certificate_id).Required("The client certificate to read.").With(AtLeastOne),
-              TIVRAK_ATTR(include_associations)
-                  .Optional("List the properties and Zimbrel environments that use each version."),
-              TIVRAK_ATTR(include_associated_properties).Optional("List the properties that use each version."),
-              TIVRAK_ATTR(certificate_name).Computed("Its name.").Copy(&C::CertificateName),
-              TIVRAK_ATTR(created_by).Computed("Who created it.").Copy(&C::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When it was created, RFC 3339.").Copy(&C::CreatedDate),
-              TIVRAK_ATTR(geography).Computed("`CORE`, `RUSSIA_AND_CORE` or `CHINA_AND_CORE`.").Copy(&C::Geography),
-              TIVRAK_ATTR(key_algorithm).Computed("`RSA` or `ECDSA`.").Copy(&C::KeyAlgorithm),
-              TIVRAK_ATTR(notification_emails).Computed("The addresses told about certificate issues."),
-              TIVRAK_ATTR(secure_network).Computed("`STANDARD_TLS` or `ENHANCED_TLS`.").Copy(&C::SecureNetwork),
-              TIVRAK_ATTR(signer).Computed("`TIVRAK` or `THIRD_PARTY`.").Copy(&C::Signer),
-              TIVRAK_ATTR(subject).Computed("Its subject.").Copy(&C::Subject),
-              TIVRAK_ATTR(versions).Computed("The versions without an alias, in the platform's order."),
-              TIVRAK_ATTR(current).Computed("The current version; null when there is none."),
-              TIVRAK_ATTR(previous).Computed("The previous version; null when there is none."))
+  TIVRAK_ROWS(
+      ClientCertificateModel,
+      TIVRAK_ATTR(certificate_id).Required("The client certificate to read.").With(AtLeastOne),
+      TIVRAK_ATTR(include_associations)
+          .Optional("List the properties and Zimbrel environments that use each version."),
+      TIVRAK_ATTR(include_associated_properties).Optional("List the properties that use each version."),
+      TIVRAK_ATTR(certificate_name)
+          .Computed("The name given to the client certificate.")
+          .Copy(&C::CertificateName),
+      TIVRAK_ATTR(created_by).Computed("Who created it.").Copy(&C::CreatedBy),
+      TIVRAK_ATTR(created_date).Computed("When it was created, RFC 3339.").Copy(&C::CreatedDate),
+      TIVRAK_ATTR(geography).Computed("`CORE`, `RUSSIA_AND_CORE` or `CHINA_AND_CORE`.").Copy(&C::Geography),
+      TIVRAK_ATTR(key_algorithm).Computed("`RSA` or `ECDSA`.").Copy(&C::KeyAlgorithm),
+      TIVRAK_ATTR(notification_emails).Computed("The addresses told about certificate issues."),
+      TIVRAK_ATTR(secure_network).Computed("`STANDARD_TLS` or `ENHANCED_TLS`.").Copy(&C::SecureNetwork),
+      TIVRAK_ATTR(signer).Computed("`TIVRAK` or `THIRD_PARTY`.").Copy(&C::Signer),
+      TIVRAK_ATTR(subject)
+          .Computed("The subject of the client certificate as `/`-separated components, such as "
+                    "`/C=US/O=Example/CN=client`.")
+          .Copy(&C::Subject),
+      TIVRAK_ATTR(versions).Computed("The versions without an alias, in the platform's order."),
+      TIVRAK_ATTR(current).Computed("The current version; null when there is none."),
+      TIVRAK_ATTR(previous).Computed("The previous version; null when there is none."))
 };
 
 Status ReadClientCertificate(Op& op, ClientCertificateModel& m) {

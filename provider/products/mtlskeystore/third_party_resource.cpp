@@ -63,7 +63,9 @@ struct CSRBlockModel {
   String csr, key_algorithm;
   TIVRAK_ROWS(CSRBlockModel,
               TIVRAK_ATTR(csr).Computed("The certificate signing request.").Copy(&api::CSRBlock::CSR),
-              TIVRAK_ATTR(key_algorithm).Computed("The key algorithm of the request.").Copy(&api::CSRBlock::KeyAlgorithm))
+              TIVRAK_ATTR(key_algorithm)
+                  .Computed("The key algorithm of the signing request: `RSA` or `ECDSA`.")
+                  .Copy(&api::CSRBlock::KeyAlgorithm))
 };
 
 struct VersionModel {
@@ -74,7 +76,8 @@ struct VersionModel {
   Nested<cert::BlockModel> certificate_block;
   Nested<CSRBlockModel> csr_block;
   TIVRAK_ROWS(
-      VersionModel, TIVRAK_ATTR(version).Computed("The version number the keystore assigned.").Copy(&V::Version),
+      VersionModel,
+      TIVRAK_ATTR(version).Computed("The version number the keystore assigned.").Copy(&V::Version),
       TIVRAK_ATTR(status)
           .Computed("`AWAITING_SIGNED_CERTIFICATE`, `DEPLOYMENT_PENDING`, `DEPLOYED` or `DELETE_PENDING`.")
           .Copy(&V::Status),
@@ -94,17 +97,23 @@ struct VersionModel {
           .Copy(&V::DeleteRequestedDate),
       TIVRAK_ATTR(issued_date).Computed("The time the version became available.").Copy(&V::IssuedDate),
       TIVRAK_ATTR(elliptic_curve).Computed("The key's curve, for `ECDSA` keys.").Copy(&V::EllipticCurve),
-      TIVRAK_ATTR(key_size_in_bytes).Computed("The private key's length, for `RSA` keys.").Copy(&V::KeySizeInBytes),
+      TIVRAK_ATTR(key_size_in_bytes)
+          .Computed("The private key's length, for `RSA` keys.")
+          .Copy(&V::KeySizeInBytes),
       TIVRAK_ATTR(scheduled_delete_date)
           .Computed("The time of the scheduled deletion; null when none.")
           .Copy(&V::ScheduledDeleteDate),
       TIVRAK_ATTR(signature_algorithm)
           .Computed("The signature algorithm used between edge and origin.")
           .Copy(&V::SignatureAlgorithm),
-      TIVRAK_ATTR(subject).Computed("The subject of the version's certificate.").Copy(&V::Subject),
+      TIVRAK_ATTR(subject)
+          .Computed("The subject of the version's certificate as `/`-separated components, such as "
+                    "`/C=US/O=Example/CN=client`.")
+          .Copy(&V::Subject),
       TIVRAK_ATTR(version_guid)
-          .Computed("The identifier the delivery configuration's mutual-TLS origin keystore behavior uses for this "
-                    "version.")
+          .Computed(
+              "The identifier the delivery configuration's mutual-TLS origin keystore behavior uses for this "
+              "version.")
           .Copy(&V::VersionGUID),
       TIVRAK_ATTR(certificate_block).Computed("The signed certificate: `certificate` and `trust_chain`."),
       TIVRAK_ATTR(csr_block).Computed("The signing request: `csr` and `key_algorithm`."))
@@ -138,7 +147,10 @@ struct ThirdPartyModel {
           .Required("The networks the certificate is deployed to.")
           .With(GeographyRules)
           .Copy(&C::Geography),
-      TIVRAK_ATTR(group_id).Required("The group of the certificate.").With(GroupRules),
+      TIVRAK_ATTR(group_id)
+          .Required(
+              "The ID of the group that the certificate is created in; it cannot change after creation.")
+          .With(GroupRules),
       TIVRAK_ATTR(key_algorithm)
           .OptionalComputed("The key algorithm of the versions: `RSA` (the default) or `ECDSA`.")
           .With(KeyAlgorithmRules)
@@ -152,9 +164,9 @@ struct ThirdPartyModel {
           .With(NetworkRules)
           .Copy(&C::SecureNetwork),
       TIVRAK_ATTR(subject)
-          .OptionalComputed(
-              "The certificate subject. Without one the keystore builds /C=<country>/O=<organisation>/OU=<account "
-              "ID> <contract ID> <group ID>/CN=<certificate name>/.")
+          .OptionalComputed("The certificate subject. Without one the keystore builds "
+                            "/C=<country>/O=<organisation>/OU=<account "
+                            "ID> <contract ID> <group ID>/CN=<certificate name>/.")
           .KeepState()
           .With(SubjectRules)
           .Copy(&C::Subject),

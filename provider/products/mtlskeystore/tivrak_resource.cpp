@@ -61,11 +61,17 @@ struct VersionModel {
       TIVRAK_ATTR(status)
           .Computed("The version's status: `DEPLOYMENT_PENDING`, `DEPLOYED` or `DELETE_PENDING`.")
           .Copy(&V::Status),
-      TIVRAK_ATTR(expiry_date).Computed("An ISO 8601 timestamp of the version's expiry.").Copy(&V::ExpiryDate),
+      TIVRAK_ATTR(expiry_date)
+          .Computed("An ISO 8601 timestamp of the version's expiry.")
+          .Copy(&V::ExpiryDate),
       TIVRAK_ATTR(issuer).Computed("The signing entity.").Copy(&V::Issuer),
-      TIVRAK_ATTR(key_algorithm).Computed("The key algorithm.").Copy(&V::KeyAlgorithm),
+      TIVRAK_ATTR(key_algorithm)
+          .Computed("The key algorithm of the version: `RSA` or `ECDSA`.")
+          .Copy(&V::KeyAlgorithm),
       TIVRAK_ATTR(created_by).Computed("The user who created the version.").Copy(&V::CreatedBy),
-      TIVRAK_ATTR(created_date).Computed("An ISO 8601 timestamp of the version's creation.").Copy(&V::CreatedDate),
+      TIVRAK_ATTR(created_date)
+          .Computed("An ISO 8601 timestamp of the version's creation.")
+          .Copy(&V::CreatedDate),
       TIVRAK_ATTR(delete_requested_date)
           .Computed("An ISO 8601 timestamp of the deletion request; null when none was requested.")
           .Copy(&V::DeleteRequestedDate),
@@ -75,12 +81,19 @@ struct VersionModel {
       TIVRAK_ATTR(scheduled_delete_date)
           .Computed("An ISO 8601 timestamp of the scheduled deletion; null when none was requested.")
           .Copy(&V::ScheduledDeleteDate),
-      TIVRAK_ATTR(signature_algorithm).Computed("The signature algorithm.").Copy(&V::SignatureAlgorithm),
-      TIVRAK_ATTR(subject).Computed("The version's subject.").Copy(&V::Subject),
+      TIVRAK_ATTR(signature_algorithm)
+          .Computed("The algorithm the version's certificate is signed with.")
+          .Copy(&V::SignatureAlgorithm),
+      TIVRAK_ATTR(subject)
+          .Computed("The subject of the version's certificate as `/`-separated components.")
+          .Copy(&V::Subject),
       TIVRAK_ATTR(version_guid)
-          .Computed("The identifier a property rule uses to select this version for mutual TLS towards the origin.")
+          .Computed(
+              "The identifier a property rule uses to select this version for mutual TLS towards the origin.")
           .Copy(&V::VersionGUID),
-      TIVRAK_ATTR(certificate_block).Computed("The signed certificate and its trust chain.").Copy(&V::CertificateBlock))
+      TIVRAK_ATTR(certificate_block)
+          .Computed("The signed certificate and its trust chain.")
+          .Copy(&V::CertificateBlock))
 };
 
 using C = api::Certificate;
@@ -103,14 +116,20 @@ struct TivrakModel {
           .Required("The name of the client certificate.")
           .With(NameRules)
           .Copy(&C::CertificateName),
-      TIVRAK_ATTR(certificate_id).Computed("The platform's ID of the certificate.").KeepState().Copy(&C::CertificateID),
+      TIVRAK_ATTR(certificate_id)
+          .Computed("The platform's ID of the certificate.")
+          .KeepState()
+          .Copy(&C::CertificateID),
       // The platform does not return the contract and group: they stay as configured.
       TIVRAK_ATTR(contract_id).Required("The contract; sent without its `ctr_` prefix.").With(ContractRules),
       TIVRAK_ATTR(geography)
           .Required("The networks to deploy to: `CORE`, `RUSSIA_AND_CORE` or `CHINA_AND_CORE`.")
           .With(GeographyRules)
           .Copy(&C::Geography),
-      TIVRAK_ATTR(group_id).Required("The group.").With(GroupRules),
+      TIVRAK_ATTR(group_id)
+          .Required(
+              "The ID of the group that the certificate is created in; it cannot change after creation.")
+          .With(GroupRules),
       TIVRAK_ATTR(key_algorithm)
           .OptionalComputed("The key algorithm of the versions: `RSA` or `ECDSA`.")
           .KeepState()
@@ -129,13 +148,17 @@ struct TivrakModel {
           .With(NetworkRules)
           .Copy(&C::SecureNetwork),
       TIVRAK_ATTR(subject)
-          .OptionalComputed(
-              "The certificate's subject; its `CN` component is required. Without one the platform builds it as "
-              "/C=<country>/O=<organisation>/OU=<account ID> <contract ID> <group ID>/CN=<certificate name>/.")
+          .OptionalComputed("The certificate's subject; its `CN` component is required. Without one the "
+                            "platform builds it as "
+                            "/C=<country>/O=<organisation>/OU=<account ID> <contract ID> <group "
+                            "ID>/CN=<certificate name>/.")
           .KeepState()
           .With(NoUpdate)
           .Copy(&C::Subject),
-      TIVRAK_ATTR(created_by).Computed("The user who created the certificate.").KeepState().Copy(&C::CreatedBy),
+      TIVRAK_ATTR(created_by)
+          .Computed("The user who created the certificate.")
+          .KeepState()
+          .Copy(&C::CreatedBy),
       TIVRAK_ATTR(created_date).Computed("The creation time, RFC 3339.").KeepState().Copy(&C::CreatedDate),
       TIVRAK_ATTR(versions).Computed("Every version, as the platform lists it."),
       TIVRAK_ATTR(current_guid).Computed("The GUID of the current version.").KeepState(),

@@ -55,19 +55,33 @@ struct ActivationModel {
   Int64 id;
   String created_by, created_date, modified_by, modified_date;
   framework::Timeouts timeouts;
-  TIVRAK_ROWS(ActivationModel,
-              TIVRAK_ATTR(ca_set_id).Required("The ID of the CA set.").With(CASetIDRules),
-              TIVRAK_ATTR(version).Required("The CA set version to keep active; a change activates the new one.")
-                  .Copy(&Activation::Version),
-              TIVRAK_ATTR(network).Required("The network of the activation: STAGING or PRODUCTION.").With(NetworkRules),
-              TIVRAK_ATTR(id).Computed("The ID of the activation request.").Copy(&Activation::ActivationID),
-              TIVRAK_ATTR(created_by).Computed("Who submitted the activation request.").Copy(&Activation::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When the activation request was submitted.").Nano()
-                  .Copy(&Activation::CreatedDate),
-              TIVRAK_ATTR(modified_by).Computed("Who completed the activation.").Copy(&Activation::ModifiedBy),
-              TIVRAK_ATTR(modified_date).Computed("When the activation request was last modified.").Nano()
-                  .Copy(&Activation::ModifiedDate),
-              TIVRAK_ATTR(timeouts).Optional("Timeouts of the activation and deactivation waits.").Inner(TimeoutEntries))
+  TIVRAK_ROWS(
+      ActivationModel,
+      TIVRAK_ATTR(ca_set_id)
+          .Required("The ID of the CA set to activate. It cannot change after creation.")
+          .With(CASetIDRules),
+      TIVRAK_ATTR(version)
+          .Required("The CA set version to keep active; a change activates the new one.")
+          .Copy(&Activation::Version),
+      TIVRAK_ATTR(network)
+          .Required("The network of the activation: STAGING or PRODUCTION.")
+          .With(NetworkRules),
+      TIVRAK_ATTR(id)
+          .Computed("The ID that the truststore gave the activation request.")
+          .Copy(&Activation::ActivationID),
+      TIVRAK_ATTR(created_by).Computed("Who submitted the activation request.").Copy(&Activation::CreatedBy),
+      TIVRAK_ATTR(created_date)
+          .Computed("When the activation request was submitted.")
+          .Nano()
+          .Copy(&Activation::CreatedDate),
+      TIVRAK_ATTR(modified_by).Computed("Who completed the activation.").Copy(&Activation::ModifiedBy),
+      TIVRAK_ATTR(modified_date)
+          .Computed("When the activation request was last modified.")
+          .Nano()
+          .Copy(&Activation::ModifiedDate),
+      TIVRAK_ATTR(timeouts)
+          .Optional("Timeouts of the activation and deactivation waits.")
+          .Inner(TimeoutEntries))
 };
 
 // The activation's own fields; the CA set ID comes from the record too, the network stays.

@@ -58,36 +58,76 @@ struct CASetDSModel {
   Items<CertificateModel> certificates;
   TIVRAK_ROWS(
       CASetDSModel,
-      TIVRAK_ATTR(id).OptionalComputed("The CA set's ID. Either `id` or `name` must be provided.").With(typed::NotEmpty)
+      TIVRAK_ATTR(id)
+          .OptionalComputed("The CA set's ID. Either `id` or `name` must be provided.")
+          .With(typed::NotEmpty)
           .Copy(&api::CASetResponse::CASetID),
-      TIVRAK_ATTR(name).OptionalComputed("The CA set's name.").With(NameRules).Copy(&api::CASetResponse::CASetName),
-      TIVRAK_ATTR(version).OptionalComputed("When provided, it defines which version's details to provide. If not, "
-                                            "the latest version is used."),
-      TIVRAK_ATTR(description).Computed("The CA set's description.").Copy(&api::CASetResponse::Description),
-      TIVRAK_ATTR(account_id).Computed("The account that owns the CA set.").Copy(&api::CASetResponse::AccountID),
+      TIVRAK_ATTR(name)
+          .OptionalComputed("The name of the CA set to read. Either `id` or `name` must be provided.")
+          .With(NameRules)
+          .Copy(&api::CASetResponse::CASetName),
+      TIVRAK_ATTR(version).OptionalComputed(
+          "When provided, it defines which version's details to provide. If not, "
+          "the latest version is used."),
+      TIVRAK_ATTR(description)
+          .Computed("Comments on the CA set; null when it has none.")
+          .Copy(&api::CASetResponse::Description),
+      TIVRAK_ATTR(account_id)
+          .Computed("The account that owns the CA set.")
+          .Copy(&api::CASetResponse::AccountID),
       TIVRAK_ATTR(created_by).Computed("Who created the CA set.").Copy(&api::CASetResponse::CreatedBy),
-      TIVRAK_ATTR(created_date).Computed("When the CA set was created.").Nano().Copy(&api::CASetResponse::CreatedDate),
+      TIVRAK_ATTR(created_date)
+          .Computed("When the CA set was created.")
+          .Nano()
+          .Copy(&api::CASetResponse::CreatedDate),
       TIVRAK_ATTR(deleted_by).Computed("Who deleted the CA set.").Copy(&api::CASetResponse::DeletedBy),
-      TIVRAK_ATTR(deleted_date).Computed("When the CA set was deleted.").Nano().Copy(&api::CASetResponse::DeletedDate),
-      TIVRAK_ATTR(removal_date).Computed("When the CA set is removed for good.").Nano()
+      TIVRAK_ATTR(deleted_date)
+          .Computed("When the CA set was deleted.")
+          .Nano()
+          .Copy(&api::CASetResponse::DeletedDate),
+      TIVRAK_ATTR(removal_date)
+          .Computed("When the CA set is removed for good.")
+          .Nano()
           .Copy(&api::CASetResponse::RemovalDate),
-      TIVRAK_ATTR(status).Computed("NOT_DELETED, DELETING or DELETED.").Copy(&api::CASetResponse::CASetStatus),
-      TIVRAK_ATTR(version_created_by).Computed("Who created the version.").Copy(&api::CASetVersion::CreatedBy),
-      TIVRAK_ATTR(version_created_date).Computed("When the version was created.").Nano()
+      TIVRAK_ATTR(status)
+          .Computed("NOT_DELETED, DELETING or DELETED.")
+          .Copy(&api::CASetResponse::CASetStatus),
+      TIVRAK_ATTR(version_created_by)
+          .Computed("Who created the version.")
+          .Copy(&api::CASetVersion::CreatedBy),
+      TIVRAK_ATTR(version_created_date)
+          .Computed("When the version was created.")
+          .Nano()
           .Copy(&api::CASetVersion::CreatedDate),
-      TIVRAK_ATTR(version_modified_by).Computed("Who last modified the version.").Copy(&api::CASetVersion::ModifiedBy),
-      TIVRAK_ATTR(version_modified_date).Computed("When the version was last modified.").Nano()
+      TIVRAK_ATTR(version_modified_by)
+          .Computed("Who last modified the version.")
+          .Copy(&api::CASetVersion::ModifiedBy),
+      TIVRAK_ATTR(version_modified_date)
+          .Computed("When the version was last modified.")
+          .Nano()
           .Copy(&api::CASetVersion::ModifiedDate),
-      TIVRAK_ATTR(allow_insecure_sha1).Computed("Whether SHA-1 signatures are allowed.")
+      TIVRAK_ATTR(allow_insecure_sha1)
+          .Computed("Whether SHA-1 signatures are allowed.")
           .Copy(&api::CASetVersion::AllowInsecureSHA1),
-      TIVRAK_ATTR(version_description).Computed("The version's description.").Copy(&api::CASetVersion::Description),
-      TIVRAK_ATTR(version_removal_date).Computed("When the version is removed for good.").Nano()
+      TIVRAK_ATTR(version_description)
+          .Computed("Comments on the version; null when it has none.")
+          .Copy(&api::CASetVersion::Description),
+      TIVRAK_ATTR(version_removal_date)
+          .Computed("When the version is removed for good.")
+          .Nano()
           .Copy(&api::CASetVersion::RemovalDate),
-      TIVRAK_ATTR(version_status).Computed("NOT_DELETED or DELETED.").Copy(&api::CASetVersion::CASetVersionStatus),
-      TIVRAK_ATTR(staging_version).Computed("The version active on staging.").Copy(&api::CASetResponse::StagingVersion),
-      TIVRAK_ATTR(production_version).Computed("The version active on production.")
+      TIVRAK_ATTR(version_status)
+          .Computed("NOT_DELETED or DELETED.")
+          .Copy(&api::CASetVersion::CASetVersionStatus),
+      TIVRAK_ATTR(staging_version)
+          .Computed("The version active on staging.")
+          .Copy(&api::CASetResponse::StagingVersion),
+      TIVRAK_ATTR(production_version)
+          .Computed("The version active on production.")
           .Copy(&api::CASetResponse::ProductionVersion),
-      TIVRAK_ATTR(certificates).Computed("The version's certificates.").Inner(Certificates)
+      TIVRAK_ATTR(certificates)
+          .Computed("The CA certificates that the version holds.")
+          .Inner(Certificates)
           .Copy(&api::CASetVersion::Certificates))
 };
 
@@ -131,20 +171,31 @@ struct ActivationDSModel {
   String ca_set_id, ca_set_name;
   Int64 version;
   String network, created_by, created_date, modified_by, modified_date, status, type;
-  TIVRAK_ROWS(ActivationDSModel,
-              TIVRAK_ATTR(id).Required("The activation ID to find.").Copy(&Activation::ActivationID),
-              TIVRAK_ATTR(ca_set_id).OptionalComputed("The CA set's ID.").With(typed::NotEmpty)
-                  .Copy(&Activation::CASetID),
-              TIVRAK_ATTR(ca_set_name).OptionalComputed("The CA set's name.").With(NameRules).Copy(&Activation::CASetName),
-              TIVRAK_ATTR(version).Computed("The activated version.").Copy(&Activation::Version),
-              TIVRAK_ATTR(network).Computed("STAGING or PRODUCTION.").Copy(&Activation::Network),
-              TIVRAK_ATTR(created_by).Computed("Who submitted the request.").Copy(&Activation::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When the request was submitted.").Nano().Copy(&Activation::CreatedDate),
-              TIVRAK_ATTR(modified_by).Computed("Who last modified the request.").Copy(&Activation::ModifiedBy),
-              TIVRAK_ATTR(modified_date).Computed("When the request was last modified.").Nano()
-                  .Copy(&Activation::ModifiedDate),
-              TIVRAK_ATTR(status).Computed("IN_PROGRESS, COMPLETE or FAILED.").Copy(&Activation::ActivationStatus),
-              TIVRAK_ATTR(type).Computed("ACTIVATE, DEACTIVATE or DELETE.").Copy(&Activation::ActivationType))
+  TIVRAK_ROWS(
+      ActivationDSModel,
+      TIVRAK_ATTR(id).Required("The activation ID to find.").Copy(&Activation::ActivationID),
+      TIVRAK_ATTR(ca_set_id)
+          .OptionalComputed("The ID of the CA set. Either `ca_set_id` or `ca_set_name` must be provided.")
+          .With(typed::NotEmpty)
+          .Copy(&Activation::CASetID),
+      TIVRAK_ATTR(ca_set_name)
+          .OptionalComputed("The name of the CA set, looked up when `ca_set_id` is not given.")
+          .With(NameRules)
+          .Copy(&Activation::CASetName),
+      TIVRAK_ATTR(version).Computed("The activated version.").Copy(&Activation::Version),
+      TIVRAK_ATTR(network).Computed("STAGING or PRODUCTION.").Copy(&Activation::Network),
+      TIVRAK_ATTR(created_by).Computed("Who submitted the request.").Copy(&Activation::CreatedBy),
+      TIVRAK_ATTR(created_date)
+          .Computed("When the request was submitted.")
+          .Nano()
+          .Copy(&Activation::CreatedDate),
+      TIVRAK_ATTR(modified_by).Computed("Who last modified the request.").Copy(&Activation::ModifiedBy),
+      TIVRAK_ATTR(modified_date)
+          .Computed("When the request was last modified.")
+          .Nano()
+          .Copy(&Activation::ModifiedDate),
+      TIVRAK_ATTR(status).Computed("IN_PROGRESS, COMPLETE or FAILED.").Copy(&Activation::ActivationStatus),
+      TIVRAK_ATTR(type).Computed("ACTIVATE, DEACTIVATE or DELETE.").Copy(&Activation::ActivationType))
 };
 
 Status ReadActivation(Op& op, ActivationDSModel& m) {
@@ -169,16 +220,24 @@ struct ActivationItem {
   String network;
   Int64 version;
   String status, type, created_by, created_date, modified_by, modified_date;
-  TIVRAK_ROWS(ActivationItem, TIVRAK_ATTR(id).Computed("The activation ID.").Copy(&Activation::ActivationID),
-              TIVRAK_ATTR(network).Computed("STAGING or PRODUCTION.").Copy(&Activation::Network),
-              TIVRAK_ATTR(version).Computed("The version.").Copy(&Activation::Version),
-              TIVRAK_ATTR(status).Computed("IN_PROGRESS, COMPLETE or FAILED.").Copy(&Activation::ActivationStatus),
-              TIVRAK_ATTR(type).Computed("ACTIVATE, DEACTIVATE or DELETE.").Copy(&Activation::ActivationType),
-              TIVRAK_ATTR(created_by).Computed("Who submitted the request.").Copy(&Activation::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When the request was submitted.").Nano().Copy(&Activation::CreatedDate),
-              TIVRAK_ATTR(modified_by).Computed("Who last modified the request.").Copy(&Activation::ModifiedBy),
-              TIVRAK_ATTR(modified_date).Computed("When the request was last modified.").Nano()
-                  .Copy(&Activation::ModifiedDate))
+  TIVRAK_ROWS(
+      ActivationItem, TIVRAK_ATTR(id).Computed("The activation ID.").Copy(&Activation::ActivationID),
+      TIVRAK_ATTR(network).Computed("STAGING or PRODUCTION.").Copy(&Activation::Network),
+      TIVRAK_ATTR(version)
+          .Computed("The CA set version that the request activates or deactivates.")
+          .Copy(&Activation::Version),
+      TIVRAK_ATTR(status).Computed("IN_PROGRESS, COMPLETE or FAILED.").Copy(&Activation::ActivationStatus),
+      TIVRAK_ATTR(type).Computed("ACTIVATE, DEACTIVATE or DELETE.").Copy(&Activation::ActivationType),
+      TIVRAK_ATTR(created_by).Computed("Who submitted the request.").Copy(&Activation::CreatedBy),
+      TIVRAK_ATTR(created_date)
+          .Computed("When the request was submitted.")
+          .Nano()
+          .Copy(&Activation::CreatedDate),
+      TIVRAK_ATTR(modified_by).Computed("Who last modified the request.").Copy(&Activation::ModifiedBy),
+      TIVRAK_ATTR(modified_date)
+          .Computed("When the request was last modified.")
+          .Nano()
+          .Copy(&Activation::ModifiedDate))
 };
 
 framework::Attribute NetworkFilter(framework::Attribute a) {
@@ -199,13 +258,19 @@ struct ActivationsDSModel {
   Int64 version;
   String status, type;
   Items<ActivationItem> activations;
-  TIVRAK_ROWS(ActivationsDSModel, TIVRAK_ATTR(ca_set_id).OptionalComputed("The CA set's ID.").With(typed::NotEmpty),
-              TIVRAK_ATTR(ca_set_name).OptionalComputed("The CA set's name.").With(NameRules),
-              TIVRAK_ATTR(network).Optional("Only requests on this network.").With(NetworkFilter),
-              TIVRAK_ATTR(version).Optional("Only requests of this version.").With(VersionFilter),
-              TIVRAK_ATTR(status).Optional("Only requests in this status.").With(StatusFilter),
-              TIVRAK_ATTR(type).Optional("Only requests of this type.").With(TypeFilter),
-              TIVRAK_ATTR(activations).Computed("List of CA set activations or deactivations."))
+  TIVRAK_ROWS(
+      ActivationsDSModel,
+      TIVRAK_ATTR(ca_set_id)
+          .OptionalComputed("The ID of the CA set. Either `ca_set_id` or `ca_set_name` must be provided.")
+          .With(typed::NotEmpty),
+      TIVRAK_ATTR(ca_set_name)
+          .OptionalComputed("The name of the CA set, looked up when `ca_set_id` is not given.")
+          .With(NameRules),
+      TIVRAK_ATTR(network).Optional("Only requests on this network.").With(NetworkFilter),
+      TIVRAK_ATTR(version).Optional("Only requests of this version.").With(VersionFilter),
+      TIVRAK_ATTR(status).Optional("Only requests in this status.").With(StatusFilter),
+      TIVRAK_ATTR(type).Optional("Only requests of this type.").With(TypeFilter),
+      TIVRAK_ATTR(activations).Computed("List of CA set activations or deactivations."))
 };
 
 Status ReadActivations(Op& op, ActivationsDSModel& m) {
@@ -244,19 +309,33 @@ struct VersionItem {
       removal_date, status;
   Items<CertificateModel> certificates;
   using V = api::CASetVersion;
-  TIVRAK_ROWS(VersionItem, TIVRAK_ATTR(version).Computed("The version.").Copy(&V::Version),
-              TIVRAK_ATTR(allow_insecure_sha1).Computed("Whether SHA-1 signatures are allowed.")
-                  .Copy(&V::AllowInsecureSHA1),
-              TIVRAK_ATTR(version_description).Computed("The version's description.").Copy(&V::Description),
-              TIVRAK_ATTR(created_by).Computed("Who created the version.").Copy(&V::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When the version was created.").Nano().Copy(&V::CreatedDate),
-              TIVRAK_ATTR(modified_by).Computed("Who last modified the version.").Copy(&V::ModifiedBy),
-              TIVRAK_ATTR(modified_date).Computed("When the version was last modified.").Nano().Copy(&V::ModifiedDate),
-              TIVRAK_ATTR(production_status).Computed("ACTIVE or INACTIVE.").Copy(&V::ProductionStatus),
-              TIVRAK_ATTR(staging_status).Computed("ACTIVE or INACTIVE.").Copy(&V::StagingStatus),
-              TIVRAK_ATTR(removal_date).Computed("When the version is removed for good.").Nano().Copy(&V::RemovalDate),
-              TIVRAK_ATTR(status).Computed("NOT_DELETED or DELETED.").Copy(&V::CASetVersionStatus),
-              TIVRAK_ATTR(certificates).Computed("The version's certificates.").Inner(Certificates).Copy(&V::Certificates))
+  TIVRAK_ROWS(
+      VersionItem,
+      TIVRAK_ATTR(version).Computed("The number of the version within the CA set.").Copy(&V::Version),
+      TIVRAK_ATTR(allow_insecure_sha1)
+          .Computed("Whether SHA-1 signatures are allowed.")
+          .Copy(&V::AllowInsecureSHA1),
+      TIVRAK_ATTR(version_description)
+          .Computed("Comments on the version; null when it has none.")
+          .Copy(&V::Description),
+      TIVRAK_ATTR(created_by).Computed("Who created the version.").Copy(&V::CreatedBy),
+      TIVRAK_ATTR(created_date).Computed("When the version was created.").Nano().Copy(&V::CreatedDate),
+      TIVRAK_ATTR(modified_by).Computed("Who last modified the version.").Copy(&V::ModifiedBy),
+      TIVRAK_ATTR(modified_date)
+          .Computed("When the version was last modified.")
+          .Nano()
+          .Copy(&V::ModifiedDate),
+      TIVRAK_ATTR(production_status).Computed("ACTIVE or INACTIVE.").Copy(&V::ProductionStatus),
+      TIVRAK_ATTR(staging_status).Computed("ACTIVE or INACTIVE.").Copy(&V::StagingStatus),
+      TIVRAK_ATTR(removal_date)
+          .Computed("When the version is removed for good.")
+          .Nano()
+          .Copy(&V::RemovalDate),
+      TIVRAK_ATTR(status).Computed("NOT_DELETED or DELETED.").Copy(&V::CASetVersionStatus),
+      TIVRAK_ATTR(certificates)
+          .Computed("The CA certificates that the version holds.")
+          .Inner(Certificates)
+          .Copy(&V::Certificates))
 };
 
 framework::Attribute VersionStatuses(framework::Attribute a) {
@@ -269,14 +348,20 @@ struct VersionsDSModel {
   Bool active_versions_only, include_certificates;
   framework::Set ca_set_version_statuses;
   Items<VersionItem> versions;
-  TIVRAK_ROWS(VersionsDSModel, TIVRAK_ATTR(id).OptionalComputed("The CA set's ID.").With(typed::NotEmpty),
-              TIVRAK_ATTR(name).OptionalComputed("The CA set's name.").With(NameRules),
-              TIVRAK_ATTR(active_versions_only).Optional("Only versions active on a network. Defaults to false."),
-              TIVRAK_ATTR(include_certificates).Optional("Each version with its certificates. Defaults to true."),
-              TIVRAK_ATTR(ca_set_version_statuses)
-                  .Optional("When not specified, CA set versions with 'NOT_DELETED' status are returned.")
-                  .With(VersionStatuses),
-              TIVRAK_ATTR(versions).Computed("The versions, in the platform's order."))
+  TIVRAK_ROWS(
+      VersionsDSModel,
+      TIVRAK_ATTR(id)
+          .OptionalComputed("The ID of the CA set. Either `id` or `name` must be provided.")
+          .With(typed::NotEmpty),
+      TIVRAK_ATTR(name)
+          .OptionalComputed("The name of the CA set, looked up when `id` is not given.")
+          .With(NameRules),
+      TIVRAK_ATTR(active_versions_only).Optional("Only versions active on a network. Defaults to false."),
+      TIVRAK_ATTR(include_certificates).Optional("Each version with its certificates. Defaults to true."),
+      TIVRAK_ATTR(ca_set_version_statuses)
+          .Optional("When not specified, CA set versions with 'NOT_DELETED' status are returned.")
+          .With(VersionStatuses),
+      TIVRAK_ATTR(versions).Computed("The versions, in the platform's order."))
 };
 
 Status ReadVersions(Op& op, VersionsDSModel& m) {
@@ -340,15 +425,23 @@ struct CertificatesDSModel {
   Bool include_active, include_expired;
   Int64 include_expiring_in_days;
   String include_expiring_by_date;
-  TIVRAK_ROWS(CertificatesDSModel, TIVRAK_ATTR(id).OptionalComputed("The CA set's ID.").With(typed::NotEmpty),
-              TIVRAK_ATTR(name).OptionalComputed("The CA set's name.").With(NameRules),
-              TIVRAK_ATTR(version).OptionalComputed("The CA set version. If not provided, the latest version is used."),
-              TIVRAK_ATTR(certificates).Computed("The certificates found.").Inner(Certificates),
-              TIVRAK_ATTR(include_active).Optional("The active (not expired) certificates.").With(ActiveRules),
-              TIVRAK_ATTR(include_expired).Optional("The expired certificates."),
-              TIVRAK_ATTR(include_expiring_in_days).Optional("The certificates that expire within that many days.")
-                  .With(DaysRules),
-              TIVRAK_ATTR(include_expiring_by_date).Optional("The certificates that expire by that RFC 3339 time."))
+  TIVRAK_ROWS(
+      CertificatesDSModel,
+      TIVRAK_ATTR(id)
+          .OptionalComputed("The ID of the CA set. Either `id` or `name` must be provided.")
+          .With(typed::NotEmpty),
+      TIVRAK_ATTR(name)
+          .OptionalComputed("The name of the CA set, looked up when `id` is not given.")
+          .With(NameRules),
+      TIVRAK_ATTR(version).OptionalComputed(
+          "The CA set version. If not provided, the latest version is used."),
+      TIVRAK_ATTR(certificates).Computed("The certificates found.").Inner(Certificates),
+      TIVRAK_ATTR(include_active).Optional("The active (not expired) certificates.").With(ActiveRules),
+      TIVRAK_ATTR(include_expired).Optional("The expired certificates."),
+      TIVRAK_ATTR(include_expiring_in_days)
+          .Optional("The certificates that expire within that many days.")
+          .With(DaysRules),
+      TIVRAK_ATTR(include_expiring_by_date).Optional("The certificates that expire by that RFC 3339 time."))
 };
 
 bool True(const Bool& b) { return b.IsKnown() && b.ValueBool(); }
@@ -471,19 +564,27 @@ struct CASetItem {
   String account_id, id, name, created_by, created_date, deleted_by, deleted_date, removal_date, description, status;
   Int64 latest_version, staging_version, production_version;
   using S = api::CASetResponse;
-  TIVRAK_ROWS(CASetItem, TIVRAK_ATTR(account_id).Computed("The owning account.").Copy(&S::AccountID),
-              TIVRAK_ATTR(id).Computed("The CA set's ID.").Copy(&S::CASetID),
-              TIVRAK_ATTR(name).Computed("The CA set's name.").Copy(&S::CASetName),
-              TIVRAK_ATTR(created_by).Computed("Who created it.").Copy(&S::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When it was created.").Nano().Copy(&S::CreatedDate),
-              TIVRAK_ATTR(deleted_by).Computed("Who deleted it.").Copy(&S::DeletedBy),
-              TIVRAK_ATTR(deleted_date).Computed("When it was deleted.").Nano().Copy(&S::DeletedDate),
-              TIVRAK_ATTR(removal_date).Computed("When it is removed for good.").Nano().Copy(&S::RemovalDate),
-              TIVRAK_ATTR(description).Computed("Its description.").Copy(&S::Description),
-              TIVRAK_ATTR(status).Computed("NOT_DELETED, DELETING or DELETED.").Copy(&S::CASetStatus),
-              TIVRAK_ATTR(latest_version).Computed("The latest version.").Copy(&S::LatestVersion),
-              TIVRAK_ATTR(production_version).Computed("The version active on production.").Copy(&S::ProductionVersion),
-              TIVRAK_ATTR(staging_version).Computed("The version active on staging.").Copy(&S::StagingVersion))
+  TIVRAK_ROWS(
+      CASetItem, TIVRAK_ATTR(account_id).Computed("The owning account.").Copy(&S::AccountID),
+      TIVRAK_ATTR(id).Computed("The ID that the truststore gave the CA set.").Copy(&S::CASetID),
+      TIVRAK_ATTR(name).Computed("The CA set's name, as given when it was created.").Copy(&S::CASetName),
+      TIVRAK_ATTR(created_by).Computed("Who created it.").Copy(&S::CreatedBy),
+      TIVRAK_ATTR(created_date).Computed("When it was created.").Nano().Copy(&S::CreatedDate),
+      TIVRAK_ATTR(deleted_by).Computed("Who deleted it.").Copy(&S::DeletedBy),
+      TIVRAK_ATTR(deleted_date).Computed("When it was deleted.").Nano().Copy(&S::DeletedDate),
+      TIVRAK_ATTR(removal_date).Computed("When it is removed for good.").Nano().Copy(&S::RemovalDate),
+      TIVRAK_ATTR(description)
+          .Computed("Comments on the CA set; null when it has none.")
+          .Copy(&S::Description),
+      TIVRAK_ATTR(status).Computed("NOT_DELETED, DELETING or DELETED.").Copy(&S::CASetStatus),
+      TIVRAK_ATTR(latest_version)
+          .Computed(
+              "The number of the CA set's latest version, the one created or cloned last; null when absent.")
+          .Copy(&S::LatestVersion),
+      TIVRAK_ATTR(production_version)
+          .Computed("The version active on production.")
+          .Copy(&S::ProductionVersion),
+      TIVRAK_ATTR(staging_version).Computed("The version active on staging.").Copy(&S::StagingVersion))
 };
 
 framework::Attribute PrefixRules(framework::Attribute a) {
@@ -558,17 +659,26 @@ struct ActivitiesDSModel {
   String id, name, start, end, created_date, created_by, status, deleted_date, deleted_by;
   Items<ActivityItem> activities;
   using R = api::ListCASetActivitiesResponse;
-  TIVRAK_ROWS(ActivitiesDSModel,
-              TIVRAK_ATTR(id).OptionalComputed("The CA set's ID.").With(typed::NotEmpty).Copy(&R::CASetID),
-              TIVRAK_ATTR(name).OptionalComputed("The CA set's name.").With(NameRules).Copy(&R::CASetName),
-              TIVRAK_ATTR(start).Optional("Beginning of the time range, an RFC 3339 time."),
-              TIVRAK_ATTR(end).Optional("End of the time range, an RFC 3339 time."),
-              TIVRAK_ATTR(created_date).Computed("When the CA set was created.").Nano().Copy(&R::CreatedDate),
-              TIVRAK_ATTR(created_by).Computed("Who created the CA set.").Copy(&R::CreatedBy),
-              TIVRAK_ATTR(status).Computed("The CA set's status.").Copy(&R::CASetStatus),
-              TIVRAK_ATTR(deleted_date).Computed("When the CA set was deleted.").Nano().Copy(&R::DeletedDate),
-              TIVRAK_ATTR(deleted_by).Computed("Who deleted the CA set.").Copy(&R::DeletedBy),
-              TIVRAK_ATTR(activities).Computed("The activities, in the platform's order.").Copy(&R::Activities))
+  TIVRAK_ROWS(
+      ActivitiesDSModel,
+      TIVRAK_ATTR(id)
+          .OptionalComputed("The ID of the CA set. Either `id` or `name` must be provided.")
+          .With(typed::NotEmpty)
+          .Copy(&R::CASetID),
+      TIVRAK_ATTR(name)
+          .OptionalComputed("The name of the CA set, looked up when `id` is not given.")
+          .With(NameRules)
+          .Copy(&R::CASetName),
+      TIVRAK_ATTR(start).Optional("Beginning of the time range, an RFC 3339 time."),
+      TIVRAK_ATTR(end).Optional("End of the time range, an RFC 3339 time."),
+      TIVRAK_ATTR(created_date).Computed("When the CA set was created.").Nano().Copy(&R::CreatedDate),
+      TIVRAK_ATTR(created_by).Computed("Who created the CA set.").Copy(&R::CreatedBy),
+      TIVRAK_ATTR(status)
+          .Computed("The CA set's status: `NOT_DELETED`, `DELETING` or `DELETED`.")
+          .Copy(&R::CASetStatus),
+      TIVRAK_ATTR(deleted_date).Computed("When the CA set was deleted.").Nano().Copy(&R::DeletedDate),
+      TIVRAK_ATTR(deleted_by).Computed("Who deleted the CA set.").Copy(&R::DeletedBy),
+      TIVRAK_ATTR(activities).Computed("The activities, in the platform's order.").Copy(&R::Activities))
 };
 
 Status ReadActivities(Op& op, ActivitiesDSModel& m) {
@@ -594,29 +704,42 @@ Status ReadActivities(Op& op, ActivitiesDSModel& m) {
 struct HostnameItem {
   String hostname, network, status;
   using H = api::AssociationHostname;
-  TIVRAK_ROWS(HostnameItem, TIVRAK_ATTR(hostname).Computed("The hostname.").Copy(&H::Hostname),
-              TIVRAK_ATTR(network).Computed("STAGING or PRODUCTION.").Copy(&H::Network),
-              TIVRAK_ATTR(status).Computed("ATTACHING, DETACHING or ATTACHED.").Copy(&H::Status))
+  TIVRAK_ROWS(
+      HostnameItem,
+      TIVRAK_ATTR(hostname).Computed("A hostname of the property that uses the CA set.").Copy(&H::Hostname),
+      TIVRAK_ATTR(network).Computed("STAGING or PRODUCTION.").Copy(&H::Network),
+      TIVRAK_ATTR(status).Computed("ATTACHING, DETACHING or ATTACHED.").Copy(&H::Status))
 };
 struct PropertyItem {
   String property_id, property_name;
   Int64 asset_id, group_id;
   Items<HostnameItem> hostnames;
   using P = api::AssociationProperty;
-  TIVRAK_ROWS(PropertyItem, TIVRAK_ATTR(property_id).Computed("The property's ID.").Copy(&P::PropertyID),
-              TIVRAK_ATTR(property_name).Computed("The property's name.").Copy(&P::PropertyName),
-              TIVRAK_ATTR(asset_id).Computed("The property's asset ID.").Copy(&P::AssetID),
-              TIVRAK_ATTR(group_id).Computed("The property's group.").Copy(&P::GroupID),
-              TIVRAK_ATTR(hostnames).Computed("The property's hostnames that use the CA set.").Copy(&P::Hostnames))
+  TIVRAK_ROWS(
+      PropertyItem,
+      TIVRAK_ATTR(property_id).Computed("The ID of the property that uses the CA set.").Copy(&P::PropertyID),
+      TIVRAK_ATTR(property_name)
+          .Computed("The name of the property that uses the CA set; null when absent.")
+          .Copy(&P::PropertyName),
+      TIVRAK_ATTR(asset_id).Computed("The asset ID of the property that uses the CA set.").Copy(&P::AssetID),
+      TIVRAK_ATTR(group_id).Computed("The ID of the group that the property belongs to.").Copy(&P::GroupID),
+      TIVRAK_ATTR(hostnames).Computed("The property's hostnames that use the CA set.").Copy(&P::Hostnames))
 };
 struct EnrollmentItem {
   Int64 enrollment_id;
   framework::List staging_slots, production_slots;
   String cn;
   using E = api::AssociationEnrollment;
-  TIVRAK_ROWS(EnrollmentItem, TIVRAK_ATTR(enrollment_id).Computed("The enrollment's ID.").Copy(&E::EnrollmentID),
-              TIVRAK_ATTR(staging_slots).Computed("Its staging slots.").Of(Number),
-              TIVRAK_ATTR(production_slots).Computed("Its production slots.").Of(Number),
+  TIVRAK_ROWS(EnrollmentItem,
+              TIVRAK_ATTR(enrollment_id)
+                  .Computed("The ID of the certificate enrollment that uses the CA set.")
+                  .Copy(&E::EnrollmentID),
+              TIVRAK_ATTR(staging_slots)
+                  .Computed("The slot numbers of the enrollment's certificate on the staging network.")
+                  .Of(Number),
+              TIVRAK_ATTR(production_slots)
+                  .Computed("The slot numbers of the enrollment's certificate on the production network.")
+                  .Of(Number),
               TIVRAK_ATTR(cn).Computed("The common name of the enrollment's certificate.").Copy(&E::CN))
 };
 
@@ -628,13 +751,20 @@ struct AssociationsDSModel {
   String id, name, association_type;
   Items<PropertyItem> properties;
   Items<EnrollmentItem> enrollments;
-  TIVRAK_ROWS(AssociationsDSModel, TIVRAK_ATTR(id).OptionalComputed("The ID of the CA set.").With(typed::NotEmpty),
-              TIVRAK_ATTR(name).OptionalComputed("The CA set's name.").With(NameRules),
-              TIVRAK_ATTR(association_type)
-                  .Optional("If not specified, both types of associations are returned.")
-                  .With(AssociationTypeRules),
-              TIVRAK_ATTR(properties).Computed("The properties that use the CA set."),
-              TIVRAK_ATTR(enrollments).Computed("The enrollments that use the CA set."))
+  TIVRAK_ROWS(
+      AssociationsDSModel,
+      TIVRAK_ATTR(id)
+          .OptionalComputed(
+              "The ID of the CA set whose associations are read. Either `id` or `name` must be provided.")
+          .With(typed::NotEmpty),
+      TIVRAK_ATTR(name)
+          .OptionalComputed("The name of the CA set, looked up when `id` is not given.")
+          .With(NameRules),
+      TIVRAK_ATTR(association_type)
+          .Optional("If not specified, both types of associations are returned.")
+          .With(AssociationTypeRules),
+      TIVRAK_ATTR(properties).Computed("The properties that use the CA set."),
+      TIVRAK_ATTR(enrollments).Computed("The enrollments that use the CA set."))
 };
 
 Status Slots(Op& op, const json::List<int64_t>& in, framework::List* out) {
