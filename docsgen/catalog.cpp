@@ -112,22 +112,30 @@ std::string Literal(const sdk::Val& v) {
 
 // ---- schema-map types ----
 
-void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::string, AttrFacts>& out) {
+// `in_object`: `m` is the element of a block served as an attribute of an object type, whose
+// members the protocol schema cannot describe.
+void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::string, AttrFacts>& out,
+              bool in_object = false) {
   for (const auto& [name, s] : m) {
     std::string path = Join(prefix, name);
     if (s.IsBlock()) {
       const sdk::Resource& r = *s.elem_resource;
-      SDKFacts(r.schema_func ? r.schema_func() : r.schema, path, out);
+      if (in_object && !s.description.empty()) out[path].description = s.description;
+      // The toolkit serves a computed-only block, or one in attribute mode, as an attribute.
+      const bool object =
+          s.config_mode == sdk::ConfigMode::kAttr || (s.computed && !s.optional && !s.required);
+      SDKFacts(r.schema_func ? r.schema_func() : r.schema, path, out, in_object || object);
       continue;
     }
     AttrFacts f;
+    f.description = in_object ? s.description : "";
     if (s.default_value) f.default_value = Literal(*s.default_value);
     f.allowed = sdk::AllowedValues(s);
     if (f.allowed.empty() && s.elem_schema) {
       f.allowed = sdk::AllowedValues(*s.elem_schema);
       f.allowed_elements = !f.allowed.empty();
     }
-    if (!f.default_value.empty() || !f.allowed.empty()) out[path] = std::move(f);
+    if (!f.default_value.empty() || !f.allowed.empty() || !f.description.empty()) out[path] = std::move(f);
   }
 }
 

@@ -30,6 +30,9 @@ struct AttrFacts {
   std::string default_value;         // as a literal ("\"STAGING\"", "true", "20m0s"); empty when none
   std::vector<std::string> allowed;  // values a one-of validator accepts
   bool allowed_elements = false;     // `allowed` applies to each element of a collection
+  // The text of a member of an object type, which the protocol schema has no place for: the
+  // schema-map toolkit serves a computed-only block as an attribute of an object type.
+  std::string description;
 };
 
 struct TypeInfo {

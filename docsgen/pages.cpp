@@ -284,7 +284,9 @@ class SchemaWriter {
         link = Anchor("att", path);
         pending_.push_back({link, path, nullptr, nullptr, inner, group});
       }
-      out.push_back({name, group, Line(name, TypeName(t), {}, "", path, false, "", link)});
+      const AttrFacts* f = Facts(path);
+      out.push_back(
+          {name, group, Line(name, TypeName(t), {}, f ? f->description : "", path, false, "", link)});
     }
     return out;
   }
@@ -336,9 +338,21 @@ class SchemaWriter {
       out += fmt::format("n{}:", static_cast<int>(p.nested->nesting));
       ShapeOf(p.nested->attributes, p.path, "", out);
     } else {
-      out += fmt::format("o{}:{}", static_cast<int>(p.group), p.object->ToJSON());
+      out += fmt::format("o{}:{}\n", static_cast<int>(p.group), p.object->ToJSON());
+      ShapeOf(*p.object, p.path, "", out);
     }
     return out;
+  }
+  // An object's members are described only in the facts.
+  void ShapeOf(const value::Type& object, const std::string& base, const std::string& rel,
+               std::string& out) const {
+    for (const auto& [name, t] : object.Attributes()) {
+      std::string r = Join(rel, name);
+      const AttrFacts* f = Facts(Join(base, r));
+      out += fmt::format("m{}|{}|{}\n", r, f ? f->description : "",
+                         FactsText(Join(base, r), f ? f->description : ""));
+      if (const value::Type* inner = ObjectIn(t)) ShapeOf(*inner, base, r, out);
+    }
   }
   void ShapeOf(const std::vector<value::Attribute>& attrs, const std::string& base, const std::string& rel,
                std::string& out) const {

@@ -57,9 +57,15 @@ class Widget final : public framework::Resource {
 sdk::Diagnostics Nothing(const Context&, sdk::ResourceData&, const sdk::Meta&) { return {}; }
 
 // A schema-map resource with defaults (also inside a block), a one-of check, two blocks that read
-// alike, timeouts with their defaults, and an import step.
+// alike, two computed-only blocks (served as objects) of one shape whose members read apart,
+// timeouts with their defaults, and an import step.
 sdk::Resource Rule() {
   sdk::Resource port = sdk::Block({{"port", sdk::Int().Optional().Default(80).Description("The port.")}});
+  auto hosts = [](const char* what, const char* host) {
+    return sdk::ListOf(sdk::Block({{"host", sdk::String().Computed().Description(host)}}))
+        .Computed()
+        .Description(what);
+  };
   sdk::Resource r;
   r.description = "Manages a rule.";
   r.schema = {
@@ -72,6 +78,8 @@ sdk::Resource Rule() {
       {"primary", sdk::ListOf(port).Optional().MaxItems(1).Description("The primary origin.")},
       {"backup", sdk::ListOf(port).Optional().MaxItems(1).Description("The backup origin.")},
       {"version", sdk::Int().Computed()},
+      {"served", hosts("Where the rule is served.", "A host that serves the rule.")},
+      {"staged", hosts("Where the rule is tried out.", "A host that tries the rule out.")},
   };
   r.create = r.read = r.update = r.delete_ = Nothing;
   r.importer = sdk::PassthroughImporter();
@@ -172,6 +180,8 @@ resource "tivrak_test_rule" "example" {
 
 ### Read-Only
 
+- `served` (List of Object) Where the rule is served. (see [below for nested schema](#nestedatt--served))
+- `staged` (List of Object) Where the rule is tried out. (see [below for nested schema](#nestedatt--staged))
 - `version` (Number)
 
 <a id="nestedblock--backup"></a>
@@ -185,6 +195,20 @@ Optional:
 ### Nested Schema for `primary`
 
 The same as [`backup`](#nestedblock--backup).
+
+<a id="nestedatt--served"></a>
+### Nested Schema for `served`
+
+Read-Only:
+
+- `host` (String) A host that serves the rule.
+
+<a id="nestedatt--staged"></a>
+### Nested Schema for `staged`
+
+Read-Only:
+
+- `host` (String) A host that tries the rule out.
 
 <a id="timeouts"></a>
 ## Timeouts

@@ -201,7 +201,12 @@ const schemamap::Attrs& Rows() {
                            "centers for an Corvane implementation. Only Conditional Origins with an "
                            "originType of CUSTOMER or DRAVIK can be used as data centers in an corvane "
                            "configuration.")),
-      schemamap::Attr("liveness_settings", sdk::ListOf(LivenessBlock()).Optional().MaxItems(1)),
+      schemamap::Attr("liveness_settings",
+                      sdk::ListOf(LivenessBlock())
+                          .Optional()
+                          .MaxItems(1)
+                          .Description("The liveness settings are used to determine the health of each load "
+                                       "balanced data center defined in the data center list")),
       schemamap::Attr("version", sdk::Int().Computed().Description("The load balancer configuration version"))
           .From(&api::LoadBalancerVersion::Version),
       schemamap::Attr("warnings", sdk::String().Computed().Description(

@@ -48,10 +48,16 @@ sdk::Schema Epoch(std::string description) {
 
 sdk::Resource MatchesBlock(std::vector<std::string> match_types, bool range) {
   sdk::Resource options = sdk::Block({
-      {"value", sdk::ListOf(sdk::String()).Optional().Description("The values to match")},
+      {"value",
+       sdk::ListOf(sdk::String())
+           .Optional()
+           .Description(
+               "The values that the named request attribute is compared with, for the kind `object`")},
       {"value_has_wildcard", sdk::Bool().Optional().Description("Whether the values contain wildcards")},
-      {"value_case_sensitive", sdk::Bool().Optional().Description("Whether the values are compared case-sensitively")},
-      {"value_escaped", sdk::Bool().Optional().Description("Whether the values are compared in escaped form")},
+      {"value_case_sensitive",
+       sdk::Bool().Optional().Description("Whether the values are compared case-sensitively")},
+      {"value_escaped",
+       sdk::Bool().Optional().Description("Whether the values are compared in escaped form")},
   });
   std::vector<std::string> kinds = {"simple", "object"};
   if (range) kinds.push_back("range");
@@ -466,14 +472,17 @@ sdk::Diagnostics Read(const Source& s, sdk::ResourceData& d) {
 
 sdk::Resource DataSource(const Source& s) {
   sdk::SchemaMap rule = {
-      {"name", LengthText().Description("The name of the rule")},
-      {"type", sdk::String().Computed().Description("The type of the rule")},
+      {"name", LengthText().Description("A label for the rule, at most 8192 bytes long")},
+      {"type",
+       sdk::String().Computed().Description("The policy type of the rule, fixed by the data source: it shows "
+                                            "in `json` (such as `crvnMatchRule`), not here")},
       {"start", Epoch("The start time for this match (in seconds since the epoch)")},
       {"end", Epoch("The end time for this match (in seconds since the epoch)")},
       {"matches", sdk::ListOf(MatchesBlock(s.match_types, api::model::AdmitsRange(s.policy)))
                       .Optional()
                       .Description("Defines a set of match objects")},
-      {"disabled", sdk::Bool().Optional().Description("If true, the rule is not evaluated against incoming requests")},
+      {"disabled",
+       sdk::Bool().Optional().Description("If true, the rule is not evaluated against incoming requests")},
   };
   for (const auto& [name, schema] : s.rule_attributes) rule.insert_or_assign(name, schema);
   return schemamap::NewDataSource(

@@ -384,7 +384,8 @@ sdk::Resource EnrollmentsDataSource() {
                {"enrollments", sdk::SetOf(sdk::Block(EnrollmentAttributes()))
                                    .Computed()
                                    .Hash(EnrollmentHash)
-                                   .Description("The enrollments of the contract.")},
+                                   .Description("Every enrollment of the contract, with the attributes that "
+                                                "`tivrak_harlo_enrollment` shows")},
            },
        .read = ReadEnrollments});
 }

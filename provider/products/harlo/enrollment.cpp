@@ -306,16 +306,19 @@ const schemamap::Attrs& DVRows() {
     r.push_back(Attr("signature_algorithm", sdk::String().Required().Description(
                                                 "The SHA function. Changing this value may require running "
                                                 "terraform destroy, terraform apply")));
-    r.push_back(
-        Attr("certificate_type", sdk::String().Computed().Description("Certificate type of enrollment")));
-    r.push_back(Attr("validation_type", sdk::String().Computed().Description("Enrollment validation type")));
+    r.push_back(Attr("certificate_type",
+                     sdk::String().Computed().Description(
+                         "The kind of certificate: always `san` for a domain-validated enrollment")));
+    r.push_back(Attr("validation_type", sdk::String().Computed().Description(
+                                            "The kind of validation: always `dv` for this resource")));
     r.push_back(
         Attr("registration_authority", sdk::String().Computed().Description(
                                            "The registration authority or certificate authority (CA) used to "
                                            "obtain a certificate")));
     r.push_back(Attr("dns_challenges", challenges("DNS challenge information")));
     r.push_back(Attr("http_challenges", challenges("HTTP challenge information")));
-    r.push_back(Attr("timeouts", timeouts::Block("")));
+    r.push_back(
+        Attr("timeouts", timeouts::Block("How long the enrollment's operations may take before they fail")));
     return schemamap::Attrs(std::move(r));
   }();
   return rows;

@@ -238,7 +238,7 @@ TEST_P(HarloE2E, TimeoutsAreAListOfOneBlockAndEarlierStatesUpgrade) {
   auto loaded = d->LoadSchema();
   ASSERT_TRUE(loaded.ok()) << loaded.Report();
   for (const auto& [type, description] : std::vector<std::pair<std::string, std::string>>{
-           {"tivrak_harlo_dv_enrollment", ""},
+           {"tivrak_harlo_dv_enrollment", "How long the enrollment's operations may take before they fail"},
            {"tivrak_harlo_dv_validation", "Enables to set timeout for processing"},
            {"tivrak_harlo_third_party_enrollment", "Enables to set timeout for processing"}}) {
     SCOPED_TRACE(type);

@@ -88,35 +88,49 @@ sdk::Schema OptionalText(const char* description) {
 // The contact, organization and CSR blocks are plain copies of their records, both ways.
 const schemamap::Attrs& ContactRows() {
   static const schemamap::Attrs rows{{
-      Attr("first_name", RequiredText("First name of the contact")).Copy(&api::Contact::FirstName),
-      Attr("last_name", RequiredText("Last name of the contact")).Copy(&api::Contact::LastName),
-      Attr("title", OptionalText("Title of the contact")).Copy(&api::Contact::Title),
+      Attr("first_name", RequiredText("The first name of the person to contact about the certificate"))
+          .Copy(&api::Contact::FirstName),
+      Attr("last_name", RequiredText("The last name of the person to contact about the certificate"))
+          .Copy(&api::Contact::LastName),
+      Attr("title", OptionalText("The contact's job title")).Copy(&api::Contact::Title),
       Attr("organization", OptionalText("Organization where contact is hired"))
           .Copy(&api::Contact::OrganizationName),
       Attr("email", RequiredText("E-mail address of the contact")).Copy(&api::Contact::Email),
       Attr("phone", RequiredText("Phone number of the contact")).Copy(&api::Contact::Phone),
-      Attr("address_line_one", OptionalText("The address of the contact"))
+      Attr("address_line_one", OptionalText("The first line of the contact's postal address"))
           .Copy(&api::Contact::AddressLineOne),
-      Attr("address_line_two", OptionalText("The address of the contact"))
+      Attr("address_line_two",
+           OptionalText("The second line of the contact's postal address, when it has one"))
           .Copy(&api::Contact::AddressLineTwo),
       Attr("city", OptionalText("City of residence of the contact")).Copy(&api::Contact::City),
-      Attr("region", OptionalText("The region of the contact")).Copy(&api::Contact::Region),
-      Attr("postal_code", OptionalText("Postal code of the contact")).Copy(&api::Contact::PostalCode),
-      Attr("country_code", OptionalText("Country code of the contact")).Copy(&api::Contact::Country),
+      Attr("region", OptionalText("The state, province or region of the contact's address"))
+          .Copy(&api::Contact::Region),
+      Attr("postal_code", OptionalText("The postal code of the contact's address"))
+          .Copy(&api::Contact::PostalCode),
+      Attr("country_code",
+           OptionalText("The two-letter code of the country of the contact's address, such as `US`"))
+          .Copy(&api::Contact::Country),
   }};
   return rows;
 }
 
 const schemamap::Attrs& OrgRows() {
   static const schemamap::Attrs rows{{
-      Attr("name", RequiredText("Name of organization")).Copy(&api::Org::Name),
+      Attr("name", RequiredText("The legal name of the organization that the certificate is for"))
+          .Copy(&api::Org::Name),
       Attr("phone", RequiredText("Phone number of organization")).Copy(&api::Org::Phone),
-      Attr("address_line_one", RequiredText("The address of organization")).Copy(&api::Org::AddressLineOne),
-      Attr("address_line_two", OptionalText("The address of organization")).Copy(&api::Org::AddressLineTwo),
-      Attr("city", RequiredText("City of organization")).Copy(&api::Org::City),
-      Attr("region", RequiredText("The region of organization")).Copy(&api::Org::Region),
-      Attr("postal_code", RequiredText("Postal code of organization")).Copy(&api::Org::PostalCode),
-      Attr("country_code", RequiredText("Country code of organization")).Copy(&api::Org::Country),
+      Attr("address_line_one", RequiredText("The first line of the organization's postal address"))
+          .Copy(&api::Org::AddressLineOne),
+      Attr("address_line_two",
+           OptionalText("The second line of the organization's postal address, when it has one"))
+          .Copy(&api::Org::AddressLineTwo),
+      Attr("city", RequiredText("The city of the organization's address")).Copy(&api::Org::City),
+      Attr("region", RequiredText("The state, province or region of the organization's address"))
+          .Copy(&api::Org::Region),
+      Attr("postal_code", RequiredText("The postal code of the organization's address"))
+          .Copy(&api::Org::PostalCode),
+      Attr("country_code", RequiredText("The two-letter code of the organization's country, such as `US`"))
+          .Copy(&api::Org::Country),
   }};
   return rows;
 }

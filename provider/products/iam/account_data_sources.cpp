@@ -65,7 +65,9 @@ struct CIDRBlockModel {
 
 struct CIDRBlocksModel {
   Nested<std::vector<CIDRBlockModel>> cidr_blocks;
-  TIVRAK_ROWS(CIDRBlocksModel, TIVRAK_ATTR(cidr_blocks).Computed("The account's CIDR blocks."))
+  TIVRAK_ROWS(CIDRBlocksModel,
+              TIVRAK_ATTR(cidr_blocks)
+                  .Computed("Every entry of the account's IP allowlist; empty when there are none."))
 };
 
 // ---- password policy ----
@@ -73,33 +75,34 @@ struct CIDRBlocksModel {
 struct PasswordPolicyModel {
   String pw_class;
   Int64 case_dif, max_repeating, min_digits, min_length, min_letters, min_non_alpha, min_reuse, rotate_frequency;
-  TIVRAK_ROWS(
-      PasswordPolicyModel,
-      TIVRAK_ATTR(pw_class)
-          .Computed("The password policy's identifier.")
-          .Copy(&api::GetPasswordPolicyResponse::PwClass),
-      TIVRAK_ATTR(case_dif)
-          .Computed("The least number of characters that must be in a different case.")
-          .Copy(&api::GetPasswordPolicyResponse::CaseDiff),
-      TIVRAK_ATTR(max_repeating)
-          .Computed("The most repeated characters allowed.")
-          .Copy(&api::GetPasswordPolicyResponse::MaxRepeating),
-      TIVRAK_ATTR(min_digits)
-          .Computed("The least number of digits.")
-          .Copy(&api::GetPasswordPolicyResponse::MinDigits),
-      TIVRAK_ATTR(min_length).Computed("The least length.").Copy(&api::GetPasswordPolicyResponse::MinLength),
-      TIVRAK_ATTR(min_letters)
-          .Computed("The least number of letters.")
-          .Copy(&api::GetPasswordPolicyResponse::MinLetters),
-      TIVRAK_ATTR(min_non_alpha)
-          .Computed("The least number of non-alphabetic characters.")
-          .Copy(&api::GetPasswordPolicyResponse::MinNonAlpha),
-      TIVRAK_ATTR(min_reuse)
-          .Computed("The number of previous passwords that may not be used again.")
-          .Copy(&api::GetPasswordPolicyResponse::MinReuse),
-      TIVRAK_ATTR(rotate_frequency)
-          .Computed("The days a password stays valid.")
-          .Copy(&api::GetPasswordPolicyResponse::RotateFrequency))
+  TIVRAK_ROWS(PasswordPolicyModel,
+              TIVRAK_ATTR(pw_class)
+                  .Computed("The password policy's identifier.")
+                  .Copy(&api::GetPasswordPolicyResponse::PwClass),
+              TIVRAK_ATTR(case_dif)
+                  .Computed("The least number of characters that must be in a different case.")
+                  .Copy(&api::GetPasswordPolicyResponse::CaseDiff),
+              TIVRAK_ATTR(max_repeating)
+                  .Computed("The most repeated characters allowed.")
+                  .Copy(&api::GetPasswordPolicyResponse::MaxRepeating),
+              TIVRAK_ATTR(min_digits)
+                  .Computed("The least number of digits.")
+                  .Copy(&api::GetPasswordPolicyResponse::MinDigits),
+              TIVRAK_ATTR(min_length)
+                  .Computed("The least number of characters a password must have.")
+                  .Copy(&api::GetPasswordPolicyResponse::MinLength),
+              TIVRAK_ATTR(min_letters)
+                  .Computed("The least number of letters.")
+                  .Copy(&api::GetPasswordPolicyResponse::MinLetters),
+              TIVRAK_ATTR(min_non_alpha)
+                  .Computed("The least number of non-alphabetic characters.")
+                  .Copy(&api::GetPasswordPolicyResponse::MinNonAlpha),
+              TIVRAK_ATTR(min_reuse)
+                  .Computed("The number of previous passwords that may not be used again.")
+                  .Copy(&api::GetPasswordPolicyResponse::MinReuse),
+              TIVRAK_ATTR(rotate_frequency)
+                  .Computed("The days a password stays valid.")
+                  .Copy(&api::GetPasswordPolicyResponse::RotateFrequency))
 };
 
 // ---- blocked properties ----
@@ -116,11 +119,19 @@ struct BlockedPropertiesModel {
   Int64 group_id;
   String contract_id, ui_identity_id;
   Nested<std::vector<BlockedPropertyModel>> blocked_properties;
-  TIVRAK_ROWS(BlockedPropertiesModel, TIVRAK_ATTR(group_id).Required("The access group."),
-              TIVRAK_ATTR(contract_id)
-                  .Required("The contract under which the properties are looked up in the property-configuration API."),
-              TIVRAK_ATTR(ui_identity_id).Required("The user's identity."),
-              TIVRAK_ATTR(blocked_properties).Computed("The properties blocked for the user in the group."))
+  TIVRAK_ROWS(
+      BlockedPropertiesModel,
+      TIVRAK_ATTR(group_id).Required(
+          "The numeric ID of the group whose blocked properties for the user are listed."),
+      TIVRAK_ATTR(contract_id)
+          .Required(
+              "The contract under which the properties are looked up in the property-configuration API."),
+      TIVRAK_ATTR(ui_identity_id)
+          .Required(
+              "The identity ID (also called contact ID) of the user whose blocked properties are listed."),
+      TIVRAK_ATTR(blocked_properties)
+          .Computed("The properties blocked for the user in the group, in the order the API lists them; "
+                    "empty when there are none."))
 };
 
 Status ReadBlockedProperties(Op& op, BlockedPropertiesModel& m) {
@@ -153,19 +164,26 @@ struct AllowedAPIModel {
   String api_name, description, documentation_url, endpoint;
   Bool has_access;
   Int64 service_provider_id;
-  TIVRAK_ROWS(AllowedAPIModel,
-              TIVRAK_ATTR(access_levels).Computed("The access levels the API offers."),
-              TIVRAK_ATTR(api_id).Computed("The API's identifier.").Copy(&api::AllowedAPI::APIID),
-              TIVRAK_ATTR(api_name).Computed("The API's name.").Copy(&api::AllowedAPI::APIName),
-              TIVRAK_ATTR(description).Computed("The API's description.").Copy(&api::AllowedAPI::Description),
-              TIVRAK_ATTR(documentation_url)
-                  .Computed("Where the API is documented.")
-                  .Copy(&api::AllowedAPI::DocumentationURL),
-              TIVRAK_ATTR(endpoint).Computed("Where the API reaches resources.").Copy(&api::AllowedAPI::Endpoint),
-              TIVRAK_ATTR(has_access).Computed("Whether the user has access to the API.").Copy(&api::AllowedAPI::HasAccess),
-              TIVRAK_ATTR(service_provider_id)
-                  .Computed("The API's service provider.")
-                  .Copy(&api::AllowedAPI::ServiceProviderID))
+  TIVRAK_ROWS(
+      AllowedAPIModel, TIVRAK_ATTR(access_levels).Computed("The access levels the API offers."),
+      TIVRAK_ATTR(api_id)
+          .Computed("The numeric ID of the API, as an API client's `apis` entry takes it in `api_id`.")
+          .Copy(&api::AllowedAPI::APIID),
+      TIVRAK_ATTR(api_name)
+          .Computed(
+              "A human-readable name for the API, as an API client's `apis` entry takes it in `api_name`.")
+          .Copy(&api::AllowedAPI::APIName),
+      TIVRAK_ATTR(description).Computed("What the API is for.").Copy(&api::AllowedAPI::Description),
+      TIVRAK_ATTR(documentation_url)
+          .Computed("Where the API is documented.")
+          .Copy(&api::AllowedAPI::DocumentationURL),
+      TIVRAK_ATTR(endpoint).Computed("Where the API reaches resources.").Copy(&api::AllowedAPI::Endpoint),
+      TIVRAK_ATTR(has_access)
+          .Computed("Whether the user has access to the API.")
+          .Copy(&api::AllowedAPI::HasAccess),
+      TIVRAK_ATTR(service_provider_id)
+          .Computed("The numeric ID of the service provider that offers the API.")
+          .Copy(&api::AllowedAPI::ServiceProviderID))
 };
 
 struct AllowedAPIsModel {

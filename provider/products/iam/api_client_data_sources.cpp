@@ -31,8 +31,8 @@ struct ClientCredentialModel {
                   .Computed("The part of the credential that identifies the API client.")
                   .Sensitive(),
               TIVRAK_ATTR(created_on).Computed("When the credential was created."),
-              TIVRAK_ATTR(credential_id).Computed("The credential's ID."),
-              TIVRAK_ATTR(description).Computed("The credential's description."),
+              TIVRAK_ATTR(credential_id).Computed("The numeric ID of the credential."),
+              TIVRAK_ATTR(description).Computed("The label that the credential's owner gave it."),
               TIVRAK_ATTR(expires_on).Computed("When the credential expires."),
               TIVRAK_ATTR(status).Computed("ACTIVE, INACTIVE or DELETED."))
 };
@@ -66,26 +66,35 @@ struct ClientModel {
       TIVRAK_ATTR(actions)
           .Computed("What you may do with the API client.")
           .Inner(typed::ReadOnlyAttributes<ClientActionsModel>),
-      TIVRAK_ATTR(active_credential_count).Computed("The number of active credentials.").Copy(&G::ActiveCredentialCount),
+      TIVRAK_ATTR(active_credential_count)
+          .Computed("The number of active credentials.")
+          .Copy(&G::ActiveCredentialCount),
       TIVRAK_ATTR(allow_account_switch)
           .Computed("Whether the API client can manage more than one account.")
           .Copy(&G::AllowAccountSwitch),
       TIVRAK_ATTR(api_access)
           .Computed("The APIs the API client can reach.")
           .Inner(typed::ReadOnlyAttributes<APIAccessModel>),
-      TIVRAK_ATTR(authorized_users).Computed("The API client's authorized users."),
-      TIVRAK_ATTR(base_url).Computed("The base URL of the service.").Sensitive().Copy(&G::BaseURL),
+      TIVRAK_ATTR(authorized_users).Computed("The user names of the users who own the API client."),
+      TIVRAK_ATTR(base_url)
+          .Computed("The URL that the API client's signed requests go to; part of its credentials, so never "
+                    "shown in plan output.")
+          .Sensitive()
+          .Copy(&G::BaseURL),
       TIVRAK_ATTR(can_auto_create_credential)
           .Computed("Whether the API client can create a credential for a new API client.")
           .Copy(&G::CanAutoCreateCredential),
-      TIVRAK_ATTR(client_description).Computed("The API client's description.").Copy(&G::ClientDescription),
-      TIVRAK_ATTR(client_name).Computed("The API client's name.").Copy(&G::ClientName),
+      TIVRAK_ATTR(client_description)
+          .Computed("What the API client is for; empty when it has no description.")
+          .Copy(&G::ClientDescription),
+      TIVRAK_ATTR(client_name).Computed("The human-readable name of the API client.").Copy(&G::ClientName),
       TIVRAK_ATTR(client_type)
           .Computed("Ownership and credential management: CLIENT, USER_CLIENT or SERVICE_ACCOUNT."),
       TIVRAK_ATTR(created_by).Computed("The user who created the API client.").Copy(&G::CreatedBy),
       // The zero time too is shown in full.
       TIVRAK_ATTR(created_date).Computed("When the API client was created."),
-      TIVRAK_ATTR(credentials).Computed("The API client's credentials."),
+      TIVRAK_ATTR(credentials)
+          .Computed("Every credential of the API client, active or not; null when it has none."),
       TIVRAK_ATTR(group_access)
           .Computed("The groups the API client can reach.")
           .Inner(typed::ReadOnlyAttributes<GroupAccessModel>),
@@ -152,41 +161,48 @@ struct ClientSummaryModel {
   fw::List notification_emails;
   String service_consumer_token;
   using I = api::ListAPIClientsItem;
-  TIVRAK_ROWS(ClientSummaryModel,
-              TIVRAK_ATTR(access_token)
-                  .Computed("The part of the client secret that identifies the API client.")
-                  .Sensitive()
-                  .Copy(&I::AccessToken),
-              TIVRAK_ATTR(actions).Computed("What you may do with the API client.").Copy(&I::Actions),
-              TIVRAK_ATTR(active_credential_count)
-                  .Computed("The number of active credentials.")
-                  .Copy(&I::ActiveCredentialCount),
-              TIVRAK_ATTR(allow_account_switch)
-                  .Computed("Whether the API client can manage more than one account.")
-                  .Copy(&I::AllowAccountSwitch),
-              TIVRAK_ATTR(authorized_users).Computed("The API client's authorized users.").Copy(&I::AuthorizedUsers),
-              TIVRAK_ATTR(can_auto_create_credential)
-                  .Computed("Whether the API client can create a credential for a new API client.")
-                  .Copy(&I::CanAutoCreateCredential),
-              TIVRAK_ATTR(client_description).Computed("The API client's description.").Copy(&I::ClientDescription),
-              TIVRAK_ATTR(client_id).Computed("The API client's ID.").Copy(&I::ClientID),
-              TIVRAK_ATTR(client_name).Computed("The API client's name.").Copy(&I::ClientName),
-              TIVRAK_ATTR(client_type).Computed("CLIENT, USER_CLIENT or SERVICE_ACCOUNT."),
-              TIVRAK_ATTR(created_by).Computed("The user who created the API client.").Copy(&I::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When the API client was created.").Copy(&I::CreatedDate).Nano(),
-              TIVRAK_ATTR(is_locked).Computed("Whether the API client is locked.").Copy(&I::IsLocked),
-              TIVRAK_ATTR(notification_emails)
-                  .Computed("Addresses told when credentials expire.")
-                  .Copy(&I::NotificationEmails),
-              TIVRAK_ATTR(service_consumer_token)
-                  .Computed("The token that identifies the service hostname.")
-                  .Sensitive()
-                  .Copy(&I::ServiceConsumerToken))
+  TIVRAK_ROWS(
+      ClientSummaryModel,
+      TIVRAK_ATTR(access_token)
+          .Computed("The part of the client secret that identifies the API client.")
+          .Sensitive()
+          .Copy(&I::AccessToken),
+      TIVRAK_ATTR(actions).Computed("What you may do with the API client.").Copy(&I::Actions),
+      TIVRAK_ATTR(active_credential_count)
+          .Computed("The number of active credentials.")
+          .Copy(&I::ActiveCredentialCount),
+      TIVRAK_ATTR(allow_account_switch)
+          .Computed("Whether the API client can manage more than one account.")
+          .Copy(&I::AllowAccountSwitch),
+      TIVRAK_ATTR(authorized_users)
+          .Computed("The user names of the users who own the API client.")
+          .Copy(&I::AuthorizedUsers),
+      TIVRAK_ATTR(can_auto_create_credential)
+          .Computed("Whether the API client can create a credential for a new API client.")
+          .Copy(&I::CanAutoCreateCredential),
+      TIVRAK_ATTR(client_description)
+          .Computed("What the API client is for; empty when it has no description.")
+          .Copy(&I::ClientDescription),
+      TIVRAK_ATTR(client_id)
+          .Computed("The API client's ID, which `tivrak_iam_api_client` takes in `client_id`.")
+          .Copy(&I::ClientID),
+      TIVRAK_ATTR(client_name).Computed("The human-readable name of the API client.").Copy(&I::ClientName),
+      TIVRAK_ATTR(client_type).Computed("CLIENT, USER_CLIENT or SERVICE_ACCOUNT."),
+      TIVRAK_ATTR(created_by).Computed("The user who created the API client.").Copy(&I::CreatedBy),
+      TIVRAK_ATTR(created_date).Computed("When the API client was created.").Copy(&I::CreatedDate).Nano(),
+      TIVRAK_ATTR(is_locked).Computed("Whether the API client is locked.").Copy(&I::IsLocked),
+      TIVRAK_ATTR(notification_emails)
+          .Computed("Addresses told when credentials expire.")
+          .Copy(&I::NotificationEmails),
+      TIVRAK_ATTR(service_consumer_token)
+          .Computed("The token that identifies the service hostname.")
+          .Sensitive()
+          .Copy(&I::ServiceConsumerToken))
 };
 
 struct ClientsModel {
   Nested<std::vector<ClientSummaryModel>> api_clients;
-  TIVRAK_ROWS(ClientsModel, TIVRAK_ATTR(api_clients).Computed("The account's API clients."))
+  TIVRAK_ROWS(ClientsModel, TIVRAK_ATTR(api_clients).Computed("Every API client of the account, in summary."))
 };
 
 }  // namespace

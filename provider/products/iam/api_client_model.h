@@ -180,7 +180,11 @@ struct CredentialModel {
           .Computed("The part of the credential that identifies the API client.")
           .Sensitive()
           .KeepState(),
-      TIVRAK_ATTR(client_secret).Computed("The client secret.").Sensitive().KeepState(),
+      TIVRAK_ATTR(client_secret)
+          .Computed("The secret that signs the credential's requests; only the create answers it, so the "
+                    "state keeps it and it is null after an import.")
+          .Sensitive()
+          .KeepState(),
       TIVRAK_ATTR(created_on)
           .Computed("The ISO 8601 timestamp indicating when the credential was created.")
           .KeepState(),
@@ -254,13 +258,20 @@ struct APIClientModel {
           .Computed("The number of credentials active for the API client. When the count is zero, you can "
                     "delete the API client without interruption.")
           .KeepState(),
-      TIVRAK_ATTR(base_url).Computed("The base URL for the service.").Sensitive().KeepState(),
+      TIVRAK_ATTR(base_url)
+          .Computed("The URL that the API client's signed requests go to; part of its credentials, so never "
+                    "shown in plan output.")
+          .Sensitive()
+          .KeepState(),
       TIVRAK_ATTR(client_id).Computed("A unique identifier for the API client.").KeepState(),
       TIVRAK_ATTR(created_by).Computed("The user who created the API client.").KeepState(),
       TIVRAK_ATTR(created_date)
           .Computed("The ISO 8601 timestamp indicating when the API client was created.")
           .KeepState(),
-      TIVRAK_ATTR(credential).Required("The API client's first credential.").KeepState(),
+      TIVRAK_ATTR(credential)
+          .Required("The credential that the resource tracks, the first one made on create or the oldest one "
+                    "after an import; its description, expiry and status can be set here.")
+          .KeepState(),
       TIVRAK_ATTR(id).Computed("The resource ID, the same as `client_id`.").KeepState())
 };
 

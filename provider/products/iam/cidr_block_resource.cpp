@@ -150,7 +150,9 @@ framework::ResourceFactory CIDRBlockResource() {
        .name = "CIDR Block",
        .identity = {"cidr_block_id"},
        .gone = Gone(),
-       .schema = typed::RowsSchema<CIDRBlockModel>("CIDR block resource."),
+       .schema = typed::RowsSchema<CIDRBlockModel>(
+           "Manages one entry of the account's IP allowlist: an IP address or CIDR block, with an on/off "
+           "switch and a comment. Whether the allowlist itself is on is set by `tivrak_iam_ip_allowlist`."),
        .create = Create,
        .read = Read,
        .update = Update,

@@ -30,15 +30,18 @@ struct AccessibleSubgroupModel {
   String group_name;
   Int64 parent_group_id;
   Nested<std::vector<AccessibleSubgroupModel>> sub_groups;
-  TIVRAK_ROWS(AccessibleSubgroupModel,
-              TIVRAK_ATTR(group_id).Computed("The group's ID.").Copy(&api::AccessibleSubGroup::GroupID),
-              TIVRAK_ATTR(group_name).Computed("The group's name.").Copy(&api::AccessibleSubGroup::GroupName),
-              TIVRAK_ATTR(parent_group_id)
-                  .Computed("The ID of the group it hangs under.")
-                  .Copy(&api::AccessibleSubGroup::ParentGroupID),
-              TIVRAK_ATTR(sub_groups)
-                  .Computed("Children of the parent group. Current maximal depth of subgroups is 50.")
-                  .Inner(NoAttributes))
+  TIVRAK_ROWS(
+      AccessibleSubgroupModel,
+      TIVRAK_ATTR(group_id).Computed("The numeric ID of the group.").Copy(&api::AccessibleSubGroup::GroupID),
+      TIVRAK_ATTR(group_name)
+          .Computed("The name the group is shown under in the account's group tree.")
+          .Copy(&api::AccessibleSubGroup::GroupName),
+      TIVRAK_ATTR(parent_group_id)
+          .Computed("The ID of the group it hangs under.")
+          .Copy(&api::AccessibleSubGroup::ParentGroupID),
+      TIVRAK_ATTR(sub_groups)
+          .Computed("Children of the parent group. Current maximal depth of subgroups is 50.")
+          .Inner(NoAttributes))
 };
 
 std::vector<fw::Attribute> SubgroupTree() {
@@ -56,18 +59,25 @@ struct AccessibleGroupModel {
   Int64 role_id;
   String role_name;
   Nested<std::vector<AccessibleSubgroupModel>> sub_groups;
-  TIVRAK_ROWS(AccessibleGroupModel,
-              TIVRAK_ATTR(group_id).Computed("The group's ID.").Copy(&api::AccessibleGroup::GroupID),
-              TIVRAK_ATTR(group_name).Computed("The group's name.").Copy(&api::AccessibleGroup::GroupName),
-              TIVRAK_ATTR(is_blocked)
-                  .Computed("Whether the user's access to the group is blocked.")
-                  .Copy(&api::AccessibleGroup::IsBlocked),
-              TIVRAK_ATTR(role_description)
-                  .Computed("The description of the user's role in the group.")
-                  .Copy(&api::AccessibleGroup::RoleDescription),
-              TIVRAK_ATTR(role_id).Computed("The ID of the user's role in the group.").Copy(&api::AccessibleGroup::RoleID),
-              TIVRAK_ATTR(role_name).Computed("The name of that role.").Copy(&api::AccessibleGroup::RoleName),
-              TIVRAK_ATTR(sub_groups).Computed("Children of the parent group.").Inner(SubgroupTree))
+  TIVRAK_ROWS(
+      AccessibleGroupModel,
+      TIVRAK_ATTR(group_id).Computed("The numeric ID of the group.").Copy(&api::AccessibleGroup::GroupID),
+      TIVRAK_ATTR(group_name)
+          .Computed("The name the group is shown under in the account's group tree.")
+          .Copy(&api::AccessibleGroup::GroupName),
+      TIVRAK_ATTR(is_blocked)
+          .Computed("Whether the user's access to the group is blocked.")
+          .Copy(&api::AccessibleGroup::IsBlocked),
+      TIVRAK_ATTR(role_description)
+          .Computed("What the role that the user holds in the group is for, as the role describes it.")
+          .Copy(&api::AccessibleGroup::RoleDescription),
+      TIVRAK_ATTR(role_id)
+          .Computed("The numeric ID of the role that the user holds in the group.")
+          .Copy(&api::AccessibleGroup::RoleID),
+      TIVRAK_ATTR(role_name)
+          .Computed("The name of the role that the user holds in the group.")
+          .Copy(&api::AccessibleGroup::RoleName),
+      TIVRAK_ATTR(sub_groups).Computed("Children of the parent group.").Inner(SubgroupTree))
 };
 
 struct AccessibleGroupsModel {
@@ -104,29 +114,33 @@ struct GroupDataModel {
   Int64 parent_group_id;
   Nested<std::vector<GroupDataModel>> sub_groups;
   using G = api::Group;
-  TIVRAK_ROWS(GroupDataModel, TIVRAK_ATTR(group_id).Computed("The group's ID.").Copy(&G::GroupID),
-              TIVRAK_ATTR(group_name).Computed("The group's name.").Copy(&G::GroupName),
-              TIVRAK_ATTR(actions)
-                  .Computed("What you may do with the group; it cannot be removed while it holds resources or "
-                            "sub-groups or users have roles on it.")
-                  .Copy(&G::Actions),
-              TIVRAK_ATTR(created_by).Computed("The user who created the group.").Copy(&G::CreatedBy),
-              TIVRAK_ATTR(created_date).Computed("When the group was created.").Copy(&G::CreatedDate).Nano(),
-              TIVRAK_ATTR(modified_by).Computed("The user who last changed the group.").Copy(&G::ModifiedBy),
-              TIVRAK_ATTR(modified_date).Computed("When the group was last changed.").Copy(&G::ModifiedDate).Nano(),
-              TIVRAK_ATTR(parent_group_id)
-                  .Computed("The ID of the parent group within the tree.")
-                  .Copy(&G::ParentGroupID),
-              TIVRAK_ATTR(sub_groups)
-                  .Computed("Children of the parent group. Maximal depth of subgroups is 50.")
-                  .Inner(NoAttributes))
+  TIVRAK_ROWS(
+      GroupDataModel, TIVRAK_ATTR(group_id).Computed("The numeric ID of the group.").Copy(&G::GroupID),
+      TIVRAK_ATTR(group_name)
+          .Computed("The name the group is shown under in the account's group tree.")
+          .Copy(&G::GroupName),
+      TIVRAK_ATTR(actions)
+          .Computed("What you may do with the group; it cannot be removed while it holds resources or "
+                    "sub-groups or users have roles on it.")
+          .Copy(&G::Actions),
+      TIVRAK_ATTR(created_by).Computed("The user who created the group.").Copy(&G::CreatedBy),
+      TIVRAK_ATTR(created_date).Computed("When the group was created.").Copy(&G::CreatedDate).Nano(),
+      TIVRAK_ATTR(modified_by).Computed("The user who last changed the group.").Copy(&G::ModifiedBy),
+      TIVRAK_ATTR(modified_date).Computed("When the group was last changed.").Copy(&G::ModifiedDate).Nano(),
+      TIVRAK_ATTR(parent_group_id)
+          .Computed("The ID of the parent group within the tree.")
+          .Copy(&G::ParentGroupID),
+      TIVRAK_ATTR(sub_groups)
+          .Computed("Children of the parent group. Maximal depth of subgroups is 50.")
+          .Inner(NoAttributes))
 };
 
 fw::Schema GroupSchema() {
   fw::Schema s{.description = "IAM Group data source.",
                .attributes = Levels(typed::Attributes<GroupDataModel>(), "sub_groups", kSubgroupLimit + 2)};
   for (fw::Attribute& a : s.attributes) {
-    if (a.name == "group_id") a = fw::Int64Attribute("group_id").Required().Description("The group's ID.");
+    if (a.name == "group_id")
+      a = fw::Int64Attribute("group_id").Required().Description("The numeric ID of the group to read.");
   }
   return s;
 }
@@ -140,13 +154,24 @@ fw::Attribute UserTypeRule(fw::Attribute a) {
 struct AffectedUserModel {
   String account_id, email, first_name, last_login_date, last_name, ui_identity_id, ui_username;
   TIVRAK_ROWS(AffectedUserModel,
-              TIVRAK_ATTR(account_id).Computed("The user's account ID.").Copy(&api::GroupUser::AccountID),
+              TIVRAK_ATTR(account_id)
+                  .Computed("The ID of the account that the user belongs to.")
+                  .Copy(&api::GroupUser::AccountID),
               TIVRAK_ATTR(email).Computed("The user's e-mail address.").Copy(&api::GroupUser::Email),
-              TIVRAK_ATTR(first_name).Computed("The user's first name.").Copy(&api::GroupUser::FirstName),
-              TIVRAK_ATTR(last_login_date).Computed("The user's last sign-in.").Copy(&api::GroupUser::LastLoginDate).Nano(),
+              TIVRAK_ATTR(first_name)
+                  .Computed("The first name in the user's profile.")
+                  .Copy(&api::GroupUser::FirstName),
+              TIVRAK_ATTR(last_login_date)
+                  .Computed("When the user last signed in, as RFC 3339 text; empty when the user never has.")
+                  .Copy(&api::GroupUser::LastLoginDate)
+                  .Nano(),
               TIVRAK_ATTR(last_name).Computed("The user's surname.").Copy(&api::GroupUser::LastName),
-              TIVRAK_ATTR(ui_identity_id).Computed("The user's identity ID.").Copy(&api::GroupUser::IdentityID),
-              TIVRAK_ATTR(ui_username).Computed("The user's sign-in name in Helmcourt.").Copy(&api::GroupUser::UserName))
+              TIVRAK_ATTR(ui_identity_id)
+                  .Computed("The user's identity ID (also called contact ID), which `tivrak_iam_user` takes.")
+                  .Copy(&api::GroupUser::IdentityID),
+              TIVRAK_ATTR(ui_username)
+                  .Computed("The user's sign-in name in Helmcourt.")
+                  .Copy(&api::GroupUser::UserName))
 };
 
 struct AffectedUsersModel {

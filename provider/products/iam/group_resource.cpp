@@ -18,11 +18,14 @@ namespace tf = common::tf;
 const schemamap::Attrs& Rows() {
   using schemamap::Attr;
   static const schemamap::Attrs rows{{
-      Attr("parent_group_id", sdk::Int().Required().Description("Unique identifier for the parent group"))
+      Attr("parent_group_id",
+           sdk::Int().Required().Description(
+               "The ID of the group that this group sits under; a change moves the group there"))
           .From(&api::Group::ParentGroupID),
       Attr("name", sdk::String().Required().Description("Human readable name for a group"))
           .From(&api::Group::GroupName),
-      Attr("sub_groups", sdk::SetOf(sdk::Int()).Computed().Description("Subgroups IDs")),
+      Attr("sub_groups",
+           sdk::SetOf(sdk::Int()).Computed().Description("The IDs of the group's direct sub-groups")),
   }};
   return rows;
 }

@@ -49,7 +49,10 @@ framework::ResourceFactory IPAllowlistResource() {
   return typed::NewResource<AllowlistModel>(
       {.type_name = "tivrak_iam_ip_allowlist",
        .name = "IP Allowlist",
-       .schema = typed::RowsSchema<AllowlistModel>("IP allowlist resource."),
+       .schema = typed::RowsSchema<AllowlistModel>(
+           "Switches the account's IP allowlist on or off; its entries are managed by "
+           "`tivrak_iam_cidr_block`. The switch is account-wide: destroying the resource switches the "
+           "allowlist off when it was on."),
        .create = [](Op& op, AllowlistModel& m) { return Switch(op, m.enable.ValueBool()); },
        .read = ReadStatus,
        .update = [](Op& op, AllowlistModel& m,

@@ -54,13 +54,18 @@ sdk::Schema TextSet(const char* description) {
 
 sdk::Schema NestedGroupsSchema(int depth) {
   sdk::SchemaMap group = {
-      {"name", sdk::String().Computed().Description("Name of the group")},
+      {"name",
+       sdk::String().Computed().Description("The name the group is shown under in the account's group tree")},
       {"group_id", sdk::String().Computed().Description("Unique identifier for the group")},
       {"parent_group_id", sdk::String().Computed().Description("Unique identifier for the parent group")},
-      {"time_created", sdk::String().Computed().Description("ISO 8601 timestamp indicating when the group was created")},
-      {"time_modified", sdk::String().Computed().Description("ISO 8601 timestamp indicating when the group was last updated")},
-      {"modified_by", sdk::String().Computed().Description("The user name or email of the person who last edited the group")},
-      {"created_by", sdk::String().Computed().Description("The user name or email of the person who created the group")},
+      {"time_created",
+       sdk::String().Computed().Description("ISO 8601 timestamp indicating when the group was created")},
+      {"time_modified",
+       sdk::String().Computed().Description("ISO 8601 timestamp indicating when the group was last updated")},
+      {"modified_by", sdk::String().Computed().Description(
+                          "The user name or email of the person who last edited the group")},
+      {"created_by",
+       sdk::String().Computed().Description("The user name or email of the person who created the group")},
   };
   if (depth > 1) group.emplace("sub_groups", NestedGroupsSchema(depth - 1).Description("Subgroups of the group"));
   return sdk::SetOf(sdk::Block(std::move(group))).Computed().Hash(sdk::HashWholeValue);
@@ -130,9 +135,12 @@ const std::vector<Lookup>& Rows() {
        [] {
          return sdk::ListOf(
                     sdk::Block({
-                        {"granted_role_id", sdk::Int().Computed().Description("Granted role ID")},
-                        {"name", sdk::String().Computed().Description("Granted role name")},
-                        {"description", sdk::String().Computed().Description("Granted role description")},
+                        {"granted_role_id", sdk::Int().Computed().Description(
+                                                "The numeric ID of a role that the current user can grant")},
+                        {"name", sdk::String().Computed().Description(
+                                     "The name of that role, as `tivrak_iam_role` takes it in `role_name`")},
+                        {"description",
+                         sdk::String().Computed().Description("What that grantable role is for")},
                     }))
              .Computed()
              .Description("The roles the current user can grant");
@@ -165,8 +173,9 @@ const std::vector<Lookup>& Rows() {
          return sdk::SetOf(
                     sdk::Block({
                         {"role_id", sdk::String().Computed().Description("Unique identifier for each role")},
-                        {"name", sdk::String().Computed().Description("The role's name")},
-                        {"description", sdk::String().Computed().Description("The role's description")},
+                        {"name", sdk::String().Computed().Description(
+                                     "The name of the role, as `tivrak_iam_role` takes it in `role_name`")},
+                        {"description", sdk::String().Computed().Description("What the role is for")},
                         {"type", sdk::String().Computed().Description(
                                      "Whether the role is a standard role or a custom role")},
                         {"time_created", sdk::String().Computed().Description(
@@ -181,7 +190,7 @@ const std::vector<Lookup>& Rows() {
                     }))
              .Computed()
              .Hash(sdk::HashWholeValue)
-             .Description("The roles of the account");
+             .Description("Every role of the account, standard and custom");
        },
        [](api::IAM& c, const Context& ctx, const std::string&) -> Result<sdk::Val> {
          TIVRAK_ASSIGN_OR_RETURN(std::vector<api::Role> got, c.ListRoles(ctx, {}));

@@ -34,22 +34,35 @@ struct GrantedRoleModel {
   Int64 granted_role_id;
   String granted_role_name, granted_role_description;
   TIVRAK_ROWS(GrantedRoleModel,
-              TIVRAK_ATTR(granted_role_id).Computed("The granted role's ID.").Copy(&api::RoleGrantedRole::RoleID),
-              TIVRAK_ATTR(granted_role_name).Computed("Its name.").Copy(&api::RoleGrantedRole::RoleName),
+              TIVRAK_ATTR(granted_role_id)
+                  .Computed("The numeric ID of a role that this role grants.")
+                  .Copy(&api::RoleGrantedRole::RoleID),
+              TIVRAK_ATTR(granted_role_name)
+                  .Computed("The name of the granted role, as `tivrak_iam_role` takes it in `role_name`.")
+                  .Copy(&api::RoleGrantedRole::RoleName),
               TIVRAK_ATTR(granted_role_description)
-                  .Computed("Its description.")
+                  .Computed("What the granted role is for, as it describes itself.")
                   .Copy(&api::RoleGrantedRole::Description))
 };
 
 struct RoleUserModel {
   String account_id, email, first_name, last_name, last_login_date, ui_identity_id;
-  TIVRAK_ROWS(RoleUserModel,
-              TIVRAK_ATTR(account_id).Computed("The user's account ID.").Copy(&api::RoleUser::AccountID),
-              TIVRAK_ATTR(email).Computed("The user's e-mail address.").Copy(&api::RoleUser::Email),
-              TIVRAK_ATTR(first_name).Computed("The user's first name.").Copy(&api::RoleUser::FirstName),
-              TIVRAK_ATTR(last_name).Computed("The user's surname.").Copy(&api::RoleUser::LastName),
-              TIVRAK_ATTR(last_login_date).Computed("The user's last sign-in."),
-              TIVRAK_ATTR(ui_identity_id).Computed("The user's identity ID.").Copy(&api::RoleUser::UIIdentityID))
+  TIVRAK_ROWS(
+      RoleUserModel,
+      TIVRAK_ATTR(account_id)
+          .Computed("The ID of the account that the user belongs to.")
+          .Copy(&api::RoleUser::AccountID),
+      TIVRAK_ATTR(email).Computed("The user's e-mail address.").Copy(&api::RoleUser::Email),
+      TIVRAK_ATTR(first_name)
+          .Computed("The first name in the user's profile.")
+          .Copy(&api::RoleUser::FirstName),
+      TIVRAK_ATTR(last_name).Computed("The user's surname.").Copy(&api::RoleUser::LastName),
+      TIVRAK_ATTR(last_login_date)
+          .Computed("When the user last signed in, as date, time, offset and zone (`2024-05-01 09:30:00 "
+                    "+0000 UTC`); a user who never signed in shows `0001-01-01 00:00:00 +0000 UTC`."),
+      TIVRAK_ATTR(ui_identity_id)
+          .Computed("The user's identity ID (also called contact ID), which `tivrak_iam_user` takes.")
+          .Copy(&api::RoleUser::UIIdentityID))
 };
 
 struct RoleModel {
@@ -60,12 +73,20 @@ struct RoleModel {
   Nested<std::vector<RoleUserModel>> users;
   using R = api::Role;
   TIVRAK_ROWS(
-      RoleModel, TIVRAK_ATTR(role_id).Optional("The role's ID.").With(OneSelector),
-      TIVRAK_ATTR(role_name).OptionalComputed("The role's name.").With(OneSelector).Copy(&R::RoleName),
+      RoleModel,
+      TIVRAK_ATTR(role_id)
+          .Optional("The numeric ID of the role to read; set either this or `role_name`.")
+          .With(OneSelector),
+      TIVRAK_ATTR(role_name)
+          .OptionalComputed("The exact name of the role to read, letter case included; set either this or "
+                            "`role_id`. Read from the role when `role_id` is set.")
+          .With(OneSelector)
+          .Copy(&R::RoleName),
       TIVRAK_ATTR(role_description).Computed("What the role is for.").Copy(&R::RoleDescription),
       typed::Attr("type", &RoleModel::type)
-          .Computed("A standard role, defined by the platform and neither changeable nor removable, or a custom "
-                    "role created by a user of the account.")
+          .Computed(
+              "A standard role, defined by the platform and neither changeable nor removable, or a custom "
+              "role created by a user of the account.")
           .With(RoleTypeRule),
       TIVRAK_ATTR(created_by).Computed("The user who created the role.").Copy(&R::CreatedBy),
       TIVRAK_ATTR(created_date).Computed("When the role was created.").Copy(&R::CreatedDate).Nano(),
@@ -73,7 +94,7 @@ struct RoleModel {
       TIVRAK_ATTR(modified_date).Computed("When the role was last changed.").Copy(&R::ModifiedDate).Nano(),
       TIVRAK_ATTR(actions).Computed("What you may do with the role.").Copy(&R::Actions),
       TIVRAK_ATTR(granted_roles).Computed("The roles this role grants.").EmptyNull().Copy(&R::GrantedRoles),
-      TIVRAK_ATTR(users).Computed("The users of the account who hold the role."))
+      TIVRAK_ATTR(users).Computed("The users of the account who hold the role; null when none does."))
 };
 
 // The one role whose name is exactly `name` (letter case counts).

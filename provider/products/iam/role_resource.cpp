@@ -22,7 +22,8 @@ const schemamap::Attrs& Rows() {
       Attr("name", sdk::String().Required().Description("The name you supply for a role"))
           .From(&api::Role::RoleName)
           .To(&api::RoleRequest::Name),
-      Attr("description", sdk::String().Required().Description("The description for a role"))
+      Attr("description",
+           sdk::String().Required().Description("What the role is for, shown with the role in the account"))
           .From(&api::Role::RoleDescription)
           .To(&api::RoleRequest::Description),
       Attr("granted_roles",

@@ -33,17 +33,26 @@ struct AuthGrantModel {
   Int64 role_id;
   String role_name;
   Nested<std::vector<AuthGrantModel>> sub_groups;
-  TIVRAK_ROWS(AuthGrantModel, TIVRAK_ATTR(group_id).Computed("The group's ID.").Copy(&api::AuthGrant::GroupID),
-              TIVRAK_ATTR(group_name).Computed("The group's name.").Copy(&api::AuthGrant::GroupName),
-              TIVRAK_ATTR(is_blocked)
-                  .Computed("Whether the user's access to the group is blocked.")
-                  .Copy(&api::AuthGrant::IsBlocked),
-              TIVRAK_ATTR(role_description)
-                  .Computed("The description of the user's role in the group.")
-                  .Copy(&api::AuthGrant::RoleDescription),
-              TIVRAK_ATTR(role_id).Computed("The ID of that role.").Copy(&api::AuthGrant::RoleID),
-              TIVRAK_ATTR(role_name).Computed("The name of that role.").Copy(&api::AuthGrant::RoleName),
-              TIVRAK_ATTR(sub_groups).Computed("A user's role assignments, per group.").Inner(NoAttributes))
+  TIVRAK_ROWS(
+      AuthGrantModel,
+      TIVRAK_ATTR(group_id).Computed("The numeric ID of the group.").Copy(&api::AuthGrant::GroupID),
+      TIVRAK_ATTR(group_name)
+          .Computed("The name the group is shown under in the account's group tree.")
+          .Copy(&api::AuthGrant::GroupName),
+      TIVRAK_ATTR(is_blocked)
+          .Computed("Whether the user's access to the group is blocked.")
+          .Copy(&api::AuthGrant::IsBlocked),
+      TIVRAK_ATTR(role_description)
+          .Computed("What the role that the user holds in the group is for, as the role describes it.")
+          .Copy(&api::AuthGrant::RoleDescription),
+      TIVRAK_ATTR(role_id)
+          .Computed(
+              "The numeric ID of the role that the user holds in the group; null when the grant names none.")
+          .Copy(&api::AuthGrant::RoleID),
+      TIVRAK_ATTR(role_name)
+          .Computed("The name of the role that the user holds in the group.")
+          .Copy(&api::AuthGrant::RoleName),
+      TIVRAK_ATTR(sub_groups).Computed("A user's role assignments, per group.").Inner(NoAttributes))
 };
 
 std::vector<fw::Attribute> GrantTree() {
@@ -131,8 +140,11 @@ struct UserModel {
   using U = api::User;
   using B = api::UserBasicInfo;
   TIVRAK_ROWS(
-      UserModel, TIVRAK_ATTR(ui_identity_id).Required("The user's identity ID.").Copy(&U::IdentityID),
-      TIVRAK_ATTR(account_id).Computed("The ID of the user's account.").Copy(&U::AccountID),
+      UserModel,
+      TIVRAK_ATTR(ui_identity_id)
+          .Required("The identity ID (also called contact ID) of the user to read.")
+          .Copy(&U::IdentityID),
+      TIVRAK_ATTR(account_id).Computed("The ID of the account that the user belongs to.").Copy(&U::AccountID),
       TIVRAK_ATTR(actions).Computed("What you may do with the user.").Copy(&U::Actions),
       TIVRAK_ATTR(additional_authentication).Computed("The user's multi-factor authentication method."),
       TIVRAK_ATTR(additional_authentication_configured)
@@ -140,31 +152,49 @@ struct UserModel {
           .Copy(&U::AdditionalAuthenticationConfigured),
       TIVRAK_ATTR(address).Computed("The user's street address.").Copy(&B::Address),
       TIVRAK_ATTR(auth_grants).Computed("A user's role assignments, per group.").Inner(GrantTree),
-      TIVRAK_ATTR(city).Computed("The user's city.").Copy(&B::City),
-      TIVRAK_ATTR(contact_type).Computed("The user's contact type.").Copy(&B::ContactType),
-      TIVRAK_ATTR(country).Computed("The user's country.").Copy(&B::Country),
+      TIVRAK_ATTR(city).Computed("The city of the user's address.").Copy(&B::City),
+      TIVRAK_ATTR(contact_type)
+          .Computed("What characterises the user, one of the values of `tivrak_iam_contact_types`.")
+          .Copy(&B::ContactType),
+      TIVRAK_ATTR(country)
+          .Computed("The country of the user's location, one of the values of `tivrak_iam_countries`.")
+          .Copy(&B::Country),
       TIVRAK_ATTR(email).Computed("The user's e-mail address.").Copy(&B::Email),
       TIVRAK_ATTR(email_update_pending)
           .Computed("Whether a change of the e-mail address is pending.")
           .Copy(&U::EmailUpdatePending),
-      TIVRAK_ATTR(first_name).Computed("The user's first name.").Copy(&B::FirstName),
+      TIVRAK_ATTR(first_name).Computed("The first name in the user's profile.").Copy(&B::FirstName),
       TIVRAK_ATTR(is_locked).Computed("Whether the account is locked.").Copy(&U::IsLocked),
       TIVRAK_ATTR(job_title).Computed("The user's position at the company.").Copy(&B::JobTitle),
-      TIVRAK_ATTR(last_login_date).Computed("The user's last sign-in.").Copy(&U::LastLoginDate).Nano(),
+      TIVRAK_ATTR(last_login_date)
+          .Computed("When the user last signed in, as RFC 3339 text; empty when the user never has.")
+          .Copy(&U::LastLoginDate)
+          .Nano(),
       TIVRAK_ATTR(last_name).Computed("The user's surname.").Copy(&B::LastName),
       TIVRAK_ATTR(mobile_phone).Computed("The user's mobile phone number.").Copy(&B::MobilePhone),
-      TIVRAK_ATTR(notifications).Computed("The e-mail notifications the user receives.").Copy(&U::Notifications),
-      TIVRAK_ATTR(password_expiry_date).Computed("When the user's password expires.").Copy(&U::PasswordExpiryDate).Nano(),
+      TIVRAK_ATTR(notifications)
+          .Computed("The e-mail notifications the user receives.")
+          .Copy(&U::Notifications),
+      TIVRAK_ATTR(password_expiry_date)
+          .Computed("When the user's password expires.")
+          .Copy(&U::PasswordExpiryDate)
+          .Nano(),
       TIVRAK_ATTR(phone).Computed("The user's main phone number.").Copy(&B::Phone),
-      TIVRAK_ATTR(preferred_language).Computed("The user's language.").Copy(&B::PreferredLanguage),
+      TIVRAK_ATTR(preferred_language)
+          .Computed("The language the user prefers, one of the values of `tivrak_iam_supported_langs`.")
+          .Copy(&B::PreferredLanguage),
       TIVRAK_ATTR(secondary_email).Computed("The user's alternate e-mail address.").Copy(&B::SecondaryEmail),
       TIVRAK_ATTR(session_timeout)
           .Computed("Seconds of inactivity before the user's Helmcourt session ends.")
           .Copy(&B::SessionTimeOut),
       TIVRAK_ATTR(state).Computed("The user's state or province (for the USA and Canada).").Copy(&B::State),
-      TIVRAK_ATTR(tfa_configured).Computed("Whether two-factor authentication is configured.").Copy(&U::TFAConfigured),
+      TIVRAK_ATTR(tfa_configured)
+          .Computed("Whether two-factor authentication is configured.")
+          .Copy(&U::TFAConfigured),
       TIVRAK_ATTR(tfa_enabled).Computed("Whether two-factor authentication is enabled.").Copy(&B::TFAEnabled),
-      TIVRAK_ATTR(time_zone).Computed("The user's time zone.").Copy(&B::TimeZone),
+      TIVRAK_ATTR(time_zone)
+          .Computed("The time zone the user works in, one of the values of `tivrak_iam_timezones`.")
+          .Copy(&B::TimeZone),
       TIVRAK_ATTR(ui_user_name).Computed("The user's sign-in name in Helmcourt.").Copy(&B::UserName),
       TIVRAK_ATTR(zip_code).Computed("The user's postal code.").Copy(&B::ZipCode))
 };
@@ -225,29 +255,39 @@ struct UserItemModel {
   Bool tfa_configured, tfa_enabled;
   String ui_identity_id, ui_user_name;
   using I = api::UserListItem;
-  TIVRAK_ROWS(UserItemModel, TIVRAK_ATTR(account_id).Computed("The ID of the account.").Copy(&I::AccountID),
-              TIVRAK_ATTR(actions).Computed("What you may do with the user in the group.").Copy(&I::Actions),
-              TIVRAK_ATTR(additional_authentication).Computed("The multi-factor authentication method."),
-              TIVRAK_ATTR(additional_authentication_configured)
-                  .Computed("Whether multi-factor authentication is configured.")
-                  .Copy(&I::AdditionalAuthenticationConfigured),
-              TIVRAK_ATTR(auth_grants).Computed("A user's role assignments, per group.").Inner(GrantTree),
-              TIVRAK_ATTR(email).Computed("The e-mail address.").Copy(&I::Email),
-              TIVRAK_ATTR(first_name).Computed("The first name.").Copy(&I::FirstName),
-              TIVRAK_ATTR(last_name).Computed("The surname.").Copy(&I::LastName),
-              TIVRAK_ATTR(is_locked).Computed("Whether the account is locked.").Copy(&I::IsLocked),
-              TIVRAK_ATTR(last_login_date).Computed("The last sign-in.").Copy(&I::LastLoginDate).Nano(),
-              TIVRAK_ATTR(tfa_configured).Computed("Whether two-factor authentication is configured.").Copy(&I::TFAConfigured),
-              TIVRAK_ATTR(tfa_enabled).Computed("Whether two-factor authentication is enabled.").Copy(&I::TFAEnabled),
-              TIVRAK_ATTR(ui_identity_id).Computed("The identity ID.").Copy(&I::IdentityID),
-              TIVRAK_ATTR(ui_user_name).Computed("The sign-in name in Helmcourt.").Copy(&I::UserName))
+  TIVRAK_ROWS(
+      UserItemModel,
+      TIVRAK_ATTR(account_id).Computed("The ID of the account that the user belongs to.").Copy(&I::AccountID),
+      TIVRAK_ATTR(actions).Computed("What you may do with the user in the group.").Copy(&I::Actions),
+      TIVRAK_ATTR(additional_authentication).Computed("The multi-factor authentication method."),
+      TIVRAK_ATTR(additional_authentication_configured)
+          .Computed("Whether multi-factor authentication is configured.")
+          .Copy(&I::AdditionalAuthenticationConfigured),
+      TIVRAK_ATTR(auth_grants).Computed("A user's role assignments, per group.").Inner(GrantTree),
+      TIVRAK_ATTR(email).Computed("The user's e-mail address.").Copy(&I::Email),
+      TIVRAK_ATTR(first_name).Computed("The first name in the user's profile.").Copy(&I::FirstName),
+      TIVRAK_ATTR(last_name).Computed("The surname.").Copy(&I::LastName),
+      TIVRAK_ATTR(is_locked).Computed("Whether the account is locked.").Copy(&I::IsLocked),
+      TIVRAK_ATTR(last_login_date)
+          .Computed("When the user last signed in, as RFC 3339 text; empty when the user never has.")
+          .Copy(&I::LastLoginDate)
+          .Nano(),
+      TIVRAK_ATTR(tfa_configured)
+          .Computed("Whether two-factor authentication is configured.")
+          .Copy(&I::TFAConfigured),
+      TIVRAK_ATTR(tfa_enabled).Computed("Whether two-factor authentication is enabled.").Copy(&I::TFAEnabled),
+      TIVRAK_ATTR(ui_identity_id)
+          .Computed("The user's identity ID (also called contact ID), which `tivrak_iam_user` takes.")
+          .Copy(&I::IdentityID),
+      TIVRAK_ATTR(ui_user_name).Computed("The sign-in name in Helmcourt.").Copy(&I::UserName))
 };
 
 struct UsersModel {
   Int64 group_id;
   Nested<std::vector<UserItemModel>> users;
   TIVRAK_ROWS(UsersModel, TIVRAK_ATTR(group_id).Optional("Lists only the users of this group."),
-              TIVRAK_ATTR(users).Computed("The users."))
+              TIVRAK_ATTR(users).Computed(
+                  "The users of the account, or of `group_id` when it is set; null when there are none."))
 };
 
 Status ReadUsers(Op& op, UsersModel& m) {
@@ -272,8 +312,8 @@ Status ReadUsers(Op& op, UsersModel& m) {
 struct AuthorizedUserModel {
   String email, first_name, last_name, ui_identity_id, username;
   using A = api::AuthorizedUser;
-  TIVRAK_ROWS(AuthorizedUserModel, TIVRAK_ATTR(email).Computed("The e-mail address.").Copy(&A::Email),
-              TIVRAK_ATTR(first_name).Computed("The first name.").Copy(&A::FirstName),
+  TIVRAK_ROWS(AuthorizedUserModel, TIVRAK_ATTR(email).Computed("The user's e-mail address.").Copy(&A::Email),
+              TIVRAK_ATTR(first_name).Computed("The first name in the user's profile.").Copy(&A::FirstName),
               TIVRAK_ATTR(last_name).Computed("The surname.").Copy(&A::LastName),
               TIVRAK_ATTR(ui_identity_id)
                   .Computed("The user's identity ID, also called contact ID.")
@@ -302,26 +342,32 @@ struct PropertyUserModel {
   Bool is_blocked;
   String ui_identity_id, ui_user_name;
   using P = api::UsersForProperty;
-  TIVRAK_ROWS(PropertyUserModel, TIVRAK_ATTR(first_name).Computed("The first name.").Copy(&P::FirstName),
+  TIVRAK_ROWS(PropertyUserModel,
+              TIVRAK_ATTR(first_name).Computed("The first name in the user's profile.").Copy(&P::FirstName),
               TIVRAK_ATTR(last_name).Computed("The surname.").Copy(&P::LastName),
               TIVRAK_ATTR(is_blocked)
                   .Computed("Whether the user's access to the property is blocked.")
                   .Copy(&P::IsBlocked),
-              TIVRAK_ATTR(ui_identity_id).Computed("The identity ID.").Copy(&P::UIIdentityID),
+              TIVRAK_ATTR(ui_identity_id)
+                  .Computed("The user's identity ID (also called contact ID), which `tivrak_iam_user` takes.")
+                  .Copy(&P::UIIdentityID),
               TIVRAK_ATTR(ui_user_name).Computed("The sign-in name in Helmcourt.").Copy(&P::UIUserName))
 };
 
 struct PropertyUsersModel {
   String asset_id, user_type;
   Nested<std::vector<PropertyUserModel>> users;
-  TIVRAK_ROWS(PropertyUsersModel,
-              TIVRAK_ATTR(asset_id)
-                  .Required("The property's or include's identifier in this API, with or without the \"aid_\" prefix.")
-                  .With(AssetIDRule),
-              TIVRAK_ATTR(user_type)
-                  .Optional("Lists only the users with this access to the property: all, blocked or assigned.")
-                  .With(PropertyUserTypeRule),
-              TIVRAK_ATTR(users).Computed("The users of the property."))
+  TIVRAK_ROWS(
+      PropertyUsersModel,
+      TIVRAK_ATTR(asset_id)
+          .Required(
+              "The property's or include's identifier in this API, with or without the \"aid_\" prefix.")
+          .With(AssetIDRule),
+      TIVRAK_ATTR(user_type)
+          .Optional("Lists only the users with this access to the property: all, blocked or assigned.")
+          .With(PropertyUserTypeRule),
+      TIVRAK_ATTR(users).Computed("The users of the property or include, those of `user_type` when it is "
+                                  "set; null when there are none."))
 };
 
 Status ReadPropertyUsers(Op& op, PropertyUsersModel& m) {

@@ -59,7 +59,8 @@ sdk::Schema Phone(std::string description) {
 
 sdk::Resource NotificationBlock() {
   return sdk::Block({
-      {"enable_email_notifications", sdk::Bool().Required().Description("Enables email notifications.")},
+      {"enable_email_notifications",
+       sdk::Bool().Required().Description("Whether the user receives e-mail notifications at all.")},
       {"password_expiry", sdk::Bool().Required().Description(
                               "Enables notifications when the user's password is about to expire.")},
       {"proactive", sdk::ListOf(sdk::String())
@@ -81,7 +82,7 @@ sdk::Resource NotificationBlock() {
 const schemamap::Attrs& Rows() {
   using schemamap::Attr;
   static const schemamap::Attrs rows{{
-      Attr("first_name", sdk::String().Required().Description("The user's first name"))
+      Attr("first_name", sdk::String().Required().Description("The first name in the user's profile"))
           .Copy(&Info::FirstName),
       Attr("last_name", sdk::String().Required().Description("The user's surname")).Copy(&Info::LastName),
       Attr("email", sdk::String()
@@ -110,7 +111,9 @@ const schemamap::Attrs& Rows() {
           .Copy(&Info::ContactType),
       Attr("job_title", sdk::String().Optional().Description("The user's position at your company"))
           .Copy(&Info::JobTitle),
-      Attr("time_zone", sdk::String().Optional().Computed().Description("The user's time zone"))
+      Attr("time_zone", sdk::String().Optional().Computed().Description(
+                            "The time zone the user works in, one of the values of `tivrak_iam_timezones`; "
+                            "the platform's choice when not set"))
           .Copy(&Info::TimeZone),
       Attr("secondary_email", sdk::String()
                                   .Optional()
@@ -121,17 +124,26 @@ const schemamap::Attrs& Rows() {
       Attr("mobile_phone", Phone("The user's mobile phone number")).Copy(&Info::MobilePhone),
       Attr("address", sdk::String().Optional().Computed().Description("The user's street address"))
           .Copy(&Info::Address),
-      Attr("city", sdk::String().Optional().Description("The user's city")).Copy(&Info::City),
-      Attr("state", sdk::String().Optional().Description("The user's state")).Copy(&Info::State),
+      Attr("city", sdk::String().Optional().Description(
+                       "The city of the user's address; without it the profile has none"))
+          .Copy(&Info::City),
+      Attr("state",
+           sdk::String().Optional().Description("The state or province of the user's address, one of the "
+                                                "values of `tivrak_iam_states` for the country"))
+          .Copy(&Info::State),
       Attr("zip_code", sdk::String().Optional().Description("The user's five-digit ZIP code"))
           .Copy(&Info::ZipCode),
-      Attr("preferred_language", sdk::String().Optional().Computed().Description("The user's language"))
+      Attr("preferred_language", sdk::String().Optional().Computed().Description(
+                                     "The language the user prefers, one of the values of "
+                                     "`tivrak_iam_supported_langs`; the platform's choice when not set"))
           .Copy(&Info::PreferredLanguage),
       Attr("session_timeout",
            sdk::Int().Optional().Computed().Description(
                "The number of seconds it takes for the user's Control Center session to time out "
                "if there hasn't been any activity")),
-      Attr("user_name", sdk::String().Computed().Description("A user's username")).Copy(&Info::UserName),
+      Attr("user_name", sdk::String().Computed().Description(
+                            "The user's sign-in name, usually the e-mail address; the platform sets it"))
+          .Copy(&Info::UserName),
       Attr("last_login", sdk::String().Computed().Description("The last time a user logged in")),
       Attr("password_expired_after",
            sdk::String().Computed().Description("The date a user's password expires")),

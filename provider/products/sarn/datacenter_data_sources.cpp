@@ -237,8 +237,10 @@ tfplugin::sdk::Resource DefaultDatacenterDataSource() {
                          .Validate(sdk::IntInSlice(DefaultIDs()))
                          .Description("Which default datacenter: 5400 for the one that maps use, 5401 for "
                                       "the IPv4 selector, 5402 for the IPv6 selector.")},
-      {"datacenter_id", sdk::Int().Computed().Description("The default datacenter's identifier.")},
-      {"nickname", sdk::String().Computed().Description("The default datacenter's label.")},
+      {"datacenter_id", sdk::Int().Computed().Description(
+                            "The ID of the chosen default datacenter, the same as `datacenter`.")},
+      {"nickname", sdk::String().Computed().Description(
+                       "A label for that datacenter, for people to read; routing follows `datacenter_id`.")},
   };
   return schemamap::NewDataSource(std::move(def));
 }

@@ -32,12 +32,15 @@ struct DomainItemModel {
           .Copy(&I::ModificationComments),
       TIVRAK_ATTR(sign_and_serve).Computed("Whether the domain's records are signed.").Copy(&I::SignAndServe),
       TIVRAK_ATTR(sign_and_serve_algorithm)
-          .Computed("The signing algorithm.")
+          .Computed("The algorithm that the domain's records are signed with when `sign_and_serve` is on.")
           .Copy(&I::SignAndServeAlgorithm),
       TIVRAK_ATTR(delete_request_id)
           .Computed("Identifier of the deletion request while the domain is being deleted.")
           .Copy(&I::DeleteRequestID),
-      TIVRAK_ATTR(links).Computed("Links of the domain.").AsSet().Copy(&I::Links))
+      TIVRAK_ATTR(links)
+          .Computed("The API's links to the domain, each a relation (`rel`) and a URL (`href`).")
+          .AsSet()
+          .Copy(&I::Links))
 };
 
 struct DomainsModel {

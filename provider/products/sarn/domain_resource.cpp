@@ -54,7 +54,9 @@ const schemamap::Attrs& Rows() {
                .DiffSuppress(tf::FieldPrefixSuppress("grp_"))
                .Description("The group that the domain is created in, with or without the grp_ prefix.")),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
-      Attr("name", String().Required().ForceNew().Description("The full domain name.")).From(&D::Name),
+      Attr("name", String().Required().ForceNew().Description(
+                       "The full name of the domain; a change replaces the domain."))
+          .From(&D::Name),
       Attr("type",
            String()
                .Required()
@@ -101,7 +103,9 @@ const schemamap::Attrs& Rows() {
       Attr("load_imbalance_percentage",
            Float().Optional().Computed().Description("The load imbalance factor of the domain."))
           .From(&D::LoadImbalancePercentage),
-      Attr("default_health_max", Float().Computed().Description("The default of a property's health max."))
+      Attr("default_health_max",
+           Float().Computed().Description("The health limit, beyond which an address is unhealthy, for the "
+                                          "domain's properties that set none."))
           .From(&D::DefaultHealthMax),
       Attr("map_update_interval", Int().Computed().Description("How often performance maps are generated."))
           .From(&D::MapUpdateInterval),
@@ -123,7 +127,8 @@ const schemamap::Attrs& Rows() {
                "Whether CNAME chains in answers are collapsed when the target is known."))
           .From(&D::CNameCoalescingEnabled),
       Attr("default_health_multiplier",
-           Float().Computed().Description("The default of a property's health multiplier."))
+           Float().Computed().Description("The multiple of the median score, beyond which an address is "
+                                          "unhealthy, for the domain's properties that set none."))
           .From(&D::DefaultHealthMultiplier),
       Attr("servermonitor_pool",
            String().Computed().Description(
@@ -137,7 +142,7 @@ const schemamap::Attrs& Rows() {
                                         "high loss; applies only to one kind of performance domain."))
           .From(&D::DefaultMaxUnreachablePenalty),
       Attr("default_health_threshold",
-           Float().Computed().Description("The default of a property's health threshold."))
+           Float().Computed().Description("The health threshold for the domain's properties that set none."))
           .From(&D::DefaultHealthThreshold),
       Attr("min_test_interval", Int().Computed().Description("The shortest liveness-test interval accepted."))
           .From(&D::MinTestInterval),

@@ -18,11 +18,14 @@ struct MapDataSourceModel {
   decltype(MapModelT::assignments) assignments;
   fw::Nested<DefaultDatacenterModel> default_datacenter;
   Links links;
-  TIVRAK_ROWS(MapDataSourceModel, TIVRAK_ATTR(domain).Required("The domain of the map."),
-              TIVRAK_ATTR(map_name).Required("The name of the map."),
+  TIVRAK_ROWS(MapDataSourceModel,
+              TIVRAK_ATTR(domain).Required("The name of the SARN domain that holds the map."),
+              TIVRAK_ATTR(map_name).Required("The name of the map to read, as in its `name`."),
               TIVRAK_ATTR(assignments).Computed("Datacenters and the zones assigned to them."),
               TIVRAK_ATTR(default_datacenter).Computed("The datacenter of every zone no assignment covers."),
-              TIVRAK_ATTR(links).Computed("Links of the map.").AsSet())
+              TIVRAK_ATTR(links)
+                  .Computed("The API's links to the map, each a relation (`rel`) and a URL (`href`).")
+                  .AsSet())
 };
 
 // A kind of map: how it is fetched and turned into its model, and what a failure says.
@@ -48,8 +51,9 @@ using ASSource = MapSource<sapi::ASMap, ASMapModel, &sapi::SARN::GetASMap, GetAS
 struct GeoMapsModel {
   fw::String domain;
   fw::Nested<std::vector<GeographicMapModel>> geo_maps;
-  TIVRAK_ROWS(GeoMapsModel, TIVRAK_ATTR(domain).Required("The domain of the maps."),
-              TIVRAK_ATTR(geo_maps).Computed("The domain's geographic maps."))
+  TIVRAK_ROWS(GeoMapsModel,
+              TIVRAK_ATTR(domain).Required("The name of the SARN domain whose geographic maps are listed."),
+              TIVRAK_ATTR(geo_maps).Computed("Every geographic map of the domain; null when it has none."))
 };
 
 Status ReadGeoMaps(typed::Op& op, GeoMapsModel& m) {
@@ -61,31 +65,44 @@ Status ReadGeoMaps(typed::Op& op, GeoMapsModel& m) {
 }
 
 template <typename Source>
-tfplugin::framework::DataSourceFactory MapDataSource(const char* type, const char* name, const char* what) {
+tfplugin::framework::DataSourceFactory MapDataSource(const char* type, const char* name, const char* what,
+                                                     const char* description) {
   using M = typename Source::Model;
-  return typed::NewDataSource<M>(
-      {.type_name = type,
-       .name = name,
-       .schema = [name] { return typed::SchemaOf<M>(fmt::format("{} data source", name)); },
-       .read = [what](typed::Op& op, M& m) { return Source::Read(op, m, what); }});
+  return typed::NewDataSource<M>({.type_name = type,
+                                  .name = name,
+                                  .schema = [description] { return typed::SchemaOf<M>(description); },
+                                  .read = [what](typed::Op& op, M& m) { return Source::Read(op, m, what); }});
 }
 
 }  // namespace
 
 tfplugin::framework::DataSourceFactory GeoMapDataSource() {
-  return MapDataSource<GeoSource>("tivrak_sarn_geomap", "SARN Geographic Map", "Geographic");
+  return MapDataSource<GeoSource>(
+      "tivrak_sarn_geomap", "SARN Geographic Map", "Geographic",
+      "Reads one geographic map of a SARN domain by name: the countries routed to each "
+      "datacenter, and the datacenter for every other country.");
 }
 tfplugin::framework::DataSourceFactory CIDRMapDataSource() {
-  return MapDataSource<CIDRSource>("tivrak_sarn_cidrmap", "SARN CIDR Map", "CIDR");
+  return MapDataSource<CIDRSource>(
+      "tivrak_sarn_cidrmap", "SARN CIDR Map", "CIDR",
+      "Reads one CIDR map of a SARN domain by name: the CIDR blocks routed to each "
+      "datacenter, and the datacenter for every other client.");
 }
 tfplugin::framework::DataSourceFactory ASMapDataSource() {
-  return MapDataSource<ASSource>("tivrak_sarn_asmap", "SARN AS Map", "AS");
+  return MapDataSource<ASSource>(
+      "tivrak_sarn_asmap", "SARN AS Map", "AS",
+      "Reads one autonomous-system map of a SARN domain by name: the AS numbers routed "
+      "to each datacenter, and the datacenter for every other client.");
 }
 tfplugin::framework::DataSourceFactory GeoMapsDataSource() {
   return typed::NewDataSource<GeoMapsModel>(
       {.type_name = "tivrak_sarn_geomaps",
        .name = "SARN Geographic Maps",
-       .schema = [] { return typed::SchemaOf<GeoMapsModel>("SARN Geographic Maps data source"); },
+       .schema =
+           [] {
+             return typed::SchemaOf<GeoMapsModel>(
+                 "Lists every geographic map of a SARN domain, each with its countries per datacenter.");
+           },
        .read = ReadGeoMaps});
 }
 

@@ -77,7 +77,11 @@ struct MapKind<api::CIDRMap> {
   static constexpr const char* kDescription =
       "Manages a CIDR map of a SARN domain: the datacenter that answers the clients of each group of CIDR "
       "blocks.";
-  static sdk::Schema Members() { return sdk::SetOf(sdk::String()).Optional().Description("CIDR blocks."); }
+  static sdk::Schema Members() {
+    return sdk::SetOf(sdk::String())
+        .Optional()
+        .Description("The CIDR blocks whose clients the datacenter answers, such as `192.0.2.0/24`.");
+  }
   static auto& Of(Assignment& a) { return a.Blocks; }
   static const auto& Of(const Assignment& a) { return a.Blocks; }
   static constexpr auto kGet = &api::SARN::GetCIDRMap;
@@ -165,8 +169,11 @@ struct Map {
       sdk::Schema dc =
           sdk::ListOf(
               sdk::Block(
-                  {{"datacenter_id", Int().Required().Description("The default datacenter's identifier.")},
-                   {"nickname", String().Optional().Description("The default datacenter's label.")}}))
+                  {{"datacenter_id",
+                    Int().Required().Description(
+                        "The ID of the datacenter that answers every client no assignment covers.")},
+                   {"nickname", String().Optional().Description("A label for that datacenter, for people to "
+                                                                "read; routing follows `datacenter_id`.")}}))
               .Required()
               .MaxItems(1);
       if (K::kAttrMode) dc = std::move(dc).AttrMode();
@@ -176,17 +183,21 @@ struct Map {
           schemamap::Attr("wait_on_complete",
                           sdk::Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
           // A new name is a new map: an update would leave the old one behind, untracked.
-          schemamap::Attr("name", String().Required().ForceNew().Description("The map's label."))
+          schemamap::Attr(
+              "name", String().Required().ForceNew().Description(
+                          "The name that identifies the map within the domain; a change replaces the map."))
               .From(&M::Name),
           schemamap::Attr("default_datacenter",
                           std::move(dc).Description("The datacenter of every zone no assignment covers.")),
           schemamap::Attr(
               "assignment",
-              sdk::ListOf(
-                  sdk::Block(
-                      {{"datacenter_id", Int().Required().Description("The assigned datacenter.")},
-                       {"nickname", String().Required().Description("The assigned datacenter's label.")},
-                       {K::kMembers, K::Members()}}))
+              sdk::ListOf(sdk::Block({{"datacenter_id",
+                                       Int().Required().Description(
+                                           "The ID of the datacenter that the assignment routes to.")},
+                                      {"nickname", String().Required().Description(
+                                                       "A label for that datacenter, for people to read; "
+                                                       "routing follows `datacenter_id`.")},
+                                      {K::kMembers, K::Members()}}))
                   .Optional()
                   .DiffSuppress(AssignmentDiffSuppress)
                   .Description("Datacenters and the zones assigned to them.")),

@@ -45,7 +45,10 @@ struct StatusModel {
       TIVRAK_ATTR(passing_validation)
           .Computed("Whether the domain passes validation.")
           .Copy(&sapi::ResponseStatus::PassingValidation),
-      TIVRAK_ATTR(links).Computed("Links of the status.").AsSet().Copy(&sapi::ResponseStatus::Links))
+      TIVRAK_ATTR(links)
+          .Computed("The API's links about the status, each a relation (`rel`) and a URL (`href`).")
+          .AsSet()
+          .Copy(&sapi::ResponseStatus::Links))
 };
 
 struct ResourceInstanceModel {
@@ -57,10 +60,10 @@ struct ResourceInstanceModel {
   TIVRAK_ROWS(ResourceInstanceModel,
               TIVRAK_ATTR(load_object)
                   .Computed("The load object file that reports current, maximum and target load."),
-              TIVRAK_ATTR(load_object_port).Computed("The load object's TCP port."),
+              TIVRAK_ATTR(load_object_port).Computed("The TCP port that the load object is requested on."),
               TIVRAK_ATTR(load_servers).Computed("The servers asked for the load object."),
               TIVRAK_ATTR(datacenter_id)
-                  .Computed("A datacenter of the domain.")
+                  .Computed("The ID of the datacenter that the instance reads load for.")
                   .Copy(&sapi::ResourceInstance::DatacenterID),
               TIVRAK_ATTR(use_default_load_object)
                   .Computed("Whether the datacenter's default load object is used.")
@@ -97,19 +100,29 @@ struct DomainResourceModel {
           .Computed("The load imbalance factor.")
           .Copy(&R::LoadImbalancePercentage),
       TIVRAK_ATTR(max_u_multiplicative_increment).Computed("Internal.").Copy(&R::MaxUMultiplicativeIncrement),
-      TIVRAK_ATTR(name).Computed("The resource's label.").Copy(&R::Name),
-      TIVRAK_ATTR(resource_instances).Computed("The resource's instances.").AsSet(),
+      TIVRAK_ATTR(name).Computed("The name that identifies the resource within the domain.").Copy(&R::Name),
+      TIVRAK_ATTR(resource_instances)
+          .Computed("One instance per datacenter: where the resource's load is read for that datacenter.")
+          .AsSet(),
       TIVRAK_ATTR(type).Computed("The kind of load-object format.").Copy(&R::Type),
       TIVRAK_ATTR(upper_bound)
           .Computed("The largest value allowed for any component of the load object.")
           .Copy(&R::UpperBound),
-      TIVRAK_ATTR(links).Computed("Links of the resource.").AsSet().Copy(&R::Links))
+      TIVRAK_ATTR(links)
+          .Computed("The API's links to the resource, each a relation (`rel`) and a URL (`href`).")
+          .AsSet()
+          .Copy(&R::Links))
 };
 
 struct HTTPHeaderModel {
   fw::String name, value;
-  TIVRAK_ROWS(HTTPHeaderModel, TIVRAK_ATTR(name).Computed("The header's name.").Copy(&sapi::HTTPHeader::Name),
-              TIVRAK_ATTR(value).Computed("The header's value.").Copy(&sapi::HTTPHeader::Value))
+  TIVRAK_ROWS(HTTPHeaderModel,
+              TIVRAK_ATTR(name)
+                  .Computed("The name of an HTTP header that the test sends.")
+                  .Copy(&sapi::HTTPHeader::Name),
+              TIVRAK_ATTR(value)
+                  .Computed("The value that the test sends in that header.")
+                  .Copy(&sapi::HTTPHeader::Value))
 };
 
 struct LivenessTestModel {
@@ -147,26 +160,38 @@ struct LivenessTestModel {
       TIVRAK_ATTR(http_request_body)
           .Computed("The Base64 body of the test's request.")
           .Copy(&L::HTTPRequestBody),
-      TIVRAK_ATTR(name).Computed("The test's name.").Copy(&L::Name),
+      TIVRAK_ATTR(name).Computed("A label for the liveness test.").Copy(&L::Name),
       TIVRAK_ATTR(peer_certificate_verification)
           .Computed("HTTPS tests check the origin certificate.")
           .Copy(&L::PeerCertificateVerification),
       TIVRAK_ATTR(pre_2023_security_posture)
           .Computed("Compatibility with endpoints that use older TLS protocols.")
           .Copy(&L::Pre2023SecurityPosture),
-      TIVRAK_ATTR(request_string).Computed("The request string.").Copy(&L::RequestString),
-      TIVRAK_ATTR(response_string).Computed("The response string.").Copy(&L::ResponseString),
+      TIVRAK_ATTR(request_string)
+          .Computed("The text that the test sends to the test object, for protocols that send one.")
+          .Copy(&L::RequestString),
+      TIVRAK_ATTR(response_string)
+          .Computed("The text that the test object's answer must contain for the test to pass.")
+          .Copy(&L::ResponseString),
       TIVRAK_ATTR(resource_type).Computed("The DNS query type.").Copy(&L::ResourceType),
       TIVRAK_ATTR(recursion_requested)
           .Computed("Whether recursion is requested.")
           .Copy(&L::RecursionRequested),
       TIVRAK_ATTR(test_interval).Computed("Seconds between runs.").Copy(&L::TestInterval),
-      TIVRAK_ATTR(test_object).Computed("The test object.").Copy(&L::TestObject),
-      TIVRAK_ATTR(test_object_port).Computed("The test object's port.").Copy(&L::TestObjectPort),
-      TIVRAK_ATTR(test_object_protocol).Computed("The test object's protocol.").Copy(&L::TestObjectProtocol),
-      TIVRAK_ATTR(test_object_username).Computed("The test object's user name.").Copy(&L::TestObjectUsername),
+      TIVRAK_ATTR(test_object)
+          .Computed("What the test fetches from the target, such as a path for HTTP, HTTPS and FTP tests.")
+          .Copy(&L::TestObject),
+      TIVRAK_ATTR(test_object_port)
+          .Computed("The TCP port that the test connects to.")
+          .Copy(&L::TestObjectPort),
+      TIVRAK_ATTR(test_object_protocol)
+          .Computed("The protocol of the test, such as HTTP, HTTPS, FTP or TCP.")
+          .Copy(&L::TestObjectProtocol),
+      TIVRAK_ATTR(test_object_username)
+          .Computed("The user name that the test signs in with where the test object asks for one.")
+          .Copy(&L::TestObjectUsername),
       TIVRAK_ATTR(test_object_password)
-          .Computed("The test object's password.")
+          .Computed("The password that the test signs in with where the test object asks for one.")
           .Sensitive()
           .Copy(&L::TestObjectPassword),
       TIVRAK_ATTR(test_timeout).Computed("Time before the test fails.").Copy(&L::TestTimeout),
@@ -199,9 +224,14 @@ struct TrafficTargetModel {
   fw::Int64 precedence;
   using T = sapi::TrafficTarget;
   TIVRAK_ROWS(TrafficTargetModel,
-              TIVRAK_ATTR(datacenter_id).Computed("The target's datacenter.").Copy(&T::DatacenterID),
+              TIVRAK_ATTR(datacenter_id)
+                  .Computed("The ID of the datacenter that the target sends traffic to.")
+                  .Copy(&T::DatacenterID),
               TIVRAK_ATTR(enabled).Computed("Whether the target is used.").Copy(&T::Enabled),
-              TIVRAK_ATTR(weight).Computed("The target's weight.").Copy(&T::Weight),
+              TIVRAK_ATTR(weight)
+                  .Computed("The target's share of the traffic under weighted load balancing, relative to "
+                            "the other targets' weights.")
+                  .Copy(&T::Weight),
               TIVRAK_ATTR(handout_cname).Computed("The CNAME handed out.").Copy(&T::HandoutCName),
               TIVRAK_ATTR(name).Computed("An alternative label.").Copy(&T::Name),
               TIVRAK_ATTR(servers).Computed("Addresses or host names of the servers."),
@@ -236,8 +266,13 @@ struct PropertyModel {
   Links links;
   using P = sapi::Property;
   TIVRAK_ROWS(
-      PropertyModel, TIVRAK_ATTR(backup_cname).Computed("The backup CNAME.").Copy(&P::BackupCName),
-      TIVRAK_ATTR(backup_ip).Computed("The backup IP.").Copy(&P::BackupIP),
+      PropertyModel,
+      TIVRAK_ATTR(backup_cname)
+          .Computed("The CNAME handed out in place of the traffic targets when none of them is alive.")
+          .Copy(&P::BackupCName),
+      TIVRAK_ATTR(backup_ip)
+          .Computed("The IP address handed out in place of the traffic targets when none of them is alive.")
+          .Copy(&P::BackupIP),
       TIVRAK_ATTR(balance_by_download_score)
           .Computed("Balancing by download score.")
           .Copy(&P::BalanceByDownloadScore),
@@ -267,7 +302,10 @@ struct PropertyModel {
           .Computed("Cutoff computed from the median scores.")
           .Copy(&P::HealthThreshold),
       TIVRAK_ATTR(last_modified).Computed("ISO 8601 time of the last change.").Copy(&P::LastModified),
-      TIVRAK_ATTR(liveness_tests).Computed("The property's liveness tests.").AsSet().Copy(&P::LivenessTests),
+      TIVRAK_ATTR(liveness_tests)
+          .Computed("The tests that tell whether the property's targets are alive.")
+          .AsSet()
+          .Copy(&P::LivenessTests),
       TIVRAK_ATTR(load_imbalance_percentage)
           .Computed("The load imbalance factor.")
           .Copy(&P::LoadImbalancePercentage),
@@ -278,7 +316,7 @@ struct PropertyModel {
       TIVRAK_ATTR(min_live_fraction)
           .Computed("Fraction of servers that must answer for a datacenter to count as up.")
           .Copy(&P::MinLiveFraction),
-      TIVRAK_ATTR(name).Computed("The property's label.").Copy(&P::Name),
+      TIVRAK_ATTR(name).Computed("The name that identifies the property within the domain.").Copy(&P::Name),
       TIVRAK_ATTR(score_aggregation_type)
           .Computed("How scores of several liveness tests are combined.")
           .Copy(&P::ScoreAggregationType),
@@ -294,7 +332,7 @@ struct PropertyModel {
           .AsSet()
           .Copy(&P::StaticRRSets),
       TIVRAK_ATTR(traffic_targets)
-          .Computed("The property's traffic targets.")
+          .Computed("One target per datacenter: where the property hands out traffic, and how much.")
           .AsSet()
           .Copy(&P::TrafficTargets),
       TIVRAK_ATTR(type).Computed("The property's load-balancing behaviour.").Copy(&P::Type),
@@ -311,7 +349,10 @@ struct PropertyModel {
       TIVRAK_ATTR(weighted_hash_bits_for_ipv6)
           .Computed("Leading bits of an IPv6 client name-server address hashed by weighted-hash properties.")
           .Copy(&P::WeightedHashBitsForIPv6),
-      TIVRAK_ATTR(links).Computed("Links of the property.").AsSet().Copy(&P::Links))
+      TIVRAK_ATTR(links)
+          .Computed("The API's links to the property, each a relation (`rel`) and a URL (`href`).")
+          .AsSet()
+          .Copy(&P::Links))
 };
 
 struct LoadObjectModel {
@@ -319,9 +360,11 @@ struct LoadObjectModel {
   fw::Int64 load_object_port;
   fw::List load_servers;
   TIVRAK_ROWS(LoadObjectModel,
-              TIVRAK_ATTR(load_object).Computed("The load object requested.").Copy(&sapi::LoadObject::Object),
+              TIVRAK_ATTR(load_object)
+                  .Computed("The load object that SARN requests from the load servers.")
+                  .Copy(&sapi::LoadObject::Object),
               TIVRAK_ATTR(load_object_port)
-                  .Computed("The TCP port to connect to.")
+                  .Computed("The TCP port that the load object is requested on.")
                   .Copy(&sapi::LoadObject::LoadObjectPort),
               TIVRAK_ATTR(load_servers).Computed("The servers asked for the load object."))
 };
@@ -342,18 +385,25 @@ struct DatacenterModel {
   TIVRAK_ROWS(
       DatacenterModel,
       TIVRAK_ATTR(datacenter_id)
-          .Computed("The datacenter's identifier in the domain.")
+          .Computed("The numeric ID of the datacenter within the domain.")
           .Copy(&C::DatacenterID),
-      TIVRAK_ATTR(nickname).Computed("The datacenter's label.").Copy(&C::Nickname),
+      TIVRAK_ATTR(nickname)
+          .Computed("The nickname that the datacenter is shown under in the domain.")
+          .Copy(&C::Nickname),
       TIVRAK_ATTR(score_penalty).Computed("Influences the datacenter's score.").Copy(&C::ScorePenalty),
-      TIVRAK_ATTR(city).Computed("City of the datacenter.").Copy(&C::City),
-      TIVRAK_ATTR(state_or_province).Computed("State or province.").Copy(&C::StateOrProvince),
+      TIVRAK_ATTR(city).Computed("The city where the datacenter is.").Copy(&C::City),
+      TIVRAK_ATTR(state_or_province)
+          .Computed("The state or province where the datacenter is.")
+          .Copy(&C::StateOrProvince),
       TIVRAK_ATTR(country).Computed("ISO 3166 two-letter country code.").Copy(&C::Country),
       TIVRAK_ATTR(latitude).Computed("Geographic latitude.").Copy(&C::Latitude),
       TIVRAK_ATTR(longitude).Computed("Geographic longitude.").Copy(&C::Longitude),
       TIVRAK_ATTR(clone_of).Computed("The datacenter this one was cloned from.").Copy(&C::CloneOf),
       typed::Attr("virtual", &TivrakRowsSelf::virtual_).Computed("Virtual or physical.").Copy(&C::Virtual),
-      TIVRAK_ATTR(default_load_object).Computed("The datacenter's default load object.").AsSet(),
+      TIVRAK_ATTR(default_load_object)
+          .Computed("The load object that the datacenter's resource instances read when they name none of "
+                    "their own.")
+          .AsSet(),
       TIVRAK_ATTR(continent).Computed("Two-letter continent code.").Copy(&C::Continent),
       TIVRAK_ATTR(server_monitor_pool)
           .Computed("Pool of server monitors for liveness tests.")
@@ -364,17 +414,23 @@ struct DatacenterModel {
       TIVRAK_ATTR(cloud_server_host_header_override)
           .Computed("Balances load between servers in a cloud environment.")
           .Copy(&C::CloudServerHostHeaderOverride),
-      TIVRAK_ATTR(links).Computed("Links of the datacenter.").AsSet().Copy(&C::Links))
+      TIVRAK_ATTR(links)
+          .Computed("The API's links to the datacenter, each a relation (`rel`) and a URL (`href`).")
+          .AsSet()
+          .Copy(&C::Links))
 };
 
 struct DefaultDatacenterModel {
   fw::Int64 datacenter_id;
   fw::String nickname;
-  TIVRAK_ROWS(DefaultDatacenterModel,
-              TIVRAK_ATTR(datacenter_id)
-                  .Computed("The datacenter's identifier.")
-                  .Copy(&sapi::DatacenterBase::DatacenterID),
-              TIVRAK_ATTR(nickname).Computed("The datacenter's label.").Copy(&sapi::DatacenterBase::Nickname))
+  TIVRAK_ROWS(
+      DefaultDatacenterModel,
+      TIVRAK_ATTR(datacenter_id)
+          .Computed("The ID of the datacenter that answers every client no assignment covers.")
+          .Copy(&sapi::DatacenterBase::DatacenterID),
+      TIVRAK_ATTR(nickname)
+          .Computed("A label for that datacenter, for people to read; routing follows `datacenter_id`.")
+          .Copy(&sapi::DatacenterBase::Nickname))
 };
 
 // One assignment of a map: a datacenter and its zone members (countries, CIDR blocks or
@@ -386,22 +442,26 @@ struct GeographicMapAssignmentModel {
   TIVRAK_ROWS(
       GeographicMapAssignmentModel, TIVRAK_ATTR(countries).Computed("ISO 3166 two-letter country codes."),
       TIVRAK_ATTR(datacenter_id)
-          .Computed("The assigned datacenter.")
+          .Computed("The ID of the datacenter that the assignment routes to.")
           .Copy(&sapi::GeoAssignment::DatacenterID),
-      TIVRAK_ATTR(nickname).Computed("The assigned datacenter's label.").Copy(&sapi::GeoAssignment::Nickname))
+      TIVRAK_ATTR(nickname)
+          .Computed("A label for that datacenter, for people to read; routing follows `datacenter_id`.")
+          .Copy(&sapi::GeoAssignment::Nickname))
 };
 struct CIDRMapAssignmentModel {
   fw::Int64 datacenter_id;
   fw::String nickname;
   fw::Set blocks;
-  TIVRAK_ROWS(CIDRMapAssignmentModel,
-              TIVRAK_ATTR(datacenter_id)
-                  .Computed("The assigned datacenter.")
-                  .Copy(&sapi::CIDRAssignment::DatacenterID),
-              TIVRAK_ATTR(nickname)
-                  .Computed("The assigned datacenter's label.")
-                  .Copy(&sapi::CIDRAssignment::Nickname),
-              TIVRAK_ATTR(blocks).Computed("CIDR blocks."))
+  TIVRAK_ROWS(
+      CIDRMapAssignmentModel,
+      TIVRAK_ATTR(datacenter_id)
+          .Computed("The ID of the datacenter that the assignment routes to.")
+          .Copy(&sapi::CIDRAssignment::DatacenterID),
+      TIVRAK_ATTR(nickname)
+          .Computed("A label for that datacenter, for people to read; routing follows `datacenter_id`.")
+          .Copy(&sapi::CIDRAssignment::Nickname),
+      TIVRAK_ATTR(blocks).Computed(
+          "The CIDR blocks whose clients the datacenter answers, such as `192.0.2.0/24`."))
 };
 struct ASMapAssignmentModel {
   fw::Int64 datacenter_id;
@@ -409,8 +469,12 @@ struct ASMapAssignmentModel {
   fw::Set as_numbers;
   TIVRAK_ROWS(
       ASMapAssignmentModel,
-      TIVRAK_ATTR(datacenter_id).Computed("The assigned datacenter.").Copy(&sapi::ASAssignment::DatacenterID),
-      TIVRAK_ATTR(nickname).Computed("The assigned datacenter's label.").Copy(&sapi::ASAssignment::Nickname),
+      TIVRAK_ATTR(datacenter_id)
+          .Computed("The ID of the datacenter that the assignment routes to.")
+          .Copy(&sapi::ASAssignment::DatacenterID),
+      TIVRAK_ATTR(nickname)
+          .Computed("A label for that datacenter, for people to read; routing follows `datacenter_id`.")
+          .Copy(&sapi::ASAssignment::Nickname),
       TIVRAK_ATTR(as_numbers).Computed("Autonomous-system numbers.").Of(tfplugin::value::Type::Number))
 };
 
@@ -421,10 +485,15 @@ struct MapModel {
   fw::Nested<std::vector<Assignment>> assignments;
   fw::Nested<DefaultDatacenterModel> default_datacenter;
   Links links;
-  TIVRAK_ROWS(MapModel, TIVRAK_ATTR(name).Computed("The map's label.").Copy(&Api::Name),
-              TIVRAK_ATTR(assignments).Computed("Datacenters and the zones assigned to them.").AsSet(),
-              TIVRAK_ATTR(default_datacenter).Computed("The datacenter of every zone no assignment covers."),
-              TIVRAK_ATTR(links).Computed("Links of the map.").AsSet().Copy(&Api::Links))
+  TIVRAK_ROWS(
+      MapModel,
+      TIVRAK_ATTR(name).Computed("The name that identifies the map within the domain.").Copy(&Api::Name),
+      TIVRAK_ATTR(assignments).Computed("Datacenters and the zones assigned to them.").AsSet(),
+      TIVRAK_ATTR(default_datacenter).Computed("The datacenter of every zone no assignment covers."),
+      TIVRAK_ATTR(links)
+          .Computed("The API's links to the map, each a relation (`rel`) and a URL (`href`).")
+          .AsSet()
+          .Copy(&Api::Links))
 };
 using GeographicMapModel = MapModel<GeographicMapAssignmentModel, sapi::GeoMap>;
 using CIDRMapModel = MapModel<CIDRMapAssignmentModel, sapi::CIDRMap>;
@@ -464,7 +533,7 @@ struct DomainDataSourceModel {
   TIVRAK_ROWS(
       DomainDataSourceModel,
       TIVRAK_ATTR(id).Computed("Identifier of the data source (the domain name).").Copy(&D::Name),
-      TIVRAK_ATTR(name).Required("The full domain name.").Copy(&D::Name),
+      TIVRAK_ATTR(name).Required("The full name of the domain to read.").Copy(&D::Name),
       TIVRAK_ATTR(cname_coalescing_enabled)
           .Computed("CNAME chains in answers are collapsed when the target is known.")
           .Copy(&D::CNameCoalescingEnabled),
@@ -472,13 +541,15 @@ struct DomainDataSourceModel {
           .Computed("The default download (error) penalty score.")
           .Copy(&D::DefaultErrorPenalty),
       TIVRAK_ATTR(default_health_max)
-          .Computed("The default of a property's health max.")
+          .Computed("The health limit, beyond which an address is unhealthy, for the domain's properties "
+                    "that set none.")
           .Copy(&D::DefaultHealthMax),
       TIVRAK_ATTR(default_health_multiplier)
-          .Computed("The default of a property's health multiplier.")
+          .Computed("The multiple of the median score, beyond which an address is unhealthy, for the "
+                    "domain's properties that set none.")
           .Copy(&D::DefaultHealthMultiplier),
       TIVRAK_ATTR(default_health_threshold)
-          .Computed("The default of a property's health threshold.")
+          .Computed("The health threshold for the domain's properties that set none.")
           .Copy(&D::DefaultHealthThreshold),
       TIVRAK_ATTR(default_max_unreachable_penalty)
           .Computed("Applies only to one kind of performance domain.")
@@ -539,13 +610,16 @@ struct DomainDataSourceModel {
       TIVRAK_ATTR(load_imbalance_percentage)
           .Computed("The load imbalance factor of the domain.")
           .Copy(&D::LoadImbalancePercentage),
-      TIVRAK_ATTR(resources).Computed("The domain's resources.").AsSet(),
-      TIVRAK_ATTR(properties).Computed("The domain's properties.").AsSet(),
-      TIVRAK_ATTR(datacenters).Computed("The domain's datacenters.").AsSet(),
-      TIVRAK_ATTR(geographic_maps).Computed("The domain's geographic maps.").AsSet(),
-      TIVRAK_ATTR(cidr_maps).Computed("The domain's CIDR maps.").AsSet(),
-      TIVRAK_ATTR(as_maps).Computed("The domain's autonomous-system maps.").AsSet(),
-      TIVRAK_ATTR(links).Computed("Links of the domain.").AsSet().Copy(&D::Links))
+      TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet(),
+      TIVRAK_ATTR(properties).Computed("Every property of the domain.").AsSet(),
+      TIVRAK_ATTR(datacenters).Computed("Every datacenter of the domain.").AsSet(),
+      TIVRAK_ATTR(geographic_maps).Computed("Every geographic map of the domain.").AsSet(),
+      TIVRAK_ATTR(cidr_maps).Computed("Every CIDR map of the domain.").AsSet(),
+      TIVRAK_ATTR(as_maps).Computed("Every autonomous-system map of the domain.").AsSet(),
+      TIVRAK_ATTR(links)
+          .Computed("The API's links to the domain, each a relation (`rel`) and a URL (`href`).")
+          .AsSet()
+          .Copy(&D::Links))
 };
 
 // ---- conversions ----

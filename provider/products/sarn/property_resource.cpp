@@ -184,7 +184,10 @@ const schemamap::Attrs& Rows() {
       Attr("domain",
            String().Required().ForceNew().Description("The name of the domain that holds the property.")),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
-      Attr("name", String().Required().ForceNew().Description("The property's label.")).From(&P::Name),
+      Attr("name",
+           String().Required().ForceNew().Description(
+               "The name that identifies the property within the domain; a change replaces the property."))
+          .From(&P::Name),
       Attr("type", String().Required().Description("The property's load-balancing behaviour."))
           .From(&P::Type),
       Attr("ipv6", Bool().Optional().Description("The kind of address handed out (true: IPv6)."))
@@ -202,7 +205,10 @@ const schemamap::Attrs& Rows() {
            Bool().Optional().Description(
                "Whether target load is computed automatically (load-feedback domains)."))
           .From(&P::UseComputedTargets),
-      Attr("backup_ip", String().Optional().Description("The backup IP.")).From(&P::BackupIP),
+      Attr("backup_ip",
+           String().Optional().Description(
+               "The IP address handed out in place of the traffic targets when none of them is alive."))
+          .From(&P::BackupIP),
       Attr("balance_by_download_score",
            Bool().Optional().Description("Whether balancing is by download score."))
           .From(&P::BalanceByDownloadScore),
@@ -244,7 +250,10 @@ const schemamap::Attrs& Rows() {
           .From(&P::HandoutMode),
       Attr("failover_delay", Int().Optional().Description("Failover delay in seconds."))
           .From(&P::FailoverDelay),
-      Attr("backup_cname", String().Optional().Description("The backup CNAME.")).From(&P::BackupCName),
+      Attr("backup_cname",
+           String().Optional().Description(
+               "The CNAME handed out in place of the traffic targets when none of them is alive."))
+          .From(&P::BackupCName),
       Attr("failback_delay", Int().Optional().Description("Failback delay in seconds."))
           .From(&P::FailbackDelay),
       Attr("load_imbalance_percentage", Float().Optional().Description("The load imbalance factor."))
@@ -268,9 +277,12 @@ const schemamap::Attrs& Rows() {
                "Leading bits of an IPv6 client name-server address hashed by weighted-hash properties."))
           .From(&P::WeightedHashBitsForIPv6),
       Attr("traffic_target",
-           block({{"datacenter_id", Int().Optional().Description("The target's datacenter.")},
+           block({{"datacenter_id", Int().Optional().Description(
+                                        "The ID of the datacenter that the target sends traffic to.")},
                   {"enabled", Bool().Optional().Description("Whether the target is used.")},
-                  {"weight", Float().Optional().Description("The target's weight.")},
+                  {"weight",
+                   Float().Optional().Description("The target's share of the traffic under weighted load "
+                                                  "balancing, relative to the other targets' weights.")},
                   {"servers",
                    sdk::SetOf(String()).Optional().Description("Addresses or host names of the servers.")},
                   {"handout_cname", String().Optional().Description("The CNAME handed out.")},
@@ -283,16 +295,21 @@ const schemamap::Attrs& Rows() {
                .Description("A traffic target of the property: a datacenter and the servers it hands out.")),
       Attr("liveness_test",
            block(
-               {{"name", String().Required().Description("The test's name.")},
+               {{"name", String().Required().Description("A label for the liveness test.")},
                 {"error_penalty",
                  Float().Optional().Description("The score reported on errors other than a timeout.")},
                 {"peer_certificate_verification", Bool().Optional().Default(true).Description(
                                                       "Whether HTTPS tests check the origin certificate.")},
                 {"test_interval", Int().Required().Description("Seconds between runs.")},
                 {"test_object",
-                 String().Optional().Description("The test object; required for HTTP, HTTPS and FTP tests.")},
-                {"request_string", String().Optional().Description("The request string.")},
-                {"response_string", String().Optional().Description("The response string.")},
+                 String().Optional().Description("What the test fetches from the target, such as a path; "
+                                                 "required for HTTP, HTTPS and FTP tests.")},
+                {"request_string",
+                 String().Optional().Description(
+                     "The text that the test sends to the test object, for protocols that send one.")},
+                {"response_string",
+                 String().Optional().Description(
+                     "The text that the test object's answer must contain for the test to pass.")},
                 {"http_error3xx", Bool().Optional().Description("Whether a 3xx answer counts as a failure.")},
                 {"http_error4xx", Bool().Optional().Description("Whether a 4xx answer counts as a failure.")},
                 {"http_error5xx", Bool().Optional().Description("Whether a 5xx answer counts as a failure.")},
@@ -301,20 +318,28 @@ const schemamap::Attrs& Rows() {
                 {"http_request_body",
                  String().Optional().Description("The Base64 body of the test's request.")},
                 {"disabled", Bool().Optional().Description("Whether the test is disabled.")},
-                {"test_object_protocol", String().Required().Description("The test object's protocol.")},
+                {"test_object_protocol",
+                 String().Required().Description("The protocol of the test, such as HTTP, HTTPS, FTP or TCP, "
+                                                 "in capitals; HTTP, HTTPS and FTP need `test_object`.")},
                 {"test_object_password",
-                 String().Optional().Sensitive().Description("The test object's password.")},
-                {"test_object_port", Int().Optional().Default(80).Description("The test object's port.")},
+                 String().Optional().Sensitive().Description(
+                     "The password that the test signs in with where the test object asks for one.")},
+                {"test_object_port",
+                 Int().Optional().Default(80).Description("The TCP port that the test connects to.")},
                 {"ssl_client_private_key",
                  String().Optional().Sensitive().Description("The Base64 client private key.")},
                 {"ssl_client_certificate", String().Optional().Description("The Base64 client certificate.")},
                 {"disable_nonstandard_port_warning",
                  Bool().Optional().Description("Whether the non-standard port warning is off.")},
-                {"http_header", block({{"name", String().Optional().Description("The header's name.")},
-                                       {"value", String().Optional().Description("The header's value.")}})
+                {"http_header", block({{"name", String().Optional().Description(
+                                                    "The name of an HTTP header that the test sends.")},
+                                       {"value", String().Optional().Description(
+                                                     "The value that the test sends in that header.")}})
                                     .Optional()
                                     .Description("An HTTP header sent with the test.")},
-                {"test_object_username", String().Optional().Description("The test object's user name.")},
+                {"test_object_username",
+                 String().Optional().Description(
+                     "The user name that the test signs in with where the test object asks for one.")},
                 {"test_timeout", Float().Required().Description("Time before the test fails.")},
                 {"timeout_penalty", Float().Optional().Description("The score reported on a timeout.")},
                 {"answers_required", Bool().Optional().Description("Whether answers are required.")},
@@ -335,7 +360,8 @@ const schemamap::Attrs& Rows() {
                                  .Required()
                                  .Validate(sdk::ToDiagFunc(sdk::StringInSlice(
                                      {"json-compact", "json-pretty", "slack-mrkdwn"}, false)))
-                                 .Description("The format of the notifications.")}})
+                                 .Description("How the notifications are written: json-compact, json-pretty "
+                                              "or slack-mrkdwn, in lower case.")}})
                .Optional()
                .MaxItems(1)
                .Description("The webhook told of the property's state changes.")),

@@ -22,8 +22,10 @@ struct ResourceDataSourceModel {
   using R = sapi::Resource;
   TIVRAK_ROWS(
       ResourceDataSourceModel, TIVRAK_ATTR(id).Computed("The resource's name.").Copy(&R::Name),
-      TIVRAK_ATTR(domain).Required("The domain of the resource."),
-      TIVRAK_ATTR(resource_name).Required("The name of the resource."),
+      TIVRAK_ATTR(domain).Required("The name of the SARN domain that holds the resource."),
+      TIVRAK_ATTR(resource_name)
+          .Required("The name of the resource to read, as in its `name`; a name that the domain lacks fails "
+                    "the read."),
       TIVRAK_ATTR(aggregation_type)
           .Computed("How load numbers of several load servers are combined.")
           .Copy(&R::AggregationType),
@@ -45,8 +47,12 @@ struct ResourceDataSourceModel {
       TIVRAK_ATTR(upper_bound)
           .Computed("The largest value allowed for any component of the load object.")
           .Copy(&R::UpperBound),
-      TIVRAK_ATTR(links).Computed("Links of the resource.").AsSet(),
-      TIVRAK_ATTR(resource_instances).Computed("The resource's instances.").AsSet())
+      TIVRAK_ATTR(links)
+          .Computed("The API's links to the resource, each a relation (`rel`) and a URL (`href`).")
+          .AsSet(),
+      TIVRAK_ATTR(resource_instances)
+          .Computed("One instance per datacenter: where the resource's load is read for that datacenter.")
+          .AsSet())
 };
 
 Status ReadResource(typed::Op& op, ResourceDataSourceModel& m) {
@@ -63,8 +69,9 @@ Status ReadResource(typed::Op& op, ResourceDataSourceModel& m) {
 struct ResourcesModel {
   fw::String domain;
   fw::Nested<std::vector<DomainResourceModel>> resources;
-  TIVRAK_ROWS(ResourcesModel, TIVRAK_ATTR(domain).Required("The domain of the resources."),
-              TIVRAK_ATTR(resources).Computed("The domain's resources.").AsSet())
+  TIVRAK_ROWS(ResourcesModel,
+              TIVRAK_ATTR(domain).Required("The name of the SARN domain whose resources are listed."),
+              TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet())
 };
 
 Status ReadResources(typed::Op& op, ResourcesModel& m) {

@@ -61,7 +61,10 @@ const schemamap::Attrs& Rows() {
            String().Required().ForceNew().Description("The name of the domain that holds the resource.")),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
       // A new name is a new object: an update would leave the old one behind, untracked.
-      Attr("name", String().Required().ForceNew().Description("The resource's label.")).From(&R::Name),
+      Attr("name",
+           String().Required().ForceNew().Description(
+               "The name that identifies the resource within the domain; a change replaces the resource."))
+          .From(&R::Name),
       Attr("type", String().Required().Description("The kind of load-object format.")).From(&R::Type),
       Attr("aggregation_type",
            String().Required().Description("How load numbers of several load servers are combined."))
@@ -90,7 +93,8 @@ const schemamap::Attrs& Rows() {
       Attr("resource_instance",
            sdk::ListOf(
                sdk::Block(
-                   {{"datacenter_id", Int().Required().Description("A datacenter of the domain.")},
+                   {{"datacenter_id", Int().Required().Description(
+                                          "The ID of the datacenter that the instance reads load for.")},
                     {"use_default_load_object",
                      Bool().Optional().Description("Whether the datacenter's default load object is used.")},
                     {"load_object",
@@ -98,7 +102,8 @@ const schemamap::Attrs& Rows() {
                          "The load object file that reports current, maximum and target load.")},
                     {"load_servers",
                      sdk::SetOf(String()).Optional().Description("The servers asked for the load object.")},
-                    {"load_object_port", Int().Optional().Description("The load object's TCP port.")}}))
+                    {"load_object_port",
+                     Int().Optional().Description("The TCP port that the load object is requested on.")}}))
                .Optional()
                .DiffSuppress(ResourceInstanceDiffSuppress)
                .Description("The resource's instance in one datacenter: where its load object is read.")),
