@@ -1,27 +1,41 @@
 # tivrak_product_e2e_test(NAME <target> SOURCES ... [DEPS ...] [TIMING <pattern>...]): a product's end-to-end test on the
 # fixture of testing/producte2e. Its flows in process run in shards labelled `e2e`; each binary flow
 # (TIVRAK_PRODUCT_E2E_BINARY_FLOW) runs through the plug-in alone, as <target>/binary/<Suite>.<Flow>
-# labelled `binary`, so the costly runs spread over the cores and start first. The plug-in is
-# defined after the product folders, so once every folder is read the test gets PLUGIN_BINARY and
-# a dependency on the binary.
+# labelled `binary`, and each Terraform flow (TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW) through the
+# Terraform CLI, as <target>/terraform/<Suite>.<Flow> labelled `terraform`, so the costly runs spread
+# over the cores and start first. A Terraform flow skipped for want of terraform is counted as
+# skipped, not passed. The plug-in is defined after the product folders, so once every folder is
+# read the test gets PLUGIN_BINARY and a dependency on the binary.
 function(tivrak_product_e2e_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;TIMING" ${ARGN})
   tivrak_test(NAME ${ARG_NAME} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} tivrak_testing_producte2e
-              LABEL e2e GTEST_FILTER "-*/Binary" TIMING ${ARG_TIMING})
+              LABEL e2e GTEST_FILTER "-*/Binary:*/Terraform" TIMING ${ARG_TIMING})
   foreach(src ${ARG_SOURCES})
     get_filename_component(src ${src} ABSOLUTE)
     # A flow marked or unmarked changes the entries: configure again when the file changes.
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
-    file(STRINGS ${src} flows REGEX "^TIVRAK_PRODUCT_E2E_BINARY_FLOW\\(")
-    foreach(flow ${flows})
-      string(REGEX MATCH "^TIVRAK_PRODUCT_E2E_BINARY_FLOW\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)" found "${flow}")
-      if(NOT found)
-        message(FATAL_ERROR "${src}: write a binary flow's name on its first line: ${flow}")
-      endif()
-      set(entry ${ARG_NAME}/binary/${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
-      add_test(NAME ${entry} COMMAND ${ARG_NAME} --gtest_filter=Modes/${CMAKE_MATCH_1}Binary.${CMAKE_MATCH_2}/Binary
-               WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-      tivrak_label_test(${entry} binary COST 100)
+    # Each flow of a kind is the instance Modes/<Suite><Kind>.<Flow>/<Kind> of its macro.
+    foreach(kind binary terraform)
+      string(TOUPPER ${kind} macro)
+      string(SUBSTRING ${kind} 0 1 first)
+      string(SUBSTRING ${kind} 1 -1 rest)
+      string(TOUPPER ${first} first)
+      set(mode ${first}${rest})
+      file(STRINGS ${src} flows REGEX "^TIVRAK_PRODUCT_E2E_${macro}_FLOW\\(")
+      foreach(flow ${flows})
+        string(REGEX MATCH "^TIVRAK_PRODUCT_E2E_${macro}_FLOW\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)" found "${flow}")
+        if(NOT found)
+          message(FATAL_ERROR "${src}: write a ${kind} flow's name on its first line: ${flow}")
+        endif()
+        set(entry ${ARG_NAME}/${kind}/${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
+        add_test(NAME ${entry} COMMAND ${ARG_NAME} --gtest_filter=Modes/${CMAKE_MATCH_1}${mode}.${CMAKE_MATCH_2}/${mode}
+                 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+        if(kind STREQUAL "terraform")
+          # gtest exits 0 on GTEST_SKIP; its marker makes ctest count the entry as skipped.
+          set_tests_properties(${entry} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+        endif()
+        tivrak_label_test(${entry} ${kind} COST 100)
+      endforeach()
     endforeach()
   endforeach()
   # EVAL fixes the target name now; a deferred call would read ARG_NAME only when it runs.

@@ -150,7 +150,8 @@ endfunction()
 # more under the sanitizers than most cases take to run, and one process per program would leave a
 # long suite on one core.
 # LABEL (default unit) marks the entries for `ctest -L`: `binary` for programs that launch a
-# plug-in, `e2e` for the product flows in process (tivrak_product_e2e_test).
+# plug-in, `e2e` for the product flows in process (tivrak_product_e2e_test); `terraform` (the flows
+# through the Terraform CLI) is given by tivrak_product_e2e_test alone.
 # TIMING names (as gtest filter patterns) the tests that race a stop, a deadline or a poll against
 # other threads: they run as one entry of their own, <target>/timing, labelled `timing` too, which
 # scripts/flaky-check.sh runs many times under load; the pattern "*" labels every entry so.
@@ -263,13 +264,13 @@ function(tivrak_add_subdirectories)
   endforeach()
 endfunction()
 
-# tivrak_label_test(<test> <unit|e2e|binary> [TIMING] [COST <n>]): the entry's label for `ctest -L`
+# tivrak_label_test(<test> <unit|e2e|binary|terraform> [TIMING] [COST <n>]): the entry's label for `ctest -L`
 # (with TIMING, `timing` as well: see tivrak_test) and the cost ctest starts it by. Entries are
 # labelled only through here, so the check below can see them all.
 function(tivrak_label_test test label)
   cmake_parse_arguments(ARG "TIMING" "COST" "" ${ARGN})
-  if(NOT label MATCHES "^(unit|e2e|binary)$")
-    message(FATAL_ERROR "test ${test}: label ${label} is none of unit, e2e, binary")
+  if(NOT label MATCHES "^(unit|e2e|binary|terraform)$")
+    message(FATAL_ERROR "test ${test}: label ${label} is none of unit, e2e, binary, terraform")
   endif()
   set(labels ${label})
   if(ARG_TIMING)

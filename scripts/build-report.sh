@@ -10,7 +10,7 @@
 # its CPU-seconds. Test seconds are the seconds each ctest entry ran, from
 # <dir>/Testing/Temporary/LastTest.log (or ctest's running averages in CTestCostData.txt where that
 # log is missing); the tests are CPU-bound, so these too are about their CPU-seconds. Entries are
-# grouped by folder, by suite (the test program) and by label (unit, e2e, binary) as the
+# grouped by folder, by suite (the test program) and by label (unit, e2e, binary, terraform) as the
 # CTestTestfile.cmake files declare them. `make test` also records user+sys CPU and wall seconds of
 # its configure, build and test steps in <dir>/times.txt; where that file is, the report prints
 # them and converts the projections into CPU-seconds at the measured ratio. Several build folders
@@ -192,7 +192,7 @@ awk -F'\t' -v top="$top" -v types="$types" -v operations="$operations" -v full_t
     }
     if (ntests) {
       printf "Tests: %d entries, %.0f test-seconds (", ntests, tsum
-      sep = ""; nl = split("unit e2e binary", known, " ")
+      sep = ""; nl = split("unit e2e binary terraform", known, " ")
       for (i = 1; i <= nl; i++) if (known[i] in tlabel) { k = known[i]; printf "%s%s %.0f in %d", sep, k, tlabel[k], nlabel[k]; sep = ", "; shown[k] = 1 }
       for (k in tlabel) if (!(k in shown)) { printf "%s%s %.0f in %d", sep, k, tlabel[k], nlabel[k]; sep = ", " }
       printf "); the longest entry %.0f s\n", longest

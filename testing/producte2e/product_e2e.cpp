@@ -1,5 +1,6 @@
 #include "testing/producte2e/product_e2e.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,8 +32,14 @@ ProductE2E::~ProductE2E() {
 }
 
 void ProductE2E::SetUp() {
-  if (GetParam() == Mode::kBinary && (binary_.empty() || !std::filesystem::exists(binary_))) {
+  if (GetParam() != Mode::kInProcess && (binary_.empty() || !std::filesystem::exists(binary_))) {
     GTEST_SKIP() << "plug-in binary not built";
+  }
+  if (GetParam() == Mode::kTerraform) {
+    tfcli::Found found = tfcli::FindTerraform();
+    if (found.wrong) GTEST_FAIL() << found.why;
+    if (found.path.empty()) GTEST_SKIP() << found.why;
+    terraform_ = found.path;
   }
 }
 
@@ -55,18 +62,29 @@ std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
   }
   o.leak_scan = false;
   auto d = std::make_unique<tfdriver::Driver>(binary_, o);
-  d->Env("TIVRAK_HOST", fp_.host())
-      .Env("TIVRAK_CLIENT_TOKEN", fp_.credentials().client_token)
-      .Env("TIVRAK_CLIENT_SECRET", fp_.credentials().client_secret)
-      .Env("TIVRAK_ACCESS_TOKEN", fp_.credentials().access_token)
-      .Env("SSL_CERT_FILE", fakeplatform::FakePlatform::ca_file())
-      .Env("TIVRAK_RETRY_DISABLED", options_.retries ? "false" : "true");
+  for (auto& [k, v] : PluginEnv()) d->Env(k, v);
+  return d;
+}
+
+std::map<std::string, std::string> ProductE2E::PluginEnv() const {
+  std::map<std::string, std::string> env = {
+      {"TIVRAK_HOST", fp_.host()},
+      {"TIVRAK_CLIENT_TOKEN", fp_.credentials().client_token},
+      {"TIVRAK_CLIENT_SECRET", fp_.credentials().client_secret},
+      {"TIVRAK_ACCESS_TOKEN", fp_.credentials().access_token},
+      {"SSL_CERT_FILE", fakeplatform::FakePlatform::ca_file()},
+      {"TIVRAK_RETRY_DISABLED", options_.retries ? "false" : "true"}};
   if (options_.retries) {
     auto seconds = [](Duration d) { return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(d).count()); };
-    if (options_.retries->wait_min != Duration::zero()) d->Env("TIVRAK_RETRY_WAIT_MIN", seconds(options_.retries->wait_min));
-    if (options_.retries->wait_max != Duration::zero()) d->Env("TIVRAK_RETRY_WAIT_MAX", seconds(options_.retries->wait_max));
+    if (options_.retries->wait_min != Duration::zero()) env["TIVRAK_RETRY_WAIT_MIN"] = seconds(options_.retries->wait_min);
+    if (options_.retries->wait_max != Duration::zero()) env["TIVRAK_RETRY_WAIT_MAX"] = seconds(options_.retries->wait_max);
   }
-  return d;
+  return env;
+}
+
+std::unique_ptr<tfcli::Runner> ProductE2E::NewTerraform() {
+  return std::make_unique<tfcli::Runner>(
+      tfcli::Options{.terraform = terraform_, .plugin = binary_, .env = PluginEnv(), .leak_scan = false});
 }
 
 void ProductE2E::ServeInProcess(provider::registry::SubproviderList subproviders) {
@@ -97,6 +115,36 @@ tfdriver::RunResult WhenThere(const std::function<tfdriver::RunResult()>& comman
 void ProductE2E::ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg) {
   auto plan = d.Plan(cfg);
   EXPECT_TRUE(plan.Empty()) << plan.Report();
+}
+
+void ProductE2E::ExpectEmptyPlan(tfcli::Runner& tf, const std::string& hcl) {
+  auto plan = tf.Plan(hcl);
+  EXPECT_TRUE(plan.Empty()) << plan.Report();
+}
+
+tfdriver::RunResult ProductE2E::ExpectImportedAgain(tfcli::Runner& tf, const std::string& hcl,
+                                                    const std::string& address, const std::string& id) {
+  auto forgotten = tf.StateRm(address);
+  EXPECT_TRUE(forgotten.ok()) << forgotten.Report();
+  EXPECT_FALSE(tf.StateValue(address).has_value());
+  auto imported = tf.Apply(tfcli::ImportBlock(address, id) + hcl);
+  EXPECT_TRUE(imported.ok()) << imported.Report();
+  const tfdriver::Change* c = imported.FindChange(address);
+  EXPECT_TRUE(c != nullptr && c->importing) << imported.Report();
+  EXPECT_TRUE(tf.StateValue(address).has_value());
+  ExpectEmptyPlan(tf, hcl);
+  return imported;
+}
+
+void ProductE2E::ExpectPlannedAgain(tfcli::Runner& tf, const std::string& hcl, const std::string& address,
+                                    const std::string& warning) {
+  auto plan = tf.Plan(hcl);
+  EXPECT_TRUE(plan.ok()) << plan.Report();
+  const tfdriver::Change* c = plan.FindChange(address);
+  EXPECT_TRUE(c != nullptr && c->action == tfdriver::Action::kCreate) << plan.Report();
+  const auto warnings = plan.Warnings();
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const auto& w) { return w.summary == warning; }))
+      << plan.Report();
 }
 
 }  // namespace tivrak::testing::producte2e

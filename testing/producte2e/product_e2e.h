@@ -1,8 +1,9 @@
 // The fixture of a product's end-to-end tests: every TEST_P runs on the in-process product
 // provider, against `fp_`; one flow per family (the one that goes through the most of the
 // protocol: create, update, import, refresh after the object vanished, destroy) also runs through
-// the real plug-in binary. Each start of the sanitized plug-in costs about two CPU-seconds, so the
-// binary flows are the larger part of the test bill: one per family, no more.
+// the real plug-in binary, and one flow per family runs through the Terraform CLI itself. Each
+// start of the sanitized plug-in costs about a CPU-second, so the binary and Terraform flows are
+// the larger part of the test bill: one of each per family, no more.
 //
 //   class GroupE2E : public producte2e::ProductE2E {
 //    protected:
@@ -12,16 +13,21 @@
 //   TIVRAK_PRODUCT_E2E_BINARY_FLOW(GroupE2E, CreateUpdateImportVanishAndDestroy) {
 //     auto d = NewDriver(); ... ExpectEmptyPlan(*d, cfg); ExpectSigned();
 //   }
+//   TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(GroupE2E, UnderTerraform) {
+//     auto tf = NewTerraform(); ... tf->Apply(hcl) ... ExpectEmptyPlan(*tf, hcl); ExpectSigned();
+//   }
 //   TIVRAK_PRODUCT_E2E_MODES(GroupE2E);
 //
 // The test target comes from tivrak_product_e2e_test (cmake/product_test.cmake), which defines
-// PLUGIN_BINARY and gives each binary flow a ctest entry of its own (label "binary"); without it
-// the binary runs are skipped.
+// PLUGIN_BINARY and gives each binary flow a ctest entry of its own (label "binary") and each
+// Terraform flow one (label "terraform"); without the plug-in those runs are skipped, and so are
+// the Terraform flows where no terraform is found (docs/dev/tfcli.md).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -30,6 +36,7 @@
 #include "testing/clock/wait_clock.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/productprovider/product_provider.h"
+#include "testing/tfcli/tfcli.h"
 #include "testing/tfdriver/driver.h"
 
 #ifdef PLUGIN_BINARY
@@ -40,7 +47,7 @@
 
 namespace tivrak::testing::producte2e {
 
-enum class Mode { kInProcess, kBinary };
+enum class Mode { kInProcess, kBinary, kTerraform };
 
 class ProductE2E : public ::testing::TestWithParam<Mode> {
  protected:
@@ -53,13 +60,17 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // numbers on every run.
   ~ProductE2E() override;
 
-  // Skips the binary run when the plug-in is not built; a derived SetUp returns when IsSkipped().
+  // Skips the binary and Terraform runs when the plug-in is not built, and the Terraform runs when
+  // no terraform is found (failing where TIVRAK_TERRAFORM names none); a derived SetUp returns
+  // when IsSkipped().
   void SetUp() override;
 
   // In process: through the gRPC adapter, as the plug-in is reached. Binary: the credentials of
   // `fp_` in the environment, its CA trusted, retries off, and no leak scan at the plug-in's exit
   // (half a CPU-second a start; the plug-in's own end-to-end suite keeps it).
   std::unique_ptr<tfdriver::Driver> NewDriver();
+  // A Terraform flow's runner of the CLI, with the plug-in's environment of the binary run.
+  std::unique_ptr<tfcli::Runner> NewTerraform();
   // Drivers made after this call serve these in process instead: for settings that name `fp_`'s
   // address, which is not known when the fixture's base is built.
   void ServeInProcess(provider::registry::SubproviderList subproviders);
@@ -72,14 +83,27 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // Every request the fake saw carried a valid signature, and every one was answered.
   void ExpectSigned();
   void ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg);
+  // terraform plan -detailed-exitcode finds no change.
+  void ExpectEmptyPlan(tfcli::Runner& tf, const std::string& hcl);
+  // Terraform flows: `address` is forgotten (state rm), imported again by an import block with
+  // `id` in front of `hcl`, and `hcl` then plans no change. Returns the import's apply.
+  tfdriver::RunResult ExpectImportedAgain(tfcli::Runner& tf, const std::string& hcl, const std::string& address,
+                                          const std::string& id);
+  // `address` was deleted outside Terraform: a plan warns `warning` and creates it again.
+  void ExpectPlannedAgain(tfcli::Runner& tf, const std::string& hcl, const std::string& address,
+                          const std::string& warning);
 
   fakeplatform::FakePlatform fp_;
 
  private:
+  // What a launched plug-in needs to reach `fp_`: its credentials, its CA, the retry settings.
+  std::map<std::string, std::string> PluginEnv() const;
+
   provider::registry::SubproviderList subproviders_;
   productprovider::Options options_;
   std::string binary_;
   std::shared_ptr<const Clock> clock_;
+  std::string terraform_;
   std::string record_dir_;
   std::string flow_name_;
   // One list of {command, state} per driver, in the order the drivers were made.
@@ -111,9 +135,14 @@ struct Config {
   std::string str() const { return root.dump(); }
 };
 
-// "InProcess" or "Binary": the last part of a flow's name.
+// "InProcess", "Binary" or "Terraform": the last part of a flow's name.
 inline std::string ModeName(const ::testing::TestParamInfo<Mode>& info) {
-  return info.param == Mode::kInProcess ? "InProcess" : "Binary";
+  switch (info.param) {
+    case Mode::kInProcess: return "InProcess";
+    case Mode::kBinary: return "Binary";
+    case Mode::kTerraform: return "Terraform";
+  }
+  return "";
 }
 
 }  // namespace tivrak::testing::producte2e
@@ -132,3 +161,14 @@ inline std::string ModeName(const ::testing::TestParamInfo<Mode>& info) {
                                              ::tivrak::testing::producte2e::Mode::kBinary),       \
                            ::tivrak::testing::producte2e::ModeName);                              \
   TEST_P(Suite##Binary, Flow)
+
+// The family's flow through the Terraform CLI, followed by its body: runs only as
+// "Modes/SuiteTerraform.Flow/Terraform", in its own ctest entry (label "terraform"). It uses
+// NewTerraform() and HCL as a user writes it; the in-process and binary flows prove the details.
+// One per suite.
+#define TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(Suite, Flow)                                                  \
+  class Suite##Terraform : public Suite {};                                                             \
+  INSTANTIATE_TEST_SUITE_P(Modes, Suite##Terraform,                                                     \
+                           ::testing::Values(::tivrak::testing::producte2e::Mode::kTerraform),          \
+                           ::tivrak::testing::producte2e::ModeName);                                    \
+  TEST_P(Suite##Terraform, Flow)

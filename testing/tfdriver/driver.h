@@ -25,6 +25,10 @@
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/value.h"
 
+namespace tivrak::tfcli {
+class Runner;
+}
+
 namespace tivrak::tfdriver {
 
 enum class Action { kNoOp, kCreate, kRead, kUpdate, kDeleteThenCreate, kCreateThenDelete, kDelete };
@@ -75,6 +79,8 @@ class RunResult {
  private:
   friend class Driver;
   friend struct Walk;
+  // Reads the Terraform CLI's own output into the same result.
+  friend class tfcli::Runner;
   std::vector<Problem> problems_;
   std::vector<std::string> legacy_warnings_;
   std::vector<Change> changes_;

@@ -552,6 +552,78 @@ TEST_P(ClientListsE2E, TenListsInParallel) {
   ExpectSigned();
 }
 
+// Under the Terraform CLI: two lists, the second one's notes naming the first by reference.
+std::string ListsHCL(const std::string& notes, const std::string& more_items) {
+  return R"(
+resource "tivrak_clientlist_list" "l" {
+  name        = "blocked"
+  type        = "IP"
+  notes       = ")" + notes + R"("
+  tags        = ["t1"]
+  contract_id = "C-1"
+  group_id    = 12
+
+  items {
+    value       = "192.0.2.0/24"
+    description = "scrapers"
+  }
+)" + more_items + R"(}
+
+resource "tivrak_clientlist_list" "m" {
+  name        = "countries"
+  type        = "GEO"
+  notes       = "kept beside ${tivrak_clientlist_list.l.list_id}"
+  contract_id = tivrak_clientlist_list.l.contract_id
+  group_id    = tivrak_clientlist_list.l.group_id
+
+  items {
+    value = "US"
+  }
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ClientListsE2E, CreateUpdateImportVanishAndDestroy) {
+  const std::string m = "tivrak_clientlist_list.m";
+  auto tf = NewTerraform();
+  std::string hcl = ListsHCL("notes", "");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(m), nullptr);
+  EXPECT_EQ(created.FindChange(m)->action, tfdriver::Action::kCreate);
+  const std::string l_id = tf->StateString(kList, "list_id"), m_id = tf->StateString(m, "list_id");
+  ASSERT_TRUE(api_->HasList(l_id));
+  EXPECT_EQ(api_->GetList(m_id).notes, "kept beside " + l_id);
+  EXPECT_EQ(api_->GetList(m_id).group_id, 12);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // New notes and one more item: the list is changed in place, in a new version.
+  hcl = ListsHCL("other notes", "  items {\n    value = \"198.51.100.17\"\n  }\n");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kList), nullptr);
+  EXPECT_EQ(updated.FindChange(kList)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(updated.FindChange(m), nullptr);
+  EXPECT_EQ(api_->GetList(l_id).notes, "other notes");
+  EXPECT_EQ(api_->GetList(l_id).items.size(), 2u);
+  EXPECT_EQ(tf->StateAttr(kList, "version")->DebugString(), "2");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: no list is made.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kList, l_id);
+  for (const std::string& r : Sent(before)) EXPECT_THAT(r, ::testing::StartsWith("GET ")) << r;
+
+  api_->RemoveList(m_id);
+  ExpectPlannedAgain(*tf, hcl, m, "Client List not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasList(l_id));
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(ClientListsE2E);
 
 }  // namespace

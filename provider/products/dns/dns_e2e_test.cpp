@@ -646,6 +646,65 @@ TEST_P(DNSE2E, AnUnavailableReadIsRetried) {
   ExpectSigned();
 }
 
+// Under the Terraform CLI: an address record set and an alias whose target is its name.
+std::string RecordsHCL(int ttl, const std::string& targets) {
+  return R"(
+resource "tivrak_dns_record" "a" {
+  zone       = "example.com"
+  name       = "www.example.com"
+  recordtype = "A"
+  ttl        = )" + std::to_string(ttl) + R"(
+  target     = [)" + targets + R"(]
+}
+
+resource "tivrak_dns_record" "alias" {
+  zone       = tivrak_dns_record.a.zone
+  name       = "alias.example.com"
+  recordtype = "CNAME"
+  ttl        = 300
+  target     = ["${tivrak_dns_record.a.name}."]
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(DNSE2E, RecordsCreateUpdateImportVanishAndDestroy) {
+  const std::string a = "tivrak_dns_record.a", alias = "tivrak_dns_record.alias";
+  auto tf = NewTerraform();
+  std::string hcl = RecordsHCL(300, R"("192.0.2.1", "192.0.2.2")");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(alias), nullptr);
+  EXPECT_EQ(created.FindChange(alias)->action, tfdriver::Action::kCreate);
+  EXPECT_EQ(Sent("www.example.com", "A"), (Texts{"192.0.2.1", "192.0.2.2"}));
+  EXPECT_EQ(Sent("alias.example.com", "CNAME"), (Texts{"www.example.com."}));
+  EXPECT_EQ(tf->StateString(a, "id"), "example.com#www.example.com#A");
+  ExpectEmptyPlan(*tf, hcl);
+
+  hcl = RecordsHCL(600, R"("192.0.2.1", "192.0.2.3")");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(a), nullptr);
+  EXPECT_EQ(updated.FindChange(a)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(updated.FindChange(alias), nullptr);
+  EXPECT_EQ(Published("www.example.com", "A"), (Texts{"192.0.2.1", "192.0.2.3"}));
+  EXPECT_EQ(api_->GetRecordSet(kZone, "www.example.com", "A")->ttl, 600);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: nothing is written.
+  const size_t writes = Writes();
+  ExpectImportedAgain(*tf, hcl, a, "example.com#www.example.com#A");
+  EXPECT_EQ(Writes(), writes);
+
+  api_->RemoveRecordSet(kZone, "alias.example.com", "CNAME");
+  ExpectPlannedAgain(*tf, hcl, alias, "DNS record set not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->RecordSetCount(kZone), 0u);
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(DNSE2E);
 
 }  // namespace

@@ -684,6 +684,85 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
   ExpectEmptyPlan(*d, cfg);
 }
 
+// Under the Terraform CLI: a group, a role and a user granted that role in that group by
+// reference.
+std::string AccessHCL(int64_t root, int64_t standard_role, const std::string& group_name) {
+  return R"(
+resource "tivrak_iam_group" "g" {
+  name            = ")" + group_name + R"("
+  parent_group_id = )" + std::to_string(root) + R"(
+}
+
+resource "tivrak_iam_role" "r" {
+  name          = "auditors"
+  description   = "read only"
+  granted_roles = [)" + std::to_string(standard_role) + R"(]
+}
+
+resource "tivrak_iam_user" "u" {
+  first_name = "Ada"
+  last_name  = "Lovelace"
+  email      = "ada.lovelace@example.com"
+  country    = "USA"
+  phone      = "(617) 555-1234"
+
+  auth_grants_json = jsonencode([{
+    groupId   = tonumber(tivrak_iam_group.g.id)
+    roleId    = tonumber(tivrak_iam_role.r.id)
+    isBlocked = false
+  }])
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(IAME2E, GroupRoleAndUserCreateUpdateImportVanishAndDestroy) {
+  const std::string g = "tivrak_iam_group.g", r = "tivrak_iam_role.r";
+  const int64_t root = api_->AddGroup(0, "root");
+  const int64_t viewer = api_->AddRole("viewer", "standard");
+  auto tf = NewTerraform();
+  std::string hcl = AccessHCL(root, viewer, "team");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kUser), nullptr);
+  EXPECT_EQ(created.FindChange(kUser)->action, tfdriver::Action::kCreate);
+  const int64_t group_id = std::stoll(tf->StateString(g, "id")), role_id = std::stoll(tf->StateString(r, "id"));
+  const std::string user_id = tf->StateString(kUser, "id");
+  ASSERT_TRUE(api_->User(user_id).has_value());
+  EXPECT_EQ((*api_->User(user_id))["authGrants"],
+            json::parse(R"([{"groupId":)" + std::to_string(group_id) + R"(,"isBlocked":false,"roleId":)" +
+                        std::to_string(role_id) + "}]"));
+  EXPECT_EQ((*api_->Group(group_id))["parentGroupId"], root);
+  EXPECT_EQ((*api_->Role(role_id))["grantedRoles"].size(), 1u);
+  ExpectEmptyPlan(*tf, hcl);
+
+  hcl = AccessHCL(root, viewer, "squad");
+  auto renamed = tf->Apply(hcl);
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  ASSERT_NE(renamed.FindChange(g), nullptr);
+  EXPECT_EQ(renamed.FindChange(g)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(renamed.FindChange(kUser), nullptr) << "the group keeps its ID";
+  EXPECT_EQ((*api_->Group(group_id))["groupName"], "squad");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: no group is made.
+  const size_t groups = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, g, std::to_string(group_id));
+  EXPECT_EQ(tf->StateString(g, "id"), std::to_string(group_id));
+  const auto sent = fp_.Requests();
+  for (size_t i = groups; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+
+  ASSERT_TRUE(api_->RemoveUser(user_id));
+  ExpectPlannedAgain(*tf, hcl, kUser, "IAM User not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Group(group_id).has_value());
+  EXPECT_FALSE(api_->Role(role_id).has_value());
+  EXPECT_TRUE(api_->Group(root).has_value());
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(IAME2E);
 TIVRAK_PRODUCT_E2E_MODES(IAMTypedE2E);
 

@@ -472,6 +472,81 @@ TEST_P(NetworkListsE2E, TenListsInParallel) {
   ExpectSigned();
 }
 
+// Under the Terraform CLI: two lists and a subscription that names the first by reference (the
+// second one vanishes later, and a subscription of a list that is gone cannot be removed).
+std::string ListsHCL(const std::string& elements) {
+  return R"(
+resource "tivrak_networklist_network_list" "l" {
+  name        = "blocked"
+  type        = "IP"
+  description = "refused addresses"
+  list        = [)" + elements + R"(]
+  mode        = "REPLACE"
+}
+
+resource "tivrak_networklist_network_list" "m" {
+  name        = "countries"
+  type        = "GEO"
+  description = "refused countries"
+  list        = ["US", "CA"]
+  mode        = "REPLACE"
+}
+
+resource "tivrak_networklist_subscription" "s" {
+  network_list = [tivrak_networklist_network_list.l.uniqueid]
+  recipients   = ["security@example.com", "noc@example.com"]
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(NetworkListsE2E, CreateUpdateImportVanishAndDestroy) {
+  const std::string m = "tivrak_networklist_network_list.m", s = "tivrak_networklist_subscription.s";
+  auto tf = NewTerraform();
+  std::string hcl = ListsHCL(R"("192.0.2.0/24", "198.51.100.17")");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(s), nullptr);
+  EXPECT_EQ(created.FindChange(s)->action, tfdriver::Action::kCreate);
+  const std::string l_id = tf->StateString(kList, "uniqueid"), m_id = tf->StateString(m, "uniqueid");
+  ASSERT_TRUE(api_->HasList(l_id));
+  ASSERT_TRUE(api_->HasList(m_id));
+  EXPECT_EQ(AsSet(api_->GetList(l_id).elements), (std::set<std::string>{"192.0.2.0/24", "198.51.100.17"}));
+  EXPECT_EQ(api_->Subscriptions(), (std::set<std::pair<std::string, std::string>>{
+                                       {"noc@example.com", l_id}, {"security@example.com", l_id}}));
+  ExpectEmptyPlan(*tf, hcl);
+
+  hcl = ListsHCL(R"("192.0.2.0/24", "198.51.100.17", "203.0.113.0/24")");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kList), nullptr);
+  EXPECT_EQ(updated.FindChange(kList)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(updated.FindChange(s), nullptr) << "the list keeps its ID";
+  EXPECT_EQ(api_->GetList(l_id).elements.size(), 3u);
+  EXPECT_EQ(LastBody(fp_, "PUT", l_id)["list"].size(), 3u);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: no list is made.
+  auto posts = [&] {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == "POST" && r.path == "/network-list/v2/network-lists";
+    return n;
+  };
+  const size_t made = posts();
+  ExpectImportedAgain(*tf, hcl, kList, l_id);
+  EXPECT_EQ(tf->StateString(kList, "uniqueid"), l_id);
+  EXPECT_EQ(posts(), made);
+
+  api_->RemoveList(m_id);
+  ExpectPlannedAgain(*tf, hcl, m, "Network List not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasList(l_id));
+  EXPECT_TRUE(api_->Subscriptions().empty());
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(NetworkListsE2E);
 
 }  // namespace

@@ -422,6 +422,95 @@ TEST_P(ReportingGroupsE2E, UpdateThatFailsBeforeSendingKeepsTheState) {
   ExpectSigned();
 }
 
+// Under the Terraform CLI: a second group takes the first one's contract and access group by
+// reference, and a data source reads the first by its ID once it exists.
+std::string GroupsHCL(const std::string& name) {
+  return R"(
+resource "tivrak_reportinggroups_group" "g" {
+  reporting_group_name = ")" + name + R"("
+  access_group = {
+    contract_id = "ctr_1-ABC"
+    group_id    = "grp_18385"
+  }
+  contract = {
+    contract_id = "ctr_1-ABC"
+    cp_codes    = [{ cp_code_id = "cpc_123" }, { cp_code_id = "456" }]
+  }
+}
+
+resource "tivrak_reportinggroups_group" "h" {
+  reporting_group_name = "${tivrak_reportinggroups_group.g.reporting_group_name} mirror"
+  access_group         = tivrak_reportinggroups_group.g.access_group
+  contract = {
+    contract_id = tivrak_reportinggroups_group.g.contract.contract_id
+    cp_codes    = [{ cp_code_id = "789" }]
+  }
+}
+
+data "tivrak_reportinggroups_group" "g" {
+  reporting_group_id = tivrak_reportinggroups_group.g.reporting_group_id
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ReportingGroupsE2E, CreateUpdateImportVanishAndDestroy) {
+  api_->SetCPCodeName(123, "Alpha");
+  api_->SetCPCodeName(456, "Beta");
+  auto tf = NewTerraform();
+  const std::string h = "tivrak_reportinggroups_group.h";
+  std::string hcl = GroupsHCL("rg one");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kAddr), nullptr);
+  EXPECT_EQ(created.FindChange(kAddr)->action, tfdriver::Action::kCreate);
+  auto num = [&](const std::string& addr, const std::string& attr) {
+    auto v = tf->StateAttr(addr, attr);
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
+  };
+  const int64_t g_id = num(kAddr, "reporting_group_id"), h_id = num(h, "reporting_group_id");
+  ASSERT_TRUE(api_->HasGroup(g_id));
+  ASSERT_TRUE(api_->HasGroup(h_id));
+  EXPECT_NE(g_id, h_id);
+  EXPECT_EQ(api_->GroupName(h_id), "rg one mirror");
+  std::vector<std::string> posts;
+  for (const auto& r : fp_.Requests()) {
+    if (r.method == "POST") posts.push_back(r.body);
+  }
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_THAT(posts[1], ::testing::HasSubstr(R"("accessGroup":{"contractId":"1-ABC","groupId":18385})"));
+  EXPECT_EQ(num("data.tivrak_reportinggroups_group.g", "reporting_group_id"), g_id);
+  EXPECT_THAT(tf->StateAttr("data.tivrak_reportinggroups_group.g", "contract.cp_codes")->DebugString(),
+              ::testing::HasSubstr("Alpha"));
+  ExpectEmptyPlan(*tf, hcl);
+
+  // A rename reaches the group that refers to it too.
+  hcl = GroupsHCL("rg two");
+  auto renamed = tf->Apply(hcl);
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  ASSERT_NE(renamed.FindChange(h), nullptr);
+  EXPECT_EQ(renamed.FindChange(h)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(api_->GroupName(g_id), "rg two");
+  EXPECT_EQ(api_->GroupName(h_id), "rg two mirror");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: no group is made.
+  ExpectImportedAgain(*tf, hcl, kAddr, std::to_string(g_id) + ",grp_18385");
+  EXPECT_EQ(num(kAddr, "reporting_group_id"), g_id);
+  EXPECT_EQ(api_->GroupCount(), 2u);
+
+  api_->RemoveGroup(h_id);
+  ExpectPlannedAgain(*tf, hcl, h, "Reporting Group not found");
+
+  size_t deletes = 0;
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  for (const auto& r : fp_.Requests()) deletes += r.method == "DELETE";
+  EXPECT_EQ(deletes, 1u) << "the vanished group is only forgotten";
+  EXPECT_EQ(api_->GroupCount(), 0u);
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(ReportingGroupsE2E);
 
 }  // namespace
