@@ -6,6 +6,7 @@
 
 #include "apiclient/http/url.h"
 #include "apiclient/request/request.h"
+#include "apiclient/session/session.h"
 
 namespace tivrak::apiclient::frame {
 
@@ -75,19 +76,20 @@ class RedactedBody final : public http::Reader {
 };
 
 // The platform may echo a credential in an error body (a signature complaint quoting the
-// Authorization header); every error decoder, and so every diagnostic, reads it redacted.
-void RedactErrorBody(http::Response& answer, const std::vector<std::string>& secrets) {
-  auto empty = [](const std::string& s) { return s.empty(); };
-  if (!answer.body || std::all_of(secrets.begin(), secrets.end(), empty)) return;
+// Authorization header) or the request's secret members (a refused connector quoted whole); every
+// error decoder, and so every diagnostic, reads it redacted and masked as a trace shows it.
+void RedactErrorBody(http::Response& answer, const std::vector<std::string>& secrets,
+                     session::SecretMembers members) {
+  if (!answer.body) return;
   Result<std::string> text = ReadErrorBody(answer);
-  if (text.ok()) *text = log::Redact(*text, secrets);
+  if (text.ok()) *text = session::MaskSecrets(log::Redact(*text, secrets), members);
   answer.body = std::make_shared<RedactedBody>(std::move(answer.body), std::move(text));
 }
 
 }  // namespace
 
 Error Client::DecodeRedacted(http::Response answer) const {
-  RedactErrorBody(answer, Secrets());
+  RedactErrorBody(answer, Secrets(), secret_members());
   return DecodeError(answer);
 }
 

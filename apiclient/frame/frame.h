@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -295,8 +296,11 @@ class Client {
   Error Failed(const Op& op, Failure failure, const Error& cause) const;
   // The credentials an error answer may echo; DecodeError reads its body with them redacted.
   virtual std::vector<std::string> Secrets() const { return {}; }
-  // DecodeError over the answer with those credentials redacted from its body: the one way an
-  // error answer is decoded, so that no diagnostic quotes a credential the platform echoed.
+  // The JSON members the client's API declares secret (session::SecretMembers).
+  virtual std::span<const std::string_view> secret_members() const { return {}; }
+  // DecodeError over the answer with those credentials redacted from its body and its secret
+  // members masked as traces mask them: the one way an error answer is decoded, so that no
+  // diagnostic quotes a secret the platform echoed.
   Error DecodeRedacted(http::Response answer) const;
 };
 
@@ -310,6 +314,7 @@ class Delegating : public Client {
   Error DecodeError(const http::Response& answer) const override { return base_.DecodeError(answer); }
   const Error& StructValidation() const override { return base_.StructValidation(); }
   std::vector<std::string> Secrets() const override { return base_.Secrets(); }
+  std::span<const std::string_view> secret_members() const override { return base_.secret_members(); }
 
  protected:
   const Client& base() const { return base_; }

@@ -289,18 +289,20 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
   }
 }
 
+// A client whose error record is the error body as its decoder reads it.
+class EchoingClient final : public SessionClient {
+ public:
+  using SessionClient::SessionClient;
+  Error DecodeError(const http::Response& answer) const override {
+    Result<std::string> body = ReadErrorBody(answer);
+    return body.ok() ? Error::New(*body) : body.error();
+  }
+  const Error& StructValidation() const override { return kStructValidation; }
+};
+
 // Whatever a client's decoder does with an error body, it reads the configured credentials in it
 // redacted.
 TEST(FrameTest, ErrorBodiesAreDecodedWithTheCredentialsRedacted) {
-  class EchoingClient final : public SessionClient {
-   public:
-    using SessionClient::SessionClient;
-    Error DecodeError(const http::Response& answer) const override {
-      Result<std::string> body = ReadErrorBody(answer);
-      return body.ok() ? Error::New(*body) : body.error();
-    }
-    const Error& StructValidation() const override { return kStructValidation; }
-  };
   Platform p;
   const auto& creds = p.fp.credentials();
   const std::string body = "signature mismatch: client_token=" + creds.client_token +
@@ -312,6 +314,37 @@ TEST(FrameTest, ErrorBodiesAreDecodedWithTheCredentialsRedacted) {
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Message(),
             "do thing: signature mismatch: client_token=[REDACTED];access_token=[REDACTED]; secret [REDACTED].");
+}
+
+// An error answer that echoes the request's secret members reads as the trace shows it: the
+// members the client declares and those a secret word names are masked, the rest is kept, and a
+// client that delegates its decoding masks its base's members.
+TEST(FrameTest, ErrorBodiesAreDecodedWithSecretMembersMasked) {
+  class Delegated final : public Delegating {
+   public:
+    using Delegating::Delegating;
+  };
+  static constexpr std::string_view kDeclared[] = {"userName"};
+  Platform p;
+  const std::string token = p.fp.credentials().client_token;
+  p.AnswerAll(400, R"({"detail":"refused )" + token + R"(","connector":{"userName":"alice","password":"pw1",)" +
+                       R"("endpoint":"https://logs.example"},"users":[{"userName":"bob"}]})");
+  EchoingClient client(p.session, kDeclared);
+  const Delegated delegated(client);
+  const Op op = Op::Of("DoThing", kDoThing, Post(200, kOlder));
+  for (const Client* c : std::vector<const Client*>{&client, &delegated}) {
+    Status st = frame::Run<void>(Context::Background(), *c, op, Call{Ok(), "/things"});
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().Message(),
+              R"(do thing: {"detail":"refused [REDACTED]","connector":{"userName":"[REDACTED]",)"
+              R"("password":"[REDACTED]","endpoint":"https://logs.example"},"users":[{"userName":"[REDACTED]"}]})");
+  }
+  // Without the declaration only the secret words are masked, as in a trace.
+  EchoingClient plain(p.session);
+  Status st = frame::Run<void>(Context::Background(), plain, op, Call{Ok(), "/things"});
+  ASSERT_FALSE(st.ok());
+  EXPECT_NE(st.error().Message().find(R"("userName":"alice")"), std::string::npos) << st.error().Message();
+  EXPECT_EQ(st.error().Message().find("pw1"), std::string::npos) << st.error().Message();
 }
 
 }  // namespace

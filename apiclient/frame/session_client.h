@@ -19,7 +19,7 @@ class SessionClient : public Client {
   Result<http::Response> Exec(http::Request& req, Target out) const override;
   std::vector<std::string> Secrets() const override { return session_->Secrets(); }
   const std::shared_ptr<session::Session>& session() const { return session_; }
-  session::SecretMembers secret_members() const { return secret_members_; }
+  session::SecretMembers secret_members() const override { return secret_members_; }
 
  private:
   std::shared_ptr<session::Session> session_;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -1312,6 +1313,81 @@ bool IsWriteOnlyPath(const value::Block& schema, const value::AttributePath& pat
     blocks = &nb->block->block_types;
   }
   return false;
+}
+
+namespace {
+
+// What Terraform marks sensitive in a stored object from its schema (configschema's ValueMarks):
+// a sensitive attribute even when null; the elements of a list or map of nested attributes or
+// blocks one by one; a set that holds a sensitive member whole, since its elements have no path.
+class Marks {
+ public:
+  explicit Marks(std::vector<std::string>& out) : out_(out) {}
+
+  void Block(const value::Block& b, const value::Value& v, const value::AttributePath& at) {
+    Attributes(b.attributes, v, at);
+    if (v.IsNullOrUnknown()) return;
+    for (const value::NestedBlock& nb : b.block_types) {
+      if (!nb.block || !Holds(nb.block->attributes, &nb.block->block_types)) continue;
+      Each(nb.nesting, v.GetAttr(nb.type_name), at.Attr(nb.type_name),
+           [&](const value::Value& e, const value::AttributePath& p) { Block(*nb.block, e, p); });
+    }
+  }
+
+ private:
+  void Attributes(const std::vector<value::Attribute>& attrs, const value::Value& v, const value::AttributePath& at) {
+    for (const value::Attribute& a : attrs) {
+      if (a.sensitive) out_.push_back(at.Attr(a.name).ToString());
+    }
+    if (v.IsNullOrUnknown()) return;
+    for (const value::Attribute& a : attrs) {
+      if (!a.nested || !Holds(a.nested->attributes, nullptr)) continue;
+      Each(a.nested->nesting, v.GetAttr(a.name), at.Attr(a.name),
+           [&](const value::Value& e, const value::AttributePath& p) { Attributes(a.nested->attributes, e, p); });
+    }
+  }
+
+  template <typename F>
+  void Each(value::NestingMode nesting, const value::Value& v, const value::AttributePath& at, F&& fn) {
+    if (v.IsNullOrUnknown()) return;
+    switch (nesting) {
+      case value::NestingMode::kList:
+        for (size_t i = 0; i < v.Length(); ++i) fn(v.Index(i), at.Index(static_cast<int64_t>(i)));
+        break;
+      case value::NestingMode::kMap:
+        for (const auto& [k, e] : v.MapElements()) fn(e, at.Key(std::string(k)));
+        break;
+      case value::NestingMode::kSet:
+        out_.push_back(at.ToString());
+        break;
+      default:
+        fn(v, at);
+        break;
+    }
+  }
+
+  static bool Holds(const std::vector<value::Attribute>& attrs, const std::vector<value::NestedBlock>* blocks) {
+    for (const value::Attribute& a : attrs) {
+      if (a.sensitive || (a.nested && Holds(a.nested->attributes, nullptr))) return true;
+    }
+    if (blocks) {
+      for (const value::NestedBlock& nb : *blocks) {
+        if (nb.block && Holds(nb.block->attributes, &nb.block->block_types)) return true;
+      }
+    }
+    return false;
+  }
+
+  std::vector<std::string>& out_;
+};
+
+}  // namespace
+
+std::vector<std::string> SensitivePaths(const value::Block& schema, const value::Value& object) {
+  std::vector<std::string> out;
+  Marks(out).Block(schema, object, value::AttributePath());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace tivrak::tfdriver

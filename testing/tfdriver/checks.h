@@ -82,6 +82,12 @@ tfplugin::value::Value UnknownAsNull(const tfplugin::value::Value& v);
 tfplugin::value::Value NormalizeNullBlocks(const tfplugin::value::Block& schema,
                                            const tfplugin::value::Value& v, bool* changed);
 
+// What Terraform marks sensitive in an object of `schema` (configschema's ValueMarks), as the
+// display form of each path in name order: a sensitive attribute even when null, the elements of a
+// list or map of nested attributes or blocks one by one, and a set holding a sensitive member
+// whole, since its elements have no path. `terraform show`, the console and outputs hide these.
+std::vector<std::string> SensitivePaths(const tfplugin::value::Block& schema, const tfplugin::value::Value& object);
+
 // Whether `path` names a write-only attribute of `schema`.
 bool IsWriteOnlyPath(const tfplugin::value::Block& schema, const tfplugin::value::AttributePath& path);
 

@@ -286,5 +286,44 @@ TEST(EqualsTest, UnknownDecidesOnlyWhenItMatters) {
   EXPECT_EQ(Equals(Value::Int(1), Value::Float(1.0)), Tri::kTrue);
 }
 
+// Terraform hides what the schema marks: a sensitive attribute (null or not), each list or map
+// element's sensitive member inside nested attributes and blocks, a set holding one whole. An
+// attribute of object type has no members of its own to mark.
+TEST(SensitivePathsTest, MarksFollowTheSchemaIntoNestedValues) {
+  auto nested = [](std::string name, value::NestingMode mode) {
+    value::Attribute token = Attr("token", Type::String(), false, false, true);
+    token.sensitive = true;
+    auto obj = std::make_shared<value::NestedObject>();
+    obj->attributes = {Attr("name", Type::String(), false, false, true), token};
+    obj->nesting = mode;
+    value::Attribute a = Attr(std::move(name), Type(), false, false, true);
+    a.nested = obj;
+    return a;
+  };
+  value::Block b = Schema();  // note (sensitive) and rule list blocks
+  b.attributes.push_back(nested("hosts", value::NestingMode::kList));
+  b.attributes.push_back(nested("keys", value::NestingMode::kSet));
+  b.attributes.push_back(nested("pools", value::NestingMode::kMap));
+  b.attributes.push_back(nested("unset", value::NestingMode::kList));
+  b.attributes.push_back(Attr("plain", Type::List(Type::Object({{"token", Type::String()}})), false, false, true));
+  auto rule = std::make_shared<value::Block>(*b.block_types[0].block);
+  rule->attributes.back().sensitive = true;  // proto
+  b.block_types[0].block = rule;
+  const Type t = value::ImpliedType(b);
+  const Type member = t.AttributeType("hosts")->Element();
+  const Type rule_type = t.AttributeType("rule")->Element();
+  const Value m = Value::Object(member, {{"name", S("n")}, {"token", S("secret")}});
+  const Value v = Value::Object(
+      t, {{"hosts", Value::List(member, {m, m})},
+          {"keys", Value::Set(member, {m})},
+          {"pools", Value::Map(member, {{"a", m}})},
+          {"plain", Value::List(t.AttributeType("plain")->Element(), {})},
+          {"rule", Value::List(rule_type, {Value::Object(rule_type, {{"port", Value::Int(80)}})})}});
+  EXPECT_THAT(SensitivePaths(b, v), ElementsAre("hosts[0].token", "hosts[1].token", "keys", "note",
+                                                "pools[\"a\"].token", "rule[0].proto"));
+  // Nothing is inside a null object, but its own sensitive attributes are marked.
+  EXPECT_THAT(SensitivePaths(b, Value::Null(t)), ElementsAre("note"));
+}
+
 }  // namespace
 }  // namespace tivrak::tfdriver

@@ -2086,6 +2086,15 @@ std::string Driver::StateString(std::string_view address, std::string_view path)
   return v->AsString();
 }
 
+std::vector<std::string> Driver::SensitivePaths(std::string_view address) const {
+  const ObjectState* o = state_.Find(address);
+  const auto* sc = schema();
+  auto v = StateValue(address);
+  if (!o || !sc || !v) return {};
+  const auto& m = o->IsData() ? sc->data_source_schemas : sc->resource_schemas;
+  return tfdriver::SensitivePaths(m.at(o->type).block, *v);
+}
+
 std::vector<std::string> Driver::Logs() const { return impl_->logs->Lines(); }
 
 std::vector<Exit> Driver::Exits() const { return impl_->logs->Exits(); }

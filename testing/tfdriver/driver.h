@@ -165,6 +165,9 @@ class Driver {
   std::optional<tfplugin::value::Value> StateAttr(std::string_view address, std::string_view path) const;
   // A string attribute of a stored object, "" when absent or not a known string.
   std::string StateString(std::string_view address, std::string_view path) const;
+  // The paths of a stored object Terraform marks sensitive, as its schema says, in name order
+  // (`terraform show`, the console and outputs hide their values): "a.b[0].c".
+  std::vector<std::string> SensitivePaths(std::string_view address) const;
 
   // The last schema the plug-in answered.
   const tfplugin::server::GetProviderSchemaResponse* schema() const;

@@ -216,14 +216,66 @@ CustomizeDiffFunc CustomizeDiffSequence(std::vector<CustomizeDiffFunc> steps) {
   };
 }
 
+namespace {
+
+// A member at some depth whose own flag Terraform must see: one that is sensitive or deprecated.
+bool HoldsMarks(const SchemaMap& m) {
+  for (const auto& [name, s] : m) {
+    if (s.sensitive || !s.deprecated.empty()) return true;
+    if (s.IsBlock() && HoldsMarks(s.elem_resource->schema)) return true;
+  }
+  return false;
+}
+
+value::Attribute PlainAttribute(const std::string& name, const Schema& s) {
+  value::Attribute a;
+  a.name = name;
+  a.type = internal::TypeOf(s);
+  a.description = s.description;
+  a.required = s.required;
+  a.optional = s.optional;
+  a.computed = s.computed;
+  if (s.default_value) {
+    a.required = false;
+    a.optional = true;
+  }
+  a.sensitive = s.sensitive;
+  a.deprecated = !s.deprecated.empty();
+  a.deprecation_message = s.deprecated;
+  return a;
+}
+
+// A computed-only block whose members carry marks, as a nested attribute of the same type: a
+// list(object) attribute has flags of its own only, so Terraform would show a sensitive member.
+// Its members are computed-only, as the value is.
+value::Attribute NestedAttribute(const std::string& name, const Schema& s) {
+  auto obj = std::make_shared<value::NestedObject>();
+  obj->nesting = s.type == Type::kSet ? value::NestingMode::kSet : value::NestingMode::kList;
+  for (const auto& [member, ms] : s.elem_resource->schema) {
+    value::Attribute a = ms.IsBlock() && HoldsMarks(ms.elem_resource->schema) ? NestedAttribute(member, ms)
+                                                                             : PlainAttribute(member, ms);
+    a.required = a.optional = false;
+    a.computed = true;
+    obj->attributes.push_back(std::move(a));
+  }
+  value::Attribute a = PlainAttribute(name, s);
+  a.type = value::Type();
+  a.nested = std::move(obj);
+  return a;
+}
+
+}  // namespace
+
 void CoreSchemas::ConvertOne(const std::string& name, const Schema& s, value::Block& out) {
   const bool computed_only = s.computed && !s.optional && !s.required;
   if (s.IsBlock() && s.config_mode != ConfigMode::kAttr && !computed_only) {
-    auto& block = blocks_[{s.elem_resource.get(), s.description}];
+    auto& block = blocks_[{s.elem_resource.get(), s.description, s.deprecated}];
     if (!block) {
       auto fresh = std::make_shared<value::Block>();
       Convert(s.elem_resource->schema, *fresh);
       fresh->description = s.description;
+      fresh->deprecated = !s.deprecated.empty();
+      fresh->deprecation_message = s.deprecated;
       block = std::move(fresh);
     }
     value::NestedBlock nb;
@@ -240,20 +292,11 @@ void CoreSchemas::ConvertOne(const std::string& name, const Schema& s, value::Bl
     out.block_types.push_back(std::move(nb));
     return;
   }
-  value::Attribute a;
-  a.name = name;
-  a.type = internal::TypeOf(s);
-  a.description = s.description;
-  a.required = s.required;
-  a.optional = s.optional;
-  a.computed = s.computed;
-  if (s.default_value) {
-    a.required = false;
-    a.optional = true;
+  if (s.IsBlock() && computed_only && HoldsMarks(s.elem_resource->schema)) {
+    out.attributes.push_back(NestedAttribute(name, s));
+    return;
   }
-  a.sensitive = s.sensitive;
-  a.deprecated = !s.deprecated.empty();
-  out.attributes.push_back(std::move(a));
+  out.attributes.push_back(PlainAttribute(name, s));
 }
 
 void CoreSchemas::Convert(const SchemaMap& m, value::Block& out) {
@@ -288,6 +331,7 @@ value::Schema CoreSchemas::Of(const Resource& r, bool is_data_source) {
   Convert(r.schema, out.block);
   out.block.description = r.description;
   out.block.deprecated = !r.deprecation_message.empty();
+  out.block.deprecation_message = r.deprecation_message;
   if (!r.schema.count("id")) {
     value::Attribute id;
     id.name = "id";

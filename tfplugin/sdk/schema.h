@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -220,8 +221,9 @@ class CoreSchemas {
  private:
   void Convert(const SchemaMap& m, value::Block& out);
   void ConvertOne(const std::string& name, const Schema& s, value::Block& out);
-  // A nested block takes its description from the attribute, so that is part of the key.
-  std::map<std::pair<const Resource*, std::string>, std::shared_ptr<const value::Block>> blocks_;
+  // A nested block takes its description and deprecation from the attribute, so they are part of
+  // the key.
+  std::map<std::tuple<const Resource*, std::string, std::string>, std::shared_ptr<const value::Block>> blocks_;
 };
 
 // Go's duration syntax ("1h30m", "90s", "0"). Errors read as Go's parser writes them.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tfplugin/sdk/provider.h"
+#include "tfplugin/sdk/tree.h"
 #include "tfplugin/server/convert.h"
 
 namespace tivrak::tfplugin::sdk {
@@ -11,6 +12,14 @@ namespace {
 const value::Attribute* Attr(const value::Block& b, const std::string& name) {
   for (const auto& a : b.attributes) {
     if (a.name == name) return &a;
+  }
+  return nullptr;
+}
+// A member of a nested attribute.
+const value::Attribute* Member(const value::Attribute* a, const std::string& name) {
+  if (a == nullptr || a->nested == nullptr) return nullptr;
+  for (const auto& m : a->nested->attributes) {
+    if (m.name == name) return &m;
   }
   return nullptr;
 }
@@ -117,6 +126,121 @@ TEST(SchemaTest, SharedBlocksAreConvertedOnce) {
   EXPECT_NE(a->block, c->block);
   EXPECT_EQ(c->block->description, "other");
   EXPECT_EQ(c->block->attributes.size(), 1u);
+}
+
+// A computed-only block is one attribute whose own flags are all Terraform knows of its value. Where
+// a member at some depth is sensitive or deprecated, the block is a nested attribute instead, whose
+// members carry their own flags: every member read-only, the value's type the same.
+TEST(SchemaTest, ComputedBlocksWithMarkedMembersAreNestedAttributes) {
+  const auto schema = [](bool marked) {
+    const auto mark = [marked](Schema s) { return marked ? std::move(s).Sensitive() : std::move(s); };
+    Resource txt = Block({{"hostname", String().Computed()}, {"token", mark(String().Computed())}});
+    Resource verify = Block({{"status", String().Computed()},
+                             {"txt", ListOf(txt).Computed()},
+                             {"cname", ListOf(Block({{"target", String().Computed()}})).Computed()}});
+    Resource r;
+    r.schema = {
+        {"hostnames",
+         ListOf(Block({{"name", String().Required().Description("The name.")},
+                       {"old", marked ? String().Optional().Deprecated("Use name.") : String().Optional()},
+                       {"verify", ListOf(verify).Computed()}}))
+             .Computed()
+             .Description("The hostnames.")},
+        {"keys", SetOf(Block({{"secret", mark(String().Computed())}})).Computed()},
+        {"plain", ListOf(Block({{"x", String().Computed()}})).Computed()},
+        {"config", ListOf(Block({{"name", String().Optional()}, {"issued", SetOf(txt).Computed()}})).Optional()},
+    };
+    return r;
+  };
+  const value::Schema s = CoreSchema(schema(true));
+
+  const value::Attribute* hostnames = Attr(s.block, "hostnames");
+  ASSERT_NE(hostnames, nullptr);
+  ASSERT_NE(hostnames->nested, nullptr);
+  EXPECT_EQ(hostnames->nested->nesting, value::NestingMode::kList);
+  EXPECT_TRUE(hostnames->computed && !hostnames->optional && !hostnames->required && !hostnames->sensitive);
+  EXPECT_EQ(hostnames->description, "The hostnames.");
+  for (const value::Attribute& m : hostnames->nested->attributes) {
+    EXPECT_TRUE(m.computed && !m.optional && !m.required) << m.name << " is read-only, as its value is";
+  }
+  EXPECT_EQ(Member(hostnames, "name")->description, "The name.");
+  EXPECT_TRUE(Member(hostnames, "old")->deprecated);
+  EXPECT_EQ(Member(hostnames, "old")->deprecation_message, "Use name.");
+  const value::Attribute* verify = Member(hostnames, "verify");
+  ASSERT_NE(verify->nested, nullptr);
+  // A block without marks stays an attribute of list-of-object type, even inside one that has.
+  ASSERT_NE(Member(verify, "cname"), nullptr);
+  EXPECT_EQ(Member(verify, "cname")->nested, nullptr);
+  const value::Attribute* txt = Member(verify, "txt");
+  ASSERT_NE(txt, nullptr);
+  ASSERT_NE(Member(txt, "token"), nullptr);
+  EXPECT_TRUE(Member(txt, "token")->sensitive);
+  EXPECT_FALSE(Member(txt, "hostname")->sensitive);
+
+  const value::Attribute* keys = Attr(s.block, "keys");
+  ASSERT_NE(keys->nested, nullptr);
+  EXPECT_EQ(keys->nested->nesting, value::NestingMode::kSet);
+  EXPECT_TRUE(keys->nested->attributes.at(0).sensitive);
+  EXPECT_EQ(Attr(s.block, "plain")->nested, nullptr);
+  // A configured block is a block; a computed block inside it follows the same rule.
+  const value::NestedBlock* config = Nested(s.block, "config");
+  ASSERT_NE(config, nullptr);
+  const value::Attribute* issued = Attr(*config->block, "issued");
+  ASSERT_NE(issued->nested, nullptr);
+  EXPECT_EQ(issued->nested->nesting, value::NestingMode::kSet);
+
+  // Values keep their type, so stored state reads as it did.
+  const value::Schema unmarked = CoreSchema(schema(false));
+  EXPECT_EQ(Attr(unmarked.block, "hostnames")->nested, nullptr);
+  EXPECT_EQ(value::ImpliedType(s.block), value::ImpliedType(unmarked.block));
+  std::map<std::string, value::Type> stored = internal::ObjectTypeOf(schema(true).schema).Attributes();
+  stored.emplace("id", value::Type::String());
+  EXPECT_EQ(value::ImpliedType(s.block), value::Type::Object(stored));
+}
+
+// A deprecated block or attribute carries its message at any depth, in either form. A block used
+// deprecated in one place and not in another is two protocol blocks.
+TEST(SchemaTest, DeprecationsCarryTheirMessages) {
+  Resource certs = Block({{"rsa", String().Optional()}, {"ecdsa", String().Optional().Deprecated("Use rsa.")}});
+  const Schema list = ListOf(certs).Optional().MaxItems(1).Description("Certificates.");
+  Resource r;
+  r.deprecation_message = "Use the other type.";
+  r.schema = {
+      {"a_certs", list.Deprecated("Use cert_id instead.")},
+      {"b_certs", list},
+      {"c_certs", list.Deprecated("Going.")},
+      {"status", ListOf(Block({{"x", String().Computed()}})).Computed().Deprecated("Use statuses.")},
+      {"hosts", ListOf(Block({{"certs", list.Deprecated("Use cert_id instead.")}})).Optional()},
+  };
+  CoreSchemas convert;
+  const value::Schema s = convert.Of(r);
+  EXPECT_TRUE(s.block.deprecated);
+  EXPECT_EQ(s.block.deprecation_message, "Use the other type.");
+
+  const value::Block* a = Nested(s.block, "a_certs")->block.get();
+  const value::Block* b = Nested(s.block, "b_certs")->block.get();
+  const value::Block* c = Nested(s.block, "c_certs")->block.get();
+  EXPECT_TRUE(a->deprecated);
+  EXPECT_EQ(a->deprecation_message, "Use cert_id instead.");
+  EXPECT_FALSE(b->deprecated);
+  EXPECT_EQ(b->deprecation_message, "");
+  EXPECT_EQ(c->deprecation_message, "Going.");
+  EXPECT_EQ(b->description, "Certificates.");
+  const value::Attribute* ecdsa = Attr(*b, "ecdsa");
+  EXPECT_TRUE(ecdsa->deprecated);
+  EXPECT_EQ(ecdsa->deprecation_message, "Use rsa.");
+  EXPECT_FALSE(Attr(*b, "rsa")->deprecated);
+  // The same use nested elsewhere, and in another type converted with the same converter, shares
+  // the block; a plain use there is not deprecated.
+  EXPECT_EQ(Nested(*Nested(s.block, "hosts")->block, "certs")->block.get(), a);
+  Resource other;
+  other.schema = {{"certs", list}};
+  EXPECT_FALSE(Nested(convert.Of(other).block, "certs")->block->deprecated);
+
+  const value::Attribute* status = Attr(s.block, "status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->deprecated);
+  EXPECT_EQ(status->deprecation_message, "Use statuses.");
 }
 
 // Terraform may reuse the schema for later instances of the provider in one command instead of

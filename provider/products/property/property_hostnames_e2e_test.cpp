@@ -65,6 +65,27 @@ TEST_P(HostnamesE2E, TheHostnamesOfTheLatestOrAGivenVersion) {
   ExpectSigned();
 }
 
+// The challenge token of a hostname's domain validation is stored as the platform gave it and
+// Terraform hides it: the schema marks it sensitive deep inside the read-only hostnames.
+TEST_P(HostnamesE2E, TheChallengeTokenIsStoredAndHidden) {
+  const std::string id = api_->AddProperty("site");
+  api_->SetHostnames(id, 1, Json::array({{{"cnameFrom", "www.example.com"},
+                                          {"cnameTo", "www.example.com.edge.tivrak.net"},
+                                          {"cnameType", "EDGE_HOSTNAME"},
+                                          {"certProvisioningType", "DEFAULT"},
+                                          {"domainOwnershipVerification",
+                                           {{"status", "PENDING"},
+                                            {"validationTxt",
+                                             {{"hostname", "_tivrak-challenge.www.example.com"},
+                                              {"challengeToken", "tok-secret"}}}}}}}));
+  auto d = NewDriver();
+  auto read = d->Apply(Config({{"property_id", id}}));
+  ASSERT_TRUE(read.ok()) << read.Report();
+  const std::string token = "hostnames[0].domain_ownership_verification[0].validation_txt[0].challenge_token";
+  EXPECT_EQ(d->StateString(kData, token), "tok-secret");
+  EXPECT_THAT(d->SensitivePaths(kData), ::testing::ElementsAre(token));
+}
+
 Json BucketHostname(int i, bool pending_default) {
   return {{"cnameFrom", "h" + std::to_string(1000 + i) + ".example.com"},
           {"cnameType", "EDGE_HOSTNAME"},
