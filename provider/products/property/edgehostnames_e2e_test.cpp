@@ -410,6 +410,21 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
   EXPECT_TRUE(late.HasError("update edge hostname: ")) << late.Report();
 }
 
+// The change API may not know a hostname the property API has just listed. Without a time to
+// live the state keeps nothing of its record, so its 404 neither fails the create nor taints it.
+TEST_P(EdgeHostnamesE2E, EdgeHostnameNotYetKnownToTheChangeAPIIsCreated) {
+  NotFoundOnce("/dorvu/v1/edge-hostnames/\\d+");
+  auto d = NewDriver();
+  const std::string cfg = Config(EdgeHostname("www.example.com"));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_FALSE(d->state().Find(kEH)->tainted);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_EQ(api_->EdgeHostnameCount(), 0u);
+  ExpectSigned();
+}
+
 TEST_P(EdgeHostnamesE2E, EdgeHostnameChangeThatFailsEndsTheWait) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
   // The 20 s limit is of the test's clock, which only the pauses move: a loaded machine cannot
