@@ -144,6 +144,58 @@ TEST(CrudTest, CreateFailureKeepsObjectOnlyWhenIdWasSet) {
   EXPECT_TRUE(without.new_state.IsNull());
 }
 
+// A create that ends with no ID and no error would answer a null object, and Terraform would
+// forget what it made: the answer is an error instead, and the object stays by the last ID set.
+TEST(CrudTest, CreateEndingWithoutAnIdOrAnErrorFailsAndKeepsTheLastId) {
+  struct Case {
+    const char* name;
+    CrudFunc create;
+    const char* id;  // in the answer; "" for a null object
+    const char* errors;
+    const char* detail;
+  } cases[] = {
+      {"read back gone",
+       [](const Context&, ResourceData& d, const Meta&) {
+         d.SetId("7");
+         d.SetId("");
+         return NoDiags();
+       },
+       "7", "t not found after create", "t 7 was created"},
+      {"a warning only",
+       [](const Context&, ResourceData& d, const Meta&) {
+         d.SetId("7");
+         d.SetId("");
+         Diagnostics w;
+         w.AddWarning("Thing not found");
+         return w;
+       },
+       "7", "Thing not found | t not found after create", "t 7 was created"},
+      {"never an ID", [](const Context&, ResourceData&, const Meta&) { return NoDiags(); }, "",
+       "t not found after create", "gave the object no ID"},
+      {"an error says why",
+       [](const Context&, ResourceData& d, const Meta&) {
+         d.SetId("7");
+         d.SetId("");
+         return DiagFromErr(Error::New("refused"));
+       },
+       "", "refused", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto resp = CreateWith(Thing(), R"({"name":"a"})", c.create);
+    EXPECT_EQ(testutil::Summaries(resp.diagnostics), c.errors);
+    ASSERT_TRUE(resp.diagnostics.HasError());
+    EXPECT_THAT(resp.diagnostics.back().detail, ::testing::HasSubstr(c.detail));
+    if (*c.id == '\0') {
+      EXPECT_TRUE(resp.new_state.IsNull());
+    } else {
+      ASSERT_FALSE(resp.new_state.IsNull());
+      EXPECT_EQ(resp.new_state.GetAttr("id").AsString(), c.id);
+      EXPECT_EQ(resp.new_state.GetAttr("name").AsString(), "a");
+    }
+  }
+}
+
 struct UpdateRun {
   server::ApplyResourceChangeResponse resp;
 };
@@ -169,6 +221,18 @@ TEST(CrudTest, UpdateChangeQueries) {
     return NoDiags();
   });
   EXPECT_THAT(got, ElementsAre(true, false, true, false, true));
+}
+
+TEST(CrudTest, UpdateEndingWithoutAnIdOrAnErrorFailsAndKeepsTheObject) {
+  auto run = UpdateWith([](const Context&, ResourceData& d, const Meta&) {
+    d.SetId("");
+    return NoDiags();
+  });
+  EXPECT_EQ(testutil::Summaries(run.resp.diagnostics), "t not found after update");
+  ASSERT_TRUE(run.resp.diagnostics.HasError());
+  EXPECT_THAT(run.resp.diagnostics[0].detail, ::testing::HasSubstr("t 1 was updated"));
+  ASSERT_FALSE(run.resp.new_state.IsNull());
+  EXPECT_EQ(run.resp.new_state.GetAttr("id").AsString(), "1");
 }
 
 TEST(CrudTest, StateFuncAttributeReadsAsStoredUnlessItChanges) {

@@ -25,8 +25,10 @@ struct Layers {
   value::Value raw_config;
   std::string id;
   std::string old_id;
+  std::string last_id;  // the last non-empty ID: what a create or update made, should it clear it
   bool partial = false;
   bool new_resource = false;
+  bool writing = false;  // create or update, the read they end with included
   std::map<std::string, Duration> timeouts;  // configured values by operation name
   std::vector<std::string> force_new_keys;   // ResourceDiff::ForceNew
 

@@ -1,5 +1,7 @@
 #include "tfplugin/sdk/provider.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <future>
 
@@ -141,6 +143,29 @@ Diagnostics RunWithTimeout(const Context& ctx, Duration budget, Fn&& fn) {
   Diagnostics d = fn(op_ctx);
   cancel();
   return d;
+}
+
+// A create or update that ended without an ID and without an error: the object it wrote is kept
+// (by the last ID it had) and the apply fails, so Terraform neither forgets nor trusts it.
+Diagnostics NullAfterWrite(const std::string& type, const std::string& id, bool create) {
+  Diagnostics out;
+  const std::string summary = fmt::format("{} not found after {}", type, create ? "create" : "update");
+  if (id.empty()) {
+    out.AddError(summary, fmt::format("The create of {} reported no error but gave the object no ID, so "
+                                      "Terraform cannot keep track of it. Look on the platform for an object "
+                                      "this apply made.",
+                                      type));
+  } else if (create) {
+    out.AddError(summary, fmt::format("{} {} was created, but the provider could not read it back. Terraform "
+                                      "keeps it in state, marked tainted: the next apply replaces it, and a "
+                                      "destroy deletes it.",
+                                      type, id));
+  } else {
+    out.AddError(summary, fmt::format("{} {} was updated, but the provider could not read it back. Terraform "
+                                      "keeps it in state and reads it again at the next plan.",
+                                      type, id));
+  }
+  return out;
 }
 
 Diagnostics TimeoutDiagnostics(const Resource& r, const value::Value& config) {
@@ -454,8 +479,9 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
   l->next = internal::ObjectFromValue(req.planned_state, res->schema, false);
   l->cfg = internal::ObjectFromValue(req.config, res->schema, true);
   l->raw_config = req.config;
-  l->id = l->old_id = IdOf(req.prior_state);
+  l->id = l->old_id = l->last_id = IdOf(req.prior_state);
   l->new_resource = create;
+  l->writing = true;
   l->timeouts = ResolveTimeouts(req.config.IsNull() ? req.planned_state : req.config);
   ResourceData d = Engine::Data(std::move(l));
   const Layers& layers = Engine::Of(d);
@@ -473,9 +499,15 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
     }
   }
   if (d.Id().empty()) {
-    // No ID: nothing was created (or the object vanished during update).
-    resp.new_state = value::Value::Null(StateType(*res));
-    return resp;
+    const bool failed = resp.diagnostics.HasError();
+    if (!failed) resp.diagnostics.Append(NullAfterWrite(req.type_name, layers.last_id, create));
+    if (failed || layers.last_id.empty()) {
+      // No ID, and an error that says why: nothing was created (or the object vanished during update).
+      resp.new_state = value::Value::Null(StateType(*res));
+      return resp;
+    }
+    // A null object without an error: Terraform would forget what the write made.
+    d.SetId(layers.last_id);
   }
   Val tree = NormaliseLike(Engine::ResultTree(d), layers.next, res->schema);
   resp.new_state = StateValue(*res, StateType(*res), tree, IdValue(d.Id()), timeouts);

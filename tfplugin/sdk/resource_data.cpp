@@ -124,9 +124,13 @@ Status ResourceData::Set(std::string_view key, const Val& v) {
 }
 
 std::string ResourceData::Id() const { return l_->id; }
-void ResourceData::SetId(std::string id) { l_->id = std::move(id); }
+void ResourceData::SetId(std::string id) {
+  if (!id.empty()) l_->last_id = id;
+  l_->id = std::move(id);
+}
 void ResourceData::Partial(bool on) { l_->partial = on; }
 bool ResourceData::IsNewResource() const { return l_->new_resource; }
+bool ResourceData::Writing() const { return l_->writing; }
 
 Duration ResourceData::Timeout(std::string_view op) const {
   auto find = [&](std::string_view k) -> std::optional<Duration> {

@@ -74,6 +74,9 @@ class ResourceData final : public Reader {
   // With partial mode on, the state written after update is the prior state.
   void Partial(bool on);
   bool IsNewResource() const;
+  // True during create and update, the read they end with included: what such a read finds gone
+  // was just written, so it is a failure there and the object stays in state.
+  bool Writing() const;
   // The deadline budget of an operation: "create", "read", "update", "delete" or "default".
   Duration Timeout(std::string_view op) const;
 

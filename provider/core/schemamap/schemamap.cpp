@@ -32,6 +32,10 @@ sdk::Diagnostics Fail(std::string summary, std::string detail) {
 }
 
 sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view name) {
+  if (d.Writing()) {
+    auto [summary, detail] = common::gone::AfterWrite(name, d.Id(), d.IsNewResource());
+    return Fail(std::move(summary), std::move(detail));
+  }
   auto [summary, detail] = common::gone::Warning(name, d.Id());
   d.SetId("");
   sdk::Diagnostics out;

@@ -26,11 +26,13 @@ using Step = std::function<Status(const Context& ctx, tfplugin::sdk::ResourceDat
 tfplugin::sdk::CrudFunc Run(Step step);
 
 // A read whose error matches one of `gone` removes the object from state (the next plan creates
-// it again) with the warning "<name> not found" naming its ID; any other error is reported.
+// it again) with the warning "<name> not found" naming its ID (RemoveGone); any other error is
+// reported.
 tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read);
 
 // A create or update that ends by reading the object back, so the state holds what the platform
-// answers rather than what was sent.
+// answers rather than what was sent. The read may be the refresh's ReadOrRemove: there a gone
+// object is an error and stays in state.
 tfplugin::sdk::CrudFunc ThenRead(Step write, tfplugin::sdk::CrudFunc read);
 
 // One error diagnostic, for steps that word their own: `summary`, `detail` under it.
@@ -38,7 +40,9 @@ tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
 inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
 
 // The object is gone on the platform: out of state with the warning "<name> not found" naming its
-// ID, so the next plan creates it again.
+// ID, so the next plan creates it again. In the read that ends a create or an update (Writing)
+// the write went through and the platform does not show it yet: an error of the same summary,
+// and the ID stays (a created object is tainted, to be replaced by the next apply).
 tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name);
 
 // An update whose failure keeps the prior state (the toolkit would store the plan), so the

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "apiclient/log/log.h"
 #include "provider/core/meta/meta.h"
@@ -31,13 +32,14 @@ class Notes {
     if (!refuse.empty()) return Error::New(refuse);
     std::string id = "n" + std::to_string(next_++);
     notes_[id] = {text, 1};
+    if (lag) unseen_ = id;
     return id;
   }
   Result<std::pair<std::string, int64_t>> Get(const std::string& id) {
     std::lock_guard lock(mu_);
     if (!refuse_reads.empty()) return Error::New(refuse_reads);
     auto it = notes_.find(id);
-    if (it == notes_.end()) return Errorf("get note {}: {}", id, ErrNoNote);
+    if (it == notes_.end() || std::exchange(unseen_, "") == id) return Errorf("get note {}: {}", id, ErrNoNote);
     return it->second;
   }
   Status Update(const std::string& id, const std::string& text) {
@@ -45,17 +47,24 @@ class Notes {
     if (!refuse.empty()) return Error::New(refuse);
     auto& n = notes_.at(id);
     n = {text, n.second + 1};
+    if (lag) unseen_ = id;
     return Ok();
   }
   void Remove(const std::string& id) {
     std::lock_guard lock(mu_);
     notes_.erase(id);
   }
+  size_t Count() {
+    std::lock_guard lock(mu_);
+    return notes_.size();
+  }
   std::string refuse, refuse_reads;  // set before the driver runs
+  bool lag = false;                   // the read right after a write does not find the note yet
 
  private:
   std::mutex mu_;
   std::map<std::string, std::pair<std::string, int64_t>> notes_;
+  std::string unseen_;  // written, and not shown to the next read
   int next_ = 1;
 };
 
@@ -161,6 +170,41 @@ TEST_F(SchemaMapStepsTest, GoneAtReadIsRemovedWithAWarningOtherErrorsAreReported
   EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kCreate);
 }
 
+// The platform may not show a note just written: the read ending the write finds it gone. The
+// write fails and keeps the note, tainted after a create (so it is replaced) and as it is after
+// an update; a refresh still removes a gone note (above).
+TEST_F(SchemaMapStepsTest, AReadBackThatFindsNothingFailsTheWriteAndKeepsTheNote) {
+  auto d = NewDriver();
+  api_->lag = true;
+  auto created = d->Apply(Config("a"));
+  ASSERT_EQ(created.Errors().size(), 1u) << created.Report();
+  EXPECT_EQ(created.Errors()[0].summary, "Note not found");
+  EXPECT_THAT(created.Errors()[0].detail, HasSubstr("Note n1 was created"));
+  EXPECT_TRUE(created.Warnings().empty()) << created.Report();
+  ASSERT_NE(d->state().Find(kAddr), nullptr) << "the note made is never orphaned";
+  EXPECT_TRUE(d->state().Find(kAddr)->tainted);
+  EXPECT_EQ(d->StateString(kAddr, "id"), "n1");
+
+  api_->lag = false;
+  auto replaced = d->Apply(Config("a"));
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(replaced.FindChange(kAddr)->action, tfdriver::Action::kDeleteThenCreate);
+  EXPECT_EQ(d->StateString(kAddr, "id"), "n2");
+  EXPECT_EQ(api_->Count(), 1u);
+  EXPECT_TRUE(d->Plan(Config("a")).Empty());
+
+  api_->lag = true;
+  auto updated = d->Apply(Config("b"));
+  ASSERT_EQ(updated.Errors().size(), 1u) << updated.Report();
+  EXPECT_THAT(updated.Errors()[0].detail, HasSubstr("Note n2 was updated"));
+  ASSERT_NE(d->state().Find(kAddr), nullptr);
+  EXPECT_FALSE(d->state().Find(kAddr)->tainted);
+  EXPECT_EQ(d->StateString(kAddr, "id"), "n2");
+
+  api_->lag = false;
+  ASSERT_TRUE(d->Destroy(Config("b")).ok());
+  EXPECT_EQ(api_->Count(), 0u);
+}
 
 // ---- the same notes as rows on the resource base ----
 

@@ -25,8 +25,7 @@ void Op::AddWarning(std::string summary, std::string detail, std::optional<frame
 }
 
 Error Op::RemoveWithWarning(std::string summary, std::string detail) {
-  diags_->AddWarning(std::move(summary), std::move(detail));
-  removed_ = true;
+  removal_.emplace(std::move(summary), std::move(detail));
   return ErrReported;
 }
 
@@ -128,16 +127,31 @@ bool Core::Finish(Op& op, Step step, const Status& st) const {
   return false;
 }
 
-bool Core::Gone(const Status& st, framework::State& state, framework::Diagnostics* diags) const {
-  if (st.ok() || !common::gone::Matches(st.error(), info_.gone)) return false;
+// The known identity attributes of `object`, joined by ",".
+std::string Core::IdentityOf(const value::Value& object) const {
   std::string id;
   for (const std::string& name : info_.identity) {
-    if (auto text = IdentityText(AttrOrNull(state.Raw(), name))) id += (id.empty() ? "" : ",") + *text;
+    if (auto text = IdentityText(AttrOrNull(object, name))) id += (id.empty() ? "" : ",") + *text;
   }
-  auto [summary, detail] = common::gone::Warning(info_.name, id);
+  return id;
+}
+
+bool Core::Gone(const Status& st, framework::State& state, framework::Diagnostics* diags) const {
+  if (st.ok() || !common::gone::Matches(st.error(), info_.gone)) return false;
+  auto [summary, detail] = common::gone::Warning(info_.name, IdentityOf(state.Raw()));
   diags->AddWarning(std::move(summary), std::move(detail));
   state.RemoveResource();
   return true;
+}
+
+void Core::Removed(Op& op, Step step, const value::Value& known) const {
+  auto [summary, detail] = *op.removal_;
+  if (step == Step::kRead) {
+    op.AddWarning(std::move(summary), std::move(detail));
+    return;
+  }
+  auto [gone, after] = common::gone::AfterWrite(info_.name, IdentityOf(known), step == Step::kCreate);
+  op.AddError(std::move(gone), std::move(after));
 }
 
 void Core::KeepIdentity(const Op& op, const value::Value& planned, const value::Value& attempted,

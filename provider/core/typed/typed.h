@@ -27,7 +27,8 @@
 //   known identity attributes are still written, so Terraform taints the object instead of
 //   losing it;
 // - read: an error matching `gone` removes the object from state with the warning "<name> not
-//   found" naming it; any other failure keeps the prior state;
+//   found" naming it; any other failure keeps the prior state (a create or update that reads
+//   back and finds the object gone fails as any other failure: what it wrote stays in state);
 // - update: on failure the prior state stays, not the plan;
 // - delete: on failure the object stays in state.
 // Instances keep nothing between calls: the framework makes a new one per call, and everything a
@@ -107,9 +108,11 @@ class Op {
   void KeepModel() { keep_model_ = true; }
   bool keeps_model() const { return keep_model_; }
   // Says a read found the object gone in a way `gone` cannot match (or with a warning of the
-  // product's own words): the object is removed from state with this warning.
+  // product's own words): the object is removed from state with this warning. Reached from a
+  // create or an update, the object was just written: the call fails with "<name> not found"
+  // and the object stays in state.
   Error RemoveWithWarning(std::string summary, std::string detail);
-  bool removed() const { return removed_; }
+  bool removed() const { return removal_.has_value(); }
 
   // An action's progress message, shown to the user at once; other steps only log it.
   void Progress(const std::string& message);
@@ -121,7 +124,7 @@ class Op {
   std::shared_ptr<cache::Cache> cache_;
   bool created_ = false;
   bool keep_model_ = false;
-  bool removed_ = false;
+  std::optional<std::pair<std::string, std::string>> removal_;  // summary, detail
   std::function<void(const std::string&)> progress_;
 };
 
@@ -170,12 +173,16 @@ class Core {
   // True (and the object removed with the warning) when a failed read's error says it is gone.
   bool Gone(const Status& st, tfplugin::framework::State& state,
             tfplugin::framework::Diagnostics* diags) const;
+  // A function that said RemoveWithWarning: at a read its warning; in a create or an update
+  // (`step`) the error "<name> not found" naming the object by the identity `known` holds.
+  void Removed(Op& op, Step step, const tfplugin::value::Value& known) const;
   // After a failed create that made the object: the identity attributes `attempted` knows,
   // written into `state`.
   void KeepIdentity(const Op& op, const tfplugin::value::Value& planned,
                     const tfplugin::value::Value& attempted, tfplugin::framework::State& state) const;
 
  private:
+  std::string IdentityOf(const tfplugin::value::Value& object) const;
   Info info_;
 };
 
@@ -281,6 +288,7 @@ class TypedResource final : public Described<meta::Resource> {
                            &resp->private_state);
     if (!op) return;
     const Status st = config ? def_->create_configured(*op, m, *config) : def_->create(*op, m);
+    if (op->removed()) core_->Removed(*op, Step::kCreate, Encode(m, req.plan));
     if (core_->Finish(*op, Step::kCreate, st) || op->keeps_model()) {
       resp->diagnostics.Append(resp->state.Set(m));
     } else {
@@ -296,7 +304,10 @@ class TypedResource final : public Described<meta::Resource> {
                            &resp->private_state);
     if (!op) return;
     Status st = def_->read(*op, m);
-    if (op->removed()) return resp->state.RemoveResource();
+    if (op->removed()) {
+      core_->Removed(*op, Step::kRead, req.state.Raw());
+      return resp->state.RemoveResource();
+    }
     if (core_->Gone(st, resp->state, &resp->diagnostics)) return;
     if (core_->Finish(*op, Step::kRead, st)) resp->diagnostics.Append(resp->state.Set(m));
   }
@@ -314,6 +325,7 @@ class TypedResource final : public Described<meta::Resource> {
                            &resp->private_state);
     if (!op) return;
     const Status st = config ? def_->update_configured(*op, m, prior, *config) : def_->update(*op, m, prior);
+    if (op->removed()) core_->Removed(*op, Step::kUpdate, req.state.Raw());
     if (core_->Finish(*op, Step::kUpdate, st) || op->keeps_model())
       resp->diagnostics.Append(resp->state.Set(m));
   }

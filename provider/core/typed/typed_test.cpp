@@ -157,6 +157,16 @@ Status HalfWay(Op& op, const ThingModel& m) {
   return op.AddError("Stopped half-way");
 }
 
+Status ReadThing(Op& op, ThingModel& m) {
+  TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Get(op.ctx, m.id.ValueInt64()));
+  // A retired thing is as good as gone, in words of the product's own.
+  if (t.name == "retired") return op.RemoveWithWarning("Thing retired", "It will be created again.");
+  return FromAPI(op, t, m);
+}
+
+// A thing written as "retired" reads back through the read, which finds it gone.
+Status ReadBackRetired(Op& op, ThingModel& m) { return m.name.ValueString() == "retired" ? ReadThing(op, m) : Ok(); }
+
 framework::ResourceFactory ThingResource() {
   return NewResource<ThingModel>({
       .type_name = "tivrak_thing",
@@ -168,18 +178,15 @@ framework::ResourceFactory ThingResource() {
         TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Create(op.ctx, m.name.ValueString()));
         m.id = Int64::Known(t.id);
         TIVRAK_RETURN_IF_ERROR(FromAPI(op, t, m));
+        TIVRAK_RETURN_IF_ERROR(ReadBackRetired(op, m));
         return HalfWay(op, m);
       },
-      .read = [](Op& op, ThingModel& m) -> Status {
-        TIVRAK_ASSIGN_OR_RETURN(Thing t, op.Client(NewThings)->Get(op.ctx, m.id.ValueInt64()));
-        // A retired thing is as good as gone, in words of the product's own.
-        if (t.name == "retired") return op.RemoveWithWarning("Thing retired", "It will be created again.");
-        return FromAPI(op, t, m);
-      },
+      .read = ReadThing,
       .update = [](Op& op, ThingModel& m, const ThingModel& prior) -> Status {
         TIVRAK_ASSIGN_OR_RETURN(
             Thing t, op.Client(NewThings)->Update(op.ctx, prior.id.ValueInt64(), m.name.ValueString()));
         TIVRAK_RETURN_IF_ERROR(FromAPI(op, t, m));
+        TIVRAK_RETURN_IF_ERROR(ReadBackRetired(op, m));
         return HalfWay(op, m);
       },
       .delete_ = [](Op& op,
@@ -407,6 +414,38 @@ TEST_F(TypedBaseTest, AReadMayRemoveTheObjectWithAWarningOfItsOwn) {
   ASSERT_EQ(refreshed.Warnings().size(), 1u) << refreshed.Report();
   EXPECT_EQ(refreshed.Warnings()[0].summary, "Thing retired");
   EXPECT_EQ(refreshed.Warnings()[0].detail, "It will be created again.");
+}
+
+// The same read reached from a create or an update finds what was just written: the write fails
+// and keeps it, a created thing tainted (replaced next time), an updated one as it was.
+TEST_F(TypedBaseTest, AReadBackThatRemovesTheObjectFailsTheWriteAndKeepsIt) {
+  auto d = NewDriver();
+  auto created = d->Apply(Config("retired"));
+  const int64_t id = ID(*d);
+  ASSERT_TRUE(api_->Has(id)) << created.Report();
+  ASSERT_EQ(created.Errors().size(), 1u) << created.Report();
+  EXPECT_EQ(created.Errors()[0].summary, "Thing not found");
+  EXPECT_THAT(created.Errors()[0].detail, HasSubstr("Thing " + std::to_string(id) + " was created"));
+  EXPECT_TRUE(created.Warnings().empty()) << "the refresh's warning would say it left the state";
+  ASSERT_NE(d->state().Find(kAddr), nullptr);
+  EXPECT_TRUE(d->state().Find(kAddr)->tainted);
+
+  api_->Rename(id, "abc");
+  auto replaced = d->Apply(Config("abc"));
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(replaced.FindChange(kAddr)->action, tfdriver::Action::kDeleteThenCreate);
+  EXPECT_FALSE(api_->Has(id));
+  const int64_t second = ID(*d);
+
+  auto updated = d->Apply(Config("retired"));
+  EXPECT_TRUE(updated.HasError("Thing not found")) << updated.Report();
+  EXPECT_EQ(ID(*d), second);
+  EXPECT_FALSE(d->state().Find(kAddr)->tainted);
+  EXPECT_EQ(d->StateString(kAddr, "name"), "abc") << "the prior state stays";
+
+  api_->Rename(second, "abc");
+  ASSERT_TRUE(d->Destroy(Config("abc")).ok());
+  EXPECT_EQ(api_->Count(), 0u);
 }
 
 TEST_F(TypedBaseTest, FailedUpdateAndDeleteKeepThePriorState) {

@@ -413,6 +413,35 @@ TEST_P(AppSecE2E, AFailedReadAfterCreateLeavesTheConfigurationTainted) {
   ExpectSigned();
 }
 
+// Right after the create the platform does not show the configuration yet (404): the apply
+// fails and keeps it, tainted, so the next apply replaces it and a destroy leaves nothing.
+TEST_P(AppSecE2E, AConfigurationNotShownRightAfterItsCreateStaysInState) {
+  auto d = NewDriver();
+  const std::string cfg =
+      Config()
+          .Resource("tivrak_appsec_configuration", "c", ConfigurationBody("site", {"a.example.com"}))
+          .str();
+  fp_.ExpectMatching("GET", "/appsec/v1/configs/1000")
+      .Reply(404, R"({"type":"/problems/not-found","title":"Not Found","status":404})")
+      .Times(1);
+  auto failed = d->Apply(cfg);
+  EXPECT_TRUE(failed.HasError("Security Configuration not found")) << failed.Report();
+  EXPECT_TRUE(failed.Warnings().empty()) << failed.Report();
+  ASSERT_NE(d->state().Find(kConfig), nullptr) << "the configuration made is never orphaned";
+  EXPECT_TRUE(d->state().Find(kConfig)->tainted);
+  EXPECT_EQ(d->StateString(kConfig, "id"), "1000");
+
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(replaced.FindChange(kConfig)->action, tfdriver::Action::kDeleteThenCreate);
+  EXPECT_FALSE(api_->GetConfig(kFirstConfig).has_value());
+  EXPECT_EQ(api_->ConfigCount(), 1u);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_EQ(api_->ConfigCount(), 0u);
+  ExpectSigned();
+}
+
 TEST_P(AppSecE2E, AGetAnsweredWith503IsRetried) {
   EnableRetries({.wait_max = std::chrono::seconds(1)});
   // The retry's backoff passes on the test's clock, not in real time.

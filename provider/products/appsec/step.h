@@ -13,8 +13,9 @@
 //   r.create = schemamap::ThenRead(CreatePolicy, r.read);
 //
 // Writes go to the editable version (Step::Modifiable), reads to the latest one (Step::Latest).
-// A read that finds its object gone (404, or a cached list without it) removes it from state
-// with a warning naming it, so the next plan creates it again.
+// A refresh that finds its object gone (404, or a cached list without it) removes it from state
+// with a warning naming it, so the next plan creates it again; the same read ending a create or
+// an update fails instead and keeps it (schemamap::RemoveGone).
 #pragma once
 
 #include <cstdint>
@@ -136,8 +137,9 @@ bool IsGone(const Error& err);
 // What a read returns when the answer no longer holds its object (an entry missing from a list).
 inline const Error ErrObjectGone = Error::New("object not found");
 
-// A read that removes a gone object from state with the warning "<name> not found"; any other
-// failure is its error's diagnostic and the state stays.
+// A read that removes a gone object from state with the warning "<name> not found" (after a
+// write: the error "<name> not found", the object kept); any other failure is its error's
+// diagnostic and the state stays.
 tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read);
 
 // An update that ends by reading back, and whose failure keeps the prior state (so the change

@@ -148,8 +148,8 @@ struct VersionObject {
   // Runs before the read parses the ID.
   Hook<void(const Frame&, std::string_view id)> check_id{};
   bool id_from_read = false;  // the read writes the ID again, normalised
-  // The read after a write is the refresh's (a gone object leaves state there too), else it
-  // reads the object alone and a failure is its error.
+  // The read after a write is the refresh's (a gone object there is the error "<display> not
+  // found", the object kept), else it reads the object alone and a failure is its error.
   bool read_back_as_refresh = false;
   // Delete's write; none: delete only forgets the resource, logging `forgotten` when there is one.
   Hook<Status(const Frame&, const DocumentPlace&)> remove{};

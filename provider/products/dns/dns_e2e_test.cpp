@@ -355,6 +355,29 @@ TEST_P(DNSE2E, ACreateWhoseReadFailsKeepsTheRecordSetTainted) {
   ExpectSigned();
 }
 
+// The record set was written, but the read right after does not find it yet: the apply fails and
+// keeps it, tainted; the next apply replaces it and a destroy leaves nothing.
+TEST_P(DNSE2E, ARecordSetNotShownRightAfterItsCreateStaysInState) {
+  const std::string path = "/config-dns/v2/zones/example.com/names/www.example.com/types/A";
+  // The look-up before the write finds nothing, as for any new record set, and so does the read after.
+  fp_.Expect("GET", path).Reply(404, R"({"title":"Not Found","status":404})").Times(2);
+  auto d = NewDriver();
+  const std::string cfg = Records({Rec("a", "www.example.com", "A", 300, Targets({"192.0.2.1"}))});
+  auto created = d->Apply(cfg);
+  EXPECT_TRUE(created.HasError("DNS record set not found")) << created.Report();
+  ASSERT_NE(d->state().Find("tivrak_dns_record.a"), nullptr) << "the record set made is never orphaned";
+  EXPECT_TRUE(d->state().Find("tivrak_dns_record.a")->tainted);
+  EXPECT_EQ(Published("www.example.com", "A"), (Texts{"192.0.2.1"}));
+
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(replaced.FindChange("tivrak_dns_record.a")->action, tfdriver::Action::kDeleteThenCreate);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_FALSE(api_->GetRecordSet(kZone, "www.example.com", "A").has_value());
+  ExpectSigned();
+}
+
 TEST_P(DNSE2E, SOASerialsRiseAndARefusedSerialIsRaisedAgain) {
   auto d = NewDriver();
   const auto soa = [](int refresh) {

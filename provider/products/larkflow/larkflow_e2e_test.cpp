@@ -298,6 +298,32 @@ TEST_P(LarkflowE2E, ARefreshAfterTheStreamVanishedRemovesItWithAWarning) {
   EXPECT_EQ(plan.FindChange(kStream)->action, tfdriver::Action::kCreate);
 }
 
+// The read right after the create does not find the stream yet (404): its warning would drop
+// the stream from state, but the create made it, so the apply fails and keeps it tainted; the next
+// apply replaces it and a destroy leaves nothing.
+TEST_P(LarkflowE2E, AStreamNotShownRightAfterItsCreateStaysInState) {
+  fp_.ExpectMatching("GET", "/larkflow-config-api/v3/log/cdn/streams/\\d+")
+      .Reply(404, R"({"type":"not-found","title":"Not Found","status":404})")
+      .Times(1);
+  auto d = NewDriver();
+  const std::string cfg = StreamConfig(CdnStream(false));
+  auto failed = d->Apply(cfg);
+  EXPECT_TRUE(failed.HasError("tivrak_larkflow not found after create")) << failed.Report();
+  ASSERT_NE(d->state().Find(kStream), nullptr) << "the stream made is never orphaned";
+  EXPECT_TRUE(d->state().Find(kStream)->tainted);
+  const int64_t first = StreamID(*d);
+  EXPECT_EQ(api_->Count(), 1u);
+
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(replaced.FindChange(kStream)->action, tfdriver::Action::kDeleteThenCreate);
+  EXPECT_NE(StreamID(*d), first);
+  EXPECT_EQ(api_->Count(), 1u);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_EQ(api_->Count(), 0u);
+}
+
 TEST_P(LarkflowE2E, AStreamThatGainedZimbrelConfigurationsIsReadThroughTheStreamAPI) {
   auto d = NewDriver();
   const std::string cfg = StreamConfig(CdnStream(false));

@@ -224,13 +224,17 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
   if (!SuppressEdgeHostnameUseCases("use_cases", d.Get("use_cases").String(), use_cases, d)) {
     attrs["use_cases"] = use_cases;
   }
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, common::str::GetInt64ID(d.Id(), "ehn_"));
-  TIVRAK_ASSIGN_OR_RETURN(
-      dorvu::EdgeHostname record,
-      DORVU(m)->GetEdgeHostname(ctx, {.EdgeHostnameID = id, .IncludeDeliveryPolicy = std::nullopt}));
   // Only a time to live the configuration names is followed (an import takes one the platform
-  // has set); without one the platform keeps what it has, as no change restores the default.
-  if (d.Get("ttl").Int() != 0) attrs["ttl"] = sdk::Val::Int64(record.TTL);
+  // has set); without one the platform keeps what it has, as no change restores the default. The
+  // change API's record holds nothing else the state keeps, and right after a create it may not
+  // know the hostname yet: it is asked only for a time to live.
+  if (d.Get("ttl").Int() != 0) {
+    TIVRAK_ASSIGN_OR_RETURN(int64_t id, common::str::GetInt64ID(d.Id(), "ehn_"));
+    TIVRAK_ASSIGN_OR_RETURN(
+        dorvu::EdgeHostname record,
+        DORVU(m)->GetEdgeHostname(ctx, {.EdgeHostnameID = id, .IncludeDeliveryPolicy = std::nullopt}));
+    attrs["ttl"] = sdk::Val::Int64(record.TTL);
+  }
   return common::tf::SetAttrs(d, attrs);
 }
 

@@ -60,6 +60,13 @@ class EdgeHostnamesE2E : public tivrak::testing::producte2e::ProductE2E {
     }
     return false;
   }
+  // The next GET of a path matching `pattern` answers 404, as when the platform does not show the
+  // object yet.
+  void NotFoundOnce(const std::string& pattern) {
+    fp_.ExpectMatching("GET", pattern)
+        .Reply(404, R"({"type":"/problems/not-found","title":"Not Found","status":404})")
+        .Times(1);
+  }
   // The requests the fake saw for `path` (and method), as "METHOD target".
   std::vector<std::string> Sent(const std::string& method, const std::string& path) {
     std::vector<std::string> out;
@@ -190,6 +197,31 @@ TEST_P(EdgeHostnamesE2E, CPCodeCreateRenameImportVanishAndDestroy) {
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "CP Code not found")) << refreshed.Report();
   EXPECT_FALSE(d->StateValue(kCPCode).has_value());
+  ExpectSigned();
+}
+
+// Right after the create the property API does not show the new CP code (404): the apply fails
+// and keeps it, tainted; the next apply adopts the same CP code (nothing can delete one).
+TEST_P(EdgeHostnamesE2E, CPCodeNotShownRightAfterItsCreateStaysInState) {
+  NotFoundOnce("/tumvel/v1/cpcodes/cpc_\\d+");
+  auto d = NewDriver();
+  const std::string cfg = Config(CPCode("site"));
+  auto failed = d->Apply(cfg);
+  EXPECT_TRUE(failed.HasError("CP Code not found")) << failed.Report();
+  ASSERT_NE(d->state().Find(kCPCode), nullptr) << "the CP code made is never orphaned";
+  EXPECT_TRUE(d->state().Find(kCPCode)->tainted);
+  const std::string id = d->StateString(kCPCode, "id");
+  EXPECT_EQ(api_->CPCodeName(id), "site");
+
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(replaced.FindChange(kCPCode)->action, tfdriver::Action::kDeleteThenCreate);
+  EXPECT_EQ(d->StateString(kCPCode, "id"), id);
+  EXPECT_EQ(api_->CPCodeCount(), 1u);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_FALSE(d->StateValue(kCPCode).has_value());
+  EXPECT_EQ(api_->CPCodeCount(), 1u) << "nothing can delete a CP code";
   ExpectSigned();
 }
 
@@ -376,6 +408,21 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameWaitsForListingChangeAndPropagation) {
                                               {"ip_behavior", "IPV6_PERFORMANCE"},
                                               {"timeouts", Json::array({{{"default", "200ms"}}})}})));
   EXPECT_TRUE(late.HasError("update edge hostname: ")) << late.Report();
+}
+
+// The change API may not know a hostname the property API has just listed. Without a time to
+// live the state keeps nothing of its record, so its 404 neither fails the create nor taints it.
+TEST_P(EdgeHostnamesE2E, EdgeHostnameNotYetKnownToTheChangeAPIIsCreated) {
+  NotFoundOnce("/dorvu/v1/edge-hostnames/\\d+");
+  auto d = NewDriver();
+  const std::string cfg = Config(EdgeHostname("www.example.com"));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_FALSE(d->state().Find(kEH)->tainted);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_EQ(api_->EdgeHostnameCount(), 0u);
+  ExpectSigned();
 }
 
 TEST_P(EdgeHostnamesE2E, EdgeHostnameChangeThatFailsEndsTheWait) {

@@ -1,6 +1,7 @@
 // An object gone on the platform: a read that fails with one of the API's not-found errors
 // removes it from state with one warning naming it, so the next plan creates it again (a refresh
-// error would block every plan until the user edits the state by hand).
+// error would block every plan until the user edits the state by hand). The read that ends a
+// create or an update never removes it: what it just wrote is not gone, only not shown yet.
 #pragma once
 
 #include <string>
@@ -17,5 +18,10 @@ bool Matches(const Error& err, const std::vector<Error>& targets);
 
 // Summary "<name> not found" and a detail naming the object by `id` (may be empty).
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id);
+
+// The error of a read after a create (`created`) or an update that finds the object gone: the
+// write went through, so it is not gone but not shown yet, and Terraform keeps it (a created
+// object tainted, to be replaced). Summary "<name> not found", a detail naming it by `id`.
+std::pair<std::string, std::string> AfterWrite(std::string_view name, std::string_view id, bool created);
 
 }  // namespace tivrak::provider::common::gone

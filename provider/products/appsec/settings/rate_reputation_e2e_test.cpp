@@ -249,6 +249,34 @@ TEST_P(RateE2E, ARatePolicyWhoseReadBackFailsStaysInState) {
   EXPECT_EQ(IDOf(*d, kPolicy), Rates(id)["ratePolicies"].begin().key());
 }
 
+// Right after the create the rate policy's read answers 404: the apply fails and keeps the new
+// rate policy, tainted; the next apply replaces it and a destroy leaves none.
+TEST_P(RateE2E, ARatePolicyNotShownRightAfterItsCreateStaysInState) {
+  const int64_t id = Site();
+  fp_.ExpectMatching("GET", "/appsec/v1/configs/\\d+/versions/\\d+/rate-policies(/\\d+)?")
+      .Reply(404, R"({"title":"Not Found","status":404})")
+      .Times(1);
+  auto d = NewDriver();
+  const std::string cfg =
+      Config().Resource("tivrak_appsec_rate_policy", "r", {{"config_id", id}, {"rate_policy", Doc("burst", 5)}}).str();
+  auto failed = d->Apply(cfg);
+  EXPECT_TRUE(failed.HasError("Rate Policy not found")) << failed.Report();
+  ASSERT_NE(d->state().Find(kPolicy), nullptr) << "the rate policy made is never orphaned";
+  EXPECT_TRUE(d->state().Find(kPolicy)->tainted);
+  const std::string first = IDOf(*d, kPolicy);
+  EXPECT_EQ(Rates(id)["ratePolicies"].begin().key(), first);
+
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(replaced.FindChange(kPolicy)->action, tfdriver::Action::kDeleteThenCreate);
+  ASSERT_EQ(Rates(id)["ratePolicies"].size(), 1u);
+  EXPECT_NE(Rates(id)["ratePolicies"].begin().key(), first);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_TRUE(Rates(id)["ratePolicies"].empty());
+  ExpectSigned();
+}
+
 TEST_P(RateE2E, TenRatePoliciesAtOnce) {
   const int64_t id = Site();
   Config c;

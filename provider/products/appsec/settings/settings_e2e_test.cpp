@@ -341,6 +341,36 @@ TEST_P(SettingsE2E, AVanishedConfigurationIsRemovedAtRefresh) {
   EXPECT_TRUE(warned) << refreshed.Report();
 }
 
+// The setting was written, the read right after answers 404: the apply fails and keeps it,
+// tainted; the next apply writes it again and a destroy resets it.
+TEST_P(SettingsE2E, ASettingNotShownRightAfterItsCreateStaysInState) {
+  const int64_t id = Site();
+  const std::string addr = "tivrak_appsec_advanced_settings_evasive_path_match.s";
+  const std::string cfg = Config()
+                              .Resource("tivrak_appsec_advanced_settings_evasive_path_match", "s",
+                                        {{"config_id", id}, {"enable_path_match", true}})
+                              .str();
+  fp_.ExpectMatching("GET", ".*/advanced-settings/evasive-path-match")
+      .Reply(404, R"({"title":"Not Found","status":404})")
+      .Times(1);
+  auto d = NewDriver();
+  auto failed = d->Apply(cfg);
+  EXPECT_TRUE(failed.HasError("Advanced Settings Evasive Path Match not found")) << failed.Report();
+  ASSERT_NE(d->state().Find(addr), nullptr) << failed.Report();
+  EXPECT_TRUE(d->state().Find(addr)->tainted);
+  EXPECT_EQ(d->StateString(addr, "id"), std::to_string(id));
+  EXPECT_EQ(Stored(id, "", "evasive-path-match")["enablePathMatch"], true);
+
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_EQ(replaced.FindChange(addr)->action, tfdriver::Action::kDeleteThenCreate);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_FALSE(d->StateValue(addr).has_value());
+  EXPECT_EQ(Stored(id, "", "evasive-path-match")["enablePathMatch"], false) << "destroy resets the setting";
+  ExpectSigned();
+}
+
 TEST_P(SettingsE2E, SlowPostAndTheProtectionSwitches) {
   const int64_t id = Site();
   const std::string slow = "tivrak_appsec_slow_post.s";
