@@ -145,7 +145,7 @@ class TerraformCLI : public ::testing::Test {
   }
 
   // The error diagnostics of `terraform validate -json`, each with the example file it is in.
-  std::vector<std::string> Errors(const CLIRun& r, const fs::path& root) {
+  std::vector<std::string> Errors(const CLIRun& r) {
     std::vector<std::string> out;
     auto j = json::parse(r.out.substr(std::min(r.out.find('{'), r.out.size())), nullptr, false);
     if (j.is_discarded() || !j.contains("diagnostics")) return {"terraform said:\n" + r.out};
@@ -163,7 +163,6 @@ class TerraformCLI : public ::testing::Test {
       out.push_back(fmt::format("{}: {}: {}", where, d.value("summary", ""), d.value("detail", "")));
     }
     if (out.empty() && r.status != 0) out.push_back("terraform validate failed:\n" + r.out);
-    (void)root;
     return out;
   }
 
@@ -178,7 +177,7 @@ class TerraformCLI : public ::testing::Test {
     // would ask the registry for it.
     CLIRun get = RunTerraform(terraform_, root, {"get", "-no-color"}, env_);
     if (get.status != 0) return {"terraform get failed:\n" + get.out};
-    return Errors(RunTerraform(terraform_, root, {"validate", "-json", "-no-color"}, env_), root);
+    return Errors(RunTerraform(terraform_, root, {"validate", "-json", "-no-color"}, env_));
   }
 
   fs::path terraform_;
@@ -221,7 +220,7 @@ TEST_F(TerraformCLI, TheProviderExampleValidates) {
   const fs::path root = work_ / "provider";
   fs::create_directories(root);
   fs::copy(kRoot / "examples" / "provider", root, fs::copy_options::recursive);
-  std::vector<std::string> errors = Errors(RunTerraform(terraform_, root, {"validate", "-json", "-no-color"}, env_), root);
+  std::vector<std::string> errors = Errors(RunTerraform(terraform_, root, {"validate", "-json", "-no-color"}, env_));
   EXPECT_TRUE(errors.empty()) << Lines(errors);
 }
 
