@@ -5,12 +5,17 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "apiclient/http/transport.h"
+#include "apiclient/retryhttp/retryhttp.h"
 #include "main/entry.h"
+#include "provider/core/tivrak/configure.h"
+#include "provider/core/tivrak/provider.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "testing/tfdriver/driver.h"
 #include "testing/tfdriver/json.h"
 #include "tfplugin/framework/facts.h"
 #include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/timeouts.h"
 #include "tfplugin/sdk/facts.h"
 #include "tfplugin/server/provider.h"
 
@@ -110,21 +115,68 @@ std::string Literal(const sdk::Val& v) {
   }
 }
 
+// A flattened key of the schema-map toolkit ("rule.0.port") as a schema path ("rule.port").
+std::string SDKPath(std::string_view key) {
+  std::string out;
+  for (const std::string& part : Split(key, ".")) {
+    if (part.empty() || part.find_first_not_of("0123456789") == std::string_view::npos) continue;
+    out += (out.empty() ? "" : ".") + part;
+  }
+  return out;
+}
+
+std::string SchemaPath(const value::AttributePath& p) {
+  std::string out;
+  for (const value::PathStep& s : p.steps()) {
+    if (s.kind == value::PathStep::Kind::kAttribute) out += (out.empty() ? "" : ".") + s.name;
+  }
+  return out;
+}
+
+bool IsGroup(Rule::Kind k) { return k != Rule::Kind::kConflicting && k != Rule::Kind::kAlsoRequires; }
+
+// Each rule once: a group in name order, and a conflict of two as the pair it is, whichever side
+// declares it.
+void AddRule(std::vector<Rule>& rules, Rule r) {
+  std::vector<std::string> paths;
+  for (std::string& p : r.paths) {
+    if (!p.empty() && std::find(paths.begin(), paths.end(), p) == paths.end()) paths.push_back(std::move(p));
+  }
+  r.paths = std::move(paths);
+  if (r.kind == Rule::Kind::kConflicting && r.paths.size() == 2) r.kind = Rule::Kind::kAtMostOne;
+  if (IsGroup(r.kind)) std::sort(r.paths.begin(), r.paths.end());
+  if (r.paths.size() < 2) return;
+  if (std::find(rules.begin(), rules.end(), r) == rules.end()) rules.push_back(std::move(r));
+}
+
 // ---- schema-map types ----
+
+void SDKRules(const sdk::Schema& s, const std::string& path, std::vector<Rule>& rules) {
+  auto group = [&](Rule::Kind kind, const std::vector<std::string>& keys) {
+    if (keys.empty()) return;
+    Rule r{kind, {path}};
+    for (const std::string& k : keys) r.paths.push_back(SDKPath(k));
+    AddRule(rules, std::move(r));
+  };
+  group(Rule::Kind::kConflicting, s.conflicts_with);
+  group(Rule::Kind::kExactlyOne, s.exactly_one_of);
+  group(Rule::Kind::kAtLeastOne, s.at_least_one_of);
+}
 
 // `in_object`: `m` is the element of a block served as an attribute of an object type, whose
 // members the protocol schema cannot describe.
 void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::string, AttrFacts>& out,
-              bool in_object = false) {
+              std::vector<Rule>& rules, bool in_object = false) {
   for (const auto& [name, s] : m) {
     std::string path = Join(prefix, name);
+    SDKRules(s, path, rules);
     if (s.IsBlock()) {
       const sdk::Resource& r = *s.elem_resource;
       if (in_object && !s.description.empty()) out[path].description = s.description;
       // The toolkit serves a computed-only block, or one in attribute mode, as an attribute.
       const bool object =
           s.config_mode == sdk::ConfigMode::kAttr || (s.computed && !s.optional && !s.required);
-      SDKFacts(r.schema_func ? r.schema_func() : r.schema, path, out, in_object || object);
+      SDKFacts(r.schema_func ? r.schema_func() : r.schema, path, out, rules, in_object || object);
       continue;
     }
     AttrFacts f;
@@ -139,26 +191,71 @@ void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::
   }
 }
 
-void SDKTimeouts(const sdk::Resource& r, std::map<std::string, AttrFacts>& out) {
-  if (!r.timeouts) return;
-  const sdk::ResourceTimeout& t = *r.timeouts;
-  auto put = [&](const char* key, const std::optional<Duration>& d) {
-    if (d) out[std::string("timeouts.") + key].default_value = FormatDuration(*d);
-  };
-  put("create", t.create);
-  put("read", t.read);
-  put("update", t.update);
-  put("delete", t.delete_);
-  put("default", t.default_);
+// The time each entry of the timeouts block gives an operation when it is left out, as the
+// toolkit's ResourceData::Timeout falls back: the resource's declared time for the operation, its
+// declared default, the toolkit's default. A `timeouts` the resource declares itself (a list of
+// one block) has its own entries and takes the same fallbacks.
+void SDKTimeouts(const sdk::Resource& r, const sdk::SchemaMap& schema, std::map<std::string, AttrFacts>& out) {
+  std::vector<std::string> keys;
+  if (auto it = schema.find("timeouts"); it != schema.end() && it->second.IsBlock()) {
+    for (const auto& [key, s] : it->second.elem_resource->schema) keys.push_back(key);
+  } else if (r.timeouts) {
+    const sdk::ResourceTimeout& t = *r.timeouts;
+    for (const auto& [key, d] : {std::pair{"create", t.create}, std::pair{"read", t.read}, std::pair{"update", t.update},
+                                 std::pair{"delete", t.delete_}, std::pair{"default", t.default_}}) {
+      if (d) keys.push_back(key);
+    }
+  }
+  const sdk::ResourceTimeout t = r.timeouts.value_or(sdk::ResourceTimeout{});
+  for (const std::string& key : keys) {
+    std::optional<Duration> d = key == "create"   ? t.create
+                                : key == "read"   ? t.read
+                                : key == "update" ? t.update
+                                : key == "delete" ? t.delete_
+                                                  : std::nullopt;
+    out["timeouts." + key].default_value = framework::TimeoutText(d.value_or(t.default_.value_or(sdk::kDefaultTimeout)));
+  }
 }
 
 // ---- typed types ----
 
-void AttributeFacts(const std::vector<framework::Attribute>& attrs, const std::string& prefix,
-                    std::map<std::string, AttrFacts>& out) {
+// A combination check as a rule: on an attribute, a conflict is the attribute's with the others;
+// across the configuration, at most one of them.
+Rule AsRule(const framework::CombinationFact& c, bool attached) {
+  Rule r;
+  switch (c.kind) {
+    case framework::CombinationFact::Kind::kExactlyOne: r.kind = Rule::Kind::kExactlyOne; break;
+    case framework::CombinationFact::Kind::kAtLeastOne: r.kind = Rule::Kind::kAtLeastOne; break;
+    case framework::CombinationFact::Kind::kConflicting:
+      r.kind = attached ? Rule::Kind::kConflicting : Rule::Kind::kAtMostOne;
+      break;
+    case framework::CombinationFact::Kind::kRequiredTogether: r.kind = Rule::Kind::kRequiredTogether; break;
+    case framework::CombinationFact::Kind::kAlsoRequires: r.kind = Rule::Kind::kAlsoRequires; break;
+  }
+  for (const value::AttributePath& p : c.paths) r.paths.push_back(SchemaPath(p));
+  return r;
+}
+
+void ValidatorRules(const std::vector<framework::ValidatorPtr>& validators, const value::AttributePath& self,
+                    std::vector<Rule>& rules) {
+  for (const framework::ValidatorPtr& v : validators) {
+    if (auto c = framework::CombinationOf(*v, self)) AddRule(rules, AsRule(*c, true));
+  }
+}
+
+void ConfigRules(const std::vector<framework::ConfigValidatorPtr>& validators, std::vector<Rule>& rules) {
+  for (const framework::ConfigValidatorPtr& v : validators) {
+    if (auto c = framework::CombinationOf(*v)) AddRule(rules, AsRule(*c, false));
+  }
+}
+
+void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value::AttributePath& prefix,
+                    TypeInfo& t) {
   for (const framework::Attribute& a : attrs) {
-    std::string path = Join(prefix, a.name);
-    if (a.IsNested()) AttributeFacts(a.attributes, path, out);
+    const value::AttributePath at = prefix.Attr(a.name);
+    const std::string path = SchemaPath(at);
+    ValidatorRules(a.validators, at, t.rules);
+    if (a.IsNested()) AttributeFacts(a.attributes, at, t);
     AttrFacts f;
     for (const framework::ValidatorPtr& v : a.validators) {
       if (auto allowed = framework::AllowedValues(*v); !allowed.empty()) f.allowed = std::move(allowed);
@@ -175,22 +272,23 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const std::s
         f.default_value = Literal(resp.value);
       }
     }
-    if (!f.default_value.empty() || !f.allowed.empty()) out[path] = std::move(f);
+    if (!f.default_value.empty() || !f.allowed.empty()) t.facts[path] = std::move(f);
   }
 }
 
-void BlockFacts(const std::vector<framework::Block>& blocks, const std::string& prefix,
-                std::map<std::string, AttrFacts>& out) {
+void BlockFacts(const std::vector<framework::Block>& blocks, const value::AttributePath& prefix, TypeInfo& t) {
   for (const framework::Block& b : blocks) {
-    std::string path = Join(prefix, b.name);
-    AttributeFacts(b.attributes, path, out);
-    BlockFacts(b.blocks, path, out);
+    const value::AttributePath at = prefix.Attr(b.name);
+    ValidatorRules(b.validators, at, t.rules);
+    AttributeFacts(b.attributes, at, t);
+    BlockFacts(b.blocks, at, t);
   }
 }
 
-void TypedFacts(const framework::Schema& s, std::map<std::string, AttrFacts>& out) {
-  AttributeFacts(s.attributes, "", out);
-  BlockFacts(s.blocks, "", out);
+void TypedFacts(const framework::Schema& s, const std::vector<framework::ConfigValidatorPtr>& config, TypeInfo& t) {
+  AttributeFacts(s.attributes, {}, t);
+  BlockFacts(s.blocks, {}, t);
+  ConfigRules(config, t.rules);
 }
 
 // A typed resource refuses import with this summary when it has no import step.
@@ -201,6 +299,34 @@ bool TypedImportable(framework::Resource& r) {
     if (d.summary == "Resource Import Not Implemented") return false;
   }
   return true;
+}
+
+// What the provider's configure step assumes and refuses beyond the block's declaration: the
+// defaults it fills in and the ranges it checks.
+std::map<std::string, AttrFacts> ProviderFacts() {
+  namespace core = provider::core;
+  using std::chrono::duration_cast;
+  using std::chrono::seconds;
+  std::map<std::string, AttrFacts> f;
+  f["obriskrc"].default_value = tfdriver::QuoteJson(std::string(core::kDefaultCredentialsFile));
+  f["config_section"].default_value = tfdriver::QuoteJson(std::string(core::kDefaultSection));
+  f["cache_enabled"].default_value = "true";
+  f["retry_disabled"].default_value = "false";
+  f["request_limit"].default_value = "0";
+  f["request_limit"].limits = fmt::format("From 0 (no limit) to {} requests per second.", core::kMaxRequestLimit);
+  f["retry_max"].default_value = std::to_string(core::kDefaultRetryMax);
+  f["retry_max"].limits = fmt::format("From 0 to {}; 0 takes the default.", core::kMaxRetryMax);
+  const auto most = duration_cast<seconds>(core::kMaxRetryWait).count();
+  f["retry_wait_min"].default_value = std::to_string(duration_cast<seconds>(core::kDefaultRetryWaitMin).count());
+  f["retry_wait_min"].limits = fmt::format("From 0 to {} seconds ({}); 0 takes the default.", most,
+                                           framework::TimeoutText(core::kMaxRetryWait));
+  f["retry_wait_max"].default_value = std::to_string(duration_cast<seconds>(core::kDefaultRetryWaitMax).count());
+  f["retry_wait_max"].limits = fmt::format(
+      "From 0 to {} seconds ({}), and not below `retry_wait_min`; 0 takes the default.", most,
+      framework::TimeoutText(core::kMaxRetryWait));
+  f["config.max_body"].default_value = std::to_string(core::kDefaultMaxBody);
+  f["config.max_body"].limits = fmt::format("From 1 to {} bytes; 0 takes the default.", core::kMaxMaxBody);
+  return f;
 }
 
 }  // namespace
@@ -222,14 +348,16 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
     const provider::subprovider::Subprovider& s = subs.back();
     for (const auto& [name, r] : s.sdk_resources) {
       TypeInfo& t = add(Kind::kResource, name, p);
-      SDKFacts(r.schema_func ? r.schema_func() : r.schema, "", t.facts);
-      SDKTimeouts(r, t.facts);
+      const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
+      SDKFacts(schema, "", t.facts, t.rules);
+      SDKTimeouts(r, schema, t.facts);
       t.importable = r.importer.has_value();
     }
     for (const auto& [name, r] : s.sdk_data_sources) {
       TypeInfo& t = add(Kind::kDataSource, name, p);
-      SDKFacts(r.schema_func ? r.schema_func() : r.schema, "", t.facts);
-      SDKTimeouts(r, t.facts);
+      const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
+      SDKFacts(schema, "", t.facts, t.rules);
+      SDKTimeouts(r, schema, t.facts);
     }
     for (const auto& factory : s.framework_resources) {
       auto r = factory();
@@ -238,7 +366,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       framework::SchemaResponse schema;
       r->Schema(ctx, &schema);
       TypeInfo& t = add(Kind::kResource, meta.type_name, p);
-      TypedFacts(schema.schema, t.facts);
+      TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
       t.importable = TypedImportable(*r);
     }
     for (const auto& factory : s.framework_data_sources) {
@@ -247,7 +375,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       r->Metadata(ctx, {.provider_type_name = "tivrak"}, &meta);
       framework::SchemaResponse schema;
       r->Schema(ctx, &schema);
-      TypedFacts(schema.schema, add(Kind::kDataSource, meta.type_name, p).facts);
+      TypedFacts(schema.schema, r->ConfigValidators(ctx), add(Kind::kDataSource, meta.type_name, p));
     }
     for (const auto& factory : s.framework_actions) {
       auto r = factory();
@@ -255,7 +383,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       r->Metadata(ctx, {.provider_type_name = "tivrak"}, &meta);
       framework::SchemaResponse schema;
       r->Schema(ctx, &schema);
-      TypedFacts(schema.schema, add(Kind::kAction, meta.type_name, p).facts);
+      TypedFacts(schema.schema, r->ConfigValidators(ctx), add(Kind::kAction, meta.type_name, p));
     }
   }
 
@@ -267,6 +395,10 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
 
   Catalog c;
   c.provider = answer.provider;
+  c.provider_facts = ProviderFacts();
+  std::map<std::string, AttrFacts> declared;
+  SDKFacts(provider::core::SDKProviderBlock(), "", declared, c.provider_rules);
+  for (auto& [path, f] : declared) c.provider_facts[path] = std::move(f);
   auto take = [&](Kind kind, const std::map<std::string, value::Schema>& schemas) -> Status {
     for (const auto& [name, schema] : schemas) {
       auto it = known.find({kind, name});
@@ -309,5 +441,19 @@ std::map<std::pair<Kind, std::string>, entry::Product> Owners(const std::vector<
   }
   return out;
 }
+
+RetryTimes DefaultRetryTimes() {
+  namespace core = provider::core;
+  RetryTimes t;
+  t.attempts = static_cast<int>(core::kDefaultRetryMax) + 1;
+  for (int i = 0; i < core::kDefaultRetryMax; ++i) {
+    t.waits += apiclient::retryhttp::DefaultBackoff(core::kDefaultRetryWaitMin, core::kDefaultRetryWaitMax, i, nullptr);
+  }
+  const apiclient::http::TransportOptions transport;
+  t.connect = transport.connect_timeout + transport.tls_handshake_timeout;
+  t.stall = transport.stall_timeout;
+  return t;
+}
+
 
 }  // namespace tivrak::docsgen

@@ -2,7 +2,7 @@
 // schema from the plug-in's own GetProviderSchema answer (read through the test driver, as
 // Terraform reads it), the product family from the sub-provider that declares the type, and what
 // the toolkits know beyond the protocol schema (defaults, the values a one-of validator accepts,
-// whether a resource can be imported).
+// the rules across attributes, whether a resource can be imported).
 #pragma once
 
 #include <map>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/result.h"
 #include "main/products.h"
 #include "tfplugin/value/schema.h"
@@ -27,12 +28,29 @@ std::string_view KindTitle(Kind k);
 
 // What the schema does not say about one attribute.
 struct AttrFacts {
-  std::string default_value;         // as a literal ("\"STAGING\"", "true", "20m0s"); empty when none
+  std::string default_value;         // as a literal ("\"STAGING\"", "true", "20m"); empty when none
   std::vector<std::string> allowed;  // values a one-of validator accepts
   bool allowed_elements = false;     // `allowed` applies to each element of a collection
   // The text of a member of an object type, which the protocol schema has no place for: the
   // schema-map toolkit serves a computed-only block as an attribute of an object type.
   std::string description;
+  std::string limits;                // the range a check holds it to, as a sentence; empty when none
+};
+
+// A rule across attributes that decides whether a configuration is valid. Paths are schema
+// paths, blocks and nested attributes joined with "." ("rule.port").
+struct Rule {
+  enum class Kind {
+    kConflicting,       // paths[0] is not set together with any of the others
+    kAtMostOne,         // at most one of the paths is set
+    kExactlyOne,        // exactly one of the paths is set
+    kAtLeastOne,        // at least one of the paths is set
+    kRequiredTogether,  // all of the paths or none
+    kAlsoRequires,      // when paths[0] is set, so is each of the others
+  };
+  Kind kind = Kind::kConflicting;
+  std::vector<std::string> paths;
+  bool operator==(const Rule&) const = default;
 };
 
 struct TypeInfo {
@@ -43,6 +61,7 @@ struct TypeInfo {
   tfplugin::value::Schema schema;
   // By attribute path, blocks and nested attributes joined with ".": "rule.port".
   std::map<std::string, AttrFacts> facts;
+  std::vector<Rule> rules;  // each once, in the order the schema declares them
   bool importable = false;  // resources only
 
   // The name without "tivrak_": the page's file name.
@@ -51,6 +70,8 @@ struct TypeInfo {
 
 struct Catalog {
   tfplugin::value::Schema provider;
+  std::map<std::string, AttrFacts> provider_facts;  // the provider block's defaults and ranges
+  std::vector<Rule> provider_rules;
   std::vector<TypeInfo> types;  // resources, then data sources, then actions, each by name
 
   const TypeInfo* Find(Kind kind, std::string_view name) const;
@@ -61,5 +82,14 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products);
 
 // The product that declares each type, from the type names alone (no schema is built).
 std::map<std::pair<Kind, std::string>, entry::Product> Owners(const std::vector<entry::Product>& products);
+
+// How the provider's default retry policy spends its time on a GET that never succeeds.
+struct RetryTimes {
+  int attempts = 0;        // the first and every retry
+  Duration waits{};        // all the waits between them together
+  Duration connect{};      // an attempt whose connection is never accepted ends after this
+  Duration stall{};        // an attempt that receives nothing ends after this
+};
+RetryTimes DefaultRetryTimes();
 
 }  // namespace tivrak::docsgen

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "docsgen/pages.h"
 #include "testing/hcl/hcl.h"
 
 namespace tivrak::docsgen {
@@ -38,34 +39,6 @@ hcl::Declared::Kind DeclaredKind(Kind k) {
   return kDeclared[static_cast<int>(k)];
 }
 
-// The words of a shell line, with '...' and "..." taken whole.
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool any = false;
-  char quote = 0;
-  for (char c : line) {
-    if (quote) {
-      if (c == quote) {
-        quote = 0;
-      } else {
-        cur += c;
-      }
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-      any = true;
-    } else if (c == ' ' || c == '\t') {
-      if (any || !cur.empty()) out.push_back(cur);
-      cur.clear();
-      any = false;
-    } else {
-      cur += c;
-    }
-  }
-  if (any || !cur.empty()) out.push_back(cur);
-  return out;
-}
-
 // import.sh: comment lines that say what the ID is made of, then `terraform import ADDRESS ID`
 // lines for resources of the example.
 void CheckImportScript(const fs::path& file, const std::string& type, const hcl::Configuration& config,
@@ -83,7 +56,7 @@ void CheckImportScript(const fs::path& file, const std::string& type, const hcl:
       continue;
     }
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    std::vector<std::string> w = Words(line);
+    std::vector<std::string> w = ShellWords(line);
     if (w.size() != 4 || w[0] != "terraform" || w[1] != "import") {
       problems.push_back(where + ": expected `terraform import <address> <id>`");
       continue;
@@ -129,17 +102,32 @@ Coverage CheckCoverage(const Catalog& c, const std::vector<Example>& examples) {
   return out;
 }
 
+// The files under the example's folders, by their paths from the example's folder.
+std::vector<std::string> SupportFiles(const fs::path& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+    if (e.is_regular_file() && e.path().parent_path() != dir) out.push_back(fs::relative(e.path(), dir).string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type) {
   std::vector<std::string> problems;
   const std::string main_name(ExampleFile(example.kind));
+  const std::vector<fs::path> use_files = UseFiles(example.dir, example.kind);
   std::set<std::string> allowed{main_name};
+  for (const fs::path& u : use_files) allowed.insert(u.filename().string());
   if (example.kind == Kind::kResource) allowed.insert({"import.sh", "import.tf"});
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(example.dir, ec)) {
     std::string name = e.path().filename().string();
-    if (!allowed.count(name)) {
-      problems.push_back(fmt::format("{}: an example of a {} holds {} only", e.path().string(),
-                                     KindTitle(example.kind), fmt::join(allowed, ", ")));
+    if (!e.is_directory() && !allowed.count(name)) {
+      problems.push_back(fmt::format("{}: an example of a {} holds {}, a file more per use ({}-<use>.tf) and "
+                                     "folders of the files it reads only",
+                                     e.path().string(), KindTitle(example.kind),
+                                     fmt::join(allowed, ", "), main_name.substr(0, main_name.size() - 3)));
     }
   }
 
@@ -148,12 +136,20 @@ Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type) 
   const fs::path import_sh = example.dir / "import.sh";
   std::vector<hcl::File> files;
   std::optional<hcl::File> imports;
-  if (!fs::exists(main_file)) {
-    problems.push_back(main_file.string() + ": missing");
-  } else if (auto f = hcl::Parse(ReadFile(main_file), main_file.string()); !f.ok()) {
-    problems.push_back(f.error().Message());
-  } else {
-    files.push_back(std::move(*f));
+  std::string texts;  // everything the example's files say, to find the names of the files it reads
+  if (!fs::exists(main_file)) problems.push_back(main_file.string() + ": missing");
+  for (const fs::path& u : use_files) {
+    const std::string text = ReadFile(u);
+    texts += text;
+    if (use_files.size() > 1 && TitledExample(text).title.empty()) {
+      problems.push_back(u.string() + ":1: an example of a type with several uses starts with its title: one "
+                                      "comment line (\"# Secondary zone\") and an empty line");
+    }
+    if (auto f = hcl::Parse(text, u.string()); !f.ok()) {
+      problems.push_back(f.error().Message());
+    } else {
+      files.push_back(std::move(*f));
+    }
   }
   if (fs::exists(import_tf)) {
     if (auto f = hcl::Parse(ReadFile(import_tf), import_tf.string()); !f.ok()) {
@@ -163,6 +159,15 @@ Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type) 
         problems.push_back(import_tf.string() + ":1: a comment first says what the import ID is made of");
       }
       imports = std::move(*f);
+    }
+  }
+  // A file in the example's folders is there because the example reads it: by its path from the
+  // folder (`template_file = "snippets/main.json"`), or a file it reads names it (an include).
+  const std::vector<std::string> support = SupportFiles(example.dir);
+  for (const std::string& f : support) texts += ReadFile(example.dir / f);
+  for (const std::string& f : support) {
+    if (texts.find(f) == std::string::npos && texts.find(fs::path(f).filename().string()) == std::string::npos) {
+      problems.push_back(fmt::format("{}: the example does not read it", (example.dir / f).string()));
     }
   }
   if (files.empty()) return Error::New(fmt::format("{}", fmt::join(problems, "\n")));
@@ -180,14 +185,19 @@ Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type) 
   out.config = std::move(*config);
   out.plan = std::move(*plan);
 
-  for (const hcl::Declared& d : out.config.declared()) {
-    if (d.kind == DeclaredKind(example.kind) && d.type == type.name && d.source.file == main_file.string()) {
-      out.main_address = d.address;
-      break;
+  for (const fs::path& u : use_files) {
+    std::string address;
+    for (const hcl::Declared& d : out.config.declared()) {
+      if (d.kind == DeclaredKind(example.kind) && d.type == type.name && d.source.file == u.string()) {
+        address = d.address;
+        break;
+      }
     }
-  }
-  if (out.main_address.empty()) {
-    problems.push_back(fmt::format("{}:1: no {} \"{}\" block", main_file.string(), Keyword(example.kind), type.name));
+    if (address.empty()) {
+      problems.push_back(fmt::format("{}:1: no {} \"{}\" block", u.string(), Keyword(example.kind), type.name));
+    } else {
+      out.main_addresses.push_back(address);
+    }
   }
 
   if (example.kind == Kind::kResource) {

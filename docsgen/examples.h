@@ -3,6 +3,8 @@
 //   examples/resources/<type>/resource.tf   (+ import.sh or import.tf for a resource that imports)
 //   examples/data-sources/<type>/data-source.tf
 //   examples/actions/<type>/action.tf
+// with, for a type of several uses, one file more per use (resource-secondary.tf), and the files
+// an example reads (rule snippets, a code bundle) in folders of their own beside them.
 // found, read with the HCL reader, and checked against what the plug-in serves. Sending them
 // through the plug-in is the example test's part; what it finds is shown at the example's line.
 #pragma once
@@ -44,11 +46,13 @@ Coverage CheckCoverage(const Catalog& c, const std::vector<Example>& examples);
 struct LoadedExample {
   hcl::Configuration config;     // as written, for validation
   hcl::Configuration plan;       // without data sources, for a plan against an empty state
-  std::string main_address;      // the first block of the example's own type
+  // The first block of the example's own type in each of its use files.
+  std::vector<std::string> main_addresses;
 };
 
-// Reads an example of `type`: its files (only those its kind has), the HCL of each, the block of
-// its own type, and for a resource the import file that an importable type needs and another
+// Reads an example of `type`: its files (only those its kind has, and files in folders that the
+// example names), the HCL of each, the titles of a type with several uses, the block of its own
+// type in each use, and for a resource the import file that an importable type needs and another
 // must not have. Every problem is returned, each as "<file>:<line>: <problem>".
 Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type);
 

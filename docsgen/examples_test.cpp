@@ -18,6 +18,7 @@
 
 #include "docsgen/catalog.h"
 #include "docsgen/examples.h"
+#include "docsgen/related.h"
 #include "main/entry.h"
 #include "main/products.h"
 #include "provider/core/subprovider/subprovider.h"
@@ -187,15 +188,49 @@ struct Planning {
   std::shared_ptr<tfplugin::server::ProviderServer> server;
 };
 
-tfdriver::Driver::Factory PlanningFor(const Packages& packages) {
+// The products inside security configurations find nothing in configurations that exist, with
+// the policies the examples name: the configurations the examples look up by name.
+template <typename F>
+std::shared_ptr<void> WithStorefront(fakeplatform::FakePlatform& fp) {
+  auto made = std::make_shared<F>(fp);
+  products::appsec::testsupport::FakeAppSec* appsec = nullptr;
+  if constexpr (std::is_same_v<F, products::appsec::testsupport::FakeAppSec>) {
+    appsec = made.get();
+  } else {
+    appsec = &made->appsec;
+  }
+  for (const char* name : {"Storefront security", "Storefront"}) {
+    const int64_t config = appsec->AddConfig(name, {"www.example.com"});
+    appsec->AddPolicy(config, 1, "sp01_1001", "Storefront policy");
+    appsec->AddPolicy(config, 1, "sp02_1002", "Storefront");
+  }
+  return made;
+}
+
+// What data sources answer is read apart from the plans, from a fake of its own: where the
+// examples look a security configuration up by name, it holds that configuration.
+enum class Seeded { kNo, kStorefront };
+
+tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded = Seeded::kNo) {
+  static const std::map<std::string, FakeMaker> kStorefront{
+      {"appsec", WithStorefront<products::appsec::testsupport::FakeAppSec>},
+      {"accountprotection",
+       WithStorefront<InSecurityConfigurations<products::accountprotection::testsupport::FakeAccountProtection>>},
+      {"truvam", WithStorefront<InSecurityConfigurations<products::truvam::testsupport::FakeTruvam>>},
+  };
   static std::mutex mu;
-  static std::map<Packages, std::unique_ptr<Planning>> made;
+  static std::map<std::pair<Packages, Seeded>, std::unique_ptr<Planning>> made;
   std::lock_guard lock(mu);
-  std::unique_ptr<Planning>& p = made[packages];
+  std::unique_ptr<Planning>& p = made[{packages, seeded}];
   if (!p) {
     p = std::make_unique<Planning>();
-    auto maker = FakeMakers().find(packages.front());
-    if (maker != FakeMakers().end()) p->fake = maker->second(p->fp);
+    const FakeMaker* maker = nullptr;
+    if (auto it = kStorefront.find(packages.front()); seeded == Seeded::kStorefront && it != kStorefront.end()) {
+      maker = &it->second;
+    } else if (auto plain = FakeMakers().find(packages.front()); plain != FakeMakers().end()) {
+      maker = &plain->second;
+    }
+    if (maker) p->fake = (*maker)(p->fp);
     p->server = testing::productprovider::New(p->fp, SubprovidersOf(packages));
   }
   return [server = p->server] { return server; };
@@ -220,11 +255,43 @@ std::vector<std::string> Check(const LoadedExample& ex, Kind kind, const std::st
   tfdriver::Driver plan(PlanningFor(packages));
   tfdriver::RunResult p = plan.Plan(ex.plan.json());
   if (!p.ok()) return Located(ex.plan, p);
-  const tfdriver::Change* c = p.FindChange(ex.main_address);
-  if (!c || c->action != tfdriver::Action::kCreate) {
-    return {ex.main_address + ": the plan against an empty state does not create it:\n" + p.Report()};
+  std::vector<std::string> out;
+  for (const std::string& address : ex.main_addresses) {
+    const tfdriver::Change* c = p.FindChange(address);
+    if (!c || c->action != tfdriver::Action::kCreate) {
+      out.push_back(address + ": the plan against an empty state does not create it:\n" + p.Report());
+    }
   }
-  return {};
+  return out;
+}
+
+// What a data-source example reads from its product's fake, which holds nothing: whether the read
+// fails, succeeds, or waits for apply (an input is unknown); an empty text when it fails otherwise.
+std::string NothingThere(const LoadedExample& ex, const std::string& package) {
+  if (!FakeMakers().count(package)) return "";
+  const std::string address = ex.main_addresses.empty() ? "" : ex.main_addresses.front();
+  tfdriver::Driver plan(PlanningFor(PackagesOf(ex.config, package), Seeded::kStorefront));
+  tfdriver::RunResult p = plan.Plan(ex.config.json());
+  for (const tfdriver::Problem& e : p.Errors()) {
+    if (e.address == address) return "error";
+  }
+  const tfdriver::Change* c = p.FindChange(address);
+  if (!c) return "";
+  return c->action == tfdriver::Action::kRead ? "deferred" : "empty";
+}
+
+// The top-level collection a data source answers with, when it has exactly one.
+std::string Collection(const TypeInfo& t) {
+  std::vector<std::string> out;
+  for (const auto& a : t.schema.block.attributes) {
+    if (a.computed && !a.optional && !a.required && (a.nested || a.type.IsCollection())) out.push_back(a.name);
+  }
+  for (const auto& b : t.schema.block.block_types) {
+    if (b.nesting == tfplugin::value::NestingMode::kList || b.nesting == tfplugin::value::NestingMode::kSet) {
+      out.push_back(b.type_name);
+    }
+  }
+  return out.size() == 1 ? out.front() : "";
 }
 
 // ---- every example ----
@@ -246,6 +313,18 @@ TEST_P(ExampleTest, PassesThePluginsValidationAndPlan) {
   ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
   std::vector<std::string> problems = Check(*loaded, e.kind, t->package);
   EXPECT_TRUE(problems.empty()) << Lines(problems);
+  if (e.kind != Kind::kDataSource || !problems.empty()) return;
+  // What its page says it answers when nothing matches is what it answers on a platform that holds
+  // nothing.
+  const std::string seen = NothingThere(*loaded, t->package);
+  const std::optional<NoMatch> said = NothingMatches(e.type);
+  ASSERT_TRUE(said) << e.type << " has no entry in docsgen/nothing_matches.inc; against a platform that holds "
+                    << "nothing its example's read gives: " << (seen.empty() ? "no answer" : seen)
+                    << (Collection(*t).empty() ? "" : ", its collection being " + Collection(*t));
+  if (seen == "error" || seen == "empty") {
+    EXPECT_EQ(said->kind == NoMatch::Kind::kError ? "error" : "empty", seen)
+        << e.type << ": the table says otherwise than the read against an empty platform";
+  }
 }
 
 std::string TestName(const ::testing::TestParamInfo<Example>& info) {
@@ -288,7 +367,10 @@ class BrokenExampleTest : public ::testing::Test {
                    ::testing::UnitTest::GetInstance()->current_test_info()->name() / std::string(KindFolder(kind)) / type;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const auto& [name, text] : files) std::ofstream(dir / name) << text;
+    for (const auto& [name, text] : files) {
+      fs::create_directories((dir / name).parent_path());
+      std::ofstream(dir / name) << text;
+    }
     return {kind, type, dir};
   }
   // The problems of an example, each with its file's name in place of the temporary folder.
@@ -389,8 +471,34 @@ TEST_F(BrokenExampleTest, EachFaultIsShownAtItsFileAndLine) {
   EXPECT_THAT(Problems(Write(Kind::kDataSource, "tivrak_reportinggroups_groups",
                              {{"data-source.tf", "data \"tivrak_reportinggroups_group\" \"g\" {\n  reporting_group_id = 1\n}\n"},
                               {"notes.txt", "x"}})),
-              ElementsAre(HasSubstr("notes.txt: an example of a Data Source holds data-source.tf only"),
+              ElementsAre(HasSubstr("notes.txt: an example of a Data Source holds data-source.tf, a file more per use"),
                           HasSubstr("data-source.tf:1: no data \"tivrak_reportinggroups_groups\" block")));
+  // A file in a folder of the example that it does not read.
+  EXPECT_THAT(Problems(Write(Kind::kResource, "tivrak_reportinggroups_group",
+                             {{"resource.tf", kGroup}, {"import.sh", kGroupImport}, {"snippets/unused.json", "{}"}})),
+              ElementsAre(HasSubstr("snippets/unused.json: the example does not read it")));
+}
+
+TEST_F(BrokenExampleTest, EachUseOfATypeIsTitledAndPlanned) {
+  using ::testing::ElementsAre;
+  using ::testing::HasSubstr;
+  std::string second = kGroup;
+  second.replace(second.find("\"example\""), 9, "\"second\"");
+  second.replace(second.find("Example reports"), 15, "Second reports");
+  // Both titled: both are planned.
+  EXPECT_THAT(Problems(Write(Kind::kResource, "tivrak_reportinggroups_group",
+                             {{"resource.tf", std::string("# First use\n\n") + kGroup},
+                              {"resource-second.tf", "# Second use\n\n" + second},
+                              {"import.sh", kGroupImport}})),
+              ::testing::IsEmpty());
+  // A use file without its title, and one that declares no block of the type.
+  EXPECT_THAT(Problems(Write(Kind::kResource, "tivrak_reportinggroups_group",
+                             {{"resource.tf", std::string("# First use\n\n") + kGroup},
+                              {"resource-second.tf", second},
+                              {"resource-third.tf", "# Third use\n\nlocals {\n  x = 1\n}\n"},
+                              {"import.sh", kGroupImport}})),
+              ElementsAre(HasSubstr("resource-second.tf:1: an example of a type with several uses starts with its title"),
+                          HasSubstr("resource-third.tf:1: no resource \"tivrak_reportinggroups_group\" block")));
 }
 
 // ---- coverage: its own ctest entry, failing until every type has its example ----

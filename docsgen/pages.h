@@ -1,11 +1,12 @@
 // The reference pages, in the registry's layout: docs/index.md for the provider,
 // docs/<resources|data-sources|actions>/<name>.md for each type, each with its front matter,
-// description, example, schema (Required, Optional, Read-Only, nested sections with anchors),
-// timeouts and import.
+// description, related types, examples, schema (Required, Optional, Read-Only, rules, nested
+// sections with anchors), timeouts and import.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -13,21 +14,42 @@
 
 namespace tivrak::docsgen {
 
-// The example files of one type, as read from examples/ (empty texts when absent).
-struct ExampleFiles {
-  std::string main;         // resource.tf, data-source.tf or action.tf
-  std::string import_sh;    // import.sh
-  std::string import_tf;    // import.tf
+// The registry keeps at most this much of a page.
+inline constexpr size_t kMaxPageBytes = 500 * 1000;
+
+// One example of a type: its title (only where a type has several uses) and its code.
+struct ExampleUse {
+  std::string title;
+  std::string code;
 };
+
+// The example files of one type, as read from examples/ (empty when absent).
+struct ExampleFiles {
+  std::vector<ExampleUse> uses;  // resource.tf (or data-source.tf, action.tf) first
+  std::string import_sh;         // import.sh
+  std::string import_tf;         // import.tf
+};
+
+// The example files of a type's folder: its main file (resource.tf, data-source.tf, action.tf)
+// and, for a type with several uses, one file more per use, named after it
+// (resource-secondary.tf), in name order. Only the files that exist.
+std::vector<std::filesystem::path> UseFiles(const std::filesystem::path& dir, Kind kind);
+// A file of a type with several uses starts with its title, one comment line ("# Secondary zone")
+// and an empty line: the title and the rest. No title when the file does not start so.
+ExampleUse TitledExample(const std::string& text);
+
+// The words of a shell line (an import command), with '...' and "..." taken whole.
+std::vector<std::string> ShellWords(const std::string& line);
 
 // Reads examples/<folder>/<type>/ under `examples_root`.
 ExampleFiles ReadExamples(const std::filesystem::path& examples_root, const TypeInfo& t);
 
-// The page of one type.
-std::string TypePage(const TypeInfo& t, const ExampleFiles& examples);
+// The page of one type; `c` gives the related types it links.
+std::string TypePage(const TypeInfo& t, const ExampleFiles& examples, const Catalog& c);
 
 // The provider's page: `index_template` with {{example}} (examples/provider/provider.tf),
-// {{schema}} (the provider block) and {{families}} (every page, by product family) filled in.
+// {{schema}} (the provider block), {{retries}} (how long a host that does not answer takes to fail)
+// and {{families}} (every page, by product family) filled in.
 std::string IndexPage(const Catalog& c, const std::string& index_template, const std::string& provider_example);
 
 struct Page {
@@ -44,8 +66,28 @@ std::vector<std::string> Differences(const std::filesystem::path& docs, const st
 // Writes the pages that differ and removes the pages no served type has.
 Status WritePages(const std::filesystem::path& docs, const std::vector<Page>& pages);
 
-// Attributes (at any depth; also of the provider block) without a description, as
-// "tivrak_x: rule.port", and types without one, as "tivrak_x".
-std::vector<std::string> Undescribed(const Catalog& c);
+// Pages over kMaxPageBytes: "docs/<path>: <n> bytes".
+std::vector<std::string> Oversized(const std::vector<Page>& pages);
+
+// Descriptions that say nothing, by kind.
+struct Finding {
+  enum class Kind {
+    kPageRestatesName,   // "SARN Domain data source"
+    kTypeUndescribed,    // a type without a description
+    kEqualsName,         // `contract_id` "contract ID"
+    kTheName,            // "The contract ID."
+    kTheNameOfParent,    // "The display name of the azure_connector destination."
+    kAttributeUndescribed,
+    kBlockUndescribed,
+    kMemberUndescribed,  // a member of an object type, which the schema cannot describe
+    kTwinText,           // `x_var` with the text of `x`
+  };
+  Kind kind;
+  std::string where;  // "tivrak_x" or "tivrak_x: rule.port"
+};
+// What each kind is called in the generator's output.
+std::string_view FindingName(Finding::Kind k);
+// Every finding (also of the provider block), by type and path.
+std::vector<Finding> EmptyDescriptions(const Catalog& c);
 
 }  // namespace tivrak::docsgen

@@ -5,9 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "base/text.h"
 #include "docsgen/catalog.h"
+#include "docsgen/related.h"
 #include "main/products.h"
+#include "provider/core/timeouts/timeouts.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
@@ -54,12 +58,87 @@ class Widget final : public framework::Resource {
   void Delete(const Context&, const framework::DeleteRequest&, framework::DeleteResponse*) override {}
 };
 
+// A typed data source whose `tree` repeats its own shape five levels deep (the deepest without
+// `tree`), with a rule between two attributes and one across the configuration.
+std::vector<framework::Attribute> Level(int depth) {
+  std::vector<framework::Attribute> attrs = {
+      framework::StringAttribute("name").Computed().Description("The node's name."),
+      framework::SingleNestedAttribute("owner", {framework::StringAttribute("email").Computed().Description("Mail.")})
+          .Computed()
+          .Description("Who owns the node."),
+  };
+  if (depth > 1) {
+    attrs.push_back(framework::ListNestedAttribute("tree", Level(depth - 1)).Computed().Description("Its children."));
+  }
+  return attrs;
+}
+
+class Forest final : public framework::DataSource {
+ public:
+  void Metadata(const Context&, const framework::MetadataRequest&, framework::MetadataResponse* resp) override {
+    resp->type_name = "tivrak_test_forest";
+  }
+  void Schema(const Context&, framework::SchemaResponse* resp) override {
+    using framework::PathExpression;
+    resp->schema.description = "Reads a forest.";
+    resp->schema.attributes = {
+        framework::StringAttribute("by_name")
+            .Optional()
+            .Description("Finds the forest by its name.")
+            .Validators({framework::ConflictsWith({PathExpression::MatchRoot("by_id")})}),
+        framework::StringAttribute("by_id").Optional().Description("Finds the forest by its ID."),
+        framework::StringAttribute("region").Optional().Description("Where to look."),
+        framework::ListNestedAttribute("tree", Level(5)).Computed().Description("The trees."),
+    };
+  }
+  std::vector<framework::ConfigValidatorPtr> ConfigValidators(const Context&) override {
+    using framework::PathExpression;
+    return {framework::AtLeastOneOfConfig({PathExpression::MatchRoot("by_name"), PathExpression::MatchRoot("by_id")})};
+  }
+  void Read(const Context&, const framework::DataSourceReadRequest&, framework::DataSourceReadResponse*) override {}
+};
+
 sdk::Diagnostics Nothing(const Context&, sdk::ResourceData&, const sdk::Meta&) { return {}; }
+
+// A schema-map resource whose blocks all share two long member lines (the rule formats' `locked`
+// and `uuid`), with exactly one of three of them required (declared on two, as products do), a
+// conflict, and a timeouts block of its own whose time it leaves to the toolkit's default.
+sdk::Resource Behaviors() {
+  auto behavior = [](const char* own) {
+    return sdk::ListOf(sdk::Block({
+                           {own, sdk::String().Optional().Description("What this behavior alone takes.")},
+                           {"locked", sdk::Bool().Optional().Description(
+                                          "Whether a representative has locked the behavior, so that you cannot "
+                                          "change it; for internal use only.")},
+                           {"uuid", sdk::String().Optional().Description(
+                                        "Marks a behavior that holds advanced parts, which must be kept as they "
+                                        "are when the tree changes; for internal use only.")},
+                       }))
+        .Optional()
+        .MaxItems(1);
+  };
+  const std::vector<std::string> one = {"kind.0.gzip", "kind.0.brotli", "kind.0.cache"};
+  sdk::Resource kind = sdk::Block({
+      {"gzip", behavior("level").Description("Compresses with gzip.").ExactlyOneOf(one)},
+      {"brotli", behavior("quality").Description("Compresses with brotli.").ExactlyOneOf(one)},
+      {"cache", behavior("ttl").Description("Caches the answer.")},
+  });
+  sdk::Resource r;
+  r.description = "Manages behaviors.";
+  r.schema = {
+      {"kind", sdk::ListOf(kind).Required().MaxItems(1).Description("The behaviors.")},
+      {"label", sdk::String().Optional().Description("A label.").ConflictsWith({"note"})},
+      {"note", sdk::String().Optional().Description("A note.")},
+      {"timeouts", provider::timeouts::Block("How long it may take.")},
+  };
+  r.create = r.read = r.update = r.delete_ = Nothing;
+  return r;
+}
 
 // A schema-map resource with defaults (also inside a block), a one-of check, two blocks that read
 // alike, two computed-only blocks (served as objects) of one shape whose members read apart,
 // timeouts with their defaults, and an import step.
-sdk::Resource Rule() {
+sdk::Resource RuleType() {
   sdk::Resource port = sdk::Block({{"port", sdk::Int().Optional().Default(80).Description("The port.")}});
   auto hosts = [](const char* what, const char* host) {
     return sdk::ListOf(sdk::Block({{"host", sdk::String().Computed().Description(host)}}))
@@ -89,7 +168,8 @@ sdk::Resource Rule() {
 
 provider::subprovider::Subprovider TestProduct() {
   return {.framework_resources = {[] { return std::make_unique<Widget>(); }},
-          .sdk_resources = {{"tivrak_test_rule", Rule()}}};
+          .framework_data_sources = {[] { return std::make_unique<Forest>(); }},
+          .sdk_resources = {{"tivrak_test_behaviors", Behaviors()}, {"tivrak_test_rule", RuleType()}}};
 }
 
 const Catalog& TestCatalog() {
@@ -103,7 +183,7 @@ const Catalog& TestCatalog() {
 
 TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
   const Catalog& c = TestCatalog();
-  ASSERT_EQ(c.types.size(), 2u);
+  ASSERT_EQ(c.types.size(), 4u);
   const TypeInfo* rule = c.Find(Kind::kResource, "tivrak_test_rule");
   const TypeInfo* widget = c.Find(Kind::kResource, "tivrak_test_widget");
   ASSERT_NE(rule, nullptr);
@@ -124,8 +204,8 @@ TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
   } rows[] = {
       {rule, "network", "\"STAGING\"", {"STAGING", "PRODUCTION"}},
       {rule, "primary.port", "80", {}},
-      {rule, "timeouts.create", "5m0s", {}},
-      {rule, "timeouts.delete", "1h0m0s", {}},
+      {rule, "timeouts.create", "5m", {}},
+      {rule, "timeouts.delete", "1h", {}},
       {widget, "mode", "\"FAST\"", {"FAST", "SLOW"}},
       {widget, "kind", "", {"A", "B"}},
   };
@@ -139,13 +219,35 @@ TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
   EXPECT_EQ(rule->facts.count("timeouts.update"), 0u);
 }
 
+TEST(CatalogTest, KnowsTheRulesAndTheTimesLeftToTheToolkit) {
+  const Catalog& c = TestCatalog();
+  const TypeInfo* behaviors = c.Find(Kind::kResource, "tivrak_test_behaviors");
+  const TypeInfo* forest = c.Find(Kind::kDataSource, "tivrak_test_forest");
+  ASSERT_NE(behaviors, nullptr);
+  ASSERT_NE(forest, nullptr);
+  using ::testing::ElementsAre;
+  // Declared on two blocks, the group is one rule; a conflict of two is the pair.
+  EXPECT_THAT(behaviors->rules,
+              ElementsAre(Rule{Rule::Kind::kExactlyOne, {"kind.brotli", "kind.cache", "kind.gzip"}},
+                          Rule{Rule::Kind::kAtMostOne, {"label", "note"}}));
+  EXPECT_THAT(forest->rules, ElementsAre(Rule{Rule::Kind::kAtMostOne, {"by_id", "by_name"}},
+                                         Rule{Rule::Kind::kAtLeastOne, {"by_id", "by_name"}}));
+  // A timeouts block of the resource's own, with no time declared: the toolkit's default applies.
+  ASSERT_EQ(behaviors->facts.count("timeouts.default"), 1u);
+  EXPECT_EQ(behaviors->facts.at("timeouts.default").default_value, "20m");
+  // The provider block: what configure assumes and checks, and the conflict its declaration has.
+  EXPECT_EQ(c.provider_facts.at("config_section").default_value, "\"default\"");
+  EXPECT_EQ(c.provider_facts.at("retry_max").limits, "From 0 to 50; 0 takes the default.");
+  EXPECT_THAT(c.provider_rules, ElementsAre(Rule{Rule::Kind::kConflicting, {"config", "obriskrc", "config_section"}}));
+}
+
 TEST(PagesTest, AResourcePageInTheRegistrysLayout) {
   const TypeInfo* rule = TestCatalog().Find(Kind::kResource, "tivrak_test_rule");
   ASSERT_NE(rule, nullptr);
   ExampleFiles ex;
-  ex.main = "resource \"tivrak_test_rule\" \"example\" {\n  name = \"r\"\n}\n";
+  ex.uses = {{"", "resource \"tivrak_test_rule\" \"example\" {\n  name = \"r\"\n}\n"}};
   ex.import_sh = "# A rule is imported by its name:\n# `NAME`.\nterraform import tivrak_test_rule.example r\n";
-  EXPECT_EQ(TypePage(*rule, ex), R"(---
+  EXPECT_EQ(TypePage(*rule, ex, TestCatalog()), R"(---
 page_title: "tivrak_test_rule Resource - tivrak"
 subcategory: "Test Family"
 description: |-
@@ -215,13 +317,24 @@ Read-Only:
 
 The `timeouts` block sets how long each operation may take, as a duration such as `30s` or `2h45m`; an entry left out keeps its default.
 
-- `create` (String) How long the create operation may take, as a duration such as "30s", "10m" or "2h45m"; 5m when not set. Defaults to `5m0s`.
-- `delete` (String) How long the delete operation may take, as a duration such as "30s", "10m" or "2h45m"; 1h when not set. Defaults to `1h0m0s`.
+- `create` (String) How long the create operation may take, as a duration such as "30s", "10m" or "2h45m"; 5m when not set.
+- `delete` (String) How long the delete operation may take, as a duration such as "30s", "10m" or "2h45m"; 1h when not set.
 
 ## Import
 
 A rule is imported by its name:
 `NAME`.
+
+With Terraform 1.5 or later, an `import` block imports it during `terraform plan` and `terraform apply`:
+
+```terraform
+import {
+  to = tivrak_test_rule.example
+  id = "r"
+}
+```
+
+Or with the import command:
 
 ```shell
 terraform import tivrak_test_rule.example r
@@ -232,7 +345,7 @@ terraform import tivrak_test_rule.example r
 TEST(PagesTest, MarksAndWhatTheDescriptionAlreadySays) {
   const TypeInfo* widget = TestCatalog().Find(Kind::kResource, "tivrak_test_widget");
   ASSERT_NE(widget, nullptr);
-  const std::string page = TypePage(*widget, {});
+  const std::string page = TypePage(*widget, {}, TestCatalog());
   using ::testing::HasSubstr;
   EXPECT_THAT(page, HasSubstr("No example is written for this resource yet."));
   EXPECT_THAT(page, HasSubstr("- `token` (String, Sensitive) A secret token.\n"));
@@ -249,12 +362,25 @@ TEST(PagesTest, MarksAndWhatTheDescriptionAlreadySays) {
 
 TEST(PagesTest, TheIndexFillsItsTemplate) {
   const std::string page =
-      IndexPage(TestCatalog(), "# Provider\n\n{{example}}\n\n{{schema}}\n\n## By family\n\n{{families}}\n",
+      IndexPage(TestCatalog(),
+                "# Provider\n\n{{example}}\n\n{{schema}}\n\n{{retries}}\n\n## By family\n\n{{families}}\n",
                 "provider \"tivrak\" {}\n");
   using ::testing::HasSubstr;
   EXPECT_THAT(page, HasSubstr("```terraform\nprovider \"tivrak\" {}\n```\n"));
-  EXPECT_THAT(page, HasSubstr("### Test Family\n\n- Resources: [`tivrak_test_rule`](resources/test_rule.md), "
-                              "[`tivrak_test_widget`](resources/test_widget.md)\n"));
+  // What the block refuses and assumes, from the configure step's own constants and checks.
+  EXPECT_THAT(page, HasSubstr("- `config` cannot be set together with `obriskrc` or `config_section`.\n"));
+  EXPECT_THAT(page, HasSubstr("- `config_section` (String) The section of the obriskrc file to use for configuration. "
+                              "Defaults to `\"default\"`. Cannot be set together with `config`.\n"));
+  EXPECT_THAT(page, HasSubstr("- `max_body` (Number) The largest number of request-body bytes that are signed, "
+                              "default 131072. From 1 to 16777216 bytes; 0 takes the default.\n"));
+  // Eleven tries with waits of 1, 2, 4, 8, 16 and five times 30 seconds between them; each try of
+  // a silent host ends at the 2-minute stall limit.
+  EXPECT_THAT(page, HasSubstr("is tried 11 times, with 3 min 1 s of waits"));
+  EXPECT_THAT(page, HasSubstr("after about 25 min 1 s when the host accepts the connection but sends nothing"));
+  EXPECT_THAT(page, HasSubstr("### Test Family\n\n- Resources: [`tivrak_test_behaviors`](resources/test_behaviors.md), "
+                              "[`tivrak_test_rule`](resources/test_rule.md), "
+                              "[`tivrak_test_widget`](resources/test_widget.md)\n"
+                              "- Data sources: [`tivrak_test_forest`](data-sources/test_forest.md)\n"));
   EXPECT_THAT(page, ::testing::Not(HasSubstr("{{")));
 }
 
@@ -277,12 +403,194 @@ TEST(PagesTest, DifferencesNameEveryPageThatIsNotCurrent) {
   EXPECT_TRUE(fs::exists(docs / "resources" / "notes.txt"));
 }
 
+TEST(PagesTest, ARepeatingShapeIsDescribedOnceWithItsDepth) {
+  const TypeInfo* forest = TestCatalog().Find(Kind::kDataSource, "tivrak_test_forest");
+  ASSERT_NE(forest, nullptr);
+  const std::string page = TypePage(*forest, {}, TestCatalog());
+  using ::testing::HasSubstr;
+  EXPECT_THAT(page, HasSubstr("### Nested Schema for `tree`\n"));
+  EXPECT_THAT(page, HasSubstr("- `tree` (Attributes List) Its children. The same members as [`tree`](#nestedatt--tree) "
+                              "again, nested 5 levels deep in all; the deepest has no `tree`.\n"));
+  EXPECT_THAT(page, ::testing::Not(HasSubstr("Nested Schema for `tree.tree`")));
+  EXPECT_THAT(page, HasSubstr("### Nested Schema for `tree.owner`\n"));
+}
+
+TEST(PagesTest, MembersEveryBlockHasAreWrittenOnce) {
+  const TypeInfo* behaviors = TestCatalog().Find(Kind::kResource, "tivrak_test_behaviors");
+  ASSERT_NE(behaviors, nullptr);
+  const std::string page = TypePage(*behaviors, {}, TestCatalog());
+  using ::testing::HasSubstr;
+  const std::string locked = "- `locked` (Boolean) Whether a representative has locked";
+  EXPECT_EQ(page.find(locked), page.rfind(locked)) << page;
+  EXPECT_THAT(page, HasSubstr("<a id=\"nestedblock--kind--shared\"></a>\nEvery block above also has these members:\n\n"
+                              "Optional:\n\n" + locked));
+  EXPECT_THAT(page, HasSubstr("### Nested Schema for `kind.gzip`\n\nOptional:\n\n"
+                              "- `level` (String) What this behavior alone takes.\n\n"
+                              "Also [the members every block of `kind` has](#nestedblock--kind--shared).\n"));
+}
+
+TEST(PagesTest, RulesAreListedAndNamedOnTheirLines) {
+  const TypeInfo* behaviors = TestCatalog().Find(Kind::kResource, "tivrak_test_behaviors");
+  const TypeInfo* forest = TestCatalog().Find(Kind::kDataSource, "tivrak_test_forest");
+  ASSERT_NE(behaviors, nullptr);
+  ASSERT_NE(forest, nullptr);
+  using ::testing::HasSubstr;
+  const std::string b = TypePage(*behaviors, {}, TestCatalog());
+  EXPECT_THAT(b, HasSubstr("<a id=\"rules\"></a>\n### Rules\n\n"
+                           "- Exactly one of `kind.brotli`, `kind.cache` and `kind.gzip` must be set.\n"
+                           "- At most one of `label` and `note` can be set.\n"));
+  EXPECT_THAT(b, HasSubstr("- `cache` (Block List, Max: 1) Caches the answer. Exactly one of `kind.brotli`, "
+                           "`kind.cache` and `kind.gzip` must be set."));
+  EXPECT_THAT(b, HasSubstr("- `note` (String) A note. Cannot be set together with `label`.\n"));
+  // A timeouts entry left to the toolkit says the time it gets.
+  EXPECT_THAT(b, HasSubstr("- `default` (String) How long each operation may take, as a duration such as \"30m\" or "
+                           "\"1h30m\". Defaults to `20m`.\n"));
+  const std::string f = TypePage(*forest, {}, TestCatalog());
+  EXPECT_THAT(f, HasSubstr("- `by_name` (String) Finds the forest by its name. Cannot be set together with `by_id`. "
+                           "At least one of `by_id` and `by_name` must be set.\n"));
+}
+
+TEST(PagesTest, ImportShowsTheBlockAndTheCommand) {
+  const TypeInfo* rule = TestCatalog().Find(Kind::kResource, "tivrak_test_rule");
+  ASSERT_NE(rule, nullptr);
+  using ::testing::HasSubstr;
+  ExampleFiles sh;
+  sh.import_sh = "# By name, optionally with the version: `NAME[:VERSION]`.\n"
+                 "terraform import tivrak_test_rule.example 'a \"b\" ${c}'\n"
+                 "terraform import tivrak_test_rule.example a:3\n";
+  const std::string from_sh = TypePage(*rule, sh, TestCatalog());
+  EXPECT_THAT(from_sh, HasSubstr("(its `id` takes each form the commands below show):\n\n```terraform\nimport {\n"
+                                 "  to = tivrak_test_rule.example\n  id = \"a \\\"b\\\" $${c}\"\n}\n```\n"));
+  EXPECT_THAT(from_sh, HasSubstr("terraform import tivrak_test_rule.example a:3\n```"));
+  ExampleFiles tf;
+  tf.import_tf = "# By name: `NAME`.\nimport {\n  to = tivrak_test_rule.example\n  id = \"r\"\n}\n";
+  const std::string from_tf = TypePage(*rule, tf, TestCatalog());
+  EXPECT_THAT(from_tf, HasSubstr("By name: `NAME`.\n\nWith Terraform 1.5 or later"));
+  EXPECT_THAT(from_tf, HasSubstr("Or with the import command:\n\n```shell\nterraform import tivrak_test_rule.example 'r'\n```"));
+}
+
+TEST(PagesTest, ATypeOfSeveralUsesShowsEachWithItsTitle) {
+  const fs::path root = fs::path(::testing::TempDir()) / "docsgen_uses";
+  const fs::path dir = root / "resources" / "tivrak_test_rule";
+  fs::remove_all(root);
+  fs::create_directories(dir);
+  std::ofstream(dir / "resource.tf") << "# Primary\n\nresource \"tivrak_test_rule\" \"a\" {}\n";
+  std::ofstream(dir / "resource-secondary.tf") << "# Secondary\n\n# Why.\nresource \"tivrak_test_rule\" \"b\" {}\n";
+  const TypeInfo* rule = TestCatalog().Find(Kind::kResource, "tivrak_test_rule");
+  ASSERT_NE(rule, nullptr);
+  const ExampleFiles ex = ReadExamples(root, *rule);
+  ASSERT_EQ(ex.uses.size(), 2u);
+  EXPECT_EQ(ex.uses[1].title, "Secondary");
+  EXPECT_THAT(TypePage(*rule, ex, TestCatalog()),
+              ::testing::HasSubstr("## Example Usage\n\n### Primary\n\n```terraform\nresource \"tivrak_test_rule\" "
+                                   "\"a\" {}\n```\n\n### Secondary\n\n```terraform\n# Why.\nresource"));
+  // One use alone keeps its first comment as code.
+  fs::remove(dir / "resource-secondary.tf");
+  EXPECT_EQ(ReadExamples(root, *rule).uses.at(0).code, "# Primary\n\nresource \"tivrak_test_rule\" \"a\" {}\n");
+}
+
+TEST(PagesTest, ActionPagesSayWhatActionsNeed) {
+  // The test product has no action: a page made of one by hand.
+  TypeInfo t;
+  t.kind = Kind::kAction;
+  t.name = "tivrak_test_poke";
+  EXPECT_THAT(TypePage(t, {}, TestCatalog()),
+              ::testing::HasSubstr("Actions need Terraform 1.14 or later. An action keeps nothing in the state: it runs "
+                                   "when it is invoked, as with `terraform apply -invoke=action.tivrak_test_poke.<name>`."));
+}
+
+TEST(DescriptionsTest, EachKindOfEmptyTextIsFound) {
+  Catalog c;
+  TypeInfo t;
+  t.kind = Kind::kDataSource;
+  t.name = "tivrak_test_widget";
+  t.schema.block.description = "Test Widget data source.";
+  auto attr = [](const char* name, const char* text) {
+    tfplugin::value::Attribute a;
+    a.name = name;
+    a.type = tfplugin::value::Type::String();
+    a.computed = true;
+    a.description = text;
+    return a;
+  };
+  t.schema.block.attributes = {attr("contract_id", "contract ID"),
+                               attr("group_id", "The group ID."),
+                               attr("display_name", "The display name of the test widget."),
+                               attr("owner", "The owner of the team that runs it."),
+                               attr("size", ""),
+                               attr("width", "How wide it is, in pixels."),
+                               attr("width_var", "How wide it is, in pixels.")};
+  tfplugin::value::Attribute object = attr("shape", "Its shape.");
+  object.type = tfplugin::value::Type::Object(
+      {{"sides", tfplugin::value::Type::Number()}, {"corners", tfplugin::value::Type::Number()}});
+  t.schema.block.attributes.push_back(object);
+  // A member whose text only the toolkit knows is described.
+  t.facts["shape.corners"].description = "How many corners it has.";
+  tfplugin::value::NestedBlock nb;
+  nb.type_name = "part";
+  nb.block = std::make_shared<tfplugin::value::Block>();
+  t.schema.block.block_types.push_back(nb);
+  c.types.push_back(t);
+  std::vector<std::pair<Finding::Kind, std::string>> got;
+  for (const Finding& f : EmptyDescriptions(c)) {
+    if (f.where.starts_with("tivrak_")) got.emplace_back(f.kind, f.where);
+  }
+  using K = Finding::Kind;
+  EXPECT_THAT(got, ::testing::UnorderedElementsAre(
+                       std::pair{K::kPageRestatesName, std::string("tivrak_test_widget")},
+                       std::pair{K::kEqualsName, std::string("tivrak_test_widget: contract_id")},
+                       std::pair{K::kTheName, std::string("tivrak_test_widget: group_id")},
+                       std::pair{K::kTheNameOfParent, std::string("tivrak_test_widget: display_name")},
+                       std::pair{K::kAttributeUndescribed, std::string("tivrak_test_widget: size")},
+                       std::pair{K::kTwinText, std::string("tivrak_test_widget: width_var")},
+                       std::pair{K::kMemberUndescribed, std::string("tivrak_test_widget: shape.sides")},
+                       std::pair{K::kBlockUndescribed, std::string("tivrak_test_widget: part")}));
+}
+
+TEST(TablesTest, ARelatedTypeThatIsNotServedIsNamed) {
+  // The test product serves none of the products' types, and has no summary.
+  const std::vector<std::string> problems = CheckTables(TestCatalog());
+  EXPECT_THAT(problems, ::testing::Contains("related types: tivrak_harlo_dv_validation is not served"));
+  EXPECT_THAT(problems, ::testing::Contains("product test has no summary"));
+}
+
+TEST(PagesTest, OversizedNamesThePagesOverTheLimit) {
+  const std::vector<Page> pages{{"a.md", std::string(kMaxPageBytes, 'x')}, {"b.md", std::string(kMaxPageBytes + 1, 'x')}};
+  EXPECT_THAT(Oversized(pages), ::testing::ElementsAre("docs/b.md: 500001 bytes"));
+}
+
+const Catalog& ServedCatalog() {
+  static const Catalog c = [] {
+    auto got = BuildCatalog(entry::Products());
+    EXPECT_TRUE(got.ok()) << got.error().Message();
+    return got.ok() ? *got : Catalog{};
+  }();
+  return c;
+}
+
+// What every served type's page must hold, on the pages as generated now.
+TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
+  const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  EXPECT_THAT(Oversized(pages), ::testing::IsEmpty());
+  EXPECT_THAT(CheckTables(ServedCatalog()), ::testing::IsEmpty());
+  // Every entry of a timeouts block says what an operation gets when it is left out.
+  for (const Page& p : pages) {
+    const size_t at = p.text.find("\n## Timeouts\n");
+    if (at == std::string::npos) continue;
+    std::istringstream in(p.text.substr(at, p.text.find("\n## ", at + 1) - at));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.starts_with("- `")) continue;
+      const std::string lower = ToLowerASCII(line);
+      EXPECT_TRUE(lower.find("default") != std::string::npos || lower.find("when not set") != std::string::npos)
+          << p.path << ": " << line;
+    }
+  }
+}
+
 // The committed pages are what the plug-in's schema gives now.
 TEST(CommittedPagesTest, MatchAFreshGeneration) {
-  auto catalog = BuildCatalog(entry::Products());
-  ASSERT_TRUE(catalog.ok()) << catalog.error().Message();
   const fs::path root = TIVRAK_SOURCE_DIR;
-  std::vector<std::string> diffs = Differences(root / "docs", AllPages(*catalog, root));
+  std::vector<std::string> diffs = Differences(root / "docs", AllPages(ServedCatalog(), root));
   std::string list;
   for (const std::string& d : diffs) list += "  " + d + "\n";
   EXPECT_TRUE(diffs.empty()) << "the reference pages under docs/ are not those the plug-in's schema and examples/ "

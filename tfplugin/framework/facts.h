@@ -2,6 +2,7 @@
 // reaches the protocol schema.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,25 @@ namespace tivrak::tfplugin::framework {
 std::vector<std::string> AllowedValues(const Validator& v);
 // The values every element must be one of, for ValuesAre of such validators; empty otherwise.
 std::vector<std::string> AllowedElementValues(const Validator& v);
+
+// What a combination check demands of the paths it names.
+struct CombinationFact {
+  enum class Kind {
+    kExactlyOne,        // exactly one of `paths` is set
+    kAtLeastOne,        // at least one of `paths` is set
+    kConflicting,       // at most one of `paths` is set
+    kRequiredTogether,  // all of `paths` or none
+    kAlsoRequires,      // when `paths[0]` is set, every other one of `paths` is too
+  };
+  Kind kind = Kind::kExactlyOne;
+  // The attribute a check is attached to comes first, the others after it in their order.
+  std::vector<AttributePath> paths;
+};
+// The combination an attribute's ExactlyOneOf, AtLeastOneOf, ConflictsWith or AlsoRequires check
+// (at `self`) enforces; nullopt for any other validator. Conflicting there means: `self` is not set
+// together with any of the others.
+std::optional<CombinationFact> CombinationOf(const Validator& v, const AttributePath& self);
+// The same for the whole-configuration checks (ExactlyOneOfConfig, ...).
+std::optional<CombinationFact> CombinationOf(const ConfigValidator& v);
 
 }  // namespace tivrak::tfplugin::framework

@@ -553,6 +553,14 @@ TEST(TimeoutsTest, BlockAndAttributeSayWhatTheyHold) {
   EXPECT_EQ(b.attributes[0].description, "Own words.");
   EXPECT_EQ(b.attributes[1].description,
             R"(How long the delete operation may take, as a duration such as "30s", "10m" or "2h45m" (units s, m and h).)");
+  // A declared default is stated where the standard text is used; the product's own words stay.
+  const Block with = TimeoutsBlock({.create = true,
+                                    .del = true,
+                                    .descriptions = {{"create", "Own words."}},
+                                    .defaults = {{"create", std::chrono::minutes(5)}, {"delete", std::chrono::minutes(90)}}});
+  EXPECT_EQ(with.attributes[0].description, "Own words.");
+  EXPECT_EQ(with.attributes[1].description,
+            R"(How long the delete operation may take, as a duration such as "30s", "10m" or "2h45m" (units s, m and h); 1h30m when not set.)");
 }
 
 TEST(TimeoutsTest, ReadsDurationsWithFallback) {

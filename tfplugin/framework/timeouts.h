@@ -19,7 +19,13 @@ struct TimeoutsOptions {
   bool invoke = false;  // actions
   // Descriptions by entry name ("create", "delete", ...); a standard text otherwise.
   std::map<std::string, std::string> descriptions{};
+  // The time an entry left out gives, by entry name, for the standard text to state: the same
+  // duration the resource passes as the fallback of Create, Update, ...
+  std::map<std::string, Duration> defaults{};
 };
+
+// A duration as a timeouts entry is written: "1h30m", "20m", "24h".
+std::string TimeoutText(Duration d);
 
 Block TimeoutsBlock(const TimeoutsOptions& opts);
 Attribute TimeoutsAttribute(const TimeoutsOptions& opts);

@@ -286,6 +286,8 @@ class CombinationValidator final : public Validator {
     }
     return {};
   }
+  Combination combination() const { return c_; }
+  const std::vector<PathExpression>& others() const { return others_; }
   void Validate(const Context&, const ValidatorRequest& req, Diagnostics* diags) const override {
     std::vector<AttributePath> others = ResolveAll(others_, req.path);
     // Products often list the attribute itself among the paths; it counts once.
@@ -338,6 +340,8 @@ class CombinationConfigValidator final : public ConfigValidator {
     for (size_t i = 0; i < paths_.size(); ++i) names += (i ? ", " : "") + paths_[i].ToString();
     return "checks the combination of [" + names + "]";
   }
+  Combination combination() const { return c_; }
+  const std::vector<PathExpression>& paths() const { return paths_; }
   void ValidateConfig(const Context&, const Config& config, Diagnostics* diags) const override {
     CheckCombination(c_, &config, ResolveAll(paths_, AttributePath()), std::nullopt, diags);
   }
@@ -420,6 +424,37 @@ ValidatorPtr Int64OneOf(std::vector<int64_t> values) {
 std::vector<std::string> AllowedValues(const Validator& v) {
   if (const auto* l = dynamic_cast<const Listed*>(&v)) return l->allowed;
   return {};
+}
+
+namespace {
+
+CombinationFact::Kind FactKind(Combination c, bool attached) {
+  switch (c) {
+    case Combination::kExactlyOne: return CombinationFact::Kind::kExactlyOne;
+    case Combination::kAtLeastOne: return CombinationFact::Kind::kAtLeastOne;
+    case Combination::kConflicting: return CombinationFact::Kind::kConflicting;
+    case Combination::kRequiredTogether:
+      return attached ? CombinationFact::Kind::kAlsoRequires : CombinationFact::Kind::kRequiredTogether;
+  }
+  return CombinationFact::Kind::kExactlyOne;
+}
+
+}  // namespace
+
+std::optional<CombinationFact> CombinationOf(const Validator& v, const AttributePath& self) {
+  const auto* c = dynamic_cast<const CombinationValidator*>(&v);
+  if (!c) return std::nullopt;
+  CombinationFact f{FactKind(c->combination(), true), {self}};
+  for (AttributePath& p : ResolveAll(c->others(), self)) {
+    if (std::find(f.paths.begin(), f.paths.end(), p) == f.paths.end()) f.paths.push_back(std::move(p));
+  }
+  return f;
+}
+
+std::optional<CombinationFact> CombinationOf(const ConfigValidator& v) {
+  const auto* c = dynamic_cast<const CombinationConfigValidator*>(&v);
+  if (!c) return std::nullopt;
+  return CombinationFact{FactKind(c->combination(), false), ResolveAll(c->paths(), AttributePath())};
 }
 
 std::vector<std::string> AllowedElementValues(const Validator& v) {

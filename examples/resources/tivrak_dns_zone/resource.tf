@@ -1,3 +1,5 @@
+# Primary zone
+
 # A primary zone signed with DNSSEC, whose changes its secondaries are told of.
 resource "tivrak_dns_zone" "example" {
   contract       = "ctr_1-ABCDE"

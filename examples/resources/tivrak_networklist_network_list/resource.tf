@@ -1,3 +1,6 @@
+# IP list
+
+# Address ranges, IPv4 and IPv6, that a security policy refuses.
 resource "tivrak_networklist_network_list" "example" {
   name        = "Blocked ranges"
   type        = "IP"

@@ -35,8 +35,7 @@ sdk::Schema Block(std::string description, const std::vector<std::string>& keys)
     fields.emplace(key, sdk::String()
                             .Optional()
                             .Description("How long " + what +
-                                         " may take, as a duration such as \"30m\" or \"1h30m\"; the resource's "
-                                         "own default when not set.")
+                                         " may take, as a duration such as \"30m\" or \"1h30m\".")
                             .Validate(sdk::ValidateDiagFunc(ValidateDurationFormat)));
   }
   return sdk::ListOf(sdk::Block(std::move(fields))).Optional().MaxItems(1).Description(std::move(description));

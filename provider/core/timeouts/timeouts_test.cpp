@@ -55,9 +55,9 @@ TEST(MigrateToExplicitTest, WrapsANonNullTimeoutsValue) {
 }
 
 // The block keeps the resource's words and says what each entry is; "default" covers what the
-// other entries do not.
+// other entries do not. The times an entry left out gives are the resource's (sdk::ResourceTimeout).
 TEST(BlockTest, EntriesSayWhatTheyAre) {
-  const std::string form = R"(, as a duration such as "30m" or "1h30m"; the resource's own default when not set.)";
+  const std::string form = R"(, as a duration such as "30m" or "1h30m".)";
   const sdk::Schema one = Block("Enables to set timeout for processing");
   EXPECT_EQ(one.description, "Enables to set timeout for processing");
   EXPECT_EQ(one.elem_resource->schema.at("default").description, "How long each operation may take" + form);

@@ -298,6 +298,8 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
   };
   r.schema_version = 1;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
+  // The toolkit's bound and the operation's own are the same time.
+  r.timeouts = sdk::ResourceTimeout{.default_ = kDefaultTimeout};
   r.create = ChangeStep(s, false);
   // Gone with its origin (404) or replaced by another version: either way the next plan activates it.
   r.read =

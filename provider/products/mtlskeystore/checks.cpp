@@ -8,6 +8,7 @@
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/mtlskeystore/internal.h"
+#include "provider/products/mtlskeystore/mtlskeystore.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
 #include "tfplugin/hostlog/hostlog.h"
@@ -89,7 +90,11 @@ Result<std::pair<std::string, std::string>> ExtractContractAndGroup(std::string_
 namespace cert {
 
 std::vector<framework::Attribute> CreateUpdateTimeouts() {
-  return framework::TimeoutsAttribute({.create = true, .update = true}).attributes;
+  // What the served resources fall back to: the production timing.
+  const Duration fallback = Timing{}.timeout;
+  return framework::TimeoutsAttribute(
+             {.create = true, .update = true, .defaults = {{"create", fallback}, {"update", fallback}}})
+      .attributes;
 }
 
 framework::Attribute NameRules(framework::Attribute a) {

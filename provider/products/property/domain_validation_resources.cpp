@@ -99,7 +99,7 @@ struct ValidationModel {
   TIVRAK_MODEL(ValidationModel, id, domains, timeouts)
 };
 
-framework::Schema ValidationSchema() {
+framework::Schema ValidationSchema(Duration timeout) {
   auto fields = dom::DomainKeyAttributes(true);
   fields.push_back(framework::StringAttribute("validation_method")
                        .Required()
@@ -111,7 +111,7 @@ framework::Schema ValidationSchema() {
                                    .Validators({framework::SetSizeAtLeast(1)})
                                    .PlanModifiers({framework::RequiresReplace()})
                                    .Description("The domains to validate.")},
-          .blocks = {framework::TimeoutsBlock({.create = true})}};
+          .blocks = {framework::TimeoutsBlock({.create = true, .defaults = {{"create", timeout}}})}};
 }
 
 std::vector<api::Domain> Keys(const ValidationModel& m) {
@@ -130,7 +130,7 @@ framework::ResourceFactory NewDomainOwnershipValidationResource(DomainOwnershipV
        .name = "Domain Validation",
        .identity = {"id"},
        .gone = {ErrNotValidated},
-       .schema = ValidationSchema,
+       .schema = [timeout = cfg.defaultPollTimeout] { return ValidationSchema(timeout); },
        .create = [cfg](Op& op, ValidationModel& m) -> Status {
          Duration timeout{};
          TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(cfg.defaultPollTimeout, &timeout)));
@@ -181,6 +181,8 @@ struct LateValidationModel {
   TIVRAK_MODEL(LateValidationModel, id, hostnames, challenges, timeouts)
 };
 
+constexpr Duration kLateValidationTimeout = std::chrono::minutes(30);
+
 framework::Schema LateValidationSchema() {
   auto str = [](const char* name, const char* description) {
     return framework::StringAttribute(name).Computed().Description(description);
@@ -210,7 +212,7 @@ framework::Schema LateValidationSchema() {
                              .Computed()
                              .PlanModifiers({framework::UseStateForUnknown()})
                              .Description("The challenges the platform issued, one per hostname.")},
-          .blocks = {framework::TimeoutsBlock({.create = true})}};
+          .blocks = {framework::TimeoutsBlock({.create = true, .defaults = {{"create", kLateValidationTimeout}}})}};
 }
 
 std::vector<std::string> Hostnames(const LateValidationModel& m) {
@@ -237,7 +239,7 @@ framework::ResourceFactory NewDomainOwnershipLateValidationResource(
        .schema = LateValidationSchema,
        .create = [cfg](Op& op, LateValidationModel& m) -> Status {
          Duration timeout{};
-         TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(30min, &timeout)));
+         TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(kLateValidationTimeout, &timeout)));
          const std::vector<std::string> hostnames = Hostnames(m);
          TIVRAK_ASSIGN_OR_RETURN(
              tumvel::ValidateDomainsOwnershipResponse got,

@@ -1,0 +1,280 @@
+#include "docsgen/related.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace tivrak::docsgen {
+
+TypeRef ParseRef(std::string_view ref) {
+  if (ref.starts_with("data.")) return {Kind::kDataSource, std::string(ref.substr(5))};
+  if (ref.starts_with("action.")) return {Kind::kAction, std::string(ref.substr(7))};
+  return {Kind::kResource, std::string(ref)};
+}
+
+const std::vector<Relation>& Relations() {
+  static const std::vector<Relation> kRelations{
+      // Properties
+      {"A property serves its hostnames through edge hostnames, with rules built from blocks or templates; an "
+       "activation puts one of its versions live on a network.",
+       {"tivrak_property", "tivrak_property_activation", "tivrak_edge_hostname", "data.tivrak_property_rules_builder",
+        "data.tivrak_property_rules_template", "data.tivrak_property_rules", "data.tivrak_property"}},
+      {"A bootstrap creates the bare property that a property resource then gives versions, hostnames and rules.",
+       {"tivrak_property_bootstrap", "tivrak_property"}},
+      {"An include holds rules that properties share; an activation puts one of its versions live, and the "
+       "properties that use it are its parents.",
+       {"tivrak_property_include", "tivrak_property_include_activation", "data.tivrak_property_include_parents",
+        "data.tivrak_property_include_rules", "data.tivrak_property_rules_template"}},
+      {"A hostname bucket changes a property's hostnames on one network without new versions; its activations are "
+       "listed by the hostname activation data sources.",
+       {"tivrak_property_hostname_bucket", "tivrak_property", "data.tivrak_property_hostname_activations",
+        "data.tivrak_property_hostname_activation"}},
+      {"A CP code is named in a property's rules and reported on through reporting groups.",
+       {"tivrak_cp_code", "tivrak_property", "tivrak_reportinggroups_group", "data.tivrak_cp_code"}},
+      {"Domains are registered for ownership validation and then validated, before or after their hostnames are in "
+       "use.",
+       {"tivrak_property_domainownership_domains", "tivrak_property_domainownership_validation",
+        "tivrak_property_domainownership_late_validation", "data.tivrak_property_domainownership_domains"}},
+      // Certificates
+      {"A DV enrollment's domains are proven by its validation; the enrollment and its deployments can be read "
+       "back, and a renewal can be forced.",
+       {"tivrak_harlo_dv_enrollment", "tivrak_harlo_dv_validation", "data.tivrak_harlo_enrollment",
+        "data.tivrak_harlo_deployments", "action.tivrak_harlo_force_certificate_renewal"}},
+      {"A third-party enrollment's CSR is signed outside the platform and the signed certificate uploaded back; "
+       "the enrollment's warnings can be read first.",
+       {"tivrak_harlo_third_party_enrollment", "data.tivrak_harlo_csr", "tivrak_harlo_upload_certificate",
+        "data.tivrak_harlo_warnings", "action.tivrak_harlo_force_certificate_renewal"}},
+      {"A certificate lineage's generations take uploaded certificates and are promoted by its activation; the "
+       "actions renew, replace on staging, roll back and delete generations.",
+       {"tivrak_cloudcertificates_lineage", "tivrak_cloudcertificates_upload", "tivrak_cloudcertificates_activation",
+        "action.tivrak_cloudcertificates_renew", "action.tivrak_cloudcertificates_replace_staging",
+        "action.tivrak_cloudcertificates_rollback", "action.tivrak_cloudcertificates_delete_generation",
+        "data.tivrak_cloudcertificates_lineage", "data.tivrak_cloudcertificates_activation_status"}},
+      {"A CA set's versions are put live by its activation, and read with their certificates.",
+       {"tivrak_mtlstruststore_ca_set", "tivrak_mtlstruststore_ca_set_activation", "data.tivrak_mtlstruststore_ca_set",
+        "data.tivrak_mtlstruststore_ca_set_versions", "data.tivrak_mtlstruststore_ca_set_activations"}},
+      {"Client certificates of the mutual-TLS keystore are signed by the platform, uploaded signed by a third party, "
+       "or read back with their versions.",
+       {"tivrak_mtlskeystore_client_certificate_tivrak", "tivrak_mtlskeystore_client_certificate_third_party",
+        "tivrak_mtlskeystore_client_certificate_upload", "data.tivrak_mtlskeystore_client_certificate",
+        "data.tivrak_mtlskeystore_account_ca_certificates"}},
+      // Security
+      {"A security configuration holds security policies, the hostnames it protects and match targets; an "
+       "activation puts a version of it live.",
+       {"tivrak_appsec_configuration", "tivrak_appsec_security_policy", "tivrak_appsec_activations",
+        "tivrak_appsec_match_target", "tivrak_appsec_version_notes", "data.tivrak_appsec_configuration",
+        "data.tivrak_appsec_security_policy"}},
+      {"A security policy's firewall runs in a mode with a ruleset, whose rules and attack groups take actions.",
+       {"tivrak_appsec_waf_mode", "tivrak_appsec_waf_ruleset", "tivrak_appsec_rule", "tivrak_appsec_attack_group",
+        "tivrak_appsec_security_policy"}},
+      {"IP and GEO network lists are used by a policy's IP/geo firewall, after an activation puts them live.",
+       {"tivrak_networklist_network_list", "tivrak_networklist_activations", "tivrak_appsec_ip_geo",
+        "data.tivrak_networklist_network_lists"}},
+      {"A network list's description and its notification subscriptions are managed apart from its elements.",
+       {"tivrak_networklist_network_list", "tivrak_networklist_description", "tivrak_networklist_subscription"}},
+      {"A client list is put live on a network by its activation.",
+       {"tivrak_clientlist_list", "tivrak_clientlist_activation", "data.tivrak_clientlist_lists"}},
+      {"Account protection and bot management are settings of a security configuration and its policies.",
+       {"tivrak_kelvor_general_settings", "tivrak_truvam_bot_management_settings", "tivrak_appsec_configuration",
+        "tivrak_appsec_security_policy"}},
+      // Edge policies and edge compute
+      {"An edge policy's versions carry match rules, which the match-rule data sources build; an activation puts "
+       "a version live.",
+       {"tivrak_fennics_policy", "tivrak_fennics_policy_activation", "data.tivrak_fennics_policy",
+        "data.tivrak_fennics_shared_policy"}},
+      {"A load-balancing origin's versions are put live by its activation.",
+       {"tivrak_fennics_corvane", "tivrak_fennics_corvane_activation", "data.tivrak_fennics_corvane"}},
+      {"An edge-compute function runs on a resource tier; each version of its code is put live by an activation.",
+       {"tivrak_morvik", "tivrak_morviks_activation", "data.tivrak_morvik", "data.tivrak_morviks_resource_tier",
+        "data.tivrak_morvik_activation"}},
+      {"A key-value namespace of the edge-compute store holds groups of items.",
+       {"tivrak_pellor", "tivrak_pellor_group_items", "data.tivrak_pellor_groups", "data.tivrak_pellor_group_items"}},
+      // Others
+      {"An API definition's resource operations and its activation are managed beside it.",
+       {"tivrak_apidefinitions_api", "tivrak_apidefinitions_resource_operations", "tivrak_apidefinitions_activation",
+        "data.tivrak_apidefinitions_openapi"}},
+      {"An origin-cache wrapper configuration is put live by its activation, at a location with capacity.",
+       {"tivrak_parvex_configuration", "tivrak_parvex_activation", "data.tivrak_parvex_locations",
+        "data.tivrak_parvex_capacities"}},
+      {"A DNS zone holds the record sets.", {"tivrak_dns_zone", "tivrak_dns_record", "data.tivrak_dns_record_set"}},
+      {"A SARN domain holds the datacenters, properties, resources and maps that decide where traffic goes.",
+       {"tivrak_sarn_domain", "tivrak_sarn_datacenter", "tivrak_sarn_property", "tivrak_sarn_resource",
+        "tivrak_sarn_geomap", "tivrak_sarn_cidrmap", "tivrak_sarn_asmap"}},
+      {"A log stream sends the data set fields it names, of the properties or security configurations it "
+       "monitors.",
+       {"tivrak_larkflow", "data.tivrak_larkflow_dataset_fields", "data.tivrak_larkflow_appsec_configs",
+        "data.tivrak_larkflow_activation_history"}},
+      {"An image or video policy belongs to a policy set.",
+       {"tivrak_imaging_policy_set", "tivrak_imaging_policy_image", "tivrak_imaging_policy_video",
+        "data.tivrak_imaging_policy_image", "data.tivrak_imaging_policy_video"}},
+      {"An access application reaches its origin through connectors, with certificates of its own.",
+       {"tivrak_quinby_application", "tivrak_quinby_connector", "tivrak_quinby_ca_certificate",
+        "tivrak_quinby_custom_app_certificate"}},
+      {"Users hold roles on groups; API clients have group and API access of their own.",
+       {"tivrak_iam_user", "tivrak_iam_group", "tivrak_iam_role", "tivrak_iam_api_client",
+        "data.tivrak_iam_grantable_roles"}},
+      {"A reporting group collects CP codes of a contract.",
+       {"tivrak_reportinggroups_group", "data.tivrak_reportinggroups_cp_codes", "tivrak_cp_code"}},
+      {"A cloud access key is used by properties, whose use of each version can be read.",
+       {"tivrak_cloudaccess_key", "data.tivrak_cloudaccess_key_properties",
+        "data.tivrak_cloudaccess_key_version_associations"}},
+  };
+  return kRelations;
+}
+
+std::vector<const Relation*> RelationsOf(const TypeInfo& t) {
+  std::vector<const Relation*> out;
+  const TypeRef self{t.kind, t.name};
+  for (const Relation& r : Relations()) {
+    for (std::string_view ref : r.types) {
+      if (ParseRef(ref) == self) {
+        out.push_back(&r);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+namespace {
+
+const std::map<std::string_view, std::string_view>& Summaries() {
+  static const std::map<std::string_view, std::string_view> kSummaries{
+      {"accountprotection",
+       "Kelvor, the platform's account protection: settings of a security configuration and its policies that "
+       "score the risk of users signing in and decide what happens to risky ones."},
+      {"apidefinitions",
+       "The API definitions product: the API endpoints the platform knows, their versions and resource operations, "
+       "imported from and exported to OpenAPI, and their activation."},
+      {"appsec",
+       "Application security: security configurations (web-application firewalls) and their versions, security "
+       "policies, rules, protections and activations."},
+      {"clientlists", "Client lists: lists of IPs, GEOs, autonomous systems, TLS fingerprints and more that security "
+                      "rules use, with their activation."},
+      {"cloudaccess",
+       "Cloud access keys: credentials of cloud object stores that the platform signs origin requests with, each "
+       "with two versions that can be rotated."},
+      {"cloudcertificates",
+       "Dwelmor, the platform's cloud certificates: certificate lineages whose generations are signed, uploaded, "
+       "promoted to the networks, renewed and rolled back."},
+      {"dns", "Authoritative DNS: zones, primary, secondary or alias, and their record sets of every record type."},
+      {"fennics",
+       "Fennics, the platform's edge policies: policies with versioned match rules (redirects, origin choice, "
+       "load balancing through corvane origins) in two API generations, and their activations."},
+      {"harlo",
+       "HARLO, the platform's certificate provisioning: enrollments of certificates validated by domain validation "
+       "or signed by a third party, their validation, upload and deployment."},
+      {"iam",
+       "Identity and access management: the account's users, groups, roles, API clients and their credentials, "
+       "IP allowlist and CIDR blocks."},
+      {"imaging",
+       "Pexmora, the platform's image and video manager: policy sets and the image and video policies that "
+       "transform media on the way to the client."},
+      {"larkflow",
+       "Larkflow, the platform's log streaming: streams that deliver the logs of properties, security "
+       "configurations and other products to a destination of the user's choice."},
+      {"morviks",
+       "Morvik, the platform's edge compute: functions whose code bundles run on the edge, their versions and "
+       "activations, and Pellor, their key-value store of namespaces, groups and items."},
+      {"mtlskeystore",
+       "The mutual-TLS origin keystore: client certificates the platform presents to origins, signed by the "
+       "platform or by a third party, and their versions."},
+      {"mtlstruststore",
+       "The mutual-TLS edge truststore: CA sets that the edge trusts for client certificates, their versions and "
+       "activations."},
+      {"networklists",
+       "Network lists: lists of IP addresses or countries (GEO) that security policies use, their activation and "
+       "notification subscriptions."},
+      {"parvex", "Parvex, the platform's origin-cache wrapper: configurations of a cache in front of a cloud origin, "
+                 "their locations, capacities and activation."},
+      {"property",
+       "Properties, the platform's delivery configurations: versions with rule trees in a rule format, "
+       "hostnames, edge hostnames, CP codes, includes, activations and domain ownership."},
+      {"quinby",
+       "QUINBY, the platform's access applications: applications that the edge opens to signed-in users, with "
+       "the connectors that reach their origins, identity providers and certificates."},
+      {"reportinggroups", "Reporting groups: named groups of CP codes of a contract that traffic reports sum up."},
+      {"sarn",
+       "SARN, the platform's traffic management: domains whose properties answer DNS queries with the datacenter "
+       "that load, liveness, geography, CIDR or AS maps pick."},
+      {"truvam",
+       "Truvam, the platform's bot management: bot categories, detections and their actions, custom bots and "
+       "clients, challenges, transactional endpoints and content protection of a security configuration."},
+  };
+  return kSummaries;
+}
+
+using NoMatchKind = NoMatch::Kind;
+
+const std::map<std::string_view, NoMatch>& NoMatches() {
+  static const std::map<std::string_view, NoMatch> kNoMatches{
+#include "docsgen/nothing_matches.inc"
+  };
+  return kNoMatches;
+}
+
+}  // namespace
+
+std::optional<NoMatch> NothingMatches(std::string_view data_source) {
+  auto it = NoMatches().find(data_source);
+  if (it == NoMatches().end()) return std::nullopt;
+  return it->second;
+}
+
+std::string NoMatchText(const NoMatch& m) {
+  if (m.kind == NoMatch::Kind::kError) return "When nothing matches, the read fails with an error.";
+  if (m.kind == NoMatch::Kind::kLocal) {
+    return "It reads nothing from the platform: it builds its result from its arguments alone.";
+  }
+  if (m.empty.empty()) return "When nothing matches, the read succeeds with an empty result.";
+  return fmt::format("When nothing matches, the read succeeds and `{}` is empty.", m.empty);
+}
+
+std::string_view ProductSummary(std::string_view package) {
+  auto it = Summaries().find(package);
+  return it == Summaries().end() ? std::string_view() : it->second;
+}
+
+std::vector<std::string> CheckTables(const Catalog& c) {
+  std::vector<std::string> out;
+  for (const Relation& r : Relations()) {
+    std::set<std::string_view> seen;
+    for (std::string_view ref : r.types) {
+      const TypeRef t = ParseRef(ref);
+      if (!c.Find(t.kind, t.name)) out.push_back(fmt::format("related types: {} is not served", ref));
+      if (!seen.insert(ref).second) out.push_back(fmt::format("related types: {} is named twice in one row", ref));
+    }
+  }
+  std::set<std::string> packages;
+  for (const TypeInfo& t : c.types) {
+    packages.insert(t.package);
+    if (t.kind != Kind::kDataSource) continue;
+    const std::optional<NoMatch> m = NothingMatches(t.name);
+    if (!m) {
+      out.push_back(fmt::format("data source {} does not say what it answers when nothing matches", t.name));
+      continue;
+    }
+    if (m->kind == NoMatch::Kind::kEmpty && !m->empty.empty()) {
+      bool found = false;
+      for (const auto& a : t.schema.block.attributes) found = found || a.name == m->empty;
+      for (const auto& b : t.schema.block.block_types) found = found || b.type_name == m->empty;
+      if (!found) out.push_back(fmt::format("data source {} has no attribute {}", t.name, m->empty));
+    }
+  }
+  for (const auto& [name, m] : NoMatches()) {
+    if (!c.Find(Kind::kDataSource, std::string(name))) {
+      out.push_back(fmt::format("nothing matches: {} is not a served data source", name));
+    }
+  }
+  for (const std::string& p : packages) {
+    if (ProductSummary(p).empty()) out.push_back(fmt::format("product {} has no summary", p));
+  }
+  for (const auto& [p, text] : Summaries()) {
+    if (!packages.count(std::string(p))) out.push_back(fmt::format("product summary of {}, which serves no type", p));
+  }
+  return out;
+}
+
+}  // namespace tivrak::docsgen
