@@ -29,6 +29,7 @@ struct Layers {
   bool new_resource = false;
   std::map<std::string, Duration> timeouts;  // configured values by operation name
   std::vector<std::string> force_new_keys;   // ResourceDiff::ForceNew
+  bool id_unknown = false;                   // ResourceDiff::SetNewComputed("id")
 
   const SchemaMap& schema() const { return res->schema; }
   Val NewAttr(const std::string& name) const;
@@ -45,6 +46,7 @@ std::vector<std::string> ChangedKeys(const SchemaMap& m, const Val& from, const 
 struct PlanResult {
   Val planned;                            // tree of the planned values
   std::vector<std::string> requires_new;  // flattened keys
+  bool id_unknown = false;                // the update plans a new ID
   Diagnostics diagnostics;
 };
 
