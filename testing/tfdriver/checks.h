@@ -82,6 +82,9 @@ tfplugin::value::Value UnknownAsNull(const tfplugin::value::Value& v);
 tfplugin::value::Value NormalizeNullBlocks(const tfplugin::value::Block& schema,
                                            const tfplugin::value::Value& v, bool* changed);
 
+// Whether an attribute of `schema`, at any depth, is sensitive.
+bool HoldsSensitive(const tfplugin::value::Block& schema);
+
 // Whether `path` names a write-only attribute of `schema`.
 bool IsWriteOnlyPath(const tfplugin::value::Block& schema, const tfplugin::value::AttributePath& path);
 
