@@ -74,6 +74,7 @@ constexpr FaultInfo kFaults[] = {
     {Fault::kUpdateChangesConfigured, "update_changes_configured"},
     {Fault::kApplyWrongType, "apply_wrong_type"},
     {Fault::kApplyNullLegacy, "apply_null_legacy"},
+    {Fault::kApplyLegacyDiffers, "apply_legacy_differs"},
     {Fault::kApplyCrash, "apply_crash"},
     {Fault::kRefreshWriteOnly, "refresh_write_only"},
     {Fault::kRefreshDeferred, "refresh_deferred"},
@@ -185,6 +186,11 @@ server::GetProviderSchemaResponse FaultyProvider::GetProviderSchema(const Contex
   value::Schema thing;
   thing.version = 1;
   thing.block = ThingBlock(false);
+  if (options_.sensitive_proto) {
+    auto rule = std::make_shared<value::Block>(*thing.block.block_types[0].block);
+    rule->attributes[1].sensitive = true;
+    thing.block.block_types[0].block = rule;
+  }
   if (options_.fault == Fault::kSchemaInvalid) thing.block.attributes.push_back(Attr("loose", Type::String(), false, false, false));
   if (options_.fault == Fault::kSchemaSetDynamic || options_.fault == Fault::kSchemaSetWriteOnly) {
     value::Block tag;
@@ -445,6 +451,10 @@ server::ApplyResourceChangeResponse FaultyProvider::ApplyResourceChange(const Co
     case Fault::kApplyNull: v = Value::Null(ThingType()); break;
     case Fault::kApplyNullLegacy:
       v = Value::Null(ThingType());
+      r.legacy_type_system = true;
+      break;
+    case Fault::kApplyLegacyDiffers:
+      v = v.WithAttr("name", Value::String(name + "-x"));
       r.legacy_type_system = true;
       break;
     case Fault::kApplyWrongType: v = v.WithAttr("name", Value::Int(7)); break;

@@ -68,6 +68,7 @@ enum class Fault {
   kUpdateChangesConfigured, // an update plans a name that is neither the configured nor the prior one
   kApplyWrongType,          // the applied name is a number
   kApplyNullLegacy,         // create answered with a null object, legacy_type_system set
+  kApplyLegacyDiffers,      // the applied name differs from the planned one, legacy_type_system set
   kApplyCrash,              // the process dies during apply (only through the plug-in binary)
   kRefreshWriteOnly,        // ReadResource returns the write-only secret
   kRefreshDeferred,         // ReadResource defers although deferrals are not allowed
@@ -104,6 +105,8 @@ struct Options {
   // The first this many plans wait for each other (a minute at most, for a driver gone wrong), so
   // that a test sees how many run at once without racing the clock; 0: none wait.
   int plans_together = 0;
+  // Marks rule.proto sensitive: a type with a sensitive attribute deep in a block.
+  bool sensitive_proto = false;
 };
 
 class FaultyProvider final : public tfplugin::server::ProviderServer {

@@ -116,6 +116,9 @@ std::vector<Row> Rows() {
       // The apply-time plan of a legacy-typed answer is compared as loosely as its plan.
       {Fault::kFinalPlanLegacy, Apply(kLabelsLater), "",
        "produced an invalid final plan for faulty_thing.a, but we are tolerating it because it is using the legacy plugin SDK"},
+      {Fault::kApplyLegacyDiffers, Apply(kBare), "",
+       "produced an unexpected new value for faulty_thing.a, but we are tolerating it because it is using the legacy "
+       "plugin SDK"},
       {Fault::kDestroyPlanNonNull, After(kBare, Destroy(kBare)), plan, "planned a non-null destroy value for faulty_thing.a"},
       {Fault::kApplyDiffers, Apply(kBare), "Provider produced inconsistent result after apply",
        "produced an unexpected new value: .name: was cty.StringVal(\"alpha\"), but now cty.StringVal(\"alpha-x\")"},
@@ -226,6 +229,44 @@ TEST_P(FaultTest, EveryRowIsCaught) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FaultTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Direct" : "Grpc"; });
+
+// Terraform logs a tolerated legacy apply result or apply-time plan that differs from the plan
+// with set elements in full: for a type with a sensitive attribute (here inside a block) the
+// driver fails each such difference, unless told not to. The plan's own relaxed checks print
+// no sensitive value and stay tolerated.
+TEST(FaultTest, LegacyDifferencesFromThePlanFailForATypeWithASensitiveAttribute) {
+  const std::string tolerated = "but we are tolerating it because it is using the legacy plugin SDK";
+  struct Case {
+    Fault fault;
+    const char* cfg;
+    bool refused;  // with the default options
+  };
+  for (const Case& c : {Case{Fault::kPlanLegacyDiffers, kBare, false}, Case{Fault::kFinalPlanLegacy, kLabelsLater, true},
+                        Case{Fault::kApplyLegacyDiffers, kBare, true}}) {
+    for (bool strict : {true, false}) {
+      Options po;
+      po.fault = c.fault;
+      po.sensitive_proto = true;
+      tfdriver::Options o = Opts(false);
+      o.strict_sensitive = strict;
+      Driver d([po] { return std::make_shared<FaultyProvider>(po); }, o);
+      RunResult r = d.Apply(c.cfg);
+      ASSERT_FALSE(r.legacy_warnings().empty()) << FaultName(c.fault) << "\n" << r.Report();
+      EXPECT_NE(r.legacy_warnings()[0].find(tolerated), std::string::npos) << r.Report();
+      if (!strict || !c.refused) {
+        EXPECT_TRUE(r.ok()) << FaultName(c.fault) << "\n" << r.Report();
+        continue;
+      }
+      const std::vector<tfdriver::Problem> errors = r.Errors();
+      ASSERT_EQ(errors.size(), 1u) << FaultName(c.fault) << "\n" << r.Report();
+      EXPECT_EQ(errors[0].summary, "Legacy tolerance of a type with sensitive attributes");
+      EXPECT_EQ(errors[0].address, "faulty_thing.a");
+      EXPECT_NE(errors[0].detail.find(tolerated), std::string::npos) << errors[0].detail;
+      // Refused at the apply-time plan nothing is created; refused after apply the object is kept.
+      EXPECT_EQ(d.state().Find("faulty_thing.a") != nullptr, c.fault == Fault::kApplyLegacyDiffers) << FaultName(c.fault);
+    }
+  }
+}
 
 // Faults Terraform does not reject, but that a test catches with the second, empty plan.
 TEST(FaultTest, DiffsThatNeverSettleShowInTheSecondPlan) {

@@ -1286,6 +1286,20 @@ Value NormalizeNullBlocks(const value::Block& schema, const Value& v, bool* chan
   return out;
 }
 
+namespace {
+bool AnySensitive(const std::vector<value::Attribute>& attrs) {
+  return std::any_of(attrs.begin(), attrs.end(), [](const value::Attribute& a) {
+    return a.sensitive || (a.nested && AnySensitive(a.nested->attributes));
+  });
+}
+}  // namespace
+
+bool HoldsSensitive(const value::Block& schema) {
+  return AnySensitive(schema.attributes) ||
+         std::any_of(schema.block_types.begin(), schema.block_types.end(),
+                     [](const value::NestedBlock& nb) { return HoldsSensitive(*nb.block); });
+}
+
 bool IsWriteOnlyPath(const value::Block& schema, const value::AttributePath& path) {
   const std::vector<value::Attribute>* attrs = &schema.attributes;
   const std::vector<value::NestedBlock>* blocks = &schema.block_types;

@@ -88,6 +88,9 @@ tfplugin::value::Value NormalizeNullBlocks(const tfplugin::value::Block& schema,
 // whole, since its elements have no path. `terraform show`, the console and outputs hide these.
 std::vector<std::string> SensitivePaths(const tfplugin::value::Block& schema, const tfplugin::value::Value& object);
 
+// Whether an attribute of `schema`, at any depth, is sensitive.
+bool HoldsSensitive(const tfplugin::value::Block& schema);
+
 // Whether `path` names a write-only attribute of `schema`.
 bool IsWriteOnlyPath(const tfplugin::value::Block& schema, const tfplugin::value::AttributePath& path);
 

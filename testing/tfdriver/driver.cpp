@@ -356,6 +356,23 @@ struct Walk {
     run.legacy_warnings_.push_back(std::move(text));
   }
 
+  // An apply result or final plan that differs from the plan, relaxed for a legacy answer:
+  // Terraform logs it, set elements in full; false (and an error) where the driver holds the
+  // type to the full check because its schema holds a sensitive attribute. (The plan's own
+  // relaxed checks print attribute values only, sensitive ones masked.)
+  bool Tolerate(const value::Block& block, const std::string& address, std::string text) {
+    const bool strict = d.options.strict_sensitive && HoldsSensitive(block);
+    std::lock_guard<std::mutex> lock(mu);
+    if (strict) {
+      run.problems_.push_back(Problem{Severity::kError, "Legacy tolerance of a type with sensitive attributes",
+                                      text + "\n    Terraform writes this to its log with every value in full, "
+                                             "sensitive ones too.",
+                                      address, std::nullopt, false});
+    }
+    run.legacy_warnings_.push_back(std::move(text));
+    return !strict;
+  }
+
   // Adds the provider's diagnostics; true when none is an error.
   bool Diags(const Diagnostics& diags, const std::string& address, bool keep_warnings = true) {
     std::lock_guard<std::mutex> lock(mu);
@@ -954,7 +971,7 @@ struct Walk {
           "SDK.\n    The following problems may be the cause of any confusing errors from downstream operations:",
           QuoteJson(Addr()), address);
       for (const auto& e : errs) text += "\n      - " + e.Text();
-      Legacy(text);
+      Legacy(std::move(text));
       return true;
     }
     for (const auto& e : errs) {
@@ -1055,7 +1072,7 @@ struct Walk {
               "legacy plugin SDK.\n    The following problems may be the cause of any confusing errors from downstream "
               "operations:", QuoteJson(Addr()), address);
           for (const auto& e : errs) text += "\n      - " + e.Text();
-          Legacy(text);
+          if (!Tolerate(sc->block, address, std::move(text))) ok = false;
         } else {
           ok = false;
           for (const auto& e : errs) {
@@ -1722,7 +1739,7 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
                                  "using the legacy plugin SDK.\n    The following problems may be the cause of any confusing "
                                  "errors from downstream operations:", QuoteJson(w.Addr()), address);
                              for (const auto& e : errs) text += "\n      - " + e.Text();
-                             w.Legacy(text);
+                             if (!w.Tolerate(sc->block, address, std::move(text))) return false;
                              errs.clear();
                            }
                            for (const auto& e : errs) {

@@ -117,6 +117,70 @@ TEST(CrudTest, CreateSeesConfiguredTextAndStateKeepsNormalisedOrWritten) {
   EXPECT_TRUE(resp.legacy_type_system);
 }
 
+// Unset optional members, and a set block with a computed member, with `secret` sensitive or not.
+Resource Connector(bool sensitive) {
+  Schema secret = String().Optional();
+  if (sensitive) secret = std::move(secret).Sensitive();
+  Resource r;
+  r.schema = {
+      {"name", String().Optional()},
+      {"flag", Bool().Optional()},
+      {"count", Int().Optional()},
+      {"conn", SetOf(Block({{"user", String().Required()},
+                            {"secret", std::move(secret)},
+                            {"mode", Bool().Computed()}}))
+                   .Optional()},
+  };
+  // The read writes nothing for `flag` and zeros for the rest.
+  r.read = [](const Context&, ResourceData& d, const Meta&) {
+    EXPECT_TRUE(d.Set("flag", Val()).ok());
+    EXPECT_TRUE(d.Set("count", Val(0)).ok());
+    return NoDiags();
+  };
+  return r;
+}
+
+// Where the toolkit reads null and the zero value alike, a type whose schema holds a sensitive
+// attribute answers the form of the plan (after apply) and of the stored state (after refresh):
+// Terraform logs a difference from the plan it tolerates with set elements in full. Other types
+// answer what the resource wrote, as before; a real difference stays in both.
+TEST(CrudTest, ATypeWithASensitiveAttributeAnswersTheFormOfThePlanForZeroValues) {
+  auto write_zeros = [](const Context&, ResourceData& d, const Meta&) {
+    d.SetId("1");
+    EXPECT_TRUE(d.Set("name", Val("")).ok());
+    EXPECT_TRUE(d.Set("flag", Val(false)).ok());
+    EXPECT_TRUE(d.Set("count", Val(0)).ok());
+    Val element(std::map<std::string, Val>{{"user", Val("u")}, {"secret", Val("")}, {"mode", Val(true)}});
+    EXPECT_TRUE(d.Set("conn", Val(std::vector<Val>{element})).ok());
+    return NoDiags();
+  };
+  for (bool sensitive : {true, false}) {
+    SCOPED_TRACE(sensitive);
+    auto applied = CreateWith(Connector(sensitive), R"({"conn":[{"user":"u"}]})", write_zeros);
+    ASSERT_FALSE(applied.diagnostics.HasError()) << testutil::Summaries(applied.diagnostics);
+    const value::Value& v = applied.new_state;
+    const value::Value conn = v.GetAttr("conn").Elements().at(0);
+    EXPECT_TRUE(conn.GetAttr("mode").AsBool()) << "computed members as written";
+    EXPECT_EQ(v.GetAttr("name").IsNull(), sensitive) << "planned null, written \"\"";
+    EXPECT_EQ(v.GetAttr("flag").IsNull(), sensitive);
+    EXPECT_EQ(v.GetAttr("count").IsNull(), sensitive);
+    EXPECT_EQ(conn.GetAttr("secret").IsNull(), sensitive);
+
+    OneResource t(Connector(sensitive));
+    auto read = t.Read(t.J(R"({"id":"1","flag":false})"));
+    ASSERT_FALSE(read.diagnostics.HasError()) << testutil::Summaries(read.diagnostics);
+    EXPECT_EQ(read.new_state.GetAttr("flag").IsNull(), !sensitive) << "stored false, read as nothing";
+    EXPECT_EQ(read.new_state.GetAttr("count").IsNull(), sensitive) << "stored null, read as 0";
+  }
+  // Not a zero value: the answer stays what was written.
+  auto real = CreateWith(Connector(true), "{}", [](const Context&, ResourceData& d, const Meta&) {
+    d.SetId("1");
+    EXPECT_TRUE(d.Set("flag", Val(true)).ok());
+    return NoDiags();
+  });
+  EXPECT_TRUE(real.new_state.GetAttr("flag").AsBool());
+}
+
 TEST(CrudTest, SetRejectsBadWrites) {
   CreateWith(Thing(), R"({})", [&](const Context&, ResourceData& d, const Meta&) {
     EXPECT_FALSE(d.Set("nope", Val("x")).ok());

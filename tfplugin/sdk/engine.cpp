@@ -313,6 +313,7 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     }
     planned_tree = rd.l_->NewTree();
     out.requires_new = rd.l_->force_new_keys;
+    out.id_unknown = rd.l_->id_unknown;
   }
   if (create) {
     out.planned = SetUnknownsObject(m, planned_tree);

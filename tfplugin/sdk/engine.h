@@ -31,6 +31,7 @@ struct Layers {
   bool writing = false;  // create or update, the read they end with included
   std::map<std::string, Duration> timeouts;  // configured values by operation name
   std::vector<std::string> force_new_keys;   // ResourceDiff::ForceNew
+  bool id_unknown = false;                   // ResourceDiff::SetNewComputed("id")
 
   const SchemaMap& schema() const { return res->schema; }
   Val NewAttr(const std::string& name) const;
@@ -47,6 +48,7 @@ std::vector<std::string> ChangedKeys(const SchemaMap& m, const Val& from, const 
 struct PlanResult {
   Val planned;                            // tree of the planned values
   std::vector<std::string> requires_new;  // flattened keys
+  bool id_unknown = false;                // the update plans a new ID
   Diagnostics diagnostics;
 };
 

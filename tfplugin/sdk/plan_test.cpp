@@ -350,6 +350,22 @@ TEST(PlanTest, SetNewComputedOnlyForComputedAttributes) {
   EXPECT_EQ(resp.planned_state.GetAttr("id").AsString(), "1");
 }
 
+// An update that gives the object a new ID (one naming a version) plans the implicit ID as
+// known only after apply; a plan that leaves it alone keeps the stored one.
+TEST(PlanTest, SetNewComputedOfTheImplicitIDPlansANewID) {
+  OneResource t(WithCustomize([](const Context&, ResourceDiff& d, const Meta&) -> Status {
+    if (d.HasChange("name")) return d.SetNewComputed("id");
+    return Ok();
+  }));
+  const value::Value prior = t.J(R"({"id":"v1","name":"a","version":3})");
+  auto changed = t.Plan(prior, t.J(R"({"name":"b"})"));
+  ASSERT_FALSE(changed.diagnostics.HasError()) << testutil::Summaries(changed.diagnostics);
+  EXPECT_FALSE(changed.planned_state.GetAttr("id").IsKnown());
+  EXPECT_EQ(changed.planned_state.GetAttr("name").AsString(), "b");
+  auto same = t.Plan(prior, t.J(R"({"name":"a"})"));
+  EXPECT_EQ(same.planned_state, prior);
+}
+
 TEST(PlanTest, CustomizeDiffViewAndSetNew) {
   std::vector<std::string> changed;
   std::string id_seen = "unset";

@@ -90,31 +90,60 @@ std::map<std::string, Duration> ResolveTimeouts(const value::Value& obj) {
 }
 
 // Keeps null where the reference is null and the result an empty collection, and the reverse,
-// so that "no tags" never flips between [] and null.
-Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m);
+// so that "no tags" never flips between [] and null. With `zeros` a primitive (in blocks too)
+// also keeps the reference's form where one side is null and the other its zero value.
+Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m, bool zeros);
 
-Val NormaliseAttr(const Val& v, const Val& like, const Schema& s) {
-  if (!s.IsCollection() || v.IsUnknown() || like.IsUnknown()) return v;
+Val NormaliseAttr(const Val& v, const Val& like, const Schema& s, bool zeros) {
+  if (v.IsUnknown() || like.IsUnknown()) return v;
+  if (!s.IsCollection()) {
+    return zeros && v != like && v.IsZero() && like.IsZero() ? like : v;
+  }
   if (s.IsBlock()) {
-    if (s.type != Type::kList || v.kind() != Val::Kind::kList || like.kind() != Val::Kind::kList ||
-        v.Len() != like.Len()) {
-      return v;
+    if (v.kind() != like.kind()) return v;
+    if (s.type == Type::kList) {
+      if (v.kind() != Val::Kind::kList || v.Len() != like.Len()) return v;
+      std::vector<Val> out;
+      for (size_t i = 0; i < v.Len(); ++i) out.push_back(NormaliseLike(v[i], like[i], s.elem_resource->schema, zeros));
+      return Val(std::move(out));
     }
-    std::vector<Val> out;
-    for (size_t i = 0; i < v.Len(); ++i) out.push_back(NormaliseLike(v[i], like[i], s.elem_resource->schema));
-    return Val(std::move(out));
+    const Set* vs = v.AsSet();
+    const Set* ls = like.AsSet();
+    if (!zeros || vs == nullptr || ls == nullptr) return v;
+    // Elements pair by identity, which null and zero fields share.
+    Set out(vs->hash());
+    for (const auto& [code, e] : vs->items()) {
+      auto it = ls->items().find(code);
+      out.Add(it == ls->items().end() ? e : NormaliseLike(e, it->second, s.elem_resource->schema, zeros));
+    }
+    return out.Len() == vs->Len() ? Val(out) : v;
   }
   if (!v.IsNil() && v.Len() == 0 && like.IsNil()) return Val();
   if (v.IsNil() && !like.IsNil() && like.Len() == 0) return like;
   return v;
 }
 
-Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m) {
+Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m, bool zeros) {
   if (v.kind() != Val::Kind::kMap) return v;
   std::map<std::string, Val> out;
-  for (const auto& [name, s] : m) out.emplace(name, NormaliseAttr(v[name], like[name], s));
+  for (const auto& [name, s] : m) out.emplace(name, NormaliseAttr(v[name], like[name], s, zeros));
   return Val(std::move(out));
 }
+
+bool HoldsSensitive(const SchemaMap& m) {
+  return std::any_of(m.begin(), m.end(), [](const auto& entry) {
+    const Schema& s = entry.second;
+    if (s.sensitive) return true;
+    if (s.IsBlock()) return HoldsSensitive(s.elem_resource->schema);
+    return s.elem_schema && s.elem_schema->sensitive;
+  });
+}
+
+// A type whose schema holds a sensitive attribute answers its apply and refresh in the form of
+// the plan and of the stored state where the toolkit reads both alike (null and the zero
+// value): Terraform logs an apply result that differs from the plan with set elements in full,
+// sensitive members included.
+bool KeepsZeroForms(const Resource& r) { return HoldsSensitive(r.schema); }
 
 // `t` is the resource's ObjectType.
 value::Value StateValue(const Resource& r, const value::Type& t, const Val& tree, const value::Value& id,
@@ -395,7 +424,7 @@ server::ReadResourceResponse Provider::ReadResource(const Context& ctx, const se
   }
   const Val& old = Engine::Of(d).old;
   Val tree = Engine::SuppressOnRefresh(d, old, Engine::ResultTree(d));
-  tree = NormaliseLike(tree, old, res->schema);
+  tree = NormaliseLike(tree, old, res->schema, KeepsZeroForms(*res));
   resp.new_state =
       StateValue(*res, StateType(*res), tree, IdValue(d.Id()), TimeoutsOf(*res, req.current_state));
   return resp;
@@ -428,14 +457,15 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
     return resp;
   }
   value::Value timeouts = TimeoutsOf(*res, req.config);
-  if (!create && plan.requires_new.empty() && internal::ChangedKeys(res->schema, old, plan.planned).empty()) {
+  if (!create && plan.requires_new.empty() && !plan.id_unknown &&
+      internal::ChangedKeys(res->schema, old, plan.planned).empty()) {
     // Nothing the toolkit considers a change: answer the prior state itself so that no
     // null-versus-empty difference shows as an update.
     resp.planned_state = StateValue(*res, StateType(*res), old, IdValue(old_id), timeouts);
     return resp;
   }
   const bool fresh = create || !plan.requires_new.empty();
-  value::Value id = fresh ? value::Value::Unknown(value::Type::String()) : IdValue(old_id);
+  value::Value id = fresh || plan.id_unknown ? value::Value::Unknown(value::Type::String()) : IdValue(old_id);
   resp.planned_state = StateValue(*res, StateType(*res), plan.planned, id, timeouts);
   for (const std::string& k : plan.requires_new) {
     value::AttributePath p = internal::KeyToPath(res->schema, k);
@@ -509,7 +539,7 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
     // A null object without an error: Terraform would forget what the write made.
     d.SetId(layers.last_id);
   }
-  Val tree = NormaliseLike(Engine::ResultTree(d), layers.next, res->schema);
+  Val tree = NormaliseLike(Engine::ResultTree(d), layers.next, res->schema, KeepsZeroForms(*res));
   resp.new_state = StateValue(*res, StateType(*res), tree, IdValue(d.Id()), timeouts);
   return resp;
 }

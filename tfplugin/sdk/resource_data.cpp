@@ -219,6 +219,10 @@ Status ResourceDiff::SetNew(std::string_view key, const Val& v) {
 }
 
 Status ResourceDiff::SetNewComputed(std::string_view key) {
+  if (key == "id" && !l_->schema().count("id")) {
+    l_->id_unknown = true;
+    return Ok();
+  }
   TIVRAK_RETURN_IF_ERROR(ComputedKey(*l_, key, "SetNewComputed"));
   l_->written[std::string(key)] = Val::Unknown();
   return Ok();

@@ -107,7 +107,8 @@ class ResourceDiff final : public Reader {
   // Flattened keys whose planned value differs from the prior state.
   std::vector<std::string> GetChangedKeysPrefix(std::string_view prefix) const;
 
-  // Only computed top-level attributes can be changed.
+  // Only computed top-level attributes can be changed; SetNewComputed("id") also plans a new
+  // implicit ID, for an update that changes it.
   Status SetNew(std::string_view key, const Val& v);
   Status SetNewComputed(std::string_view key);
   // Drops the planned change of `key`: the prior value is planned again.

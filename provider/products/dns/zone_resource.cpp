@@ -390,6 +390,7 @@ sdk::SchemaMap Schema() {
       {"contract",
        String()
            .Required()
+           .StateFunc(tf::RemovePrefix("ctr_"))
            .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
            .Description("The contract that the zone belongs to, with or without the ctr_ prefix.")},
       {"zone", String().Required().Description("The zone name.")},
@@ -477,6 +478,14 @@ sdk::SchemaMap Schema() {
   };
 }
 
+// Every update saves a new version of the zone, and the ID names the version: an update plans
+// both as known only after apply, as the apply answers them.
+Status PlanNewVersion(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (d.Id().empty() || d.GetChangedKeysPrefix("").empty()) return Ok();
+  TIVRAK_RETURN_IF_ERROR(d.SetNewComputed("version_id"));
+  return d.SetNewComputed("id");
+}
+
 }  // namespace
 
 sdk::Resource ZoneResource(ZoneResourceConfig config) {
@@ -495,6 +504,7 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
     return DeleteZone(ctx, d, m, config);
   };
   r.importer = sdk::Importer{ImportZone};
+  r.customize_diff = PlanNewVersion;
   return r;
 }
 

@@ -128,6 +128,19 @@ Result<lf::DeliveryConfiguration> GetConfig(const sdk::Set& delivery) {
   return c;
 }
 
+std::string StoredPropertyID(const sdk::Val& v) {
+  Result<int64_t> id = ParseInt(StripPrefix(v.String(), "prp_"));
+  return id.ok() ? std::to_string(*id) : v.String();
+}
+
+std::string StoredContractID(const sdk::Val& v) { return NormalizeContractID(v.String()); }
+
+std::string StoredGroupID(const sdk::Val& v) {
+  // A value that is no group stays as written, so the plan checks still see and refuse it.
+  std::string g = NormalizedGroupIDString(v.String());
+  return g.empty() ? v.String() : g;
+}
+
 std::vector<std::string> PropertyToList(const std::vector<lf::Property>& properties) {
   std::vector<std::string> out;
   for (const lf::Property& p : properties) out.push_back(std::to_string(p.PropertyID));

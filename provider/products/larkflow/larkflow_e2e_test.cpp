@@ -6,9 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "provider/products/larkflow/larkflow.h"
+#include "provider/products/larkflow/stream.h"
 #include "provider/products/larkflow/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
 
@@ -201,6 +204,8 @@ TEST_P(LarkflowE2E, ZimbrelStreamGoesThroughTheStreamAPI) {
                {"dataset_fields", {1000, 1100}},
                {"websocket_dataset_fields", {3001}},
                {"environments", {12, 11}},
+               // Answered by ID: the configured order stays in state, as planned.
+               {"properties", {"prp_202", "201"}},
                {"delivery_configuration", Delivery()},
                {"datadog_connector", json::array({{{"display_name", "dd"}, {"endpoint", "https://dd.example"},
                                                    {"auth_token", kSecret}}})}};
@@ -213,7 +218,8 @@ TEST_P(LarkflowE2E, ZimbrelStreamGoesThroughTheStreamAPI) {
   EXPECT_TRUE(s.v4);
   EXPECT_EQ(s.status, "ACTIVATED");
   EXPECT_EQ(s.body["fields"]["websocket"], json({3001}));
-  EXPECT_EQ(s.body["objects"].size(), 2u);
+  EXPECT_EQ(s.body["objects"].size(), 4u);
+  EXPECT_EQ(d->StateString(kStream, "properties[0]"), "202");
   EXPECT_EQ(BlockField(*d, "datadog_connector", "display_name"), "dd") << "kept: the API answers none";
   EXPECT_EQ(Count(fp_, "", "/larkflow-config-api/v3/"), 0u);
 
@@ -221,10 +227,58 @@ TEST_P(LarkflowE2E, ZimbrelStreamGoesThroughTheStreamAPI) {
   cfg = StreamConfig(body);
   auto updated = d->Apply(cfg);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  EXPECT_EQ(api_->Get(id).body["objects"].size(), 1u);
+  EXPECT_EQ(api_->Get(id).body["objects"].size(), 3u);
   ExpectEmptyPlan(*d, cfg);
   ASSERT_TRUE(d->Destroy(cfg).ok());
   EXPECT_FALSE(api_->Has(id));
+}
+
+// A value for an argument of a connector block that its rules take.
+json ArgumentValue(const std::string& block, const tfplugin::value::Attribute& a) {
+  if (a.type.kind() == tfplugin::value::TypeKind::kBool) return true;
+  if (a.sensitive) return std::string(kSecret) + "-" + a.name;
+  if (a.name == "authentication_type") return "BASIC";
+  if (a.name == "content_type") return "application/json";
+  if (a.name == "custom_header_name") return "X-Trace";
+  if (a.name == "tls_hostname") return "logs.example.net";
+  if (a.name != "endpoint") return a.name + "-1";
+  if (block == "sorvane_connector") return "https://ingest.example.net/ingest/event?table=t&token=k";
+  if (block == "dynatrace_connector") return "https://env1.live.dynatrace.com/api/v2/logs/ingest";
+  return "https://logs.example.net/" + block;
+}
+
+// Every connector block, each of its arguments set, credentials included, is applied as planned:
+// Terraform has no difference to tolerate, and so none to print with the credentials in its log.
+// One stream per block, in one apply.
+TEST_P(LarkflowE2E, EveryConnectorIsAppliedAsPlanned) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->LoadSchema().ok());
+  const tfplugin::value::Block& stream = d->schema()->resource_schemas.at("tivrak_larkflow").block;
+  Config c;
+  std::vector<std::string> blocks;
+  for (const tfplugin::value::NestedBlock& nb : stream.block_types) {
+    if (!nb.type_name.ends_with("_connector")) continue;
+    json element = json::object();
+    for (const tfplugin::value::Attribute& a : nb.block->attributes) {
+      if (a.required || a.optional) element[a.name] = ArgumentValue(nb.type_name, a);
+    }
+    json body = CdnStream(false);
+    body.erase("https_connector");
+    body[nb.type_name] = json::array({element});
+    c.Resource("tivrak_larkflow", nb.type_name, body);
+    blocks.push_back(nb.type_name);
+  }
+  std::vector<std::string> all = ConnectorBlockNames();
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(blocks, all);
+  const std::string cfg = c.str();
+  auto r = d->Apply(cfg);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  for (const std::string& w : r.legacy_warnings()) EXPECT_EQ(w.find(kSecret), std::string::npos) << w;
+  EXPECT_EQ(api_->Count(), all.size());
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+  EXPECT_EQ(api_->Count(), 0u);
 }
 
 TEST_P(LarkflowE2E, ImportInBothFormsProbesTheLogType) {

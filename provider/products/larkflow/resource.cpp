@@ -456,7 +456,12 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   attrs["tumvel_json"] = TumvelJSON(s.StreamID);
   attrs["product_id"] = s.ProductID;
   const std::vector<sdk::Val> none;
-  attrs["properties"] = lt == "CDN" ? sdk::Val(PropertyToList(s.Properties)) : sdk::Val(none);
+  std::vector<sdk::Val> properties;
+  if (lt == "CDN") {
+    // The stream API answers properties by ID: the held order stays when the IDs are the same.
+    properties = KeepOrderIfSameItems(d, "properties", Vals(PropertyToList(s.Properties), [](const std::string& p) { return sdk::Val(p); }));
+  }
+  attrs["properties"] = sdk::Val(std::move(properties));
   attrs["environments"] =
       lt == "CDN" && adapter != nullptr
           ? sdk::Val(Vals(adapter->response_environment_ids, [](int64_t v) { return sdk::Val::Int64(v); }))

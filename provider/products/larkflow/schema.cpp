@@ -108,6 +108,7 @@ sdk::SchemaMap ResourceSchema() {
        sdk::String()
            .Optional()
            .Computed()
+           .StateFunc(StoredContractID)
            .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
            .Description("Identifies the contract that has access to the product. Optional for CDN log type. Required "
                         "for APPSEC and ONDREL. Whitespace-only values are treated as omitted for CDN.")},
@@ -115,6 +116,7 @@ sdk::SchemaMap ResourceSchema() {
        sdk::String()
            .Optional()
            .Computed()
+           .StateFunc(StoredGroupID)
            .DiffSuppress(tf::FieldPrefixSuppress("grp_"))
            .Description("Identifies the group that has access to the product and for which the stream configuration "
                         "was created. Optional for CDN log type. Required for APPSEC and ONDREL. On update, this "
@@ -146,7 +148,7 @@ sdk::SchemaMap ResourceSchema() {
       {"notification_emails", sdk::ListOf(sdk::String().Validate(tf::ValidateEmail))
                                   .Optional()
                                   .Description("E-mail addresses to which the stream's notifications are sent.")},
-      {"properties", sdk::ListOf(sdk::String().DiffSuppress(tf::FieldPrefixSuppress("prp_")))
+      {"properties", sdk::ListOf(sdk::String().StateFunc(StoredPropertyID).DiffSuppress(tf::FieldPrefixSuppress("prp_")))
                          .Optional()
                          .DiffSuppress(IsPropertiesOrderDifferent)
                          .Description("The IDs of the properties the stream monitors.")},

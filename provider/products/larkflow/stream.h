@@ -123,6 +123,12 @@ Status ValidateStreamTypeConfigFromDiff(const sdk::ResourceDiff& d, const std::s
 
 sdk::CustomizeDiffFunc PlanChecks();
 std::string NormalizeContractID(std::string_view s);
+// The forms the read stores (state functions, so that a plan shows what the apply answers):
+// a property ID in decimal without "prp_", the contract without "ctr_", the group in decimal
+// without "grp_".
+std::string StoredPropertyID(const sdk::Val& v);
+std::string StoredContractID(const sdk::Val& v);
+std::string StoredGroupID(const sdk::Val& v);
 Result<int64_t> ParseGroupIDString(std::string_view s);
 Result<std::string> GetContractIDForStream(const sdk::Fetcher& d, const std::string& log_type);
 Result<int64_t> GetGroupIDForStream(const sdk::Fetcher& d, const std::string& log_type);

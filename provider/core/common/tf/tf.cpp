@@ -272,6 +272,10 @@ sdk::StateFunc AddPrefix(std::string prefix) {
   return [prefix = std::move(prefix)](const Val& v) { return str::AddPrefix(v.String(), prefix); };
 }
 
+sdk::StateFunc RemovePrefix(std::string prefix) {
+  return [prefix = std::move(prefix)](const Val& v) { return std::string(str::TrimPrefix(v.String(), prefix)); };
+}
+
 sdk::DiffSuppressFunc FieldPrefixSuppress(std::string prefix) {
   return [prefix = std::move(prefix)](std::string_view, std::string_view old_value, std::string_view new_value,
                                       const sdk::ResourceData&) {

@@ -149,6 +149,9 @@ std::string StateNetwork(const Val& v);
 // The stored form of an identifier with its type prefix: `StateFunc(AddPrefix("ctr_"))` stores
 // "ctr_1-AB" whether "1-AB" or "ctr_1-AB" was written (str::AddPrefix; empty stays empty).
 tfplugin::sdk::StateFunc AddPrefix(std::string prefix);
+// The stored form of an identifier the API answers without its type prefix:
+// `StateFunc(RemovePrefix("ctr_"))` stores "1-AB" whether "1-AB" or "ctr_1-AB" was written.
+tfplugin::sdk::StateFunc RemovePrefix(std::string prefix);
 // Suppresses a difference that disappears once `prefix` is removed from both sides.
 tfplugin::sdk::DiffSuppressFunc FieldPrefixSuppress(std::string prefix);
 // Suppresses when any of `fns`, tried in order, does; with none, never.

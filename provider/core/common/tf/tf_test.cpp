@@ -298,6 +298,10 @@ TEST(SchemaFuncsTest, StateNetworkAndSuppression) {
   EXPECT_EQ(contract.state_func(Val("1-AB")), "ctr_1-AB");
   EXPECT_EQ(contract.state_func(Val("ctr_1-AB")), "ctr_1-AB") << "not prefixed twice";
   EXPECT_EQ(contract.state_func(Val("")), "");
+  const sdk::StateFunc bare = RemovePrefix("ctr_");
+  EXPECT_EQ(bare(Val("ctr_1-AB")), "1-AB");
+  EXPECT_EQ(bare(Val("1-AB")), "1-AB");
+  EXPECT_EQ(bare(Val("x_ctr_1")), "x_ctr_1") << "a prefix only";
 
   auto r = Res();
   sdk::ResourceData d = sdk::ResourceData::ForState(r, Value::Null(value::ImpliedType(sdk::CoreSchema(*r).block)));
