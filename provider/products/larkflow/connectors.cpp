@@ -145,14 +145,17 @@ std::string FieldText(std::string_view block, std::string_view attribute) {
       {{"azure_connector", "container_name"}, "The name of the storage container that stores the log files."},
       {{"azure_connector", "path"}, "The folder within the container that the log files are stored in."},
       {{"datadog_connector", "auth_token"}, "The API key of the Datadog account."},
-      {{"datadog_connector", "compress_logs"}, "Whether the logs are compressed with gzip before they are sent."},
+      {{"datadog_connector", "compress_logs"},
+       "Whether the logs are compressed with gzip before they are sent."},
       {{"datadog_connector", "endpoint"}, "The Datadog endpoint URL that receives the logs."},
       {{"datadog_connector", "service"}, "The Datadog service that the logs are filed under."},
       {{"datadog_connector", "source"}, "The Datadog source that the logs are filed under."},
       {{"datadog_connector", "tags"}, "The Datadog tags added to the logs."},
-      {{"splunk_connector", "compress_logs"}, "Whether the logs are compressed with gzip before they are sent."},
+      {{"splunk_connector", "compress_logs"},
+       "Whether the logs are compressed with gzip before they are sent."},
       {{"splunk_connector", "endpoint"}, "The raw-event URL of the Splunk HTTP Event Collector."},
-      {{"splunk_connector", "event_collector_token"}, "The HTTP Event Collector token of the Splunk account."},
+      {{"splunk_connector", "event_collector_token"},
+       "The HTTP Event Collector token of the Splunk account."},
       {{"gcs_connector", "bucket"}, "The name of the Google Cloud Storage bucket that stores the log files."},
       {{"gcs_connector", "path"}, "The folder within the bucket that the log files are stored in."},
       {{"gcs_connector", "private_key"}, "The contents of the service account's JSON private key."},
@@ -162,15 +165,18 @@ std::string FieldText(std::string_view block, std::string_view attribute) {
        "Storage Object Creator role."},
       {{"https_connector", "authentication_type"},
        "Either NONE for no authentication, or BASIC for username and password authentication"},
-      {{"https_connector", "compress_logs"}, "Whether the logs are compressed with gzip before they are sent."},
+      {{"https_connector", "compress_logs"},
+       "Whether the logs are compressed with gzip before they are sent."},
       {{"https_connector", "endpoint"}, "The HTTPS URL that receives the logs."},
       {{"https_connector", "password"}, "The password for `BASIC` authentication."},
       {{"https_connector", "user_name"}, "The user name for `BASIC` authentication."},
       {{"sumologic_connector", "collector_code"}, "The HTTP collector code of the Sumo Logic endpoint."},
-      {{"sumologic_connector", "compress_logs"}, "Whether the logs are compressed with gzip before they are sent."},
+      {{"sumologic_connector", "compress_logs"},
+       "Whether the logs are compressed with gzip before they are sent."},
       {{"sumologic_connector", "endpoint"}, "The Sumo Logic collection endpoint URL."},
       {{"oracle_connector", "access_key"}, "The access key ID of the Oracle Cloud account."},
-      {{"oracle_connector", "bucket"}, "The name of the Oracle Cloud Storage bucket that stores the log files."},
+      {{"oracle_connector", "bucket"},
+       "The name of the Oracle Cloud Storage bucket that stores the log files."},
       {{"oracle_connector", "namespace"}, "The namespace of the Oracle Cloud storage account."},
       {{"oracle_connector", "path"}, "The folder within the bucket that the log files are stored in."},
       {{"oracle_connector", "region"}, "The Oracle Cloud region of the bucket."},
@@ -182,7 +188,8 @@ std::string FieldText(std::string_view block, std::string_view attribute) {
       {{"loggly_connector", "tags"}, "Tags for segmenting and filtering the log events in Loggly."},
       {{"new_relic_connector", "auth_token"}, "The Log API token of the New Relic account."},
       {{"new_relic_connector", "content_type"},
-       "The content type of the requests that deliver the logs; when left out the API uses `application/json`."},
+       "The content type of the requests that deliver the logs; when left out the API uses "
+       "`application/json`."},
       {{"new_relic_connector", "endpoint"}, "The New Relic Log API endpoint URL."},
       {{"elasticsearch_connector", "endpoint"},
        "The Elasticsearch bulk endpoint URL, without the index name (which goes in `index_name`). A property "
@@ -201,15 +208,19 @@ std::string FieldText(std::string_view block, std::string_view attribute) {
        "The path to the folder within your S3-compatible object storage bucket where you want to store logs. "
        "Optional field."},
       {{"s3_compatible_connector", "region"}, "The physical storage location of the bucket."},
-      {{"s3_compatible_connector", "secret_access_key"}, "The secret access key that goes with `access_key`."},
-      {{"sorvane_connector", "authentication_type"}, "Only BASIC authentication is supported for Sorvane destination."},
+      {{"s3_compatible_connector", "secret_access_key"},
+       "The secret access key that goes with `access_key`."},
+      {{"sorvane_connector", "authentication_type"},
+       "Only BASIC authentication is supported for Sorvane destination."},
       {{"sorvane_connector", "compress_logs"},
        "Enables gzip compression for a log file sent to a destination. The value is true by default."},
       {{"sorvane_connector", "content_type"},
-       "The type of the resource passed in the request's custom header. - Supported headers: `application/json` or "
+       "The type of the resource passed in the request's custom header. - Supported headers: "
+       "`application/json` or "
        "`application/json; charset=utf-8`."},
       {{"sorvane_connector", "endpoint"},
-       "The Sorvane ingest URL, in the form `https://<host>/ingest/event?table=<tablename>&token=<token>`: the "
+       "The Sorvane ingest URL, in the form `https://<host>/ingest/event?table=<tablename>&token=<token>`: "
+       "the "
        "token is the HTTP streaming ingest token and the table name that of the Sorvane data set table."},
       {{"sorvane_connector", "password"}, "The password set on the Sorvane endpoint."},
       {{"sorvane_connector", "user_name"}, "The user name set on the Sorvane endpoint."},
@@ -229,14 +240,16 @@ std::string FieldText(std::string_view block, std::string_view attribute) {
        "The certificate of the certification authority, in PEM form, for a server whose certificate no "
        "well-known authority signed."},
       {"client_cert", "The client certificate, in PEM form, for mutual TLS; needs `client_key`."},
-      {"client_key", "The client's private key, in unencrypted PKCS #8 PEM form, for mutual TLS; needs `client_cert`."},
+      {"client_key",
+       "The client's private key, in unencrypted PKCS #8 PEM form, for mutual TLS; needs `client_cert`."},
   };
   if (auto it = kOwn.find(Key{block, attribute}); it != kOwn.end()) return std::string(it->second);
   if (auto it = kShared.find(attribute); it != kShared.end()) return std::string(it->second);
   if (block == "dynatrace_connector" && attribute == "endpoint") {
-    return fmt::format("The Dynatrace log-ingestion URL of your environment, in the form "
-                       "`https://<environment-id>.{}/api/v2/logs/ingest`.",
-                       kDynatraceDomain);
+    return fmt::format(
+        "The Dynatrace log-ingestion URL of your environment, in the form "
+        "`https://<environment-id>.{}/api/v2/logs/ingest`.",
+        kDynatraceDomain);
   }
   return {};
 }
@@ -318,7 +331,8 @@ std::string ConnectorBlockDescription(std::string_view block) {
       {"azure_connector", "Delivers the log files to an Azure Storage container."},
       {"gcs_connector", "Delivers the log files to a Google Cloud Storage bucket."},
       {"oracle_connector", "Delivers the log files to an Oracle Cloud Storage bucket."},
-      {"s3_compatible_connector", "Delivers the log files to a bucket of an S3-compatible object storage service."},
+      {"s3_compatible_connector",
+       "Delivers the log files to a bucket of an S3-compatible object storage service."},
       {"datadog_connector", "Delivers the logs to Datadog over HTTP."},
       {"splunk_connector", "Delivers the logs to a Splunk HTTP Event Collector."},
       {"https_connector", "Delivers the logs to an HTTPS endpoint of your own."},
@@ -334,7 +348,10 @@ std::string ConnectorBlockDescription(std::string_view block) {
   if (row == nullptr || it == kWhere.end()) return {};
   std::string out(it->second);
   out += " A stream has exactly one connector block.";
-  if (!row->files) out += " The `upload_file_prefix` and `upload_file_suffix` of `delivery_configuration` must keep their defaults.";
+  if (!row->files)
+    out +=
+        " The `upload_file_prefix` and `upload_file_suffix` of `delivery_configuration` must keep their "
+        "defaults.";
   if (row->json_only) out += " Needs the `JSON` format in `delivery_configuration`.";
   return out;
 }
