@@ -82,10 +82,11 @@ constexpr const char* kConfigText =
     "Credentials given inline in place of the credentials file; a complete set in the environment still wins over "
     "them";
 constexpr const char* kCacheEnabledText = "Whether answers of the API are kept in memory for ten minutes, default true";
-constexpr const char* kHostText = "The host name of the API that the credentials are for";
-constexpr const char* kAccessTokenText = "The access token of the API client";
-constexpr const char* kClientTokenText = "The client token of the API client";
-constexpr const char* kClientSecretText = "The client secret of the API client";
+constexpr const char* kHostText =
+    "The host name of the API that the credentials are for, without scheme or trailing \"/\"";
+constexpr const char* kAccessTokenText = "The API client's access token, sent in the Authorization header";
+constexpr const char* kClientTokenText = "The API client's client token, sent in the Authorization header";
+constexpr const char* kClientSecretText = "The API client's secret, which signs each request and is never sent";
 constexpr const char* kMaxBodyText = "The largest number of request-body bytes that are signed, default 131072";
 constexpr const char* kAccountKeyText = "The account switch key, which every request then carries";
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
@@ -129,6 +131,129 @@ sdk::ValidateResult DynatraceEndpoint(const sdk::Val& v, std::string_view key) {
                                   kDynatraceDomain));
 }
 
+// What each element attribute holds: a block's own text first, then the meaning the blocks share.
+std::string FieldText(std::string_view block, std::string_view attribute) {
+  using Key = std::pair<std::string_view, std::string_view>;
+  static const std::map<Key, std::string_view> kOwn = {
+      {{"s3_connector", "access_key"}, "The access key ID of the Amazon S3 account."},
+      {{"s3_connector", "bucket"}, "The name of the Amazon S3 bucket that stores the log files."},
+      {{"s3_connector", "path"}, "The folder within the bucket that the log files are stored in."},
+      {{"s3_connector", "region"}, "The AWS region of the bucket, such as `us-east-1`."},
+      {{"s3_connector", "secret_access_key"}, "The secret access key that goes with `access_key`."},
+      {{"azure_connector", "access_key"}, "The access key of the Azure storage account."},
+      {{"azure_connector", "account_name"}, "The name of the Azure storage account."},
+      {{"azure_connector", "container_name"}, "The name of the storage container that stores the log files."},
+      {{"azure_connector", "path"}, "The folder within the container that the log files are stored in."},
+      {{"datadog_connector", "auth_token"}, "The API key of the Datadog account."},
+      {{"datadog_connector", "compress_logs"},
+       "Whether the logs are compressed with gzip before they are sent."},
+      {{"datadog_connector", "endpoint"}, "The Datadog endpoint URL that receives the logs."},
+      {{"datadog_connector", "service"}, "The Datadog service that the logs are filed under."},
+      {{"datadog_connector", "source"}, "The Datadog source that the logs are filed under."},
+      {{"datadog_connector", "tags"}, "The Datadog tags added to the logs."},
+      {{"splunk_connector", "compress_logs"},
+       "Whether the logs are compressed with gzip before they are sent."},
+      {{"splunk_connector", "endpoint"}, "The raw-event URL of the Splunk HTTP Event Collector."},
+      {{"splunk_connector", "event_collector_token"},
+       "The HTTP Event Collector token of the Splunk account."},
+      {{"gcs_connector", "bucket"}, "The name of the Google Cloud Storage bucket that stores the log files."},
+      {{"gcs_connector", "path"}, "The folder within the bucket that the log files are stored in."},
+      {{"gcs_connector", "private_key"}, "The contents of the service account's JSON private key."},
+      {{"gcs_connector", "project_id"}, "The ID of the Google Cloud project that holds the bucket."},
+      {{"gcs_connector", "service_account_name"},
+       "The service account that writes the files: it needs the storage.object.create permission or the "
+       "Storage Object Creator role."},
+      {{"https_connector", "authentication_type"},
+       "Either NONE for no authentication, or BASIC for username and password authentication"},
+      {{"https_connector", "compress_logs"},
+       "Whether the logs are compressed with gzip before they are sent."},
+      {{"https_connector", "endpoint"}, "The HTTPS URL that receives the logs."},
+      {{"https_connector", "password"}, "The password for `BASIC` authentication."},
+      {{"https_connector", "user_name"}, "The user name for `BASIC` authentication."},
+      {{"sumologic_connector", "collector_code"}, "The HTTP collector code of the Sumo Logic endpoint."},
+      {{"sumologic_connector", "compress_logs"},
+       "Whether the logs are compressed with gzip before they are sent."},
+      {{"sumologic_connector", "endpoint"}, "The Sumo Logic collection endpoint URL."},
+      {{"oracle_connector", "access_key"}, "The access key ID of the Oracle Cloud account."},
+      {{"oracle_connector", "bucket"},
+       "The name of the Oracle Cloud Storage bucket that stores the log files."},
+      {{"oracle_connector", "namespace"}, "The namespace of the Oracle Cloud storage account."},
+      {{"oracle_connector", "path"}, "The folder within the bucket that the log files are stored in."},
+      {{"oracle_connector", "region"}, "The Oracle Cloud region of the bucket."},
+      {{"oracle_connector", "secret_access_key"}, "The secret access key that goes with `access_key`."},
+      {{"loggly_connector", "auth_token"}, "The HTTP code of the Loggly bulk endpoint."},
+      {{"loggly_connector", "endpoint"},
+       "The Loggly bulk endpoint URL, without the endpoint code (which goes in `auth_token`). A property "
+       "hostname served by the platform may stand in for the Loggly host."},
+      {{"loggly_connector", "tags"}, "Tags for segmenting and filtering the log events in Loggly."},
+      {{"new_relic_connector", "auth_token"}, "The Log API token of the New Relic account."},
+      {{"new_relic_connector", "content_type"},
+       "The content type of the requests that deliver the logs; when left out the API uses "
+       "`application/json`."},
+      {{"new_relic_connector", "endpoint"}, "The New Relic Log API endpoint URL."},
+      {{"elasticsearch_connector", "endpoint"},
+       "The Elasticsearch bulk endpoint URL, without the index name (which goes in `index_name`). A property "
+       "hostname served by the platform may stand in for the Elasticsearch host."},
+      {{"elasticsearch_connector", "index_name"}, "The name of the index that stores the logs."},
+      {{"elasticsearch_connector", "password"}, "The basic-authentication password."},
+      {{"elasticsearch_connector", "user_name"}, "The basic-authentication user name."},
+      {{"s3_compatible_connector", "access_key"}, "The access key ID of the bucket."},
+      {{"s3_compatible_connector", "bucket"}, "The name of the bucket that stores the log files."},
+      {{"s3_compatible_connector", "compress_logs"},
+       "Enables gzip compression for a log file sent to a destination. This value is always true for this "
+       "destination type."},
+      {{"s3_compatible_connector", "endpoint"},
+       "The host of the storage service, with its scheme, such as `https://storage.example.com`."},
+      {{"s3_compatible_connector", "path"},
+       "The path to the folder within your S3-compatible object storage bucket where you want to store logs. "
+       "Optional field."},
+      {{"s3_compatible_connector", "region"}, "The physical storage location of the bucket."},
+      {{"s3_compatible_connector", "secret_access_key"},
+       "The secret access key that goes with `access_key`."},
+      {{"sorvane_connector", "authentication_type"},
+       "Only BASIC authentication is supported for Sorvane destination."},
+      {{"sorvane_connector", "compress_logs"},
+       "Enables gzip compression for a log file sent to a destination. The value is true by default."},
+      {{"sorvane_connector", "content_type"},
+       "The type of the resource passed in the request's custom header. - Supported headers: "
+       "`application/json` or "
+       "`application/json; charset=utf-8`."},
+      {{"sorvane_connector", "endpoint"},
+       "The Sorvane ingest URL, in the form `https://<host>/ingest/event?table=<tablename>&token=<token>`: "
+       "the "
+       "token is the HTTP streaming ingest token and the table name that of the Sorvane data set table."},
+      {{"sorvane_connector", "password"}, "The password set on the Sorvane endpoint."},
+      {{"sorvane_connector", "user_name"}, "The user name set on the Sorvane endpoint."},
+      {{"dynatrace_connector", "api_token"}, "The Dynatrace access token with the log-ingest scope."},
+  };
+  static const std::map<std::string_view, std::string_view> kShared = {
+      {"display_name", "The name that the stream shows for the destination."},
+      {"content_type", "The content type of the requests that deliver the logs, such as `application/json`."},
+      {"custom_header_name",
+       "The name of a custom HTTP header sent with each delivery, containing only alphanumeric, dash, and "
+       "underscore characters."},
+      {"custom_header_value", "The value of the custom HTTP header; set together with `custom_header_name`."},
+      {"tls_hostname",
+       "The hostname checked against the subject alternative names of the server's certificate; when left "
+       "out, the hostname of the endpoint URL is used."},
+      {"ca_cert",
+       "The certificate of the certification authority, in PEM form, for a server whose certificate no "
+       "well-known authority signed."},
+      {"client_cert", "The client certificate, in PEM form, for mutual TLS; needs `client_key`."},
+      {"client_key",
+       "The client's private key, in unencrypted PKCS #8 PEM form, for mutual TLS; needs `client_cert`."},
+  };
+  if (auto it = kOwn.find(Key{block, attribute}); it != kOwn.end()) return std::string(it->second);
+  if (auto it = kShared.find(attribute); it != kShared.end()) return std::string(it->second);
+  if (block == "dynatrace_connector" && attribute == "endpoint") {
+    return fmt::format(
+        "The Dynatrace log-ingestion URL of your environment, in the form "
+        "`https://<environment-id>.{}/api/v2/logs/ingest`.",
+        kDynatraceDomain);
+  }
+  return {};
+}
+
 sdk::Schema AttributeSchema(const Field& f, std::string_view block) {
   sdk::Schema s;
   switch (f.mode) {
@@ -154,11 +279,10 @@ sdk::Schema AttributeSchema(const Field& f, std::string_view block) {
     case Rule::kDynatrace: s = std::move(s).Validate(sdk::ToDiagFunc(DynatraceEndpoint)); break;
     case Rule::kNewRelicContent: s = std::move(s).DiffSuppress(SuppressNewRelicDefaultContentType); break;
   }
-  const bool secret = f.mode == Mode::kSecret || f.mode == Mode::kOptSecret || f.mode == Mode::kSecretEmpty;
-  std::string what = f.attribute;
-  std::replace(what.begin(), what.end(), '_', ' ');
-  return std::move(s).Description(secret ? fmt::format("The {} of the destination; never read back from the API.", what)
-                                         : fmt::format("The {} of the {} destination.", what, block));
+  std::string text = FieldText(block, f.attribute);
+  // A credential the platform never answers back stays as configured.
+  if (!f.mapped) text += " The API never returns it; the configured value is kept.";
+  return std::move(s).Description(std::move(text));
 }
 
 }  // namespace
@@ -201,12 +325,45 @@ const std::map<std::string, std::string>& ConnectorResourceNames() {
   return kNames;
 }
 
+std::string ConnectorBlockDescription(std::string_view block) {
+  static const std::map<std::string_view, std::string_view> kWhere = {
+      {"s3_connector", "Delivers the log files to an Amazon S3 bucket."},
+      {"azure_connector", "Delivers the log files to an Azure Storage container."},
+      {"gcs_connector", "Delivers the log files to a Google Cloud Storage bucket."},
+      {"oracle_connector", "Delivers the log files to an Oracle Cloud Storage bucket."},
+      {"s3_compatible_connector",
+       "Delivers the log files to a bucket of an S3-compatible object storage service."},
+      {"datadog_connector", "Delivers the logs to Datadog over HTTP."},
+      {"splunk_connector", "Delivers the logs to a Splunk HTTP Event Collector."},
+      {"https_connector", "Delivers the logs to an HTTPS endpoint of your own."},
+      {"sumologic_connector", "Delivers the logs to a Sumo Logic HTTP collector."},
+      {"loggly_connector", "Delivers the logs to a Loggly bulk endpoint."},
+      {"new_relic_connector", "Delivers the logs to the New Relic Log API."},
+      {"elasticsearch_connector", "Delivers the logs to an Elasticsearch index."},
+      {"sorvane_connector", "Delivers the logs to a Sorvane data set table."},
+      {"dynatrace_connector", "Delivers the logs to the Dynatrace log-ingestion API."},
+  };
+  const Row* row = RowOfBlock(block);
+  auto it = kWhere.find(block);
+  if (row == nullptr || it == kWhere.end()) return {};
+  std::string out(it->second);
+  out += " A stream has exactly one connector block.";
+  if (!row->files)
+    out +=
+        " The `upload_file_prefix` and `upload_file_suffix` of `delivery_configuration` must keep their "
+        "defaults.";
+  if (row->json_only) out += " Needs the `JSON` format in `delivery_configuration`.";
+  return out;
+}
+
 sdk::Resource ConnectorBlock(std::string_view block) {
   const Row* row = RowOfBlock(block);
   sdk::SchemaMap m;
   for (const Field& f : row->fields) m[f.attribute] = AttributeSchema(f, block);
   if (row->files) {
-    m["compress_logs"] = sdk::Bool().Computed().Description("Whether log files are compressed with gzip, as the API reports it.");
+    std::string text = FieldText(block, "compress_logs");
+    m["compress_logs"] = sdk::Bool().Computed().Description(
+        text.empty() ? "Whether log files are compressed with gzip, as the API reports it." : text);
   }
   if (row->mutual_tls) m["m_tls"] = sdk::Bool().Computed().Description("Whether mutual TLS is in use, as the API reports it.");
   return sdk::Block(std::move(m));

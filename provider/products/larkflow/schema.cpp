@@ -173,7 +173,10 @@ sdk::SchemaMap ResourceSchema() {
                           .Description("The IDs of the Ondrel services the stream monitors.")},
   };
   for (const std::string& block : ConnectorBlockNames()) {
-    sdk::Schema s = sdk::SetOf(ConnectorBlock(block)).Optional().MaxItems(1);
+    sdk::Schema s = sdk::SetOf(ConnectorBlock(block))
+                        .Optional()
+                        .MaxItems(1)
+                        .Description(ConnectorBlockDescription(block));
     if (block == "s3_connector" || block == "s3_compatible_connector" || block == "sorvane_connector" ||
         block == "dynatrace_connector") {
       s = std::move(s).ExactlyOneOf(ConnectorBlockNames());

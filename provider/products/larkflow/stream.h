@@ -55,6 +55,8 @@ const std::map<std::string, std::string>& ConnectorResourceNames();
 
 // The element map of each block, by block name.
 sdk::Resource ConnectorBlock(std::string_view block);
+// What the block delivers to, and the rules that come with it.
+std::string ConnectorBlockDescription(std::string_view block);
 // The connector record of one configured block element.
 Result<std::shared_ptr<lf::AbstractConnector>> ConnectorFromBlock(std::string_view block, const sdk::Val& element);
 // The block element for an answered destination of `block`, credentials taken from `held` (the

@@ -43,13 +43,19 @@ struct ActivationModel {
   Int64 config_id;
   String revision, id;
   framework::Timeouts timeouts;
-  TIVRAK_ROWS(ActivationModel,
-              TIVRAK_ATTR(config_id).Required("ID of the configuration to activate.").With(Replaces),
-              TIVRAK_ATTR(revision).Required(
-                  "Revision of the configuration to activate, from tivrak_parvex_configuration; a change "
-                  "activates again."),
-              TIVRAK_ATTR(id).Computed("Always tivrak_parvex_activation.").With(AlwaysTheTypeName),
-              TIVRAK_ATTR(timeouts).Optional().AsBlock().Inner(CreateUpdateTimeouts))
+  TIVRAK_ROWS(
+      ActivationModel,
+      TIVRAK_ATTR(config_id)
+          .Required("The ID of the configuration to activate; changing it replaces the activation.")
+          .With(Replaces),
+      TIVRAK_ATTR(revision).Required(
+          "Revision of the configuration to activate, from tivrak_parvex_configuration; a change "
+          "activates again."),
+      TIVRAK_ATTR(id).Computed("Always tivrak_parvex_activation.").With(AlwaysTheTypeName),
+      TIVRAK_ATTR(timeouts)
+          .Optional("How long the activation of a create or an update may wait for the configuration.")
+          .AsBlock()
+          .Inner(CreateUpdateTimeouts))
 };
 
 void Debug(const Op& op, const char* line) { apiclient::log::FromContext(op.ctx)->Debug(line); }

@@ -29,8 +29,12 @@ std::vector<framework::Attribute> DeleteTimeout();
 struct CapacityModel {
   framework::Int64 value;
   framework::String unit;
-  TIVRAK_ROWS(CapacityModel, TIVRAK_ATTR(value).Required("Capacity amount.").Copy(&api::Capacity::Value),
-              TIVRAK_ATTR(unit).Required("Capacity unit: GB or TB.").With(UnitRules).Copy(&api::Capacity::Unit))
+  TIVRAK_ROWS(
+      CapacityModel,
+      TIVRAK_ATTR(value)
+          .Required("The amount of capacity, in the unit that `unit` names.")
+          .Copy(&api::Capacity::Value),
+      TIVRAK_ATTR(unit).Required("Capacity unit: GB or TB.").With(UnitRules).Copy(&api::Capacity::Unit))
 };
 
 struct LocationModel {
@@ -39,7 +43,7 @@ struct LocationModel {
   framework::Nested<CapacityModel> capacity;
   TIVRAK_ROWS(LocationModel,
               TIVRAK_ATTR(comments)
-                  .Required("Comments on this location.")
+                  .Required("Free text that describes this location in the configuration.")
                   .With(typed::NotEmpty)
                   .Copy(&api::ConfigLocationResp::Comments)
                   .Copy(&api::ConfigLocationReq::Comments),
@@ -67,14 +71,21 @@ struct ConfigurationModel {
   framework::Timeouts timeouts;
   TIVRAK_ROWS(
       ConfigurationModel,
-      TIVRAK_ATTR(id).Computed("The configuration's ID on the platform.").KeepState().Copy(&api::Configuration::ConfigID),
-      TIVRAK_ATTR(contract_id).Required("Contract that holds the origin-cache wrapper entitlement.").With(ContractRules),
+      TIVRAK_ATTR(id)
+          .Computed("The configuration's ID on the platform.")
+          .KeepState()
+          .Copy(&api::Configuration::ConfigID),
+      TIVRAK_ATTR(contract_id)
+          .Required("Contract that holds the origin-cache wrapper entitlement.")
+          .With(ContractRules),
       TIVRAK_ATTR(config_name)
-          .Required("Name of the configuration.")
+          .Required("The configuration's name; changing it replaces the configuration.")
           .With(NameRules)
           .Copy(&api::Configuration::ConfigName)
           .Copy(&api::CreateConfigurationRequestBody::ConfigName),
-      TIVRAK_ATTR(property_ids).Required("Delivery properties served by the configuration.").With(PropertyRules),
+      TIVRAK_ATTR(property_ids)
+          .Required("Delivery properties served by the configuration.")
+          .With(PropertyRules),
       TIVRAK_ATTR(comments)
           .Required("Free text that tells configurations apart or tracks changes.")
           .With(typed::NotEmpty)
@@ -88,7 +99,7 @@ struct ConfigurationModel {
           .Copy(&api::CreateConfigurationRequestBody::RetainIdleObjects)
           .Copy(&api::UpdateConfigurationRequestBody::RetainIdleObjects),
       TIVRAK_ATTR(capacity_alerts_threshold)
-          .Optional("Threshold of the capacity alerts, between 50 and 100.")
+          .Optional("The threshold, from 50 to 100, at which capacity alerts are sent; none when left out.")
           .With(ThresholdRules)
           .Copy(&api::Configuration::CapacityAlertsThreshold)
           .Copy(&api::CreateConfigurationRequestBody::CapacityAlertsThreshold)
@@ -103,7 +114,10 @@ struct ConfigurationModel {
           .Copy(&api::Configuration::Locations)
           .Copy(&api::CreateConfigurationRequestBody::Locations)
           .Copy(&api::UpdateConfigurationRequestBody::Locations),
-      TIVRAK_ATTR(timeouts).Optional().AsBlock().Inner(DeleteTimeout))
+      TIVRAK_ATTR(timeouts)
+          .Optional("How long a deletion may wait for the platform.")
+          .AsBlock()
+          .Inner(DeleteTimeout))
 };
 
 // Whether a value the revision reads is still unknown in the plan.

@@ -40,7 +40,10 @@ Status SetOf(Op& op, const std::vector<std::string>& from, framework::Set& to) {
 struct CapacityModel {
   Int64 value;
   String unit;
-  TIVRAK_ROWS(CapacityModel, TIVRAK_ATTR(value).Computed("Capacity amount.").Copy(&api::Capacity::Value),
+  TIVRAK_ROWS(CapacityModel,
+              TIVRAK_ATTR(value)
+                  .Computed("The amount of capacity, in the unit that `unit` names.")
+                  .Copy(&api::Capacity::Value),
               TIVRAK_ATTR(unit).Computed("Capacity unit: GB or TB.").Copy(&api::Capacity::Unit))
 };
 
@@ -49,9 +52,16 @@ struct LocationModel {
   Int64 traffic_type_id;
   framework::Nested<CapacityModel> capacity;
   using L = api::ConfigLocationResp;
-  TIVRAK_ROWS(LocationModel, TIVRAK_ATTR(comments).Computed("Comments on this location.").Copy(&L::Comments),
-              TIVRAK_ATTR(map_name).Computed("The location's map name.").Copy(&L::MapName),
-              TIVRAK_ATTR(traffic_type_id).Computed("The location-and-traffic-type combination.").Copy(&L::TrafficTypeID),
+  TIVRAK_ROWS(LocationModel,
+              TIVRAK_ATTR(comments)
+                  .Computed("Free text that describes this location in the configuration.")
+                  .Copy(&L::Comments),
+              TIVRAK_ATTR(map_name)
+                  .Computed("The name of the map that serves this location, as the platform assigned it.")
+                  .Copy(&L::MapName),
+              TIVRAK_ATTR(traffic_type_id)
+                  .Computed("The location-and-traffic-type combination.")
+                  .Copy(&L::TrafficTypeID),
               TIVRAK_ATTR(capacity).Computed("Capacity assigned to this location.").Copy(&L::Capacity))
 };
 
@@ -59,22 +69,33 @@ struct VRAQModel {
   String conditional_sampling_frequency, forward_type, request_type, sampling_frequency;
   Bool enabled;
   using V = api::VRAQ;
-  TIVRAK_ROWS(VRAQModel,
-              TIVRAK_ATTR(conditional_sampling_frequency).Computed("Conditional sampling frequency.")
-                  .Copy(&V::ConditionalSamplingFrequency),
-              TIVRAK_ATTR(forward_type).Computed("Where the beacons are forwarded.").Copy(&V::ForwardType),
-              TIVRAK_ATTR(request_type).Computed("Request type of the beacons.").Copy(&V::RequestType),
-              TIVRAK_ATTR(sampling_frequency).Computed("Sampling frequency.").Copy(&V::SamplingFrequency),
-              TIVRAK_ATTR(enabled).Computed("Whether diagnostic data beacons are on.").Copy(&V::Enabled))
+  TIVRAK_ROWS(
+      VRAQModel,
+      TIVRAK_ATTR(conditional_sampling_frequency)
+          .Computed("How often conditional beacons are sent: ZERO or ONE_TENTH.")
+          .Copy(&V::ConditionalSamplingFrequency),
+      TIVRAK_ATTR(forward_type)
+          .Computed("Where the beacons are forwarded: ORIGIN_ONLY, MIDGRESS_ONLY or ORIGIN_AND_MIDGRESS.")
+          .Copy(&V::ForwardType),
+      TIVRAK_ATTR(request_type)
+          .Computed("Which requests send beacons: EDGE_ONLY or EDGE_AND_MIDGRESS.")
+          .Copy(&V::RequestType),
+      TIVRAK_ATTR(sampling_frequency)
+          .Computed("How often beacons are sent: ZERO or ONE_TENTH.")
+          .Copy(&V::SamplingFrequency),
+      TIVRAK_ATTR(enabled).Computed("Whether diagnostic data beacons are on.").Copy(&V::Enabled))
 };
 
 struct AuthKeyModel {
   String auth_key_name, expiry_date, header_name, secret;
   using K = api::CDNAuthKey;
-  TIVRAK_ROWS(AuthKeyModel, TIVRAK_ATTR(auth_key_name).Computed("Name of the auth key.").Copy(&K::AuthKeyName),
+  TIVRAK_ROWS(AuthKeyModel,
+              TIVRAK_ATTR(auth_key_name)
+                  .Computed("The name that the authentication key is known by at the CDN.")
+                  .Copy(&K::AuthKeyName),
               TIVRAK_ATTR(expiry_date).Computed("When the key expires.").Copy(&K::ExpiryDate),
               TIVRAK_ATTR(header_name).Computed("Header that carries the key.").Copy(&K::HeaderName),
-              TIVRAK_ATTR(secret).Computed("The key's secret.").Sensitive().Copy(&K::Secret))
+              TIVRAK_ATTR(secret).Computed("The key's secret, 24 bytes.").Sensitive().Copy(&K::Secret))
 };
 
 struct CDNModel {
@@ -83,11 +104,18 @@ struct CDNModel {
   framework::Set ip_acl_cidrs;
   Objects<AuthKeyModel> cdn_auth_keys;
   using C = api::CDN;
-  TIVRAK_ROWS(CDNModel, TIVRAK_ATTR(cdn_code).Computed("Code of the CDN.").Copy(&C::CDNCode),
+  TIVRAK_ROWS(CDNModel,
+              TIVRAK_ATTR(cdn_code)
+                  .Computed("The code of the CDN provider, from the platform's list of CDN providers.")
+                  .Copy(&C::CDNCode),
               TIVRAK_ATTR(enabled).Computed("Whether the CDN is used.").Copy(&C::Enabled),
               TIVRAK_ATTR(https_only).Computed("Whether the CDN serves HTTPS only.").Copy(&C::HTTPSOnly),
               TIVRAK_ATTR(ip_acl_cidrs).Computed("Access control list in CIDR notation."),
-              TIVRAK_ATTR(cdn_auth_keys).Computed("Auth keys of the CDN.").AsSet().AsBlock().Copy(&C::CDNAuthKeys))
+              TIVRAK_ATTR(cdn_auth_keys)
+                  .Computed("The keys that authenticate the requests sent to this CDN.")
+                  .AsSet()
+                  .AsBlock()
+                  .Copy(&C::CDNAuthKeys))
 };
 
 struct LarkflowsModel {
@@ -95,18 +123,27 @@ struct LarkflowsModel {
   Bool enabled;
   Int64 sampling_rate;
   using L = api::Larkflows;
-  TIVRAK_ROWS(LarkflowsModel, TIVRAK_ATTR(larkflow_ids).Computed("Log streams reported to.").Of(&value::Type::Number),
+  TIVRAK_ROWS(LarkflowsModel,
+              TIVRAK_ATTR(larkflow_ids).Computed("Log streams reported to.").Of(&value::Type::Number),
               TIVRAK_ATTR(enabled).Computed("Whether log-stream reporting is on.").Copy(&L::Enabled),
-              TIVRAK_ATTR(sampling_rate).Computed("Share of log data collected.").Copy(&L::SamplingRate))
+              TIVRAK_ATTR(sampling_rate)
+                  .Computed("The share of log data collected, from 1 to 100.")
+                  .Copy(&L::SamplingRate))
 };
 
 struct OriginModel {
   String hostname, origin_id;
   Int64 property_id;
   using O = api::Origin;
-  TIVRAK_ROWS(OriginModel, TIVRAK_ATTR(hostname).Computed("Origin hostname.").Copy(&O::Hostname),
-              TIVRAK_ATTR(origin_id).Computed("Origin ID.").Copy(&O::OriginID),
-              TIVRAK_ATTR(property_id).Computed("Property of the origin.").Copy(&O::PropertyID))
+  TIVRAK_ROWS(
+      OriginModel,
+      TIVRAK_ATTR(hostname)
+          .Computed("The hostname at which the origin server is reached.")
+          .Copy(&O::Hostname),
+      TIVRAK_ATTR(origin_id).Computed("The identifier of the origin in its property.").Copy(&O::OriginID),
+      TIVRAK_ATTR(property_id)
+          .Computed("The ID of the property that the origin belongs to.")
+          .Copy(&O::PropertyID))
 };
 
 struct MultiCDNModel {
@@ -116,13 +153,23 @@ struct MultiCDNModel {
   framework::Nested<LarkflowsModel> larkflows;
   Objects<OriginModel> origins;
   using S = api::MultiCDNSettings;
-  TIVRAK_ROWS(MultiCDNModel,
-              TIVRAK_ATTR(enable_soft_alerts).Computed("Opt out of alerts on soft bandwidth limits.")
-                  .Copy(&S::EnableSoftAlerts),
-              TIVRAK_ATTR(vraq).Computed("Diagnostic data beacons.").AsBlock().Copy(&S::VRAQ),
-              TIVRAK_ATTR(cdns).Computed("The CDNs.").AsSet().AsBlock().Copy(&S::CDNs),
-              TIVRAK_ATTR(larkflows).Computed("Log-stream reporting.").AsBlock().Copy(&S::Larkflows),
-              TIVRAK_ATTR(origins).Computed("The origins.").AsSet().AsBlock().Copy(&S::Origins))
+  TIVRAK_ROWS(
+      MultiCDNModel,
+      TIVRAK_ATTR(enable_soft_alerts)
+          .Computed("Opt out of alerts on soft bandwidth limits.")
+          .Copy(&S::EnableSoftAlerts),
+      TIVRAK_ATTR(vraq).Computed("Diagnostic data beacons.").AsBlock().Copy(&S::VRAQ),
+      TIVRAK_ATTR(cdns)
+          .Computed("The CDNs that deliver the configuration's content, each with its access settings.")
+          .AsSet()
+          .AsBlock()
+          .Copy(&S::CDNs),
+      TIVRAK_ATTR(larkflows).Computed("Log-stream reporting.").AsBlock().Copy(&S::Larkflows),
+      TIVRAK_ATTR(origins)
+          .Computed("The origin servers that the configuration's properties fetch content from.")
+          .AsSet()
+          .AsBlock()
+          .Copy(&S::Origins))
 };
 
 struct ConfigurationModel {
@@ -135,25 +182,36 @@ struct ConfigurationModel {
   Objects<LocationModel> locations;
   framework::Nested<MultiCDNModel> multi_cdn_settings;
   using C = api::Configuration;
-  TIVRAK_ROWS(ConfigurationModel, TIVRAK_ATTR(id).Required("ID of the configuration."),
-              TIVRAK_ATTR(capacity_alerts_threshold).Computed("Threshold of the capacity alerts.")
-                  .Copy(&C::CapacityAlertsThreshold),
-              TIVRAK_ATTR(comments).Computed("Comments on the configuration.").Copy(&C::Comments),
-              TIVRAK_ATTR(config_name).Computed("Name of the configuration.").Copy(&C::ConfigName),
-              TIVRAK_ATTR(contract_id).Computed("Contract of the configuration.").Copy(&C::ContractID),
-              TIVRAK_ATTR(last_activated_by).Computed("Who activated it last.").Copy(&C::LastActivatedBy),
-              TIVRAK_ATTR(last_activated_date).Computed("When it was activated last.").Copy(&C::LastActivatedDate),
-              TIVRAK_ATTR(last_updated_by).Computed("Who changed it last.").Copy(&C::LastUpdatedBy),
-              TIVRAK_ATTR(last_updated_date).Computed("When it was changed last.").Copy(&C::LastUpdatedDate),
-              TIVRAK_ATTR(notification_emails).Computed("Addresses that receive notifications."),
-              TIVRAK_ATTR(property_ids).Computed("Delivery properties served by the configuration."),
-              TIVRAK_ATTR(retain_idle_objects).Computed("Keep idle objects beyond their maximum idle lifetime.")
-                  .Copy(&C::RetainIdleObjects),
-              TIVRAK_ATTR(status).Computed("SAVED, IN_PROGRESS, ACTIVE, DELETE_IN_PROGRESS or FAILED."),
-              TIVRAK_ATTR(locations).Computed("Locations with their capacity.").AsSet().AsBlock().Copy(&C::Locations),
-              TIVRAK_ATTR(multi_cdn_settings).Computed("Multi-CDN settings; empty when the configuration has none.")
-                  .AsBlock()
-                  .Copy(&C::MultiCDNSettings))
+  TIVRAK_ROWS(
+      ConfigurationModel, TIVRAK_ATTR(id).Required("The configuration's ID on the platform."),
+      TIVRAK_ATTR(capacity_alerts_threshold)
+          .Computed(
+              "The threshold, from 50 to 100, at which capacity alerts are sent; null when none is set.")
+          .Copy(&C::CapacityAlertsThreshold),
+      TIVRAK_ATTR(comments)
+          .Computed("The free text that tells configurations apart or tracks their changes.")
+          .Copy(&C::Comments),
+      TIVRAK_ATTR(config_name)
+          .Computed("The configuration's name, set when it is created.")
+          .Copy(&C::ConfigName),
+      TIVRAK_ATTR(contract_id)
+          .Computed("The contract that holds the origin-cache wrapper entitlement, as the API gives it.")
+          .Copy(&C::ContractID),
+      TIVRAK_ATTR(last_activated_by).Computed("Who activated it last.").Copy(&C::LastActivatedBy),
+      TIVRAK_ATTR(last_activated_date).Computed("When it was activated last.").Copy(&C::LastActivatedDate),
+      TIVRAK_ATTR(last_updated_by).Computed("Who changed it last.").Copy(&C::LastUpdatedBy),
+      TIVRAK_ATTR(last_updated_date).Computed("When it was changed last.").Copy(&C::LastUpdatedDate),
+      TIVRAK_ATTR(notification_emails).Computed("Addresses that receive notifications."),
+      TIVRAK_ATTR(property_ids).Computed("Delivery properties served by the configuration."),
+      TIVRAK_ATTR(retain_idle_objects)
+          .Computed("Keep idle objects beyond their maximum idle lifetime.")
+          .Copy(&C::RetainIdleObjects),
+      TIVRAK_ATTR(status).Computed("SAVED, IN_PROGRESS, ACTIVE, DELETE_IN_PROGRESS or FAILED."),
+      TIVRAK_ATTR(locations).Computed("Locations with their capacity.").AsSet().AsBlock().Copy(&C::Locations),
+      TIVRAK_ATTR(multi_cdn_settings)
+          .Computed("Multi-CDN settings; empty when the configuration has none.")
+          .AsBlock()
+          .Copy(&C::MultiCDNSettings))
 };
 
 // The copies the rows cannot make: the sets, and what they hold inside the multi-CDN settings.
@@ -192,13 +250,19 @@ struct LocationCapacityModel {
   String location_name, contract_id, type;
   framework::Nested<CapacityModel> approved, assigned, unassigned;
   using L = api::LocationCapacity;
-  TIVRAK_ROWS(LocationCapacityModel, TIVRAK_ATTR(location_id).Computed("The location's identifier.").Copy(&L::LocationID),
-              TIVRAK_ATTR(location_name).Computed("The location's name.").Copy(&L::LocationName),
-              TIVRAK_ATTR(contract_id).Computed("Contract with the entitlement.").Copy(&L::ContractID),
-              TIVRAK_ATTR(type).Computed("The type of property the capacity relates to.").Copy(&L::Type),
-              TIVRAK_ATTR(approved).Computed("Capacity allocated to the location.").Copy(&L::ApprovedCapacity),
-              TIVRAK_ATTR(assigned).Computed("Capacity already assigned to configurations.").Copy(&L::AssignedCapacity),
-              TIVRAK_ATTR(unassigned).Computed("Capacity that can still be assigned.").Copy(&L::UnassignedCapacity))
+  TIVRAK_ROWS(
+      LocationCapacityModel,
+      TIVRAK_ATTR(location_id).Computed("The numeric ID of the location.").Copy(&L::LocationID),
+      TIVRAK_ATTR(location_name)
+          .Computed("The location's name, as tivrak_parvex_location matches it.")
+          .Copy(&L::LocationName),
+      TIVRAK_ATTR(contract_id).Computed("Contract with the entitlement.").Copy(&L::ContractID),
+      TIVRAK_ATTR(type).Computed("The type of property the capacity relates to.").Copy(&L::Type),
+      TIVRAK_ATTR(approved).Computed("Capacity allocated to the location.").Copy(&L::ApprovedCapacity),
+      TIVRAK_ATTR(assigned)
+          .Computed("Capacity already assigned to configurations.")
+          .Copy(&L::AssignedCapacity),
+      TIVRAK_ATTR(unassigned).Computed("Capacity that can still be assigned.").Copy(&L::UnassignedCapacity))
 };
 
 struct CapacitiesModel {
@@ -234,8 +298,12 @@ struct TrafficTypeModel {
   String traffic_type, location_id;
   using T = api::TrafficTypeItem;
   TIVRAK_ROWS(TrafficTypeModel,
-              TIVRAK_ATTR(traffic_type_id).Computed("The location-and-traffic-type combination.").Copy(&T::TrafficTypeID),
-              TIVRAK_ATTR(traffic_type).Computed("The traffic type.").Copy(&T::TrafficType),
+              TIVRAK_ATTR(traffic_type_id)
+                  .Computed("The location-and-traffic-type combination.")
+                  .Copy(&T::TrafficTypeID),
+              TIVRAK_ATTR(traffic_type)
+                  .Computed("The traffic type: LIVE, LIVE_VOD, WEB_STANDARD_TLS or WEB_ENHANCED_TLS.")
+                  .Copy(&T::TrafficType),
               TIVRAK_ATTR(location_id).Computed("The failover map name.").Copy(&T::MapName))
 };
 
@@ -244,11 +312,19 @@ struct LocationEntryModel {
   String location_name, multi_cdn_location_id;
   Objects<TrafficTypeModel> traffic_types;
   using L = api::Location;
-  TIVRAK_ROWS(LocationEntryModel, TIVRAK_ATTR(location_id).Computed("The location's identifier.").Copy(&L::LocationID),
-              TIVRAK_ATTR(location_name).Computed("The location's name.").Copy(&L::LocationName),
-              TIVRAK_ATTR(multi_cdn_location_id).Computed("The location's multi-CDN identifier.")
-                  .Copy(&L::MultiCDNLocationID),
-              TIVRAK_ATTR(traffic_types).Computed("The location's traffic types.").AsBlock().Copy(&L::TrafficTypes))
+  TIVRAK_ROWS(
+      LocationEntryModel,
+      TIVRAK_ATTR(location_id).Computed("The numeric ID of the location.").Copy(&L::LocationID),
+      TIVRAK_ATTR(location_name)
+          .Computed("The location's name, as tivrak_parvex_location matches it.")
+          .Copy(&L::LocationName),
+      TIVRAK_ATTR(multi_cdn_location_id)
+          .Computed("The location's ID in the multi-CDN service, as text.")
+          .Copy(&L::MultiCDNLocationID),
+      TIVRAK_ATTR(traffic_types)
+          .Computed("The traffic types offered at the location, each with the ID a configuration takes.")
+          .AsBlock()
+          .Copy(&L::TrafficTypes))
 };
 
 struct LocationsModel {
@@ -264,20 +340,34 @@ struct PropertyModel {
   String type, property_name, contract_id;
   Int64 group_id;
   using P = api::Property;
-  TIVRAK_ROWS(PropertyModel, TIVRAK_ATTR(property_id).Computed("The property's ID.").Copy(&P::PropertyID),
-              TIVRAK_ATTR(type).Computed("MEDIA (live or video on demand) or WEB (website or app).").Copy(&P::Type),
-              TIVRAK_ATTR(property_name).Computed("The property's name.").Copy(&P::PropertyName),
-              TIVRAK_ATTR(contract_id).Computed("The property's contract.").Copy(&P::ContractID),
-              TIVRAK_ATTR(group_id).Computed("The property's group.").Copy(&P::GroupID))
+  TIVRAK_ROWS(
+      PropertyModel,
+      TIVRAK_ATTR(property_id)
+          .Computed("The numeric ID of the delivery property, without the prp_ prefix.")
+          .Copy(&P::PropertyID),
+      TIVRAK_ATTR(type).Computed("MEDIA (live or video on demand) or WEB (website or app).").Copy(&P::Type),
+      TIVRAK_ATTR(property_name)
+          .Computed("The name the delivery property was created with.")
+          .Copy(&P::PropertyName),
+      TIVRAK_ATTR(contract_id)
+          .Computed("The ID of the contract that the property belongs to.")
+          .Copy(&P::ContractID),
+      TIVRAK_ATTR(group_id)
+          .Computed("The numeric ID of the group that the property belongs to.")
+          .Copy(&P::GroupID))
 };
 
 struct PropertiesModel {
   framework::List contract_ids;
   Bool unused;
   Objects<PropertyModel> properties;
-  TIVRAK_ROWS(PropertiesModel, TIVRAK_ATTR(contract_ids).Optional("Contracts whose properties are listed; all when absent."),
+  TIVRAK_ROWS(PropertiesModel,
+              TIVRAK_ATTR(contract_ids).Optional("Contracts whose properties are listed; all when absent."),
               TIVRAK_ATTR(unused).Optional("List only properties no configuration uses."),
-              TIVRAK_ATTR(properties).Computed("The properties.").AsBlock().Copy(&api::ListPropertiesResponse::Properties))
+              TIVRAK_ATTR(properties)
+                  .Computed("The properties that can be put into a configuration, in the API's order.")
+                  .AsBlock()
+                  .Copy(&api::ListPropertiesResponse::Properties))
 };
 
 Result<std::vector<std::string>> ContractIDs(Op& op, const framework::List& l) {

@@ -23,22 +23,33 @@ Status SetAll(sdk::ResourceData& d, const std::map<std::string, sdk::Val>& attrs
   return Ok();
 }
 
-sdk::Schema ComputedString() { return sdk::String().Computed(); }
+sdk::Schema ComputedString(std::string description) {
+  return sdk::String().Computed().Description(std::move(description));
+}
 
 const schemamap::Attrs& ContractRows() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("contract_id", ComputedString()).From(&tumvel::Contract::ContractID),
-      schemamap::Attr("contract_type_name", ComputedString()).From(&tumvel::Contract::ContractTypeName),
+      schemamap::Attr("contract_id", ComputedString("The contract's ID, such as ctr_1-ABCDE."))
+          .From(&tumvel::Contract::ContractID),
+      schemamap::Attr("contract_type_name",
+                      ComputedString("The name of the contract's type, as the API gives it."))
+          .From(&tumvel::Contract::ContractTypeName),
   }};
   return rows;
 }
 
 const schemamap::Attrs& GroupRows() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("group_id", ComputedString()).From(&tumvel::Group::GroupID),
-      schemamap::Attr("group_name", ComputedString()).From(&tumvel::Group::GroupName),
-      schemamap::Attr("parent_group_id", ComputedString()).From(&tumvel::Group::ParentGroupID),
-      schemamap::Attr("contract_ids", sdk::ListOf(sdk::String()).Computed())
+      schemamap::Attr("group_id", ComputedString("The group's ID, such as grp_12345."))
+          .From(&tumvel::Group::GroupID),
+      schemamap::Attr("group_name", ComputedString("The name the group is shown with in the account."))
+          .From(&tumvel::Group::GroupName),
+      schemamap::Attr("parent_group_id", ComputedString("The ID of the group this group sits in; empty for a "
+                                                        "top-level group."))
+          .From(&tumvel::Group::ParentGroupID),
+      schemamap::Attr("contract_ids", sdk::ListOf(sdk::String())
+                                          .Computed()
+                                          .Description("The IDs of the contracts that the group belongs to."))
           .From(&tumvel::Group::ContractIDs),
   }};
   return rows;
@@ -46,8 +57,11 @@ const schemamap::Attrs& GroupRows() {
 
 const schemamap::Attrs& ProductRows() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("product_name", ComputedString()).From(&tumvel::ProductItem::ProductName),
-      schemamap::Attr("product_id", ComputedString()).From(&tumvel::ProductItem::ProductID),
+      schemamap::Attr("product_name", ComputedString("The product's display name."))
+          .From(&tumvel::ProductItem::ProductName),
+      schemamap::Attr("product_id", ComputedString("The product's ID, such as prd_Download_Delivery, as a "
+                                                   "property's product_id takes it."))
+          .From(&tumvel::ProductItem::ProductID),
   }};
   return rows;
 }
@@ -175,8 +189,9 @@ sdk::Resource DataSourceContracts() {
 sdk::Resource DataSourcePropertyGroup() {
   schemamap::DataSourceDef def = Def("dataPropertyGroupRead", DataPropertyGroupRead);
   def.description = "Reads a group of a contract by its name.";
-  def.schema = {{"group_name", sdk::String().Required().Description("Name of the group")},
-                {"contract_id", sdk::String().Required().Description("ID of the contract the group belongs to")}};
+  def.schema = {
+      {"group_name", sdk::String().Required().Description("The name of the group to find, matched exactly.")},
+      {"contract_id", sdk::String().Required().Description("ID of the contract the group belongs to")}};
   return schemamap::NewDataSource(std::move(def));
 }
 

@@ -38,14 +38,16 @@ const schemamap::Attrs& CPCodeRows() {
   static const schemamap::Attrs rows{{
       schemamap::Attr("name", sdk::String().Required().Description(
                                   "The CP code's name, or its ID with or without \"cpc_\"")),
-      schemamap::Attr("contract_id", PrefixedID(kContractPrefix)
-                                         .Required()
-                                         .Description("ID of the contract the CP code belongs to")),
-      schemamap::Attr("group_id", PrefixedID(kGroupPrefix)
-                                      .Required()
-                                      .Description("ID of the group the CP code belongs to")),
+      schemamap::Attr(
+          "contract_id",
+          PrefixedID(kContractPrefix).Required().Description("ID of the contract the CP code belongs to")),
+      schemamap::Attr(
+          "group_id",
+          PrefixedID(kGroupPrefix).Required().Description("ID of the group the CP code belongs to")),
       schemamap::Attr("product_ids",
-                      sdk::ListOf(sdk::String()).Computed().Description("IDs of the products of the CP code"))
+                      sdk::ListOf(sdk::String())
+                          .Computed()
+                          .Description("The IDs of the products that the CP code can be used with"))
           .From(&tumvel::CPCode::ProductIDs),
       schemamap::Attr("created_date", sdk::String().Computed().Description("When the CP code was created"))
           .From(&tumvel::CPCode::CreatedDate),
@@ -84,22 +86,30 @@ framework::Schema CPCodesSchema() {
   return {
       .description = "Lists the CP codes of a contract and group, optionally filtered by name or product.",
       .attributes = {
-          framework::StringAttribute("contract_id").Required().Description("The contract of the CP codes."),
-          framework::StringAttribute("group_id").Required().Description("The group of the CP codes."),
+          framework::StringAttribute("contract_id")
+              .Required()
+              .Description(
+                  "The ID of the contract whose CP codes are listed, with or without the ctr_ prefix."),
+          framework::StringAttribute("group_id")
+              .Required()
+              .Description("The ID of the group whose CP codes are listed, with or without the grp_ prefix."),
           framework::StringAttribute("filter_by_name")
               .Optional()
-              .Description("Keeps the CP codes of this name."),
+              .Description("Keeps only the CP codes with exactly this name; all are kept when left out."),
           framework::StringAttribute("filter_by_product_id")
               .Optional()
-              .Description("Keeps the CP codes of this product."),
-          computed(framework::ListNestedAttribute(
-                       "cp_codes",
-                       {computed(framework::StringAttribute("cp_code_id"), "The CP code's ID."),
-                        computed(framework::StringAttribute("name"), "The CP code's name."),
-                        computed(framework::StringAttribute("created_date"), "When the CP code was created."),
-                        computed(framework::ListAttribute("product_ids", tfplugin::value::Type::String()),
-                                 "The products of the CP code.")}),
-                   "The CP codes found."),
+              .Description("Keeps only the CP codes of this product, with or without the prd_ prefix; all "
+                           "are kept when left out."),
+          computed(
+              framework::ListNestedAttribute(
+                  "cp_codes",
+                  {computed(framework::StringAttribute("cp_code_id"),
+                            "The CP code's ID, with the cpc_ prefix."),
+                   computed(framework::StringAttribute("name"), "The name the CP code was created with."),
+                   computed(framework::StringAttribute("created_date"), "When the CP code was created."),
+                   computed(framework::ListAttribute("product_ids", tfplugin::value::Type::String()),
+                            "The IDs of the products that the CP code can be used with.")}),
+              "The CP codes that pass the filters, in the platform's order."),
       }};
 }
 

@@ -122,7 +122,8 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
   sdk::Resource r;
   auto fixed = [](std::string_view prefix) { return PrefixedID(prefix).Required().ForceNew(); };
   r.schema = {
-      {"name", sdk::String().Required().Description("The CP code's name")},
+      {"name", sdk::String().Required().Description(
+                   "The CP code's name, as reports show it; a new name is changed in place")},
       {"contract_id", fixed(kContractPrefix).Description("ID of the contract the CP code belongs to")},
       {"group_id", fixed(kGroupPrefix).Description("ID of the group the CP code belongs to")},
       {"product_id", fixed(kProductPrefix).Description("ID of the product the CP code is created for")},

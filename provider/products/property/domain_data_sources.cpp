@@ -91,10 +91,12 @@ struct DomainsDataModel {
 
 framework::Schema DomainsSchema() {
   return {.description = "Lists every domain of the account whose ownership is validated.",
-          .attributes = {framework::ListNestedAttribute("domains", Concat(dom::DomainKeyAttributes(false),
-                                                                          dom::ComputedDomainAttributes()))
-                             .Computed()
-                             .Description("The domains, in the platform's order.")}};
+          .attributes = {
+              framework::ListNestedAttribute(
+                  "domains", Concat(dom::DomainKeyAttributes(false), dom::ComputedDomainAttributes()))
+                  .Computed()
+                  .Description(
+                      "Every domain the account has registered for validation, in the platform's order.")}};
 }
 
 constexpr int64_t kPageSize = 1000;
@@ -145,15 +147,18 @@ struct SearchDomainsModel {
 framework::Schema SearchDomainsSchema() {
   auto fields = Concat(dom::DomainKeyAttributes(true), dom::ComputedDomainAttributes());
   fields.push_back(
-      framework::StringAttribute("validation_level").Computed().Description("The level of the validation."));
-  return {.description = "Searches the named domains and reports their validation state.",
-          .attributes = {framework::ListNestedAttribute("domains", std::move(fields))
-                             .Required()
-                             .Validators({framework::ListSizeAtLeast(1)})
-                             .Description("The domains to search for."),
-                         framework::BoolAttribute("include_all")
-                             .Optional()
-                             .Description("Whether to report the domains of every account.")}};
+      framework::StringAttribute("validation_level")
+          .Computed()
+          .Description("The level at which the domain's ownership is proven, as the API reports it."));
+  return {
+      .description = "Searches the named domains and reports their validation state.",
+      .attributes = {framework::ListNestedAttribute("domains", std::move(fields))
+                         .Required()
+                         .Validators({framework::ListSizeAtLeast(1)})
+                         .Description("The domains to look up, each by its name and scope; at least one."),
+                     framework::BoolAttribute("include_all")
+                         .Optional()
+                         .Description("Whether to report the domains of every account.")}};
 }
 
 Status SearchDomainsRead(typed::Op& op, SearchDomainsModel& m) {

@@ -105,13 +105,18 @@ framework::Schema ValidationSchema(Duration timeout) {
                        .Required()
                        .Validators({framework::StringOneOf({"DNS_CNAME", "DNS_TXT", "HTTP"})})
                        .Description("How ownership is proven: DNS_CNAME, DNS_TXT or HTTP."));
-  return {.description = "Validates the ownership of registered domains and waits until it is proven.",
-          .attributes = {ID(), framework::SetNestedAttribute("domains", std::move(fields))
-                                   .Required()
-                                   .Validators({framework::SetSizeAtLeast(1)})
-                                   .PlanModifiers({framework::RequiresReplace()})
-                                   .Description("The domains to validate.")},
-          .blocks = {framework::TimeoutsBlock({.create = true, .defaults = {{"create", timeout}}})}};
+  return {
+      .description = "Validates the ownership of registered domains and waits until it is proven.",
+      .attributes =
+          {ID(),
+           framework::SetNestedAttribute("domains", std::move(fields))
+               .Required()
+               .Validators({framework::SetSizeAtLeast(1)})
+               .PlanModifiers({framework::RequiresReplace()})
+               .Description(
+                   "The registered domains to validate, each with the method that proves it; changing them "
+                   "replaces the resource.")},
+      .blocks = {framework::TimeoutsBlock({.create = true, .defaults = {{"create", timeout}}})}};
 }
 
 std::vector<api::Domain> Keys(const ValidationModel& m) {
@@ -188,31 +193,32 @@ framework::Schema LateValidationSchema() {
     return framework::StringAttribute(name).Computed().Description(description);
   };
   return {.description = "Validates the ownership of property hostnames and waits until it is proven.",
-          .attributes = {ID(),
-                         framework::SetAttribute("hostnames", tfplugin::value::Type::String())
-                             .Required()
-                             .Validators({framework::SetSizeAtLeast(1)})
-                             .PlanModifiers({framework::RequiresReplace()})
-                             .Description("The hostnames to validate."),
-                         framework::ListNestedAttribute(
-                             "challenges",
-                             {str("hostname", "The hostname."),
-                              str("domain_validation_status",
-                                  "Its validation status when the challenge was issued."),
-                              framework::SingleNestedAttribute("validation_cname",
-                                                               {str("hostname", "The CNAME record's name."),
-                                                                str("target", "The CNAME record's target.")})
-                                  .Computed()
-                                  .Description("The CNAME record that proves ownership."),
-                              framework::SingleNestedAttribute(
-                                  "validation_txt", {str("hostname", "The TXT record's name."),
-                                                     str("challenge_token", "The TXT record's value.")})
-                                  .Computed()
-                                  .Description("The TXT record that proves ownership.")})
-                             .Computed()
-                             .PlanModifiers({framework::UseStateForUnknown()})
-                             .Description("The challenges the platform issued, one per hostname.")},
-          .blocks = {framework::TimeoutsBlock({.create = true, .defaults = {{"create", kLateValidationTimeout}}})}};
+          .attributes =
+              {ID(),
+               framework::SetAttribute("hostnames", tfplugin::value::Type::String())
+                   .Required()
+                   .Validators({framework::SetSizeAtLeast(1)})
+                   .PlanModifiers({framework::RequiresReplace()})
+                   .Description("The property hostnames to validate; changing them replaces the resource."),
+               framework::ListNestedAttribute(
+                   "challenges",
+                   {str("hostname", "The property hostname this challenge proves."),
+                    str("domain_validation_status", "Its validation status when the challenge was issued."),
+                    framework::SingleNestedAttribute(
+                        "validation_cname", {str("hostname", "The name of the CNAME record to create."),
+                                             str("target", "The hostname the CNAME record points to.")})
+                        .Computed()
+                        .Description("The CNAME record that proves ownership."),
+                    framework::SingleNestedAttribute(
+                        "validation_txt", {str("hostname", "The name of the TXT record to create."),
+                                           str("challenge_token", "The token the TXT record holds.")})
+                        .Computed()
+                        .Description("The TXT record that proves ownership.")})
+                   .Computed()
+                   .PlanModifiers({framework::UseStateForUnknown()})
+                   .Description("The challenges the platform issued, one per hostname.")},
+          .blocks = {
+              framework::TimeoutsBlock({.create = true, .defaults = {{"create", kLateValidationTimeout}}})}};
 }
 
 std::vector<std::string> Hostnames(const LateValidationModel& m) {

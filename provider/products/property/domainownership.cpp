@@ -12,17 +12,19 @@ using framework::Computed;
 
 std::vector<framework::Attribute> DomainKeyAttributes(bool required) {
   if (!required) {
-    return {Computed("domain_name", "The domain's name."),
-            Computed("validation_scope", "The scope of the validation.")};
+    return {
+        Computed("domain_name", "The domain name whose ownership is proven, such as www.example.com."),
+        Computed("validation_scope", "How far the proof of ownership reaches: HOST, DOMAIN or WILDCARD.")};
   }
   return {framework::StringAttribute("domain_name")
               .Required()
               .Validators({framework::StringLengthBetween(1, 200)})
-              .Description("The domain's name."),
+              .Description("The domain name whose ownership is proven, such as www.example.com, at most 200 "
+                           "characters."),
           framework::StringAttribute("validation_scope")
               .Required()
               .Validators({framework::StringOneOf({"HOST", "DOMAIN", "WILDCARD"})})
-              .Description("The scope of the validation: HOST, DOMAIN or WILDCARD.")};
+              .Description("How far the proof of ownership reaches: HOST, DOMAIN or WILDCARD.")};
 }
 
 std::vector<framework::Attribute> ComputedDomainAttributes() {
@@ -33,27 +35,31 @@ std::vector<framework::Attribute> ComputedDomainAttributes() {
       Computed("validation_requested_by", "Who asked for the validation."),
       Computed("validation_requested_date", "When the validation was asked for (RFC 3339)."),
       Computed("validation_completed_date", "When the validation succeeded (RFC 3339)."),
-      Computed(framework::SingleNestedAttribute(
-                   "validation_challenge",
-                   {Computed(framework::SingleNestedAttribute(
-                                 "cname_record",
-                                 {Computed("name", "The record's name."), Computed("target", "Its target.")}),
-                             "The CNAME record that proves ownership."),
-                    Computed(framework::SingleNestedAttribute(
-                                 "txt_record",
-                                 {Computed("name", "The record's name."), Computed("value", "Its value.")}),
-                             "The TXT record that proves ownership."),
-                    Computed(framework::SingleNestedAttribute(
-                                 "http_file", {Computed("path", "The file's path."),
-                                               Computed("content", "The file's content."),
-                                               Computed("content_type", "The file's content type.")}),
-                             "The HTTP file that proves ownership."),
-                    Computed(framework::SingleNestedAttribute(
-                                 "http_redirect",
-                                 {Computed("from", "The redirect's source."), Computed("to", "Its target.")}),
-                             "The HTTP redirect that proves ownership."),
-                    Computed("expiration_date", "When the challenge expires (RFC 3339).")}),
-               "The challenge that proves ownership of the domain."),
+      Computed(
+          framework::SingleNestedAttribute(
+              "validation_challenge",
+              {Computed(framework::SingleNestedAttribute(
+                            "cname_record", {Computed("name", "The name of the CNAME record to create."),
+                                             Computed("target", "The hostname the CNAME record points to.")}),
+                        "The CNAME record that proves ownership."),
+               Computed(framework::SingleNestedAttribute(
+                            "txt_record", {Computed("name", "The name of the TXT record to create."),
+                                           Computed("value", "The token the TXT record holds.")}),
+                        "The TXT record that proves ownership."),
+               Computed(
+                   framework::SingleNestedAttribute(
+                       "http_file",
+                       {Computed("path", "The path on the domain's web server where the file is placed."),
+                        Computed("content", "The text the file holds: the token."),
+                        Computed("content_type", "The content type the file is served with.")}),
+                   "The HTTP file that proves ownership."),
+               Computed(framework::SingleNestedAttribute(
+                            "http_redirect",
+                            {Computed("from", "The URL on the domain that is redirected."),
+                             Computed("to", "The URL with the token that the redirect goes to.")}),
+                        "The HTTP redirect that proves ownership."),
+               Computed("expiration_date", "When the challenge expires (RFC 3339).")}),
+          "The challenge that proves ownership of the domain."),
   };
 }
 

@@ -24,10 +24,13 @@ struct UseCaseModel {
 
 framework::Attribute UseCasesAttribute() {
   return Computed(framework::ListNestedAttribute(
-                      "use_cases", {Computed(framework::StringAttribute("type"), "The use case's type."),
-                                    Computed(framework::StringAttribute("option"), "The use case's option."),
-                                    Computed(framework::StringAttribute("use_case"), "The use case.")}),
-                  "The use cases of the edge hostname.");
+                      "use_cases", {Computed(framework::StringAttribute("type"),
+                                             "Where the use case applies; GLOBAL is the only type."),
+                                    Computed(framework::StringAttribute("option"),
+                                             "The option chosen for the use case, such as BACKGROUND."),
+                                    Computed(framework::StringAttribute("use_case"),
+                                             "The name of the traffic use case, such as Download_Mode.")}),
+                  "The traffic use cases the edge hostname is optimized for; empty when it has none.");
 }
 
 std::vector<UseCaseModel> UseCasesFrom(const std::vector<tumvel::UseCase>& cases) {
@@ -55,20 +58,34 @@ framework::Schema EdgeHostnameSchema() {
   return {
       .description = "Reads one edge hostname of a contract and group by its name.",
       .attributes = {
-          framework::StringAttribute("edge_hostname").Required().Description("The edge hostname's name."),
+          framework::StringAttribute("edge_hostname")
+              .Required()
+              .Description("The edge hostname's full domain name, such as www.example.com.edge.tivrak.net, "
+                           "matched exactly."),
           framework::StringAttribute("contract_id")
               .Required()
-              .Description("The contract of the edge hostname."),
-          framework::StringAttribute("group_id").Required().Description("The group of the edge hostname."),
-          Computed(framework::StringAttribute("edge_hostname_id"), "The edge hostname's ID."),
-          Computed(framework::StringAttribute("product_id"), "The product of the edge hostname."),
-          Computed(framework::StringAttribute("ip_behavior"), "The IP version behavior."),
+              .Description(
+                  "The ID of the contract the edge hostname belongs to, with or without the ctr_ prefix."),
+          framework::StringAttribute("group_id")
+              .Required()
+              .Description(
+                  "The ID of the group the edge hostname belongs to, with or without the grp_ prefix."),
+          Computed(framework::StringAttribute("edge_hostname_id"),
+                   "The edge hostname's ID, with the ehn_ prefix."),
+          Computed(framework::StringAttribute("product_id"),
+                   "The ID of the product the edge hostname was created for."),
+          Computed(framework::StringAttribute("ip_behavior"),
+                   "The IP versions the edge hostname serves: IPV4, IPV6_PERFORMANCE or IPV6_COMPLIANCE."),
           Computed(framework::Int64Attribute("ttl"), "The time to live of the DNS record, in seconds."),
-          Computed(framework::StringAttribute("dns_zone"), "The DNS zone of the edge hostname."),
+          Computed(framework::StringAttribute("dns_zone"),
+                   "The platform's DNS zone that holds the edge hostname's record."),
           Computed(framework::StringAttribute("record_name"), "The record name within the zone."),
           UseCasesAttribute(),
-          Computed(framework::StringAttribute("https_service_binding"), "The HTTPS service binding."),
-          Computed(framework::StringAttribute("status"), "The edge hostname's status."),
+          Computed(framework::StringAttribute("https_service_binding"),
+                   "The HTTP versions announced in the DNS HTTPS record: H2, H3 or H2_AND_H3; null when none "
+                   "is set."),
+          Computed(framework::StringAttribute("status"),
+                   "The state of the edge hostname on the platform, as the API reports it."),
       }};
 }
 
@@ -129,23 +146,35 @@ framework::Schema EdgeHostnamesSchema() {
       .attributes = {
           framework::StringAttribute("contract_id")
               .Required()
-              .Description("The contract of the edge hostnames."),
-          framework::StringAttribute("group_id").Required().Description("The group of the edge hostnames."),
-          Computed(
-              framework::ListNestedAttribute(
-                  "edge_hostnames",
-                  {Computed(framework::StringAttribute("edge_hostname_id"), "The edge hostname's ID."),
-                   Computed(framework::StringAttribute("edge_hostname"), "The edge hostname's name."),
-                   Computed(framework::StringAttribute("product_id"), "The product of the edge hostname."),
-                   Computed(framework::StringAttribute("domain_prefix"), "The name in front of the suffix."),
-                   Computed(framework::StringAttribute("domain_suffix"), "The platform's domain suffix."),
-                   Computed(framework::StringAttribute("ip_behavior"), "The IP version behavior."),
-                   Computed(framework::BoolAttribute("secure"), "Whether the edge hostname serves TLS."),
-                   Computed(framework::StringAttribute("status"), "The edge hostname's status."),
-                   UseCasesAttribute(),
-                   Computed(framework::StringAttribute("https_service_binding"),
-                            "The HTTPS service binding.")}),
-              "The edge hostnames, in the platform's order."),
+              .Description(
+                  "The ID of the contract whose edge hostnames are listed, with or without the ctr_ prefix."),
+          framework::StringAttribute("group_id")
+              .Required()
+              .Description(
+                  "The ID of the group whose edge hostnames are listed, with or without the grp_ prefix."),
+          Computed(framework::ListNestedAttribute(
+                       "edge_hostnames",
+                       {Computed(framework::StringAttribute("edge_hostname_id"),
+                                 "The edge hostname's ID, with the ehn_ prefix."),
+                        Computed(framework::StringAttribute("edge_hostname"),
+                                 "The edge hostname's full domain name."),
+                        Computed(framework::StringAttribute("product_id"),
+                                 "The ID of the product the edge hostname was created for."),
+                        Computed(framework::StringAttribute("domain_prefix"),
+                                 "The part of the domain name in front of the suffix."),
+                        Computed(framework::StringAttribute("domain_suffix"),
+                                 "The platform's domain suffix, such as edge.tivrak.net."),
+                        Computed(framework::StringAttribute("ip_behavior"),
+                                 "The IP versions the edge hostname serves: IPV4, IPV6_PERFORMANCE or "
+                                 "IPV6_COMPLIANCE."),
+                        Computed(framework::BoolAttribute("secure"), "Whether the edge hostname serves TLS."),
+                        Computed(framework::StringAttribute("status"),
+                                 "The state of the edge hostname on the platform, as the API reports it."),
+                        UseCasesAttribute(),
+                        Computed(framework::StringAttribute("https_service_binding"),
+                                 "The HTTP versions announced in the DNS HTTPS record: H2, H3 or H2_AND_H3; "
+                                 "null when none is set.")}),
+                   "Every edge hostname of the contract and group, in the platform's order."),
       }};
 }
 

@@ -285,7 +285,9 @@ sdk::Resource DataSourcePropertyIncludes() {
                                         "The property's version for which the data is requested")},
                     }))
                     .Optional()
-                    .MaxItems(1)},
+                    .MaxItems(1)
+                    .Description("Lists only the includes available to this property version; every include of "
+                                 "the contract and group when left out.")},
                {"type", sdk::String()
                             .Optional()
                             .Validate(tf::ValidateStringInSlice({"MICROSERVICES", "COMMON_SETTINGS"}))

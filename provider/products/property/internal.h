@@ -38,6 +38,10 @@ inline constexpr std::string_view kHostnameBucketType = "HOSTNAME_BUCKET";
 // ---- shared schema pieces ----
 
 tfplugin::sdk::Resource CertStatusBlock();
+// What a list of CertStatusBlock elements holds.
+inline constexpr const char* kCertStatusText =
+    "The status of the certificate the platform provisions for the hostname, with the details of its domain "
+    "validation.";
 tfplugin::sdk::Resource OSTRELCertificatesBlock();
 tfplugin::sdk::Resource OSTRELCertStatusBlock();
 tfplugin::sdk::Resource OSTRELCertStatusesBlock();

@@ -28,14 +28,31 @@ std::string TypeOf(const std::optional<std::string>& t) { return t.value_or("");
 const schemamap::Attrs& PropertyRows() {
   using P = tumvel::Property;
   static const schemamap::Attrs rows{{
-      schemamap::Attr("contract_id", sdk::String().Computed()).From(&P::ContractID),
-      schemamap::Attr("group_id", sdk::String().Computed()).From(&P::GroupID),
-      schemamap::Attr("latest_version", sdk::Int().Computed()).From(&P::LatestVersion, Val::Int64),
-      schemamap::Attr("note", sdk::String().Computed()).From(&P::Note),
-      schemamap::Attr("production_version", sdk::Int().Computed()).From(&P::ProductionVersion, ActiveVersion),
-      schemamap::Attr("property_id", sdk::String().Computed()).From(&P::PropertyID),
-      schemamap::Attr("property_name", sdk::String().Computed()).From(&P::PropertyName),
-      schemamap::Attr("staging_version", sdk::Int().Computed()).From(&P::StagingVersion, ActiveVersion),
+      schemamap::Attr("contract_id", sdk::String().Computed().Description(
+                                         "The ID of the contract that the property belongs to."))
+          .From(&P::ContractID),
+      schemamap::Attr("group_id", sdk::String().Computed().Description(
+                                      "The ID of the group that the property belongs to."))
+          .From(&P::GroupID),
+      schemamap::Attr("latest_version",
+                      sdk::Int().Computed().Description("The number of the property's newest version."))
+          .From(&P::LatestVersion, Val::Int64),
+      schemamap::Attr("note",
+                      sdk::String().Computed().Description("The notes on the property's latest version."))
+          .From(&P::Note),
+      schemamap::Attr(
+          "production_version",
+          sdk::Int().Computed().Description("The version active on the production network; 0 when none is."))
+          .From(&P::ProductionVersion, ActiveVersion),
+      schemamap::Attr("property_id",
+                      sdk::String().Computed().Description("The property's ID, such as prp_12345."))
+          .From(&P::PropertyID),
+      schemamap::Attr("property_name",
+                      sdk::String().Computed().Description("The name the property was created with."))
+          .From(&P::PropertyName),
+      schemamap::Attr("staging_version", sdk::Int().Computed().Description(
+                                             "The version active on the staging network; 0 when none is."))
+          .From(&P::StagingVersion, ActiveVersion),
       schemamap::Attr("property_type",
                       sdk::String().Computed().Description("Specifies the type of the property."))
           .From(&P::PropertyType, TypeOf),
@@ -46,19 +63,49 @@ const schemamap::Attrs& PropertyRows() {
 const schemamap::Attrs& SearchItemRows() {
   using I = tumvel::SearchItem;
   static const schemamap::Attrs rows{{
-      schemamap::Attr("account_id", sdk::String().Computed()).From(&I::AccountID),
-      schemamap::Attr("asset_id", sdk::String().Computed()).From(&I::AssetID),
-      schemamap::Attr("contract_id", sdk::String().Computed()).From(&I::ContractID),
-      schemamap::Attr("group_id", sdk::String().Computed()).From(&I::GroupID),
-      schemamap::Attr("property_id", sdk::String().Computed()).From(&I::PropertyID),
-      schemamap::Attr("property_version", sdk::Int().Computed()).From(&I::PropertyVersion, Val::Int64),
-      schemamap::Attr("property_name", sdk::String().Computed()).From(&I::PropertyName),
-      schemamap::Attr("edge_hostname", sdk::String().Computed()).From(&I::EdgeHostname),
-      schemamap::Attr("hostname", sdk::String().Computed()).From(&I::Hostname),
-      schemamap::Attr("production_status", sdk::String().Computed()).From(&I::ProductionStatus),
-      schemamap::Attr("staging_status", sdk::String().Computed()).From(&I::StagingStatus),
-      schemamap::Attr("updated_by_user", sdk::String().Computed()).From(&I::UpdatedByUser),
-      schemamap::Attr("updated_date", sdk::String().Computed()).From(&I::UpdatedDate),
+      schemamap::Attr("account_id",
+                      sdk::String().Computed().Description("The ID of the account that holds the property."))
+          .From(&I::AccountID),
+      schemamap::Attr("asset_id", sdk::String().Computed().Description(
+                                      "The ID of the property in the Identity and Access Management API."))
+          .From(&I::AssetID),
+      schemamap::Attr("contract_id", sdk::String().Computed().Description(
+                                         "The ID of the contract that the property belongs to."))
+          .From(&I::ContractID),
+      schemamap::Attr("group_id", sdk::String().Computed().Description(
+                                      "The ID of the group that the property belongs to."))
+          .From(&I::GroupID),
+      schemamap::Attr("property_id",
+                      sdk::String().Computed().Description("The property's ID, such as prp_12345."))
+          .From(&I::PropertyID),
+      schemamap::Attr("property_version",
+                      sdk::Int().Computed().Description("The number of the version that matched the search."))
+          .From(&I::PropertyVersion, Val::Int64),
+      schemamap::Attr("property_name",
+                      sdk::String().Computed().Description("The name the property was created with."))
+          .From(&I::PropertyName),
+      schemamap::Attr("edge_hostname", sdk::String().Computed().Description(
+                                           "The edge hostname that matched, for a search by edge hostname."))
+          .From(&I::EdgeHostname),
+      schemamap::Attr("hostname", sdk::String().Computed().Description(
+                                      "The hostname that matched, for a search by hostname."))
+          .From(&I::Hostname),
+      schemamap::Attr(
+          "production_status",
+          sdk::String().Computed().Description(
+              "The version's activation status on the production network, such as ACTIVE or INACTIVE."))
+          .From(&I::ProductionStatus),
+      schemamap::Attr(
+          "staging_status",
+          sdk::String().Computed().Description(
+              "The version's activation status on the staging network, such as ACTIVE or INACTIVE."))
+          .From(&I::StagingStatus),
+      schemamap::Attr("updated_by_user",
+                      sdk::String().Computed().Description("The user who last changed the version."))
+          .From(&I::UpdatedByUser),
+      schemamap::Attr("updated_date", sdk::String().Computed().Description(
+                                          "When the version was last changed, as the API gives it."))
+          .From(&I::UpdatedDate),
   }};
   return rows;
 }
@@ -142,26 +189,29 @@ Status ReadProperty(schemamap::Op& op) {
 }  // namespace
 
 sdk::Resource DataSourceProperties() {
-  return schemamap::NewDataSource({.log_key = "TUMVEL",
-                                   .log_name = "dataPropertiesRead",
-                                   .description = "Lists the properties of a contract and group.",
-                                   .client_logs_with_step = true,
-                                   .schema =
-                                       {
-                                           {"group_id", sdk::String()
-                                                            .Required()
-                                                            .Validate(tf::IsNotBlank)
-                                                            .Description("ID of the group of the properties")},
-                                           {"contract_id",
-                                            sdk::String()
-                                                .Required()
-                                                .Validate(tf::IsNotBlank)
-                                                .Description("ID of the contract of the properties")},
-                                           {"properties", sdk::ListOf(sdk::Block(PropertyRows().Schema()))
-                                                              .Computed()
-                                                              .Description("List of properties")},
-                                       },
-                                   .read = ReadProperties});
+  return schemamap::NewDataSource(
+      {.log_key = "TUMVEL",
+       .log_name = "dataPropertiesRead",
+       .description = "Lists the properties of a contract and group.",
+       .client_logs_with_step = true,
+       .schema =
+           {
+               {"group_id",
+                sdk::String()
+                    .Required()
+                    .Validate(tf::IsNotBlank)
+                    .Description(
+                        "The ID of the group whose properties are listed, with or without the grp_ prefix.")},
+               {"contract_id", sdk::String()
+                                   .Required()
+                                   .Validate(tf::IsNotBlank)
+                                   .Description("The ID of the contract whose properties are listed, with or "
+                                                "without the ctr_ prefix.")},
+               {"properties", sdk::ListOf(sdk::Block(PropertyRows().Schema()))
+                                  .Computed()
+                                  .Description("List of properties")},
+           },
+       .read = ReadProperties});
 }
 
 sdk::Resource DataSourcePropertiesSearch() {

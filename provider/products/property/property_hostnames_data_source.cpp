@@ -85,35 +85,39 @@ sdk::Resource HostnameBlock() {
       {"cname_to", Computed(kCnameTo)},
       {"cert_provisioning_type",
        sdk::String().Computed().Description(
-           std::string("Indicates the certificate's provisioning type. Either `HARLO_MANAGED` for the certificates "
-                       "created with the Harlo (HARLO) API, `OSTREL` for the certificates created with the Dwelmor "
-                       "(OSTREL) API, or `DEFAULT` for the Domain Validation (DV) certificates created "
-                       "automatically.") +
+           std::string(
+               "Indicates the certificate's provisioning type. Either `HARLO_MANAGED` for the certificates "
+               "created with the Harlo (HARLO) API, `OSTREL` for the certificates created with the Dwelmor "
+               "(OSTREL) API, or `DEFAULT` for the Domain Validation (DV) certificates created "
+               "automatically.") +
            kSuffixSentence)},
-      {"cert_status", sdk::ListOf(CertStatusBlock()).Computed()},
+      {"cert_status", sdk::ListOf(CertStatusBlock()).Computed().Description(kCertStatusText)},
       {"ostrel_certificates",
        sdk::ListOf(sdk::Block({{"ecdsa_cert_id", Computed("Certificate ID for ECDSA.")},
                                {"rsa_cert_id", Computed("Certificate ID for RSA.")}}))
            .Computed()
            .Description("Identifiers for the RSA and ECDSA certificates created with Dwelmor (OSTREL).")},
       {"ostrel_cert_status",
-       sdk::ListOf(sdk::Block({
-                       {"ecdsa_staging_status", Computed("Status of the ECDSA certificate on staging network.")},
-                       {"ecdsa_production_status",
-                        Computed("Status of the ECDSA certificate on production network.")},
-                       {"rsa_staging_status", Computed("Status of the RSA certificate on staging network.")},
-                       {"rsa_production_status", Computed("Status of the RSA certificate on production network.")},
-                   }))
+       sdk::ListOf(
+           sdk::Block({
+               {"ecdsa_staging_status", Computed("Status of the ECDSA certificate on staging network.")},
+               {"ecdsa_production_status",
+                Computed("Status of the ECDSA certificate on production network.")},
+               {"rsa_staging_status", Computed("Status of the RSA certificate on staging network.")},
+               {"rsa_production_status", Computed("Status of the RSA certificate on production network.")},
+           }))
            .Computed()
            .Description("OSTREL certificate deployment status for RSA and ECDSA certificates.")},
       {"ostrel_cert_id",
        Computed("The certificate lineage ID of the Dwelmor (OSTREL) certificate bound to the hostname.")},
-      {"ostrel_cert_link", Computed("The link to the Dwelmor (OSTREL) certificate lineage bound to the hostname.")},
+      {"ostrel_cert_link",
+       Computed("The link to the Dwelmor (OSTREL) certificate lineage bound to the hostname.")},
       {"ostrel_cert_statuses",
        sdk::ListOf(OSTRELCertStatusesBlock())
            .Computed()
-           .Description("The deployment statuses of the Dwelmor (OSTREL) certificate lineage bound to the hostname "
-                        "are listed by key type and network.")},
+           .Description(
+               "The deployment statuses of the Dwelmor (OSTREL) certificate lineage bound to the hostname "
+               "are listed by key type and network.")},
       {"mtls", sdk::ListOf(sdk::Block({
                                {"ca_set_id", Computed("ID of the Client CA set used for mutual TLS.")},
                                {"check_client_ocsp",
@@ -126,19 +130,22 @@ sdk::Resource HostnameBlock() {
                    .Computed()
                    .Description("Mutual TLS configuration for the hostnames created with Dwelmor (OSTREL).")},
       {"tls_configuration",
-       sdk::ListOf(sdk::Block({
-                       {"cipher_profile", Computed("Cipher profile name.")},
-                       {"disallowed_tls_versions",
-                        sdk::ListOf(sdk::String()).Computed().Description("List of TLS versions that are disallowed.")},
-                       {"fips_mode", sdk::Bool().Computed().Description("Enable FIPS mode.")},
-                       {"staple_server_ocsp_response",
-                        sdk::Bool().Computed().Description("Staple the OCSP response for the server certificate.")},
-                   }))
+       sdk::ListOf(
+           sdk::Block({
+               {"cipher_profile", Computed("Cipher profile name.")},
+               {"disallowed_tls_versions", sdk::ListOf(sdk::String())
+                                               .Computed()
+                                               .Description("List of TLS versions that are disallowed.")},
+               {"fips_mode", sdk::Bool().Computed().Description("Enable FIPS mode.")},
+               {"staple_server_ocsp_response",
+                sdk::Bool().Computed().Description("Staple the OCSP response for the server certificate.")},
+           }))
            .Computed()
            .Description("TLS configuration settings applicable to the Dwelmor (OSTREL) hostnames.")},
       {"domain_ownership_verification",
-       sdk::ListOf(DomainOwnershipBlock()).Computed().Description(
-           "Domain ownership verification details for the hostname.")},
+       sdk::ListOf(DomainOwnershipBlock())
+           .Computed()
+           .Description("Domain ownership verification details for the hostname.")},
   });
 }
 
@@ -157,7 +164,7 @@ sdk::Resource BucketHostnameBlock() {
       {"production_cert_type", sdk::String().Computed().Description(cert_type)},
       {"staging_cname_to", Computed(kCnameTo)},
       {"production_cname_to", Computed(kCnameTo)},
-      {"cert_status", sdk::ListOf(CertStatusBlock()).Computed()},
+      {"cert_status", sdk::ListOf(CertStatusBlock()).Computed().Description(kCertStatusText)},
   });
 }
 

@@ -56,8 +56,9 @@ sdk::Resource HostnameBlock() {
            .Description("The certificate's provisioning type: HARLO_MANAGED, DEFAULT or OSTREL")},
       {"cname_type", sdk::String().Optional().Computed().Description(
                          "The hostname's CNAME type; only EDGE_HOSTNAME is supported")},
-      {"edge_hostname_id", sdk::String().Computed().Description("ID of the edge hostname the hostname points to")},
-      {"cert_status", sdk::ListOf(CertStatusBlock()).Optional().Computed()},
+      {"edge_hostname_id",
+       sdk::String().Computed().Description("ID of the edge hostname the hostname points to")},
+      {"cert_status", sdk::ListOf(CertStatusBlock()).Optional().Computed().Description(kCertStatusText)},
       {"ostrel_certificates",
        sdk::ListOf(OSTRELCertificatesBlock())
            .Optional()
@@ -103,15 +104,12 @@ sdk::SchemaMap Schema() {
                    .ForceNew()
                    .Validate(ValidateNameWithBound(1))
                    .Description("Name to give to the Property (must be unique)")},
-      {"group_id", PrefixedID(kGroupPrefix)
-                       .Required()
-                       .Description("Group ID to be assigned to the Property")},
-      {"contract_id", PrefixedID(kContractPrefix)
-                          .Required()
-                          .Description("Contract ID to be assigned to the Property")},
-      {"product_id", PrefixedID(kProductPrefix)
-                         .Required()
-                         .Description("Product ID to be assigned to the Property")},
+      {"group_id",
+       PrefixedID(kGroupPrefix).Required().Description("Group ID to be assigned to the Property")},
+      {"contract_id",
+       PrefixedID(kContractPrefix).Required().Description("Contract ID to be assigned to the Property")},
+      {"product_id",
+       PrefixedID(kProductPrefix).Required().Description("Product ID to be assigned to the Property")},
       {"property_id", sdk::String().Optional().Description("Property ID")},
       {"rule_format",
        sdk::String()
@@ -132,7 +130,12 @@ sdk::SchemaMap Schema() {
                             .Computed()
                             .DiffSuppress(PropertyVersionNotesDiffSuppress)
                             .Description("Property version notes")},
-      {"hostnames", sdk::SetOf(HostnameBlock()).Optional().Hash(HashHostname)},
+      {"hostnames",
+       sdk::SetOf(HostnameBlock())
+           .Optional()
+           .Hash(HashHostname)
+           .Description("The hostnames the property serves, each with the edge hostname it points to "
+                        "and how its certificate is provisioned.")},
       {"use_hostname_bucket",
        sdk::Bool().Optional().Description("Specifies whether hostname bucket is used with this property. It "
                                           "allows you to add or remove property "
@@ -156,13 +159,18 @@ sdk::SchemaMap Schema() {
 
 sdk::Resource RuleMessageBlock() {
   return sdk::Block({
-      {"type", sdk::String().Optional()},
-      {"title", sdk::String().Optional()},
-      {"detail", sdk::String().Optional()},
-      {"instance", sdk::String().Optional()},
-      {"behavior_name", sdk::String().Optional()},
-      {"error_location", sdk::String().Optional()},
-      {"status_code", sdk::Int().Optional()},
+      {"type", sdk::String().Optional().Description("The URI that names the kind of problem.")},
+      {"title", sdk::String().Optional().Description("A short summary of the problem.")},
+      {"detail", sdk::String().Optional().Description("What is wrong, in a sentence or two.")},
+      {"instance",
+       sdk::String().Optional().Description("The URI that identifies this occurrence of the problem.")},
+      {"behavior_name", sdk::String().Optional().Description(
+                            "The name of the behavior the problem is in; empty when none is.")},
+      {"error_location",
+       sdk::String().Optional().Description("The path in the rule tree where the problem is.")},
+      {"status_code",
+       sdk::Int().Optional().Description("The HTTP status code that goes with the problem; 0 when "
+                                         "the API gives none.")},
   });
 }
 

@@ -113,17 +113,21 @@ sdk::Resource DataSourcePropertyRules() {
                                    .Optional()
                                    .Computed()
                                    .Validate(tf::IsNotBlank)
-                                   .Description("ID of the contract of the property")},
-               {"group_id", PrefixedID(kGroupPrefix)
-                                .Optional()
-                                .Computed()
-                                .Validate(tf::IsNotBlank)
-                                .Description("ID of the group of the property")},
-               {"property_id",
-                PrefixedID(kPropertyPrefix)
-                    .Required()
+                                   .Description("The ID of the property's contract, with or without the ctr_ "
+                                                "prefix; give it together "
+                                                "with `group_id`. Read from the property when left out.")},
+               {"group_id",
+                PrefixedID(kGroupPrefix)
+                    .Optional()
+                    .Computed()
                     .Validate(tf::IsNotBlank)
-                    .Description("ID of the property whose rules to read")},
+                    .Description(
+                        "The ID of the property's group, with or without the grp_ prefix; give it together "
+                        "with `contract_id`. Read from the property when left out.")},
+               {"property_id", PrefixedID(kPropertyPrefix)
+                                   .Required()
+                                   .Validate(tf::IsNotBlank)
+                                   .Description("ID of the property whose rules to read")},
                {"version", sdk::Int().Optional().Computed().Description(
                                "This is a computed value - provider will always use 'latest' version, "
                                "providing own version "

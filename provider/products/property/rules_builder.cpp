@@ -53,7 +53,8 @@ sdk::Resource DataSourcePropertyRulesBuilder() {
              m.emplace("json",
                        sdk::String().Computed().Description("The rule tree as JSON, with its rule format"));
              m.emplace("rule_format",
-                       sdk::String().Computed().Description("The rule format of the rule tree"));
+                       sdk::String().Computed().Description("The rule format the rule tree is written in, "
+                                                            "such as v2026-09-30, from the block given"));
              return m;
            },
        .read = DataSourcePropertyRulesBuilderRead});

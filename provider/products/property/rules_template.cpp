@@ -290,7 +290,9 @@ sdk::Resource DataSourcePropertyRulesTemplate() {
                                                                                                           "n")},
                                                                             }))
                                                                  .Optional()
-                                                                 .Description("The template variables")},
+                                                                 .Description("The variables that fill the template's "
+                                                                              "${env.NAME} references, each with "
+                                                                              "its name, value and type")},
                                            {"json", sdk::String().Computed().Description("The rule tree as "
                                                                                          "compact JSON")},
                                        },

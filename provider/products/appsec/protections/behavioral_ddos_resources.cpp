@@ -78,19 +78,19 @@ framework::Schema ProfileSchema() {
                    .Description("Whether this is a positive (true) or negative match."),
                Int64Attribute("index").OptionalComputed().Description("Position of this condition in the list.")})
               .Optional()
-              .Description("Conditions that bypass the profile."),
+              .Description("Conditions under which a request bypasses the profile's protection."),
           framework::ListNestedAttribute("exceptions",
                                          {texts("hosts", "Hostnames to exclude."), texts("paths", "Paths to exclude.")})
               .Optional()
               .Description("Host and path exceptions that bypass the profile."),
           framework::ListNestedAttribute(
               "sensitivity_overrides",
-              {StringAttribute("host").Required().Description("Hostname of the override."),
-               StringAttribute("path").Optional().Description("Path of the override."),
+              {StringAttribute("host").Required().Description("The hostname the override applies to."),
+               StringAttribute("path").Optional().Description("The path on `host` that the override applies to."),
                StringAttribute("sensitivity")
                    .Required()
                    .Validators({framework::StringOneOf(kSensitivities)})
-                   .Description("Sensitivity of the override.")})
+                   .Description("The sensitivity used for that host and path instead of the profile's own.")})
               .Optional()
               .Description("Per-host sensitivity overrides."),
           framework::SingleNestedAttribute(

@@ -115,7 +115,8 @@ Status IPGeoDelete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
 
 // A block of network lists and its action; an action left out plans no change against the
 // platform's.
-sdk::Schema ControlBlock(const char* lists, const char* lists_description, const char* action_description) {
+sdk::Schema ControlBlock(const char* lists, const char* lists_description, const char* action_description,
+                         const char* description) {
   return sdk::ListOf(sdk::Block(
                          {{lists, sdk::SetOf(sdk::String().Validate(ValidateEmptyElementsInList))
                                       .Optional()
@@ -126,7 +127,8 @@ sdk::Schema ControlBlock(const char* lists, const char* lists_description, const
                                                           const sdk::ResourceData&) { return now.empty(); })
                                          .Description(action_description)}}))
       .Optional()
-      .MaxItems(1);
+      .MaxItems(1)
+      .Description(description);
 }
 
 // ---- bypass network lists ----
@@ -197,11 +199,17 @@ sdk::Resource IPGeoResource() {
                         .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"allow", "block"}, false)))
                         .Description("Protection mode (allow or block)")},
            {"geo_controls", ControlBlock("geo_network_lists", "List of IDs of geographic network list to be blocked",
-                                         "Action to be taken when the geographic controls are triggered")},
+                                         "Action to be taken when the geographic controls are triggered",
+                                         "The geographic network lists to block, with the action for their "
+                                         "traffic; an action left out is deny")},
            {"ip_controls", ControlBlock("ip_network_lists", "List of IDs of IP network list to be blocked",
-                                        "Action to be taken when the IP controls are triggered")},
+                                        "Action to be taken when the IP controls are triggered",
+                                        "The IP network lists to block, with the action for their traffic; "
+                                        "an action left out is deny")},
            {"asn_controls", ControlBlock("asn_network_lists", "List of IDs of ASN network list to be blocked",
-                                         "Action to be taken when the ASN controls are triggered")},
+                                         "Action to be taken when the ASN controls are triggered",
+                                         "The ASN network lists to block, with the action for their traffic; "
+                                         "an action left out is deny")},
            {"exception_ip_network_lists",
             sdk::SetOf(sdk::String().Validate(ValidateEmptyElementsInList))
                 .Optional()

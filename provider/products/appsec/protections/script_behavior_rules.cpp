@@ -206,8 +206,8 @@ std::vector<Attribute> RuleAttributes(bool resource) {
     return attr(framework::ListAttribute(name, value::Type::String()).Description(description));
   };
   return {
-      text("rule_name", "Name of the rule."),
-      text("rule_description", "Description of the rule.", true),
+      text("rule_name", "A name that tells the rule apart from the policy's other script behavior rules."),
+      text("rule_description", "Free text that says what the rule is for; empty when there is none.", true),
       text("activity_type", "Type of activity the rule controls."),
       text("action", "Action taken when the rule conditions are matched."),
       text("page_condition", "Condition type for matching page URLs."),

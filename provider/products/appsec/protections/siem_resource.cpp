@@ -130,6 +130,14 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
 }  // namespace
 
+// The object's members carry no text of their own in the answer, so the attribute names them.
+std::string ExceptionsText() {
+  std::string names;
+  for (const Protection& p : kProtections) names += std::string(names.empty() ? "" : ", ") + "`" + p.attribute + "`";
+  return "The action types excluded from SIEM events, per protection: one member per protection (" + names +
+         "), each a set of at least one of that protection's action types";
+}
+
 sdk::Resource SiemSettingsResource() {
   sdk::SchemaMap exceptions;
   for (const Protection& p : kProtections) {
@@ -154,7 +162,7 @@ sdk::Resource SiemSettingsResource() {
                                     .Optional()
                                     .MaxItems(1)
                                     .AttrMode()
-                                    .Description("Protections and action types excluded from SIEM events")}},
+                                    .Description(ExceptionsText())}},
       .read = read,
       .write = Write,
       .delete_ = schemamap::Run(Delete),

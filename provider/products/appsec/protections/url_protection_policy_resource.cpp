@@ -106,11 +106,11 @@ framework::Schema Schema() {
               {StringAttribute("hostname")
                    .Required()
                    .Validators({framework::StringLengthBetween(1, 256)})
-                   .Description("Hostname"),
+                   .Description("A hostname the policy protects, 1 to 256 characters"),
                ListAttribute("paths", value::Type::String())
                    .Required()
                    .Validators(some_unique())
-                   .Description("Paths of the hostname")})
+                   .Description("The paths on that hostname that the policy protects")})
               .Optional()
               .Validators(some_unique())
               .Description("Hostnames with their paths the URL protection policy covers (or api_definitions)"),
@@ -130,11 +130,12 @@ framework::Schema Schema() {
                    .Optional()
                    .Description("Custom criteria for intelligent load shedding")})
               .Optional()
-              .Description("Intelligent load shedding settings"),
-          StringAttribute("create_date").Computed().PlanModifiers(kept()).Description("Creation date"),
-          StringAttribute("created_by").Computed().PlanModifiers(kept()).Description("Creator"),
-          StringAttribute("update_date").Computed().Description("Last update date"),
-          StringAttribute("updated_by").Computed().Description("Last updater"),
+              .Description("Sheds the requests of the given categories or custom criteria once they pass "
+                           "`hits_per_sec`; no shedding when left out"),
+          StringAttribute("create_date").Computed().PlanModifiers(kept()).Description("When the policy was created"),
+          StringAttribute("created_by").Computed().PlanModifiers(kept()).Description("Who created the policy"),
+          StringAttribute("update_date").Computed().Description("When the policy was last changed"),
+          StringAttribute("updated_by").Computed().Description("Who last changed the policy"),
       }};
 }
 

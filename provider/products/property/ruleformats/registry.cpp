@@ -121,39 +121,48 @@ std::vector<RuleFormat> Build() {
 sdk::SchemaMap RuleFields(const FormatSchema& fs) {
   auto text = [](const char* d) { return sdk::String().Optional().Description(d); };
   return {
-      {"name", sdk::String().Required().Description("The name of the rule")},
-      {"comments", text("The comments of the rule")},
-      {"uuid", text("The UUID of the rule")},
+      {"name", sdk::String().Required().Description("The name the rule is shown with in the rule tree")},
+      {"comments", text("Free text that says what the rule is for")},
+      {"uuid",
+       text(
+           "The rule's UUID, as a rule tree exported from the platform carries it; left out for a new rule")},
       {"template_uuid", text("The UUID of the rule template the rule comes from")},
       {"template_link", text("The link to the rule template the rule comes from")},
       {"advanced_override", text("XML metadata of the rule")},
       {"is_secure", sdk::Bool().Optional().Description("Whether the rule is secure")},
-      {"criteria_locked", sdk::Bool().Optional().Description("Whether changes to the criteria are prohibited")},
-      {"criteria_must_satisfy",
-       sdk::String()
+      {"criteria_locked",
+       sdk::Bool().Optional().Description("Whether changes to the criteria are prohibited")},
+      {"criteria_must_satisfy", sdk::String()
+                                    .Optional()
+                                    .Description("Whether all criteria must match (all) or any of them (any)")
+                                    .Validate(sdk::StringInSlice({"all", "any"}, false))},
+      {"custom_override",
+       sdk::ListOf(sdk::Block({
+                       {"name", sdk::String().Required().Description(
+                                    "The name the custom override was set up under")},
+                       {"override_id",
+                        sdk::String().Required().Description("The ID of the custom override to apply")},
+                   }))
            .Optional()
-           .Description("Whether all criteria must match (all) or any of them (any)")
-           .Validate(sdk::StringInSlice({"all", "any"}, false))},
-      {"custom_override", sdk::ListOf(sdk::Block({
-                                          {"name", sdk::String().Required().Description("The name of the override")},
-                                          {"override_id", sdk::String().Required().Description("The override's ID")},
-                                      }))
-                              .Optional()
-                              .MaxItems(1)
-                              .Description("The custom override of the rule")},
-      {"variable", sdk::ListOf(sdk::Block({
-                                   {"name", sdk::String().Required().Description("The name of the variable")},
-                                   {"value", sdk::String().Required().Description("The value of the variable")},
-                                   {"description", text("The description of the variable")},
-                                   {"hidden", sdk::Bool().Optional().Description("Whether the variable is hidden")},
-                                   {"sensitive", sdk::Bool().Optional().Description(
-                                                     "Whether the variable holds sensitive information")},
-                               }))
-                       .Optional()
-                       .Description("The variables of the rule")},
-      {"children", sdk::ListOf(sdk::String())
-                       .Optional()
-                       .Description("The child rules: the json of other rules builders of the same rule format")},
+           .MaxItems(1)
+           .Description("A custom override that the rule applies, named by its `name` and `override_id`")},
+      {"variable",
+       sdk::ListOf(sdk::Block({
+                       {"name", sdk::String().Required().Description(
+                                    "The variable's name, by which behaviors and criteria refer to it")},
+                       {"value", sdk::String().Required().Description("The value the variable starts with")},
+                       {"description", text("Free text that says what the variable is for")},
+                       {"hidden", sdk::Bool().Optional().Description("Whether the variable is hidden")},
+                       {"sensitive", sdk::Bool().Optional().Description(
+                                         "Whether the variable holds sensitive information")},
+                   }))
+           .Optional()
+           .Description("The user-defined variables that the rule declares, which its behaviors and criteria "
+                        "can read and set")},
+      {"children",
+       sdk::ListOf(sdk::String())
+           .Optional()
+           .Description("The child rules: the json of other rules builders of the same rule format")},
       {"criterion", fs.criterion_list},
       {"behavior", fs.behavior_list},
   };
