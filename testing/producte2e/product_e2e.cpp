@@ -7,6 +7,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <vector>
 
 namespace tivrak::testing::producte2e {
 
@@ -100,6 +101,15 @@ void ProductE2E::ExpectSigned() {
     EXPECT_TRUE(r.signature_ok) << r.method << " " << r.Target() << ": " << r.signature_problem;
   }
   EXPECT_EQ(fp_.UnmatchedCount(), 0u);
+}
+
+std::vector<std::string> ProductE2E::WritesSince(size_t from) const {
+  std::vector<std::string> out;
+  const auto sent = fp_.Requests();
+  for (size_t i = from; i < sent.size(); ++i) {
+    if (sent[i].method != "GET") out.push_back(sent[i].method + " " + sent[i].path);
+  }
+  return out;
 }
 
 tfdriver::RunResult WhenThere(const std::function<tfdriver::RunResult()>& command, const std::function<bool()>& there,

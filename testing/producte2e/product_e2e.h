@@ -31,6 +31,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "provider/core/registry/registry.h"
 #include "testing/clock/wait_clock.h"
@@ -82,6 +83,9 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   void EnableRetries(productprovider::Retries retries = {});
   // Every request the fake saw carried a valid signature, and every one was answered.
   void ExpectSigned();
+  // "METHOD path" of each request but GETs, from the `from`th (a RequestCount()) on: what was
+  // written to the platform.
+  std::vector<std::string> WritesSince(size_t from) const;
   void ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg);
   // terraform plan -detailed-exitcode finds no change.
   void ExpectEmptyPlan(tfcli::Runner& tf, const std::string& hcl);

@@ -1,11 +1,15 @@
 // tivrak_kelvor_protected_operations end to end: its whole life, a vanished or half-made operation,
 // ten at once, and the data source.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "provider/products/accountprotection/testsupport/e2e.h"
+#include "provider/products/appsec/testsupport/lookup_hcl.h"
 
 namespace tivrak::provider::products::accountprotection {
 namespace {
@@ -166,6 +170,84 @@ TEST_P(AccountProtectionE2E, ProtectedOperationsDataSource) {
   ASSERT_EQ(single["operations"].size(), 1u);
   EXPECT_EQ(single["operations"][0]["name"], "b");
   ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+// The policy's settings and two operations, the configuration and policy found by their names.
+std::string ProtectionHCL(const std::string& name) {
+  return appsec::testsupport::PolicyLookupHCL("site", "P") + R"(
+resource "tivrak_kelvor_general_settings" "s" {
+  config_id          = data.tivrak_appsec_configuration.site.config_id
+  security_policy_id = data.tivrak_appsec_security_policy.p.security_policy_id
+  general_settings   = jsonencode({ enabled = true })
+}
+
+resource "tivrak_kelvor_protected_operations" "op" {
+  config_id           = data.tivrak_appsec_configuration.site.config_id
+  security_policy_id  = data.tivrak_appsec_security_policy.p.security_policy_id
+  operation_id        = "op1"
+  protected_operation = jsonencode({ name = ")" + name + R"(", paths = ["/login"], limit = 3 })
+}
+
+resource "tivrak_kelvor_protected_operations" "other" {
+  config_id           = data.tivrak_appsec_configuration.site.config_id
+  security_policy_id  = data.tivrak_appsec_security_policy.p.security_policy_id
+  operation_id        = "op2"
+  protected_operation = jsonencode({ name = "checkout" })
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(AccountProtectionE2E, OperationsCreateUpdateImportVanishAndDestroy) {
+  const std::string settings = "tivrak_kelvor_general_settings.s",
+                    other = "tivrak_kelvor_protected_operations.other";
+  auto tf = NewTerraform();
+  std::string hcl = ProtectionHCL("login");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kOperation), nullptr);
+  EXPECT_EQ(created.FindChange(kOperation)->action, tfdriver::Action::kCreate);
+  const std::string id = std::to_string(config_) + ":" + policy_ + ":op1";
+  EXPECT_EQ(tf->StateString(kOperation, "id"), id);
+  EXPECT_EQ(tf->StateString(settings, "id"), std::to_string(config_) + ":" + policy_);
+  ASSERT_TRUE(api_->Operation(config_, policy_, "op1").has_value());
+  EXPECT_EQ((*api_->Operation(config_, policy_, "op1"))["paths"], json({"/login"}));
+  ASSERT_TRUE(api_->Operation(config_, policy_, "op2").has_value());
+  EXPECT_EQ((*api_->Document(config_, FakeAccountProtection::SettingsKey(policy_)))["enabled"], true);
+  for (const auto& r : fp_.Requests()) {
+    if (r.method != "GET") {
+      EXPECT_EQ(r.path.rfind(Path(), 0), 0u) << "written into the policy found: " << r.path;
+    }
+  }
+  ExpectEmptyPlan(*tf, hcl);
+
+  hcl = ProtectionHCL("signin");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kOperation), nullptr);
+  EXPECT_EQ(updated.FindChange(kOperation)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(updated.FindChange(settings), nullptr);
+  EXPECT_EQ((*api_->Operation(config_, policy_, "op1"))["name"], "signin");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: nothing is written.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kOperation, id);
+  EXPECT_EQ(tf->StateString(kOperation, "id"), id);
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
+
+  api_->RemoveOperation(config_, policy_, "op2");
+  ExpectPlannedAgain(*tf, hcl, other, "Protected Operation not found");
+
+  // The operation is deleted; the settings, which the platform cannot remove, are only forgotten.
+  const size_t kept = fp_.RequestCount();
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(WritesSince(kept),
+            std::vector<std::string>{"DELETE " + Path() + "/transactional-endpoints/account-protection/op1"});
+  EXPECT_FALSE(api_->Operation(config_, policy_, "op1").has_value());
+  EXPECT_TRUE(api_->Document(config_, FakeAccountProtection::SettingsKey(policy_)).has_value());
+  EXPECT_TRUE(tf->StateAddresses().empty());
   ExpectSigned();
 }
 

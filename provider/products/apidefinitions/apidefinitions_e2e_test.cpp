@@ -448,6 +448,95 @@ TEST_P(APIDefinitionsE2E, TenInParallel) {
   ExpectSigned();
 }
 
+// Two APIs as a user writes them, the login operation of the first named by its ID.
+std::string APIsHCL(const std::string& description) {
+  return R"(
+resource "tivrak_apidefinitions_api" "a" {
+  contract_id = "C-1"
+  group_id    = 5
+  api = jsonencode({
+    name        = "pets"
+    description = ")" + description + R"("
+    hostnames   = ["b.example.com", "a.example.com"]
+    resources = {
+      "/login" = { name = "login", post = {} }
+      "/pets"  = { name = "pets", get = { parameters = [{ name = "id", type = "integer", in = "path" }] } }
+    }
+  })
+}
+
+resource "tivrak_apidefinitions_resource_operations" "o" {
+  api_id = tivrak_apidefinitions_api.a.id
+  resource_operations = jsonencode({
+    operations = { "/login" = { "sign in" = { method = "POST", purpose = "LOGIN" } } }
+  })
+}
+
+resource "tivrak_apidefinitions_api" "b" {
+  contract_id = "C-1"
+  group_id    = 5
+  api         = jsonencode({ name = "stores", hostnames = ["stores.example.com"] })
+}
+)";
+}
+
+// Activations stay out: the plug-in waits on them at its real polling interval.
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(APIDefinitionsE2E, APIAndOperationsCreateUpdateImportVanishAndDestroy) {
+  const std::string b = "tivrak_apidefinitions_api.b";
+  auto tf = NewTerraform();
+  auto id_of = [&](const std::string& address) {
+    auto v = tf->StateAttr(address, "id");
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(-1) : -1;
+  };
+  std::string hcl = APIsHCL("the pet shop");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kOps), nullptr);
+  EXPECT_EQ(created.FindChange(kOps)->action, tfdriver::Action::kCreate);
+  const int64_t a_id = id_of(kAPI), b_id = id_of(b);
+  ASSERT_TRUE(api_->HasAPI(a_id));
+  ASSERT_TRUE(api_->HasAPI(b_id));
+  EXPECT_NE(a_id, b_id);
+  EXPECT_EQ(api_->Operations(a_id, 1)["/login"]["sign in"]["purpose"], "LOGIN")
+      << "written to the API referred to";
+  EXPECT_TRUE(api_->Operations(b_id, 1).empty());
+  size_t posts = 0;
+  for (const auto& r : fp_.Requests()) {
+    if (r.method != "POST") continue;
+    ++posts;
+    EXPECT_THAT(r.body, HasSubstr(R"("contractId":"C-1","groupId":5)"));
+  }
+  EXPECT_EQ(posts, 2u);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Edits go into the unlocked version; the operations keep theirs.
+  hcl = APIsHCL("the pet shop, described");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kAPI), nullptr);
+  EXPECT_EQ(updated.FindChange(kAPI)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(updated.FindChange(kOps), nullptr) << "the API keeps its ID";
+  EXPECT_EQ(api_->Versions(a_id), std::vector<int64_t>{1});
+  EXPECT_EQ(api_->Document(a_id, 1).value("description", ""), "the pet shop, described");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: no API is made.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kAPI, std::to_string(a_id) + ":1");
+  EXPECT_EQ(id_of(kAPI), a_id);
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
+
+  api_->RemoveAPI(b_id);
+  ExpectPlannedAgain(*tf, hcl, b, "API not found");
+
+  // Never activated: the API is deleted, after its operations were cleared.
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasAPI(a_id));
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(APIDefinitionsE2E);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // configurations, versions, policies, match targets and activations. Every flow runs on an
 // in-process provider (with short activation waits), the binary flow also through the plug-in
 // binary; each apply is followed by a plan that must be empty.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -706,6 +707,95 @@ TEST_P(AppSecE2E, ExportWritesJSONAndConfigurationText) {
   EXPECT_EQ(exported["matchTargets"]["websiteTargets"][0].value("id", 0), 7);
   EXPECT_EQ(exported["selectedHosts"], json({"a.example.com"}));
   ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
+// A configuration, two policies in it and a match target for the first, as a user writes them.
+std::string SiteHCL(const std::string& policy_name) {
+  return R"(
+resource "tivrak_appsec_configuration" "c" {
+  name        = "site"
+  description = "the main site"
+  contract_id = "C-1"
+  group_id    = "grp_12345"
+  host_names  = ["b.example.com", "a.example.com"]
+}
+
+resource "tivrak_appsec_security_policy" "p" {
+  config_id              = tivrak_appsec_configuration.c.config_id
+  security_policy_name   = ")" + policy_name + R"("
+  security_policy_prefix = "MAIN"
+}
+
+resource "tivrak_appsec_security_policy" "q" {
+  config_id              = tivrak_appsec_configuration.c.config_id
+  security_policy_name   = "Other"
+  security_policy_prefix = "ALT"
+}
+
+resource "tivrak_appsec_match_target" "t" {
+  config_id = tivrak_appsec_configuration.c.config_id
+  match_target = jsonencode({
+    type                         = "website"
+    hostnames                    = ["a.example.com"]
+    filePaths                    = ["/*"]
+    isNegativeFileExtensionMatch = false
+    isNegativePathMatch          = false
+    securityPolicy               = { policyId = tivrak_appsec_security_policy.p.security_policy_id }
+    sequence                     = 0
+  })
+}
+)";
+}
+
+// Activations stay out: the plug-in polls them at its real interval.
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(AppSecE2E, PoliciesCreateUpdateImportVanishAndDestroy) {
+  const std::string q = "tivrak_appsec_security_policy.q";
+  auto tf = NewTerraform();
+  std::string hcl = SiteHCL("Main");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kTarget), nullptr);
+  EXPECT_EQ(created.FindChange(kTarget)->action, tfdriver::Action::kCreate);
+  ASSERT_EQ(tf->StateString(kConfig, "id"), std::to_string(kFirstConfig));
+  const std::string p_id = tf->StateString(kPolicy, "security_policy_id"),
+                    q_id = tf->StateString(q, "security_policy_id");
+  EXPECT_EQ(p_id.rfind("MAIN_", 0), 0u) << p_id;
+  EXPECT_EQ(q_id.rfind("ALT_", 0), 0u) << q_id;
+  auto made = api_->GetConfig(kFirstConfig);
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(made->group, 12345) << "sent without its prefix";
+  ASSERT_EQ(made->versions.size(), 1u);
+  const auto& v1 = made->versions.at(1);
+  EXPECT_EQ(v1.policies.at(p_id).name, "Main");
+  EXPECT_EQ(v1.policies.at(q_id).name, "Other");
+  ASSERT_EQ(v1.targets.size(), 1u);
+  EXPECT_EQ(v1.targets.begin()->second["securityPolicy"]["policyId"], p_id) << "the policy referred to";
+  EXPECT_EQ(tf->StateString(kTarget, "id"), "1000:" + std::to_string(v1.targets.begin()->first));
+  ExpectEmptyPlan(*tf, hcl);
+
+  hcl = SiteHCL("Main 2");
+  auto renamed = tf->Apply(hcl);
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  ASSERT_NE(renamed.FindChange(kPolicy), nullptr);
+  EXPECT_EQ(renamed.FindChange(kPolicy)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(renamed.FindChange(kTarget), nullptr) << "the policy keeps its ID";
+  EXPECT_EQ(api_->GetConfig(kFirstConfig)->versions.at(1).policies.at(p_id).name, "Main 2");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: nothing is written.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kPolicy, "1000:" + p_id);
+  EXPECT_EQ(tf->StateString(kPolicy, "id"), "1000:" + p_id);
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
+
+  api_->Edit(kFirstConfig, [&](FakeAppSec::Config& c) { c.versions.at(1).policies.erase(q_id); });
+  ExpectPlannedAgain(*tf, hcl, q, "Security Policy not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->GetConfig(kFirstConfig).has_value());
+  EXPECT_TRUE(tf->StateAddresses().empty());
   ExpectSigned();
 }
 

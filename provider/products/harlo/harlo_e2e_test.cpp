@@ -1,6 +1,8 @@
 // The enrollment types under the test driver, against the fake platform's model of the
 // certificate-provisioning API, with waits of a millisecond. Every apply is followed by a plan
 // that must be empty; the DV enrollment's flow also runs through the plug-in binary.
+#include <gmock/gmock.h>
+
 #include "provider/products/harlo/e2e_fixture.h"
 
 namespace tivrak::provider::products::harlo {
@@ -348,6 +350,120 @@ TEST_P(HarloE2E, TenEnrollmentsInParallel) {
   }
   EXPECT_EQ(names.size(), 10u);
   ASSERT_TRUE(d->Destroy(cfg).ok());
+}
+
+// A DV enrollment of `common_name` named `name`, with the contacts and organization a user writes.
+std::string EnrollmentHCL(const std::string& name, const std::string& common_name, const std::string& sans) {
+  return R"(
+resource "tivrak_harlo_dv_enrollment" ")" + name + R"(" {
+  contract_id         = "ctr_C-1A2B"
+  common_name         = ")" + common_name + R"("
+  sans                = [)" + sans + R"(]
+  secure_network      = "enhanced-tls"
+  sni_only            = true
+  signature_algorithm = "SHA-256"
+
+  admin_contact {
+    first_name = "Ann"
+    last_name  = "Lee"
+    email      = "admin@example.com"
+    phone      = "+1-555-0100"
+  }
+
+  tech_contact {
+    first_name = "Ann"
+    last_name  = "Lee"
+    email      = "tech@tivrak.example"
+    phone      = "+1-555-0100"
+  }
+
+  organization {
+    name             = "Example Org"
+    phone            = "+1-555-0101"
+    address_line_one = "1 Main St"
+    city             = "Cambridge"
+    region           = "MA"
+    postal_code      = "02142"
+    country_code     = "US"
+  }
+
+  csr {
+    country_code = "US"
+    city         = "Cambridge"
+    organization = "Example Org"
+  }
+
+  network_configuration {
+    geography = "core"
+  }
+}
+)";
+}
+
+// Two enrollments, the domains of the first validated once its challenges are published.
+std::string EnrollmentsHCL(const std::string& sans) {
+  return EnrollmentHCL("e", "example.com", sans) +
+         EnrollmentHCL("f", "example.org", R"("www.example.org")") + R"(
+resource "tivrak_harlo_dv_validation" "v" {
+  enrollment_id = tivrak_harlo_dv_enrollment.e.id
+  sans          = tivrak_harlo_dv_enrollment.e.sans
+}
+)";
+}
+
+// The plug-in polls changes at its real interval: the fake's changes wait for no one.
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(HarloE2E, DVValidationCreateUpdateImportVanishAndDestroy) {
+  const std::string f = "tivrak_harlo_dv_enrollment.f";
+  api_->set_settled(true);
+  auto tf = NewTerraform();
+  auto id_of = [&](const std::string& address) {
+    const std::string id = tf->StateString(address, "id");
+    return id.empty() ? int64_t{-1} : std::stoll(id);
+  };
+  std::string hcl = EnrollmentsHCL(R"("www.example.com")");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kValidation), nullptr);
+  EXPECT_EQ(created.FindChange(kValidation)->action, tfdriver::Action::kCreate);
+  const int64_t e_id = id_of(kDV), f_id = id_of(f);
+  ASSERT_TRUE(api_->Has(e_id));
+  ASSERT_TRUE(api_->Has(f_id));
+  EXPECT_EQ(api_->Enrollment(e_id)["csr"]["cn"], "example.com");
+  EXPECT_EQ(id_of(kValidation), e_id) << "the enrollment referred to";
+  EXPECT_EQ(api_->acks("dv"), 1);
+  EXPECT_EQ(api_->ChangeStatus(e_id), "complete");
+  EXPECT_NE(api_->ChangeStatus(f_id), "complete") << "nothing validates the other";
+  ExpectEmptyPlan(*tf, hcl);
+
+  // New SANs: the enrollment changes in place, and its domains are validated again.
+  hcl = EnrollmentsHCL(R"("www.example.com", "api.example.com")");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kDV), nullptr);
+  EXPECT_EQ(updated.FindChange(kDV)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(api_->updates(), 1);
+  EXPECT_EQ(api_->acks("dv"), 2);
+  EXPECT_EQ(api_->ChangeStatus(e_id), "complete");
+  EXPECT_EQ(id_of(kDV), e_id);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: nothing is written.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kDV, std::to_string(e_id) + ",ctr_C-1A2B");
+  EXPECT_EQ(tf->StateString(kDV, "contract_id"), "ctr_C-1A2B");
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
+
+  api_->Remove(f_id);
+  ExpectPlannedAgain(*tf, hcl, f, "HARLO DV Enrollment not found");
+
+  // The validation owns nothing: only the enrollment is removed.
+  const int deletes = Sent("DELETE");
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(Sent("DELETE"), deletes + 1);
+  EXPECT_FALSE(api_->Has(e_id));
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
 }
 
 TIVRAK_PRODUCT_E2E_MODES(HarloE2E);

@@ -509,6 +509,79 @@ TEST_P(QuinbyE2E, TenConnectorsAtOnceAndAnIDPGoneMidRead) {
       << plan.Report();
 }
 
+// An application reached through one of two connectors, named as a user names it.
+std::string AccessHCL(const std::string& description) {
+  return R"(
+resource "tivrak_quinby_connector" "c" {
+  contract_id = "C-1"
+  name        = "edge-one"
+  package     = "vmware"
+}
+
+resource "tivrak_quinby_connector" "d" {
+  contract_id = "C-1"
+  name        = "edge-two"
+  package     = "vmware"
+}
+
+resource "tivrak_quinby_application" "a" {
+  contract_id = "C-1"
+  name        = "ledger"
+  description = ")" + description + R"("
+  agents      = [tivrak_quinby_connector.c.name]
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(QuinbyE2E, ApplicationAndConnectorsCreateUpdateImportVanishAndDestroy) {
+  const std::string app = "tivrak_quinby_application.a", other = "tivrak_quinby_connector.d";
+  auto tf = NewTerraform();
+  std::string hcl = AccessHCL("general ledger");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(app), nullptr);
+  EXPECT_EQ(created.FindChange(app)->action, tfdriver::Action::kCreate);
+  const std::string c_id = tf->StateString(kConnector, "uuid_url"), d_id = tf->StateString(other, "uuid_url"),
+                    a_id = tf->StateString(app, "uuid_url");
+  ASSERT_TRUE(api_->GetConnector(c_id).has_value());
+  ASSERT_TRUE(api_->GetConnector(d_id).has_value());
+  auto rec = api_->GetApplication(a_id);
+  ASSERT_TRUE(rec.has_value());
+  EXPECT_EQ((*rec)["description"], "general ledger");
+  EXPECT_TRUE((*rec)["app_deployed"].get<bool>());
+  EXPECT_EQ(api_->agent_assigns(), 1);
+  const std::string assigned = LastBody(fp_, "POST", "/apps/" + a_id + "/agents");
+  EXPECT_THAT(assigned, HasSubstr(c_id)) << "the connector referred to";
+  EXPECT_THAT(assigned, ::testing::Not(HasSubstr(d_id)));
+  ExpectEmptyPlan(*tf, hcl);
+
+  hcl = AccessHCL("ledger two");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(app), nullptr);
+  EXPECT_EQ(updated.FindChange(app)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ((*api_->GetApplication(a_id))["description"], "ledger two");
+  EXPECT_EQ(api_->app_deploys(), 2);
+  EXPECT_EQ(api_->agent_assigns(), 1) << "the connectors did not change";
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: nothing is written.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, app, a_id + ",C-1");
+  EXPECT_EQ(tf->StateString(app, "uuid_url"), a_id);
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
+
+  api_->RemoveConnector(d_id);
+  ExpectPlannedAgain(*tf, hcl, other, "Connector not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->GetApplication(a_id).has_value());
+  EXPECT_FALSE(api_->GetConnector(c_id).has_value());
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(QuinbyE2E);
 
 }  // namespace

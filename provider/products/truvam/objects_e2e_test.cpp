@@ -7,7 +7,10 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
+#include "provider/products/appsec/testsupport/lookup_hcl.h"
 #include "provider/products/truvam/testsupport/e2e.h"
 
 namespace tivrak::provider::products::truvam {
@@ -302,6 +305,85 @@ TEST_P(TruvamObjectsE2E, TenRulesOfAPolicyInParallel) {
     EXPECT_EQ(d->StateString("tivrak_truvam_content_protection_rule.r" + std::to_string(i), "content_protection_rule"),
               written);
   }
+  ExpectSigned();
+}
+
+// Two custom bot categories and the policy's action on one, as a user writes them.
+std::string CategoriesHCL(const std::string& name) {
+  return appsec::testsupport::PolicyLookupHCL("site", "P") + R"(
+resource "tivrak_truvam_custom_bot_category" "partners" {
+  config_id           = data.tivrak_appsec_configuration.site.config_id
+  custom_bot_category = jsonencode({ categoryName = ")" + name + R"(" })
+}
+
+resource "tivrak_truvam_custom_bot_category_action" "a" {
+  config_id                  = data.tivrak_appsec_configuration.site.config_id
+  security_policy_id         = data.tivrak_appsec_security_policy.p.security_policy_id
+  category_id                = tivrak_truvam_custom_bot_category.partners.category_id
+  custom_bot_category_action = jsonencode({ action = "allow" })
+}
+
+resource "tivrak_truvam_custom_bot_category" "crawlers" {
+  config_id           = data.tivrak_appsec_configuration.site.config_id
+  custom_bot_category = jsonencode({ categoryName = "Crawlers" })
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(TruvamObjectsE2E, CategoryAndActionCreateUpdateImportVanishAndDestroy) {
+  const std::string partners = "tivrak_truvam_custom_bot_category.partners",
+                    crawlers = "tivrak_truvam_custom_bot_category.crawlers",
+                    action = "tivrak_truvam_custom_bot_category_action.a";
+  const ObjectRow& category = Rows()[5];
+  auto tf = NewTerraform();
+  std::string hcl = CategoriesHCL("Partners");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(action), nullptr);
+  EXPECT_EQ(created.FindChange(action)->action, tfdriver::Action::kCreate);
+  const std::string p_id = tf->StateString(partners, "category_id"),
+                    c_id = tf->StateString(crawlers, "category_id");
+  ASSERT_FALSE(p_id.empty());
+  EXPECT_NE(p_id, c_id);
+  ASSERT_TRUE(Stored(category, p_id).has_value());
+  EXPECT_EQ((*Stored(category, p_id))["categoryName"], "Partners");
+  ASSERT_TRUE(Stored(category, c_id).has_value());
+  EXPECT_EQ(tf->StateString(action, "id"), std::to_string(config_) + ":pol_1:" + p_id);
+  auto written = Stored(Rows()[2], p_id);
+  ASSERT_TRUE(written.has_value()) << "the action of the category referred to";
+  EXPECT_EQ((*written)["action"], "allow");
+  ExpectEmptyPlan(*tf, hcl);
+
+  hcl = CategoriesHCL("Partner bots");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(partners), nullptr);
+  EXPECT_EQ(updated.FindChange(partners)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(updated.FindChange(action), nullptr) << "the category keeps its ID";
+  EXPECT_EQ((*Stored(category, p_id))["categoryName"], "Partner bots");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block. The import keeps the whole answer, with the
+  // members the platform adds, so the same apply writes the configured document back once.
+  const size_t before = fp_.RequestCount();
+  auto imported = ExpectImportedAgain(*tf, hcl, partners, std::to_string(config_) + ":" + p_id);
+  ASSERT_NE(imported.FindChange(partners), nullptr);
+  EXPECT_EQ(imported.FindChange(partners)->action, tfdriver::Action::kUpdate) << imported.Report();
+  EXPECT_EQ(tf->StateString(partners, "category_id"), p_id);
+  const std::string put =
+      "PUT /appsec/v1/configs/" + std::to_string(config_) + "/versions/1/custom-bot-categories/" + p_id;
+  EXPECT_EQ(WritesSince(before), std::vector<std::string>{put});
+  EXPECT_EQ((*Stored(category, p_id))["categoryName"], "Partner bots");
+
+  Vanish(category, c_id);
+  ExpectPlannedAgain(*tf, hcl, crawlers, "Custom Bot Category not found");
+
+  // The category is deleted; the action, which the platform cannot remove, is only forgotten.
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(Stored(category, p_id).has_value());
+  EXPECT_TRUE(Stored(category, "cbc-1").has_value()) << "the category made outside stays";
+  EXPECT_TRUE(tf->StateAddresses().empty());
   ExpectSigned();
 }
 

@@ -205,7 +205,7 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
                  post_warnings_ ? Step{"wait-review-cert-warning", "awaiting-input",
                                        "post-verification-warnings-acknowledgement", true}
                                 : Step{"complete", "completed", "", true}};
-      c.at = 0;
+      c.at = settled_ ? c.steps.size() - 1 : 0;
     } else if (what == "third-party-cert-and-trust-chain") {
       return Upload(r, enrollments_.at(id), c);
     } else if (what == "post-verification-warnings-ack" &&

@@ -25,8 +25,9 @@ class FakeAPI {
   void set_pre_verification_warnings(std::string text);
   // Domain validation stops on post-verification warnings before it completes.
   void set_post_verification_warnings(bool on);
-  // New changes open at the status where they wait for input, so nothing waits for them: for
-  // flows through the plug-in binary, which polls at the real intervals.
+  // New changes open at the status where they wait for input, and acknowledged challenges are
+  // validated at once, so nothing waits for them: for flows through the plug-in binary, which
+  // polls at the real intervals.
   void set_settled(bool on);
   // A removal opens a deletion change that waits for its warnings to be acknowledged.
   void set_deletion_warnings(bool on);
