@@ -550,6 +550,12 @@ std::string Runner::StateString(std::string_view address, std::string_view path)
   return v->AsString();
 }
 
+int64_t Runner::StateInt(std::string_view address, std::string_view path) const {
+  auto v = StateAttr(address, path);
+  if (!v || v->IsNullOrUnknown() || v->type().kind() != tfplugin::value::TypeKind::kNumber) return 0;
+  return v->AsNumber().ToInt64().value_or(0);
+}
+
 std::vector<std::string> Runner::StateAddresses() const {
   std::vector<std::string> out;
   auto state = tfdriver::ParseJson(StateText());

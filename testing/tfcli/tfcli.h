@@ -11,6 +11,7 @@
 //   EXPECT_EQ(tf.StateString("tivrak_x.a", "name"), "one");
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,6 +83,8 @@ class Runner {
   std::optional<tfplugin::value::Value> StateAttr(std::string_view address, std::string_view path) const;
   // A string attribute of a stored object, "" when absent or not a string.
   std::string StateString(std::string_view address, std::string_view path) const;
+  // A whole-number attribute of a stored object, 0 when absent or not a number that fits.
+  int64_t StateInt(std::string_view address, std::string_view path) const;
   // The addresses the state file holds.
   std::vector<std::string> StateAddresses() const;
 

@@ -250,6 +250,9 @@ TEST_F(TfcliRunnerTest, StateIsReadFromTheStateFile) {
   EXPECT_EQ(tf.StateAttr("tivrak_g.a", "size")->DebugString(), "12345678901234567890");
   EXPECT_EQ(tf.StateAttr("tivrak_g.a", "rule[0].port")->DebugString(), "80");
   EXPECT_EQ(tf.StateString("tivrak_g.a", "rule[0].port"), "") << "not a string";
+  EXPECT_EQ(tf.StateInt("tivrak_g.a", "rule[0].port"), 80);
+  EXPECT_EQ(tf.StateInt("tivrak_g.a", "size"), 0) << "too large";
+  EXPECT_EQ(tf.StateInt("tivrak_g.a", "id"), 0) << "a string, not a number";
   EXPECT_EQ(tf.StateString("data.tivrak_g.b", "id"), "8");
   EXPECT_EQ(tf.StateString("tivrak_g.c[\"k\"]", "id"), "9");
   EXPECT_FALSE(tf.StateValue("tivrak_g.b").has_value());

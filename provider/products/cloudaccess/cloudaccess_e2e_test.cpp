@@ -365,6 +365,103 @@ TEST_P(CloudAccessE2E, TenKeysInParallel) {
   EXPECT_EQ(api_->KeyCount(), 0u);
 }
 
+// Two keys in one group: the second takes its group, contract and name from the first.
+std::string KeysHCL(const std::string& key_id, const std::string& secret) {
+  return R"(
+resource "tivrak_cloudaccess_key" "k" {
+  access_key_name       = "origin-key"
+  authentication_method = "AWS4_HMAC_SHA256"
+  contract_id           = "ctr_C-1"
+  group_id              = 11
+
+  network_configuration = {
+    security_network = "STANDARD_TLS"
+  }
+
+  credentials_a = {
+    cloud_access_key_id     = ")" + key_id + R"("
+    cloud_secret_access_key = ")" + secret + R"("
+    primary_key             = true
+  }
+}
+
+resource "tivrak_cloudaccess_key" "j" {
+  access_key_name       = "${tivrak_cloudaccess_key.k.access_key_name}-spare"
+  authentication_method = tivrak_cloudaccess_key.k.authentication_method
+  contract_id           = tivrak_cloudaccess_key.k.contract_id
+  group_id              = tivrak_cloudaccess_key.k.group_id
+
+  network_configuration = {
+    security_network = "STANDARD_TLS"
+  }
+
+  credentials_b = {
+    cloud_access_key_id     = "AKID-SPARE"
+    cloud_secret_access_key = "secret-spare"
+    primary_key             = true
+  }
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(CloudAccessE2E, CreateRotateImportVanishAndDestroy) {
+  const std::string j = "tivrak_cloudaccess_key.j";
+  auto tf = NewTerraform();
+  std::string hcl = KeysHCL("AKID-A1", "secret-a-1");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(j), nullptr);
+  EXPECT_EQ(created.FindChange(j)->action, tfdriver::Action::kCreate);
+  const int64_t k_id = tf->StateInt(kAddr, "access_key_uid"), j_id = tf->StateInt(j, "access_key_uid");
+  ASSERT_TRUE(api_->GetKey(k_id).has_value());
+  ASSERT_TRUE(api_->GetKey(j_id).has_value());
+  EXPECT_EQ(api_->GetKey(j_id)->name, "origin-key-spare");
+  EXPECT_EQ(api_->GetKey(j_id)->groups.at(0).id, 11);
+  EXPECT_EQ(api_->GetKey(j_id)->versions.at(1).key_id, "AKID-SPARE") << "slot B's pair starts the key";
+  EXPECT_EQ(tf->StateString(kAddr, "primary_guid"), api_->GetKey(k_id)->versions.at(1).guid);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Slot A rotated: its version is deleted and a new one made; the other key is not touched.
+  const size_t before = fp_.RequestCount();
+  hcl = KeysHCL("AKID-A2", "secret-a-2");
+  auto rotated = tf->Apply(hcl);
+  ASSERT_TRUE(rotated.ok()) << rotated.Report();
+  ASSERT_NE(rotated.FindChange(kAddr), nullptr);
+  EXPECT_EQ(rotated.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(rotated.FindChange(j), nullptr);
+  auto key = api_->GetKey(k_id);
+  EXPECT_FALSE(key->versions.contains(1));
+  ASSERT_TRUE(key->versions.contains(2));
+  EXPECT_EQ(key->versions.at(2).key_id, "AKID-A2");
+  EXPECT_EQ(tf->StateString(kAddr, "credentials_a.version_guid"), key->versions.at(2).guid);
+  std::vector<std::string> writes;
+  const auto sent = fp_.Requests();
+  for (size_t i = before; i < sent.size(); ++i) {
+    if (sent[i].method != "GET") writes.push_back(sent[i].method + " " + sent[i].path);
+  }
+  const std::string versions = "/quessar/v1/access-keys/" + std::to_string(k_id) + "/versions";
+  EXPECT_EQ(writes, (std::vector<std::string>{"DELETE " + versions + "/1", "POST " + versions}));
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: the secret comes from the configuration,
+  // with no write on the platform.
+  const size_t imported_from = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kAddr, std::to_string(k_id));
+  EXPECT_EQ(tf->StateInt(kAddr, "access_key_uid"), k_id);
+  EXPECT_EQ(tf->StateString(kAddr, "credentials_a.cloud_secret_access_key"), "secret-a-2");
+  const auto later = fp_.Requests();
+  for (size_t i = imported_from; i < later.size(); ++i) EXPECT_EQ(later[i].method, "GET") << later[i].path;
+
+  api_->RemoveKey(j_id);
+  ExpectPlannedAgain(*tf, hcl, j, "Access Key not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->KeyCount(), 0u);
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(CloudAccessE2E);
 
 }  // namespace

@@ -899,6 +899,99 @@ TEST_P(CloudCertificatesE2E, PlansThatCannotStayOnTheirGeneration) {
   EXPECT_EQ(d->StateValue(kA), std::nullopt);
 }
 
+// A lineage whose head gets its signed certificate and goes on staging, and a second lineage in
+// the first one's contract and group.
+std::string CertificatesHCL(const std::string& name) {
+  return R"(
+resource "tivrak_cloudcertificates_lineage" "l" {
+  contract_id    = "C-1"
+  group_id       = 42
+  lineage_name   = ")" + name + R"("
+  secure_network = "ENHANCED_TLS"
+  sans           = ["www.example.com"]
+
+  key_specs = {
+    RSA = "2048"
+  }
+}
+
+resource "tivrak_cloudcertificates_upload" "u" {
+  lineage_id = tivrak_cloudcertificates_lineage.l.lineage_id
+
+  algorithms = {
+    RSA = {
+      signed_certificate_pem = "-----BEGIN CERTIFICATE-----\nQUJD\n-----END CERTIFICATE-----"
+    }
+  }
+}
+
+resource "tivrak_cloudcertificates_activation" "a" {
+  lineage_id            = tivrak_cloudcertificates_lineage.l.lineage_id
+  staging_generation_id = tivrak_cloudcertificates_upload.u.generation_id
+}
+
+resource "tivrak_cloudcertificates_lineage" "m" {
+  contract_id    = tivrak_cloudcertificates_lineage.l.contract_id
+  group_id       = tivrak_cloudcertificates_lineage.l.group_id
+  secure_network = tivrak_cloudcertificates_lineage.l.secure_network
+  sans           = ["api.example.com"]
+
+  key_specs = {
+    ECDSA = "P-256"
+  }
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(CloudCertificatesE2E, LineageUploadActivationImportVanishAndDestroy) {
+  const std::string m = std::string(kLineageType) + ".m", u = "tivrak_cloudcertificates_upload.u";
+  auto tf = NewTerraform();
+  std::string hcl = CertificatesHCL("www certs");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kA), nullptr);
+  EXPECT_EQ(created.FindChange(kA)->action, tfdriver::Action::kCreate);
+  const int64_t l_id = tf->StateInt(kL, "lineage_id"), m_id = tf->StateInt(m, "lineage_id");
+  ASSERT_TRUE(api_->HasLineage(l_id));
+  ASSERT_TRUE(api_->HasLineage(m_id));
+  const int64_t head = *api_->Head(l_id);
+  EXPECT_EQ(tf->StateInt(u, "generation_id"), head);
+  EXPECT_EQ(api_->Signed(l_id, head), (std::vector<std::string>{"RSA"}));
+  EXPECT_EQ(api_->Staging(l_id), head);
+  EXPECT_EQ(Promotions(fp_), (std::vector<json>{json::parse(R"({"operationType":"PROMOTE","generationId":)" +
+                                                            std::to_string(head) + R"(,"networks":["STAGING"]})")}));
+  ExpectEmptyPlan(*tf, hcl);
+
+  // A rename is the lineage's one change in place; what refers to it stays.
+  hcl = CertificatesHCL("storefront certs");
+  auto renamed = tf->Apply(hcl);
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  ASSERT_NE(renamed.FindChange(kL), nullptr);
+  EXPECT_EQ(renamed.FindChange(kL)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(renamed.FindChange(u), nullptr);
+  EXPECT_EQ(renamed.FindChange(kA), nullptr);
+  EXPECT_EQ(api_->Name(l_id), "storefront certs");
+  EXPECT_EQ(tf->StateInt(kL, "lineage_id"), l_id);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: nothing is written.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kL, std::to_string(l_id));
+  EXPECT_EQ(tf->StateInt(kL, "lineage_id"), l_id);
+  const auto sent = fp_.Requests();
+  for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+
+  api_->RemoveLineage(m_id);
+  ExpectPlannedAgain(*tf, hcl, m, "Lineage Not Found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasLineage(l_id));
+  EXPECT_EQ(Count("DELETE", "/lineages/"), 1u) << "the vanished lineage is only forgotten";
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(CloudCertificatesE2E);
 
 }  // namespace

@@ -523,6 +523,100 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(PolicyE2E, SharedPolicyCreateUpdateImportVanishAn
   ExpectSigned();
 }
 
+// Two shared policies of one rule set, the second named after the first and in its group. The
+// group is written as the state holds it: a "grp_" prefix would come back without it, and a
+// reference to it would change under Terraform's final plan.
+std::string PoliciesHCL(const std::string& path, const std::string& description) {
+  return R"(
+data "tivrak_fennics_skelvar_match_rule" "r" {
+  match_rules {
+    name         = "r1"
+    redirect_url = "https://example.com/new"
+    status_code  = 301
+    matches {
+      match_type     = "path"
+      match_value    = ")" + path + R"("
+      match_operator = "equals"
+    }
+  }
+}
+
+resource "tivrak_fennics_policy" "p" {
+  name        = "storefront_redirects"
+  fennic_code = "SKLV"
+  group_id    = "42"
+  is_shared   = true
+  description = ")" + description + R"("
+  match_rules = data.tivrak_fennics_skelvar_match_rule.r.json
+}
+
+resource "tivrak_fennics_policy" "q" {
+  name        = "${tivrak_fennics_policy.p.name}_mirror"
+  fennic_code = tivrak_fennics_policy.p.fennic_code
+  group_id    = tivrak_fennics_policy.p.group_id
+  is_shared   = true
+  description = "beside ${tivrak_fennics_policy.p.id}"
+  match_rules = data.tivrak_fennics_skelvar_match_rule.r.json
+}
+)";
+}
+
+// Shared policies only: an older-API policy's delete pauses a poll interval before it removes
+// the policy, and the activations pause before their first status read.
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(PolicyE2E, SharedPoliciesCreateUpdateImportVanishAndDestroy) {
+  const std::string q = "tivrak_fennics_policy.q";
+  auto tf = NewTerraform();
+  std::string hcl = PoliciesHCL("/a", "one");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(q), nullptr);
+  EXPECT_EQ(created.FindChange(q)->action, tfdriver::Action::kCreate);
+  const int64_t p_id = std::stoll(tf->StateString(kPolicy, "id")), q_id = std::stoll(tf->StateString(q, "id"));
+  ASSERT_TRUE(api_->HasPolicy(p_id));
+  ASSERT_TRUE(api_->HasPolicy(q_id));
+  const FakeAPI::Policy mirror = api_->GetPolicy(q_id);
+  EXPECT_TRUE(mirror.shared);
+  EXPECT_EQ(mirror.name, "storefront_redirects_mirror");
+  EXPECT_EQ(mirror.group, 42);
+  ASSERT_EQ(mirror.versions.size(), 1u);
+  EXPECT_EQ(mirror.versions[0].description, "beside " + std::to_string(p_id));
+  ASSERT_EQ(api_->GetPolicy(p_id).versions.size(), 1u);
+  EXPECT_EQ(api_->GetPolicy(p_id).versions[0].rules[0]["matches"][0]["matchValue"], "/a");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // New rules: both policies edit their inactive version in place.
+  hcl = PoliciesHCL("/b", "two");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kPolicy), nullptr);
+  EXPECT_EQ(updated.FindChange(kPolicy)->action, tfdriver::Action::kUpdate);
+  for (int64_t id : {p_id, q_id}) {
+    const std::string base = "/fennics/v3/policies/" + std::to_string(id);
+    EXPECT_EQ(Count("PUT " + base + "/versions/1"), 1u) << id;
+    EXPECT_EQ(Count("POST " + base + "/versions"), 1u) << id;
+    ASSERT_EQ(api_->GetPolicy(id).versions.size(), 1u);
+    EXPECT_EQ(api_->GetPolicy(id).versions[0].rules[0]["matches"][0]["matchValue"], "/b");
+  }
+  EXPECT_EQ(api_->GetPolicy(p_id).versions[0].description, "two");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: nothing is written.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kPolicy, "storefront_redirects");
+  EXPECT_EQ(tf->StateString(kPolicy, "id"), std::to_string(p_id));
+  for (const std::string& r : Sent(before)) EXPECT_THAT(r, ::testing::StartsWith("GET ")) << r;
+
+  api_->RemovePolicy(q_id);
+  ExpectPlannedAgain(*tf, hcl, q, "Policy not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasPolicy(p_id));
+  EXPECT_EQ(Count("DELETE /fennics/v3/policies/" + std::to_string(p_id)), 1u);
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(PolicyE2E);
 
 }  // namespace

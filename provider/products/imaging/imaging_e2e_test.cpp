@@ -568,6 +568,95 @@ TEST_P(PolicyDataE2E, BlockErrorsAtPlan) {
   EXPECT_EQ(fp_.RequestCount(), 0u);
 }
 
+// A set with two image policies: one written as blocks, one as its JSON.
+std::string PoliciesHCL(const std::string& widths) {
+  return R"(
+resource "tivrak_imaging_policy_set" "s" {
+  contract_id = "C-1"
+  name        = "Storefront images"
+  region      = "US"
+  type        = "IMAGE"
+}
+
+data "tivrak_imaging_policy_image" "hero" {
+  policy {
+    breakpoints {
+      widths = [)" + widths + R"(]
+    }
+    output {
+      perceptual_quality = "mediumHigh"
+    }
+  }
+}
+
+resource "tivrak_imaging_policy_image" "p" {
+  policy_id    = "hero"
+  policyset_id = tivrak_imaging_policy_set.s.id
+  contract_id  = tivrak_imaging_policy_set.s.contract_id
+  json         = data.tivrak_imaging_policy_image.hero.json
+}
+
+resource "tivrak_imaging_policy_image" "thumb" {
+  policy_id    = "thumb"
+  policyset_id = tivrak_imaging_policy_set.s.id
+  contract_id  = tivrak_imaging_policy_set.s.contract_id
+  json = jsonencode({
+    output = { quality = 60 }
+  })
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ImagingE2E, SetAndPoliciesCreateUpdateImportVanishAndDestroy) {
+  const std::string thumb = "tivrak_imaging_policy_image.thumb";
+  auto tf = NewTerraform();
+  std::string hcl = PoliciesHCL("320, 640");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kImage), nullptr);
+  EXPECT_EQ(created.FindChange(kImage)->action, tfdriver::Action::kCreate);
+  const std::string set = tf->StateString(kSet, "id");
+  ASSERT_TRUE(api_->HasSet(set));
+  EXPECT_EQ(api_->GetSet(set).name, "Storefront images");
+  EXPECT_EQ(api_->GetPolicy(set, "staging", "hero").body,
+            json::parse(R"({"breakpoints":{"widths":[320,640]},"output":{"perceptualQuality":"mediumHigh"}})"));
+  EXPECT_EQ(api_->GetPolicy(set, "staging", "thumb").body, json::parse(R"({"output":{"quality":60}})"));
+  EXPECT_FALSE(api_->HasPolicy(set, "production", "hero"));
+  EXPECT_EQ(tf->StateString(kImage, "id"), set + ":hero");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // A new breakpoint: a new version of that policy, on staging only.
+  hcl = PoliciesHCL("320, 640, 1280");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kImage), nullptr);
+  EXPECT_EQ(updated.FindChange(kImage)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(updated.FindChange(thumb), nullptr);
+  EXPECT_EQ(api_->GetPolicy(set, "staging", "hero").body["breakpoints"]["widths"], json::parse("[320,640,1280]"));
+  EXPECT_EQ(api_->GetPolicy(set, "staging", "hero").version, 2);
+  EXPECT_EQ(api_->Writes("staging"), 3);
+  EXPECT_EQ(api_->Writes("production"), 0);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: nothing is written.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kImage, "hero:" + set + ":C-1");
+  EXPECT_EQ(tf->StateString(kImage, "id"), set + ":hero");
+  const auto sent = fp_.Requests();
+  for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+
+  api_->RemovePolicy(set, "staging", "thumb");
+  ExpectPlannedAgain(*tf, hcl, thumb, "Image Policy not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasPolicy(set, "staging", "hero"));
+  EXPECT_FALSE(api_->HasSet(set));
+  EXPECT_EQ(Count("DELETE", "/policies/thumb"), 0u) << "the vanished policy is only forgotten";
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(ImagingE2E);
 TIVRAK_PRODUCT_E2E_MODES(PolicySetE2E);
 TIVRAK_PRODUCT_E2E_MODES(PolicyDataE2E);

@@ -535,6 +535,124 @@ TEST_P(LarkflowE2E, LookUpDataSources) {
   ExpectEmptyPlan(*d, cfg);
 }
 
+// An active stream and an inactive one of the same contract, group and fields. The IDs are
+// written as the state holds them: prefixes would come back without them, and a reference to
+// them would change under Terraform's final plan.
+std::string StreamsHCL(const std::string& name, const std::string& format) {
+  return R"(
+resource "tivrak_larkflow" "s" {
+  stream_name    = ")" + name + R"("
+  active         = true
+  contract_id    = "C-1"
+  group_id       = "42"
+  properties     = ["101", "102"]
+  dataset_fields = [1000, 1002, 1100]
+
+  delivery_configuration {
+    format = ")" + format + R"(")" + (format == "STRUCTURED" ? "\n    field_delimiter = \"SPACE\"" : "") + R"(
+    frequency {
+      interval_in_secs = 30
+    }
+  }
+
+  https_connector {
+    display_name        = "hook"
+    endpoint            = "https://logs.example.net/in"
+    authentication_type = "BASIC"
+    user_name           = "u"
+    password            = ")" + kSecret + R"("
+  }
+}
+
+resource "tivrak_larkflow" "t" {
+  stream_name    = "${tivrak_larkflow.s.stream_name}-audit"
+  active         = false
+  contract_id    = tivrak_larkflow.s.contract_id
+  group_id       = tivrak_larkflow.s.group_id
+  properties     = ["101"]
+  dataset_fields = tivrak_larkflow.s.dataset_fields
+
+  delivery_configuration {
+    format = "JSON"
+    frequency {
+      interval_in_secs = 60
+    }
+  }
+
+  https_connector {
+    display_name        = "audit"
+    endpoint            = "https://audit.example.net/in"
+    authentication_type = "NONE"
+  }
+}
+)";
+}
+
+// Every status change is final at once here: the plug-in reads it once and never pauses.
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(LarkflowE2E, StreamsCreateUpdateImportVanishAndDestroy) {
+  const std::string t = "tivrak_larkflow.t";
+  auto tf = NewTerraform();
+  std::string hcl = StreamsHCL("cdn-stream", "JSON");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(t), nullptr);
+  EXPECT_EQ(created.FindChange(t)->action, tfdriver::Action::kCreate);
+  const int64_t s_id = std::stoll(tf->StateString(kStream, "id")), t_id = std::stoll(tf->StateString(t, "id"));
+  ASSERT_TRUE(api_->Has(s_id));
+  ASSERT_TRUE(api_->Has(t_id));
+  EXPECT_EQ(api_->Get(s_id).status, "ACTIVATED");
+  EXPECT_EQ(api_->Get(s_id).body["destination"]["password"], kSecret);
+  const FakeAPI::Stream audit = api_->Get(t_id);
+  EXPECT_EQ(audit.body["streamName"], "cdn-stream-audit");
+  EXPECT_EQ(audit.body["contractId"], "C-1");
+  EXPECT_EQ(audit.body["groupId"], 42);
+  EXPECT_EQ(audit.body["datasetFields"].size(), 3u);
+  EXPECT_NE(audit.status, "ACTIVATED");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // A rename and another format while active: one update asking for activation, and the
+  // stream named after it follows.
+  const size_t puts = Count(fp_, "PUT", "/streams/");
+  hcl = StreamsHCL("cdn-logs", "STRUCTURED");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kStream), nullptr);
+  EXPECT_EQ(updated.FindChange(kStream)->action, tfdriver::Action::kUpdate);
+  ASSERT_NE(updated.FindChange(t), nullptr);
+  EXPECT_EQ(updated.FindChange(t)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(api_->Get(s_id).body["streamName"], "cdn-logs");
+  EXPECT_EQ(api_->Get(s_id).body["deliveryConfiguration"]["format"], "STRUCTURED");
+  EXPECT_EQ(api_->Get(s_id).body["deliveryConfiguration"]["fieldDelimiter"], "SPACE");
+  EXPECT_EQ(api_->Get(t_id).body["streamName"], "cdn-logs-audit");
+  EXPECT_EQ(Count(fp_, "PUT", "/streams/"), puts + 2) << "one update a stream";
+  EXPECT_EQ(Count(fp_, "PUT", "/streams/" + std::to_string(s_id) + "?activate=true"), 1u);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: the platform never answers the password,
+  // so the import's apply sends the stream again with the configured one; no stream is made.
+  const size_t imported_from = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kStream, std::to_string(s_id));
+  EXPECT_EQ(tf->StateString(kStream, "log_type"), "CDN");
+  std::vector<std::string> writes;
+  const auto later = fp_.Requests();
+  for (size_t i = imported_from; i < later.size(); ++i) {
+    if (later[i].method != "GET") writes.push_back(later[i].method + " " + later[i].Target());
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"PUT /larkflow-config-api/v3/log/cdn/streams/" + std::to_string(s_id) +
+                                              "?activate=true"}));
+  EXPECT_EQ(api_->Get(s_id).body["destination"]["password"], kSecret);
+
+  api_->Remove(t_id);
+  ExpectPlannedAgain(*tf, hcl, t, "Stream not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Has(s_id)) << "deactivated, then deleted";
+  EXPECT_EQ(api_->Count(), 0u);
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(LarkflowE2E);
 
 }  // namespace

@@ -312,6 +312,95 @@ TEST_P(FunctionE2E, TenFunctionsSideBySide) {
   for (int64_t id = 1; id <= 10; ++id) EXPECT_FALSE(api_->GetFunction(id).has_value()) << id;
 }
 
+// A function on staging, its version following the function's, and a canary function in the same
+// group and tier. The group is written as the state holds it: a "grp_" prefix would come back
+// without it, and a reference to it would change under Terraform's final plan.
+std::string FunctionsHCL(const std::string& bundle) {
+  return R"(
+data "tivrak_morviks_resource_tier" "basic" {
+  contract_id        = "ctr_1-ABC"
+  resource_tier_name = "Basic Compute"
+}
+
+resource "tivrak_morvik" "fn" {
+  name             = "redirects"
+  group_id         = "42"
+  resource_tier_id = data.tivrak_morviks_resource_tier.basic.resource_tier_id
+  local_bundle     = ")" + bundle + R"("
+}
+
+resource "tivrak_morviks_activation" "a" {
+  morvik_id = tivrak_morvik.fn.morvik_id
+  version   = tivrak_morvik.fn.version
+  network   = "STAGING"
+}
+
+resource "tivrak_morvik" "canary" {
+  name             = "${tivrak_morvik.fn.name}-canary"
+  group_id         = tivrak_morvik.fn.group_id
+  resource_tier_id = tivrak_morvik.fn.resource_tier_id
+  local_bundle     = ")" + bundle + R"("
+}
+)";
+}
+
+// Activations and deactivations complete at once here, so the plug-in reads each once and never
+// pauses.
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(FunctionE2E, FunctionActivationImportVanishAndDestroy) {
+  const std::string canary = "tivrak_morvik.canary", act = "tivrak_morviks_activation.a";
+  api_->set_resource_tiers({{"resourceTiers", {{{"resourceTierId", 100}, {"resourceTierName", "Basic Compute"}}}}});
+  const std::string code = BundleFile("code.tgz", kCode);
+  auto tf = NewTerraform();
+  const std::string hcl = FunctionsHCL(code);
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(act), nullptr);
+  EXPECT_EQ(created.FindChange(act)->action, tfdriver::Action::kCreate);
+  const int64_t id = std::stoll(tf->StateString(kFn, "id")), canary_id = std::stoll(tf->StateString(canary, "id"));
+  ASSERT_TRUE(api_->GetFunction(id).has_value());
+  ASSERT_TRUE(api_->GetFunction(canary_id).has_value());
+  EXPECT_EQ(api_->GetFunction(canary_id)->name, "redirects-canary");
+  EXPECT_EQ(api_->GetFunction(canary_id)->group_id, 42);
+  EXPECT_EQ(api_->GetFunction(canary_id)->resource_tier_id, 100);
+  ASSERT_EQ(api_->ActivationBodies().size(), 1u);
+  EXPECT_EQ(api_->ActivationBodies()[0], json({{"network", "STAGING"}, {"version", "1"}, {"autoPin", true}}));
+  ExpectEmptyPlan(*tf, hcl);
+
+  // New code: a new version of the function, and the activation follows it.
+  WriteFile(code, Bundle(kChanged));
+  auto changed = tf->Apply(hcl);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  ASSERT_NE(changed.FindChange(kFn), nullptr);
+  EXPECT_EQ(changed.FindChange(kFn)->action, tfdriver::Action::kUpdate);
+  ASSERT_NE(changed.FindChange(act), nullptr);
+  EXPECT_EQ(changed.FindChange(act)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(api_->GetFunction(id)->versions.size(), 2u);
+  EXPECT_EQ(api_->GetFunction(id)->versions[1].content, Bundle(kChanged));
+  ASSERT_EQ(api_->ActivationBodies().size(), 2u);
+  EXPECT_EQ(api_->ActivationBodies()[1]["version"], "2");
+  EXPECT_EQ(api_->GetFunction(canary_id)->versions.size(), 2u) << "the canary runs the same bundle";
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: no version is uploaded, nothing activated.
+  ExpectImportedAgain(*tf, hcl, kFn, std::to_string(id));
+  EXPECT_EQ(tf->StateString(kFn, "version"), "2");
+  EXPECT_EQ(api_->GetFunction(id)->versions.size(), 2u);
+  EXPECT_EQ(api_->ActivationBodies().size(), 2u);
+
+  api_->RemoveFunction(canary_id);
+  ExpectPlannedAgain(*tf, hcl, canary, "Morvik not found");
+
+  // The activation goes first: its version is deactivated, so the function is deleted at once.
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->GetFunction(id).has_value());
+  ASSERT_EQ(api_->Deactivations(id).size(), 1u);
+  EXPECT_EQ(api_->Deactivations(id)[0].version, "2");
+  EXPECT_EQ(api_->Deactivations(id)[0].network, "STAGING");
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(FunctionE2E);
 
 }  // namespace

@@ -463,11 +463,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ReportingGroupsE2E, CreateUpdateImportVanishAn
   ASSERT_TRUE(created.ok()) << created.Report();
   ASSERT_NE(created.FindChange(kAddr), nullptr);
   EXPECT_EQ(created.FindChange(kAddr)->action, tfdriver::Action::kCreate);
-  auto num = [&](const std::string& addr, const std::string& attr) {
-    auto v = tf->StateAttr(addr, attr);
-    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
-  };
-  const int64_t g_id = num(kAddr, "reporting_group_id"), h_id = num(h, "reporting_group_id");
+  const int64_t g_id = tf->StateInt(kAddr, "reporting_group_id"), h_id = tf->StateInt(h, "reporting_group_id");
   ASSERT_TRUE(api_->HasGroup(g_id));
   ASSERT_TRUE(api_->HasGroup(h_id));
   EXPECT_NE(g_id, h_id);
@@ -478,7 +474,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ReportingGroupsE2E, CreateUpdateImportVanishAn
   }
   ASSERT_EQ(posts.size(), 2u);
   EXPECT_THAT(posts[1], ::testing::HasSubstr(R"("accessGroup":{"contractId":"1-ABC","groupId":18385})"));
-  EXPECT_EQ(num("data.tivrak_reportinggroups_group.g", "reporting_group_id"), g_id);
+  EXPECT_EQ(tf->StateInt("data.tivrak_reportinggroups_group.g", "reporting_group_id"), g_id);
   EXPECT_THAT(tf->StateAttr("data.tivrak_reportinggroups_group.g", "contract.cp_codes")->DebugString(),
               ::testing::HasSubstr("Alpha"));
   ExpectEmptyPlan(*tf, hcl);
@@ -495,7 +491,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ReportingGroupsE2E, CreateUpdateImportVanishAn
 
   // Forgotten, then imported back by an import block: no group is made.
   ExpectImportedAgain(*tf, hcl, kAddr, std::to_string(g_id) + ",grp_18385");
-  EXPECT_EQ(num(kAddr, "reporting_group_id"), g_id);
+  EXPECT_EQ(tf->StateInt(kAddr, "reporting_group_id"), g_id);
   EXPECT_EQ(api_->GroupCount(), 2u);
 
   api_->RemoveGroup(h_id);
