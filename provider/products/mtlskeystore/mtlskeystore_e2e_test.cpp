@@ -40,7 +40,7 @@ class KeystoreE2E : public tivrak::testing::producte2e::ProductE2E {
     if (IsSkipped()) return;
     api_ = std::make_unique<FakeAPI>(fp_);
     // The plug-in binary polls every 30 s: there the versions are deployed at once.
-    api_->set_deploy_after(GetParam() == Mode::kBinary ? 0 : 2);
+    api_->set_deploy_after(GetParam() == Mode::kInProcess ? 2 : 0);
   }
 
   int64_t Int(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
@@ -570,6 +570,92 @@ TEST_P(KeystoreE2E, TenCertificatesInParallel) {
   ExpectEmptyPlan(*d, c.str());
   ASSERT_TRUE(d->Destroy(c.str()).ok());
   for (int64_t id : ids) EXPECT_FALSE(api_->HasCertificate(id));
+  ExpectSigned();
+}
+
+// Under the Terraform CLI: a maker-signed certificate, and a third-party one whose version the
+// upload names by reference.
+std::string KeystoreHCL(const std::string& name, const std::string& email) {
+  return R"(
+resource "tivrak_mtlskeystore_client_certificate_tivrak" "c" {
+  certificate_name    = ")" + name + R"("
+  contract_id         = "ctr_C-1"
+  group_id            = 42
+  geography           = "CORE"
+  secure_network      = "STANDARD_TLS"
+  notification_emails = [")" + email + R"("]
+}
+
+resource "tivrak_mtlskeystore_client_certificate_third_party" "tp" {
+  certificate_name    = "outside"
+  contract_id         = "ctr_C-1"
+  group_id            = 42
+  geography           = "CORE"
+  secure_network      = "STANDARD_TLS"
+  notification_emails = ["ops@example.com"]
+
+  versions = {
+    "v1" = {}
+  }
+}
+
+resource "tivrak_mtlskeystore_client_certificate_upload" "u" {
+  client_certificate_id = tivrak_mtlskeystore_client_certificate_third_party.tp.certificate_id
+  version_number        = tivrak_mtlskeystore_client_certificate_third_party.tp.versions["v1"].version
+  signed_certificate    = "-----BEGIN CERTIFICATE-----\nSIGNED\n-----END CERTIFICATE-----"
+  trust_chain           = "CHAIN"
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(KeystoreE2E, CertificatesCreateUpdateImportVanishAndDestroy) {
+  const std::string tp = std::string(kThirdParty) + ".tp", u = std::string(kUpload) + ".u";
+  auto tf = NewTerraform();
+  std::string hcl = KeystoreHCL("origin-a", "ops@example.com");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(u), nullptr);
+  EXPECT_EQ(created.FindChange(u)->action, tfdriver::Action::kCreate);
+  const auto id_of = [&](const std::string& addr) {
+    auto v = tf->StateAttr(addr, "certificate_id");
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
+  };
+  const int64_t c_id = id_of(kT), tp_id = id_of(tp);
+  EXPECT_EQ(api_->Versions(c_id), (std::vector<std::pair<int64_t, std::string>>{{1, "DEPLOYED"}}));
+  EXPECT_EQ(api_->Versions(tp_id), (std::vector<std::pair<int64_t, std::string>>{{1, "DEPLOYED"}}))
+      << "the signed certificate went to the referenced version";
+  EXPECT_EQ(Count("POST", "/client-certificates/" + std::to_string(tp_id) + "/versions/1/certificate-block"), 1u);
+  EXPECT_EQ(tf->StateString(u, "version_guid"), "guid-outside-1");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Name and addresses in one patch; nothing else changes.
+  hcl = KeystoreHCL("origin-b", "sec@example.com");
+  auto renamed = tf->Apply(hcl);
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  ASSERT_NE(renamed.FindChange(kT), nullptr);
+  EXPECT_EQ(renamed.FindChange(kT)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(renamed.FindChange(tp), nullptr);
+  EXPECT_EQ(renamed.FindChange(u), nullptr);
+  EXPECT_EQ(api_->Name(c_id), "origin-b");
+  EXPECT_EQ(Count("PATCH", "/client-certificates/"), 1u);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: only reads reach the platform.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kT, std::to_string(c_id) + ",42,ctr_C-1");
+  EXPECT_EQ(tf->StateString(kT, "certificate_name"), "origin-b");
+  const auto sent = fp_.Requests();
+  for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+
+  api_->RemoveCertificate(c_id);
+  ExpectPlannedAgain(*tf, hcl, kT, "Resource Removal");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasCertificate(tp_id)) << "its version waits for deletion";
+  EXPECT_EQ(Count("DELETE", "/client-certificates/" + std::to_string(tp_id) + "/versions/1"), 1u);
+  EXPECT_EQ(Count("DELETE", "/client-certificates/" + std::to_string(c_id)), 0u) << "the vanished one is forgotten";
+  EXPECT_TRUE(tf->StateAddresses().empty());
   ExpectSigned();
 }
 

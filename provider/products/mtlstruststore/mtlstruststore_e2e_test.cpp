@@ -461,6 +461,86 @@ TEST_P(TruststoreE2E, TenCASetsInParallel) {
   EXPECT_EQ(Count("DELETE", ""), 10u);
 }
 
+// Under the Terraform CLI: a CA set kept active on staging by an activation that names it and
+// its latest version by reference, and a second CA set that nothing names.
+std::string TrustHCL(const std::string& more_certificates) {
+  return R"(
+resource "tivrak_mtlstruststore_ca_set" "s" {
+  name        = "edge-ca"
+  description = "edge roots"
+  certificates = [
+    { certificate_pem = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n", description = "root" },)" +
+         more_certificates + R"(
+  ]
+}
+
+resource "tivrak_mtlstruststore_ca_set_activation" "a" {
+  ca_set_id = tivrak_mtlstruststore_ca_set.s.id
+  version   = tivrak_mtlstruststore_ca_set.s.latest_version
+  network   = "STAGING"
+}
+
+resource "tivrak_mtlstruststore_ca_set" "t" {
+  name         = "spare-ca"
+  certificates = [{ certificate_pem = "-----BEGIN CERTIFICATE-----\nBBBB\n-----END CERTIFICATE-----\n" }]
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(TruststoreE2E, CASetAndActivationCreateUpdateImportVanishAndDestroy) {
+  const std::string t = std::string(kCASet) + ".t";
+  auto tf = NewTerraform();
+  std::string hcl = TrustHCL("");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kA), nullptr);
+  EXPECT_EQ(created.FindChange(kA)->action, tfdriver::Action::kCreate);
+  const std::string id = tf->StateString(kS, "id"), t_id = tf->StateString(t, "id");
+  ASSERT_TRUE(api_->Has(id));
+  ASSERT_TRUE(api_->Has(t_id));
+  EXPECT_EQ(api_->Certificates(id, 1), (std::vector<std::string>{PEM("AAAA")}));
+  EXPECT_EQ(api_->ActiveOn(id, "STAGING"), 1);
+  EXPECT_EQ(Count("POST", "/ca-sets/" + id + "/versions/1/activate"), 1u);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Version 1 is active: the change goes into a clone, which the activation then follows.
+  hcl = TrustHCL(R"(
+    { certificate_pem = "-----BEGIN CERTIFICATE-----\nCCCC\n-----END CERTIFICATE-----\n" },)");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kS), nullptr);
+  EXPECT_EQ(updated.FindChange(kS)->action, tfdriver::Action::kUpdate);
+  ASSERT_NE(updated.FindChange(kA), nullptr);
+  EXPECT_EQ(updated.FindChange(kA)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(Count("POST", "/ca-sets/" + id + "/versions/1/clone"), 1u);
+  EXPECT_EQ(api_->Certificates(id, 1), (std::vector<std::string>{PEM("AAAA")})) << "untouched";
+  EXPECT_EQ(api_->Certificates(id, 2), (std::vector<std::string>{PEM("AAAA"), PEM("CCCC")}));
+  EXPECT_EQ(api_->ActiveOn(id, "STAGING"), 2);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: only reads reach the platform.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kS, id);
+  EXPECT_EQ(tf->StateString(kS, "id"), id);
+  const auto sent = fp_.Requests();
+  for (size_t i = before; i < sent.size(); ++i) {
+    EXPECT_TRUE(sent[i].method == "GET" || sent[i].path.ends_with("/certificates/validate"))
+        << sent[i].method << " " << sent[i].path;
+  }
+
+  api_->Remove(t_id);
+  ExpectPlannedAgain(*tf, hcl, t, "CA set is not found, we can mark the resource as deleted");
+
+  // The activation goes first (a deactivation), then its CA set; the vanished one is forgotten.
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(Count("POST", "/ca-sets/" + id + "/versions/2/deactivate"), 1u);
+  EXPECT_FALSE(api_->Has(id));
+  EXPECT_EQ(Count("DELETE", "/ca-sets/" + t_id), 0u);
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(TruststoreE2E);
 
 // The registered pauses, held on the test's clock: only the stop or the deadline can end them.

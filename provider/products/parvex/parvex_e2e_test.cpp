@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "provider/products/parvex/parvex.h"
@@ -607,6 +608,114 @@ TEST_P(ParvexE2E, TenInParallel) {
   ExpectEmptyPlan(*d, c.str());
   ASSERT_TRUE(d->Destroy(c.str()).ok());
   EXPECT_EQ(api_->size(), 0u);
+}
+
+// Under the Terraform CLI: a configuration activated by an activation that names its ID and
+// revision by reference, and a second configuration that nothing names.
+std::string WrappersHCL(int64_t capacity) {
+  return R"(
+resource "tivrak_parvex_configuration" "c" {
+  config_name         = "edge"
+  contract_id         = "ctr_C-1"
+  comments            = "edge tier"
+  property_ids        = ["prp_100", "200"]
+  notification_emails = ["ops@example.com"]
+
+  location {
+    traffic_type_id = 7
+    comments        = "west"
+    capacity {
+      value = )" + std::to_string(capacity) + R"(
+      unit  = "TB"
+    }
+  }
+}
+
+resource "tivrak_parvex_activation" "a" {
+  config_id = tivrak_parvex_configuration.c.id
+  revision  = tivrak_parvex_configuration.c.revision
+}
+
+resource "tivrak_parvex_configuration" "spare" {
+  config_name  = "spare"
+  contract_id  = "C-1"
+  comments     = "spare tier"
+  property_ids = ["300"]
+
+  location {
+    traffic_type_id = 9
+    comments        = "east"
+    capacity {
+      value = 5
+      unit  = "GB"
+    }
+  }
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ParvexE2E, ConfigurationAndActivationCreateUpdateImportVanishAndDestroy) {
+  const std::string spare = "tivrak_parvex_configuration.spare";
+  auto tf = NewTerraform();
+  std::string hcl = WrappersHCL(10);
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kActivation), nullptr);
+  EXPECT_EQ(created.FindChange(kActivation)->action, tfdriver::Action::kCreate);
+  const auto id_of = [&](const std::string& addr) {
+    auto v = tf->StateAttr(addr, "id");
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
+  };
+  const int64_t id = id_of(kConfig), spare_id = id_of(spare);
+  EXPECT_EQ(api_->Activations(), (std::vector<std::vector<int64_t>>{{id}})) << "only the referenced one";
+  EXPECT_EQ(api_->Get(id)->at("status"), "ACTIVE");
+  EXPECT_EQ(api_->Get(spare_id)->at("status"), "SAVED");
+  EXPECT_THAT(api_->Get(id)->at("propertyIds").get<std::vector<std::string>>(),
+              ::testing::UnorderedElementsAre("100", "200"))
+      << "sent without their prefix";
+  EXPECT_EQ(tf->StateString(kActivation, "revision"), tf->StateString(kConfig, "revision"));
+  ExpectEmptyPlan(*tf, hcl);
+
+  // A capacity changes in place; the new revision activates again.
+  const std::string old_revision = tf->StateString(kConfig, "revision");
+  hcl = WrappersHCL(20);
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kConfig), nullptr);
+  EXPECT_EQ(updated.FindChange(kConfig)->action, tfdriver::Action::kUpdate);
+  ASSERT_NE(updated.FindChange(kActivation), nullptr);
+  EXPECT_EQ(updated.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(updated.FindChange(spare), nullptr);
+  EXPECT_EQ(Count("PUT", "/configurations/" + std::to_string(id)), 1u);
+  EXPECT_EQ(api_->Get(id)->at("locations")[0]["capacity"]["value"], 20);
+  EXPECT_EQ(api_->Activations(), (std::vector<std::vector<int64_t>>{{id}, {id}}));
+  EXPECT_NE(tf->StateString(kActivation, "revision"), old_revision);
+  EXPECT_EQ(tf->StateString(kActivation, "revision"), tf->StateString(kConfig, "revision"));
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: nothing is written.
+  const size_t writes = Writes();
+  ExpectImportedAgain(*tf, hcl, kConfig, std::to_string(id));
+  EXPECT_EQ(id_of(kConfig), id);
+  EXPECT_EQ(Writes(), writes);
+
+  api_->Remove(spare_id);
+  ExpectPlannedAgain(*tf, hcl, spare, "Configuration not found");
+
+  // The activation is only forgotten (the platform has no deactivation); its configuration is
+  // deleted, the vanished one forgotten.
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->size(), 0u);
+  EXPECT_EQ(Count("DELETE", "/configurations/" + std::to_string(id)), 1u);
+  EXPECT_EQ(Count("DELETE", "/configurations/" + std::to_string(spare_id)), 0u);
+  EXPECT_EQ(api_->Activations().size(), 2u);
+  const auto warnings = destroyed.Warnings();
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                          [](const auto& w) { return w.summary == "Deactivation is not Available"; }))
+      << destroyed.Report();
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
 }
 
 TIVRAK_PRODUCT_E2E_MODES(ParvexE2E);

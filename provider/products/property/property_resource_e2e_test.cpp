@@ -546,6 +546,122 @@ TEST_P(PropertyE2E, PropertyDataSources) {
   ExpectSigned();
 }
 
+// Under the Terraform CLI: a CP code, an edge hostname, a property whose hostname points at the
+// edge hostname and whose rule tree bills to the CP code, and the activation of its latest version,
+// all by reference. The fake's activations end as they are made, so the plug-in's minute between
+// two status reads never comes.
+std::string SiteHCL(const std::string& cp_code_name, const std::string& ttl) {
+  return R"(
+resource "tivrak_cp_code" "c" {
+  name        = ")" + cp_code_name + R"("
+  contract_id = "ctr_1-ABC"
+  group_id    = "grp_100"
+  product_id  = "prd_Fresca"
+}
+
+resource "tivrak_edge_hostname" "e" {
+  contract_id   = "ctr_1-ABC"
+  group_id      = "grp_100"
+  product_id    = "prd_Fresca"
+  edge_hostname = "www.example.com.edge.tivrak.net"
+  ip_behavior   = "IPV4"
+}
+
+resource "tivrak_property" "p" {
+  name        = "site"
+  contract_id = "ctr_1-ABC"
+  group_id    = "grp_100"
+  product_id  = "prd_Fresca"
+
+  hostnames {
+    cname_from             = "www.example.com"
+    cname_to               = tivrak_edge_hostname.e.edge_hostname
+    cert_provisioning_type = "HARLO_MANAGED"
+  }
+
+  rules = jsonencode({
+    rules = {
+      name = "default"
+      behaviors = [
+        { name = "cpCode", options = { value = { id = tonumber(trimprefix(tivrak_cp_code.c.id, "cpc_")) } } },
+        { name = "caching", options = { behavior = "MAX_AGE", ttl = ")" + ttl + R"(" } },
+      ]
+      options = {}
+    }
+  })
+}
+
+resource "tivrak_property_activation" "a" {
+  property_id = tivrak_property.p.id
+  version     = tivrak_property.p.latest_version
+  network     = "STAGING"
+  contact     = ["ops@example.com"]
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(PropertyE2E, SiteCreateUpdateImportVanishAndDestroy) {
+  const std::string c = "tivrak_cp_code.c", e = "tivrak_edge_hostname.e", a = "tivrak_property_activation.a";
+  auto tf = NewTerraform();
+  std::string hcl = SiteHCL("downloads", "1d");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(a), nullptr);
+  EXPECT_EQ(created.FindChange(a)->action, tfdriver::Action::kCreate);
+  const std::string cp_code = tf->StateString(c, "id"), edge_hostname = tf->StateString(e, "id");
+  const std::string id = tf->StateString(kAddr, "id");
+  EXPECT_EQ(api_->CPCodeName(cp_code), "downloads");
+  ASSERT_TRUE(api_->EdgeHostname(edge_hostname).has_value());
+  auto v1 = api_->GetVersion(id, 1);
+  ASSERT_TRUE(v1);
+  ASSERT_EQ(v1->hostnames.size(), 1u);
+  EXPECT_EQ(v1->hostnames[0]["cnameTo"], "www.example.com.edge.tivrak.net");
+  EXPECT_EQ(v1->rules["behaviors"][0]["options"]["value"]["id"], std::stoll(cp_code.substr(4)))
+      << "the CP code by reference";
+  EXPECT_EQ(api_->ActiveVersion(id, "STAGING"), 1);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // The CP code renamed; version 1 is active, so the rule change makes version 2, which the
+  // activation follows.
+  hcl = SiteHCL("downloads-2", "2d");
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  for (const std::string& changed : {c, std::string(kAddr), a}) {
+    ASSERT_NE(updated.FindChange(changed), nullptr) << changed;
+    EXPECT_EQ(updated.FindChange(changed)->action, tfdriver::Action::kUpdate) << changed;
+  }
+  EXPECT_EQ(updated.FindChange(e), nullptr);
+  EXPECT_EQ(api_->CPCodeName(cp_code), "downloads-2");
+  EXPECT_EQ(api_->LatestVersion(id), 2);
+  EXPECT_EQ(api_->GetVersion(id, 1)->rules["behaviors"][1]["options"]["ttl"], "1d") << "the live version kept";
+  EXPECT_EQ(api_->GetVersion(id, 2)->rules["behaviors"][1]["options"]["ttl"], "2d");
+  EXPECT_EQ(api_->LiveWrites(), 0);
+  EXPECT_EQ(api_->ActiveVersion(id, "STAGING"), 2);
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: only reads reach the platform.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kAddr, id + ",ctr_1-ABC,grp_100");
+  EXPECT_EQ(tf->StateString(kAddr, "id"), id);
+  const auto sent = fp_.Requests();
+  for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+
+  // Gone outside Terraform; the property names it by the configured name, so nothing else changes.
+  api_->RemoveEdgeHostname(edge_hostname);
+  ExpectPlannedAgain(*tf, hcl, e, "Edge Hostname not found");
+
+  // Deactivated, then the property deleted; the CP code, which the platform keeps, and the vanished
+  // edge hostname are only forgotten.
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->ActiveVersion(id, "STAGING"), 0);
+  EXPECT_FALSE(api_->HasProperty(id));
+  EXPECT_EQ(api_->CPCodeName(cp_code), "downloads-2");
+  EXPECT_EQ(api_->ActivationRequests(), 3);
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
 TIVRAK_PRODUCT_E2E_MODES(PropertyE2E);
 
 }  // namespace

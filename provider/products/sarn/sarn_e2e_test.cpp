@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "provider/products/sarn/sarn.h"
@@ -908,6 +912,130 @@ TEST_P(SARNE2E, PropertyPlanChecks) {
   for (const json& ok : {PropertyBody({{"dynamic_ttl", 3600}}), lowered}) {
     auto plan = NewDriver()->Plan(PropertyConfig(ok));
     EXPECT_TRUE(plan.ok()) << plan.Report();
+  }
+}
+
+// Under the Terraform CLI: two datacenters and a property whose traffic targets name them by
+// reference. The domain is made on the fake: its deletion waits a tick before its first status
+// query, which the plug-in keeps at five seconds.
+std::string TrafficHCL(int east_weight) {
+  const auto datacenter = [](const std::string& name, const std::string& city, const std::string& country) {
+    return R"(
+resource "tivrak_sarn_datacenter" ")" + name + R"(" {
+  domain    = "shop.sarn.net"
+  nickname  = ")" + city + R"("
+  city      = ")" + city + R"("
+  country   = ")" + country + R"("
+  continent = "EU"
+
+  default_load_object {
+    load_object      = "/load.xml"
+    load_object_port = 80
+    load_servers     = ["a.example.net", "b.example.net"]
+  }
+}
+)";
+  };
+  return datacenter("east", "Frankfurt", "DE") + datacenter("west", "Dublin", "IE") + R"(
+resource "tivrak_sarn_property" "p" {
+  domain                 = "shop.sarn.net"
+  name                   = "www"
+  type                   = "weighted-round-robin"
+  score_aggregation_type = "worst"
+  handout_mode           = "normal"
+  handout_limit          = 5
+
+  traffic_target {
+    datacenter_id = tivrak_sarn_datacenter.east.datacenter_id
+    enabled       = true
+    weight        = )" + std::to_string(east_weight) + R"(
+    servers       = ["192.0.2.1"]
+  }
+
+  traffic_target {
+    datacenter_id = tivrak_sarn_datacenter.west.datacenter_id
+    enabled       = true
+    weight        = )" + std::to_string(100 - east_weight) + R"(
+    servers       = ["198.51.100.1"]
+  }
+
+  liveness_test {
+    name                 = "health"
+    test_object_protocol = "HTTP"
+    test_object          = "/health"
+    test_interval        = 60
+    test_timeout         = 10
+    test_object_password = "s3cret"
+  }
+}
+)";
+}
+
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(SARNE2E, DatacentersAndPropertyCreateUpdateImportVanishAndDestroy) {
+  const std::string east = "tivrak_sarn_datacenter.east", west = "tivrak_sarn_datacenter.west";
+  api_->AddDomain(kDomain);
+  auto tf = NewTerraform();
+  std::string hcl = TrafficHCL(50);
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_NE(created.FindChange(kPropAddr), nullptr);
+  EXPECT_EQ(created.FindChange(kPropAddr)->action, tfdriver::Action::kCreate);
+  const auto number = [&](const std::string& addr, const std::string& attr) {
+    auto v = tf->StateAttr(addr, attr);
+    return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
+  };
+  const int64_t east_id = number(east, "datacenter_id"), west_id = number(west, "datacenter_id");
+  ASSERT_TRUE(api_->Datacenter(kDomain, east_id));
+  ASSERT_TRUE(api_->Datacenter(kDomain, west_id));
+  auto stored = api_->Object(kDomain, "properties", "www");
+  ASSERT_TRUE(stored);
+  std::map<int64_t, double> weights;
+  for (const json& t : (*stored)["trafficTargets"]) weights[t["datacenterId"]] = t["weight"];
+  EXPECT_EQ(weights, (std::map<int64_t, double>{{east_id, 50}, {west_id, 50}})) << "targets by reference";
+  EXPECT_EQ((*stored)["livenessTests"][0]["testObjectPassword"], "s3cret");
+  ExpectEmptyPlan(*tf, hcl);
+
+  // The weights change in place; the datacenters stay.
+  hcl = TrafficHCL(75);
+  auto updated = tf->Apply(hcl);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_NE(updated.FindChange(kPropAddr), nullptr);
+  EXPECT_EQ(updated.FindChange(kPropAddr)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(updated.FindChange(east), nullptr);
+  weights.clear();
+  stored = api_->Object(kDomain, "properties", "www");
+  ASSERT_TRUE(stored);
+  for (const json& t : (*stored)["trafficTargets"]) weights[t["datacenterId"]] = t["weight"];
+  EXPECT_EQ(weights, (std::map<int64_t, double>{{east_id, 75}, {west_id, 25}}));
+  ExpectEmptyPlan(*tf, hcl);
+
+  // Forgotten, then imported back by an import block: only reads reach the platform.
+  const size_t before = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, east, std::string(kDomain) + ":" + std::to_string(east_id));
+  EXPECT_EQ(number(east, "datacenter_id"), east_id);
+  const auto sent = fp_.Requests();
+  for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+
+  api_->RemoveObject(kDomain, "properties", "www");
+  ExpectPlannedAgain(*tf, hcl, kPropAddr, "SARN property not found");
+
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Datacenter(kDomain, east_id));
+  EXPECT_FALSE(api_->Datacenter(kDomain, west_id));
+  EXPECT_FALSE(Last("DELETE", std::string("/config-sarn/v1/domains/") + kDomain + "/properties/www"))
+      << "the vanished property is forgotten";
+  EXPECT_TRUE(api_->HasDomain(kDomain));
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+
+  // Terraform's log shows the answers it tolerates with their values: the password is in no
+  // command's log (`show -json` prints it by design).
+  for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(tf->dir()) / "logs")) {
+    if (f.path().extension() != ".log") continue;
+    std::ifstream in(f.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("s3cret"), std::string::npos) << f.path();
   }
 }
 
