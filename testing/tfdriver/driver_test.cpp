@@ -219,6 +219,13 @@ TEST(DriverTest, WalksRunOnFreshProcessesLikeTerraform) {
   by_process.clear();
   for (const auto& c : d.Calls()) by_process[c.process].push_back(c.rpc);
   EXPECT_EQ(by_process.size(), 2u) << "schema load and validate";
+  // A provider block nothing uses is neither validated nor configured.
+  d.ClearCalls();
+  RunResult unused = d.Plan(R"({"provider": {"faulty": {"endpoint": "refuse"}}})");
+  EXPECT_TRUE(unused.ok()) << unused.Report();
+  by_process.clear();
+  for (const auto& c : d.Calls()) by_process[c.process].push_back(c.rpc);
+  EXPECT_EQ(by_process.size(), 1u) << "schema load only";
 
   fx.popts.schema_optional = false;
   Driver full = fx.Make();
