@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "testing/tfdriver/driver.h"
 
@@ -104,18 +106,19 @@ std::vector<Row> Rows() {
        prefix + "name: planned value cty.StringVal(\"beta-x\") does not match config value cty.StringVal(\"beta\") "
                 "nor prior value cty.StringVal(\"alpha\")"},
       {Fault::kPlanDeferred, Apply(kBare), "Provider deferred changes when Terraform did not allow deferrals",
-       "signaled a deferred action for faulty_thing.a"},
+       "signaled a deferred action for \"faulty_thing.a\""},
       {Fault::kPlanLegacyDiffers, Apply(kBare), "",
        "produced an invalid plan for faulty_thing.a, but we are tolerating it because it is using the legacy plugin SDK"},
       {Fault::kRequiresReplaceBadPath, After(kBare, [](Driver& d) { return d.Apply(kRenamed); }), plan,
-       "has indicated \"requires replacement\" on faulty_thing.a for a non-existent attribute path nope"},
+       "has indicated \"requires replacement\" on faulty_thing.a for a non-existent attribute path "
+       "cty.Path{cty.GetAttrStep{Name:\"nope\"}}"},
       {Fault::kReplaceOnlyWhenKnown, After(kInRegion, [](Driver& d) { return d.Apply(kRegionLater); }),
        "Provider produced inconsistent final plan", "changed the planned action from Update to DeleteThenCreate"},
       {Fault::kFinalPlanChangesKnown, Apply(kLabelsLater), "Provider produced inconsistent final plan",
        "produced an invalid new value for .size: was cty.NumberIntVal(1), but now cty.NumberIntVal(2)"},
-      // The apply-time plan of a legacy-typed answer is compared as loosely as its plan.
-      {Fault::kFinalPlanLegacy, Apply(kLabelsLater), "",
-       "produced an invalid final plan for faulty_thing.a, but we are tolerating it because it is using the legacy plugin SDK"},
+      // Unlike its plan and its apply result, the apply-time plan of a legacy-typed answer is held to the saved plan.
+      {Fault::kFinalPlanLegacy, Apply(kLabelsLater), "Provider produced inconsistent final plan",
+       "produced an invalid new value for .size: was cty.NumberIntVal(1), but now cty.NumberIntVal(2)"},
       {Fault::kApplyLegacyDiffers, Apply(kBare), "",
        "produced an unexpected new value for faulty_thing.a, but we are tolerating it because it is using the legacy "
        "plugin SDK"},
@@ -144,28 +147,36 @@ std::vector<Row> Rows() {
       {Fault::kRefreshWriteOnly, After(kBare, Plan(kBare)), "Provider produced invalid object",
        "returned a value for the write-only attribute \"faulty_thing.a.secret\" during refresh"},
       {Fault::kRefreshDeferred, After(kBare, Plan(kBare)), "Provider deferred changes when Terraform did not allow deferrals",
-       "signaled a deferred action for faulty_thing.a"},
+       "signaled a deferred action for \"faulty_thing.a\""},
       {Fault::kUpgradeWrongType, After(kBare, Plan(kBare)), "Invalid resource state upgrade",
        "but produced an invalid result: .name: string required", true},
       {Fault::kUpgradeWriteOnly, After(kBare, Plan(kBare)), "Invalid resource state upgrade",
-       "but produced an invalid result: the write-only attribute \"secret\" is not null"},
+       "While attempting to upgrade state of resource faulty_thing.a, the provider \"faulty\" returned a value for the "
+       "write-only attribute \"faulty_thing.a.secret\""},
       {Fault::kNone, After(kBare, NewerState(kBare)), "Resource instance managed by newer provider version",
        "The current state of faulty_thing.a was created by a newer provider version than is currently selected"},
       {Fault::kRefreshWrongType, After(kBare, Plan(kBare)), "Provider produced invalid object",
        "planned an invalid value for faulty_thing.a during refresh: .name: string required", true},
       {Fault::kUpgradeUnknown, After(kBare, Plan(kBare)), "Invalid resource state upgrade",
-       "upgraded the state for faulty_thing.a from a previous version, but produced an invalid result"},
-      {Fault::kImportNothing, Import(kBare), "Import returned no resources", "the provider returned no instance states"},
+       "The faulty provider upgraded the state for faulty_thing.a from a previous version, but produced an invalid result: "
+       "The returned state contains unknown values."},
       // Our adapter refuses to encode an object of no type, so only the direct mode sees it.
-      {Fault::kImportNoType, Import(kBare), "Provider produced invalid object", "the provider didn't set type name", true},
+      {Fault::kImportNoType, Import(kBare), "Unknown resource type", "The provider does not support resource type \"\".", true},
       {Fault::kImportMultiple, Plan(kImportBlock), "Multiple import states not supported",
        "the provider returned multiple resource instance states"},
-      {Fault::kImportNull, Plan(kImportBlock), "Import returned null resource", "the provider returned an instance with no state"},
+      // Terraform's two details that lack a space.
+      {Fault::kImportNull, Plan(kImportBlock), "Import returned null resource",
+       "While attempting to import with ID alpha, the providerreturned an instance with no state."},
       {Fault::kImportWriteOnly, Plan(kImportBlock), "Import returned a non-null value for a write-only attribute",
-       "the provider returned a value for a write-only attribute"},
+       "the provider \"provider[\\\"registry.terraform.io/tivrak/faulty\\\"]\" returned a value for the write-only attribute "
+       "\"faulty_thing.a.secret\""},
+      {Fault::kImportWriteOnly, Import(kBare), "Import returned a non-null value for a write-only attribute",
+       "Provider \"provider[\\\"registry.terraform.io/tivrak/faulty\\\"]\" returned a value for the write-only attribute "
+       "\"faulty_thing.a.secret\" during import."},
       {Fault::kImportDeferred, Plan(kImportBlock), "Provider deferred changes when Terraform did not allow deferrals",
-       "signaled a deferred action for faulty_thing.a"},
-      {Fault::kImportNothing, Plan(kImportBlock), "Import returned no resources", "the provider returned no instance states"},
+       "signaled a deferred action for \"faulty_thing.a\""},
+      {Fault::kImportNothing, Plan(kImportBlock), "Import returned no resources",
+       "While attempting to import with ID alpha, the providerreturned no instance states."},
       {Fault::kImportGone, Plan(kImportBlock), "Cannot import non-existent remote object",
        "the provider detected that no object exists with the given id"},
       {Fault::kImportGone, Import(kBare), "Cannot import non-existent remote object",
@@ -176,7 +187,7 @@ std::vector<Row> Rows() {
       {Fault::kDataWrongType, Plan(kData), "Provider produced invalid object",
        "produced an invalid value for data.faulty_info.i.value: string required", true},
       {Fault::kDataDeferred, Plan(kData), "Provider deferred changes when Terraform did not allow deferrals",
-       "signaled a deferred action for data.faulty_info.i"},
+       "signaled a deferred action for \"data.faulty_info.i\""},
       {Fault::kSchemaInvalid, Plan(kBare), "Failed to load plugin schemas", "loose: must set Optional, Required or Computed"},
       {Fault::kSchemaRequiredOptional, Plan(kBare), "Failed to load plugin schemas", "both: cannot set both Optional and Required"},
       {Fault::kSchemaRequiredComputed, Plan(kBare), "Failed to load plugin schemas", "both: cannot set both Computed and Required"},
@@ -184,11 +195,12 @@ std::vector<Row> Rows() {
        "Extra: name may contain only lowercase letters, digits and underscores"},
       {Fault::kSchemaNameClash, Plan(kBare), "Failed to load plugin schemas", "name: name defined as both attribute and child block type"},
       {Fault::kSchemaSingleItems, Plan(kBare), "Failed to load plugin schemas",
-       "one: MinItems and MaxItems must be set to either 0 or 1 in NestingSingle mode"},
-      {Fault::kSchemaListItems, Plan(kBare), "Failed to load plugin schemas", "many: MinItems must be less than or equal to MaxItems"},
-      {Fault::kSchemaMapItems, Plan(kBare), "Failed to load plugin schemas", "keyed: MinItems and MaxItems must both be 0 in this nesting mode"},
+       "one: MinItems and MaxItems must match in NestingSingle mode"},
+      {Fault::kSchemaListItems, Plan(kBare), "Failed to load plugin schemas",
+       "many: MinItems must be less than or equal to MaxItems in NestingList mode"},
+      {Fault::kSchemaMapItems, Plan(kBare), "Failed to load plugin schemas", "keyed: MinItems and MaxItems must both be 0 in NestingMap mode"},
       {Fault::kSchemaNegativeVersion, Plan(kBare), "Failed to load plugin schemas",
-       "invalid schema for data source \"faulty_info\", which is a bug in the provider: \"schema version must not be negative\""},
+       "has invalid negative schema version for data resource type \"faulty_info\", which is a bug in the provider.."},
       {Fault::kSchemaSetDynamic, Plan(kBare), "Failed to load plugin schemas",
        "tag: NestingSet blocks may not contain attributes of cty.DynamicPseudoType"},
       {Fault::kSchemaSetWriteOnly, Plan(kBare), "Failed to load plugin schemas",
@@ -230,10 +242,10 @@ TEST_P(FaultTest, EveryRowIsCaught) {
 INSTANTIATE_TEST_SUITE_P(Modes, FaultTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Direct" : "Grpc"; });
 
-// Terraform logs a tolerated legacy apply result or apply-time plan that differs from the plan
-// with set elements in full: for a type with a sensitive attribute (here inside a block) the
-// driver fails each such difference, unless told not to. The plan's own relaxed checks print
-// no sensitive value and stay tolerated.
+// Terraform logs a tolerated legacy apply result that differs from the plan with set elements in
+// full: for a type with a sensitive attribute (here inside a block) the driver fails such a
+// difference, unless told not to. The plan's own relaxed checks print no sensitive value and stay
+// tolerated.
 TEST(FaultTest, LegacyDifferencesFromThePlanFailForATypeWithASensitiveAttribute) {
   const std::string tolerated = "but we are tolerating it because it is using the legacy plugin SDK";
   struct Case {
@@ -241,8 +253,7 @@ TEST(FaultTest, LegacyDifferencesFromThePlanFailForATypeWithASensitiveAttribute)
     const char* cfg;
     bool refused;  // with the default options
   };
-  for (const Case& c : {Case{Fault::kPlanLegacyDiffers, kBare, false}, Case{Fault::kFinalPlanLegacy, kLabelsLater, true},
-                        Case{Fault::kApplyLegacyDiffers, kBare, true}}) {
+  for (const Case& c : {Case{Fault::kPlanLegacyDiffers, kBare, false}, Case{Fault::kApplyLegacyDiffers, kBare, true}}) {
     for (bool strict : {true, false}) {
       Options po;
       po.fault = c.fault;
@@ -262,9 +273,29 @@ TEST(FaultTest, LegacyDifferencesFromThePlanFailForATypeWithASensitiveAttribute)
       EXPECT_EQ(errors[0].summary, "Legacy tolerance of a type with sensitive attributes");
       EXPECT_EQ(errors[0].address, "faulty_thing.a");
       EXPECT_NE(errors[0].detail.find(tolerated), std::string::npos) << errors[0].detail;
-      // Refused at the apply-time plan nothing is created; refused after apply the object is kept.
-      EXPECT_EQ(d.state().Find("faulty_thing.a") != nullptr, c.fault == Fault::kApplyLegacyDiffers) << FaultName(c.fault);
+      // Refused after apply, the object is kept.
+      EXPECT_NE(d.state().Find("faulty_thing.a"), nullptr) << FaultName(c.fault);
     }
+  }
+}
+
+// The legacy import command checks less than an import block, as Terraform's does: no object or
+// a deferral imports nothing, and a second object is imported beside the first.
+TEST(FaultTest, LegacyImportCommandChecksLess) {
+  struct Case {
+    Fault fault;
+    std::vector<std::string> addresses;
+  };
+  for (const Case& c : {Case{Fault::kImportNothing, {}}, Case{Fault::kImportDeferred, {}},
+                        Case{Fault::kImportMultiple, {"faulty_thing.a", "faulty_thing.a-1"}}}) {
+    Options po;
+    po.fault = c.fault;
+    Driver d([po] { return std::make_shared<FaultyProvider>(po); }, Opts(false));
+    RunResult r = d.Import(kBare, "faulty_thing.a", "alpha");
+    ASSERT_TRUE(r.ok()) << FaultName(c.fault) << "\n" << r.Report();
+    std::vector<std::string> stored;
+    for (const auto& [address, o] : d.state().objects()) stored.push_back(address);
+    EXPECT_EQ(stored, c.addresses) << FaultName(c.fault);
   }
 }
 

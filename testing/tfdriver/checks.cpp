@@ -120,6 +120,20 @@ std::string GoString(const Type& t) {
   return "cty.DynamicPseudoType";
 }
 
+std::string GoString(const value::AttributePath& p) {
+  std::string out = "cty.Path{";
+  for (size_t i = 0; i < p.steps().size(); ++i) {
+    const value::PathStep& s = p.steps()[i];
+    if (i) out += ", ";
+    switch (s.kind) {
+      case value::PathStep::Kind::kAttribute: out += "cty.GetAttrStep{Name:" + QuoteJson(s.name) + "}"; break;
+      case value::PathStep::Kind::kStringKey: out += "cty.IndexStep{Key:cty.StringVal(" + QuoteJson(s.name) + ")}"; break;
+      case value::PathStep::Kind::kIntKey: out += fmt::format("cty.IndexStep{{Key:cty.NumberIntVal({})}}", s.index); break;
+    }
+  }
+  return out + "}";
+}
+
 namespace {
 std::string GoNumber(const value::Number& n) {
   if (auto i = n.ToInt64()) return fmt::format("cty.NumberIntVal({})", *i);

@@ -49,6 +49,8 @@ struct PathError {
 // cty's Go syntax for values and types, which Terraform's consistency messages print.
 std::string GoString(const tfplugin::value::Value& v);
 std::string GoString(const tfplugin::value::Type& t);
+// A path as Go prints a cty.Path with %#v: cty.Path{cty.GetAttrStep{Name:"a"}, ...}.
+std::string GoString(const tfplugin::value::AttributePath& p);
 
 enum class Tri { kFalse, kTrue, kUnknown };
 // Terraform's value equality: unknown when either side holds unknowns that decide it.

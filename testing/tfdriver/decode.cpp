@@ -276,8 +276,7 @@ class Decoder {
             std::map<std::string, Value> attrs;
             for (const auto& [k, v] : j.members) {
               const Type* at_type = type.AttributeType(k);
-              if (!at_type) return Mismatch(type, at, attr, fmt::format("attribute {} is not expected here", QuoteJson(k)));
-              attrs[k] = ValueOf(v, *at_type, at.Attr(k), attr);
+              if (at_type) attrs[k] = ValueOf(v, *at_type, at.Attr(k), attr);  // others are dropped
             }
             for (const auto& [name, t] : type.Attributes()) {
               if (!attrs.count(name) && !type.OptionalAttributes().count(name)) {
@@ -410,12 +409,8 @@ class Decoder {
     Type type = value::ImpliedType(as_block);
     if (IsMarker(j) || j.IsNull()) return Marker(j, type, at, attr);
     if (!j.IsObject()) return Mismatch(type, at, attr, "object required");
+    // Members the object does not have are dropped, as Terraform's conversion drops them.
     std::map<std::string, Value> attrs;
-    for (const auto& [k, v] : j.members) {
-      if (!type.AttributeType(k)) {
-        return Mismatch(type, at, attr, fmt::format("attribute {} is not expected here", QuoteJson(k)));
-      }
-    }
     for (const auto& a : obj.attributes) {
       const Json* aj = j.Find(a.name);
       Value v = aj ? Attribute(*aj, a, at.Attr(a.name)) : Value::Null(value::ImpliedType(a));
@@ -708,6 +703,7 @@ Result<Value> Convert(const Value& v, const Type& type) {
       std::map<std::string, Value> attrs;
       for (const auto& [k, e] : v.MapElements()) {
         const Type* t = type.AttributeType(k);
+        if (!t && from.kind() == TypeKind::kObject) continue;  // dropped, as Terraform's conversion does
         if (!t) return Fail(fmt::format("attribute {} is not expected here", QuoteJson(k)));
         auto c = Convert(e, *t);
         if (!c.ok()) return Fail(fmt::format("attribute {}: {}", QuoteJson(k), c.error().Message()));

@@ -261,6 +261,28 @@ TEST(NativeSyntaxTest, JsonSyntaxLeavesTheChoiceToTheSchema) {
   EXPECT_EQ(d.v.GetAttr("exceptions").Length(), 1u);
 }
 
+// Terraform's conversion drops the members an object type lacks: in nested attributes and in
+// attributes of object type, in either syntax.
+TEST(DecodeBlockTest, ObjectsDropMembersTheirTypeLacks) {
+  const char* body = R"({"hosts": [{"host": "a", "port": 1}], "origins": [{"host": "b", "colour": "red"}],
+                         "exceptions": [{"waf": ["alert"], "rate": null, "limits": [{"max": 5, "unit": null, "per": 1}],
+                                         "note": "x"}]})";
+  for (bool native : {false, true}) {
+    SCOPED_TRACE(native ? "native syntax" : "JSON syntax");
+    Scope scope;
+    scope.native_syntax = native;
+    auto d = Decode(body, scope, SyntaxSchema());
+    ASSERT_THAT(d.problems, IsEmpty());
+    Value host = d.v.GetAttr("hosts").Index(0);
+    EXPECT_EQ(host.type(), Type::Object({{"host", Type::String()}}));
+    EXPECT_EQ(host.GetAttr("host"), Value::String("a"));
+    EXPECT_EQ(d.v.GetAttr("origins").Elements()[0].type(), Type::Object({{"host", Type::String()}}));
+    Value ex = d.v.GetAttr("exceptions").Index(0);
+    EXPECT_EQ(ex.GetAttr("limits").Index(0).GetAttr("max"), Value::Int(5));
+    EXPECT_EQ(ex.type(), SyntaxSchema().attributes[2].type.Element());
+  }
+}
+
 TEST(ParsePathTest, TerraformTraversals) {
   auto p = ParsePath(R"(rule[1].tags["a.b"])");
   ASSERT_TRUE(p.ok());

@@ -88,7 +88,7 @@ bool RunResult::HasError(std::string_view text) const {
 
 const Change* RunResult::FindChange(std::string_view address) const {
   for (const auto& c : changes_) {
-    if (c.address == address) return &c;
+    if (c.address == address && !c.deposed) return &c;
   }
   return nullptr;
 }
@@ -113,7 +113,8 @@ std::string RunResult::Report() const {
   for (const auto& w : legacy_warnings_) out += "[legacy] " + w + "\n";
   for (const auto& c : changes_) {
     if (c.action == Action::kNoOp) continue;
-    out += fmt::format("  {} {}{}\n", ActionName(c.action), c.address, c.importing ? " (import)" : "");
+    out += fmt::format("  {} {}{}\n", ActionName(c.action), c.address,
+                       c.importing ? " (import)" : c.deposed ? " (deposed object)" : "");
     Diff(c.before, c.after, "", out);
     for (const auto& rr : c.requires_replace) out += fmt::format("      # forces replacement: {}\n", rr.ToString());
   }
@@ -294,7 +295,7 @@ struct Planned {
   std::string alias;
   bool data = false;
   Action action = Action::kNoOp;
-  Value prior;   // refreshed object; null when none
+  Value prior;   // refreshed object (as stored for a removed block); null when none
   Value after;   // planned value
   Value config;  // as planned (may hold unknowns)
   std::string prior_private;
@@ -304,7 +305,6 @@ struct Planned {
   bool importing = false;
   bool create_before_destroy = false;
   bool deposed = false;
-  bool legacy = false;  // the plan answer set legacy_type_system
   std::vector<std::string> dependencies;
   bool failed = false;
 };
@@ -346,6 +346,14 @@ struct Walk {
     std::lock_guard<std::mutex> lock(mu);
     run.changes_.clear();
   }
+  size_t ProblemCount() {
+    std::lock_guard<std::mutex> lock(mu);
+    return run.problems_.size();
+  }
+  void DropProblemsFrom(size_t n) {
+    std::lock_guard<std::mutex> lock(mu);
+    run.problems_.resize(n);
+  }
   void AddProgress(std::string m) {
     std::lock_guard<std::mutex> lock(mu);
     run.progress_.push_back(std::move(m));
@@ -356,10 +364,10 @@ struct Walk {
     run.legacy_warnings_.push_back(std::move(text));
   }
 
-  // An apply result or final plan that differs from the plan, relaxed for a legacy answer:
-  // Terraform logs it, set elements in full; false (and an error) where the driver holds the
-  // type to the full check because its schema holds a sensitive attribute. (The plan's own
-  // relaxed checks print attribute values only, sensitive ones masked.)
+  // An apply result that differs from the plan, relaxed for a legacy answer: Terraform logs it,
+  // set elements in full; false (and an error) where the driver holds the type to the full check
+  // because its schema holds a sensitive attribute. (The plan's own relaxed checks print
+  // attribute values only, sensitive ones masked.)
   bool Tolerate(const value::Block& block, const std::string& address, std::string text) {
     const bool strict = d.options.strict_sensitive && HoldsSensitive(block);
     std::lock_guard<std::mutex> lock(mu);
@@ -371,6 +379,15 @@ struct Walk {
     }
     run.legacy_warnings_.push_back(std::move(text));
     return !strict;
+  }
+
+  // A deferred answer although the request did not allow deferrals.
+  void Deferred(const std::string& address) {
+    Error("Provider deferred changes when Terraform did not allow deferrals",
+          fmt::format("The provider signaled a deferred action for {}, but in this context deferrals are disabled. "
+                      "This is a bug in the provider, please file an issue with the provider developers.",
+                      QuoteJson(address)),
+          address);
   }
 
   // Adds the provider's diagnostics; true when none is an error.
@@ -386,6 +403,15 @@ struct Walk {
   }
 
   std::string Addr() const { return d.options.provider_address; }
+  // The provider configuration a process serves, as Terraform names it in some of its messages:
+  // provider["registry.terraform.io/x/y"], with ".alias" for an alias.
+  std::string ConfigAddr(const Proc& p) const {
+    std::string alias;
+    for (const auto& [a, proc] : procs) {
+      if (proc.get() == &p) alias = a;
+    }
+    return fmt::format("provider[{}]{}", QuoteJson(Addr()), alias.empty() ? "" : "." + alias);
+  }
 
   // ---- schema ----
 
@@ -527,18 +553,23 @@ struct Walk {
         }
         switch (nb.nesting) {
           case value::NestingMode::kSingle:
-            if (nb.min_items != nb.max_items || nb.min_items > 1 || nb.min_items < 0) {
+            if (nb.min_items != nb.max_items) {
+              error(n, "MinItems and MaxItems must match in NestingSingle mode");
+            } else if (nb.min_items > 1 || nb.min_items < 0) {
               error(n, "MinItems and MaxItems must be set to either 0 or 1 in NestingSingle mode");
             }
             break;
           case value::NestingMode::kGroup:
+            if (nb.min_items != 0 || nb.max_items != 0) error(n, "MinItems and MaxItems cannot be used in NestingGroup mode");
+            break;
           case value::NestingMode::kMap:
-            if (nb.min_items != 0 || nb.max_items != 0) error(n, "MinItems and MaxItems must both be 0 in this nesting mode");
+            if (nb.min_items != 0 || nb.max_items != 0) error(n, "MinItems and MaxItems must both be 0 in NestingMap mode");
             break;
           case value::NestingMode::kList:
           case value::NestingMode::kSet:
             if (nb.min_items < 0 || nb.max_items < 0 || (nb.max_items != 0 && nb.min_items > nb.max_items)) {
-              error(n, "MinItems must be less than or equal to MaxItems");
+              error(n, fmt::format("MinItems must be less than or equal to MaxItems in {} mode",
+                                   nb.nesting == value::NestingMode::kList ? "NestingList" : "NestingSet"));
             }
             if (nb.nesting == value::NestingMode::kSet && nb.block) {
               if (HasDynamic(types.Of(*nb.block))) {
@@ -564,18 +595,25 @@ struct Walk {
     auto each = [&](const std::map<std::string, value::Schema>& m, std::string_view kind) {
       for (const auto& [name, sc] : m) {
         size_t before = errs.size();
-        if (sc.version < 0) errs.push_back("schema version must not be negative");
         block(sc.block.attributes, sc.block.block_types);
         for (size_t i = before; i < errs.size(); ++i) {
           errs[i] = fmt::format("provider {} has invalid schema for {} {}, which is a bug in the provider: {}", Addr(), kind,
                                 QuoteJson(name), QuoteJson(errs[i]));
         }
+        if (sc.version < 0) {
+          errs.push_back(fmt::format("provider {} has invalid negative schema version for {} {}, which is a bug in the "
+                                     "provider", Addr(), kind, QuoteJson(name)));
+        }
       }
     };
     each(s.resource_schemas, "managed resource type");
-    each(s.data_source_schemas, "data source");
+    each(s.data_source_schemas, "data resource type");
     if (s.provider.version < 0) errs.push_back(fmt::format("provider {} has invalid negative schema version for its configuration blocks", Addr()));
-    for (const auto& e : errs) Error("Failed to load plugin schemas", "Error while loading schemas for plugin components: " + e + ".");
+    for (const auto& e : errs) {
+      Error("Failed to load plugin schemas",
+            fmt::format("Error while loading schemas for plugin components: Failed to obtain provider schema: Could not load "
+                        "the schema for provider {}: {}..", Addr(), e));
+    }
     return errs.empty();
   }
 
@@ -639,10 +677,10 @@ struct Walk {
     return alias.empty() ? "provider." + d.options.provider_name : "provider." + d.options.provider_name + "." + alias;
   }
 
-  // Provider configurations a walk needs: the default when anything uses it, and every alias.
+  // The provider configurations a walk needs: Terraform starts none for a provider block that
+  // nothing uses (nor validates it).
   std::vector<std::string> Aliases(bool include_state) const {
     std::set<std::string> out;
-    for (const auto& p : cfg.providers) out.insert(p.alias);
     for (const auto& r : cfg.resources) out.insert(r.provider_alias);
     for (const auto& a : cfg.actions) out.insert(a.provider_alias);
     if (include_state) {
@@ -722,21 +760,28 @@ struct Walk {
     if (!Diags(resp.diagnostics, o.address)) return std::nullopt;
     Type t = value::ImpliedType(sc->block);
     Value v = resp.upgraded_state.type().IsDynamic() && resp.upgraded_state.IsNull() ? Value::Null(t) : resp.upgraded_state;
+    // Terraform names the provider here by the local name its resource types start with.
+    const std::string& name = d.options.provider_name;
     auto invalid = [&](const std::string& why) {
       Error("Invalid resource state upgrade",
             fmt::format("The {} provider upgraded the state for {} from a previous version, but produced an invalid result: {}.",
-                        Addr(), o.address, why),
+                        name, o.address, why),
             o.address);
     };
     auto conf = TestConformance(v, t);
     for (const auto& e : conf) invalid(e.Text());
     if (!conf.empty()) return std::nullopt;
     if (!v.IsWhollyKnown()) {
-      invalid("the upgraded state is not wholly known");
+      invalid("The returned state contains unknown values");
       return std::nullopt;
     }
     for (const auto& wo : NonNullWriteOnly(sc->block, v)) {
-      invalid(fmt::format("the write-only attribute \"{}\" is not null", wo.ToString().substr(1)));
+      Error("Invalid resource state upgrade",
+            fmt::format("While attempting to upgrade state of resource {}, the provider {} returned a value for the write-only "
+                        "attribute \"{}{}\". Write-only attributes cannot be read back from the provider. This is a bug in "
+                        "the provider, which should be reported in the provider's own issue tracker.",
+                        o.address, QuoteJson(name), o.address, wo.ToString()),
+            o.address);
       return std::nullopt;
     }
     return v;
@@ -778,10 +823,7 @@ struct Walk {
     auto resp = p.p().ReadResource(Context::Background(), req);
     if (!Diags(resp.diagnostics, address)) return std::nullopt;
     if (resp.deferred) {
-      Error("Provider deferred changes when Terraform did not allow deferrals",
-            fmt::format("The provider signaled a deferred action for {}, but in this context deferrals are disabled. "
-                        "This is a bug in the provider, please file an issue with the provider developers.", address),
-            address);
+      Deferred(address);
       return std::nullopt;
     }
     Type t = value::ImpliedType(sc->block);
@@ -810,11 +852,17 @@ struct Walk {
       Error("Provider produced invalid object",
             fmt::format("Provider {} returned a value for the write-only attribute \"{}{}\" during refresh. Write-only "
                         "attributes cannot be read back from the provider. This is a bug in the provider, which should be "
-                        "reported in the provider's own issue tracker.", QuoteJson(Addr()), address, wo.ToString()),
+                        "reported in the provider's own issue tracker.", QuoteJson(ConfigAddr(p)), address, wo.ToString()),
             address, wo.ToAttributePath());
       return std::nullopt;
     }
     return Read{v, resp.private_};
+  }
+
+  // A stored object (upgraded to `current`) as the walk sees it: read when it refreshes.
+  std::optional<Read> RefreshIf(bool refresh, Proc& p, const ObjectState& o, const Value& current) {
+    if (!refresh) return Read{current, o.private_};
+    return Refresh(p, o.address, o.type, current, o.private_);
   }
 
   // ---- planning ----
@@ -860,14 +908,11 @@ struct Walk {
     auto resp = p.p().PlanResourceChange(Context::Background(), req);
     if (!Diags(resp.diagnostics, address)) return false;
     if (resp.deferred) {
-      Error("Provider deferred changes when Terraform did not allow deferrals",
-            fmt::format("The provider signaled a deferred action for {}, but in this context deferrals are disabled. "
-                        "This is a bug in the provider, please file an issue with the provider developers.", address),
-            address);
+      Deferred(address);
       return false;
     }
     Value planned = resp.planned_state;
-    if (!PlanChecks(sc->block, t, prior, *config, planned, resp.legacy_type_system, address)) return false;
+    if (!PlanChecks(p, sc->block, t, prior, *config, planned, resp.legacy_type_system, address)) return false;
 
     // requires_replace counts only where the value changes (or may change).
     std::vector<AttributePath> req_rep;
@@ -878,7 +923,7 @@ struct Walk {
         if (!pv && !nv) {
           Error("Provider produced invalid plan",
                 fmt::format("Provider {} has indicated \"requires replacement\" on {} for a non-existent attribute path {}.{}",
-                            QuoteJson(Addr()), address, path.ToString(), kBug),
+                            QuoteJson(Addr()), address, GoString(path), kBug),
                 address, path);
           return false;
         }
@@ -939,20 +984,19 @@ struct Walk {
     out.planned_private = planned_private;
     out.requires_replace = req_rep;
     out.create_before_destroy = r.create_before_destroy;
-    out.legacy = resp.legacy_type_system;
     return true;
   }
 
   // Terraform's checks of a planned value, in its order: write-only attributes null, conformance
   // to the schema type, then AssertPlanValid.
-  bool PlanChecks(const value::Block& block, const Type& t, const Value& prior, const Value& config, const Value& planned,
-                  bool legacy, const std::string& address) {
+  bool PlanChecks(const Proc& p, const value::Block& block, const Type& t, const Value& prior, const Value& config,
+                  const Value& planned, bool legacy, const std::string& address) {
     auto wo = NonNullWriteOnly(block, planned);
     for (const auto& path : wo) {
       Error("Provider produced invalid plan",
             fmt::format("Provider {} returned a value for the write-only attribute \"{}{}\" during planning. Write-only "
                         "attributes cannot be read back from the provider. This is a bug in the provider, which should be "
-                        "reported in the provider's own issue tracker.", QuoteJson(Addr()), address, path.ToString()),
+                        "reported in the provider's own issue tracker.", QuoteJson(ConfigAddr(p)), address, path.ToString()),
             address, path.ToAttributePath());
     }
     if (!wo.empty()) return false;
@@ -1037,7 +1081,7 @@ struct Walk {
     for (const auto& e : conf) {
       Error("Provider produced invalid object",
             fmt::format("Provider {} produced an invalid value after apply for {}. The result cannot not be saved in the "
-                        "Terraform state.{}", QuoteJson(Addr()), e.Prefixed(address), kBug),
+                        "Terraform state.{}", QuoteJson(ConfigAddr(p)), e.Prefixed(address), kBug),
             address, e.path.ToAttributePath());
     }
     if (!conf.empty()) {
@@ -1049,7 +1093,7 @@ struct Walk {
       Error("Provider produced invalid object",
             fmt::format("Provider {} returned a value for the write-only attribute \"{}{}\" after apply. Write-only "
                         "attributes cannot be read back from the provider. This is a bug in the provider, which should be "
-                        "reported in the provider's own issue tracker.", QuoteJson(Addr()), address, wo.ToString()),
+                        "reported in the provider's own issue tracker.", QuoteJson(ConfigAddr(p)), address, wo.ToString()),
             address, wo.ToAttributePath());
     }
     if (!v.IsWhollyKnown()) {
@@ -1070,7 +1114,7 @@ struct Walk {
           std::string text = fmt::format(
               "Provider {} produced an unexpected new value for {}, but we are tolerating it because it is using the "
               "legacy plugin SDK.\n    The following problems may be the cause of any confusing errors from downstream "
-              "operations:", QuoteJson(Addr()), address);
+              "operations:", QuoteJson(ConfigAddr(p)), address);
           for (const auto& e : errs) text += "\n      - " + e.Text();
           if (!Tolerate(sc->block, address, std::move(text))) ok = false;
         } else {
@@ -1078,7 +1122,7 @@ struct Walk {
           for (const auto& e : errs) {
             Error("Provider produced inconsistent result after apply",
                   fmt::format("When applying changes to {}, provider {} produced an unexpected new value: {}.{}", address,
-                              QuoteJson(Addr()), e.Text(), kBug),
+                              QuoteJson(ConfigAddr(p)), e.Text(), kBug),
                   address, e.path.ToAttributePath());
           }
         }
@@ -1127,10 +1171,7 @@ struct Walk {
     auto resp = p.p().ReadDataSource(Context::Background(), req);
     if (!Diags(resp.diagnostics, address)) return std::nullopt;
     if (resp.deferred) {
-      Error("Provider deferred changes when Terraform did not allow deferrals",
-            fmt::format("The provider signaled a deferred action for {}, but in this context deferrals are disabled. "
-                        "This is a bug in the provider, please file an issue with the provider developers.", address),
-            address);
+      Deferred(address);
       return std::nullopt;
     }
     Type t = value::ImpliedType(sc->block);
@@ -1138,19 +1179,19 @@ struct Walk {
     auto conf = TestConformance(v, t);
     for (const auto& e : conf) {
       Error("Provider produced invalid object",
-            fmt::format("Provider {} produced an invalid value for {}.{}", QuoteJson(Addr()), e.Prefixed(address), kBug),
+            fmt::format("Provider {} produced an invalid value for {}.{}", QuoteJson(ConfigAddr(p)), e.Prefixed(address), kBug),
             address, e.path.ToAttributePath());
     }
     if (!conf.empty()) return std::nullopt;
     if (v.IsNull()) {
       Error("Provider produced null object",
-            fmt::format("Provider {} produced a null value for {}.{}", QuoteJson(Addr()), address, kBug), address);
+            fmt::format("Provider {} produced a null value for {}.{}", QuoteJson(ConfigAddr(p)), address, kBug), address);
       return std::nullopt;
     }
     if (!v.IsWhollyKnown()) {
       auto unknown = UnknownPaths(v);
       Error("Provider produced invalid object",
-            fmt::format("Provider {} produced a value for {} that is not wholly known.{}", QuoteJson(Addr()), address, kBug),
+            fmt::format("Provider {} produced a value for {} that is not wholly known.{}", QuoteJson(ConfigAddr(p)), address, kBug),
             address, unknown[0].ToAttributePath());
       return std::nullopt;
     }
@@ -1221,7 +1262,7 @@ struct Walk {
 // ---- walks ----
 
 std::optional<Walk::Read> Import(Walk& w, Proc& p, const std::string& address, const std::string& type,
-                                 const std::string& id, bool block);
+                                 const std::string& id);
 
 namespace {
 
@@ -1319,6 +1360,10 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
     std::lock_guard<std::mutex> lock(mu);
     refreshed.Set(std::move(os));
   };
+  auto drop = [&](const std::string& address) {  // read and found gone
+    std::lock_guard<std::mutex> lock(mu);
+    refreshed.Remove(address);
+  };
   Scope scope = w.ValuesScope(false);
 
   // Objects in configuration.
@@ -1389,11 +1434,12 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                                if (!rd) return false;
                                prior = rd->value;
                                prior_private = rd->private_;
+                               tainted = tainted && !prior.IsNull();  // gone: a plain create
                              }
                            } else if (!o.destroy) {
                              for (const auto& im : w.cfg.imports) {
                                if (im.to != address) continue;
-                               auto imported = Import(w, *p, address, rb->type, im.id, true);
+                               auto imported = Import(w, *p, address, rb->type, im.id);
                                if (!imported) return false;
                                prior = imported->value;
                                prior_private = imported->private_;
@@ -1412,6 +1458,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                              }
                              if (!prior.IsNull()) keep(os);
                            }
+                           if (stored && prior.IsNull()) drop(address);
                            Planned pl;
                            pl.address = address;
                            pl.type = rb->type;
@@ -1446,8 +1493,9 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            }
                            auto config = w.Eval(rb->body, sc->block, scope, address);
                            if (!config) return false;
+                           // A tainted object is planned as a create, without its private bytes.
                            Value plan_prior = tainted ? Value::Null(t) : prior;
-                           if (!w.PlanManaged(*p, *rb, plan_prior, prior_private, *config, tainted,
+                           if (!w.PlanManaged(*p, *rb, plan_prior, tainted ? "" : prior_private, *config, tainted,
                                               o.replace.count(address) > 0 && !prior.IsNull(), pl, false)) {
                              return false;
                            }
@@ -1458,7 +1506,9 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                          }});
   }
 
-  // Objects only in state: refresh, then plan their destroy.
+  // Objects only in state. Terraform plans an orphan's destroy before it reads the object (even
+  // in a refresh-only plan, which keeps only what the destroy plan said); the change shows the
+  // object as stored, and a read that finds it gone drops the change but not what the plan said.
   for (const auto& [address, os] : w.state.objects()) {
     if (w.cfg.Resource(address)) continue;
     const ObjectState* so = &os;
@@ -1469,62 +1519,81 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            Proc* p = w.ProcFor(so->provider_alias);
                            auto up = w.Upgrade(*p, *so);
                            if (!up) return false;
-                           Value prior = *up;
-                           std::string priv = so->private_;
-                           if (o.refresh) {
-                             auto rd = w.Refresh(*p, so->address, so->type, prior, priv);
-                             if (!rd) return false;
-                             prior = rd->value;
-                             priv = rd->private_;
-                           }
-                           if (prior.IsNull()) return true;
-                           ObjectState kept = *so;
-                           kept = w.Store(so->address, so->type, so->provider_alias, prior, priv, so->dependencies, so->create_before_destroy, false);
-                           kept.tainted = so->tainted;
-                           keep(kept);
-                           Planned pl;
-                           pl.address = so->address;
-                           pl.type = so->type;
-                           pl.alias = so->provider_alias;
-                           pl.prior = prior;
-                           pl.prior_private = priv;
-                           pl.dependencies = so->dependencies;
-                           if (o.refresh_only) {
-                             pl.after = prior;
-                             add(std::move(pl));
-                             return true;
-                           }
-                           if (!w.PlanDestroy(*p, so->address, so->type, prior, priv, pl)) return false;
-                           add(std::move(pl));
-                           return true;
-                         }});
-  }
-  // Deposed objects are always destroyed.
-  for (size_t i = 0; i < w.state.deposed().size(); ++i) {
-    const ObjectState* so = &w.state.deposed()[i];
-    nodes.push_back(Node{fmt::format("deposed {} {}", so->address, i), {w.ProviderLabel(so->provider_alias)}, [&, so] {
-                           Proc* p = w.ProcFor(so->provider_alias);
-                           auto up = w.Upgrade(*p, *so);
-                           if (!up) return false;
                            Planned pl;
                            pl.address = so->address;
                            pl.type = so->type;
                            pl.alias = so->provider_alias;
                            pl.prior = *up;
                            pl.prior_private = so->private_;
-                           pl.deposed = true;
-                           if (o.refresh_only) return true;
+                           pl.dependencies = so->dependencies;
                            if (!w.PlanDestroy(*p, so->address, so->type, *up, so->private_, pl)) return false;
+                           auto rd = w.RefreshIf(o.refresh, *p, *so, *up);
+                           if (!rd) return false;
+                           const Value& prior = rd->value;
+                           const std::string& priv = rd->private_;
+                           if (prior.IsNull()) {
+                             drop(so->address);
+                             return true;
+                           }
+                           ObjectState kept = w.Store(so->address, so->type, so->provider_alias, prior, priv, so->dependencies,
+                                                      so->create_before_destroy, false);
+                           kept.tainted = so->tainted;
+                           keep(kept);
+                           if (o.refresh_only) {
+                             pl.action = Action::kNoOp;
+                             pl.prior = prior;
+                             pl.prior_private = priv;
+                             pl.after = prior;
+                           }
+                           add(std::move(pl));
+                           return true;
+                         }});
+  }
+  // Deposed objects are read (Terraform reads them before their destroy plan) and destroyed.
+  // What the refreshed state keeps of each: the object as read, nothing once it is gone.
+  std::vector<std::optional<ObjectState>> deposed(w.state.deposed().begin(), w.state.deposed().end());
+  for (size_t i = 0; i < w.state.deposed().size(); ++i) {
+    const ObjectState* so = &w.state.deposed()[i];
+    nodes.push_back(Node{fmt::format("deposed {} {}", so->address, i), {w.ProviderLabel(so->provider_alias)}, [&, so, i] {
+                           Proc* p = w.ProcFor(so->provider_alias);
+                           auto up = w.Upgrade(*p, *so);
+                           if (!up) return false;
+                           auto rd = w.RefreshIf(o.refresh, *p, *so, *up);
+                           if (!rd) return false;
+                           const Value& prior = rd->value;
+                           const std::string& priv = rd->private_;
+                           {
+                             std::lock_guard<std::mutex> lock(mu);
+                             if (prior.IsNull()) {
+                               deposed[i].reset();
+                             } else {
+                               deposed[i] = w.Store(so->address, so->type, so->provider_alias, prior, priv, so->dependencies,
+                                                    so->create_before_destroy, false);
+                             }
+                           }
+                           if (prior.IsNull() || o.refresh_only) return true;
+                           Planned pl;
+                           pl.address = so->address;
+                           pl.type = so->type;
+                           pl.alias = so->provider_alias;
+                           pl.prior = prior;
+                           pl.prior_private = priv;
+                           pl.deposed = true;
+                           if (!w.PlanDestroy(*p, so->address, so->type, prior, priv, pl)) return false;
                            add(std::move(pl));
                            return true;
                          }});
   }
   RunGraph(nodes, w.d.options.parallelism);
   w.CloseAll();
+  refreshed.deposed().clear();
+  for (auto& d : deposed) {
+    if (d) refreshed.deposed().push_back(std::move(*d));
+  }
   std::sort(planned.begin(), planned.end(), [](const Planned& a, const Planned& b) { return a.address < b.address; });
   for (const auto& pl : planned) {
-    if (pl.deposed) continue;
     Change c;
+    c.deposed = pl.deposed;
     c.address = pl.address;
     c.action = pl.action;
     c.before = pl.prior;
@@ -1538,64 +1607,123 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
 
 }  // namespace
 
-// Import (import block or the legacy command): ImportResourceState, the checks, ReadResource.
-std::optional<Walk::Read> Import(Walk& w, Proc& p, const std::string& address, const std::string& type,
-                                 const std::string& id, bool block) {
+// ImportResourceState with the checks both forms of import make; nullopt after a problem.
+std::optional<server::ImportResourceStateResponse> ImportCall(Walk& w, Proc& p, const std::string& address,
+                                                              const std::string& type, const std::string& id) {
   w.Record(p, "ImportResourceState", type);
   auto resp = p.p().ImportResourceState(Context::Background(), {type, id, w.caps});
   if (!w.Diags(resp.diagnostics, address)) return std::nullopt;
+  return resp;
+}
+
+// Whether an imported object conforms to its type; reports it when not.
+bool ImportedConforms(Walk& w, const std::string& address, const Value& state, const Type& t) {
+  auto conf = TestConformance(state, t);
+  if (conf.empty()) return true;
+  w.Error("Provider produced invalid object", fmt::format("Provider {} produced an invalid value for import of {}.{}",
+                                                          QuoteJson(w.Addr()), conf[0].Prefixed(address), kBug),
+          address);
+  return false;
+}
+
+// ReadResource after an import; a gone object is Terraform's error.
+std::optional<Walk::Read> ReadImported(Walk& w, Proc& p, const std::string& address, const std::string& type,
+                                       const Value& state, const std::string& private_) {
+  auto rd = w.Refresh(p, address, type, state, private_);
+  if (!rd) return std::nullopt;
+  if (rd->value.IsNull()) {
+    w.Error("Cannot import non-existent remote object",
+            fmt::format("While attempting to import an existing object to {}, the provider detected that no object "
+                        "exists with the given id. Only pre-existing objects can be imported; check that the id is "
+                        "correct and that it is associated with the provider's configured region or endpoint, or use "
+                        "\"terraform apply\" to create a new remote object for this resource.", QuoteJson(address)),
+            address);
+    return std::nullopt;
+  }
+  return rd;
+}
+
+// An import block: exactly one object, checked, then read. The missing spaces in two of the
+// details are Terraform's.
+std::optional<Walk::Read> Import(Walk& w, Proc& p, const std::string& address, const std::string& type,
+                                 const std::string& id) {
+  auto resp = ImportCall(w, p, address, type, id);
+  if (!resp) return std::nullopt;
   auto fail = [&](std::string summary, std::string detail) {
     w.Error(std::move(summary), std::move(detail), address);
     return std::nullopt;
   };
-  if (resp.deferred) {
-    return fail("Provider deferred changes when Terraform did not allow deferrals",
-                fmt::format("The provider signaled a deferred action for {}, but in this context deferrals are disabled. "
-                            "This is a bug in the provider, please file an issue with the provider developers.", address));
+  if (resp->deferred) {
+    w.Deferred(address);
+    return std::nullopt;
   }
-  if (resp.imported_resources.empty()) {
-    return fail("Import returned no resources", fmt::format("While attempting to import with ID {}, the provider returned no instance states.", id));
-  }
-  if (resp.imported_resources.size() > 1) {
+  if (resp->imported_resources.size() > 1) {
     return fail("Multiple import states not supported",
                 fmt::format("While attempting to import with ID {}, the provider returned multiple resource instance states. "
                             "This is not currently supported.", id));
   }
-  const auto& im = resp.imported_resources[0];
-  if (im.type_name.empty()) {
-    return fail("Provider produced invalid object",
-                fmt::format("While attempting to import with ID {}, the provider didn't set type name.{}", id, kBug));
+  if (resp->imported_resources.empty()) {
+    return fail("Import returned no resources", fmt::format("While attempting to import with ID {}, the providerreturned no instance states.", id));
   }
-  const value::Schema* sc = w.ResourceSchema(im.type_name);
-  if (!sc) return fail("Provider produced invalid object", fmt::format("Import returned an object of unknown type {}.", QuoteJson(im.type_name)));
+  const auto& im = resp->imported_resources[0];
+  const value::Schema* sc = w.ResourceSchema(type);  // the target's type, whatever the answer names
   Type t = value::ImpliedType(sc->block);
   Value state = im.state.type().IsDynamic() && im.state.IsNull() ? Value::Null(t) : im.state;
   if (state.IsNull()) {
     return fail("Import returned null resource",
-                fmt::format("While attempting to import with ID {}, the provider returned an instance with no state.", id));
+                fmt::format("While attempting to import with ID {}, the providerreturned an instance with no state.", id));
   }
-  auto conf = TestConformance(state, t);
-  if (!conf.empty()) {
-    return fail("Provider produced invalid object", fmt::format("Provider {} produced an invalid value for import of {}.{}",
-                                                                QuoteJson(w.Addr()), conf[0].Prefixed(address), kBug));
-  }
-  if (!NonNullWriteOnly(sc->block, state).empty()) {
+  if (!ImportedConforms(w, address, state, t)) return std::nullopt;
+  for (const auto& wo : NonNullWriteOnly(sc->block, state)) {
     return fail("Import returned a non-null value for a write-only attribute",
-                fmt::format("While attempting to import with ID {}, the provider returned a value for a write-only attribute. "
-                            "Write-only attributes cannot be read back from the provider. This is a bug in the provider, "
-                            "which should be reported in the provider's own issue tracker.", id));
+                fmt::format("While attempting to import with ID {}, the provider {} returned a value for the write-only "
+                            "attribute \"{}{}\". Write-only attributes cannot be read back from the provider. This is a bug "
+                            "in the provider, which should be reported in the provider's own issue tracker.",
+                            id, QuoteJson(w.ConfigAddr(p)), address, wo.ToString()));
   }
-  auto rd = w.Refresh(p, address, im.type_name, state, im.private_);
-  if (!rd) return std::nullopt;
-  if (rd->value.IsNull()) {
-    return fail("Cannot import non-existent remote object",
-                fmt::format("While attempting to import an existing object to {}, the provider detected that no object "
-                            "exists with the given id. Only pre-existing objects can be imported; check that the id is "
-                            "correct and that it is associated with the provider's configured region or endpoint, or use "
-                            "\"terraform apply\" to create a new remote object for this resource.", QuoteJson(address)));
+  return ReadImported(w, p, address, type, state, im.private_);
+}
+
+// The legacy import command checks less: a deferral is ignored, no object is no error, and every
+// object is imported, each under the address with its own type, "-1", "-2", ... added to the name
+// of a repeated one.
+std::optional<std::vector<std::pair<std::string, Walk::Read>>> ImportLegacy(Walk& w, Proc& p, const std::string& address,
+                                                                           const std::string& type,
+                                                                           const std::string& id) {
+  auto resp = ImportCall(w, p, address, type, id);
+  if (!resp) return std::nullopt;
+  const value::Schema* target = w.ResourceSchema(type);
+  bool ok = true;
+  for (const auto& im : resp->imported_resources) {
+    for (const auto& wo : NonNullWriteOnly(target->block, im.state)) {
+      w.Error("Import returned a non-null value for a write-only attribute",
+              fmt::format("Provider {} returned a value for the write-only attribute \"{}{}\" during import. Write-only "
+                          "attributes cannot be read back from the provider. This is a bug in the provider, which should be "
+                          "reported in the provider's own issue tracker.", QuoteJson(w.ConfigAddr(p)), address, wo.ToString()),
+              address);
+      ok = false;
+    }
   }
-  (void)block;
-  return rd;
+  if (!ok) return std::nullopt;
+  const std::string name = address.substr(address.find('.') + 1);
+  std::map<std::string, int> seen;
+  std::vector<std::pair<std::string, Walk::Read>> out;
+  for (const auto& im : resp->imported_resources) {
+    std::string at = im.type_name + "." + name;
+    if (int n = seen[at]++; n > 0) at += fmt::format("-{}", n);
+    const value::Schema* sc = w.ResourceSchema(im.type_name);
+    if (!sc) {
+      w.Error("Unknown resource type", fmt::format("The provider does not support resource type {}.", QuoteJson(im.type_name)), at);
+      return std::nullopt;
+    }
+    Type t = value::ImpliedType(sc->block);
+    Value state = im.state.type().IsDynamic() && im.state.IsNull() ? Value::Null(t) : im.state;
+    if (!ImportedConforms(w, at, state, t)) return std::nullopt;
+    auto rd = ReadImported(w, p, at, im.type_name, state, im.private_);
+    if (!rd) return std::nullopt;
+    out.emplace_back(at, std::move(*rd));
+  }
+  return out;
 }
 
 namespace {
@@ -1725,31 +1853,25 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
                            std::string replan_private = replace ? "" : current_private;
                            Planned again;
                            if (!w.PlanManaged(*p, *rb, replan_prior, replan_private, *config, false, false, again, true)) return false;
-                           // Update may become NoOp; a replace is planned as a create of the new object.
+                           // Update may become NoOp; a replace is planned as a create of the new object. Terraform
+                           // reports a changed action and the changed values together, and relaxes neither for a
+                           // legacy-typed answer.
                            Action want = replace || tainted ? Action::kCreate : plp->action;
+                           bool consistent = true;
                            if (again.action != want && !(want == Action::kUpdate && again.action == Action::kNoOp)) {
                              final_plan_error(fmt::format("changed the planned action from {} to {}", ActionName(plp->action),
                                                           ActionName(again.action)));
-                             return false;
+                             consistent = false;
                            }
-                           auto errs = AssertObjectCompatible(sc->block, plp->after, again.after);
-                           if (!errs.empty() && again.legacy) {
-                             std::string text = fmt::format(
-                                 "Provider {} produced an invalid final plan for {}, but we are tolerating it because it is "
-                                 "using the legacy plugin SDK.\n    The following problems may be the cause of any confusing "
-                                 "errors from downstream operations:", QuoteJson(w.Addr()), address);
-                             for (const auto& e : errs) text += "\n      - " + e.Text();
-                             if (!w.Tolerate(sc->block, address, std::move(text))) return false;
-                             errs.clear();
-                           }
-                           for (const auto& e : errs) {
+                           for (const auto& e : AssertObjectCompatible(sc->block, plp->after, again.after)) {
                              w.Error("Provider produced inconsistent final plan",
                                      fmt::format("When expanding the plan for {} to include new values learned so far during "
                                                  "apply, provider {} produced an invalid new value for {}.{}",
                                                  address, QuoteJson(w.Addr()), e.Text(), kBug),
                                      address, e.path.ToAttributePath());
+                             consistent = false;
                            }
-                           if (!errs.empty()) return false;
+                           if (!consistent) return false;
                            if (again.action == Action::kNoOp) {
                              w.SetValue(address, current);
                              return true;
@@ -1825,11 +1947,14 @@ bool ImportWalk(Walk& w, const std::string& address, const std::string& id) {
   }
   ok = ok && w.Configure(rb->provider_alias, true);
   if (ok) {
-    auto rd = Import(w, *p, address, rb->type, id, false);
-    if (rd) {
-      w.state.Set(w.Store(address, rb->type, rb->provider_alias, rd->value, rd->private_, {}, rb->create_before_destroy, false));
+    auto objects = ImportLegacy(w, *p, address, rb->type, id);
+    if (objects) {
+      for (const auto& [at, rd] : *objects) {
+        w.state.Set(w.Store(at, at.substr(0, at.find('.')), rb->provider_alias, rd.value, rd.private_, {},
+                            rb->create_before_destroy, false));
+      }
     }
-    ok = rd.has_value();
+    ok = objects.has_value();
   }
   w.CloseAll();
   return ok;
@@ -1865,10 +1990,7 @@ bool InvokeWalks(Walk& w, const ActionBlock& ab) {
       auto resp = p->p().PlanAction(Context::Background(), {ab.type, *config, no_deferral});
       ok = w.Diags(resp.diagnostics, ab.Address());
       if (ok && resp.deferred) {
-        w.Error("Provider deferred changes when Terraform did not allow deferrals",
-                fmt::format("The provider signaled a deferred action for {}, but in this context deferrals are disabled. "
-                            "This is a bug in the provider, please file an issue with the provider developers.", ab.Address()),
-                ab.Address());
+        w.Deferred(ab.Address());
         ok = false;
       }
     }
@@ -1988,8 +2110,8 @@ RunResult Driver::Apply(std::string_view config, const PlanOptions& options) {
     po.refresh = options.refresh;
     po.replace = {options.replace.begin(), options.replace.end()};
     if (PlanWalk(w, po, planned, refreshed)) {
-      bool any = std::any_of(planned.begin(), planned.end(), [](const Planned& p) { return p.action != Action::kNoOp; });
-      if (any) ApplyWalk(w, planned, refreshed);
+      // With nothing to change Terraform still applies: the plug-ins start and are configured.
+      ApplyWalk(w, planned, refreshed);
       state_ = std::move(refreshed);
     }
   }
@@ -2004,7 +2126,7 @@ RunResult Driver::Refresh(std::string_view config) {
     PlanWalkOptions po;
     po.refresh_only = true;
     if (PlanWalk(w, po, planned, refreshed)) {
-      for (const auto& d : state_.deposed()) refreshed.deposed().push_back(d);
+      ApplyWalk(w, planned, refreshed);  // a refresh is an apply of a refresh-only plan
       state_ = std::move(refreshed);
     }
   }
@@ -2017,17 +2139,21 @@ RunResult Driver::Destroy(std::string_view config) {
     State refreshed = state_;
     bool ok = true;
     if (!state_.empty()) {
-      // The pre-destroy refresh is a normal plan walk whose plan is thrown away.
+      // The pre-destroy refresh is a normal plan walk whose plan is thrown away, and with it
+      // its warnings (Terraform keeps them only when the refresh fails).
       std::vector<Planned> ignored;
       State pre;
+      const size_t problems = w.ProblemCount();
       ok = PlanWalk(w, PlanWalkOptions{}, ignored, pre);
       if (ok) {
-        for (const auto& d : state_.deposed()) pre.deposed().push_back(d);
         refreshed = std::move(pre);
+        w.DropProblemsFrom(problems);
       }
       w.ClearChanges();
     }
-    if (ok) {
+    if (ok && refreshed.empty() && refreshed.deposed().empty()) {
+      state_ = std::move(refreshed);  // nothing left: Terraform starts no plug-in for the destroy
+    } else if (ok) {
       std::vector<Planned> planned;
       State destroy_prior;
       PlanWalkOptions po;
@@ -2037,7 +2163,10 @@ RunResult Driver::Destroy(std::string_view config) {
       state_ = refreshed;
       if (PlanWalk(w, po, planned, destroy_prior)) {
         State next = state_;
-        ApplyWalk(w, planned, next);
+        // Only objects to delete start plug-ins for the apply (a data source needs none).
+        if (std::any_of(planned.begin(), planned.end(), [](const Planned& p) { return p.action == Action::kDelete; })) {
+          ApplyWalk(w, planned, next);
+        }
         // Data sources have nothing to delete; a destroy drops them from the state.
         std::vector<std::string> data;
         for (const auto& [address, os] : next.objects()) {

@@ -53,6 +53,7 @@ struct Change {
   tfplugin::value::Value after;
   std::vector<tfplugin::value::AttributePath> requires_replace;
   bool importing = false;
+  bool deposed = false;  // the destroy of a deposed object of `address`
 };
 
 // The outcome of one command.
@@ -70,6 +71,7 @@ class RunResult {
   // Checks Terraform relaxed because the answer set legacy_type_system; it logs them as warnings.
   const std::vector<std::string>& legacy_warnings() const { return legacy_warnings_; }
   const std::vector<Change>& changes() const { return changes_; }
+  // The change of the current object at `address` (not of a deposed one).
   const Change* FindChange(std::string_view address) const;
   // Progress messages of invoked actions.
   const std::vector<std::string>& progress() const { return progress_; }

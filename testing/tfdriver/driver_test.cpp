@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -204,12 +205,118 @@ TEST(DriverTest, WalksRunOnFreshProcessesLikeTerraform) {
                                          "PlanResourceChange", "ApplyResourceChange"));
   EXPECT_EQ(fx.stats->configures.load(), 2);
 
+  // Terraform applies a plan with nothing to do: one more process, configured, and no other call.
+  d.ClearCalls();
+  ASSERT_TRUE(d.Apply(kOne).ok());
+  by_process.clear();
+  for (const auto& c : d.Calls()) by_process[c.process].push_back(c.rpc);
+  EXPECT_THAT(by_process.rbegin()->second, ElementsAre("ValidateProviderConfig", "ConfigureProvider"));
+  EXPECT_EQ(by_process.size(), 4u);
+  // Nothing in state: a destroy starts nothing after its validate walk.
+  ASSERT_TRUE(d.Destroy(kOne).ok());
+  d.ClearCalls();
+  ASSERT_TRUE(d.Destroy(kOne).ok());
+  by_process.clear();
+  for (const auto& c : d.Calls()) by_process[c.process].push_back(c.rpc);
+  EXPECT_EQ(by_process.size(), 2u) << "schema load and validate";
+  // A provider block nothing uses is neither validated nor configured.
+  d.ClearCalls();
+  RunResult unused = d.Plan(R"({"provider": {"faulty": {"endpoint": "refuse"}}})");
+  EXPECT_TRUE(unused.ok()) << unused.Report();
+  by_process.clear();
+  for (const auto& c : d.Calls()) by_process[c.process].push_back(c.rpc);
+  EXPECT_EQ(by_process.size(), 1u) << "schema load only";
+
   fx.popts.schema_optional = false;
   Driver full = fx.Make();
   ASSERT_TRUE(full.Plan(kOne).ok());
   int schema_calls = 0;
   for (const auto& c : full.Calls()) schema_calls += c.rpc == "GetProviderSchema";
   EXPECT_EQ(schema_calls, 3) << "without the capability every process is asked";
+}
+
+// The calls about faulty_thing objects, in order.
+std::vector<std::string> ThingCalls(const Driver& d) {
+  std::vector<std::string> out;
+  for (const auto& c : d.Calls()) {
+    if (c.type_name == "faulty_thing") out.push_back(c.rpc);
+  }
+  return out;
+}
+
+constexpr const char* kNoThings = R"({"provider": {"faulty": {"endpoint": "e1"}}})";
+
+// Terraform plans a removed block's destroy before it reads the object, in a refresh-only plan
+// too (which keeps no change); a read that finds the object gone drops the change.
+TEST(DriverTest, OrphansArePlannedForDestroyBeforeTheyAreRead) {
+  Fixture fx;
+  Driver made = fx.Make();
+  ASSERT_TRUE(made.Apply(kOne).ok());
+  struct Case {
+    std::string name;
+    std::function<RunResult(Driver&)> run;
+    std::vector<std::string> calls;
+    bool deletes;
+  };
+  const std::vector<Case> cases = {
+      {"plan", [](Driver& d) { return d.Plan(kNoThings); },
+       {"UpgradeResourceState", "PlanResourceChange", "ReadResource"}, true},
+      {"plan without refresh", [](Driver& d) { return d.Plan(kNoThings, {.replace = {}, .refresh = false}); },
+       {"UpgradeResourceState", "PlanResourceChange"}, true},
+      {"refresh", [](Driver& d) { return d.Refresh(kNoThings); },
+       {"UpgradeResourceState", "PlanResourceChange", "ReadResource"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Driver d = fx.Make();
+    d.state() = made.state();
+    RunResult r = c.run(d);
+    ASSERT_TRUE(r.ok()) << r.Report();
+    EXPECT_EQ(ThingCalls(d), c.calls);
+    const Change* ch = r.FindChange("faulty_thing.a");
+    EXPECT_EQ(ch && ch->action == Action::kDelete, c.deletes) << r.Report();
+    EXPECT_NE(d.state().Find("faulty_thing.a"), nullptr);
+  }
+
+  fx.popts.fault = fp::Fault::kImportGone;  // every read finds nothing
+  Driver gone = fx.Make();
+  gone.state() = made.state();
+  RunResult r = gone.Plan(kNoThings);
+  EXPECT_TRUE(r.Empty()) << r.Report();
+  EXPECT_THAT(ThingCalls(gone), ElementsAre("UpgradeResourceState", "PlanResourceChange", "ReadResource"));
+  ASSERT_TRUE(gone.Apply(kNoThings).ok());
+  EXPECT_EQ(gone.state().Find("faulty_thing.a"), nullptr) << "the read removed it";
+}
+
+// A deposed object is read before its destroy is planned; one that is gone leaves the state.
+TEST(DriverTest, DeposedObjectsAreReadBeforeTheirDestroyIsPlanned) {
+  Fixture fx;
+  Driver made = fx.Make();
+  ASSERT_TRUE(made.Apply(kOne).ok());
+  State deposed;
+  deposed.deposed().push_back(*made.state().Find("faulty_thing.a"));
+
+  Driver d = fx.Make();
+  d.state() = deposed;
+  RunResult plan = d.Plan(kNoThings);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  EXPECT_THAT(ThingCalls(d), ElementsAre("UpgradeResourceState", "ReadResource", "PlanResourceChange"));
+  EXPECT_FALSE(plan.Empty()) << "the deposed object's destroy is a change";
+  ASSERT_EQ(plan.changes().size(), 1u);
+  EXPECT_TRUE(plan.changes()[0].deposed);
+  EXPECT_EQ(plan.changes()[0].action, Action::kDelete);
+  EXPECT_EQ(plan.FindChange("faulty_thing.a"), nullptr) << "not the change of a current object";
+  ASSERT_TRUE(d.Refresh(kNoThings).ok());
+  EXPECT_EQ(d.state().deposed().size(), 1u);
+
+  fx.popts.fault = fp::Fault::kImportGone;
+  Driver gone = fx.Make();
+  gone.state() = deposed;
+  RunResult none = gone.Plan(kNoThings);
+  EXPECT_TRUE(none.Empty()) << none.Report();
+  EXPECT_THAT(ThingCalls(gone), ElementsAre("UpgradeResourceState", "ReadResource"));
+  ASSERT_TRUE(gone.Refresh(kNoThings).ok());
+  EXPECT_TRUE(gone.state().deposed().empty());
 }
 
 TEST(DriverTest, RunsUpToTenCallsInParallel) {
@@ -491,13 +598,14 @@ TEST(DriverSchemaTest, ChecksNameNestedAttributesAndBlocksByTheirPath) {
   std::vector<std::string> details;
   for (const auto& p : r.Errors()) details.push_back(p.detail);
   auto bug = [](std::string what) {
-    return "Error while loading schemas for plugin components: provider registry.terraform.io/tivrak/faulty has invalid "
-           "schema for managed resource type \"faulty_thing\", which is a bug in the provider: \"" + what + "\".";
+    return "Error while loading schemas for plugin components: Failed to obtain provider schema: Could not load the schema "
+           "for provider registry.terraform.io/tivrak/faulty: provider registry.terraform.io/tivrak/faulty has invalid "
+           "schema for managed resource type \"faulty_thing\", which is a bug in the provider: \"" + what + "\"..";
   };
   EXPECT_THAT(details, ElementsAre(bug("outer.loose: must set Optional, Required or Computed"),
                                    bug("rule.Inner: name may contain only lowercase letters, digits and underscores"),
                                    bug("rule.proto: name defined as both attribute and child block type"),
-                                   bug("rule.proto: MinItems and MaxItems must be set to either 0 or 1 in NestingSingle mode")));
+                                   bug("rule.proto: MinItems and MaxItems must match in NestingSingle mode")));
 }
 
 }  // namespace

@@ -296,6 +296,29 @@ TEST_P(KeystoreE2E, DestroyOfAnAssociatedVersionIsRefused) {
   ExpectSigned();
 }
 
+// A block removed once its certificate is gone: the destroy is planned before the read that finds
+// the certificate gone, and a certificate that is gone has no versions left to protect.
+TEST_P(KeystoreE2E, RemovedBlockOfAVanishedCertificateLeavesQuietly) {
+  struct Kind {
+    std::string address, cfg;
+  };
+  for (const Kind& k : std::vector<Kind>{{kT, Tivrak(TivrakBody("gone-a"))},
+                                         {kTP, ThirdParty(ThirdPartyBody("gone-b", {"a"}))}}) {
+    SCOPED_TRACE(k.address);
+    auto d = NewDriver();
+    auto created = d->Apply(k.cfg);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    api_->RemoveCertificate(Int(*d, k.address, "certificate_id"));
+    auto removed = d->Apply(Config().str());
+    ASSERT_TRUE(removed.ok()) << removed.Report();
+    EXPECT_FALSE(Warned(removed, "Versions deletion")) << removed.Report();
+    EXPECT_TRUE(Warned(removed, "Resource Removal", "The client certificate was not found on the server."))
+        << removed.Report();
+    EXPECT_EQ(removed.FindChange(k.address), nullptr) << "nothing left to destroy";
+    EXPECT_FALSE(d->StateValue(k.address).has_value());
+  }
+}
+
 // Three keys: the certificate comes with the first, two rotations make the others, and the
 // keys pair with the versions by number, newest version to the greatest key.
 TEST_P(KeystoreE2E, ThirdPartyCertificateWithThreeKeysAndAnUpload) {

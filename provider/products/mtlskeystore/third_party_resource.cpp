@@ -476,7 +476,11 @@ Status ModifyPlan(Op& op, typed::Change<ThirdPartyModel>& c) {
   const auto check = [&](const std::vector<int64_t>& numbers) {
     if (!op.Configured()) return;
     Status st = CheckStatus(op.ctx, *op.Client(api::Client), c.prior->certificate_id.ValueInt64(), numbers);
-    if (!st.ok()) op.AddWarning("Versions deletion", st.error().Message());
+    // A removed block's destroy is planned before the read: a certificate that is gone has
+    // nothing left to protect.
+    if (!st.ok() && !(c.IsDestroy() && Is(st.error(), api::ErrClientCertificateNotFound))) {
+      op.AddWarning("Versions deletion", st.error().Message());
+    }
   };
   size_t added = 0;
   if (c.IsDestroy()) {

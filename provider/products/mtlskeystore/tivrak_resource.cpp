@@ -355,7 +355,11 @@ class Steps {
         numbers->push_back(v.version.ValueInt64());
       }
       Status st = CheckStatus(op.ctx, *op.Client(api::Client), c.prior->certificate_id.ValueInt64(), numbers);
-      if (!st.ok()) return op.AddAPIError("Cannot Delete Client Certificate Versions", st.error());
+      // A removed block's destroy is planned before the read: a certificate that is gone has
+      // nothing left to protect.
+      if (!st.ok() && !Is(st.error(), api::ErrClientCertificateNotFound)) {
+        return op.AddAPIError("Cannot Delete Client Certificate Versions", st.error());
+      }
       return Ok();
     }
     if (!c.IsUpdate()) return Ok();

@@ -226,6 +226,12 @@ class Steps {
     auto client = op.Client(api::Client);
     auto got = client->GetCASetVersion(op.ctx, {id, version});
     if (!got.ok()) {
+      // Terraform plans a removed block's destroy before it reads the object: a CA set (or
+      // version) that is gone has no associations left to protect.
+      if (Is(got.error(), api::ErrCASetNotFound) || Is(got.error(), api::ErrCASetVersionNotFound)) {
+        hostlog::FromContext(op.ctx)->Debug("CA set version is not found, no associations to check");
+        return Ok();
+      }
       op.AddWarning("Failed to get CA set version",
                     fmt::format("Could not check associations for CA set ID {} version {}: {}", id, version, got.error()));
       return Ok();

@@ -303,6 +303,24 @@ TEST_P(TruststoreE2E, VanishedCASetLeavesBothResourcesWithAWarning) {
   EXPECT_FALSE(sets->StateValue(kS).has_value());
 }
 
+// The activation's block removed once its CA set is gone: the destroy is planned before the read
+// that finds the activation gone, and a CA set that is gone has no associations to check.
+TEST_P(TruststoreE2E, RemovedActivationOfAVanishedCASetLeavesQuietly) {
+  auto sets = NewDriver();
+  ASSERT_TRUE(sets->Apply(CASet(SetBody("edge-ca", {Cert("AAAA")}))).ok());
+  const std::string id = sets->StateString(kS, "id");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
+  api_->Remove(id);
+  auto removed = d->Apply(Config().str());
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  EXPECT_FALSE(Warned(removed, "Failed to get CA set version")) << removed.Report();
+  EXPECT_TRUE(Warned(removed, "CA Set Activation not found", id)) << removed.Report();
+  EXPECT_EQ(removed.FindChange(kA), nullptr) << "nothing left to destroy";
+  EXPECT_FALSE(d->StateValue(kA).has_value());
+  EXPECT_EQ(Count("POST", "/deactivate"), 0u);
+}
+
 // A CA set deleted outside Terraform stays readable for a while in a deleted status.
 TEST_P(TruststoreE2E, DeletedCASetLeavesStateWithAWarning) {
   for (const std::string status : {"DELETING", "DELETED"}) {

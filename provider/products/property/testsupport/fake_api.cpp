@@ -633,6 +633,7 @@ void FakeAPI::set_rename_reads(int n) {
 void FakeAPI::set_listing_reads(int n) {
   std::lock_guard lock(mu_);
   listing_reads_ = n;
+  for (auto& [id, left] : listing_left_) left = std::min(left, n);
 }
 void FakeAPI::set_change_failure(std::string status, std::string message) {
   std::lock_guard lock(mu_);

@@ -40,7 +40,8 @@ class FakeAPI {
   void set_rename_reads(int n);
 
   // ---- edge hostnames ----
-  // Reads of a new edge hostname that answer 404 before it is listed.
+  // Reads of an edge hostname that answer 404 before it is listed: n for a new one, at most n
+  // more for one not listed yet.
   void set_listing_reads(int n);
   // Reads of a change request that answer PENDING before it ends; change requests end "SUCCEEDED".
   void set_pending_reads(int n);
