@@ -111,8 +111,8 @@ struct Options {
   std::shared_ptr<const Clock> clock{};
   Duration start_timeout = std::chrono::minutes(1);
   Duration call_timeout = std::chrono::minutes(10);
-  // Terraform logs an apply result (or apply-time plan) that differs from the plan, when it
-  // tolerates it under the legacy type system, with set elements in full, sensitive members too:
+  // Terraform logs an apply result that differs from the plan, when it tolerates it under the
+  // legacy type system, with set elements in full, sensitive members too:
   // for a type whose schema holds a sensitive attribute such a difference fails the command.
   bool strict_sensitive = true;
   // Told the state after every command that writes it ("apply", "refresh", "destroy",
