@@ -30,6 +30,8 @@ function(tivrak_product_e2e_test)
         set(entry ${ARG_NAME}/${kind}/${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
         add_test(NAME ${entry} COMMAND ${ARG_NAME} --gtest_filter=Modes/${CMAKE_MATCH_1}${mode}.${CMAKE_MATCH_2}/${mode}
                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+        # A filter that names no flow (a stale or misspelt one) runs nothing, which gtest passes.
+        set_tests_properties(${entry} PROPERTIES FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
         if(kind STREQUAL "terraform")
           # gtest exits 0 on GTEST_SKIP; its marker makes ctest count the entry as skipped.
           set_tests_properties(${entry} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
