@@ -978,8 +978,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(CloudCertificatesE2E, LineageUploadActivationI
   const size_t before = fp_.RequestCount();
   ExpectImportedAgain(*tf, hcl, kL, std::to_string(l_id));
   EXPECT_EQ(tf->StateInt(kL, "lineage_id"), l_id);
-  const auto sent = fp_.Requests();
-  for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
 
   api_->RemoveLineage(m_id);
   ExpectPlannedAgain(*tf, hcl, m, "Lineage Not Found");

@@ -748,8 +748,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(IAME2E, GroupRoleAndUserCreateUpdateImportVani
   const size_t groups = fp_.RequestCount();
   ExpectImportedAgain(*tf, hcl, g, std::to_string(group_id));
   EXPECT_EQ(tf->StateString(g, "id"), std::to_string(group_id));
-  const auto sent = fp_.Requests();
-  for (size_t i = groups; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+  EXPECT_THAT(WritesSince(groups), ::testing::IsEmpty());
 
   ASSERT_TRUE(api_->RemoveUser(user_id));
   ExpectPlannedAgain(*tf, hcl, kUser, "IAM User not found");

@@ -2,6 +2,7 @@
 // the policy API; the data sources turn blocks into the JSON the resources hold, with no API call.
 // The policy flow and the data-source flow also run through the plug-in binary; each apply is
 // followed by a plan that must be empty.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -642,8 +643,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ImagingE2E, SetAndPoliciesCreateUpdateImportVa
   const size_t before = fp_.RequestCount();
   ExpectImportedAgain(*tf, hcl, kImage, "hero:" + set + ":C-1");
   EXPECT_EQ(tf->StateString(kImage, "id"), set + ":hero");
-  const auto sent = fp_.Requests();
-  for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
 
   api_->RemovePolicy(set, "staging", "thumb");
   ExpectPlannedAgain(*tf, hcl, thumb, "Image Policy not found");

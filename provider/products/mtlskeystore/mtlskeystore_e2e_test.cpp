@@ -667,8 +667,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(KeystoreE2E, CertificatesCreateUpdateImportVan
   const size_t before = fp_.RequestCount();
   ExpectImportedAgain(*tf, hcl, kT, std::to_string(c_id) + ",42,ctr_C-1");
   EXPECT_EQ(tf->StateString(kT, "certificate_name"), "origin-b");
-  const auto sent = fp_.Requests();
-  for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
 
   api_->RemoveCertificate(c_id);
   ExpectPlannedAgain(*tf, hcl, kT, "Resource Removal");

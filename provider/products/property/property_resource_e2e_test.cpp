@@ -643,8 +643,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(PropertyE2E, SiteCreateUpdateImportVanishAndDe
   const size_t before = fp_.RequestCount();
   ExpectImportedAgain(*tf, hcl, kAddr, id + ",ctr_1-ABC,grp_100");
   EXPECT_EQ(tf->StateString(kAddr, "id"), id);
-  const auto sent = fp_.Requests();
-  for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
 
   // Gone outside Terraform; the property names it by the configured name, so nothing else changes.
   api_->RemoveEdgeHostname(edge_hostname);

@@ -1013,8 +1013,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(SARNE2E, DatacentersAndPropertyCreateUpdateImp
   const size_t before = fp_.RequestCount();
   ExpectImportedAgain(*tf, hcl, east, std::string(kDomain) + ":" + std::to_string(east_id));
   EXPECT_EQ(number(east, "datacenter_id"), east_id);
-  const auto sent = fp_.Requests();
-  for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
 
   api_->RemoveObject(kDomain, "properties", "www");
   ExpectPlannedAgain(*tf, hcl, kPropAddr, "SARN property not found");
