@@ -132,6 +132,31 @@ void ProductE2E::ExpectEmptyPlan(tfcli::Runner& tf, const std::string& hcl) {
   EXPECT_TRUE(plan.Empty()) << plan.Report();
 }
 
+namespace {
+// A stored primitive as a template writes it.
+std::string Templated(const tfdriver::Driver& d, const std::string& address, const std::string& attr) {
+  std::optional<tfplugin::value::Value> v = d.StateAttr(address, attr);
+  if (!v || v->IsNull() || !v->IsKnown()) return "";
+  return v->type().kind() == tfplugin::value::TypeKind::kString ? v->AsString() : v->DebugString();
+}
+}  // namespace
+
+void ProductE2E::ExpectReferenceFollowsUpdate(
+    tfdriver::Driver& d, const std::function<std::string(const std::string& words, bool updated)>& cfg,
+    const std::string& address, const std::string& attr, const std::string& referring, const std::string& text) {
+  const std::string ref = "${" + address + "." + attr + "}";
+  auto created = d.Apply(cfg("beside " + ref, false));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string before = Templated(d, address, attr);
+  ASSERT_EQ(d.StateString(referring, text), "beside " + before);
+  auto updated = d.Apply(cfg("next to " + ref, true));
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  const std::string now = Templated(d, address, attr);
+  EXPECT_NE(now, before) << "the update gives " << address << "." << attr << " anew";
+  EXPECT_EQ(d.StateString(referring, text), "next to " + now);
+  ExpectEmptyPlan(d, cfg("next to " + ref, true));
+}
+
 tfdriver::RunResult ProductE2E::ExpectImportedAgain(tfcli::Runner& tf, const std::string& hcl,
                                                     const std::string& address, const std::string& id) {
   auto forgotten = tf.StateRm(address);

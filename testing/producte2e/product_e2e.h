@@ -89,6 +89,16 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   void ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg);
   // terraform plan -detailed-exitcode finds no change.
   void ExpectEmptyPlan(tfcli::Runner& tf, const std::string& hcl);
+  // A value an update gives anew (`attr` of `address`) reaches an object whose text attribute
+  // (`text` of `referring`) refers to it. `cfg(words, updated)` is the configuration before or
+  // after the update, with `words` as the referring text, which changes with the update too, so
+  // that the referring object is planned again at apply, where a value planned as known but given
+  // anew fails the final plan. Expects both applies, the value to change, the referring text to
+  // hold the new one, and then an empty plan.
+  void ExpectReferenceFollowsUpdate(tfdriver::Driver& d,
+                                    const std::function<std::string(const std::string& words, bool updated)>& cfg,
+                                    const std::string& address, const std::string& attr, const std::string& referring,
+                                    const std::string& text);
   // Terraform flows: `address` is forgotten (state rm), imported again by an import block with
   // `id` in front of `hcl`, and `hcl` then plans no change. Returns the import's apply.
   tfdriver::RunResult ExpectImportedAgain(tfcli::Runner& tf, const std::string& hcl, const std::string& address,

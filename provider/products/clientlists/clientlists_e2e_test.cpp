@@ -374,6 +374,31 @@ TEST_P(ClientListsE2E, ActivationFollowsTheListAndDeactivatesOnDestroy) {
   ExpectSigned();
 }
 
+// A new item makes a new version, which is activated anew, and counts one more: another list's
+// notes that refer to the activation's ID or to the item count follow.
+TEST_P(ClientListsE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
+  if (!InProcess()) GTEST_SKIP() << "the binary waits 30 s before each status read";
+  struct Case {
+    const char* name;
+    const char* address;
+    const char* attr;
+  } cases[] = {{"the activation's ID", kActivation, "id"}, {"the item count", kList, "items_count"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewDriver();
+    const auto cfg = [](const std::string& words, bool updated) {
+      json items = {{{"value", "1.2.3.4"}}};
+      if (updated) items.push_back({{"value", "5.6.7.8"}});
+      json root = json::parse(ActivationConfig(items, json::object()));
+      root["resource"]["tivrak_clientlist_list"]["r"] = ListBody("beside", "IP", {{{"value", "9.9.9.9"}}}, words);
+      return root.dump();
+    };
+    ExpectReferenceFollowsUpdate(*d, cfg, c.address, c.attr, "tivrak_clientlist_list.r", "notes");
+    auto destroyed = d->Destroy(cfg("", true));
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  }
+}
+
 TEST_P(ClientListsE2E, ActivationRefusalsRetriesAndFailures) {
   if (!InProcess()) GTEST_SKIP() << "the binary waits 30 s before each status read";
   auto d = NewDriver();

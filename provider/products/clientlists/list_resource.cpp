@@ -266,6 +266,15 @@ Status MarkVersionComputedIfListModified(const Context&, sdk::ResourceDiff& d, c
   return Ok();
 }
 
+// The platform counts the items the update leaves: a different number written is a new count.
+Status MarkItemsCountComputedIfCountChanges(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (d.Id().empty() || !d.HasChange("items")) return Ok();
+  const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(d);
+  if (configured && static_cast<int64_t>(configured->size()) == d.Get("items_count").Int()) return Ok();
+  if (Status st = d.SetNewComputed("items_count"); !st.ok()) return SetFailed(st.error());
+  return Ok();
+}
+
 // Items whose values are not known yet are checked once they are.
 Status CheckItems(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(d);
@@ -332,7 +341,7 @@ sdk::Resource ListResource() {
                                             .delete_ = Delete});
   r.description = "Manages a client list: its name, type, notes, tags, contract and group, and its items.";
   r.importer = sdk::PassthroughImporter();
-  r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, CheckItems});
+  r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, MarkItemsCountComputedIfCountChanges, CheckItems});
   return r;
 }
 

@@ -406,6 +406,38 @@ TEST_P(DNSE2E, SOASerialsRiseAndARefusedSerialIsRaisedAgain) {
   ExpectSigned();
 }
 
+// An update writes new records: their digest changes, and with it an ID of the older form, which
+// an MX set's read gives; an SOA write raises the serial. A TXT record that refers to one of them
+// follows.
+TEST_P(DNSE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
+  const auto soa = [](int refresh) {
+    return Rec("x", "example.com", "SOA", 86400,
+               R"("name_server":"ns1.example.net.","email_address":"hostmaster.example.com","refresh":)" +
+                   std::to_string(refresh) + R"(,"retry":600,"expiry":604800,"nxdomain_ttl":300)");
+  };
+  struct Case {
+    const char* name;
+    const char* attr;
+    std::string before, after;
+  } cases[] = {
+      {"an address set's digest", "record_sha", Rec("x", "www.example.com", "A", 300, Targets({"10.0.0.1"})),
+       Rec("x", "www.example.com", "A", 300, Targets({"10.0.0.3"}))},
+      {"an MX set's ID", "id", Rec("x", "example.com", "MX", 300, Targets({"10 mx1.example.com."})),
+       Rec("x", "example.com", "MX", 300, Targets({"10 mx2.example.com."}))},
+      {"the SOA serial", "serial", soa(3600), soa(7200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewDriver();
+    const auto cfg = [&](const std::string& words, bool updated) {
+      return Records({updated ? c.after : c.before, Rec("ref", "ref.example.com", "TXT", 300, Targets({words}))});
+    };
+    ExpectReferenceFollowsUpdate(*d, cfg, "tivrak_dns_record.x", c.attr, "tivrak_dns_record.ref", "target[0]");
+    auto destroyed = d->Destroy(cfg("", true));
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  }
+}
+
 TEST_P(DNSE2E, TenRecordSetsInParallel) {
   std::vector<std::string> recs;
   for (int i = 0; i < 10; ++i) {

@@ -396,6 +396,25 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return Ok();
 }
 
+// What an update gives anew, planned unknown: the digest of the records written (a change of
+// anything but the TTL), and the ID while it has the older form that carries the digest; an MX
+// set whose targets change may take that form at the read. Every SOA write raises the serial.
+Status PlanWrittenValues(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (d.Id().empty()) return Ok();
+  const std::vector<std::string> changed = d.GetChangedKeysPrefix("");
+  if (changed.empty()) return Ok();
+  const std::string type = ToUpperASCII(d.Get("recordtype").String());
+  if (type == "SOA") TIVRAK_RETURN_IF_ERROR(d.SetNewComputed("serial"));
+  const bool records =
+      type == "SOA" || std::any_of(changed.begin(), changed.end(), [](const std::string& k) { return k != "ttl"; });
+  if (!records) return Ok();
+  TIVRAK_RETURN_IF_ERROR(d.SetNewComputed("record_sha"));
+  if (d.Id().find('#') == std::string::npos || (type == "MX" && d.HasChange("target"))) {
+    return d.SetNewComputed("id");
+  }
+  return Ok();
+}
+
 sdk::ValidateResult NotEmptyZone(const Val& v, std::string_view key) {
   sdk::ValidateResult r;
   if (v.kind() != Val::Kind::kString) {
@@ -607,6 +626,7 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
     return Delete(ctx, d, m, config);
   };
   r.importer = sdk::Importer{Import};
+  r.customize_diff = PlanWrittenValues;
   r.validate_raw_resource_config_funcs = {
       [](const Context&, const tfplugin::value::Value& c) { return ValidateDNSKEYProtocol(c); },
       [](const Context&, const tfplugin::value::Value& c) { return ValidateDSNumbers(c); }};

@@ -310,6 +310,8 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
       "Activates a version of a load-balancing origin (corvane) on the staging or production network; "
       "destroying it only forgets the activation.";
   r.importer = sdk::Importer{Import};
+  // The ID names the network.
+  r.customize_diff = tf::UnknownOnChange("id", {"network"});
   return r;
 }
 

@@ -333,10 +333,15 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return d.Set("version", Val::Int64(highest));
 }
 
+// A changed configuration is written as a version, whose validation the read after it gives as
+// the warnings.
 Status EnforceVersionChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   for (const char* key :
        {"origin_id", "description", "balancing_type", "data_centers", "liveness_settings", "version"}) {
-    if (d.HasChange(key)) return d.SetNewComputed("version");
+    if (d.HasChange(key)) {
+      TIVRAK_RETURN_IF_ERROR(d.SetNewComputed("version"));
+      return d.SetNewComputed("warnings");
+    }
   }
   return Ok();
 }

@@ -265,6 +265,8 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
   r.description =
       "Activates a version of an edge policy on the staging or production network and keeps it active.";
   r.importer = sdk::Importer{Import};
+  // The ID names the network.
+  r.customize_diff = tf::UnknownOnChange("id", {"network"});
   return r;
 }
 

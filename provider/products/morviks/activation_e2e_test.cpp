@@ -68,6 +68,32 @@ bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
   return false;
 }
 
+// Another version is another activation, and the ID names the network: a group item that refers
+// to the activation's number or ID follows the update that gives it anew.
+TEST_P(ActivationE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
+  api_->AddNamespace("staging", "ns1", {});
+  struct Case {
+    const char* name;
+    const char* attr;
+    const char* version;
+    const char* network;
+  } cases[] = {{"a new version's activation", "activation_id", "2", "STAGING"},
+               {"the ID on another network", "id", "1", "PRODUCTION"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewDriver();
+    const auto cfg = [&](const std::string& words, bool updated) {
+      json root = json::parse(updated ? Cfg(c.version, c.network) : Cfg("1"));
+      root["resource"]["tivrak_pellor_group_items"]["g"] = {
+          {"namespace_name", "ns1"}, {"network", "staging"}, {"group_name", "g1"}, {"items", {{"note", words}}}};
+      return root.dump();
+    };
+    ExpectReferenceFollowsUpdate(*d, cfg, kAct, c.attr, "tivrak_pellor_group_items.g", "items[\"note\"]");
+    auto destroyed = d->Destroy(cfg("", true));
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  }
+}
+
 TEST_P(ActivationE2E, ActivateChangeVersionAndDeactivate) {
   auto d = NewDriver();
   std::string cfg = Cfg("1", "STAGING", {{"note", "first"}});

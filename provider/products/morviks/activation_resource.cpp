@@ -257,7 +257,10 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
       "Activates a version of an edge-compute function on the STAGING or PRODUCTION network, and deactivates "
       "it when destroyed.";
   r.importer = sdk::Importer{Import};
-  r.customize_diff = sdk::CustomizeDiffAll({CheckMorvikExistsOnDiff, ValidateAutoPinChanged});
+  // Another version or network is another activation; the ID names the network.
+  r.customize_diff = sdk::CustomizeDiffAll({CheckMorvikExistsOnDiff, ValidateAutoPinChanged,
+                                            tf::UnknownOnChange("activation_id", {"version", "network"}),
+                                            tf::UnknownOnChange("id", {"network"})});
   r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};
   r.schema_version = 2;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()},

@@ -300,6 +300,34 @@ std::string ActivationConfig(const std::vector<std::string>& elements, const std
       .str();
 }
 
+// A new sync point is activated anew, and a new recipient is a new subscription: another list's
+// description that refers to the activation's or the subscription's ID follows.
+TEST_P(NetworkListsE2E, IDsAnUpdateGivesAnewReachReferringObjects) {
+  struct Case {
+    const char* name;
+    const char* address;
+  } cases[] = {{"the activation's ID", kActivation}, {"the subscription's ID", "tivrak_networklist_subscription.s"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewDriver();
+    const auto cfg = [](const std::string& words, bool updated) {
+      const std::vector<std::string> elements =
+          updated ? std::vector<std::string>{"1.2.3.4", "5.6.7.8"} : std::vector<std::string>{"1.2.3.4"};
+      const std::vector<std::string> recipients =
+          updated ? std::vector<std::string>{"a@example.com", "b@example.com"} : std::vector<std::string>{"a@example.com"};
+      json root = json::parse(ActivationConfig(elements, "STAGING"));
+      root["resource"]["tivrak_networklist_subscription"]["s"] = {
+          {"recipients", recipients}, {"network_list", {"${tivrak_networklist_network_list.l.uniqueid}"}}};
+      root["resource"]["tivrak_networklist_network_list"]["r"] =
+          ListBody("referring", "IP", "REPLACE", {"9.9.9.9"}, words);
+      return root.dump();
+    };
+    ExpectReferenceFollowsUpdate(*d, cfg, c.address, "id", "tivrak_networklist_network_list.r", "description");
+    auto destroyed = d->Destroy(cfg("", true));
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  }
+}
+
 TEST_P(NetworkListsE2E, ActivationFollowsTheSyncPoint) {
   // In process the activation is pending for two reads, so it is polled; the binary waits a
   // minute between polls, so there it is active at once.

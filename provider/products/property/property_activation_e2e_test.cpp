@@ -109,6 +109,31 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ActivationE2E, ActivateChangeVersionAndDeactivate
   ExpectSigned();
 }
 
+// Another version is another activation, and the ID names the network: a CP code whose name
+// refers to the activation's ID or to the ID follows the update that gives it anew.
+TEST_P(ActivationE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
+  api_->AddVersion(property_);
+  struct Case {
+    const char* name;
+    const char* attr;
+    Json after;
+  } cases[] = {{"a new version's activation", "activation_id", Activation(property_, 2)},
+               {"the ID on another network", "id", Activation(property_, 1, {{"network", "PRODUCTION"}})}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewDriver();
+    const auto cfg = [&](const std::string& words, bool updated) {
+      Json root = Json::parse(Config(updated ? c.after : Activation(property_, 1)));
+      root["resource"]["tivrak_cp_code"]["c"] = {
+          {"name", words}, {"contract_id", "1-ABC"}, {"group_id", "100"}, {"product_id", "Web"}};
+      return root.dump();
+    };
+    ExpectReferenceFollowsUpdate(*d, cfg, kAddr, c.attr, "tivrak_cp_code.c", "name");
+    auto destroyed = d->Destroy(cfg("", true));
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  }
+}
+
 TEST_P(ActivationE2E, WarningsCannotBeAcknowledgedAnewOnAnActiveVersion) {
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(Activation(property_, 1))).ok());

@@ -434,6 +434,10 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
   r.description =
       "Activates a version of a property on the STAGING or PRODUCTION network, and deactivates it when "
       "destroyed.";
+  // Another property, version or network is another activation; the ID names the property and the
+  // network.
+  r.customize_diff = sdk::CustomizeDiffAll({tf::UnknownOnChange("activation_id", {"property_id", "version", "network"}),
+                                            tf::UnknownOnChange("id", {"property_id", "network"})});
   return r;
 }
 

@@ -249,6 +249,24 @@ Status RestoreOldValues(sdk::ResourceData& d, const std::vector<std::string>& ke
   return Ok();
 }
 
+Status PlanUnknownOnChange(sdk::ResourceDiff& d, std::string_view attr, const std::vector<std::string>& from) {
+  if (d.Id().empty()) return Ok();
+  if (attr != "id") {
+    auto [configured, found] = NewRawConfig(d).GetOk(attr);
+    if (found && !configured.IsNil()) return Ok();
+  }
+  for (const std::string& key : from) {
+    if (d.HasChange(key)) return d.SetNewComputed(attr);
+  }
+  return Ok();
+}
+
+sdk::CustomizeDiffFunc UnknownOnChange(std::string attr, std::vector<std::string> from) {
+  return [attr = std::move(attr), from = std::move(from)](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+    return PlanUnknownOnChange(d, attr, from);
+  };
+}
+
 bool StringFieldHasChangesWithStateFunc(const sdk::Reader& d, std::string_view key, const sdk::StateFunc& state_func) {
   if (!d.HasChange(key)) return false;
   auto [old_value, new_value] = d.GetChange(key);

@@ -138,6 +138,14 @@ Status SetAttrs(tfplugin::sdk::ResourceData& d, const std::map<std::string, Val>
 // Writes the old value back for each key that has a change, so a refused change does not reach
 // the state.
 Status RestoreOldValues(tfplugin::sdk::ResourceData& d, const std::vector<std::string>& keys);
+// Plans the computed `attr` (or "id") unknown on an update whose plan changes any of `from`: the
+// apply gives it anew (a new activation's number, an ID made from a changed network, a digest of
+// what is written), and an object that refers to it must learn the new value at apply. A create
+// plans it unknown already; a plan changing none of `from` keeps it, so a plan with nothing to do
+// stays empty. A value the configuration sets is left as planned.
+Status PlanUnknownOnChange(tfplugin::sdk::ResourceDiff& d, std::string_view attr, const std::vector<std::string>& from);
+// The same as a plan customisation step.
+tfplugin::sdk::CustomizeDiffFunc UnknownOnChange(std::string attr, std::vector<std::string> from);
 // True when `key` changed and the old text differs from `state_func` of the new value. The schema
 // guarantees an old text; another type ends the process.
 bool StringFieldHasChangesWithStateFunc(const tfplugin::sdk::Reader& d, std::string_view key,

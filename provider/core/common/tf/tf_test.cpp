@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "tfplugin/sdk/test_util.h"
+
 namespace tivrak::provider::common::tf {
 
 namespace sdk = tfplugin::sdk;
@@ -280,6 +282,41 @@ TEST(WritesTest, StringFieldHasChangesWithStateFunc) {
   EXPECT_TRUE(StringFieldHasChangesWithStateFunc(d, "network", StateNetwork));
   ASSERT_TRUE(d.Set("n", 2).ok());
   EXPECT_DEATH(StringFieldHasChangesWithStateFunc(d, "n", StateNetwork), "value type is not a string: int");
+}
+
+// An update planning a new activation plans its number, the ID made from the network and a value
+// left to the platform unknown; other updates and a plan with nothing to do keep them.
+TEST(PlanUnknownOnChangeTest, OnlyChangesOfTheSourcesPlanUnknown) {
+  sdk::Resource r;
+  r.schema = {{"network", sdk::String().Required()},
+              {"note", sdk::String().Optional()},
+              {"activation_id", sdk::Int().Computed()},
+              {"label", sdk::String().Optional().Computed()}};
+  r.customize_diff = sdk::CustomizeDiffAll({UnknownOnChange("activation_id", {"network"}),
+                                            UnknownOnChange("label", {"network"}), UnknownOnChange("id", {"network"})});
+  sdk::testutil::OneResource t(r);
+  const Value prior = t.J(R"({"id":"7:STAGING","network":"STAGING","note":"a","activation_id":7,"label":"l"})");
+  struct Case {
+    const char* name;
+    const char* config;
+    bool unknown_id, unknown_activation, unknown_label;
+  } cases[] = {
+      {"network changes", R"({"network":"PRODUCTION","note":"a"})", true, true, true},
+      {"note alone", R"({"network":"STAGING","note":"b"})", false, false, false},
+      {"configured label stays", R"({"network":"PRODUCTION","note":"a","label":"mine"})", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto plan = t.Plan(prior, t.J(c.config));
+    ASSERT_FALSE(plan.diagnostics.HasError()) << sdk::testutil::Summaries(plan.diagnostics);
+    EXPECT_EQ(!plan.planned_state.GetAttr("id").IsKnown(), c.unknown_id);
+    EXPECT_EQ(!plan.planned_state.GetAttr("activation_id").IsKnown(), c.unknown_activation);
+    EXPECT_EQ(!plan.planned_state.GetAttr("label").IsKnown(), c.unknown_label);
+  }
+  EXPECT_EQ(t.Plan(prior, t.J(R"({"network":"STAGING","note":"a"})")).planned_state, prior);
+  auto created = t.Plan(t.Null(), t.J(R"({"network":"STAGING"})"));
+  EXPECT_FALSE(created.diagnostics.HasError()) << sdk::testutil::Summaries(created.diagnostics);
+  EXPECT_FALSE(created.planned_state.GetAttr("activation_id").IsKnown());
 }
 
 TEST(SchemaFuncsTest, StateNetworkAndSuppression) {
