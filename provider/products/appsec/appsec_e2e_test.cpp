@@ -396,6 +396,29 @@ TEST_P(AppSecE2E, ConfigurationVanishesOrCannotBeDeleted) {
   ExpectSigned();
 }
 
+// The group is written with its prefix and stored as the number the platform knows; the contract
+// is kept as written. A second configuration that takes both from the first is planned with the
+// stored forms, so its plan holds at apply.
+TEST_P(AppSecE2E, ReferencesSeeTheStoredGroupAndContract) {
+  json first = ConfigurationBody("site", {"a.example.com"});
+  first["contract_id"] = "ctr_C-1";
+  json second = ConfigurationBody("mirror", {"b.example.com"});
+  second["contract_id"] = "${tivrak_appsec_configuration.c.contract_id}";
+  second["group_id"] = "${tivrak_appsec_configuration.c.group_id}";
+  const std::string cfg = Config()
+                              .Resource("tivrak_appsec_configuration", "c", first)
+                              .Resource("tivrak_appsec_configuration", "m", second)
+                              .str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, cfg);
+  for (const char* address : {kConfig, "tivrak_appsec_configuration.m"}) {
+    EXPECT_EQ(d->StateString(address, "group_id"), "12345") << address;
+    EXPECT_EQ(d->StateString(address, "contract_id"), "ctr_C-1") << address;
+  }
+}
+
 TEST_P(AppSecE2E, AFailedReadAfterCreateLeavesTheConfigurationTainted) {
   auto d = NewDriver();
   const std::string cfg =

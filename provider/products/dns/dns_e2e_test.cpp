@@ -215,6 +215,29 @@ TEST_P(DNSE2E, CreateTakesOverTheZonesOwnSOAAndNSSets) {
   ExpectSigned();
 }
 
+// The SOA mailbox is written without its closing dot and stored with it; the SOA of a second
+// zone that names the same mailbox is planned with the stored form, so its plan holds at apply.
+TEST_P(DNSE2E, AReferenceSeesTheStoredSOAMailbox) {
+  api_->AddZone("example.net");
+  const std::string fields =
+      R"("name_server":"ns1.example.net.","refresh":7200,"retry":600,"expiry":604800,"nxdomain_ttl":300)";
+  const std::string cfg =
+      Records({Rec("soa", "example.com", "SOA", 86400, R"("email_address":"hostmaster.example.com",)" + fields),
+               R"("other":{"zone":"example.net","name":"example.net","recordtype":"SOA","ttl":86400,)"
+               R"("email_address":"${tivrak_dns_record.soa.email_address}",)" +
+                   fields + "}"});
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(d->StateString("tivrak_dns_record.soa", "email_address"), "hostmaster.example.com.");
+  EXPECT_EQ(d->StateString("tivrak_dns_record.other", "email_address"), "hostmaster.example.com.");
+  const auto published = api_->GetRecordSet("example.net", "example.net", "SOA");
+  ASSERT_TRUE(published.has_value());
+  EXPECT_THAT(published->rdata.at(0), HasSubstr(" hostmaster.example.com. "));
+  ExpectSigned();
+}
+
 TEST_P(DNSE2E, ImportByZoneNameAndTypeThenPlanNothing) {
   api_->PutRecordSet(kZone, {"www.example.com", "A", 300, {"192.0.2.2", "192.0.2.1"}});
   api_->PutRecordSet(kZone, {"example.com", "TXT", 300, {R"("v=spf1" "-all")"}});

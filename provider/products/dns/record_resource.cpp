@@ -425,6 +425,11 @@ sdk::ValidateResult NotEmptyZone(const Val& v, std::string_view key) {
   return r;
 }
 
+// The SOA mailbox as the write sends it and the read stores it: with a closing dot.
+std::string StoredEmailAddress(const Val& v) {
+  return v.String().empty() ? std::string() : WithClosingDot(v.String());
+}
+
 sdk::SchemaMap Schema() {
   using sdk::Int;
   using sdk::String;
@@ -529,6 +534,7 @@ sdk::SchemaMap Schema() {
                                                       "type of its answer, as the DNS service reports it.")},
       {"name_server", optional_string().Description("The primary name server of an SOA record.")},
       {"email_address", optional_string()
+                            .StateFunc(StoredEmailAddress)
                             .DiffSuppress(DotSuffixSuppress)
                             .Description("The email address of the zone's administrator, of an SOA record.")},
       {"serial",

@@ -234,6 +234,43 @@ TEST_P(PolicyE2E, PlanChecks) {
   EXPECT_EQ(change->action, tfdriver::Action::kUpdate);
 }
 
+// A group written with its prefix and a code in lower case are stored as the platform answers
+// them; a second policy that takes them from the first is planned with that form, so its plan
+// holds at apply.
+TEST_P(PolicyE2E, ReferencesSeeTheStoredGroupAndCode) {
+  struct Case {
+    const char* attribute;
+    const char* written;
+    const char* stored;
+  };
+  for (const Case& c : {Case{"group_id", "grp_42", "42"}, Case{"fennic_code", "sklv", "SKLV"}}) {
+    SCOPED_TRACE(c.attribute);
+    const std::string name = std::string("ref_") + c.attribute;
+    json first = PolicyBody(name, false, "");
+    first[c.attribute] = c.written;
+    json second = PolicyBody(name + "_2", false, "");
+    second["group_id"] = "${tivrak_fennics_policy.p.group_id}";
+    second["fennic_code"] = "${tivrak_fennics_policy.p.fennic_code}";
+    const std::string cfg = Config()
+                                .Resource("tivrak_fennics_policy", "p", first)
+                                .Resource("tivrak_fennics_policy", "q", second)
+                                .str();
+    auto d = NewDriver();
+    auto applied = d->Apply(cfg);
+    if (!applied.ok()) {
+      ADD_FAILURE() << applied.Report();
+      continue;
+    }
+    ExpectEmptyPlan(*d, cfg);
+    EXPECT_EQ(d->StateString(kPolicy, c.attribute), c.stored);
+    EXPECT_EQ(d->StateString("tivrak_fennics_policy.q", c.attribute), c.stored);
+    const FakeAPI::Policy made = api_->GetPolicy(std::stoll(d->StateString("tivrak_fennics_policy.q", "id")));
+    EXPECT_EQ(made.group, 42);
+    EXPECT_EQ(made.code, "SKLV");
+    ASSERT_TRUE(d->Destroy(cfg).ok());
+  }
+}
+
 TEST_P(PolicyE2E, SharedPolicyCannotBeRenamed) {
   auto d = NewDriver();
   const std::string cfg = Config().Resource("tivrak_fennics_policy", "p", PolicyBody("s", true, "")).str();
@@ -524,8 +561,7 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(PolicyE2E, SharedPolicyCreateUpdateImportVanishAn
 }
 
 // Two shared policies of one rule set, the second named after the first and in its group. The
-// group is written as the state holds it: a "grp_" prefix would come back without it, and a
-// reference to it would change under Terraform's final plan.
+// group is written with its prefix, as users write it; the reference sees the number stored.
 std::string PoliciesHCL(const std::string& path, const std::string& description) {
   return R"(
 data "tivrak_fennics_skelvar_match_rule" "r" {
@@ -544,7 +580,7 @@ data "tivrak_fennics_skelvar_match_rule" "r" {
 resource "tivrak_fennics_policy" "p" {
   name        = "storefront_redirects"
   fennic_code = "SKLV"
-  group_id    = "42"
+  group_id    = "grp_42"
   is_shared   = true
   description = ")" + description + R"("
   match_rules = data.tivrak_fennics_skelvar_match_rule.r.json

@@ -402,17 +402,21 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
   sdk::Resource r;
   r.schema = {
       {"name", sdk::String().Required().Description("The name of the policy. The name must be unique.")},
-      // Any letter case is accepted; the platform answers in upper case.
+      // Any letter case is accepted; the platform answers in upper case, and the plan holds that
+      // form so a reference to the code sees no change at apply.
       {"fennic_code",
        sdk::String()
            .Required()
+           .StateFunc(tf::StateUpper)
            .DiffSuppress(SuppressCodeCase)
            .Description("Code for the type of Fennic (CRVN, QENL, WSTM, BROD, SKLV, TAZM, GORV, or ZEVLO).")},
       {"description",
        sdk::String().Optional().Computed().Description("The description of this specific policy.")},
+      // Written with or without "grp_"; the read stores the number alone, and so does the plan.
       {"group_id",
        sdk::String()
            .Required()
+           .StateFunc(tf::RemovePrefix(std::string(kGroupPrefix)))
            .DiffSuppress(SuppressGroupID)
            .Description("Defines the group association for the policy. You must have edit privileges "
                         "for the group.")},

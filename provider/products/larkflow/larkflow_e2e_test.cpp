@@ -432,6 +432,37 @@ TEST_P(LarkflowE2E, AFailedDeleteKeepsTheStream) {
   EXPECT_FALSE(api_->Has(id));
 }
 
+// A log type and a latency profile are accepted in any letter case and stored in upper case; a
+// second stream that takes one from the first is planned with the stored form, so its plan holds
+// at apply.
+TEST_P(LarkflowE2E, ReferencesSeeTheStoredLogTypeAndLatencyProfile) {
+  struct Case {
+    const char* attribute;
+    const char* written;
+    const char* stored;
+  };
+  for (const Case& c : {Case{"log_type", "cdn", "CDN"}, Case{"latency_profile", "faster_latency", "FASTER_LATENCY"}}) {
+    SCOPED_TRACE(c.attribute);
+    json first = CdnStream(false);
+    first[c.attribute] = c.written;
+    json second = CdnStream(false);
+    second["stream_name"] = "mirror";
+    second[c.attribute] = std::string("${tivrak_larkflow.s.") + c.attribute + "}";
+    const std::string cfg =
+        Config().Resource("tivrak_larkflow", "s", first).Resource("tivrak_larkflow", "m", second).str();
+    auto d = NewDriver();
+    auto created = d->Apply(cfg);
+    if (!created.ok()) {
+      ADD_FAILURE() << created.Report();
+      continue;
+    }
+    ExpectEmptyPlan(*d, cfg);
+    EXPECT_EQ(d->StateString(kStream, c.attribute), c.stored);
+    EXPECT_EQ(d->StateString("tivrak_larkflow.m", c.attribute), c.stored);
+    ASSERT_TRUE(d->Destroy(cfg).ok());
+  }
+}
+
 TEST_P(LarkflowE2E, PlanChecks) {
   auto d = NewDriver();
   auto with = [](std::initializer_list<std::pair<const char*, json>> changes, std::vector<std::string> drop = {}) {

@@ -70,6 +70,8 @@ sdk::SchemaMap ResourceSchema() {
            .ForceNew()
            .Default("CDN")
            .Validate(sdk::ToDiagFunc(sdk::StringInSlice(LogTypes(), true)))
+           // Any letter case; the read stores upper case, and so does the plan.
+           .StateFunc(tf::StateUpper)
            .DiffSuppress(SameIgnoringCase)
            .Description("Type of logs for the stream: `CDN` (default), `APPSEC`, `ONDREL`, `MORVIKS`, `BRISEL`, or "
                         "`SARN`.")},
@@ -87,6 +89,7 @@ sdk::SchemaMap ResourceSchema() {
            .Computed()
            .ForceNew()
            .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"FASTER_LATENCY", "COMPLETENESS"}, true)))
+           .StateFunc(tf::StateUpper)
            .DiffSuppress(SuppressLatencyProfileDiff)
            .Description("The latency profile of a `CDN` stream: `FASTER_LATENCY` delivers logs faster, and "
                         "`COMPLETENESS` waits for more complete logs. The account must be in the latency profile "

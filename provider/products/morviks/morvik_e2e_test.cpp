@@ -289,6 +289,24 @@ TEST_P(FunctionE2E, AFailedFirstUploadKeepsTheFunctionInState) {
   ExpectEmptyPlan(*d, cfg);
 }
 
+// A group written with its prefix is stored as the number alone; a second function that takes it
+// from the first is planned with that form, so its plan holds at apply.
+TEST_P(FunctionE2E, AReferenceSeesTheStoredGroup) {
+  const std::string code = BundleFile("code.tgz", kCode);
+  json canary = Fn(code, "fn1-canary", "${tivrak_morvik.fn.group_id}");
+  const std::string cfg = Config()
+                              .Resource("tivrak_morvik", "fn", Fn(code, "fn1", "grp_42"))
+                              .Resource("tivrak_morvik", "canary", canary)
+                              .str();
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(d->StateString(kFn, "group_id"), "42");
+  EXPECT_EQ(d->StateString("tivrak_morvik.canary", "group_id"), "42");
+  EXPECT_EQ(api_->GetFunction(std::stoll(d->StateString("tivrak_morvik.canary", "id")))->group_id, 42);
+}
+
 TEST_P(FunctionE2E, TenFunctionsSideBySide) {
   const std::string code = BundleFile("code.tgz", kCode);
   Config config;
@@ -313,8 +331,8 @@ TEST_P(FunctionE2E, TenFunctionsSideBySide) {
 }
 
 // A function on staging, its version following the function's, and a canary function in the same
-// group and tier. The group is written as the state holds it: a "grp_" prefix would come back
-// without it, and a reference to it would change under Terraform's final plan.
+// group and tier. The group is written with its prefix, as users write it; the canary's reference
+// sees the number stored.
 std::string FunctionsHCL(const std::string& bundle) {
   return R"(
 data "tivrak_morviks_resource_tier" "basic" {
@@ -324,7 +342,7 @@ data "tivrak_morviks_resource_tier" "basic" {
 
 resource "tivrak_morvik" "fn" {
   name             = "redirects"
-  group_id         = "42"
+  group_id         = "grp_42"
   resource_tier_id = data.tivrak_morviks_resource_tier.basic.resource_tier_id
   local_bundle     = ")" + bundle + R"("
 }

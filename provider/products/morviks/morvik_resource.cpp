@@ -40,8 +40,10 @@ schemamap::Attrs MakeRows(const MorvikResourceConfig& config) {
       schemamap::Attr("morvik_id", sdk::Int().Computed().Description("The unique identifier of the Morvik"))
           .From(&api::MorvikID::MorvikId),
       schemamap::Attr("name", sdk::String().Required().Description("The Morvik name")).From(&api::MorvikID::Name),
+      // Written with or without "grp_"; the read stores the number alone, and so does the plan.
       schemamap::Attr("group_id", sdk::String()
                                       .Required()
+                                      .StateFunc(tf::RemovePrefix("grp_"))
                                       .DiffSuppress(tf::FieldPrefixSuppress("grp_"))
                                       .Description("Defines the group association for the Morvik")),
       schemamap::Attr("resource_tier_id",

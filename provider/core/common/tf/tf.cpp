@@ -286,6 +286,11 @@ std::string StateNetwork(const Val& v) {
   return s;
 }
 
+std::string StateUpper(const Val& v) {
+  if (v.kind() != Val::Kind::kString) ProgrammingError("value type is not a string: " + v.TypeName());
+  return ToUpperASCII(v.String());
+}
+
 sdk::StateFunc AddPrefix(std::string prefix) {
   return [prefix = std::move(prefix)](const Val& v) { return str::AddPrefix(v.String(), prefix); };
 }

@@ -154,6 +154,9 @@ bool StringFieldHasChangesWithStateFunc(const tfplugin::sdk::Reader& d, std::str
 // Network attribute state: "p", "prod", "production" -> "production"; "s", "stag", "staging" ->
 // "staging" (any letter case); other text unchanged. The schema guarantees text.
 std::string StateNetwork(const Val& v);
+// The stored form of a code the platform answers in upper case ("sklv" -> "SKLV"). The schema
+// guarantees text.
+std::string StateUpper(const Val& v);
 // The stored form of an identifier with its type prefix: `StateFunc(AddPrefix("ctr_"))` stores
 // "ctr_1-AB" whether "1-AB" or "ctr_1-AB" was written (str::AddPrefix; empty stays empty).
 tfplugin::sdk::StateFunc AddPrefix(std::string prefix);

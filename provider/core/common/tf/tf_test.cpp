@@ -329,6 +329,9 @@ TEST(SchemaFuncsTest, StateNetworkAndSuppression) {
     EXPECT_EQ(StateNetwork(c.in), c.want) << c.in;
   }
   EXPECT_DEATH(StateNetwork(Val(1)), "value type is not a string: int");
+  EXPECT_EQ(StateUpper(Val("sklv")), "SKLV");
+  EXPECT_EQ(StateUpper(Val("Faster_Latency")), "FASTER_LATENCY");
+  EXPECT_DEATH(StateUpper(Val(1)), "value type is not a string: int");
 
   // The schema line of the toolkit's header example.
   sdk::Schema contract = sdk::String().Required().ForceNew().StateFunc(AddPrefix("ctr_"));
