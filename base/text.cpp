@@ -461,6 +461,13 @@ std::string Quote(std::string_view s) {
   return out;
 }
 
+std::string FormatShortDuration(Duration d) {
+  std::string s = FormatDuration(d);
+  if (s.ends_with("m0s")) s.resize(s.size() - 2);
+  if (s.ends_with("h0m")) s.resize(s.size() - 2);
+  return s;
+}
+
 std::string FormatDuration(Duration d) {
   const int64_t ns = d.count();
   const bool neg = ns < 0;

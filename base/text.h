@@ -22,6 +22,9 @@ std::string Quote(std::string_view s);
 
 // "0s", "1.5s", "100ms", "1.5µs", "1m40s", "24h0m0s", "-2s".
 std::string FormatDuration(Duration d);
+// FormatDuration without the zero units at its end, as a user writes a timeout: "1h30m", "20m",
+// "24h", "1m40s".
+std::string FormatShortDuration(Duration d);
 // Sequences of decimal numbers with units ns, us (µs, μs), ms, s, m, h, an optional sign, and
 // the bare "0": "90m", "1h30m", "2.5s", "-1.5h".
 Result<Duration> ParseDuration(std::string_view s);

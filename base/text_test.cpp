@@ -62,6 +62,13 @@ TEST(DurationTest, FormatsLikeDurationString) {
        }) {
     EXPECT_EQ(FormatDuration(c.d), c.want);
   }
+  for (const Case& c : std::vector<Case>{{minutes(90), "1h30m"},
+                                         {hours(24), "24h"},
+                                         {minutes(20), "20m"},
+                                         {seconds(100), "1m40s"},
+                                         {hours(1) + seconds(5), "1h0m5s"}}) {
+    EXPECT_EQ(FormatShortDuration(c.d), c.want);
+  }
 }
 
 TEST(DurationTest, ParsesDurationSyntax) {

@@ -213,7 +213,7 @@ void SDKTimeouts(const sdk::Resource& r, const sdk::SchemaMap& schema, std::map<
                                 : key == "update" ? t.update
                                 : key == "delete" ? t.delete_
                                                   : std::nullopt;
-    out["timeouts." + key].default_value = framework::TimeoutText(d.value_or(t.default_.value_or(sdk::kDefaultTimeout)));
+    out["timeouts." + key].default_value = FormatShortDuration(d.value_or(t.default_.value_or(sdk::kDefaultTimeout)));
   }
 }
 
@@ -319,11 +319,11 @@ std::map<std::string, AttrFacts> ProviderFacts() {
   const auto most = duration_cast<seconds>(core::kMaxRetryWait).count();
   f["retry_wait_min"].default_value = std::to_string(duration_cast<seconds>(core::kDefaultRetryWaitMin).count());
   f["retry_wait_min"].limits = fmt::format("From 0 to {} seconds ({}); 0 takes the default.", most,
-                                           framework::TimeoutText(core::kMaxRetryWait));
+                                           FormatShortDuration(core::kMaxRetryWait));
   f["retry_wait_max"].default_value = std::to_string(duration_cast<seconds>(core::kDefaultRetryWaitMax).count());
   f["retry_wait_max"].limits = fmt::format(
       "From 0 to {} seconds ({}), and not below `retry_wait_min`; 0 takes the default.", most,
-      framework::TimeoutText(core::kMaxRetryWait));
+      FormatShortDuration(core::kMaxRetryWait));
   f["config.max_body"].default_value = std::to_string(core::kDefaultMaxBody);
   f["config.max_body"].limits = fmt::format("From 1 to {} bytes; 0 takes the default.", core::kMaxMaxBody);
   return f;

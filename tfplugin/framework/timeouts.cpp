@@ -45,7 +45,7 @@ std::vector<Attribute> EntryAttributes(const TimeoutsOptions& o) {
                         : "How long the " + e + " operation may take, as a duration such as \"30s\", \"10m\" or "
                           "\"2h45m\" (units s, m and h)" +
                               (fallback == o.defaults.end() ? std::string(".")
-                                                            : "; " + TimeoutText(fallback->second) +
+                                                            : "; " + FormatShortDuration(fallback->second) +
                                                                   " when not set.");
     attrs.push_back(StringAttribute(e).Optional().Description(std::move(d)).Validators({DurationText()}));
   }
@@ -55,13 +55,6 @@ std::vector<Attribute> EntryAttributes(const TimeoutsOptions& o) {
 constexpr const char* kTimeoutsText = "How long the operations may take before they fail.";
 
 }  // namespace
-
-std::string TimeoutText(Duration d) {
-  std::string s = FormatDuration(d);
-  if (s.ends_with("m0s")) s.resize(s.size() - 2);
-  if (s.ends_with("h0m")) s.resize(s.size() - 2);
-  return s;
-}
 
 Block TimeoutsBlock(const TimeoutsOptions& opts) {
   return SingleNestedBlock("timeouts", EntryAttributes(opts)).Description(kTimeoutsText);

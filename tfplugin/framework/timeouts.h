@@ -24,9 +24,6 @@ struct TimeoutsOptions {
   std::map<std::string, Duration> defaults{};
 };
 
-// A duration as a timeouts entry is written: "1h30m", "20m", "24h".
-std::string TimeoutText(Duration d);
-
 Block TimeoutsBlock(const TimeoutsOptions& opts);
 Attribute TimeoutsAttribute(const TimeoutsOptions& opts);
 value::Type TimeoutsType(const TimeoutsOptions& opts);

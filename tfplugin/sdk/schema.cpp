@@ -306,13 +306,6 @@ void CoreSchemas::Convert(const SchemaMap& m, value::Block& out) {
 namespace {
 
 // "1h30m0s" as a user writes it: "1h30m".
-std::string ShortDuration(Duration d) {
-  std::string s = FormatDuration(d);
-  if (s.ends_with("m0s")) s.resize(s.size() - 2);
-  if (s.ends_with("h0m")) s.resize(s.size() - 2);
-  return s;
-}
-
 // Each entry exists only where the resource declares a time for it, so "default" covers the
 // operations without an entry.
 std::string TimeoutDescription(std::string_view key, Duration d, bool only_entry) {
@@ -320,7 +313,7 @@ std::string TimeoutDescription(std::string_view key, Duration d, bool only_entry
                            : only_entry     ? std::string("each operation")
                                             : std::string("an operation without an entry of its own");
   return "How long " + what + " may take, as a duration such as \"30s\", \"10m\" or \"2h45m\"; " +
-         ShortDuration(d) + " when not set.";
+         FormatShortDuration(d) + " when not set.";
 }
 
 }  // namespace
