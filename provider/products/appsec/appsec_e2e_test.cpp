@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -568,6 +569,33 @@ TEST_P(AppSecE2E, AFailedActivationIsAnError) {
   ASSERT_NE(again.FindChange(kActivation), nullptr);
   EXPECT_EQ(again.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
   ExpectSigned();
+}
+
+// Values an update gives anew: each activation has its own ID. Another configuration's notes
+// that name the value follow the update.
+TEST_P(AppSecE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
+  struct Case {
+    const char* type;
+    const char* attr;
+    std::function<json(int64_t config_id, bool updated)> body;
+  } cases[] = {
+      {"tivrak_appsec_activations", "id",
+       [](int64_t id, bool updated) { return ActivationBody(id, 1, updated ? "PRODUCTION" : "STAGING"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const int64_t id = api_->AddConfig(std::string("site of ") + c.type);
+    const int64_t other = api_->AddConfig(std::string("notes of ") + c.type);
+    auto d = NewDriver();
+    const auto cfg = [&](const std::string& words, bool updated) {
+      return Config()
+          .Resource(c.type, "x", c.body(id, updated))
+          .Resource("tivrak_appsec_version_notes", "ref", {{"config_id", other}, {"version_notes", words}})
+          .str();
+    };
+    ExpectReferenceFollowsUpdate(*d, cfg, std::string(c.type) + ".x", c.attr, "tivrak_appsec_version_notes.ref",
+                                 "version_notes");
+  }
 }
 
 TEST_P(AppSecE2E, AHostMoveIsReported) {
