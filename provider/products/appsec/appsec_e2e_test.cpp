@@ -571,8 +571,8 @@ TEST_P(AppSecE2E, AFailedActivationIsAnError) {
   ExpectSigned();
 }
 
-// Values an update gives anew: each activation has its own ID. Another configuration's notes
-// that name the value follow the update.
+// Values an update gives anew: each activation has its own ID, and a setting's text is rendered
+// from what the write stored. Another configuration's notes that name the value follow the update.
 TEST_P(AppSecE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
   struct Case {
     const char* type;
@@ -581,10 +581,26 @@ TEST_P(AppSecE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
   } cases[] = {
       {"tivrak_appsec_activations", "id",
        [](int64_t id, bool updated) { return ActivationBody(id, 1, updated ? "PRODUCTION" : "STAGING"); }},
+      {"tivrak_appsec_version_notes", "output_text",
+       [](int64_t id, bool updated) { return json{{"config_id", id}, {"version_notes", updated ? "later" : "first"}}; }},
+      {"tivrak_appsec_waf_mode", "output_text",
+       [](int64_t id, bool updated) {
+         return json{{"config_id", id}, {"security_policy_id", "P1"}, {"mode", updated ? "HDQ" : "VTQ"}};
+       }},
   };
-  for (const Case& c : cases) {
+  const auto switched = [](int64_t id, bool updated) {
+    return json{{"config_id", id}, {"security_policy_id", "P1"}, {"enabled", updated}};
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (const char* type : {"tivrak_appsec_waf_protection", "tivrak_appsec_malware_protection",
+                           "tivrak_appsec_ip_geo_protection", "tivrak_appsec_rate_protection",
+                           "tivrak_appsec_reputation_protection"}) {
+    all.push_back({type, "output_text", switched});
+  }
+  for (const Case& c : all) {
     SCOPED_TRACE(c.type);
     const int64_t id = api_->AddConfig(std::string("site of ") + c.type);
+    api_->AddPolicy(id, 1, "P1", "One");
     const int64_t other = api_->AddConfig(std::string("notes of ") + c.type);
     auto d = NewDriver();
     const auto cfg = [&](const std::string& words, bool updated) {

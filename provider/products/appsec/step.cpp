@@ -132,6 +132,17 @@ sdk::CrudFunc Forget() {
   return [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
 }
 
+void PlanOutputTextOnUpdate(sdk::Resource& r) {
+  auto text = r.schema.find("output_text");
+  if (text == r.schema.end() || !text->second.computed || text->second.optional) return;
+  std::vector<std::string> configured;
+  for (const auto& [key, attr] : r.schema) {
+    if (attr.required || attr.optional) configured.push_back(key);
+  }
+  r.customize_diff = sdk::CustomizeDiffAll(
+      {std::move(r.customize_diff), common::tf::UnknownOnChange("output_text", std::move(configured))});
+}
+
 sdk::Resource SettingResource(SettingDef def) {
   // The security settings base, on the security products' steps (see version_object.h).
   sdk::Resource r;
@@ -154,6 +165,7 @@ sdk::Resource SettingResource(SettingDef def) {
   r.delete_ = std::move(def.delete_);
   if (def.plan_check) r.customize_diff = PlanChecks({VerifyIDUnchanged});
   if (def.import) r.importer = sdk::PassthroughImporter();
+  PlanOutputTextOnUpdate(r);
   return r;
 }
 
