@@ -571,8 +571,8 @@ TEST_P(AppSecE2E, AFailedActivationIsAnError) {
   ExpectSigned();
 }
 
-// Values an update gives anew: each activation has its own ID, and a setting's text is rendered
-// from what the write stored. Another configuration's notes that name the value follow the update.
+// Values an update gives anew: each activation has its own ID, a setting's text is rendered from
+// what the write stored, and an evaluation or upgrade moves the rule set on. Another configuration's notes that name the value follow the update.
 TEST_P(AppSecE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
   struct Case {
     const char* type;
@@ -592,6 +592,17 @@ TEST_P(AppSecE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
     return json{{"config_id", id}, {"security_policy_id", "P1"}, {"enabled", updated}};
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
+  // Completing an evaluation makes the evaluated rule set the current one and ends the evaluation.
+  for (const char* attr : {"current_ruleset", "evaluating_ruleset", "eval_status", "expiration_date"}) {
+    all.push_back({"tivrak_appsec_eval", attr, [](int64_t id, bool updated) {
+                     return json{{"config_id", id}, {"security_policy_id", "P1"},
+                                 {"eval_operation", updated ? "COMPLETE" : "START"}};
+                   }});
+  }
+  all.push_back({"tivrak_appsec_rule_upgrade", "mode", [](int64_t id, bool updated) {
+                   return json{{"config_id", id}, {"security_policy_id", "P1"},
+                               {"upgrade_mode", updated ? "UKW_AUTO" : "UKW_MANUAL"}};
+                 }});
   for (const char* type : {"tivrak_appsec_waf_protection", "tivrak_appsec_malware_protection",
                            "tivrak_appsec_ip_geo_protection", "tivrak_appsec_rate_protection",
                            "tivrak_appsec_reputation_protection"}) {

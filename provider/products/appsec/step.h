@@ -149,6 +149,9 @@ tfplugin::sdk::CrudFunc UpdateThenRead(schemamap::Step update, tfplugin::sdk::Cr
 // A delete or a rename that only forgets the resource: nothing is sent.
 tfplugin::sdk::CrudFunc Forget();
 
+// Plans each computed attribute of `attrs` unknown on an update that changes a configured key of
+// `r`: values the read after the write gives anew. `r` keeps its plan checks.
+void PlanUnknownOnUpdate(tfplugin::sdk::Resource& r, const std::vector<std::string>& attrs);
 // A resource whose computed "output_text" its read renders from the platform's answer plans it
 // unknown on an update that changes a configured key, so an object that refers to it learns the
 // new text at apply; `r` keeps its plan checks. A resource without that text is left as it is.
