@@ -136,7 +136,10 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
   r.read = Read;
   r.delete_ = Deactivate(config);
   r.importer = sdk::Importer{Import};
-  r.customize_diff = VerifyIDUnchanged;
+  // Each update is a new activation with its own ID; the note and the addresses plan a change
+  // only together with one of these.
+  r.customize_diff =
+      sdk::CustomizeDiffAll({VerifyIDUnchanged, common::tf::UnknownOnChange("id", {"config_id", "version", "network"})});
   r.timeouts = sdk::ResourceTimeout{.default_ = config.appsec_resource_timeout};
   return r;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -568,6 +569,60 @@ TEST_P(AppSecE2E, AFailedActivationIsAnError) {
   ASSERT_NE(again.FindChange(kActivation), nullptr);
   EXPECT_EQ(again.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
   ExpectSigned();
+}
+
+// Values an update gives anew: each activation has its own ID, a setting's text is rendered from
+// what the write stored, and an evaluation or upgrade moves the rule set on. Another configuration's notes that name the value follow the update.
+TEST_P(AppSecE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
+  struct Case {
+    const char* type;
+    const char* attr;
+    std::function<json(int64_t config_id, bool updated)> body;
+  } cases[] = {
+      {"tivrak_appsec_activations", "id",
+       [](int64_t id, bool updated) { return ActivationBody(id, 1, updated ? "PRODUCTION" : "STAGING"); }},
+      {"tivrak_appsec_version_notes", "output_text",
+       [](int64_t id, bool updated) { return json{{"config_id", id}, {"version_notes", updated ? "later" : "first"}}; }},
+      {"tivrak_appsec_waf_mode", "output_text",
+       [](int64_t id, bool updated) {
+         return json{{"config_id", id}, {"security_policy_id", "P1"}, {"mode", updated ? "HDQ" : "VTQ"}};
+       }},
+  };
+  const auto switched = [](int64_t id, bool updated) {
+    return json{{"config_id", id}, {"security_policy_id", "P1"}, {"enabled", updated}};
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // Completing an evaluation makes the evaluated rule set the current one and ends the evaluation.
+  for (const char* attr : {"current_ruleset", "evaluating_ruleset", "eval_status", "expiration_date"}) {
+    all.push_back({"tivrak_appsec_eval", attr, [](int64_t id, bool updated) {
+                     return json{{"config_id", id}, {"security_policy_id", "P1"},
+                                 {"eval_operation", updated ? "COMPLETE" : "START"}};
+                   }});
+  }
+  all.push_back({"tivrak_appsec_rule_upgrade", "mode", [](int64_t id, bool updated) {
+                   return json{{"config_id", id}, {"security_policy_id", "P1"},
+                               {"upgrade_mode", updated ? "UKW_AUTO" : "UKW_MANUAL"}};
+                 }});
+  for (const char* type : {"tivrak_appsec_waf_protection", "tivrak_appsec_malware_protection",
+                           "tivrak_appsec_ip_geo_protection", "tivrak_appsec_rate_protection",
+                           "tivrak_appsec_reputation_protection"}) {
+    all.push_back({type, "output_text", switched});
+  }
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.type);
+    const int64_t id = api_->AddConfig(std::string("site of ") + c.type);
+    api_->AddPolicy(id, 1, "P1", "One");
+    const int64_t other = api_->AddConfig(std::string("notes of ") + c.type);
+    auto d = NewDriver();
+    const auto cfg = [&](const std::string& words, bool updated) {
+      return Config()
+          .Resource(c.type, "x", c.body(id, updated))
+          .Resource("tivrak_appsec_version_notes", "ref", {{"config_id", other}, {"version_notes", words}})
+          .str();
+    };
+    ExpectReferenceFollowsUpdate(*d, cfg, std::string(c.type) + ".x", c.attr, "tivrak_appsec_version_notes.ref",
+                                 "version_notes");
+  }
 }
 
 TEST_P(AppSecE2E, AHostMoveIsReported) {

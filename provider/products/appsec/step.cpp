@@ -132,6 +132,22 @@ sdk::CrudFunc Forget() {
   return [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
 }
 
+void PlanUnknownOnUpdate(sdk::Resource& r, const std::vector<std::string>& attrs) {
+  std::vector<std::string> configured;
+  for (const auto& [key, attr] : r.schema) {
+    if (attr.required || attr.optional) configured.push_back(key);
+  }
+  std::vector<sdk::CustomizeDiffFunc> steps{std::move(r.customize_diff)};
+  for (const std::string& attr : attrs) steps.push_back(common::tf::UnknownOnChange(attr, configured));
+  r.customize_diff = sdk::CustomizeDiffAll(std::move(steps));
+}
+
+void PlanOutputTextOnUpdate(sdk::Resource& r) {
+  auto text = r.schema.find("output_text");
+  if (text == r.schema.end() || !text->second.computed || text->second.optional) return;
+  PlanUnknownOnUpdate(r, {"output_text"});
+}
+
 sdk::Resource SettingResource(SettingDef def) {
   // The security settings base, on the security products' steps (see version_object.h).
   sdk::Resource r;
@@ -154,6 +170,7 @@ sdk::Resource SettingResource(SettingDef def) {
   r.delete_ = std::move(def.delete_);
   if (def.plan_check) r.customize_diff = PlanChecks({VerifyIDUnchanged});
   if (def.import) r.importer = sdk::PassthroughImporter();
+  PlanOutputTextOnUpdate(r);
   return r;
 }
 

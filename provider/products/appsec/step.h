@@ -149,8 +149,17 @@ tfplugin::sdk::CrudFunc UpdateThenRead(schemamap::Step update, tfplugin::sdk::Cr
 // A delete or a rename that only forgets the resource: nothing is sent.
 tfplugin::sdk::CrudFunc Forget();
 
+// Plans each computed attribute of `attrs` unknown on an update that changes a configured key of
+// `r`: values the read after the write gives anew. `r` keeps its plan checks.
+void PlanUnknownOnUpdate(tfplugin::sdk::Resource& r, const std::vector<std::string>& attrs);
+// A resource whose computed "output_text" its read renders from the platform's answer plans it
+// unknown on an update that changes a configured key, so an object that refers to it learns the
+// new text at apply; `r` keeps its plan checks. A resource without that text is left as it is.
+void PlanOutputTextOnUpdate(tfplugin::sdk::Resource& r);
+
 // The definition the catalogue builds for a setting whose steps live elsewhere: the schema, the
-// four steps, the plan check [VerifyIDUnchanged] (unless `plan_check` is false) and, when
+// four steps, the plan check [VerifyIDUnchanged] (unless `plan_check` is false), the output text
+// planned as PlanOutputTextOnUpdate says, and, when
 // `import` is true, the pass-through import. A setting whose create and update are one write
 // (told which it is) gives `write` in their place: create then reads back, update reads back and
 // keeps the prior state on failure.

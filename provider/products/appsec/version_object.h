@@ -259,6 +259,7 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   }
   r.customize_diff = o->plan_check;
   if (o->importer) r.importer = *o->importer;
+  PlanOutputTextOnUpdate(r);
   return r;
 }
 

@@ -328,6 +328,22 @@ TEST_P(NetworkListsE2E, IDsAnUpdateGivesAnewReachReferringObjects) {
   }
 }
 
+// Any update of the list, not only new elements, makes a new sync point: the activation that
+// refers to it activates that one, and another list's description that names it follows.
+TEST_P(NetworkListsE2E, SyncPointOfAnyUpdateReachesReferringObjects) {
+  auto d = NewDriver();
+  const auto cfg = [](const std::string& words, bool updated) {
+    json root = json::parse(ActivationConfig({"1.2.3.4"}, "STAGING"));
+    root["resource"]["tivrak_networklist_network_list"]["l"]["description"] = updated ? "renamed" : "a list";
+    root["resource"]["tivrak_networklist_network_list"]["r"] =
+        ListBody("referring", "IP", "REPLACE", {"9.9.9.9"}, words);
+    return root.dump();
+  };
+  ExpectReferenceFollowsUpdate(*d, cfg, kList, "sync_point", "tivrak_networklist_network_list.r", "description");
+  ASSERT_EQ(api_->Activations().size(), 2u);
+  EXPECT_EQ(api_->Activations().back().sync_point, 2);
+}
+
 TEST_P(NetworkListsE2E, ActivationFollowsTheSyncPoint) {
   // In process the activation is pending for two reads, so it is polled; the binary waits a
   // minute between polls, so there it is active at once.

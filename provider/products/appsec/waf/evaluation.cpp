@@ -28,7 +28,7 @@ Status SendEval(const Step& s, const Where& at, std::string_view call, std::stri
 }  // namespace
 
 settings::Built Evaluation() {
-  return settings::Build(settings::Member<api::GetEvalResponse>{
+  settings::Built built = settings::Build(settings::Member<api::GetEvalResponse>{
       .type = "tivrak_appsec_eval",
       .name = "Eval",
       .title = "Eval",
@@ -78,6 +78,9 @@ settings::Built Evaluation() {
       .template_key = settings::Template("EvalDS"),
       .data_json = false,
   });
+  // An operation moves the evaluation on: the read after it shows where it stands now.
+  PlanUnknownOnUpdate(built.resource, {"current_ruleset", "evaluating_ruleset", "eval_status", "expiration_date"});
+  return built;
 }
 
 }  // namespace tivrak::provider::products::appsec

@@ -55,6 +55,8 @@ sdk::Resource RuleUpgradeResource() {
             return SetAll(d, {{"mode", r.Mode}, {"current_ruleset", r.Current}, {"eval_status", r.Eval}});
           },
   });
+  // An upgrade moves the rule set and the mode on: the read after it shows them anew.
+  PlanUnknownOnUpdate(built.resource, {"mode", "current_ruleset", "eval_status"});
   return std::move(built.resource);
 }
 
