@@ -185,6 +185,13 @@ Status VerifyContractGroupUnchanged(const Context&, sdk::ResourceDiff& d, const 
   return Ok();
 }
 
+// New elements make a new sync point, which the activation resource activates.
+Status MarkSyncPointComputedIfListModified(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+  if (!d.HasChange("list")) return Ok();
+  LoggerOf(meta, "MarkSyncPointComputedIfListModified")->Debug("setting sync_point as new computed");
+  return d.SetNewComputed("sync_point");
+}
+
 }  // namespace
 
 sdk::Resource NetworkListResource() {
@@ -200,11 +207,11 @@ sdk::Resource NetworkListResource() {
                               .delete_ = RemoveList});
   r.description = "Manages a network list: a named list of IP addresses and CIDR blocks, or of geographic locations.";
   r.importer = sdk::PassthroughImporter();
-  // Every update writes the list, and the platform counts each write as a new sync point, which
-  // the activation resource activates.
+  // Every update writes the whole list, and a write may count as a new sync point even when the
+  // elements stay: planning it unknown on any update keeps a reference to it right either way.
   r.customize_diff = sdk::CustomizeDiffAll(
-      {VerifyContractGroupUnchanged,
-       tf::UnknownOnChange("sync_point", {"name", "type", "description", "mode", "list", "contract_id", "group_id"})});
+      {VerifyContractGroupUnchanged, MarkSyncPointComputedIfListModified,
+       tf::UnknownOnChange("sync_point", {"name", "type", "description", "mode", "contract_id", "group_id"})});
   return r;
 }
 
