@@ -157,6 +157,23 @@ void ProductE2E::ExpectReferenceFollowsUpdate(
   ExpectEmptyPlan(d, cfg("next to " + ref, true));
 }
 
+void ProductE2E::ExpectImportedUnchanged(tfdriver::Driver& d, const std::string& cfg, const std::string& address,
+                                         const std::string& id) {
+  nlohmann::json with_import = nlohmann::json::parse(cfg);
+  with_import["import"].push_back({{"to", address}, {"id", id}});
+  const std::string imports = with_import.dump();
+  auto plan = d.Plan(imports);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  const tfdriver::Change* c = plan.FindChange(address);
+  ASSERT_TRUE(c != nullptr && c->importing) << plan.Report();
+  EXPECT_EQ(tfdriver::ActionName(c->action), "NoOp") << "an import of what the configuration says changes nothing\n"
+                                                      << plan.Report();
+  auto imported = d.Apply(imports);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_TRUE(d.StateValue(address).has_value());
+  ExpectEmptyPlan(d, cfg);
+}
+
 tfdriver::RunResult ProductE2E::ExpectImportedAgain(tfcli::Runner& tf, const std::string& hcl,
                                                     const std::string& address, const std::string& id) {
   auto forgotten = tf.StateRm(address);

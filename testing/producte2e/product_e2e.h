@@ -99,6 +99,11 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
                                     const std::function<std::string(const std::string& words, bool updated)>& cfg,
                                     const std::string& address, const std::string& attr, const std::string& referring,
                                     const std::string& text);
+  // An import block of `address` by `id` in front of `cfg` (Terraform's JSON syntax) plans the
+  // import and no change, since `cfg` says what the platform holds; the apply imports it, and a
+  // plan then finds nothing to do.
+  void ExpectImportedUnchanged(tfdriver::Driver& d, const std::string& cfg, const std::string& address,
+                               const std::string& id);
   // Terraform flows: `address` is forgotten (state rm), imported again by an import block with
   // `id` in front of `hcl`, and `hcl` then plans no change. Returns the import's apply.
   tfdriver::RunResult ExpectImportedAgain(tfcli::Runner& tf, const std::string& hcl, const std::string& address,

@@ -181,6 +181,46 @@ TEST(CrudTest, ATypeWithASensitiveAttributeAnswersTheFormOfThePlanForZeroValues)
   EXPECT_TRUE(real.new_state.GetAttr("flag").AsBool());
 }
 
+// An import stores nothing yet, so the read that follows keeps the zero values it reads: a
+// configured `false` or a default then plans no change. A read of stored state keeps the stored
+// form, as above.
+TEST(CrudTest, TheReadThatFollowsAnImportKeepsTheZeroValuesItReads) {
+  Resource r = Connector(true);
+  r.schema["lock"] = Bool().Optional().Default(false);
+  r.importer = PassthroughImporter();
+  r.read = [](const Context&, ResourceData& d, const Meta&) {
+    EXPECT_TRUE(d.Set("flag", Val(false)).ok());
+    EXPECT_TRUE(d.Set("lock", Val(false)).ok());
+    EXPECT_TRUE(d.Set("count", Val(0)).ok());
+    return NoDiags();
+  };
+  OneResource t(r);
+  server::ImportResourceStateRequest import;
+  import.type_name = "t";
+  import.id = "1";
+  auto imported = t.provider->ImportResourceState(t.ctx, import);
+  ASSERT_FALSE(imported.diagnostics.HasError()) << testutil::Summaries(imported.diagnostics);
+  ASSERT_EQ(imported.imported_resources.size(), 1u);
+
+  server::ReadResourceRequest read;
+  read.type_name = "t";
+  read.current_state = imported.imported_resources[0].state;
+  read.private_ = imported.imported_resources[0].private_;
+  auto first = t.provider->ReadResource(t.ctx, read);
+  ASSERT_FALSE(first.diagnostics.HasError()) << testutil::Summaries(first.diagnostics);
+  EXPECT_TRUE(first.new_state.GetAttr("flag") == value::Value::Bool(false)) << first.new_state.DebugString();
+  EXPECT_TRUE(first.new_state.GetAttr("lock") == value::Value::Bool(false));
+  EXPECT_TRUE(first.private_.empty()) << "only the first read follows the import";
+  auto plan = t.Plan(first.new_state, t.J(R"({"flag":false,"count":0})"));
+  ASSERT_FALSE(plan.diagnostics.HasError()) << testutil::Summaries(plan.diagnostics);
+  EXPECT_TRUE(plan.planned_state == first.new_state) << plan.planned_state.DebugString();
+
+  read.current_state = t.J(R"({"id":"1"})");
+  read.private_ = first.private_;
+  auto stored = t.provider->ReadResource(t.ctx, read);
+  EXPECT_TRUE(stored.new_state.GetAttr("flag").IsNull()) << "stored null, read as false";
+}
+
 TEST(CrudTest, SetRejectsBadWrites) {
   CreateWith(Thing(), R"({})", [&](const Context&, ResourceData& d, const Meta&) {
     EXPECT_FALSE(d.Set("nope", Val("x")).ok());

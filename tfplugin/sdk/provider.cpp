@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <future>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -144,6 +145,11 @@ bool HoldsSensitive(const SchemaMap& m) {
 // value): Terraform logs an apply result that differs from the plan with set elements in full,
 // sensitive members included.
 bool KeepsZeroForms(const Resource& r) { return HoldsSensitive(r.schema); }
+
+// The private bytes of an object an import just made. Nothing is stored for it yet, so the read
+// that follows keeps the zero values it reads instead of the stored form of a state that holds
+// none: a configured or defaulted `false` then plans no change after the import.
+constexpr std::string_view kImported = R"({"imported":true})";
 
 // `t` is the resource's ObjectType.
 value::Value StateValue(const Resource& r, const value::Type& t, const Val& tree, const value::Value& id,
@@ -401,7 +407,8 @@ server::UpgradeResourceStateResponse Provider::UpgradeResourceState(const Contex
 
 server::ReadResourceResponse Provider::ReadResource(const Context& ctx, const server::ReadResourceRequest& req) {
   server::ReadResourceResponse resp;
-  resp.private_ = req.private_;
+  const bool imported = req.private_ == kImported;
+  if (!imported) resp.private_ = req.private_;
   resp.new_state = req.current_state;
   const std::shared_ptr<const Resource> res = Find(resources_, req.type_name);
   if (!res) {
@@ -424,7 +431,7 @@ server::ReadResourceResponse Provider::ReadResource(const Context& ctx, const se
   }
   const Val& old = Engine::Of(d).old;
   Val tree = Engine::SuppressOnRefresh(d, old, Engine::ResultTree(d));
-  tree = NormaliseLike(tree, old, res->schema, KeepsZeroForms(*res));
+  tree = NormaliseLike(tree, old, res->schema, KeepsZeroForms(*res) && !imported);
   resp.new_state =
       StateValue(*res, StateType(*res), tree, IdValue(d.Id()), TimeoutsOf(*res, req.current_state));
   return resp;
@@ -572,6 +579,7 @@ server::ImportResourceStateResponse Provider::ImportResourceState(const Context&
   out.type_name = req.type_name;
   out.state = StateValue(*res, StateType(*res), Engine::ResultTree(d), IdValue(d.Id()),
                          TimeoutsOf(*res, value::Value()));
+  out.private_ = std::string(kImported);
   resp.imported_resources.push_back(std::move(out));
   return resp;
 }

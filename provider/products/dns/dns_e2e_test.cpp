@@ -587,6 +587,17 @@ TEST_P(DNSE2E, ZoneImportRefreshAndVanishOnlyRead) {
   ExpectSigned();
 }
 
+// An import block with a configuration that says what the platform holds plans no change: a
+// written `false` (sign_and_serve) and a default left out (comment) included.
+TEST_P(DNSE2E, ZoneImportOfWhatThePlatformHoldsPlansNoChange) {
+  auto d = NewDriver();
+  const std::string cfg = ZoneConfig("PRIMARY", R"("sign_and_serve":false)");
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  auto fresh = NewDriver();
+  ExpectImportedUnchanged(*fresh, cfg, kZoneAddr, "new.example.org");
+}
+
 TEST_P(DNSE2E, ZoneRefusals) {
   auto d = NewDriver();
   struct C {

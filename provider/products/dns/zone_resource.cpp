@@ -379,6 +379,12 @@ Status ImportZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
   return Ok();
 }
 
+// The service never answers a zone's group, so none is stored after an import; an update sends
+// no group either, so a configured one has nothing to change there.
+bool GroupNotKnown(std::string_view, std::string_view old_value, std::string_view, const sdk::ResourceData& d) {
+  return old_value.empty() && !d.Id().empty();
+}
+
 sdk::SchemaMap Schema() {
   using sdk::Block;
   using sdk::Bool;
@@ -405,7 +411,7 @@ sdk::SchemaMap Schema() {
       {"comment", String().Optional().Default("Managed by Terraform").Description("A comment on the zone.")},
       {"group", String()
                     .Optional()
-                    .DiffSuppress(tf::FieldPrefixSuppress("grp_"))
+                    .DiffSuppress(tf::DiffSuppressAny({tf::FieldPrefixSuppress("grp_"), GroupNotKnown}))
                     .Description("The group that the zone is created in, with or without the grp_ prefix; "
                                  "needed when the contract has more than one group.")},
       {"sign_and_serve",

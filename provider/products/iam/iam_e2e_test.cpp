@@ -196,6 +196,18 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAME2E, UserCreateUpdateImportVanishAndDestroy) {
   ExpectSigned();
 }
 
+// An import block with a configuration that says what the platform holds plans no change: a
+// written `false` (enable_tfa) and a default left out (lock) included.
+TEST_P(IAME2E, UserImportOfWhatThePlatformHoldsPlansNoChange) {
+  auto d = NewDriver();
+  const std::string cfg = UserConfig({{"enable_tfa", false}});
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kUser, "id");
+  auto fresh = NewDriver();
+  ExpectImportedUnchanged(*fresh, cfg, kUser, id);
+}
+
 TEST_P(IAME2E, UserDestroyAndRefusals) {
   CaptureLogs();
   auto d = NewDriver();

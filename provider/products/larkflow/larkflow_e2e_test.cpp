@@ -335,6 +335,29 @@ TEST_P(LarkflowE2E, ImportInBothFormsProbesTheLogType) {
   }
 }
 
+// An import block with a configuration that says what the platform holds plans no change: the
+// written `false` of `active` and `zimbrel_support` included.
+TEST_P(LarkflowE2E, ImportOfWhatThePlatformHoldsPlansNoChange) {
+  auto d = NewDriver();
+  json ondrel = {{"stream_name", "edge-dns"},
+                 {"active", false},
+                 {"zimbrel_support", false},
+                 {"log_type", "ONDREL"},
+                 {"contract_id", "C-9"},
+                 {"group_id", "7"},
+                 {"service_ids", {3}},
+                 {"dataset_fields", {1000, 1002}},
+                 {"delivery_configuration", Delivery()},
+                 {"https_connector", json::array({{{"display_name", "hook"},
+                                                   {"endpoint", "https://logs.example.net/in"},
+                                                   {"authentication_type", "NONE"}}})}};
+  const std::string cfg = StreamConfig(ondrel);
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  auto fresh = NewDriver();
+  ExpectImportedUnchanged(*fresh, cfg, kStream, d->StateString(kStream, "id"));
+}
+
 TEST_P(LarkflowE2E, ARefreshAfterTheStreamVanishedRemovesItWithAWarning) {
   auto d = NewDriver();
   const std::string cfg = StreamConfig(CdnStream(false));

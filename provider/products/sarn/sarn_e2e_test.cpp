@@ -173,6 +173,20 @@ TEST_P(SARNE2E, DomainCreateUpdateImportVanishAndDestroy) {
   ExpectSigned();
 }
 
+// An import block with a configuration that says what the platform holds plans no change: the
+// written `false` of each switch and the defaults left out included.
+TEST_P(SARNE2E, DomainImportOfWhatThePlatformHoldsPlansNoChange) {
+  auto d = NewDriver();
+  const std::string cfg = DomainConfig(DomainBody({{"cname_coalescing_enabled", false},
+                                                   {"load_feedback", false},
+                                                   {"end_user_mapping_enabled", false},
+                                                   {"sign_and_serve", false}}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  auto fresh = NewDriver();
+  ExpectImportedUnchanged(*fresh, cfg, kDomainAddr, std::string(kDomain) + ",grp_42,ctr_1-ABC");
+}
+
 TEST_P(SARNE2E, DomainRefusals) {
   auto d = NewDriver();
   // A new domain needs a contract and a group.
@@ -504,6 +518,21 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNPropertyE2E, PropertyCreateUpdateImportVanish
 // ---- resources ----
 
 constexpr const char* kResAddr = "tivrak_sarn_resource.r";
+
+// An import block with a configuration that says what the platform holds plans no change: the
+// written `false` of the property's and its test's switches and the defaults left out included.
+TEST_P(SARNE2E, PropertyImportOfWhatThePlatformHoldsPlansNoChange) {
+  api_->AddDomain(kDomain);
+  json body = PropertyBody({{"ipv6", false}});
+  body["liveness_test"][0]["disabled"] = false;
+  body["liveness_test"][0]["http_error4xx"] = false;
+  const std::string cfg = PropertyConfig(body);
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  auto fresh = NewDriver();
+  ExpectImportedUnchanged(*fresh, cfg, kPropAddr, std::string(kDomain) + ":www");
+}
 
 json Instance(int dc, std::string object, json servers = {"a.example.net", "b.example.net"}) {
   return {{"datacenter_id", dc},
