@@ -257,6 +257,7 @@ TEST(CrudTest, CreateEndingWithoutAnIdOrAnErrorFailsAndKeepsTheLastId) {
     const char* id;  // in the answer; "" for a null object
     const char* errors;
     const char* detail;
+    const char* type_name = "";  // the resource's name for messages
   } cases[] = {
       {"read back gone",
        [](const Context&, ResourceData& d, const Meta&) {
@@ -264,18 +265,27 @@ TEST(CrudTest, CreateEndingWithoutAnIdOrAnErrorFailsAndKeepsTheLastId) {
          d.SetId("");
          return NoDiags();
        },
-       "7", "t not found after create", "t 7 was created"},
-      {"a warning only",
+       "7", "t not found", "t 7 was created"},
+      {"named",
+       [](const Context&, ResourceData& d, const Meta&) {
+         d.SetId("7");
+         d.SetId("");
+         return NoDiags();
+       },
+       "7", "Thing not found", "Thing 7 was created, but reading it back found nothing", "Thing"},
+      // The object is kept, so a warning that it was not found (and left the state) goes; others stay.
+      {"warnings",
        [](const Context&, ResourceData& d, const Meta&) {
          d.SetId("7");
          d.SetId("");
          Diagnostics w;
-         w.AddWarning("Thing not found");
+         w.AddWarning("Thing not found", "removed from the state");
+         w.AddWarning("Slow answer");
          return w;
        },
-       "7", "Thing not found | t not found after create", "t 7 was created"},
+       "7", "Slow answer | Thing not found", "Thing 7 was created", "Thing"},
       {"never an ID", [](const Context&, ResourceData&, const Meta&) { return NoDiags(); }, "",
-       "t not found after create", "gave the object no ID"},
+       "t not found", "gave the object no ID"},
       {"an error says why",
        [](const Context&, ResourceData& d, const Meta&) {
          d.SetId("7");
@@ -286,7 +296,9 @@ TEST(CrudTest, CreateEndingWithoutAnIdOrAnErrorFailsAndKeepsTheLastId) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto resp = CreateWith(Thing(), R"({"name":"a"})", c.create);
+    Resource r = Thing();
+    r.name = c.type_name;
+    auto resp = CreateWith(r, R"({"name":"a"})", c.create);
     EXPECT_EQ(testutil::Summaries(resp.diagnostics), c.errors);
     ASSERT_TRUE(resp.diagnostics.HasError());
     EXPECT_THAT(resp.diagnostics.back().detail, ::testing::HasSubstr(c.detail));
@@ -332,7 +344,7 @@ TEST(CrudTest, UpdateEndingWithoutAnIdOrAnErrorFailsAndKeepsTheObject) {
     d.SetId("");
     return NoDiags();
   });
-  EXPECT_EQ(testutil::Summaries(run.resp.diagnostics), "t not found after update");
+  EXPECT_EQ(testutil::Summaries(run.resp.diagnostics), "t not found");
   ASSERT_TRUE(run.resp.diagnostics.HasError());
   EXPECT_THAT(run.resp.diagnostics[0].detail, ::testing::HasSubstr("t 1 was updated"));
   ASSERT_FALSE(run.resp.new_state.IsNull());

@@ -181,25 +181,24 @@ Diagnostics RunWithTimeout(const Context& ctx, Duration budget, Fn&& fn) {
 }
 
 // A create or update that ended without an ID and without an error: the object it wrote is kept
-// (by the last ID it had) and the apply fails, so Terraform neither forgets nor trusts it.
-Diagnostics NullAfterWrite(const std::string& type, const std::string& id, bool create) {
+// (by the last ID it had) and the apply fails, so Terraform neither forgets nor trusts it. A
+// warning of the write that the object is not found told the user it left the state, which it
+// did not: the error takes its place.
+Diagnostics NullAfterWrite(const Resource& r, const std::string& type, const std::string& id, bool create,
+                           Diagnostics written) {
   Diagnostics out;
-  const std::string summary = fmt::format("{} not found after {}", type, create ? "create" : "update");
-  if (id.empty()) {
-    out.AddError(summary, fmt::format("The create of {} reported no error but gave the object no ID, so "
-                                      "Terraform cannot keep track of it. Look on the platform for an object "
-                                      "this apply made.",
-                                      type));
-  } else if (create) {
-    out.AddError(summary, fmt::format("{} {} was created, but the provider could not read it back. Terraform "
-                                      "keeps it in state, marked tainted: the next apply replaces it, and a "
-                                      "destroy deletes it.",
-                                      type, id));
-  } else {
-    out.AddError(summary, fmt::format("{} {} was updated, but the provider could not read it back. Terraform "
-                                      "keeps it in state and reads it again at the next plan.",
-                                      type, id));
+  for (Diagnostic& diag : written) {
+    if (diag.severity == value::Severity::kWarning && diag.summary.ends_with(" not found")) continue;
+    out.push_back(std::move(diag));
   }
+  const std::string name = r.name.empty() ? type : r.name;
+  auto [summary, detail] = value::NotReadBack(name, id, create);
+  if (id.empty()) {
+    detail = fmt::format("The create of {} reported no error but gave the object no ID, so Terraform cannot keep "
+                         "track of it. Look on the platform for an object this apply made.",
+                         name);
+  }
+  out.AddError(std::move(summary), std::move(detail));
   return out;
 }
 
@@ -537,7 +536,9 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
   }
   if (d.Id().empty()) {
     const bool failed = resp.diagnostics.HasError();
-    if (!failed) resp.diagnostics.Append(NullAfterWrite(req.type_name, layers.last_id, create));
+    if (!failed) {
+      resp.diagnostics = NullAfterWrite(*res, req.type_name, layers.last_id, create, std::move(resp.diagnostics));
+    }
     if (failed || layers.last_id.empty()) {
       // No ID, and an error that says why: nothing was created (or the object vanished during update).
       resp.new_state = value::Value::Null(StateType(*res));

@@ -197,6 +197,8 @@ struct Resource {
   std::vector<RawConfigValidateFunc> validate_raw_resource_config_funcs{};
   std::string description{};
   std::string deprecation_message{};
+  // How messages name an object of the type ("Stream"); the type name when empty.
+  std::string name{};
 };
 
 // Plan customisation steps composed: All runs every step and joins the errors one per line;

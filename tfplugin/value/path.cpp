@@ -1,5 +1,7 @@
 #include "tfplugin/value/path.h"
 
+#include <fmt/format.h>
+
 #include "tfplugin/value/json_internal.h"
 
 namespace tivrak::tfplugin::value {
@@ -123,6 +125,21 @@ void Diagnostics::AddError(std::string summary, std::string detail, std::optiona
 
 void Diagnostics::AddWarning(std::string summary, std::string detail, std::optional<AttributePath> at) {
   push_back(Diagnostic::Warning(std::move(summary), std::move(detail), std::move(at)));
+}
+
+std::pair<std::string, std::string> NotReadBack(std::string_view name, std::string_view id, bool created) {
+  const std::string what = fmt::format("{}{}{}", name, id.empty() ? "" : " ", id);
+  if (created) {
+    return {fmt::format("{} not found", name),
+            fmt::format("{} was created, but reading it back found nothing: the platform may not show it yet. "
+                        "Terraform keeps it in state, marked tainted: the next apply replaces it, and a destroy "
+                        "deletes it.",
+                        what)};
+  }
+  return {fmt::format("{} not found", name),
+          fmt::format("{} was updated, but reading it back found nothing: the platform may not show it yet. "
+                      "Terraform keeps it in state and reads it again at the next plan.",
+                      what)};
 }
 
 }  // namespace tivrak::tfplugin::value

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -61,5 +63,10 @@ class Diagnostics : public std::vector<Diagnostic> {
   void AddError(std::string summary, std::string detail = {}, std::optional<AttributePath> at = std::nullopt);
   void AddWarning(std::string summary, std::string detail = {}, std::optional<AttributePath> at = std::nullopt);
 };
+
+// The error of a create (`created`) or an update that wrote an object the read after it did not
+// find: the write went through, so the object is kept (tainted after a create), whichever style of
+// type it is. Summary "<name> not found"; the detail names the object, by `id` where it has one.
+std::pair<std::string, std::string> NotReadBack(std::string_view name, std::string_view id, bool created);
 
 }  // namespace tivrak::tfplugin::value

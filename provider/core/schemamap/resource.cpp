@@ -95,12 +95,13 @@ sdk::Resource NewResource(ResourceDef def) {
   auto shared = std::make_shared<const ResourceDef>(std::move(def));
   sdk::Resource r;
   if (shared->attrs) r.schema = shared->attrs->Schema();
+  r.name = shared->name;
   const Bound read = Bind(shared, Verb::kRead, &ResourceDef::read);
   r.read = Noted(read, [name = shared->name, gone = shared->gone](Step s, const StepNotes&) {
     return ReadOrRemove(name, gone, std::move(s));
   });
-  // The read after a write reports a failure instead of forgetting the object.
-  const sdk::CrudFunc read_back = Noted(read, [](Step s, const StepNotes&) { return Run(std::move(s)); });
+  // The same read after a write: an object it does not find is kept and the write fails.
+  const sdk::CrudFunc read_back = r.read;
   // A write that skips its read back ends with its own result.
   auto then_read = [read_back](Step write, const StepNotes& notes) {
     return ThenRead(std::move(write),

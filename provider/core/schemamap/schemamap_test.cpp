@@ -299,6 +299,19 @@ TEST_F(SchemaMapRowsTest, TheRowsAreTheSchemaAndCopyTheRequestAndTheAnswer) {
   EXPECT_EQ(refreshed.Warnings()[0].summary, "Note not found");
 }
 
+// On the base, the read after a write that meets the type's not-found error reads as the one
+// outcome of an object written but not shown: "<name> not found", and the note stays.
+TEST_F(SchemaMapRowsTest, AReadBackThatFindsNothingFailsTheWriteAsNotFound) {
+  auto d = NewRowsDriver();
+  api_->lag = true;
+  auto created = d->Apply(Config("a"));
+  ASSERT_EQ(created.Errors().size(), 1u) << created.Report();
+  EXPECT_EQ(created.Errors()[0].summary, "Note not found");
+  EXPECT_THAT(created.Errors()[0].detail, HasSubstr("Note n1 was created"));
+  ASSERT_NE(d->state().Find(kAddr), nullptr);
+  EXPECT_TRUE(d->state().Find(kAddr)->tainted);
+}
+
 TEST_F(SchemaMapRowsTest, AStepsWarningsComeWithItsResultAndAnUpdateMaySkipItsReadBack) {
   auto d = NewRowsDriver();
   auto created = d->Apply(Config("draft"));

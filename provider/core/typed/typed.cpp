@@ -154,14 +154,24 @@ void Core::Removed(Op& op, Step step, const value::Value& known) const {
   op.AddError(std::move(gone), std::move(after));
 }
 
-void Core::KeepIdentity(const Op& op, const value::Value& planned, const value::Value& attempted,
-                        framework::State& state) const {
+bool Core::Created(const Op& op, const value::Value& planned, const value::Value& attempted) const {
   bool created = op.created();
   for (const std::string& name : info_.identity) {
     created = created || (!AttrOrNull(planned, name).IsKnown() && IdentityText(AttrOrNull(attempted, name)));
   }
+  return created;
+}
+
+Status Core::NotReadBack(Op& op, const Status& st, const value::Value& planned, const value::Value& attempted) const {
+  if (st.ok() || !common::gone::Matches(st.error(), info_.gone) || !Created(op, planned, attempted)) return st;
+  auto [gone, after] = common::gone::AfterWrite(info_.name, IdentityOf(attempted), true);
+  return op.AddError(std::move(gone), std::move(after));
+}
+
+void Core::KeepIdentity(const Op& op, const value::Value& planned, const value::Value& attempted,
+                        framework::State& state) const {
   // Nothing on the platform yet: a state naming configured values only would point at nothing.
-  if (!created) return;
+  if (!Created(op, planned, attempted)) return;
   for (const std::string& name : info_.identity) {
     value::Value v = AttrOrNull(attempted, name);
     if (IdentityText(v)) (void)state.SetAttribute(framework::AttributePath().Attr(name), v);

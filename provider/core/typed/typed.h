@@ -180,8 +180,14 @@ class Core {
   // written into `state`.
   void KeepIdentity(const Op& op, const tfplugin::value::Value& planned,
                     const tfplugin::value::Value& attempted, tfplugin::framework::State& state) const;
+  // A create that made the object and then failed with one of the `gone` errors (its read back
+  // found nothing): the error "<name> not found", as for RemoveWithWarning, and ErrReported;
+  // any other outcome is `st` itself.
+  Status NotReadBack(Op& op, const Status& st, const tfplugin::value::Value& planned,
+                     const tfplugin::value::Value& attempted) const;
 
  private:
+  bool Created(const Op& op, const tfplugin::value::Value& planned, const tfplugin::value::Value& attempted) const;
   std::string IdentityOf(const tfplugin::value::Value& object) const;
   Info info_;
 };
@@ -287,8 +293,12 @@ class TypedResource final : public Described<meta::Resource> {
     auto op = core_->Start(ctx, Step::kCreate, tfplugin::value::Value(), client, cache, &resp->diagnostics,
                            &resp->private_state);
     if (!op) return;
-    const Status st = config ? def_->create_configured(*op, m, *config) : def_->create(*op, m);
-    if (op->removed()) core_->Removed(*op, Step::kCreate, Encode(m, req.plan));
+    Status st = config ? def_->create_configured(*op, m, *config) : def_->create(*op, m);
+    if (op->removed()) {
+      core_->Removed(*op, Step::kCreate, Encode(m, req.plan));
+    } else {
+      st = core_->NotReadBack(*op, st, req.plan.Raw(), Encode(m, req.plan));
+    }
     if (core_->Finish(*op, Step::kCreate, st) || op->keeps_model()) {
       resp->diagnostics.Append(resp->state.Set(m));
     } else {

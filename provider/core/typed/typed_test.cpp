@@ -164,8 +164,15 @@ Status ReadThing(Op& op, ThingModel& m) {
   return FromAPI(op, t, m);
 }
 
-// A thing written as "retired" reads back through the read, which finds it gone.
-Status ReadBackRetired(Op& op, ThingModel& m) { return m.name.ValueString() == "retired" ? ReadThing(op, m) : Ok(); }
+// A thing written as "retired" reads back through the read, which finds it gone; one written as
+// "unseen" is not shown by the platform yet, whose answer is the not-found error itself.
+Status ReadBackRetired(Op& op, ThingModel& m) {
+  if (m.name.ValueString() == "unseen") {
+    Result<Thing> got = op.Client(NewThings)->Get(op.ctx, m.id.ValueInt64() + 1000);
+    return got.ok() ? Ok() : Status(got.error());
+  }
+  return m.name.ValueString() == "retired" ? ReadThing(op, m) : Ok();
+}
 
 framework::ResourceFactory ThingResource() {
   return NewResource<ThingModel>({
@@ -446,6 +453,19 @@ TEST_F(TypedBaseTest, AReadBackThatRemovesTheObjectFailsTheWriteAndKeepsIt) {
   api_->Rename(second, "abc");
   ASSERT_TRUE(d->Destroy(Config("abc")).ok());
   EXPECT_EQ(api_->Count(), 0u);
+}
+
+// A read back that fails with the not-found error itself reads as the one outcome of an object
+// written but not shown: "<name> not found", and the created object stays, tainted.
+TEST_F(TypedBaseTest, ACreateWhoseReadBackAnswersNotFoundFailsAsNotFoundAndKeepsIt) {
+  auto d = NewDriver();
+  auto created = d->Apply(Config("unseen"));
+  ASSERT_EQ(created.Errors().size(), 1u) << created.Report();
+  EXPECT_EQ(created.Errors()[0].summary, "Thing not found");
+  EXPECT_THAT(created.Errors()[0].detail, HasSubstr("was created, but reading it back found nothing"));
+  ASSERT_NE(d->state().Find(kAddr), nullptr);
+  EXPECT_TRUE(d->state().Find(kAddr)->tainted);
+  EXPECT_TRUE(api_->Has(ID(*d)));
 }
 
 TEST_F(TypedBaseTest, FailedUpdateAndDeleteKeepThePriorState) {

@@ -114,6 +114,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 sdk::Resource ActivationsResource(ActivationConfig config) {
   // Activation steps: a write waits for the network and ends without a read back.
   sdk::Resource r;
+  r.name = "Activation";
   r.schema = {
       {"config_id",
        sdk::Int().Required().Description("Unique identifier of the security configuration to be activated")},

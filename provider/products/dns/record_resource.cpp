@@ -619,6 +619,7 @@ Status WriteRecord(const Context& ctx, api::DNS& client, Write w, const apiclien
 sdk::Resource RecordResource(RecordResourceConfig config) {
   // Steps word their own diagnostics (summary and detail) and retry the record calls.
   sdk::Resource r;
+  r.name = "DNS record set";
   r.description = "Manages one record set of a zone: every record of one owner name and one record type.";
   r.schema = Schema();
   r.create = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {

@@ -497,6 +497,7 @@ Status PlanNewVersion(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
 sdk::Resource ZoneResource(ZoneResourceConfig config) {
   // Steps word their own diagnostics (summary and detail) and wait for the zone.
   sdk::Resource r;
+  r.name = "DNS zone";
   r.description =
       "Manages a zone of the authoritative DNS service: its type, master servers or alias target, "
       "DNSSEC signing, TSIG key, outbound zone transfer and multi-signer DNSSEC.";

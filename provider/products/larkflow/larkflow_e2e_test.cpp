@@ -385,7 +385,8 @@ TEST_P(LarkflowE2E, AStreamNotShownRightAfterItsCreateStaysInState) {
   auto d = NewDriver();
   const std::string cfg = StreamConfig(CdnStream(false));
   auto failed = d->Apply(cfg);
-  EXPECT_TRUE(failed.HasError("tivrak_larkflow not found after create")) << failed.Report();
+  EXPECT_TRUE(failed.HasError("Stream not found")) << failed.Report();
+  for (const auto& w : failed.Warnings()) EXPECT_EQ(w.summary.find("not found"), std::string::npos) << w.ToString();
   ASSERT_NE(d->state().Find(kStream), nullptr) << "the stream made is never orphaned";
   EXPECT_TRUE(d->state().Find(kStream)->tainted);
   const int64_t first = StreamID(*d);

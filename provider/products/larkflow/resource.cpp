@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/importid/importid.h"
+#include "provider/core/schemamap/schemamap.h"
 #include "provider/products/larkflow/stream.h"
 #include "tfplugin/sdk/provider.h"
 
@@ -410,6 +411,8 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   }
   if (got.err) {
     if (IsStreamNotFound(*got.err)) {
+      // Just written: the stream is kept and the write fails, it is not gone.
+      if (d.Writing()) return schemamap::RemoveGone(d, "Stream");
       call.log->Warn(fmt::format("stream {} not found, removing it from the state", *id));
       d.SetId("");
       return {sdk::Diagnostic::Warning(
@@ -529,6 +532,7 @@ Status ImportStream(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
 sdk::Resource StreamResource(Duration poll_interval) {
   // Steps word their own diagnostics and wait on the stream's status.
   sdk::Resource r;
+  r.name = "Stream";
   r.schema_func = ResourceSchema;
   r.create = Create(poll_interval);
   r.read = Read;

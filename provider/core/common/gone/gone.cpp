@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "tfplugin/value/path.h"
+
 namespace tivrak::provider::common::gone {
 
 bool Matches(const Error& err, const std::vector<Error>& targets) {
@@ -20,18 +22,7 @@ std::pair<std::string, std::string> Warning(std::string_view name, std::string_v
 }
 
 std::pair<std::string, std::string> AfterWrite(std::string_view name, std::string_view id, bool created) {
-  const std::string what = fmt::format("{}{}{}", name, id.empty() ? "" : " ", id);
-  if (created) {
-    return {fmt::format("{} not found", name),
-            fmt::format("{} was created, but reading it back found nothing: the platform may not show it yet. "
-                        "Terraform keeps it in state, marked tainted: the next apply replaces it, and a destroy "
-                        "deletes it.",
-                        what)};
-  }
-  return {fmt::format("{} not found", name),
-          fmt::format("{} was updated, but reading it back found nothing: the platform may not show it yet. "
-                      "Terraform keeps it in state and reads it again at the next plan.",
-                      what)};
+  return tfplugin::value::NotReadBack(name, id, created);
 }
 
 }  // namespace tivrak::provider::common::gone
