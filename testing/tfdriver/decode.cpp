@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "testing/tfdriver/functions.h"
+
 namespace tivrak::tfdriver {
 
 namespace value = tfplugin::value;
@@ -99,6 +101,11 @@ Result<std::vector<Part>> ParseTemplate(std::string_view s) {
 }
 
 bool IsMarker(const Json& j) { return j.IsObject() && j.members.size() == 1 && j.members[0].first == kUnknownMarker; }
+bool IsCall(const Json& j) {
+  if (!j.IsObject() || j.members.size() != 1 || j.members[0].first != kCallMarker) return false;
+  const Json& call = j.members[0].second;
+  return call.IsArray() && !call.items.empty() && call.items[0].IsString();
+}
 bool IsBlocks(const Json& j) {
   return j.IsObject() && j.members.size() == 1 && j.members[0].first == kBlocksMarker && j.members[0].second.IsArray();
 }
@@ -210,6 +217,7 @@ class Decoder {
   // A JSON value (with templates, references and markers) as a value of `type`.
   Value ValueOf(const Json& j, const Type& type, const AttributePath& at, const std::string& attr) {
     if (IsMarker(j)) return Marker(j, type, at, attr);
+    if (IsCall(j)) return Call(j, type, at, attr);
     switch (j.kind) {
       case Json::Kind::kNull:
         return Value::Null(type);
@@ -395,6 +403,26 @@ class Decoder {
     const Json& inner = j.members[0].second;
     if (IsMarker(inner)) return Mismatch(type, at, attr, "the unknown marker cannot be nested");
     return ValueOf(inner, type, at, attr);
+  }
+
+  // A function call: its arguments take the types they have, and the result is converted.
+  Value Call(const Json& j, const Type& type, const AttributePath& at, const std::string& attr) {
+    const std::vector<Json>& items = j.members[0].second.items;
+    const std::string& name = items[0].text;
+    if (!KnownFunction(name)) {
+      diags_.AddError("Call to unknown function", fmt::format("There is no function named {}.", QuoteJson(name)), at);
+      return Value::Null(type);
+    }
+    std::vector<Value> args;
+    for (size_t i = 1; i < items.size(); ++i) args.push_back(ValueOf(items[i], Type::Dynamic(), at, attr));
+    auto v = CallFunction(name, args);
+    if (!v.ok()) {
+      diags_.AddError("Invalid function argument", v.error().Message(), at);
+      return Value::Null(type);
+    }
+    auto c = Convert(*v, type);
+    if (!c.ok()) return Mismatch(type, at, attr, c.error().Message());
+    return *c;
   }
 
   Value Mismatch(const Type& type, const AttributePath& at, const std::string& attr, const std::string& problem) {
