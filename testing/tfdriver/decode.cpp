@@ -187,6 +187,8 @@ class Decoder {
     if (!a.nested) return ValueOf(j, a.type, at, a.name);
     Type type = value::ImpliedType(a);
     if (IsMarker(j) || j.IsNull()) return Marker(j, type, at, a.name);
+    // A reference or a call gives the whole value, converted to the attribute's type.
+    if (j.IsString() || IsCall(j)) return ValueOf(j, type, at, a.name);
     const auto& obj = *a.nested;
     switch (obj.nesting) {
       case NestingMode::kSingle:
@@ -436,6 +438,7 @@ class Decoder {
     as_block.attributes = obj.attributes;
     Type type = value::ImpliedType(as_block);
     if (IsMarker(j) || j.IsNull()) return Marker(j, type, at, attr);
+    if (j.IsString() || IsCall(j)) return ValueOf(j, type, at, attr);
     if (!j.IsObject()) return Mismatch(type, at, attr, "object required");
     // Members the object does not have are dropped, as Terraform's conversion drops them.
     std::map<std::string, Value> attrs;

@@ -222,6 +222,26 @@ Decoded DecodeNative(std::string_view json) {
   return Decode(json, native, SyntaxSchema());
 }
 
+// A nested attribute, or one element of it, may be a reference to another object's: it takes the
+// value as the literal form would give it.
+TEST(DecodeBlockTest, NestedAttributesTakeAReferenceWhole) {
+  const value::Block schema = SyntaxSchema();
+  const Value literal = Decode(R"({"hosts": [{"host": "a"}, {"host": "b"}]})", {}, schema).v.GetAttr("hosts");
+  Scope scope;
+  scope.lookup = [&](std::string_view address) -> std::optional<Value> {
+    if (address == "tivrak_x.o") return Value::ObjectOf({{"hosts", literal}});
+    return std::nullopt;
+  };
+  auto whole = Decode(R"({"hosts": "${tivrak_x.o.hosts}"})", scope, schema);
+  ASSERT_THAT(whole.problems, IsEmpty());
+  EXPECT_EQ(whole.v.GetAttr("hosts"), literal);
+  auto element = Decode(R"({"hosts": ["${tivrak_x.o.hosts[0]}", {"host": "b"}]})", scope, schema);
+  ASSERT_THAT(element.problems, IsEmpty());
+  EXPECT_EQ(element.v.GetAttr("hosts"), literal);
+  EXPECT_THAT(Decode(R"({"hosts": "${tivrak_x.o.hosts[0].host}"})", scope, schema).problems,
+              ElementsAre(::testing::HasSubstr("Incorrect attribute value type")));
+}
+
 TEST(NativeSyntaxTest, BlocksSetAListOrSetOfObjectsAttributeWithWhatTheyLeaveOutNull) {
   auto d = DecodeNative(R"({
     "exceptions": {"$blocks": [{"waf": ["alert"]}, {"rate": ["deny"], "limits": {"$blocks": [{"max": 5}]}}]},
