@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "provider/products/accountprotection/testsupport/e2e.h"
+#include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/lookup_hcl.h"
 
 namespace tivrak::provider::products::accountprotection {
@@ -201,6 +202,9 @@ resource "tivrak_kelvor_protected_operations" "other" {
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(AccountProtectionE2E, OperationsCreateUpdateImportVanishAndDestroy) {
   const std::string settings = "tivrak_kelvor_general_settings.s",
                     other = "tivrak_kelvor_protected_operations.other";
+  // In process the lookups are served by the security configurations' data sources, as the
+  // plug-in serves them.
+  ServeInProcess({NewSubprovider(), appsec::NewSubprovider()});
   auto tf = NewPlayer();
   std::string hcl = ProtectionHCL("login");
   auto created = tf->Apply(hcl);

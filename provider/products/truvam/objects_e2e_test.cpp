@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/lookup_hcl.h"
 #include "provider/products/truvam/testsupport/e2e.h"
 
@@ -335,6 +336,9 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(TruvamObjectsE2E, CategoryAndActionCreateUpdat
                     crawlers = "tivrak_truvam_custom_bot_category.crawlers",
                     action = "tivrak_truvam_custom_bot_category_action.a";
   const ObjectRow& category = Rows()[5];
+  // In process the lookups are served by the security configurations' data sources, as the
+  // plug-in serves them.
+  ServeInProcess({NewSubprovider(), appsec::NewSubprovider()});
   auto tf = NewPlayer();
   std::string hcl = CategoriesHCL("Partners");
   auto created = tf->Apply(hcl);
