@@ -7,7 +7,8 @@
 //
 // Each command runs Terraform's walks (schema load, validate, plan, apply, ...) on fresh plug-in
 // processes, applies every consistency check Terraform applies to the answers, and keeps the
-// state between commands.
+// state between commands. A Driver is a tfdriver::Player, as the Terraform CLI runner is, so a
+// flow's steps written against a Player run under both.
 #pragma once
 
 #include <functional>
