@@ -50,7 +50,7 @@ class Player {
   // state file's JSON (objects, tuples for lists and sets, exact numbers), so compare texts and
   // numbers, not collections.
   virtual std::optional<tfplugin::value::Value> StateValue(std::string_view address) const = 0;
-  // The addresses of the stored objects (not of deposed ones), in name order.
+  // The addresses of the stored objects, data sources among them (not deposed objects).
   virtual std::vector<std::string> StateAddresses() const = 0;
 
   // The value at `path` ("rule[0].port") of a stored object.
