@@ -134,13 +134,10 @@ void ProductE2E::ExpectEmptyPlan(tfdriver::Player& p, const std::string& cfg) {
 void ProductE2E::ExpectAction(const tfdriver::RunResult& r, const std::string& address, tfdriver::Action action,
                               const std::string& why) {
   const tfdriver::Change* c = r.FindChange(address);
-  const tfdriver::Action planned = c != nullptr ? c->action : tfdriver::Action::kNoOp;
-  if (c == nullptr && action != tfdriver::Action::kNoOp) {
-    ADD_FAILURE() << "no change of " << address << ", " << tfdriver::ActionName(action) << " expected " << why << "\n"
-                  << r.Report();
-    return;
-  }
-  EXPECT_EQ(tfdriver::ActionName(planned), tfdriver::ActionName(action)) << address << " " << why << "\n" << r.Report();
+  // Terraform's message stream leaves no-ops out.
+  if (c == nullptr && action == tfdriver::Action::kNoOp) return;
+  const std::string planned = c != nullptr ? std::string(tfdriver::ActionName(c->action)) : "no change";
+  EXPECT_EQ(planned, tfdriver::ActionName(action)) << address << " " << why << "\n" << r.Report();
 }
 
 namespace {
