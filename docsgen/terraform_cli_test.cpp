@@ -1,14 +1,12 @@
-// The examples through the real Terraform CLI, where one is on PATH, with a dev_overrides
-// configuration that points at the built plug-in: every example folder passes `terraform
-// validate`, and an example that reads files of its own plans without missing one. One CLI
-// configuration and one run for all the folders: each folder is a module of one root, so the
-// plug-in starts a few times, not once per folder. Nothing asks the registry: `terraform get`
-// installs the modules and dev_overrides stands for the provider.
+// The examples through the real Terraform CLI, where one is found, on the flows' runner
+// (testing/tfcli: TIVRAK_TERRAFORM or PATH, a HOME and a dev_overrides CLI configuration of its
+// own that point at the built plug-in, none of the caller's TF_* settings): every example folder
+// passes `terraform validate`, and an example that reads files of its own plans without missing
+// one. One run for all the folders: each folder is a module of one root, so the plug-in starts a
+// few times, not once per folder. Nothing asks the registry: `terraform get` installs the modules
+// and dev_overrides stands for the provider.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "docsgen/examples.h"
+#include "testing/tfcli/tfcli.h"
 
 namespace tivrak::docsgen {
 namespace {
@@ -41,46 +41,9 @@ std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
-// The terraform executable on PATH, if any.
-std::optional<fs::path> FindTerraform() {
-  const char* path = std::getenv("PATH");
-  if (!path) return std::nullopt;
-  std::stringstream dirs(path);
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (dir.empty()) continue;
-    const fs::path p = fs::path(dir) / "terraform";
-    if (::access(p.c_str(), X_OK) == 0 && fs::is_regular_file(p)) return p;
-  }
-  return std::nullopt;
-}
-
-struct CLIRun {
-  int status = -1;
-  std::string out;  // standard output and error together
-};
-
-// Runs `terraform args...` in `dir` with the test's CLI configuration and `env`.
-CLIRun RunTerraform(const fs::path& terraform, const fs::path& dir, const std::vector<std::string>& args,
-              const std::vector<std::string>& env) {
-  std::string cmd = "cd '" + dir.string() + "' && env";
-  for (const std::string& e : env) cmd += " '" + e + "'";
-  cmd += " '" + terraform.string() + "'";
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " 2>&1";
-  CLIRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
 // "1.11.4" as {1, 11}.
-std::pair<int, int> Version(const fs::path& terraform) {
-  CLIRun r = RunTerraform(terraform, fs::temp_directory_path(), {"version", "-json"}, {});
-  auto j = json::parse(r.out, nullptr, false);
+std::pair<int, int> Version(tfcli::Runner& tf) {
+  auto j = json::parse(tf.Run("version", {"version", "-json"}).out, nullptr, false);
   if (j.is_discarded() || !j.contains("terraform_version")) return {0, 0};
   int major = 0, minor = 0;
   std::sscanf(j["terraform_version"].get<std::string>().c_str(), "%d.%d", &major, &minor);
@@ -100,19 +63,18 @@ constexpr const char* kRequiredProviders = R"(terraform {
 class TerraformCLI : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto tf = FindTerraform();
-    if (!tf) GTEST_SKIP() << "no terraform on PATH: the examples are checked through the plug-in in process only";
-    terraform_ = *tf;
-    version_ = Version(terraform_);
-    work_ = fs::path(::testing::TempDir()) / ("terraform_cli_" +
-                                              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(work_);
-    fs::create_directories(work_);
-    const fs::path plugin_dir = fs::path(PLUGIN_BINARY).parent_path();
-    std::ofstream(work_ / "cli.tfrc") << "provider_installation {\n  dev_overrides {\n    \"tivrak/tivrak\" = \""
-                                      << plugin_dir.string() << "\"\n  }\n  direct {}\n}\n";
-    env_ = {"TF_CLI_CONFIG_FILE=" + (work_ / "cli.tfrc").string(), "TF_IN_AUTOMATION=1", "CHECKPOINT_DISABLE=1",
-            "TF_DATA_DIR=" + (work_ / "data").string(), "ASAN_OPTIONS=detect_leaks=0"};
+    tfcli::Found found = tfcli::FindTerraform();
+    if (found.wrong) GTEST_FAIL() << found.why;
+    if (found.path.empty()) GTEST_SKIP() << found.why << ": the examples are checked through the plug-in in process only";
+    terraform_ = found.path;
+    version_ = Version(*NewRunner());
+  }
+
+  // A working folder of its own, whose versions.tf requires the provider that dev_overrides
+  // point at the built plug-in.
+  std::unique_ptr<tfcli::Runner> NewRunner(std::map<std::string, std::string> env = {}) {
+    return std::make_unique<tfcli::Runner>(tfcli::Options{
+        .terraform = terraform_, .plugin = PLUGIN_BINARY, .env = std::move(env), .leak_scan = false});
   }
 
   bool AtLeast(int major, int minor) const { return version_ >= std::pair{major, minor}; }
@@ -145,10 +107,10 @@ class TerraformCLI : public ::testing::Test {
   }
 
   // The error diagnostics of `terraform validate -json`, each with the example file it is in.
-  std::vector<std::string> Errors(const CLIRun& r) {
+  std::vector<std::string> Errors(const tfcli::Runner::Command& r) {
     std::vector<std::string> out;
     auto j = json::parse(r.out.substr(std::min(r.out.find('{'), r.out.size())), nullptr, false);
-    if (j.is_discarded() || !j.contains("diagnostics")) return {"terraform said:\n" + r.out};
+    if (j.is_discarded() || !j.contains("diagnostics")) return {"terraform said:\n" + r.out + r.err};
     for (const json& d : j["diagnostics"]) {
       if (d.value("severity", "") != "error") continue;
       std::string where = "(no file)";
@@ -162,28 +124,26 @@ class TerraformCLI : public ::testing::Test {
       }
       out.push_back(fmt::format("{}: {}: {}", where, d.value("summary", ""), d.value("detail", "")));
     }
-    if (out.empty() && r.status != 0) out.push_back("terraform validate failed:\n" + r.out);
+    if (out.empty() && r.status != 0) out.push_back("terraform validate failed:\n" + r.out + r.err);
     return out;
   }
 
-  // `terraform init` (the modules) and `terraform validate` of a root of the given examples.
-  std::vector<std::string> Validate(const std::vector<Example>& examples, const std::string& root_name) {
-    const fs::path root = work_ / root_name;
-    fs::create_directories(root);
-    std::string calls = kRequiredProviders;
+  // `terraform get` (the modules) and `terraform validate` of a root of the given examples.
+  std::vector<std::string> Validate(const std::vector<Example>& examples) {
+    auto tf = NewRunner();
+    const fs::path root = tf->work();
+    std::string calls;
     for (const Example& e : examples) AddModule(e, root, calls);
     std::ofstream(root / "main.tf") << calls;
     // The modules only: with dev_overrides the provider needs no installing, and `terraform init`
     // would ask the registry for it.
-    CLIRun get = RunTerraform(terraform_, root, {"get", "-no-color"}, env_);
-    if (get.status != 0) return {"terraform get failed:\n" + get.out};
-    return Errors(RunTerraform(terraform_, root, {"validate", "-json", "-no-color"}, env_));
+    tfcli::Runner::Command get = tf->Run("get", {"get", "-no-color"});
+    if (get.status != 0) return {"terraform get failed:\n" + get.out + get.err};
+    return Errors(tf->Run("validate", {"validate", "-json", "-no-color"}));
   }
 
-  fs::path terraform_;
+  std::string terraform_;
   std::pair<int, int> version_;
-  fs::path work_;
-  std::vector<std::string> env_;
   std::map<std::string, std::string> modules_;  // module name -> example name
 };
 
@@ -199,7 +159,7 @@ TEST_F(TerraformCLI, EveryResourceAndDataSourceExampleValidates) {
     if (e.kind != Kind::kAction) examples.push_back(e);
   }
   ASSERT_FALSE(examples.empty());
-  std::vector<std::string> errors = Validate(examples, "root");
+  std::vector<std::string> errors = Validate(examples);
   EXPECT_TRUE(errors.empty()) << Lines(errors);
 }
 
@@ -212,15 +172,17 @@ TEST_F(TerraformCLI, EveryActionExampleValidates) {
   for (const Example& e : FindExamples(kRoot / "examples")) {
     if (e.kind == Kind::kAction) examples.push_back(e);
   }
-  std::vector<std::string> errors = Validate(examples, "root");
+  std::vector<std::string> errors = Validate(examples);
   EXPECT_TRUE(errors.empty()) << Lines(errors);
 }
 
 TEST_F(TerraformCLI, TheProviderExampleValidates) {
-  const fs::path root = work_ / "provider";
-  fs::create_directories(root);
+  auto tf = NewRunner();
+  const fs::path root = tf->work();
+  // The example names the provider's source itself.
+  fs::remove(root / "versions.tf");
   fs::copy(kRoot / "examples" / "provider", root, fs::copy_options::recursive);
-  std::vector<std::string> errors = Errors(RunTerraform(terraform_, root, {"validate", "-json", "-no-color"}, env_));
+  std::vector<std::string> errors = Errors(tf->Run("validate", {"validate", "-json", "-no-color"}));
   EXPECT_TRUE(errors.empty()) << Lines(errors);
 }
 
@@ -241,18 +203,16 @@ TEST_F(TerraformCLI, ExamplesThatReadFilesFindThem) {
     }
   }
   ASSERT_FALSE(reading.empty());
-  std::vector<std::string> env = env_;
-  for (const char* v : {"TIVRAK_HOST=127.0.0.1:9", "TIVRAK_CLIENT_TOKEN=client-token",
-                        "TIVRAK_CLIENT_SECRET=client-secret", "TIVRAK_ACCESS_TOKEN=access-token",
-                        "TIVRAK_RETRY_DISABLED=true", "OBRISKRC=/nonexistent"}) {
-    env.push_back(v);
-  }
+  const std::map<std::string, std::string> env = {
+      {"TIVRAK_HOST", "127.0.0.1:9"},          {"TIVRAK_CLIENT_TOKEN", "client-token"},
+      {"TIVRAK_CLIENT_SECRET", "client-secret"}, {"TIVRAK_ACCESS_TOKEN", "access-token"},
+      {"TIVRAK_RETRY_DISABLED", "true"},        {"OBRISKRC", "/nonexistent"}};
   for (const Example& e : reading) {
     if (e.kind == Kind::kAction && !AtLeast(1, 14)) continue;
-    const fs::path root = work_ / e.type;
+    auto tf = NewRunner(env);
+    const fs::path root = tf->work();
     fs::copy(e.dir, root, fs::copy_options::recursive);
     fs::remove(root / "import.tf");
-    std::ofstream(root / "zz_required_providers.tf") << kRequiredProviders;
     std::vector<std::string> args = {"plan", "-input=false", "-no-color", "-lock=false"};
     static const std::regex kVariable(R"re((^|\n)variable\s+"([^"]+)")re");
     for (const auto& f : fs::directory_iterator(root)) {
@@ -261,11 +221,12 @@ TEST_F(TerraformCLI, ExamplesThatReadFilesFindThem) {
         args.push_back("-var=" + std::string((*it)[2]) + "=x");
       }
     }
-    CLIRun plan = RunTerraform(terraform_, root, args, env);
+    tfcli::Runner::Command run = tf->Run("plan", args);
+    const std::string said = run.out + run.err;
     // Either the plan is made, or it stops where it calls the platform; never at a file.
-    const bool at_the_platform = plan.out.find("127.0.0.1:9") != std::string::npos;
-    EXPECT_TRUE(plan.status == 0 || at_the_platform) << e.Name() << ":\n" << plan.out;
-    std::istringstream lines(plan.out);
+    const bool at_the_platform = said.find("127.0.0.1:9") != std::string::npos;
+    EXPECT_TRUE(run.status == 0 || at_the_platform) << e.Name() << ":\n" << said;
+    std::istringstream lines(said);
     for (std::string line; std::getline(lines, line);) {
       if (!line.starts_with("Error:")) continue;
       for (const auto& f : fs::recursive_directory_iterator(e.dir)) {

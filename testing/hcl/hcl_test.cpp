@@ -98,7 +98,13 @@ TEST(HclTest, ValuesReachTheDriverAsTerraformsJsonFormWritesThem) {
       {"[var.token, \"x\"]", R"([{"$unknown":null},"x"])"},
       {"jsonencode({ b = [1, \"two\"], a = { c = null } })", R"("{\"a\":{\"c\":null},\"b\":[1,\"two\"]}")"},
       {"jsonencode({ a = \"$${not}\" })", R"("{\"a\":\"$${not}\"}")"},
-      {"jsonencode({ a = tivrak_y.b.id })", R"({"$unknown":null})"},
+      // A call on what is known at apply only is left to the driver, which evaluates it then.
+      {"jsonencode({ a = tivrak_y.b.id, b = [var.token] })",
+       R"({"$call":["jsonencode",{"a":"${tivrak_y.b.id}","b":[{"$unknown":null}]}]})"},
+      {"jsonencode([{ n = tonumber(tivrak_y.b.id) }])",
+       R"({"$call":["jsonencode",[{"n":{"$call":["tonumber","${tivrak_y.b.id}"]}}]]})"},
+      {"tonumber(trimprefix(tivrak_y.b.id, \"cpc_\"))",
+       R"({"$call":["tonumber",{"$call":["trimprefix","${tivrak_y.b.id}","cpc_"]}]})"},
   };
   for (const Row& r : rows) EXPECT_EQ(ValueOf(r.expr, vars + other), r.json) << r.expr;
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "testing/tfdriver/config.h"
+#include "testing/tfdriver/functions.h"
 #include "testing/tfdriver/json.h"
 
 namespace tivrak::testing::hcl {
@@ -478,15 +479,23 @@ class Converter {
     return Json::String(std::move(text));
   }
 
+  // A call the driver evaluates once its arguments are known ({"$call": [name, args...]}); a
+  // jsonencode of literals is its text already.
   Result<Json> Call(const Expr& e) {
-    if (e.text != "jsonencode") {
+    if (!tfdriver::KnownFunction(e.text)) {
       return Fail(e.pos, fmt::format("function \"{}\" is not understood by the example reader", e.text));
     }
-    if (e.items.size() != 1) return Fail(e.pos, "jsonencode takes one argument");
-    bool unknown = false;
-    TIVRAK_ASSIGN_OR_RETURN(std::string text, Encode(e.items[0], unknown));
-    if (unknown) return UnknownValue();
-    return Json::String(EscapeTemplate(text));
+    if (e.text == "jsonencode" && e.items.size() == 1) {
+      bool unknown = false;
+      TIVRAK_ASSIGN_OR_RETURN(std::string text, Encode(e.items[0], unknown));
+      if (!unknown) return Json::String(EscapeTemplate(text));
+    }
+    Json call = Json::Array({Json::String(e.text)});
+    for (const Expr& arg : e.items) {
+      TIVRAK_ASSIGN_OR_RETURN(Json v, Value(arg, "", ""));
+      call.items.push_back(std::move(v));
+    }
+    return Json::Object({{std::string(tfdriver::kCallMarker), std::move(call)}});
   }
 
   // The JSON text jsonencode gives for a literal value; `unknown` is set when a part of it is not
@@ -507,6 +516,7 @@ class Converter {
         unknown = true;
         return std::string();
       case Expr::Kind::kReference:
+        // A reference's value is known at apply at the earliest: the driver encodes it then.
         TIVRAK_RETURN_IF_ERROR(Reference(e));
         unknown = true;
         return std::string();
@@ -532,7 +542,10 @@ class Converter {
         return out + "}";
       }
       case Expr::Kind::kCall:
-        return Fail(e.pos, fmt::format("function \"{}\" is not understood inside jsonencode", e.text));
+        // Evaluated with the rest by the driver.
+        TIVRAK_RETURN_IF_ERROR(Call(e));
+        unknown = true;
+        return std::string();
     }
     return std::string();
   }
@@ -565,6 +578,12 @@ Source Configuration::Locate(std::string_view address, std::string_view path) co
 
 Result<Configuration> ToTerraformJson(const std::vector<File>& files, const ConvertOptions& options) {
   return Converter(files, options).Run();
+}
+
+Result<std::string> ReadConfig(std::string_view text) {
+  TIVRAK_ASSIGN_OR_RETURN(File file, Parse(text, "main.tf"));
+  TIVRAK_ASSIGN_OR_RETURN(Configuration config, ToTerraformJson({file}));
+  return config.json();
 }
 
 }  // namespace tivrak::testing::hcl

@@ -8,7 +8,8 @@
 //
 // References to declared resources and data sources stay references (the driver resolves them and
 // they are unknown until the object is); `var.` and `local.` values, which an example does not
-// fix, become unknown values; `jsonencode(...)` of literals becomes its JSON text. `terraform`,
+// fix, become unknown values; `jsonencode(...)` of literals becomes its JSON text, and the calls
+// the driver evaluates (tfdriver/functions.h) on anything else its call marker. `terraform`,
 // `variable`, `locals` and `output` blocks are read for their names and left out.
 #pragma once
 
@@ -78,5 +79,9 @@ class Configuration {
 
 // `files` together form one configuration (a resource file and its import file, say).
 Result<Configuration> ToTerraformJson(const std::vector<File>& files, const ConvertOptions& options = {});
+
+// One file of HCL ("main.tf" in messages) in the JSON form: the driver's reader of a flow's HCL
+// (tfdriver::Options::read_hcl).
+Result<std::string> ReadConfig(std::string_view text);
 
 }  // namespace tivrak::testing::hcl

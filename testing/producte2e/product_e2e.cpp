@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/hcl/terraform_json.h"
+
 namespace tivrak::testing::producte2e {
 
 ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, productprovider::Options options,
@@ -56,6 +58,7 @@ std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
       (*rec)[index].push_back({{"command", command}, {"state", std::move(parsed)}});
     };
   }
+  o.read_hcl = hcl::ReadConfig;
   if (GetParam() == Mode::kInProcess) {
     o.clock = clock_;
     return std::make_unique<tfdriver::Driver>(
@@ -83,7 +86,8 @@ std::map<std::string, std::string> ProductE2E::PluginEnv() const {
   return env;
 }
 
-std::unique_ptr<tfcli::Runner> ProductE2E::NewTerraform() {
+std::unique_ptr<tfdriver::Player> ProductE2E::NewPlayer() {
+  if (GetParam() != Mode::kTerraform) return NewDriver();
   return std::make_unique<tfcli::Runner>(
       tfcli::Options{.terraform = terraform_, .plugin = binary_, .env = PluginEnv(), .leak_scan = false});
 }
@@ -122,78 +126,103 @@ tfdriver::RunResult WhenThere(const std::function<tfdriver::RunResult()>& comman
   return r;
 }
 
-void ProductE2E::ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg) {
-  auto plan = d.Plan(cfg);
+void ProductE2E::ExpectEmptyPlan(tfdriver::Player& p, const std::string& cfg) {
+  auto plan = p.Plan(cfg);
   EXPECT_TRUE(plan.Empty()) << plan.Report();
 }
 
-void ProductE2E::ExpectEmptyPlan(tfcli::Runner& tf, const std::string& hcl) {
-  auto plan = tf.Plan(hcl);
-  EXPECT_TRUE(plan.Empty()) << plan.Report();
+void ProductE2E::ExpectAction(const tfdriver::RunResult& r, const std::string& address, tfdriver::Action action,
+                              const std::string& why) {
+  const tfdriver::Change* c = r.FindChange(address);
+  // Terraform's message stream leaves no-ops out.
+  if (c == nullptr && action == tfdriver::Action::kNoOp) return;
+  const std::string planned = c != nullptr ? std::string(tfdriver::ActionName(c->action)) : "no change";
+  EXPECT_EQ(planned, tfdriver::ActionName(action)) << address << " " << why << "\n" << r.Report();
 }
 
 namespace {
 // A stored primitive as a template writes it.
-std::string Templated(const tfdriver::Driver& d, const std::string& address, const std::string& attr) {
-  std::optional<tfplugin::value::Value> v = d.StateAttr(address, attr);
+std::string Templated(const tfdriver::Player& p, const std::string& address, const std::string& attr) {
+  std::optional<tfplugin::value::Value> v = p.StateAttr(address, attr);
   if (!v || v->IsNull() || !v->IsKnown()) return "";
   return v->type().kind() == tfplugin::value::TypeKind::kString ? v->AsString() : v->DebugString();
 }
 }  // namespace
 
 void ProductE2E::ExpectReferenceFollowsUpdate(
-    tfdriver::Driver& d, const std::function<std::string(const std::string& words, bool updated)>& cfg,
+    tfdriver::Player& p, const std::function<std::string(const std::string& words, bool updated)>& cfg,
     const std::string& address, const std::string& attr, const std::string& referring, const std::string& text) {
   const std::string ref = "${" + address + "." + attr + "}";
-  auto created = d.Apply(cfg("beside " + ref, false));
+  auto created = p.Apply(cfg("beside " + ref, false));
   ASSERT_TRUE(created.ok()) << created.Report();
-  const std::string before = Templated(d, address, attr);
-  ASSERT_EQ(d.StateString(referring, text), "beside " + before);
-  auto updated = d.Apply(cfg("next to " + ref, true));
+  const std::string before = Templated(p, address, attr);
+  ASSERT_EQ(p.StateString(referring, text), "beside " + before);
+  auto updated = p.Apply(cfg("next to " + ref, true));
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  const std::string now = Templated(d, address, attr);
+  const std::string now = Templated(p, address, attr);
   EXPECT_NE(now, before) << "the update gives " << address << "." << attr << " anew";
-  EXPECT_EQ(d.StateString(referring, text), "next to " + now);
-  ExpectEmptyPlan(d, cfg("next to " + ref, true));
+  EXPECT_EQ(p.StateString(referring, text), "next to " + now);
+  ExpectEmptyPlan(p, cfg("next to " + ref, true));
 }
 
-void ProductE2E::ExpectImportedUnchanged(tfdriver::Driver& d, const std::string& cfg, const std::string& address,
-                                         const std::string& id) {
-  nlohmann::json with_import = nlohmann::json::parse(cfg);
-  with_import["import"].push_back({{"to", address}, {"id", id}});
-  const std::string imports = with_import.dump();
-  auto plan = d.Plan(imports);
-  ASSERT_TRUE(plan.ok()) << plan.Report();
-  const tfdriver::Change* c = plan.FindChange(address);
-  ASSERT_TRUE(c != nullptr && c->importing) << plan.Report();
-  EXPECT_EQ(tfdriver::ActionName(c->action), "NoOp") << "an import of what the configuration says changes nothing\n"
-                                                      << plan.Report();
-  auto imported = d.Apply(imports);
-  ASSERT_TRUE(imported.ok()) << imported.Report();
-  EXPECT_TRUE(d.StateValue(address).has_value());
-  ExpectEmptyPlan(d, cfg);
+namespace {
+// `cfg` with an import block of `address` by `id`, in the syntax `cfg` is written in.
+std::string WithImport(const std::string& cfg, const std::string& address, const std::string& id) {
+  if (!cfg.starts_with("{")) return tfcli::ImportBlock(address, id) + cfg;
+  nlohmann::json with = nlohmann::json::parse(cfg);
+  with["import"].push_back({{"to", address}, {"id", id}});
+  return with.dump();
 }
 
-tfdriver::RunResult ProductE2E::ExpectImportedAgain(tfcli::Runner& tf, const std::string& hcl,
-                                                    const std::string& address, const std::string& id) {
-  auto forgotten = tf.StateRm(address);
-  EXPECT_TRUE(forgotten.ok()) << forgotten.Report();
-  EXPECT_FALSE(tf.StateValue(address).has_value());
-  auto imported = tf.Apply(tfcli::ImportBlock(address, id) + hcl);
+// The top-level attributes whose planned value is known and differs from the imported one.
+std::vector<std::string> KnownChanges(const tfdriver::Change& c) {
+  std::vector<std::string> out;
+  if (c.before.IsNull() || c.after.IsNull() || !c.after.IsKnown()) return out;
+  for (const auto& [name, type] : c.after.type().Attributes()) {
+    const tfplugin::value::Value after = c.after.GetAttr(name);
+    if (after.IsWhollyKnown() && !(after == c.before.GetAttr(name))) out.push_back(name);
+  }
+  return out;
+}
+}  // namespace
+
+tfdriver::RunResult ProductE2E::ExpectImported(tfdriver::Player& p, const std::string& cfg, const std::string& address,
+                                               const std::string& id, const ImportOptions& options) {
+  const std::string imports = WithImport(cfg, address, id);
+  auto plan = p.Plan(imports);
+  EXPECT_TRUE(plan.ok()) << plan.Report();
+  const tfdriver::Change* planned = plan.FindChange(address);
+  if (options.unanswered.empty()) {
+    ExpectAction(plan, address, tfdriver::Action::kNoOp, "an import of what the configuration says changes nothing");
+  } else if (planned != nullptr) {
+    for (const std::string& name : KnownChanges(*planned)) {
+      EXPECT_TRUE(std::find(options.unanswered.begin(), options.unanswered.end(), name) != options.unanswered.end())
+          << address << "." << name << " differs after the import, and the platform answers it\n" << plan.Report();
+    }
+  }
+  auto imported = p.Apply(imports);
   EXPECT_TRUE(imported.ok()) << imported.Report();
   const tfdriver::Change* c = imported.FindChange(address);
   EXPECT_TRUE(c != nullptr && c->importing) << imported.Report();
-  EXPECT_TRUE(tf.StateValue(address).has_value());
-  ExpectEmptyPlan(tf, hcl);
+  EXPECT_TRUE(p.StateValue(address).has_value());
+  ExpectEmptyPlan(p, cfg);
   return imported;
 }
 
-void ProductE2E::ExpectPlannedAgain(tfcli::Runner& tf, const std::string& hcl, const std::string& address,
+tfdriver::RunResult ProductE2E::ExpectImportedAgain(tfdriver::Player& p, const std::string& cfg,
+                                                    const std::string& address, const std::string& id,
+                                                    const ImportOptions& options) {
+  auto forgotten = p.StateRm(address);
+  EXPECT_TRUE(forgotten.ok()) << forgotten.Report();
+  EXPECT_FALSE(p.StateValue(address).has_value());
+  return ExpectImported(p, cfg, address, id, options);
+}
+
+void ProductE2E::ExpectPlannedAgain(tfdriver::Player& p, const std::string& cfg, const std::string& address,
                                     const std::string& warning) {
-  auto plan = tf.Plan(hcl);
+  auto plan = p.Plan(cfg);
   EXPECT_TRUE(plan.ok()) << plan.Report();
-  const tfdriver::Change* c = plan.FindChange(address);
-  EXPECT_TRUE(c != nullptr && c->action == tfdriver::Action::kCreate) << plan.Report();
+  ExpectAction(plan, address, tfdriver::Action::kCreate);
   const auto warnings = plan.Warnings();
   EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const auto& w) { return w.summary == warning; }))
       << plan.Report();

@@ -1,9 +1,10 @@
 // The fixture of a product's end-to-end tests: every TEST_P runs on the in-process product
 // provider, against `fp_`; one flow per family (the one that goes through the most of the
 // protocol: create, update, import, refresh after the object vanished, destroy) also runs through
-// the real plug-in binary, and one flow per family runs through the Terraform CLI itself. Each
-// start of the sanitized plug-in costs about a CPU-second, so the binary and Terraform flows are
-// the larger part of the test bill: one of each per family, no more.
+// the real plug-in binary, and one flow per family, written in HCL against a tfdriver::Player,
+// runs under the driver in process and under the Terraform CLI itself. Each start of the sanitized
+// plug-in costs about a CPU-second, so the binary and Terraform runs are the larger part of the
+// test bill: one of each per family, no more.
 //
 //   class GroupE2E : public producte2e::ProductE2E {
 //    protected:
@@ -14,14 +15,16 @@
 //     auto d = NewDriver(); ... ExpectEmptyPlan(*d, cfg); ExpectSigned();
 //   }
 //   TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(GroupE2E, UnderTerraform) {
-//     auto tf = NewTerraform(); ... tf->Apply(hcl) ... ExpectEmptyPlan(*tf, hcl); ExpectSigned();
+//     auto tf = NewPlayer(); ... ExpectAction(tf->Apply(hcl), "tivrak_x.g", tfdriver::Action::kCreate);
+//     ExpectEmptyPlan(*tf, hcl); ExpectSigned();
 //   }
 //   TIVRAK_PRODUCT_E2E_MODES(GroupE2E);
 //
 // The test target comes from tivrak_product_e2e_test (cmake/product_test.cmake), which defines
 // PLUGIN_BINARY and gives each binary flow a ctest entry of its own (label "binary") and each
-// Terraform flow one (label "terraform"); without the plug-in those runs are skipped, and so are
-// the Terraform flows where no terraform is found (docs/dev/tfcli.md).
+// Terraform flow two, in process (label "e2e") and under the CLI (label "terraform"); without the
+// plug-in the binary and CLI runs are skipped, and so are the CLI runs where no terraform is found
+// (docs/dev/tfcli.md). The run in process never skips.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -70,8 +73,10 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // `fp_` in the environment, its CA trusted, retries off, and no leak scan at the plug-in's exit
   // (half a CPU-second a start; the plug-in's own end-to-end suite keeps it).
   std::unique_ptr<tfdriver::Driver> NewDriver();
-  // A Terraform flow's runner of the CLI, with the plug-in's environment of the binary run.
-  std::unique_ptr<tfcli::Runner> NewTerraform();
+  // The player of a Terraform flow: the Terraform CLI, with the plug-in's environment of the
+  // binary run, in the flow's Terraform run; NewDriver() in the others. Drivers of this fixture
+  // read HCL as well as JSON.
+  std::unique_ptr<tfdriver::Player> NewPlayer();
   // Drivers made after this call serve these in process instead: for settings that name `fp_`'s
   // address, which is not known when the fixture's base is built.
   void ServeInProcess(provider::registry::SubproviderList subproviders);
@@ -86,31 +91,43 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // "METHOD path" of each request but GETs, from the `from`th (a RequestCount()) on: what was
   // written to the platform.
   std::vector<std::string> WritesSince(size_t from) const;
-  void ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg);
-  // terraform plan -detailed-exitcode finds no change.
-  void ExpectEmptyPlan(tfcli::Runner& tf, const std::string& hcl);
+  // The steps below hold under either player.
+  // A plan finds nothing to change.
+  static void ExpectEmptyPlan(tfdriver::Player& p, const std::string& cfg);
+  // `r` plans `action` for the object at `address`; kNoOp holds too where no change is listed
+  // (Terraform's message stream leaves no-ops out). `why` goes into the failure.
+  static void ExpectAction(const tfdriver::RunResult& r, const std::string& address, tfdriver::Action action,
+                           const std::string& why = "");
   // A value an update gives anew (`attr` of `address`) reaches an object whose text attribute
   // (`text` of `referring`) refers to it. `cfg(words, updated)` is the configuration before or
   // after the update, with `words` as the referring text, which changes with the update too, so
   // that the referring object is planned again at apply, where a value planned as known but given
   // anew fails the final plan. Expects both applies, the value to change, the referring text to
   // hold the new one, and then an empty plan.
-  void ExpectReferenceFollowsUpdate(tfdriver::Driver& d,
-                                    const std::function<std::string(const std::string& words, bool updated)>& cfg,
-                                    const std::string& address, const std::string& attr, const std::string& referring,
-                                    const std::string& text);
-  // An import block of `address` by `id` in front of `cfg` (Terraform's JSON syntax) plans the
-  // import and no change, since `cfg` says what the platform holds; the apply imports it, and a
-  // plan then finds nothing to do.
-  void ExpectImportedUnchanged(tfdriver::Driver& d, const std::string& cfg, const std::string& address,
-                               const std::string& id);
-  // Terraform flows: `address` is forgotten (state rm), imported again by an import block with
-  // `id` in front of `hcl`, and `hcl` then plans no change. Returns the import's apply.
-  tfdriver::RunResult ExpectImportedAgain(tfcli::Runner& tf, const std::string& hcl, const std::string& address,
-                                          const std::string& id);
+  static void ExpectReferenceFollowsUpdate(tfdriver::Player& p,
+                                           const std::function<std::string(const std::string& words, bool updated)>& cfg,
+                                           const std::string& address, const std::string& attr,
+                                           const std::string& referring, const std::string& text);
+  // What an import may leave to its apply: the top-level attributes of the object that the
+  // platform never answers (a secret, a local path), which the configuration then sets. An
+  // attribute that is unknown in that plan follows the update and is not named here.
+  struct ImportOptions {
+    std::vector<std::string> unanswered;
+  };
+  // The platform's object `id` is taken in through an import block added to `cfg` (HCL, or
+  // Terraform's JSON syntax under the driver): an object made outside Terraform, or one
+  // forgotten. Since `cfg` says what the platform holds, the import plans no change but to the
+  // `unanswered` attributes; the apply imports `address` and stores it, and `cfg` then plans no
+  // change. Returns the import's apply, whose other changes the caller checks (ExpectAction).
+  static tfdriver::RunResult ExpectImported(tfdriver::Player& p, const std::string& cfg, const std::string& address,
+                                            const std::string& id, const ImportOptions& options = {});
+  // `address` is forgotten (state rm), then ExpectImported.
+  static tfdriver::RunResult ExpectImportedAgain(tfdriver::Player& p, const std::string& cfg,
+                                                 const std::string& address, const std::string& id,
+                                                 const ImportOptions& options = {});
   // `address` was deleted outside Terraform: a plan warns `warning` and creates it again.
-  void ExpectPlannedAgain(tfcli::Runner& tf, const std::string& hcl, const std::string& address,
-                          const std::string& warning);
+  static void ExpectPlannedAgain(tfdriver::Player& p, const std::string& cfg, const std::string& address,
+                                 const std::string& warning);
 
   fakeplatform::FakePlatform fp_;
 
@@ -181,13 +198,14 @@ inline std::string ModeName(const ::testing::TestParamInfo<Mode>& info) {
                            ::tivrak::testing::producte2e::ModeName);                              \
   TEST_P(Suite##Binary, Flow)
 
-// The family's flow through the Terraform CLI, followed by its body: runs only as
-// "Modes/SuiteTerraform.Flow/Terraform", in its own ctest entry (label "terraform"). It uses
-// NewTerraform() and HCL as a user writes it; the in-process and binary flows prove the details.
-// One per suite.
+// The family's flow both players run, followed by its body: in process under the driver as
+// "Modes/SuiteTerraform.Flow/InProcess" (label "e2e", never skipped) and through the Terraform CLI
+// as "Modes/SuiteTerraform.Flow/Terraform" (label "terraform"), each in its own ctest entry. It
+// uses NewPlayer() and HCL as a user writes it; the other flows prove the details. One per suite.
 #define TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(Suite, Flow)                                                  \
   class Suite##Terraform : public Suite {};                                                             \
   INSTANTIATE_TEST_SUITE_P(Modes, Suite##Terraform,                                                     \
-                           ::testing::Values(::tivrak::testing::producte2e::Mode::kTerraform),          \
+                           ::testing::Values(::tivrak::testing::producte2e::Mode::kInProcess,           \
+                                             ::tivrak::testing::producte2e::Mode::kTerraform),          \
                            ::tivrak::testing::producte2e::ModeName);                                    \
   TEST_P(Suite##Terraform, Flow)

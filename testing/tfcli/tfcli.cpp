@@ -324,7 +324,7 @@ void Runner::ReadMessages(std::string_view stream, bool refresh_only, RunResult&
       p.detail = d.value("detail", "");
       p.address = d.value("address", "");
       if (p.severity == Severity::kWarning && p.summary == kOverridesNotice) continue;
-      r.problems_.push_back(std::move(p));
+      r.AddProblem(std::move(p));
     } else if ((type == "planned_change" && !refresh_only) || (type == "resource_drift" && refresh_only)) {
       const auto& ch = m["change"];
       auto action = StreamedAction(ch.value("action", ""));
@@ -333,7 +333,7 @@ void Runner::ReadMessages(std::string_view stream, bool refresh_only, RunResult&
       c.address = ch["resource"].value("addr", "");
       c.action = *action;
       c.importing = ch.contains("importing");
-      r.changes_.push_back(std::move(c));
+      r.AddChange(std::move(c));
     }
   }
 }
@@ -341,7 +341,7 @@ void Runner::ReadMessages(std::string_view stream, bool refresh_only, RunResult&
 Status Runner::ReadPlan(std::string_view json, bool refresh_only, RunResult& r) {
   TIVRAK_ASSIGN_OR_RETURN(tfdriver::Json plan, tfdriver::ParseJson(json));
   if (!plan.IsObject()) return Error::New("the shown plan is not a JSON object");
-  r.changes_.clear();
+  r.ClearChanges();
   const tfdriver::Json* list = plan.Find(refresh_only ? "resource_drift" : "resource_changes");
   if (list == nullptr || !list->IsArray()) return Ok();
   const tfdriver::Json none;
@@ -368,7 +368,7 @@ Status Runner::ReadPlan(std::string_view json, bool refresh_only, RunResult& r) 
         c.requires_replace.push_back(std::move(p));
       }
     }
-    r.changes_.push_back(std::move(c));
+    r.AddChange(std::move(c));
   }
   return Ok();
 }
@@ -393,20 +393,20 @@ std::vector<std::string> Runner::LegacyWarnings(std::string_view log) {
 }
 
 void Runner::Check(const Command& c, bool changes_status, RunResult& r) const {
-  for (auto& w : LegacyWarnings(c.log)) r.legacy_warnings_.push_back(std::move(w));
+  for (auto& w : LegacyWarnings(c.log)) r.AddLegacyWarning(std::move(w));
   const bool failed = c.status != 0 && !(changes_status && c.status == 2);
   if (failed && r.ok()) {
-    r.problems_.push_back(ErrorProblem(fmt::format("terraform {} exited with status {}", c.name, c.status),
-                                       Tail(c.err, kTailLines)));
+    r.AddProblem(ErrorProblem(fmt::format("terraform {} exited with status {}", c.name, c.status),
+                              Tail(c.err, kTailLines)));
   }
 }
 
 void Runner::Tails(const std::vector<Command>& ran, RunResult& r) const {
   if (r.ok()) return;
   for (const Command& c : ran) {
-    r.log_tail_.push_back(fmt::format("terraform {} (status {}):", c.name, c.status));
-    for (auto& l : Lines(Tail(c.err, kTailLines))) r.log_tail_.push_back("stderr: " + l);
-    for (auto& l : Lines(Tail(c.log, kTailLines))) r.log_tail_.push_back(l);
+    r.AddLogLine(fmt::format("terraform {} (status {}):", c.name, c.status));
+    for (auto& l : Lines(Tail(c.err, kTailLines))) r.AddLogLine("stderr: " + l);
+    for (auto& l : Lines(Tail(c.log, kTailLines))) r.AddLogLine(l);
   }
 }
 
@@ -424,7 +424,7 @@ void Runner::Show(std::vector<Command>& ran, bool refresh_only, RunResult& r) {
   Check(ran.back(), false, r);
   if (ran.back().status != 0) return;
   auto read = ReadPlan(ran.back().out, refresh_only, r);
-  if (!read.ok()) r.problems_.push_back(ErrorProblem("reading the shown plan", read.error().Message()));
+  if (!read.ok()) r.AddProblem(ErrorProblem("reading the shown plan", read.error().Message()));
 }
 
 RunResult Runner::Plan(std::string_view hcl, const PlanOptions& o) {
@@ -438,7 +438,7 @@ RunResult Runner::Plan(std::string_view hcl, const PlanOptions& o) {
     Show(ran, o.refresh_only, r);
     if (r.Empty()) {
       // Terraform found changes that this reading missed: never a plan that passes for empty.
-      r.problems_.push_back(
+      r.AddProblem(
           ErrorProblem("terraform plan reported changes (exit status 2) that its output does not name"));
     }
   }
@@ -452,7 +452,7 @@ RunResult Runner::Apply(std::string_view hcl, const PlanOptions& o) {
   std::vector<Command> ran = {Run("plan", PlanArgs(o, false))};
   ReadMessages(ran.back().out, o.refresh_only, r);
   Check(ran.back(), false, r);
-  const bool replaces = std::any_of(r.changes_.begin(), r.changes_.end(), [](const tfdriver::Change& c) {
+  const bool replaces = std::any_of(r.changes().begin(), r.changes().end(), [](const tfdriver::Change& c) {
     return c.action == Action::kDeleteThenCreate;
   });
   // The stream names both orders of a replacement alike; the saved plan tells them apart.
@@ -461,7 +461,7 @@ RunResult Runner::Apply(std::string_view hcl, const PlanOptions& o) {
     ran.push_back(Run("apply", {"apply", "-input=false", "-no-color", "-json", "tfplan"}));
     RunResult applied;
     ReadMessages(ran.back().out, o.refresh_only, applied);
-    for (auto& p : applied.problems_) r.problems_.push_back(std::move(p));
+    for (const auto& p : applied.problems()) r.AddProblem(p);
     Check(ran.back(), false, r);
   }
   Tails(ran, r);
@@ -480,6 +480,16 @@ RunResult Runner::Destroy(std::string_view hcl) {
   std::vector<Command> ran = {
       Run("destroy", {"destroy", "-auto-approve", "-input=false", "-no-color", "-json"})};
   ReadMessages(ran.back().out, false, r);
+  Check(ran.back(), false, r);
+  Tails(ran, r);
+  return r;
+}
+
+RunResult Runner::Import(std::string_view hcl, std::string_view address, std::string_view id) {
+  WriteConfig(hcl);
+  RunResult r;
+  std::vector<Command> ran = {
+      Run("import", {"import", "-input=false", "-no-color", std::string(address), std::string(id)})};
   Check(ran.back(), false, r);
   Tails(ran, r);
   return r;
@@ -534,26 +544,6 @@ std::optional<Value> Runner::StateValue(std::string_view address) const {
     if (addr == address && attrs != nullptr) return FromJson(*attrs);
   }
   return std::nullopt;
-}
-
-std::optional<Value> Runner::StateAttr(std::string_view address, std::string_view path) const {
-  auto v = StateValue(address);
-  if (!v) return std::nullopt;
-  auto p = tfdriver::ParsePath(path);
-  if (!p.ok()) return std::nullopt;
-  return p->Apply(*v);
-}
-
-std::string Runner::StateString(std::string_view address, std::string_view path) const {
-  auto v = StateAttr(address, path);
-  if (!v || v->IsNullOrUnknown() || v->type().kind() != tfplugin::value::TypeKind::kString) return "";
-  return v->AsString();
-}
-
-int64_t Runner::StateInt(std::string_view address, std::string_view path) const {
-  auto v = StateAttr(address, path);
-  if (!v || v->IsNullOrUnknown() || v->type().kind() != tfplugin::value::TypeKind::kNumber) return 0;
-  return v->AsNumber().ToInt64().value_or(0);
 }
 
 std::vector<std::string> Runner::StateAddresses() const {

@@ -11,14 +11,14 @@
 //   EXPECT_EQ(tf.StateString("tivrak_x.a", "name"), "one");
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "testing/tfdriver/driver.h"
+#include "base/result.h"
+#include "testing/tfdriver/player.h"
 #include "tfplugin/value/value.h"
 
 namespace tivrak::tfcli {
@@ -48,17 +48,13 @@ struct Options {
   bool leak_scan = true;
 };
 
-struct PlanOptions {
-  std::vector<std::string> replace;  // -replace=ADDR
-  bool refresh = true;               // -refresh=false when off
-  bool refresh_only = false;         // -refresh-only: the changes are the drift found
-};
+using PlanOptions = tfdriver::PlanOptions;
 
 // One working folder (removed with the runner) and its state between commands.
-class Runner {
+class Runner : public tfdriver::Player {
  public:
   explicit Runner(Options options);
-  ~Runner();
+  ~Runner() override;
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
@@ -66,29 +62,37 @@ class Runner {
 
   // terraform plan -detailed-exitcode: Empty() when it found no change. A plan with changes is
   // read back with `show -json`, so they carry their values and exact actions.
-  tfdriver::RunResult Plan(std::string_view hcl, const PlanOptions& options = {});
+  tfdriver::RunResult Plan(std::string_view hcl, const PlanOptions& options = {}) override;
   // terraform plan -out, then terraform apply of that saved plan. Import blocks in `hcl` import.
-  tfdriver::RunResult Apply(std::string_view hcl, const PlanOptions& options = {});
+  tfdriver::RunResult Apply(std::string_view hcl, const PlanOptions& options = {}) override;
   // Apply with -refresh-only: stores what the objects read as now.
-  tfdriver::RunResult Refresh(std::string_view hcl);
+  tfdriver::RunResult Refresh(std::string_view hcl) override;
+  // terraform import ADDRESS ID, with `hcl` as the configuration; its errors are in the text of
+  // the problem it adds (the command has no -json).
+  tfdriver::RunResult Import(std::string_view hcl, std::string_view address, std::string_view id) override;
+  // terraform state rm ADDRESS.
+  tfdriver::RunResult StateRm(std::string_view address) override;
   // terraform destroy -auto-approve.
-  tfdriver::RunResult Destroy(std::string_view hcl);
-  // terraform state rm ADDRESS: Terraform forgets the object, the platform keeps it.
-  tfdriver::RunResult StateRm(std::string_view address);
+  tfdriver::RunResult Destroy(std::string_view hcl) override;
 
   // An object of the state file, as Terraform stored it (objects, and tuples for lists and sets;
   // numbers keep their digits); nullopt when absent.
-  std::optional<tfplugin::value::Value> StateValue(std::string_view address) const;
-  // The value at `path` ("rule[0].port") of a stored object.
-  std::optional<tfplugin::value::Value> StateAttr(std::string_view address, std::string_view path) const;
-  // A string attribute of a stored object, "" when absent or not a string.
-  std::string StateString(std::string_view address, std::string_view path) const;
-  // A whole-number attribute of a stored object, 0 when absent or not a number that fits.
-  int64_t StateInt(std::string_view address, std::string_view path) const;
-  // The addresses the state file holds.
-  std::vector<std::string> StateAddresses() const;
+  std::optional<tfplugin::value::Value> StateValue(std::string_view address) const override;
+  std::vector<std::string> StateAddresses() const override;
+
+  // One terraform command as it ran: its exit status, stdout and stderr, and its log.
+  struct Command {
+    std::string name;  // "plan", "state rm", ...
+    int status = -1;
+    std::string out, err, log;
+  };
+  // Runs `terraform <args>` in work() with the runner's environment, for what the steps above do
+  // not cover (`validate`, `get`, `version`); `name` names its files under logs/.
+  Command Run(std::string_view name, std::vector<std::string> args);
 
   const std::string& dir() const { return dir_; }
+  // The folder Terraform runs in: versions.tf, main.tf (written by each step), the state.
+  const std::string& work() const { return work_; }
 
   // Reads one command's -json message stream into `r`: diagnostics (less the notice that
   // development overrides are in effect, which every command gives), and the planned changes or,
@@ -100,12 +104,6 @@ class Runner {
   static std::vector<std::string> LegacyWarnings(std::string_view log);
 
  private:
-  struct Command {
-    std::string name;  // "plan", "state rm", ...
-    int status = -1;
-    std::string out, err, log;
-  };
-  Command Run(std::string_view name, std::vector<std::string> args);
   static std::vector<std::string> PlanArgs(const PlanOptions& options, bool detailed_exitcode);
   // show -json of the saved plan, read into `r`'s changes.
   void Show(std::vector<Command>& ran, bool refresh_only, tfdriver::RunResult& r);

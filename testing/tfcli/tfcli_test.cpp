@@ -239,6 +239,26 @@ TEST_F(TfcliRunnerTest, PlanWithChangesAndApplyOfAReplacementReadThePlanBack) {
   EXPECT_THAT(Slurp(dir_ + "/args"), HasSubstr("show -no-color -json tfplan"));
 }
 
+// The legacy import command (no -json: a failure says what Terraform wrote on stderr), and the
+// commands a step does not cover, in the same folder and environment.
+TEST_F(TfcliRunnerTest, ImportAndOtherCommandsRunInTheWorkingFolder) {
+  Put("err.import", "Error: Cannot import non-existent remote object\n");
+  Put("out.validate", R"({"valid":true})");
+  Runner tf(Opts({{"FAKE_STATUS_import", "1"}}));
+  auto r = tf.Import("resource \"tivrak_g\" \"a\" {}\n", "tivrak_g.a", "7");
+  EXPECT_FALSE(r.ok());
+  EXPECT_TRUE(r.HasError("terraform import exited with status 1")) << r.Report();
+  EXPECT_TRUE(r.HasError("Cannot import non-existent remote object")) << r.Report();
+  EXPECT_EQ(Slurp(tf.work() + "/main.tf"), "resource \"tivrak_g\" \"a\" {}\n");
+  Runner::Command v = tf.Run("validate", {"validate", "-json"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, R"({"valid":true})");
+  const std::string args = Slurp(dir_ + "/args");
+  EXPECT_THAT(args, HasSubstr("-chdir=" + tf.work() + " import -input=false -no-color tivrak_g.a 7"));
+  EXPECT_THAT(args, HasSubstr("-chdir=" + tf.work() + " validate -json"));
+  EXPECT_THAT(Slurp(dir_ + "/env.validate"), HasSubstr("HOME=" + tf.dir() + "/home\n"));
+}
+
 TEST_F(TfcliRunnerTest, StateIsReadFromTheStateFile) {
   Runner tf(Opts());
   std::ofstream(tf.dir() + "/work/terraform.tfstate") << R"({"version":4,"resources":[

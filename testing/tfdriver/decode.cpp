@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "testing/tfdriver/functions.h"
+
 namespace tivrak::tfdriver {
 
 namespace value = tfplugin::value;
@@ -99,6 +101,11 @@ Result<std::vector<Part>> ParseTemplate(std::string_view s) {
 }
 
 bool IsMarker(const Json& j) { return j.IsObject() && j.members.size() == 1 && j.members[0].first == kUnknownMarker; }
+bool IsCall(const Json& j) {
+  if (!j.IsObject() || j.members.size() != 1 || j.members[0].first != kCallMarker) return false;
+  const Json& call = j.members[0].second;
+  return call.IsArray() && !call.items.empty() && call.items[0].IsString();
+}
 bool IsBlocks(const Json& j) {
   return j.IsObject() && j.members.size() == 1 && j.members[0].first == kBlocksMarker && j.members[0].second.IsArray();
 }
@@ -180,6 +187,8 @@ class Decoder {
     if (!a.nested) return ValueOf(j, a.type, at, a.name);
     Type type = value::ImpliedType(a);
     if (IsMarker(j) || j.IsNull()) return Marker(j, type, at, a.name);
+    // A reference or a call gives the whole value, converted to the attribute's type.
+    if (j.IsString() || IsCall(j)) return ValueOf(j, type, at, a.name);
     const auto& obj = *a.nested;
     switch (obj.nesting) {
       case NestingMode::kSingle:
@@ -210,6 +219,7 @@ class Decoder {
   // A JSON value (with templates, references and markers) as a value of `type`.
   Value ValueOf(const Json& j, const Type& type, const AttributePath& at, const std::string& attr) {
     if (IsMarker(j)) return Marker(j, type, at, attr);
+    if (IsCall(j)) return Call(j, type, at, attr);
     switch (j.kind) {
       case Json::Kind::kNull:
         return Value::Null(type);
@@ -397,6 +407,26 @@ class Decoder {
     return ValueOf(inner, type, at, attr);
   }
 
+  // A function call: its arguments take the types they have, and the result is converted.
+  Value Call(const Json& j, const Type& type, const AttributePath& at, const std::string& attr) {
+    const std::vector<Json>& items = j.members[0].second.items;
+    const std::string& name = items[0].text;
+    if (!KnownFunction(name)) {
+      diags_.AddError("Call to unknown function", fmt::format("There is no function named {}.", QuoteJson(name)), at);
+      return Value::Null(type);
+    }
+    std::vector<Value> args;
+    for (size_t i = 1; i < items.size(); ++i) args.push_back(ValueOf(items[i], Type::Dynamic(), at, attr));
+    auto v = CallFunction(name, args);
+    if (!v.ok()) {
+      diags_.AddError("Invalid function argument", v.error().Message(), at);
+      return Value::Null(type);
+    }
+    auto c = Convert(*v, type);
+    if (!c.ok()) return Mismatch(type, at, attr, c.error().Message());
+    return *c;
+  }
+
   Value Mismatch(const Type& type, const AttributePath& at, const std::string& attr, const std::string& problem) {
     diags_.AddError("Incorrect attribute value type",
                     fmt::format("Inappropriate value{}: {}.", Where(attr), problem), at);
@@ -408,6 +438,7 @@ class Decoder {
     as_block.attributes = obj.attributes;
     Type type = value::ImpliedType(as_block);
     if (IsMarker(j) || j.IsNull()) return Marker(j, type, at, attr);
+    if (j.IsString() || IsCall(j)) return ValueOf(j, type, at, attr);
     if (!j.IsObject()) return Mismatch(type, at, attr, "object required");
     // Members the object does not have are dropped, as Terraform's conversion drops them.
     std::map<std::string, Value> attrs;

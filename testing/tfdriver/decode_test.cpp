@@ -128,6 +128,46 @@ TEST(DecodeBlockTest, UnknownMarkerAndReferences) {
   EXPECT_THAT(refs, ElementsAre("data.tivrak_y.b", "tivrak_x.a"));
 }
 
+// A call is evaluated once its arguments are known, on the values references give, and its result
+// converted to the attribute's type; a call on an unknown is unknown.
+TEST(DecodeBlockTest, FunctionCallsOnReferences) {
+  Type other = Type::Object({{"id", Type::String()}, {"n", Type::Number()}});
+  Scope scope;
+  scope.lookup = [&](std::string_view address) -> std::optional<Value> {
+    if (address == "tivrak_x.a") return Value::Object(other, {{"id", Value::Unknown(Type::String())}, {"n", Value::Unknown(Type::Number())}});
+    if (address == "tivrak_x.b") return Value::Object(other, {{"id", Value::String("cpc_42")}, {"n", Value::Int(7)}});
+    return std::nullopt;
+  };
+  struct Row {
+    std::string call;  // the value of "name", a string
+    std::string want;  // its text, "(unknown)", or the problem
+  } rows[] = {
+      {R"(["jsonencode", {"z": "${tivrak_x.b.n}", "a": ["${tivrak_x.b.id}", true, null]}])", R"({"a":["cpc_42",true,null],"z":7})"},
+      {R"(["jsonencode", "${tivrak_x.b.n}"])", "7"},
+      {R"(["tostring", {"$call": ["tonumber", {"$call": ["trimprefix", "${tivrak_x.b.id}", "cpc_"]}]}])", "42"},
+      {R"(["trimprefix", "${tivrak_x.b.id}", "grp_"])", "cpc_42"},
+      {R"(["jsonencode", {"a": "${tivrak_x.a.id}", "b": 1}])", "(unknown)"},
+      {R"(["tonumber", "${tivrak_x.a.n}"])", "(unknown)"},
+      {R"(["tonumber", "${tivrak_x.b.id}"])",
+       "Invalid function argument: Invalid value for \"v\" parameter: cannot convert \"cpc_42\" to number; given string "
+       "must be a decimal representation of a number. @name"},
+      {R"(["trimprefix", "x"])", "Invalid function argument: Function \"trimprefix\" expects 2 argument(s), not 1. @name"},
+      {R"(["file", "x"])", "Call to unknown function: There is no function named \"file\". @name"},
+  };
+  for (const Row& r : rows) {
+    auto d = Decode(R"({"name": {"$call": )" + r.call + "}}", scope);
+    const Value v = d.v.GetAttr("name");
+    const std::string got = !d.problems.empty() ? d.problems[0] : !v.IsKnown() ? "(unknown)" : v.AsString();
+    EXPECT_EQ(got, r.want) << r.call;
+  }
+  // A call whose result does not convert to the attribute's type is a type mismatch there.
+  EXPECT_THAT(Decode(R"({"name": "n", "on": {"$call": ["tostring", "${tivrak_x.b.id}"]}})", scope).problems,
+              ElementsAre("Incorrect attribute value type: Inappropriate value for attribute \"on\": a bool is required. @on"));
+  std::set<std::string> refs;
+  CollectReferences(*ParseJson(R"({"v": {"$call": ["tonumber", "${tivrak_x.b.id}"]}})"), refs);
+  EXPECT_THAT(refs, ElementsAre("tivrak_x.b"));
+}
+
 // Arguments, blocks, and attributes of list or set of objects, at the top and inside both.
 value::Block SyntaxSchema() {
   auto attr = [](std::string n, Type t) {
@@ -180,6 +220,26 @@ Decoded DecodeNative(std::string_view json) {
   Scope native;
   native.native_syntax = true;
   return Decode(json, native, SyntaxSchema());
+}
+
+// A nested attribute, or one element of it, may be a reference to another object's: it takes the
+// value as the literal form would give it.
+TEST(DecodeBlockTest, NestedAttributesTakeAReferenceWhole) {
+  const value::Block schema = SyntaxSchema();
+  const Value literal = Decode(R"({"hosts": [{"host": "a"}, {"host": "b"}]})", {}, schema).v.GetAttr("hosts");
+  Scope scope;
+  scope.lookup = [&](std::string_view address) -> std::optional<Value> {
+    if (address == "tivrak_x.o") return Value::ObjectOf({{"hosts", literal}});
+    return std::nullopt;
+  };
+  auto whole = Decode(R"({"hosts": "${tivrak_x.o.hosts}"})", scope, schema);
+  ASSERT_THAT(whole.problems, IsEmpty());
+  EXPECT_EQ(whole.v.GetAttr("hosts"), literal);
+  auto element = Decode(R"({"hosts": ["${tivrak_x.o.hosts[0]}", {"host": "b"}]})", scope, schema);
+  ASSERT_THAT(element.problems, IsEmpty());
+  EXPECT_EQ(element.v.GetAttr("hosts"), literal);
+  EXPECT_THAT(Decode(R"({"hosts": "${tivrak_x.o.hosts[0].host}"})", scope, schema).problems,
+              ElementsAre(::testing::HasSubstr("Incorrect attribute value type")));
 }
 
 TEST(NativeSyntaxTest, BlocksSetAListOrSetOfObjectsAttributeWithWhatTheyLeaveOutNull) {

@@ -7,7 +7,8 @@
 //
 // Each command runs Terraform's walks (schema load, validate, plan, apply, ...) on fresh plug-in
 // processes, applies every consistency check Terraform applies to the answers, and keeps the
-// state between commands.
+// state between commands. A Driver is a tfdriver::Player, as the Terraform CLI runner is, so a
+// flow's steps written against a Player run under both.
 #pragma once
 
 #include <functional>
@@ -19,76 +20,15 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/result.h"
+#include "testing/tfdriver/player.h"
 #include "testing/tfdriver/process.h"
 #include "testing/tfdriver/state.h"
 #include "tfplugin/server/provider.h"
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/value.h"
 
-namespace tivrak::tfcli {
-class Runner;
-}
-
 namespace tivrak::tfdriver {
-
-enum class Action { kNoOp, kCreate, kRead, kUpdate, kDeleteThenCreate, kCreateThenDelete, kDelete };
-// Terraform's names: "NoOp", "Create", "Read", "Update", "DeleteThenCreate", ...
-std::string_view ActionName(Action a);
-
-// A diagnostic as Terraform would show it: from the provider, or from Terraform's own checks.
-struct Problem {
-  tfplugin::value::Severity severity = tfplugin::value::Severity::kError;
-  std::string summary;
-  std::string detail;
-  std::string address;                        // the object or provider it concerns
-  std::optional<tfplugin::value::AttributePath> path;   // attribute the problem points at
-  bool from_provider = false;                 // a diagnostic the provider returned
-  std::string ToString() const;
-};
-
-struct Change {
-  std::string address;
-  Action action = Action::kNoOp;
-  tfplugin::value::Value before;
-  tfplugin::value::Value after;
-  std::vector<tfplugin::value::AttributePath> requires_replace;
-  bool importing = false;
-  bool deposed = false;  // the destroy of a deposed object of `address`
-};
-
-// The outcome of one command.
-class RunResult {
- public:
-  // No error diagnostics and no failed checks.
-  bool ok() const;
-  // A plan with nothing to do: ok() and every change a no-op.
-  bool Empty() const;
-  const std::vector<Problem>& problems() const { return problems_; }
-  std::vector<Problem> Errors() const;
-  std::vector<Problem> Warnings() const;
-  // Whether an error's summary or detail contains `text`.
-  bool HasError(std::string_view text) const;
-  // Checks Terraform relaxed because the answer set legacy_type_system; it logs them as warnings.
-  const std::vector<std::string>& legacy_warnings() const { return legacy_warnings_; }
-  const std::vector<Change>& changes() const { return changes_; }
-  // The change of the current object at `address` (not of a deposed one).
-  const Change* FindChange(std::string_view address) const;
-  // Progress messages of invoked actions.
-  const std::vector<std::string>& progress() const { return progress_; }
-  // Everything above, plus the plug-in's recent log lines when something failed.
-  std::string Report() const;
-
- private:
-  friend class Driver;
-  friend struct Walk;
-  // Reads the Terraform CLI's own output into the same result.
-  friend class tfcli::Runner;
-  std::vector<Problem> problems_;
-  std::vector<std::string> legacy_warnings_;
-  std::vector<Change> changes_;
-  std::vector<std::string> progress_;
-  std::vector<std::string> log_tail_;
-};
 
 struct Options {
   // Local name of the provider: resource types start with it, provider blocks use it.
@@ -116,13 +56,12 @@ struct Options {
   // for a type whose schema holds a sensitive attribute such a difference fails the command.
   bool strict_sensitive = true;
   // Told the state after every command that writes it ("apply", "refresh", "destroy",
-  // "import"), whether or not the command succeeded.
+  // "import", "state rm"), whether or not the command succeeded.
   std::function<void(std::string_view command, const State& state)> after_command;
-};
-
-struct PlanOptions {
-  std::vector<std::string> replace;  // -replace=ADDR
-  bool refresh = true;               // -refresh=false when off
+  // Reads a configuration written in HCL (any that does not start with "{") into the JSON form, as
+  // testing/hcl's ReadConfig does, so that one flow's HCL runs under the driver and the CLI alike;
+  // without it only JSON is taken.
+  std::function<Result<std::string>(std::string_view hcl)> read_hcl;
 };
 
 // One RPC as the driver sent it, for tests of the call pattern.
@@ -132,14 +71,14 @@ struct Call {
   std::string type_name;
 };
 
-class Driver {
+class Driver : public Player {
  public:
   // Launches `plugin_binary` for every walk.
   explicit Driver(std::string plugin_binary, Options options = {});
   // Builds a new provider object for every walk (each walk is a new "process").
   using Factory = std::function<std::shared_ptr<tfplugin::server::ProviderServer>()>;
   explicit Driver(Factory factory, Options options = {});
-  ~Driver();
+  ~Driver() override;
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
 
@@ -147,14 +86,13 @@ class Driver {
   Driver& Env(std::string name, std::string value);
 
   RunResult Validate(std::string_view config);
-  RunResult Plan(std::string_view config, const PlanOptions& options = {});
-  // Plan, then apply what was planned; the state is kept.
-  RunResult Apply(std::string_view config, const PlanOptions& options = {});
-  // terraform apply -refresh-only: reads every object and data source and stores the results.
-  RunResult Refresh(std::string_view config);
-  RunResult Destroy(std::string_view config);
-  // terraform import ADDRESS ID (the legacy command: import and read, no plan).
-  RunResult Import(std::string_view config, std::string_view address, std::string_view id);
+  RunResult Plan(std::string_view config, const PlanOptions& options = {}) override;
+  RunResult Apply(std::string_view config, const PlanOptions& options = {}) override;
+  RunResult Refresh(std::string_view config) override;
+  RunResult Destroy(std::string_view config) override;
+  RunResult Import(std::string_view config, std::string_view address, std::string_view id) override;
+  // Forgets the object; no plug-in runs.
+  RunResult StateRm(std::string_view address) override;
   // terraform apply -invoke=ADDRESS ("action.tivrak_x.name").
   RunResult Invoke(std::string_view config, std::string_view action_address);
   // Schema load only: handshake and GetProviderSchema, with Terraform's schema checks.
@@ -166,11 +104,8 @@ class Driver {
   State& state() { return state_; }
   const State& state() const { return state_; }
   // A stored object decoded with the current schema; nullopt when absent.
-  std::optional<tfplugin::value::Value> StateValue(std::string_view address) const;
-  // The value at `path` ("rule[0].port") of a stored object.
-  std::optional<tfplugin::value::Value> StateAttr(std::string_view address, std::string_view path) const;
-  // A string attribute of a stored object, "" when absent or not a known string.
-  std::string StateString(std::string_view address, std::string_view path) const;
+  std::optional<tfplugin::value::Value> StateValue(std::string_view address) const override;
+  std::vector<std::string> StateAddresses() const override;
   // The paths of a stored object Terraform marks sensitive, as its schema says, in name order
   // (`terraform show`, the console and outputs hide their values): "a.b[0].c".
   std::vector<std::string> SensitivePaths(std::string_view address) const;

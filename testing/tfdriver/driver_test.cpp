@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testing/faultyprovider/faulty_provider.h"
+#include "testing/hcl/terraform_json.h"
 #include "testing/tfdriver/client.h"
 #include "testing/tfdriver/process.h"
 
@@ -164,6 +165,53 @@ TEST(DriverTest, ImportThenPlanIsEmpty) {
   EXPECT_EQ(planned.FindChange("faulty_thing.a")->action, Action::kNoOp);
   ASSERT_TRUE(blocks.Apply(with_block).ok());
   EXPECT_EQ(blocks.StateString("faulty_thing.a", "id"), "id-old");
+}
+
+// A flow's HCL runs under the driver as under the CLI: read by the HCL reader, an import block
+// imports with the checks an import block gets, and the steps of a Player hold.
+TEST(DriverTest, HclConfigurationsPlayTheStepsOfAPlayer) {
+  Fixture fx;
+  Options o = Opts();
+  o.read_hcl = testing::hcl::ReadConfig;
+  auto make = [&] {
+    auto stats = fx.stats;
+    auto po = fx.popts;
+    return std::make_unique<Driver>([stats, po] { return std::make_shared<fp::FaultyProvider>(po, stats); }, o);
+  };
+  const std::string hcl = R"(
+resource "faulty_thing" "a" {
+  name = "old"
+}
+)";
+  const std::string imported = "import {\n  to = faulty_thing.a\n  id = \"old\"\n}\n" + hcl;
+  std::unique_ptr<Driver> d = make();
+  Player& p = *d;
+  RunResult planned = p.Plan(imported);
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  ASSERT_NE(planned.FindChange("faulty_thing.a"), nullptr);
+  EXPECT_TRUE(planned.FindChange("faulty_thing.a")->importing);
+  EXPECT_EQ(planned.FindChange("faulty_thing.a")->action, Action::kNoOp);
+  ASSERT_TRUE(p.Apply(imported).ok());
+  EXPECT_EQ(p.StateString("faulty_thing.a", "id"), "id-old");
+  EXPECT_EQ(p.StateAddresses(), std::vector<std::string>{"faulty_thing.a"});
+  PlanOptions refresh_only;
+  refresh_only.refresh_only = true;
+  EXPECT_TRUE(p.Plan(hcl, refresh_only).Empty());
+  EXPECT_TRUE(p.Plan(hcl).Empty());
+
+  // Forgotten: nothing runs, and a second state rm finds nothing.
+  const size_t calls = d->Calls().size();
+  EXPECT_TRUE(p.StateRm("faulty_thing.a").ok());
+  EXPECT_EQ(d->Calls().size(), calls);
+  EXPECT_FALSE(p.StateValue("faulty_thing.a").has_value());
+  EXPECT_TRUE(p.StateAddresses().empty());
+  EXPECT_TRUE(p.StateRm("faulty_thing.a").HasError("No matching objects found"));
+
+  // The import block's own checks, from HCL too.
+  fx.popts.fault = fp::Fault::kImportMultiple;
+  EXPECT_TRUE(make()->Plan(imported).HasError("Multiple import states not supported"));
+  // What the reader refuses is an invalid configuration, with its place.
+  EXPECT_TRUE(make()->Plan("resource \"faulty_thing\" \"a\" {\n  name = 1 + 2\n}\n").HasError("main.tf:2:"));
 }
 
 TEST(DriverTest, StoredStateIsUpgradedBeforeUse) {

@@ -1,7 +1,8 @@
 // The example types under the test driver: each flow runs in process against a small model of
 // the API on the fake platform, and each step ends with an empty plan. The binary flow (one per
 // family: create, update, import, refresh after the object vanished, destroy) also runs through
-// the plug-in binary.
+// the plug-in binary, and the Terraform flow (one per family, in HCL) under the driver in process
+// and under the Terraform CLI where it is installed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,48 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ExampleE2E, CreateUpdateVanishAndDestroy) {
 }
 
 // ... import in every ID form, a refused change, each data source with its filters.
+
+// HCL as a user writes it; both players read it.
+std::string WidgetsHCL(const std::string& name) {
+  return R"(
+resource "tivrak_example_widget" "w" {
+  name        = ")" + name + R"("
+  contract_id = "ctr_1-AB"
+}
+
+resource "tivrak_example_widget" "v" {
+  name        = "${tivrak_example_widget.w.name} too"
+  contract_id = tivrak_example_widget.w.contract_id
+}
+)";
+}
+
+// Lean: the steps every family takes; a step is a configuration and its checks, and the player
+// (NewPlayer(): the driver in process, the Terraform CLI in the Terraform run) plays it.
+TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ExampleE2E, CreateUpdateImportVanishAndDestroy) {
+  auto tf = NewPlayer();
+  std::string hcl = WidgetsHCL("one");
+  auto created = tf->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectAction(created, kAddr, tfdriver::Action::kCreate);
+  ExpectEmptyPlan(*tf, hcl);
+
+  hcl = WidgetsHCL("two");
+  auto renamed = tf->Apply(hcl);
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  ExpectAction(renamed, "tivrak_example_widget.v", tfdriver::Action::kUpdate);
+  ExpectEmptyPlan(*tf, hcl);
+
+  const int64_t id = tf->StateInt(kAddr, "widget_id");
+  ExpectImportedAgain(*tf, hcl, kAddr, std::to_string(id));  // state rm, import block, no change
+
+  api_->Remove(tf->StateInt("tivrak_example_widget.v", "widget_id"));  // gone outside Terraform
+  ExpectPlannedAgain(*tf, hcl, "tivrak_example_widget.v", "Widget not found");
+  auto destroyed = tf->Destroy(hcl);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
 
 TIVRAK_PRODUCT_E2E_MODES(ExampleE2E);
 

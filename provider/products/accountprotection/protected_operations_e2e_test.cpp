@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "provider/products/accountprotection/testsupport/e2e.h"
+#include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/lookup_hcl.h"
 
 namespace tivrak::provider::products::accountprotection {
@@ -201,12 +202,14 @@ resource "tivrak_kelvor_protected_operations" "other" {
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(AccountProtectionE2E, OperationsCreateUpdateImportVanishAndDestroy) {
   const std::string settings = "tivrak_kelvor_general_settings.s",
                     other = "tivrak_kelvor_protected_operations.other";
-  auto tf = NewTerraform();
+  // In process the lookups are served by the security configurations' data sources, as the
+  // plug-in serves them.
+  ServeInProcess({NewSubprovider(), appsec::NewSubprovider()});
+  auto tf = NewPlayer();
   std::string hcl = ProtectionHCL("login");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kOperation), nullptr);
-  EXPECT_EQ(created.FindChange(kOperation)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kOperation, tfdriver::Action::kCreate);
   const std::string id = std::to_string(config_) + ":" + policy_ + ":op1";
   EXPECT_EQ(tf->StateString(kOperation, "id"), id);
   EXPECT_EQ(tf->StateString(settings, "id"), std::to_string(config_) + ":" + policy_);
@@ -224,9 +227,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(AccountProtectionE2E, OperationsCreateUpdateIm
   hcl = ProtectionHCL("signin");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kOperation), nullptr);
-  EXPECT_EQ(updated.FindChange(kOperation)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(updated.FindChange(settings), nullptr);
+  ExpectAction(updated, kOperation, tfdriver::Action::kUpdate);
+  ExpectAction(updated, settings, tfdriver::Action::kNoOp);
   EXPECT_EQ((*api_->Operation(config_, policy_, "op1"))["name"], "signin");
   ExpectEmptyPlan(*tf, hcl);
 

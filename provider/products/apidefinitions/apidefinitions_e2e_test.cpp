@@ -483,7 +483,7 @@ resource "tivrak_apidefinitions_api" "b" {
 // Activations stay out: the plug-in waits on them at its real polling interval.
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(APIDefinitionsE2E, APIAndOperationsCreateUpdateImportVanishAndDestroy) {
   const std::string b = "tivrak_apidefinitions_api.b";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   auto id_of = [&](const std::string& address) {
     auto v = tf->StateAttr(address, "id");
     return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(-1) : -1;
@@ -491,8 +491,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(APIDefinitionsE2E, APIAndOperationsCreateUpdat
   std::string hcl = APIsHCL("the pet shop");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kOps), nullptr);
-  EXPECT_EQ(created.FindChange(kOps)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kOps, tfdriver::Action::kCreate);
   const int64_t a_id = id_of(kAPI), b_id = id_of(b);
   ASSERT_TRUE(api_->HasAPI(a_id));
   ASSERT_TRUE(api_->HasAPI(b_id));
@@ -513,9 +512,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(APIDefinitionsE2E, APIAndOperationsCreateUpdat
   hcl = APIsHCL("the pet shop, described");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kAPI), nullptr);
-  EXPECT_EQ(updated.FindChange(kAPI)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(updated.FindChange(kOps), nullptr) << "the API keeps its ID";
+  ExpectAction(updated, kAPI, tfdriver::Action::kUpdate);
+  ExpectAction(updated, kOps, tfdriver::Action::kNoOp, "the API keeps its ID");
   EXPECT_EQ(api_->Versions(a_id), std::vector<int64_t>{1});
   EXPECT_EQ(api_->Document(a_id, 1).value("description", ""), "the pet shop, described");
   ExpectEmptyPlan(*tf, hcl);

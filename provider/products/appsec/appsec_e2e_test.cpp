@@ -829,12 +829,11 @@ resource "tivrak_appsec_match_target" "t" {
 // Activations stay out: the plug-in polls them at its real interval.
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(AppSecE2E, PoliciesCreateUpdateImportVanishAndDestroy) {
   const std::string q = "tivrak_appsec_security_policy.q";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = SiteHCL("Main");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kTarget), nullptr);
-  EXPECT_EQ(created.FindChange(kTarget)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kTarget, tfdriver::Action::kCreate);
   ASSERT_EQ(tf->StateString(kConfig, "id"), std::to_string(kFirstConfig));
   const std::string p_id = tf->StateString(kPolicy, "security_policy_id"),
                     q_id = tf->StateString(q, "security_policy_id");
@@ -855,9 +854,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(AppSecE2E, PoliciesCreateUpdateImportVanishAnd
   hcl = SiteHCL("Main 2");
   auto renamed = tf->Apply(hcl);
   ASSERT_TRUE(renamed.ok()) << renamed.Report();
-  ASSERT_NE(renamed.FindChange(kPolicy), nullptr);
-  EXPECT_EQ(renamed.FindChange(kPolicy)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(renamed.FindChange(kTarget), nullptr) << "the policy keeps its ID";
+  ExpectAction(renamed, kPolicy, tfdriver::Action::kUpdate);
+  ExpectAction(renamed, kTarget, tfdriver::Action::kNoOp, "the policy keeps its ID");
   EXPECT_EQ(api_->GetConfig(kFirstConfig)->versions.at(1).policies.at(p_id).name, "Main 2");
   ExpectEmptyPlan(*tf, hcl);
 

@@ -610,12 +610,11 @@ resource "tivrak_clientlist_list" "m" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ClientListsE2E, CreateUpdateImportVanishAndDestroy) {
   const std::string m = "tivrak_clientlist_list.m";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = ListsHCL("notes", "");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(m), nullptr);
-  EXPECT_EQ(created.FindChange(m)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, m, tfdriver::Action::kCreate);
   const std::string l_id = tf->StateString(kList, "list_id"), m_id = tf->StateString(m, "list_id");
   ASSERT_TRUE(api_->HasList(l_id));
   EXPECT_EQ(api_->GetList(m_id).notes, "kept beside " + l_id);
@@ -626,9 +625,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ClientListsE2E, CreateUpdateImportVanishAndDes
   hcl = ListsHCL("other notes", "  items {\n    value = \"198.51.100.17\"\n  }\n");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kList), nullptr);
-  EXPECT_EQ(updated.FindChange(kList)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(updated.FindChange(m), nullptr);
+  ExpectAction(updated, kList, tfdriver::Action::kUpdate);
+  ExpectAction(updated, m, tfdriver::Action::kNoOp);
   EXPECT_EQ(api_->GetList(l_id).notes, "other notes");
   EXPECT_EQ(api_->GetList(l_id).items.size(), 2u);
   EXPECT_EQ(tf->StateAttr(kList, "version")->DebugString(), "2");

@@ -406,12 +406,11 @@ resource "tivrak_cloudaccess_key" "j" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(CloudAccessE2E, CreateRotateImportVanishAndDestroy) {
   const std::string j = "tivrak_cloudaccess_key.j";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = KeysHCL("AKID-A1", "secret-a-1");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(j), nullptr);
-  EXPECT_EQ(created.FindChange(j)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, j, tfdriver::Action::kCreate);
   const int64_t k_id = tf->StateInt(kAddr, "access_key_uid"), j_id = tf->StateInt(j, "access_key_uid");
   ASSERT_TRUE(api_->GetKey(k_id).has_value());
   ASSERT_TRUE(api_->GetKey(j_id).has_value());
@@ -426,9 +425,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(CloudAccessE2E, CreateRotateImportVanishAndDes
   hcl = KeysHCL("AKID-A2", "secret-a-2");
   auto rotated = tf->Apply(hcl);
   ASSERT_TRUE(rotated.ok()) << rotated.Report();
-  ASSERT_NE(rotated.FindChange(kAddr), nullptr);
-  EXPECT_EQ(rotated.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(rotated.FindChange(j), nullptr);
+  ExpectAction(rotated, kAddr, tfdriver::Action::kUpdate);
+  ExpectAction(rotated, j, tfdriver::Action::kNoOp);
   auto key = api_->GetKey(k_id);
   EXPECT_FALSE(key->versions.contains(1));
   ASSERT_TRUE(key->versions.contains(2));

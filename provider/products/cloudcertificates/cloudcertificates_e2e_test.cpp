@@ -945,12 +945,11 @@ resource "tivrak_cloudcertificates_lineage" "m" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(CloudCertificatesE2E, LineageUploadActivationImportVanishAndDestroy) {
   const std::string m = std::string(kLineageType) + ".m", u = "tivrak_cloudcertificates_upload.u";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = CertificatesHCL("www certs");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kA), nullptr);
-  EXPECT_EQ(created.FindChange(kA)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kA, tfdriver::Action::kCreate);
   const int64_t l_id = tf->StateInt(kL, "lineage_id"), m_id = tf->StateInt(m, "lineage_id");
   ASSERT_TRUE(api_->HasLineage(l_id));
   ASSERT_TRUE(api_->HasLineage(m_id));
@@ -966,10 +965,9 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(CloudCertificatesE2E, LineageUploadActivationI
   hcl = CertificatesHCL("storefront certs");
   auto renamed = tf->Apply(hcl);
   ASSERT_TRUE(renamed.ok()) << renamed.Report();
-  ASSERT_NE(renamed.FindChange(kL), nullptr);
-  EXPECT_EQ(renamed.FindChange(kL)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(renamed.FindChange(u), nullptr);
-  EXPECT_EQ(renamed.FindChange(kA), nullptr);
+  ExpectAction(renamed, kL, tfdriver::Action::kUpdate);
+  ExpectAction(renamed, u, tfdriver::Action::kNoOp);
+  ExpectAction(renamed, kA, tfdriver::Action::kNoOp);
   EXPECT_EQ(api_->Name(l_id), "storefront certs");
   EXPECT_EQ(tf->StateInt(kL, "lineage_id"), l_id);
   ExpectEmptyPlan(*tf, hcl);

@@ -595,7 +595,7 @@ TEST_P(DNSE2E, ZoneImportOfWhatThePlatformHoldsPlansNoChange) {
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   auto fresh = NewDriver();
-  ExpectImportedUnchanged(*fresh, cfg, kZoneAddr, "new.example.org");
+  ExpectImported(*fresh, cfg, kZoneAddr, "new.example.org");
 }
 
 TEST_P(DNSE2E, ZoneRefusals) {
@@ -758,12 +758,11 @@ resource "tivrak_dns_record" "alias" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(DNSE2E, RecordsCreateUpdateImportVanishAndDestroy) {
   const std::string a = "tivrak_dns_record.a", alias = "tivrak_dns_record.alias";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = RecordsHCL(300, R"("192.0.2.1", "192.0.2.2")");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(alias), nullptr);
-  EXPECT_EQ(created.FindChange(alias)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, alias, tfdriver::Action::kCreate);
   EXPECT_EQ(Sent("www.example.com", "A"), (Texts{"192.0.2.1", "192.0.2.2"}));
   EXPECT_EQ(Sent("alias.example.com", "CNAME"), (Texts{"www.example.com."}));
   EXPECT_EQ(tf->StateString(a, "id"), "example.com#www.example.com#A");
@@ -772,9 +771,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(DNSE2E, RecordsCreateUpdateImportVanishAndDest
   hcl = RecordsHCL(600, R"("192.0.2.1", "192.0.2.3")");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(a), nullptr);
-  EXPECT_EQ(updated.FindChange(a)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(updated.FindChange(alias), nullptr);
+  ExpectAction(updated, a, tfdriver::Action::kUpdate);
+  ExpectAction(updated, alias, tfdriver::Action::kNoOp);
   EXPECT_EQ(Published("www.example.com", "A"), (Texts{"192.0.2.1", "192.0.2.3"}));
   EXPECT_EQ(api_->GetRecordSet(kZone, "www.example.com", "A")->ttl, 600);
   ExpectEmptyPlan(*tf, hcl);

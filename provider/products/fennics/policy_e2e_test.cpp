@@ -601,12 +601,11 @@ resource "tivrak_fennics_policy" "q" {
 // the policy, and the activations pause before their first status read.
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(PolicyE2E, SharedPoliciesCreateUpdateImportVanishAndDestroy) {
   const std::string q = "tivrak_fennics_policy.q";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = PoliciesHCL("/a", "one");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(q), nullptr);
-  EXPECT_EQ(created.FindChange(q)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, q, tfdriver::Action::kCreate);
   const int64_t p_id = std::stoll(tf->StateString(kPolicy, "id")), q_id = std::stoll(tf->StateString(q, "id"));
   ASSERT_TRUE(api_->HasPolicy(p_id));
   ASSERT_TRUE(api_->HasPolicy(q_id));
@@ -624,8 +623,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(PolicyE2E, SharedPoliciesCreateUpdateImportVan
   hcl = PoliciesHCL("/b", "two");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kPolicy), nullptr);
-  EXPECT_EQ(updated.FindChange(kPolicy)->action, tfdriver::Action::kUpdate);
+  ExpectAction(updated, kPolicy, tfdriver::Action::kUpdate);
   for (int64_t id : {p_id, q_id}) {
     const std::string base = "/fennics/v3/policies/" + std::to_string(id);
     EXPECT_EQ(Count("PUT " + base + "/versions/1"), 1u) << id;

@@ -415,7 +415,7 @@ resource "tivrak_harlo_dv_validation" "v" {
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(HarloE2E, DVValidationCreateUpdateImportVanishAndDestroy) {
   const std::string f = "tivrak_harlo_dv_enrollment.f";
   api_->set_settled(true);
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   auto id_of = [&](const std::string& address) {
     const std::string id = tf->StateString(address, "id");
     return id.empty() ? int64_t{-1} : std::stoll(id);
@@ -423,8 +423,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(HarloE2E, DVValidationCreateUpdateImportVanish
   std::string hcl = EnrollmentsHCL(R"("www.example.com")");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kValidation), nullptr);
-  EXPECT_EQ(created.FindChange(kValidation)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kValidation, tfdriver::Action::kCreate);
   const int64_t e_id = id_of(kDV), f_id = id_of(f);
   ASSERT_TRUE(api_->Has(e_id));
   ASSERT_TRUE(api_->Has(f_id));
@@ -439,8 +438,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(HarloE2E, DVValidationCreateUpdateImportVanish
   hcl = EnrollmentsHCL(R"("www.example.com", "api.example.com")");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kDV), nullptr);
-  EXPECT_EQ(updated.FindChange(kDV)->action, tfdriver::Action::kUpdate);
+  ExpectAction(updated, kDV, tfdriver::Action::kUpdate);
   EXPECT_EQ(api_->updates(), 1);
   EXPECT_EQ(api_->acks("dv"), 2);
   EXPECT_EQ(api_->ChangeStatus(e_id), "complete");

@@ -205,7 +205,7 @@ TEST_P(IAME2E, UserImportOfWhatThePlatformHoldsPlansNoChange) {
   ASSERT_TRUE(created.ok()) << created.Report();
   const std::string id = d->StateString(kUser, "id");
   auto fresh = NewDriver();
-  ExpectImportedUnchanged(*fresh, cfg, kUser, id);
+  ExpectImported(*fresh, cfg, kUser, id);
 }
 
 TEST_P(IAME2E, UserDestroyAndRefusals) {
@@ -731,12 +731,11 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(IAME2E, GroupRoleAndUserCreateUpdateImportVani
   const std::string g = "tivrak_iam_group.g", r = "tivrak_iam_role.r";
   const int64_t root = api_->AddGroup(0, "root");
   const int64_t viewer = api_->AddRole("viewer", "standard");
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = AccessHCL(root, viewer, "team");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kUser), nullptr);
-  EXPECT_EQ(created.FindChange(kUser)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kUser, tfdriver::Action::kCreate);
   const int64_t group_id = std::stoll(tf->StateString(g, "id")), role_id = std::stoll(tf->StateString(r, "id"));
   const std::string user_id = tf->StateString(kUser, "id");
   ASSERT_TRUE(api_->User(user_id).has_value());
@@ -750,9 +749,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(IAME2E, GroupRoleAndUserCreateUpdateImportVani
   hcl = AccessHCL(root, viewer, "squad");
   auto renamed = tf->Apply(hcl);
   ASSERT_TRUE(renamed.ok()) << renamed.Report();
-  ASSERT_NE(renamed.FindChange(g), nullptr);
-  EXPECT_EQ(renamed.FindChange(g)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(renamed.FindChange(kUser), nullptr) << "the group keeps its ID";
+  ExpectAction(renamed, g, tfdriver::Action::kUpdate);
+  ExpectAction(renamed, kUser, tfdriver::Action::kNoOp, "the group keeps its ID");
   EXPECT_EQ((*api_->Group(group_id))["groupName"], "squad");
   ExpectEmptyPlan(*tf, hcl);
 

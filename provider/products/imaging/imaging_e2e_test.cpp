@@ -610,12 +610,11 @@ resource "tivrak_imaging_policy_image" "thumb" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ImagingE2E, SetAndPoliciesCreateUpdateImportVanishAndDestroy) {
   const std::string thumb = "tivrak_imaging_policy_image.thumb";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = PoliciesHCL("320, 640");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kImage), nullptr);
-  EXPECT_EQ(created.FindChange(kImage)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kImage, tfdriver::Action::kCreate);
   const std::string set = tf->StateString(kSet, "id");
   ASSERT_TRUE(api_->HasSet(set));
   EXPECT_EQ(api_->GetSet(set).name, "Storefront images");
@@ -630,9 +629,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ImagingE2E, SetAndPoliciesCreateUpdateImportVa
   hcl = PoliciesHCL("320, 640, 1280");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kImage), nullptr);
-  EXPECT_EQ(updated.FindChange(kImage)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(updated.FindChange(thumb), nullptr);
+  ExpectAction(updated, kImage, tfdriver::Action::kUpdate);
+  ExpectAction(updated, thumb, tfdriver::Action::kNoOp);
   EXPECT_EQ(api_->GetPolicy(set, "staging", "hero").body["breakpoints"]["widths"], json::parse("[320,640,1280]"));
   EXPECT_EQ(api_->GetPolicy(set, "staging", "hero").version, 2);
   EXPECT_EQ(api_->Writes("staging"), 3);

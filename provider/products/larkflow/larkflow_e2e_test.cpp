@@ -355,7 +355,7 @@ TEST_P(LarkflowE2E, ImportOfWhatThePlatformHoldsPlansNoChange) {
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   auto fresh = NewDriver();
-  ExpectImportedUnchanged(*fresh, cfg, kStream, d->StateString(kStream, "id"));
+  ExpectImported(*fresh, cfg, kStream, d->StateString(kStream, "id"));
 }
 
 TEST_P(LarkflowE2E, ARefreshAfterTheStreamVanishedRemovesItWithAWarning) {
@@ -646,12 +646,11 @@ resource "tivrak_larkflow" "t" {
 // Every status change is final at once here: the plug-in reads it once and never pauses.
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(LarkflowE2E, StreamsCreateUpdateImportVanishAndDestroy) {
   const std::string t = "tivrak_larkflow.t";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = StreamsHCL("cdn-stream", "JSON");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(t), nullptr);
-  EXPECT_EQ(created.FindChange(t)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, t, tfdriver::Action::kCreate);
   const int64_t s_id = std::stoll(tf->StateString(kStream, "id")), t_id = std::stoll(tf->StateString(t, "id"));
   ASSERT_TRUE(api_->Has(s_id));
   ASSERT_TRUE(api_->Has(t_id));
@@ -671,10 +670,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(LarkflowE2E, StreamsCreateUpdateImportVanishAn
   hcl = StreamsHCL("cdn-logs", "STRUCTURED");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kStream), nullptr);
-  EXPECT_EQ(updated.FindChange(kStream)->action, tfdriver::Action::kUpdate);
-  ASSERT_NE(updated.FindChange(t), nullptr);
-  EXPECT_EQ(updated.FindChange(t)->action, tfdriver::Action::kUpdate);
+  ExpectAction(updated, kStream, tfdriver::Action::kUpdate);
+  ExpectAction(updated, t, tfdriver::Action::kUpdate);
   EXPECT_EQ(api_->Get(s_id).body["streamName"], "cdn-logs");
   EXPECT_EQ(api_->Get(s_id).body["deliveryConfiguration"]["format"], "STRUCTURED");
   EXPECT_EQ(api_->Get(s_id).body["deliveryConfiguration"]["fieldDelimiter"], "SPACE");

@@ -368,12 +368,11 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(FunctionE2E, FunctionActivationImportVanishAnd
   const std::string canary = "tivrak_morvik.canary", act = "tivrak_morviks_activation.a";
   api_->set_resource_tiers({{"resourceTiers", {{{"resourceTierId", 100}, {"resourceTierName", "Basic Compute"}}}}});
   const std::string code = BundleFile("code.tgz", kCode);
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   const std::string hcl = FunctionsHCL(code);
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(act), nullptr);
-  EXPECT_EQ(created.FindChange(act)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, act, tfdriver::Action::kCreate);
   const int64_t id = std::stoll(tf->StateString(kFn, "id")), canary_id = std::stoll(tf->StateString(canary, "id"));
   ASSERT_TRUE(api_->GetFunction(id).has_value());
   ASSERT_TRUE(api_->GetFunction(canary_id).has_value());
@@ -388,10 +387,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(FunctionE2E, FunctionActivationImportVanishAnd
   WriteFile(code, Bundle(kChanged));
   auto changed = tf->Apply(hcl);
   ASSERT_TRUE(changed.ok()) << changed.Report();
-  ASSERT_NE(changed.FindChange(kFn), nullptr);
-  EXPECT_EQ(changed.FindChange(kFn)->action, tfdriver::Action::kUpdate);
-  ASSERT_NE(changed.FindChange(act), nullptr);
-  EXPECT_EQ(changed.FindChange(act)->action, tfdriver::Action::kUpdate);
+  ExpectAction(changed, kFn, tfdriver::Action::kUpdate);
+  ExpectAction(changed, act, tfdriver::Action::kUpdate);
   EXPECT_EQ(api_->GetFunction(id)->versions.size(), 2u);
   EXPECT_EQ(api_->GetFunction(id)->versions[1].content, Bundle(kChanged));
   ASSERT_EQ(api_->ActivationBodies().size(), 2u);

@@ -633,12 +633,11 @@ resource "tivrak_mtlskeystore_client_certificate_upload" "u" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(KeystoreE2E, CertificatesCreateUpdateImportVanishAndDestroy) {
   const std::string tp = std::string(kThirdParty) + ".tp", u = std::string(kUpload) + ".u";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = KeystoreHCL("origin-a", "ops@example.com");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(u), nullptr);
-  EXPECT_EQ(created.FindChange(u)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, u, tfdriver::Action::kCreate);
   const auto id_of = [&](const std::string& addr) {
     auto v = tf->StateAttr(addr, "certificate_id");
     return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
@@ -655,10 +654,9 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(KeystoreE2E, CertificatesCreateUpdateImportVan
   hcl = KeystoreHCL("origin-b", "sec@example.com");
   auto renamed = tf->Apply(hcl);
   ASSERT_TRUE(renamed.ok()) << renamed.Report();
-  ASSERT_NE(renamed.FindChange(kT), nullptr);
-  EXPECT_EQ(renamed.FindChange(kT)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(renamed.FindChange(tp), nullptr);
-  EXPECT_EQ(renamed.FindChange(u), nullptr);
+  ExpectAction(renamed, kT, tfdriver::Action::kUpdate);
+  ExpectAction(renamed, tp, tfdriver::Action::kNoOp);
+  ExpectAction(renamed, u, tfdriver::Action::kNoOp);
   EXPECT_EQ(api_->Name(c_id), "origin-b");
   EXPECT_EQ(Count("PATCH", "/client-certificates/"), 1u);
   ExpectEmptyPlan(*tf, hcl);

@@ -507,12 +507,11 @@ resource "tivrak_mtlstruststore_ca_set" "t" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(TruststoreE2E, CASetAndActivationCreateUpdateImportVanishAndDestroy) {
   const std::string t = std::string(kCASet) + ".t";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = TrustHCL("");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kA), nullptr);
-  EXPECT_EQ(created.FindChange(kA)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kA, tfdriver::Action::kCreate);
   const std::string id = tf->StateString(kS, "id"), t_id = tf->StateString(t, "id");
   ASSERT_TRUE(api_->Has(id));
   ASSERT_TRUE(api_->Has(t_id));
@@ -526,10 +525,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(TruststoreE2E, CASetAndActivationCreateUpdateI
     { certificate_pem = "-----BEGIN CERTIFICATE-----\nCCCC\n-----END CERTIFICATE-----\n" },)");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kS), nullptr);
-  EXPECT_EQ(updated.FindChange(kS)->action, tfdriver::Action::kUpdate);
-  ASSERT_NE(updated.FindChange(kA), nullptr);
-  EXPECT_EQ(updated.FindChange(kA)->action, tfdriver::Action::kUpdate);
+  ExpectAction(updated, kS, tfdriver::Action::kUpdate);
+  ExpectAction(updated, kA, tfdriver::Action::kUpdate);
   EXPECT_EQ(Count("POST", "/ca-sets/" + id + "/versions/1/clone"), 1u);
   EXPECT_EQ(api_->Certificates(id, 1), (std::vector<std::string>{PEM("AAAA")})) << "untouched";
   EXPECT_EQ(api_->Certificates(id, 2), (std::vector<std::string>{PEM("AAAA"), PEM("CCCC")}));

@@ -545,12 +545,11 @@ resource "tivrak_networklist_subscription" "s" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(NetworkListsE2E, CreateUpdateImportVanishAndDestroy) {
   const std::string m = "tivrak_networklist_network_list.m", s = "tivrak_networklist_subscription.s";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = ListsHCL(R"("192.0.2.0/24", "198.51.100.17")");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(s), nullptr);
-  EXPECT_EQ(created.FindChange(s)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, s, tfdriver::Action::kCreate);
   const std::string l_id = tf->StateString(kList, "uniqueid"), m_id = tf->StateString(m, "uniqueid");
   ASSERT_TRUE(api_->HasList(l_id));
   ASSERT_TRUE(api_->HasList(m_id));
@@ -562,9 +561,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(NetworkListsE2E, CreateUpdateImportVanishAndDe
   hcl = ListsHCL(R"("192.0.2.0/24", "198.51.100.17", "203.0.113.0/24")");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kList), nullptr);
-  EXPECT_EQ(updated.FindChange(kList)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(updated.FindChange(s), nullptr) << "the list keeps its ID";
+  ExpectAction(updated, kList, tfdriver::Action::kUpdate);
+  ExpectAction(updated, s, tfdriver::Action::kNoOp, "the list keeps its ID");
   EXPECT_EQ(api_->GetList(l_id).elements.size(), 3u);
   EXPECT_EQ(LastBody(fp_, "PUT", l_id)["list"].size(), 3u);
   ExpectEmptyPlan(*tf, hcl);

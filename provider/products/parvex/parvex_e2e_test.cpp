@@ -656,12 +656,11 @@ resource "tivrak_parvex_configuration" "spare" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ParvexE2E, ConfigurationAndActivationCreateUpdateImportVanishAndDestroy) {
   const std::string spare = "tivrak_parvex_configuration.spare";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = WrappersHCL(10);
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kActivation), nullptr);
-  EXPECT_EQ(created.FindChange(kActivation)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kActivation, tfdriver::Action::kCreate);
   const auto id_of = [&](const std::string& addr) {
     auto v = tf->StateAttr(addr, "id");
     return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
@@ -681,11 +680,9 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ParvexE2E, ConfigurationAndActivationCreateUpd
   hcl = WrappersHCL(20);
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kConfig), nullptr);
-  EXPECT_EQ(updated.FindChange(kConfig)->action, tfdriver::Action::kUpdate);
-  ASSERT_NE(updated.FindChange(kActivation), nullptr);
-  EXPECT_EQ(updated.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(updated.FindChange(spare), nullptr);
+  ExpectAction(updated, kConfig, tfdriver::Action::kUpdate);
+  ExpectAction(updated, kActivation, tfdriver::Action::kUpdate);
+  ExpectAction(updated, spare, tfdriver::Action::kNoOp);
   EXPECT_EQ(Count("PUT", "/configurations/" + std::to_string(id)), 1u);
   EXPECT_EQ(api_->Get(id)->at("locations")[0]["capacity"]["value"], 20);
   EXPECT_EQ(api_->Activations(), (std::vector<std::vector<int64_t>>{{id}, {id}}));

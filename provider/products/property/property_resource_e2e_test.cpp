@@ -602,12 +602,11 @@ resource "tivrak_property_activation" "a" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(PropertyE2E, SiteCreateUpdateImportVanishAndDestroy) {
   const std::string c = "tivrak_cp_code.c", e = "tivrak_edge_hostname.e", a = "tivrak_property_activation.a";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = SiteHCL("downloads", "1d");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(a), nullptr);
-  EXPECT_EQ(created.FindChange(a)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, a, tfdriver::Action::kCreate);
   const std::string cp_code = tf->StateString(c, "id"), edge_hostname = tf->StateString(e, "id");
   const std::string id = tf->StateString(kAddr, "id");
   EXPECT_EQ(api_->CPCodeName(cp_code), "downloads");
@@ -627,10 +626,9 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(PropertyE2E, SiteCreateUpdateImportVanishAndDe
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
   for (const std::string& changed : {c, std::string(kAddr), a}) {
-    ASSERT_NE(updated.FindChange(changed), nullptr) << changed;
-    EXPECT_EQ(updated.FindChange(changed)->action, tfdriver::Action::kUpdate) << changed;
+    ExpectAction(updated, changed, tfdriver::Action::kUpdate, changed);
   }
-  EXPECT_EQ(updated.FindChange(e), nullptr);
+  ExpectAction(updated, e, tfdriver::Action::kNoOp);
   EXPECT_EQ(api_->CPCodeName(cp_code), "downloads-2");
   EXPECT_EQ(api_->LatestVersion(id), 2);
   EXPECT_EQ(api_->GetVersion(id, 1)->rules["behaviors"][1]["options"]["ttl"], "1d") << "the live version kept";

@@ -535,12 +535,11 @@ resource "tivrak_quinby_application" "a" {
 
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(QuinbyE2E, ApplicationAndConnectorsCreateUpdateImportVanishAndDestroy) {
   const std::string app = "tivrak_quinby_application.a", other = "tivrak_quinby_connector.d";
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = AccessHCL("general ledger");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(app), nullptr);
-  EXPECT_EQ(created.FindChange(app)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, app, tfdriver::Action::kCreate);
   const std::string c_id = tf->StateString(kConnector, "uuid_url"), d_id = tf->StateString(other, "uuid_url"),
                     a_id = tf->StateString(app, "uuid_url");
   ASSERT_TRUE(api_->GetConnector(c_id).has_value());
@@ -558,8 +557,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(QuinbyE2E, ApplicationAndConnectorsCreateUpdat
   hcl = AccessHCL("ledger two");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(app), nullptr);
-  EXPECT_EQ(updated.FindChange(app)->action, tfdriver::Action::kUpdate);
+  ExpectAction(updated, app, tfdriver::Action::kUpdate);
   EXPECT_EQ((*api_->GetApplication(a_id))["description"], "ledger two");
   EXPECT_EQ(api_->app_deploys(), 2);
   EXPECT_EQ(api_->agent_assigns(), 1) << "the connectors did not change";

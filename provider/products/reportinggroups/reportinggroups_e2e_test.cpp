@@ -456,13 +456,12 @@ data "tivrak_reportinggroups_group" "g" {
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ReportingGroupsE2E, CreateUpdateImportVanishAndDestroy) {
   api_->SetCPCodeName(123, "Alpha");
   api_->SetCPCodeName(456, "Beta");
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   const std::string h = "tivrak_reportinggroups_group.h";
   std::string hcl = GroupsHCL("rg one");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kAddr), nullptr);
-  EXPECT_EQ(created.FindChange(kAddr)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kAddr, tfdriver::Action::kCreate);
   const int64_t g_id = tf->StateInt(kAddr, "reporting_group_id"), h_id = tf->StateInt(h, "reporting_group_id");
   ASSERT_TRUE(api_->HasGroup(g_id));
   ASSERT_TRUE(api_->HasGroup(h_id));
@@ -483,8 +482,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ReportingGroupsE2E, CreateUpdateImportVanishAn
   hcl = GroupsHCL("rg two");
   auto renamed = tf->Apply(hcl);
   ASSERT_TRUE(renamed.ok()) << renamed.Report();
-  ASSERT_NE(renamed.FindChange(h), nullptr);
-  EXPECT_EQ(renamed.FindChange(h)->action, tfdriver::Action::kUpdate);
+  ExpectAction(renamed, h, tfdriver::Action::kUpdate);
   EXPECT_EQ(api_->GroupName(g_id), "rg two");
   EXPECT_EQ(api_->GroupName(h_id), "rg two mirror");
   ExpectEmptyPlan(*tf, hcl);

@@ -184,7 +184,7 @@ TEST_P(SARNE2E, DomainImportOfWhatThePlatformHoldsPlansNoChange) {
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   auto fresh = NewDriver();
-  ExpectImportedUnchanged(*fresh, cfg, kDomainAddr, std::string(kDomain) + ",grp_42,ctr_1-ABC");
+  ExpectImported(*fresh, cfg, kDomainAddr, std::string(kDomain) + ",grp_42,ctr_1-ABC");
 }
 
 TEST_P(SARNE2E, DomainRefusals) {
@@ -531,7 +531,7 @@ TEST_P(SARNE2E, PropertyImportOfWhatThePlatformHoldsPlansNoChange) {
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   auto fresh = NewDriver();
-  ExpectImportedUnchanged(*fresh, cfg, kPropAddr, std::string(kDomain) + ":www");
+  ExpectImported(*fresh, cfg, kPropAddr, std::string(kDomain) + ":www");
 }
 
 json Instance(int dc, std::string object, json servers = {"a.example.net", "b.example.net"}) {
@@ -1003,12 +1003,11 @@ resource "tivrak_sarn_property" "p" {
 TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(SARNE2E, DatacentersAndPropertyCreateUpdateImportVanishAndDestroy) {
   const std::string east = "tivrak_sarn_datacenter.east", west = "tivrak_sarn_datacenter.west";
   api_->AddDomain(kDomain);
-  auto tf = NewTerraform();
+  auto tf = NewPlayer();
   std::string hcl = TrafficHCL(50);
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(kPropAddr), nullptr);
-  EXPECT_EQ(created.FindChange(kPropAddr)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, kPropAddr, tfdriver::Action::kCreate);
   const auto number = [&](const std::string& addr, const std::string& attr) {
     auto v = tf->StateAttr(addr, attr);
     return v && v->IsKnown() && !v->IsNull() ? v->AsNumber().ToInt64().value_or(0) : 0;
@@ -1028,9 +1027,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(SARNE2E, DatacentersAndPropertyCreateUpdateImp
   hcl = TrafficHCL(75);
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(kPropAddr), nullptr);
-  EXPECT_EQ(updated.FindChange(kPropAddr)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(updated.FindChange(east), nullptr);
+  ExpectAction(updated, kPropAddr, tfdriver::Action::kUpdate);
+  ExpectAction(updated, east, tfdriver::Action::kNoOp);
   weights.clear();
   stored = api_->Object(kDomain, "properties", "www");
   ASSERT_TRUE(stored);
@@ -1058,8 +1056,10 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(SARNE2E, DatacentersAndPropertyCreateUpdateImp
   ExpectSigned();
 
   // Terraform's log shows the answers it tolerates with their values: the password is in no
-  // command's log (`show -json` prints it by design).
-  for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(tf->dir()) / "logs")) {
+  // command's log (`show -json` prints it by design). The driver fails such an answer itself.
+  const auto* cli = dynamic_cast<const tfcli::Runner*>(tf.get());
+  if (cli == nullptr) return;
+  for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(cli->dir()) / "logs")) {
     if (f.path().extension() != ".log") continue;
     std::ifstream in(f.path());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

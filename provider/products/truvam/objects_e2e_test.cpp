@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/lookup_hcl.h"
 #include "provider/products/truvam/testsupport/e2e.h"
 
@@ -335,12 +336,14 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(TruvamObjectsE2E, CategoryAndActionCreateUpdat
                     crawlers = "tivrak_truvam_custom_bot_category.crawlers",
                     action = "tivrak_truvam_custom_bot_category_action.a";
   const ObjectRow& category = Rows()[5];
-  auto tf = NewTerraform();
+  // In process the lookups are served by the security configurations' data sources, as the
+  // plug-in serves them.
+  ServeInProcess({NewSubprovider(), appsec::NewSubprovider()});
+  auto tf = NewPlayer();
   std::string hcl = CategoriesHCL("Partners");
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_NE(created.FindChange(action), nullptr);
-  EXPECT_EQ(created.FindChange(action)->action, tfdriver::Action::kCreate);
+  ExpectAction(created, action, tfdriver::Action::kCreate);
   const std::string p_id = tf->StateString(partners, "category_id"),
                     c_id = tf->StateString(crawlers, "category_id");
   ASSERT_FALSE(p_id.empty());
@@ -357,9 +360,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(TruvamObjectsE2E, CategoryAndActionCreateUpdat
   hcl = CategoriesHCL("Partner bots");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ASSERT_NE(updated.FindChange(partners), nullptr);
-  EXPECT_EQ(updated.FindChange(partners)->action, tfdriver::Action::kUpdate);
-  EXPECT_EQ(updated.FindChange(action), nullptr) << "the category keeps its ID";
+  ExpectAction(updated, partners, tfdriver::Action::kUpdate);
+  ExpectAction(updated, action, tfdriver::Action::kNoOp, "the category keeps its ID");
   EXPECT_EQ((*Stored(category, p_id))["categoryName"], "Partner bots");
   ExpectEmptyPlan(*tf, hcl);
 
@@ -367,8 +369,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(TruvamObjectsE2E, CategoryAndActionCreateUpdat
   // members the platform adds, so the same apply writes the configured document back once.
   const size_t before = fp_.RequestCount();
   auto imported = ExpectImportedAgain(*tf, hcl, partners, std::to_string(config_) + ":" + p_id);
-  ASSERT_NE(imported.FindChange(partners), nullptr);
-  EXPECT_EQ(imported.FindChange(partners)->action, tfdriver::Action::kUpdate) << imported.Report();
+  ExpectAction(imported, partners, tfdriver::Action::kUpdate);
   EXPECT_EQ(tf->StateString(partners, "category_id"), p_id);
   const std::string put =
       "PUT /appsec/v1/configs/" + std::to_string(config_) + "/versions/1/custom-bot-categories/" + p_id;
