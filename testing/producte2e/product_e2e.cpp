@@ -192,11 +192,11 @@ tfdriver::RunResult ProductE2E::ExpectImported(tfdriver::Player& p, const std::s
   auto plan = p.Plan(imports);
   EXPECT_TRUE(plan.ok()) << plan.Report();
   const tfdriver::Change* planned = plan.FindChange(address);
-  if (options.unanswered.empty()) {
+  if (options.may_differ.empty()) {
     ExpectAction(plan, address, tfdriver::Action::kNoOp, "an import of what the configuration says changes nothing");
   } else if (planned != nullptr) {
     for (const std::string& name : KnownChanges(*planned)) {
-      EXPECT_TRUE(std::find(options.unanswered.begin(), options.unanswered.end(), name) != options.unanswered.end())
+      EXPECT_TRUE(std::find(options.may_differ.begin(), options.may_differ.end(), name) != options.may_differ.end())
           << address << "." << name << " differs after the import, and the platform answers it\n" << plan.Report();
     }
   }

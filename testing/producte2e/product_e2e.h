@@ -108,16 +108,17 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
                                            const std::function<std::string(const std::string& words, bool updated)>& cfg,
                                            const std::string& address, const std::string& attr,
                                            const std::string& referring, const std::string& text);
-  // What an import may leave to its apply: the top-level attributes of the object that the
-  // platform never answers (a secret, a local path), which the configuration then sets. An
-  // attribute that is unknown in that plan follows the update and is not named here.
+  // What an import may leave to its apply: the top-level attributes of the object whose value the
+  // configuration holds and the platform cannot give back as written (a secret or a local path it
+  // never answers, a document it holds with members of its own). An attribute that is unknown in
+  // that plan follows the update and is not named here.
   struct ImportOptions {
-    std::vector<std::string> unanswered;
+    std::vector<std::string> may_differ;
   };
   // The platform's object `id` is taken in through an import block added to `cfg` (HCL, or
   // Terraform's JSON syntax under the driver): an object made outside Terraform, or one
   // forgotten. Since `cfg` says what the platform holds, the import plans no change but to the
-  // `unanswered` attributes; the apply imports `address` and stores it, and `cfg` then plans no
+  // `may_differ` attributes; the apply imports `address` and stores it, and `cfg` then plans no
   // change. Returns the import's apply, whose other changes the caller checks (ExpectAction).
   static tfdriver::RunResult ExpectImported(tfdriver::Player& p, const std::string& cfg, const std::string& address,
                                             const std::string& id, const ImportOptions& options = {});

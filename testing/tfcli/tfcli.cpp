@@ -436,8 +436,11 @@ RunResult Runner::Plan(std::string_view hcl, const PlanOptions& o) {
   if (ran.back().status == 2 && r.ok()) {
     // Changes: read them back with their values, so a report shows what differs.
     Show(ran, o.refresh_only, r);
-    if (r.Empty()) {
+    const auto& changes = r.changes();
+    const bool imports = std::any_of(changes.begin(), changes.end(), [](const auto& c) { return c.importing; });
+    if (r.Empty() && !imports) {
       // Terraform found changes that this reading missed: never a plan that passes for empty.
+      // An import that changes nothing is one that Terraform counts.
       r.AddProblem(
           ErrorProblem("terraform plan reported changes (exit status 2) that its output does not name"));
     }

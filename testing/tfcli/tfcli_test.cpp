@@ -140,6 +140,7 @@ TEST_F(TfcliRunnerTest, FailuresAndUnreadChangesAreNeverOk) {
     std::string plan_out;
     bool ok, empty;
     std::string text;
+    std::string show = R"({"format_version":"1.2","resource_changes":[]})";
   };
   const std::vector<Case> cases = {
       {"no change", {}, "", true, true, ""},
@@ -161,10 +162,19 @@ TEST_F(TfcliRunnerTest, FailuresAndUnreadChangesAreNeverOk) {
        false,
        false,
        "reported changes (exit status 2) that its output does not name"},
+      // Terraform counts an import that changes nothing as a change.
+      {"an import alone",
+       {{"FAKE_STATUS_plan", "2"}},
+       R"({"type":"planned_change","change":{"resource":{"addr":"tivrak_g.a"},"action":"import","importing":{"id":"7"}}})",
+       true,
+       true,
+       "",
+       R"({"format_version":"1.2","resource_changes":[)"
+       R"({"address":"tivrak_g.a","change":{"actions":["no-op"],"before":{},"after":{},"importing":{"id":"7"}}}]})"},
   };
-  Put("out.show", R"({"format_version":"1.2","resource_changes":[]})");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Put("out.show", c.show);
     Put("out.plan", c.plan_out);
     Put("err.plan", "something went wrong\n");
     Runner tf(Opts(c.env));

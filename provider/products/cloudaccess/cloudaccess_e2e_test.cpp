@@ -444,7 +444,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(CloudAccessE2E, CreateRotateImportVanishAndDes
   // Forgotten, then imported back by an import block: the secret comes from the configuration,
   // with no write on the platform.
   const size_t imported_from = fp_.RequestCount();
-  ExpectImportedAgain(*tf, hcl, kAddr, std::to_string(k_id));
+  ExpectImportedAgain(*tf, hcl, kAddr, std::to_string(k_id), {.may_differ = {"credentials_a", "credentials_b"}});
   EXPECT_EQ(tf->StateInt(kAddr, "access_key_uid"), k_id);
   EXPECT_EQ(tf->StateString(kAddr, "credentials_a.cloud_secret_access_key"), "secret-a-2");
   const auto later = fp_.Requests();

@@ -717,6 +717,7 @@ resource "tivrak_iam_user" "u" {
   email      = "ada.lovelace@example.com"
   country    = "USA"
   phone      = "(617) 555-1234"
+  enable_tfa = false
 
   auth_grants_json = jsonencode([{
     groupId   = tonumber(tivrak_iam_group.g.id)
@@ -759,6 +760,11 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(IAME2E, GroupRoleAndUserCreateUpdateImportVani
   ExpectImportedAgain(*tf, hcl, g, std::to_string(group_id));
   EXPECT_EQ(tf->StateString(g, "id"), std::to_string(group_id));
   EXPECT_THAT(WritesSince(groups), ::testing::IsEmpty());
+  // The user, with its written `enable_tfa = false` and `lock` left to its default, imports with
+  // nothing to change.
+  const size_t users = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kUser, user_id);
+  EXPECT_THAT(WritesSince(users), ::testing::IsEmpty());
 
   ASSERT_TRUE(api_->RemoveUser(user_id));
   ExpectPlannedAgain(*tf, hcl, kUser, "IAM User not found");

@@ -683,7 +683,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(LarkflowE2E, StreamsCreateUpdateImportVanishAn
   // Forgotten, then imported back by an import block: the platform never answers the password,
   // so the import's apply sends the stream again with the configured one; no stream is made.
   const size_t imported_from = fp_.RequestCount();
-  ExpectImportedAgain(*tf, hcl, kStream, std::to_string(s_id));
+  ExpectImportedAgain(*tf, hcl, kStream, std::to_string(s_id), {.may_differ = {"https_connector"}});
   EXPECT_EQ(tf->StateString(kStream, "log_type"), "CDN");
   std::vector<std::string> writes;
   const auto later = fp_.Requests();
@@ -693,6 +693,9 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(LarkflowE2E, StreamsCreateUpdateImportVanishAn
   EXPECT_EQ(writes, (std::vector<std::string>{"PUT /larkflow-config-api/v3/log/cdn/streams/" + std::to_string(s_id) +
                                               "?activate=true"}));
   EXPECT_EQ(api_->Get(s_id).body["destination"]["password"], kSecret);
+  // The stream without a secret, its `active = false` written and `zimbrel_support` left to its
+  // default, imports with nothing to change.
+  ExpectImportedAgain(*tf, hcl, t, std::to_string(t_id));
 
   api_->Remove(t_id);
   ExpectPlannedAgain(*tf, hcl, t, "Stream not found");

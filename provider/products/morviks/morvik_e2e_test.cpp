@@ -397,7 +397,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(FunctionE2E, FunctionActivationImportVanishAnd
   ExpectEmptyPlan(*tf, hcl);
 
   // Forgotten, then imported back by an import block: no version is uploaded, nothing activated.
-  ExpectImportedAgain(*tf, hcl, kFn, std::to_string(id));
+  ExpectImportedAgain(*tf, hcl, kFn, std::to_string(id), {.may_differ = {"local_bundle"}});
   EXPECT_EQ(tf->StateString(kFn, "version"), "2");
   EXPECT_EQ(api_->GetFunction(id)->versions.size(), 2u);
   EXPECT_EQ(api_->ActivationBodies().size(), 2u);

@@ -368,7 +368,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(TruvamObjectsE2E, CategoryAndActionCreateUpdat
   // Forgotten, then imported back by an import block. The import keeps the whole answer, with the
   // members the platform adds, so the same apply writes the configured document back once.
   const size_t before = fp_.RequestCount();
-  auto imported = ExpectImportedAgain(*tf, hcl, partners, std::to_string(config_) + ":" + p_id);
+  auto imported =
+      ExpectImportedAgain(*tf, hcl, partners, std::to_string(config_) + ":" + p_id, {.may_differ = {"custom_bot_category"}});
   ExpectAction(imported, partners, tfdriver::Action::kUpdate);
   EXPECT_EQ(tf->StateString(partners, "category_id"), p_id);
   const std::string put =
