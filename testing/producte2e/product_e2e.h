@@ -41,6 +41,7 @@
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/productprovider/product_provider.h"
 #include "testing/tfcli/tfcli.h"
+#include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 
 #ifdef PLUGIN_BINARY
@@ -169,8 +170,19 @@ struct Config {
     root["data"][type][name] = std::move(body);
     return *this;
   }
+  // Written in the native syntax, as HCL is: a body's blocks are only those that Block() writes,
+  // and Terraform refuses a block where the schema has an argument and the other way round.
+  Config& Native() {
+    root[std::string(tfdriver::kNativeSyntax)] = true;
+    return *this;
+  }
   std::string str() const { return root.dump(); }
 };
+
+// One block with `body` in a native-syntax body (Config::Native): {"name": Block({...})}.
+inline nlohmann::json Block(nlohmann::json body = nlohmann::json::object()) {
+  return {{std::string(tfdriver::kBlocksMarker), nlohmann::json::array({std::move(body)})}};
+}
 
 // "InProcess", "Binary" or "Terraform": the last part of a flow's name.
 inline std::string ModeName(const ::testing::TestParamInfo<Mode>& info) {

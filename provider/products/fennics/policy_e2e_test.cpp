@@ -20,6 +20,7 @@ using nlohmann::json;
 using testsupport::FakeAPI;
 using testsupport::Warned;
 namespace producte2e = tivrak::testing::producte2e;
+using producte2e::Block;
 using producte2e::Config;
 using ::testing::HasSubstr;
 namespace tfdriver = tivrak::tfdriver;
@@ -508,6 +509,19 @@ TEST_P(PolicyE2E, SharedPolicyDataSource) {
             "2024-05-01 10:00:00 +0000 UTC");
   EXPECT_TRUE(d->StateAttr(address, "activations.staging.effective")->IsNull());
   EXPECT_TRUE(d->StateAttr(address, "description")->IsNull());
+
+  // The activations are single blocks down to each network's effective and latest one, so the
+  // native syntax takes them written as blocks; the read still fills them.
+  auto as_blocks = d->Apply(
+      Config()
+          .Native()
+          .Data("tivrak_fennics_shared_policy", "s",
+                {{"policy_id", id},
+                 {"activations", Block({{"production", Block({{"effective", Block()}, {"latest", Block()}})},
+                                        {"staging", Block()}})}})
+          .str());
+  ASSERT_TRUE(as_blocks.ok()) << as_blocks.Report();
+  EXPECT_EQ(d->StateString(address, "activations.production.effective.status"), "SUCCESS");
 
   auto named = d->Apply(cfg({{"policy_id", id}, {"version", 1}}));
   ASSERT_TRUE(named.ok()) << named.Report();

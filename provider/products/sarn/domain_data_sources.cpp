@@ -40,12 +40,14 @@ struct DomainItemModel {
       TIVRAK_ATTR(links)
           .Computed("The API's links to the domain, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
+          .AsBlock()
           .Copy(&I::Links))
 };
 
 struct DomainsModel {
   fw::Nested<std::vector<DomainItemModel>> domains;
-  TIVRAK_ROWS(DomainsModel, TIVRAK_ATTR(domains).Computed("List of domains under given contract.").AsSet())
+  TIVRAK_ROWS(DomainsModel,
+              TIVRAK_ATTR(domains).Computed("List of domains under given contract.").AsSet().AsBlock())
 };
 
 Status ReadDomain(typed::Op& op, DomainDataSourceModel& m) {

@@ -1,6 +1,8 @@
 // tivrak_sarn_asmap, tivrak_sarn_cidrmap and tivrak_sarn_geomap (one map by name) and
 // tivrak_sarn_geomaps (every geographic map of a domain), on the typed map models of model.h.
-#include <fmt/format.h>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "apiclient/sarn/sarn.h"
 #include "provider/core/typed/typed.h"
@@ -11,46 +13,62 @@ namespace tivrak::provider::products::sarn {
 
 namespace {
 
+// The single geographic map and the listed ones hold the parts as nested attributes, the
+// assignments in the platform's order; the AS and CIDR maps hold them as blocks, and the AS map
+// its links as a list.
+constexpr MapShape kGeoShape{.links_as_set = true};
+constexpr MapShape kASShape{.blocks = true};
+constexpr MapShape kCIDRShape{.blocks = true, .links_as_set = true};
+
+// A map read in the domain's shape, its parts moved into `to`.
+template <typename From, typename To>
+void MoveParts(From&& from, To& to) {
+  to.assignments = std::move(from.assignments);
+  to.default_datacenter = std::move(from.default_datacenter);
+  to.links = std::move(from.links);
+}
+
 // One map of the domain: its name given, its parts read.
-template <typename MapModelT>
+template <typename Assignment, typename Api, MapShape kShape>
 struct MapDataSourceModel {
   fw::String domain, map_name;
-  decltype(MapModelT::assignments) assignments;
+  fw::Nested<std::vector<Assignment>> assignments;
   fw::Nested<DefaultDatacenterModel> default_datacenter;
   Links links;
-  TIVRAK_ROWS(MapDataSourceModel,
-              TIVRAK_ATTR(domain).Required("The name of the SARN domain that holds the map."),
-              TIVRAK_ATTR(map_name).Required("The name of the map to read, as in its `name`."),
-              TIVRAK_ATTR(assignments).Computed("Datacenters and the zones assigned to them."),
-              TIVRAK_ATTR(default_datacenter).Computed("The datacenter of every zone no assignment covers."),
-              TIVRAK_ATTR(links)
-                  .Computed("The API's links to the map, each a relation (`rel`) and a URL (`href`).")
-                  .AsSet())
+  static constexpr auto Fields() {
+    using M = MapDataSourceModel;
+    return std::tuple_cat(
+        std::tuple{
+            typed::Attr("domain", &M::domain).Required("The name of the SARN domain that holds the map."),
+            typed::Attr("map_name", &M::map_name).Required("The name of the map to read, as in its `name`.")},
+        MapPartRows<M, Api, kShape>());
+  }
 };
 
 // A kind of map: how it is fetched and turned into its model, and what a failure says.
-template <typename Api, typename MapModelT, auto Get, auto Convert>
+template <typename Api, typename Assignment, MapShape kShape, auto Get, auto Convert>
 struct MapSource {
-  using Model = MapDataSourceModel<MapModelT>;
-  static Status Read(typed::Op& op, Model& m, const char* what) {
+  using Model = MapDataSourceModel<Assignment, Api, kShape>;
+  static Status Read(typed::Op& op, Model& m, const char* failed) {
     Result<Api> got =
         (op.Client(sapi::Client).get()->*Get)(op.ctx, {m.map_name.ValueString(), m.domain.ValueString()});
-    if (!got.ok()) return op.AddAPIError(fmt::format("fetching SARN {} map failed: ", what), got.error());
-    MapModelT read = Convert(std::vector<Api>{*got})[0];
-    m.assignments = std::move(read.assignments);
-    m.default_datacenter = std::move(read.default_datacenter);
-    m.links = std::move(read.links);
+    if (!got.ok()) return op.AddAPIError(failed, got.error());
+    MoveParts(Convert(std::vector<Api>{*got})[0], m);
     return Ok();
   }
 };
 
-using GeoSource = MapSource<sapi::GeoMap, GeographicMapModel, &sapi::SARN::GetGeoMap, GetGeographicMaps>;
-using CIDRSource = MapSource<sapi::CIDRMap, CIDRMapModel, &sapi::SARN::GetCIDRMap, GetCIDRMaps>;
-using ASSource = MapSource<sapi::ASMap, ASMapModel, &sapi::SARN::GetASMap, GetASMaps>;
+using GeoSource = MapSource<sapi::GeoMap, GeographicMapAssignmentModel, kGeoShape, &sapi::SARN::GetGeoMap,
+                            GetGeographicMaps>;
+using CIDRSource =
+    MapSource<sapi::CIDRMap, CIDRMapAssignmentModel, kCIDRShape, &sapi::SARN::GetCIDRMap, GetCIDRMaps>;
+using ASSource = MapSource<sapi::ASMap, ASMapAssignmentModel, kASShape, &sapi::SARN::GetASMap, GetASMaps>;
+
+using ListedGeoMapModel = MapModel<GeographicMapAssignmentModel, sapi::GeoMap, kGeoShape>;
 
 struct GeoMapsModel {
   fw::String domain;
-  fw::Nested<std::vector<GeographicMapModel>> geo_maps;
+  fw::Nested<std::vector<ListedGeoMapModel>> geo_maps;
   TIVRAK_ROWS(GeoMapsModel,
               TIVRAK_ATTR(domain).Required("The name of the SARN domain whose geographic maps are listed."),
               TIVRAK_ATTR(geo_maps).Computed("Every geographic map of the domain; null when it has none."))
@@ -59,38 +77,45 @@ struct GeoMapsModel {
 Status ReadGeoMaps(typed::Op& op, GeoMapsModel& m) {
   Result<std::vector<sapi::GeoMap>> got =
       op.Client(sapi::Client)->ListGeoMaps(op.ctx, {m.domain.ValueString()});
-  if (!got.ok()) return op.AddAPIError("fetching SARN geographic maps failed: ", got.error());
-  m.geo_maps = GetGeographicMaps(*got);
+  if (!got.ok()) return op.AddAPIError("fetching SARN Geographic maps failed: ", got.error());
+  std::vector<ListedGeoMapModel> maps;
+  for (GeographicMapModel& read : GetGeographicMaps(*got)) {
+    ListedGeoMapModel& listed = maps.emplace_back();
+    listed.name = std::move(read.name);
+    MoveParts(std::move(read), listed);
+  }
+  m.geo_maps = std::move(maps);
   return Ok();
 }
 
 template <typename Source>
-tfplugin::framework::DataSourceFactory MapDataSource(const char* type, const char* name, const char* what,
+tfplugin::framework::DataSourceFactory MapDataSource(const char* type, const char* name, const char* failed,
                                                      const char* description) {
   using M = typename Source::Model;
-  return typed::NewDataSource<M>({.type_name = type,
-                                  .name = name,
-                                  .schema = [description] { return typed::SchemaOf<M>(description); },
-                                  .read = [what](typed::Op& op, M& m) { return Source::Read(op, m, what); }});
+  return typed::NewDataSource<M>(
+      {.type_name = type,
+       .name = name,
+       .schema = [description] { return typed::SchemaOf<M>(description); },
+       .read = [failed](typed::Op& op, M& m) { return Source::Read(op, m, failed); }});
 }
 
 }  // namespace
 
 tfplugin::framework::DataSourceFactory GeoMapDataSource() {
   return MapDataSource<GeoSource>(
-      "tivrak_sarn_geomap", "SARN Geographic Map", "Geographic",
+      "tivrak_sarn_geomap", "SARN Geographic Map", "fetching SARN Geographic map failed: ",
       "Reads one geographic map of a SARN domain by name: the countries routed to each "
       "datacenter, and the datacenter for every other country.");
 }
 tfplugin::framework::DataSourceFactory CIDRMapDataSource() {
   return MapDataSource<CIDRSource>(
-      "tivrak_sarn_cidrmap", "SARN CIDR Map", "CIDR",
+      "tivrak_sarn_cidrmap", "SARN CIDR Map", "fetching SARN CIDRMap failed: ",
       "Reads one CIDR map of a SARN domain by name: the CIDR blocks routed to each "
       "datacenter, and the datacenter for every other client.");
 }
 tfplugin::framework::DataSourceFactory ASMapDataSource() {
   return MapDataSource<ASSource>(
-      "tivrak_sarn_asmap", "SARN AS Map", "AS",
+      "tivrak_sarn_asmap", "SARN AS Map", "fetching SARN ASMap failed: ",
       "Reads one autonomous-system map of a SARN domain by name: the AS numbers routed "
       "to each datacenter, and the datacenter for every other client.");
 }

@@ -7,6 +7,7 @@
 // one it sends (even empty) keeps its length and order; lists of texts the API omits are null.
 #pragma once
 
+#include <tuple>
 #include <vector>
 
 #include "apiclient/sarn/types.h"
@@ -48,6 +49,7 @@ struct StatusModel {
       TIVRAK_ATTR(links)
           .Computed("The API's links about the status, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
+          .AsBlock()
           .Copy(&sapi::ResponseStatus::Links))
 };
 
@@ -103,7 +105,8 @@ struct DomainResourceModel {
       TIVRAK_ATTR(name).Computed("The name that identifies the resource within the domain.").Copy(&R::Name),
       TIVRAK_ATTR(resource_instances)
           .Computed("One instance per datacenter: where the resource's load is read for that datacenter.")
-          .AsSet(),
+          .AsSet()
+          .AsBlock(),
       TIVRAK_ATTR(type).Computed("The kind of load-object format.").Copy(&R::Type),
       TIVRAK_ATTR(upper_bound)
           .Computed("The largest value allowed for any component of the load object.")
@@ -111,6 +114,7 @@ struct DomainResourceModel {
       TIVRAK_ATTR(links)
           .Computed("The API's links to the resource, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
+          .AsBlock()
           .Copy(&R::Links))
 };
 
@@ -152,7 +156,11 @@ struct LivenessTestModel {
       TIVRAK_ATTR(error_penalty)
           .Computed("The score reported on errors other than a timeout.")
           .Copy(&L::ErrorPenalty),
-      TIVRAK_ATTR(http_headers).Computed("HTTP headers sent with the test.").AsSet().Copy(&L::HTTPHeaders),
+      TIVRAK_ATTR(http_headers)
+          .Computed("HTTP headers sent with the test.")
+          .AsSet()
+          .AsBlock()
+          .Copy(&L::HTTPHeaders),
       TIVRAK_ATTR(http_error3xx).Computed("A 3xx answer counts as a failure.").Copy(&L::HTTPError3xx),
       TIVRAK_ATTR(http_error4xx).Computed("A 4xx answer counts as a failure.").Copy(&L::HTTPError4xx),
       TIVRAK_ATTR(http_error5xx).Computed("A 5xx answer counts as a failure.").Copy(&L::HTTPError5xx),
@@ -305,6 +313,7 @@ struct PropertyModel {
       TIVRAK_ATTR(liveness_tests)
           .Computed("The tests that tell whether the property's targets are alive.")
           .AsSet()
+          .AsBlock()
           .Copy(&P::LivenessTests),
       TIVRAK_ATTR(load_imbalance_percentage)
           .Computed("The load imbalance factor.")
@@ -330,10 +339,12 @@ struct PropertyModel {
       TIVRAK_ATTR(static_rr_sets)
           .Computed("The property's static record sets.")
           .AsSet()
+          .AsBlock()
           .Copy(&P::StaticRRSets),
       TIVRAK_ATTR(traffic_targets)
           .Computed("One target per datacenter: where the property hands out traffic, and how much.")
           .AsSet()
+          .AsBlock()
           .Copy(&P::TrafficTargets),
       TIVRAK_ATTR(type).Computed("The property's load-balancing behaviour.").Copy(&P::Type),
       TIVRAK_ATTR(unreachable_threshold)
@@ -352,6 +363,7 @@ struct PropertyModel {
       TIVRAK_ATTR(links)
           .Computed("The API's links to the property, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
+          .AsBlock()
           .Copy(&P::Links))
 };
 
@@ -403,7 +415,8 @@ struct DatacenterModel {
       TIVRAK_ATTR(default_load_object)
           .Computed("The load object that the datacenter's resource instances read when they name none of "
                     "their own.")
-          .AsSet(),
+          .AsSet()
+          .AsBlock(),
       TIVRAK_ATTR(continent).Computed("Two-letter continent code.").Copy(&C::Continent),
       TIVRAK_ATTR(server_monitor_pool)
           .Computed("Pool of server monitors for liveness tests.")
@@ -417,6 +430,7 @@ struct DatacenterModel {
       TIVRAK_ATTR(links)
           .Computed("The API's links to the datacenter, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
+          .AsBlock()
           .Copy(&C::Links))
 };
 
@@ -478,22 +492,50 @@ struct ASMapAssignmentModel {
       TIVRAK_ATTR(as_numbers).Computed("Autonomous-system numbers.").Of(tfplugin::value::Type::Number))
 };
 
+// How a type holds a map's parts (`assignments`, `default_datacenter` and `links`): as blocks or
+// as nested attributes, and each list of them as a list or a set.
+struct MapShape {
+  bool blocks = false;
+  bool assignments_as_set = false;
+  bool links_as_set = false;
+};
+// As the domain data source holds every map: sets of blocks.
+inline constexpr MapShape kDomainMapShape{.blocks = true, .assignments_as_set = true, .links_as_set = true};
+
+// The rows of a map's parts in `M`, the model that holds them, shaped as `kShape` says; the links
+// are copied from the API record `Api`.
+template <typename M, typename Api, MapShape kShape>
+constexpr auto MapPartRows() {
+  constexpr auto shaped = [](auto row, bool as_set) {
+    if (kShape.blocks) row = row.AsBlock();
+    return as_set ? row.AsSet() : row;
+  };
+  return std::tuple{
+      shaped(
+          typed::Attr("assignments", &M::assignments).Computed("Datacenters and the zones assigned to them."),
+          kShape.assignments_as_set),
+      shaped(typed::Attr("default_datacenter", &M::default_datacenter)
+                 .Computed("The datacenter of every zone no assignment covers."),
+             false),
+      shaped(typed::Attr("links", &M::links)
+                 .Computed("The API's links to the map, each a relation (`rel`) and a URL (`href`).")
+                 .Copy(&Api::Links),
+             kShape.links_as_set)};
+}
+
 // The shape the three kinds of map share.
-template <typename Assignment, typename Api>
+template <typename Assignment, typename Api, MapShape kShape = kDomainMapShape>
 struct MapModel {
   fw::String name;
   fw::Nested<std::vector<Assignment>> assignments;
   fw::Nested<DefaultDatacenterModel> default_datacenter;
   Links links;
-  TIVRAK_ROWS(
-      MapModel,
-      TIVRAK_ATTR(name).Computed("The name that identifies the map within the domain.").Copy(&Api::Name),
-      TIVRAK_ATTR(assignments).Computed("Datacenters and the zones assigned to them.").AsSet(),
-      TIVRAK_ATTR(default_datacenter).Computed("The datacenter of every zone no assignment covers."),
-      TIVRAK_ATTR(links)
-          .Computed("The API's links to the map, each a relation (`rel`) and a URL (`href`).")
-          .AsSet()
-          .Copy(&Api::Links))
+  static constexpr auto Fields() {
+    return std::tuple_cat(std::tuple{typed::Attr("name", &MapModel::name)
+                                         .Computed("The name that identifies the map within the domain.")
+                                         .Copy(&Api::Name)},
+                          MapPartRows<MapModel, Api, kShape>());
+  }
 };
 using GeographicMapModel = MapModel<GeographicMapAssignmentModel, sapi::GeoMap>;
 using CIDRMapModel = MapModel<CIDRMapAssignmentModel, sapi::CIDRMap>;
@@ -606,19 +648,20 @@ struct DomainDataSourceModel {
                     "ECDSA_P384_SHA384, ED25519 or ED448.")
           .Copy(&D::SignAndServeAlgorithm),
       TIVRAK_ATTR(type).Computed("The domain's load-balancing type.").Copy(&D::Type),
-      TIVRAK_ATTR(status).Computed("The domain's change status.").Copy(&D::Status),
+      TIVRAK_ATTR(status).Computed("The domain's change status.").AsBlock().Copy(&D::Status),
       TIVRAK_ATTR(load_imbalance_percentage)
           .Computed("The load imbalance factor of the domain.")
           .Copy(&D::LoadImbalancePercentage),
-      TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet(),
-      TIVRAK_ATTR(properties).Computed("Every property of the domain.").AsSet(),
-      TIVRAK_ATTR(datacenters).Computed("Every datacenter of the domain.").AsSet(),
-      TIVRAK_ATTR(geographic_maps).Computed("Every geographic map of the domain.").AsSet(),
-      TIVRAK_ATTR(cidr_maps).Computed("Every CIDR map of the domain.").AsSet(),
-      TIVRAK_ATTR(as_maps).Computed("Every autonomous-system map of the domain.").AsSet(),
+      TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet().AsBlock(),
+      TIVRAK_ATTR(properties).Computed("Every property of the domain.").AsSet().AsBlock(),
+      TIVRAK_ATTR(datacenters).Computed("Every datacenter of the domain.").AsSet().AsBlock(),
+      TIVRAK_ATTR(geographic_maps).Computed("Every geographic map of the domain.").AsSet().AsBlock(),
+      TIVRAK_ATTR(cidr_maps).Computed("Every CIDR map of the domain.").AsSet().AsBlock(),
+      TIVRAK_ATTR(as_maps).Computed("Every autonomous-system map of the domain.").AsSet().AsBlock(),
       TIVRAK_ATTR(links)
           .Computed("The API's links to the domain, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
+          .AsBlock()
           .Copy(&D::Links))
 };
 

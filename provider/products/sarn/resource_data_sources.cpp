@@ -49,10 +49,12 @@ struct ResourceDataSourceModel {
           .Copy(&R::UpperBound),
       TIVRAK_ATTR(links)
           .Computed("The API's links to the resource, each a relation (`rel`) and a URL (`href`).")
-          .AsSet(),
+          .AsSet()
+          .AsBlock(),
       TIVRAK_ATTR(resource_instances)
           .Computed("One instance per datacenter: where the resource's load is read for that datacenter.")
-          .AsSet())
+          .AsSet()
+          .AsBlock())
 };
 
 Status ReadResource(typed::Op& op, ResourceDataSourceModel& m) {
@@ -71,7 +73,7 @@ struct ResourcesModel {
   fw::Nested<std::vector<DomainResourceModel>> resources;
   TIVRAK_ROWS(ResourcesModel,
               TIVRAK_ATTR(domain).Required("The name of the SARN domain whose resources are listed."),
-              TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet())
+              TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet().AsBlock())
 };
 
 Status ReadResources(typed::Op& op, ResourcesModel& m) {

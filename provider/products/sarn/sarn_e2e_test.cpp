@@ -20,6 +20,7 @@ namespace {
 using nlohmann::json;
 using ::testing::HasSubstr;
 using testsupport::FakeSARN;
+using tivrak::testing::producte2e::Block;
 using tivrak::testing::producte2e::Config;
 
 constexpr const char* kDomain = "shop.sarn.net";
@@ -825,6 +826,13 @@ TEST_P(SARNE2E, MapDataSources) {
   Config cfg = maps;
   for (const MapCase& c : kMaps) cfg.Data(c.type, "m", {{"domain", kDomain}, {"map_name", "m"}});
   cfg.Data("tivrak_sarn_geomaps", "all", {{"domain", kDomain}});
+  // The AS map's links and each listed map's assignments are lists, so a reference takes an element
+  // by its place.
+  cfg.Resource("tivrak_sarn_datacenter", "named",
+               {{"domain", kDomain},
+                {"nickname",
+                 "${data.tivrak_sarn_geomaps.all.geo_maps[0].assignments[0].nickname} "
+                 "${data.tivrak_sarn_asmap.m.links[0].href}"}});
   auto read = d->Apply(cfg.str());
   ASSERT_TRUE(read.ok()) << read.Report();
   ExpectEmptyPlan(*d, cfg.str());
@@ -832,8 +840,92 @@ TEST_P(SARNE2E, MapDataSources) {
   EXPECT_EQ(d->StateString("data.tivrak_sarn_geomap.m", "assignments[0].nickname"), "two") << "the platform's order";
   EXPECT_EQ(d->StateAttr("data.tivrak_sarn_asmap.m", "assignments[1].datacenter_id")->AsNumber().ToInt64(), 3131);
   EXPECT_EQ(d->StateString("data.tivrak_sarn_geomaps.all", "geo_maps[0].name"), "m");
-  auto missing = d->Plan(Config().Data("tivrak_sarn_geomap", "x", {{"domain", kDomain}, {"map_name", "nope"}}).str());
-  EXPECT_TRUE(missing.HasError("fetching SARN Geographic map failed: ")) << missing.Report();
+  EXPECT_EQ(d->StateString("tivrak_sarn_datacenter.named", "nickname"),
+            std::string("two /config-sarn/v1/domains/") + kDomain + "/as-maps/m");
+
+  const struct {
+    const char* type;
+    json body;
+    const char* summary;
+  } kMissing[] = {
+      {"tivrak_sarn_geomap", {{"domain", kDomain}, {"map_name", "nope"}}, "fetching SARN Geographic map failed: "},
+      {"tivrak_sarn_asmap", {{"domain", kDomain}, {"map_name", "nope"}}, "fetching SARN ASMap failed: "},
+      {"tivrak_sarn_cidrmap", {{"domain", kDomain}, {"map_name", "nope"}}, "fetching SARN CIDRMap failed: "},
+      {"tivrak_sarn_geomaps", {{"domain", "nope.sarn.net"}}, "fetching SARN Geographic maps failed: "},
+  };
+  for (const auto& c : kMissing) {
+    auto missing = d->Plan(Config().Data(c.type, "x", c.body).str());
+    ASSERT_EQ(missing.Errors().size(), 1u) << c.type << missing.Report();
+    EXPECT_EQ(missing.Errors()[0].summary, c.summary) << c.type;
+    EXPECT_THAT(missing.Errors()[0].detail, HasSubstr("not found")) << c.type;
+  }
+}
+
+// In the native syntax Terraform holds a configuration to the schema's own split of blocks and
+// arguments. The data sources that hold their nested parts as blocks take them written as blocks
+// (empty ones, since every attribute inside is computed) and still fill them from the platform; the
+// single geographic map holds them as nested attributes and refuses a block.
+TEST_P(SARNE2E, NestedPartsAreBlocksOrAttributesAsEachDataSourceHoldsThem) {
+  api_->AddDomain(kDomain);
+  api_->AddDatacenter(kDomain, {{"nickname", "one"}});
+  api_->AddDatacenter(kDomain, {{"nickname", "two"}});
+  auto d = NewDriver();
+  Config made = Config().Resource("tivrak_sarn_resource", "r", ResourceBody());
+  for (const MapCase& c : kMaps) made.Resource(c.type, "m", MapBody(c, "m"));
+  ASSERT_TRUE(d->Apply(made.str()).ok());
+
+  const json map_parts = {{"assignments", Block()}, {"default_datacenter", Block()}, {"links", Block()}};
+  const auto map = [&](json parts) {
+    json body = {{"domain", kDomain}, {"map_name", "m"}};
+    body.update(std::move(parts));
+    return body;
+  };
+  const json resource_parts = {{"links", Block()}, {"resource_instances", Block()}};
+  json domain = {
+      {"name", kDomain},
+      {"status", Block({{"links", Block()}})},
+      {"resources", Block(resource_parts)},
+      {"properties", Block({{"liveness_tests", Block({{"http_headers", Block()}})},
+                             {"static_rr_sets", Block()},
+                             {"traffic_targets", Block()},
+                             {"links", Block()}})},
+      {"datacenters", Block({{"default_load_object", Block()}, {"links", Block()}})},
+      {"geographic_maps", Block(map_parts)},
+      {"cidr_maps", Block(map_parts)},
+      {"as_maps", Block(map_parts)},
+      {"links", Block()}};
+  json resource = {{"domain", kDomain}, {"resource_name", "load"}};
+  resource.update(resource_parts);
+  const struct {
+    const char* type;
+    json body;
+    const char* filled;  // a part the read fills; null: the configuration is refused
+    std::string holds;   // a text the read put there
+  } kCases[] = {
+      {"tivrak_sarn_asmap", map(map_parts), "default_datacenter", "5400"},
+      {"tivrak_sarn_cidrmap", map(map_parts), "default_datacenter", "5400"},
+      {"tivrak_sarn_domain", domain, "datacenters", "Default Datacenter"},
+      {"tivrak_sarn_domains", {{"domains", Block({{"links", Block()}})}}, "domains", kDomain},
+      {"tivrak_sarn_resource", resource, "resource_instances", "/load2.xml"},
+      {"tivrak_sarn_resources", {{"domain", kDomain}, {"resources", Block(resource_parts)}}, "resources", "/load2.xml"},
+      {"tivrak_sarn_geomap", map({{"default_datacenter", Block()}}), nullptr, ""},
+  };
+  // Only data sources: the objects read were made above.
+  auto reader = NewDriver();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.type);
+    Config cfg;
+    cfg.Native().Data(c.type, "n", c.body);
+    auto read = reader->Apply(cfg.str());
+    if (!c.filled) {
+      EXPECT_TRUE(read.HasError("Unsupported block type")) << read.Report();
+      continue;
+    }
+    ASSERT_TRUE(read.ok()) << read.Report();
+    auto filled = reader->StateAttr(std::string("data.") + c.type + ".n", c.filled);
+    ASSERT_TRUE(filled);
+    EXPECT_THAT(filled->DebugString(), HasSubstr(c.holds));
+  }
 }
 
 TEST_P(SARNE2E, ResourceDataSources) {
