@@ -43,8 +43,7 @@ schemamap::Attrs MakeRows(const MorvikResourceConfig& config) {
       // Written with or without "grp_"; the read stores the number alone, and so does the plan.
       schemamap::Attr("group_id", sdk::String()
                                       .Required()
-                                      .StateFunc(tf::RemovePrefix("grp_"))
-                                      .DiffSuppress(tf::FieldPrefixSuppress("grp_"))
+                                      .Stored(tf::WithoutPrefix("grp_"))
                                       .Description("Defines the group association for the Morvik")),
       schemamap::Attr("resource_tier_id",
                       sdk::Int().Required().ForceNew().Description("The unique identifier of a resource tier"))
