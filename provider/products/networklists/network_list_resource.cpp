@@ -79,11 +79,7 @@ const schemamap::Attrs& Rows() {
           .From(&Made::UniqueID),
       // New elements make a new sync point, which the activation resource activates; any other
       // update writes the whole list too, and the platform may count that as a new sync point.
-      schemamap::Attr("sync_point",
-                      sdk::Int()
-                          .Computed()
-                          .UnknownOnChange({"name", "type", "description", "mode", "list", "contract_id", "group_id"})
-                          .Description("sync point"))
+      schemamap::Attr("sync_point", sdk::Int().Computed().UnknownOnUpdate().Description("sync point"))
           .From(&Got::SyncPoint)
           .From(&Made::SyncPoint)
           .To(&Update::SyncPoint),
