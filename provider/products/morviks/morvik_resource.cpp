@@ -78,7 +78,8 @@ Result<int64_t> ParseID(const std::string& id) {
 }
 
 // Plan: the bundle's hash against the stored one; a difference makes the version attributes
-// unknown, so the plan holds an update even when nothing configured changed.
+// unknown, so the plan holds an update even when nothing configured changed (hand-written: the
+// rule turns on the bundle file's contents, not on a key).
 Status BundleHashCustomDiff(const Context& ctx, sdk::ResourceDiff& d, const MorvikResourceConfig& config) {
   auto mark_unknown = [&]() -> Status {
     for (const char* key : kVersionAttrs) {
